@@ -1,0 +1,104 @@
+# Build conventions of the suite.
+#
+# A subsystem folder calls suite_subsystem(<deliverable> <name> ...): its sources (*.cpp, *.c in the
+# folder) become the object library <deliverable>_<name>, which the deliverable's shared library
+# collects; its tests/*.cpp become one test executable per subsystem.  Deliverable libraries are
+# created at the end of the top-level list by suite_library(), once every folder has registered.
+
+find_package(Threads REQUIRED)
+
+# Compiler and linker speed-ups when present.
+find_program(SUITE_CCACHE ccache)
+if(SUITE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${SUITE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${SUITE_CCACHE})
+endif()
+find_program(SUITE_MOLD mold)
+if(SUITE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(SUITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Each deliverable's subsystem object libraries, and every deliverable known.
+define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
+
+# suite_subsystem(<deliverable> <name> [LIBS <libs...>] [TEST_LIBS <libs...>] [NO_TESTS])
+#   LIBS: what the sources need (other deliverables, system libraries); passed on to users of the
+#         deliverable.  TEST_LIBS: extra libraries for the test executable only.
+function(suite_subsystem deliverable name)
+  cmake_parse_arguments(S "NO_TESTS" "" "LIBS;TEST_LIBS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(APPEND srcs ${S_SOURCES})
+  set(target ${deliverable}_${name})
+  if(srcs)
+    add_library(${target} OBJECT ${srcs})
+  else()
+    add_library(${target} INTERFACE)
+  endif()
+  if(S_LIBS)
+    if(srcs)
+      target_link_libraries(${target} PUBLIC ${S_LIBS})
+    else()
+      target_link_libraries(${target} INTERFACE ${S_LIBS})
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SUITE_${deliverable}_PARTS ${target})
+  get_property(known GLOBAL PROPERTY SUITE_LIBRARIES)
+  if(NOT deliverable IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY SUITE_LIBRARIES ${deliverable})
+  endif()
+
+  if(SUITE_TESTS AND NOT S_NO_TESTS)
+    file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tsrcs)
+      set(test test_${target})
+      add_executable(${test} ${tsrcs})
+      target_link_libraries(${test} PRIVATE ${deliverable} ${S_TEST_LIBS} suite_test_main
+                            GTest::gtest GTest::gmock)
+      target_compile_definitions(${test} PRIVATE
+        SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        SUITE_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
+      # Test sources are small; keeping them out of unity batches keeps test names and helpers
+      # free of clashes between files.
+      set_target_properties(${test} PROPERTIES UNITY_BUILD OFF)
+      gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
+                           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                           PROPERTIES LABELS ${deliverable})
+    endif()
+  endif()
+endfunction()
+
+# suite_library(<deliverable> [LIBS <libs...>]): the shared library lib<deliverable>.so from the
+# object libraries its folders registered.
+function(suite_library deliverable)
+  cmake_parse_arguments(S "" "" "LIBS" ${ARGN})
+  get_property(parts GLOBAL PROPERTY SUITE_${deliverable}_PARTS)
+  add_library(${deliverable} SHARED)
+  target_link_libraries(${deliverable} PUBLIC ${parts} ${S_LIBS})
+  set_property(GLOBAL APPEND PROPERTY SUITE_DONE_LIBRARIES ${deliverable})
+endfunction()
+
+# Creates every registered deliverable that has not been created explicitly.
+function(suite_all_libraries)
+  get_property(known GLOBAL PROPERTY SUITE_LIBRARIES)
+  get_property(done GLOBAL PROPERTY SUITE_DONE_LIBRARIES)
+  foreach(d IN LISTS known)
+    if(NOT d IN_LIST done)
+      suite_library(${d})
+    endif()
+  endforeach()
+endfunction()
+
+# suite_program(<name> SOURCES ... LIBS ...): a program of the suite.
+function(suite_program name)
+  cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${S_SOURCES})
+  target_link_libraries(${name} PRIVATE ${S_LIBS})
+endfunction()

@@ -1,0 +1,4 @@
+#pragma once
+
+// The version of the data engine library.
+const char* KodrinVersion();

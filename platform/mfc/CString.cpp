@@ -1,0 +1,391 @@
+#include "platform/mfc/CString.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <vector>
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6 && i + 1 < n) {
+            len = 2;
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        } else if ((c >> 4) == 0xE && i + 2 < n) {
+            len = 3;
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        } else if ((c >> 3) == 0x1E && i + 3 < n) {
+            len = 4;
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+        }
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
+        if (!ok || (len > 1 && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000))) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (c >= 0x80 && len == 1)) {
+            cp = 0xFFFD;
+            len = 1;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view w)
+{
+    std::string out;
+    out.reserve(w.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+        char32_t cp = w[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+CString::CString(const char16_t* w) : s_(w ? Utf16ToUtf8(std::u16string_view(w)) : std::string()) {}
+CString::CString(std::u16string_view w) : s_(Utf16ToUtf8(w)) {}
+
+std::u16string CString::ToUtf16() const { return Utf8ToUtf16(s_); }
+
+int CString::Compare(const char* o) const { return sign(std::strcmp(s_.c_str(), o ? o : "")); }
+
+int CString::CompareNoCase(const char* o) const
+{
+    const char* a = s_.c_str();
+    const char* b = o ? o : "";
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(asciiLower(*a));
+        const unsigned char cb = static_cast<unsigned char>(asciiLower(*b));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
+    }
+}
+
+int CString::Collate(const char* o) const { return sign(std::strcoll(s_.c_str(), o ? o : "")); }
+
+int CString::CollateNoCase(const char* o) const
+{
+    CString a(*this), b(o);
+    a.MakeLower();
+    b.MakeLower();
+    return a.Collate(b);
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const
+{
+    if (first < 0) first = 0;
+    if (count < 0) count = 0;
+    const int len = GetLength();
+    if (first >= len) return CString();
+    if (count > len - first) count = len - first;
+    return CString(s_.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+CString CString::Left(int count) const
+{
+    if (count <= 0) return CString();
+    return CString(s_.substr(0, static_cast<size_t>(std::min(count, GetLength()))));
+}
+
+CString CString::Right(int count) const
+{
+    if (count <= 0) return CString();
+    const int len = GetLength();
+    if (count >= len) return *this;
+    return CString(s_.substr(static_cast<size_t>(len - count)));
+}
+
+CString CString::SpanIncluding(const char* set) const
+{
+    const size_t n = std::strspn(s_.c_str(), set ? set : "");
+    return CString(s_.substr(0, n));
+}
+
+CString CString::SpanExcluding(const char* set) const
+{
+    const size_t n = std::strcspn(s_.c_str(), set ? set : "");
+    return CString(s_.substr(0, n));
+}
+
+CString CString::Tokenize(const char* delims, int& start) const
+{
+    const std::string_view d(delims ? delims : "");
+    if (start < 0 || start >= GetLength()) {
+        start = -1;
+        return CString();
+    }
+    size_t i = static_cast<size_t>(start);
+    while (i < s_.size() && d.find(s_[i]) != std::string_view::npos) ++i;
+    if (i >= s_.size()) {
+        start = -1;
+        return CString();
+    }
+    size_t j = i;
+    while (j < s_.size() && d.find(s_[j]) == std::string_view::npos) ++j;
+    start = static_cast<int>(j < s_.size() ? j + 1 : j);
+    return CString(s_.substr(i, j - i));
+}
+
+CString& CString::MakeUpper()
+{
+    for (char& c : s_) c = asciiUpper(c);
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (char& c : s_) c = asciiLower(c);
+    return *this;
+}
+
+CString& CString::MakeReverse()
+{
+    std::reverse(s_.begin(), s_.end());
+    return *this;
+}
+
+int CString::Replace(char from, char to)
+{
+    int n = 0;
+    for (char& c : s_)
+        if (c == from) {
+            c = to;
+            ++n;
+        }
+    return n;
+}
+
+int CString::Replace(const char* from, const char* to)
+{
+    const std::string_view f(from ? from : "");
+    const std::string_view t(to ? to : "");
+    if (f.empty()) return 0;
+    std::string out;
+    int n = 0;
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = s_.find(f, pos);
+        if (hit == std::string::npos) break;
+        out.append(s_, pos, hit - pos);
+        out.append(t);
+        pos = hit + f.size();
+        ++n;
+    }
+    if (n) {
+        out.append(s_, pos, std::string::npos);
+        s_.swap(out);
+    }
+    return n;
+}
+
+int CString::Remove(char ch)
+{
+    const auto before = s_.size();
+    s_.erase(std::remove(s_.begin(), s_.end(), ch), s_.end());
+    return static_cast<int>(before - s_.size());
+}
+
+int CString::Insert(int index, char ch)
+{
+    index = std::clamp(index, 0, GetLength());
+    s_.insert(s_.begin() + index, ch);
+    return GetLength();
+}
+
+int CString::Insert(int index, const char* s)
+{
+    index = std::clamp(index, 0, GetLength());
+    if (s) s_.insert(static_cast<size_t>(index), s);
+    return GetLength();
+}
+
+int CString::Delete(int index, int count)
+{
+    if (index < 0) index = 0;
+    if (count > 0 && index < GetLength()) s_.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    return GetLength();
+}
+
+CString& CString::TrimLeft()
+{
+    size_t i = 0;
+    while (i < s_.size() && isSpace(s_[i])) ++i;
+    s_.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimLeft(char ch)
+{
+    size_t i = 0;
+    while (i < s_.size() && s_[i] == ch) ++i;
+    s_.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimLeft(const char* set)
+{
+    const size_t i = s_.find_first_not_of(set ? set : "");
+    s_.erase(0, i == std::string::npos ? s_.size() : i);
+    return *this;
+}
+
+CString& CString::TrimRight()
+{
+    size_t n = s_.size();
+    while (n > 0 && isSpace(s_[n - 1])) --n;
+    s_.resize(n);
+    return *this;
+}
+
+CString& CString::TrimRight(char ch)
+{
+    size_t n = s_.size();
+    while (n > 0 && s_[n - 1] == ch) --n;
+    s_.resize(n);
+    return *this;
+}
+
+CString& CString::TrimRight(const char* set)
+{
+    const size_t i = s_.find_last_not_of(set ? set : "");
+    s_.resize(i == std::string::npos ? 0 : i + 1);
+    return *this;
+}
+
+void CString::Truncate(int length)
+{
+    if (length >= 0 && length < GetLength()) s_.resize(static_cast<size_t>(length));
+}
+
+int CString::Find(char ch, int start) const
+{
+    if (start < 0) start = 0;
+    if (start >= GetLength()) return -1;
+    const size_t p = s_.find(ch, static_cast<size_t>(start));
+    return p == std::string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::Find(const char* sub, int start) const
+{
+    if (start < 0) start = 0;
+    if (start > GetLength()) return -1;
+    const size_t p = s_.find(sub ? sub : "", static_cast<size_t>(start));
+    return p == std::string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::ReverseFind(char ch) const
+{
+    const size_t p = s_.rfind(ch);
+    return p == std::string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::FindOneOf(const char* set) const
+{
+    const size_t p = s_.find_first_of(set ? set : "");
+    return p == std::string::npos ? -1 : static_cast<int>(p);
+}
+
+void CString::Format(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    FormatV(fmt, args);
+    va_end(args);
+}
+
+void CString::AppendFormat(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    AppendFormatV(fmt, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* fmt, va_list args)
+{
+    s_.clear();
+    AppendFormatV(fmt, args);
+}
+
+void CString::AppendFormatV(const char* fmt, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n <= 0) return;
+    const size_t old = s_.size();
+    s_.resize(old + static_cast<size_t>(n));
+    std::vsnprintf(s_.data() + old, static_cast<size_t>(n) + 1, fmt, args);
+}
+
+char* CString::GetBuffer(int minLength)
+{
+    if (minLength > GetLength()) s_.resize(static_cast<size_t>(minLength));
+    return s_.data();
+}
+
+char* CString::GetBufferSetLength(int length)
+{
+    s_.resize(static_cast<size_t>(std::max(length, 0)));
+    return s_.data();
+}
+
+void CString::ReleaseBuffer(int newLength)
+{
+    if (newLength < 0) newLength = static_cast<int>(std::strlen(s_.c_str()));
+    s_.resize(std::min(static_cast<size_t>(newLength), s_.size()));
+}
