@@ -1,0 +1,196 @@
+#include "engine/base/StringHelpers.h"
+
+#include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/Prompter.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Length of the longest prefix of at most n bytes that ends on a character boundary.
+size_t HelpersWholeCharacters(const char* s, size_t n)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    size_t cut = n;
+    // Step back over continuation bytes to the lead byte of the last character started.
+    size_t lead = cut;
+    while (lead > 0 && (u[lead - 1] & 0xC0) == 0x80) --lead;
+    if (lead == 0) return cut;
+    const unsigned char c = u[lead - 1];
+    size_t need = 1;
+    if (c >= 0xF0 && c < 0xF8) need = 4;
+    else if (c >= 0xE0) need = 3;
+    else if (c >= 0xC0) need = 2;
+    if (c >= 0xC0 && cut - (lead - 1) < need) cut = lead - 1;
+    return cut;
+}
+
+std::u32string HelpersCodePoints(const char* s)
+{
+    std::u32string out;
+    const std::u16string w = Utf8ToUtf16(s ? s : "");
+    for (size_t i = 0; i < w.size(); ++i) {
+        char32_t c = w[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+char32_t HelpersUpper(char32_t c) { return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))); }
+
+// The wildcard match as a memoised walk over (text position, pattern position).
+class HelpersWildcard {
+public:
+    HelpersWildcard(const std::u32string& t, const std::u32string& p)
+        : t_(t), p_(p), memo_((t.size() + 1) * (p.size() + 1), -1)
+    {
+    }
+    bool Match(size_t i, size_t j)
+    {
+        signed char& m = memo_[i * (p_.size() + 1) + j];
+        if (m < 0) m = Walk(i, j) ? 1 : 0;
+        return m == 1;
+    }
+
+private:
+    bool Walk(size_t i, size_t j)
+    {
+        for (;;) {
+            const bool textDone = i >= t_.size();
+            if (j >= p_.size()) return textDone;
+            const char32_t pc = p_[j];
+            if (pc == U'*') {
+                if (j + 1 == p_.size()) return true;
+                if (textDone) return Match(t_.size(), j + 1);
+                for (size_t k = i; k < t_.size(); ++k)
+                    if (Match(k, j + 1)) return true;
+                return false;
+            }
+            if (pc == U'?') {
+                // After the end of the text "?" matches nothing, and the pattern goes on.
+                if (textDone) {
+                    ++j;
+                    continue;
+                }
+            } else if (pc == U'#' && !textDone && t_[i] >= U'0' && t_[i] <= U'9') {
+                // a digit
+            } else {
+                if (textDone || HelpersUpper(t_[i]) != HelpersUpper(pc)) return false;
+            }
+            ++i;
+            ++j;
+        }
+    }
+
+    const std::u32string& t_;
+    const std::u32string& p_;
+    std::vector<signed char> memo_;
+};
+
+} // namespace
+
+char* _tlstrcpyn(char* destination, const char* source, int n)
+{
+    if (!destination || n < 1) return destination;
+    const size_t room = static_cast<size_t>(n) - 1;
+    const char* src = source ? source : "";
+    const size_t len = HelpersWholeCharacters(src, strnlen(src, room));
+    std::memcpy(destination, src, len);
+    std::memset(destination + len, 0, room - len + 1);
+    return destination;
+}
+
+std::int32_t StringToLong(const tString& text)
+{
+    const long long v = std::strtoll(text.GetString(), nullptr, 10);
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(v);
+}
+
+double StringToDouble(const tString& text) { return std::strtod(text.GetString(), nullptr); }
+
+void TruncateString(tString& text, int n)
+{
+    if (n < 0) n = 0;
+    if (n >= text.GetLength()) return;
+    const size_t keep = HelpersWholeCharacters(text.GetString(), static_cast<size_t>(n));
+    text = tString(text.GetString(), static_cast<int>(keep));
+}
+
+void ToWideChar(char16_t* destination, const char* source, int n)
+{
+    if (!destination || n < 1) return;
+    const std::u16string w = Utf8ToUtf16(source ? source : "");
+    const size_t room = static_cast<size_t>(n) - 1;
+    // The text and its terminator must fit in the room.
+    if (w.size() + 1 <= room) {
+        std::memcpy(destination, w.data(), w.size() * sizeof(char16_t));
+        destination[w.size()] = 0;
+    } else {
+        destination[0] = 0;
+    }
+    destination[n - 1] = 0;
+}
+
+char16_t* AllocWideString(const tString& text)
+{
+    const std::u16string w = Utf8ToUtf16(text.GetString());
+    const int room = static_cast<int>(w.size()) + 2;
+    auto* out = new char16_t[static_cast<size_t>(room)];
+    ToWideChar(out, text.GetString(), room);
+    return out;
+}
+
+tString WideCharToString(const char16_t* text)
+{
+    if (!text) return tString();
+    return tString(Utf16ToUtf8(std::u16string_view(text)));
+}
+
+int WildcardMatch(const char* text, const char* pattern)
+{
+    const std::u32string p = HelpersCodePoints(pattern);
+    if (p.empty()) return 1;
+    const std::u32string t = HelpersCodePoints(text);
+    HelpersWildcard match(t, p);
+    return match.Match(0, 0) ? 1 : 0;
+}
+
+int HlpMessageBox(const char* text, UINT type, UINT helpId)
+{
+    // The box's Help button opens the prompt topic of the help id.
+    return AfxMessageBox(text, type | MB_HELP, helpId + 0x30000 - 0x20000);
+}
+
+int CaseInsensitiveCompare(const char* a, const char* b)
+{
+    CString x(a), y(b);
+    x.MakeLower();
+    y.MakeLower();
+    const int c = std::strcmp(x.GetString(), y.GetString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+CString MakePlainText(const char* text)
+{
+    // The ampersands of the input are doubled first, so that the single ones the entities bring
+    // survive the last step and only the input's own become "&amp;".
+    tString plain(text);
+    plain = plain.Replace("&", "&&");
+    plain = plain.Replace("<", "&lt;");
+    plain = plain.Replace(">", "&gt;");
+    plain = plain.Replace("\"", "&quot;");
+    plain = plain.Replace(tDisplaySettings::DegreeSymbol(), "&deg;");
+    plain = plain.Replace("&&", "&amp;");
+    return CString(plain);
+}

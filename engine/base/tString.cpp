@@ -1,0 +1,286 @@
+#include "engine/base/tString.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+tString::~tString() = default;
+
+tString& tString::operator=(const tString& o)
+{
+    if (this != &o) CString::operator=(o);
+    second_.reset();
+    return *this;
+}
+
+tString& tString::operator=(tString&& o) noexcept
+{
+    if (this != &o) CString::operator=(std::move(static_cast<CString&>(o)));
+    second_.reset();
+    return *this;
+}
+
+tString& tString::operator=(const CString& o)
+{
+    CString::operator=(o);
+    second_.reset();
+    return *this;
+}
+
+tString& tString::operator=(const char* s)
+{
+    CString::operator=(s);
+    second_.reset();
+    return *this;
+}
+
+void* tString::MakeSecondBuffer(std::size_t bytes)
+{
+    second_.reset();
+    second_ = std::make_unique<unsigned char[]>(bytes ? bytes : 1);
+    return second_.get();
+}
+
+tString tString::Mid(int start, int count) const
+{
+    if (start > GetLength()) return tString();
+    return tString(CString::Mid(start, count));
+}
+
+tString tString::Mid(int start) const { return Mid(start, GetLength()); }
+
+tString tString::Upper() const
+{
+    CString copy(*this);
+    copy.MakeUpper();
+    return tString(std::move(copy));
+}
+
+tString tString::Lower() const
+{
+    CString copy(*this);
+    copy.MakeLower();
+    return tString(std::move(copy));
+}
+
+int tString::FindFrom(const char* text, int start) const
+{
+    const int len = GetLength();
+    if (start > len) return -1;
+    if (start < 0) start = 0;
+    const size_t pos = str().find(text ? text : "", static_cast<size_t>(start));
+    return pos == std::string::npos ? len : static_cast<int>(pos);
+}
+
+int tString::ReverseFindFrom(const char* text, int last) const
+{
+    const int len = GetLength();
+    const std::string_view t(text ? text : "");
+    if (t.empty() || last < 0) return len;
+    const std::string& s = str();
+    int found = len;
+    size_t from = 0;
+    for (;;) {
+        const size_t pos = s.find(t, from);
+        if (pos == std::string::npos) break;
+        if (static_cast<long long>(pos + t.size()) - 1 > last) break;
+        found = static_cast<int>(pos);
+        from = pos + 1;
+    }
+    return found;
+}
+
+int tString::FindOneOfFrom(const char* set, int start) const
+{
+    const int len = GetLength();
+    if (start > len) return -1;
+    if (start < 0) start = 0;
+    const size_t pos = str().find_first_of(set ? set : "", static_cast<size_t>(start));
+    return pos == std::string::npos ? len : static_cast<int>(pos);
+}
+
+int tString::ReverseFindOneOfFrom(const char* set, int last) const
+{
+    const int len = GetLength();
+    if (last < 0 || len == 0) return len;
+    const size_t pos = str().find_last_of(set ? set : "", static_cast<size_t>(std::min(last, len - 1)));
+    return pos == std::string::npos ? len : static_cast<int>(pos);
+}
+
+int tString::Truncate(int n)
+{
+    if (n >= 0 && n < GetLength()) CString::Truncate(n);
+    return GetLength();
+}
+
+namespace {
+
+// One step of Strip on a std::string: by a set of bytes or by a whole substring.
+std::string tStringStripLeading(const std::string& s, std::string_view t, bool asSet)
+{
+    size_t i = 0;
+    if (asSet) {
+        i = s.find_first_not_of(t);
+        if (i == std::string::npos) i = s.size();
+    } else {
+        while (s.compare(i, t.size(), t) == 0 && i + t.size() <= s.size()) i += t.size();
+    }
+    return s.substr(i);
+}
+
+std::string tStringStripTrailing(const std::string& s, std::string_view t, bool asSet)
+{
+    size_t end = s.size();
+    if (asSet) {
+        const size_t last = s.find_last_not_of(t);
+        end = last == std::string::npos ? 0 : last + 1;
+    } else {
+        while (end >= t.size() && s.compare(end - t.size(), t.size(), t) == 0) end -= t.size();
+    }
+    return s.substr(0, end);
+}
+
+std::string tStringCollapse(const std::string& s, std::string_view t, bool asSet)
+{
+    std::string out;
+    out.reserve(s.size());
+    if (asSet) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (!out.empty() && out.back() == c && i > 0 && s[i - 1] == c && t.find(c) != std::string_view::npos)
+                continue;
+            out += c;
+        }
+        return out;
+    }
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, t.size(), t) == 0 && i + t.size() <= s.size()) {
+            out.append(t);
+            i += t.size();
+            while (i + t.size() <= s.size() && s.compare(i, t.size(), t) == 0) i += t.size();
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
+std::string tStringRemoveAll(const std::string& s, std::string_view t, bool asSet)
+{
+    std::string out;
+    out.reserve(s.size());
+    if (asSet) {
+        for (char c : s)
+            if (t.find(c) == std::string_view::npos) out += c;
+        return out;
+    }
+    size_t i = 0;
+    while (i < s.size()) {
+        if (i + t.size() <= s.size() && s.compare(i, t.size(), t) == 0) i += t.size();
+        else out += s[i++];
+    }
+    return out;
+}
+
+} // namespace
+
+tString tString::Strip(int mode, const char* text, bool asSet) const
+{
+    const std::string_view t(text ? text : "");
+    if (IsEmpty() || t.empty()) return *this;
+    const std::string& s = str();
+    switch (mode) {
+    case StripLeading: return tString(tStringStripLeading(s, t, asSet));
+    case StripTrailing: return tString(tStringStripTrailing(s, t, asSet));
+    case StripBoth: return tString(tStringStripTrailing(tStringStripLeading(s, t, asSet), t, asSet));
+    case StripCollapse: return tString(tStringCollapse(s, t, asSet));
+    case StripAll: return tString(tStringRemoveAll(s, t, asSet));
+    default: return *this;
+    }
+}
+
+tString tString::Replace(const char* search, const char* replacement) const
+{
+    const std::string_view from(search ? search : "");
+    const std::string_view to(replacement ? replacement : "");
+    if (from.empty()) return *this;
+    const std::string& s = str();
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    for (;;) {
+        const size_t pos = s.find(from, i);
+        if (pos == std::string::npos) break;
+        out.append(s, i, pos - i);
+        out.append(to);
+        i = pos + from.size();
+    }
+    out.append(s, i, std::string::npos);
+    return tString(std::move(out));
+}
+
+tString tString::ReplaceFirst(const char* search, const char* replacement) const
+{
+    const std::string_view from(search ? search : "");
+    const std::string_view to(replacement ? replacement : "");
+    const size_t pos = str().find(from);
+    if (pos == std::string::npos) return *this;
+    std::string out(str());
+    out.replace(pos, from.size(), to);
+    return tString(std::move(out));
+}
+
+tString tString::ReplaceAnyOf(const char* set, char replacement) const
+{
+    const std::string_view chars(set ? set : "");
+    std::string out(str());
+    if (chars.empty()) return tString(std::move(out));
+    for (char& c : out)
+        if (chars.find(c) != std::string_view::npos) c = replacement;
+    return tString(std::move(out));
+}
+
+tString tString::Pad(int width, int mode, char fill) const
+{
+    const int len = GetLength();
+    if (len >= width) return *this;
+    const size_t n = static_cast<size_t>(width - len);
+    switch (mode) {
+    case PadRight: return tString(str() + std::string(n, fill));
+    case PadLeft: return tString(std::string(n, fill) + str());
+    case PadCentre: return tString(std::string(n / 2, fill) + str() + std::string(n - n / 2, fill));
+    default: return *this;
+    }
+}
+
+void tString::AppendFormat(const char* fmt, ...)
+{
+    char buffer[4096];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(buffer, sizeof buffer, fmt ? fmt : "", args);
+    va_end(args);
+    if (n <= 0) return;
+    Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+}
+
+void tArrayOfStrings::Sort(int order)
+{
+    if (order < 0 || order > 7 || GetSize() < 2) return;
+    const int kind = order / 2;
+    const bool descending = (order % 2) != 0;
+    auto compare = [kind](const tString& a, const tString& b) {
+        switch (kind) {
+        case 0: return a.Compare(b);
+        case 1: return a.CompareNoCase(b);
+        case 2: return a.Collate(b);
+        default: return a.CollateNoCase(b);
+        }
+    };
+    tString* first = GetData();
+    std::sort(first, first + GetSize(), [&](const tString& a, const tString& b) {
+        return descending ? compare(b, a) < 0 : compare(a, b) < 0;
+    });
+}
