@@ -1,0 +1,136 @@
+#pragma once
+// Synchronous publish and subscribe: publishers of row change events (tCRUDEvent) and system
+// events (tSystemEvent), and the per-table change publisher.
+//
+// A publication reaches every subscriber present at any time during it exactly once, also those
+// subscribed by a callback while it runs; a subscriber removed before its turn is skipped; a
+// callback may publish again on the same publisher (each nesting level marks deliveries with a
+// bit of its own, up to 32 levels).
+#include "engine/records/tRecordHandle.h"
+
+#include <cstdint>
+#include <vector>
+
+class tSurveyPacket;
+
+enum tCRUDEvents : std::int32_t {
+    eProjectClosing = 0,
+    eRecordSetClosed = 1,
+    eBeforeEdit = 2,
+    eAfterEdit = 3,
+    eAfterAppend = 4,
+    eBeforeDelete = 5,
+    eAfterDelete = 6,
+};
+
+// Reads the row of a record for a change event; installed by the project server. Answers a
+// row allocated with new[] (the event frees it) or null.
+class tCRUDRowSource {
+public:
+    virtual ~tCRUDRowSource() = default;
+    virtual unsigned char* ReadRow(const tRecordHandle& handle, tTableType type) = 0;
+    static tCRUDRowSource* Current();
+    static void SetCurrent(tCRUDRowSource* source);
+};
+
+class tCRUDEvent {
+public:
+    explicit tCRUDEvent(tCRUDEvents kind);
+    tCRUDEvent(tCRUDEvents kind, long viewID, long recordID);
+    ~tCRUDEvent();
+    tCRUDEvent(const tCRUDEvent&) = delete;
+    tCRUDEvent& operator=(const tCRUDEvent&) = delete;
+
+    tCRUDEvents Kind() const { return kind; }
+    const tRecordHandle& Handle() const { return handle; }
+    tSurveyPacket* Packet() const { return packet; }
+
+    // Carries the row without owning it.
+    void SetRow(void* row);
+    // Takes ownership of the packet.
+    void SetPacket(tSurveyPacket* p);
+    void ClearRow();
+    // The row: none for kinds 0 and 1 and for table type 70; otherwise the row carried, or the row
+    // read once through the installed row source and kept.
+    void* Row();
+
+    tCRUDEvents kind;
+    tRecordHandle handle;
+    tSurveyPacket* packet = nullptr;
+    void* row = nullptr;
+    std::int32_t ownsRow = 0;
+};
+
+struct tSystemEvent {
+    std::int32_t code = 0;
+    void* data = nullptr;
+};
+
+class tLumaricPublisherBase {
+public:
+    tLumaricPublisherBase() = default;
+    virtual ~tLumaricPublisherBase();
+    tLumaricPublisherBase(const tLumaricPublisherBase&) = delete;
+    tLumaricPublisherBase& operator=(const tLumaricPublisherBase&) = delete;
+
+    void Subscribe(void* object, void* callback);
+    void Unsubscribe(void* object, void* callback);
+    int IsASubscriber(void* object, void* callback) const;
+    int SubscriberCount() const { return static_cast<int>(entries_.size()); }
+
+protected:
+    virtual void Dispatch(void* object, void* callback, void* event) = 0;
+    void Publish(void* event);
+
+private:
+    struct Entry {
+        std::uint32_t mask = 0;
+        void* object = nullptr;
+        void* callback = nullptr;
+    };
+    int depth_ = 0;               // publications running; level n marks with bit n
+    std::uint64_t changes_ = 0;   // counts subscriptions and removals
+    std::vector<Entry*> entries_;
+};
+
+template <class T>
+class tLumaricPublisher : public tLumaricPublisherBase {
+public:
+    using Callback = void (*)(void* object, T event);
+    void Subscribe(void* object, Callback cb) { tLumaricPublisherBase::Subscribe(object, reinterpret_cast<void*>(cb)); }
+    void Unsubscribe(void* object, Callback cb) { tLumaricPublisherBase::Unsubscribe(object, reinterpret_cast<void*>(cb)); }
+    int IsASubscriber(void* object, Callback cb) const {
+        return tLumaricPublisherBase::IsASubscriber(object, reinterpret_cast<void*>(cb));
+    }
+    void Publish(T event) { tLumaricPublisherBase::Publish(&event); }
+
+protected:
+    void Dispatch(void* object, void* callback, void* event) override {
+        reinterpret_cast<Callback>(callback)(object, *static_cast<T*>(event));
+    }
+};
+
+using tCRUDPublisher = tLumaricPublisher<tCRUDEvent*>;
+using tSystemEventPublisher = tLumaricPublisher<tSystemEvent*>;
+
+// Change publishers by table identifier, made when a table gets its first subscriber.
+class tTableCRUDPublisher {
+public:
+    tTableCRUDPublisher() = default;
+    ~tTableCRUDPublisher();
+    tTableCRUDPublisher(const tTableCRUDPublisher&) = delete;
+    tTableCRUDPublisher& operator=(const tTableCRUDPublisher&) = delete;
+
+    void Subscribe(long tableID, void* object, tCRUDPublisher::Callback cb);
+    void Unsubscribe(long tableID, void* object, tCRUDPublisher::Callback cb);
+    // Publishes on the publisher of the event's table (tRecordHandle::TableID) when it has
+    // subscribers.
+    void Publish(tCRUDEvent* event);
+    void PublishToTable(long tableID, tCRUDEvent* event);
+
+    long Size() const { return static_cast<long>(publishers_.size()); }
+    tCRUDPublisher* PublisherOf(long tableID) const;
+
+private:
+    std::vector<tCRUDPublisher*> publishers_;
+};

@@ -1,0 +1,356 @@
+#pragma once
+// The database access layer: connections, record sets, fields, commands and parameters over the
+// project database engine (SQLite), in the shape the data engine expects of its database objects.
+//
+// Values pass as variants (_variant_t); every failure raises _com_error with a result code of the
+// access layer's facility (AdoResult) or of the variant conversions. Text is UTF-8.
+//
+// The SQL the callers write is the dialect of the suite's databases (bracketed names, "*" in
+// DELETE, DISTINCTROW, TOP n, IIf, PARAMETERS declarations, #date# literals, True as -1); it is
+// translated in one place (JetSql.h) before it reaches the engine.
+#include "platform/com/Variant.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ado {
+
+enum CursorTypeEnum : long {
+    adOpenUnspecified = -1,
+    adOpenForwardOnly = 0,
+    adOpenKeyset = 1,
+    adOpenDynamic = 2,
+    adOpenStatic = 3,
+};
+
+enum LockTypeEnum : long {
+    adLockUnspecified = -1,
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4,
+};
+
+enum CommandTypeEnum : long {
+    adCmdUnspecified = -1,
+    adCmdText = 1,
+    adCmdTable = 2,
+    adCmdStoredProc = 4,
+    adCmdUnknown = 8,
+    adCmdTableDirect = 512,
+};
+
+enum DataTypeEnum : long {
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adBoolean = 11,
+    adVariant = 12,
+    adUnsignedTinyInt = 17,
+    adBigInt = 20,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
+};
+
+enum EditModeEnum : long { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2, adEditDelete = 4 };
+enum SeekEnum : long {
+    adSeekFirstEQ = 1,
+    adSeekLastEQ = 2,
+    adSeekAfterEQ = 4,
+    adSeekAfter = 8,
+    adSeekBeforeEQ = 16,
+    adSeekBefore = 32,
+};
+enum SearchDirectionEnum : long { adSearchForward = 1, adSearchBackward = -1 };
+enum AffectEnum : long { adAffectCurrent = 1 };
+enum BookmarkEnum : long { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
+enum ObjectStateEnum : long { adStateClosed = 0, adStateOpen = 1 };
+enum ParameterDirectionEnum : long { adParamUnknown = 0, adParamInput = 1 };
+enum ExecuteOptionEnum : long { adExecuteNoRecords = 0x80, adOptionUnspecified = -1 };
+enum SchemaEnum : long {
+    adSchemaColumns = 4,
+    adSchemaIndexes = 12,
+    adSchemaProcedures = 16,
+    adSchemaTables = 20,
+    adSchemaViews = 23,
+};
+enum FieldAttributeEnum : long {
+    adFldUpdatable = 0x4,
+    adFldFixed = 0x10,
+    adFldIsNullable = 0x20,
+    adFldMayBeNull = 0x40,
+    adFldLong = 0x80,
+    adFldRowID = 0x100,
+    adFldKeyColumn = 0x8000,
+};
+
+// Error numbers of the access layer; AdoResult gives their result codes.
+enum ErrorValueEnum : long {
+    adErrInvalidArgument = 3001,
+    adErrNoCurrentRecord = 3021,
+    adErrIllegalOperation = 3219,
+    adErrFeatureNotAvailable = 3251,
+    adErrItemNotFound = 3265,
+    adErrDataConversion = 3421,
+    adErrObjectClosed = 3704,
+    adErrObjectOpen = 3705,
+    adErrProviderNotFound = 3706,
+    adErrInvalidConnection = 3709,
+    adErrUpdateFailed = 3640,   // the engine refused a write (constraint, lock, full disk)
+    adErrQueryFailed = 3604,    // the engine refused a statement (syntax, unknown name)
+    adErrCannotOpenFile = 3024,
+};
+constexpr HRESULT AdoResult(long code) {
+    return static_cast<HRESULT>(0x800A0000u | (static_cast<std::uint32_t>(code) & 0xFFFFu));
+}
+
+class Connection;
+class Recordset;
+class Command;
+class Parameter;
+using ConnectionPtr = std::shared_ptr<Connection>;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+using CommandPtr = std::shared_ptr<Command>;
+using ParameterPtr = std::shared_ptr<Parameter>;
+
+struct ConnectionData;   // shared by a connection and the objects opened on it
+struct RecordsetData;
+
+// ---- Connection ----------------------------------------------------------------------------------
+class Connection {
+public:
+    static ConnectionPtr Create();
+    ~Connection();
+
+    // Opens an existing database. The argument is a path, or a connection string whose
+    // "Data Source" names the path (quoted or not). A missing file, a file that is not a database
+    // or a locked one raises.
+    void Open(const std::string& connection);
+    void Close();
+    long State() const;
+    std::string ConnectionString() const;
+    std::string DataSource() const;   // the path of the open database
+    // The version text of the access layer.
+    static std::string Version();
+
+    // Runs one statement (or a stored query by name with adCmdStoredProc). A statement that gives
+    // rows answers an open static, read-only record set; otherwise a closed one. The number of rows
+    // changed goes to recordsAffected when given.
+    RecordsetPtr Execute(const std::string& commandText, long* recordsAffected = nullptr,
+                         long options = adCmdText);
+
+    // Transactions nest: the answer is the new level (1 for the outermost).
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    long TransactionLevel() const;
+
+    // Schema rowsets: tables (TABLE_NAME, TABLE_TYPE), columns (TABLE_NAME, COLUMN_NAME,
+    // ORDINAL_POSITION, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_FLAGS), indexes
+    // (TABLE_NAME, INDEX_NAME, PRIMARY_KEY, UNIQUE, ORDINAL_POSITION, COLUMN_NAME), views
+    // (TABLE_NAME, VIEW_DEFINITION) and procedures (PROCEDURE_NAME, PROCEDURE_DEFINITION). A
+    // non-empty name restricts the rows to that table, view or procedure.
+    RecordsetPtr OpenSchema(SchemaEnum schema, const std::string& name = {});
+
+    const std::shared_ptr<ConnectionData>& Data() const { return d_; }
+
+private:
+    Connection();
+    std::shared_ptr<ConnectionData> d_;
+};
+
+// ---- Fields --------------------------------------------------------------------------------------
+class Field {
+public:
+    std::string Name() const;
+    DataTypeEnum Type() const;
+    long DefinedSize() const;
+    long ActualSize() const;
+    long Attributes() const;
+    // The table and column the value comes from; empty for computed columns.
+    std::string BaseTableName() const;
+    std::string BaseColumnName() const;
+
+    // The value of the current row (during AddNew or an edit, the value being written). Reading
+    // with no current row raises adErrNoCurrentRecord.
+    _variant_t Value() const;
+    // Sets the value of the current row; outside AddNew this starts an edit of the row. The value
+    // is converted to the column's type; a value that does not convert raises.
+    void PutValue(const _variant_t& value);
+    _variant_t OriginalValue() const;
+
+    Field(RecordsetData* rs, long index) : rs_(rs), index_(index) {}
+
+private:
+    RecordsetData* rs_;
+    long index_;
+};
+
+class Fields {
+public:
+    long Count() const;
+    // By ordinal (from 0) or by name (case ignored); a missing one raises adErrItemNotFound.
+    Field Item(long index) const;
+    Field Item(const std::string& name) const;
+    // The ordinal of a name, -1 when there is none.
+    long IndexOf(const std::string& name) const;
+
+    explicit Fields(RecordsetData* rs) : rs_(rs) {}
+
+private:
+    RecordsetData* rs_;
+};
+
+// ---- Recordset -----------------------------------------------------------------------------------
+class Recordset {
+public:
+    static RecordsetPtr Create();
+    ~Recordset();
+
+    // Opens rows of a table (adCmdTable, adCmdTableDirect), of an SQL statement (adCmdText), of a
+    // stored query (adCmdStoredProc) or of whichever of these the source names (adCmdUnknown,
+    // adCmdUnspecified). A record set is updatable when it is opened with a lock other than
+    // read-only on a table or on a statement whose columns all come from one table.
+    void Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor = adOpenForwardOnly,
+              LockTypeEnum lock = adLockReadOnly, long options = adCmdUnknown);
+    // Opens the rows of a command with its parameters.
+    void Open(const CommandPtr& command, CursorTypeEnum cursor = adOpenStatic, LockTypeEnum lock = adLockReadOnly);
+    void Close();
+    long State() const;
+    std::string Source() const;
+    CursorTypeEnum CursorType() const;
+    LockTypeEnum LockType() const;
+    bool Updatable() const;
+
+    // Position. Moving past either end or on an empty set raises adErrNoCurrentRecord; a
+    // forward-only set cannot move back (adErrFeatureNotAvailable).
+    bool EndOfFile() const;
+    bool BeginOfFile() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+    // Rows of the set (deleted rows not counted); -1 for a forward-only set.
+    long RecordCount() const;
+    // The position of the current row counted from 1; -1 at either end.
+    long AbsolutePosition() const;
+
+    // Bookmarks identify rows for the life of the set.
+    _variant_t Bookmark() const;
+    void PutBookmark(const _variant_t& bookmark);
+
+    // Single-column criteria "name op value" (op one of = <> < > <= >= LIKE; value a number, a text
+    // in quotes, a #date# or Null). LIKE takes * or % for any run and ? or _ for one character.
+    // Searches from the current row (or the given bookmark), skipping skipRecords rows first; a
+    // miss leaves the set at its end in the search direction.
+    void Find(const std::string& criteria, long skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
+              const _variant_t& start = _variant_t());
+
+    // A named index of the table (the primary key is "PrimaryKey"): rows are then in the index's
+    // order (text ignoring case) and Seek finds keys. Only for table-direct sets.
+    void PutIndex(const std::string& index);
+    std::string Index() const;
+    // The key is one value, or an array of values for an index of several columns (a prefix of
+    // them may be given). A miss leaves the set at its end.
+    void Seek(const _variant_t& key, SeekEnum option = adSeekFirstEQ);
+
+    // Changes. AddNew starts a new row (the fields hold their defaults, Null), Update writes the
+    // row being added or edited, CancelUpdate drops it, Delete removes the current row (it stays
+    // current, without values, until the next move).
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete(AffectEnum affect = adAffectCurrent);
+    EditModeEnum EditMode() const;
+
+    Fields GetFields() const;
+    Field GetField(long index) const { return GetFields().Item(index); }
+    Field GetField(const std::string& name) const { return GetFields().Item(name); }
+
+    // Rows from the current one on (all when rows is -1) as a two-dimensional array of variants,
+    // field by row; the set is left after the last row read.
+    _variant_t GetRows(long rows = -1);
+
+    // Refreshes the rows from the database, keeping the source, cursor, lock and index.
+    void Requery();
+
+    RecordsetData* Data() const { return d_.get(); }
+
+private:
+    Recordset();
+    std::unique_ptr<RecordsetData> d_;
+    friend class Connection;
+    friend class Command;
+};
+
+// ---- Command -------------------------------------------------------------------------------------
+class Parameter {
+public:
+    std::string Name;
+    DataTypeEnum Type = adVariant;
+    ParameterDirectionEnum Direction = adParamInput;
+    long Size = 0;
+    _variant_t Value;
+};
+
+class Parameters {
+public:
+    long Count() const { return static_cast<long>(items_.size()); }
+    ParameterPtr Item(long index) const;
+    ParameterPtr Item(const std::string& name) const;
+    void Append(const ParameterPtr& p) { items_.push_back(p); }
+    void Delete(long index);
+    void Clear() { items_.clear(); }
+    const std::vector<ParameterPtr>& All() const { return items_; }
+
+private:
+    std::vector<ParameterPtr> items_;
+};
+
+class Command {
+public:
+    static CommandPtr Create();
+
+    void PutActiveConnection(const ConnectionPtr& connection) { connection_ = connection; }
+    ConnectionPtr ActiveConnection() const { return connection_; }
+    void PutCommandText(const std::string& text) { text_ = text; }
+    std::string CommandText() const { return text_; }
+    void PutCommandType(CommandTypeEnum type) { type_ = type; }
+    CommandTypeEnum CommandType() const { return type_; }
+
+    static ParameterPtr CreateParameter(const std::string& name, DataTypeEnum type,
+                                        ParameterDirectionEnum direction = adParamInput, long size = 0,
+                                        const _variant_t& value = _variant_t());
+    Parameters& GetParameters() { return parameters_; }
+    const Parameters& GetParameters() const { return parameters_; }
+    // Fills the parameters from the declarations of the command text or the stored query (their
+    // names and types, values empty).
+    void RefreshParameters();
+
+    // Runs the command with the parameter values in order. A statement that gives rows answers an
+    // open static, read-only record set; otherwise a closed one.
+    RecordsetPtr Execute(long* recordsAffected = nullptr);
+
+private:
+    Command() = default;
+    ConnectionPtr connection_;
+    std::string text_;
+    CommandTypeEnum type_ = adCmdText;
+    Parameters parameters_;
+};
+
+}   // namespace ado

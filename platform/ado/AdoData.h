@@ -1,0 +1,174 @@
+#pragma once
+// Inner state of the database access layer, shared by its source files only.
+#include "platform/ado/Ado.h"
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+// One value as the engine holds it.
+struct Cell {
+    enum Kind : std::uint8_t { Null, Int, Real, Text, Blob };
+    Kind kind = Null;
+    union {
+        std::int64_t i;
+        double d;
+    };
+    std::string s;   // text or bytes
+    Cell() : i(0) {}
+    static Cell FromInt(std::int64_t v) { Cell c; c.kind = Int; c.i = v; return c; }
+    static Cell FromReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
+    static Cell FromText(std::string v) { Cell c; c.kind = Text; c.s = std::move(v); return c; }
+};
+
+// Order of two values as the engine orders them (null, numbers, text ignoring case, bytes).
+int CompareCells(const Cell& a, const Cell& b);
+
+[[noreturn]] void Raise(long adoError, const std::string& description);
+[[noreturn]] void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what);
+
+// A prepared statement taken from the connection's cache; reset and handed back on destruction.
+class CachedStatement {
+public:
+    CachedStatement() = default;
+    CachedStatement(struct ConnectionData* owner, std::string key, sqlite3_stmt* st) : owner_(owner), key_(std::move(key)), st_(st) {}
+    CachedStatement(CachedStatement&& o) noexcept : owner_(o.owner_), key_(std::move(o.key_)), st_(o.st_) { o.st_ = nullptr; }
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    ~CachedStatement();
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    struct ConnectionData* owner_ = nullptr;
+    std::string key_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+struct StoredQuery {
+    std::string name;
+    int kind = 0;   // 0 view, 1 procedure
+    std::string sql;
+    std::vector<std::pair<std::string, long>> parameters;   // name, DataTypeEnum
+};
+
+struct ConnectionData {
+    sqlite3* db = nullptr;
+    std::string path;
+    std::string connectionString;
+    long transactionLevel = 0;
+    // Statements by their text; each kept once, handed out while not in use.
+    std::unordered_map<std::string, sqlite3_stmt*> idle;
+    std::list<std::string> lru;   // texts of idle statements, most recent last
+    bool storedQueryTableKnown = false;
+
+    ~ConnectionData();
+    bool IsOpen() const { return db != nullptr; }
+    void RequireOpen() const;
+    // A statement of engine SQL, from the cache or newly prepared; raises on a preparation error.
+    CachedStatement Prepare(const std::string& sql);
+    void Return(const std::string& key, sqlite3_stmt* st);
+    void ClearCache();
+    // Runs engine SQL that gives no rows.
+    void Exec(const std::string& sql);
+
+    std::optional<StoredQuery> FindStoredQuery(const std::string& name);
+    std::vector<StoredQuery> StoredQueries();
+    void EnsureStoredQueryTable();
+    bool TableExists(const std::string& name);
+};
+
+inline constexpr const char* kStoredQueryTable = "_StoredQueries";
+
+struct FieldInfo {
+    std::string name;
+    DataTypeEnum type = adVarWChar;
+    bool typeFromValues = false;   // a computed column: the type is taken from the first value
+    long definedSize = 0;
+    long attributes = 0;
+    std::string baseTable;
+    std::string baseColumn;
+    bool autoIncrement = false;
+};
+
+struct Row {
+    std::int64_t rowid = 0;
+    std::vector<Cell> cells;
+    bool deleted = false;
+};
+
+struct RecordsetData {
+    std::shared_ptr<ConnectionData> conn;
+    ConnectionPtr connection;
+    long state = adStateClosed;
+    std::string source;
+    CursorTypeEnum cursor = adOpenForwardOnly;
+    LockTypeEnum lock = adLockReadOnly;
+    long options = adCmdUnknown;
+    // what was run, so that Requery and index changes can run it again
+    std::string engineSql;
+    std::vector<Cell> bindings;
+    bool tableDirect = false;
+
+    std::vector<FieldInfo> fields;
+    std::string table;        // the one base table of an updatable set
+    bool hasRowid = false;    // column 0 of the statement is the row id (not a field)
+    bool updatable = false;
+
+    std::vector<Row> rows;
+    std::vector<std::uint32_t> order;   // row numbers in the set's order
+    long pos = 0;                       // place in order; -1 before the first, order.size() after the last
+    long live = 0;                      // rows not deleted
+
+    std::string indexName;
+    std::vector<std::pair<long, bool>> indexFields;   // field, descending
+
+    EditModeEnum editMode = adEditNone;
+    std::vector<Cell> editCells;
+    std::vector<bool> editSet;
+
+    void RequireOpen() const;
+    bool AtRow() const { return pos >= 0 && pos < static_cast<long>(order.size()); }
+    Row& Current();
+    const Row& Current() const;
+    // Loads the rows of the statement; the fields are described from it.
+    void Load();
+    // Puts the rows in index order (or table order without an index).
+    void Sort();
+    int CompareRows(const Row& a, const Row& b) const;
+    void Reset();
+};
+
+// The variant of a value held in a field of the given type.
+_variant_t CellToVariant(const Cell& c, const FieldInfo& f);
+// The value of a variant for a field of the given type; raises when it does not convert.
+Cell VariantToCell(const VARIANT& v, DataTypeEnum type);
+// A variant bound as an engine parameter.
+void BindCell(sqlite3_stmt* st, int index, const Cell& c);
+Cell ColumnCell(sqlite3_stmt* st, int column);
+
+// Lower-case ASCII copy, for names compared without case.
+std::string FoldName(const std::string& s);
+bool SameName(const std::string& a, const std::string& b);
+
+// Records a ready-made set of rows (schema rowsets).
+RecordsetPtr MakeStaticRecordset(const std::vector<FieldInfo>& fields, std::vector<std::vector<Cell>> rows);
+
+// Statement text for opening a source: resolves tables and stored queries.
+struct ResolvedSource {
+    std::string sql;             // engine SQL
+    std::vector<Cell> bindings;  // in order
+    std::string table;           // set when the source is a table
+    std::vector<std::pair<std::string, long>> parameters;   // declared parameters (name, type)
+};
+ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long options,
+                             const std::vector<ParameterPtr>& parameters);
+
+}   // namespace ado

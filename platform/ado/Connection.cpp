@@ -1,0 +1,612 @@
+// Connections, the statement cache, value conversions and stored queries.
+#include "platform/ado/AdoData.h"
+#include "platform/ado/Adox.h"
+#include "platform/ado/JetSql.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace ado {
+
+namespace {
+constexpr size_t kStatementCacheSize = 128;
+constexpr HRESULT kParameterMissing = static_cast<HRESULT>(0x80040E10u);   // no value given for a parameter
+}   // namespace
+
+void Raise(long adoError, const std::string& description) {
+    _com_issue_error(AdoResult(adoError), description.c_str(), "ado");
+}
+
+void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what) {
+    std::string msg = what;
+    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (em && *em) msg += ": " + std::string(em);
+    HRESULT hr = AdoResult(adoError);
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_NOMEM) hr = E_OUTOFMEMORY;
+    _com_issue_error(hr, msg.c_str(), "ado");
+}
+
+std::string FoldName(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && sqlite3_strnicmp(a.c_str(), b.c_str(), static_cast<int>(a.size())) == 0;
+}
+
+int CompareCells(const Cell& a, const Cell& b) {
+    auto rank = [](const Cell& c) { return c.kind == Cell::Null ? 0 : c.kind == Cell::Int || c.kind == Cell::Real ? 1 : c.kind == Cell::Text ? 2 : 3; };
+    int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0: return 0;
+    case 1: {
+        if (a.kind == Cell::Int && b.kind == Cell::Int) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        double x = a.kind == Cell::Int ? static_cast<double>(a.i) : a.d;
+        double y = b.kind == Cell::Int ? static_cast<double>(b.i) : b.d;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 2: {
+        // As the engine's NOCASE collation: ASCII letters folded, then bytes.
+        size_t n = std::min(a.s.size(), b.s.size());
+        for (size_t k = 0; k < n; ++k) {
+            int x = std::tolower(static_cast<unsigned char>(a.s[k]));
+            int y = std::tolower(static_cast<unsigned char>(b.s[k]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.s.size() < b.s.size() ? -1 : a.s.size() > b.s.size() ? 1 : 0;
+    }
+    default: {
+        int c = std::memcmp(a.s.data(), b.s.data(), std::min(a.s.size(), b.s.size()));
+        if (c) return c < 0 ? -1 : 1;
+        return a.s.size() < b.s.size() ? -1 : a.s.size() > b.s.size() ? 1 : 0;
+    }
+    }
+}
+
+// ---- Values --------------------------------------------------------------------------------------
+namespace {
+
+_variant_t connBytesVariant(const std::string& bytes) {
+    _variant_t v;
+    SAFEARRAY* sa = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (!sa) _com_issue_error(E_OUTOFMEMORY);
+    if (!bytes.empty()) {
+        void* p = nullptr;
+        SafeArrayAccessData(sa, &p);
+        std::memcpy(p, bytes.data(), bytes.size());
+        SafeArrayUnaccessData(sa);
+    }
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = sa;
+    return v;
+}
+
+bool connArrayBytes(const VARIANT& v, std::string& out) {
+    if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return false;
+    SAFEARRAY* sa = v.parray;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(sa, 1, &lo);
+    SafeArrayGetUBound(sa, 1, &hi);
+    size_t n = hi >= lo ? static_cast<size_t>(hi - lo + 1) : 0;
+    void* p = nullptr;
+    SafeArrayAccessData(sa, &p);
+    out.assign(static_cast<const char*>(p), n);
+    SafeArrayUnaccessData(sa);
+    return true;
+}
+
+_variant_t connNatural(const Cell& c) {
+    switch (c.kind) {
+    case Cell::Null: {
+        _variant_t v;
+        v.vt = VT_NULL;
+        return v;
+    }
+    case Cell::Int:
+        if (c.i >= INT32_MIN && c.i <= INT32_MAX) return _variant_t(static_cast<int>(c.i));
+        return _variant_t(static_cast<long long>(c.i));
+    case Cell::Real: return _variant_t(c.d);
+    case Cell::Text: return _variant_t(c.s);
+    case Cell::Blob: return connBytesVariant(c.s);
+    }
+    return _variant_t();
+}
+
+VARTYPE connVarType(DataTypeEnum t) {
+    switch (t) {
+    case adSmallInt: return VT_I2;
+    case adInteger: return VT_I4;
+    case adSingle: return VT_R4;
+    case adDouble: return VT_R8;
+    case adCurrency: return VT_CY;
+    case adDate: return VT_DATE;
+    case adBoolean: return VT_BOOL;
+    case adUnsignedTinyInt: return VT_UI1;
+    case adBigInt: return VT_I8;
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary: return VT_ARRAY | VT_UI1;
+    case adVariant:
+    case adEmpty: return VT_EMPTY;
+    default: return VT_BSTR;
+    }
+}
+
+[[noreturn]] void connConversionFailed(HRESULT hr) {
+    _com_issue_error(hr, "The value does not convert to the field's type", "ado");
+}
+
+}   // namespace
+
+_variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
+    if (c.kind == Cell::Null) return connNatural(c);
+    if (f.typeFromValues) return connNatural(c);
+    VARTYPE vt = connVarType(f.type);
+    switch (vt) {
+    case VT_I4:
+        if (c.kind == Cell::Int && c.i >= INT32_MIN && c.i <= INT32_MAX) return _variant_t(static_cast<int>(c.i));
+        break;
+    case VT_R8:
+        if (c.kind == Cell::Real) return _variant_t(c.d);
+        if (c.kind == Cell::Int) return _variant_t(static_cast<double>(c.i));
+        break;
+    case VT_BSTR:
+        if (c.kind == Cell::Text) return _variant_t(c.s);
+        break;
+    case VT_BOOL:
+        if (c.kind == Cell::Int || c.kind == Cell::Real) return _variant_t((c.kind == Cell::Int ? c.i != 0 : c.d != 0));
+        break;
+    case VT_DATE:
+        if (c.kind == Cell::Real) return _variant_t(c.d, VT_DATE);
+        if (c.kind == Cell::Int) return _variant_t(static_cast<double>(c.i), VT_DATE);
+        break;
+    case VT_R4:
+        if (c.kind == Cell::Real) return _variant_t(static_cast<float>(c.d));
+        if (c.kind == Cell::Int) return _variant_t(static_cast<float>(c.i));
+        break;
+    case VT_CY:
+        if (c.kind == Cell::Real || c.kind == Cell::Int) {
+            double d = c.kind == Cell::Int ? static_cast<double>(c.i) : c.d;
+            CY cy{static_cast<LONGLONG>(std::llround(d * 10000.0))};
+            return _variant_t(cy);
+        }
+        break;
+    case VT_ARRAY | VT_UI1:
+        if (c.kind == Cell::Blob || c.kind == Cell::Text) return connBytesVariant(c.s);
+        break;
+    case VT_EMPTY: return connNatural(c);
+    default: break;
+    }
+    // Stored with another kind than the column's: convert as the platform converts.
+    _variant_t natural = connNatural(c);
+    if (vt == (VT_ARRAY | VT_UI1)) return natural;
+    _variant_t out;
+    HRESULT hr = VariantChangeType(&out, &natural, 0, vt);
+    if (FAILED(hr)) return natural;
+    return out;
+}
+
+Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
+    _variant_t v;
+    if (in.vt & VT_BYREF) {
+        HRESULT hr = VariantCopyInd(&v, &in);
+        if (FAILED(hr)) connConversionFailed(hr);
+    } else {
+        v = _variant_t(in);
+    }
+    if (v.vt == VT_EMPTY || v.vt == VT_NULL) return Cell();
+    VARTYPE vt = connVarType(type);
+    if (vt == (VT_ARRAY | VT_UI1)) {
+        Cell c;
+        c.kind = Cell::Blob;
+        if (connArrayBytes(v, c.s)) return c;
+        if (v.vt == VT_BSTR) {
+            c.s = BstrToUtf8(v.bstrVal);
+            return c;
+        }
+        connConversionFailed(DISP_E_TYPEMISMATCH);
+    }
+    if (vt == VT_EMPTY) {
+        // A column of no fixed type keeps the value's own kind.
+        switch (v.vt) {
+        case VT_BSTR: return Cell::FromText(BstrToUtf8(v.bstrVal));
+        case VT_BOOL: return Cell::FromInt(v.boolVal ? -1 : 0);
+        case VT_R4: return Cell::FromReal(v.fltVal);
+        case VT_R8:
+        case VT_DATE: return Cell::FromReal(v.dblVal);
+        case VT_CY: return Cell::FromReal(static_cast<double>(v.cyVal.int64) / 10000.0);
+        default: {
+            std::string bytes;
+            if (connArrayBytes(v, bytes)) {
+                Cell c;
+                c.kind = Cell::Blob;
+                c.s = std::move(bytes);
+                return c;
+            }
+            _variant_t out;
+            HRESULT hr = VariantChangeType(&out, &v, 0, VT_I8);
+            if (FAILED(hr)) connConversionFailed(hr);
+            return Cell::FromInt(out.llVal);
+        }
+        }
+    }
+    if (v.vt == vt && vt == VT_BSTR) return Cell::FromText(BstrToUtf8(v.bstrVal));
+    _variant_t out;
+    HRESULT hr = VariantChangeType(&out, &v, 0, vt);
+    if (FAILED(hr)) connConversionFailed(hr);
+    switch (vt) {
+    case VT_I2: return Cell::FromInt(out.iVal);
+    case VT_I4: return Cell::FromInt(out.lVal);
+    case VT_UI1: return Cell::FromInt(out.bVal);
+    case VT_I8: return Cell::FromInt(out.llVal);
+    case VT_BOOL: return Cell::FromInt(out.boolVal ? -1 : 0);
+    case VT_R4: return Cell::FromReal(out.fltVal);
+    case VT_R8: return Cell::FromReal(out.dblVal);
+    case VT_DATE: return Cell::FromReal(out.date);
+    case VT_CY: return Cell::FromReal(static_cast<double>(out.cyVal.int64) / 10000.0);
+    default: return Cell::FromText(BstrToUtf8(out.bstrVal));
+    }
+}
+
+void BindCell(sqlite3_stmt* st, int index, const Cell& c) {
+    switch (c.kind) {
+    case Cell::Null: sqlite3_bind_null(st, index); break;
+    case Cell::Int: sqlite3_bind_int64(st, index, c.i); break;
+    case Cell::Real: sqlite3_bind_double(st, index, c.d); break;
+    case Cell::Text: sqlite3_bind_text(st, index, c.s.data(), static_cast<int>(c.s.size()), SQLITE_TRANSIENT); break;
+    case Cell::Blob: sqlite3_bind_blob(st, index, c.s.data(), static_cast<int>(c.s.size()), SQLITE_TRANSIENT); break;
+    }
+}
+
+Cell ColumnCell(sqlite3_stmt* st, int column) {
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: return Cell::FromInt(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT: return Cell::FromReal(sqlite3_column_double(st, column));
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        return Cell::FromText(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, column))));
+    }
+    case SQLITE_BLOB: {
+        Cell c;
+        c.kind = Cell::Blob;
+        const void* p = sqlite3_column_blob(st, column);
+        int n = sqlite3_column_bytes(st, column);
+        if (p && n > 0) c.s.assign(static_cast<const char*>(p), static_cast<size_t>(n));
+        return c;
+    }
+    default: return Cell();
+    }
+}
+
+// ---- Statement cache -----------------------------------------------------------------------------
+CachedStatement::~CachedStatement() {
+    if (!st_) return;
+    if (owner_ && owner_->db) owner_->Return(key_, st_);
+    else sqlite3_finalize(st_);
+}
+
+ConnectionData::~ConnectionData() {
+    ClearCache();
+    if (db) sqlite3_close_v2(db);
+}
+
+void ConnectionData::RequireOpen() const {
+    if (!db) Raise(adErrObjectClosed, "The connection is closed");
+}
+
+CachedStatement ConnectionData::Prepare(const std::string& sql) {
+    RequireOpen();
+    auto it = idle.find(sql);
+    if (it != idle.end()) {
+        sqlite3_stmt* st = it->second;
+        idle.erase(it);
+        lru.remove(sql);
+        return CachedStatement(this, sql, st);
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (rc != SQLITE_OK) RaiseEngine(db, rc, adErrQueryFailed, "The statement cannot be prepared");
+    if (!st) Raise(adErrQueryFailed, "The statement is empty");
+    while (tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    if (tail && *tail == ';') {
+        ++tail;
+        while (std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    }
+    if (tail && *tail) {
+        sqlite3_finalize(st);
+        Raise(adErrQueryFailed, "Characters found after the end of the statement");
+    }
+    return CachedStatement(this, sql, st);
+}
+
+void ConnectionData::Return(const std::string& key, sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (idle.count(key)) {
+        sqlite3_finalize(st);
+        return;
+    }
+    idle.emplace(key, st);
+    lru.push_back(key);
+    while (lru.size() > kStatementCacheSize) {
+        auto old = idle.find(lru.front());
+        if (old != idle.end()) {
+            sqlite3_finalize(old->second);
+            idle.erase(old);
+        }
+        lru.pop_front();
+    }
+}
+
+void ConnectionData::ClearCache() {
+    for (auto& [k, st] : idle) sqlite3_finalize(st);
+    idle.clear();
+    lru.clear();
+}
+
+void ConnectionData::Exec(const std::string& sql) {
+    RequireOpen();
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string m = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        _com_issue_error(AdoResult(adErrQueryFailed), m.c_str(), "ado");
+    }
+}
+
+bool ConnectionData::TableExists(const std::string& name) {
+    auto st = Prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    sqlite3_bind_text(st.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+// ---- Stored queries ------------------------------------------------------------------------------
+void ConnectionData::EnsureStoredQueryTable() {
+    if (storedQueryTableKnown) return;
+    Exec(std::string("CREATE TABLE IF NOT EXISTS [") + kStoredQueryTable +
+         "] ([Name] TEXT(64) COLLATE NOCASE PRIMARY KEY NOT NULL, [Kind] SHORT NOT NULL, "
+         "[SqlText] LONGTEXT NOT NULL, [Parameters] LONGTEXT NOT NULL DEFAULT '')");
+    storedQueryTableKnown = true;
+}
+
+namespace {
+
+StoredQuery connReadQuery(sqlite3_stmt* st) {
+    StoredQuery q;
+    q.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    q.kind = sqlite3_column_int(st, 1);
+    q.sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    std::string params = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    size_t p = 0;
+    while (p < params.size()) {
+        size_t e = params.find('\n', p);
+        if (e == std::string::npos) e = params.size();
+        std::string line = params.substr(p, e - p);
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos) q.parameters.push_back({line.substr(tab + 1), std::atol(line.c_str())});
+        p = e + 1;
+    }
+    return q;
+}
+
+}   // namespace
+
+std::optional<StoredQuery> ConnectionData::FindStoredQuery(const std::string& name) {
+    if (!storedQueryTableKnown && !TableExists(kStoredQueryTable)) return std::nullopt;
+    storedQueryTableKnown = true;
+    auto st = Prepare(std::string("SELECT [Name], [Kind], [SqlText], [Parameters] FROM [") + kStoredQueryTable +
+                      "] WHERE [Name] = ?1");
+    sqlite3_bind_text(st.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    return connReadQuery(st.get());
+}
+
+std::vector<StoredQuery> ConnectionData::StoredQueries() {
+    std::vector<StoredQuery> out;
+    if (!storedQueryTableKnown && !TableExists(kStoredQueryTable)) return out;
+    storedQueryTableKnown = true;
+    auto st = Prepare(std::string("SELECT [Name], [Kind], [SqlText], [Parameters] FROM [") + kStoredQueryTable +
+                      "] ORDER BY [Name]");
+    while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(connReadQuery(st.get()));
+    return out;
+}
+
+// ---- Sources -------------------------------------------------------------------------------------
+namespace {
+
+// A source that is one name (bracketed or not) rather than a statement.
+bool connIsName(const std::string& s, std::string& name) {
+    std::string t = s;
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+    size_t a = 0;
+    while (a < t.size() && std::isspace(static_cast<unsigned char>(t[a]))) ++a;
+    t = t.substr(a);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']' && t.find(']') == t.size() - 1) {
+        name = t.substr(1, t.size() - 2);
+        return true;
+    }
+    for (char c : t)
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == '*' || c == ',' || c == ';' || c == '=')
+            return false;
+    name = t;
+    return !t.empty();
+}
+
+void connBindParameters(ResolvedSource& r, const std::vector<std::pair<std::string, long>>& declared,
+                        const std::vector<ParameterPtr>& given) {
+    if (given.size() < declared.size())
+        _com_issue_error(kParameterMissing, "No value given for one or more required parameters.", "ado");
+    for (size_t i = 0; i < declared.size(); ++i)
+        r.bindings.push_back(VariantToCell(given[i]->Value, static_cast<DataTypeEnum>(declared[i].second)));
+}
+
+}   // namespace
+
+ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long options,
+                             const std::vector<ParameterPtr>& parameters) {
+    c.RequireOpen();
+    long type = options & (adCmdText | adCmdTable | adCmdStoredProc | adCmdUnknown | adCmdTableDirect);
+    if (options == adCmdUnspecified) type = adCmdUnknown;
+    ResolvedSource r;
+    std::string name;
+    bool isName = connIsName(source, name);
+    auto fromQuery = [&](const StoredQuery& q) {
+        JetStatement js = TranslateJetSql(q.sql);
+        r.sql = js.sql;
+        r.parameters = q.parameters;
+        connBindParameters(r, q.parameters, parameters);
+    };
+    if (type == adCmdTable || type == adCmdTableDirect || type == adCmdStoredProc || (type == adCmdUnknown && isName)) {
+        if (!isName) {
+            // A table or query name may hold blanks.
+            name = source;
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+            if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+            if (name.empty()) Raise(adErrInvalidArgument, "No source name");
+        }
+        if (type != adCmdStoredProc && c.TableExists(name)) {
+            r.table = name;
+            r.sql = "SELECT _rowid_, * FROM [" + name + "]";
+            return r;
+        }
+        if (auto q = c.FindStoredQuery(name)) {
+            fromQuery(*q);
+            return r;
+        }
+        if (type != adCmdUnknown) Raise(adErrQueryFailed, "The database has no table or query named '" + name + "'");
+    }
+    JetStatement js = TranslateJetSql(source);
+    r.sql = js.sql;
+    if (!js.parameters.empty()) {
+        std::vector<std::pair<std::string, long>> declared;
+        for (const auto& p : js.parameters) declared.push_back({p.name, JetTypeOfParameterName(p.type)});
+        r.parameters = declared;
+        connBindParameters(r, declared, parameters);
+    } else {
+        for (const auto& p : parameters) r.bindings.push_back(VariantToCell(p->Value, p->Type));
+    }
+    return r;
+}
+
+// ---- Connection ----------------------------------------------------------------------------------
+Connection::Connection() : d_(std::make_shared<ConnectionData>()) {}
+Connection::~Connection() = default;
+
+ConnectionPtr Connection::Create() { return ConnectionPtr(new Connection()); }
+
+namespace {
+
+std::string connPathOf(const std::string& connection) {
+    // "key=value;..." with a Data Source key, or a plain path.
+    std::string lower = FoldName(connection);
+    size_t k = lower.find("data source");
+    if (k == std::string::npos) return connection;
+    size_t eq = connection.find('=', k);
+    if (eq == std::string::npos) return connection;
+    size_t p = eq + 1;
+    while (p < connection.size() && connection[p] == ' ') ++p;
+    if (p < connection.size() && (connection[p] == '"' || connection[p] == '\'')) {
+        char q = connection[p];
+        size_t e = connection.find(q, p + 1);
+        return connection.substr(p + 1, e == std::string::npos ? std::string::npos : e - p - 1);
+    }
+    size_t e = connection.find(';', p);
+    std::string v = connection.substr(p, e == std::string::npos ? std::string::npos : e - p);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+}
+
+}   // namespace
+
+void Connection::Open(const std::string& connection) {
+    if (d_->db) Raise(adErrObjectOpen, "The connection is already open");
+    std::string path = connPathOf(connection);
+    struct stat sb {};
+    if (path.empty() || ::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode))
+        Raise(adErrCannotOpenFile, "Could not find file '" + path + "'.");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string m = "Cannot open the database '" + path + "'";
+        if (db) {
+            m += std::string(": ") + sqlite3_errmsg(db);
+            sqlite3_close_v2(db);
+        }
+        Raise(adErrCannotOpenFile, m);
+    }
+    // The first read checks that the file is a database at all.
+    const char* setup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF;";
+    char* err = nullptr;
+    sqlite3_busy_timeout(db, 5000);
+    rc = sqlite3_exec(db, setup, nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string m = "Unrecognized database format '" + path + "'";
+        if (err) m += std::string(": ") + err;
+        sqlite3_free(err);
+        sqlite3_close_v2(db);
+        Raise(adErrCannotOpenFile, m);
+    }
+    RegisterJetFunctions(db);
+    d_->db = db;
+    d_->path = path;
+    d_->connectionString = connection;
+    d_->transactionLevel = 0;
+    d_->storedQueryTableKnown = false;
+}
+
+void Connection::Close() {
+    if (!d_->db) Raise(adErrObjectClosed, "The connection is closed");
+    if (d_->transactionLevel > 0) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d_->transactionLevel = 0;
+    d_->ClearCache();
+    sqlite3_close_v2(d_->db);
+    d_->db = nullptr;
+}
+
+long Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }
+std::string Connection::ConnectionString() const { return d_->connectionString; }
+std::string Connection::DataSource() const { return d_->path; }
+std::string Connection::Version() { return "2.8"; }
+
+long Connection::BeginTrans() {
+    d_->RequireOpen();
+    long level = d_->transactionLevel + 1;
+    d_->Exec(level == 1 ? std::string("BEGIN") : "SAVEPOINT lvl" + std::to_string(level));
+    d_->transactionLevel = level;
+    return level;
+}
+
+void Connection::CommitTrans() {
+    d_->RequireOpen();
+    long level = d_->transactionLevel;
+    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
+    d_->Exec(level == 1 ? std::string("COMMIT") : "RELEASE lvl" + std::to_string(level));
+    d_->transactionLevel = level - 1;
+}
+
+void Connection::RollbackTrans() {
+    d_->RequireOpen();
+    long level = d_->transactionLevel;
+    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
+    d_->Exec(level == 1 ? std::string("ROLLBACK")
+                        : "ROLLBACK TO lvl" + std::to_string(level) + "; RELEASE lvl" + std::to_string(level));
+    d_->transactionLevel = level - 1;
+}
+
+long Connection::TransactionLevel() const { return d_->transactionLevel; }
+
+}   // namespace ado

@@ -1,0 +1,65 @@
+#pragma once
+// Translation of the suite's SQL dialect into the engine's, in one place.
+//
+//   PARAMETERS [a] Long, [b] Text;   declarations are taken off; the names become ?1, ?2, ...
+//   DELETE * FROM t / DELETE t.* FROM t        DELETE FROM t
+//   SELECT DISTINCTROW ...                     SELECT ...
+//   SELECT TOP n ...                           SELECT ... LIMIT n
+//   "text"                                      'text'
+//   #1/31/2024 10:00:00#, #2024-01-31#          the automation date as a number
+//   True, False                                 -1, 0
+//   a & b, a Mod b                              a || b, a % b
+//   Left(...), Nz(...), UCase(...), ...         the registered functions (jet_left, jet_nz, ...)
+//   CREATE TABLE column types                   types that keep the declared kind, text columns
+//                                               ignoring case, COUNTER an autonumber never reused
+//   CREATE INDEX n ON t / DROP INDEX n ON t     index names kept per table
+//
+// Bracketed names pass unchanged; nothing inside quotes changes except the quote form.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace ado {
+
+struct JetParameter {
+    std::string name;
+    std::string type;   // as declared: "Long", "Text", "Double", ...
+};
+
+struct JetStatement {
+    std::string sql;                       // the engine's text
+    std::vector<JetParameter> parameters;  // declared, in order
+};
+
+// Translates one statement. Raises _com_error (adErrQueryFailed) for forms that have no
+// translation (TOP n PERCENT).
+JetStatement TranslateJetSql(std::string_view jet);
+
+// The parameters a PARAMETERS declaration at the start of the text declares.
+std::vector<JetParameter> JetParameterDeclarations(std::string_view jet);
+
+// The engine's name of the index that the suite names `index` on `table`, and back.
+std::string EngineIndexName(std::string_view table, std::string_view index);
+std::string JetIndexName(std::string_view engineName);
+
+// The data type of a declared column type ("TEXT(50) COLLATE NOCASE", "LONG", "DOUBLE", ...) with its
+// defined size.
+struct JetColumnType {
+    long type;          // DataTypeEnum
+    long definedSize;
+};
+JetColumnType JetTypeOfDeclaration(std::string_view declaredType);
+// The declared type that the engine keeps for a data type ("LONG", "TEXT(50) COLLATE NOCASE", ...).
+std::string DeclarationOfJetType(long type, long definedSize);
+// The data type of a parameter type name of a PARAMETERS declaration.
+long JetTypeOfParameterName(std::string_view typeName);
+
+// Automation date of a #...# literal body; false when it is not a date.
+bool ParseJetDate(std::string_view text, double& date);
+
+// Registers the functions of the dialect on a database connection.
+void RegisterJetFunctions(sqlite3* db);
+
+}   // namespace ado

@@ -1,0 +1,1046 @@
+// Record sets: rows of a table or a statement held in order, with moves, finds, seeks on an index,
+// bookmarks and writes back to the one base table.
+#include "platform/ado/AdoData.h"
+#include "platform/ado/JetSql.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace ado {
+
+// ---- RecordsetData -------------------------------------------------------------------------------
+void RecordsetData::RequireOpen() const {
+    if (state != adStateOpen) Raise(adErrObjectClosed, "The record set is closed");
+}
+
+Row& RecordsetData::Current() {
+    if (!AtRow() || rows[order[pos]].deleted) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    return rows[order[pos]];
+}
+
+const Row& RecordsetData::Current() const { return const_cast<RecordsetData*>(this)->Current(); }
+
+void RecordsetData::Reset() {
+    rows.clear();
+    order.clear();
+    pos = 0;
+    live = 0;
+    editMode = adEditNone;
+    editCells.clear();
+    editSet.clear();
+}
+
+int RecordsetData::CompareRows(const Row& a, const Row& b) const {
+    for (auto [f, desc] : indexFields) {
+        int c = CompareCells(a.cells[f], b.cells[f]);
+        if (c) return desc ? -c : c;
+    }
+    return a.rowid < b.rowid ? -1 : a.rowid > b.rowid ? 1 : 0;
+}
+
+void RecordsetData::Sort() {
+    if (indexFields.empty()) {
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return x < y; });
+        return;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return CompareRows(rows[x], rows[y]) < 0; });
+}
+
+namespace {
+
+void rsDescribe(RecordsetData& d, sqlite3_stmt* st) {
+    d.fields.clear();
+    int n = sqlite3_column_count(st);
+    for (int i = d.hasRowid ? 1 : 0; i < n; ++i) {
+        FieldInfo f;
+        const char* name = sqlite3_column_name(st, i);
+        f.name = name ? name : "";
+        const char* decl = sqlite3_column_decltype(st, i);
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (table) f.baseTable = table;
+        if (origin) f.baseColumn = origin;
+        if (decl) {
+            JetColumnType t = JetTypeOfDeclaration(decl);
+            f.type = static_cast<DataTypeEnum>(t.type);
+            f.definedSize = t.definedSize;
+        } else {
+            f.typeFromValues = true;
+        }
+        bool nullable = true;
+        if (table && origin) {
+            const char* dt = nullptr;
+            const char* coll = nullptr;
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(sqlite3_db_handle(st), sqlite3_column_database_name(st, i), table, origin,
+                                              &dt, &coll, &notNull, &pk, &autoinc) == SQLITE_OK) {
+                nullable = !notNull && !pk;
+                f.autoIncrement = autoinc != 0;
+                if (pk) f.attributes |= adFldKeyColumn;
+            }
+        }
+        if (nullable) f.attributes |= adFldIsNullable | adFldMayBeNull;
+        switch (f.type) {
+        case adLongVarWChar:
+        case adLongVarBinary: f.attributes |= adFldLong; break;
+        case adVarWChar:
+        case adVarBinary: break;
+        default: f.attributes |= adFldFixed; break;
+        }
+        d.fields.push_back(f);
+    }
+}
+
+void rsBind(sqlite3_stmt* st, const std::vector<Cell>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) BindCell(st, static_cast<int>(i + 1), cells[i]);
+}
+
+// Adds the row id to a statement whose columns all come from one table; false when that cannot be
+// done (the set is then read-only).
+bool rsMakeUpdatable(RecordsetData& d, ConnectionData& c) {
+    std::string table;
+    {
+        auto st = c.Prepare(d.engineSql);
+        int n = sqlite3_column_count(st.get());
+        if (n == 0 || !sqlite3_stmt_readonly(st.get())) return false;
+        for (int i = 0; i < n; ++i) {
+            const char* t = sqlite3_column_table_name(st.get(), i);
+            if (!t || !sqlite3_column_origin_name(st.get(), i)) return false;
+            if (table.empty()) table = t;
+            else if (!SameName(table, t)) return false;
+        }
+    }
+    // The statement starts with SELECT (and no DISTINCT, which would merge rows).
+    size_t p = 0;
+    const std::string& s = d.engineSql;
+    while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
+    if (s.size() < p + 6 || !SameName(s.substr(p, 6), "select")) return false;
+    size_t after = p + 6;
+    size_t q = after;
+    while (q < s.size() && std::isspace(static_cast<unsigned char>(s[q]))) ++q;
+    if (s.size() >= q + 8 && SameName(s.substr(q, 8), "distinct")) return false;
+    for (const std::string& rowid : {"[" + table + "]._rowid_", std::string("_rowid_")}) {
+        std::string sql = s.substr(0, after) + " " + rowid + "," + s.substr(after);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
+            sqlite3_finalize(st);
+            d.engineSql = sql;
+            d.table = table;
+            d.hasRowid = true;
+            return true;
+        }
+        sqlite3_finalize(st);
+    }
+    return false;
+}
+
+}   // namespace
+
+void RecordsetData::Load() {
+    Reset();
+    auto st = conn->Prepare(engineSql);
+    rsBind(st.get(), bindings);
+    rsDescribe(*this, st.get());
+    int n = sqlite3_column_count(st.get());
+    int first = hasRowid ? 1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        Row r;
+        r.rowid = hasRowid ? sqlite3_column_int64(st.get(), 0) : static_cast<std::int64_t>(rows.size() + 1);
+        r.cells.reserve(static_cast<size_t>(n - first));
+        for (int i = first; i < n; ++i) r.cells.push_back(ColumnCell(st.get(), i));
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
+    // Computed columns take the type of their values.
+    for (size_t f = 0; f < fields.size(); ++f) {
+        FieldInfo& fi = fields[f];
+        if (!fi.typeFromValues) continue;
+        fi.type = adVarWChar;
+        fi.definedSize = 255;
+        for (const Row& r : rows) {
+            const Cell& c = r.cells[f];
+            if (c.kind == Cell::Null) continue;
+            if (c.kind == Cell::Int) {
+                fi.type = adInteger;
+                fi.definedSize = 4;
+                for (const Row& r2 : rows)
+                    if (r2.cells[f].kind == Cell::Int && (r2.cells[f].i < INT32_MIN || r2.cells[f].i > INT32_MAX)) {
+                        fi.type = adBigInt;
+                        fi.definedSize = 8;
+                    }
+            } else if (c.kind == Cell::Real) {
+                fi.type = adDouble;
+                fi.definedSize = 8;
+            } else if (c.kind == Cell::Blob) {
+                fi.type = adLongVarBinary;
+                fi.definedSize = 1073741823;
+            }
+            break;
+        }
+    }
+    for (FieldInfo& fi : fields)
+        if (updatable && !fi.baseColumn.empty() && !fi.autoIncrement && !fi.typeFromValues) fi.attributes |= adFldUpdatable;
+    order.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    Sort();
+    live = static_cast<long>(rows.size());
+    pos = 0;
+}
+
+// ---- Opening -------------------------------------------------------------------------------------
+Recordset::Recordset() : d_(std::make_unique<RecordsetData>()) {}
+Recordset::~Recordset() = default;
+RecordsetPtr Recordset::Create() { return RecordsetPtr(new Recordset()); }
+
+namespace {
+
+void rsOpenResolved(RecordsetData& d, const ConnectionPtr& connection, ResolvedSource r, CursorTypeEnum cursor,
+                    LockTypeEnum lock, long options, const std::string& source, long* affected) {
+    d.connection = connection;
+    d.conn = connection->Data();
+    d.source = source;
+    d.cursor = cursor == adOpenUnspecified ? adOpenForwardOnly : cursor == adOpenDynamic ? adOpenKeyset : cursor;
+    d.lock = lock == adLockUnspecified ? adLockReadOnly : lock;
+    d.options = options;
+    d.engineSql = r.sql;
+    d.bindings = std::move(r.bindings);
+    d.table = r.table;
+    d.hasRowid = !r.table.empty();
+    d.tableDirect = !r.table.empty();
+    d.indexName.clear();
+    d.indexFields.clear();
+    d.updatable = false;
+    if (d.lock != adLockReadOnly) {
+        if (d.hasRowid) d.updatable = true;
+        else d.updatable = rsMakeUpdatable(d, *d.conn);
+    }
+    {
+        auto st = d.conn->Prepare(d.engineSql);
+        if (sqlite3_column_count(st.get()) == 0) {
+            // A statement that gives no rows runs, and the record set stays closed.
+            rsBind(st.get(), d.bindings);
+            int rc = sqlite3_step(st.get());
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE) RaiseEngine(d.conn->db, rc, adErrUpdateFailed, "The statement failed");
+            if (affected) *affected = sqlite3_changes(d.conn->db);
+            d.state = adStateClosed;
+            return;
+        }
+    }
+    d.Load();
+    d.state = adStateOpen;
+    if (affected) *affected = -1;
+}
+
+}   // namespace
+
+void Recordset::Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor,
+                     LockTypeEnum lock, long options) {
+    if (d_->state == adStateOpen) Raise(adErrObjectOpen, "The record set is already open");
+    if (!connection || !connection->State()) Raise(adErrInvalidConnection, "The connection is closed or missing");
+    ResolvedSource r = ResolveSource(*connection->Data(), source, options, {});
+    rsOpenResolved(*d_, connection, std::move(r), cursor, lock, options, source, nullptr);
+}
+
+void Recordset::Open(const CommandPtr& command, CursorTypeEnum cursor, LockTypeEnum lock) {
+    if (d_->state == adStateOpen) Raise(adErrObjectOpen, "The record set is already open");
+    if (!command) Raise(adErrInvalidArgument, "No command");
+    ConnectionPtr connection = command->ActiveConnection();
+    if (!connection || !connection->State()) Raise(adErrInvalidConnection, "The connection is closed or missing");
+    ResolvedSource r = ResolveSource(*connection->Data(), command->CommandText(), command->CommandType(),
+                                     command->GetParameters().All());
+    rsOpenResolved(*d_, connection, std::move(r), cursor, lock, command->CommandType(), command->CommandText(), nullptr);
+}
+
+void Recordset::Close() {
+    d_->RequireOpen();
+    d_->Reset();
+    d_->fields.clear();
+    d_->state = adStateClosed;
+    d_->connection.reset();
+    d_->conn.reset();
+}
+
+long Recordset::State() const { return d_->state; }
+std::string Recordset::Source() const { return d_->source; }
+CursorTypeEnum Recordset::CursorType() const { return d_->cursor; }
+LockTypeEnum Recordset::LockType() const { return d_->lock; }
+bool Recordset::Updatable() const { return d_->state == adStateOpen && d_->updatable; }
+
+void Recordset::Requery() {
+    d_->RequireOpen();
+    if (d_->editMode != adEditNone) Raise(adErrIllegalOperation, "An edit is in progress");
+    d_->Load();
+}
+
+RecordsetPtr Connection::Execute(const std::string& commandText, long* recordsAffected, long options) {
+    d_->RequireOpen();
+    if (options == adCmdUnspecified || options == adOptionUnspecified) options = adCmdText;
+    long type = options & ~adExecuteNoRecords;
+    ResolvedSource r = ResolveSource(*d_, commandText, type == 0 ? adCmdText : type, {});
+    RecordsetPtr rs = Recordset::Create();
+    // Execute gives the rows of a table name too, read-only.
+    ConnectionPtr self(std::shared_ptr<Connection>(), this);
+    rsOpenResolved(*rs->Data(), self, std::move(r), adOpenStatic, adLockReadOnly, type, commandText, recordsAffected);
+    rs->Data()->connection.reset();
+    return rs;
+}
+
+// ---- Moves ---------------------------------------------------------------------------------------
+namespace {
+
+void rsFlushEdit(Recordset& rs, RecordsetData& d) {
+    if (d.editMode != adEditNone) rs.Update();
+}
+
+long rsFirstLive(const RecordsetData& d, long from, long step) {
+    long n = static_cast<long>(d.order.size());
+    while (from >= 0 && from < n && d.rows[d.order[from]].deleted) from += step;
+    return from;
+}
+
+}   // namespace
+
+bool Recordset::EndOfFile() const {
+    d_->RequireOpen();
+    return d_->live == 0 || d_->pos >= static_cast<long>(d_->order.size());
+}
+
+bool Recordset::BeginOfFile() const {
+    d_->RequireOpen();
+    return d_->live == 0 || d_->pos < 0;
+}
+
+void Recordset::MoveFirst() {
+    d_->RequireOpen();
+    rsFlushEdit(*this, *d_);
+    if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    d_->pos = rsFirstLive(*d_, 0, 1);
+}
+
+void Recordset::MoveLast() {
+    d_->RequireOpen();
+    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set moves forward only");
+    rsFlushEdit(*this, *d_);
+    if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    d_->pos = rsFirstLive(*d_, static_cast<long>(d_->order.size()) - 1, -1);
+}
+
+void Recordset::MoveNext() {
+    d_->RequireOpen();
+    if (EndOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    rsFlushEdit(*this, *d_);
+    d_->pos = rsFirstLive(*d_, d_->pos + 1, 1);
+}
+
+void Recordset::MovePrevious() {
+    d_->RequireOpen();
+    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set moves forward only");
+    if (BeginOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    rsFlushEdit(*this, *d_);
+    d_->pos = rsFirstLive(*d_, d_->pos - 1, -1);
+}
+
+void Recordset::Move(long n) {
+    if (n == 0) return;
+    for (long k = 0; k < (n > 0 ? n : -n); ++k) {
+        if (n > 0) {
+            MoveNext();
+            if (EndOfFile()) break;
+        } else {
+            MovePrevious();
+            if (BeginOfFile()) break;
+        }
+    }
+}
+
+long Recordset::RecordCount() const {
+    d_->RequireOpen();
+    return d_->cursor == adOpenForwardOnly ? -1 : d_->live;
+}
+
+long Recordset::AbsolutePosition() const {
+    d_->RequireOpen();
+    if (!d_->AtRow()) return -1;
+    long k = 0;
+    for (long i = 0; i <= d_->pos; ++i)
+        if (!d_->rows[d_->order[i]].deleted) ++k;
+    return k;
+}
+
+_variant_t Recordset::Bookmark() const {
+    d_->RequireOpen();
+    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set has no bookmarks");
+    d_->Current();
+    return _variant_t(static_cast<int>(d_->order[d_->pos] + 1));
+}
+
+void Recordset::PutBookmark(const _variant_t& bookmark) {
+    d_->RequireOpen();
+    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set has no bookmarks");
+    _variant_t v;
+    if (FAILED(VariantChangeType(&v, &bookmark, 0, VT_I4)) || v.lVal < 1 ||
+        v.lVal > static_cast<long>(d_->rows.size()))
+        Raise(adErrInvalidArgument, "The bookmark is not valid");
+    std::uint32_t row = static_cast<std::uint32_t>(v.lVal - 1);
+    if (d_->rows[row].deleted) Raise(adErrNoCurrentRecord, "The bookmarked row has been deleted");
+    rsFlushEdit(*this, *d_);
+    for (size_t i = 0; i < d_->order.size(); ++i)
+        if (d_->order[i] == row) {
+            d_->pos = static_cast<long>(i);
+            return;
+        }
+    Raise(adErrInvalidArgument, "The bookmark is not valid");
+}
+
+// ---- Find ----------------------------------------------------------------------------------------
+namespace {
+
+struct RsCriterion {
+    long field = -1;
+    std::string op;   // = <> < > <= >= LIKE
+    Cell value;
+    std::string pattern;   // LIKE
+};
+
+// LIKE with * or % for a run, ? or _ for one character, [list] for one of a list; case ignored.
+bool rsLike(const char* s, const char* p) {
+    while (*p) {
+        char c = *p;
+        if (c == '*' || c == '%') {
+            while (*p == '*' || *p == '%') ++p;
+            if (!*p) return true;
+            for (const char* t = s; *t; ++t)
+                if (rsLike(t, p)) return true;
+            return rsLike(s + std::strlen(s), p);
+        }
+        if (!*s) return false;
+        if (c == '?' || c == '_') {
+            // one character (a whole UTF-8 sequence)
+            ++s;
+            while ((static_cast<unsigned char>(*s) & 0xC0) == 0x80) ++s;
+            ++p;
+            continue;
+        }
+        if (c == '[') {
+            const char* e = std::strchr(p + 1, ']');
+            if (e) {
+                bool neg = p[1] == '!';
+                bool hit = false;
+                for (const char* q = p + 1 + (neg ? 1 : 0); q < e; ++q) {
+                    if (q + 2 < e && q[1] == '-') {
+                        int lo = std::tolower(static_cast<unsigned char>(q[0])), hi = std::tolower(static_cast<unsigned char>(q[2]));
+                        int ch = std::tolower(static_cast<unsigned char>(*s));
+                        if (ch >= lo && ch <= hi) hit = true;
+                        q += 2;
+                    } else if (std::tolower(static_cast<unsigned char>(*q)) == std::tolower(static_cast<unsigned char>(*s))) {
+                        hit = true;
+                    }
+                }
+                if (hit == neg) return false;
+                ++s;
+                p = e + 1;
+                continue;
+            }
+        }
+        if (std::tolower(static_cast<unsigned char>(c)) != std::tolower(static_cast<unsigned char>(*s))) return false;
+        ++s;
+        ++p;
+    }
+    return *s == 0;
+}
+
+RsCriterion rsParseCriterion(const RecordsetData& d, const std::string& text) {
+    auto bad = [&]() -> RsCriterion {
+        Raise(adErrInvalidArgument, "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another: " + text);
+    };
+    size_t i = 0;
+    auto skip = [&] { while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i; };
+    skip();
+    std::string name;
+    if (i < text.size() && text[i] == '[') {
+        size_t e = text.find(']', i);
+        if (e == std::string::npos) return bad();
+        name = text.substr(i + 1, e - i - 1);
+        i = e + 1;
+    } else {
+        size_t s = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
+                                   static_cast<unsigned char>(text[i]) >= 0x80))
+            ++i;
+        name = text.substr(s, i - s);
+    }
+    RsCriterion c;
+    for (size_t f = 0; f < d.fields.size(); ++f)
+        if (SameName(d.fields[f].name, name)) {
+            c.field = static_cast<long>(f);
+            break;
+        }
+    if (c.field < 0) Raise(adErrItemNotFound, "Item cannot be found in the collection: " + name);
+    skip();
+    for (const char* op : {"<=", ">=", "<>", "=", "<", ">"})
+        if (text.compare(i, std::strlen(op), op) == 0) {
+            c.op = op;
+            i += std::strlen(op);
+            break;
+        }
+    if (c.op.empty()) {
+        if (i + 4 <= text.size() && SameName(text.substr(i, 4), "like")) {
+            c.op = "LIKE";
+            i += 4;
+        } else {
+            return bad();
+        }
+    }
+    skip();
+    std::string rest = text.substr(i);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+    if (rest.empty()) return bad();
+    const FieldInfo& fi = d.fields[c.field];
+    if (rest.front() == '\'' || rest.front() == '"') {
+        char q = rest.front();
+        std::string v;
+        size_t k = 1;
+        for (; k < rest.size(); ++k) {
+            if (rest[k] == q) {
+                if (k + 1 < rest.size() && rest[k + 1] == q) {
+                    v += q;
+                    ++k;
+                    continue;
+                }
+                break;
+            }
+            v += rest[k];
+        }
+        if (k != rest.size() - 1) return bad();
+        if (c.op == "LIKE") {
+            c.pattern = v;
+            return c;
+        }
+        c.value = (fi.typeFromValues || fi.type == adVarWChar || fi.type == adLongVarWChar || fi.type == adWChar ||
+                   fi.type == adChar || fi.type == adBSTR || fi.type == adGUID)
+                      ? Cell::FromText(v)
+                      : VariantToCell(_variant_t(v), fi.type);
+        return c;
+    }
+    if (c.op == "LIKE") return bad();
+    if (rest.front() == '#' && rest.back() == '#' && rest.size() > 2) {
+        double dt = 0;
+        if (!ParseJetDate(rest.substr(1, rest.size() - 2), dt)) return bad();
+        c.value = Cell::FromReal(dt);
+        return c;
+    }
+    if (SameName(rest, "null")) {
+        if (c.op != "=" && c.op != "<>") return bad();
+        c.value = Cell();
+        return c;
+    }
+    char* end = nullptr;
+    double num = std::strtod(rest.c_str(), &end);
+    if (!end || *end) return bad();
+    if (fi.type == adVarWChar || fi.type == adLongVarWChar) c.value = Cell::FromText(rest);
+    else if (num == static_cast<double>(static_cast<std::int64_t>(num)) && rest.find_first_of(".eE") == std::string::npos)
+        c.value = Cell::FromInt(static_cast<std::int64_t>(num));
+    else c.value = Cell::FromReal(num);
+    return c;
+}
+
+bool rsMatches(const RsCriterion& c, const Row& r) {
+    const Cell& v = r.cells[c.field];
+    if (c.op == "LIKE") {
+        if (v.kind == Cell::Null) return false;
+        std::string s = v.kind == Cell::Text ? v.s : v.kind == Cell::Int ? std::to_string(v.i) : std::to_string(v.d);
+        return rsLike(s.c_str(), c.pattern.c_str());
+    }
+    if (c.value.kind == Cell::Null) return (v.kind == Cell::Null) == (c.op == "=");
+    if (v.kind == Cell::Null) return false;
+    int k = CompareCells(v, c.value);
+    if (c.op == "=") return k == 0;
+    if (c.op == "<>") return k != 0;
+    if (c.op == "<") return k < 0;
+    if (c.op == ">") return k > 0;
+    if (c.op == "<=") return k <= 0;
+    return k >= 0;
+}
+
+}   // namespace
+
+void Recordset::Find(const std::string& criteria, long skipRecords, SearchDirectionEnum direction,
+                     const _variant_t& start) {
+    d_->RequireOpen();
+    RsCriterion c = rsParseCriterion(*d_, criteria);
+    if (start.vt != VT_EMPTY && !(start.vt == VT_ERROR)) PutBookmark(start);
+    if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    if (direction == adSearchBackward && d_->cursor == adOpenForwardOnly)
+        Raise(adErrFeatureNotAvailable, "The record set moves forward only");
+    rsFlushEdit(*this, *d_);
+    long step = direction == adSearchBackward ? -1 : 1;
+    long n = static_cast<long>(d_->order.size());
+    long p = d_->pos;
+    // Skipping counts rows, not deleted ones.
+    for (long k = 0; k < skipRecords && p >= 0 && p < n; ++k) p = rsFirstLive(*d_, p + step, step);
+    for (; p >= 0 && p < n; p += step) {
+        const Row& r = d_->rows[d_->order[p]];
+        if (!r.deleted && rsMatches(c, r)) {
+            d_->pos = p;
+            return;
+        }
+    }
+    d_->pos = step > 0 ? n : -1;
+}
+
+// ---- Index and Seek ------------------------------------------------------------------------------
+void Recordset::PutIndex(const std::string& index) {
+    d_->RequireOpen();
+    if (!d_->tableDirect) Raise(adErrFeatureNotAvailable, "Current provider does not support the necessary interface for Index functionality.");
+    rsFlushEdit(*this, *d_);
+    if (index.empty()) {
+        d_->indexName.clear();
+        d_->indexFields.clear();
+        d_->Sort();
+        d_->pos = rsFirstLive(*d_, 0, 1);
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> cols;
+    sqlite3* db = d_->conn->db;
+    if (SameName(index, "PrimaryKey")) {
+        // The primary key: the row id column or the declared key columns.
+        sqlite3_stmt* st = nullptr;
+        std::string sql = "SELECT name, pk FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, d_->table.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                cols.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), false});
+        }
+        sqlite3_finalize(st);
+    } else {
+        std::string engineName = EngineIndexName(d_->table, index);
+        sqlite3_stmt* st = nullptr;
+        std::string sql = "SELECT name, desc FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno";
+        bool found = false;
+        for (const std::string& candidate : {engineName, index}) {
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, candidate.c_str(), -1, SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const unsigned char* nm = sqlite3_column_text(st, 0);
+                    cols.push_back({nm ? reinterpret_cast<const char*>(nm) : "", sqlite3_column_int(st, 1) != 0});
+                    found = true;
+                }
+            }
+            sqlite3_finalize(st);
+            st = nullptr;
+            if (found) break;
+        }
+    }
+    if (cols.empty()) Raise(adErrItemNotFound, "The table '" + d_->table + "' has no index named '" + index + "'");
+    std::vector<std::pair<long, bool>> fields;
+    for (auto& [name, desc] : cols) {
+        long f = GetFields().IndexOf(name);
+        if (f < 0) Raise(adErrItemNotFound, "Index column not in the record set: " + name);
+        fields.push_back({f, desc});
+    }
+    d_->indexName = index;
+    d_->indexFields = fields;
+    d_->Sort();
+    d_->pos = rsFirstLive(*d_, 0, 1);
+}
+
+std::string Recordset::Index() const { return d_->indexName; }
+
+void Recordset::Seek(const _variant_t& key, SeekEnum option) {
+    d_->RequireOpen();
+    if (d_->indexFields.empty()) Raise(adErrFeatureNotAvailable, "Seek needs a current index");
+    rsFlushEdit(*this, *d_);
+    std::vector<Cell> keys;
+    if (key.vt == (VT_ARRAY | VT_VARIANT) && key.parray) {
+        LONG lo = 0, hi = -1;
+        SafeArrayGetLBound(key.parray, 1, &lo);
+        SafeArrayGetUBound(key.parray, 1, &hi);
+        for (LONG i = lo; i <= hi; ++i) {
+            _variant_t e;
+            SafeArrayGetElement(key.parray, &i, &e);
+            size_t k = keys.size();
+            if (k >= d_->indexFields.size()) Raise(adErrInvalidArgument, "More key values than index columns");
+            keys.push_back(VariantToCell(e, d_->fields[d_->indexFields[k].first].type));
+        }
+    } else {
+        keys.push_back(VariantToCell(key, d_->fields[d_->indexFields[0].first].type));
+    }
+    auto cmpKey = [&](std::uint32_t row) {
+        const Row& r = d_->rows[row];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            auto [f, desc] = d_->indexFields[k];
+            int c = CompareCells(r.cells[f], keys[k]);
+            if (c) return desc ? -c : c;
+        }
+        return 0;
+    };
+    auto& ord = d_->order;
+    long lower = static_cast<long>(std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) < 0; }) - ord.begin());
+    long upper = static_cast<long>(std::partition_point(ord.begin(), ord.end(), [&](std::uint32_t r) { return cmpKey(r) <= 0; }) - ord.begin());
+    long n = static_cast<long>(ord.size());
+    long p = n;
+    switch (option) {
+    case adSeekFirstEQ: {
+        long q = rsFirstLive(*d_, lower, 1);
+        p = q < upper ? q : n;
+        break;
+    }
+    case adSeekLastEQ: {
+        long q = rsFirstLive(*d_, upper - 1, -1);
+        p = q >= lower ? q : n;
+        break;
+    }
+    case adSeekAfterEQ: p = rsFirstLive(*d_, lower, 1); break;
+    case adSeekAfter: p = rsFirstLive(*d_, upper, 1); break;
+    case adSeekBeforeEQ: p = rsFirstLive(*d_, upper - 1, -1); break;
+    case adSeekBefore: p = rsFirstLive(*d_, lower - 1, -1); break;
+    default: Raise(adErrInvalidArgument, "Unknown seek option");
+    }
+    d_->pos = p < 0 ? n : p;
+}
+
+// ---- Changes -------------------------------------------------------------------------------------
+EditModeEnum Recordset::EditMode() const { return d_->editMode; }
+
+void Recordset::AddNew() {
+    d_->RequireOpen();
+    if (!d_->updatable) Raise(adErrFeatureNotAvailable, "Current Recordset does not support updating.");
+    rsFlushEdit(*this, *d_);
+    d_->editCells.assign(d_->fields.size(), Cell());
+    d_->editSet.assign(d_->fields.size(), false);
+    d_->editMode = adEditAdd;
+}
+
+void Recordset::CancelUpdate() {
+    d_->RequireOpen();
+    d_->editMode = adEditNone;
+    d_->editCells.clear();
+    d_->editSet.clear();
+}
+
+namespace {
+
+std::string rsReturning(const RecordsetData& d) {
+    std::string r = " RETURNING _rowid_";
+    for (const FieldInfo& f : d.fields) r += ", [" + f.baseColumn + "]";
+    return r;
+}
+
+void rsReadReturned(RecordsetData& d, sqlite3_stmt* st, Row& row) {
+    row.rowid = sqlite3_column_int64(st, 0);
+    row.cells.resize(d.fields.size());
+    for (size_t f = 0; f < d.fields.size(); ++f) row.cells[f] = ColumnCell(st, static_cast<int>(f + 1));
+}
+
+// Puts the row at its place in the index order; answers its position.
+long rsPlace(RecordsetData& d, std::uint32_t row, long current) {
+    if (current >= 0) d.order.erase(d.order.begin() + current);
+    if (d.indexFields.empty()) {
+        if (current >= 0) {
+            d.order.insert(d.order.begin() + current, row);
+            return current;
+        }
+        d.order.push_back(row);
+        return static_cast<long>(d.order.size()) - 1;
+    }
+    auto it = std::upper_bound(d.order.begin(), d.order.end(), row, [&](std::uint32_t a, std::uint32_t b) {
+        return d.CompareRows(d.rows[a], d.rows[b]) < 0;
+    });
+    long p = static_cast<long>(it - d.order.begin());
+    d.order.insert(it, row);
+    return p;
+}
+
+}   // namespace
+
+void Recordset::Update() {
+    d_->RequireOpen();
+    RecordsetData& d = *d_;
+    if (d.editMode == adEditNone) return;
+    ConnectionData& c = *d.conn;
+    std::vector<long> set;
+    for (size_t f = 0; f < d.fields.size(); ++f)
+        if (d.editSet[f]) set.push_back(static_cast<long>(f));
+    if (d.editMode == adEditAdd) {
+        std::string sql = "INSERT INTO [" + d.table + "]";
+        if (set.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string cols, vals;
+            for (size_t k = 0; k < set.size(); ++k) {
+                cols += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "]";
+                vals += (k ? ", ?" : "?") + std::to_string(k + 1);
+            }
+            sql += " (" + cols + ") VALUES (" + vals + ")";
+        }
+        sql += rsReturning(d);
+        Row row;
+        {
+            auto st = c.Prepare(sql);
+            for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
+            int rc = sqlite3_step(st.get());
+            if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+            rsReadReturned(d, st.get(), row);
+            rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+        }
+        d.rows.push_back(std::move(row));
+        std::uint32_t r = static_cast<std::uint32_t>(d.rows.size() - 1);
+        d.pos = rsPlace(d, r, -1);
+        ++d.live;
+    } else {
+        Row& cur = d.Current();
+        if (!set.empty()) {
+            std::string sql = "UPDATE [" + d.table + "] SET ";
+            for (size_t k = 0; k < set.size(); ++k)
+                sql += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "] = ?" + std::to_string(k + 1);
+            sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1) + rsReturning(d);
+            Row row;
+            {
+                auto st = c.Prepare(sql);
+                for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
+                sqlite3_bind_int64(st.get(), static_cast<int>(set.size() + 1), cur.rowid);
+                int rc = sqlite3_step(st.get());
+                if (rc == SQLITE_DONE) Raise(adErrUpdateFailed, "Row cannot be located for updating.");
+                if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+                rsReadReturned(d, st.get(), row);
+                rc = sqlite3_step(st.get());
+                if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
+            }
+            std::uint32_t r = d.order[d.pos];
+            d.rows[r] = std::move(row);
+            if (!d.indexFields.empty()) d.pos = rsPlace(d, r, d.pos);
+        }
+    }
+    d.editMode = adEditNone;
+    d.editCells.clear();
+    d.editSet.clear();
+}
+
+void Recordset::Delete(AffectEnum affect) {
+    d_->RequireOpen();
+    RecordsetData& d = *d_;
+    if (affect != adAffectCurrent) Raise(adErrFeatureNotAvailable, "Only the current row can be deleted");
+    if (!d.updatable) Raise(adErrFeatureNotAvailable, "Current Recordset does not support updating.");
+    if (d.editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    Row& cur = d.Current();
+    {
+        auto st = d.conn->Prepare("DELETE FROM [" + d.table + "] WHERE _rowid_ = ?1");
+        sqlite3_bind_int64(st.get(), 1, cur.rowid);
+        int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE) RaiseEngine(d.conn->db, rc, adErrUpdateFailed, "The row cannot be deleted");
+    }
+    d.editMode = adEditNone;
+    d.editCells.clear();
+    d.editSet.clear();
+    cur.deleted = true;
+    cur.cells.clear();
+    cur.cells.shrink_to_fit();
+    --d.live;
+}
+
+// ---- Rows as an array ----------------------------------------------------------------------------
+_variant_t Recordset::GetRows(long rows) {
+    d_->RequireOpen();
+    if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    rsFlushEdit(*this, *d_);
+    std::vector<std::uint32_t> picked;
+    long n = static_cast<long>(d_->order.size());
+    long p = rsFirstLive(*d_, d_->pos, 1);
+    while (p < n && (rows < 0 || static_cast<long>(picked.size()) < rows)) {
+        picked.push_back(d_->order[p]);
+        p = rsFirstLive(*d_, p + 1, 1);
+    }
+    d_->pos = p;
+    SAFEARRAYBOUND b[2];
+    b[0].lLbound = 0;
+    b[0].cElements = static_cast<ULONG>(d_->fields.size());
+    b[1].lLbound = 0;
+    b[1].cElements = static_cast<ULONG>(picked.size());
+    SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 2, b);
+    if (!sa) _com_issue_error(E_OUTOFMEMORY);
+    for (size_t r = 0; r < picked.size(); ++r)
+        for (size_t f = 0; f < d_->fields.size(); ++f) {
+            LONG idx[2] = {static_cast<LONG>(f), static_cast<LONG>(r)};
+            _variant_t v = CellToVariant(d_->rows[picked[r]].cells[f], d_->fields[f]);
+            SafeArrayPutElement(sa, idx, &v);
+        }
+    _variant_t out;
+    out.vt = VT_ARRAY | VT_VARIANT;
+    out.parray = sa;
+    return out;
+}
+
+// ---- Fields --------------------------------------------------------------------------------------
+Fields Recordset::GetFields() const { return Fields(d_.get()); }
+
+long Fields::Count() const { return static_cast<long>(rs_->fields.size()); }
+
+Field Fields::Item(long index) const {
+    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return Field(rs_, index);
+}
+
+long Fields::IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < rs_->fields.size(); ++i)
+        if (SameName(rs_->fields[i].name, name)) return static_cast<long>(i);
+    // "table.column" names a field by its base table and column.
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        std::string t = name.substr(0, dot), c = name.substr(dot + 1);
+        auto strip = [](std::string s) {
+            if (s.size() >= 2 && s.front() == '[' && s.back() == ']') s = s.substr(1, s.size() - 2);
+            return s;
+        };
+        t = strip(t);
+        c = strip(c);
+        for (size_t i = 0; i < rs_->fields.size(); ++i)
+            if (SameName(rs_->fields[i].baseTable, t) && SameName(rs_->fields[i].baseColumn, c)) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+Field Fields::Item(const std::string& name) const {
+    long i = IndexOf(name);
+    if (i < 0) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal: " + name);
+    return Field(rs_, i);
+}
+
+std::string Field::Name() const { return rs_->fields[index_].name; }
+DataTypeEnum Field::Type() const { return rs_->fields[index_].type; }
+long Field::DefinedSize() const { return rs_->fields[index_].definedSize; }
+long Field::Attributes() const { return rs_->fields[index_].attributes; }
+std::string Field::BaseTableName() const { return rs_->fields[index_].baseTable; }
+std::string Field::BaseColumnName() const { return rs_->fields[index_].baseColumn; }
+
+long Field::ActualSize() const {
+    const Cell* c = nullptr;
+    if (rs_->editMode != adEditNone) c = &rs_->editCells[index_];
+    else c = &rs_->Current().cells[index_];
+    switch (c->kind) {
+    case Cell::Null: return 0;
+    case Cell::Text:
+    case Cell::Blob: return static_cast<long>(c->s.size());
+    default: return rs_->fields[index_].definedSize;
+    }
+}
+
+_variant_t Field::Value() const {
+    rs_->RequireOpen();
+    if (rs_->editMode != adEditNone) return CellToVariant(rs_->editCells[index_], rs_->fields[index_]);
+    return CellToVariant(rs_->Current().cells[index_], rs_->fields[index_]);
+}
+
+_variant_t Field::OriginalValue() const {
+    rs_->RequireOpen();
+    if (rs_->editMode == adEditAdd) {
+        _variant_t v;
+        v.vt = VT_NULL;
+        return v;
+    }
+    return CellToVariant(rs_->Current().cells[index_], rs_->fields[index_]);
+}
+
+void Field::PutValue(const _variant_t& value) {
+    rs_->RequireOpen();
+    const FieldInfo& f = rs_->fields[index_];
+    if (!(f.attributes & adFldUpdatable))
+        Raise(adErrFeatureNotAvailable, "Field '" + f.name + "' cannot be updated.");
+    Cell c = VariantToCell(value, f.type);
+    if ((f.type == adVarWChar || f.type == adWChar) && c.kind == Cell::Text && f.definedSize > 0) {
+        // The defined size counts characters.
+        long chars = 0;
+        for (unsigned char ch : c.s)
+            if ((ch & 0xC0) != 0x80) ++chars;
+        if (chars > f.definedSize)
+            _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");
+    }
+    if (rs_->editMode == adEditNone) {
+        rs_->editCells = rs_->Current().cells;
+        rs_->editSet.assign(rs_->fields.size(), false);
+        rs_->editMode = adEditInProgress;
+    }
+    rs_->editCells[index_] = std::move(c);
+    rs_->editSet[index_] = true;
+}
+
+// ---- Static sets (schema rowsets) ----------------------------------------------------------------
+RecordsetPtr MakeStaticRecordset(const std::vector<FieldInfo>& fields, std::vector<std::vector<Cell>> rows) {
+    RecordsetPtr rs = Recordset::Create();
+    RecordsetData& d = *rs->Data();
+    d.fields = fields;
+    for (auto& r : rows) {
+        Row row;
+        row.rowid = static_cast<std::int64_t>(d.rows.size() + 1);
+        row.cells = std::move(r);
+        d.rows.push_back(std::move(row));
+    }
+    d.order.resize(d.rows.size());
+    for (size_t i = 0; i < d.rows.size(); ++i) d.order[i] = static_cast<std::uint32_t>(i);
+    d.live = static_cast<long>(d.rows.size());
+    d.cursor = adOpenStatic;
+    d.lock = adLockReadOnly;
+    d.state = adStateOpen;
+    return rs;
+}
+
+// ---- Command -------------------------------------------------------------------------------------
+CommandPtr Command::Create() { return CommandPtr(new Command()); }
+
+ParameterPtr Command::CreateParameter(const std::string& name, DataTypeEnum type, ParameterDirectionEnum direction,
+                                      long size, const _variant_t& value) {
+    auto p = std::make_shared<Parameter>();
+    p->Name = name;
+    p->Type = type;
+    p->Direction = direction;
+    p->Size = size;
+    p->Value = value;
+    return p;
+}
+
+ParameterPtr Parameters::Item(long index) const {
+    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return items_[static_cast<size_t>(index)];
+}
+
+ParameterPtr Parameters::Item(const std::string& name) const {
+    for (const auto& p : items_)
+        if (SameName(p->Name, name)) return p;
+    Raise(adErrItemNotFound, "Item cannot be found in the collection: " + name);
+}
+
+void Parameters::Delete(long index) {
+    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    items_.erase(items_.begin() + index);
+}
+
+void Command::RefreshParameters() {
+    parameters_.Clear();
+    std::vector<std::pair<std::string, long>> declared;
+    std::string name;
+    if (connection_ && connection_->State() && type_ != adCmdText) {
+        if (auto q = connection_->Data()->FindStoredQuery(text_)) declared = q->parameters;
+    }
+    if (declared.empty())
+        for (const auto& p : JetParameterDeclarations(text_)) declared.push_back({p.name, JetTypeOfParameterName(p.type)});
+    for (const auto& [n, t] : declared) parameters_.Append(CreateParameter(n, static_cast<DataTypeEnum>(t)));
+}
+
+RecordsetPtr Command::Execute(long* recordsAffected) {
+    if (!connection_ || !connection_->State()) Raise(adErrInvalidConnection, "The command has no open connection");
+    ResolvedSource r = ResolveSource(*connection_->Data(), text_, type_, parameters_.All());
+    RecordsetPtr rs = Recordset::Create();
+    rsOpenResolved(*rs->Data(), connection_, std::move(r), adOpenStatic, adLockReadOnly, type_, text_, recordsAffected);
+    return rs;
+}
+
+}   // namespace ado
