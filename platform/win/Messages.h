@@ -1,0 +1,125 @@
+#pragma once
+// Windows without a screen, message queues and registered messages.
+//
+// A window is a handle (HWND, an opaque number never reused) bound to a message handler object;
+// it belongs to the thread that created it, and its handler runs only on that thread. Every thread
+// that creates a window, reads its queue or sends a message has a message queue of its own.
+//
+// PostMessage and PostThreadMessage append to the owning thread's queue; GetMessage/PeekMessage
+// take them in order and DispatchMessage hands them to the window's handler. SendMessage calls the
+// handler directly on the same thread; to a window of another thread it waits until that thread
+// has handled the message (while waiting, messages sent to the waiting thread are handled, so two
+// threads may send to each other). A thread handles messages sent to it inside GetMessage,
+// PeekMessage and its own SendMessage calls. When a thread ends, its windows go and senders still
+// waiting on it get 0.
+#include "platform/win/wintypes.h"
+
+#include <functional>
+
+struct WindowObject;
+using HWND = WindowObject*;
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
+
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT PM_NOYIELD = 0x0002;
+
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+
+// Every window: PostMessage and SendMessage deliver to each existing window in creation order.
+inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(std::uintptr_t{0xFFFF});
+
+namespace win {
+
+// What a window does with its messages.
+class MessageHandler {
+public:
+    virtual ~MessageHandler() = default;
+    virtual LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// A handler made of a function, for small windows.
+class FunctionHandler : public MessageHandler {
+public:
+    using Function = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+    explicit FunctionHandler(Function f) : f_(std::move(f)) {}
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return f_ ? f_(hwnd, message, wParam, lParam) : 0;
+    }
+
+private:
+    Function f_;
+};
+
+// Creates a window of the calling thread for the handler (which the caller keeps alive until the
+// window is destroyed). The handler receives WM_CREATE first; answering -1 refuses the window and
+// the result is null. The name is for finding and diagnostics only.
+HWND createWindow(MessageHandler* handler, const char* name = nullptr);
+
+} // namespace win
+
+// Destroys a window of the calling thread; its handler receives WM_DESTROY. Messages still queued
+// for it are dropped when they come up.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+// The owning thread's id (and 1 as the process id when asked).
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+// The default handling: nothing, result 0.
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A process-wide number from 0xC000 for a name; names match without regard to case. 0 for a null
+// or empty name and when the table is full.
+UINT RegisterWindowMessage(LPCSTR name);
+inline UINT RegisterWindowMessageA(LPCSTR name) { return RegisterWindowMessage(name); }
+
+// hwnd null: a thread message to the calling thread.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
+// FALSE (ERROR_INVALID_THREAD_ID) when the thread has no message queue.
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+inline BOOL PostThreadMessageA(DWORD t, UINT m, WPARAM w, LPARAM l) { return PostThreadMessage(t, m, w, l); }
+// The handler's result; 0 for a window that does not exist (ERROR_INVALID_WINDOW_HANDLE).
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
+// As SendMessage, giving up after the timeout: 0 with ERROR_TIMEOUT (the message is still handled
+// later, its result dropped). Nonzero on success, with the handler's result in *result.
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                           DWORD_PTR* result);
+inline LRESULT SendMessageTimeoutA(HWND h, UINT m, WPARAM w, LPARAM l, UINT f, UINT t, DWORD_PTR* r)
+{
+    return SendMessageTimeout(h, m, w, l, f, t, r);
+}
+
+// Waits for a posted message for the filter (hwnd null: any message of the thread; (HWND)-1: thread
+// messages only; min and max 0: every message). FALSE for WM_QUIT, -1 for an invalid window.
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+inline BOOL GetMessageA(LPMSG m, HWND h, UINT a, UINT b) { return GetMessage(m, h, a, b); }
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+inline BOOL PeekMessageA(LPMSG m, HWND h, UINT a, UINT b, UINT r) { return PeekMessage(m, h, a, b, r); }
+// Calls the handler of the message's window; 0 for thread messages and gone windows.
+LRESULT DispatchMessage(const MSG* msg);
+inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
+// Makes the calling thread's GetMessage answer WM_QUIT (with the code as wParam) once no other
+// posted message is waiting.
+void PostQuitMessage(int exitCode);

@@ -1,0 +1,85 @@
+#include "platform/win/CodePage.h"
+
+#include "platform/win/WinBase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePage, FileCodePagesMapTheirSpecialCharacters)
+{
+    const struct {
+        UINT codePage;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {1252, "\x80", "\xe2\x82\xac"},                // euro sign
+        {1252, "\xb0", "\xc2\xb0"},                    // degree sign
+        {1252, "\x93q\x94", "\xe2\x80\x9cq\xe2\x80\x9d"}, // curly quotes
+        {1252, "\xe9\xdf", "\xc3\xa9\xc3\x9f"},
+        {1252, "\x81\x8d", "\xc2\x81\xc2\x8d"},        // undefined bytes keep their value
+        {437, "\xc9\xcd\xbb", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"}, // double box corners and line
+        {437, "\xb3\xc4\xc5", "\xe2\x94\x82\xe2\x94\x80\xe2\x94\xbc"},
+        {437, "\xf8", "\xc2\xb0"},                     // degree sign in 437
+        {850, "\xf8\x82", "\xc2\xb0\xc3\xa9"},
+        {850, "\xb8", "\xc2\xa9"},                     // 850 has the copyright sign where 437 draws a box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(win::codePageToUtf8(c.codePage, c.bytes), c.utf8);
+        bool lost = true;
+        EXPECT_EQ(win::utf8ToCodePage(c.codePage, c.utf8, '?', &lost), c.bytes);
+        EXPECT_FALSE(lost);
+    }
+    EXPECT_EQ(win::AnsiFileToUtf8("5\xb0 \x80"), "5\xc2\xb0 \xe2\x82\xac");
+    EXPECT_EQ(win::OemFileToUtf8("\xcd"), "\xe2\x95\x90");
+
+    // What a code page lacks becomes the default character, and the caller is told.
+    bool lost = false;
+    EXPECT_EQ(win::Utf8ToAnsiFile("a\xce\xa9" "b\xe2\x95\x90", '#', &lost), "a#b#");
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(win::Utf8ToOemFile("\xe2\x82\xac", 437, '?', &lost), "?");
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(win::Utf8ToAnsiFile("bad \xff utf8", '?', &lost), "bad ? utf8");
+    EXPECT_TRUE(win::isSupportedCodePage(1252));
+    EXPECT_FALSE(win::isSupportedCodePage(4242));
+    EXPECT_EQ(win::codePageToUtf8(4242, "abc"), "");
+}
+
+TEST(CodePage, WideConversionsFollowTheSizeProtocol)
+{
+    // CP_ACP is UTF-8: a character outside the BMP takes two UTF-16 units.
+    const char* text = "\xc3\xa9\xf0\x9f\x98\x80!";
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0), 5); // with the zero
+    char16_t wide[8] = {};
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 8), 5);
+    EXPECT_EQ(std::u16string(wide), u"\u00e9\U0001F600!");
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 4), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "a\xff", 2, wide, 8), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "a\xff", 2, wide, 8), 2);
+    EXPECT_EQ(wide[1], u'\uFFFD');
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "\x80", 1, wide, 8), 1);
+    EXPECT_EQ(wide[0], u'\u20AC');
+
+    const char16_t* w = u"\u00b0\u20ac\u0416";
+    char out[16] = {};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr), 8);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 16, nullptr, nullptr), 8);
+    EXPECT_STREQ(out, "\xc2\xb0\xe2\x82\xac\xd0\x96");
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 7, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    BOOL used = FALSE;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 16, nullptr, &used), 0); // not for UTF-8
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, w, 3, out, 16, "*", &used), 3);
+    EXPECT_EQ(std::string(out, 3), "\xb0\x80*");
+    EXPECT_TRUE(used);
+    const char16_t lone[] = {u'a', 0xD800, u'b'};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, 3, out, 16, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 3, out, 16, nullptr, nullptr), 5);
+    EXPECT_EQ(std::string(out, 5), "a\xef\xbf\xbd" "b");
+}
+
+} // namespace
