@@ -1,0 +1,294 @@
+#include "platform/com/ClassFactory.h"
+
+#include "platform/win/Registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::string cfFold(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+struct CfEntry {
+    ComClassTable::ClassInfo info;
+    ComCreateFunction create;
+};
+
+// The process-wide class table.
+struct CfTable {
+    std::mutex lock;
+    std::map<CLSID, CfEntry> classes;
+    std::map<std::string, CLSID> progIds;            // folded ProgID -> CLSID
+    std::map<std::string, int> hiddenProgIds;        // folded ProgID -> nesting count
+    std::map<CLSID, int> hiddenClsids;
+
+    bool hidden(const CfEntry& e) const {
+        if (hiddenClsids.count(e.info.clsid)) return true;
+        return !e.info.progId.empty() && hiddenProgIds.count(cfFold(e.info.progId));
+    }
+    const CfEntry* find(REFCLSID clsid) const {
+        auto it = classes.find(clsid);
+        if (it == classes.end() || hidden(it->second)) return nullptr;
+        return &it->second;
+    }
+};
+
+CfTable& cfTable() {
+    static CfTable* table = new CfTable();   // lives until the process ends; classes register from static objects
+    return *table;
+}
+
+// The class object CoGetClassObject hands out: forwards to the table's creation function.
+class CfClassFactory final : public ComObject<IClassFactory> {
+public:
+    explicit CfClassFactory(ComCreateFunction create) : create_(std::move(create)) {}
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        return create_(outer, riid, ppv);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    ComCreateFunction create_;
+};
+
+struct CfThreadState {
+    int count = 0;
+    DWORD model = 0;
+};
+thread_local CfThreadState cfThread;
+
+}  // namespace
+
+HRESULT ComClassTable::Register(REFCLSID clsid, std::string_view progId, ComCreateFunction create,
+                                std::string_view description) {
+    if (!create || clsid == CLSID_NULL) return E_INVALIDARG;
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    std::string folded = cfFold(progId);
+    if (!progId.empty()) {
+        auto it = t.progIds.find(folded);
+        if (it != t.progIds.end() && !(it->second == clsid)) return E_INVALIDARG;
+    }
+    auto old = t.classes.find(clsid);
+    if (old != t.classes.end() && !old->second.info.progId.empty()) t.progIds.erase(cfFold(old->second.info.progId));
+    t.classes[clsid] = CfEntry{ClassInfo{clsid, std::string(progId), std::string(description)}, std::move(create)};
+    if (!progId.empty()) t.progIds[folded] = clsid;
+    return S_OK;
+}
+
+HRESULT ComClassTable::Unregister(REFCLSID clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.classes.find(clsid);
+    if (it == t.classes.end()) return S_FALSE;
+    if (!it->second.info.progId.empty()) t.progIds.erase(cfFold(it->second.info.progId));
+    t.classes.erase(it);
+    return S_OK;
+}
+
+bool ComClassTable::IsRegistered(REFCLSID clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    return t.find(clsid) != nullptr;
+}
+
+std::vector<ComClassTable::ClassInfo> ComClassTable::Classes() {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    std::vector<ClassInfo> r;
+    for (auto& [id, e] : t.classes)
+        if (!t.hidden(e)) r.push_back(e.info);
+    return r;
+}
+
+HRESULT ComClassTable::RegisterServer(REFCLSID clsid) {
+    ClassInfo info;
+    {
+        CfTable& t = cfTable();
+        std::lock_guard<std::mutex> g(t.lock);
+        const CfEntry* e = t.find(clsid);
+        if (!e) return REGDB_E_CLASSNOTREG;
+        info = e->info;
+    }
+    std::string id = GuidToString(clsid);
+    win::RegKey key;
+    if (key.create(HKEY_CLASSES_ROOT, "CLSID\\" + id) != ERROR_SUCCESS) return SELFREG_E_CLASS;
+    if (key.writeString("", info.description) != ERROR_SUCCESS) return SELFREG_E_CLASS;
+    win::RegKey inproc;
+    if (inproc.create(key.handle(), "InprocServer32") != ERROR_SUCCESS ||
+        inproc.writeString("", "libplatform.so") != ERROR_SUCCESS ||
+        inproc.writeString("ThreadingModel", "Apartment") != ERROR_SUCCESS)
+        return SELFREG_E_CLASS;
+    if (!info.progId.empty()) {
+        win::RegKey progIdKey, sub;
+        if (sub.create(key.handle(), "ProgID") != ERROR_SUCCESS || sub.writeString("", info.progId) != ERROR_SUCCESS)
+            return SELFREG_E_CLASS;
+        sub.close();
+        if (progIdKey.create(HKEY_CLASSES_ROOT, info.progId) != ERROR_SUCCESS ||
+            progIdKey.writeString("", info.description) != ERROR_SUCCESS ||
+            sub.create(progIdKey.handle(), "CLSID") != ERROR_SUCCESS || sub.writeString("", id) != ERROR_SUCCESS)
+            return SELFREG_E_CLASS;
+    }
+    return S_OK;
+}
+
+HRESULT ComClassTable::UnregisterServer(REFCLSID clsid) {
+    std::string progId;
+    {
+        CfTable& t = cfTable();
+        std::lock_guard<std::mutex> g(t.lock);
+        auto it = t.classes.find(clsid);
+        if (it != t.classes.end()) progId = it->second.info.progId;
+    }
+    win::RegKey root;
+    if (root.open(HKEY_CLASSES_ROOT, "CLSID", KEY_ALL_ACCESS) == ERROR_SUCCESS)
+        root.deleteSubKey(GuidToString(clsid), true);
+    if (!progId.empty()) {
+        win::RegKey classes;
+        if (classes.open(HKEY_CLASSES_ROOT, "", KEY_ALL_ACCESS) == ERROR_SUCCESS) classes.deleteSubKey(progId, true);
+    }
+    return S_OK;
+}
+
+void ComClassTable::HideClass(std::string_view progId) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    ++t.hiddenProgIds[cfFold(progId)];
+}
+
+void ComClassTable::HideClass(REFCLSID clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    ++t.hiddenClsids[clsid];
+}
+
+void ComClassTable::RestoreClass(std::string_view progId) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.hiddenProgIds.find(cfFold(progId));
+    if (it != t.hiddenProgIds.end() && --it->second <= 0) t.hiddenProgIds.erase(it);
+}
+
+void ComClassTable::RestoreClass(REFCLSID clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.hiddenClsids.find(clsid);
+    if (it != t.hiddenClsids.end() && --it->second <= 0) t.hiddenClsids.erase(it);
+}
+
+void ComClassTable::RestoreAllClasses() {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    t.hiddenProgIds.clear();
+    t.hiddenClsids.clear();
+}
+
+ComCreateFunction ComClassTable::Creator(REFCLSID clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    const CfEntry* e = t.find(clsid);
+    return e ? e->create : ComCreateFunction();
+}
+
+bool ComClassTable::FindProgID(std::string_view progId, CLSID* clsid) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    std::string folded = cfFold(progId);
+    if (t.hiddenProgIds.count(folded)) return false;
+    auto it = t.progIds.find(folded);
+    if (it == t.progIds.end() || !t.find(it->second)) return false;
+    if (clsid) *clsid = it->second;
+    return true;
+}
+
+bool ComClassTable::FindCLSID(REFCLSID clsid, std::string* progId) {
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    const CfEntry* e = t.find(clsid);
+    if (!e) return false;
+    if (progId) *progId = e->info.progId;
+    return true;
+}
+
+// ---- The platform's creation calls --------------------------------------------------------------
+
+HRESULT CLSIDFromProgID(const char* progId, LPCLSID lpclsid) {
+    if (!progId || !lpclsid) return E_INVALIDARG;
+    if (!ComClassTable::FindProgID(progId, lpclsid)) {
+        *lpclsid = CLSID_NULL;
+        return CO_E_CLASSSTRING;
+    }
+    return S_OK;
+}
+
+HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
+    if (!lpszProgID || !lpclsid) return E_INVALIDARG;
+    return CLSIDFromProgID(_bstr_t(lpszProgID).str().c_str(), lpclsid);
+}
+
+HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
+    if (!lplpszProgID) return E_INVALIDARG;
+    *lplpszProgID = nullptr;
+    std::string progId;
+    if (!ComClassTable::FindCLSID(clsid, &progId)) return REGDB_E_CLASSNOTREG;
+    if (progId.empty()) return REGDB_E_CLASSNOTREG;
+    std::u16string w = Utf8ToUtf16(progId);
+    auto* buf = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
+    if (!buf) return E_OUTOFMEMORY;
+    std::copy(w.begin(), w.end(), buf);
+    buf[w.size()] = 0;
+    *lplpszProgID = buf;
+    return S_OK;
+}
+
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    ComCreateFunction create = ComClassTable::Creator(rclsid);
+    if (!create) return REGDB_E_CLASSNOTREG;
+    HRESULT hr = create(pUnkOuter, riid, ppv);
+    if (FAILED(hr)) *ppv = nullptr;
+    return hr;
+}
+
+HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    ComCreateFunction create = ComClassTable::Creator(rclsid);
+    if (!create) return REGDB_E_CLASSNOTREG;
+    auto* factory = new CfClassFactory(std::move(create));
+    factory->AddRef();
+    HRESULT hr = factory->QueryInterface(riid, ppv);
+    factory->Release();
+    return hr;
+}
+
+HRESULT CoInitializeEx(void*, DWORD dwCoInit) {
+    DWORD model = dwCoInit & COINIT_APARTMENTTHREADED;
+    if (cfThread.count > 0) {
+        if (cfThread.model != model) return RPC_E_CHANGED_MODE;
+        ++cfThread.count;
+        return S_FALSE;
+    }
+    cfThread.model = model;
+    cfThread.count = 1;
+    return S_OK;
+}
+
+HRESULT CoInitialize(void* pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+
+void CoUninitialize() {
+    if (cfThread.count > 0) --cfThread.count;
+}
+
+HRESULT OleInitialize(void* pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+void OleUninitialize() { CoUninitialize(); }
+int CoInitializeCount() { return cfThread.count; }
