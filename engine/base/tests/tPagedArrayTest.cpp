@@ -30,7 +30,9 @@ TEST(tValuePageArray, PagesAndDirectoriesFollowTheCount)
         EXPECT_EQ(a.DirectoryCount(), c.directories) << c.count;
         EXPECT_EQ(a.PagesInLastDirectory(), c.pagesInLast) << c.count;
         for (std::uint32_t i = 0; i < c.count; i += 61) ASSERT_EQ(a[i], i);
-        if (c.count) EXPECT_EQ(a[c.count - 1], c.count - 1);
+        if (c.count) {
+            EXPECT_EQ(a[c.count - 1], c.count - 1);
+        }
     }
 }
 
