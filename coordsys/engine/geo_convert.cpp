@@ -1,0 +1,317 @@
+// Position conversions through a slot: WGS-84 to local and back, local to grid and back, geoid
+// heights, the adjustments on demand, convergence and scale factors.
+#include "coordsys/engine/geo_engine.h"
+#include "coordsys/engine/geo_modules.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kConvDegrees = 180.0 / M_PI;
+
+bool convHasGeoid(const geo_slot& s) { return s.geoid.kind && s.geoid.kind() != 0; }
+
+std::int16_t convSeparation(const geo_slot& s, const geo_position* p, double* n)
+{
+    if (!s.geoid.separation) {
+        *n = 0;
+        return 0;
+    }
+    return s.geoid.separation(s.geoid_instance, p, n);
+}
+
+std::int16_t convCheckProjection(std::int16_t slot, geo_slot*& s)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    s = geo_slot_record(slot);
+    return s->projection.to_grid ? 0 : GEO_ERR_NO_PROJECTION;
+}
+
+} // namespace
+
+std::uint8_t geo_in_working_area(std::int16_t slot, const geo_position* p)
+{
+    if (geo_check_slot(slot) < 0)
+        return 0;
+    const geo_slot& s = *geo_slot_record(slot);
+    if (!s.area_limited)
+        return 1;
+    double lon = p->longitude < 0 ? p->longitude + 2 * M_PI : p->longitude;
+    if (p->latitude < s.area_south || p->latitude > s.area_north)
+        return 0;
+    if (s.area_west > s.area_east)
+        return lon >= s.area_west || lon <= s.area_east;
+    return lon >= s.area_west && lon <= s.area_east;
+}
+
+std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_position* local)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    if (!geo_in_working_area(slot, wgs84))
+        return GEO_ERR_OUTSIDE_AREA;
+    const bool geoid = convHasGeoid(s);
+    if (wgs84->height_valid && !wgs84->orthometric_valid && geoid) {
+        double n = 0;
+        if ((r = convSeparation(s, wgs84, &n)) < 0)
+            return r;
+        wgs84->orthometric_height = wgs84->height - n;
+        wgs84->orthometric_valid = 1;
+    }
+    if ((r = s.datum.wgs84_to_local(s.datum_instance, wgs84, local)) < 0)
+        return r;
+    if (local->height_valid && !geoid) {
+        local->orthometric_height = local->height;
+        local->orthometric_valid = 1;
+    }
+    if (s.transformation.present && (r = transformation_forward(s.transformation.instance, local)) < 0)
+        return r;
+    return 0;
+}
+
+std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, geo_position* wgs84)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    if (!geo_in_working_area(slot, local))
+        return GEO_ERR_OUTSIDE_AREA;
+    if (local->height_valid) {
+        geo_position copy = *local;
+        if (s.transformation.present && (r = transformation_reverse(s.transformation.instance, &copy)) < 0)
+            return r;
+        if ((r = s.datum.local_to_wgs84(s.datum_instance, &copy, wgs84)) < 0)
+            return r;
+        wgs84->orthometric_valid = 0;
+        return 0;
+    }
+    if (!local->orthometric_valid)
+        return GEO_ERR_NO_VALID_HEIGHT;
+
+    const bool geoid = convHasGeoid(s);
+    double h = local->orthometric_height;
+    double n = 0;
+    geo_position copy;
+    for (int i = 0; i < 5; ++i) {
+        copy = *local;
+        copy.height = h;
+        copy.height_valid = 1;
+        if (s.transformation.present && (r = transformation_reverse(s.transformation.instance, &copy)) < 0)
+            return r;
+        double correction;
+        if (geoid) {
+            if ((r = s.datum.local_to_wgs84(s.datum_instance, &copy, wgs84)) < 0)
+                return r;
+            if ((r = convSeparation(s, wgs84, &n)) < 0)
+                return r;
+            correction = (wgs84->orthometric_height + n) - wgs84->height;
+        } else {
+            correction = copy.orthometric_height - copy.height;
+        }
+        h += correction;
+        if (std::fabs(correction) < 1e-5)
+            break;
+    }
+    if (geoid) {
+        wgs84->height = wgs84->orthometric_height + n;
+        wgs84->height_valid = 1;
+    } else {
+        if ((r = s.datum.local_to_wgs84(s.datum_instance, &copy, wgs84)) < 0)
+            return r;
+        wgs84->orthometric_valid = 0;
+    }
+    return 0;
+}
+
+std::int16_t geo_to_grid(std::int16_t slot, const geo_position* local, grid_position* grid)
+{
+    geo_slot* s = nullptr;
+    std::int16_t r = convCheckProjection(slot, s);
+    if (r < 0)
+        return r;
+    if (!geo_in_working_area(slot, local))
+        return GEO_ERR_OUTSIDE_AREA;
+    r = s->projection.to_grid(s->projection_instance, local, grid);
+    return r < 0 ? r : 0;
+}
+
+std::int16_t geo_to_geographic(std::int16_t slot, const grid_position* grid, geo_position* local)
+{
+    geo_slot* s = nullptr;
+    std::int16_t r = convCheckProjection(slot, s);
+    if (r < 0)
+        return r;
+    r = s->projection.to_geographic(s->projection_instance, grid, local);
+    return r < 0 ? r : 0;
+}
+
+std::int16_t geo_height_from_orthometric(std::int16_t slot, geo_position* p)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    double n = 0;
+    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
+        return r;
+    p->height = p->orthometric_height + n;
+    p->height_valid = 1;
+    return 0;
+}
+
+std::int16_t geo_orthometric_from_height(std::int16_t slot, geo_position* p)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    double n = 0;
+    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
+        return r;
+    p->orthometric_height = p->height - n;
+    p->orthometric_valid = 1;
+    return 0;
+}
+
+std::int16_t geo_horizontal_apply(std::int16_t slot, double* ne)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.horizontal.present ? horizontal_apply(s.horizontal.instance, ne) : GEO_ERR_NO_HORIZONTAL;
+}
+
+std::int16_t geo_horizontal_remove(std::int16_t slot, double* ne)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.horizontal.present ? horizontal_remove(s.horizontal.instance, ne) : GEO_ERR_NO_HORIZONTAL;
+}
+
+std::int16_t geo_vertical_apply(std::int16_t slot, grid_position* g)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.vertical.present ? vertical_apply(s.vertical.instance, g) : GEO_ERR_NO_VERTICAL;
+}
+
+std::int16_t geo_vertical_remove(std::int16_t slot, grid_position* g)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.vertical.present ? vertical_remove(s.vertical.instance, g) : GEO_ERR_NO_VERTICAL;
+}
+
+std::int16_t geo_transformation_forward(std::int16_t slot, geo_position* p)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.transformation.present ? transformation_forward(s.transformation.instance, p) : GEO_ERR_NO_TRANSFORMATION;
+}
+
+std::int16_t geo_transformation_reverse(std::int16_t slot, geo_position* p)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_slot& s = *geo_slot_record(slot);
+    return s.transformation.present ? transformation_reverse(s.transformation.instance, p) : GEO_ERR_NO_TRANSFORMATION;
+}
+
+std::int16_t geo_grid_convergence(std::int16_t slot, const geo_position* local, double* convergence)
+{
+    geo_slot* s = nullptr;
+    std::int16_t r = convCheckProjection(slot, s);
+    if (r < 0)
+        return r;
+    grid_position g;
+    if ((r = s->projection.to_grid(s->projection_instance, local, &g)) < 0)
+        return r;
+    // Grid north as a short chord centred on the point. Its azimuth at the point is the mean of
+    // the chord's azimuth at its start and its reversed azimuth at its end: the meridians converge
+    // along the chord, and either end alone would be off by half of that.
+    geo_position p1, p2;
+    grid_position probe = g;
+    probe.north = g.north - 5.0;
+    if ((r = s->projection.to_geographic(s->projection_instance, &probe, &p1)) < 0)
+        return r;
+    probe.north = g.north + 5.0;
+    if ((r = s->projection.to_geographic(s->projection_instance, &probe, &p2)) < 0)
+        return r;
+    double az12, az21;
+    double dist;
+    geo_inverse_rudoe(p1.latitude * kConvDegrees, p1.longitude * kConvDegrees, p2.latitude * kConvDegrees,
+                      p2.longitude * kConvDegrees, s->semi_major, s->semi_minor, &dist, &az12, &az21);
+    az12 += 0.5 * std::remainder((az21 - M_PI) - az12, 2 * M_PI);
+    az12 = std::remainder(az12, 2 * M_PI);
+    *convergence = az12;
+    return 0;
+}
+
+std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local, double* k)
+{
+    geo_slot* s = nullptr;
+    std::int16_t r = convCheckProjection(slot, s);
+    if (r < 0)
+        return r;
+    r = s->projection.point_scale_factor(s->projection_instance, local, k);
+    if (r == 0 || r == GEO_ERR_NO_SCALE_FACTOR)
+        return r;
+    grid_position g;
+    if ((r = s->projection.to_grid(s->projection_instance, local, &g)) < 0)
+        return r;
+    g.north += 5.0;
+    geo_position moved;
+    if ((r = s->projection.to_geographic(s->projection_instance, &g, &moved)) < 0)
+        return r;
+    double dist, az12, az21;
+    geo_inverse_rudoe(local->latitude * kConvDegrees, local->longitude * kConvDegrees, moved.latitude * kConvDegrees,
+                      moved.longitude * kConvDegrees, s->semi_major, s->semi_minor, &dist, &az12, &az21);
+    if (dist == 0)
+        return GEO_ERR_NO_SCALE_FACTOR;
+    *k = 5.0 / dist;
+    return 0;
+}
+
+std::int16_t geo_combined_scale_factor(std::int16_t slot, const geo_position* local, double* k)
+{
+    geo_slot* s = nullptr;
+    std::int16_t r = convCheckProjection(slot, s);
+    if (r < 0)
+        return r;
+    // The point factor as geo_point_scale_factor gives it, so that a kind that leaves the factor
+    // to the engine's numeric method has a combined factor too.
+    double point = 0;
+    if ((r = geo_point_scale_factor(slot, local, &point)) < 0)
+        return r;
+    double radius;
+    if (s->radius_given) {
+        radius = s->earth_radius;
+    } else {
+        // Gaussian mean radius of curvature at the latitude.
+        const double e2 = s->eccentricity_squared;
+        const double sn = std::sin(local->latitude);
+        radius = s->semi_major * std::sqrt(1 - e2) / (1 - e2 * sn * sn);
+    }
+    double h;
+    if (local->height_valid)
+        h = local->height;
+    else if (local->orthometric_valid)
+        h = local->orthometric_height;
+    else
+        return GEO_ERR_NO_HEIGHT;
+    *k = point * radius / (radius + h);
+    return 0;
+}

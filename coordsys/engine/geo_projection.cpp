@@ -1,0 +1,49 @@
+// Projection tables by kind and the parameter block head every kind shares.
+#include "coordsys/engine/geo_projection.h"
+#include "coordsys/engine/geo_modules.h"
+
+#include <cmath>
+#include <cstring>
+
+bool geo_projection_read_head(geo_block* block, double params[5])
+{
+    if (block->remaining() < 50)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        block->read_double(params[i]);
+    block->skip(10);
+    return true;
+}
+
+void geo_projection_write_head(std::uint8_t* dest, const double params[5])
+{
+    for (int i = 0; i < 5; ++i)
+        geo_write_double(dest + 8 * i, params[i]);
+    std::memset(dest + 40, 0, 10);
+}
+
+bool geo_projection_normalise(geo_position* out)
+{
+    if (out->longitude > M_PI)
+        out->longitude -= 2 * M_PI;
+    else if (out->longitude < -M_PI)
+        out->longitude += 2 * M_PI;
+    return out->latitude >= -M_PI / 2 && out->latitude <= M_PI / 2;
+}
+
+void geo_projection_reset() { geo_tm_reset(); }
+
+bool geo_projection_table(std::int16_t kind, projection_functions* t)
+{
+    switch (kind) {
+    case 0:
+        *t = projection_functions{};
+        return true;
+    case 14:
+        geo_tm_table(t);
+        return true;
+    default:
+        // The other kinds join this table as their modules are built.
+        return false;
+    }
+}

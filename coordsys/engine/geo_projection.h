@@ -1,0 +1,22 @@
+#pragma once
+// What the projection kinds share: the 50-byte head of their parameter blocks, and the kinds'
+// own entry points.
+#include "coordsys/engine/geo_engine.h"
+#include "coordsys/engine/geo_support.h"
+
+// Reads parameters 0 to 4 from the head and moves past its 50 bytes.
+bool geo_projection_read_head(geo_block* block, double params[5]);
+// Writes parameters 0 to 4 and ten zero bytes (no fixed earth radius).
+void geo_projection_write_head(std::uint8_t* dest, const double params[5]);
+// Longitude into -pi..pi (one step), then false when the latitude lies outside -pi/2..pi/2.
+bool geo_projection_normalise(geo_position* out);
+
+// Transverse Mercator (kind 14).
+void geo_tm_table(projection_functions* table);
+void geo_tm_reset();
+
+// Meridian arc routines on an ellipsoid (a, b); angles in degrees. The length of the meridian
+// between two latitudes, and the latitude reached from lat1 along a meridian (azimuth 0 north or
+// 180 south) after `distance` metres. `order` is the number of series terms in e'^2 after the first.
+double geo_meridian_distance(double a, double b, double lat1, double lat2, int order);
+double geo_meridian_direct(double a, double b, double lat1, double azimuth, double distance, int order);

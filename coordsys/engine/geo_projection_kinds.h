@@ -1,0 +1,153 @@
+#pragma once
+// The projection kinds other than transverse Mercator: the function table of each, and the
+// helpers their modules share (instance pools, the common block head, height carrying).
+#include "coordsys/engine/geo_projection.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Table of a kind (1 to 18 except 14); false for a kind these modules do not implement.
+bool geo_projection_kind_table(std::int16_t kind, projection_functions* table);
+// Clears the pools of every kind below (engine start-up and tests).
+void geo_projection_kinds_reset();
+
+void geo_albers_table(projection_functions* table);      // 1
+void geo_cassini_table(projection_functions* table);     // 2
+void geo_krovak_table(projection_functions* table);      // 3
+void geo_lcc_table(projection_functions* table);         // 4
+void geo_mercator_table(projection_functions* table);    // 5
+void geo_nzmg_table(projection_functions* table);        // 6
+void geo_occ_table(projection_functions* table);         // 7
+void geo_omerc_table(projection_functions* table);       // 8
+void geo_ostereo_table(projection_functions* table);     // 9
+void geo_plane_table(projection_functions* table);       // 10
+void geo_pstereo_table(projection_functions* table);     // 11
+void geo_rdstereo_table(projection_functions* table);    // 12
+void geo_sitecal_table(projection_functions* table);     // 13
+void geo_ukgrid_table(projection_functions* table);      // 15
+void geo_denmark_table(projection_functions* table);     // 16
+void geo_hungarian_table(projection_functions* table);   // 17
+void geo_dstereo_table(projection_functions* table);     // 18
+
+void geo_albers_reset();
+void geo_cassini_reset();
+void geo_lcc_reset();
+void geo_mercator_reset();
+void geo_occ_reset();
+void geo_omerc_reset();
+void geo_ostereo_reset();
+void geo_plane_reset();
+void geo_pstereo_reset();
+void geo_sitecal_reset();
+void geo_ukgrid_reset();
+void geo_denmark_reset();
+void geo_hungarian_reset();
+void geo_dstereo_reset();
+
+// ---- Denmark zone polynomials -------------------------------------------------------------------
+// The polynomial tables of the Danish zones are data that must be supplied before a zone can be
+// opened: until tables are installed for a zone, opening it fails with GEO_DENMARK_ERR_NO_TABLES.
+// A table is (n, coefficients of output 1, reference of input 1, coefficients of output 2,
+// reference of input 2): 2m + 1 doubles with m = (n + 1)(n + 2)/2 + 1. Each window is the open
+// range of the table's inputs (south/north of input 1, then of input 2).
+inline constexpr std::int16_t GEO_DENMARK_ERR_NO_TABLES = -2905;
+struct geo_denmark_zone_tables {
+    const double* forward = nullptr;
+    std::size_t forward_count = 0;
+    double forward_window[4] = {};
+    const double* reverse = nullptr;
+    std::size_t reverse_count = 0;
+    double reverse_window[4] = {};
+};
+// Installs (copies) the tables of zone 1, 2 or 3; null tables remove them. -22 for another zone
+// or a table whose length does not match its degree.
+std::int16_t geo_denmark_set_zone_tables(int zone, const geo_denmark_zone_tables* tables);
+// The zone polynomial: direction 1 forward (UTM to zone grid), -1 reverse. 0, -1 (no direction or
+// the check back missed by 0.06 m or more), -2 (outside the window), or GEO_DENMARK_ERR_NO_TABLES.
+std::int16_t geo_denmark_zone_polynomial(double x, double y, double* out_x, double* out_y, int zone, int direction);
+
+// ---- helpers shared by the kinds ------------------------------------------------------------------
+namespace geokind {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kToDegrees = 57.29577951308232;
+inline constexpr double kToRadians = 0.017453292519943295;
+
+// Into -pi..pi, one step.
+inline double wrap(double x)
+{
+    if (x > kPi)
+        return x - 2 * kPi;
+    if (x < -kPi)
+        return x + 2 * kPi;
+    return x;
+}
+
+inline void carry(const geo_position* in, grid_position* out)
+{
+    out->height = in->height;
+    out->orthometric_height = in->orthometric_height;
+    out->height_valid = in->height_valid;
+    out->orthometric_valid = in->orthometric_valid;
+}
+
+inline void carry(const grid_position* in, geo_position* out)
+{
+    out->height = in->height;
+    out->orthometric_height = in->orthometric_height;
+    out->height_valid = in->height_valid;
+    out->orthometric_valid = in->orthometric_valid;
+}
+
+// A pool of five instance records, each with an `in_use` member.
+template <class R, int N = 5>
+struct Pool {
+    R rec[N];
+
+    int lowestFree() const
+    {
+        for (int i = 0; i < N; ++i)
+            if (!rec[i].in_use)
+                return i;
+        return -1;
+    }
+    // The open record of `instance`, or null with the bad-instance or the not-open code.
+    R* open(std::int16_t instance, std::int16_t badCode, std::int16_t notOpenCode, std::int16_t& code)
+    {
+        if (instance < 0 || instance >= N) {
+            code = badCode;
+            return nullptr;
+        }
+        if (!rec[instance].in_use) {
+            code = notOpenCode;
+            return nullptr;
+        }
+        code = 0;
+        return &rec[instance];
+    }
+    // The record of `instance` whatever its mark (conversion entries), null outside the pool.
+    R* any(std::int16_t instance) { return instance >= 0 && instance < N ? &rec[instance] : nullptr; }
+    void clear()
+    {
+        for (R& r : rec)
+            r = R{};
+    }
+};
+
+// Ellipsoid values of a slot.
+struct Ellipsoid {
+    double a = 0, b = 0, e = 0, e2 = 0;
+};
+inline bool slotEllipsoid(std::int16_t slot, Ellipsoid& out)
+{
+    const geo_slot* s = geo_slot_record(slot);
+    if (!s)
+        return false;
+    out.a = s->semi_major;
+    out.b = s->semi_minor;
+    out.e = s->eccentricity;
+    out.e2 = s->eccentricity_squared;
+    return true;
+}
+
+} // namespace geokind
