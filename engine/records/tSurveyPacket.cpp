@@ -1,0 +1,477 @@
+#include "engine/records/tSurveyPacket.h"
+
+#include "engine/base/tByteBuffer.h"
+#include "engine/base/tTime.h"
+#include "engine/records/PacketStreamIO.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::int32_t PacketReadLongAt(const unsigned char* bytes)
+{
+    std::uint32_t v = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return static_cast<std::int32_t>(v);
+}
+
+void PacketAppendLong(tByteBuffer& out, std::int32_t value)
+{
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    out.Append(b, 4);
+}
+
+// The current local time as the value a feature date or time field stores.
+double PacketLocalNow()
+{
+    tSystemClock clock;
+    tTime now = clock.Now();
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return now.Seconds() + static_cast<double>(local.tm_gmtoff);
+}
+
+}  // namespace
+
+tSurveyPacket::tSurveyPacket(const tSurveyPacket& o) : tPacketBase(o), definition_(o.definition_), size_(o.size_)
+{
+    record_ = o.CopyRecord();
+    tags_ = record_ && definition_->HasTags() ? record_ + size_ - definition_->FieldCount() : nullptr;
+}
+
+tSurveyPacket& tSurveyPacket::operator=(const tSurveyPacket& o)
+{
+    if (this == &o) return *this;
+    ReleaseRecord(1);
+    definition_ = o.definition_;
+    size_ = o.size_;
+    record_ = o.CopyRecord();
+    tags_ = record_ && definition_->HasTags() ? record_ + size_ - definition_->FieldCount() : nullptr;
+    return *this;
+}
+
+tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition)
+{
+    SetDefinition(definition);
+    std::int32_t count = PacketIO::ReadLong(in);
+    if (PacketIO::Failed(in)) return;
+    if (count < 0) {
+        in.SetError(1);
+        return;
+    }
+    // Read in bounded chunks so that a count larger than the data never allocates far beyond it.
+    std::vector<unsigned char> bytes;
+    std::int32_t done = 0;
+    while (done < count && !PacketIO::Failed(in)) {
+        std::int32_t chunk = std::min<std::int32_t>(count - done, 65536);
+        bytes.resize(static_cast<size_t>(done + chunk));
+        std::int32_t before = in.Position();
+        in.Read(bytes.data() + done, chunk, 0);
+        PacketIO::CheckRead(in, before, chunk);
+        done += chunk;
+    }
+    if (!PacketIO::Failed(in)) Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+tSurveyPacket::~tSurveyPacket()
+{
+    ReleaseRecord(1);
+    definition_ = nullptr;
+}
+
+void tSurveyPacket::SetDefinition(const tSurveyPacketDefn* definition)
+{
+    ReleaseRecord(1);
+    definition_ = definition;
+    size_ = static_cast<std::int32_t>(definition->RecordSize());
+    AllocateRecord();
+}
+
+void tSurveyPacket::AllocateRecord()
+{
+    record_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size_ > 0 ? size_ : 1), 1));
+    if (!record_) throw std::bad_alloc();
+    if (definition_->HasObjects())
+        for (int i = 0; i < FieldCount(); ++i) InitField(i);
+    if (definition_->HasTags()) {
+        tags_ = record_ + size_ - FieldCount();
+        std::memset(tags_, 0, static_cast<size_t>(FieldCount()));
+    }
+    AssignPacketDefaults(*this);
+}
+
+void tSurveyPacket::ReleaseRecord(int free)
+{
+    if (record_ && definition_ && definition_->HasObjects())
+        for (int i = 0; i < FieldCount(); ++i) DestroyField(i);
+    if (free) {
+        std::free(record_);
+        record_ = nullptr;
+        tags_ = nullptr;
+    }
+}
+
+unsigned char* tSurveyPacket::CopyRecord() const
+{
+    if (!record_) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size_ > 0 ? size_ : 1)));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, record_, static_cast<size_t>(size_));
+    if (definition_->HasObjects())
+        for (int i = 0; i < FieldCount(); ++i) CopyFieldInto(i, block);
+    return block;
+}
+
+void tSurveyPacket::AdoptRecord(unsigned char* block)
+{
+    ReleaseRecord(1);
+    record_ = block;
+    tags_ = record_ && definition_->HasTags() ? record_ + size_ - FieldCount() : nullptr;
+}
+
+unsigned char* tSurveyPacket::FieldAddress(unsigned char* record, int index) const
+{
+    return record + definition_->FieldOffset(index);
+}
+
+void tSurveyPacket::InitField(int index)
+{
+    unsigned char* p = FieldAddress(index);
+    switch (FieldType(index)) {
+    case ftTime: {
+        double null = kNullReal;
+        std::memcpy(p, &null, 8);
+        break;
+    }
+    case ftString: new (p) tString(); break;
+    case ftByteBuffer:
+    case ftStringPointer: std::memset(p, 0, sizeof(void*)); break;
+    default: break;
+    }
+}
+
+void tSurveyPacket::DestroyField(int index)
+{
+    unsigned char* p = FieldAddress(index);
+    switch (FieldType(index)) {
+    case ftString: std::launder(reinterpret_cast<tString*>(p))->~tString(); break;
+    case ftByteBuffer: {
+        tByteBuffer* b;
+        std::memcpy(&b, p, sizeof b);
+        delete b;
+        std::memset(p, 0, sizeof b);
+        break;
+    }
+    case ftStringPointer: {
+        tString* s;
+        std::memcpy(&s, p, sizeof s);
+        delete s;
+        std::memset(p, 0, sizeof s);
+        break;
+    }
+    default: break;
+    }
+}
+
+void tSurveyPacket::CopyFieldInto(int index, unsigned char* otherRecord) const
+{
+    const unsigned char* p = FieldAddress(index);
+    unsigned char* q = FieldAddress(otherRecord, index);
+    switch (FieldType(index)) {
+    case ftTime: std::memcpy(q, p, 8); break;
+    case ftString: new (q) tString(*std::launder(reinterpret_cast<const tString*>(p))); break;
+    case ftByteBuffer: {
+        tByteBuffer* b;
+        std::memcpy(&b, p, sizeof b);
+        tByteBuffer* copy = b ? new tByteBuffer(*b) : nullptr;
+        std::memcpy(q, &copy, sizeof copy);
+        break;
+    }
+    case ftStringPointer: {
+        tString* s;
+        std::memcpy(&s, p, sizeof s);
+        tString* copy = s ? new tString(*s) : nullptr;
+        std::memcpy(q, &copy, sizeof copy);
+        break;
+    }
+    default: break;
+    }
+}
+
+void tSurveyPacket::SetField(int index, tFieldType type, const void* value)
+{
+    SetFieldValue(index, type, value);
+    if (tags_) tags_[index] = 1;
+}
+
+tPacketBase::tReturnStatus tSurveyPacket::GetField(int index, tFieldType type, void* destination) const
+{
+    GetFieldValue(index, type, destination);
+    return rsSuccess;
+}
+
+void tSurveyPacket::SetFieldValue(int index, tFieldType t, const void* value)
+{
+    tFieldType s = FieldType(index);
+    unsigned char* p = FieldAddress(index);
+    unsigned size = FieldSize(index);
+    if (t == s) {
+        switch (s) {
+        case ftTime: std::memcpy(p, value, 8); break;
+        case ftString: *std::launder(reinterpret_cast<tString*>(p)) = *static_cast<const tString*>(value); break;
+        case ftByteBuffer: {
+            tByteBuffer* held;
+            std::memcpy(&held, p, sizeof held);
+            delete held;
+            const tByteBuffer* src = *static_cast<tByteBuffer* const*>(value);
+            tByteBuffer* copy = src ? new tByteBuffer(*src) : nullptr;
+            std::memcpy(p, &copy, sizeof copy);
+            break;
+        }
+        case ftStringPointer: {
+            tString* held;
+            std::memcpy(&held, p, sizeof held);
+            delete held;
+            tString* taken = *static_cast<tString* const*>(value);
+            std::memcpy(p, &taken, sizeof taken);
+            break;
+        }
+        default: std::memcpy(p, value, size); break;
+        }
+        return;
+    }
+    if (s == ftByte && t == ftChar) {
+        std::memcpy(p, value, 1);
+    } else if (s == ftBoolean && t == ftLong) {
+        std::int32_t v;
+        std::memcpy(&v, value, 4);
+        *p = v != 0 ? 1 : 0;
+    } else if (s == ftBoolean && t == ftChar) {
+        *p = *static_cast<const signed char*>(value) != 0 ? 1 : 0;
+    } else if (s == ftFixedText && size > 0) {
+        const tString& text = *static_cast<const tString*>(value);
+        unsigned n = static_cast<unsigned>(text.GetLength());
+        if (n > size - 1) n = size - 1;
+        std::memcpy(p, text.GetString(), n);
+        p[n] = 0;
+    }
+}
+
+void tSurveyPacket::GetFieldValue(int index, tFieldType t, void* destination) const
+{
+    tFieldType s = FieldType(index);
+    const unsigned char* p = FieldAddress(index);
+    unsigned size = FieldSize(index);
+    if (t == s) {
+        switch (s) {
+        case ftTime: std::memcpy(destination, p, 8); break;
+        case ftString: *static_cast<tString*>(destination) = *std::launder(reinterpret_cast<const tString*>(p)); break;
+        case ftByteBuffer: {
+            auto** dest = static_cast<tByteBuffer**>(destination);
+            if (!*dest) *dest = new tByteBuffer;
+            const tByteBuffer* held;
+            std::memcpy(&held, p, sizeof held);
+            **dest = held ? *held : tByteBuffer();
+            break;
+        }
+        case ftStringPointer: {
+            auto** dest = static_cast<tString**>(destination);
+            if (!*dest) *dest = new tString;
+            const tString* held;
+            std::memcpy(&held, p, sizeof held);
+            **dest = held ? *held : tString();
+            break;
+        }
+        default: std::memcpy(destination, p, size); break;
+        }
+        return;
+    }
+    if (s == ftFixedText && t == ftString) {
+        size_t n = size ? strnlen(reinterpret_cast<const char*>(p), size) : 0;
+        *static_cast<tString*>(destination) = tString(reinterpret_cast<const char*>(p), static_cast<int>(n));
+    } else if ((s == ftByte || s == ftBoolean) && t == ftChar) {
+        std::memcpy(destination, p, 1);
+    } else if ((s == ftByte || s == ftBoolean) && t == ftLong) {
+        std::int32_t v = static_cast<signed char>(*p);
+        std::memcpy(destination, &v, 4);
+    } else if (s == ftShort && t == ftLong) {
+        std::int16_t sv;
+        std::memcpy(&sv, p, 2);
+        std::int32_t v = sv;
+        std::memcpy(destination, &v, 4);
+    } else if (s == ftLong && t == ftDouble) {
+        std::int32_t v;
+        std::memcpy(&v, p, 4);
+        double d = v;
+        std::memcpy(destination, &d, 8);
+    } else if ((s == ftDouble || s == ftTime) && t == ftLong) {
+        double d;
+        std::memcpy(&d, p, 8);
+        std::int32_t v = (d == kNullReal || d != d || d > 2147483647.0 || d < -2147483648.0) ? 0 : static_cast<std::int32_t>(d);
+        std::memcpy(destination, &v, 4);
+    }
+    // Other combinations leave the destination unchanged.
+}
+
+void tSurveyPacket::SetFields(const tSurveyPacket& source, int a, int b, int n, int copyTags)
+{
+    if (n <= 0) return;
+    if (definition_->HasObjects())
+        for (int i = b; i < b + n; ++i) DestroyField(i);
+    unsigned begin = definition_->FieldOffset(b);
+    unsigned end = definition_->FieldOffset(b + n - 1) + definition_->FieldSize(b + n - 1);
+    std::memcpy(record_ + begin, source.FieldAddress(a), end - begin);
+    if (definition_->HasObjects())
+        for (int i = b; i < b + n; ++i) CopyFieldInto(i, record_);
+    if (tags_) {
+        for (int i = 0; i < n; ++i) tags_[b + i] = copyTags ? static_cast<unsigned char>(source.FieldTag(a + i)) : 1;
+    }
+}
+
+void tSurveyPacket::ClearFieldTags()
+{
+    if (tags_) std::memset(tags_, 0, static_cast<size_t>(FieldCount()));
+}
+
+int tSurveyPacket::FieldTag(int index) const { return tags_ ? tags_[index] : 1; }
+
+void tSurveyPacket::FieldTag(int index, int value)
+{
+    if (tags_) tags_[index] = static_cast<unsigned char>(value);
+}
+
+int tSurveyPacket::AttributeLayoutDiffers(const tSurveyPacket& other, int flag) const
+{
+    if (definition_->TableType() != ttFeatureAttribute || other.definition_->TableType() != ttFeatureAttribute)
+        return 0;
+    return (flag || !(*definition_ == *other.definition_)) ? 1 : 0;
+}
+
+void tSurveyPacket::PackField(int index, tByteBuffer& out) const
+{
+    const unsigned char* p = FieldAddress(index);
+    switch (FieldType(index)) {
+    case ftByteBuffer: {
+        const tByteBuffer* b;
+        std::memcpy(&b, p, sizeof b);
+        PacketAppendLong(out, b ? static_cast<std::int32_t>(b->Length()) : 0);
+        if (b && b->Length()) out.Append(b->Data(), b->Length());
+        break;
+    }
+    case ftString:
+    case ftStringPointer: {
+        const tString* s;
+        if (FieldType(index) == ftString) s = std::launder(reinterpret_cast<const tString*>(p));
+        else std::memcpy(&s, p, sizeof s);
+        if (!s) {
+            PacketAppendLong(out, 0);
+            break;
+        }
+        PacketAppendLong(out, s->GetLength() + 1);
+        out.Append(s->GetString(), static_cast<std::uint32_t>(s->GetLength()) + 1);
+        break;
+    }
+    default: out.Append(p, FieldSize(index)); break;
+    }
+}
+
+void tSurveyPacket::Pack(tByteBuffer& out) const
+{
+    for (int i = 0; i < FieldCount(); ++i) PackField(i, out);
+}
+
+std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
+                                         std::uint32_t length)
+{
+    unsigned char* p = FieldAddress(index);
+    tFieldType type = FieldType(index);
+    if (type == ftByteBuffer || type == ftString || type == ftStringPointer) {
+        if (length - position < 4) return 0;
+        std::int32_t n = PacketReadLongAt(bytes + position);
+        if (n < 0 || static_cast<std::uint32_t>(n) > length - position - 4) return 0;
+        const unsigned char* data = bytes + position + 4;
+        if (type == ftByteBuffer) {
+            tByteBuffer* b = nullptr;
+            if (n) {
+                b = new tByteBuffer;
+                b->Append(data, static_cast<std::uint32_t>(n));
+            }
+            std::memcpy(p, &b, sizeof b);
+        } else {
+            size_t len = strnlen(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
+            if (type == ftString) {
+                *std::launder(reinterpret_cast<tString*>(p)) =
+                    tString(reinterpret_cast<const char*>(data), static_cast<int>(len));
+            } else {
+                tString* s = n ? new tString(reinterpret_cast<const char*>(data), static_cast<int>(len)) : nullptr;
+                std::memcpy(p, &s, sizeof s);
+            }
+        }
+        return static_cast<std::uint32_t>(n) + 4;
+    }
+    unsigned size = FieldSize(index);
+    if (length - position < size) return 0;
+    std::memcpy(p, bytes + position, size);
+    return size;
+}
+
+void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
+{
+    if (definition_->HasObjects()) {
+        ReleaseRecord(0);
+        // Object fields start empty again.
+        for (int i = 0; i < FieldCount(); ++i) InitField(i);
+    }
+    std::uint32_t position = 0;
+    for (int i = 0; i < FieldCount(); ++i) {
+        std::uint32_t used = UnpackField(i, bytes, position, length);
+        if (used == 0 && FieldSize(i) != 0) break;
+        position += used;
+    }
+}
+
+void tSurveyPacket::Serialize(tOutputStream& out) const
+{
+    tByteBuffer packed;
+    Pack(packed);
+    PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
+    if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
+}
+
+void AssignPacketDefaults(tSurveyPacket& packet)
+{
+    const tSurveyPacketDefn* defn = packet.Definition();
+    int columns = defn->ColumnCount();
+    for (int i = 0; i < packet.FieldCount() && i < columns; ++i) {
+        const tColumnTypeInfo& column = defn->ColumnTypeInfo(i);
+        tSurveyFieldTypes t = column.surveyFieldType;
+        if (t == sftFeatureNumeric) {
+            packet.SetField(i, column.defaultValue);
+        } else if (t == sftFeatureMenu) {
+            auto position = static_cast<unsigned long>(static_cast<long>(column.defaultValue));
+            tString value;
+            if (position < column.menuItems.size()) value = column.menuItems[position].value;
+            packet.SetField(i, value);
+        } else if (t == sftFeatureDate || t == sftFeatureTime) {
+            packet.SetField(i, column.defaultValue == -1 ? PacketLocalNow() : kNullReal);
+        } else if (IsLong(t)) {
+            packet.SetField(i, static_cast<std::int32_t>(TypeFlags(t).DefaultLong()));
+        } else if (IsDouble(t)) {
+            packet.SetField(i, TypeFlags(t).DefaultDouble());
+        } else if (IsString(t)) {
+            packet.SetField(i, tString());
+        } else if (IsByte(t) || IsBoolean(t)) {
+            packet.SetField(i, static_cast<signed char>(0));
+        } else if (IsShort(t)) {
+            packet.SetField(i, static_cast<short>(0));
+        }
+    }
+}

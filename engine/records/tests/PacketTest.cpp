@@ -1,0 +1,353 @@
+#include "engine/base/tByteBuffer.h"
+#include "engine/base/tStream.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/records/tSurveyPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> PacketBytes(const tSurveyPacket& p)
+{
+    tBufferOutputStream out;
+    p.Serialize(out);
+    std::uint32_t n = out.BufferSize();
+    void* block = out.Buffer();
+    std::vector<unsigned char> bytes(static_cast<const unsigned char*>(block),
+                                     static_cast<const unsigned char*>(block) + n);
+    std::free(block);
+    return bytes;
+}
+
+tColumnTypeInfo Col(tSurveyFieldTypes t, int size = 0)
+{
+    tColumnTypeInfo c;
+    c.surveyFieldType = t;
+    c.size = size;
+    return c;
+}
+
+// Fields of storage types 9, 2 and 14 (size 10).
+tSurveyPacketDefn ThreeFields(int tags)
+{
+    tSurveyPacketDefn d(tags);
+    d.AddField("Id", sftLong, 0);
+    d.AddField("Value", sftDouble, 0);
+    d.AddField("Text", sftString, 10);
+    return d;
+}
+
+tByteBuffer* BufferOf(std::initializer_list<unsigned char> bytes)
+{
+    auto* b = new tByteBuffer;
+    for (unsigned char c : bytes) b->Append(&c, 1);
+    return b;
+}
+
+TEST(SurveyPacket, TagsFollowSettersAndClearing)
+{
+    tSurveyPacketDefn d = ThreeFields(1);
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    EXPECT_EQ(p->RecordSize(), 25);
+    // Every field received its default through a setter.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->FieldTag(i), 1);
+    p->ClearFieldTags();
+    p->SetField(1, 2.5);
+    EXPECT_EQ(p->FieldTag(0), 0);
+    EXPECT_EQ(p->FieldTag(1), 1);
+    EXPECT_EQ(p->FieldTag(2), 0);
+    p->FieldTag(2, 0x1FF);
+    EXPECT_EQ(p->FieldTag(2), 0xFF);
+
+    tSurveyPacketDefn plain = ThreeFields(0);
+    std::unique_ptr<tSurveyPacket> q(plain.Generate());
+    q->ClearFieldTags();
+    EXPECT_EQ(q->FieldTag(0), 1);
+    EXPECT_EQ(q->RecordSize(), 22);
+}
+
+TEST(SurveyPacket, ValueConversions)
+{
+    tSurveyPacketDefn d(0);
+    d.AddField("Text", sftString, 10);
+    d.AddField("Flag", sftBoolean, 0);
+    d.AddField("Count", sftShort, 0);
+    d.AddField("Byte", sftLocationType, 0);
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+
+    p->SetField(0, tString("ABCDEFGHIJKLMNO"));
+    tString text;
+    p->GetField(0, text);
+    EXPECT_EQ(text, tString("ABCDEFGHI"));
+
+    p->SetField(1, std::int32_t(5));
+    std::int32_t v = 0;
+    p->GetField(1, v);
+    EXPECT_EQ(v, 1);
+    p->SetField(1, static_cast<signed char>(0));
+    p->GetField(1, v);
+    EXPECT_EQ(v, 0);
+
+    p->SetField(2, short(300));
+    p->GetField(2, v);
+    EXPECT_EQ(v, 300);
+
+    p->SetField(3, static_cast<signed char>(-3));
+    p->GetField(3, v);
+    EXPECT_EQ(v, -3);
+}
+
+TEST(SurveyPacket, StreamFormOfBinaryFields)
+{
+    tSurveyPacketDefn d(0);
+    d.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(186)));
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    EXPECT_EQ(PacketBytes(*p), (std::vector<unsigned char>{4, 0, 0, 0, 0, 0, 0, 0}));
+
+    tByteBuffer* b = BufferOf({1, 2, 3});
+    p->SetField(0, tPacketBase::ftByteBuffer, &b);
+    delete b;
+    EXPECT_EQ(PacketBytes(*p), (std::vector<unsigned char>{7, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3}));
+}
+
+TEST(SurveyPacket, CopiesOwnTheirObjects)
+{
+    tSurveyPacketDefn d(1);
+    d.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(186)));
+    d.AddRawField("Note", tPacketBase::ftStringPointer, 0);
+    d.AddRawField("Inline", tPacketBase::ftString, 0);
+    auto original = std::unique_ptr<tSurveyPacket>(d.Generate());
+    tByteBuffer* b = BufferOf({9, 8});
+    original->SetField(0, tPacketBase::ftByteBuffer, &b);
+    delete b;
+    tString* note = new tString("kept");
+    original->SetField(1, tPacketBase::ftStringPointer, &note);   // the packet takes it
+    original->SetField(2, tString("inline"));
+
+    tSurveyPacket copy(*original);
+    tSurveyPacket assigned;
+    assigned = copy;
+    tByteBuffer* other = BufferOf({7});
+    copy.SetField(0, tPacketBase::ftByteBuffer, &other);
+    delete other;
+    copy.SetField(2, tString("changed"));
+    original.reset();
+
+    tByteBuffer* out = nullptr;
+    assigned.GetField(0, tPacketBase::ftByteBuffer, &out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Length(), 2u);
+    EXPECT_EQ(out->Data()[0], 9);
+    delete out;
+    tString* noteOut = nullptr;
+    assigned.GetField(1, tPacketBase::ftStringPointer, &noteOut);
+    EXPECT_EQ(*noteOut, tString("kept"));
+    delete noteOut;
+    tString inlineOut;
+    assigned.GetField(2, inlineOut);
+    EXPECT_EQ(inlineOut, tString("inline"));
+}
+
+TEST(SurveyPacket, SetFieldsCopiesBlocksAndTags)
+{
+    tSurveyPacketDefn d = ThreeFields(1);
+    std::unique_ptr<tSurveyPacket> a(d.Generate()), b(d.Generate());
+    a->SetField(0, std::int32_t(42));
+    a->SetField(1, 1.5);
+    a->SetField(2, tString("abc"));
+    a->ClearFieldTags();
+    a->FieldTag(2, 1);
+    b->ClearFieldTags();
+    b->SetFields(*a, 1, 1, 2, 0);
+    EXPECT_EQ(b->FieldTag(0), 0);
+    EXPECT_EQ(b->FieldTag(1), 1);
+    EXPECT_EQ(b->FieldTag(2), 1);
+    double v = 0;
+    b->GetField(1, v);
+    EXPECT_EQ(v, 1.5);
+    b->ClearFieldTags();
+    b->SetFields(*a, 1, 1, 2, 1);
+    EXPECT_EQ(b->FieldTag(1), 0);
+    EXPECT_EQ(b->FieldTag(2), 1);
+}
+
+TEST(SurveyPacket, StreamRoundTripIsByteForByte)
+{
+    tSurveyPacketDefn d(1);
+    d.AddField("Id", Col(sftRecordID));
+    d.AddField("Name", Col(sftName, 12));
+    d.AddField("North", Col(sftNorthing));
+    d.AddField("Flag", Col(sftBoolean));
+    d.AddField("Count", Col(sftShort));
+    d.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(188)));
+    d.AddRawField("Note", tPacketBase::ftStringPointer, 0);
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    p->SetField(0, std::int32_t(-7));
+    p->SetField(1, tString("P100"));
+    p->SetField(2, 1234.5);
+    p->SetField(3, std::int32_t(1));
+    p->SetField(4, short(-2));
+    tByteBuffer* b = BufferOf({0, 255, 10});
+    p->SetField(5, tPacketBase::ftByteBuffer, &b);
+    delete b;
+    tString* note = new tString("note");
+    p->SetField(6, tPacketBase::ftStringPointer, &note);
+    p->ClearFieldTags();
+
+    std::vector<unsigned char> bytes = PacketBytes(*p);
+    tBufferInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    tSurveyPacket back(in, &d);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(PacketBytes(back), bytes);
+    tString name;
+    back.GetField(1, name);
+    EXPECT_EQ(name, tString("P100"));
+    // Tags are those the defaults set, not those of the packet written.
+    EXPECT_EQ(back.FieldTag(0), 1);
+}
+
+TEST(SurveyPacket, TruncatedStreamKeepsDefaultsOfLaterFields)
+{
+    tSurveyPacketDefn d(0);
+    d.AddField("Id", Col(sftLong));
+    d.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(186)));
+    d.AddField("Quality", Col(sftQuality));
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    p->SetField(0, std::int32_t(11));
+    tByteBuffer* b = BufferOf({1, 2, 3, 4});
+    p->SetField(1, tPacketBase::ftByteBuffer, &b);
+    delete b;
+    p->SetField(2, std::int32_t(2));
+    std::vector<unsigned char> packed;
+    {
+        tByteBuffer buf;
+        p->Pack(buf);
+        packed.assign(buf.Data(), buf.Data() + buf.Length());
+    }
+    // Cut inside the binary field: the id is read, the blob and the quality keep their defaults.
+    tSurveyPacket q;
+    q.SetDefinition(&d);
+    q.Unpack(packed.data(), 9);
+    std::int32_t id = 0, quality = 0;
+    q.GetField(0, id);
+    q.GetField(2, quality);
+    EXPECT_EQ(id, 11);
+    EXPECT_EQ(quality, 4);
+    tByteBuffer* out = nullptr;
+    q.GetField(1, tPacketBase::ftByteBuffer, &out);
+    EXPECT_EQ(out->Length(), 0u);
+    delete out;
+
+    // A stream whose count exceeds the data: the packet keeps its defaults and the stream fails.
+    std::vector<unsigned char> bad = {100, 0, 0, 0, 1, 2};
+    tBufferInputStream in(bad.data(), static_cast<std::uint32_t>(bad.size()));
+    tSurveyPacket r(in, &d);
+    EXPECT_TRUE(in.Failed());
+    r.GetField(2, quality);
+    EXPECT_EQ(quality, 4);
+}
+
+TEST(SurveyPacket, DefaultsFollowFieldTypes)
+{
+    tSurveyPacketDefn d(1);
+    tColumnTypeInfo menu = Col(sftFeatureMenu, 21);
+    menu.menuItems = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
+    menu.defaultValue = 2;
+    d.AddField("Menu3", menu);
+    menu.menuItems.pop_back();
+    d.AddField("Menu2", menu);
+    tColumnTypeInfo date = Col(sftFeatureDate);
+    date.defaultValue = 0;
+    d.AddField("Date", date);
+    date.defaultValue = -1;
+    d.AddField("Now", date);
+    tColumnTypeInfo num = Col(sftFeatureNumeric);
+    num.defaultValue = 12.5;
+    d.AddField("Numeric", num);
+    d.AddField("Billow", Col(sftCurveBillow));
+    d.AddField("North", Col(sftNorthing));
+    d.AddField("Quality", Col(sftQuality));
+    d.AddField("Solution", Col(sftSolutionVector));
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+
+    tString s;
+    p->GetField(0, s);
+    EXPECT_EQ(s, tString("C"));
+    p->GetField(1, s);
+    EXPECT_EQ(s, tString(""));
+    double v = 0;
+    p->GetField(2, v);
+    EXPECT_EQ(v, kNullReal);
+    p->GetField(3, v);
+    EXPECT_NE(v, kNullReal);
+    EXPECT_GT(v, 0.0);
+    p->GetField(4, v);
+    EXPECT_EQ(v, 12.5);
+    p->GetField(5, v);
+    EXPECT_EQ(v, 0.3);
+    p->GetField(6, v);
+    EXPECT_EQ(v, kNullReal);
+    std::int32_t l = 0;
+    p->GetField(7, l);
+    EXPECT_EQ(l, 4);
+    p->GetField(8, l);
+    EXPECT_EQ(l, 16);
+
+    TypeFlags(sftQuality).DefaultLong(2);
+    std::unique_ptr<tSurveyPacket> q(d.Generate());
+    q->GetField(7, l);
+    EXPECT_EQ(l, 2);
+    ResetFieldTypeDefaults();
+}
+
+TEST(SurveyPacket, AttributeLayoutDiffersOnlyForFeaturePackets)
+{
+    tSurveyPacketDefn a(tPacketTypeInfo(ttFeatureAttribute, "FT_A", spcFeatureTable, 0, 0), 1);
+    tSurveyPacketDefn b(tPacketTypeInfo(ttFeatureAttribute, "FT_A", spcFeatureTable, 0, 0), 1);
+    a.AddField("x", Col(sftFeatureNumeric));
+    b.AddField("x", Col(sftFeatureNumeric));
+    tSurveyPacketDefn point(tPacketTypeInfo(ttPoint, "Point", spcTable, 0, 0), 1);
+    std::unique_ptr<tSurveyPacket> pa(a.Generate()), pb(b.Generate()), pp(point.Generate());
+    EXPECT_EQ(pa->AttributeLayoutDiffers(*pb, 0), 0);
+    EXPECT_EQ(pa->AttributeLayoutDiffers(*pb, 1), 1);
+    EXPECT_EQ(pa->AttributeLayoutDiffers(*pp, 1), 0);
+    b.AddField("y", Col(sftFeatureText, 10));
+    std::unique_ptr<tSurveyPacket> pb2(b.Generate());
+    EXPECT_EQ(pa->AttributeLayoutDiffers(*pb2, 0), 1);
+}
+
+// A look-up over a fixed list of views, as the schema answers it.
+class FixedViews : public tViewLookup {
+public:
+    long TableID(long view) const override { return view == 4 ? 2 : view; }
+    tTableType TableTypeFromViewID(long view) const override { return view == 2 || view == 4 ? ttPoint : ttNone; }
+    long ViewIDFromTableType(tTableType type) const override { return type == ttPoint ? 2 : 0; }
+};
+
+TEST(RecordHandle, OrderAndLookups)
+{
+    EXPECT_TRUE(tRecordHandle() == tRecordHandle());
+    EXPECT_FALSE(tRecordHandle() < tRecordHandle());
+    EXPECT_TRUE(tRecordHandle(5, 10) < tRecordHandle(5, 11));
+    EXPECT_TRUE(tRecordHandle(5, 11) < tRecordHandle(6, 1));
+    EXPECT_TRUE(tRecordHandle(-301, 7) < tRecordHandle(0, 0));
+    EXPECT_FALSE(tRecordHandle(6, 1) < tRecordHandle(5, 11));
+
+    EXPECT_EQ(tRecordHandle(ttPoint, 3).viewID, 0);   // no project open
+    FixedViews views;
+    const tViewLookup* previous = tViewLookup::SetCurrent(&views);
+    tRecordHandle h(ttPoint, 3);
+    EXPECT_EQ(h.viewID, 2);
+    EXPECT_EQ(h.recordID, 3);
+    EXPECT_EQ(tRecordHandle(4, 1).TableID(), 2);
+    EXPECT_EQ(tRecordHandle(4, 1).TableType(), ttPoint);
+    EXPECT_EQ(tRecordHandle(ttLine, 1).viewID, 0);
+    EXPECT_EQ(tRecordHandle().TableType(), ttNone);
+    tViewLookup::SetCurrent(previous);
+}
+
+}  // namespace

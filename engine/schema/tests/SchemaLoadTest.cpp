@@ -1,0 +1,366 @@
+#include "SchemaTestSupport.h"
+#include "engine/base/ResourceStrings.h"
+#include "engine/base/tStream.h"
+#include "engine/schema/tSchema.h"
+#include "engine/schema/tSchemaLoader.h"
+#include "engine/db/Kodrin.h"
+#include "platform/ado/Adox.h"
+#include "platform/mfc/Prompter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Texts of the resource numbers the schema shows.
+class SchemaTexts {
+public:
+    SchemaTexts()
+    {
+        table_.Set(8301, "Points");
+        table_.Set(8303, "Point name");
+        table_.Set(8924, "Antenna height");
+        table_.Set(8940, "Lowest elevation");
+        table_.Set(8797, "Points in an elevation range");
+        table_.Set(314, "The data dictionary %1 is missing.");
+        table_.Set(50475, "No feature %1 in the data dictionary.");
+        tResourceModules::SetResourceHandle(&table_);
+    }
+    ~SchemaTexts() { tResourceModules::SetResourceHandle(nullptr); }
+    void Set(unsigned id, const char* text) { table_.Set(id, text); }
+
+private:
+    tStringTable table_;
+};
+
+class CancellingTarget : public KodrinNotificationTarget {
+public:
+    void StatusBarMessage(tString) override {}
+    void UpdateStatusBar() override {}
+    void ResetStatusBarMessage() override { ++resets; }
+    void ViewStatusChanged() override {}
+    void ClearStatusIndicator(long) override {}
+    void ShowStatusIndicator(long, long, tString, long) override {}
+    void HideLayer(long) override {}
+    void ProgressBarStart(tString) override { ++starts; }
+    void ProgressBarPercentComplete(long percent) override
+    {
+        if (percent < lowest) lowest = percent;
+    }
+    void ProgressBarStop() override { ++stops; }
+    int ProgressBarCancelPressed() override { return cancel; }
+    int cancel = 0, starts = 0, stops = 0, resets = 0;
+    long lowest = 1000;
+};
+
+class SchemaLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.file("qvx_v160.MDB");
+        schema_test::CopyTemplate(path_);
+        connection_ = schema_test::Open(path_);
+        catalog_.PutActiveConnection(connection_);
+    }
+    std::unique_ptr<tSchema> NewSchema() { return std::make_unique<tSchema>(catalog_, connection_, tString(dir_.path())); }
+    // Loads a new schema; the message boxes it showed are in prompter_.
+    std::unique_ptr<tSchema> Loaded(int expected)
+    {
+        CPrompterScope scope(prompter_);
+        auto schema = NewSchema();
+        EXPECT_EQ(schema->Load(), expected);
+        return schema;
+    }
+    std::string Cache(tSchema& schema)
+    {
+        std::string file = dir_.file("qvx_v160.DBS");
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        tFileOutputStream out(f);
+        schema.Serialize(out);
+        std::fclose(f);
+        return file;
+    }
+    int ReadCache(tSchema& schema, const std::string& file, bool* failed = nullptr)
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        tFileInputStream in(f);
+        CPrompterScope scope(prompter_);
+        int result = schema.Deserialize(in);
+        if (failed) *failed = in.Failed();
+        std::fclose(f);
+        return result;
+    }
+
+    SchemaTexts texts_;
+    suite_testing::TempDir dir_;
+    std::string path_;
+    ado::ConnectionPtr connection_;
+    adox::Catalog catalog_;
+    CScriptedPrompter prompter_;
+};
+
+int CountViewsOfClass(const tSchema& s, tSurveyPacketClass c)
+{
+    int n = 0;
+    for (int i = 1; i < s.ViewCount(); ++i) n += s.View(i)->Class() == c;
+    return n;
+}
+
+TEST_F(SchemaLoad, LoadsTheTemplateIntoViews)
+{
+    // With rows, computed columns of the stored queries have a type to report.
+    schema_test::Seed(connection_);
+    auto schema = Loaded(1);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    const tSchema& s = *schema;
+    EXPECT_EQ(s.View(0)->TableName(), tString("Dummy table"));
+    ASSERT_EQ(s.View(0)->FieldCount(), 1);
+    EXPECT_EQ(s.View(0)->FieldName(0), tString("Blank"));
+    EXPECT_EQ(s.NumberOfBaseViews(), 61);
+    EXPECT_EQ(CountViewsOfClass(s, spcTable) + CountViewsOfClass(s, spcChildTable), 60);
+    EXPECT_EQ(CountViewsOfClass(s, spcDerivedView), 9);
+    EXPECT_EQ(s.ViewCount(), 1 + 60 + 9 + 68);
+
+    int point = s.ViewIDFromName("  point ");
+    ASSERT_GT(point, 0);
+    EXPECT_EQ(s.ViewIDFromName("Point Obs"), s.ViewIDFromTableType(ttPointObs));
+    EXPECT_EQ(s.ViewIDFromName("PointObs"), 0);
+    EXPECT_EQ(s.ViewIDFromTableType(ttFeatureAttribute), 0);
+    const tSurveyPacketDefn& p = *s.View(point);
+    EXPECT_EQ(p.Caption(), tString("Points"));
+    EXPECT_EQ(p.FieldCount(), 23);
+    EXPECT_EQ(p.SurveyFieldType(1), sftName);
+    EXPECT_EQ(p.Caption(1), tString("Point name"));
+    EXPECT_EQ(p.ColumnTypeInfo(1).size, 255);
+    EXPECT_EQ(p.FieldSize(1), 256u);
+    EXPECT_EQ(p.ColumnTypeInfo(15).flags, 1);
+    EXPECT_EQ(p.ColumnTypeInfo(15).linkViewID, s.ViewIDFromTableType(ttSourceReference));
+
+    // Parents, links and table ids.
+    int ne = s.ViewIDFromTableType(ttNECoordinate);
+    EXPECT_EQ(s.ParentView(ne), point);
+    EXPECT_EQ(s.ParentView(s.ViewIDFromTableType(ttVectorQuality)), s.ViewIDFromTableType(ttVector));
+    EXPECT_EQ(s.ParentView(point), 0);
+    bool found = false;
+    for (const auto& l : s.Links()) found |= l.view == ne && l.field == 1 && l.linkedView == point && l.linkedIsClass1 == 1;
+    EXPECT_TRUE(found);
+    long derivedPoint = s.NormalizeViewID(-300);
+    EXPECT_GT(derivedPoint, 60);
+    EXPECT_EQ(s.TableID(-300), point);
+    EXPECT_EQ(s.TableTypeFromViewID(-301), ttLine);
+    EXPECT_EQ(s.TableTypeFromViewID(-999), ttNone);
+    EXPECT_EQ(s.View(static_cast<int>(s.NormalizeViewID(-2)))->FieldName(7), tString("SymbolRotation"));
+
+    // Stored queries: classes, parameters and lists.
+    int elevation = s.ViewIDFromName("Select_Elevation range");
+    ASSERT_GT(elevation, 0);
+    EXPECT_EQ(s.View(elevation)->Class(), spcSelectionQuery);
+    EXPECT_EQ(s.View(elevation)->Caption(), tString("Points in an elevation range"));
+    EXPECT_EQ(s.TableID(elevation), elevation);
+    const tSurveyPacketDefn* params = s.ParameterDefinition(elevation);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->Class(), spcParameterDefinition);
+    ASSERT_EQ(params->FieldCount(), 2);
+    EXPECT_EQ(params->FieldName(0), tString("Minimum Elevation"));
+    EXPECT_EQ(params->SurveyFieldType(0), sftElevation);
+    EXPECT_EQ(params->Caption(0), tString("Lowest elevation"));
+    const tSurveyPacketDefn* text = s.ParameterDefinition(s.ViewIDFromName("Select_Points by description"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->ColumnTypeInfo(0).size, 256);
+    EXPECT_EQ(s.ParameterDefinition(s.ViewIDFromName("Select_Notes")), nullptr);
+    int app = s.ViewIDFromName("App_PointsWithDuplicateNamesWithinDistance");
+    EXPECT_EQ(s.View(app)->Class(), spcApplicationQuery);
+    EXPECT_EQ(s.View(app)->ViewType(), 9);
+    EXPECT_EQ(s.View(app)->Caption(), tString("App_PointsWithDuplicateNamesWithinDistance"));
+    // A computed column without a base table is typed from the point id.
+    int nulls = s.ViewIDFromName("Select_Null elevations");
+    EXPECT_EQ(s.View(nulls)->SurveyFieldType(0), sftRecordID);
+    // Report columns take the table column behind them.
+    int report = s.ViewIDFromName("Report(Point)_Staked out points");
+    EXPECT_EQ(s.View(report)->SurveyFieldType(1), sftName);
+    EXPECT_EQ(s.View(report)->ColumnTypeInfo(0).linkViewID, point);
+
+    std::vector<const tSurveyPacketDefn*> sorts = s.ListQueries("sortss_");
+    EXPECT_EQ(sorts.size(), 7u);
+    for (const auto* q : sorts) EXPECT_EQ(q->TableName().Left(7), tString("SortSS_"));
+    EXPECT_EQ(s.ListQueries("").size(), 68u);
+    EXPECT_EQ(s.ListQueries("Point").size(), 3u);
+
+    EXPECT_EQ(schema->Version(), tString("Schema V4.00 (22)"));
+    EXPECT_EQ(schema->IsCurrentVersion(), 1);
+    EXPECT_EQ(schema->GetTablePrimaryKeyName("point obs"), tString("PointObservationID"));
+    EXPECT_EQ(schema->GetTablePrimaryKeyName("No such table"), tString());
+}
+
+TEST_F(SchemaLoad, CacheRoundTripsAndOlderCachesAreIgnored)
+{
+    auto loaded = Loaded(1);
+    std::string file = Cache(*loaded);
+
+    auto cached = NewSchema();
+    ASSERT_EQ(ReadCache(*cached, file), 1);
+    ASSERT_EQ(cached->ViewCount(), loaded->ViewCount());
+    for (int i = 0; i < loaded->ViewCount(); ++i) {
+        EXPECT_TRUE(*cached->View(i) == *loaded->View(i)) << i;
+        EXPECT_EQ(cached->BaseView(i), loaded->BaseView(i));
+        EXPECT_EQ(cached->ParentView(i), loaded->ParentView(i));
+        EXPECT_EQ(cached->ParameterDefinition(i) != nullptr, loaded->ParameterDefinition(i) != nullptr);
+        if (cached->ParameterDefinition(i)) {
+            EXPECT_TRUE(*cached->ParameterDefinition(i) == *loaded->ParameterDefinition(i));
+        }
+    }
+    EXPECT_EQ(cached->NumberOfBaseViews(), loaded->NumberOfBaseViews());
+    EXPECT_EQ(cached->Links().size(), loaded->Links().size());
+    EXPECT_EQ(suite_testing::readFile(Cache(*cached)), suite_testing::readFile(file));
+
+    // A cache of another version is not read; its version stays for the open to report.
+    std::string bytes = suite_testing::readFile(file);
+    std::string current = "Schema V4.00 (22)";
+    ASSERT_EQ(bytes.substr(4, current.size()), current);
+    bytes.replace(4, current.size(), "Schema V4.00 (21)");
+    std::string older = dir_.write("older.DBS", bytes);
+    auto old = NewSchema();
+    bool failed = false;
+    EXPECT_EQ(ReadCache(*old, older, &failed), 0);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(old->ViewCount(), 0);
+    EXPECT_EQ(old->Version(), tString("Schema V4.00 (21)"));
+    EXPECT_EQ(old->IsCurrentVersion(), 0);
+
+    // A cache that ends early is not used either.
+    for (size_t cut : {size_t(30), bytes.size() / 2, bytes.size() - 3}) {
+        std::string part = dir_.write("part.DBS", suite_testing::readFile(file).substr(0, cut));
+        auto partial = NewSchema();
+        EXPECT_EQ(ReadCache(*partial, part), 0) << cut;
+        EXPECT_EQ(partial->ViewCount(), 0) << cut;
+    }
+}
+
+TEST_F(SchemaLoad, CaptionsFollowTheTextsOfTheRunningLanguage)
+{
+    auto loaded = Loaded(1);
+    std::string file = Cache(*loaded);
+    texts_.Set(8301, "Punkte");
+    auto cached = NewSchema();
+    ASSERT_EQ(ReadCache(*cached, file), 1);
+    EXPECT_EQ(cached->View(cached->ViewIDFromTableType(ttPoint))->Caption(), tString("Punkte"));
+}
+
+TEST_F(SchemaLoad, DatabaseErrorsFailTheLoadWithTheirMessage)
+{
+    struct Case {
+        const char* change;
+        const char* message;
+    } cases[] = {
+        {"ALTER TABLE [Point Style] DROP COLUMN SymbolRotation", "Invalid number of views of type -2."},
+        {"CREATE TABLE FT_Tree ([Feature ID] COUNTER, PointID LONG, Height DOUBLE)",
+         "The data dictionary Brannock.DBD is missing."},
+        {"ALTER TABLE Note ADD COLUMN Extra LONG", "Invalid number of views of type -255."},
+        {"DROP TABLE Vector", "Parent not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        suite_testing::TempDir dir;
+        std::string path = dir.file("qvx_v160.MDB");
+        schema_test::CopyTemplate(path);
+        ado::ConnectionPtr connection = schema_test::Open(path);
+        connection->Execute(c.change);
+        adox::Catalog catalog;
+        catalog.PutActiveConnection(connection);
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        tSchema schema(catalog, connection, tString(dir.path()));
+        EXPECT_EQ(schema.Load(), 0);
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_EQ(prompter.Prompts()[0].text.str(), c.message);
+    }
+}
+
+TEST_F(SchemaLoad, UnmappedColumnTypeAndUnknownTables)
+{
+    connection_->Execute("DROP TABLE Note");
+    connection_->Execute("CREATE TABLE Note (NoteID COUNTER, [Text] DATETIME)");
+    Loaded(0);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text.str(), "Invalid Database Column type.");
+}
+
+TEST_F(SchemaLoad, FeatureTablesTakeTheirColumnsFromTheDataDictionary)
+{
+    connection_->Execute("CREATE TABLE FT_Tree ([Feature ID] COUNTER, PointID LONG, Height DOUBLE, Kind TEXT(21))");
+    connection_->Execute("CREATE TABLE MSysObjects (Id LONG)");
+    std::FILE* f = std::fopen(dir_.file("Brannock.DBD").c_str(), "wb");
+    std::fclose(f);
+    tDataDictionaryReader previous = tSchemaLoader::SetDataDictionaryReader(
+        [](const std::string&, std::vector<tDictionaryFeature>& features) {
+            tDictionaryFeature tree;
+            tree.name = "tree";
+            tDictionaryAttribute height;
+            height.kind = 0;
+            height.name = "Height";
+            height.decimalPlaces = 2;
+            height.maximum = 50;
+            height.entryMode = 2;
+            tDictionaryAttribute kind;
+            kind.kind = 2;
+            kind.name = "Kind";
+            kind.entryMode = 1;
+            kind.menuOptions = {{" Oak ", "o", "x"}, {"Pine", "p", "y"}};
+            tree.attributes = {height, kind};
+            features.push_back(tree);
+            return true;
+        });
+    auto schema = Loaded(1);
+    tSchemaLoader::SetDataDictionaryReader(previous);
+    int tree = schema->ViewIDFromName("FT_Tree");
+    ASSERT_GT(tree, 0);
+    const tSurveyPacketDefn& v = *schema->View(tree);
+    EXPECT_EQ(v.Class(), spcFeatureTable);
+    EXPECT_EQ(v.TableType(), ttFeatureAttribute);
+    EXPECT_EQ(v.SurveyFieldType(0), sftRecordID);
+    EXPECT_EQ(v.SurveyFieldType(1), sftPointID);
+    EXPECT_EQ(v.SurveyFieldType(2), sftFeatureNumeric);
+    EXPECT_EQ(v.ColumnTypeInfo(2).required, 1);
+    EXPECT_EQ(v.ColumnTypeInfo(2).maximum, 50);
+    EXPECT_EQ(v.SurveyFieldType(3), sftFeatureMenu);
+    EXPECT_EQ(v.ColumnTypeInfo(3).flags, 2);
+    ASSERT_EQ(v.ColumnTypeInfo(3).menuItems.size(), 2u);
+    EXPECT_EQ(v.ColumnTypeInfo(3).menuItems[0].value, tString("Oak"));
+    EXPECT_EQ(schema->ParentView(tree), schema->ViewIDFromTableType(ttPoint));
+    EXPECT_EQ(schema->ViewIDFromName("MSysObjects"), 0);
+}
+
+TEST_F(SchemaLoad, CancelStopsTheLoadWithoutAMessage)
+{
+    CancellingTarget target;
+    target.cancel = 1;
+    Kodrin::Owner(&target);
+    Loaded(0);
+    Kodrin::Owner(nullptr);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_GE(target.stops, 1);
+    EXPECT_EQ(target.resets, 1);
+    EXPECT_EQ(target.lowest, 1);   // 0 is shown as 1
+
+    CancellingTarget quiet;
+    Kodrin::Owner(&quiet);
+    Loaded(1);
+    Kodrin::Owner(nullptr);
+    EXPECT_EQ(quiet.starts, quiet.stops);
+}
+
+TEST_F(SchemaLoad, VersionOfDatabasesWithoutOrWithAnEmptyVersionTable)
+{
+    connection_->Execute("DELETE * FROM _Version");
+    EXPECT_EQ(NewSchema()->Version(), tString("Schema Error"));
+    connection_->Execute("DROP TABLE _Version");
+    auto schema = NewSchema();
+    EXPECT_EQ(schema->Version(), tString("Schema Unknown"));
+    EXPECT_EQ(schema->IsCurrentVersion(), 0);
+}
+
+}  // namespace
