@@ -1,0 +1,937 @@
+#include "components/converter/Converters.h"
+
+#include "components/converter/Angles.h"
+#include "components/converter/CoreCvtLib.h"
+#include "components/converter/DateTime.h"
+#include "components/converter/NumberStyle.h"
+#include "components/converter/Units.h"
+#include "platform/com/ClassFactory.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corecvt {
+
+using namespace CORECVTLib;  // NOLINT: the interfaces implemented in this file
+
+namespace {
+
+constexpr double kCvtPi = 3.14159265358979323846264338327950288;
+constexpr double kCvtTwoPi = 2.0 * kCvtPi;
+
+std::string InText(BSTR b) { return b ? BstrToUtf8(b) : std::string(); }
+
+HRESULT OutText(const std::string& s, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = BstrFromUtf8(s);
+    return (*out || s.empty()) ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class T>
+HRESULT OutValue(T v, T* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = v;
+    return S_OK;
+}
+
+HRESULT OutFlag(bool v, VARIANT_BOOL* out) { return OutValue<VARIANT_BOOL>(v ? 1 : 0, out); }
+
+template <class Object, class Itf>
+HRESULT CloneOf(const Object& source, Itf** copy)
+{
+    if (!copy)
+        return E_POINTER;
+    auto* obj = new Object();
+    obj->state = source.state;
+    obj->AddRef();
+    *copy = obj;
+    return S_OK;
+}
+
+// ---- States -------------------------------------------------------------------------------------
+struct RealState {
+    NumberStyle number;
+    NumberStyle& Num() { return number; }
+};
+
+struct UnitState {
+    NumberStyle number;
+    int units = 0;
+    bool showUnits = false;
+    bool showUnitsSecond = false;
+    std::vector<std::string> texts;
+    int stationing = 1;
+    NumberStyle& Num() { return number; }
+};
+
+struct DirectionState {
+    AngleStyle angle;
+    std::string north = "N", south = "S", east = "E", west = "W";
+    bool azimuthFormat = false;
+    bool southAzimuth = false;
+    bool usePrefix = false;
+    NumberStyle& Num() { return angle.number; }
+};
+
+// ---- The common settings -----------------------------------------------------------------------
+template <class Itf, class State>
+class NumberObject : public ComObject<Itf> {
+public:
+    State state;
+
+    HRESULT LoadRegionalSettings(LCID, LONG* status) override
+    {
+        state.Num().LoadRegional();
+        return status ? (*status = 0, S_OK) : S_OK;
+    }
+    HRESULT get_LenientParsing(VARIANT_BOOL* on) override { return OutFlag(state.Num().lenient, on); }
+    HRESULT put_LenientParsing(VARIANT_BOOL on) override { state.Num().lenient = on != 0; return S_OK; }
+
+    HRESULT get_DecimalPlaces(LONG* v) override { return OutValue<LONG>(state.Num().decimalPlaces, v); }
+    HRESULT put_DecimalPlaces(LONG v) override
+    {
+        if (v < 0 || v > kMaxDecimalPlaces)
+            return E_INVALIDARG;
+        state.Num().decimalPlaces = v;
+        return S_OK;
+    }
+    HRESULT get_PositivePrefix(BSTR* v) override { return OutText(state.Num().positivePrefix, v); }
+    HRESULT put_PositivePrefix(BSTR v) override { state.Num().positivePrefix = InText(v); return S_OK; }
+    HRESULT get_NegativePrefix(BSTR* v) override { return OutText(state.Num().negativePrefix, v); }
+    HRESULT put_NegativePrefix(BSTR v) override { state.Num().negativePrefix = InText(v); return S_OK; }
+    HRESULT get_PositiveSuffix(BSTR* v) override { return OutText(state.Num().positiveSuffix, v); }
+    HRESULT put_PositiveSuffix(BSTR v) override { state.Num().positiveSuffix = InText(v); return S_OK; }
+    HRESULT get_NegativeSuffix(BSTR* v) override { return OutText(state.Num().negativeSuffix, v); }
+    HRESULT put_NegativeSuffix(BSTR v) override { state.Num().negativeSuffix = InText(v); return S_OK; }
+    HRESULT get_DecimalSeparator(BSTR* v) override { return OutText(state.Num().decimalSeparator, v); }
+    HRESULT put_DecimalSeparator(BSTR v) override
+    {
+        std::string s = InText(v);
+        if (s.empty())
+            return E_INVALIDARG;
+        state.Num().decimalSeparator = s;
+        return S_OK;
+    }
+    HRESULT get_GroupingSeparator(BSTR* v) override { return OutText(state.Num().groupingSeparator, v); }
+    HRESULT put_GroupingSeparator(BSTR v) override { state.Num().groupingSeparator = InText(v); return S_OK; }
+    HRESULT get_LeadingZeros(LONG* v) override { return OutValue<LONG>(state.Num().leadingZeros, v); }
+    HRESULT put_LeadingZeros(LONG v) override
+    {
+        if (v < 0 || v > 40)
+            return E_INVALIDARG;
+        state.Num().leadingZeros = v;
+        return S_OK;
+    }
+    HRESULT get_TrailingZeros(LONG* v) override { return OutValue<LONG>(state.Num().trailingZeros, v); }
+    HRESULT put_TrailingZeros(LONG v) override { state.Num().trailingZeros = v ? -1 : 0; return S_OK; }
+    HRESULT get_GroupingSize(LONG* v) override { return OutValue<LONG>(state.Num().groupingSize, v); }
+    HRESULT put_GroupingSize(LONG v) override
+    {
+        if (v < 0 || v > 9)
+            return E_INVALIDARG;
+        state.Num().groupingSize = v;
+        return S_OK;
+    }
+    HRESULT get_NegativeSign(BSTR* v) override { return OutText(state.Num().negativeSign, v); }
+    HRESULT put_NegativeSign(BSTR v) override { state.Num().SetNegativeSign(InText(v)); return S_OK; }
+    HRESULT get_RealFormat(LONG* v) override { return OutValue<LONG>(state.Num().realFormat, v); }
+    HRESULT put_RealFormat(LONG v) override
+    {
+        if (v < 0 || v > 2)
+            return E_INVALIDARG;
+        state.Num().realFormat = v;
+        return S_OK;
+    }
+
+    // The text and the reading of one value, in the kind's own way.
+    virtual bool FormatValue(double value, std::string& text) = 0;
+    virtual bool ParseValue(const std::string& text, double& value) = 0;
+
+    HRESULT Format(double value, BSTR* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        std::string s;
+        if (!FormatValue(value, s))
+            return E_INVALIDARG;
+        return OutText(s, text);
+    }
+    HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* ok) override
+    {
+        if (!value || !ok)
+            return E_POINTER;
+        double v = 0;
+        const bool read = ParseValue(InText(text), v);
+        if (read)
+            *value = v;
+        *ok = read ? 1 : 0;
+        return S_OK;
+    }
+};
+
+// ---- Reals -------------------------------------------------------------------------------------
+class RealObject final : public NumberObject<IRealConverter, RealState> {
+public:
+    bool FormatValue(double value, std::string& text) override { return FormatReal(value, state.number, text); }
+    bool ParseValue(const std::string& text, double& value) override { return ParseReal(text, state.number, value); }
+    HRESULT Clone(IRealConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// ---- Lengths, areas and stations ---------------------------------------------------------------
+enum class UnitKind { Length, Area, Stationing };
+
+template <class Itf, UnitKind Kind>
+class UnitObject : public NumberObject<Itf, UnitState> {
+public:
+    using NumberObject<Itf, UnitState>::state;
+
+    static double Factor(int unit)
+    {
+        return Kind == UnitKind::Area ? SquareMetresPerAreaUnit(unit) : MetresPerLengthUnit(unit);
+    }
+    static const std::vector<std::string>& Defaults()
+    {
+        return Kind == UnitKind::Area ? DefaultAreaUnitTexts() : DefaultLengthUnitTexts();
+    }
+    std::string UnitText(int unit) const
+    {
+        if (unit >= 0 && static_cast<std::size_t>(unit) < state.texts.size() && !state.texts[unit].empty())
+            return state.texts[unit];
+        const auto& d = Defaults();
+        return unit >= 0 && static_cast<std::size_t>(unit) < d.size() ? d[unit] : std::string();
+    }
+    std::string WithUnit(std::string text) const
+    {
+        if (state.showUnits)
+            text += " " + UnitText(state.units);
+        return text;
+    }
+    // Removes a unit text from the end; answers the unit the number is in.
+    int TakeUnit(std::string& text) const
+    {
+        if (state.number.lenient) {
+            int u = StripUnitText(text, state.texts, Defaults());
+            return u >= 0 ? u : state.units;
+        }
+        const std::string own = " " + UnitText(state.units);
+        if (own.size() > 1 && EndsWith(text, own))
+            text.erase(text.size() - own.size());
+        return state.units;
+    }
+
+    HRESULT get_Units(LONG* unit) override { return OutValue<LONG>(state.units, unit); }
+    HRESULT put_Units(LONG unit) override
+    {
+        if (Factor(unit) == 0.0)
+            return E_INVALIDARG;
+        state.units = unit;
+        return S_OK;
+    }
+    HRESULT get_ShowUnits(VARIANT_BOOL* on) override { return OutFlag(state.showUnits, on); }
+    HRESULT put_ShowUnits(VARIANT_BOOL on) override { state.showUnits = on != 0; return S_OK; }
+    HRESULT get_ShowUnitsSecond(VARIANT_BOOL* on) override { return OutFlag(state.showUnitsSecond, on); }
+    HRESULT put_ShowUnitsSecond(VARIANT_BOOL on) override { state.showUnitsSecond = on != 0; return S_OK; }
+    HRESULT get_UnitTexts(BSTR* list) override
+    {
+        std::string s;
+        for (const std::string& t : state.texts)
+            s += t + "\n";
+        return OutText(s, list);
+    }
+    HRESULT put_UnitTexts(BSTR list) override { state.texts = SplitUnitList(InText(list)); return S_OK; }
+    HRESULT Convert(LONG fromUnit, double value, LONG toUnit, double* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        const double from = Factor(fromUnit), to = Factor(toUnit);
+        if (from == 0.0 || to == 0.0 || !std::isfinite(value))
+            return E_INVALIDARG;
+        *result = fromUnit == toUnit ? value : value * from / to;
+        return S_OK;
+    }
+};
+
+class LengthObject final : public UnitObject<ILengthConverter, UnitKind::Length> {
+public:
+    bool FormatValue(double value, std::string& text) override
+    {
+        std::string s;
+        if (!FormatReal(value / Factor(state.units), state.number, s))
+            return false;
+        text = WithUnit(s);
+        return true;
+    }
+    bool ParseValue(const std::string& input, double& value) override
+    {
+        std::string text = input;
+        const int unit = TakeUnit(text);
+        double v = 0;
+        if (!ParseReal(text, state.number, v))
+            return false;
+        value = v * Factor(unit);
+        return true;
+    }
+    HRESULT Clone(ILengthConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+class AreaObject final : public UnitObject<IAreaConverter, UnitKind::Area> {
+public:
+    bool FormatValue(double value, std::string& text) override
+    {
+        std::string s;
+        if (!FormatReal(value / Factor(state.units), state.number, s))
+            return false;
+        text = WithUnit(s);
+        return true;
+    }
+    bool ParseValue(const std::string& input, double& value) override
+    {
+        std::string text = input;
+        const int unit = TakeUnit(text);
+        double v = 0;
+        if (!ParseReal(text, state.number, v))
+            return false;
+        value = v * Factor(unit);
+        return true;
+    }
+    HRESULT Clone(IAreaConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+class StationingObject final : public UnitObject<IStationingConverter, UnitKind::Stationing> {
+public:
+    // Length of one station in display units; 0 for the plain style.
+    static double StationLength(int style)
+    {
+        switch (style) {
+        case 3: return 100.0;
+        case 4: return 1000.0;
+        case 5: return 10000.0;
+        default: return 0.0;
+        }
+    }
+
+    bool FormatValue(double value, std::string& text) override
+    {
+        const double shown = value / Factor(state.units);
+        const double station = StationLength(state.stationing);
+        if (station == 0.0) {
+            std::string s;
+            if (!FormatReal(shown, state.number, s))
+                return false;
+            text = WithUnit(s);
+            return true;
+        }
+        const int places = std::min(std::max(state.number.decimalPlaces, 0), 9);
+        std::int64_t scale = 1;
+        for (int i = 0; i < places; ++i)
+            scale *= 10;
+        if (!std::isfinite(shown) || std::fabs(shown) * static_cast<double>(scale) > 9.0e15)
+            return false;
+        const std::int64_t total = std::llround(std::fabs(shown) * static_cast<double>(scale));
+        const std::int64_t per = static_cast<std::int64_t>(station) * scale;
+        const std::int64_t whole = total / per;
+        const std::int64_t rest = total % per;
+        std::string restText = std::to_string(rest / scale);
+        const std::size_t width = station == 100.0 ? 2 : station == 1000.0 ? 3 : 4;
+        if (restText.size() < width)
+            restText.insert(0, width - restText.size(), '0');
+        if (places > 0) {
+            std::string frac = std::to_string(rest % scale);
+            frac.insert(0, static_cast<std::size_t>(places) - frac.size(), '0');
+            if (state.number.trailingZeros == 0) {
+                const std::size_t last = frac.find_last_not_of('0');
+                frac = last == std::string::npos ? std::string() : frac.substr(0, last + 1);
+            }
+            if (!frac.empty())
+                restText += state.number.decimalSeparator + frac;
+        }
+        const std::string body = std::to_string(whole) + "+" + restText;
+        text = WithUnit(WithSign(body, shown < 0 && total != 0, state.number));
+        return true;
+    }
+    bool ParseValue(const std::string& input, double& value) override
+    {
+        std::string text = input;
+        const int unit = TakeUnit(text);
+        bool negative = false;
+        std::string body;
+        if (!SplitSign(text, state.number, negative, body))
+            return false;
+        double v = 0;
+        const std::size_t plus = body.find('+');
+        if (plus != std::string::npos) {
+            double station = StationLength(state.stationing);
+            if (station == 0.0)
+                station = 1000.0;
+            double whole = 0, rest = 0;
+            if (!ParseMagnitude(Trim(body.substr(0, plus)), state.number, false, whole) ||
+                !ParseMagnitude(Trim(body.substr(plus + 1)), state.number, true, rest))
+                return false;
+            v = whole * station + rest;
+        } else if (!ParseMagnitude(body, state.number, true, v)) {
+            return false;
+        }
+        value = (negative ? -v : v) * Factor(unit);
+        return true;
+    }
+
+    HRESULT get_StationingType(LONG* style) override { return OutValue<LONG>(state.stationing, style); }
+    HRESULT put_StationingType(LONG style) override
+    {
+        if (style != 1 && style != 3 && style != 4 && style != 5)
+            return E_INVALIDARG;
+        state.stationing = style;
+        return S_OK;
+    }
+    HRESULT Clone(IStationingConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// ---- Angles ------------------------------------------------------------------------------------
+double NormalisedAzimuth(double radians)
+{
+    double r = std::fmod(radians, kCvtTwoPi);
+    if (r < 0)
+        r += kCvtTwoPi;
+    return r;
+}
+
+template <class Itf>
+class AngleObjectBase : public NumberObject<Itf, DirectionState> {
+public:
+    using NumberObject<Itf, DirectionState>::state;
+
+    HRESULT get_AngleFormat(LONG* v) override { return OutValue<LONG>(state.angle.angleFormat, v); }
+    HRESULT put_AngleFormat(LONG v) override
+    {
+        if (v < 0 || v > 2)
+            return E_INVALIDARG;
+        state.angle.angleFormat = v;
+        return S_OK;
+    }
+    HRESULT get_AngleUnits(LONG* v) override { return OutValue<LONG>(state.angle.angleUnits, v); }
+    HRESULT put_AngleUnits(LONG v) override
+    {
+        if (v < 1 || v > 3)
+            return E_INVALIDARG;
+        state.angle.angleUnits = v;
+        return S_OK;
+    }
+    HRESULT get_DegreesSymbol(BSTR* v) override { return OutText(state.angle.degreesSymbol, v); }
+    HRESULT put_DegreesSymbol(BSTR v) override { state.angle.degreesSymbol = InText(v); return S_OK; }
+    HRESULT get_MinutesSymbol(BSTR* v) override { return OutText(state.angle.minutesSymbol, v); }
+    HRESULT put_MinutesSymbol(BSTR v) override { state.angle.minutesSymbol = InText(v); return S_OK; }
+    HRESULT get_SecondsSymbol(BSTR* v) override { return OutText(state.angle.secondsSymbol, v); }
+    HRESULT put_SecondsSymbol(BSTR v) override { state.angle.secondsSymbol = InText(v); return S_OK; }
+    HRESULT get_ShowUnits(VARIANT_BOOL* on) override { return OutFlag(state.angle.showUnits, on); }
+    HRESULT put_ShowUnits(VARIANT_BOOL on) override { state.angle.showUnits = on != 0; return S_OK; }
+    HRESULT get_ShowUnitsSecond(VARIANT_BOOL* on) override { return OutFlag(state.angle.showUnitsSecond, on); }
+    HRESULT put_ShowUnitsSecond(VARIANT_BOOL on) override { state.angle.showUnitsSecond = on != 0; return S_OK; }
+    HRESULT Convert(LONG fromUnit, double value, LONG toUnit, double* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        const double from = UnitsPerCircle(fromUnit), to = UnitsPerCircle(toUnit);
+        if (from == 0.0 || to == 0.0 || !std::isfinite(value))
+            return E_INVALIDARG;
+        *result = fromUnit == toUnit ? value : value / from * to;
+        return S_OK;
+    }
+
+protected:
+    // An angle in [0, 2pi) without sign; a text that rounds to a full circle is shown as zero.
+    bool FormatDirection(double radians, std::string& text)
+    {
+        const double r = NormalisedAzimuth(radians);
+        std::string full;
+        if (!FormatAngleMagnitude(r, state.angle, text) || !FormatAngleMagnitude(kCvtTwoPi, state.angle, full))
+            return false;
+        if (text == full)
+            return FormatAngleMagnitude(0.0, state.angle, text);
+        return true;
+    }
+
+    bool FormatBearing(double radians, std::string& text)
+    {
+        const double r = NormalisedAzimuth(radians);
+        const double half = kCvtPi / 2;
+        std::string ns = state.north, ew = state.east;
+        double theta = r;
+        if (r <= half) {
+            theta = r;
+        } else if (r <= kCvtPi) {
+            ns = state.south;
+            theta = kCvtPi - r;
+        } else if (r < 3 * half) {
+            ns = state.south;
+            ew = state.west;
+            theta = r - kCvtPi;
+        } else {
+            ew = state.west;
+            theta = kCvtTwoPi - r;
+        }
+        std::string angle;
+        if (!FormatAngleMagnitude(theta, state.angle, angle))
+            return false;
+        text = ns + " " + angle + " " + ew;
+        return true;
+    }
+
+    // Reads a quadrant bearing; false with matched false when the text has no direction symbols.
+    bool ParseBearing(const std::string& input, double& radians, bool& matched)
+    {
+        matched = false;
+        const bool lenient = state.angle.number.lenient;
+        std::string s = Trim(input);
+        auto starts = [&](const std::string& sym) {
+            return !sym.empty() && (lenient ? StartsWithNoCase(s, sym) : StartsWith(s, sym));
+        };
+        auto ends = [&](const std::string& sym) {
+            return !sym.empty() && (lenient ? EndsWithNoCase(s, sym) : EndsWith(s, sym));
+        };
+        int ns = 0, ew = 0;
+        std::size_t nsLen = 0, ewLen = 0;
+        if (starts(state.north)) { ns = 1; nsLen = state.north.size(); }
+        else if (starts(state.south)) { ns = -1; nsLen = state.south.size(); }
+        if (ends(state.east)) { ew = 1; ewLen = state.east.size(); }
+        else if (ends(state.west)) { ew = -1; ewLen = state.west.size(); }
+        if (ns == 0 || ew == 0 || s.size() <= nsLen + ewLen)
+            return false;
+        matched = true;
+        const std::string middle = Trim(s.substr(nsLen, s.size() - nsLen - ewLen));
+        double theta = 0;
+        AngleStyle unsignedStyle = state.angle;
+        if (!ParseAngle(middle, unsignedStyle, theta) || theta < 0 || theta > kCvtPi / 2 + 1e-12)
+            return false;
+        if (ns > 0 && ew > 0) radians = theta;
+        else if (ns < 0 && ew > 0) radians = kCvtPi - theta;
+        else if (ns < 0) radians = kCvtPi + theta;
+        else radians = kCvtTwoPi - theta;
+        radians = NormalisedAzimuth(radians);
+        return true;
+    }
+};
+
+template <class Itf>
+class DirectionObject : public AngleObjectBase<Itf> {
+public:
+    using AngleObjectBase<Itf>::state;
+
+    HRESULT get_NorthSymbol(BSTR* v) override { return OutText(state.north, v); }
+    HRESULT put_NorthSymbol(BSTR v) override { state.north = InText(v); return S_OK; }
+    HRESULT get_SouthSymbol(BSTR* v) override { return OutText(state.south, v); }
+    HRESULT put_SouthSymbol(BSTR v) override { state.south = InText(v); return S_OK; }
+    HRESULT get_EastSymbol(BSTR* v) override { return OutText(state.east, v); }
+    HRESULT put_EastSymbol(BSTR v) override { state.east = InText(v); return S_OK; }
+    HRESULT get_WestSymbol(BSTR* v) override { return OutText(state.west, v); }
+    HRESULT put_WestSymbol(BSTR v) override { state.west = InText(v); return S_OK; }
+    HRESULT get_AzimuthFormat(VARIANT_BOOL* on) override { return OutFlag(state.azimuthFormat, on); }
+    HRESULT put_AzimuthFormat(VARIANT_BOOL on) override { state.azimuthFormat = on != 0; return S_OK; }
+};
+
+class AngleObject final : public DirectionObject<IAngleConverter> {
+public:
+    bool FormatValue(double value, std::string& text) override
+    {
+        if (state.azimuthFormat)
+            return FormatBearing(value, text);
+        return FormatAngle(value, state.angle, text);
+    }
+    bool ParseValue(const std::string& text, double& value) override
+    {
+        bool matched = false;
+        if (ParseBearing(text, value, matched))
+            return true;
+        return !matched && ParseAngle(text, state.angle, value);
+    }
+    HRESULT Clone(IAngleConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+class AzimuthObject final : public DirectionObject<IAzimuthConverter> {
+public:
+    bool FormatValue(double value, std::string& text) override
+    {
+        if (!std::isfinite(value))
+            return false;
+        if (state.azimuthFormat)
+            return FormatBearing(value, text);
+        return FormatDirection(state.southAzimuth ? value + kCvtPi : value, text);
+    }
+    bool ParseValue(const std::string& text, double& value) override
+    {
+        bool matched = false;
+        if (ParseBearing(text, value, matched))
+            return true;
+        if (matched)
+            return false;
+        double v = 0;
+        if (!ParseAngle(text, state.angle, v))
+            return false;
+        value = NormalisedAzimuth(state.southAzimuth ? v - kCvtPi : v);
+        return true;
+    }
+    HRESULT get_SouthAzimuth(VARIANT_BOOL* on) override { return OutFlag(state.southAzimuth, on); }
+    HRESULT put_SouthAzimuth(VARIANT_BOOL on) override { state.southAzimuth = on != 0; return S_OK; }
+    HRESULT Clone(IAzimuthConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// Latitudes and longitudes: the hemisphere symbol before or after the unsigned angle.
+template <class Itf>
+class HemisphereObject : public AngleObjectBase<Itf> {
+public:
+    using AngleObjectBase<Itf>::state;
+
+    HRESULT get_UsePrefix(VARIANT_BOOL* on) override { return OutFlag(state.usePrefix, on); }
+    HRESULT put_UsePrefix(VARIANT_BOOL on) override { state.usePrefix = on != 0; return S_OK; }
+
+protected:
+    virtual const std::string& Positive() const = 0;
+    virtual const std::string& Negative() const = 0;
+    virtual double Limit() const = 0;
+
+    bool FormatValue(double value, std::string& text) override
+    {
+        std::string mag;
+        if (!FormatAngleMagnitude(value, state.angle, mag))
+            return false;
+        const bool nonZero = mag.find_first_of("123456789") != std::string::npos;
+        const std::string& sym = value < 0 && nonZero ? Negative() : Positive();
+        text = state.usePrefix ? sym + mag : mag + sym;
+        return true;
+    }
+    bool ParseValue(const std::string& input, double& value) override
+    {
+        const bool lenient = state.angle.number.lenient;
+        std::string s = lenient ? Trim(input) : input;
+        int sign = 0;
+        auto take = [&](const std::string& sym, int which) {
+            if (sign != 0 || sym.empty() || s.size() <= sym.size())
+                return;
+            if (lenient ? StartsWithNoCase(s, sym) : (state.usePrefix && StartsWith(s, sym))) {
+                s.erase(0, sym.size());
+                sign = which;
+            } else if (lenient ? EndsWithNoCase(s, sym) : (!state.usePrefix && EndsWith(s, sym))) {
+                s.erase(s.size() - sym.size());
+                sign = which;
+            }
+        };
+        take(Negative(), -1);
+        take(Positive(), 1);
+        if (lenient)
+            s = Trim(s);
+        double v = 0;
+        if (!ParseAngle(s, state.angle, v))
+            return false;
+        if (sign != 0 && v < 0)
+            return false;
+        if (sign < 0)
+            v = -v;
+        if (std::fabs(v) > Limit() + 1e-12)
+            return false;
+        value = v;
+        return true;
+    }
+};
+
+class LatitudeObject final : public HemisphereObject<ILatitudeConverter> {
+public:
+    HRESULT get_NorthSymbol(BSTR* v) override { return OutText(state.north, v); }
+    HRESULT put_NorthSymbol(BSTR v) override { state.north = InText(v); return S_OK; }
+    HRESULT get_SouthSymbol(BSTR* v) override { return OutText(state.south, v); }
+    HRESULT put_SouthSymbol(BSTR v) override { state.south = InText(v); return S_OK; }
+    HRESULT Clone(ILatitudeConverter** copy) override { return CloneOf(*this, copy); }
+
+protected:
+    const std::string& Positive() const override { return state.north; }
+    const std::string& Negative() const override { return state.south; }
+    double Limit() const override { return kCvtPi / 2; }
+};
+
+class LongitudeObject final : public HemisphereObject<ILongitudeConverter> {
+public:
+    HRESULT get_EastSymbol(BSTR* v) override { return OutText(state.east, v); }
+    HRESULT put_EastSymbol(BSTR v) override { state.east = InText(v); return S_OK; }
+    HRESULT get_WestSymbol(BSTR* v) override { return OutText(state.west, v); }
+    HRESULT put_WestSymbol(BSTR v) override { state.west = InText(v); return S_OK; }
+    HRESULT Clone(ILongitudeConverter** copy) override { return CloneOf(*this, copy); }
+
+protected:
+    const std::string& Positive() const override { return state.east; }
+    const std::string& Negative() const override { return state.west; }
+    double Limit() const override { return kCvtTwoPi; }
+};
+
+// ---- Integers ----------------------------------------------------------------------------------
+struct IntegerState {
+    NumberStyle number;
+};
+
+class IntegerObject final : public ComObject<IIntegerConverter> {
+public:
+    IntegerState state;
+
+    IntegerObject() { state.number.decimalPlaces = 0; }
+
+    HRESULT LoadRegionalSettings(LCID, LONG* status) override
+    {
+        state.number.LoadRegional();
+        return status ? (*status = 0, S_OK) : S_OK;
+    }
+    HRESULT get_LenientParsing(VARIANT_BOOL* on) override { return OutFlag(state.number.lenient, on); }
+    HRESULT put_LenientParsing(VARIANT_BOOL on) override { state.number.lenient = on != 0; return S_OK; }
+    HRESULT get_GroupingSeparator(BSTR* v) override { return OutText(state.number.groupingSeparator, v); }
+    HRESULT put_GroupingSeparator(BSTR v) override { state.number.groupingSeparator = InText(v); return S_OK; }
+    HRESULT get_GroupingSize(LONG* v) override { return OutValue<LONG>(state.number.groupingSize, v); }
+    HRESULT put_GroupingSize(LONG v) override
+    {
+        if (v < 0 || v > 9)
+            return E_INVALIDARG;
+        state.number.groupingSize = v;
+        return S_OK;
+    }
+    HRESULT get_LeadingZeros(LONG* v) override { return OutValue<LONG>(state.number.leadingZeros, v); }
+    HRESULT put_LeadingZeros(LONG v) override
+    {
+        if (v < 0 || v > 40)
+            return E_INVALIDARG;
+        state.number.leadingZeros = v;
+        return S_OK;
+    }
+    HRESULT get_NegativePrefix(BSTR* v) override { return OutText(state.number.negativePrefix, v); }
+    HRESULT put_NegativePrefix(BSTR v) override { state.number.negativePrefix = InText(v); return S_OK; }
+    HRESULT get_NegativeSign(BSTR* v) override { return OutText(state.number.negativeSign, v); }
+    HRESULT put_NegativeSign(BSTR v) override { state.number.SetNegativeSign(InText(v)); return S_OK; }
+    HRESULT get_NegativeSuffix(BSTR* v) override { return OutText(state.number.negativeSuffix, v); }
+    HRESULT put_NegativeSuffix(BSTR v) override { state.number.negativeSuffix = InText(v); return S_OK; }
+    HRESULT get_PositivePrefix(BSTR* v) override { return OutText(state.number.positivePrefix, v); }
+    HRESULT put_PositivePrefix(BSTR v) override { state.number.positivePrefix = InText(v); return S_OK; }
+    HRESULT get_PositiveSign(BSTR* v) override { return OutText(state.number.positiveSign, v); }
+    HRESULT put_PositiveSign(BSTR v) override { state.number.SetPositiveSign(InText(v)); return S_OK; }
+    HRESULT get_PositiveSuffix(BSTR* v) override { return OutText(state.number.positiveSuffix, v); }
+    HRESULT put_PositiveSuffix(BSTR v) override { state.number.positiveSuffix = InText(v); return S_OK; }
+    HRESULT Format(LONG value, BSTR* text) override
+    {
+        std::string s;
+        FormatInteger(value, state.number, s);
+        return OutText(s, text);
+    }
+    HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* ok) override
+    {
+        if (!value || !ok)
+            return E_POINTER;
+        std::int32_t v = 0;
+        const bool read = ParseInteger(InText(text), state.number, v);
+        if (read)
+            *value = v;
+        *ok = read ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT Clone(IIntegerConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// ---- Dates -------------------------------------------------------------------------------------
+class DateTimeObject final : public ComObject<IDateTimeConverter> {
+public:
+    DateStyle state;
+
+    HRESULT LoadRegionalSettings(LCID, LONG* status) override { return status ? (*status = 0, S_OK) : S_OK; }
+    HRESULT get_LenientParsing(VARIANT_BOOL* on) override { return OutFlag(state.lenient, on); }
+    HRESULT put_LenientParsing(VARIANT_BOOL on) override { state.lenient = on != 0; return S_OK; }
+    HRESULT get_Format(BSTR* picture) override { return OutText(state.format, picture); }
+    HRESULT put_Format(BSTR picture) override { state.format = InText(picture); return S_OK; }
+    HRESULT get_StandardFormat(LONG* v) override { return OutValue<LONG>(state.standardFormat, v); }
+    HRESULT put_StandardFormat(LONG v) override
+    {
+        if (v < -1 || v > 2)
+            return E_INVALIDARG;
+        state.standardFormat = v;
+        return S_OK;
+    }
+    HRESULT get_DateSeparator(BSTR* v) override { return OutText(state.dateSeparator, v); }
+    HRESULT put_DateSeparator(BSTR v) override { state.dateSeparator = InText(v); return S_OK; }
+    HRESULT get_TimeSeparator(BSTR* v) override { return OutText(state.timeSeparator, v); }
+    HRESULT put_TimeSeparator(BSTR v) override { state.timeSeparator = InText(v); return S_OK; }
+    HRESULT put_DefaultValue(DATE value) override
+    {
+        state.hasDefault = value > kMinDateValue && value < kMaxDateValue;
+        state.defaultValue = state.hasDefault ? value : 0.0;
+        return S_OK;
+    }
+    HRESULT put_DateOnly(VARIANT_BOOL on) override { state.dateOnly = on != 0; return S_OK; }
+    HRESULT Format(DATE value, BSTR* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        std::string s;
+        if (!FormatDate(value, state, s))
+            return E_INVALIDARG;
+        return OutText(s, text);
+    }
+    HRESULT Parse(BSTR text, DATE* value, VARIANT_BOOL* ok) override
+    {
+        if (!value || !ok)
+            return E_POINTER;
+        double v = 0;
+        const bool read = ParseDate(InText(text), state, v);
+        if (read)
+            *value = v;
+        *ok = read ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT Encode(LONG year, LONG month, LONG day, LONG hour, LONG minute, LONG second, LONG millisecond,
+                   DATE* value) override
+    {
+        if (!value)
+            return E_POINTER;
+        DateParts p;
+        p.year = year;
+        p.month = month;
+        p.day = day;
+        p.hour = hour;
+        p.minute = minute;
+        p.second = second;
+        p.millisecond = millisecond;
+        return EncodeDate(p, *value) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT Decode(DATE value, LONG* dayOfWeek, LONG* year, LONG* month, LONG* day, LONG* hour, LONG* minute,
+                   LONG* second, LONG* millisecond) override
+    {
+        if (!dayOfWeek || !year || !month || !day || !hour || !minute || !second || !millisecond)
+            return E_POINTER;
+        DateParts p;
+        if (!DecodeDate(value, p))
+            return E_INVALIDARG;
+        *dayOfWeek = p.dayOfWeek;
+        *year = p.year;
+        *month = p.month;
+        *day = p.day;
+        *hour = p.hour;
+        *minute = p.minute;
+        *second = p.second;
+        *millisecond = p.millisecond;
+        return S_OK;
+    }
+    HRESULT Clone(IDateTimeConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// ---- Enumerations ------------------------------------------------------------------------------
+struct EnumState {
+    std::vector<std::pair<LONG, std::string>> items;
+    bool lenient = false;
+};
+
+class EnumObject final : public ComObject<IEnumConverter> {
+public:
+    EnumState state;
+
+    HRESULT LoadRegionalSettings(LCID, LONG* status) override { return status ? (*status = 0, S_OK) : S_OK; }
+    HRESULT get_LenientParsing(VARIANT_BOOL* on) override { return OutFlag(state.lenient, on); }
+    HRESULT put_LenientParsing(VARIANT_BOOL on) override { state.lenient = on != 0; return S_OK; }
+    // A value without an item is shown as its number.
+    HRESULT Format(LONG value, BSTR* text) override
+    {
+        for (const auto& item : state.items)
+            if (item.first == value)
+                return OutText(item.second, text);
+        return OutText(std::to_string(value), text);
+    }
+    HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* ok) override
+    {
+        if (!value || !ok)
+            return E_POINTER;
+        const std::string s = InText(text);
+        *ok = 0;
+        for (const auto& item : state.items)
+            if (item.second == s) {
+                *value = item.first;
+                *ok = 1;
+                return S_OK;
+            }
+        if (!state.lenient)
+            return S_OK;
+        const std::string t = Trim(s);
+        for (const auto& item : state.items)
+            if (EqualsNoCase(Trim(item.second), t) && !t.empty()) {
+                *value = item.first;
+                *ok = 1;
+                return S_OK;
+            }
+        NumberStyle plain;
+        plain.lenient = true;
+        std::int32_t v = 0;
+        if (ParseInteger(t, plain, v)) {
+            *value = v;
+            *ok = 1;
+        }
+        return S_OK;
+    }
+    HRESULT Add(LONG value, BSTR text, LONG* status) override
+    {
+        state.items.emplace_back(value, InText(text));
+        if (status)
+            *status = 0;
+        return S_OK;
+    }
+    HRESULT Remove(LONG value, LONG* status) override
+    {
+        const std::size_t before = state.items.size();
+        std::erase_if(state.items, [value](const auto& item) { return item.first == value; });
+        if (status)
+            *status = state.items.size() < before ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConverter** copy) override { return CloneOf(*this, copy); }
+};
+
+// ---- Class table -------------------------------------------------------------------------------
+struct ConverterClass {
+    const char* kind;
+    CLSID clsid;
+    ComCreateFunction create;
+};
+
+std::vector<ConverterClass> ConverterClasses()
+{
+    return {
+        {"Real", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7001}"), ComCreatorOf<RealObject>()},
+        {"Length", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7002}"), ComCreatorOf<LengthObject>()},
+        {"Integer", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7003}"), ComCreatorOf<IntegerObject>()},
+        {"Angle", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7004}"), ComCreatorOf<AngleObject>()},
+        {"Azimuth", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7005}"), ComCreatorOf<AzimuthObject>()},
+        {"Latitude", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7006}"), ComCreatorOf<LatitudeObject>()},
+        {"Longitude", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7007}"), ComCreatorOf<LongitudeObject>()},
+        {"Area", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7008}"), ComCreatorOf<AreaObject>()},
+        {"DateTime", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F7009}"), ComCreatorOf<DateTimeObject>()},
+        {"Stationing", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F700A}"), ComCreatorOf<StationingObject>()},
+        {"Enum", MakeGuid("{5B7E0C41-2A6D-4E8F-8B10-3C4D5E6F700B}"), ComCreatorOf<EnumObject>()},
+    };
+}
+
+HRESULT RegisterConverterClasses()
+{
+    HRESULT result = S_OK;
+    for (const ConverterClass& c : ConverterClasses()) {
+        const std::string progId = std::string(kProgIdPrefix) + c.kind;
+        HRESULT hr = ComClassTable::Register(c.clsid, progId, c.create,
+                                             std::string("Converter component: ") + c.kind);
+        if (FAILED(hr))
+            result = hr;
+    }
+    return result;
+}
+
+const HRESULT g_converterClassesRegistered = RegisterConverterClasses();
+
+} // namespace
+
+} // namespace corecvt
+
+extern "C" HRESULT CorvaneConverterRegisterClasses()
+{
+    return corecvt::RegisterConverterClasses();
+}
