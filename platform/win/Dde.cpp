@@ -123,6 +123,12 @@ bool DdeTakeData(HDDEDATA h, std::vector<BYTE>& bytes)
 
 void DdeRemoveConv(DdeState& s, HCONV h)
 {
+    // Each end holds its own reference to the service and topic names.
+    for (const auto& c : s.convs) {
+        if (c.get() != h) continue;
+        if (c->service) DdeRelease(s, c->service);
+        if (c->topic) DdeRelease(s, c->topic);
+    }
     s.convs.erase(std::remove_if(s.convs.begin(), s.convs.end(), [h](const auto& c) { return c.get() == h; }), s.convs.end());
 }
 
@@ -262,8 +268,10 @@ HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, void* /*pCC*/)
             ce->client = true;
             se->partner = ce.get();
             ce->partner = se.get();
-            se->service = ce->service = hszService;
-            se->topic = ce->topic = hszTopic;
+            se->service = ce->service = DdeValidString(s, hszService) ? hszService : nullptr;
+            se->topic = ce->topic = DdeValidString(s, hszTopic) ? hszTopic : nullptr;
+            if (se->service) hszService->refs += 2;
+            if (se->topic) hszTopic->refs += 2;
             serverEnd = se.get();
             clientEnd = ce.get();
             s.convs.push_back(std::move(se));

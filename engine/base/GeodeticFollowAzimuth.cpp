@@ -1,0 +1,121 @@
+// Following a geodetic azimuth on the ellipsoid.
+#include "engine/base/GeodeticFollowAzimuth.h"
+
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/Geodesic.hpp>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr double kFollowAzComponentNull = -1e308;
+
+double FollowAzFromComponentNull(double v) { return v == kFollowAzComponentNull ? kNullDouble : v; }
+
+std::shared_ptr<tCoordinateGeometry>& ProjectGeometrySlot()
+{
+    static std::shared_ptr<tCoordinateGeometry> geometry;
+    return geometry;
+}
+
+bool FollowAzIsGroundSpace(tMeasurementSpace s) { return s == 3 || s == 5; }
+bool FollowAzIsHorizontalSpace(tMeasurementSpace s) { return s == 2 || s == 3; }
+
+}  // namespace
+
+tString tCogoError::Message() const
+{
+    switch (ErrorCode()) {
+    case kCogoOK: return tString();
+    case kCogoNoLocalCoordinates: return "Pembril: Cannot obtain coordinates on the local datum";
+    case kCogoGroundNeedsHeight: return "Pembril: Calculations at ground height require height to be specified";
+    case kCogoUnspecifiedComponents: return "Pembril: Cannot perform geometry calculations on coordinates with unspecified components";
+    default: return "Pembril: ";
+    }
+}
+
+bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tCogoError& error)
+{
+    if (IsNullDouble(coordinate.Latitude()) || IsNullDouble(coordinate.Longitude())) {
+        error = tCogoError(kCogoUnspecifiedComponents);
+        return false;
+    }
+    if (space != 0 && space != 2 && space != 3 && IsNullDouble(coordinate.Height())) error = tCogoError(kCogoUnspecifiedComponents);
+    return true;
+}
+
+tEllipsoidCoordinateGeometry::tEllipsoidCoordinateGeometry(double semiMajorAxis, double flattening)
+    : a_(semiMajorAxis), f_(flattening)
+{
+}
+
+int tEllipsoidCoordinateGeometry::Direct(double latitude, double longitude, double azimuth, double distance,
+                                         double& endLatitude, double& endLongitude, double& endAzimuth)
+{
+    try {
+        const GeographicLib::Geodesic geodesic(a_ + height_, f_);
+        const double toDeg = 180.0 / M_PI;
+        double lat2 = 0, lon2 = 0, azi2 = 0;
+        geodesic.Direct(latitude * toDeg, longitude * toDeg, azimuth * toDeg, distance, lat2, lon2, azi2);
+        if (!std::isfinite(lat2) || !std::isfinite(lon2)) return 1;
+        endLatitude = lat2 / toDeg;
+        endLongitude = lon2 / toDeg;
+        endAzimuth = azi2 / toDeg;
+        return 0;
+    } catch (const GeographicLib::GeographicErr&) {
+        return 1;  // an ellipsoid the geodesics cannot work on
+    }
+}
+
+std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
+
+void SetProjectCoordinateGeometry(std::shared_ptr<tCoordinateGeometry> geometry) { ProjectGeometrySlot() = std::move(geometry); }
+
+tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distance, const tWorldAzimuth& azimuth,
+                                 const tWorldAzimuth& zenith, tLLH& end)
+{
+    const tMeasurementSpace space = distance.MeasurementSpace();
+    tCogoError error;
+    if (!ValidCoordinateForSpace(start, space, error)) return error;
+    if (FollowAzIsGroundSpace(space) && IsNullDouble(start.Height())) return tCogoError(kCogoGroundNeedsHeight);
+
+    const bool noZenith = IsNullDouble(zenith.Azimuth());
+    // A slope distance without a zenith angle is taken as it stands.
+    const double horizontal = FollowAzIsHorizontalSpace(space) || noZenith ? distance.Distance() : distance.Distance() * std::sin(zenith.Azimuth());
+
+    int failed = 1;
+    double lat2 = 0, lon2 = 0, azi2 = 0;
+    if (const std::shared_ptr<tCoordinateGeometry> geometry = ProjectCoordinateGeometry()) {
+        double savedHeight = 0;
+        bool heightSet = false;
+        try {
+            if (FollowAzIsGroundSpace(space)) {
+                savedHeight = geometry->WorkingHeight();
+                geometry->SetWorkingHeight(start.Height());
+                heightSet = true;
+            }
+            failed = geometry->Direct(start.Latitude(), start.Longitude(), azimuth.Azimuth(), horizontal, lat2, lon2, azi2);
+        } catch (const std::exception&) {
+            failed = 1;
+        }
+        // The object is shared by the project: its working height is always put back.
+        if (heightSet) {
+            try {
+                geometry->SetWorkingHeight(savedHeight);
+            } catch (const std::exception&) {
+                failed = 1;
+            }
+        }
+    }
+    if (failed) {
+        end = tLLH();
+        return tCogoError(kCogoNoLocalCoordinates);
+    }
+    double height = start.Height();
+    if (!IsNullDouble(start.Height()) && !FollowAzIsHorizontalSpace(space))
+        height = noZenith ? kNullDouble : start.Height() + distance.Distance() * std::cos(zenith.Azimuth());
+    // The end azimuth is not returned.
+    end = tLLH(FollowAzFromComponentNull(lat2), FollowAzFromComponentNull(lon2), height);
+    return tCogoError(kCogoOK);
+}

@@ -1,0 +1,281 @@
+// The temporary string heap, LoadStr, Token, Tokenize, Format and LoadStringFromDll.
+#include "engine/base/TempHeap.h"
+
+#include "engine/base/ResourceStrings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TempHeapBlock {
+    TempHeapBlock* next;
+};
+
+struct TempHeapState {
+    TempHeapBlock* head = nullptr;
+    TempHeapBlock* mark = nullptr;
+    unsigned count = 0;
+    ~TempHeapState() { ReleaseTempHeap(); }
+};
+
+TempHeapState& TempHeap()
+{
+    static TempHeapState state;
+    return state;
+}
+
+void TempHeapFreeTo(TempHeapBlock* stop)
+{
+    TempHeapState& h = TempHeap();
+    while (h.head && h.head != stop) {
+        TempHeapBlock* next = h.head->next;
+        std::free(h.head);
+        h.head = next;
+        --h.count;
+    }
+}
+
+const char* TempHeapCopy(const char* text, size_t length)
+{
+    char* block = static_cast<char*>(AllocateTempHeapBlock(static_cast<unsigned>(length + 1)));
+    std::memcpy(block, text, length);
+    block[length] = '\0';
+    return block;
+}
+
+// Splits a list whose first character (a whole UTF-8 sequence) is the separator.
+std::vector<std::string> TokenItems(const char* text)
+{
+    std::vector<std::string> items;
+    if (!text || !*text) return items;
+    const std::string s(text);
+    size_t sepLen = 1;
+    const unsigned char lead = static_cast<unsigned char>(s[0]);
+    if (lead >= 0xC0) sepLen = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    sepLen = std::min(sepLen, s.size());
+    const std::string sep = s.substr(0, sepLen);
+    size_t pos = 0;
+    while (pos < s.size()) {
+        const size_t next = s.find(sep, pos);
+        const size_t end = next == std::string::npos ? s.size() : next;
+        if (end > pos) items.push_back(s.substr(pos, end - pos));
+        if (next == std::string::npos) break;
+        pos = next + sepLen;
+    }
+    return items;
+}
+
+const char kFormatEmpty[] = "";
+
+// One insert of a message pattern: its conversion and the value read for it.
+struct FormatInsert {
+    std::string conversion;  // printf conversion without the '%', empty when the pattern never names one
+    bool used = false;
+    long long i = 0;
+    double d = 0;
+    const void* p = nullptr;
+};
+
+char FormatKind(const std::string& conversion)
+{
+    const char conv = conversion.empty() ? 's' : conversion.back();
+    switch (conv) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': return 'i';
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': return 'f';
+    case 's': case 'p': return 'p';
+    default: return 0;
+    }
+}
+
+// Reads an insert reference at pattern[k] (just behind '%'); answers the number (1-99), or 0 when
+// there is none, and moves k behind the reference.
+int FormatInsertAt(const char* pattern, size_t& k, std::string& conversion, bool& malformed)
+{
+    conversion.clear();
+    if (pattern[k] < '1' || pattern[k] > '9') return 0;
+    int n = pattern[k++] - '0';
+    if (pattern[k] >= '0' && pattern[k] <= '9') n = n * 10 + (pattern[k++] - '0');
+    if (pattern[k] == '!') {
+        const char* close = std::strchr(pattern + k + 1, '!');
+        if (!close || close == pattern + k + 1) {
+            malformed = true;
+            return n;
+        }
+        conversion.assign(pattern + k + 1, close);
+        if (FormatKind(conversion) == 0 || conversion.find_first_of("%*n") != std::string::npos) malformed = true;
+        k = static_cast<size_t>(close - pattern) + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+void* AllocateTempHeapBlock(unsigned n)
+{
+    void* raw = std::malloc(sizeof(TempHeapBlock) + n);
+    if (!raw) throw std::bad_alloc();
+    TempHeapState& h = TempHeap();
+    auto* block = static_cast<TempHeapBlock*>(raw);
+    block->next = h.head;
+    h.head = block;
+    ++h.count;
+    return block + 1;
+}
+
+void MarkTempHeap() { TempHeap().mark = TempHeap().head; }
+
+void ReleaseTempHeapMark()
+{
+    TempHeapState& h = TempHeap();
+    TempHeapFreeTo(h.mark);
+    h.mark = nullptr;
+}
+
+void ReleaseTempHeap()
+{
+    TempHeapFreeTo(nullptr);
+    TempHeap().mark = nullptr;
+}
+
+unsigned TempHeapBlockCount() { return TempHeap().count; }
+
+const char* LoadStr(unsigned id)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    return TempHeapCopy(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+const char* Token(const char* text, int index)
+{
+    const std::vector<std::string> items = TokenItems(text);
+    const size_t at = index < 0 ? 0 : static_cast<size_t>(index);
+    if (at >= items.size()) return nullptr;
+    return TempHeapCopy(items[at].data(), items[at].size());
+}
+
+void Tokenize(const char* text, tArrayOfStrings& items)
+{
+    for (const std::string& item : TokenItems(text)) items.Add(tString(item));
+}
+
+const char* FormatV(const char* pattern, va_list args)
+{
+    if (!pattern) return kFormatEmpty;
+    // First pass: which inserts the pattern names and with which conversion.
+    std::vector<FormatInsert> inserts(100);
+    int highest = 0;
+    bool malformed = false;
+    for (size_t k = 0; pattern[k];) {
+        if (pattern[k++] != '%') continue;
+        if (!pattern[k]) return kFormatEmpty;
+        std::string conversion;
+        const int n = FormatInsertAt(pattern, k, conversion, malformed);
+        if (malformed) return kFormatEmpty;
+        if (n == 0) {
+            if (pattern[k] == '0') break;
+            if (!std::strchr("%nrt .!", pattern[k])) return kFormatEmpty;
+            ++k;
+            continue;
+        }
+        if (!inserts[n].used) inserts[n].conversion = conversion;
+        inserts[n].used = true;
+        highest = std::max(highest, n);
+    }
+    // The argument list holds the inserts in the order of their numbers.
+    va_list ap;
+    va_copy(ap, args);
+    for (int n = 1; n <= highest; ++n) {
+        FormatInsert& in = inserts[n];
+        const char kind = FormatKind(in.conversion);
+        if (kind == 'i') {
+            if (in.conversion.find("ll") != std::string::npos) in.i = va_arg(ap, long long);
+            else if (in.conversion.find('l') != std::string::npos) in.i = va_arg(ap, long);
+            else in.i = va_arg(ap, int);
+        } else if (kind == 'f') {
+            in.d = va_arg(ap, double);
+        } else {
+            in.p = va_arg(ap, const void*);
+        }
+    }
+    va_end(ap);
+    // Second pass: the output.
+    std::string out;
+    for (size_t k = 0; pattern[k];) {
+        const char c = pattern[k++];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        std::string conversion;
+        const int n = FormatInsertAt(pattern, k, conversion, malformed);
+        if (n == 0) {
+            const char e = pattern[k++];
+            if (e == '0') break;
+            out += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+            continue;
+        }
+        const FormatInsert& in = inserts[n];
+        const std::string conv = "%" + (conversion.empty() ? (in.conversion.empty() ? std::string("s") : in.conversion) : conversion);
+        const char kind = FormatKind(conv.substr(1));
+        std::vector<char> buf(64);
+        for (;;) {
+            int len = 0;
+            if (kind == 'i') {
+                if (conv.find("ll") != std::string::npos) len = std::snprintf(buf.data(), buf.size(), conv.c_str(), in.i);
+                else if (conv.find('l') != std::string::npos) len = std::snprintf(buf.data(), buf.size(), conv.c_str(), static_cast<long>(in.i));
+                else len = std::snprintf(buf.data(), buf.size(), conv.c_str(), static_cast<int>(in.i));
+            } else if (kind == 'f') {
+                len = std::snprintf(buf.data(), buf.size(), conv.c_str(), in.d);
+            } else if (conv.back() == 'p') {
+                len = std::snprintf(buf.data(), buf.size(), conv.c_str(), in.p);
+            } else {
+                const char* s = static_cast<const char*>(in.p);
+                len = std::snprintf(buf.data(), buf.size(), conv.c_str(), s ? s : "");
+            }
+            if (len < 0) return kFormatEmpty;
+            if (static_cast<size_t>(len) < buf.size()) {
+                out.append(buf.data(), static_cast<size_t>(len));
+                break;
+            }
+            buf.resize(static_cast<size_t>(len) + 1);
+        }
+    }
+    if (out.empty()) return kFormatEmpty;
+    return TempHeapCopy(out.data(), out.size());
+}
+
+const char* Format(const char* pattern, ...)
+{
+    va_list args;
+    va_start(args, pattern);
+    const char* result = FormatV(pattern, args);
+    va_end(args);
+    return result;
+}
+
+int LoadStringFromDll(const tStringTable* module, unsigned id, CString& text)
+{
+    const std::string* source = module ? module->Find(id) : nullptr;
+    // Load into a growing buffer until the text fits with room to spare, as a load that may cut
+    // the text must be repeated with more room.
+    int size = 256;
+    int loaded = 0;
+    do {
+        size += 256;
+        char* buf = text.GetBuffer(size - 1);
+        loaded = 0;
+        if (source) {
+            loaded = static_cast<int>(std::min<size_t>(source->size(), static_cast<size_t>(size - 1)));
+            std::memcpy(buf, source->data(), static_cast<size_t>(loaded));
+        }
+        buf[loaded] = '\0';
+    } while (loaded > size - 3);
+    text.ReleaseBuffer(loaded);
+    return loaded > 0 ? 1 : 0;
+}
