@@ -1,6 +1,7 @@
 #include "platform/com/ClassFactory.h"
 
 #include "platform/win/Registry.h"
+#include "platform/mfc/CString.h"
 
 #include <algorithm>
 #include <cctype>
