@@ -18,7 +18,7 @@ inline void LoadUnitTexts()
     CorvaneConverterRegisterClasses();
     tResourceModules::SetFolder(SUITE_SOURCE_DIR "/resources");
     std::string error;
-    const tStringTable* table = tResourceModules::LoadLibrary("brannock/BrannockUnits", &error);
+    const tStringTable* table = tResourceModules::LoadLibrary("brannock/BrannockRes", &error);
     ASSERT_NE(nullptr, table) << error;
     tResourceModules::SetResourceHandle(table);
 }
