@@ -1,66 +1,58 @@
 #include "engine/records/tSurveyFieldTypes.h"
 
-#include <array>
 #include <cstddef>
-#include <map>
+#include <utility>
+#include <vector>
+
+static_assert(sizeof(tSurveyFieldTypes) == 4);
+static_assert(sizeof(tSurveyFieldTypeInfo) == 12, "three 32-bit fields: storage, flags, type");
 
 namespace {
 
-constexpr int kFieldTypeCount = 256;
-
-std::uint32_t StorageOfType(int t)
-{
-    if (t >= 1 && t <= 4) return skBoolean;
-    if (t == 5 || t == 6 || t == 7) return skByte;
-    if (t == 8) return skShort;
-    if (t >= 9 && t <= 66) return skLong;
-    if (t == 67) return skSingle;
-    if (t >= 68 && t <= 156) return skDouble;
-    if (t >= 168 && t <= 184) return skText;
-    if (t >= 185 && t <= 188) return skBinary;
-    if (t == 189) return skLongText;
-    return 0;
-}
-
-std::uint32_t AttributesOfType(int t)
-{
-    std::uint32_t a = 0;
-    if (t == 10 || t == 11 || (t >= 13 && t <= 16) || (t >= 19 && t <= 23)) a |= sfaRecordID;
-    if (t == 11 || (t >= 13 && t <= 16)) a |= sfaPointID;
-    if (t >= 19 && t <= 23) a |= sfaSysRecordID;
-    return a;
-}
-
-// The one object holding the field type table and the defaults set at run time.
-struct FieldTypeTable {
-    std::array<tSurveyFieldTypeInfo, kFieldTypeCount> entries{};
-    tSurveyFieldTypeInfo none{};
-    std::map<int, long> runtimeDefaults;
-
-    FieldTypeTable()
+// The defaults set at run time, one pair per type at most, in the order they were first set. The
+// lists stay short (a handful of types), so a walk is as quick as any index.
+template <typename V>
+class FieldTypeDefaultList {
+public:
+    const V* Find(int type) const
     {
-        for (int t = 0; t < kFieldTypeCount; ++t) {
-            entries[static_cast<std::size_t>(t)].storage = StorageOfType(t);
-            entries[static_cast<std::size_t>(t)].attributes = AttributesOfType(t);
-            entries[static_cast<std::size_t>(t)].type = static_cast<tSurveyFieldTypes>(t);
-        }
+        for (const auto& pair : pairs_)
+            if (pair.first == type) return &pair.second;
+        return nullptr;
     }
+
+    void Set(int type, V value)
+    {
+        for (auto& pair : pairs_) {
+            if (pair.first == type) {
+                pair.second = value;
+                return;
+            }
+        }
+        pairs_.emplace_back(type, value);
+    }
+
+    void Clear() { pairs_.clear(); }
+
+private:
+    std::vector<std::pair<int, V>> pairs_;
 };
 
-FieldTypeTable& FieldTypes()
+// The one object holding the field type defaults of the process.
+struct FieldTypeDefaults {
+    FieldTypeDefaultList<long> longs;
+    FieldTypeDefaultList<double> doubles;
+};
+
+FieldTypeDefaults& TheFieldTypeDefaults()
 {
-    static FieldTypeTable table;
-    return table;
+    static FieldTypeDefaults defaults;
+    return defaults;
 }
 
-}  // namespace
-
-long tSurveyFieldTypeInfo::DefaultLong() const
+long BuiltInDefaultLong(int type)
 {
-    auto& rd = FieldTypes().runtimeDefaults;
-    auto it = rd.find(type);
-    if (it != rd.end()) return it->second;
-    switch (static_cast<int>(type)) {
+    switch (type) {
     case 1: case 26: case 29: return 1;
     case 25: return 4;
     case 27: return 16;
@@ -69,26 +61,47 @@ long tSurveyFieldTypeInfo::DefaultLong() const
     }
 }
 
-void tSurveyFieldTypeInfo::DefaultLong(long value) const { FieldTypes().runtimeDefaults[type] = value; }
+double BuiltInDefaultDouble(int type) { return type == sftCurveBillow ? 0.3 : kNullReal; }
 
-double tSurveyFieldTypeInfo::DefaultDouble() const { return type == sftCurveBillow ? 0.3 : kNullReal; }
+}  // namespace
 
-const tSurveyFieldTypeInfo& TypeFlags(tSurveyFieldTypes type)
+long tSurveyFieldTypeInfo::DefaultLong() const
 {
-    auto& table = FieldTypes();
-    if (type < 0 || type >= kFieldTypeCount) return table.none;
-    return table.entries[static_cast<std::size_t>(type)];
+    const long* set = TheFieldTypeDefaults().longs.Find(type);
+    return set ? *set : BuiltInDefaultLong(type);
+}
+
+void tSurveyFieldTypeInfo::DefaultLong(long value) const { TheFieldTypeDefaults().longs.Set(type, value); }
+
+double tSurveyFieldTypeInfo::DefaultDouble() const
+{
+    const double* set = TheFieldTypeDefaults().doubles.Find(type);
+    return set ? *set : BuiltInDefaultDouble(type);
+}
+
+void tSurveyFieldTypeInfo::DefaultDouble(double value) const { TheFieldTypeDefaults().doubles.Set(type, value); }
+
+tSurveyFieldTypeInfo TypeFlags(tSurveyFieldTypes type)
+{
+    const tSurveyFieldTypeRow row = SurveyFieldTypeRow(type);
+    return {row.storage, row.flags, type};
 }
 
 int IsBoolean(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skBoolean) != 0; }
 int IsByte(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skByte) != 0; }
 int IsShort(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skShort) != 0; }
 int IsLong(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skLong) != 0; }
+int IsFloat(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skFloat) != 0; }
 int IsDouble(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skDouble) != 0; }
 int IsString(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skText) != 0; }
 int IsBinary(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skBinary) != 0; }
+int IsMemo(tSurveyFieldTypes t) { return (TypeFlags(t).storage & skMemo) != 0; }
 int IsRecordID(tSurveyFieldTypes t) { return (TypeFlags(t).attributes & sfaRecordID) != 0; }
 int IsPointID(tSurveyFieldTypes t) { return (TypeFlags(t).attributes & sfaPointID) != 0; }
 int IsSysRecordID(tSurveyFieldTypes t) { return (TypeFlags(t).attributes & sfaSysRecordID) != 0; }
 
-void ResetFieldTypeDefaults() { FieldTypes().runtimeDefaults.clear(); }
+void ResetFieldTypeDefaults()
+{
+    TheFieldTypeDefaults().longs.Clear();
+    TheFieldTypeDefaults().doubles.Clear();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Survey field types: what a column of the project database holds, with the storage kind and the
 // attributes of each type. The table and query definitions name their columns by these numbers.
+#include "engine/units/SurveyFieldTypeTable.h"
+
 #include <cstdint>
 
 enum tSurveyFieldTypes : int {
@@ -57,55 +59,65 @@ enum tSurveyFieldTypes : int {
     sftLongText = 189,
 };
 
-// Storage kinds, one bit each.
+// Storage kinds and attribute bits: the bits of the survey field type table (SurveyFieldTypeTable.h)
+// under the names the data engine uses.
 enum : std::uint32_t {
-    skBoolean = 0x01,
-    skByte = 0x02,
-    skShort = 0x04,
-    skLong = 0x08,
-    skSingle = 0x10,
-    skDouble = 0x20,
-    skText = 0x40,
-    skBinary = 0x80,
-    skLongText = 0x100,
+    skBoolean = kSftStoreBoolean,
+    skByte = kSftStoreByte,
+    skShort = kSftStoreShort,
+    skLong = kSftStoreLong,
+    skSingle = kSftStoreFloat,
+    skFloat = kSftStoreFloat,
+    skDouble = kSftStoreDouble,
+    skText = kSftStoreString,
+    skBinary = kSftStoreBinary,
+    skLongText = kSftStoreMemo,
+    skMemo = kSftStoreMemo,
 };
 
-// Attributes.
 enum : std::uint32_t {
-    sfaRecordID = 0x2000,
-    sfaPointID = 0x4000,
-    sfaSysRecordID = 0x10000,
+    sfaRecordID = kSftRecordID,
+    sfaPointID = kSftPointID,
+    sfaSysRecordID = kSftSysRecordID,
 };
 
 // The null real: a double without a value.
 constexpr double kNullReal = 1e308;
 
+// The description of one survey field type: a copy of its row of the survey field type table.
 struct tSurveyFieldTypeInfo {
-    std::uint32_t storage = 0;
-    std::uint32_t attributes = 0;
+    std::uint32_t storage = 0;     // one storage kind bit (none for type 0)
+    std::uint32_t attributes = 0;  // the type's flags (units, identifiers, choice lists)
     tSurveyFieldTypes type = sftNone;
 
-    // The default long of the type: the value set at run time, else the type's built-in default.
+    // The integer default of the type: the value set at run time, else the type's built-in default.
     long DefaultLong() const;
-    // Sets the run-time default long of the type.
+    // Sets the integer default of the type for the whole process (not only for this copy).
     void DefaultLong(long value) const;
-    // The default double of the type (the null real for types without a listed default).
+    // The real default of the type: the value set at run time, else 0.3 for type 96 and the null
+    // real for every other type.
     double DefaultDouble() const;
+    // Sets the real default of the type for the whole process.
+    void DefaultDouble(double value) const;
 };
 
-// The flags of a type; a type without a storage kind answers an entry with storage 0.
-const tSurveyFieldTypeInfo& TypeFlags(tSurveyFieldTypes type);
+// The description of a type. A number outside 0 to 190 has no storage kind and no flags.
+tSurveyFieldTypeInfo TypeFlags(tSurveyFieldTypes type);
 
+// Storage tests: 1 when the type is stored in that kind, 0 otherwise.
 int IsBoolean(tSurveyFieldTypes type);
 int IsByte(tSurveyFieldTypes type);
 int IsShort(tSurveyFieldTypes type);
 int IsLong(tSurveyFieldTypes type);
+int IsFloat(tSurveyFieldTypes type);
 int IsDouble(tSurveyFieldTypes type);
 int IsString(tSurveyFieldTypes type);
 int IsBinary(tSurveyFieldTypes type);
+int IsMemo(tSurveyFieldTypes type);
+// Flag tests: 1 when the type carries the flag, 0 otherwise. Point ids are record ids too.
 int IsRecordID(tSurveyFieldTypes type);
 int IsPointID(tSurveyFieldTypes type);
 int IsSysRecordID(tSurveyFieldTypes type);
 
-// Forgets every default long set at run time (tests).
+// Forgets every integer and real default set at run time (tests).
 void ResetFieldTypeDefaults();

@@ -1,6 +1,8 @@
 #pragma once
 // The constant description of every survey field type 0 to 190: how a value of the type is stored
-// (one storage kind bit) and what kind of quantity or reference it is (flag bits).
+// (one storage kind bit) and what kind of quantity or reference it is (flag bits). This is the one
+// table of the field types; TypeFlags and the field type tests (engine/records/tSurveyFieldTypes.h)
+// answer from it.
 
 #include <cstdint>
 
