@@ -1,6 +1,7 @@
 // Projection tables by kind and the parameter block head every kind shares.
 #include "coordsys/engine/geo_projection.h"
 #include "coordsys/engine/geo_modules.h"
+#include "coordsys/engine/geo_projection_kinds.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +32,11 @@ bool geo_projection_normalise(geo_position* out)
     return out->latitude >= -M_PI / 2 && out->latitude <= M_PI / 2;
 }
 
-void geo_projection_reset() { geo_tm_reset(); }
+void geo_projection_reset()
+{
+    geo_tm_reset();
+    geo_projection_kinds_reset();
+}
 
 bool geo_projection_table(std::int16_t kind, projection_functions* t)
 {
@@ -43,7 +48,6 @@ bool geo_projection_table(std::int16_t kind, projection_functions* t)
         geo_tm_table(t);
         return true;
     default:
-        // The other kinds join this table as their modules are built.
-        return false;
+        return geo_projection_kind_table(kind, t);
     }
 }

@@ -14,6 +14,9 @@ bool geo_projection_normalise(geo_position* out);
 // Transverse Mercator (kind 14).
 void geo_tm_table(projection_functions* table);
 void geo_tm_reset();
+// Opens a transverse Mercator instance on the given parameters 0 to 4 and ellipsoid (a, b) rather
+// than on a slot and a block (the kinds that project on a record of their own): instance or -1901.
+std::int16_t geo_tm_open_record(const double params[5], double a, double b);
 
 // Meridian arc routines on an ellipsoid (a, b); angles in degrees. The length of the meridian
 // between two latitudes, and the latitude reached from lat1 along a meridian (azimuth 0 north or

@@ -134,6 +134,14 @@ struct Pool {
     }
 };
 
+// The kinds whose values are all fixed read nothing of their 50-byte block; the cursor moves past
+// it (or to the end of a shorter block).
+inline void skipFixedBlock(geo_block* block)
+{
+    const std::size_t n = block->remaining() < 50 ? block->remaining() : 50;
+    block->skip(n);
+}
+
 // Ellipsoid values of a slot.
 struct Ellipsoid {
     double a = 0, b = 0, e = 0, e2 = 0;

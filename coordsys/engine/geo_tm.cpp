@@ -96,7 +96,8 @@ TmRecord* tmRecord(std::int16_t instance, std::int16_t& code)
     return &tmPool()[instance];
 }
 
-std::int16_t tmOpen(std::int16_t slot, geo_block* block)
+// Fills the lowest free record with the parameters and the ellipsoid (a, b).
+std::int16_t tmOpenRecord(const double params[5], double a, double b)
 {
     int n = 0;
     while (n < kTmPool && tmPool()[n].in_use)
@@ -104,17 +105,30 @@ std::int16_t tmOpen(std::int16_t slot, geo_block* block)
     if (n == kTmPool)
         return -1901;
     TmRecord r;
-    if (!geo_projection_read_head(block, r.params))
-        return GEO_ERR_BLOCK;
-    const geo_slot* s = geo_slot_record(slot);
-    r.a = s->semi_major;
-    r.b = s->semi_minor;
+    for (int i = 0; i < 5; ++i)
+        r.params[i] = params[i];
+    r.a = a;
+    r.b = b;
     r.ep2 = (r.a * r.a - r.b * r.b) / (r.b * r.b);
     r.quarter = tmPoleDistance(r.b, r.ep2, 0.0, kTmSeriesOrder);
     r.originPoleDistance = tmPoleDistance(r.b, r.ep2, tmReducedLatitude(r.a, r.b, r.params[0]), kTmSeriesOrder);
     r.in_use = 1;
     tmPool()[n] = r;
     return static_cast<std::int16_t>(n);
+}
+
+std::int16_t tmOpen(std::int16_t slot, geo_block* block)
+{
+    int n = 0;
+    while (n < kTmPool && tmPool()[n].in_use)
+        ++n;
+    if (n == kTmPool)
+        return -1901;
+    double params[5];
+    if (!geo_projection_read_head(block, params))
+        return GEO_ERR_BLOCK;
+    const geo_slot* s = geo_slot_record(slot);
+    return tmOpenRecord(params, s->semi_major, s->semi_minor);
 }
 
 std::int16_t tmClose(std::int16_t instance)
@@ -281,6 +295,8 @@ void geo_tm_reset()
     for (TmRecord& r : tmPool())
         r = TmRecord{};
 }
+
+std::int16_t geo_tm_open_record(const double params[5], double a, double b) { return tmOpenRecord(params, a, b); }
 
 void geo_tm_table(projection_functions* t)
 {

@@ -1,0 +1,170 @@
+// Albers equal-area conic projection (kind 1), ellipsoidal form.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct AlbersRecord {
+    std::int16_t in_use = 0;
+    double params[5] = {};  // phi0, lambda0, false northing, false easting, k0 (not used)
+    double phi1 = 0, phi2 = 0;
+    double a = 0, e = 0, e2 = 0;
+    double n = 0, C = 0, rho0 = 0;
+};
+
+geokind::Pool<AlbersRecord>& albersPool()
+{
+    static geokind::Pool<AlbersRecord> pool;
+    return pool;
+}
+
+double albersM(const AlbersRecord& r, double phi)
+{
+    const double s = std::sin(phi);
+    return std::cos(phi) / std::sqrt(1 - r.e2 * s * s);
+}
+
+double albersQ(const AlbersRecord& r, double phi)
+{
+    const double s = std::sin(phi);
+    if (r.e == 0)
+        return 2 * s;  // the sphere's limit
+    return (1 - r.e2) * (s / (1 - r.e2 * s * s) - std::log((1 - r.e * s) / (1 + r.e * s)) / (2 * r.e));
+}
+
+double albersRho(const AlbersRecord& r, double phi)
+{
+    const double v = r.C - r.n * albersQ(r, phi);
+    return r.a * std::sqrt(v > 0 ? v : 0) / r.n;
+}
+
+std::int16_t albersOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = albersPool().lowestFree();
+    if (i < 0)
+        return -601;
+    AlbersRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    if (!geo_projection_read_head(block, r.params) || !block->read_double(r.phi1) || !block->read_double(r.phi2))
+        return GEO_ERR_BLOCK;
+    r.a = el.a;
+    r.e = el.e;
+    r.e2 = el.e2;
+    const double m1 = albersM(r, r.phi1), m2 = albersM(r, r.phi2);
+    const double q1 = albersQ(r, r.phi1), q2 = albersQ(r, r.phi2);
+    r.n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    r.C = m1 * m1 + r.n * q1;
+    r.rho0 = albersRho(r, r.params[0]);
+    r.in_use = 1;
+    albersPool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t albersClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (AlbersRecord* r = albersPool().open(instance, -602, -605, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t albersWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const AlbersRecord* r = albersPool().open(instance, -602, -605, code);
+    if (!r)
+        return code;
+    geo_projection_write_head(dest, r->params);
+    geo_write_double(dest + 50, r->phi1);
+    geo_write_double(dest + 58, r->phi2);
+    return 0;
+}
+
+std::int16_t albersToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const AlbersRecord* r = albersPool().any(instance);
+    if (!r)
+        return -602;
+    const double dl = geokind::wrap(in->longitude - r->params[1]);
+    const double rho = albersRho(*r, in->latitude);
+    const double theta = r->n * dl;
+    out->north = r->rho0 - rho * std::cos(theta);
+    out->east = rho * std::sin(theta);
+    geokind::carry(in, out);
+    return 0;
+}
+
+std::int16_t albersToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const AlbersRecord* rp = albersPool().any(instance);
+    if (!rp)
+        return -602;
+    const AlbersRecord& r = *rp;
+    const double x = in->east, y = in->north;
+    const double theta = r.n >= 0 ? std::atan2(x, r.rho0 - y) : std::atan2(-x, y - r.rho0);
+    const double rho = std::sqrt(x * x + (r.rho0 - y) * (r.rho0 - y));
+    const double q = (r.C - rho * rho * r.n * r.n / (r.a * r.a)) / r.n;
+    // The value of q at the poles; beyond it the point lies at the pole.
+    const double qPole = albersQ(r, geokind::kPi / 2);
+    double phi;
+    if (std::fabs(q) >= qPole - 1e-15) {
+        phi = std::copysign(geokind::kPi / 2, q);
+    } else if (r.e == 0) {
+        phi = std::asin(q / 2);
+    } else {
+        phi = std::asin(q / 2);
+        bool settled = false;
+        for (int i = 0; i < 30; ++i) {
+            const double s = std::sin(phi), w = 1 - r.e2 * s * s;
+            const double step = w * w / (2 * std::cos(phi)) *
+                                (q / (1 - r.e2) - s / w + std::log((1 - r.e * s) / (1 + r.e * s)) / (2 * r.e));
+            phi += step;
+            if (std::fabs(step) < 1e-15) {
+                settled = true;
+                break;
+            }
+        }
+        if (!settled)
+            return -603;
+    }
+    out->latitude = phi;
+    out->longitude = geokind::wrap(theta / r.n + r.params[1]);
+    geokind::carry(in, out);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -604;
+}
+
+std::int16_t albersScale(std::int16_t instance, const geo_position* in, double* k)
+{
+    const AlbersRecord* r = albersPool().any(instance);
+    if (!r)
+        return -602;
+    *k = albersRho(*r, in->latitude) * r->n / (r->a * albersM(*r, in->latitude));
+    return 0;
+}
+
+std::int16_t albersKind() { return 1; }
+std::int16_t albersCount() { return 6; }
+void* albersAddress(std::int16_t instance, std::int16_t index)
+{
+    AlbersRecord* r = albersPool().any(instance);
+    if (!r)
+        return nullptr;
+    switch (index) {
+    case 0: case 1: case 2: case 3: return &r->params[index];
+    case 4: return &r->phi1;
+    case 5: return &r->phi2;
+    default: return nullptr;
+    }
+}
+std::int32_t albersSize(std::int16_t, std::uint8_t) { return 66; }
+
+} // namespace
+
+void geo_albers_reset() { albersPool().clear(); }
+
+void geo_albers_table(projection_functions* t)
+{
+    *t = {albersOpen, albersClose, albersWrite, albersToGrid, albersToGeographic, albersScale,
+          albersKind, albersCount, albersAddress, albersSize};
+}

@@ -1,0 +1,136 @@
+// Cassini-Soldner projection (kind 2), ellipsoidal series form.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct CassiniRecord {
+    std::int16_t in_use = 0;
+    double params[5] = {};  // phi0, lambda0, false northing, false easting, k0
+    double a = 0, b = 0, e2 = 0, e4 = 0, e6 = 0;
+    double M0 = 0;
+};
+
+geokind::Pool<CassiniRecord>& cassiniPool()
+{
+    static geokind::Pool<CassiniRecord> pool;
+    return pool;
+}
+
+double cassiniArc(const CassiniRecord& r, double phi)
+{
+    const double e2 = r.e2, e4 = r.e4, e6 = r.e6;
+    return r.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
+                  (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
+                  (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
+}
+
+std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = cassiniPool().lowestFree();
+    if (i < 0)
+        return -701;
+    CassiniRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    if (!geo_projection_read_head(block, r.params))
+        return GEO_ERR_BLOCK;
+    r.a = el.a;
+    r.b = el.b;
+    r.e2 = el.e2;
+    r.e4 = r.e2 * r.e2;
+    r.e6 = r.e4 * r.e2;
+    r.M0 = cassiniArc(r, r.params[0]);
+    r.in_use = 1;
+    cassiniPool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t cassiniClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (CassiniRecord* r = cassiniPool().open(instance, -702, -704, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t cassiniWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const CassiniRecord* r = cassiniPool().open(instance, -702, -704, code);
+    if (!r)
+        return code;
+    geo_projection_write_head(dest, r->params);
+    return 0;
+}
+
+std::int16_t cassiniToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const CassiniRecord* rp = cassiniPool().any(instance);
+    if (!rp)
+        return -702;
+    const CassiniRecord& r = *rp;
+    const double phi = in->latitude, k0 = r.params[4];
+    const double dl = geokind::wrap(in->longitude - r.params[1]);
+    const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+    const double nu = r.a / std::sqrt(1 - r.e2 * s * s);
+    const double T = t * t, C = r.e2 * c * c / (1 - r.e2), A = dl * c;
+    const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
+    out->north = k0 * (cassiniArc(r, phi) - r.M0 + nu * t * (A2 / 2 + (5 - T + 6 * C) * A4 / 24));
+    out->east = k0 * nu * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
+    geokind::carry(in, out);
+    return 0;
+}
+
+std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const CassiniRecord* rp = cassiniPool().any(instance);
+    if (!rp)
+        return -702;
+    const CassiniRecord& r = *rp;
+    const double k0 = r.params[4], e2 = r.e2, e4 = r.e4, e6 = r.e6;
+    const double root = std::sqrt(1 - e2);
+    const double e1 = (1 - root) / (1 + root);
+    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_2 * e1_2;
+    const double mu = (r.M0 + in->north / k0) / (r.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
+    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu) +
+                        (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu) + (151 * e1_3 / 96) * std::sin(6 * mu) +
+                        (1097 * e1_4 / 512) * std::sin(8 * mu);
+    const double s1 = std::sin(phi1), t1 = std::tan(phi1);
+    const double T1 = t1 * t1;
+    const double w = 1 - e2 * s1 * s1;
+    const double nu1 = r.a / std::sqrt(w);
+    const double rho1 = r.a * (1 - e2) / (w * std::sqrt(w));
+    const double D = in->east / k0 / nu1;
+    const double D2 = D * D, D3 = D2 * D, D4 = D2 * D2, D5 = D4 * D;
+    out->latitude = phi1 - (nu1 * t1 / rho1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
+    out->longitude = geokind::wrap(r.params[1] + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1));
+    geokind::carry(in, out);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -703;
+}
+
+// No analytic scale factor: the engine answers -23 to its caller.
+std::int16_t cassiniScale(std::int16_t, const geo_position*, double* k)
+{
+    *k = 0;
+    return GEO_ERR_NO_SCALE_FACTOR;
+}
+
+std::int16_t cassiniKind() { return 2; }
+std::int16_t cassiniCount() { return 5; }
+void* cassiniAddress(std::int16_t instance, std::int16_t index)
+{
+    CassiniRecord* r = cassiniPool().any(instance);
+    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
+}
+std::int32_t cassiniSize(std::int16_t, std::uint8_t) { return 50; }
+
+} // namespace
+
+void geo_cassini_reset() { cassiniPool().clear(); }
+
+void geo_cassini_table(projection_functions* t)
+{
+    *t = {cassiniOpen, cassiniClose, cassiniWrite, cassiniToGrid, cassiniToGeographic, cassiniScale,
+          cassiniKind, cassiniCount, cassiniAddress, cassiniSize};
+}

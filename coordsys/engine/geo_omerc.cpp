@@ -1,0 +1,259 @@
+// Oblique Mercator projection in Hotine's form (kind 8): the central line by its azimuth at the
+// centre, by its azimuth at the equator of the projection, or by two points; skew or rectified
+// coordinates, measured from the natural origin or from the centre.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct OmercRecord {
+    std::int16_t in_use = 0;
+    std::uint8_t variant = 0, rectify = 0, fromCentre = 0;
+    double params[5] = {};  // phi0, lambda of the centre, false northing, false easting, k0
+    double angle = 0;
+    double points[4] = {};  // phi1, lambda1, phi2, lambda2
+    double a = 0, e = 0, e2 = 0;
+    double A = 0, B = 0, E = 0, alphac = 0, uc = 0, gamma0 = 0, lambda0 = 0;
+};
+
+geokind::Pool<OmercRecord>& omercPool()
+{
+    static geokind::Pool<OmercRecord> pool;
+    return pool;
+}
+
+double omercT(const OmercRecord& r, double x)
+{
+    const double es = r.e * std::sin(x);
+    return std::tan(geokind::kPi / 4 - x / 2) / std::pow((1 - es) / (1 + es), r.e / 2);
+}
+
+// Angle of the rectified grid.
+double omercTheta(const OmercRecord& r) { return r.variant == 1 ? r.gamma0 : r.alphac; }
+
+std::int16_t omercOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = omercPool().lowestFree();
+    if (i < 0)
+        return -1301;
+    OmercRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    if (!geo_projection_read_head(block, r.params) || !block->read_byte(r.variant) || !block->read_byte(r.rectify) ||
+        !block->read_byte(r.fromCentre))
+        return GEO_ERR_BLOCK;
+    if (r.variant == 2) {
+        for (double& p : r.points)
+            if (!block->read_double(p))
+                return GEO_ERR_BLOCK;
+    } else if (!block->read_double(r.angle)) {
+        return GEO_ERR_BLOCK;
+    }
+    r.a = el.a;
+    r.e = el.e;
+    r.e2 = el.e2;
+    const double phi0 = r.params[0], s0 = std::sin(phi0), c0 = std::cos(phi0), e2 = r.e2;
+    r.B = std::sqrt(1 + e2 * c0 * c0 * c0 * c0 / (1 - e2));
+    r.A = r.a * r.B * r.params[4] * std::sqrt(1 - e2) / (1 - e2 * s0 * s0);
+    double D = r.B * std::sqrt(1 - e2) / (c0 * std::sqrt(1 - e2 * s0 * s0));
+    if (D * D < 1)
+        D = 1;
+    const double F = phi0 >= 0 ? D + std::sqrt(D * D - 1) : D - std::sqrt(D * D - 1);
+    r.E = F * std::pow(omercT(r, phi0), r.B);
+    if (r.variant == 2) {
+        const double H = std::pow(omercT(r, r.points[0]), r.B), L = std::pow(omercT(r, r.points[2]), r.B);
+        const double Fp = r.E / H;
+        const double G = (Fp - 1 / Fp) / 2;
+        const double J = (r.E * r.E - L * H) / (r.E * r.E + L * H);
+        const double P = (L - H) / (L + H);
+        const double l1 = r.points[1];
+        if (l1 - r.points[3] < -geokind::kPi)
+            r.points[3] -= 2 * geokind::kPi;
+        else if (l1 - r.points[3] > geokind::kPi)
+            r.points[3] += 2 * geokind::kPi;
+        const double l2 = r.points[3];
+        r.lambda0 = (l1 + l2) / 2 - std::atan(J * std::tan(r.B * (l1 - l2) / 2) / P) / r.B;
+        r.gamma0 = std::atan(std::sin(r.B * (l1 - r.lambda0)) / G);
+        r.alphac = std::asin(D * std::sin(r.gamma0));
+        r.params[1] = geokind::wrap(std::asin(G * std::tan(r.gamma0)) / r.B + r.lambda0);
+    } else {
+        const double G = (F - 1 / F) / 2;
+        if (r.variant == 1) {
+            r.gamma0 = r.angle;
+            r.alphac = std::asin(D * std::sin(r.gamma0));
+        } else {
+            r.alphac = r.angle;
+            r.gamma0 = std::asin(std::sin(r.alphac) / D);
+        }
+        r.lambda0 = r.params[1] - std::asin(G * std::tan(r.gamma0)) / r.B;
+    }
+    if (r.fromCentre == 1) {
+        const double ca = std::cos(r.alphac);
+        r.uc = ca == 0 ? (r.A / r.B) * geokind::kPi / 2 : (r.A / r.B) * std::atan(std::sqrt(D * D - 1) / ca);
+        if (phi0 < 0)
+            r.uc = -r.uc;
+    }
+    r.in_use = 1;
+    omercPool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t omercClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (OmercRecord* r = omercPool().open(instance, -1302, -1305, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t omercWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const OmercRecord* r = omercPool().open(instance, -1302, -1305, code);
+    if (!r)
+        return code;
+    geo_projection_write_head(dest, r->params);
+    dest[50] = r->variant;
+    dest[51] = r->rectify;
+    dest[52] = r->fromCentre;
+    if (r->variant == 2)
+        for (int k = 0; k < 4; ++k)
+            geo_write_double(dest + 53 + 8 * k, r->points[k]);
+    else
+        geo_write_double(dest + 53, r->angle);
+    return 0;
+}
+
+std::int16_t omercToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const OmercRecord* rp = omercPool().any(instance);
+    if (!rp)
+        return -1302;
+    const OmercRecord& r = *rp;
+    const double Q = r.E / std::pow(omercT(r, in->latitude), r.B);
+    const double S = (Q - 1 / Q) / 2, T = (Q + 1 / Q) / 2;
+    const double dl = geokind::wrap(in->longitude - r.lambda0);
+    const double V = std::sin(r.B * dl);
+    const double U = (-V * std::cos(r.gamma0) + S * std::sin(r.gamma0)) / T;
+    double v = r.A * std::log((1 - U) / (1 + U)) / (2 * r.B);
+    double u = r.A * std::atan((S * std::cos(r.gamma0) + V * std::sin(r.gamma0)) / std::cos(r.B * dl)) / r.B;
+    if (std::cos(r.alphac) < 0) {
+        u = -u;
+        v = -v;
+    }
+    if (r.fromCentre == 1)
+        u -= r.uc;
+    if (r.rectify == 1) {
+        const double th = omercTheta(r);
+        out->east = v * std::cos(th) + u * std::sin(th);
+        out->north = u * std::cos(th) - v * std::sin(th);
+    } else {
+        out->east = v;
+        out->north = u;
+    }
+    geokind::carry(in, out);
+    return 0;
+}
+
+std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const OmercRecord* rp = omercPool().any(instance);
+    if (!rp)
+        return -1302;
+    const OmercRecord& r = *rp;
+    double u, v;
+    if (r.rectify == 1) {
+        const double th = omercTheta(r);
+        v = in->east * std::cos(th) - in->north * std::sin(th);
+        u = in->north * std::cos(th) + in->east * std::sin(th);
+    } else {
+        v = in->east;
+        u = in->north;
+    }
+    if (r.fromCentre == 1)
+        u += r.uc;
+    if (std::cos(r.alphac) < 0) {
+        u = -u;
+        v = -v;
+    }
+    const double Qp = std::exp(-r.B * v / r.A);
+    const double Sp = (Qp - 1 / Qp) / 2, Tp = (Qp + 1 / Qp) / 2;
+    const double Vp = std::sin(r.B * u / r.A);
+    const double Up = (Vp * std::cos(r.gamma0) + Sp * std::sin(r.gamma0)) / Tp;
+    double phi, lambda;
+    if (std::fabs(std::fabs(Up) - 1) < 1e-15) {
+        phi = std::copysign(geokind::kPi / 2, Up);
+        lambda = r.lambda0;
+    } else {
+        const double t = std::pow(r.E / std::sqrt((1 + Up) / (1 - Up)), 1 / r.B);
+        phi = geokind::kPi / 2 - 2 * std::atan(t);
+        bool settled = false;
+        for (int i = 0; i < 10; ++i) {
+            const double es = r.e * std::sin(phi);
+            const double next = geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), r.e / 2));
+            const double step = next - phi;
+            phi = next;
+            if (std::fabs(step) < 1e-15) {
+                settled = true;
+                break;
+            }
+        }
+        if (!settled)
+            return -1303;
+        lambda = r.lambda0 -
+                 std::atan((Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0)) / std::cos(r.B * u / r.A)) / r.B;
+    }
+    out->latitude = phi;
+    out->longitude = geokind::wrap(lambda);
+    geokind::carry(in, out);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1304;
+}
+
+std::int16_t omercScale(std::int16_t instance, const geo_position* in, double* k)
+{
+    const OmercRecord* rp = omercPool().any(instance);
+    if (!rp)
+        return -1302;
+    const OmercRecord& r = *rp;
+    const double phi = in->latitude, s = std::sin(phi);
+    const double Q = r.E / std::pow(omercT(r, phi), r.B);
+    const double S = (Q - 1 / Q) / 2;
+    const double dl = geokind::wrap(in->longitude - r.lambda0);
+    const double V = std::sin(r.B * dl);
+    const double u = r.A * std::atan((S * std::cos(r.gamma0) + V * std::sin(r.gamma0)) / std::cos(r.B * dl)) / r.B;
+    *k = r.A * std::cos(r.B * u / r.A) * std::sqrt(1 - r.e2 * s * s) / (r.a * std::cos(phi) * std::cos(r.B * dl));
+    return 0;
+}
+
+std::int16_t omercKind() { return 8; }
+std::int16_t omercCount() { return 13; }
+void* omercAddress(std::int16_t instance, std::int16_t index)
+{
+    OmercRecord* r = omercPool().any(instance);
+    if (!r)
+        return nullptr;
+    switch (index) {
+    case 0: case 1: case 2: case 3: case 4: return &r->params[index];
+    case 5: return &r->variant;
+    case 6: return &r->rectify;
+    case 7: return &r->fromCentre;
+    case 8: return &r->angle;
+    case 9: case 10: case 11: case 12: return &r->points[index - 9];
+    default: return nullptr;
+    }
+}
+std::int32_t omercSize(std::int16_t instance, std::uint8_t)
+{
+    const OmercRecord* r = omercPool().any(instance);
+    return r && r->variant == 2 ? 85 : 61;
+}
+
+} // namespace
+
+void geo_omerc_reset() { omercPool().clear(); }
+
+void geo_omerc_table(projection_functions* t)
+{
+    *t = {omercOpen, omercClose, omercWrite, omercToGrid, omercToGeographic, omercScale,
+          omercKind, omercCount, omercAddress, omercSize};
+}

@@ -1,0 +1,165 @@
+// Oblique stereographic projection (kind 9): the single-step ellipsoidal form on the conformal
+// latitude, scaled at the origin.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct OstereoRecord {
+    std::int16_t in_use = 0;
+    double params[5] = {};  // phi0, lambda0, false northing, false easting, k0
+    double a = 0, e = 0;
+    double chi0 = 0, cosChi0 = 0, sinChi0 = 0, m0 = 0;
+};
+
+geokind::Pool<OstereoRecord>& ostereoPool()
+{
+    static geokind::Pool<OstereoRecord> pool;
+    return pool;
+}
+
+constexpr double kOsLargest = 1.7976931348623157e308;
+
+// A quotient that turns into the largest double for a vanishing denominator (the poles).
+double ostereoGuarded(double num, double den) { return std::fabs(den) < 1e-15 ? kOsLargest : num / den; }
+
+double ostereoChi(double e, double phi)
+{
+    const double s = std::sin(phi);
+    const double Y = ostereoGuarded(1 + s, 1 - s);
+    const double X = ostereoGuarded(1 - e * s, 1 + e * s);
+    return 2 * std::atan(std::sqrt(std::pow(X, e) * Y)) - geokind::kPi / 2;
+}
+
+std::int16_t ostereoOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = ostereoPool().lowestFree();
+    if (i < 0)
+        return -1401;
+    OstereoRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    if (!geo_projection_read_head(block, r.params))
+        return GEO_ERR_BLOCK;
+    r.a = el.a;
+    r.e = el.e;
+    const double s0 = std::sin(r.params[0]);
+    r.m0 = ostereoGuarded(std::cos(r.params[0]), std::sqrt(1 - el.e2 * s0 * s0));
+    r.chi0 = ostereoChi(r.e, r.params[0]);
+    r.cosChi0 = std::cos(r.chi0);
+    r.sinChi0 = std::sin(r.chi0);
+    r.in_use = 1;
+    ostereoPool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t ostereoClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (OstereoRecord* r = ostereoPool().open(instance, -1402, -1405, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t ostereoWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const OstereoRecord* r = ostereoPool().open(instance, -1402, -1405, code);
+    if (!r)
+        return code;
+    geo_projection_write_head(dest, r->params);
+    return 0;
+}
+
+double ostereoA(const OstereoRecord& r, double chi, double dl)
+{
+    return 2 * r.a * r.params[4] * r.m0 /
+           (r.cosChi0 * (1 + r.sinChi0 * std::sin(chi) + r.cosChi0 * std::cos(chi) * std::cos(dl)));
+}
+
+std::int16_t ostereoToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const OstereoRecord* rp = ostereoPool().any(instance);
+    if (!rp)
+        return -1402;
+    const OstereoRecord& r = *rp;
+    const double chi = ostereoChi(r.e, in->latitude);
+    const double dl = in->longitude - r.params[1];
+    const double A = ostereoA(r, chi, dl);
+    out->north = A * (r.cosChi0 * std::sin(chi) - r.sinChi0 * std::cos(chi) * std::cos(dl));
+    out->east = A * std::cos(chi) * std::sin(dl);
+    geokind::carry(in, out);
+    return 0;
+}
+
+std::int16_t ostereoToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const OstereoRecord* rp = ostereoPool().any(instance);
+    if (!rp)
+        return -1402;
+    const OstereoRecord& r = *rp;
+    const double x = in->east, y = in->north;
+    const double rho = std::sqrt(x * x + y * y);
+    double chi = r.chi0, lambda = r.params[1];
+    if (rho >= 1e-15) {
+        const double ce = 2 * std::atan(rho * r.cosChi0 / (2 * r.a * r.params[4] * r.m0));
+        chi = std::asin(std::cos(ce) * r.sinChi0 + y * std::sin(ce) * r.cosChi0 / rho);
+        const double D = rho * r.cosChi0 * std::cos(ce) - y * r.sinChi0 * std::sin(ce);
+        lambda = r.params[1] + std::atan(x * std::sin(ce) / D);
+        if (D < 0)
+            lambda += lambda >= 0 ? -geokind::kPi : geokind::kPi;
+    }
+    double phi = chi;
+    bool settled = false;
+    for (int i = 0; i < 10; ++i) {
+        const double es = r.e * std::sin(phi);
+        const double next =
+            2 * std::atan(std::tan(geokind::kPi / 4 + chi / 2) * std::pow((1 + es) / (1 - es), r.e / 2)) -
+            geokind::kPi / 2;
+        const double step = next - phi;
+        phi = next;
+        if (std::fabs(step) < 1e-15) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled)
+        return -1403;
+    out->latitude = phi;
+    out->longitude = geokind::wrap(lambda);
+    geokind::carry(in, out);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1404;
+}
+
+std::int16_t ostereoScale(std::int16_t instance, const geo_position* in, double* k)
+{
+    const OstereoRecord* rp = ostereoPool().any(instance);
+    if (!rp)
+        return -1402;
+    const OstereoRecord& r = *rp;
+    const double phi = in->latitude, s = std::sin(phi);
+    const double chi = ostereoChi(r.e, phi);
+    const double A = ostereoA(r, chi, in->longitude - r.params[1]);
+    const double m = std::cos(phi) / std::sqrt(1 - r.e * r.e * s * s);
+    *k = A * std::cos(chi) / (r.a * m);
+    return 0;
+}
+
+std::int16_t ostereoKind() { return 9; }
+std::int16_t ostereoCount() { return 5; }
+void* ostereoAddress(std::int16_t instance, std::int16_t index)
+{
+    OstereoRecord* r = ostereoPool().any(instance);
+    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
+}
+std::int32_t ostereoSize(std::int16_t, std::uint8_t) { return 50; }
+
+} // namespace
+
+void geo_ostereo_reset() { ostereoPool().clear(); }
+
+void geo_ostereo_table(projection_functions* t)
+{
+    *t = {ostereoOpen, ostereoClose, ostereoWrite, ostereoToGrid, ostereoToGeographic, ostereoScale,
+          ostereoKind, ostereoCount, ostereoAddress, ostereoSize};
+}

@@ -1,0 +1,186 @@
+// Plane projection (kind 10): the east-north-up frame of a site origin, scaled and rotated onto
+// the site grid; elevations follow from the origin's ellipsoidal height and elevation.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct SitePlaneRecord {
+    std::int16_t in_use = 0;
+    double phi0 = 0, lambda0 = 0, h0 = 0, H0 = 0, fn = 0, fe = 0, omega = 0, k = 0;
+    double a = 0, b = 0, e2 = 0;
+    double sinPhi0 = 0, cosPhi0 = 0, cosLambda0 = 0, sinLambda0 = 0;
+    double cosOmega = 0, sinOmega = 0;
+    double X0 = 0, Y0 = 0, Z0 = 0;
+};
+
+geokind::Pool<SitePlaneRecord>& sitePlanePool()
+{
+    static geokind::Pool<SitePlaneRecord> pool;
+    return pool;
+}
+
+std::int16_t sitePlaneOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = sitePlanePool().lowestFree();
+    if (i < 0)
+        return -1501;
+    SitePlaneRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    double head[5];
+    if (!geo_projection_read_head(block, head) || !block->read_double(r.omega) || !block->read_double(r.h0) ||
+        !block->read_double(r.H0))
+        return GEO_ERR_BLOCK;
+    r.phi0 = head[0];
+    r.lambda0 = head[1];
+    r.fn = head[2];
+    r.fe = head[3];
+    r.k = head[4];
+    r.a = el.a;
+    r.b = el.b;
+    r.e2 = el.e2;
+    r.sinPhi0 = std::sin(r.phi0);
+    r.cosPhi0 = std::cos(r.phi0);
+    r.cosLambda0 = std::cos(r.lambda0);
+    r.sinLambda0 = std::sin(r.lambda0);
+    r.cosOmega = std::cos(r.omega);
+    r.sinOmega = std::sin(r.omega);
+    geo_position origin;
+    origin.latitude = r.phi0;
+    origin.longitude = r.lambda0;
+    origin.height = r.h0;
+    origin.height_valid = 1;
+    const std::int16_t c = geo_geodetic_to_cartesian(r.a, r.b, &origin, &r.X0, &r.Y0, &r.Z0);
+    if (c < 0)
+        return c;
+    r.in_use = 1;
+    sitePlanePool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t sitePlaneClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (SitePlaneRecord* r = sitePlanePool().open(instance, -1502, -1504, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t sitePlaneWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const SitePlaneRecord* r = sitePlanePool().open(instance, -1502, -1504, code);
+    if (!r)
+        return code;
+    const double head[5] = {r->phi0, r->lambda0, r->fn, r->fe, r->k};
+    geo_projection_write_head(dest, head);
+    geo_write_double(dest + 50, r->omega);
+    geo_write_double(dest + 58, r->h0);
+    geo_write_double(dest + 66, r->H0);
+    return 0;
+}
+
+std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const SitePlaneRecord* rp = sitePlanePool().any(instance);
+    if (!rp)
+        return -1502;
+    const SitePlaneRecord& r = *rp;
+    geo_position p = *in;
+    p.height = r.h0;
+    double X, Y, Z;
+    const std::int16_t c = geo_geodetic_to_cartesian(r.a, r.b, &p, &X, &Y, &Z);
+    if (c < 0)
+        return c;
+    const double dX = X - r.X0, dY = Y - r.Y0, dZ = Z - r.Z0;
+    const double xa = dX * r.cosLambda0 + dY * r.sinLambda0;
+    const double ea = dY * r.cosLambda0 - dX * r.sinLambda0;
+    const double na = dZ * r.cosPhi0 - xa * r.sinPhi0;
+    const double n = r.k * na, e = r.k * ea;
+    out->north = n * r.cosOmega + e * r.sinOmega;
+    out->east = e * r.cosOmega - n * r.sinOmega;
+    out->height = in->height;
+    out->height_valid = 1;
+    out->orthometric_height = in->height - r.h0 + r.H0;
+    out->orthometric_valid = 1;
+    return 0;
+}
+
+std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const SitePlaneRecord* rp = sitePlanePool().any(instance);
+    if (!rp)
+        return -1502;
+    const SitePlaneRecord& r = *rp;
+    const double n = in->north / r.k, e = in->east / r.k;
+    const double ep = e * r.cosOmega + n * r.sinOmega;
+    const double np = n * r.cosOmega - e * r.sinOmega;
+    auto toGeodetic = [&r, ep, np, out](double u) {
+        const double xa = u * r.cosPhi0 - np * r.sinPhi0;
+        const double z = np * r.cosPhi0 + u * r.sinPhi0;
+        const double X = xa * r.cosLambda0 - ep * r.sinLambda0 + r.X0;
+        const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
+        return geo_cartesian_to_geodetic(r.a, r.b, X, Y, z + r.Z0, out);
+    };
+    std::int16_t c = toGeodetic(r.H0);
+    if (c < 0)
+        return c;
+    const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);
+    const double dist = std::sqrt(np * np + ep * ep);
+    const double u = r.H0 - std::cos(std::atan2(dist, r.h0 + R0)) * (out->height - r.h0);
+    c = toGeodetic(u);
+    if (c < 0)
+        return c;
+    if (in->orthometric_valid) {
+        out->height = in->orthometric_height + r.h0 - r.H0;
+        out->height_valid = 1;
+        out->orthometric_height = in->orthometric_height;
+        out->orthometric_valid = 1;
+    } else {
+        out->height_valid = 0;
+        out->orthometric_valid = 0;
+    }
+    out->longitude = geokind::wrap(out->longitude);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1503;
+}
+
+std::int16_t sitePlaneScale(std::int16_t instance, const geo_position*, double* k)
+{
+    const SitePlaneRecord* r = sitePlanePool().any(instance);
+    if (!r)
+        return -1502;
+    *k = r->k;
+    return 0;
+}
+
+std::int16_t sitePlaneKind() { return 10; }
+std::int16_t sitePlaneCount() { return 8; }
+void* sitePlaneAddress(std::int16_t instance, std::int16_t index)
+{
+    SitePlaneRecord* r = sitePlanePool().any(instance);
+    if (!r)
+        return nullptr;
+    switch (index) {
+    case 0: return &r->phi0;
+    case 1: return &r->lambda0;
+    case 2: return &r->fn;
+    case 3: return &r->fe;
+    case 4: return &r->k;
+    case 5: return &r->omega;
+    case 6: return &r->h0;
+    case 7: return &r->H0;
+    default: return nullptr;
+    }
+}
+std::int32_t sitePlaneSize(std::int16_t, std::uint8_t) { return 74; }
+
+} // namespace
+
+void geo_plane_reset() { sitePlanePool().clear(); }
+
+void geo_plane_table(projection_functions* t)
+{
+    *t = {sitePlaneOpen, sitePlaneClose, sitePlaneWrite, sitePlaneToGrid, sitePlaneToGeographic, sitePlaneScale,
+          sitePlaneKind, sitePlaneCount, sitePlaneAddress, sitePlaneSize};
+}

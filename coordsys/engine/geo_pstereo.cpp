@@ -1,0 +1,172 @@
+// Polar stereographic projection (kind 11) about the north or the south pole; the sign of the
+// origin latitude picks the pole, its size is the latitude of true scale.
+#include "coordsys/engine/geo_projection_kinds.h"
+
+namespace {
+
+struct PstereoRecord {
+    std::int16_t in_use = 0;
+    double params[5] = {};  // true-scale latitude (signed), lambda0, false northing, false easting, k0
+    double phic = 0, lambdac = 0;
+    double a = 0, e = 0, e2 = 0;
+    std::uint8_t south = 0;
+};
+
+geokind::Pool<PstereoRecord>& pstereoPool()
+{
+    static geokind::Pool<PstereoRecord> pool;
+    return pool;
+}
+
+// No settled latitude after ten iterations.
+constexpr std::int16_t kPsNoConvergence = -1603;
+
+double pstereoT(const PstereoRecord& r, double x)
+{
+    const double es = r.e * std::sin(x);
+    return std::tan(geokind::kPi / 4 - x / 2) / std::pow((1 - es) / (1 + es), r.e / 2);
+}
+
+double pstereoM(const PstereoRecord& r, double x)
+{
+    const double s = std::sin(x);
+    return std::cos(x) / std::sqrt(1 - r.e2 * s * s);
+}
+
+double pstereoPoleFactor(const PstereoRecord& r)
+{
+    return std::sqrt(std::pow(1 + r.e, 1 + r.e) * std::pow(1 - r.e, 1 - r.e));
+}
+
+double pstereoRho(const PstereoRecord& r, double phi)
+{
+    if (std::fabs(r.phic - geokind::kPi / 2) > 1e-15)
+        return r.a * pstereoM(r, r.phic) * pstereoT(r, phi) / pstereoT(r, r.phic);
+    return 2 * r.a * r.params[4] * pstereoT(r, phi) / pstereoPoleFactor(r);
+}
+
+std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
+{
+    const int i = pstereoPool().lowestFree();
+    if (i < 0)
+        return -1601;
+    PstereoRecord r;
+    geokind::Ellipsoid el;
+    if (!geokind::slotEllipsoid(slot, el))
+        return GEO_ERR_BAD_SLOT;
+    if (!geo_projection_read_head(block, r.params))
+        return GEO_ERR_BLOCK;
+    r.a = el.a;
+    r.e = el.e;
+    r.e2 = el.e2;
+    r.south = r.params[0] < 0 ? 1 : 0;
+    r.phic = std::fabs(r.params[0]);
+    r.lambdac = r.south ? -r.params[1] : r.params[1];
+    r.in_use = 1;
+    pstereoPool().rec[i] = r;
+    return static_cast<std::int16_t>(i);
+}
+
+std::int16_t pstereoClose(std::int16_t instance)
+{
+    std::int16_t code;
+    if (PstereoRecord* r = pstereoPool().open(instance, -1602, -1605, code))
+        r->in_use = 0;
+    return code;
+}
+
+std::int16_t pstereoWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+{
+    std::int16_t code;
+    const PstereoRecord* r = pstereoPool().open(instance, -1602, -1605, code);
+    if (!r)
+        return code;
+    geo_projection_write_head(dest, r->params);
+    return 0;
+}
+
+std::int16_t pstereoToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
+{
+    const PstereoRecord* rp = pstereoPool().any(instance);
+    if (!rp)
+        return -1602;
+    const PstereoRecord& r = *rp;
+    const double sign = r.south ? -1 : 1;
+    const double phi = sign * in->latitude, lambda = sign * in->longitude;
+    const double rho = pstereoRho(r, phi);
+    const double dl = geokind::wrap(lambda - r.lambdac);
+    out->east = sign * rho * std::sin(dl);
+    out->north = sign * -rho * std::cos(dl);
+    geokind::carry(in, out);
+    return 0;
+}
+
+std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
+{
+    const PstereoRecord* rp = pstereoPool().any(instance);
+    if (!rp)
+        return -1602;
+    const PstereoRecord& r = *rp;
+    const double sign = r.south ? -1 : 1;
+    const double x = sign * in->east, y = sign * in->north;
+    const double rho = std::sqrt(x * x + y * y);
+    const double T = r.phic != geokind::kPi / 2 ? rho * pstereoT(r, r.phic) / (r.a * pstereoM(r, r.phic))
+                                                : rho * pstereoPoleFactor(r) / (2 * r.a * r.params[4]);
+    double phi = geokind::kPi / 2 - 2 * std::atan(T);
+    bool settled = false;
+    for (int i = 0; i < 10; ++i) {
+        const double es = r.e * std::sin(phi);
+        const double next = geokind::kPi / 2 - 2 * std::atan(T * std::pow((1 - es) / (1 + es), r.e / 2));
+        const double step = next - phi;
+        phi = next;
+        if (std::fabs(step) < 1e-15) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled)
+        return kPsNoConvergence;
+    double lambda;
+    if (std::fabs(y) >= 1e-15)
+        lambda = r.lambdac + std::atan(-x / y);
+    else
+        lambda = r.lambdac + (x >= 0 ? geokind::kPi / 2 : -geokind::kPi / 2);
+    if (y > 0)
+        lambda += geokind::kPi;
+    out->latitude = sign * phi;
+    out->longitude = geokind::wrap(sign * lambda);
+    geokind::carry(in, out);
+    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1604;
+}
+
+std::int16_t pstereoScale(std::int16_t instance, const geo_position* in, double* k)
+{
+    const PstereoRecord* rp = pstereoPool().any(instance);
+    if (!rp)
+        return -1602;
+    const PstereoRecord& r = *rp;
+    const double phi = r.south ? -in->latitude : in->latitude;
+    *k = pstereoRho(r, phi) / (r.a * pstereoM(r, phi));
+    return 0;
+}
+
+std::int16_t pstereoKind() { return 11; }
+std::int16_t pstereoCount() { return 6; }
+void* pstereoAddress(std::int16_t instance, std::int16_t index)
+{
+    PstereoRecord* r = pstereoPool().any(instance);
+    if (!r || index < 0 || index > 5)
+        return nullptr;
+    return index == 5 ? static_cast<void*>(&r->south) : static_cast<void*>(&r->params[index]);
+}
+std::int32_t pstereoSize(std::int16_t, std::uint8_t) { return 50; }
+
+} // namespace
+
+void geo_pstereo_reset() { pstereoPool().clear(); }
+
+void geo_pstereo_table(projection_functions* t)
+{
+    *t = {pstereoOpen, pstereoClose, pstereoWrite, pstereoToGrid, pstereoToGeographic, pstereoScale,
+          pstereoKind, pstereoCount, pstereoAddress, pstereoSize};
+}
