@@ -1,0 +1,8 @@
+#pragma once
+// Reading a data dictionary file into a dictionary.
+class CDataDictionary;
+
+// Reads the file with the record reader in the given mode; on success the dictionary counts its
+// entries. 1 when the file was read, 0 for any failure (the dictionary keeps what was read and
+// the checksum its partial value). The checksum must point to writable storage.
+int ReadDDFFile(const char* path, CDataDictionary* dictionary, int* checksum, int mode);

@@ -1,0 +1,840 @@
+#include "engine/db/TolvarADO.h"
+
+#include "engine/base/tByteBuffer.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/base/tVariant.h"
+#include "engine/comconvert/tCOMAngleConverter.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/db/tddbase.h"
+#include "engine/db/tdserver.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/schema/tSchema.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/ado/Ado.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kTolvarADOModule = "TolvarADO";
+constexpr double kTolvarRadToDeg = 57.29577951308232;
+constexpr double kTolvarDegToRad = 0.017453292519943295;
+constexpr double kTolvarHalfPi = 1.5707963267948966;
+constexpr double kTolvarTwoPi = 6.283185307179586;
+
+// Unit class bits.
+enum : std::uint32_t {
+    ucDistance = 0x1,
+    ucGridEast = 0x2,
+    ucGridNorth = 0x4,
+    ucHeight = 0x8,
+    ucAngle = 0x10,
+    ucAngleFromOtherAxis = 0x20,
+    ucLatitude = 0x40,
+    ucLongitude = 0x80,
+    ucCoordinateLength = 0x40000,
+    ucHeightDifference = 0x80000,
+    ucAngleInDegrees = 0x1000000,
+};
+
+std::uint32_t TolvarUnitClassTable(int t)
+{
+    if (t == 73 || (t >= 110 && t <= 117) || t == 150 || (t >= 154 && t <= 156) || t == 165 || t == 166 || t == 190)
+        return ucDistance;
+    if (t == 69 || t == 160 || t == 162) return ucGridEast;
+    if (t == 70 || t == 159 || t == 161) return ucGridNorth;
+    if (t == 71 || t == 120 || t == 123 || (t >= 139 && t <= 144)) return ucHeight;
+    if (t == 72 || t == 128 || t == 129 || t == 149 || t == 163 || t == 164 || t == 167) return ucAngle;
+    if (t == 89 || (t >= 99 && t <= 103)) return ucAngleFromOtherAxis;
+    if (t == 118 || t == 121) return ucLatitude;
+    if (t == 119 || t == 122) return ucLongitude;
+    if (t == 74 || t == 87 || t == 88 || t == 157 || t == 158) return ucCoordinateLength;
+    if (t == 75 || t == 76 || t == 138) return ucHeightDifference;
+    if (t == 93 || t == 94) return ucAngleInDegrees;
+    return 0;
+}
+
+double TolvarWrapAngle(double a)
+{
+    a = std::fmod(a, kTolvarTwoPi);
+    if (a < 0) a += kTolvarTwoPi;
+    return a;
+}
+
+bool TolvarIntegerOf(const VARIANT& v, long& out)
+{
+    switch (v.vt) {
+    case VT_I2: out = v.iVal; return true;
+    case VT_I4: out = v.lVal; return true;
+    case VT_I1: out = static_cast<signed char>(v.cVal); return true;
+    case VT_UI1: out = v.bVal; return true;
+    case VT_UI2: out = v.uiVal; return true;
+    case VT_UI4: out = static_cast<long>(v.ulVal); return true;
+    case VT_I8: out = static_cast<long>(v.llVal); return true;
+    case VT_INT: out = v.intVal; return true;
+    default: return false;
+    }
+}
+
+// Stores a value read from the record set at the column's storage.
+void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const VARIANT& v)
+{
+    switch (BindingKindOf(t.type)) {
+    case bkDouble: {
+        double d = v.vt == VT_R8 ? v.dblVal : kNullDouble;
+        std::memcpy(at, &d, sizeof d);
+        break;
+    }
+    case bkSingle: {
+        float f = v.vt == VT_R4 ? v.fltVal : kNullFloat;
+        std::memcpy(at, &f, sizeof f);
+        break;
+    }
+    case bkLong: {
+        std::int32_t l = tVariant::VToLong(v);
+        std::memcpy(at, &l, sizeof l);
+        break;
+    }
+    case bkShort: {
+        long l = 0;
+        TolvarIntegerOf(v, l);
+        std::int16_t s = static_cast<std::int16_t>(l);
+        std::memcpy(at, &s, sizeof s);
+        break;
+    }
+    case bkByte: {
+        long l = 0;
+        TolvarIntegerOf(v, l);
+        *static_cast<unsigned char*>(at) = static_cast<unsigned char>(l);
+        break;
+    }
+    case bkBoolean: {
+        long l = 0;
+        bool on = (v.vt == VT_BOOL && v.boolVal != 0) ||
+                  ((v.vt == VT_I2 || v.vt == VT_I4) && TolvarIntegerOf(v, l) && l != 0);
+        *static_cast<unsigned char*>(at) = on ? 1 : 0;
+        break;
+    }
+    case bkString: {
+        tString s = tVariant::VToString(v);
+        if (t.indirect) {
+            *static_cast<tString*>(at) = s;
+            break;
+        }
+        if (c.size == 0) break;
+        std::size_t n = static_cast<std::size_t>(s.GetLength());
+        if (n > c.size - 1) n = c.size - 1;
+        std::memcpy(at, s.GetString(), n);
+        static_cast<char*>(at)[n] = 0;
+        break;
+    }
+    case bkBinary: *static_cast<tByteBuffer*>(at) = tVariant::VToBinary(v); break;
+    case bkNone: break;
+    }
+}
+
+std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
+{
+    switch (kind) {
+    case bkDouble: return 8;
+    case bkSingle: return 4;
+    case bkLong: return 4;
+    case bkShort: return 2;
+    case bkByte:
+    case bkBoolean: return 1;
+    case bkString: return textSize;
+    case bkBinary: return sizeof(tByteBuffer);
+    case bkNone: return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- tBinding ------------------------------------------------------------------------------------
+void tBinding::Clear()
+{
+    columns.clear();
+    types.clear();
+    rowSize = 0;
+    rowBase = nullptr;
+}
+
+void* tBinding::Address(int i, void* rowStart) const
+{
+    const tBindingColumn& c = columns[static_cast<std::size_t>(i)];
+    unsigned char* at = static_cast<unsigned char*>(rowStart) + c.offset;
+    if (types[static_cast<std::size_t>(i)].indirect) {
+        void* p;
+        std::memcpy(&p, at, sizeof p);
+        return p;
+    }
+    return at;
+}
+
+tBindingKind BindingKindOf(tSurveyFieldTypes type)
+{
+    std::uint32_t s = TypeFlags(type).storage;
+    if (s & skDouble) return bkDouble;
+    if (s & skSingle) return bkSingle;
+    if (s & skLong) return bkLong;
+    if (s & skShort) return bkShort;
+    if (s & skByte) return bkByte;
+    if (s & skBoolean) return bkBoolean;
+    if (s & skText) return bkString;
+    if (s & skBinary) return bkBinary;
+    return bkNone;
+}
+
+std::uint32_t UnitClassOf(tSurveyFieldTypes type)
+{
+    const std::uint32_t unitBits = 0x10400FFu;
+    std::uint32_t own = TypeFlags(type).attributes & unitBits;
+    return own ? own : TolvarUnitClassTable(static_cast<int>(type));
+}
+
+// ---- tADO ----------------------------------------------------------------------------------------
+tADO::tADO() = default;
+
+tADO::~tADO()
+{
+    delete lengthConverter_;
+    delete angleConverter_;
+}
+
+int tADO::BuildViewBinding(tBinding& binding, long viewID)
+{
+    binding.Clear();
+    const tSchema* schema = tTableQuery::CurrentSchema();
+    if (!schema) return 0;
+    long v = schema->NormalizeViewID(viewID);
+    if (v <= 0 || v >= schema->ViewCount()) return 0;
+    const tSurveyPacketDefn* view = schema->View(static_cast<int>(v));
+    long t = schema->TableID(v);
+    const tSurveyPacketDefn* table = (t > 0 && t < schema->ViewCount()) ? schema->View(static_cast<int>(t)) : view;
+    int complete = 1;
+    for (int k = 0; k < view->FieldCount(); ++k) {
+        tString name = view->FieldName(k);
+        if (name.IsEmpty()) continue;
+        int ordinal = -1;
+        for (int j = 0; j < table->FieldCount(); ++j)
+            if (std::strcmp(table->FieldName(j).GetString(), name.GetString()) == 0) {
+                ordinal = j;
+                break;
+            }
+        if (ordinal < 0) {
+            // Not a column of the table: never bound (binding it to column 0 would write the
+            // record identifier).
+            complete = 0;
+            continue;
+        }
+        tSurveyFieldTypes type = view->SurveyFieldType(k);
+        tBindingKind kind = BindingKindOf(type);
+        std::uint32_t size = TolvarStorageSize(kind, view->FieldSize(k));
+        binding.columns.push_back({ordinal, 0, size});
+        binding.types.push_back({type, k, 0, 0});
+    }
+    return complete;
+}
+
+int tADO::MakeBinding(tBinding& binding, long viewID, ...)
+{
+    int complete = BuildViewBinding(binding, viewID);
+    va_list ap;
+    va_start(ap, viewID);
+    int consumed = 0;
+    int bound = 0;
+    for (int i = 0; i < binding.Count(); ++i) {
+        int k = binding.types[static_cast<std::size_t>(i)].fieldIndex;
+        void* address = nullptr;
+        while (consumed < k) {
+            (void)va_arg(ap, void*);
+            ++consumed;
+        }
+        address = va_arg(ap, void*);
+        ++consumed;
+        if (!address) break;
+        unsigned char* at = static_cast<unsigned char*>(address);
+        if (i == 0) binding.rowBase = at;
+        tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+        c.offset = at - binding.rowBase;
+        if (c.offset >= 0) {
+            std::uint32_t end = static_cast<std::uint32_t>(c.offset) + c.size;
+            if (end > binding.rowSize) binding.rowSize = end;
+        }
+        ++bound;
+    }
+    va_end(ap);
+    // Columns left without storage by an early end are dropped.
+    binding.columns.resize(static_cast<std::size_t>(bound));
+    binding.types.resize(static_cast<std::size_t>(bound));
+    return complete;
+}
+
+int tADO::MakeMultiRowBinding(tBinding& binding, long viewID, ...)
+{
+    int complete = BuildViewBinding(binding, viewID);
+    va_list ap;
+    va_start(ap, viewID);
+    int consumed = 0;
+    int bound = 0;
+    for (int i = 0; i < binding.Count(); ++i) {
+        int k = binding.types[static_cast<std::size_t>(i)].fieldIndex;
+        while (consumed < k) {
+            (void)va_arg(ap, long);
+            ++consumed;
+        }
+        long offset = va_arg(ap, long);
+        ++consumed;
+        if (offset == -1) break;
+        binding.columns[static_cast<std::size_t>(i)].offset = offset;
+        ++bound;
+    }
+    va_end(ap);
+    binding.columns.resize(static_cast<std::size_t>(bound));
+    binding.types.resize(static_cast<std::size_t>(bound));
+    binding.rowSize = 0;
+    return complete;
+}
+
+void tADO::MakeMultiRowBinding(tBinding& binding, int count, const tQueryBindingInfo* info)
+{
+    binding.Clear();
+    for (int i = 0; i < count; ++i) {
+        tSurveyFieldTypes type = static_cast<tSurveyFieldTypes>(info[i].type);
+        std::uint32_t size = TolvarStorageSize(BindingKindOf(type), 256);
+        binding.columns.push_back({info[i].ordinal, info[i].offset, size});
+        binding.types.push_back({type, -1, 0, 0});
+        std::uint32_t end = static_cast<std::uint32_t>(info[i].offset) + size;
+        if (end > binding.rowSize) binding.rowSize = end;
+    }
+}
+
+int tADO::MakePacketBinding(tBinding& binding, long viewID, tSurveyPacket& packet)
+{
+    int complete = BuildViewBinding(binding, viewID);
+    if (packet.FieldCount() == 0) {
+        binding.Clear();
+        return 0;
+    }
+    binding.rowBase = packet.FieldAddress(0);
+    for (int i = 0; i < binding.Count(); ++i) {
+        tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+        tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+        int k = t.fieldIndex;
+        if (k >= packet.FieldCount()) continue;
+        unsigned char* at = packet.FieldAddress(k);
+        c.offset = at - binding.rowBase;
+        tPacketBase::tFieldType storage = packet.FieldType(k);
+        if (storage == tPacketBase::ftStringPointer || storage == tPacketBase::ftByteBuffer) {
+            void* held;
+            std::memcpy(&held, at, sizeof held);
+            if (!held) {
+                if (storage == tPacketBase::ftStringPointer)
+                    held = new tString;
+                else
+                    held = new tByteBuffer;
+                std::memcpy(at, &held, sizeof held);
+            }
+            t.indirect = 1;
+        }
+        if (BindingKindOf(t.type) == bkString) c.size = packet.FieldSize(k);
+        if (c.offset >= 0) {
+            std::uint32_t end = static_cast<std::uint32_t>(c.offset) + c.size;
+            if (end > binding.rowSize) binding.rowSize = end;
+        }
+    }
+    return complete;
+}
+
+void tADO::ReleasePacketBinding(tBinding&, tSurveyPacket&) {}
+
+HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
+{
+    try {
+        if (rs.IsEmpty()) _com_issue_error(E_POINTER);
+        ado::Recordset& r = *rs.Recordset();
+        for (int i = 0; i < binding.Count(); ++i) {
+            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+            _variant_t v = r.GetField(c.ordinal).Value();
+            void* at = binding.Address(i);
+            if (at) TolvarStore(binding.types[static_cast<std::size_t>(i)], c, at, v);
+        }
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
+        return e.Error();
+    }
+    ConvertRowToSI(binding, binding.rowBase);
+    return S_OK;
+}
+
+void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart)
+{
+    for (int i = 0; i < binding.Count(); ++i) {
+        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+        if (BindingKindOf(t.type) != bkDouble || t.indirect) continue;
+        double d;
+        void* at = binding.Address(i, rowStart);
+        if (!at) continue;
+        std::memcpy(&d, at, sizeof d);
+        DBToSI(t.type, d);
+        std::memcpy(at, &d, sizeof d);
+    }
+}
+
+namespace {
+
+// The value to write for column i of the bound row; false for a column that is not written.
+bool TolvarValueOf(tADO& ado, const tBinding& binding, int i, _variant_t& value)
+{
+    const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+    const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+    void* at = binding.Address(i);
+    if (!at) return false;
+    switch (BindingKindOf(t.type)) {
+    case bkDouble: {
+        double d;
+        std::memcpy(&d, at, sizeof d);
+        if (d == kNullDouble) {
+            value.Clear();
+            value.vt = VT_NULL;
+        } else {
+            ado.SIToDB(t.type, d);
+            value = _variant_t(d);
+        }
+        return true;
+    }
+    case bkLong: {
+        std::int32_t l;
+        std::memcpy(&l, at, sizeof l);
+        value = _variant_t(static_cast<long>(l));
+        return true;
+    }
+    case bkShort: {
+        std::int16_t s;
+        std::memcpy(&s, at, sizeof s);
+        value = _variant_t(static_cast<short>(s));
+        return true;
+    }
+    case bkByte: value = _variant_t(static_cast<BYTE>(*static_cast<unsigned char*>(at))); return true;
+    case bkBoolean: value = _variant_t(*static_cast<unsigned char*>(at) != 0); return true;
+    case bkString:
+        if (t.indirect) {
+            value = tVariant::StringToV(*static_cast<tString*>(at));
+        } else {
+            if (c.size == 0) return false;
+            static_cast<char*>(at)[c.size - 1] = 0;
+            value = tVariant::StringToV(static_cast<const char*>(at));
+        }
+        return true;
+    case bkBinary: value = tVariant::BinaryToV(*static_cast<tByteBuffer*>(at)); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns)
+{
+    try {
+        if (rs.IsEmpty()) _com_issue_error(E_POINTER);
+        ado::Recordset& r = *rs.Recordset();
+        // On an existing row only the columns that changed are written; a new row and a
+        // re-addition take every column.
+        bool comparing = r.EditMode() != ado::adEditAdd && allColumns == 0;
+        for (int i = 0; i < binding.Count(); ++i) {
+            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+            const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+            tBindingKind kind = BindingKindOf(t.type);
+            if (kind == bkNone || kind == bkSingle) continue;
+            if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
+            _variant_t value;
+            if (!TolvarValueOf(*this, binding, i, value)) continue;
+            ado::Field field = r.GetField(c.ordinal);
+            if (comparing && field.Value() == value) continue;
+            field.PutValue(value);
+        }
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
+        return e.Error();
+    }
+    return S_OK;
+}
+
+HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding)
+{
+    try {
+        const tSchema* schema = tTableQuery::CurrentSchema();
+        if (!schema || !database.m_pConnection) _com_issue_error(E_POINTER);
+        long t = schema->TableID(viewID);
+        if (t <= 0 || t >= schema->ViewCount()) _com_issue_error(E_INVALIDARG);
+        const tSurveyPacketDefn* table = schema->View(static_cast<int>(t));
+        auto command = ado::Command::Create();
+        command->PutActiveConnection(database.m_pConnection);
+        // Names from the schema; every value is a parameter.
+        std::string columns, marks;
+        for (int i = 0; i < binding.Count(); ++i) {
+            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+            tBindingKind kind = BindingKindOf(binding.types[static_cast<std::size_t>(i)].type);
+            if (kind == bkNone || kind == bkSingle || c.ordinal < 0 || c.ordinal >= table->FieldCount()) continue;
+            _variant_t value;
+            if (!TolvarValueOf(*this, binding, i, value)) continue;
+            columns += (columns.empty() ? "[" : ", [") + std::string(table->FieldName(c.ordinal).GetString()) + "]";
+            marks += marks.empty() ? "?" : ", ?";
+            command->GetParameters().Append(ado::Command::CreateParameter(
+                "p" + std::to_string(i), ado::adVariant, ado::adParamInput, 0, value));
+        }
+        command->PutCommandText("INSERT INTO [" + std::string(table->TableName().GetString()) + "] (" + columns +
+                                ") VALUES (" + marks + ")");
+        command->Execute();
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
+        return e.Error();
+    }
+    return S_OK;
+}
+
+void tADO::SetNulls(const tBinding& binding, void* rowStart, int count)
+{
+    if (count > binding.Count()) count = binding.Count();
+    for (int i = 0; i < count; ++i) {
+        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+        const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+        void* at = binding.Address(i, rowStart);
+        if (!at) continue;
+        switch (BindingKindOf(t.type)) {
+        case bkDouble: {
+            double d = TypeFlags(t.type).DefaultDouble();
+            std::memcpy(at, &d, sizeof d);
+            break;
+        }
+        case bkSingle: {
+            float f = kNullFloat;
+            std::memcpy(at, &f, sizeof f);
+            break;
+        }
+        case bkLong: {
+            std::int32_t l = (t.type == 50 || t.type == 51) ? -1 : static_cast<std::int32_t>(TypeFlags(t.type).DefaultLong());
+            std::memcpy(at, &l, sizeof l);
+            break;
+        }
+        case bkShort: std::memset(at, 0, 2); break;
+        case bkByte:
+        case bkBoolean: *static_cast<unsigned char*>(at) = 0; break;
+        case bkString:
+            if (t.indirect)
+                static_cast<tString*>(at)->Empty();
+            else if (c.size)
+                *static_cast<char*>(at) = 0;
+            break;
+        case bkBinary: static_cast<tByteBuffer*>(at)->SetLength(0); break;
+        case bkNone: break;
+        }
+    }
+}
+
+void tADO::RowToPacket(const tBinding& binding, tSurveyPacket& packet)
+{
+    for (int i = 0; i < binding.Count(); ++i) {
+        const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+        int k = t.fieldIndex;
+        if (k < 0 || k >= packet.FieldCount()) continue;
+        void* at = binding.Address(i);
+        if (!at) continue;
+        switch (BindingKindOf(t.type)) {
+        case bkString:
+            if (t.indirect)
+                packet.SetField(k, *static_cast<tString*>(at));
+            else
+                packet.SetField(k, tString(static_cast<const char*>(at)));
+            break;
+        case bkDouble: {
+            double d;
+            std::memcpy(&d, at, sizeof d);
+            packet.SetField(k, d);
+            break;
+        }
+        case bkLong: {
+            std::int32_t l;
+            std::memcpy(&l, at, sizeof l);
+            packet.SetField(k, l);
+            break;
+        }
+        case bkShort: {
+            short s;
+            std::memcpy(&s, at, sizeof s);
+            packet.SetField(k, s);
+            break;
+        }
+        case bkBinary: {
+            tByteBuffer* b = static_cast<tByteBuffer*>(at);
+            packet.SetField(k, tPacketBase::ftByteBuffer, &b);
+            break;
+        }
+        case bkBoolean:
+        case bkByte: packet.SetField(k, static_cast<signed char>(*static_cast<unsigned char*>(at))); break;
+        default: break;
+        }
+    }
+}
+
+long tADO::RecordID(const tBinding& binding)
+{
+    if (binding.Count() == 0) return 0;
+    void* at = binding.Address(0);
+    if (!at) return 0;
+    std::int32_t id;
+    std::memcpy(&id, at, sizeof id);
+    return id;
+}
+
+int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffer, unsigned stride, int maxRows)
+{
+    int rows = 0;
+    try {
+        if (rs.IsEmpty() || maxRows <= 0) return 0;
+        _variant_t all = rs.Recordset()->GetRows(maxRows);
+        if (all.vt != (VT_ARRAY | VT_VARIANT) || !all.parray) return 0;
+        unsigned char* base = static_cast<unsigned char*>(buffer);
+        bool stop = false;
+        for (int r = 0; r < maxRows && !stop; ++r) {
+            unsigned char* row = base + static_cast<std::size_t>(r) * stride;
+            for (int i = 0; i < binding.Count(); ++i) {
+                const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+                LONG idx[2] = {c.ordinal, r};
+                VARIANT element;
+                VariantInit(&element);
+                if (FAILED(SafeArrayGetElement(all.parray, idx, &element))) {
+                    if (i == 0) stop = true;
+                    break;
+                }
+                _variant_t held(element, false);
+                TolvarStore(binding.types[static_cast<std::size_t>(i)], c, row + c.offset, held);
+            }
+            if (!stop) ++rows;
+        }
+        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride);
+    } catch (_com_error&) {
+        return 0;
+    }
+    return rows;
+}
+
+const tTolvarWorldTransformer* tADO::SIToDBTransformer(const tTolvarWorldTransformer* transformer)
+{
+    const tTolvarWorldTransformer* old = transformer_;
+    transformer_ = transformer;
+    return old;
+}
+
+bool tADO::ConvertLength(int from, double& value, int to)
+{
+    if (from == to || value == kNullDouble) return true;
+    if (!lengthConverter_) lengthConverter_ = new tCOMLengthConverter;
+    double out = value;
+    if (!lengthConverter_->Convert(static_cast<CORECVTLib::cvtLengthUnits>(from), value,
+                                   static_cast<CORECVTLib::cvtLengthUnits>(to), out))
+        return false;   // the value stays as it was
+    value = out;
+    return true;
+}
+
+bool tADO::ConvertAngle(int from, double& value, int to)
+{
+    if (from == to || value == kNullDouble) return true;
+    if (!angleConverter_) angleConverter_ = new tCOMAngleConverter;
+    double out = value;
+    if (!angleConverter_->Convert(static_cast<CORECVTLib::cvtAngleUnits>(from), value,
+                                  static_cast<CORECVTLib::cvtAngleUnits>(to), out))
+        return false;
+    value = out;
+    return true;
+}
+
+void tADO::SIToDB(tSurveyFieldTypes type, double& value)
+{
+    if (value == kNullDouble) return;
+    std::uint32_t uc = UnitClassOf(type);
+    if (!uc) return;
+    tDBSettings* db = tDBSettings::Instance();
+    if (uc & (ucGridEast | ucGridNorth)) {
+        // The grid orientation of the coordinate system belongs to the world coordinate, which
+        // is not available yet: the plain grid value is stored.
+        ConvertLength(0, value, db->coordinateUnits);
+    } else if (uc & (ucHeight | ucHeightDifference)) {
+        ConvertLength(0, value, db->heightUnits);
+    } else if (uc & (ucLatitude | ucLongitude)) {
+        value *= kTolvarRadToDeg;
+    } else if (uc & ucDistance) {
+        ConvertLength(0, value, db->distanceUnits);
+    } else if (uc & ucCoordinateLength) {
+        ConvertLength(0, value, db->coordinateUnits);
+    } else if (uc & (ucAngle | ucAngleFromOtherAxis)) {
+        if (uc & ucAngleFromOtherAxis) value = TolvarWrapAngle(kTolvarHalfPi - value);
+        ConvertAngle(0, value, db->angleUnits);
+    } else if (uc & ucAngleInDegrees) {
+        value *= kTolvarRadToDeg;
+    }
+}
+
+void tADO::DBToSI(tSurveyFieldTypes type, double& value)
+{
+    if (value == kNullDouble) return;
+    std::uint32_t uc = UnitClassOf(type);
+    if (!uc) return;
+    tDBSettings* db = tDBSettings::Instance();
+    if (uc & (ucGridEast | ucGridNorth)) {
+        ConvertLength(db->coordinateUnits, value, 0);
+    } else if (uc & (ucHeight | ucHeightDifference)) {
+        ConvertLength(db->heightUnits, value, 0);
+    } else if (uc & (ucLatitude | ucLongitude)) {
+        value *= kTolvarDegToRad;
+    } else if (uc & ucDistance) {
+        ConvertLength(db->distanceUnits, value, 0);
+    } else if (uc & ucCoordinateLength) {
+        ConvertLength(db->coordinateUnits, value, 0);
+    } else if (uc & (ucAngle | ucAngleFromOtherAxis)) {
+        ConvertAngle(db->angleUnits, value, 0);
+        if (uc & ucAngleFromOtherAxis) value = TolvarWrapAngle(kTolvarHalfPi - value);
+    } else if (uc & ucAngleInDegrees) {
+        value *= kTolvarDegToRad;
+    }
+}
+
+// ---- tDBSettings ---------------------------------------------------------------------------------
+namespace {
+
+// The four settings kept as rows of the Database Setting table, by name.
+class TolvarSettingTableStore : public tDBSettings::Store {
+public:
+    int Get(int, const tString& name, long& value) override
+    {
+        KodrinServer* server = KodrinServer::Server();
+        KodrinDatabase* db = server ? server->Database() : nullptr;
+        if (!db || !db->m_pConnection) return 0;
+        try {
+            auto cmd = ado::Command::Create();
+            cmd->PutActiveConnection(db->m_pConnection);
+            cmd->PutCommandText("SELECT [Value] FROM [Database Setting] WHERE [Name] = ?");
+            cmd->GetParameters().Append(ado::Command::CreateParameter("Name", ado::adVarWChar, ado::adParamInput, 255,
+                                                                      _variant_t(name.GetString())));
+            ado::RecordsetPtr rs = cmd->Execute();
+            if (!rs || rs->State() != ado::adStateOpen || rs->EndOfFile()) return 0;
+            tString text = tVariant::VToString(rs->GetField(0L).Value());
+            const char* s = text.GetString();
+            char* end = nullptr;
+            long v = std::strtol(s, &end, 10);
+            if (end == s || *end != 0) return 0;
+            value = v;
+            return 1;
+        } catch (_com_error& e) {
+            KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
+            return 0;
+        }
+    }
+
+    int Put(int, const tString& name, long value) override
+    {
+        KodrinServer* server = KodrinServer::Server();
+        KodrinDatabase* db = server ? server->Database() : nullptr;
+        if (!db || !db->m_pConnection) return 0;
+        long existing = 0;
+        try {
+            tString text;
+            text.Format("%li", value);
+            auto cmd = ado::Command::Create();
+            cmd->PutActiveConnection(db->m_pConnection);
+            if (Get(0, name, existing))
+                cmd->PutCommandText("UPDATE [Database Setting] SET [Value] = ? WHERE [Name] = ?");
+            else
+                cmd->PutCommandText("INSERT INTO [Database Setting] ([Value], [Name]) VALUES (?, ?)");
+            cmd->GetParameters().Append(ado::Command::CreateParameter("Value", ado::adVarWChar, ado::adParamInput, 255,
+                                                                      _variant_t(text.GetString())));
+            cmd->GetParameters().Append(ado::Command::CreateParameter("Name", ado::adVarWChar, ado::adParamInput, 255,
+                                                                      _variant_t(name.GetString())));
+            cmd->Execute();
+            return 1;
+        } catch (_com_error& e) {
+            KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
+            return 0;
+        }
+    }
+};
+
+tDBSettings::Store*& TolvarCurrentStore()
+{
+    static TolvarSettingTableStore tableStore;
+    static tDBSettings::Store* current = &tableStore;
+    return current;
+}
+
+}  // namespace
+
+tDBSettings*& tDBSettings::TheInstance()
+{
+    static tDBSettings* instance = nullptr;
+    return instance;
+}
+
+namespace {
+
+bool TolvarProjectOpen()
+{
+    KodrinServer* server = KodrinServer::Server();
+    return server && server->Database() && server->SchemaExists();
+}
+
+}  // namespace
+
+tDBSettings* tDBSettings::Instance()
+{
+    tDBSettings*& p = TheInstance();
+    // Units taken while no project was open are not the project's: read again once one is.
+    if (p && !p->fromProject_ && TolvarProjectOpen()) {
+        delete p;
+        p = nullptr;
+    }
+    if (!p) {
+        p = new tDBSettings;
+        p->fromProject_ = TolvarProjectOpen();
+        p->Load();
+    }
+    return p;
+}
+
+void tDBSettings::Delete()
+{
+    tDBSettings*& p = TheInstance();
+    delete p;
+    p = nullptr;
+}
+
+tDBSettings::Store* tDBSettings::SetStore(Store* store)
+{
+    Store* old = TolvarCurrentStore();
+    TolvarCurrentStore() = store;
+    return old;
+}
+
+void tDBSettings::Load()
+{
+    const int section = -6;
+    Store* store = TolvarCurrentStore();
+    tDisplaySettings* display = tDisplaySettings::Global();
+    tDisplaySettings fallback;
+    if (!display) display = &fallback;
+    auto take = [&](const char* name, long current) {
+        long value = 0;
+        if (store && store->Get(section, name, value)) return value;
+        if (store) store->Put(section, name, current);
+        return current;
+    };
+    coordinateUnits = static_cast<int>(take("Coord units", display->CoordinateUnits()));
+    heightUnits = static_cast<int>(take("Height units", display->HeightUnits()));
+    distanceUnits = static_cast<int>(take("Dist units", display->DistanceUnits()));
+    long angle = take("Angle units", display->AngleUnits());
+    angleUnits = static_cast<int>(tDisplaySettings::LumaricComAngleUnitsSwap(static_cast<tAngleUnits>(angle)));
+}

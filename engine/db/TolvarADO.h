@@ -1,0 +1,157 @@
+#pragma once
+// Row bindings: where each column of a view lives in a row held in memory (a row structure, a
+// caller's buffer of rows, or the field storage of a survey packet), and tADO, the service that
+// builds bindings, moves rows between a record set and the bound storage and converts reals
+// between SI units in memory and the units the project database stores them in.
+//
+// A column is addressed in the record set by its ordinal, the position of the column's name in
+// the definition of the view's table; reads and writes both use it. A view field whose name the
+// table does not hold is not bound, and the binding operation answers 0.
+#include "engine/base/tString.h"
+#include "engine/db/tContextUser.h"
+#include "platform/com/ComBase.h"
+#include "engine/records/tSurveyFieldTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class KodrinDatabase;
+class KodrinRecordset;
+class tSurveyPacket;
+class tSurveyPacketDefn;
+class tTolvarWorldTransformer;
+class tCOMLengthConverter;
+class tCOMAngleConverter;
+
+struct tBindingColumn {
+    std::int32_t ordinal = 0;     // column of the record set
+    std::ptrdiff_t offset = 0;    // from the row base (or the start of a row of a buffer)
+    std::uint32_t size = 0;       // bytes of storage
+};
+
+struct tBindingType {
+    tSurveyFieldTypes type = sftNone;
+    std::int32_t fieldIndex = -1;   // field of the view's definition; -1 for list bindings
+    std::int32_t reserved = 0;
+    std::int32_t indirect = 0;      // the storage holds a pointer to a tString or tByteBuffer
+};
+
+struct tBinding {
+    std::vector<tBindingColumn> columns;
+    std::vector<tBindingType> types;
+    std::uint32_t rowSize = 0;
+    unsigned char* rowBase = nullptr;
+
+    void ClearColumns() { columns.clear(); }
+    void ClearTypes() { types.clear(); }
+    void Clear();
+    int Count() const { return static_cast<int>(columns.size()); }
+
+    // Row base plus the column's offset; for an indirect column the pointer stored there.
+    void* Address(int i) const { return Address(i, rowBase); }
+    void* Address(int i, void* rowStart) const;
+};
+
+// One column of a list binding.
+struct tQueryBindingInfo {
+    std::int32_t type;      // tSurveyFieldTypes
+    std::int32_t ordinal;
+    std::int32_t offset;
+    std::int32_t unused;
+};
+
+// The storage kinds a binding knows, from a survey field type's storage flags.
+enum tBindingKind : int { bkNone, bkDouble, bkSingle, bkLong, bkShort, bkByte, bkBoolean, bkString, bkBinary };
+tBindingKind BindingKindOf(tSurveyFieldTypes type);
+
+// The unit class flags of a survey field type that decide its conversion between SI and the
+// database's units (distance, grid east and north, heights, angles, latitudes and longitudes,
+// coordinate lengths, angles kept in degrees).
+std::uint32_t UnitClassOf(tSurveyFieldTypes type);
+
+class tADO : public tMasterContextUser {
+public:
+    tADO();
+    ~tADO() override;
+
+    // Binds the view's columns to the addresses that follow, one per field of the view's
+    // definition in definition order, ended by a null address. Answers 1 when every named field
+    // of the view is a column of its table, else 0 (the unknown fields are left unbound).
+    int MakeBinding(tBinding& binding, long viewID, ...);
+    // The same with offsets in a row of a caller's buffer, ended by -1; no row base.
+    int MakeMultiRowBinding(tBinding& binding, long viewID, ...);
+    // One column per entry: ordinal, offset and type from the entry.
+    void MakeMultiRowBinding(tBinding& binding, int count, const tQueryBindingInfo* info);
+    // Binds the view over the packet's own field storage. Answers as MakeBinding.
+    int MakePacketBinding(tBinding& binding, long viewID, tSurveyPacket& packet);
+    void ReleasePacketBinding(tBinding& binding, tSurveyPacket& packet);
+
+    // Reads up to maxRows rows from the current position into the buffer, one every stride
+    // bytes; answers the number read (0 on an error).
+    int GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffer, unsigned stride, int maxRows);
+
+    // Copies the current row into the bound storage, then converts its reals to SI. Answers S_OK
+    // or the code of the error that ended the read.
+    HRESULT ReadRow(KodrinRecordset& rs, tBinding& binding);
+    // Copies the bound storage into the current row (the caller then calls Update). With
+    // allColumns 0 the leading record identifier is not written and, on an existing row, only
+    // the columns whose values changed are. Answers S_OK or the code of the refused write.
+    HRESULT WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns);
+    // Inserts the bound row into the view's table with every column, the record identifier
+    // included (a deleted row coming back). Answers S_OK or the code of the refused write.
+    HRESULT InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding);
+    // Sets the first count columns of the row to the null values of their kinds.
+    void SetNulls(const tBinding& binding, void* rowStart, int count);
+    // Copies every bound column into the packet field its type entry names.
+    void RowToPacket(const tBinding& binding, tSurveyPacket& packet);
+    // The record identifier of the bound row: the 32-bit value of column 0.
+    long RecordID(const tBinding& binding);
+
+    // Conversions in place between SI and the database unit of the type.
+    void SIToDB(tSurveyFieldTypes type, double& value);
+    void DBToSI(tSurveyFieldTypes type, double& value);
+    // The transformer grid coordinates are written through (none: the project's); answers the
+    // previous one. Not owned.
+    const tTolvarWorldTransformer* SIToDBTransformer(const tTolvarWorldTransformer* transformer);
+
+private:
+    int BuildViewBinding(tBinding& binding, long viewID);
+    void ConvertRowToSI(const tBinding& binding, void* rowStart);
+    bool ConvertLength(int from, double& value, int to);
+    bool ConvertAngle(int from, double& value, int to);
+
+    const tTolvarWorldTransformer* transformer_ = nullptr;
+    tCOMLengthConverter* lengthConverter_ = nullptr;
+    tCOMAngleConverter* angleConverter_ = nullptr;
+};
+
+// The units in which the open project's database stores lengths and angles, read from its
+// Database Setting table on first use ("Coord units", "Height units", "Dist units", "Angle
+// units"); a missing setting takes the display settings' unit and is written back.
+class tDBSettings {
+public:
+    static tDBSettings* Instance();
+    static void Delete();
+    void Load();
+
+    int heightUnits = 0;       // tLengthUnits
+    int distanceUnits = 0;     // tLengthUnits
+    int coordinateUnits = 0;   // tLengthUnits
+    int angleUnits = 1;        // the converter component's angle unit (1 degrees)
+
+    // Where the four settings are read and written: the Database Setting table of the open
+    // project by default. Tests and later subsystems may install another store.
+    class Store {
+    public:
+        virtual ~Store() = default;
+        // 1 and the value when the setting exists and is a whole number, else 0.
+        virtual int Get(int section, const tString& name, long& value) = 0;
+        virtual int Put(int section, const tString& name, long value) = 0;
+    };
+    static Store* SetStore(Store* store);
+
+private:
+    static tDBSettings*& TheInstance();
+    bool fromProject_ = false;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// tZorPointRS: the record set of the Point table. Beyond the other per-table record sets it keeps
+// a point's two coordinate triples consistent when a row is written (the local latitude,
+// longitude and height, and the grid northing, easting and elevation: when the caller changed
+// one, the other is computed through the project's coordinate system) and fits a name too long
+// for the name column.
+#include "engine/db/tRSBase.h"
+#include "engine/schema/tTableRows.h"
+
+class tZorPointRS : public tTableRSTemplate<tZorPointTbl, ttPoint> {
+public:
+    tZorPointRS();
+    ~tZorPointRS() override;
+
+    void Edit() override;
+    void AddNew(int setNull) override;
+    HRESULT Update() override;
+    long UpdateAndMoveLast() override;
+
+protected:
+    virtual void FitName();
+    virtual void Initialise();
+    virtual bool Changed() const;
+    virtual void Convert();
+
+private:
+    void BindData(tBinding& binding) override;
+
+    double keptLongitude_ = 0;
+    double keptLatitude_ = 0;
+    double keptHeight_ = 0;
+    double keptNorthing_ = 0;
+    double keptEasting_ = 0;
+    double keptElevation_ = 0;
+    unsigned nameFieldSize_ = 0;
+};
+
+// The world coordinate through which the point record set converts between a point's local
+// latitude, longitude and height and its grid northing, easting and elevation. The coordinate
+// system subsystem installs the real one; without it no conversion is made.
+class tPointCoordinateConverter {
+public:
+    virtual ~tPointCoordinateConverter() = default;
+    // From local latitude, longitude, height (radians, metres) and the elevation as second
+    // height, to grid northing, easting, elevation. False when it cannot be computed.
+    virtual bool LocalToGrid(double lat, double lon, double height, double elevation, double& north, double& east,
+                             double& gridElevation, double& localHeight) = 0;
+    // From grid northing, easting, elevation and the height as second height, to local
+    // latitude, longitude, height.
+    virtual bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
+                             double& localHeight, double& gridElevation) = 0;
+
+    static tPointCoordinateConverter* Current();
+    static tPointCoordinateConverter* SetCurrent(tPointCoordinateConverter* converter);
+};

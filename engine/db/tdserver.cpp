@@ -1,0 +1,433 @@
+// The project server: its life and clients, opening, closing and compacting a project, the idle
+// work and the accessors.
+#include "engine/db/tdserver.h"
+
+#include "engine/access/tLazyPointExpander.h"
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
+#include "engine/base/tStream.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/ReadDDFFile.h"
+#include "engine/db/tCSIBManager.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
+#include "engine/dictionary/tDDFRecordReader.h"
+#include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tRecompute.h"
+#include "engine/schema/tSchema.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/ado/Adox.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cstdio>
+#include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
+
+namespace {
+KodrinServer* g_server = nullptr;
+IDispatch* g_serverVornaDispatch = nullptr;
+
+// The tables whose changes make computed results out of date, in the order the server keeps them.
+constexpr tTableType kServerWatchedTypes[13] = {
+    ttLLCoordinate, ttNECoordinate, ttPointObs, ttPositionSolution, ttVector, ttReducedObservation,
+    ttLaserObservation, ttTerrestrialObservation, ttAntennaSetup, ttTerrestrialSetup, ttPointObsPair,
+    ttLevelRun, ttAzimuth};
+
+long serverTableIDOf(tSchema* schema, tTableType type)
+{
+    long view = schema->ViewIDFromTableType(type);
+    return view ? schema->TableID(view) : 0;
+}
+
+void serverExtendedPrecision()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = static_cast<fpu_control_t>((cw & ~_FPU_EXTENDED) | _FPU_EXTENDED);
+    _FPU_SETCW(cw);
+#endif
+}
+}  // namespace
+
+KodrinServer::KodrinServer() : pointAttributeMap_(std::make_unique<tPointAttributeMap>())
+{
+    g_server = this;
+    tSelectionSet::MRUList();
+    InstallRowSource();
+}
+
+KodrinServer::~KodrinServer()
+{
+    delete recomputeAgent_;
+    recomputeAgent_ = nullptr;
+    delete projectionAgent_;
+    projectionAgent_ = nullptr;
+    delete projectConfig_;
+    projectConfig_ = nullptr;
+    delete selectionSet_;
+    selectionSet_ = nullptr;
+    tSelectionSet::DeleteMRUList();
+    delete secondaryTransformer_;
+    secondaryTransformer_ = nullptr;
+    delete typeSettings_;
+    typeSettings_ = nullptr;
+    RemoveRowSource();
+    if (g_server == this)
+        g_server = nullptr;
+}
+
+KodrinServer* KodrinServer::Server()
+{
+    return g_server;
+}
+
+long KodrinServer::GetClientValue()
+{
+    return clientValue_;
+}
+
+void KodrinServer::SetClientValue(long value)
+{
+    clientValue_ = value;
+}
+
+void KodrinServer::AddClient(KodrinClient* client)
+{
+    clients_.push_back(client);
+}
+
+void KodrinServer::RemoveClient(KodrinClient* client)
+{
+    for (auto it = clients_.begin(); it != clients_.end(); ++it)
+        if (*it == client) {
+            clients_.erase(it);
+            break;
+        }
+    if (clients_.empty())
+        delete this;
+}
+
+tTypeConversionLibrary* KodrinServer::TypeCvtLib()
+{
+    return tTypeConversionLibrary::GetLibrary();
+}
+
+IDispatch* KodrinServer::VornaDispatch()
+{
+    return KodrinClient::TheVornaInterface() ? KodrinClient::TheVornaInterface() : g_serverVornaDispatch;
+}
+
+tTableQuery* KodrinServer::TableQuery()
+{
+    KodrinClient* c = KodrinClient::InternalClient();
+    return c ? c->TableQuery() : nullptr;
+}
+
+tPacketUtility* KodrinServer::PacketUtility()
+{
+    KodrinClient* c = KodrinClient::InternalClient();
+    return c ? c->PacketUtility() : nullptr;
+}
+
+tNameUtility* KodrinServer::NameUtility()
+{
+    KodrinClient* c = KodrinClient::InternalClient();
+    return c ? c->NameUtility() : nullptr;
+}
+
+void KodrinServer::PublishCRUDEvent(tCRUDEvent* event)
+{
+    crudPublisher_.Publish(event);
+    tableCRUDPublisher_.Publish(event);
+    changeFlags_ |= 16;
+}
+
+void KodrinServer::PublishSystemEvent(tSystemEvent* event)
+{
+    systemEventPublisher_.Publish(event);
+}
+
+void KodrinServer::PrepareProcess()
+{
+    if (!typeSettings_)
+        typeSettings_ = new tTypeSettings;
+    if (!projectConfig_)
+        projectConfig_ = new tProjCfg;
+    delete selectionSet_;
+    selectionSet_ = new tSelectionSet;
+}
+
+// ---- Open and close
+
+int KodrinServer::Open(const tString& folder)
+{
+    schemaCacheStale_ = 0;
+    PrepareProcess();
+    projectDirectory_ = folder;
+    projectConfig_->LoadConfig();
+
+    tString databasePath = tOSFile::Join(folder, kProjectDatabaseName);
+    tString cachePath = tOSFile::Join(folder, kSchemaCacheName);
+
+    try {
+        database_ = new KodrinDatabase(databasePath);
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, "tdserver", 452);
+        AfxMessageBox(e.ErrorMessage(), MB_OK);
+        AbandonOpen();
+        return 0;
+    }
+    serverExtendedPrecision();
+
+    schema_ = new tSchema(*database_->m_pCatalog, database_->m_pConnection, folder);
+
+    int cacheRead = 0;
+    if (std::FILE* cache = tOSFile::Open(cachePath, "rb")) {
+        Kodrin::StatusBarMessage(1116u);
+        tFileInputStream in(cache);
+        cacheRead = schema_->Deserialize(in);
+        std::fclose(cache);
+    }
+
+    try {
+        if (!schema_->VersionIsCurrent()) {
+            tString databaseVersion = schema_->DatabaseVersion();
+            tString currentVersion = tSchema::CurrentVersion();
+            AfxMessageBox(Format(LoadStr(50495), static_cast<const char*>(databaseVersion),
+                                 static_cast<const char*>(currentVersion)),
+                          MB_OK);
+            AbandonOpen();
+            return 0;
+        }
+        if (!cacheRead) {
+            Kodrin::StatusBarMessage(1117u);
+            if (!schema_->Load()) {
+                AbandonOpen();
+                return 0;
+            }
+        }
+    } catch (_com_error& e) {
+        // The loader lets database errors through; they end the open like a failed load.
+        KodrinDatabase::ImportErrorEx(e, "tdserver", __LINE__);
+        AbandonOpen();
+        return 0;
+    }
+    accessContext_ = std::make_unique<tAccessContext>(database_->m_pConnection, schema_, folder);
+    tAccessContext::SetCurrent(accessContext_.get());
+
+    tTableQuery* query = TableQuery();
+    tString autoName;
+    if (query && tProjCfg::Get("CAD Defaults", "Auto Point Name", autoName))
+        query->AutoPointName(autoName);
+    long quality = 0;
+    if (query && tProjCfg::Get("CAD Defaults", "Point Quality", quality))
+        query->DefaultQuality(quality);
+
+    for (int i = 0; i < 13; ++i)
+        watchedTableIDs_[i] = static_cast<std::int32_t>(serverTableIDOf(schema_, kServerWatchedTypes[i]));
+    azimuthTableID_ = static_cast<std::int32_t>(serverTableIDOf(schema_, ttAzimuth));
+    terrestrialTableID_ = static_cast<std::int32_t>(serverTableIDOf(schema_, ttTerrestrialObservation));
+    levelRunTableID_ = static_cast<std::int32_t>(serverTableIDOf(schema_, ttLevelRun));
+
+    Subscribe();
+    undoManager_ = new tUndoManager;
+
+    csibManager_ = new tCSIBManager;
+    if (!csibManager_->Load()) {
+        AbandonOpen();
+        return 0;
+    }
+
+    if (!tAppConfig::Get("General", "Antenna Group", antennaGroup_))
+        antennaGroup_ = "Survey";
+
+    tCatalogueLibraries& catalogues = tCatalogueLibraries::Current();
+    if (!(catalogues.antennaCatalogueLoaded && catalogues.antennaCatalogueLoaded())) {
+        const std::string config = tOSDirectory::Config().str();
+        if (catalogues.loadAntennaCatalogue)
+            catalogues.loadAntennaCatalogue(config.c_str());
+        if (catalogues.loadReceiverCatalogue)
+            catalogues.loadReceiverCatalogue(config.c_str());
+    }
+
+    lazyPointExpander_ = new tLazyPointExpander;
+    return 1;
+}
+
+void KodrinServer::ReleaseAccessContext()
+{
+    if (accessContext_ && tAccessContext::Current() == accessContext_.get())
+        tAccessContext::SetCurrent(nullptr);
+    accessContext_.reset();
+}
+
+void KodrinServer::AbandonOpen()
+{
+    delete csibManager_;
+    csibManager_ = nullptr;
+    projectDirectory_ = tString();
+    Unsubscribe();
+    if (schema_ && database_) {
+        tCRUDEvent closing(eProjectClosing);
+        PublishCRUDEvent(&closing);
+    }
+    delete undoManager_;
+    undoManager_ = nullptr;
+    ReleaseAccessContext();
+    delete schema_;
+    schema_ = nullptr;
+    delete database_;
+    database_ = nullptr;
+}
+
+void KodrinServer::Close()
+{
+    if (!schema_)
+        return;
+    if (tTableQuery* query = TableQuery()) {
+        tProjCfg::Put("CAD Defaults", "Auto Point Name", query->AutoPointName());
+        tProjCfg::Put("CAD Defaults", "Point Quality", query->DefaultQuality());
+    }
+    projectConfig_->SaveConfig();
+
+    delete csibManager_;
+    csibManager_ = nullptr;
+    delete lazyPointExpander_;
+    lazyPointExpander_ = nullptr;
+    if (undoManager_) {
+        undoManager_->ReleaseStores();
+        delete undoManager_;
+        undoManager_ = nullptr;
+    }
+    Unsubscribe();
+
+    tCRUDEvent closing(eProjectClosing);
+    PublishCRUDEvent(&closing);
+
+    delete database_;
+    database_ = nullptr;
+
+    tString cachePath = tOSFile::Join(projectDirectory_, kSchemaCacheName);
+    if (schemaCacheStale_) {
+        tOSFile::Delete(cachePath);
+        schemaCacheStale_ = 0;
+    } else {
+        // Written beside the cache and renamed into place, so that a failed write never leaves
+        // a cache that a later open would half read.
+        tString temporary = cachePath + ".tmp";
+        if (std::FILE* cache = tOSFile::Open(temporary, "wb")) {
+            tFileOutputStream out(cache);
+            schema_->Serialize(out);
+            bool written = out.Error() == 0;
+            written = std::fclose(cache) == 0 && written;
+            if (written && std::rename(temporary, cachePath) == 0) {
+            } else {
+                std::remove(temporary);
+            }
+        }
+    }
+
+    ReleaseAccessContext();
+    delete schema_;
+    schema_ = nullptr;
+    projectDirectory_ = tString();
+}
+
+int KodrinServer::DoCompactDatabase(const tString& source, const tString& destination)
+{
+    try {
+        jro::CompactDatabase(std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + source.str(),
+                             std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + destination.str());
+        return 1;
+    } catch (_com_error& e) {
+        std::string description = e.Description().str();
+        if (description.empty())
+            description = e.ErrorMessage();
+        tString text;
+        text.Format("Error encountered during compact.\n\n%s", description.c_str());
+        AfxMessageBox(text, MB_OK);
+        return 0;
+    }
+}
+
+int KodrinServer::DoRepairProject(const tString&)
+{
+    return 0;
+}
+
+int KodrinServer::ImportDataDictionary(const tString& file, tKodrinSysLog*)
+{
+    Kodrin::StatusBarMessage(tString(LoadStr(14)));
+    Kodrin::UpdateStatusBar();
+    int result = 0;
+    if (schema_) {
+        CDataDictionary dictionary;
+        int checksum = 0;
+        if (ReadDDFFile(file, &dictionary, &checksum, 1)) {
+            tProjCfg::Put("Data Dictionary", "DDFInternalName", dictionary.name);
+            tProjCfg::Put("Data Dictionary", "DDFCheckSum", static_cast<long>(checksum));
+            schemaCacheStale_ = 1;
+            result = 1;
+        } else if (tKodrinSysLog* log = Kodrin::Syslog()) {
+            log->Report(CString(LoadStr(726)), Format(LoadStr(7), static_cast<const char*>(file)));
+        }
+    }
+    Kodrin::ResetStatusBarMessage();
+    return result;
+}
+
+// ---- Settings, idle and exit
+
+bool KodrinServer::CanExit()
+{
+    const tSubSystemArray& store = tSubSystem::Store();
+    for (int k = 0; k < store.GetSize(); ++k)
+        if (!store[k]->CanShutdown())
+            return false;
+    return true;
+}
+
+int KodrinServer::Idle(long count)
+{
+    int result = undoManager_ ? undoManager_->OnIdle(count) : 0;
+    for (size_t i = 1; i < clients_.size(); ++i)
+        result |= clients_[i]->OnIdle(count);
+    return result;
+}
+
+tCatalogueLibraries& tCatalogueLibraries::Current()
+{
+    static tCatalogueLibraries libraries;
+    return libraries;
+}
+
+void KodrinServer::Shutdown()
+{
+    tCatalogueLibraries& catalogues = tCatalogueLibraries::Current();
+    if (catalogues.antennaCatalogueLoaded && catalogues.antennaCatalogueLoaded()) {
+        if (catalogues.unloadAntennaCatalogue)
+            catalogues.unloadAntennaCatalogue();
+        if (catalogues.unloadReceiverCatalogue)
+            catalogues.unloadReceiverCatalogue();
+    }
+    delete typeSettings_;
+    typeSettings_ = nullptr;
+    tTypeConversionLibrary::DeleteLibrary();
+}
+
+void KodrinServer::BeginWaitCursor() { Kodrin::BeginWaitCursor(); }
+void KodrinServer::EndWaitCursor() { Kodrin::EndWaitCursor(); }
+void KodrinServer::ResetStatusBarMessage() { Kodrin::ResetStatusBarMessage(); }
+void KodrinServer::StatusBarMessage(tString text) { Kodrin::StatusBarMessage(text); }

@@ -1,0 +1,117 @@
+// The coordinate system record manager of an open project.
+#include "ServerFixture.h"
+
+#include "engine/db/tCSIBManager.h"
+#include "engine/db/tLumaricCSIB.h"
+#include "engine/db/tdserver.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "platform/win/Profile.h"
+
+namespace server_test {
+namespace {
+
+class CSIBManagerTest : public ServerTest {
+protected:
+    // A second row, named as the calibrated coordinate system of the project.
+    long AddCalibratedRow(long id = 0)
+    {
+        Query("INSERT INTO CSIB (CSIB) VALUES (X'03000000434131');");
+        long row = std::atol(Query("SELECT MAX(CSIBID) FROM CSIB;").c_str());
+        WritePrivateProfileString("Projection", "Calibrated Projection ID", std::to_string(id ? id : row).c_str(),
+                                  dir_.file("qvx_v160.ini").c_str());
+        return row;
+    }
+    tCSIBManager* Manager() { return KodrinServer::Server()->TheCSIBManager(); }
+
+    static COleVariant Block(std::vector<unsigned char> bytes)
+    {
+        tByteBuffer buffer;
+        std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
+        unsigned char count[4] = {static_cast<unsigned char>(n), 0, 0, 0};
+        buffer.Append(count, 4);
+        buffer.Append(bytes.data(), n);
+        COleVariant v;
+        tLumaricCSIB::FromBuffer(buffer, v);
+        return v;
+    }
+};
+
+TEST_F(CSIBManagerTest, CurrentIsTheCalibratedSystemAndPrimaryTheBase)
+{
+    const long calibrated = AddCalibratedRow();
+    ASSERT_EQ(OpenProject(), 1);
+    EXPECT_TRUE(Prompts().empty());
+    EXPECT_EQ(Manager()->EntryCount(), 2);
+    EXPECT_EQ(Manager()->Projection(-1), Manager()->Projection(calibrated));
+    EXPECT_EQ(Manager()->Projection(-2), Manager()->Projection(csibID_));
+    EXPECT_NE(Manager()->Projection(-1), Manager()->Projection(-2));
+    EXPECT_EQ(Manager()->Projection(-3), Manager()->Projection(-1));
+    EXPECT_EQ(Manager()->Projection(-4), nullptr);
+    EXPECT_EQ(Manager()->Projection(777), nullptr);
+}
+
+TEST_F(CSIBManagerTest, CalibratedIdentifierNamingTheBaseRowLeavesNoCurrentSystem)
+{
+    // The base row becomes the primary system only; no row is left to be the current one.
+    AddCalibratedRow(csibID_);
+    EXPECT_EQ(OpenProject(), 0);
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_EQ(Prompts()[0], "Corrupt database: No primary coordinate system!");
+    EXPECT_EQ(prompter_.Prompts()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST_F(CSIBManagerTest, StoringAnUncalibratedSystemClearsTheCalibratedIdentifierButKeepsItsRow)
+{
+    const long calibrated = AddCalibratedRow();
+    ASSERT_EQ(OpenProject(), 1);
+    tTolvarGeoParameters p;
+    p.block = {1, 2, 3};
+    tTolvarWorldTransformer plain;
+    ASSERT_EQ(plain.Create(p), 1);
+    Manager()->Store(plain, 1);
+    long base = 0, cal = -1;
+    Manager()->Identifiers(base, cal);
+    EXPECT_EQ(base, csibID_);
+    EXPECT_EQ(cal, 0);
+    EXPECT_EQ(Manager()->Projection(-1), Manager()->Projection(-2));
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCSIB()));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB WHERE CSIBID = " + std::to_string(calibrated) + ";"), "1");
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(csibID_) + ";"), "03000000010203");
+}
+
+TEST_F(CSIBManagerTest, StoringOverARowThatIsGoneWritesANewRow)
+{
+    ASSERT_EQ(OpenProject(), 1);
+    Query("DELETE FROM CSIB;");
+    tTolvarGeoParameters p;
+    p.block = {4, 5};
+    tTolvarWorldTransformer plain;
+    ASSERT_EQ(plain.Create(p), 1);
+    Manager()->Store(plain, 1);
+    long base = 0, cal = 0;
+    Manager()->Identifiers(base, cal);
+    EXPECT_NE(base, csibID_);
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(base) + ";"), "020000000405");
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCSIB()));
+}
+
+TEST_F(CSIBManagerTest, GetDBIdFindsALoadedBlockOrAddsARow)
+{
+    ASSERT_EQ(OpenProject(), 1);
+    long id = 0;
+    const COleVariant loaded = Manager()->Projection(-2)->GetCSIB();
+    EXPECT_EQ(Manager()->GetDBId(loaded, id), 1);
+    EXPECT_EQ(id, csibID_);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "1");
+
+    const COleVariant fresh = Block({9, 8, 7, 6});
+    EXPECT_EQ(Manager()->GetDBId(fresh, id), 0);
+    EXPECT_GT(id, csibID_);
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(id) + ";"), "0400000009080706");
+    long again = 0;
+    EXPECT_EQ(Manager()->GetDBId(fresh, again), 1);
+    EXPECT_EQ(again, id);
+}
+
+}  // namespace
+}  // namespace server_test

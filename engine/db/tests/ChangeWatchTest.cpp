@@ -1,0 +1,390 @@
+// What the project server watches while a project is open: the recompute-needed flag, its undo
+// command and indicator, selections, the project coordinate system and the secondary
+// transformer.
+#include "ServerFixture.h"
+
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/tCSIBManager.h"
+#include "engine/db/tLumaricCSIB.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tdserver.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tRecompute.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/win/Messages.h"
+
+#include <cstring>
+#include <functional>
+
+namespace server_test {
+namespace {
+
+class ChangeWatchTest : public ServerTest {
+public:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_EQ(OpenProject(), 1);
+        server_ = KodrinServer::Server();
+    }
+    long View(tTableType type) { return tTableQuery::ViewIDFromTableType(type); }
+    void Publish(tCRUDEvents kind, tTableType type, void* row)
+    {
+        tCRUDEvent event(kind, View(type), 1);
+        event.SetRow(row);
+        server_->PublishCRUDEvent(&event);
+    }
+    // Publishes the before-edit and after-edit events of a row changed by the edit.
+    template <class Row>
+    void Edit(tTableType type, const Row& before, const std::function<void(Row&)>& change)
+    {
+        Row old = before, changed = before;
+        change(changed);
+        Publish(eBeforeEdit, type, &old);
+        Publish(eAfterEdit, type, &changed);
+    }
+
+    KodrinServer* server_ = nullptr;
+};
+
+template <class Row>
+Row NullRow()
+{
+    Row row;
+    std::memset(static_cast<void*>(&row), 0, sizeof row);
+    return row;
+}
+
+TEST_F(ChangeWatchTest, WatchedChangesAskForARecomputeOnlyInsideAnUndoActionWithoutBlocker)
+{
+    struct Case {
+        const char* name;
+        tCRUDEvents kind;
+        tTableType type;
+        bool inAction;
+        bool blocked;
+        int expected;
+    };
+    const Case cases[] = {
+        {"append of a coordinate", eAfterAppend, ttNECoordinate, true, false, 1},
+        {"append of an observation", eAfterAppend, ttTerrestrialObservation, true, false, 1},
+        {"before delete of a watched table", eBeforeDelete, ttVector, true, false, 1},
+        {"after delete never", eAfterDelete, ttVector, true, false, 0},
+        {"edit of a watched table without snapshot", eAfterEdit, ttLLCoordinate, true, false, 1},
+        {"before edit alone", eBeforeEdit, ttNECoordinate, true, false, 0},
+        {"unwatched table", eAfterAppend, ttNote, true, false, 0},
+        {"points are not watched", eAfterAppend, ttPoint, true, false, 0},
+        {"outside an undo action", eAfterAppend, ttNECoordinate, false, false, 0},
+        {"under a recompute blocker", eAfterAppend, ttNECoordinate, true, true, 0},
+        {"record set closed", eRecordSetClosed, ttNECoordinate, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->RecomputeNeeded(0);
+        tRecomputeBlocker blocker(c.blocked);
+        if (c.inAction)
+            server_->TheUndoManager()->BeginAction(catEdit);
+        auto row = NullRow<tNECoordinateTbl>();
+        Publish(c.kind, c.type, &row);
+        if (c.inAction)
+            server_->TheUndoManager()->EndAction();
+        EXPECT_EQ(server_->RecomputeNeeded(), c.expected);
+    }
+}
+
+TEST_F(ChangeWatchTest, EditsOfMaskedColumnsAloneAskForNoRecompute)
+{
+    auto azimuth = NullRow<tAzimuthTbl>();
+    azimuth.Azimuth = 1.0;
+    azimuth.AzimuthStandardError = 0.001;
+    auto level = NullRow<tLevelRunTbl>();
+    level.DeltaElevation = 2.0;
+    level.DeltaHeightStdError = 0.002;
+    auto obs = NullRow<tTerrestrialObservationTbl>();
+    obs.Distance = 100.0;
+    obs.DistanceStdError = 0.003;
+    obs.ObservationCode1 = 5;
+
+    struct Case {
+        const char* name;
+        std::function<void(ChangeWatchTest&)> edit;
+        int expected;
+    };
+    const Case cases[] = {
+        {"azimuth standard error",
+         [&](ChangeWatchTest& t) { t.Edit<tAzimuthTbl>(ttAzimuth, azimuth, [](auto& r) { r.AzimuthStandardError = 9; }); }, 0},
+        {"azimuth value",
+         [&](ChangeWatchTest& t) { t.Edit<tAzimuthTbl>(ttAzimuth, azimuth, [](auto& r) { r.Azimuth = 1.5; }); }, 1},
+        {"azimuth quality", [&](ChangeWatchTest& t) { t.Edit<tAzimuthTbl>(ttAzimuth, azimuth, [](auto& r) { r.Quality = 2; }); },
+         1},
+        {"level run height error",
+         [&](ChangeWatchTest& t) { t.Edit<tLevelRunTbl>(ttLevelRun, level, [](auto& r) { r.DeltaHeightStdError = 9; }); }, 0},
+        {"level run difference",
+         [&](ChangeWatchTest& t) { t.Edit<tLevelRunTbl>(ttLevelRun, level, [](auto& r) { r.DeltaElevation = 2.5; }); }, 1},
+        {"observation errors and code",
+         [&](ChangeWatchTest& t) {
+             t.Edit<tTerrestrialObservationTbl>(ttTerrestrialObservation, obs, [](auto& r) {
+                 r.HorizontalAngleStdError = 1;
+                 r.VerticalAngleStdError = 2;
+                 r.DistanceStdError = 3;
+                 r.ObservationCode1 = 9;
+             });
+         },
+         0},
+        {"observation distance",
+         [&](ChangeWatchTest& t) {
+             t.Edit<tTerrestrialObservationTbl>(ttTerrestrialObservation, obs, [](auto& r) { r.Distance = 101; });
+         },
+         1},
+        {"observation flag",
+         [&](ChangeWatchTest& t) {
+             t.Edit<tTerrestrialObservationTbl>(ttTerrestrialObservation, obs, [](auto& r) { r.fObservationFlag = 1; });
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->RecomputeNeeded(0);
+        server_->TheUndoManager()->BeginAction(catEdit);
+        c.edit(*this);
+        server_->TheUndoManager()->EndAction();
+        EXPECT_EQ(server_->RecomputeNeeded(), c.expected);
+    }
+}
+
+TEST_F(ChangeWatchTest, RecomputeNeededIsUndoableAndShowsItsIndicator)
+{
+    tUndoManager* undo = server_->TheUndoManager();
+    server_->RecomputeNeeded(0);
+    target_.indicators.clear();
+    undo->BeginAction(catEdit);
+    auto row = NullRow<tNECoordinateTbl>();
+    Publish(eAfterAppend, ttNECoordinate, &row);
+    ASSERT_NE(undo->OpenAction(), nullptr);
+    EXPECT_EQ(undo->OpenAction()->size(), 1u);
+    undo->EndAction();
+    EXPECT_EQ(server_->RecomputeNeeded(), 1);
+    EXPECT_EQ(target_.indicators, std::vector<long>{2});
+
+    // A further watched change records nothing more while the flag is up.
+    undo->BeginAction(catEdit);
+    Publish(eAfterAppend, ttNECoordinate, &row);
+    EXPECT_TRUE(undo->OpenAction()->empty());
+    undo->EndAction();
+
+    ASSERT_EQ(undo->Undo(), 1);
+    EXPECT_EQ(server_->RecomputeNeeded(), 0);
+    EXPECT_EQ(target_.indicators, (std::vector<long>{2, -2}));
+}
+
+std::vector<int> g_selectionEvents;
+std::vector<int> g_selectionWaitDepths;
+void RecordSelection(void*, tSystemEvent* event)
+{
+    g_selectionEvents.push_back(event->code);
+    g_selectionWaitDepths.push_back(Kodrin::WaitCursorDepth());
+}
+
+TEST_F(ChangeWatchTest, SelectionChangesPublishAndShowTheirStatus)
+{
+    server_->SystemEventPublisher().Subscribe(nullptr, &RecordSelection);
+    g_selectionEvents.clear();
+    tSelectionSet empty;
+    master_->TheSelectionSet(empty, 0);
+    EXPECT_EQ(g_selectionEvents, (std::vector<int>{8, 9}));
+    EXPECT_EQ(target_.messages.back(), "Nothing selected");
+    EXPECT_EQ(server_->ChangeFlags() & 1, 1);
+
+    // Handles of records that do not exist are kept only when asked to.
+    tSelectionSet many;
+    for (long i = 1; i <= 3; ++i)
+        many.Append(ttPoint, i);
+    master_->TheSelectionSet(many, 1);
+    EXPECT_EQ(master_->TheSelectionSet()->Count(), 3u);
+    EXPECT_EQ(target_.messages.back(), "3 records selected");
+
+    g_selectionEvents.clear();
+    tSelectionSet same;
+    for (long i = 1; i <= 3; ++i)
+        same.Append(ttPoint, i);
+    const size_t shown = target_.messages.size();
+    master_->TheSelectionSet(same, 1);
+    EXPECT_TRUE(g_selectionEvents.empty());
+    EXPECT_EQ(target_.messages.size(), shown);
+
+    master_->TheSelectionSet(empty, 0);
+    EXPECT_EQ(master_->TheSelectionSet()->Count(), 0u);
+
+    // Without flags the handles of missing records go, and so do those the application's filter
+    // refuses.
+    struct RefuseAll : tUnselectableFilter {
+        void RemoveUnselectableRecords(tSelectionSet& set) override
+        {
+            ++calls;
+            while (set.Count())
+                set.RemoveLast();
+        }
+        int calls = 0;
+    } filter;
+    master_->SetClientValue(reinterpret_cast<long>(&filter));
+    tSelectionSet missing;
+    missing.Append(ttPoint, 99);
+    master_->TheSelectionSet(missing, 0);
+    EXPECT_EQ(master_->TheSelectionSet()->Count(), 0u);
+    tSelectionSet kept;
+    kept.Append(ttPoint, 98);
+    master_->TheSelectionSet(kept, 1 | 2);
+    EXPECT_EQ(master_->TheSelectionSet()->Count(), 1u);
+    EXPECT_EQ(filter.calls, 1);
+    kept.RemoveLast();
+    master_->TheSelectionSet(kept, 1);
+    EXPECT_EQ(filter.calls, 2);
+    master_->SetClientValue(0);
+
+    // The wait cursor shows above a combined count of 100 handles.
+    for (int total : {100, 101}) {
+        tSelectionSet big;
+        for (long i = 1; i <= total; ++i)
+            big.Append(ttPoint, i);
+        g_selectionWaitDepths.clear();
+        master_->TheSelectionSet(big, 1 | 2 | 4);
+        ASSERT_EQ(g_selectionWaitDepths.size(), 2u);
+        EXPECT_EQ(g_selectionWaitDepths[0], total > 100 ? 1 : 0) << total;
+        tSelectionSet none;
+        master_->TheSelectionSet(none, 0);
+    }
+    EXPECT_EQ(Kodrin::WaitCursorDepth(), 0);
+    server_->SystemEventPublisher().Unsubscribe(nullptr, &RecordSelection);
+}
+
+std::vector<std::pair<int, bool>> g_projectionEvents;
+void RecordProjection(void*, tSystemEvent* event)
+{
+    if (event->code == 4)
+        g_projectionEvents.emplace_back(event->code, event->data && *static_cast<bool*>(event->data));
+}
+
+tTolvarWorldTransformer MakeTransformer(std::uint8_t tag, bool calibrated)
+{
+    tTolvarGeoParameters p;
+    p.block = {0x43, 0x53, tag};
+    p.SiteAdjustmentParameters(tTolvarSiteAdjustmentParameters(calibrated));
+    tTolvarWorldTransformer t;
+    t.Create(p);
+    return t;
+}
+
+TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
+{
+    UINT received = 0;
+    win::FunctionHandler handler([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == RegisterWindowMessage("Lumaric_ProjectionOriginUpdater"))
+            ++received;
+        return 0;
+    });
+    HWND window = win::createWindow(&handler, "main");
+    KodrinServer::SetMainWindow(window);
+    server_->SystemEventPublisher().Subscribe(nullptr, &RecordProjection);
+    g_projectionEvents.clear();
+
+    long base = 0, calibrated = 0;
+    server_->TheCSIBManager()->Identifiers(base, calibrated);
+    ASSERT_EQ(base, csibID_);
+    ASSERT_EQ(calibrated, 0);
+
+    // A calibrated system: written as a new calibrated row, its uncalibrated form over the base.
+    tUndoManager* undo = server_->TheUndoManager();
+    undo->BeginAction(catEdit);
+    tTolvarWorldTransformer next = MakeTransformer(7, true);
+    master_->SetProjection(&next, 12345, true);
+    ASSERT_NE(undo->OpenAction(), nullptr);
+    EXPECT_EQ(undo->OpenAction()->size(), 2u);
+    undo->EndAction();
+
+    EXPECT_EQ(received, 1u);
+    EXPECT_EQ(g_projectionEvents, (std::vector<std::pair<int, bool>>{{4, true}}));
+    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetCSIB()));
+    EXPECT_EQ(master_->TheProjection(), master_->Projection(-1));
+    EXPECT_NE(master_->Projection(-1), master_->Projection(-2));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "2");
+    server_->TheCSIBManager()->Identifiers(base, calibrated);
+    EXPECT_EQ(base, csibID_);
+    EXPECT_NE(calibrated, 0);
+
+    // Undoing restores the identifiers held before the change and announces the projection again.
+    g_projectionEvents.clear();
+    ASSERT_EQ(undo->Undo(), 1);
+    server_->TheCSIBManager()->Identifiers(base, calibrated);
+    EXPECT_EQ(base, csibID_);
+    EXPECT_EQ(calibrated, 0);
+    EXPECT_EQ(master_->Projection(-1), master_->Projection(-2));
+    EXPECT_FALSE(g_projectionEvents.empty());
+    EXPECT_EQ(received, 1u + g_projectionEvents.size());
+
+    server_->SystemEventPublisher().Unsubscribe(nullptr, &RecordProjection);
+    KodrinServer::SetMainWindow(nullptr);
+    DestroyWindow(window);
+}
+
+TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
+{
+    EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);
+    tTolvarWorldTransformer other = MakeTransformer(9, false);
+    auto* secondary = new tSecondaryTransformer(&other);
+    master_->SetPendingSecondaryTransformer(secondary);
+    EXPECT_EQ(master_->GetPendingSecondaryTransformer(), secondary);
+    EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);
+    EXPECT_EQ(master_->Projection(-3), master_->Projection(-1));
+    master_->EnableSecondaryTransformer(1);
+    EXPECT_EQ(master_->GetSecondaryTransformer(), secondary);
+    EXPECT_EQ(master_->Projection(-3), &other);
+    master_->ClearSecondaryTransformer();
+    EXPECT_EQ(master_->GetPendingSecondaryTransformer(), nullptr);
+    master_->DragHandler();   // none stored: nothing happens
+    static int dragged = 0;
+    master_->SetDragHandler([] { ++dragged; });
+    master_->DragHandler();
+    EXPECT_EQ(dragged, 1);
+}
+
+TEST_F(ChangeWatchTest, EventsWithoutARowReadItFromTheDatabaseOnce)
+{
+    tNECoordinateRS grid;
+    grid.OpenTable(ado::adLockOptimistic);
+    grid.AddNew(1);
+    grid.RowData().PointID = 17;
+    grid.RowData().Northing = 250.5;
+    const long id = grid.UpdateAndMoveLast();
+    grid.Close();
+    ASSERT_GT(id, 0);
+
+    tCRUDEvent event(eAfterEdit, View(ttNECoordinate), id);
+    auto* row = static_cast<tNECoordinateTbl*>(event.Row());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->NECoordinateID, id);
+    EXPECT_EQ(row->PointID, 17);
+    EXPECT_DOUBLE_EQ(row->Northing, 250.5);
+    EXPECT_EQ(row->Easting, 1e308);
+    EXPECT_EQ(event.Row(), row);
+
+    struct Case {
+        const char* name;
+        tCRUDEvents kind;
+        tTableType type;
+        long record;
+    };
+    const Case none[] = {
+        {"record set closed", eRecordSetClosed, ttNECoordinate, id},
+        {"no such record", eAfterEdit, ttNECoordinate, id + 100},
+        {"table with binary columns", eAfterEdit, ttCSIB, csibID_},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.name);
+        tCRUDEvent e(c.kind, View(c.type), c.record);
+        EXPECT_EQ(e.Row(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,226 @@
+#include "RecordSetFixture.h"
+
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/db/tdserver.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/schema/tSchema.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using recordset_test::ProjectTest;
+
+class RowBindings : public ProjectTest {
+protected:
+    tADO& Ado() { return *master_->ADO(); }
+};
+
+// A view of a table that is not the table itself (the derived view of the point styles).
+long RsDerivedView()
+{
+    const tSchema* schema = tTableQuery::CurrentSchema();
+    long v = tTableQuery::NormalizeViewID(-2);
+    return v > 0 && schema->BaseView(static_cast<int>(v)) != v ? v : 0;
+}
+
+TEST_F(RowBindings, ColumnsAreReadAndWrittenByTheirOrdinalWhateverTheirPlaceInTheBinding)
+{
+    tZorPointRS points;
+    points.OpenTable(3);
+    points.AddNew(1);
+    std::strcpy(points.RowData().Name, "P7");
+    long id = points.UpdateAndMoveLast();
+    ASSERT_GT(id, 0);
+
+    // The name first, the record identifier second.
+    struct Row {
+        char name[16];
+        std::int32_t id;
+        double northing;
+    } row{};
+    tQueryBindingInfo info[] = {
+        {sftName, 1, static_cast<std::int32_t>(offsetof(Row, name)), 0},
+        {sftRecordID, 0, static_cast<std::int32_t>(offsetof(Row, id)), 0},
+        {sftNorthing, 6, static_cast<std::int32_t>(offsetof(Row, northing)), 0},
+    };
+    tBinding binding;
+    Ado().MakeMultiRowBinding(binding, 3, info);
+    binding.columns[0].size = sizeof row.name;
+    binding.rowBase = reinterpret_cast<unsigned char*>(&row);
+    ASSERT_EQ(points.SeekByHandle(id), 1);
+    ASSERT_EQ(Ado().ReadRow(*points.Recordset(), binding), S_OK);
+    EXPECT_STREQ(row.name, "P7");
+    EXPECT_EQ(row.id, id);
+    EXPECT_EQ(row.northing, kNullDouble);
+
+    std::strcpy(row.name, "Q8");
+    row.northing = 5;
+    ASSERT_EQ(Ado().WriteRow(*points.Recordset(), binding, 0), S_OK);
+    ASSERT_EQ(points.Recordset()->Update(), S_OK);
+    EXPECT_EQ(Query("SELECT PointID, Name, Northing FROM Point;"), std::to_string(id) + "|Q8|5.0\n");
+}
+
+TEST_F(RowBindings, AFieldThatIsNoColumnOfTheTableIsNotBound)
+{
+    long view = RsDerivedView();
+    ASSERT_NE(view, 0);
+    auto* definition = const_cast<tSurveyPacketDefn*>(master_->TableQuery()->Definition(view));
+    int fields = definition->FieldCount();
+    definition->AddField("NoSuchColumn", sftLong, 0);
+
+    tBinding binding;
+    tSurveyPacket* packet = definition->Generate();
+    EXPECT_EQ(Ado().MakePacketBinding(binding, view, *packet), 0);
+    // The known fields are bound to their own columns; the unknown one to none.
+    ASSERT_EQ(binding.Count(), fields);
+    for (int i = 0; i < binding.Count(); ++i) {
+        EXPECT_EQ(binding.types[static_cast<std::size_t>(i)].fieldIndex, i);
+        EXPECT_EQ(binding.columns[static_cast<std::size_t>(i)].ordinal, i);
+    }
+    delete packet;
+
+    // A row written through the view leaves the record identifier to the database.
+    tPacketRS rs(static_cast<int>(view));
+    rs.OpenTable(3);
+    rs.AddNew(1);
+    rs.RowPacket()->SetField(1, "style");
+    rs.RowPacket()->SetField(fields, static_cast<std::int32_t>(77));
+    long id = rs.UpdateAndMoveLast();
+    ASSERT_GT(id, 0);
+    EXPECT_NE(id, 77);
+    EXPECT_EQ(Query("SELECT PointStyleID, Name FROM [Point Style];"), std::to_string(id) + "|style\n");
+}
+
+// Units of the database: heights in international feet, angles in degrees.
+class StoredUnits : public ProjectTest {
+protected:
+    void PrepareDatabase(const std::string& path) override
+    {
+        recordset_test::Sqlite3(path,
+                                "INSERT INTO [Database Setting] (Name, Value) VALUES ('Height units', '1');"
+                                "INSERT INTO [Database Setting] (Name, Value) VALUES ('Angle units', '0');");
+    }
+};
+
+TEST_F(StoredUnits, RealsAreSIInMemoryAndInTheDatabaseUnitsOnDisk)
+{
+    tZorPointRS rs;
+    rs.OpenTable(3);
+    rs.AddNew(1);
+    rs.RowData().Latitude = 0.5;
+    rs.RowData().Longitude = -1.0;
+    rs.RowData().Northing = 100.0;
+    rs.RowData().Elevation = 1.0;
+    long id = rs.UpdateAndMoveLast();
+    ASSERT_GT(id, 0);
+    std::string row = Query("SELECT printf('%.14f|%.14f|%.4f|%.12f', Latitude, Longitude, Northing, Elevation), "
+                            "EllipsoidHeight IS NULL FROM Point;");
+    EXPECT_EQ(row, "28.64788975654116|-57.29577951308232|100.0000|3.280839895013|1\n");
+
+    rs.RowData() = tZorPointTbl{};
+    ASSERT_EQ(rs.SeekByHandle(id), 1);
+    EXPECT_NEAR(rs.RowData().Latitude, 0.5, 1e-15);
+    EXPECT_NEAR(rs.RowData().Longitude, -1.0, 1e-15);
+    EXPECT_NEAR(rs.RowData().Elevation, 1.0, 1e-12);
+    EXPECT_EQ(rs.RowData().EllipsoidHeight, kNullDouble);
+
+    // An orientation counts from the other axis: 0 in memory is a quarter turn on disk.
+    tAnyAnnotationRS notes(ttPointAnnotation);
+    notes.OpenTable(3);
+    notes.AddNew(1);
+    notes.RowData().Orientation = 0.0;
+    notes.RowData().Orientation2 = 3.141592653589793;
+    long note = notes.UpdateAndMoveLast();
+    EXPECT_EQ(Query("SELECT printf('%.9f|%.9f', Orientation, Orientation2) FROM [Point Annotation];"),
+              "90.000000000|270.000000000\n");
+    ASSERT_EQ(notes.SeekByHandle(note), 1);
+    EXPECT_NEAR(notes.RowData().Orientation, 0.0, 1e-12);
+    EXPECT_NEAR(notes.RowData().Orientation2, 3.141592653589793, 1e-12);
+
+    // The settings missing from the project were written with the display units.
+    EXPECT_EQ(Query("SELECT Name, Value FROM [Database Setting] ORDER BY Name;"),
+              "Angle units|0\nCoord units|0\nDist units|0\nHeight units|1\n");
+}
+
+TEST_F(RowBindings, WritingOnlyChangesTheColumnsThatChanged)
+{
+    tZorPointRS rs;
+    rs.OpenTable(3);
+    long id = 0;
+    rs.AddNew(1);
+    std::strcpy(rs.RowData().Name, "P1");
+    rs.RowData().Northing = 5;
+    id = rs.UpdateAndMoveLast();
+    // Another writer changes the description behind the record set's back.
+    ASSERT_EQ(master_->Database()->Execute("UPDATE [Point] SET [Description] = 'theirs'"), S_OK);
+    ASSERT_EQ(rs.SeekByHandle(id), 1);
+    rs.Edit();
+    rs.RowData().Northing = 6;
+    EXPECT_EQ(rs.Update(), S_OK);
+    // The unchanged description was not written over theirs.
+    EXPECT_EQ(Query("SELECT Northing, Description FROM Point;"), "6.0|theirs\n");
+}
+
+TEST_F(RowBindings, SetNullsGivesEachKindItsNullValue)
+{
+    tZorPointRS rs;
+    rs.OpenTable(3);
+    tZorPointTbl& r = rs.RowData();
+    std::strcpy(r.Name, "x");
+    r.Northing = 1;
+    r.HorizontalQuality = 99;
+    r.PointStyleID = 99;
+    r.fHorizontalFixed = 1;
+    rs.SetNull();
+    EXPECT_EQ(r.Name[0], 0);
+    EXPECT_EQ(r.Northing, kNullDouble);
+    EXPECT_EQ(r.HorizontalQuality, 4);   // the quality type's default
+    EXPECT_EQ(r.PointStyleID, 0);
+    EXPECT_EQ(r.fHorizontalFixed, 0);
+}
+
+TEST_F(RowBindings, ManyRowsAreReadUpToWhatIsLeft)
+{
+    tZorPointRS points;
+    points.OpenTable(3);
+    for (int i = 0; i < 5; ++i) {
+        points.AddNew(1);
+        std::snprintf(points.RowData().Name, sizeof points.RowData().Name, "P%d", i);
+        points.RowData().Latitude = 0.01 * i;
+        ASSERT_GT(points.UpdateAndMoveLast(), 0);
+    }
+    struct Row {
+        std::int32_t id;
+        char name[32];
+        double latitude;
+    };
+    const tSurveyPacketDefn* d = points.Definition();
+    tQueryBindingInfo info[] = {
+        {d->SurveyFieldType(0), 0, static_cast<std::int32_t>(offsetof(Row, id)), 0},
+        {d->SurveyFieldType(1), 1, static_cast<std::int32_t>(offsetof(Row, name)), 0},
+        {d->SurveyFieldType(4), 4, static_cast<std::int32_t>(offsetof(Row, latitude)), 0},
+    };
+    tBinding binding;
+    Ado().MakeMultiRowBinding(binding, 3, info);
+    binding.columns[1].size = sizeof(Row::name);
+    KodrinRecordset rs = master_->Database()->OpenRecordset("SELECT * FROM [Point] ORDER BY PointID", 3, 1, 1);
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.MoveNext();
+    Row rows[50] = {};
+    ASSERT_EQ(Ado().GetMultiRows(rs, binding, rows, sizeof(Row), 50), 3);
+    EXPECT_STREQ(rows[0].name, "P2");
+    EXPECT_STREQ(rows[2].name, "P4");
+    EXPECT_NEAR(rows[2].latitude, 0.04, 1e-15);
+    EXPECT_EQ(rows[3].id, 0);
+    EXPECT_EQ(rows[3].latitude, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The report and export macro interpreter of the master client.
+#include "engine/base/tString.h"
+#include "engine/db/tContextUser.h"
+
+class tMacroInterpreter : public tMasterContextUser {
+public:
+    tMacroInterpreter();
+    ~tMacroInterpreter() override;
+};
+
+class tMacros : public tMasterContextUser {
+public:
+    // Also creates its interpreter, which registers with the owner under construction too.
+    tMacros();
+    ~tMacros() override;
+
+    // The field code's entry of the display table of the field code keywords.
+    static tString GetFieldCodeText(int fieldCode);
+
+    tMacroInterpreter* Interpreter() const { return interpreter_; }
+
+private:
+    tMacroInterpreter* interpreter_;
+    bool ownsInterpreter_;
+};

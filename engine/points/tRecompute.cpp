@@ -1,0 +1,47 @@
+#include "engine/points/tRecompute.h"
+
+#include "engine/db/tddbase.h"
+#include "engine/db/tdserver.h"
+
+namespace {
+int g_recomputeBlockers = 0;
+}
+
+tRecomputeBlocker::tRecomputeBlocker(bool block) : blocking_(block)
+{
+    if (blocking_)
+        ++g_recomputeBlockers;
+}
+
+tRecomputeBlocker::~tRecomputeBlocker()
+{
+    StopBlocking();
+}
+
+void tRecomputeBlocker::StopBlocking()
+{
+    if (blocking_) {
+        --g_recomputeBlockers;
+        blocking_ = false;
+    }
+}
+
+bool tRecomputeBlocker::Blocked()
+{
+    return g_recomputeBlockers > 0;
+}
+
+void tNetworkTransformation::ClearParameters(int)
+{
+    KodrinServer* server = KodrinServer::Server();
+    if (server && server->Database())
+        server->Database()->Execute("DELETE * FROM [Network Adjustment Params]");
+}
+
+void ProjectionWatcher(void*, tSystemEvent* event)
+{
+    if (!event || event->code != 4)
+        return;
+    if (!event->data || !*static_cast<bool*>(event->data))
+        tNetworkTransformation::ClearParameters(0);
+}
