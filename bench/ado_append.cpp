@@ -1,12 +1,14 @@
 // Appends point-like rows through the record set layer inside one transaction, then reads them
-// back in order.
+// back in order; walks a large table forward only, and opens a query on it to read one row.
 #include "platform/ado/Ado.h"
 #include "platform/ado/Adox.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -91,8 +93,88 @@ void BM_ReadRows(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// Fills the table with `rows` point-like rows in one statement (faster than the record set for the
+// large tables that the reading cases need).
+void benchFill(ado::ConnectionPtr& c, long rows) {
+    c->BeginTrans();
+    c->Execute("INSERT INTO [Point] ([Name], [Code], [Northing], [Easting], [Elevation], [Quality], [Fixed]) "
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+               std::to_string(rows) +
+               ") SELECT 'PT' || i, 'TREE', 5000.0 + i * 0.5, 2000.0 + i * 0.25, 100.0, 3, -1 FROM n");
+    c->CommitTrans();
+}
+
+// Resident memory of the process in MiB.
+double benchResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Walks every row of the table forward only, reading the fields of each; the counter "MiB growth"
+// is the largest rise of resident memory seen during a walk.
+void BM_ForwardOnlyWalk(benchmark::State& state) {
+    const long rows = state.range(0);
+    std::string path = benchPath();
+    auto c = benchCreate(path);
+    benchFill(c, rows);
+    double sum = 0, growth = 0;
+    long seen = 0;
+    for (auto _ : state) {
+        double before = benchResidentMiB();
+        auto rs = ado::Recordset::Create();
+        rs->Open("SELECT * FROM [Point]", c, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+        seen = 0;
+        while (!rs->EndOfFile()) {
+            _variant_t name = rs->GetField(1L).Value();
+            _variant_t n = rs->GetField(3L).Value();
+            _variant_t e = rs->GetField(4L).Value();
+            sum += n.dblVal + e.dblVal + (name.vt == VT_BSTR ? 1 : 0);
+            if (++seen % 10000 == 0) growth = std::max(growth, benchResidentMiB() - before);
+            rs->MoveNext();
+        }
+        growth = std::max(growth, benchResidentMiB() - before);
+        rs->Close();
+    }
+    benchmark::DoNotOptimize(sum);
+    c->Close();
+    benchRemove(path);
+    if (seen != rows) state.SkipWithError("the walk did not see every row");
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["MiB growth"] = growth;
+}
+
+// Opens a query on a table of 100,000 rows, reads the field descriptions and the first row, and
+// closes it. The argument is the cursor type (forward-only or static).
+void BM_OpenFirstRow(benchmark::State& state) {
+    const auto cursor = static_cast<ado::CursorTypeEnum>(state.range(0));
+    std::string path = benchPath();
+    auto c = benchCreate(path);
+    benchFill(c, kRows);
+    double sum = 0;
+    for (auto _ : state) {
+        auto rs = ado::Recordset::Create();
+        rs->Open("SELECT * FROM [Point]", c, cursor, ado::adLockReadOnly, ado::adCmdText);
+        ado::Fields fields = rs->GetFields();
+        for (long i = 0; i < fields.Count(); ++i) {
+            ado::Field f = fields.Item(i);
+            sum += static_cast<double>(f.Type() + f.DefinedSize() + f.Name().size() + f.BaseColumnName().size());
+        }
+        if (!rs->EndOfFile()) sum += rs->GetField(3L).Value().dblVal;
+        rs->Close();
+    }
+    benchmark::DoNotOptimize(sum);
+    c->Close();
+    benchRemove(path);
+}
+
 }   // namespace
 
+BENCHMARK(BM_ForwardOnlyWalk)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForwardOnlyWalk)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenFirstRow)->Arg(ado::adOpenForwardOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenFirstRow)->Arg(ado::adOpenStatic)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppendRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

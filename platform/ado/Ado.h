@@ -176,6 +176,8 @@ private:
 class Field {
 public:
     std::string Name() const;
+    // A computed column has the type its expression gives (JetResultColumnTypes in JetSql.h);
+    // where the text does not tell, that of the first value read when the set opens, else text.
     DataTypeEnum Type() const;
     long DefinedSize() const;
     long ActualSize() const;
@@ -224,6 +226,11 @@ public:
     // stored query (adCmdStoredProc) or of whichever of these the source names (adCmdUnknown,
     // adCmdUnspecified). A record set is updatable when it is opened with a lock other than
     // read-only on a table or on a statement whose columns all come from one table.
+    // The fields are described as soon as the set is open. A forward-only set that cannot be
+    // updated reads its rows from the database as it moves (MoveFirst runs the statement again);
+    // it still gives the rows as they were when it opened: should its connection write, change the
+    // schema, end a transaction or close meanwhile, the set first reads its remaining rows into
+    // memory. Every other set reads all its rows when it opens.
     void Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor = adOpenForwardOnly,
               LockTypeEnum lock = adLockReadOnly, long options = adCmdUnknown);
     // Opens the rows of a command with its parameters.

@@ -59,25 +59,35 @@ struct StoredQuery {
     std::vector<std::pair<std::string, long>> parameters;   // name, DataTypeEnum
 };
 
+struct RecordsetData;
+
 struct ConnectionData {
     sqlite3* db = nullptr;
     std::string path;
     std::string connectionString;
     long transactionLevel = 0;
+    bool wal = false;   // the file is in write-ahead-log mode: a pending read blocks no writer
     // Statements by their text; each kept once, handed out while not in use.
     std::unordered_map<std::string, sqlite3_stmt*> idle;
     std::list<std::string> lru;   // texts of idle statements, most recent last
     bool storedQueryTableKnown = false;
+    // Record sets reading their rows from a running statement. Before the connection writes,
+    // changes the schema, ends a transaction or closes, they read their remaining rows into
+    // memory: they keep the rows as they were when opened, and no pending read blocks the change.
+    std::vector<RecordsetData*> streams;
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }
     void RequireOpen() const;
     // A statement of engine SQL, from the cache or newly prepared; raises on a preparation error.
+    // A statement that writes settles the streaming record sets first.
     CachedStatement Prepare(const std::string& sql);
     void Return(const std::string& key, sqlite3_stmt* st);
     void ClearCache();
-    // Runs engine SQL that gives no rows.
+    // Runs engine SQL that gives no rows; the streaming record sets are settled first.
     void Exec(const std::string& sql);
+    // Has every streaming record set read its remaining rows into memory.
+    void SettleStreams();
 
     std::optional<StoredQuery> FindStoredQuery(const std::string& name);
     std::vector<StoredQuery> StoredQueries();
@@ -115,6 +125,7 @@ struct RecordsetData {
     // what was run, so that Requery and index changes can run it again
     std::string engineSql;
     std::vector<Cell> bindings;
+    std::string jetSql;   // the dialect text the statement comes from (empty for a table)
     bool tableDirect = false;
 
     std::vector<FieldInfo> fields;
@@ -127,6 +138,15 @@ struct RecordsetData {
     long pos = 0;                       // place in order; -1 before the first, order.size() after the last
     long live = 0;                      // rows not deleted
 
+    // A forward-only, read-only set reads its rows as it moves: `stream` is the running statement
+    // and `rows` holds the current row only (none at the end). `passed` counts the rows of the
+    // result moved past and no longer held. A settled set holds the rest of its rows in memory;
+    // an engine error met while settling is raised when the walk reaches the row that failed.
+    std::unique_ptr<CachedStatement> stream;
+    long passed = 0;
+    HRESULT streamError = S_OK;
+    std::string streamErrorText;
+
     std::string indexName;
     std::vector<std::pair<long, bool>> indexFields;   // field, descending
 
@@ -134,12 +154,26 @@ struct RecordsetData {
     std::vector<Cell> editCells;
     std::vector<bool> editSet;
 
+    RecordsetData() = default;
+    RecordsetData(const RecordsetData&) = delete;
+    RecordsetData& operator=(const RecordsetData&) = delete;
+    ~RecordsetData();
+
     void RequireOpen() const;
     bool AtRow() const { return pos >= 0 && pos < static_cast<long>(order.size()); }
     Row& Current();
     const Row& Current() const;
-    // Loads the rows of the statement; the fields are described from it.
-    void Load();
+    // Runs the statement and describes the fields from it. A forward-only set that cannot be
+    // updated and has no index reads its first row only, on a database in write-ahead-log mode
+    // (unless allowStream is false); any other set loads all rows.
+    void Load(bool allowStream = true);
+    // Moves a streaming set to the next row of its statement; at the end the statement is released.
+    void Fetch();
+    // Reads the remaining rows of a streaming set into memory and releases its statement.
+    void Settle();
+    void ReleaseStream();
+    // Raises the engine error met while settling when the walk has reached it.
+    void RaiseStreamError();
     // Puts the rows in index order (or table order without an index).
     void Sort();
     int CompareRows(const Row& a, const Row& b) const;
@@ -164,6 +198,7 @@ RecordsetPtr MakeStaticRecordset(const std::vector<FieldInfo>& fields, std::vect
 // Statement text for opening a source: resolves tables and stored queries.
 struct ResolvedSource {
     std::string sql;             // engine SQL
+    std::string jet;             // the dialect text translated (empty for a table)
     std::vector<Cell> bindings;  // in order
     std::string table;           // set when the source is a table
     std::vector<std::pair<std::string, long>> parameters;   // declared parameters (name, type)

@@ -310,7 +310,9 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
         sqlite3_stmt* st = it->second;
         idle.erase(it);
         lru.remove(sql);
-        return CachedStatement(this, sql, st);
+        CachedStatement cached(this, sql, st);
+        if (!streams.empty() && !sqlite3_stmt_readonly(st)) SettleStreams();
+        return cached;
     }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -326,7 +328,9 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
         sqlite3_finalize(st);
         Raise(adErrQueryFailed, "Characters found after the end of the statement");
     }
-    return CachedStatement(this, sql, st);
+    CachedStatement prepared(this, sql, st);
+    if (!streams.empty() && !sqlite3_stmt_readonly(st)) SettleStreams();
+    return prepared;
 }
 
 void ConnectionData::Return(const std::string& key, sqlite3_stmt* st) {
@@ -354,8 +358,15 @@ void ConnectionData::ClearCache() {
     lru.clear();
 }
 
+void ConnectionData::SettleStreams() {
+    // Settling takes a set off the list.
+    std::vector<RecordsetData*> settling = streams;
+    for (RecordsetData* rs : settling) rs->Settle();
+}
+
 void ConnectionData::Exec(const std::string& sql) {
     RequireOpen();
+    SettleStreams();
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -464,6 +475,7 @@ ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long 
     auto fromQuery = [&](const StoredQuery& q) {
         JetStatement js = TranslateJetSql(q.sql);
         r.sql = js.sql;
+        r.jet = q.sql;
         r.parameters = q.parameters;
         connBindParameters(r, q.parameters, parameters);
     };
@@ -489,6 +501,7 @@ ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long 
     }
     JetStatement js = TranslateJetSql(source);
     r.sql = js.sql;
+    r.jet = source;
     if (!js.parameters.empty()) {
         std::vector<std::pair<std::string, long>> declared;
         for (const auto& p : js.parameters) declared.push_back({p.name, JetTypeOfParameterName(p.type)});
@@ -561,7 +574,16 @@ void Connection::Open(const std::string& connection) {
         Raise(adErrCannotOpenFile, m);
     }
     RegisterJetFunctions(db);
+    // Record sets stream their rows only where a pending read blocks no writer.
+    bool wal = false;
+    sqlite3_stmt* mode = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) {
+        const unsigned char* m = sqlite3_column_text(mode, 0);
+        wal = m && sqlite3_stricmp(reinterpret_cast<const char*>(m), "wal") == 0;
+    }
+    sqlite3_finalize(mode);
     d_->db = db;
+    d_->wal = wal;
     d_->path = path;
     d_->connectionString = connection;
     d_->transactionLevel = 0;
@@ -570,6 +592,8 @@ void Connection::Open(const std::string& connection) {
 
 void Connection::Close() {
     if (!d_->db) Raise(adErrObjectClosed, "The connection is closed");
+    // Record sets opened on the connection keep their rows.
+    d_->SettleStreams();
     if (d_->transactionLevel > 0) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d_->transactionLevel = 0;
     d_->ClearCache();

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwctype>
+#include <initializer_list>
 #include <string>
 
 namespace ado {
@@ -594,6 +596,567 @@ JetStatement TranslateJetSql(std::string_view jet) {
         sql = sql.substr(0, end) + " LIMIT " + pendingLimit.front() + sql.substr(end);
     }
     out.sql = sql;
+    return out;
+}
+
+// ---- Types of result columns ---------------------------------------------------------------------
+namespace {
+
+// A type as the typing of expressions sees it: a data type, unknown (adEmpty) or the Null literal,
+// which takes the type of what it meets.
+struct JetExprType {
+    long type = adEmpty;
+    long size = 0;
+    bool null = false;
+};
+
+JetExprType jetTyped(long type) {
+    if (type == adEmpty || type == adVariant) return {};
+    return {type, JetTypeOfDeclaration(DeclarationOfJetType(type, 0)).definedSize, false};
+}
+
+JetExprType jetNullLiteral() {
+    JetExprType t;
+    t.null = true;
+    return t;
+}
+
+bool jetWhole(long t) { return t == adUnsignedTinyInt || t == adSmallInt || t == adInteger || t == adBigInt || t == adBoolean; }
+bool jetNumber(long t) { return jetWhole(t) || t == adSingle || t == adDouble || t == adCurrency; }
+bool jetText(long t) { return t == adVarWChar || t == adLongVarWChar || t == adWChar || t == adChar || t == adBSTR; }
+
+// Whole numbers, currency and reals meeting in an arithmetic operator.
+JetExprType jetWider(long a, long b) {
+    if (jetWhole(a) && jetWhole(b)) return jetTyped(a == adBigInt || b == adBigInt ? adBigInt : adInteger);
+    if ((a == adCurrency || jetWhole(a)) && (b == adCurrency || jetWhole(b))) return jetTyped(adCurrency);
+    return jetTyped(adDouble);
+}
+
+JetExprType jetArithmetic(const std::string& op, const JetExprType& a, const JetExprType& b) {
+    if (a.null || b.null) return jetNullLiteral();
+    if (op == "/" || op == "^") return jetTyped(adDouble);
+    if (a.type == adEmpty || b.type == adEmpty || jetText(a.type) || jetText(b.type)) return {};
+    bool da = a.type == adDate, db = b.type == adDate;
+    if (op == "MOD" || op == "\\") {
+        if (!(jetNumber(a.type) || da) || !(jetNumber(b.type) || db)) return {};
+        return jetTyped(a.type == adBigInt || b.type == adBigInt ? adBigInt : adInteger);
+    }
+    if (da || db) {
+        if (!(jetNumber(a.type) || da) || !(jetNumber(b.type) || db)) return {};
+        if (op == "+") return jetTyped(adDate);
+        if (op == "-") return jetTyped(da && !db ? adDate : adDouble);   // date - date is a number of days
+        return jetTyped(adDouble);
+    }
+    if (!jetNumber(a.type) || !jetNumber(b.type)) return {};
+    return jetWider(a.type, b.type);
+}
+
+// The type two branches share (IIf, Nz).
+JetExprType jetCommon(const JetExprType& a, const JetExprType& b) {
+    if (a.null) return b;
+    if (b.null) return a;
+    if (a.type == adEmpty || b.type == adEmpty) return {};
+    if (a.type == b.type) return {a.type, std::max(a.size, b.size), false};
+    if (jetText(a.type) && jetText(b.type))
+        return jetTyped(a.type == adLongVarWChar || b.type == adLongVarWChar ? adLongVarWChar : adVarWChar);
+    if (jetNumber(a.type) && jetNumber(b.type)) return jetWider(a.type, b.type);
+    return {};
+}
+
+JetExprType jetFunctionType(const std::string& name, const std::vector<JetExprType>& args) {
+    std::string f = jetUpper(name);
+    JetExprType a = args.empty() ? JetExprType() : args[0];
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (f == n) return true;
+        return false;
+    };
+    if (f == "COUNT") return jetTyped(adInteger);
+    if (f == "SUM") {
+        if (jetWhole(a.type)) return jetTyped(a.type == adBigInt ? adBigInt : adInteger);
+        return jetTyped(a.type == adCurrency ? adCurrency : adDouble);
+    }
+    if (f == "AVG") return jetTyped(a.type == adCurrency ? adCurrency : adDouble);
+    if (is({"MIN", "MAX", "FIRST", "LAST"})) return a.null ? JetExprType() : a;
+    if (f == "ABS") {
+        if (a.type == adBoolean) return jetTyped(adSmallInt);
+        return jetNumber(a.type) || a.type == adDate ? a : JetExprType();
+    }
+    if (is({"INT", "FIX"})) return jetWhole(a.type) ? jetTyped(a.type == adBoolean ? adSmallInt : a.type) : jetTyped(adDouble);
+    if (is({"SQR", "VAL", "CDBL", "ROUND", "EXP", "LOG", "SIN", "COS", "TAN", "ATN", "STDEV", "STDEVP", "VAR", "VARP"}))
+        return jetTyped(adDouble);
+    if (f == "CSNG") return jetTyped(adSingle);
+    if (is({"CLNG", "LEN", "INSTR"})) return jetTyped(adInteger);
+    if (is({"CINT", "SGN", "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "WEEKDAY"})) return jetTyped(adSmallInt);
+    if (is({"CBOOL", "ISNULL"})) return jetTyped(adBoolean);
+    if (is({"CDATE", "NOW", "DATE", "TIME", "DATESERIAL"})) return jetTyped(adDate);
+    if (is({"CSTR", "STR", "LEFT", "RIGHT", "MID", "UCASE", "LCASE", "TRIM", "LTRIM", "RTRIM", "SPACE", "CHR", "FORMAT"}))
+        return jetTyped(adVarWChar);
+    if (f == "IIF") return args.size() == 3 ? jetCommon(args[1], args[2]) : JetExprType();
+    if (f == "NZ") return args.size() >= 2 ? jetCommon(args[0], args[1]) : a.null ? JetExprType() : a;
+    return {};
+}
+
+// One column of a result: its type and the name an enclosing query knows it by, or all the
+// columns of a table (a number of columns the text does not tell).
+struct JetResultItem {
+    bool tableColumns = false;
+    JetExprType type;
+    std::string name;
+};
+
+class JetTyper {
+public:
+    JetTyper(std::vector<JetToken> tokens, std::vector<JetParameter> parameters, const JetColumnLookup& lookup)
+        : v_(std::move(tokens)), parameters_(std::move(parameters)), lookup_(lookup) {}
+
+    size_t Size() const { return v_.size(); }
+
+    struct Source {
+        std::string table;   // empty for a subquery
+        std::string alias;
+        size_t from = 0, to = 0;   // the subquery's tokens
+        mutable bool typed = false;
+        mutable std::vector<JetResultItem> items;   // the subquery's columns, once typed
+    };
+    struct Scope {
+        std::vector<Source> sources;
+        const Scope* outer = nullptr;
+    };
+
+    // The columns of the SELECT in [from, to).
+    std::vector<JetResultItem> Select(size_t from, size_t to, const Scope* outer, int depth) {
+        std::vector<JetResultItem> out;
+        if (depth > kMaxDepth) return out;
+        size_t i = from;
+        while (i < to && IsPunct(i, to, "(")) ++i;
+        if (!IsWord(i, to, "SELECT")) return out;
+        ++i;
+        while (IsWord(i, to, "DISTINCT") || IsWord(i, to, "DISTINCTROW") || IsWord(i, to, "ALL")) ++i;
+        if (IsWord(i, to, "TOP")) {
+            ++i;
+            if (i < to && v_[i].kind == JetTok::Number) ++i;
+            if (IsWord(i, to, "PERCENT")) ++i;
+        }
+        size_t listFrom = i;
+        size_t listTo = ClauseEnd(i, to, true);
+        Scope scope;
+        scope.outer = outer;
+        if (IsWord(listTo, to, "FROM")) ReadSources(listTo + 1, ClauseEnd(listTo + 1, to, false), scope);
+        for (auto [a, b] : SplitCommas(listFrom, listTo)) {
+            if (b == a + 1 && IsPunct(a, b, "*")) {
+                for (const Source& s : scope.sources) AppendAll(s, out, depth);
+                continue;
+            }
+            if (b == a + 3 && IsName(a, b) && IsPunct(a + 1, b, ".") && IsPunct(a + 2, b, "*")) {
+                if (const Source* s = FindSource(scope, jetUnbracket(v_[a]))) AppendAll(*s, out, depth);
+                else out.push_back({true, {}, {}});
+                continue;
+            }
+            JetResultItem item;
+            size_t end = b;
+            if (b >= a + 3 && IsWord(b - 2, b, "AS") && IsName(b - 1, b)) {
+                item.name = jetUnbracket(v_[b - 1]);
+                end = b - 2;
+            }
+            if (item.name.empty() && IsName(end - 1, end) && (end == a + 1 || (end == a + 3 && IsPunct(a + 1, end, "."))))
+                item.name = jetUnbracket(v_[end - 1]);
+            size_t k = a;
+            item.type = Expression(k, end, scope, depth + 1);
+            out.push_back(item);
+        }
+        return out;
+    }
+
+private:
+    static constexpr int kMaxDepth = 48;
+    std::vector<JetToken> v_;
+    std::vector<JetParameter> parameters_;
+    const JetColumnLookup& lookup_;
+
+    bool IsWord(size_t i, size_t end, const char* w) const {
+        return i < end && i < v_.size() && v_[i].kind == JetTok::Word && jetIEquals(v_[i].text, w);
+    }
+    bool IsPunct(size_t i, size_t end, const char* p) const {
+        return i < end && i < v_.size() && v_[i].kind == JetTok::Punct && v_[i].text == p;
+    }
+    bool IsName(size_t i, size_t end) const {
+        return i < end && i < v_.size() && (v_[i].kind == JetTok::Word || v_[i].kind == JetTok::Bracket);
+    }
+    // The ')' that closes the '(' at i, or end.
+    size_t Close(size_t i, size_t end) const {
+        int depth = 0;
+        for (size_t k = i; k < end; ++k) {
+            if (IsPunct(k, end, "(")) ++depth;
+            else if (IsPunct(k, end, ")") && --depth == 0) return k;
+        }
+        return end;
+    }
+    // Where the select list (or the FROM clause) ends: a clause word, UNION, ';' or the ')' closing
+    // an enclosing parenthesis, at the level of the statement.
+    size_t ClauseEnd(size_t i, size_t end, bool selectList) const {
+        int depth = 0;
+        for (; i < end; ++i) {
+            if (IsPunct(i, end, "(")) ++depth;
+            else if (IsPunct(i, end, ")")) {
+                if (depth-- == 0) return i;
+            } else if (depth == 0) {
+                if (IsPunct(i, end, ";") || IsClauseWord(i, end)) return i;
+                if (selectList && IsWord(i, end, "FROM")) return i;
+            }
+        }
+        return end;
+    }
+    std::vector<std::pair<size_t, size_t>> SplitCommas(size_t from, size_t to) const {
+        std::vector<std::pair<size_t, size_t>> parts;
+        int depth = 0;
+        size_t start = from;
+        for (size_t i = from; i < to; ++i) {
+            if (IsPunct(i, to, "(")) ++depth;
+            else if (IsPunct(i, to, ")")) --depth;
+            else if (depth == 0 && IsPunct(i, to, ",")) {
+                parts.push_back({start, i});
+                start = i + 1;
+            }
+        }
+        if (start < to) parts.push_back({start, to});
+        return parts;
+    }
+
+    bool IsJoinWord(size_t i, size_t end) const {
+        for (const char* w : {"ON", "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "JOIN", "NATURAL", "USING", "IN"})
+            if (IsWord(i, end, w)) return true;
+        return false;
+    }
+
+    // Tables and subqueries of a FROM clause with their aliases; join conditions are skipped.
+    void ReadSources(size_t i, size_t end, Scope& scope) {
+        bool expect = true;
+        while (i < end) {
+            if (expect) {
+                if (IsPunct(i, end, "(")) {
+                    if (IsWord(i + 1, end, "SELECT")) {
+                        Source s;
+                        s.from = i + 1;
+                        s.to = Close(i, end);
+                        i = s.to + 1;
+                        s.alias = ReadAlias(i, end);
+                        scope.sources.push_back(std::move(s));
+                        expect = false;
+                    } else {
+                        ++i;   // parentheses around joins
+                    }
+                    continue;
+                }
+                if (IsName(i, end)) {
+                    Source s;
+                    s.table = jetUnbracket(v_[i]);
+                    ++i;
+                    s.alias = ReadAlias(i, end);
+                    scope.sources.push_back(std::move(s));
+                    expect = false;
+                    continue;
+                }
+                ++i;
+                continue;
+            }
+            if (IsWord(i, end, "JOIN") || IsPunct(i, end, ",")) {
+                expect = true;
+                ++i;
+            } else if (IsWord(i, end, "ON")) {
+                int depth = 0;
+                for (++i; i < end; ++i) {
+                    if (IsPunct(i, end, "(")) ++depth;
+                    else if (IsPunct(i, end, ")") && depth-- == 0) break;
+                    else if (depth == 0 && (IsPunct(i, end, ",") || (IsJoinWord(i, end) && !IsWord(i, end, "IN")))) break;
+                }
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    bool IsClauseWord(size_t i, size_t end) const {
+        for (const char* w : {"WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTO"})
+            if (IsWord(i, end, w)) return true;
+        return false;
+    }
+
+    std::string ReadAlias(size_t& i, size_t end) const {
+        if (IsWord(i, end, "AS") && IsName(i + 1, end)) {
+            i += 2;
+            return jetUnbracket(v_[i - 1]);
+        }
+        if (IsName(i, end) && !IsJoinWord(i, end) && !IsClauseWord(i, end)) {
+            ++i;
+            return jetUnbracket(v_[i - 1]);
+        }
+        return {};
+    }
+
+    const Source* FindSource(const Scope& scope, const std::string& name) const {
+        for (const Source& s : scope.sources)
+            if (jetIEquals(s.alias.empty() ? s.table : s.alias, name) || (!s.table.empty() && jetIEquals(s.table, name)))
+                return &s;
+        return nullptr;
+    }
+
+    // The columns of a subquery of a FROM clause (it sees no enclosing query).
+    const std::vector<JetResultItem>& SubqueryItems(const Source& s, int depth) {
+        if (!s.typed) {
+            s.typed = true;
+            s.items = Select(s.from, s.to, nullptr, depth + 1);
+        }
+        return s.items;
+    }
+
+    void AppendAll(const Source& s, std::vector<JetResultItem>& out, int depth) {
+        if (!s.table.empty()) {
+            out.push_back({true, {}, {}});
+            return;
+        }
+        for (const JetResultItem& item : SubqueryItems(s, depth)) out.push_back(item);
+    }
+
+    // A column named in an expression, looked for in the query's sources, then in those of the
+    // queries around it.
+    JetExprType Column(const std::string& qualifier, const std::string& name, const Scope& scope, int depth) {
+        for (const Scope* sc = &scope; sc; sc = sc->outer) {
+            for (const Source& s : sc->sources) {
+                if (!qualifier.empty() && !jetIEquals(s.alias, qualifier) && !jetIEquals(s.table, qualifier)) continue;
+                if (!s.table.empty()) {
+                    JetColumnType t{adEmpty, 0};
+                    if (lookup_ && lookup_(s.table, name, t) && t.type != adEmpty && t.type != adVariant)
+                        return {t.type, t.definedSize, false};
+                    continue;
+                }
+                for (const JetResultItem& item : SubqueryItems(s, depth))
+                    if (!item.tableColumns && jetIEquals(item.name, name)) return item.type.null ? JetExprType() : item.type;
+            }
+        }
+        return {};
+    }
+
+    // Expressions, loosest binding first. Each reads from i up to end and leaves i after what it read.
+    JetExprType Expression(size_t& i, size_t end, const Scope& s, int depth) {
+        if (depth > kMaxDepth) {
+            i = end;
+            return {};
+        }
+        JetExprType t = Conjunction(i, end, s, depth);
+        bool logical = false;
+        while (IsWord(i, end, "OR") || IsWord(i, end, "XOR") || IsWord(i, end, "EQV") || IsWord(i, end, "IMP")) {
+            ++i;
+            Conjunction(i, end, s, depth);
+            logical = true;
+        }
+        return logical ? jetTyped(adBoolean) : t;
+    }
+    JetExprType Conjunction(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Negation(i, end, s, depth);
+        bool logical = false;
+        while (IsWord(i, end, "AND")) {
+            ++i;
+            Negation(i, end, s, depth);
+            logical = true;
+        }
+        return logical ? jetTyped(adBoolean) : t;
+    }
+    JetExprType Negation(size_t& i, size_t end, const Scope& s, int depth) {
+        if (IsWord(i, end, "NOT")) {
+            ++i;
+            if (depth > kMaxDepth) {
+                i = end;
+                return {};
+            }
+            Negation(i, end, s, depth + 1);
+            return jetTyped(adBoolean);
+        }
+        return Comparison(i, end, s, depth);
+    }
+    JetExprType Comparison(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Concatenation(i, end, s, depth);
+        for (;;) {
+            bool op = false;
+            for (const char* p : {"=", "<>", "<", ">", "<=", ">=", "!="})
+                if (IsPunct(i, end, p)) op = true;
+            if (op || IsWord(i, end, "LIKE")) {
+                ++i;
+                Concatenation(i, end, s, depth);
+            } else if (IsWord(i, end, "IS")) {
+                ++i;
+                if (IsWord(i, end, "NOT")) ++i;
+                if (IsWord(i, end, "NULL")) ++i;
+            } else if (IsWord(i, end, "NOT") && (IsWord(i + 1, end, "LIKE") || IsWord(i + 1, end, "IN") || IsWord(i + 1, end, "BETWEEN"))) {
+                ++i;
+                continue;
+            } else if (IsWord(i, end, "IN")) {
+                ++i;
+                if (IsPunct(i, end, "(")) i = std::min(Close(i, end) + 1, end);
+            } else if (IsWord(i, end, "BETWEEN")) {
+                ++i;
+                Concatenation(i, end, s, depth);
+                if (IsWord(i, end, "AND")) ++i;
+                Concatenation(i, end, s, depth);
+            } else {
+                return t;
+            }
+            t = jetTyped(adBoolean);
+        }
+    }
+    JetExprType Concatenation(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Sum(i, end, s, depth);
+        while (IsPunct(i, end, "&") || IsPunct(i, end, "||")) {
+            ++i;
+            Sum(i, end, s, depth);
+            t = jetTyped(adVarWChar);
+        }
+        return t;
+    }
+    JetExprType Sum(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Modulo(i, end, s, depth);
+        while (IsPunct(i, end, "+") || IsPunct(i, end, "-")) {
+            std::string op = v_[i++].text;
+            t = jetArithmetic(op, t, Modulo(i, end, s, depth));
+        }
+        return t;
+    }
+    JetExprType Modulo(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = WholeQuotient(i, end, s, depth);
+        while (IsWord(i, end, "MOD") || IsPunct(i, end, "%")) {
+            ++i;
+            t = jetArithmetic("MOD", t, WholeQuotient(i, end, s, depth));
+        }
+        return t;
+    }
+    JetExprType WholeQuotient(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Product(i, end, s, depth);
+        while (IsPunct(i, end, "\\")) {
+            ++i;
+            t = jetArithmetic("\\", t, Product(i, end, s, depth));
+        }
+        return t;
+    }
+    JetExprType Product(size_t& i, size_t end, const Scope& s, int depth) {
+        JetExprType t = Sign(i, end, s, depth);
+        while (IsPunct(i, end, "*") || IsPunct(i, end, "/")) {
+            std::string op = v_[i++].text;
+            t = jetArithmetic(op, t, Sign(i, end, s, depth));
+        }
+        return t;
+    }
+    JetExprType Sign(size_t& i, size_t end, const Scope& s, int depth) {
+        if (IsPunct(i, end, "-") || IsPunct(i, end, "+")) {
+            ++i;
+            if (depth > kMaxDepth) {
+                i = end;
+                return {};
+            }
+            JetExprType t = Sign(i, end, s, depth + 1);
+            if (t.type == adBoolean) return jetTyped(adSmallInt);
+            return jetNumber(t.type) || t.type == adDate || t.null ? t : JetExprType();
+        }
+        JetExprType t = Primary(i, end, s, depth);
+        while (IsPunct(i, end, "^")) {
+            ++i;
+            Primary(i, end, s, depth);
+            t = jetTyped(adDouble);
+        }
+        return t;
+    }
+    JetExprType Primary(size_t& i, size_t end, const Scope& s, int depth) {
+        if (i >= end) return {};
+        const JetToken& tk = v_[i];
+        switch (tk.kind) {
+        case JetTok::Number: {
+            ++i;
+            if (tk.text.find_first_of(".eE") != std::string::npos) return jetTyped(adDouble);
+            // Whole numbers beyond a long are reals in the dialect.
+            return jetTyped(tk.text.size() > 10 || std::strtod(tk.text.c_str(), nullptr) > 2147483647.0 ? adDouble : adInteger);
+        }
+        case JetTok::SQuote:
+        case JetTok::DQuote: ++i; return jetTyped(adVarWChar);
+        case JetTok::Date: ++i; return jetTyped(adDate);
+        case JetTok::Punct: {
+            if (tk.text == "(") {
+                size_t close = Close(i, end);
+                size_t inner = i + 1;
+                i = std::min(close + 1, end);
+                if (IsWord(inner, close, "SELECT")) {
+                    auto items = Select(inner, close, &s, depth + 1);
+                    return items.size() == 1 && !items[0].tableColumns && !items[0].type.null ? items[0].type : JetExprType();
+                }
+                return Expression(inner, close, s, depth + 1);
+            }
+            ++i;
+            return {};
+        }
+        case JetTok::Word:
+        case JetTok::Bracket: {
+            std::string name = jetUnbracket(tk);
+            ++i;
+            if (tk.kind == JetTok::Word) {
+                if (jetIEquals(name, "NULL")) return jetNullLiteral();
+                if (jetIEquals(name, "TRUE") || jetIEquals(name, "FALSE")) return jetTyped(adBoolean);
+                if (IsPunct(i, end, "(")) {
+                    size_t close = Close(i, end);
+                    std::vector<JetExprType> args;
+                    for (auto [a, b] : SplitCommas(i + 1, close)) {
+                        size_t k = a;
+                        if (IsWord(k, b, "DISTINCT")) ++k;
+                        args.push_back(b == k + 1 && IsPunct(k, b, "*") ? JetExprType() : Expression(k, b, s, depth + 1));
+                    }
+                    i = std::min(close + 1, end);
+                    return jetFunctionType(name, args);
+                }
+            }
+            if (IsPunct(i, end, ".") && IsName(i + 1, end)) {
+                std::string column = jetUnbracket(v_[i + 1]);
+                i += 2;
+                return Column(name, column, s, depth);
+            }
+            for (const JetParameter& p : parameters_)
+                if (jetIEquals(p.name, name)) return jetTyped(JetTypeOfParameterName(p.type));
+            return Column({}, name, s, depth);
+        }
+        default: ++i; return {};
+        }
+    }
+};
+
+}   // namespace
+
+std::vector<JetColumnType> JetResultColumnTypes(std::string_view jet, size_t columnCount, const JetColumnLookup& lookup) {
+    std::vector<JetColumnType> out(columnCount, JetColumnType{adEmpty, 0});
+    auto all = jetTokenize(jet);
+    std::vector<JetParameter> parameters;
+    size_t start = jetNext(all, 0);
+    if (jetIsWord(all, start, "PARAMETERS")) {
+        size_t end = start + 1;
+        while (end < all.size() && !jetIsPunct(all, end, ";")) ++end;
+        parameters = jetReadParameters(all, start + 1, end);
+        start = end + 1;
+    }
+    std::vector<JetToken> tokens;
+    for (size_t i = start; i < all.size(); ++i)
+        if (all[i].kind != JetTok::Space) tokens.push_back(std::move(all[i]));
+    JetTyper typer(std::move(tokens), std::move(parameters), lookup);
+    std::vector<JetResultItem> items = typer.Select(0, typer.Size(), nullptr, 0);
+    // Columns before the first run of table columns are counted from the start, those after the
+    // last run from the end.
+    size_t head = 0;
+    while (head < items.size() && !items[head].tableColumns) ++head;
+    size_t tail = 0;
+    while (tail < items.size() - head && !items[items.size() - 1 - tail].tableColumns) ++tail;
+    bool spread = head < items.size();
+    if (!spread && items.size() != columnCount) return out;
+    if (spread && head + tail > columnCount) return out;
+    auto put = [&](size_t column, const JetResultItem& item) {
+        if (item.type.type != adEmpty && !item.type.null) out[column] = {item.type.type, item.type.size};
+    };
+    for (size_t k = 0; k < head && k < columnCount; ++k) put(k, items[k]);
+    if (spread)
+        for (size_t k = 0; k < tail; ++k) put(columnCount - 1 - k, items[items.size() - 1 - k]);
     return out;
 }
 

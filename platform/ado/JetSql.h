@@ -15,6 +15,7 @@
 //   CREATE INDEX n ON t / DROP INDEX n ON t     index names kept per table
 //
 // Bracketed names pass unchanged; nothing inside quotes changes except the quote form.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,25 @@ JetColumnType JetTypeOfDeclaration(std::string_view declaredType);
 std::string DeclarationOfJetType(long type, long definedSize);
 // The data type of a parameter type name of a PARAMETERS declaration.
 long JetTypeOfParameterName(std::string_view typeName);
+
+// The types of the columns of a SELECT's result as the dialect gives them, for the columns the
+// engine has no declared type for (expressions): one entry for each of the `columnCount` columns,
+// with type adEmpty where the text does not tell. The first SELECT of a UNION types the result.
+//   Count(...)                                  adInteger
+//   Sum(x)                                      adInteger for whole numbers, adCurrency, else adDouble
+//   Avg, Sqr, Val, CDbl, /, ^                   adDouble (Avg of a currency stays adCurrency)
+//   Min, Max, Abs, unary -                      the type of the argument
+//   Int, Fix                                    whole numbers keep their type, others adDouble
+//   + - * on numbers                            the wider kind (whole numbers at least adInteger),
+//                                               date - date adDouble, date +/- number adDate
+//   Mod                                         adInteger
+//   & and the text functions (Left, UCase, ...) adVarWChar
+//   comparisons, And, Or, Not, IsNull, CBool    adBoolean
+//   IIf(c, a, b), Nz(a, b)                      the type both branches share (Null takes the other)
+//   literals, parameters, table columns         their own type
+// `lookup` gives the declared type of a column of a table; it answers false for one it does not know.
+using JetColumnLookup = std::function<bool(const std::string& table, const std::string& column, JetColumnType& type)>;
+std::vector<JetColumnType> JetResultColumnTypes(std::string_view jet, size_t columnCount, const JetColumnLookup& lookup);
 
 // Automation date of a #...# literal body; false when it is not a date.
 bool ParseJetDate(std::string_view text, double& date);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <tuple>
 
 namespace ado {
 
@@ -23,7 +24,20 @@ Row& RecordsetData::Current() {
 
 const Row& RecordsetData::Current() const { return const_cast<RecordsetData*>(this)->Current(); }
 
+RecordsetData::~RecordsetData() { ReleaseStream(); }
+
+void RecordsetData::ReleaseStream() {
+    if (!stream) return;
+    auto& list = conn->streams;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    stream.reset();   // the statement goes back to the connection's cache
+}
+
 void RecordsetData::Reset() {
+    ReleaseStream();
+    passed = 0;
+    streamError = S_OK;
+    streamErrorText.clear();
     rows.clear();
     order.clear();
     pos = 0;
@@ -52,10 +66,39 @@ void RecordsetData::Sort() {
 
 namespace {
 
+// The attributes that follow from a field's type.
+void rsTypeAttributes(FieldInfo& f) {
+    f.attributes &= ~(adFldLong | adFldFixed);
+    switch (f.type) {
+    case adLongVarWChar:
+    case adLongVarBinary: f.attributes |= adFldLong; break;
+    case adVarWChar:
+    case adVarBinary: break;
+    default: f.attributes |= adFldFixed; break;
+    }
+}
+
+// The declared type of a column of a table, for the types of computed columns.
+bool rsColumnType(sqlite3* db, const std::string& table, const std::string& column, JetColumnType& type) {
+    const char* decl = nullptr;
+    const char* coll = nullptr;
+    int notNull = 0, pk = 0, autoinc = 0;
+    if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), &decl, &coll, &notNull, &pk,
+                                      &autoinc) != SQLITE_OK ||
+        !decl)
+        return false;
+    type = JetTypeOfDeclaration(decl);
+    return type.type != adVariant;
+}
+
 void rsDescribe(RecordsetData& d, sqlite3_stmt* st) {
     d.fields.clear();
     int n = sqlite3_column_count(st);
-    for (int i = d.hasRowid ? 1 : 0; i < n; ++i) {
+    int first = d.hasRowid ? 1 : 0;
+    // Computed columns have no declared type: the dialect's text tells what most of them give.
+    std::vector<JetColumnType> computed;
+    bool computedTyped = false;
+    for (int i = first; i < n; ++i) {
         FieldInfo f;
         const char* name = sqlite3_column_name(st, i);
         f.name = name ? name : "";
@@ -69,7 +112,23 @@ void rsDescribe(RecordsetData& d, sqlite3_stmt* st) {
             f.type = static_cast<DataTypeEnum>(t.type);
             f.definedSize = t.definedSize;
         } else {
-            f.typeFromValues = true;
+            if (!computedTyped) {
+                computedTyped = true;
+                if (!d.jetSql.empty()) {
+                    sqlite3* db = sqlite3_db_handle(st);
+                    computed = JetResultColumnTypes(d.jetSql, static_cast<size_t>(n - first),
+                                                    [db](const std::string& table, const std::string& column,
+                                                         JetColumnType& type) { return rsColumnType(db, table, column, type); });
+                }
+            }
+            size_t k = static_cast<size_t>(i - first);
+            if (k < computed.size() && computed[k].type != adEmpty) {
+                f.type = static_cast<DataTypeEnum>(computed[k].type);
+                f.definedSize = computed[k].definedSize;
+            } else {
+                // Typed from the values read when the set opens.
+                f.typeFromValues = true;
+            }
         }
         bool nullable = true;
         if (table && origin) {
@@ -84,13 +143,7 @@ void rsDescribe(RecordsetData& d, sqlite3_stmt* st) {
             }
         }
         if (nullable) f.attributes |= adFldIsNullable | adFldMayBeNull;
-        switch (f.type) {
-        case adLongVarWChar:
-        case adLongVarBinary: f.attributes |= adFldLong; break;
-        case adVarWChar:
-        case adVarBinary: break;
-        default: f.attributes |= adFldFixed; break;
-        }
+        rsTypeAttributes(f);
         d.fields.push_back(f);
     }
 }
@@ -140,35 +193,23 @@ bool rsMakeUpdatable(RecordsetData& d, ConnectionData& c) {
 
 }   // namespace
 
-void RecordsetData::Load() {
-    Reset();
-    auto st = conn->Prepare(engineSql);
-    rsBind(st.get(), bindings);
-    rsDescribe(*this, st.get());
-    int n = sqlite3_column_count(st.get());
-    int first = hasRowid ? 1 : 0;
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        Row r;
-        r.rowid = hasRowid ? sqlite3_column_int64(st.get(), 0) : static_cast<std::int64_t>(rows.size() + 1);
-        r.cells.reserve(static_cast<size_t>(n - first));
-        for (int i = first; i < n; ++i) r.cells.push_back(ColumnCell(st.get(), i));
-        rows.push_back(std::move(r));
-    }
-    if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
-    // Computed columns take the type of their values.
-    for (size_t f = 0; f < fields.size(); ++f) {
-        FieldInfo& fi = fields[f];
+namespace {
+
+// Computed columns that the dialect's text does not type take the type of the first value that is
+// not null among the rows read at open (text when there is none).
+void rsTypeFromValues(RecordsetData& d) {
+    for (size_t f = 0; f < d.fields.size(); ++f) {
+        FieldInfo& fi = d.fields[f];
         if (!fi.typeFromValues) continue;
         fi.type = adVarWChar;
         fi.definedSize = 255;
-        for (const Row& r : rows) {
+        for (const Row& r : d.rows) {
             const Cell& c = r.cells[f];
             if (c.kind == Cell::Null) continue;
             if (c.kind == Cell::Int) {
                 fi.type = adInteger;
                 fi.definedSize = 4;
-                for (const Row& r2 : rows)
+                for (const Row& r2 : d.rows)
                     if (r2.cells[f].kind == Cell::Int && (r2.cells[f].i < INT32_MIN || r2.cells[f].i > INT32_MAX)) {
                         fi.type = adBigInt;
                         fi.definedSize = 8;
@@ -182,14 +223,108 @@ void RecordsetData::Load() {
             }
             break;
         }
+        rsTypeAttributes(fi);
     }
+}
+
+// Reads the statement's current row into a row of the set.
+void rsReadRow(const RecordsetData& d, sqlite3_stmt* st, Row& r, std::int64_t number) {
+    int n = sqlite3_column_count(st);
+    int first = d.hasRowid ? 1 : 0;
+    r.rowid = d.hasRowid ? sqlite3_column_int64(st, 0) : number;
+    r.deleted = false;
+    r.cells.resize(static_cast<size_t>(n - first));
+    for (int i = first; i < n; ++i) r.cells[static_cast<size_t>(i - first)] = ColumnCell(st, i);
+}
+
+[[noreturn]] void rsRaiseRead(HRESULT hr, const std::string& text) { _com_issue_error(hr, text.c_str(), "ado"); }
+
+// The error of a failed step, as the access layer reports it.
+std::pair<HRESULT, std::string> rsReadError(sqlite3* db, int rc) {
+    std::string msg = "Reading the rows failed";
+    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (em && *em) msg += ": " + std::string(em);
+    return {(rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adErrQueryFailed), msg};
+}
+
+}   // namespace
+
+void RecordsetData::Load(bool allowStream) {
+    Reset();
+    auto st = conn->Prepare(engineSql);
+    rsBind(st.get(), bindings);
+    rsDescribe(*this, st.get());
+    // Rows in index order need all of them in memory.
+    bool streaming = allowStream && cursor == adOpenForwardOnly && !updatable && indexFields.empty() && conn->wal &&
+                     sqlite3_stmt_readonly(st.get());
+    if (streaming) {
+        stream = std::make_unique<CachedStatement>(std::move(st));
+        conn->streams.push_back(this);
+        Fetch();
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            rows.emplace_back();
+            rsReadRow(*this, st.get(), rows.back(), static_cast<std::int64_t>(rows.size()));
+        }
+        if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
+        order.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        Sort();
+        live = static_cast<long>(rows.size());
+        pos = 0;
+    }
+    rsTypeFromValues(*this);
     for (FieldInfo& fi : fields)
         if (updatable && !fi.baseColumn.empty() && !fi.autoIncrement && !fi.typeFromValues) fi.attributes |= adFldUpdatable;
+}
+
+void RecordsetData::Fetch() {
+    sqlite3_stmt* st = stream->get();
+    int rc = sqlite3_step(st);
+    pos = 0;
+    if (rc == SQLITE_ROW) {
+        if (rows.empty()) rows.emplace_back();
+        rsReadRow(*this, st, rows[0], passed + 1);
+        order.assign(1, 0);
+        live = 1;
+        return;
+    }
+    rows.clear();
+    order.clear();
+    live = 0;
+    if (rc == SQLITE_DONE) {
+        ReleaseStream();
+        return;
+    }
+    auto [hr, text] = rsReadError(conn->db, rc);
+    ReleaseStream();
+    rsRaiseRead(hr, text);
+}
+
+void RecordsetData::Settle() {
+    if (!stream) return;
+    sqlite3_stmt* st = stream->get();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        rows.emplace_back();
+        rsReadRow(*this, st, rows.back(), passed + static_cast<std::int64_t>(rows.size()));
+    }
+    if (rc != SQLITE_DONE) std::tie(streamError, streamErrorText) = rsReadError(conn->db, rc);
+    ReleaseStream();
     order.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    Sort();
     live = static_cast<long>(rows.size());
     pos = 0;
+}
+
+void RecordsetData::RaiseStreamError() {
+    if (streamError == S_OK || AtRow()) return;
+    HRESULT hr = streamError;
+    std::string text = std::move(streamErrorText);
+    streamError = S_OK;
+    streamErrorText.clear();
+    rsRaiseRead(hr, text);
 }
 
 // ---- Opening -------------------------------------------------------------------------------------
@@ -208,6 +343,7 @@ void rsOpenResolved(RecordsetData& d, const ConnectionPtr& connection, ResolvedS
     d.lock = lock == adLockUnspecified ? adLockReadOnly : lock;
     d.options = options;
     d.engineSql = r.sql;
+    d.jetSql = r.jet;
     d.bindings = std::move(r.bindings);
     d.table = r.table;
     d.hasRowid = !r.table.empty();
@@ -313,12 +449,15 @@ bool Recordset::EndOfFile() const {
 
 bool Recordset::BeginOfFile() const {
     d_->RequireOpen();
-    return d_->live == 0 || d_->pos < 0;
+    // A forward-only set past its rows is not before its first one.
+    return (d_->live == 0 && d_->passed == 0) || d_->pos < 0;
 }
 
 void Recordset::MoveFirst() {
     d_->RequireOpen();
     rsFlushEdit(*this, *d_);
+    // A forward-only set that has moved past rows it no longer holds runs its statement again.
+    if (d_->passed > 0) d_->Load();
     if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     d_->pos = rsFirstLive(*d_, 0, 1);
 }
@@ -335,7 +474,13 @@ void Recordset::MoveNext() {
     d_->RequireOpen();
     if (EndOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
+    if (d_->stream) {
+        ++d_->passed;
+        d_->Fetch();
+        return;
+    }
     d_->pos = rsFirstLive(*d_, d_->pos + 1, 1);
+    d_->RaiseStreamError();
 }
 
 void Recordset::MovePrevious() {
@@ -367,7 +512,7 @@ long Recordset::RecordCount() const {
 long Recordset::AbsolutePosition() const {
     d_->RequireOpen();
     if (!d_->AtRow()) return -1;
-    long k = 0;
+    long k = d_->passed;
     for (long i = 0; i <= d_->pos; ++i)
         if (!d_->rows[d_->order[i]].deleted) ++k;
     return k;
@@ -579,6 +724,18 @@ void Recordset::Find(const std::string& criteria, long skipRecords, SearchDirect
     if (direction == adSearchBackward && d_->cursor == adOpenForwardOnly)
         Raise(adErrFeatureNotAvailable, "The record set moves forward only");
     rsFlushEdit(*this, *d_);
+    if (d_->stream) {
+        // Forward through the running statement; a miss ends after the last row.
+        for (long k = 0; k < skipRecords && d_->stream && d_->AtRow(); ++k) {
+            ++d_->passed;
+            d_->Fetch();
+        }
+        while (d_->stream && d_->AtRow() && !rsMatches(c, d_->rows[0])) {
+            ++d_->passed;
+            d_->Fetch();
+        }
+        return;
+    }
     long step = direction == adSearchBackward ? -1 : 1;
     long n = static_cast<long>(d_->order.size());
     long p = d_->pos;
@@ -592,6 +749,7 @@ void Recordset::Find(const std::string& criteria, long skipRecords, SearchDirect
         }
     }
     d_->pos = step > 0 ? n : -1;
+    if (step > 0) d_->RaiseStreamError();
 }
 
 // ---- Index and Seek ------------------------------------------------------------------------------
@@ -599,6 +757,9 @@ void Recordset::PutIndex(const std::string& index) {
     d_->RequireOpen();
     if (!d_->tableDirect) Raise(adErrFeatureNotAvailable, "Current provider does not support the necessary interface for Index functionality.");
     rsFlushEdit(*this, *d_);
+    // Index order needs every row in memory.
+    if (d_->passed > 0) d_->Load(false);
+    else d_->Settle();
     if (index.empty()) {
         d_->indexName.clear();
         d_->indexFields.clear();
@@ -853,14 +1014,24 @@ _variant_t Recordset::GetRows(long rows) {
     d_->RequireOpen();
     if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
-    std::vector<std::uint32_t> picked;
-    long n = static_cast<long>(d_->order.size());
-    long p = rsFirstLive(*d_, d_->pos, 1);
-    while (p < n && (rows < 0 || static_cast<long>(picked.size()) < rows)) {
-        picked.push_back(d_->order[p]);
-        p = rsFirstLive(*d_, p + 1, 1);
+    std::vector<std::vector<Cell>> picked;
+    auto wanted = [&] { return rows < 0 || static_cast<long>(picked.size()) < rows; };
+    if (d_->stream) {
+        while (d_->stream && d_->AtRow() && wanted()) {
+            picked.push_back(d_->rows[0].cells);
+            ++d_->passed;
+            d_->Fetch();
+        }
+    } else {
+        long n = static_cast<long>(d_->order.size());
+        long p = rsFirstLive(*d_, d_->pos, 1);
+        while (p < n && wanted()) {
+            picked.push_back(d_->rows[d_->order[p]].cells);
+            p = rsFirstLive(*d_, p + 1, 1);
+        }
+        d_->pos = p;
+        if (wanted()) d_->RaiseStreamError();
     }
-    d_->pos = p;
     SAFEARRAYBOUND b[2];
     b[0].lLbound = 0;
     b[0].cElements = static_cast<ULONG>(d_->fields.size());
@@ -871,7 +1042,7 @@ _variant_t Recordset::GetRows(long rows) {
     for (size_t r = 0; r < picked.size(); ++r)
         for (size_t f = 0; f < d_->fields.size(); ++f) {
             LONG idx[2] = {static_cast<LONG>(f), static_cast<LONG>(r)};
-            _variant_t v = CellToVariant(d_->rows[picked[r]].cells[f], d_->fields[f]);
+            _variant_t v = CellToVariant(picked[r][f], d_->fields[f]);
             SafeArrayPutElement(sa, idx, &v);
         }
     _variant_t out;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <utility>
 
 using namespace ado;
 
@@ -21,8 +22,11 @@ struct AdoFixture : ::testing::Test {
     std::string path;
     ConnectionPtr conn;
 
-    void SetUp() override {
-        path = (std::filesystem::path(dir.path()) / "project data.MDB").string();
+    void SetUp() override { Build("project data.MDB"); }
+
+    // Makes the database in a new file of the folder and connects to it.
+    void Build(const std::string& name) {
+        path = (std::filesystem::path(dir.path()) / name).string();
         adox::Catalog cat;
         cat.Create(path);
         conn = cat.ActiveConnection();
@@ -55,6 +59,8 @@ struct AdoFixture : ::testing::Test {
         return out;
     }
 };
+
+std::string Text(const _variant_t& v) { return v.vt == VT_NULL ? "<null>" : static_cast<_bstr_t>(v).str(); }
 
 HRESULT ErrorOf(const std::function<void()>& f) {
     try {
@@ -504,4 +510,304 @@ TEST_F(AdoFixture, OpeningFailuresAndCompaction) {
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".compact-"), std::string::npos);
     EXPECT_EQ(conn->Execute("SELECT Count(*) FROM [Point]")->GetField(0L).Value().lVal, 5);
+}
+
+TEST(JetSqlTest, ResultColumnTypesFollowTheSelectList) {
+    // Columns of tables a and b: a.x LONG, b.y DOUBLE, b.t TEXT(12).
+    JetColumnLookup lookup = [](const std::string& table, const std::string& column, JetColumnType& type) {
+        std::string key = table + "." + column;
+        if (key == "a.x") type = {adInteger, 4};
+        else if (key == "b.y") type = {adDouble, 8};
+        else if (key == "b.t") type = {adVarWChar, 12};
+        else return false;
+        return true;
+    };
+    struct Case {
+        const char* jet;
+        size_t columns;
+        std::vector<long> types;
+    } cases[] = {
+        {"SELECT Sum(x), Sum(q.y), Max(t), x * y FROM a, b AS q", 4, {adInteger, adDouble, adVarWChar, adDouble}},
+        // Table columns of unknown number: those around them are counted from either end.
+        {"SELECT a.*, 1, b.t & 'y' FROM a INNER JOIN b ON (a.x = b.y)", 5, {adEmpty, adEmpty, adEmpty, adInteger, adVarWChar}},
+        {"SELECT Count(*) AS n, * FROM a", 3, {adInteger, adEmpty, adEmpty}},
+        // A subquery of the FROM clause gives its columns by name and to a star.
+        {"SELECT * FROM (SELECT 'k' AS Kind, Count(*) AS N FROM a UNION ALL SELECT 'j', 2 FROM b) AS s", 2, {adVarWChar, adInteger}},
+        {"SELECT s.N / 2, s.Kind FROM (SELECT 'k' AS Kind, Count(*) AS N FROM a) AS s", 2, {adDouble, adVarWChar}},
+        {"PARAMETERS [Scale factor] Double, Who Text(20); SELECT x * [Scale factor], Who FROM a", 2, {adDouble, adVarWChar}},
+        {"SELECT (SELECT Max(b.y) FROM b), IIf(x > 0, Null, x), -x, Nz(t, 0) FROM a, b", 4, {adDouble, adInteger, adInteger, adEmpty}},
+        // Nothing that can be told: counts that do not match, statements that are no SELECT, broken text.
+        {"SELECT 1, 2", 3, {adEmpty, adEmpty, adEmpty}},
+        {"DELETE FROM a", 1, {adEmpty}},
+        {"SELECT ((((1 + , FROM", 1, {adEmpty}},
+        {"SELECT Unknown(x), nosuch FROM a", 2, {adEmpty, adEmpty}},
+    };
+    for (const auto& c : cases) {
+        auto got = JetResultColumnTypes(c.jet, c.columns, lookup);
+        ASSERT_EQ(got.size(), c.columns) << c.jet;
+        for (size_t k = 0; k < c.columns; ++k) EXPECT_EQ(got[k].type, c.types[k]) << c.jet << " column " << k;
+    }
+    EXPECT_EQ(JetResultColumnTypes("SELECT Max(t) FROM b", 1, lookup)[0].definedSize, 12);
+    // Deep nesting ends in an unknown type, not in a crash.
+    for (std::string deep : {std::string(5000, '(') + "1" + std::string(5000, ')'), std::string(5000, '-') + "1"})
+        EXPECT_EQ(JetResultColumnTypes("SELECT " + deep + " FROM a", 1, lookup)[0].type, adEmpty);
+    std::string negations;
+    for (int i = 0; i < 5000; ++i) negations += "NOT ";
+    EXPECT_EQ(JetResultColumnTypes("SELECT " + negations + "x FROM a", 1, lookup)[0].type, adBoolean);
+}
+
+// Computed columns have the type their expression gives, whether the result has rows or not,
+// for every cursor. The first row is beta: PointID 1, Code TREE, Northing 200.5, Fixed True.
+TEST_F(AdoFixture, ComputedColumnsAreTypedByTheirExpression) {
+    struct Case {
+        const char* expr;
+        DataTypeEnum type;
+        VARTYPE vt;                        // the value of the first row
+        DataTypeEnum emptyType = adEmpty;  // when it differs with no rows
+    } cases[] = {
+        {"Count(*)", adInteger, VT_I4},
+        {"Sum(p.[Northing])", adDouble, VT_R8},
+        {"Sum([PointID])", adInteger, VT_I4},
+        {"Avg([PointID])", adDouble, VT_R8},
+        {"Sqr([Northing])", adDouble, VT_R8},
+        {"[Northing] * 2", adDouble, VT_R8},
+        {"p.[PointID] * 1", adInteger, VT_I4},
+        {"[PointID] / 2", adDouble, VT_R8},
+        {"[PointID] Mod 2", adInteger, VT_I4},
+        {"-[Northing]", adDouble, VT_R8},
+        {"Int([Northing])", adDouble, VT_R8},
+        {"IIf([Fixed], [Northing], Null)", adDouble, VT_R8},
+        {"IIf([PointID] > 2, 1, 2.5)", adDouble, VT_R8},
+        {"Nz([Code], 'none')", adVarWChar, VT_BSTR},
+        {"[Name] & '-' & [Code]", adVarWChar, VT_BSTR},
+        {"UCase([Name])", adVarWChar, VT_BSTR},
+        {"Max([Name])", adVarWChar, VT_BSTR},
+        {"#2024-01-31# - #2024-01-01#", adDouble, VT_R8},
+        {"#2024-01-31# + [PointID]", adDate, VT_DATE},
+        {"Min([Observed])", adDate, VT_NULL},
+        {"[Northing] > 100", adBoolean, VT_BOOL},
+        {"IsNull([Code])", adBoolean, VT_BOOL},
+        {"Len([Name])", adInteger, VT_I4},
+        {"CInt([PointID] * 1.5)", adSmallInt, VT_I2},
+        {"'text'", adVarWChar, VT_BSTR},
+        {"(SELECT Count(*) FROM [Point])", adInteger, VT_I4},
+        // Not told by the text: the first row's value, text without one.
+        {"Coalesce([Northing], 0)", adDouble, VT_R8, adVarWChar},
+    };
+    for (const auto& c : cases) {
+        for (bool empty : {false, true}) {
+            std::string sql = std::string("SELECT ") + c.expr + " AS X FROM [Point] AS p" + (empty ? " WHERE 0 = 1" : "");
+            DataTypeEnum want = empty && c.emptyType != adEmpty ? c.emptyType : c.type;
+            for (CursorTypeEnum cursor : {adOpenStatic, adOpenForwardOnly}) {
+                auto rs = Open(sql, cursor, adLockReadOnly);
+                Field f = rs->GetField(0L);
+                EXPECT_EQ(f.Type(), want) << sql << " cursor " << cursor;
+                EXPECT_TRUE(f.BaseColumnName().empty()) << sql;
+                EXPECT_FALSE(f.Attributes() & adFldUpdatable) << sql;
+                if (!empty) {
+                    ASSERT_FALSE(rs->EndOfFile()) << sql;
+                    EXPECT_EQ(f.Value().vt, c.vt) << sql << " cursor " << cursor;
+                }
+            }
+        }
+    }
+}
+
+// The shapes of the stored queries of an empty project: joins, subqueries, unions, table columns
+// beside computed ones and declared parameters.
+TEST_F(AdoFixture, ComputedColumnsOfStoredQueryShapesOnAnEmptyTable) {
+    conn->Execute("DELETE * FROM [Point]");
+    struct Case {
+        const char* sql;
+        long column;
+        DataTypeEnum type;
+    } cases[] = {
+        {"SELECT p.*, Sqr(p.[Northing] * p.[Northing]) AS S, 'x' AS T FROM [Point] AS p", 10, adDouble},
+        {"SELECT p.*, Sqr(p.[Northing] * p.[Northing]) AS S, 'x' AS T FROM [Point] AS p", 11, adVarWChar},
+        {"SELECT * FROM (SELECT [Code], Count(*) AS N FROM [Point] GROUP BY [Code]) AS G ORDER BY G.N", 1, adInteger},
+        {"SELECT 'Point' AS [Table name], [PointID] FROM [Point] UNION ALL SELECT 'Other', 0 FROM [Point]", 0, adVarWChar},
+        {"SELECT P1.[PointID] - P2.[PointID] AS D FROM [Point] AS P1 INNER JOIN [Point] AS P2 "
+         "ON P1.[PointID] = P2.[PointID] + 1", 0, adInteger},
+        {"SELECT [Point].[Name], T.First FROM [Point] LEFT JOIN (SELECT Min([Observed]) AS First, [Code] "
+         "FROM [Point] GROUP BY [Code]) AS T ON T.[Code] = [Point].[Code]", 1, adDate},
+        {"SELECT [Point].[PointID], Sum([Northing] - [Height]) AS [Spread], Count([Point].[Code]) AS N FROM [Point] "
+         "GROUP BY [Point].[PointID]", 1, adDouble},
+    };
+    for (const auto& c : cases) {
+        auto rs = Open(c.sql, adOpenStatic, adLockReadOnly);
+        EXPECT_TRUE(rs->EndOfFile()) << c.sql;
+        EXPECT_EQ(rs->GetField(c.column).Type(), c.type) << c.sql;
+    }
+    adox::Catalog cat;
+    cat.PutActiveConnection(conn);
+    cat.GetProcedures().Append("Scaled", "PARAMETERS [Scale factor] Double; "
+                                         "SELECT [Name], [PointID] * [Scale factor] AS Scaled FROM [Point]");
+    auto cmd = Command::Create();
+    cmd->PutActiveConnection(conn);
+    cmd->PutCommandText("Scaled");
+    cmd->PutCommandType(adCmdStoredProc);
+    cmd->RefreshParameters();
+    auto rs = cmd->Execute();
+    EXPECT_EQ(rs->GetField("Scaled").Type(), adDouble);
+    EXPECT_EQ(rs->GetField("Scaled").DefinedSize(), 8);
+}
+
+// A forward-only, read-only set reads its rows as it moves: a row that cannot be computed fails
+// when the walk reaches it, not when the set opens.
+TEST_F(AdoFixture, ForwardOnlyReadOnlySetsReadTheirRowsAsTheyMove) {
+    const char* failsAtThirdRow = "SELECT [Name], Mid('abc', 3 - [PointID]) AS M FROM [Point] ORDER BY [PointID]";
+    for (CursorTypeEnum holding : {adOpenStatic, adOpenKeyset})
+        EXPECT_EQ(ErrorOf([&] { Open(failsAtThirdRow, holding, adLockReadOnly); }), AdoResult(adErrQueryFailed));
+    auto rs = Open(failsAtThirdRow, adOpenForwardOnly, adLockReadOnly);
+    EXPECT_EQ(rs->GetFields().Count(), 2);
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "beta");
+    rs->MoveNext();
+    EXPECT_EQ(Text(rs->GetField("M").Value()), "abc");
+    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrQueryFailed));
+    EXPECT_TRUE(rs->EndOfFile());
+
+    // Field descriptions are there at once, with or without rows, on a statement or a table.
+    for (auto [src, opt] : {std::pair<const char*, long>{"SELECT * FROM [Point] WHERE 0 = 1", adCmdText},
+                            {"SELECT * FROM [Point]", adCmdText}, {"Point", adCmdTableDirect}}) {
+        auto f = Open(src, adOpenForwardOnly, adLockReadOnly, opt);
+        ASSERT_EQ(f->GetFields().Count(), 10) << src;
+        EXPECT_EQ(f->GetField(1L).Name(), "Name");
+        EXPECT_EQ(f->GetField(1L).Type(), adVarWChar);
+        EXPECT_EQ(f->GetField(1L).DefinedSize(), 20);
+        EXPECT_EQ(f->GetField(1L).BaseTableName(), "Point");
+        EXPECT_EQ(f->GetField(3L).BaseColumnName(), "Northing");
+        EXPECT_FALSE(f->GetField(1L).Attributes() & adFldUpdatable);
+        EXPECT_EQ(f->RecordCount(), -1);
+    }
+}
+
+TEST_F(AdoFixture, ForwardOnlyMovesFindsAndRowArrays) {
+    auto rs = Open("SELECT [Name] FROM [Point] ORDER BY [PointID]", adOpenForwardOnly, adLockReadOnly);
+    EXPECT_FALSE(rs->BeginOfFile());
+    rs->Move(2);
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(Text(rs->GetField(0L).Value()), "gamma");
+    EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), AdoResult(adErrFeatureNotAvailable));
+    EXPECT_EQ(ErrorOf([&] { rs->Bookmark(); }), AdoResult(adErrFeatureNotAvailable));
+    // Back to the first row: the statement runs again.
+    rs->MoveFirst();
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(Text(rs->GetField(0L).Value()), "beta");
+    rs->Find("[Name] = 'alpha'");
+    EXPECT_EQ(Text(rs->GetField(0L).Value()), "Alpha");
+    rs->Find("[Name] = 'alpha'", 1);
+    EXPECT_EQ(Text(rs->GetField(0L).Value()), "ALPHA");
+    rs->Find("[Name] = 'alpha'", 1);
+    EXPECT_TRUE(rs->EndOfFile());
+    EXPECT_FALSE(rs->BeginOfFile());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrNoCurrentRecord));
+
+    rs->MoveFirst();
+    _variant_t two = rs->GetRows(2);
+    LONG rows = -1;
+    SafeArrayGetUBound(two.parray, 2, &rows);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Text(rs->GetField(0L).Value()), "gamma");
+    _variant_t rest = rs->GetRows();
+    SafeArrayGetUBound(rest.parray, 2, &rows);
+    EXPECT_EQ(rows, 2);
+    LONG last[2] = {0, 2};
+    _variant_t v;
+    SafeArrayGetElement(rest.parray, last, &v);
+    EXPECT_EQ(Text(v), "delta");
+    EXPECT_TRUE(rs->EndOfFile());
+    rs->Requery();
+    EXPECT_EQ(Names(rs), (std::vector<std::string>{"beta", "Alpha", "gamma", "ALPHA", "delta"}));
+
+    auto empty = Open("SELECT [Name] FROM [Point] WHERE 0 = 1", adOpenForwardOnly, adLockReadOnly);
+    EXPECT_TRUE(empty->EndOfFile());
+    EXPECT_TRUE(empty->BeginOfFile());
+    for (auto op : {&Recordset::MoveFirst, &Recordset::MoveNext})
+        EXPECT_EQ(ErrorOf([&] { ((*empty).*op)(); }), AdoResult(adErrNoCurrentRecord));
+
+    // An index on a table read forward only puts every row in its order, rows passed included.
+    auto t = Open("Point", adOpenForwardOnly, adLockReadOnly, adCmdTableDirect);
+    t->MoveNext();
+    t->PutIndex("NameIndex");
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"Alpha", "ALPHA", "beta", "delta", "gamma"}));
+    t->Seek(_variant_t("DELTA"));
+    EXPECT_EQ(Text(t->GetField("Name").Value()), "delta");
+    t->Requery();
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"Alpha", "ALPHA", "beta", "delta", "gamma"}));
+}
+
+// Whatever the connection does while a forward-only set is part-way through its rows, the set
+// gives the rows as they were when it opened, and the change is not blocked by the pending read.
+TEST_F(AdoFixture, ForwardOnlySetsKeepTheirRowsWhileTheConnectionChanges) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* check;   // a count the change must have left in the database
+        long count;
+    } cases[] = {
+        {"insert", [&] { conn->Execute("INSERT INTO [Point] ([Name]) VALUES ('omega')"); }, "SELECT Count(*) FROM [Point]", 6},
+        {"update and delete",
+         [&] {
+             conn->Execute("UPDATE [Point] SET [Name] = 'changed'");
+             conn->Execute("DELETE * FROM [Point] WHERE [PointID] > 3");
+         },
+         "SELECT Count(*) FROM [Point] WHERE [Name] = 'changed'", 3},
+        {"write through another record set",
+         [&] {
+             auto w = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+             w->PutIndex("NameIndex");
+             w->Delete();
+         },
+         "SELECT Count(*) FROM [Point]", 4},
+        {"transaction rolled back",
+         [&] {
+             conn->BeginTrans();
+             conn->Execute("DELETE * FROM [Point]");
+             conn->RollbackTrans();
+         },
+         "SELECT Count(*) FROM [Point]", 5},
+        {"table dropped", [&] { conn->Execute("DROP TABLE [Point]"); },
+         "SELECT Count(*) FROM sqlite_master WHERE name = 'Point'", 0},
+        {"catalog change",
+         [&] {
+             adox::Catalog cat;
+             cat.PutActiveConnection(conn);
+             cat.GetTables().DeleteIndex("Point", "CodeIndex");
+             cat.GetViews().Append("Names", "SELECT [Name] FROM [Point]");
+         },
+         "SELECT Count(*) FROM [_StoredQueries]", 1},
+        {"another connection deletes",
+         [&] {
+             auto other = Connection::Create();
+             other->Open(path);
+             other->Execute("DELETE * FROM [Point]");
+             other->Close();
+         },
+         "SELECT Count(*) FROM [Point]", 0},
+        {"connection closed", [&] { conn->Close(); }, nullptr, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Build("changes " + std::to_string(++n) + ".MDB");
+        auto rs = Open("SELECT [PointID], [Name] FROM [Point] ORDER BY [PointID]", adOpenForwardOnly, adLockReadOnly);
+        rs->MoveNext();
+        EXPECT_EQ(ErrorOf(c.change), S_OK) << c.what;
+        EXPECT_EQ(Names(rs), (std::vector<std::string>{"Alpha", "gamma", "ALPHA", "delta"})) << c.what;
+        if (c.check) {
+            auto other = Connection::Create();
+            other->Open(path);
+            EXPECT_EQ(other->Execute(c.check)->GetField(0L).Value().lVal, c.count) << c.what;
+        }
+    }
+
+    // A row that fails while the rows are read early fails when the walk reaches it.
+    Build("deferred failure.MDB");
+    auto rs = Open("SELECT [Name], Mid('abc', 3 - [PointID]) AS M FROM [Point] ORDER BY [PointID]", adOpenForwardOnly,
+                   adLockReadOnly);
+    rs->MoveNext();
+    EXPECT_EQ(ErrorOf([&] { conn->Execute("UPDATE [Point] SET [Code] = 'x'"); }), S_OK);
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "Alpha");
+    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrQueryFailed));
+    EXPECT_TRUE(rs->EndOfFile());
 }
