@@ -40,23 +40,6 @@ enum : std::uint32_t {
     ucAngleInDegrees = 0x1000000,
 };
 
-std::uint32_t TolvarUnitClassTable(int t)
-{
-    if (t == 73 || (t >= 110 && t <= 117) || t == 150 || (t >= 154 && t <= 156) || t == 165 || t == 166 || t == 190)
-        return ucDistance;
-    if (t == 69 || t == 160 || t == 162) return ucGridEast;
-    if (t == 70 || t == 159 || t == 161) return ucGridNorth;
-    if (t == 71 || t == 120 || t == 123 || (t >= 139 && t <= 144)) return ucHeight;
-    if (t == 72 || t == 128 || t == 129 || t == 149 || t == 163 || t == 164 || t == 167) return ucAngle;
-    if (t == 89 || (t >= 99 && t <= 103)) return ucAngleFromOtherAxis;
-    if (t == 118 || t == 121) return ucLatitude;
-    if (t == 119 || t == 122) return ucLongitude;
-    if (t == 74 || t == 87 || t == 88 || t == 157 || t == 158) return ucCoordinateLength;
-    if (t == 75 || t == 76 || t == 138) return ucHeightDifference;
-    if (t == 93 || t == 94) return ucAngleInDegrees;
-    return 0;
-}
-
 double TolvarWrapAngle(double a)
 {
     a = std::fmod(a, kTolvarTwoPi);
@@ -191,9 +174,10 @@ tBindingKind BindingKindOf(tSurveyFieldTypes type)
 
 std::uint32_t UnitClassOf(tSurveyFieldTypes type)
 {
-    const std::uint32_t unitBits = 0x10400FFu;
-    std::uint32_t own = TypeFlags(type).attributes & unitBits;
-    return own ? own : TolvarUnitClassTable(static_cast<int>(type));
+    constexpr std::uint32_t unitBits = ucDistance | ucGridEast | ucGridNorth | ucHeight | ucAngle |
+                                       ucAngleFromOtherAxis | ucLatitude | ucLongitude | ucCoordinateLength |
+                                       ucHeightDifference | ucAngleInDegrees;
+    return TypeFlags(type).attributes & unitBits;
 }
 
 // ---- tADO ----------------------------------------------------------------------------------------

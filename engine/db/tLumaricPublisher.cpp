@@ -3,10 +3,26 @@
 
 #include "engine/records/tSurveyPacket.h"
 
+#include <utility>
+
 namespace {
 tCRUDRowSource* gCRUDRowSource = nullptr;
 constexpr int kPublisherLevels = 32;
+
+class PublisherRowBytes : public tCRUDRowCopy {
+public:
+    PublisherRowBytes(const void* row, std::size_t size)
+        : bytes_(static_cast<const unsigned char*>(row), static_cast<const unsigned char*>(row) + size) {}
+    void* Row() override { return bytes_.data(); }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
 }   // namespace
+
+std::unique_ptr<tCRUDRowCopy> tCRUDRowCopy::Bytes(const void* row, std::size_t size) {
+    return std::make_unique<PublisherRowBytes>(row, size);
+}
 
 tCRUDRowSource* tCRUDRowSource::Current() { return gCRUDRowSource; }
 void tCRUDRowSource::SetCurrent(tCRUDRowSource* source) { gCRUDRowSource = source; }
@@ -23,7 +39,6 @@ tCRUDEvent::~tCRUDEvent() {
 void tCRUDEvent::SetRow(void* r) {
     ClearRow();
     row = r;
-    ownsRow = 0;
 }
 
 void tCRUDEvent::SetPacket(tSurveyPacket* p) {
@@ -32,9 +47,8 @@ void tCRUDEvent::SetPacket(tSurveyPacket* p) {
 }
 
 void tCRUDEvent::ClearRow() {
-    if (ownsRow) delete[] static_cast<unsigned char*>(row);
+    rowCopy.reset();
     row = nullptr;
-    ownsRow = 0;
 }
 
 void* tCRUDEvent::Row() {
@@ -44,10 +58,10 @@ void* tCRUDEvent::Row() {
     if (static_cast<long>(type) == 70) return nullptr;
     tCRUDRowSource* source = tCRUDRowSource::Current();
     if (!source) return nullptr;
-    unsigned char* bytes = source->ReadRow(handle, type);
-    if (!bytes) return nullptr;
-    row = bytes;
-    ownsRow = 1;
+    std::unique_ptr<tCRUDRowCopy> copy = source->ReadRow(handle, type);
+    if (!copy) return nullptr;
+    row = copy->Row();
+    rowCopy = std::move(copy);
     return row;
 }
 

@@ -8,7 +8,9 @@
 // bit of its own, up to 32 levels).
 #include "engine/records/tRecordHandle.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class tSurveyPacket;
@@ -23,12 +25,34 @@ enum tCRUDEvents : std::int32_t {
     eAfterDelete = 6,
 };
 
-// Reads the row of a record for a change event; installed by the project server. Answers a
-// row allocated with new[] (the event frees it) or null.
+// A row read for a change event together with everything it refers to (the buffers of its
+// binary columns). The event that asked for it owns it and frees it with itself.
+class tCRUDRowCopy {
+public:
+    virtual ~tCRUDRowCopy() = default;
+    virtual void* Row() = 0;
+
+    // A copy of a row without binary columns: its bytes.
+    static std::unique_ptr<tCRUDRowCopy> Bytes(const void* row, std::size_t size);
+};
+
+// A copy of a row structure made by its own copy constructor (binary column buffers included).
+template <class RowT>
+class tCRUDRowCopyOf : public tCRUDRowCopy {
+public:
+    explicit tCRUDRowCopyOf(const RowT& row) : row_(row) {}
+    void* Row() override { return &row_; }
+
+private:
+    RowT row_;
+};
+
+// Reads the row of a record for a change event; installed by the project server. Answers the
+// copy of the row, or null when the record cannot be read.
 class tCRUDRowSource {
 public:
     virtual ~tCRUDRowSource() = default;
-    virtual unsigned char* ReadRow(const tRecordHandle& handle, tTableType type) = 0;
+    virtual std::unique_ptr<tCRUDRowCopy> ReadRow(const tRecordHandle& handle, tTableType type) = 0;
     static tCRUDRowSource* Current();
     static void SetCurrent(tCRUDRowSource* source);
 };
@@ -51,14 +75,15 @@ public:
     void SetPacket(tSurveyPacket* p);
     void ClearRow();
     // The row: none for kinds 0 and 1 and for table type 70; otherwise the row carried, or the row
-    // read once through the installed row source and kept.
+    // read once through the installed row source and kept, with its binary columns, for the life
+    // of the event.
     void* Row();
 
     tCRUDEvents kind;
     tRecordHandle handle;
     tSurveyPacket* packet = nullptr;
     void* row = nullptr;
-    std::int32_t ownsRow = 0;
+    std::unique_ptr<tCRUDRowCopy> rowCopy;   // the row read through the row source
 };
 
 struct tSystemEvent {

@@ -11,6 +11,11 @@ tRSBase::tRSBase(tApplicationQuery query) : tViewRS(static_cast<int>(tTableQuery
 
 tRSBase::~tRSBase() = default;
 
+std::unique_ptr<tCRUDRowCopy> tRSBase::CopyRow() const
+{
+    return tCRUDRowCopy::Bytes(row_, RowSize());
+}
+
 void tRSBase::PublishCRUDEvent(tCRUDEvents kind)
 {
     if (eventsSuppressed_) return;

@@ -7,12 +7,17 @@
 #include "engine/db/RS.h"
 #include "engine/db/tTableQuery.h"
 
+#include <memory>
+
 class tRSBase : public tViewRS {
 public:
     ~tRSBase() override;
     // The size in bytes of the row structure.
     virtual unsigned RowSize() const = 0;
     void* Row() const { return row_; }
+    // A copy of the current row that owns everything the row refers to; change events read on
+    // demand keep it for their life. The base copies RowSize bytes.
+    virtual std::unique_ptr<tCRUDRowCopy> CopyRow() const;
 
 protected:
     explicit tRSBase(tTableType type);
@@ -76,6 +81,7 @@ public:
     tTableRSTemplate() : tTableRS(Type) { row_ = &rowData_; }
     ~tTableRSTemplate() override = default;
     unsigned RowSize() const override { return static_cast<unsigned>(sizeof(RowT)); }
+    std::unique_ptr<tCRUDRowCopy> CopyRow() const override { return std::make_unique<tCRUDRowCopyOf<RowT>>(rowData_); }
     RowT& RowData() { return rowData_; }
 
 protected:

@@ -6,24 +6,6 @@
 #include "engine/db/tRSBase.h"
 #include "engine/schema/tTableRows.h"
 
-// One row of an annotation table (Arc, Line and Point Annotation share it). The record
-// identifier comes after the other columns.
-struct tAnnotationTbl {
-    std::int32_t ParentID;
-    char TextExpression[256];
-    unsigned char LocationType;
-    double Easting;
-    double Northing;
-    double Orientation;
-    unsigned char fAnnotationFlag;
-    std::int32_t LayerID;
-    std::int32_t TextStyleID;
-    double Easting2;
-    double Northing2;
-    double Orientation2;
-    std::int32_t AnnotationID;
-};
-
 class tAnnotTemplateRS : public tTableRSTemplate<tAnnotTemplateTbl, static_cast<tTableType>(2)> {
 public:
     tAnnotTemplateRS() = default;

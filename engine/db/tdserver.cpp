@@ -13,6 +13,7 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/ReadDDFFile.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tCSIBManager.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
@@ -343,6 +344,8 @@ void KodrinServer::Close()
     delete schema_;
     schema_ = nullptr;
     projectDirectory_ = tString();
+    // The database units belong to the project just closed; the next project reads its own.
+    tDBSettings::Delete();
 }
 
 int KodrinServer::DoCompactDatabase(const tString& source, const tString& destination)

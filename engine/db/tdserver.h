@@ -96,7 +96,8 @@ public:
     // Opens the project folder: 1 when open, 0 when the open was abandoned. Any open project must
     // be closed first.
     int Open(const tString& folder);
-    // Saves and releases the open project (writing the schema cache); nothing when none is open.
+    // Saves and releases the open project (writing the schema cache) and forgets the database
+    // units read from it; nothing when none is open.
     void Close();
     // Compacts the database at the source into a new file at the destination; 1 on success, 0
     // after a message box. Neither file is renamed or deleted.

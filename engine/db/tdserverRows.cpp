@@ -3,19 +3,16 @@
 
 #include "engine/db/tTableRS.h"
 
-#include <cstring>
 #include <memory>
 
 class KodrinServer::RowSource : public tCRUDRowSource {
 public:
     explicit RowSource(KodrinServer* server) : server_(server) {}
 
-    // A copy of the row as the table's record set holds it. Tables with binary columns keep
-    // them in buffers that the copy could not own, so their rows are not answered.
-    unsigned char* ReadRow(const tRecordHandle& handle, tTableType type) override
+    // A copy of the row as the table's record set holds it, binary columns included.
+    std::unique_ptr<tCRUDRowCopy> ReadRow(const tRecordHandle& handle, tTableType type) override
     {
-        if (!server_->SchemaExists() || type == ttCSIB || type == ttNetworkAdjustmentControls ||
-            type == ttNetworkAdjustmentParams || type == ttProcessingControls)
+        if (!server_->SchemaExists())
             return nullptr;
         std::unique_ptr<tTableRS> rs(CreateTableRS(type));
         if (!rs)
@@ -25,14 +22,12 @@ public:
         server_->secondaryDisabled_ = 1;
         rs->SuppressCRUDEvents(1);
         rs->OpenTable(ado::adLockReadOnly);
-        unsigned char* row = nullptr;
-        if (rs->SeekByHandle(handle.recordID)) {
-            row = new unsigned char[rs->RowSize()];
-            std::memcpy(row, rs->Row(), rs->RowSize());
-        }
+        std::unique_ptr<tCRUDRowCopy> copy;
+        if (rs->SeekByHandle(handle.recordID))
+            copy = rs->CopyRow();
         rs->Close();
         server_->secondaryDisabled_ = disabled;
-        return row;
+        return copy;
     }
 
 private:

@@ -137,6 +137,25 @@ struct tArcTbl {
     std::int32_t LineStyleID;
 };
 
+// "Arc Annotation", "Line Annotation" and "Point Annotation": one structure for the three tables.
+// The annotated record (a point, line or arc) comes first; the record identifier comes after the
+// other columns.
+struct tAnnotationTbl {
+    std::int32_t ParentID;
+    char TextExpression[256];
+    unsigned char LocationType;
+    double Easting;
+    double Northing;
+    double Orientation;
+    unsigned char fAnnotationFlag;
+    std::int32_t LayerID;
+    std::int32_t TextStyleID;
+    double Easting2;
+    double Northing2;
+    double Orientation2;
+    std::int32_t AnnotationID;
+};
+
 // "Azimuth"
 struct tAzimuthTbl {
     std::int32_t AzimuthID;

@@ -2,6 +2,7 @@
 #include "engine/settings/CRegistry.h"
 
 #include <mutex>
+#include <string>
 
 namespace {
 

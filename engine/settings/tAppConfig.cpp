@@ -2,6 +2,7 @@
 #include "engine/settings/tAppConfig.h"
 
 #include "engine/base/tSubSystem.h"
+#include "engine/db/tdserver.h"
 #include "engine/settings/CRegistry.h"
 
 #include <memory>
@@ -16,9 +17,20 @@ std::unique_ptr<CRegistry>& AppRegistry()
 
 }  // namespace
 
-void tAppConfig::Initialise() { AppRegistry() = std::make_unique<CRegistry>("Corvane Fenwold", "1.6", HKEY_CURRENT_USER); }
+void tAppConfig::Initialise()
+{
+    AppRegistry() = std::make_unique<CRegistry>("Corvane Fenwold", "1.6", HKEY_CURRENT_USER);
+    // The server's per-process members exist from start-up on, not only from the first open.
+    if (KodrinServer* server = KodrinServer::Server())
+        server->PrepareProcess();
+}
 
-void tAppConfig::Shutdown() { AppRegistry().reset(); }
+void tAppConfig::Shutdown()
+{
+    AppRegistry().reset();
+    if (KodrinServer* server = KodrinServer::Server())
+        server->Shutdown();
+}
 
 CRegistry* tAppConfig::Registry() { return AppRegistry().get(); }
 
@@ -32,6 +44,8 @@ int tAppConfig::Get(const tString& section, const tString& name, tString& result
 
 bool tAppConfig::CanShutdown()
 {
+    if (KodrinServer* server = KodrinServer::Server())
+        return server->CanExit();
     const tSubSystemArray& store = tSubSystem::Store();
     for (int k = 0; k < store.GetSize(); ++k)
         if (!store[k]->CanShutdown()) return false;

@@ -6,11 +6,13 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tCSIBManager.h"
 #include "engine/db/tLumaricCSIB.h"
+#include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
+#include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/win/Messages.h"
 
@@ -158,6 +160,7 @@ TEST_F(ChangeWatchTest, RecomputeNeededIsUndoableAndShowsItsIndicator)
     tUndoManager* undo = server_->TheUndoManager();
     server_->RecomputeNeeded(0);
     target_.indicators.clear();
+    target_.tips.clear();
     undo->BeginAction(catEdit);
     auto row = NullRow<tNECoordinateTbl>();
     Publish(eAfterAppend, ttNECoordinate, &row);
@@ -166,6 +169,7 @@ TEST_F(ChangeWatchTest, RecomputeNeededIsUndoableAndShowsItsIndicator)
     undo->EndAction();
     EXPECT_EQ(server_->RecomputeNeeded(), 1);
     EXPECT_EQ(target_.indicators, std::vector<long>{2});
+    EXPECT_EQ(target_.tips, std::vector<std::string>{"Recompute needed"});
 
     // A further watched change records nothing more while the flag is up.
     undo->BeginAction(catEdit);
@@ -193,7 +197,7 @@ TEST_F(ChangeWatchTest, SelectionChangesPublishAndShowTheirStatus)
     tSelectionSet empty;
     master_->TheSelectionSet(empty, 0);
     EXPECT_EQ(g_selectionEvents, (std::vector<int>{8, 9}));
-    EXPECT_EQ(target_.messages.back(), "Nothing selected");
+    EXPECT_EQ(target_.messages.back(), "No records selected");
     EXPECT_EQ(server_->ChangeFlags() & 1, 1);
 
     // Handles of records that do not exist are kept only when asked to.
@@ -377,13 +381,79 @@ TEST_F(ChangeWatchTest, EventsWithoutARowReadItFromTheDatabaseOnce)
     const Case none[] = {
         {"record set closed", eRecordSetClosed, ttNECoordinate, id},
         {"no such record", eAfterEdit, ttNECoordinate, id + 100},
-        {"table with binary columns", eAfterEdit, ttCSIB, csibID_},
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
         tCRUDEvent e(c.kind, View(c.type), c.record);
         EXPECT_EQ(e.Row(), nullptr);
     }
+}
+
+TEST_F(ChangeWatchTest, RowsWithBinaryColumnsAreReadWithTheirBytes)
+{
+    // A coordinate system row of the test's own, changed through a packet record set, whose
+    // events carry no row: subscribers read the row on demand.
+    long id = 0;
+    {
+        tCSIBRS blocks;
+        blocks.OpenTable(ado::adLockOptimistic);
+        blocks.AddNew(1);
+        blocks.RowData().CSIB.Append("\x03\x00\x00\x00\x41\x42\x43", 7);
+        id = blocks.UpdateAndMoveLast();
+        blocks.Close();
+    }
+    ASSERT_GT(id, 0);
+    const std::string where = " FROM CSIB WHERE CSIBID = " + std::to_string(id) + ";";
+
+    struct Seen {
+        std::vector<std::string> rows;
+        static void On(void* self, tCRUDEvent* event)
+        {
+            if (event->Handle().TableType() != ttCSIB || event->Kind() == eRecordSetClosed)
+                return;
+            std::string text = std::to_string(event->Kind()) + ":";
+            const auto* row = static_cast<const tCSIBTbl*>(event->Row());
+            if (!row) {
+                text += "none";
+            } else {
+                char hex[3];
+                for (std::uint32_t i = 0; i < row->CSIB.Length(); ++i) {
+                    std::snprintf(hex, sizeof hex, "%02X", row->CSIB.Data()[i]);
+                    text += hex;
+                }
+            }
+            static_cast<Seen*>(self)->rows.push_back(text);
+        }
+    } seen;
+    // Two subscribers: the second gets the row the first one had read, still whole.
+    server_->CRUDPublisher().Subscribe(&seen, &Seen::On);
+    server_->CRUDPublisher().Subscribe(&seen, &Seen::On);
+
+    tPacketRS rs(View(ttCSIB));
+    rs.OpenTable(ado::adLockOptimistic);
+    ASSERT_EQ(rs.SeekByHandle(id), 1);
+    rs.Edit();
+    tByteBuffer block;
+    block.Append("\x02\x00\x00\x00\xAB\xCD", 6);
+    tByteBuffer* blockField = &block;
+    rs.RowPacket()->SetField(1, tPacketBase::ftByteBuffer, &blockField);
+    ASSERT_EQ(rs.Update(), S_OK);
+    EXPECT_EQ(Query("SELECT hex(CSIB)" + where), "02000000ABCD");
+    ASSERT_EQ(rs.Delete(), S_OK);
+    rs.Close();
+    server_->CRUDPublisher().Unsubscribe(&seen, &Seen::On);
+    server_->CRUDPublisher().Unsubscribe(&seen, &Seen::On);
+
+    // Before the edit the old bytes, after it the new; before the delete the bytes going away,
+    // after it no row.
+    const std::vector<std::string> once = {"2:03000000414243", "3:02000000ABCD", "5:02000000ABCD", "6:none"};
+    std::vector<std::string> twice;
+    for (const std::string& row : once) {
+        twice.push_back(row);
+        twice.push_back(row);
+    }
+    EXPECT_EQ(seen.rows, twice);
+    EXPECT_EQ(Query("SELECT COUNT(*)" + where), "0");
 }
 
 }  // namespace

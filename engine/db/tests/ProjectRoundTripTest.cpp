@@ -124,8 +124,8 @@ TEST_F(ProjectRoundTripTest, RowsSurviveCloseAndReopenFromTheSchemaCache)
 
     target_.messages.clear();
     ASSERT_EQ(OpenProject(), 1);
-    EXPECT_TRUE(target_.Shown("Reading the schema cache"));
-    EXPECT_FALSE(target_.Shown("Loading the project schema"));
+    EXPECT_TRUE(target_.Shown("Reading the project schema..."));
+    EXPECT_FALSE(target_.Shown("Loading the project schema..."));
 
     tZorPointRS points;
     points.OpenTable(ado::adLockReadOnly);

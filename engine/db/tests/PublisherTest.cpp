@@ -112,9 +112,10 @@ TEST(PublisherTest, TablePublisherAndEvents) {
     // A row read through the row source is read once and kept.
     struct Source : tCRUDRowSource {
         int reads = 0;
-        unsigned char* ReadRow(const tRecordHandle&, tTableType) override {
+        std::unique_ptr<tCRUDRowCopy> ReadRow(const tRecordHandle&, tTableType) override {
             ++reads;
-            return new unsigned char[8]{1, 2, 3, 4, 5, 6, 7, 8};
+            const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            return tCRUDRowCopy::Bytes(bytes, sizeof bytes);
         }
     } source;
     tCRUDRowSource::SetCurrent(&source);

@@ -8,6 +8,7 @@
 #include "engine/db/tdserver.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
+#include "engine/units/UnitTypes.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,6 +109,45 @@ protected:
                                 "INSERT INTO [Database Setting] (Name, Value) VALUES ('Angle units', '0');");
     }
 };
+
+TEST_F(StoredUnits, EachUnitClassConvertsWithItsOwnDatabaseUnit)
+{
+    tADO& ado = *master_->ADO();
+    tDBSettings* db = tDBSettings::Instance();
+    ASSERT_EQ(db->heightUnits, luInternationalFeet);
+    db->distanceUnits = luKilometers;
+    db->coordinateUnits = luInches;
+    const double pi = 3.141592653589793;
+    struct Case {
+        int type;
+        double si;
+        double stored;
+    };
+    const Case cases[] = {
+        {sftDistance, 1500.0, 1.5},                 // distance unit
+        {sftEasting, 0.254, 10.0},                  // coordinate unit
+        {sftNorthing, -0.0254, -1.0},
+        {sftDeltaCoordinate, 0.0508, 2.0},
+        {sftElevation, 0.3048, 1.0},                // height unit
+        {sftDeltaElevation, -0.9144, -3.0},         // an elevation difference counts as a height
+        {sftAngle, pi / 2, 90.0},                   // angle unit
+        {89, 0.0, 90.0},                            // orientation: counted from the other axis
+        {118, pi / 4, 45.0},                        // latitude, kept in degrees
+        {93, pi, 180.0},                            // an angle kept in degrees
+        {sftLong, 12.5, 12.5},                      // no unit class: unchanged
+    };
+    for (const Case& c : cases) {
+        const auto type = static_cast<tSurveyFieldTypes>(c.type);
+        double value = c.si;
+        ado.SIToDB(type, value);
+        EXPECT_NEAR(value, c.stored, 1e-9) << "type " << c.type;
+        ado.DBToSI(type, value);
+        EXPECT_NEAR(value, c.si, 1e-9) << "type " << c.type;
+        double null = kNullDouble;
+        ado.SIToDB(type, null);
+        EXPECT_EQ(null, kNullDouble) << "type " << c.type;
+    }
+}
 
 TEST_F(StoredUnits, RealsAreSIInMemoryAndInTheDatabaseUnitsOnDisk)
 {

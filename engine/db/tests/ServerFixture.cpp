@@ -7,14 +7,12 @@ namespace server_test {
 
 void ServerTest::SetUp()
 {
-    texts_.Set(14, "Importing the data dictionary");
-    texts_.Set(1116, "Reading the schema cache");
-    texts_.Set(1117, "Loading the project schema");
-    texts_.Set(1128, "Nothing selected");
-    texts_.Set(1129, "%1 records selected");
-    texts_.Set(50495, "The project's schema %1 is not the current schema %2.");
-    texts_.Set(61230, "Recompute needed");
-    tResourceModules::SetResourceHandle(&texts_);
+    // The texts the server shows come from the desktop application's string table.
+    tResourceModules::SetFolder(SUITE_SOURCE_DIR "/resources");
+    std::string error;
+    const tStringTable* texts = tResourceModules::LoadLibrary("brannock/BrannockRes", &error);
+    ASSERT_NE(texts, nullptr) << error;
+    tResourceModules::SetResourceHandle(texts);
     Kodrin::Owner(&target_);
     AfxSetPrompter(&prompter_);
     DatabaseErrorLog::Instance().SetEcho(false);

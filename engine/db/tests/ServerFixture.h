@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the project server tests: a project folder made from the template, the master
-// client, a notification target and a prompter that record what the engine shows, and the texts
-// the server shows by number.
+// client, a notification target and a prompter that record what the engine shows, and the
+// application's string table for the texts the server shows by number.
 #include "ProjectFolder.h"
 #include "engine/base/ResourceStrings.h"
 #include "engine/db/Kodrin.h"
@@ -25,7 +25,11 @@ public:
     void ResetStatusBarMessage() override { messages.push_back("<reset>"); }
     void ViewStatusChanged() override {}
     void ClearStatusIndicator(long indicator) override { indicators.push_back(-indicator); }
-    void ShowStatusIndicator(long indicator, long, tString, long) override { indicators.push_back(indicator); }
+    void ShowStatusIndicator(long indicator, long, tString tip, long) override
+    {
+        indicators.push_back(indicator);
+        tips.push_back(tip.str());
+    }
     void ProgressBarStart(tString) override {}
     void ProgressBarPercentComplete(long) override {}
     void ProgressBarStop() override {}
@@ -42,6 +46,7 @@ public:
 
     std::vector<std::string> messages;
     std::vector<long> indicators;
+    std::vector<std::string> tips;
 };
 
 class ServerTest : public ::testing::Test {
@@ -58,7 +63,6 @@ protected:
 
     suite_testing::TempDir dir_;
     long csibID_ = 0;
-    tStringTable texts_;
     RecordingTarget target_;
     CScriptedPrompter prompter_;
     std::unique_ptr<KodrinMasterClient> master_;

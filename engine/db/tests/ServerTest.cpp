@@ -3,10 +3,14 @@
 #include "ServerFixture.h"
 
 #include "engine/base/tStream.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tdserver.h"
 #include "engine/schema/tSchema.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/win/Profile.h"
 
 #include <cstdio>
@@ -34,8 +38,8 @@ TEST_F(ServerTest, OpenWithoutCacheLoadsFromDatabaseAndCloseWritesTheCache)
     ASSERT_EQ(OpenProject(), 1);
     KodrinServer* server = KodrinServer::Server();
     EXPECT_TRUE(server->SchemaExists());
-    EXPECT_TRUE(target_.Shown("Loading the project schema"));
-    EXPECT_FALSE(target_.Shown("Reading the schema cache"));
+    EXPECT_TRUE(target_.Shown("Loading the project schema..."));
+    EXPECT_FALSE(target_.Shown("Reading the project schema..."));
     EXPECT_EQ(server->ProjectDirectory(), tString(dir_.path()));
     EXPECT_EQ(server->AntennaGroup(), tString("Survey"));
     EXPECT_NE(server->TheCSIBManager(), nullptr);
@@ -53,8 +57,8 @@ TEST_F(ServerTest, OpenWithoutCacheLoadsFromDatabaseAndCloseWritesTheCache)
 
     target_.messages.clear();
     ASSERT_EQ(OpenProject(), 1);
-    EXPECT_TRUE(target_.Shown("Reading the schema cache"));
-    EXPECT_FALSE(target_.Shown("Loading the project schema"));
+    EXPECT_TRUE(target_.Shown("Reading the project schema..."));
+    EXPECT_FALSE(target_.Shown("Loading the project schema..."));
     EXPECT_GT(server->TheSchema()->ViewCount(), 60);
 }
 
@@ -79,7 +83,7 @@ TEST_F(ServerTest, DamagedCacheIsPassedOverAndTheSchemaLoadedFromTheDatabase)
         dir_.write("qvx_v160.DBS", c.bytes);
         target_.messages.clear();
         ASSERT_EQ(OpenProject(), 1);
-        EXPECT_TRUE(target_.Shown("Loading the project schema"));
+        EXPECT_TRUE(target_.Shown("Loading the project schema..."));
         EXPECT_GT(KodrinServer::Server()->TheSchema()->ViewCount(), 60);
         master_->Close();
         // The close wrote a whole cache again.
@@ -102,8 +106,8 @@ TEST_F(ServerTest, CacheOfAnotherSchemaVersionFailsTheOpenNamingThatVersion)
     KodrinServer::Server()->CRUDPublisher().Subscribe(nullptr, &RecordClosing);
     EXPECT_EQ(OpenProject(), 0);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0], "The project's schema Schema V0.50 (3) is not the current schema " +
-                                tSchema::CurrentVersion().str() + ".");
+    EXPECT_EQ(Prompts()[0], "The project database has schema version Schema V0.50 (3), but this program needs version " +
+                                tSchema::CurrentVersion().str() + ". The project cannot be opened.");
     KodrinServer* server = KodrinServer::Server();
     EXPECT_FALSE(server->SchemaExists());
     EXPECT_EQ(server->Database(), nullptr);
@@ -191,6 +195,22 @@ TEST_F(ServerTest, CloseWritesTheProjectSettingsAndTheCoordinateSystemIdentifier
     ASSERT_EQ(OpenProject(), 1);
     EXPECT_EQ(KodrinServer::Server()->TableQuery()->AutoPointName(), tString("STN100"));
     EXPECT_EQ(KodrinServer::Server()->TableQuery()->DefaultQuality(), 7);
+}
+
+TEST_F(ServerTest, EachProjectConvertsWithItsOwnDatabaseUnits)
+{
+    suite_testing::TempDir other;
+    MakeProjectFolder(other.path());
+    SqliteQuery(DatabasePath(), "INSERT INTO [Database Setting] (Name, Value) VALUES ('Dist units', '1');");
+    SqliteQuery(other.file("qvx_v160.MDB"),
+                "INSERT INTO [Database Setting] (Name, Value) VALUES ('Dist units', '2');");
+
+    ASSERT_EQ(OpenProject(), 1);
+    EXPECT_EQ(tDBSettings::Instance()->distanceUnits, 1);
+    master_->Close();
+    ASSERT_EQ(master_->Open(other.path().c_str()), 1);
+    EXPECT_EQ(tDBSettings::Instance()->distanceUnits, 2);
+    master_->Close();
 }
 
 TEST_F(ServerTest, ChangeFlagsAreOnlyEverOred)
@@ -288,11 +308,52 @@ TEST_F(ServerTest, CataloguesAreLoadedOnceAtOpenAndUnloadedAtShutdown)
     libraries = saved;
 }
 
+TEST_F(ServerTest, ApplicationStartPreparesTheServerAndApplicationExitShutsItDown)
+{
+    tDisplaySettings* savedDisplay = tDisplaySettings::Global(nullptr);
+    tCatalogueLibraries& libraries = tCatalogueLibraries::Current();
+    const tCatalogueLibraries saved = libraries;
+    g_catalogueCalls.clear();
+    g_antennaLoaded = 1;
+    libraries.antennaCatalogueLoaded = [] { return g_antennaLoaded; };
+    libraries.unloadAntennaCatalogue = [] {
+        g_catalogueCalls.push_back("unload antennas");
+        g_antennaLoaded = 0;
+    };
+    libraries.unloadReceiverCatalogue = [] { g_catalogueCalls.push_back("unload receivers"); };
+
+    KodrinServer* server = KodrinServer::Server();
+    ASSERT_EQ(server->ProjectConfig(), nullptr);
+    tAppConfig::Initialise();
+    // Before any project is open: the type settings (with the display settings they install),
+    // the project configuration and an empty current selection set.
+    EXPECT_NE(tAppConfig::Registry(), nullptr);
+    EXPECT_NE(server->ProjectConfig(), nullptr);
+    ASSERT_NE(server->TheSelectionSet(), nullptr);
+    EXPECT_EQ(server->TheSelectionSet()->GetSize(), 0);
+    EXPECT_NE(tDisplaySettings::Global(), nullptr);
+
+    // An open after start-up keeps the one project configuration object.
+    tProjCfg* config = server->ProjectConfig();
+    ASSERT_EQ(OpenProject(), 1);
+    EXPECT_EQ(server->ProjectConfig(), config);
+    master_->Close();
+
+    tAppConfig::Shutdown();
+    EXPECT_EQ(tAppConfig::Registry(), nullptr);
+    EXPECT_EQ(g_catalogueCalls, (std::vector<std::string>{"unload antennas", "unload receivers"}));
+    // The type settings are gone, and with them the display settings they installed.
+    EXPECT_EQ(tDisplaySettings::Global(), nullptr);
+
+    libraries = saved;
+    tDisplaySettings::Global(savedDisplay);
+}
+
 TEST_F(ServerTest, DataDictionaryThatCannotBeReadIsNotImported)
 {
     ASSERT_EQ(OpenProject(), 1);
     EXPECT_EQ(master_->ImportDataDictionary(dir_.file("missing.ddf").c_str(), nullptr), 0);
-    EXPECT_TRUE(target_.Shown("Importing the data dictionary"));
+    EXPECT_TRUE(target_.Shown("Importing the data dictionary..."));
     EXPECT_EQ(target_.messages.back(), "<reset>");
     EXPECT_FALSE(KodrinServer::Server()->SchemaCacheStale());
 }
