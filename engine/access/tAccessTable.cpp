@@ -1,0 +1,612 @@
+#include "engine/access/tAccessTable.h"
+
+#include "engine/access/tAccessContext.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/schema/tTableColumns.h"
+#include "engine/schema/tTableRows.h"
+#include "platform/ado/Ado.h"
+
+#include <cstddef>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr double kAccessNullReal = 1e308;
+unsigned long gAccessGenerations[128];
+
+template <class Row>
+struct LayoutBuilder {
+    tRowLayout layout{ttNone, sizeof(Row), {}};
+    explicit LayoutBuilder(tTableType t) { layout.type = t; }
+    LayoutBuilder& L(std::size_t o) { return add(o, tRowColumnKind::Long); }
+    LayoutBuilder& D(std::size_t o) { return add(o, tRowColumnKind::Double); }
+    LayoutBuilder& B(std::size_t o) { return add(o, tRowColumnKind::Byte); }
+    LayoutBuilder& T(std::size_t o) { return add(o, tRowColumnKind::Text); }
+    LayoutBuilder& S(std::size_t o) { return add(o, tRowColumnKind::Short); }
+    LayoutBuilder& add(std::size_t o, tRowColumnKind k)
+    {
+        layout.columns.push_back({static_cast<unsigned>(o), k});
+        return *this;
+    }
+};
+
+#define ACCESS_AT(S, m) offsetof(S, m)
+
+std::map<int, tRowLayout> BuildAccessLayouts()
+{
+    std::map<int, tRowLayout> m;
+    {
+        using S = tZorPointTbl;
+        LayoutBuilder<S> b(ttPoint);
+        b.L(ACCESS_AT(S, PointID)).T(ACCESS_AT(S, Name)).T(ACCESS_AT(S, Description)).T(ACCESS_AT(S, FeatureCode))
+            .D(ACCESS_AT(S, Latitude)).D(ACCESS_AT(S, Longitude)).D(ACCESS_AT(S, Northing)).D(ACCESS_AT(S, Easting))
+            .D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
+            .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, PointStyleID))
+            .L(ACCESS_AT(S, LayerID)).L(ACCESS_AT(S, SourceReferenceID)).L(ACCESS_AT(S, GeoidDerived))
+            .L(ACCESS_AT(S, NetworkFlowOut)).L(ACCESS_AT(S, FlowOut2)).L(ACCESS_AT(S, FlowOut3))
+            .B(ACCESS_AT(S, fHorizontalFixed)).L(ACCESS_AT(S, VerticalFixed)).L(ACCESS_AT(S, PointClass));
+        m.emplace(ttPoint, b.layout);
+    }
+    {
+        using S = tNECoordinateTbl;
+        LayoutBuilder<S> b(ttNECoordinate);
+        b.L(ACCESS_AT(S, NECoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Northing)).D(ACCESS_AT(S, Easting))
+            .D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
+            .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, HorizSourceRefID))
+            .L(ACCESS_AT(S, ElevationSourceRefID)).L(ACCESS_AT(S, EllipsoidHeightSourceRefID))
+            .L(ACCESS_AT(S, CSIBReference)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, CoordinateUsage));
+        m.emplace(ttNECoordinate, b.layout);
+    }
+    {
+        using S = tLLCoordinateTbl;
+        LayoutBuilder<S> b(ttLLCoordinate);
+        b.L(ACCESS_AT(S, LLCoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Latitude)).D(ACCESS_AT(S, Longitude))
+            .D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
+            .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, HorizSourceRefID))
+            .L(ACCESS_AT(S, ElevationSourceRefID)).L(ACCESS_AT(S, EllipsoidHeightSourceRefID))
+            .L(ACCESS_AT(S, CSIBReference)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, CoordinateUsage));
+        m.emplace(ttLLCoordinate, b.layout);
+    }
+    {
+        using S = tLevelRunTbl;
+        LayoutBuilder<S> b(ttLevelRun);
+        b.L(ACCESS_AT(S, LevelRunID)).L(ACCESS_AT(S, FromPointID)).L(ACCESS_AT(S, ToPointID))
+            .D(ACCESS_AT(S, DeltaElevation)).D(ACCESS_AT(S, DeltaHeightStdError)).L(ACCESS_AT(S, NumberOfTurns))
+            .D(ACCESS_AT(S, Distance)).D(ACCESS_AT(S, BacksightDistance)).D(ACCESS_AT(S, ForesightDistance))
+            .L(ACCESS_AT(S, SourceReferenceID)).L(ACCESS_AT(S, VarianceComponentGroupID))
+            .L(ACCESS_AT(S, TransformationParameterGroupID)).L(ACCESS_AT(S, ObservationStatus))
+            .L(ACCESS_AT(S, ObservationUsage)).B(ACCESS_AT(S, fAdjustmentEnabled)).B(ACCESS_AT(S, fUserReversed));
+        m.emplace(ttLevelRun, b.layout);
+    }
+    {
+        using S = tReducedObservationTbl;
+        LayoutBuilder<S> b(ttReducedObservation);
+        b.L(ACCESS_AT(S, ReducedObservationID)).L(ACCESS_AT(S, FromPointID)).L(ACCESS_AT(S, ToPointID))
+            .L(ACCESS_AT(S, SourceReferenceID)).D(ACCESS_AT(S, Azimuth)).D(ACCESS_AT(S, ReducedDistance1))
+            .D(ACCESS_AT(S, ReducedDistance2)).L(ACCESS_AT(S, Quality)).L(ACCESS_AT(S, ObservationStatus))
+            .L(ACCESS_AT(S, ObservationUsage));
+        m.emplace(ttReducedObservation, b.layout);
+    }
+    {
+        using S = tAzimuthTbl;
+        LayoutBuilder<S> b(ttAzimuth);
+        b.L(ACCESS_AT(S, AzimuthID)).L(ACCESS_AT(S, FromPointID)).L(ACCESS_AT(S, ToPointID)).D(ACCESS_AT(S, Azimuth))
+            .L(ACCESS_AT(S, AzimuthType)).L(ACCESS_AT(S, Quality)).D(ACCESS_AT(S, AzimuthStandardError))
+            .L(ACCESS_AT(S, SourceReferenceID)).L(ACCESS_AT(S, VarianceComponentGroupID))
+            .L(ACCESS_AT(S, TransformationParameterGroupID)).L(ACCESS_AT(S, ObservationStatus))
+            .L(ACCESS_AT(S, ObservationUsage)).B(ACCESS_AT(S, fAdjustmentEnabled)).B(ACCESS_AT(S, fUserReversed));
+        m.emplace(ttAzimuth, b.layout);
+    }
+    {
+        using S = tPointObsTbl;
+        LayoutBuilder<S> b(ttPointObs);
+        b.L(ACCESS_AT(S, PointObservationID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Time))
+            .L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, AntennaSetupID)).L(ACCESS_AT(S, Type))
+            .L(ACCESS_AT(S, CDBID)).L(ACCESS_AT(S, SegmentID)).L(ACCESS_AT(S, SourceReferenceID));
+        m.emplace(ttPointObs, b.layout);
+    }
+    {
+        using S = tAntennaSetupTbl;
+        LayoutBuilder<S> b(ttAntennaSetup);
+        b.L(ACCESS_AT(S, AntennaSetupID)).L(ACCESS_AT(S, AntennaMethodID))
+            .L(ACCESS_AT(S, AntennaINIMethodID)).D(ACCESS_AT(S, StartTime)).D(ACCESS_AT(S, StopTime))
+            .L(ACCESS_AT(S, AntennaType)).D(ACCESS_AT(S, AntennaHeight));
+        m.emplace(ttAntennaSetup, b.layout);
+    }
+    {
+        using S = tPointObsPairTbl;
+        LayoutBuilder<S> b(ttPointObsPair);
+        b.L(ACCESS_AT(S, PointObsPairID)).L(ACCESS_AT(S, PtObsID1)).L(ACCESS_AT(S, PtObsID2))
+            .L(ACCESS_AT(S, VectorID)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, ObservationUsage))
+            .B(ACCESS_AT(S, fIsTrivial)).B(ACCESS_AT(S, fAdjustmentEnabled)).B(ACCESS_AT(S, fUserReversed));
+        m.emplace(ttPointObsPair, b.layout);
+    }
+    {
+        using S = tPositionSolutionTbl;
+        LayoutBuilder<S> b(ttPositionSolution);
+        b.L(ACCESS_AT(S, PositionSolutionID)).L(ACCESS_AT(S, PointObsID)).D(ACCESS_AT(S, StartTime))
+            .D(ACCESS_AT(S, StopTime)).L(ACCESS_AT(S, ProcessorType)).L(ACCESS_AT(S, SolutionQuality))
+            .L(ACCESS_AT(S, ProcessingRunID)).L(ACCESS_AT(S, SourceReferenceID)).D(ACCESS_AT(S, Latitude))
+            .D(ACCESS_AT(S, Longitude)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, Quality))
+            .L(ACCESS_AT(S, SolutionType)).L(ACCESS_AT(S, SolutionFrequency)).D(ACCESS_AT(S, RMS))
+            .D(ACCESS_AT(S, SolutionValue1)).D(ACCESS_AT(S, SolutionValue2)).D(ACCESS_AT(S, CovarianceXX))
+            .D(ACCESS_AT(S, CovarianceXY)).D(ACCESS_AT(S, CovarianceXZ)).D(ACCESS_AT(S, CovarianceYY))
+            .D(ACCESS_AT(S, CovarianceYZ)).D(ACCESS_AT(S, CovarianceZZ)).D(ACCESS_AT(S, ReferenceVariance))
+            .D(ACCESS_AT(S, HorizontalPrecision)).D(ACCESS_AT(S, VerticalPrecision))
+            .L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, ObservationUsage))
+            .B(ACCESS_AT(S, fSolutionFlag1)).B(ACCESS_AT(S, fSolutionFlag2)).L(ACCESS_AT(S, SolutionCount1))
+            .L(ACCESS_AT(S, SolutionCount2));
+        m.emplace(ttPositionSolution, b.layout);
+    }
+    {
+        using S = tSolutionTbl;
+        LayoutBuilder<S> b(ttSolution);
+        b.L(ACCESS_AT(S, SolutionID)).L(ACCESS_AT(S, SolutionType)).L(ACCESS_AT(S, SolutionFrequency))
+            .D(ACCESS_AT(S, RMS)).D(ACCESS_AT(S, Ratio)).D(ACCESS_AT(S, ReferenceVariance))
+            .D(ACCESS_AT(S, StartTime)).D(ACCESS_AT(S, StopTime)).B(ACCESS_AT(S, fSolutionFlag));
+        m.emplace(ttSolution, b.layout);
+    }
+    {
+        using S = tStakeOutPointTbl;
+        LayoutBuilder<S> b(ttStakeOutPoint);
+        b.L(ACCESS_AT(S, StakeOutPointID)).L(ACCESS_AT(S, ZorPointID)).L(ACCESS_AT(S, SourceReferenceID))
+            .D(ACCESS_AT(S, PolarDeltaAzimuth)).D(ACCESS_AT(S, PolarDeltaLength))
+            .D(ACCESS_AT(S, DeltaElevation)).D(ACCESS_AT(S, StakeOutDeltaElevation2)).L(ACCESS_AT(S, LinkType))
+            .L(ACCESS_AT(S, LinkID)).L(ACCESS_AT(S, StakeOutCode));
+        m.emplace(ttStakeOutPoint, b.layout);
+    }
+    {
+        using S = tStationAndOffsetTbl;
+        LayoutBuilder<S> b(ttStationAndOffset);
+        b.L(ACCESS_AT(S, StationAndOffsetID)).L(ACCESS_AT(S, PointID)).L(ACCESS_AT(S, SourceReferenceID))
+            .T(ACCESS_AT(S, LineName)).D(ACCESS_AT(S, Station)).D(ACCESS_AT(S, Offset))
+            .D(ACCESS_AT(S, DeltaElevation));
+        m.emplace(ttStationAndOffset, b.layout);
+    }
+    {
+        using S = tTerrestrialObservationTbl;
+        LayoutBuilder<S> b(ttTerrestrialObservation);
+        b.L(ACCESS_AT(S, TerrestrialObservationID)).L(ACCESS_AT(S, TerrestrialSetupID))
+            .L(ACCESS_AT(S, TargetSetupID)).L(ACCESS_AT(S, SourceReferenceID))
+            .L(ACCESS_AT(S, VarianceComponentGroupID)).L(ACCESS_AT(S, TransformationParameterGroupID))
+            .D(ACCESS_AT(S, Time)).D(ACCESS_AT(S, HorizontalAngle)).D(ACCESS_AT(S, HorizontalAngleStdError))
+            .D(ACCESS_AT(S, VerticalAngle)).D(ACCESS_AT(S, VerticalAngleStdError)).D(ACCESS_AT(S, Distance))
+            .D(ACCESS_AT(S, DistanceStdError)).L(ACCESS_AT(S, ObservationCode1)).L(ACCESS_AT(S, Quality))
+            .L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, ObservationUsage))
+            .L(ACCESS_AT(S, ObservationCode2)).D(ACCESS_AT(S, ObservationValue1))
+            .D(ACCESS_AT(S, ObservationValue2)).B(ACCESS_AT(S, fAdjustmentEnabled))
+            .B(ACCESS_AT(S, fUserReversed)).B(ACCESS_AT(S, fObservationFlag)).D(ACCESS_AT(S, ObservationValue3))
+            .L(ACCESS_AT(S, SequenceNumber)).D(ACCESS_AT(S, ObservationDistance));
+        m.emplace(ttTerrestrialObservation, b.layout);
+    }
+    {
+        using S = tTerrestrialSetupTbl;
+        LayoutBuilder<S> b(ttTerrestrialSetup);
+        b.L(ACCESS_AT(S, TerrestrialSetupID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, StartTime))
+            .D(ACCESS_AT(S, StopTime)).D(ACCESS_AT(S, InstrumentHeight)).B(ACCESS_AT(S, fSetupFlag))
+            .D(ACCESS_AT(S, SetupDistance1)).D(ACCESS_AT(S, SetupDistance2)).L(ACCESS_AT(S, BacksightPointID))
+            .D(ACCESS_AT(S, BacksightBearing)).D(ACCESS_AT(S, SetupAngle)).L(ACCESS_AT(S, SourceReferenceID))
+            .D(ACCESS_AT(S, SetupValue)).L(ACCESS_AT(S, SetupType));
+        m.emplace(ttTerrestrialSetup, b.layout);
+    }
+    {
+        using S = tVectorTbl;
+        LayoutBuilder<S> b(ttVector);
+        b.L(ACCESS_AT(S, VectorID)).L(ACCESS_AT(S, PointObsPairID)).L(ACCESS_AT(S, ProcessingRunID))
+            .L(ACCESS_AT(S, SolutionID)).L(ACCESS_AT(S, SourceReferenceID))
+            .L(ACCESS_AT(S, VarianceComponentGroupID)).L(ACCESS_AT(S, TransformationParameterGroupID))
+            .D(ACCESS_AT(S, StartTime)).D(ACCESS_AT(S, StopTime)).L(ACCESS_AT(S, ProcessorType))
+            .L(ACCESS_AT(S, SolutionQuality)).D(ACCESS_AT(S, DeltaX)).D(ACCESS_AT(S, DeltaY))
+            .D(ACCESS_AT(S, DeltaZ)).D(ACCESS_AT(S, DeltaNorth)).D(ACCESS_AT(S, DeltaEast))
+            .D(ACCESS_AT(S, DeltaUp)).D(ACCESS_AT(S, HorizontalPrecision)).D(ACCESS_AT(S, VerticalPrecision))
+            .L(ACCESS_AT(S, Quality)).L(ACCESS_AT(S, SatelliteCount)).B(ACCESS_AT(S, fVectorFlag1))
+            .B(ACCESS_AT(S, fVectorFlag2));
+        m.emplace(ttVector, b.layout);
+    }
+    {
+        using S = tVectorQualityTbl;
+        LayoutBuilder<S> b(ttVectorQuality);
+        b.L(ACCESS_AT(S, VectorQualityID)).L(ACCESS_AT(S, VectorID)).D(ACCESS_AT(S, CovarianceXX))
+            .D(ACCESS_AT(S, CovarianceXY)).D(ACCESS_AT(S, CovarianceXZ)).D(ACCESS_AT(S, CovarianceYY))
+            .D(ACCESS_AT(S, CovarianceYZ)).D(ACCESS_AT(S, CovarianceZZ)).D(ACCESS_AT(S, RMS))
+            .D(ACCESS_AT(S, QualityValue1)).D(ACCESS_AT(S, QualityValue2)).D(ACCESS_AT(S, QualityValue3))
+            .D(ACCESS_AT(S, QualityValue4)).L(ACCESS_AT(S, QualityCount1)).L(ACCESS_AT(S, QualityCount2))
+            .D(ACCESS_AT(S, QualityValue5)).D(ACCESS_AT(S, QualityValue6)).D(ACCESS_AT(S, QualityValue7))
+            .D(ACCESS_AT(S, QualityValue8)).D(ACCESS_AT(S, SemiMajorAxis)).D(ACCESS_AT(S, SemiMinorAxis))
+            .D(ACCESS_AT(S, ErrorEllipseOrientation)).D(ACCESS_AT(S, QualityValue9));
+        m.emplace(ttVectorQuality, b.layout);
+    }
+    {
+        using S = tLaserObservationTbl;
+        LayoutBuilder<S> b(ttLaserObservation);
+        b.L(ACCESS_AT(S, LaserObservationID)).L(ACCESS_AT(S, InstrumentSetupID))
+            .L(ACCESS_AT(S, TargetSetupID)).L(ACCESS_AT(S, SourceReferenceID)).D(ACCESS_AT(S, Azimuth))
+            .D(ACCESS_AT(S, LaserAngle1)).D(ACCESS_AT(S, LaserAngle2)).D(ACCESS_AT(S, SlopeDistance))
+            .D(ACCESS_AT(S, Time)).L(ACCESS_AT(S, Quality)).L(ACCESS_AT(S, ObservationStatus))
+            .L(ACCESS_AT(S, ObservationUsage));
+        m.emplace(ttLaserObservation, b.layout);
+    }
+    {
+        using S = tSourceReferenceTbl;
+        LayoutBuilder<S> b(ttSourceReference);
+        b.L(ACCESS_AT(S, ExternalFileReferenceID)).T(ACCESS_AT(S, Url)).T(ACCESS_AT(S, Description))
+            .L(ACCESS_AT(S, Type)).B(ACCESS_AT(S, fFileIsAvailable));
+        m.emplace(ttSourceReference, b.layout);
+    }
+    {
+        using S = tDatabaseSettingTbl;
+        LayoutBuilder<S> b(ttDatabaseSetting);
+        b.L(ACCESS_AT(S, DatabaseSettingID)).T(ACCESS_AT(S, Name)).T(ACCESS_AT(S, Value));
+        m.emplace(ttDatabaseSetting, b.layout);
+    }
+    {
+        using S = tSelectionSetNameTbl;
+        LayoutBuilder<S> b(ttSelectionSetName);
+        b.L(ACCESS_AT(S, SelectionsetnameID)).T(ACCESS_AT(S, Selectionsetname));
+        m.emplace(ttSelectionSetName, b.layout);
+    }
+    {
+        using S = tSelectionSetDataTbl;
+        LayoutBuilder<S> b(ttSelectionSetData);
+        b.L(ACCESS_AT(S, SelectionsetdataID)).T(ACCESS_AT(S, Tablename)).L(ACCESS_AT(S, RecordID))
+            .L(ACCESS_AT(S, SelectionsetnameID));
+        m.emplace(ttSelectionSetData, b.layout);
+    }
+    return m;
+}
+
+#undef ACCESS_AT
+
+_variant_t AccessCellValue(const tRowColumn& c, const unsigned char* row)
+{
+    const unsigned char* p = row + c.offset;
+    switch (c.kind) {
+    case tRowColumnKind::Long: {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return _variant_t(static_cast<long>(v));
+    }
+    case tRowColumnKind::Double: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        if (v >= kAccessNullReal) {
+            _variant_t n;
+            n.vt = VT_NULL;
+            return n;
+        }
+        return _variant_t(v);
+    }
+    case tRowColumnKind::Byte: return _variant_t(*p != 0);
+    case tRowColumnKind::Short: {
+        std::int16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return _variant_t(static_cast<short>(v));
+    }
+    case tRowColumnKind::Text: {
+        const char* s = reinterpret_cast<const char*>(p);
+        return _variant_t(std::string(s, strnlen(s, 255)));
+    }
+    }
+    return _variant_t();
+}
+
+void AccessStoreCell(const tRowColumn& c, const _variant_t& v, unsigned char* row)
+{
+    unsigned char* p = row + c.offset;
+    bool null = v.vt == VT_NULL || v.vt == VT_EMPTY;
+    switch (c.kind) {
+    case tRowColumnKind::Long: {
+        std::int32_t x = null ? 0 : static_cast<std::int32_t>(static_cast<long>(v));
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case tRowColumnKind::Double: {
+        double x = null ? kAccessNullReal : static_cast<double>(v);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case tRowColumnKind::Byte: *p = null ? 0 : (static_cast<long>(v) != 0 ? 1 : 0); break;
+    case tRowColumnKind::Short: {
+        std::int16_t x = null ? 0 : static_cast<short>(v);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case tRowColumnKind::Text: {
+        std::memset(p, 0, 256);
+        if (!null) {
+            _variant_t s(v);
+            s.ChangeType(VT_BSTR);
+            std::string text = static_cast<std::string>(static_cast<_bstr_t>(s));
+            std::memcpy(p, text.data(), text.size() < 255 ? text.size() : 255);
+        }
+        break;
+    }
+    }
+}
+
+ado::CommandPtr AccessCommand(const std::shared_ptr<ado::Connection>& c, const std::string& sql, int parameters)
+{
+    ado::CommandPtr cmd = ado::Command::Create();
+    cmd->PutActiveConnection(c);
+    cmd->PutCommandText(sql);
+    for (int i = 0; i < parameters; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        cmd->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant));
+    }
+    return cmd;
+}
+
+}   // namespace
+
+const tRowLayout* RowLayoutOf(tTableType type)
+{
+    static const std::map<int, tRowLayout> layouts = BuildAccessLayouts();
+    auto it = layouts.find(type);
+    return it == layouts.end() ? nullptr : &it->second;
+}
+
+struct tAccessTable::Statements {
+    ado::CommandPtr read, all, insert, insertWithID, update, remove;
+    std::map<int, ado::CommandPtr> where, named, deleteWhere;
+};
+
+tAccessTable::tAccessTable(tTableType type)
+    : type_(type), layout_(RowLayoutOf(type)), context_(nullptr), statements_(new Statements)
+{
+    Bind();
+    const char* const* names = TableColumnNames(type);
+    if (layout_ && names)
+        for (size_t i = 0; i < layout_->columns.size(); ++i) names_.push_back(names[i]);
+}
+
+tAccessTable::~tAccessTable() = default;
+
+namespace {
+
+std::string AccessTableName(tTableType type)
+{
+    // The database name of the table is the caption-free table name of the schema; the column list
+    // gives the order.
+    tAccessContext* c = tAccessContext::Current();
+    return c ? c->TableName(c->TableIDFromTableType(type)).str() : std::string();
+}
+
+void AccessReadRow(const tRowLayout& layout, ado::Recordset& rs, void* row)
+{
+    unsigned char* p = static_cast<unsigned char*>(row);
+    for (size_t i = 0; i < layout.columns.size(); ++i)
+        AccessStoreCell(layout.columns[i], rs.GetField(static_cast<long>(i)).Value(), p);
+}
+
+}   // namespace
+
+int tAccessTable::Read(long id, void* row)
+{
+    if (!Bind()) return 0;
+    if (!statements_->read)
+        statements_->read = AccessCommand(context_->Connection(),
+                                          "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?", 1);
+    statements_->read->GetParameters().Item(0L)->Value = _variant_t(id);
+    ado::RecordsetPtr rs = statements_->read->Execute();
+    if (rs->EndOfFile()) return 0;
+    AccessReadRow(*layout_, *rs, row);
+    return 1;
+}
+
+void tAccessTable::ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    ado::CommandPtr& cmd = statements_->where[column];
+    if (!cmd)
+        cmd = AccessCommand(context_->Connection(),
+                            "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[static_cast<size_t>(column)] +
+                                "] = ? ORDER BY [" + names_[0] + "]",
+                            1);
+    cmd->GetParameters().Item(0L)->Value = _variant_t(value);
+    ado::RecordsetPtr rs = cmd->Execute();
+    for (; !rs->EndOfFile(); rs->MoveNext()) {
+        AccessReadRow(*layout_, *rs, row);
+        if (!visit()) break;
+    }
+}
+
+std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
+{
+    std::vector<long> ids;
+    if (!Bind()) return ids;
+    ado::CommandPtr& cmd = statements_->named[column];
+    if (!cmd)
+        cmd = AccessCommand(context_->Connection(),
+                            "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] WHERE [" +
+                                names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]",
+                            1);
+    cmd->GetParameters().Item(0L)->Value = _variant_t(name);
+    ado::RecordsetPtr rs = cmd->Execute();
+    for (; !rs->EndOfFile(); rs->MoveNext()) ids.push_back(static_cast<long>(rs->GetField(0L).Value()));
+    return ids;
+}
+
+unsigned long tAccessTable::Generation(tTableType type)
+{
+    return type >= 0 && type < 128 ? gAccessGenerations[type] : 0;
+}
+
+void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    if (!statements_->all)
+        statements_->all = AccessCommand(context_->Connection(),
+                                         "SELECT * FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]", 0);
+    ado::RecordsetPtr rs = statements_->all->Execute();
+    for (; !rs->EndOfFile(); rs->MoveNext()) {
+        AccessReadRow(*layout_, *rs, row);
+        if (!visit()) break;
+    }
+}
+
+int tAccessTable::AppendWithID(const void* row)
+{
+    if (!Bind()) return 0;
+    size_t n = layout_->columns.size();
+    if (!statements_->insertWithID) {
+        std::string cols, vals;
+        for (size_t i = 0; i < n; ++i) {
+            cols += (i > 0 ? ", [" : "[") + names_[i] + "]";
+            vals += i > 0 ? ", ?" : "?";
+        }
+        statements_->insertWithID = AccessCommand(
+            context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")",
+            static_cast<int>(n));
+    }
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    for (size_t i = 0; i < n; ++i)
+        statements_->insertWithID->GetParameters().Item(static_cast<long>(i))->Value = AccessCellValue(layout_->columns[i], p);
+    long affected = 0;
+    statements_->insertWithID->Execute(&affected);
+    if (affected <= 0) return 0;
+    std::int32_t id;
+    std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
+    Publish(4, id);
+    return 1;
+}
+
+long tAccessTable::Append(const void* row)
+{
+    if (!Bind()) return 0;
+    size_t n = layout_->columns.size();
+    if (!statements_->insert) {
+        std::string cols, vals;
+        for (size_t i = 1; i < n; ++i) {
+            cols += (i > 1 ? ", [" : "[") + names_[i] + "]";
+            vals += i > 1 ? ", ?" : "?";
+        }
+        statements_->insert = AccessCommand(context_->Connection(),
+                                            "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals +
+                                                ") RETURNING [" + names_[0] + "]",
+                                            static_cast<int>(n - 1));
+    }
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    for (size_t i = 1; i < n; ++i)
+        statements_->insert->GetParameters().Item(static_cast<long>(i - 1))->Value = AccessCellValue(layout_->columns[i], p);
+    ado::RecordsetPtr rs = statements_->insert->Execute();
+    if (rs->State() == ado::adStateClosed || rs->EndOfFile()) return 0;
+    long id = static_cast<long>(rs->GetField(0L).Value());
+    Publish(4, id);
+    return id;
+}
+
+int tAccessTable::Update(const void* row)
+{
+    if (!Bind()) return 0;
+    size_t n = layout_->columns.size();
+    if (!statements_->update) {
+        std::string sets;
+        for (size_t i = 1; i < n; ++i) sets += (i > 1 ? ", [" : "[") + names_[i] + "] = ?";
+        statements_->update = AccessCommand(context_->Connection(),
+                                            "UPDATE [" + AccessTableName(type_) + "] SET " + sets + " WHERE [" + names_[0] +
+                                                "] = ?",
+                                            static_cast<int>(n));
+    }
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    std::int32_t id;
+    std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
+    Publish(2, id);
+    for (size_t i = 1; i < n; ++i)
+        statements_->update->GetParameters().Item(static_cast<long>(i - 1))->Value = AccessCellValue(layout_->columns[i], p);
+    statements_->update->GetParameters().Item(static_cast<long>(n - 1))->Value = _variant_t(static_cast<long>(id));
+    long affected = 0;
+    statements_->update->Execute(&affected);
+    if (affected > 0) Publish(3, id);
+    return affected > 0 ? 1 : 0;
+}
+
+int tAccessTable::Delete(long id)
+{
+    if (!Bind()) return 0;
+    if (!statements_->remove)
+        statements_->remove = AccessCommand(context_->Connection(),
+                                            "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?", 1);
+    Publish(5, id);
+    statements_->remove->GetParameters().Item(0L)->Value = _variant_t(id);
+    long affected = 0;
+    statements_->remove->Execute(&affected);
+    if (affected > 0) Publish(6, id);
+    return affected > 0 ? 1 : 0;
+}
+
+long tAccessTable::DeleteWhere(int column, long value)
+{
+    if (!Bind()) return 0;
+    ado::CommandPtr& cmd = statements_->deleteWhere[column];
+    if (!cmd)
+        cmd = AccessCommand(context_->Connection(),
+                            "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[static_cast<size_t>(column)] + "] = ?",
+                            1);
+    cmd->GetParameters().Item(0L)->Value = _variant_t(value);
+    long affected = 0;
+    cmd->Execute(&affected);
+    if (affected > 0 && type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
+    return affected;
+}
+
+bool tAccessTable::Bind()
+{
+    if (!context_) {
+        context_ = tAccessContext::Current();
+        if (context_) tableID_ = context_->TableIDFromTableType(type_);
+    }
+    return context_ != nullptr && layout_ != nullptr;
+}
+
+void tAccessTable::Publish(int kind, long id)
+{
+    if (type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
+    if (!suppressEvents_ && context_) context_->Publish(kind, tableID_, id);
+}
+
+void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& value)
+{
+    bool null = value.vt == VT_NULL || value.vt == VT_EMPTY;
+    switch (packet.FieldType(field)) {
+    case tPacketBase::ftDouble:
+    case tPacketBase::ftTime: packet.SetField(field, null ? 1e308 : static_cast<double>(value)); break;
+    case tPacketBase::ftLong: packet.SetField(field, static_cast<std::int32_t>(null ? 0 : static_cast<long>(value))); break;
+    case tPacketBase::ftShort: packet.SetField(field, static_cast<short>(null ? 0 : static_cast<long>(value))); break;
+    case tPacketBase::ftChar:
+    case tPacketBase::ftBoolean:
+    case tPacketBase::ftByte:
+        packet.SetField(field, static_cast<signed char>(null ? 0 : (static_cast<long>(value) != 0 ? 1 : 0)));
+        break;
+    case tPacketBase::ftString:
+    case tPacketBase::ftFixedText: {
+        if (null) {
+            packet.SetField(field, tString());
+            break;
+        }
+        _variant_t text(value);
+        text.ChangeType(VT_BSTR);
+        packet.SetField(field, tString(static_cast<std::string>(static_cast<_bstr_t>(text))));
+        break;
+    }
+    default: break;
+    }
+}
+
+
+tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
+{
+    tAccessContext* c = tAccessContext::Current();
+    const tSurveyPacketDefn* d = c ? c->Definition(c->TableID(viewID)) : nullptr;
+    if (!d || d->FieldCount() == 0 || recordID == 0 || !c->Connection()) return nullptr;
+    ado::CommandPtr cmd = AccessCommand(c->Connection(),
+                                        "SELECT * FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(0).str() + "] = ?", 1);
+    cmd->GetParameters().Item(0L)->Value = _variant_t(recordID);
+    ado::RecordsetPtr rs = cmd->Execute();
+    if (rs->EndOfFile()) return nullptr;
+    tSurveyPacket* packet = d->Generate();
+    long fields = rs->GetFields().Count();
+    for (int f = 0; f < d->FieldCount() && f < fields; ++f) StoreValueInPacket(*packet, f, rs->GetField(static_cast<long>(f)).Value());
+    return packet;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Typed row access to one table of the open project for the record finder, the writers and the
+// stored selection sets: rows move between the table and its row structure (engine/schema
+// tTableRows.h) column by column. Every statement is prepared once per table object and takes its
+// values as bound parameters, and every read sees the rows written before it, through this or any
+// other object. Appends, edits and deletions publish their change events through the access
+// context.
+#include "engine/schema/tTableType.h"
+
+#include "platform/com/Variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class tAccessContext;
+class tSurveyPacket;
+
+// How a row structure holds each column of its table.
+enum class tRowColumnKind { Long, Double, Byte, Short, Text };
+struct tRowColumn {
+    unsigned offset;
+    tRowColumnKind kind;
+};
+struct tRowLayout {
+    tTableType type;
+    unsigned size;
+    std::vector<tRowColumn> columns;
+};
+// The layout of the row structure of a table type; null for a table this module does not bind.
+const tRowLayout* RowLayoutOf(tTableType type);
+
+class tAccessTable {
+public:
+    // A table of the access context current at construction (or, when there was none, at first
+    // use).
+    explicit tAccessTable(tTableType type);
+    ~tAccessTable();
+    tAccessTable(const tAccessTable&) = delete;
+    tAccessTable& operator=(const tAccessTable&) = delete;
+
+    tTableType Type() const { return type_; }
+    long TableID() const { return tableID_; }
+    const std::string& ColumnName(int column) const { return names_[static_cast<size_t>(column)]; }
+
+    // Reads the row of the id into the row structure; 0 (row untouched) when none.
+    int Read(long id, void* row);
+    // The rows whose column holds the value (a link or index walk), in id order; each is read into
+    // the row structure and handed to the visitor, which answers false to stop.
+    void ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit);
+    // The ids of the rows whose name column equals the name ignoring letter case, in id order.
+    std::vector<long> IDsNamed(int column, const std::string& name);
+    // Every row, in id order.
+    void ForEachRow(void* row, const std::function<bool()>& visit);
+    // Appends the row (its id column is given by the database); the new id, 0 when refused.
+    long Append(const void* row);
+    // Appends the row under the id it holds (a row put back by undo); 1 when written.
+    int AppendWithID(const void* row);
+    // Rewrites every column of the row whose id the row holds; 1 when a row was written.
+    int Update(const void* row);
+    // Deletes the row of the id; 1 when a row went.
+    int Delete(long id);
+    // Deletes the rows whose column holds the value; the number deleted.
+    long DeleteWhere(int column, long value);
+
+    // A number that changes with every write through any table object of this type (so that a
+    // caller may keep what it read while it stays the same).
+    static unsigned long Generation(tTableType type);
+
+    // While set, nothing is published (the stored selection sets outside an undo action).
+    void SuppressEvents(bool on) { suppressEvents_ = on; }
+
+private:
+    struct Statements;
+    bool Bind();
+    void Publish(int kind, long id);
+
+    tTableType type_;
+    const tRowLayout* layout_;
+    tAccessContext* context_;
+    long tableID_ = 0;
+    std::vector<std::string> names_;
+    std::unique_ptr<Statements> statements_;
+    bool suppressEvents_ = false;
+};
+
+// A database value put into a packet field by the field's storage (null: the null real, 0, empty).
+void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& value);
+// The record of a view (read through its table) as a packet the caller owns; null when none.
+tSurveyPacket* ReadRecordPacket(long viewID, long recordID);

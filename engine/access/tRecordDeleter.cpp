@@ -1,0 +1,176 @@
+#include "engine/access/tRecordDeleter.h"
+
+#include "engine/access/tAccessTable.h"
+
+tRecordDeleter::tRecordDeleter() = default;
+tRecordDeleter::~tRecordDeleter() = default;
+
+int tRecordDeleter::Compare(const tNECoordinateTbl&, const tNECoordinateTbl& candidate)
+{
+    return candidate.ObservationStatus != 3;
+}
+
+int tRecordDeleter::Compare(const tLLCoordinateTbl&, const tLLCoordinateTbl& candidate)
+{
+    return candidate.ObservationStatus != 3;
+}
+
+int tRecordDeleter::InList(const tIDList*, long) { return 1; }
+
+void tRecordDeleter::DeleteCoordinates(long pointID)
+{
+    tZorPointTbl point;
+    Initialise(point);
+    ReadPoint(pointID, point);
+    point.PointID = static_cast<std::int32_t>(pointID);
+    tNECoordinateTbl ne;
+    tLLCoordinateTbl ll;
+    Initialise(ne);
+    Initialise(ll);
+    Expand(pointID);
+    tIDList ids;
+    IDList(ne, point, &ids, nullptr);
+    for (long id : ids)
+        if (id != 0) NECoordinates().Delete(id);
+    IDList(ll, point, &ids, nullptr);
+    for (long id : ids)
+        if (id != 0) LLCoordinates().Delete(id);
+}
+
+void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
+{
+    tZorPointTbl point;
+    Initialise(point);
+    point.PointID = static_cast<std::int32_t>(pointID);
+    tNECoordinateTbl ne;
+    tLLCoordinateTbl ll;
+    Initialise(ne);
+    Initialise(ll);
+    tIDList ids;
+    IDList(ne, point, &ids, nullptr);
+    for (long id : ids)
+        if (id != 0) NECoordinates().Delete(id);
+    IDList(ll, point, &ids, nullptr);
+    for (long id : ids) {
+        tLLCoordinateTbl row{};
+        if (id == 0 || !LLCoordinates().Read(id, &row)) continue;
+        if (row.CSIBReference != 0) {
+            LLCoordinates().Delete(id);
+        } else {
+            row.ObservationStatus = 1;
+            LLCoordinates().Update(&row);
+        }
+    }
+}
+
+template <class Row>
+void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
+{
+    tZorPointTbl from, to;
+    Initialise(from);
+    Initialise(to);
+    ReadPoint(pointID, to);
+    to.PointID = static_cast<std::int32_t>(pointID);
+    Row row;
+    Initialise(row);
+    tIDList ids;
+    IDList(row, from, to, &ids, nullptr, nullptr);
+    for (long id : ids) {
+        Row stored{};
+        if (!table.Read(id, &stored)) continue;
+        stored.ObservationStatus = 1;
+        table.Update(&stored);
+    }
+}
+
+void tRecordDeleter::DisableObservations(long pointID)
+{
+    tZorPointTbl point, anywhere;
+    Initialise(point);
+    Initialise(anywhere);
+    ReadPoint(pointID, point);
+    point.PointID = static_cast<std::int32_t>(pointID);
+    Expand(pointID);
+
+    tVectorTbl vector;
+    tPointObsPairTbl pair;
+    tPointObsTbl obs1, obs2;
+    tAntennaSetupTbl antenna1, antenna2;
+    tVectorQualityTbl quality;
+    tSolutionTbl solution;
+    Initialise(vector);
+    Initialise(pair);
+    Initialise(obs1);
+    Initialise(obs2);
+    Initialise(antenna1);
+    Initialise(antenna2);
+    Initialise(quality);
+    Initialise(solution);
+    tIDList ids;
+    IDList(VectorRows{vector, pair, obs1, anywhere, antenna1, obs2, point, antenna2, quality, solution}, &ids, nullptr,
+           nullptr);
+    for (long id : ids) {
+        tVectorTbl v{};
+        tPointObsPairTbl p{};
+        if (!Vectors().Read(id, &v) || !PointObsPairs().Read(v.PointObsPairID, &p)) continue;
+        p.ObservationStatus = 1;
+        PointObsPairs().Update(&p);
+    }
+
+    tTerrestrialObservationTbl terrestrial;
+    tTerrestrialSetupTbl instrument, target;
+    Initialise(terrestrial);
+    Initialise(instrument);
+    Initialise(target);
+    IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
+    for (long id : ids) {
+        tTerrestrialObservationTbl o{};
+        if (!TerrestrialObservations().Read(id, &o)) continue;
+        o.ObservationStatus = 1;
+        TerrestrialObservations().Update(&o);
+    }
+
+    DisableTwoPoint<tLevelRunTbl>(LevelRuns(), pointID);
+    DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), pointID);
+    DisableTwoPoint<tAzimuthTbl>(Azimuths(), pointID);
+
+    tLaserObservationTbl laser;
+    Initialise(laser);
+    IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
+    for (long id : ids) {
+        tLaserObservationTbl o{};
+        if (!LaserObservations().Read(id, &o)) continue;
+        o.ObservationStatus = 1;
+        LaserObservations().Update(&o);
+    }
+}
+
+void tRecordDeleter::DisablePositionSolutions(long pointID)
+{
+    tZorPointTbl point;
+    Initialise(point);
+    ReadPoint(pointID, point);
+    point.PointID = static_cast<std::int32_t>(pointID);
+    tPointObsTbl obs;
+    tAntennaSetupTbl antenna;
+    tPositionSolutionTbl solution;
+    Initialise(obs);
+    Initialise(antenna);
+    Initialise(solution);
+    Expand(pointID);
+    tIDList ids;
+    IDList(solution, obs, antenna, point, &ids, nullptr);
+    for (long id : ids) {
+        tPositionSolutionTbl row{};
+        if (!PositionSolutions().Read(id, &row)) continue;
+        row.ObservationStatus = 1;
+        PositionSolutions().Update(&row);
+    }
+}
+
+void tRecordDeleter::Update(const tZorPointTbl& point)
+{
+    tZorPointTbl stored{};
+    if (point.PointID == 0 || !Points().Read(point.PointID, &stored)) return;
+    Points().Update(&point);
+}

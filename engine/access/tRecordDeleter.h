@@ -1,0 +1,36 @@
+#pragma once
+// The record deleter: a record finder whose searches select every row linked to a point (coordinate
+// rows of ObservationStatus 3 excepted) instead of equal ones. Callers that give a point a new
+// position work on one point at a time: Expand, DisableWGSDeleteLocalCoordinates,
+// DisableObservations, then create the new coordinate and write the point back with Update.
+// Disabling a row sets its ObservationStatus to 1.
+#include "engine/access/tRecordFinder.h"
+
+class tRecordDeleter : public tRecordFinder {
+public:
+    tRecordDeleter();
+    ~tRecordDeleter() override;
+
+    // Deletes the point's local and geographic coordinate rows (a compact point is made full first).
+    void DeleteCoordinates(long pointID);
+    // Deletes the local and local-datum coordinate rows, disables the WGS-84 ones.
+    void DisableWGSDeleteLocalCoordinates(long pointID);
+    // Disables the observations whose second (to, target) end is the point: vectors (through
+    // their pairs), terrestrial observations, level runs, reduced observations, azimuths and laser
+    // observations.
+    void DisableObservations(long pointID);
+    // Disables every position solution of every occupation of the point.
+    void DisablePositionSolutions(long pointID);
+    // Writes the row over the stored point of its PointID; nothing when there is none.
+    void Update(const tZorPointTbl& point);
+
+protected:
+    using tRecordFinder::Compare;
+    int Compare(const tNECoordinateTbl& given, const tNECoordinateTbl& candidate) override;
+    int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
+    int InList(const tIDList* list, long id) override;
+
+private:
+    template <class Row>
+    void DisableTwoPoint(tAccessTable& table, long pointID);
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The record writer: the record finder turned into the writer that importers and editors use to
+// put survey data into the project without duplicating what is there.
+//  - Its Compare hooks are the duplicate rules: rows are the same when their measured values agree
+//    within fixed tolerances.
+//  - It remembers every point it found or created by lower-cased name, so a point named again in
+//    the same operation is the same point, and it holds additional point data until its point is
+//    written.
+//  - A coordinate given for an existing point is merged into the point's coordinates.
+// With the project setting "Merge Always" (section "Import", default 1) a point name the writer
+// has not met yet is sought in the database; with 0 it is not, and a second point of that name is
+// created.
+#include "engine/access/tPointMerger.h"
+#include "engine/access/tRecordFinder.h"
+#include "engine/base/tString.h"
+#include "engine/db/tLumaricCSIB.h"
+
+#include <map>
+#include <string>
+
+// Data that belongs to a named point (notes, attributes ...) is a tAdditionalPointData, written
+// once the point exists (WriteForPoint).
+
+class tRecordWriter : public tRecordFinder, public tPointMerger {
+public:
+    explicit tRecordWriter(int trackPointsByName);
+    ~tRecordWriter() override;
+
+    using tRecordFinder::Create;
+    using tRecordFinder::Find;
+    using tRecordFinder::FindOrCreate;
+
+    int Find(const tZorPointTbl& point) override;
+    int Create(const tNECoordinateTbl& coordinate, const tZorPointTbl& point) override;
+    int Create(const tLLCoordinateTbl& coordinate, const tZorPointTbl& point) override;
+    // A vector with its ends; a vector of processor type 2 marks the coordinates of its base.
+    int Create(const VectorRows& rows) override;
+    // A vector row alone (no search); also tells whether it takes part in adjustments.
+    virtual int Create(const tVectorTbl& vector, bool& enabled);
+    virtual int Create(const tVectorTbl& vector);
+
+    // The writer takes the data; the caller's pointer is cleared.
+    void SubmitAdditionalPointData(const tString& pointName, tAdditionalPointData*& data);
+
+    void CoordinateCreated(tRecordHandle handle) override;
+
+    int MergeAlways() const { return fMergeAlways; }
+
+protected:
+    int Compare(const tZorPointTbl& given, const tZorPointTbl& candidate) override;
+    int Compare(const tNECoordinateTbl& given, const tNECoordinateTbl& candidate) override;
+    int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
+    int Compare(const tLevelRunTbl& given, const tLevelRunTbl& candidate) override;
+    int Compare(const tReducedObservationTbl& given, const tReducedObservationTbl& candidate) override;
+    int Compare(const tAzimuthTbl& given, const tAzimuthTbl& candidate) override;
+    int Compare(const tPointObsTbl& given, const tPointObsTbl& candidate) override;
+    int Compare(const tAntennaSetupTbl& given, const tAntennaSetupTbl& candidate) override;
+    int Compare(const tPositionSolutionTbl& given, const tPositionSolutionTbl& candidate) override;
+    int Compare(const tPointObsPairTbl& given, const tPointObsPairTbl& candidate) override;
+    int Compare(const tVectorTbl& given, const tVectorTbl& candidate) override;
+    int Compare(const tVectorQualityTbl& given, const tVectorQualityTbl& candidate) override;
+    int Compare(const tSolutionTbl& given, const tSolutionTbl& candidate) override;
+    int Compare(const tTerrestrialSetupTbl& given, const tTerrestrialSetupTbl& candidate) override;
+    int Compare(const tTerrestrialObservationTbl& given, const tTerrestrialObservationTbl& candidate) override;
+    int Compare(const tLaserObservationTbl& given, const tLaserObservationTbl& candidate) override;
+    int Compare(const tStakeOutPointTbl& given, const tStakeOutPointTbl& candidate) override;
+    int Compare(const tStationAndOffsetTbl& given, const tStationAndOffsetTbl& candidate) override;
+    void PointUsed(long pointID) override;
+
+    long PointIDForName(const char* name) const;
+    // 1 when a vector of processor type 2 starts at one of the point's occupations.
+    int IsBaseOfType2Vector(long pointID);
+    // Marks the coordinate rows of the vector's base point as used (CoordinateUsage 1), once per
+    // run of vectors from one base; protected rows are left.
+    void DamageCoordinates(long vectorID);
+    static int IsCoordinateProtected(const tZorPointTbl& point, int usage, int horizontalQuality, int elevationQuality);
+
+    int fDamagingCoordinates = 0;
+    int fCheckingBaseVectors = 0;
+    long fLastDamagedPointID = 0;
+
+    int fTrackPointsByName;
+    int fMergeAlways = 1;
+    int fCreatingPoint = 0;
+    std::map<std::string, long> fPointsByName;
+    std::multimap<std::string, tAdditionalPointData*> fPendingPointData;
+
+private:
+    template <class Row>
+    int MergeCoordinate(const Row& coordinate, const tZorPointTbl& point, bool grid);
+};

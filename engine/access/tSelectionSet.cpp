@@ -1,0 +1,213 @@
+#include "engine/access/tSelectionSet.h"
+
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tMRUList.h"
+#include "engine/records/tSurveyPacketDefn.h"
+
+#include <set>
+
+namespace {
+tMRUList* gSelectionSetMRUList = nullptr;
+tSelectionHandler* gSelectionHandler = nullptr;
+
+bool SelectionSameRecord(tRecordHandle a, tRecordHandle b)
+{
+    return a.recordID == b.recordID && a.TableType() == b.TableType();
+}
+}   // namespace
+
+tSelectionSet::tSelectionSet(const tSelectionSet& o) : tValuePageArray<tSelection>(), name_(o.name_)
+{
+    for (std::uint32_t i = 0; i < o.Count(); ++i) tValuePageArray<tSelection>::Add(o[i]);
+}
+
+tSelectionSet& tSelectionSet::operator=(const tSelectionSet& o)
+{
+    if (this == &o) return *this;
+    Clear();
+    for (std::uint32_t i = 0; i < o.Count(); ++i) tValuePageArray<tSelection>::Add(o[i]);
+    name_ = o.name_;
+    return *this;
+}
+
+tSelectionSet::~tSelectionSet() { Clear(); }
+
+bool tSelectionSet::operator==(const tSelectionSet& o) const
+{
+    if (Count() != o.Count() || !(name_ == o.name_)) return false;
+    for (std::uint32_t i = 0; i < Count(); ++i)
+        if (!((*this)[i] == o[i])) return false;
+    return true;
+}
+
+void tSelectionSet::Name(tString name)
+{
+    MRUList()->Delete(name_);
+    name_ = name;
+    MRUList()->Add(name_);
+}
+
+void tSelectionSet::RemoveAt(std::uint32_t position)
+{
+    std::uint32_t n = Count();
+    if (position >= n) return;
+    for (std::uint32_t i = position + 1; i < n; ++i) (*this)[i - 1] = (*this)[i];
+    RemoveLast();
+}
+
+int tSelectionSet::Remove(tRecordHandle handle, tSelectionSet* removed)
+{
+    // Compacts in one pass: the kept elements move down over the removed ones.
+    std::uint32_t n = Count(), w = 0;
+    int any = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        tSelection e = (*this)[k];
+        if (e == handle) {
+            any = 1;
+            if (removed) removed->tValuePageArray<tSelection>::Add(e);
+            continue;
+        }
+        if (w != k) (*this)[w] = e;
+        ++w;
+    }
+    while (Count() > w) RemoveLast();
+    return any;
+}
+
+void tSelectionSet::Add(int toggle, tRecordHandle handle, tSelectionSet* removed)
+{
+    int wasPresent = Remove(handle, removed);
+    if (toggle && wasPresent) return;
+    tValuePageArray<tSelection>::Add(handle);
+    if (removed && wasPresent) removed->RemoveLast();
+}
+
+void tSelectionSet::Add(int toggle, const tSelectionSet& other, tSelectionSet* removed)
+{
+    if (&other == this) {
+        tSelectionSet copy(other);
+        Add(toggle, copy, removed);
+        return;
+    }
+    struct HandleLess {
+        bool operator()(tRecordHandle a, tRecordHandle b) const { return a < b; }
+    };
+    std::set<tRecordHandle, HandleLess> index;
+    for (std::uint32_t i = 0; i < Count(); ++i) index.insert((*this)[i]);
+    for (std::uint32_t i = 0; i < other.Count(); ++i) {
+        tRecordHandle h = other[i];
+        int wasPresent = 0;
+        auto it = index.find(h);
+        if (it != index.end()) {
+            index.erase(it);
+            wasPresent = Remove(h, removed);
+        }
+        if (!toggle || !wasPresent) {
+            tValuePageArray<tSelection>::Add(h);
+            index.insert(h);
+            if (removed && wasPresent) removed->RemoveLast();
+        }
+    }
+}
+
+void tSelectionSet::Append(long viewID, long recordID) { tValuePageArray<tSelection>::Add(tRecordHandle(viewID, recordID)); }
+
+void tSelectionSet::Append(tTableType type, long recordID)
+{
+    tAccessContext* c = tAccessContext::Current();
+    Append(c ? c->TableIDFromTableType(type) : 0L, recordID);
+}
+
+void tSelectionSet::RemoveInvalidRecords()
+{
+    tAccessContext* c = tAccessContext::Current();
+    for (std::uint32_t i = 0; i < Count();) {
+        tRecordHandle h = (*this)[i];
+        if (!c || h.viewID == 0 || h.recordID == 0 || !c->RecordExists(h))
+            RemoveAt(i);
+        else
+            ++i;
+    }
+}
+
+void tSelectionSet::RemoveDuplicates()
+{
+    for (std::uint32_t i = 0; i < Count(); ++i) {
+        tRecordHandle first = (*this)[i];
+        for (std::uint32_t j = i + 1; j < Count();) {
+            if (SelectionSameRecord(first, (*this)[j]))
+                RemoveAt(j);
+            else
+                ++j;
+        }
+    }
+}
+
+void tSelectionSet::Intersect(const tSelectionSet& other)
+{
+    for (std::uint32_t i = 0; i < Count();) {
+        tRecordHandle h = (*this)[i];
+        bool held = false;
+        for (std::uint32_t j = 0; j < other.Count() && !held; ++j) held = SelectionSameRecord(h, other[j]);
+        if (held)
+            ++i;
+        else
+            RemoveAt(i);
+    }
+}
+
+int tSelectionSet::ContainsPointRecords() const
+{
+    tAccessContext* c = tAccessContext::Current();
+    long pointTable = c ? c->PointTableID() : 0;
+    for (std::uint32_t i = 0; i < Count(); ++i)
+        if ((*this)[i].TableID() == pointTable) return 1;
+    return 0;
+}
+
+tSelectionSet tSelectionSet::OrderPrimaryRecordsFirst() const
+{
+    tSelectionSet result(*this);
+    tAccessContext* c = tAccessContext::Current();
+    long pointTable = c ? c->PointTableID() : 0;
+    auto partition = [&result](auto test) {
+        std::uint32_t w = 0;
+        for (std::uint32_t k = 0; k < result.Count(); ++k) {
+            if (!test(result[k])) continue;
+            if (k != w) std::swap(result[k], result[w]);
+            ++w;
+        }
+    };
+    partition([c](tRecordHandle h) {
+        const tSurveyPacketDefn* d = c ? c->Definition(h.TableID()) : nullptr;
+        return d && d->Class() == spcTable;
+    });
+    partition([pointTable](tRecordHandle h) { return h.TableID() == pointTable; });
+    return result;
+}
+
+tMRUList* tSelectionSet::MRUList()
+{
+    if (!gSelectionSetMRUList) gSelectionSetMRUList = new tMRUList();
+    return gSelectionSetMRUList;
+}
+
+void tSelectionSet::DeleteMRUList()
+{
+    delete gSelectionSetMRUList;
+    gSelectionSetMRUList = nullptr;
+}
+
+void tSelectionSet::RemoveUnselectableRecords()
+{
+    if (gSelectionHandler) gSelectionHandler->RemoveUnselectable(*this);
+}
+
+void tSelectionSet::AddAssociated()
+{
+    if (gSelectionHandler) gSelectionHandler->AddAssociatedRecords(*this);
+}
+
+tSelectionHandler* tSelectionSet::SelectionHandler() { return gSelectionHandler; }
+
+void tSelectionSet::SetSelectionHandler(tSelectionHandler* handler) { gSelectionHandler = handler; }

@@ -1,0 +1,303 @@
+// Scratch tables, the subrecord search and the deletion of the entities of a selection set.
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tDeletionOrder.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/schema/tSchema.h"
+#include "engine/schema/tTableRows.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/ado/Ado.h"
+
+#include <vector>
+
+namespace {
+
+ado::RecordsetPtr SubrecordRun(const std::string& sql, std::initializer_list<_variant_t> values, long* affected = nullptr)
+{
+    ado::CommandPtr cmd = ado::Command::Create();
+    cmd->PutActiveConnection(tAccessContext::Current()->Connection());
+    cmd->PutCommandText(sql);
+    int i = 0;
+    for (const _variant_t& v : values) {
+        std::string name = std::to_string(i++);
+        name.insert(name.begin(), 'p');
+        cmd->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant, ado::adParamInput, 0, v));
+    }
+    return cmd->Execute(affected);
+}
+
+// Fills TempSS (or TempID with one column) row by row through one prepared statement.
+class ScratchFiller {
+public:
+    explicit ScratchFiller(bool pairs) : pairs_(pairs)
+    {
+        const ado::ConnectionPtr& c = tAccessContext::Current()->Connection();
+        c->Execute(pairs ? "DELETE FROM TempSS" : "DELETE FROM TempID");
+        insert_ = ado::Command::Create();
+        insert_->PutActiveConnection(c);
+        insert_->PutCommandText(pairs ? "INSERT INTO TempSS (TableID, Handle) VALUES (?, ?)" : "INSERT INTO TempID (Handle) VALUES (?)");
+        for (int i = 0; i < (pairs ? 2 : 1); ++i)
+            insert_->GetParameters().Append(ado::Command::CreateParameter(i ? "h" : "t", ado::adInteger));
+    }
+    void Add(long first, long handle)
+    {
+        if (pairs_) {
+            insert_->GetParameters().Item(0L)->Value = _variant_t(first);
+            insert_->GetParameters().Item(1L)->Value = _variant_t(handle);
+        } else {
+            insert_->GetParameters().Item(0L)->Value = _variant_t(handle);
+        }
+        long affected = 0;
+        insert_->Execute(&affected);
+    }
+
+private:
+    bool pairs_;
+    ado::CommandPtr insert_;
+};
+
+void SaveHandlesToTempSS(const tDeletionCollection& handles)
+{
+    if (handles.empty()) return;
+    ScratchFiller filler(true);
+    for (tRecordHandle h : handles) filler.Add(h.TableID(), h.recordID);
+}
+
+void CollectSubrecords(const tDeletionCollection& in, tDeletionCollection& out)
+{
+    tAccessContext* c = tAccessContext::Current();
+    if (in.empty() || !c || !c->Schema()) return;
+    SaveHandlesToTempSS(in);
+    const tSchema& schema = *c->Schema();
+    for (const tSchemaLink& link : schema.Links()) {
+        bool present = false;
+        for (tRecordHandle h : in)
+            if (h.TableID() == link.linkedView) {
+                present = true;
+                break;
+            }
+        if (!present) continue;
+        const tSurveyPacketDefn* d = c->Definition(link.view);
+        if (!d || link.field >= d->FieldCount()) continue;
+        std::string t = d->TableName().str(), k = d->FieldName(0).str(), f = d->FieldName(link.field).str();
+        ado::RecordsetPtr rs = SubrecordRun("SELECT [" + t + "].[" + k + "] FROM TempSS INNER JOIN [" + t +
+                                                "] ON TempSS.Handle = [" + t + "].[" + f + "] WHERE TempSS.TableID = ?",
+                                            {_variant_t(static_cast<long>(link.linkedView))});
+        for (; !rs->EndOfFile(); rs->MoveNext())
+            out.insert(tRecordHandle(static_cast<long>(link.view), static_cast<long>(rs->GetField(0L).Value())));
+    }
+    if (!out.empty()) {
+        tDeletionCollection next;
+        CollectSubrecords(out, next);
+        out.insert(next.begin(), next.end());
+    }
+}
+
+// The rows a deletion took, column by column, so that undoing it can put them back.
+class tDeletedRowsCommand : public tUndoableCommand {
+public:
+    struct Table {
+        std::string name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<_variant_t>> rows;
+    };
+    tDeletedRowsCommand(std::vector<Table> tables, bool restore) : tUndoableCommand(nullptr), tables_(std::move(tables)), restore_(restore) {}
+
+    void Execute() override
+    {
+        tAccessContext* c = tAccessContext::Current();
+        if (!c || !c->Connection()) return;
+        // Put back in the reverse of the deletion order (points first); delete in deletion order.
+        if (restore_) {
+            for (auto t = tables_.rbegin(); t != tables_.rend(); ++t) {
+                std::string cols, marks;
+                for (size_t i = 0; i < t->columns.size(); ++i) {
+                    cols += (i ? ", [" : "[") + t->columns[i] + "]";
+                    marks += i ? ", ?" : "?";
+                }
+                ado::CommandPtr insert = ado::Command::Create();
+                insert->PutActiveConnection(c->Connection());
+                insert->PutCommandText("INSERT INTO [" + t->name + "] (" + cols + ") VALUES (" + marks + ")");
+                for (size_t i = 0; i < t->columns.size(); ++i) {
+                    std::string name = std::to_string(i);
+                    name.insert(name.begin(), 'c');
+                    insert->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant));
+                }
+                for (const auto& row : t->rows) {
+                    for (size_t i = 0; i < row.size(); ++i) insert->GetParameters().Item(static_cast<long>(i))->Value = row[i];
+                    long affected = 0;
+                    insert->Execute(&affected);
+                }
+            }
+        } else {
+            for (const Table& t : tables_)
+                for (const auto& row : t.rows)
+                    SubrecordRun("DELETE FROM [" + t.name + "] WHERE [" + t.columns[0] + "] = ?", {row[0]});
+        }
+    }
+    tUndoableCommand* Clone() const override { return new tDeletedRowsCommand(tables_, restore_); }
+    tUndoableCommand* Inverse() const override { return new tDeletedRowsCommand(tables_, !restore_); }
+
+private:
+    std::vector<Table> tables_;
+    bool restore_;
+};
+
+long SubrecordReadLong(tTableType type, long id, int column)
+{
+    tAccessContext* c = tAccessContext::Current();
+    const tSurveyPacketDefn* d = c->Definition(c->TableIDFromTableType(type));
+    if (!d || column >= d->FieldCount()) return 0;
+    ado::RecordsetPtr rs = SubrecordRun("SELECT [" + d->FieldName(column).str() + "] FROM [" + d->TableName().str() +
+                                            "] WHERE [" + d->FieldName(0).str() + "] = ?",
+                                        {_variant_t(id)});
+    if (rs->EndOfFile()) return -1;
+    _variant_t v = rs->GetField(0L).Value();
+    return v.vt == VT_NULL ? 0 : static_cast<long>(v);
+}
+
+// A coordinate row its point's flow-out columns designate, or a pair without a vector.
+bool SubrecordSpared(tRecordHandle h)
+{
+    tTableType type = h.TableType();
+    if (type == ttNECoordinate || type == ttLLCoordinate) {
+        long point = 0;
+        int kind = 0;
+        if (type == ttNECoordinate) {
+            tNECoordinateTbl row{};
+            if (tAccessTable(ttNECoordinate).Read(h.recordID, &row)) {
+                point = row.PointID;
+                kind = 1;
+            }
+        } else {
+            tLLCoordinateTbl row{};
+            if (tAccessTable(ttLLCoordinate).Read(h.recordID, &row)) {
+                point = row.PointID;
+                kind = row.CSIBReference != 0 ? 2 : 3;
+            }
+        }
+        tZorPointTbl p{};
+        if (!tAccessTable(ttPoint).Read(point, &p)) return false;
+        return p.NetworkFlowOut == kind || p.FlowOut2 == kind || p.FlowOut3 == kind;
+    }
+    if (type == ttPointObsPair) return SubrecordReadLong(ttPointObsPair, h.recordID, 3) == 0;
+    return false;
+}
+
+}   // namespace
+
+void tSelectionSet::SaveToTemporaryIDTable(tTableType type) const
+{
+    if (!tAccessContext::Current()) return;
+    ScratchFiller filler(false);
+    for (std::uint32_t i = 0; i < Count(); ++i)
+        if ((*this)[i].TableType() == type) filler.Add(0, (*this)[i].recordID);
+}
+
+void tSelectionSet::SaveToTemporarySSTable(tTableType type) const
+{
+    if (!tAccessContext::Current()) return;
+    ScratchFiller filler(true);
+    for (std::uint32_t i = 0; i < Count(); ++i)
+        if ((*this)[i].TableType() == type) filler.Add(static_cast<long>(i) + 1, (*this)[i].recordID);
+}
+
+tSelectionSet tSelectionSet::Subrecords() const
+{
+    Kodrin::ProgressBarStart(LoadStr(50480));
+    tDeletionCollection in, out;
+    for (std::uint32_t i = 0; i < Count(); ++i) in.insert((*this)[i]);
+    CollectSubrecords(in, out);
+    tSelectionSet result;
+    for (tRecordHandle h : out) result.Append(h.viewID, h.recordID);
+    Kodrin::ProgressBarStop();
+    return result;
+}
+
+void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
+{
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    if (!quiet) Kodrin::StatusBarMessage(tString(LoadStr(50481)));
+    if (spared) spared->Clear();
+
+    tDeletionCollection deletion, subrecords;
+    for (std::uint32_t i = 0; i < Count(); ++i) {
+        tRecordHandle h = (*this)[i];
+        if (SubrecordSpared(h)) {
+            if (spared) spared->Append(h.TableID(), h.recordID);
+        } else {
+            deletion.insert(h);
+        }
+    }
+    CollectSubrecords(deletion, subrecords);
+    deletion.insert(subrecords.begin(), subrecords.end());
+
+    tUndoManager* undo = c->UndoManager();
+    tCommandActionType type = catNone;
+    bool ownAction = undo && !undo->ActionInProgress(type);
+    if (ownAction) undo->BeginAction(catEdit);
+    struct ActionEnd {
+        tUndoManager* undo;
+        bool own;
+        ~ActionEnd()
+        {
+            if (own) undo->EndAction();
+        }
+    } actionEnd{undo, ownAction};
+    if (!quiet) Kodrin::StatusBarMessage(tString(LoadStr(50482)));
+
+    // One transaction: a database error takes back what this deletion did.
+    const ado::ConnectionPtr& db = c->Connection();
+    bool ownTransaction = db->TransactionLevel() == 0;
+    if (ownTransaction) db->BeginTrans();
+    std::vector<tDeletedRowsCommand::Table> taken;
+    try {
+        SaveHandlesToTempSS(deletion);
+        for (auto it = deletion.begin(); it != deletion.end();) {
+            long table = it->TableID();
+            const tSurveyPacketDefn* d = c->Definition(table);
+            auto end = it;
+            while (end != deletion.end() && end->TableID() == table) ++end;
+            if (!d || d->FieldCount() == 0) {
+                it = end;
+                continue;
+            }
+            std::string t = d->TableName().str(), k = d->FieldName(0).str();
+            db->Execute("DELETE FROM TempID");
+            SubrecordRun("INSERT INTO TempID (Handle) SELECT TempSS.Handle FROM TempSS WHERE TempSS.TableID = ?",
+                         {_variant_t(table)});
+            ado::RecordsetPtr rs =
+                SubrecordRun("SELECT [" + t + "].* FROM [" + t + "] INNER JOIN TempID ON [" + t + "].[" + k + "] = TempID.Handle", {});
+            tDeletedRowsCommand::Table rows;
+            rows.name = t;
+            long fields = rs->GetFields().Count();
+            for (long f = 0; f < fields; ++f) rows.columns.push_back(rs->GetField(f).Name());
+            for (; !rs->EndOfFile(); rs->MoveNext()) {
+                std::vector<_variant_t> row;
+                for (long f = 0; f < fields; ++f) row.push_back(rs->GetField(f).Value());
+                rows.rows.push_back(std::move(row));
+            }
+            for (const auto& row : rows.rows) {
+                long id = static_cast<long>(row[0]);
+                c->Publish(5, table, id);
+                SubrecordRun("DELETE FROM [" + t + "] WHERE [" + k + "] = ?", {_variant_t(id)});
+                c->Publish(6, table, id);
+            }
+            if (!rows.rows.empty()) taken.push_back(std::move(rows));
+            it = end;
+        }
+        if (ownTransaction) db->CommitTrans();
+    } catch (...) {
+        if (ownTransaction) db->RollbackTrans();
+        throw;
+    }
+    if (undo && !taken.empty()) {
+        tUndoableCommand* command = new tDeletedRowsCommand(std::move(taken), true);
+        undo->UserDefinedCommand(command);
+    }
+    if (!quiet) Kodrin::ResetStatusBarMessage();
+}

@@ -1,0 +1,116 @@
+#include "AccessTestProject.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tNameUtility.h"
+#include "engine/schema/tTableRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(AccessTable, LayoutsCoverEveryColumnOfTheirTables)
+{
+    AccessTestProject project;
+    for (tTableType t : {ttPoint, ttNECoordinate, ttLLCoordinate, ttLevelRun, ttReducedObservation, ttAzimuth,
+                         ttSelectionSetName, ttSelectionSetData, ttSourceReference, ttDatabaseSetting, ttPointObs,
+                         ttAntennaSetup, ttPointObsPair, ttPositionSolution, ttSolution, ttStakeOutPoint,
+                         ttStationAndOffset, ttTerrestrialObservation, ttTerrestrialSetup, ttVector, ttVectorQuality,
+                         ttLaserObservation}) {
+        const tRowLayout* layout = RowLayoutOf(t);
+        ASSERT_NE(layout, nullptr) << t;
+        const tSurveyPacketDefn* d = project.Context().Definition(project.Context().TableIDFromTableType(t));
+        ASSERT_NE(d, nullptr) << t;
+        EXPECT_EQ(static_cast<int>(layout->columns.size()), d->FieldCount()) << t;
+    }
+}
+
+TEST(AccessTable, RowsRoundTripWithNullsAndQuotesAndArePublished)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    tZorPointTbl p{};
+    std::strcpy(p.Name, "O'Neil|North");
+    std::strcpy(p.Description, "say \"hi\"; DROP TABLE Point");
+    p.Latitude = p.Longitude = p.Elevation = p.EllipsoidHeight = 1e308;
+    p.Northing = 1000.25;
+    p.Easting = -2000.5;
+    p.fHorizontalFixed = 1;
+    p.PointClass = 3;
+    long id = points.Append(&p);
+    ASSERT_GT(id, 0);
+
+    tZorPointTbl back{};
+    ASSERT_EQ(points.Read(id, &back), 1);
+    EXPECT_STREQ(back.Name, "O'Neil|North");
+    EXPECT_STREQ(back.Description, "say \"hi\"; DROP TABLE Point");
+    EXPECT_EQ(back.Northing, 1000.25);
+    EXPECT_EQ(back.Easting, -2000.5);
+    EXPECT_EQ(back.Elevation, 1e308);
+    EXPECT_EQ(back.fHorizontalFixed, 1);
+    EXPECT_EQ(back.PointClass, 3);
+    EXPECT_EQ(project.Column("SELECT COUNT(*) FROM Point WHERE Elevation IS NULL"), std::vector<std::string>{"1"});
+
+    // Names are found ignoring letter case, in id order.
+    std::strcpy(p.Name, "o'neil|NORTH");
+    long second = points.Append(&p);
+    EXPECT_EQ(points.IDsNamed(1, "O'NEIL|north"), (std::vector<long>{id, second}));
+    EXPECT_EQ(points.IDsNamed(1, "O'Neil"), std::vector<long>{});
+
+    back.Elevation = 12.5;
+    EXPECT_EQ(points.Update(&back), 1);
+    EXPECT_EQ(points.Delete(id), 1);
+    EXPECT_EQ(points.Read(id, &back), 0);
+    std::vector<int> kinds;
+    for (auto& e : project.events) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{4, 4, 2, 3, 5, 6}));
+    EXPECT_EQ(project.events[0].view, project.Context().PointTableID());
+}
+
+TEST(NameUtility, UniqueNamesCountFromTheBaseAndFitTheField)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name) {
+        tZorPointTbl p{};
+        std::strcpy(p.Name, name);
+        p.Latitude = p.Longitude = p.Northing = p.Easting = p.Elevation = p.EllipsoidHeight = 1e308;
+        points.Append(&p);
+    };
+    for (const char* n : {"STN", "STN-1", "STN-2", "STN-3", "A-B"}) add(n);
+    tNameUtility names;
+    long pointTable = project.Context().PointTableID();
+    struct Case {
+        const char* in;
+        int changed;
+        const char* out;
+    } cases[] = {
+        {"stn", 1, "stn-4"},    // the database compares ignoring case; the base is kept as given
+        {"STN-3", 1, "STN-4"},  // the base is cut at the first separator
+        {"FREE-9", 0, "FREE-9"},
+        {"A-B", 1, "A-1"},
+    };
+    for (const Case& c : cases) {
+        tString name(c.in);
+        EXPECT_EQ(names.MakeUniqueName(static_cast<int>(pointTable), name), c.changed) << c.in;
+        EXPECT_EQ(name, tString(c.out)) << c.in;
+    }
+    unsigned length = 0;
+    ASSERT_EQ(names.AutoNameLength(static_cast<int>(pointTable), length), 1);
+    EXPECT_GT(length, 0u);
+
+    // A view without a name field: nothing is touched.
+    tString untouched("X");
+    long neTable = project.Context().TableIDFromTableType(ttNECoordinate);
+    EXPECT_EQ(names.MakeUniqueName(static_cast<int>(neTable), untouched), 0);
+    EXPECT_EQ(names.AutoName(static_cast<int>(neTable), untouched), 0);
+    EXPECT_EQ(untouched, tString("X"));
+
+    project.Context().AutoPointName("PT99");
+    names.AdvanceAutoName(static_cast<int>(pointTable));
+    tString proposed;
+    EXPECT_EQ(names.AutoName(static_cast<int>(pointTable), proposed), 1);
+    EXPECT_EQ(proposed, tString("PT100"));
+}
+
+}   // namespace

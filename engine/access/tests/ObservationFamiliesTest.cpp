@@ -1,0 +1,179 @@
+#include "AccessTestProject.h"
+#include "engine/access/tImportWriter.h"
+#include "engine/access/tRecordDeleter.h"
+#include "engine/access/tSelectionSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Rows of one GPS vector from a base to a target, as an importer fills them.
+struct VectorImport {
+    tVectorTbl vector;
+    tPointObsPairTbl pair;
+    tPointObsTbl obs1, obs2;
+    tZorPointTbl base, target;
+    tAntennaSetupTbl antenna1, antenna2;
+    tVectorQualityTbl quality;
+    tSolutionTbl solution;
+
+    VectorImport(tRecordFinder& f, const char* from, const char* to, double dx, double time)
+    {
+        f.Initialise(vector);
+        f.Initialise(pair);
+        f.Initialise(obs1);
+        f.Initialise(obs2);
+        f.Initialise(base);
+        f.Initialise(target);
+        f.Initialise(antenna1);
+        f.Initialise(antenna2);
+        f.Initialise(quality);
+        f.Initialise(solution);
+        std::strcpy(base.Name, from);
+        std::strcpy(target.Name, to);
+        obs1.Time = obs2.Time = time;
+        antenna1.AntennaHeight = antenna2.AntennaHeight = 1.5;
+        vector.DeltaX = dx;
+        vector.DeltaY = 2;
+        vector.DeltaZ = 3;
+        solution.fSolutionFlag = 1;
+    }
+    tRecordFinder::VectorRows Rows() const
+    {
+        return {vector, pair, obs1, base, antenna1, obs2, target, antenna2, quality, solution};
+    }
+};
+
+class ObservationFamilies : public ::testing::Test {
+protected:
+    Strings Counts(std::initializer_list<const char*> tables)
+    {
+        Strings out;
+        for (const char* t : tables) out.push_back(std::to_string(project_.Count(t)));
+        return out;
+    }
+    AccessTestProject project_;
+};
+
+TEST_F(ObservationFamilies, VectorsShareTheirBaseOccupationAndMarkItsCoordinatesOnce)
+{
+    tSelectionSet collected;
+    {
+        tImportWriter writer(1, &collected);
+        tZorPointTbl base;
+        writer.Initialise(base);
+        std::strcpy(base.Name, "BASE");
+        tNECoordinateTbl c;
+        writer.Initialise(c);
+        c.Northing = 100;
+        c.Easting = 200;
+        c.EllipsoidHeight = 50;
+        ASSERT_EQ(writer.FindOrCreate(c, base), 1);
+        for (const char* target : {"T1", "T2"}) {
+            VectorImport v(writer, "base", target, 10, 45000.5);
+            ASSERT_EQ(writer.FindOrCreate(v.Rows()), 1) << target;
+        }
+    }
+    EXPECT_EQ(Counts({"Point", "Point Obs", "Antenna Setup", "Point Obs Pair", "Vector", "Solution", "Vector Quality"}),
+              (Strings{"3", "3", "3", "2", "2", "2", "2"}));
+    // The pairs know their vectors; the base coordinate is marked as used by the vectors.
+    EXPECT_EQ(project_.Column("SELECT COUNT(*) FROM [Point Obs Pair] p JOIN Vector v ON p.VectorID = v.VectorID"),
+              Strings{"2"});
+    EXPECT_EQ(project_.Column("SELECT CoordinateUsage FROM NECoordinate"), Strings{"1"});
+    // Collected: the points and the point observation pairs, in creation order.
+    Strings kinds;
+    for (std::uint32_t i = 0; i < collected.Count(); ++i) kinds.push_back(std::to_string(collected[i].TableType()));
+    EXPECT_EQ(kinds, (Strings{"27", "27", "52", "27", "52"}));
+
+    // The same vector again is found; one that differs beyond the tolerance is another.
+    {
+        tImportWriter writer(1, nullptr);
+        VectorImport same(writer, "BASE", "t1", 10.0000004, 45000.5);
+        EXPECT_EQ(writer.Find(same.Rows()), 1);
+        VectorImport other(writer, "BASE", "T1", 10.01, 45000.5);
+        EXPECT_EQ(writer.Find(other.Rows()), 0);
+        ASSERT_EQ(writer.FindOrCreate(other.Rows()), 1);
+    }
+    EXPECT_EQ(Counts({"Point", "Point Obs", "Vector"}), (Strings{"3", "4", "3"}));
+
+    // Disabling the observations of T1 disables the pairs of the vectors measured to it.
+    long t1 = std::stol(project_.Column("SELECT PointID FROM Point WHERE Name = 'T1'")[0]);
+    tRecordDeleter deleter;
+    deleter.DisableObservations(t1);
+    EXPECT_EQ(project_.Column("SELECT ObservationStatus FROM [Point Obs Pair] ORDER BY PointObsPairID"),
+              (Strings{"1", "0", "1"}));
+}
+
+TEST_F(ObservationFamilies, TerrestrialObservationsAreNumberedAndFoundAgain)
+{
+    auto import = [&](tRecordWriter& writer, double angle) {
+        tTerrestrialObservationTbl obs;
+        tTerrestrialSetupTbl instrument, targetSetup;
+        tZorPointTbl station, backsight, target;
+        writer.Initialise(obs);
+        writer.Initialise(instrument);
+        writer.Initialise(targetSetup);
+        writer.Initialise(station);
+        writer.Initialise(backsight);
+        writer.Initialise(target);
+        std::strcpy(station.Name, "STN");
+        std::strcpy(backsight.Name, "BS");
+        std::strcpy(target.Name, "TGT");
+        instrument.InstrumentHeight = 1.6;
+        obs.HorizontalAngle = angle;
+        obs.Distance = 25.125;
+        return writer.FindOrCreate(tRecordFinder::TerrestrialRows{obs, instrument, station, backsight, targetSetup, target});
+    };
+    {
+        tRecordWriter writer(1);
+        EXPECT_EQ(import(writer, 1.0), 1);
+        EXPECT_EQ(import(writer, 1.5), 1);
+    }
+    EXPECT_EQ(project_.Column("SELECT SequenceNumber FROM [Terrestrial Observation] ORDER BY 1"), (Strings{"1", "2"}));
+    // The instrument setup is shared; every observation has a target setup of its own.
+    EXPECT_EQ(Counts({"Point", "Terrestrial Setup", "Terrestrial Observation"}), (Strings{"3", "3", "2"}));
+    {
+        tRecordWriter writer(1);
+        EXPECT_EQ(import(writer, 1.0), 1);   // numbered 1 again: the same observation
+    }
+    EXPECT_EQ(Counts({"Terrestrial Setup", "Terrestrial Observation"}), (Strings{"3", "2"}));
+}
+
+TEST_F(ObservationFamilies, RowsOfOnePointAndPositionSolutions)
+{
+    tRecordWriter writer(1);
+    tZorPointTbl point;
+    writer.Initialise(point);
+    std::strcpy(point.Name, "S1");
+    tStationAndOffsetTbl sao;
+    writer.Initialise(sao);
+    EXPECT_EQ(sao.SourceReferenceID, 0);
+    sao.Station = 100;
+    sao.Offset = -2.5;
+    std::strcpy(sao.LineName, "CL");
+    ASSERT_EQ(writer.FindOrCreate(sao, point), 1);
+    std::strcpy(sao.LineName, "other line");   // the line name takes no part
+    EXPECT_EQ(writer.Find(sao, point), 1);
+
+    tPositionSolutionTbl solution;
+    tPointObsTbl obs;
+    tAntennaSetupTbl antenna;
+    writer.Initialise(solution);
+    writer.Initialise(obs);
+    writer.Initialise(antenna);
+    solution.Latitude = 0.7;
+    solution.Longitude = 0.2;
+    ASSERT_EQ(writer.FindOrCreate(solution, obs, antenna, point), 1);
+    EXPECT_EQ(writer.Find(solution, obs, antenna, point), 1);
+    tRecordDeleter deleter;
+    deleter.DisablePositionSolutions(writer.fPointID);
+    EXPECT_EQ(project_.Column("SELECT ObservationStatus FROM [Position Solution]"), Strings{"1"});
+    EXPECT_EQ(Counts({"Point", "StationAndOffset", "Point Obs"}), (Strings{"1", "1", "1"}));
+}
+
+}   // namespace

@@ -1,0 +1,66 @@
+#include "AccessTestProject.h"
+#include "engine/access/tPointProximity.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PointProximity : public ::testing::Test {
+protected:
+    void Point(int id, const char* name, const char* n, const char* e, const char* z)
+    {
+        project_.Connection()->Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (" +
+                                       std::to_string(id) + ", '" + name + "', " + n + ", " + e + ", " + z + ")");
+    }
+    Strings Ids() { return project_.Column("SELECT Handle FROM TempID ORDER BY Handle"); }
+    Strings Pairs() { return project_.Column("SELECT FirstID || '-' || SecondID FROM TempPairID ORDER BY 1"); }
+    AccessTestProject project_;
+};
+
+TEST_F(PointProximity, PassesFillTheirScratchTables)
+{
+    Point(1, "A", "100", "200", "10");
+    Point(2, "B", "100.0004", "200", "10.0001");   // 0.0004 from A, elevation 0.0001 apart
+    Point(3, "C", "500", "300", "NULL");            // at D's position, no elevation
+    Point(4, "D", "500", "300", "7");
+    Point(5, "a", "900", "900.0001", "1");          // "A" and "a" are different names
+    Point(6, "A", "900", "900", "1");
+    Point(7, "H", "NULL", "NULL", "5");             // only an elevation
+    Point(8, "A", "100.0003", "200.0001", "10");    // named A too, close to A
+
+    tPointProximity::PrepareQueryTables("Report(Point)_Point comparison", 0, nullptr);
+    EXPECT_EQ(Pairs(), (Strings{"1-2", "1-8", "2-1", "2-8", "5-6", "6-5", "8-1", "8-2"}));
+
+    _variant_t one[] = {_variant_t(1.0)};
+    tPointProximity::PrepareQueryTables("Report(Point)_Point comparison", 1, one);   // one parameter: ignored
+    EXPECT_EQ(Pairs().size(), 8u);
+
+    tPointProximity::PrepareQueryTables("App_PointsWithDuplicateCoordinates", 0, nullptr);
+    EXPECT_EQ(Ids(), (Strings{"1", "2", "3", "4", "5", "6", "8"}));
+
+    tPointProximity::PrepareQueryTables("Select_Points with different names within distance", 0, nullptr);
+    // 1 and 8 are both A, but B is near each; C and D share a position under different names.
+    EXPECT_EQ(Ids(), (Strings{"1", "2", "3", "4", "5", "6", "8"}));
+
+    _variant_t tight[] = {_variant_t("0.00035")};   // a text parameter is converted
+    tPointProximity::PrepareQueryTables("Select_Points with different names within distance", 1, tight);
+    EXPECT_EQ(Ids(), (Strings{"2", "3", "4", "5", "6", "8"}));
+
+    // Another name leaves the tables as they are; a parameter that is no number raises.
+    tPointProximity::PrepareQueryTables("select_points with different names within distance", 0, nullptr);
+    EXPECT_EQ(Ids().size(), 6u);
+    _variant_t bad[] = {_variant_t("far"), _variant_t(1.0)};
+    EXPECT_THROW(tPointProximity::PrepareQueryTables("Report(Point)_Point comparison", 2, bad), _com_error);
+    EXPECT_EQ(Pairs(), Strings{});
+}
+
+TEST_F(PointProximity, NoPointsLeaveEmptyTables)
+{
+    project_.Connection()->Execute("INSERT INTO TempID (Handle) VALUES (5)");
+    tPointProximity::PrepareQueryTables("App_PointsWithDuplicateCoordinates", 0, nullptr);
+    EXPECT_EQ(Ids(), Strings{});
+}
+
+}   // namespace
