@@ -169,8 +169,40 @@ void BM_OpenFirstRow(benchmark::State& state) {
     benchRemove(path);
 }
 
+// Walks every row of a keyset set of the table (as the data engine opens its tables: table-direct,
+// updatable) forward and back, reading the fields of each row; outside a transaction (argument 0)
+// or inside one (1).
+void BM_KeysetWalk(benchmark::State& state) {
+    std::string path = benchPath();
+    auto c = benchCreate(path);
+    benchFill(c, kRows);
+    auto rs = ado::Recordset::Create();
+    rs->Open("Point", c, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
+    if (state.range(0)) c->BeginTrans();
+    double sum = 0;
+    long seen = 0;
+    for (auto _ : state) {
+        seen = 0;
+        for (rs->MoveFirst(); !rs->EndOfFile(); rs->MoveNext()) {
+            _variant_t n = rs->GetField(3L).Value();
+            _variant_t e = rs->GetField(4L).Value();
+            sum += n.dblVal + e.dblVal;
+            ++seen;
+        }
+        for (rs->MoveLast(); !rs->BeginOfFile(); rs->MovePrevious()) sum += rs->GetField(3L).Value().dblVal;
+    }
+    benchmark::DoNotOptimize(sum);
+    if (state.range(0)) c->CommitTrans();
+    rs->Close();
+    c->Close();
+    benchRemove(path);
+    if (seen != kRows) state.SkipWithError("the walk did not see every row");
+    state.counters["rows/s"] = benchmark::Counter(2.0 * static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 }   // namespace
 
+BENCHMARK(BM_KeysetWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ForwardOnlyWalk)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForwardOnlyWalk)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenFirstRow)->Arg(ado::adOpenForwardOnly)->Unit(benchmark::kMicrosecond);

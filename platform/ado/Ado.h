@@ -75,7 +75,8 @@ enum SeekEnum : long {
     adSeekBefore = 32,
 };
 enum SearchDirectionEnum : long { adSearchForward = 1, adSearchBackward = -1 };
-enum AffectEnum : long { adAffectCurrent = 1 };
+enum AffectEnum : long { adAffectCurrent = 1, adAffectAll = 3 };
+enum RecordStatusEnum : long { adRecOK = 0, adRecDeleted = 0x4 };
 enum BookmarkEnum : long { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum ObjectStateEnum : long { adStateClosed = 0, adStateOpen = 1 };
 enum ParameterDirectionEnum : long { adParamUnknown = 0, adParamInput = 1 };
@@ -231,6 +232,11 @@ public:
     // it still gives the rows as they were when it opened: should its connection write, change the
     // schema, end a transaction or close meanwhile, the set first reads its remaining rows into
     // memory. Every other set reads all its rows when it opens.
+    // A keyset set (adOpenKeyset, adOpenDynamic) keeps the rows it opened with, but shows their
+    // current values: each row it moves onto is read again from the database by its row id (a row
+    // deleted meanwhile is then current without values, Status adRecDeleted; a row whose index
+    // values changed moves to its new place in the index order). A static set keeps the values it
+    // read. Only sets of one table have row ids; the others keep the values they read.
     void Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor = adOpenForwardOnly,
               LockTypeEnum lock = adLockReadOnly, long options = adCmdUnknown);
     // Opens the rows of a command with its parameters.
@@ -283,6 +289,13 @@ public:
     void CancelUpdate();
     void Delete(AffectEnum affect = adAffectCurrent);
     EditModeEnum EditMode() const;
+    // adRecDeleted when the current row was deleted (through this set or, for a keyset set, found
+    // gone from the database), else adRecOK; raises with no current row.
+    long Status() const;
+    // Reads the values of the current row (adAffectCurrent) or of every row (adAffectAll) again
+    // from the database; rows gone from it become deleted. For keyset and static sets of one table;
+    // others raise adErrFeatureNotAvailable, as does an edit in progress (adErrIllegalOperation).
+    void Resync(AffectEnum affect = adAffectAll);
 
     Fields GetFields() const;
     Field GetField(long index) const { return GetFields().Item(index); }

@@ -150,6 +150,16 @@ struct RecordsetData {
     std::string indexName;
     std::vector<std::pair<long, bool>> indexFields;   // field, descending
 
+    // Reads one row of the set again by its row id (sets of one table that are not forward-only;
+    // empty for the others). The statement is prepared on first use and kept while the set is open
+    // and its connection is the one it was prepared on.
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* st) const;
+    };
+    std::string rereadSql;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> reread;
+    sqlite3* rereadDb = nullptr;
+
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;
     std::vector<bool> editSet;

@@ -189,6 +189,16 @@ std::string jetNumberText(double v) {
     return s;
 }
 
+// A whole-number quotient a \ b of a statement: the tokens of its left operand start at `from`,
+// the operator is at `op`, the right operand ends before `to`.
+struct JetQuotient {
+    size_t from, op, to;
+};
+
+// The whole-number quotients of the statement in t from token `from` on, with token indexes of t
+// (read by the typing of expressions below).
+std::vector<JetQuotient> jetQuotients(const std::vector<JetToken>& t, size_t from);
+
 // The column definitions of CREATE TABLE ( ... ) and ALTER TABLE ... ADD [COLUMN] ...
 void jetTranslateColumnDefs(std::vector<JetToken>& t, size_t from, size_t to, bool inTable);
 
@@ -441,6 +451,14 @@ JetStatement TranslateJetSql(std::string_view jet) {
         first = jetNext(t, end + 1);
     }
 
+    // Whole-number division has no operator in the engine: a \ b becomes jet_idiv(a, b).
+    std::vector<JetQuotient> quotients;
+    for (const JetToken& tk : t)
+        if (tk.kind == JetTok::Punct && tk.text == "\\") {
+            quotients = jetQuotients(t, first);
+            break;
+        }
+
     // Data definition.
     if (jetIsWord(t, first, "CREATE")) {
         size_t w = jetNext(t, first + 1);
@@ -530,6 +548,10 @@ JetStatement TranslateJetSql(std::string_view jet) {
                 }
             } else if (tk.text == "&") {
                 tk.text = "||";
+            } else if (tk.text == "/") {
+                // Division gives a real number even between whole numbers: the left operand is
+                // made real (* and / bind alike, from the left).
+                tk.text = "* 1.0 /";
             }
             break;
         case JetTok::DQuote: tk.text = jetSQuoted(tk.text); break;
@@ -587,6 +609,11 @@ JetStatement TranslateJetSql(std::string_view jet) {
         }
         default: break;
         }
+    }
+    for (const JetQuotient& q : quotients) {
+        t[q.from].text.insert(0, "jet_idiv(");
+        t[q.op].text = ",";
+        t[q.to - 1].text += ")";
     }
     std::string sql;
     for (const auto& tk : t) sql += tk.text;
@@ -712,6 +739,21 @@ public:
 
     size_t Size() const { return v_.size(); }
 
+    // The whole-number quotients of every expression of the statement, wherever it stands (select
+    // list, conditions, SET, VALUES, subqueries), each once, with its operands as the precedence of
+    // the dialect takes them.
+    std::vector<JetQuotient> Quotients() {
+        std::vector<JetQuotient> found;
+        quotients_ = &found;
+        // Expressions at the level of the statement, then the contents of each parenthesis again:
+        // the clauses of a subquery and IN lists are not read as expressions from outside.
+        QuotientScan(0, v_.size());
+        for (size_t p = 0; p < v_.size(); ++p)
+            if (IsPunct(p, v_.size(), "(")) QuotientScan(p + 1, Close(p, v_.size()));
+        quotients_ = nullptr;
+        return found;
+    }
+
     struct Source {
         std::string table;   // empty for a subquery
         std::string alias;
@@ -773,6 +815,23 @@ private:
     std::vector<JetToken> v_;
     std::vector<JetParameter> parameters_;
     const JetColumnLookup& lookup_;
+    std::vector<JetQuotient>* quotients_ = nullptr;   // collects the quotients met while reading
+
+    // Reads the expressions of [from, to) one after the other. The words and marks between them
+    // (SELECT, WHERE, SET, commas, ...) are passed over; an expression ends where it meets them.
+    void QuotientScan(size_t from, size_t to) {
+        Scope none;
+        size_t i = from;
+        while (i < to) {
+            size_t at = i;
+            bool starts = !(v_[i].kind == JetTok::Punct && v_[i].text != "(" && v_[i].text != "-" && v_[i].text != "+");
+            for (const char* w : {"SELECT", "DISTINCT", "DISTINCTROW", "ALL", "FROM", "WHERE", "SET", "BY", "HAVING",
+                                  "ON", "AS", "VALUES", "INTO", "UPDATE", "DELETE", "INSERT", "GROUP", "ORDER", "UNION"})
+                if (IsWord(i, to, w)) starts = false;
+            if (starts) Expression(i, to, none, 0);
+            if (i <= at) i = at + 1;
+        }
+    }
 
     bool IsWord(size_t i, size_t end, const char* w) const {
         return i < end && i < v_.size() && v_[i].kind == JetTok::Word && jetIEquals(v_[i].text, w);
@@ -1030,10 +1089,14 @@ private:
         return t;
     }
     JetExprType WholeQuotient(size_t& i, size_t end, const Scope& s, int depth) {
+        size_t from = i;
         JetExprType t = Product(i, end, s, depth);
         while (IsPunct(i, end, "\\")) {
-            ++i;
+            size_t op = i++;
             t = jetArithmetic("\\", t, Product(i, end, s, depth));
+            if (quotients_ && i > op + 1 &&
+                std::none_of(quotients_->begin(), quotients_->end(), [&](const JetQuotient& q) { return q.op == op; }))
+                quotients_->push_back({from, op, i});
         }
         return t;
     }
@@ -1123,6 +1186,21 @@ private:
         }
     }
 };
+
+std::vector<JetQuotient> jetQuotients(const std::vector<JetToken>& t, size_t from) {
+    std::vector<JetToken> tokens;
+    std::vector<size_t> where;   // index in t of each token read
+    for (size_t i = from; i < t.size(); ++i)
+        if (t[i].kind != JetTok::Space) {
+            tokens.push_back(t[i]);
+            where.push_back(i);
+        }
+    static const JetColumnLookup noLookup;
+    JetTyper typer(std::move(tokens), {}, noLookup);
+    std::vector<JetQuotient> out = typer.Quotients();
+    for (JetQuotient& q : out) q = {where[q.from], where[q.op], where[q.to - 1] + 1};
+    return out;
+}
 
 }   // namespace
 
@@ -1439,6 +1517,21 @@ void jetIntFix(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool floorI
 void jetInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) { jetIntFix(ctx, argc, argv, true); }
 void jetFix(sqlite3_context* ctx, int argc, sqlite3_value** argv) { jetIntFix(ctx, argc, argv, false); }
 
+// a \ b: both operands rounded to whole numbers (half to even), the quotient truncated.
+void jetIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (jetAnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!jetNumberOf(argv[0], a) || !jetNumberOf(argv[1], b)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    a = jetRoundEven(a);
+    b = jetRoundEven(b);
+    constexpr double kLimit = 9223372036854775807.0;   // 2^63
+    if (!(std::fabs(a) < kLimit) || !(std::fabs(b) < kLimit)) return sqlite3_result_error(ctx, "Overflow", -1);
+    auto x = static_cast<sqlite3_int64>(a), y = static_cast<sqlite3_int64>(b);
+    if (y == 0) return sqlite3_result_error(ctx, "Division by zero", -1);
+    if (y == -1) return sqlite3_result_int64(ctx, -x);   // |x| < 2^63: no overflow
+    sqlite3_result_int64(ctx, x / y);
+}
+
 void jetSgn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (jetAnyNull(argc, argv)) return sqlite3_result_null(ctx);
     double v = 0;
@@ -1512,6 +1605,7 @@ void RegisterJetFunctions(sqlite3* db) {
         {"jet_clng", 1, jetCLng, true},     {"jet_cint", 1, jetCInt, true},     {"jet_cdbl", 1, jetCDbl, true},
         {"jet_csng", 1, jetCSng, true},     {"jet_cbool", 1, jetCBool, true},   {"jet_cdate", 1, jetCDate, true},
         {"jet_int", 1, jetInt, true},       {"jet_fix", 1, jetFix, true},       {"jet_sgn", 1, jetSgn, true},
+        {"jet_idiv", 2, jetIDiv, true},
         {"jet_sqr", 1, jetSqr, true},       {"jet_nz", 1, jetNz, true},         {"jet_nz", 2, jetNz, true},
         {"jet_isnull", 1, jetIsNull, true}, {"jet_now", 0, jetNow, false},      {"jet_date", 0, jetDate, false},
         {"jet_year", 1, jetYear, true},     {"jet_month", 1, jetMonth, true},   {"jet_day", 1, jetDay, true},

@@ -9,6 +9,8 @@
 //   #1/31/2024 10:00:00#, #2024-01-31#          the automation date as a number
 //   True, False                                 -1, 0
 //   a & b, a Mod b                              a || b, a % b
+//   a / b                                       a * 1.0 / b (real division, whole numbers too)
+//   a \ b                                       jet_idiv(a, b) (operands rounded, quotient truncated)
 //   Left(...), Nz(...), UCase(...), ...         the registered functions (jet_left, jet_nz, ...)
 //   CREATE TABLE column types                   types that keep the declared kind, text columns
 //                                               ignoring case, COUNTER an autonumber never reused
@@ -67,7 +69,7 @@ long JetTypeOfParameterName(std::string_view typeName);
 //   Int, Fix                                    whole numbers keep their type, others adDouble
 //   + - * on numbers                            the wider kind (whole numbers at least adInteger),
 //                                               date - date adDouble, date +/- number adDate
-//   Mod                                         adInteger
+//   Mod, \ (whole-number division)              adInteger
 //   & and the text functions (Left, UCase, ...) adVarWChar
 //   comparisons, And, Or, Not, IsNull, CBool    adBoolean
 //   IIf(c, a, b), Nz(a, b)                      the type both branches share (Null takes the other)

@@ -26,6 +26,8 @@ const Row& RecordsetData::Current() const { return const_cast<RecordsetData*>(th
 
 RecordsetData::~RecordsetData() { ReleaseStream(); }
 
+void RecordsetData::StatementFinalizer::operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+
 void RecordsetData::ReleaseStream() {
     if (!stream) return;
     auto& list = conn->streams;
@@ -35,6 +37,8 @@ void RecordsetData::ReleaseStream() {
 
 void RecordsetData::Reset() {
     ReleaseStream();
+    reread.reset();
+    rereadSql.clear();
     passed = 0;
     streamError = S_OK;
     streamErrorText.clear();
@@ -277,6 +281,17 @@ void RecordsetData::Load(bool allowStream) {
     rsTypeFromValues(*this);
     for (FieldInfo& fi : fields)
         if (updatable && !fi.baseColumn.empty() && !fi.autoIncrement && !fi.typeFromValues) fi.attributes |= adFldUpdatable;
+    if (cursor != adOpenForwardOnly && hasRowid && !table.empty()) {
+        std::string columns;
+        for (const FieldInfo& fi : fields) {
+            if (fi.baseColumn.empty() || !SameName(fi.baseTable, table)) {
+                columns.clear();
+                break;
+            }
+            columns += (columns.empty() ? "[" : ", [") + fi.baseColumn + "]";
+        }
+        if (!columns.empty()) rereadSql = "SELECT " + columns + " FROM [" + table + "] WHERE _rowid_ = ?1";
+    }
 }
 
 void RecordsetData::Fetch() {
@@ -434,6 +449,57 @@ void rsFlushEdit(Recordset& rs, RecordsetData& d) {
     if (d.editMode != adEditNone) rs.Update();
 }
 
+long rsPlace(RecordsetData& d, std::uint32_t row, long current);
+
+// Reads a row of the set again from the database. Answers 1 when a value of the index order
+// changed, 0 when none did, -1 when the row is gone (it is then marked deleted). A set without row
+// ids, a closed connection or an engine error (a lock held elsewhere) leaves the values as they were.
+int rsReread(RecordsetData& d, Row& r) {
+    if (d.rereadSql.empty() || r.deleted || !d.conn || !d.conn->IsOpen()) return 0;
+    if (!d.reread || d.rereadDb != d.conn->db) {
+        d.reread.reset();
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v3(d.conn->db, d.rereadSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) !=
+                SQLITE_OK ||
+            !prepared) {
+            sqlite3_finalize(prepared);   // the table or a column is gone: the set keeps its values
+            return 0;
+        }
+        d.reread.reset(prepared);
+        d.rereadDb = d.conn->db;
+    }
+    sqlite3_stmt* st = d.reread.get();
+    sqlite3_bind_int64(st, 1, r.rowid);
+    int rc = sqlite3_step(st);
+    int answer = 0;
+    if (rc == SQLITE_ROW && sqlite3_column_count(st) == static_cast<int>(r.cells.size())) {
+        for (auto [f, desc] : d.indexFields)
+            if (CompareCells(ColumnCell(st, static_cast<int>(f)), r.cells[f]) != 0) answer = 1;
+        for (size_t f = 0; f < r.cells.size(); ++f) r.cells[f] = ColumnCell(st, static_cast<int>(f));
+    } else if (rc == SQLITE_DONE) {
+        r.deleted = true;
+        --d.live;
+        answer = -1;
+    }
+    sqlite3_reset(st);   // holds no read lock between moves
+    return answer;
+}
+
+// A keyset set shows the current values of the row it moves onto.
+void rsRereadCurrent(RecordsetData& d) {
+    if (d.cursor != adOpenKeyset || !d.AtRow()) return;
+    if (rsReread(d, d.rows[d.order[d.pos]]) == 1) d.pos = rsPlace(d, d.order[d.pos], d.pos);
+}
+
+// Puts the rows in index order again after their values changed, keeping the current row.
+void rsResort(RecordsetData& d) {
+    long n = static_cast<long>(d.order.size());
+    bool at = d.pos >= 0 && d.pos < n;
+    std::uint32_t current = at ? d.order[d.pos] : 0;
+    d.Sort();
+    if (at) d.pos = static_cast<long>(std::find(d.order.begin(), d.order.end(), current) - d.order.begin());
+}
+
 long rsFirstLive(const RecordsetData& d, long from, long step) {
     long n = static_cast<long>(d.order.size());
     while (from >= 0 && from < n && d.rows[d.order[from]].deleted) from += step;
@@ -460,6 +526,7 @@ void Recordset::MoveFirst() {
     if (d_->passed > 0) d_->Load();
     if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     d_->pos = rsFirstLive(*d_, 0, 1);
+    rsRereadCurrent(*d_);
 }
 
 void Recordset::MoveLast() {
@@ -468,6 +535,7 @@ void Recordset::MoveLast() {
     rsFlushEdit(*this, *d_);
     if (d_->live == 0) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     d_->pos = rsFirstLive(*d_, static_cast<long>(d_->order.size()) - 1, -1);
+    rsRereadCurrent(*d_);
 }
 
 void Recordset::MoveNext() {
@@ -481,6 +549,7 @@ void Recordset::MoveNext() {
     }
     d_->pos = rsFirstLive(*d_, d_->pos + 1, 1);
     d_->RaiseStreamError();
+    rsRereadCurrent(*d_);
 }
 
 void Recordset::MovePrevious() {
@@ -489,6 +558,7 @@ void Recordset::MovePrevious() {
     if (BeginOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
     d_->pos = rsFirstLive(*d_, d_->pos - 1, -1);
+    rsRereadCurrent(*d_);
 }
 
 void Recordset::Move(long n) {
@@ -538,6 +608,7 @@ void Recordset::PutBookmark(const _variant_t& bookmark) {
     for (size_t i = 0; i < d_->order.size(); ++i)
         if (d_->order[i] == row) {
             d_->pos = static_cast<long>(i);
+            rsRereadCurrent(*d_);
             return;
         }
     Raise(adErrInvalidArgument, "The bookmark is not valid");
@@ -745,6 +816,7 @@ void Recordset::Find(const std::string& criteria, long skipRecords, SearchDirect
         const Row& r = d_->rows[d_->order[p]];
         if (!r.deleted && rsMatches(c, r)) {
             d_->pos = p;
+            rsRereadCurrent(*d_);
             return;
         }
     }
@@ -864,6 +936,7 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
     default: Raise(adErrInvalidArgument, "Unknown seek option");
     }
     d_->pos = p < 0 ? n : p;
+    rsRereadCurrent(*d_);
 }
 
 // ---- Changes -------------------------------------------------------------------------------------
@@ -1003,10 +1076,34 @@ void Recordset::Delete(AffectEnum affect) {
     d.editMode = adEditNone;
     d.editCells.clear();
     d.editSet.clear();
+    // The row keeps its values: they give its place in the index order, which later rows added
+    // and seeks still search.
     cur.deleted = true;
-    cur.cells.clear();
-    cur.cells.shrink_to_fit();
     --d.live;
+}
+
+long Recordset::Status() const {
+    d_->RequireOpen();
+    if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    return d_->rows[d_->order[d_->pos]].deleted ? adRecDeleted : adRecOK;
+}
+
+void Recordset::Resync(AffectEnum affect) {
+    d_->RequireOpen();
+    RecordsetData& d = *d_;
+    if (d.rereadSql.empty())
+        Raise(adErrFeatureNotAvailable, "Insufficient key column information for updating or refreshing.");
+    if (d.editMode != adEditNone) Raise(adErrIllegalOperation, "An edit is in progress");
+    if (affect == adAffectCurrent) {
+        d.Current();
+        if (rsReread(d, d.rows[d.order[d.pos]]) == 1) d.pos = rsPlace(d, d.order[d.pos], d.pos);
+        return;
+    }
+    if (affect != adAffectAll) Raise(adErrInvalidArgument, "Resync affects the current row or all rows");
+    bool reordered = false;
+    for (Row& r : d.rows)
+        if (rsReread(d, r) == 1) reordered = true;
+    if (reordered && !d.indexFields.empty()) rsResort(d);
 }
 
 // ---- Rows as an array ----------------------------------------------------------------------------
@@ -1025,11 +1122,17 @@ _variant_t Recordset::GetRows(long rows) {
     } else {
         long n = static_cast<long>(d_->order.size());
         long p = rsFirstLive(*d_, d_->pos, 1);
+        bool keyset = d_->cursor == adOpenKeyset, reordered = false;
         while (p < n && wanted()) {
-            picked.push_back(d_->rows[d_->order[p]].cells);
+            // A keyset set gives the rows' current values and passes over rows deleted meanwhile.
+            Row& r = d_->rows[d_->order[p]];
+            int reread = keyset ? rsReread(*d_, r) : 0;
+            reordered = reordered || reread == 1;
+            if (reread >= 0) picked.push_back(r.cells);
             p = rsFirstLive(*d_, p + 1, 1);
         }
         d_->pos = p;
+        if (reordered && !d_->indexFields.empty()) rsResort(*d_);
         if (wanted()) d_->RaiseStreamError();
     }
     SAFEARRAYBOUND b[2];

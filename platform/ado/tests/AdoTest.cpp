@@ -258,6 +258,98 @@ TEST_F(AdoFixture, SeekAndIndexOrderIgnoreCase) {
     EXPECT_EQ(static_cast<_bstr_t>(rs->GetField("Name").Value()).str(), "delta");
 }
 
+TEST_F(AdoFixture, AddingToAnIndexedSetAfterADeletionKeepsTheOrder) {
+    auto rs = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    rs->PutIndex("NameIndex");
+    rs->Seek(_variant_t("beta"));
+    rs->Delete();   // stays current, without values, amid the index order
+    for (const char* name : {"Bravo", "aardvark", "zulu"}) {
+        rs->AddNew();
+        rs->GetField("Name").PutValue(_variant_t(name));
+        rs->Update();
+        EXPECT_EQ(Text(rs->GetField("Name").Value()), name);
+    }
+    rs->MoveFirst();
+    EXPECT_EQ(Names(rs), (std::vector<std::string>{"aardvark", "Alpha", "ALPHA", "Bravo", "delta", "gamma", "zulu"}));
+    rs->Seek(_variant_t("delta"));
+    rs->MovePrevious();
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "Bravo");
+    EXPECT_EQ(rs->RecordCount(), 7);
+}
+
+TEST_F(AdoFixture, KeysetSetsShowTheCurrentValuesOfTheRowsTheyOpenedWith) {
+    auto walk = [](const RecordsetPtr& rs) {
+        std::vector<std::string> out;
+        for (rs->MoveFirst(); !rs->EndOfFile(); rs->MoveNext()) out.push_back(Text(rs->GetField("Name").Value()));
+        return out;
+    };
+    auto keyset = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    auto query = Open("SELECT [PointID], [Name] FROM [Point] WHERE [Code] = 'tree' ORDER BY [PointID]", adOpenKeyset);
+    auto snapshot = Open("Point", adOpenStatic, adLockOptimistic, adCmdTableDirect);
+    auto other = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+
+    // Changed elsewhere: through the connection and through another record set.
+    conn->Execute("UPDATE [Point] SET [Name] = 'BETA!' WHERE [PointID] = 1");
+    conn->Execute("DELETE FROM [Point] WHERE [PointID] = 3");
+    conn->Execute("INSERT INTO [Point] ([Name]) VALUES ('new')");   // not a member of the open sets
+    other->Move(4);
+    other->GetField("Name").PutValue(_variant_t("Delta2"));
+    other->Update();
+
+    // A row found deleted is current without values until the next move, and cannot be written.
+    keyset->MoveFirst();
+    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "BETA!");
+    keyset->Move(2);
+    EXPECT_FALSE(keyset->EndOfFile());
+    EXPECT_EQ(keyset->Status(), adRecDeleted);
+    EXPECT_EQ(ErrorOf([&] { keyset->GetField("Name").Value(); }), AdoResult(adErrNoCurrentRecord));
+    EXPECT_EQ(ErrorOf([&] { keyset->GetField("Name").PutValue(_variant_t("x")); }), AdoResult(adErrNoCurrentRecord));
+    keyset->MoveNext();
+    EXPECT_EQ(keyset->Status(), adRecOK);
+    EXPECT_EQ(walk(keyset), (std::vector<std::string>{"BETA!", "Alpha", "ALPHA", "Delta2"}));
+    EXPECT_EQ(keyset->RecordCount(), 4);
+    EXPECT_EQ(walk(query), (std::vector<std::string>{"BETA!", "Alpha", "Delta2"}));
+    EXPECT_EQ(walk(snapshot), (std::vector<std::string>{"beta", "Alpha", "gamma", "ALPHA", "delta"}));
+
+    // Resync reads the current row without a move, or every row, for static sets too.
+    keyset->MoveFirst();
+    keyset->Move(2);
+    conn->Execute("UPDATE [Point] SET [Name] = 'Alpha4' WHERE [PointID] = 4");
+    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "ALPHA");
+    keyset->Resync(adAffectCurrent);
+    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "Alpha4");
+    snapshot->Resync();
+    EXPECT_EQ(snapshot->RecordCount(), 4);
+    EXPECT_EQ(walk(snapshot), (std::vector<std::string>{"BETA!", "Alpha", "Alpha4", "Delta2"}));
+
+    // Rows as an array are read afresh.
+    conn->Execute("UPDATE [Point] SET [Name] = 'Alpha2' WHERE [PointID] = 2");
+    keyset->MoveFirst();
+    _variant_t rows = keyset->GetRows();
+    LONG last = -1, at[2] = {1, 1};
+    SafeArrayGetUBound(rows.parray, 2, &last);
+    EXPECT_EQ(last, 3);
+    _variant_t second;
+    SafeArrayGetElement(rows.parray, at, &second);
+    EXPECT_EQ(Text(second), "Alpha2");
+
+    // A row whose index value changed takes its new place in the index order.
+    keyset->PutIndex("NameIndex");
+    conn->Execute("UPDATE [Point] SET [Name] = 'aardvark' WHERE [PointID] = 1");
+    keyset->Seek(_variant_t("BETA!"));
+    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "aardvark");
+    EXPECT_EQ(keyset->AbsolutePosition(), 1);
+    keyset->MoveNext();
+    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "Alpha2");
+
+    // Sets without row ids cannot read their rows again; nor can a set amid an edit.
+    for (const auto& rs : {Open("SELECT [Name] & 'x' AS N FROM [Point]"), Open("Point", adOpenForwardOnly, adLockReadOnly, adCmdTableDirect)})
+        EXPECT_EQ(ErrorOf([&] { rs->Resync(); }), AdoResult(adErrFeatureNotAvailable));
+    keyset->GetField("Name").PutValue(_variant_t("edited"));
+    EXPECT_EQ(ErrorOf([&] { keyset->Resync(); }), AdoResult(adErrIllegalOperation));
+    keyset->CancelUpdate();
+}
+
 TEST_F(AdoFixture, BookmarksReturnToTheirRow) {
     auto rs = Open("SELECT * FROM [Point] ORDER BY [Name] DESC");
     rs->MoveNext();
@@ -359,6 +451,54 @@ TEST_F(AdoFixture, JetFunctionsInQueries) {
         ASSERT_TRUE(SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR))) << c.expr;
         EXPECT_EQ(_bstr_t(s.bstrVal, true).str(), c.result) << c.expr;
     }
+}
+
+TEST(JetSqlTest, DivisionOperatorsTakeTheirOperandsByPrecedence) {
+    struct Case {
+        const char* jet;
+        const char* engine;
+    } cases[] = {
+        {"SELECT a / b FROM t", "SELECT a * 1.0 / b FROM t"},
+        {"SELECT a * b \\ c + 1 FROM t", "SELECT jet_idiv(a * b , c) + 1 FROM t"},
+        {"SELECT a \\ b \\ c, -x \\ 2 FROM t", "SELECT jet_idiv(jet_idiv(a , b) , c), jet_idiv(-x , 2) FROM t"},
+        {"SELECT Left(n, 2), (a + 1) \\ [b c] FROM t", "SELECT jet_left(n, 2), jet_idiv((a + 1) , [b c]) FROM t"},
+        {"UPDATE t SET q = a Mod b \\ 2 WHERE k IN (SELECT k FROM u WHERE j \\ 2 = 1)",
+         "UPDATE t SET q = a % jet_idiv(b , 2) WHERE k IN (SELECT k FROM u WHERE jet_idiv(j , 2) = 1)"},
+        {"SELECT '7/2', \"a\\b\", #1/2/2000# FROM t", "SELECT '7/2', 'a\\b', 36527.0 FROM t"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TranslateJetSql(c.jet).sql, c.engine) << c.jet;
+}
+
+TEST_F(AdoFixture, DivisionIsRealAndBackslashDividesWholeNumbers) {
+    struct {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {"7 / 2", "3.5"},   {"-7 / 2", "-3.5"},     {"7 / 2 * 2", "7"},    {"1 / 4 / 2", "0.125"},
+        {"7 \\ 2", "3"},    {"-7 \\ 2", "-3"},      {"7.6 \\ 2", "4"},     {"2.5 \\ 1", "2"},
+        {"1 + 7 \\ 2 * 2", "2"}, {"10 \\ 3 \\ 2", "1"}, {"7 \\ 2 / 2", "7"}, {"'9' \\ 2", "4"},
+    };
+    for (const auto& c : cases) {
+        auto rs = conn->Execute(std::string("SELECT ") + c.expr + " AS R");
+        _variant_t v = rs->GetField(0L).Value();
+        _variant_t s;
+        ASSERT_TRUE(SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR))) << c.expr;
+        EXPECT_EQ(_bstr_t(s.bstrVal, true).str(), c.result) << c.expr;
+    }
+    EXPECT_EQ(conn->Execute("SELECT Null \\ 2 AS R")->GetField(0L).Value().vt, VT_NULL);
+    EXPECT_EQ(conn->Execute("SELECT 7 \\ 2 AS R")->GetField(0L).Type(), adInteger);
+    EXPECT_EQ(conn->Execute("SELECT 7 / 2 AS R")->GetField(0L).Type(), adDouble);
+    EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT 5 \\ 0 AS R"); }), AdoResult(adErrQueryFailed));
+
+    // In conditions, subqueries and writes too (row ids 1 to 5).
+    EXPECT_EQ(Names(conn->Execute("SELECT [Name] FROM [Point] WHERE [PointID] / 2 = 1.5")), (std::vector<std::string>{"gamma"}));
+    EXPECT_EQ(Names(conn->Execute("SELECT [Name] FROM [Point] WHERE [PointID] IN "
+                                  "(SELECT [PointID] FROM [Point] WHERE [PointID] \\ 2 = 2) ORDER BY [PointID]")),
+              (std::vector<std::string>{"ALPHA", "delta"}));
+    conn->Execute("UPDATE [Point] SET [Quality] = [PointID] \\ 2, [Northing] = [PointID] / 4");
+    auto rs = conn->Execute("SELECT [Quality], [Northing] FROM [Point] WHERE [PointID] = 3");
+    EXPECT_EQ(rs->GetField(0L).Value().iVal, 1);
+    EXPECT_DOUBLE_EQ(rs->GetField(1L).Value().dblVal, 0.75);
 }
 
 TEST_F(AdoFixture, StoredQueriesWithParameters) {
