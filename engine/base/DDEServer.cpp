@@ -43,6 +43,18 @@ BOOL DdeAnswer(CString& store, const CString& text, void** ppData, DWORD* pdwSiz
     return TRUE;
 }
 
+// The names of a list's topics or items, separated by tabs.
+template <class Entry>
+CString DdeJoinNames(CObList& list)
+{
+    CString text;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        if (!text.IsEmpty()) text += '\t';
+        text += static_cast<Entry*>(list.GetNext(pos))->m_strName;
+    }
+    return text;
+}
+
 }  // namespace
 
 int CDDECountedObject::Release()
@@ -234,28 +246,14 @@ const WORD* CDDESystemItem::GetFormatList() { return kDdeTextFormats; }
 BOOL CDDESystemItem_TopicList::Request(UINT, void** ppData, DWORD* pdwSize)
 {
     static CString answer;
-    CString text;
     CDDEServer* server = m_pTopic ? m_pTopic->m_pServer : nullptr;
-    if (server) {
-        for (POSITION pos = server->m_TopicList.GetHeadPosition(); pos;) {
-            if (!text.IsEmpty()) text += '\t';
-            text += static_cast<CDDETopic*>(server->m_TopicList.GetNext(pos))->m_strName;
-        }
-    }
-    return DdeAnswer(answer, text, ppData, pdwSize);
+    return DdeAnswer(answer, server ? DdeJoinNames<CDDETopic>(server->m_TopicList) : CString(), ppData, pdwSize);
 }
 
 BOOL CDDESystemItem_ItemList::Request(UINT, void** ppData, DWORD* pdwSize)
 {
     static CString answer;
-    CString text;
-    if (m_pTopic) {
-        for (POSITION pos = m_pTopic->m_ItemList.GetHeadPosition(); pos;) {
-            if (!text.IsEmpty()) text += '\t';
-            text += static_cast<CDDEItem*>(m_pTopic->m_ItemList.GetNext(pos))->m_strName;
-        }
-    }
-    return DdeAnswer(answer, text, ppData, pdwSize);
+    return DdeAnswer(answer, m_pTopic ? DdeJoinNames<CDDEItem>(m_pTopic->m_ItemList) : CString(), ppData, pdwSize);
 }
 
 BOOL CDDESystemItem_FormatList::Request(UINT, void** ppData, DWORD* pdwSize)

@@ -4,6 +4,7 @@
 #include "engine/settings/CRegistry.h"
 #include "engine/settings/tAppConfig.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 

@@ -2,6 +2,7 @@
 #include "engine/base/ResourceStrings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

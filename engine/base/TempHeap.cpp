@@ -3,6 +3,7 @@
 
 #include "engine/base/ResourceStrings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

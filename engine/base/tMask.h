@@ -4,6 +4,8 @@
 // and the field names. Braces do not nest and there is no escape; an empty field "{}" ends parsing.
 #include "engine/base/tString.h"
 
+#include <utility>
+
 class tMask {
 public:
     tMask() = default;

@@ -6,8 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>

@@ -2,6 +2,7 @@
 // tOSDirectory: the suite's folders and folder operations.
 #include "engine/base/tOSFile.h"
 
+#include <cstdint>
 #include <functional>
 
 class CWnd;

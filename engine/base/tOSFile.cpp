@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "engine/base/tVariant.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 

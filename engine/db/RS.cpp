@@ -1,10 +1,13 @@
 #include "engine/db/RS.h"
 
 #include "engine/access/tLazyPointExpander.h"
+#include "engine/access/tPointProximity.h"
 #include "engine/base/tVariant.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tdserver.h"
+#include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "platform/ado/Adox.h"
@@ -116,6 +119,8 @@ void tViewRS::OpenQuery(const char* queryName, int count, _variant_t* values)
 {
     try {
         tString name = queryName ? tString(queryName) : (definition_ ? definition_->PacketTypeInfo().tableName : tString());
+        // Three stored queries read scratch tables that are filled just before they run.
+        tPointProximity::PrepareQueryTables(name.GetString(), count, values);
         if (!database_ || !database_->m_pCatalog) _com_issue_error(E_POINTER);
         adox::Query query = RSFindQueryEither(*database_->m_pCatalog, name.str(), count == 0);
         auto command = ado::Command::Create();
@@ -301,8 +306,9 @@ void tViewRS::GetRow()
         tADO* ado = Owner() ? ADO() : nullptr;
         if (ado) ado->ReadRow(*recordset_, *currentBinding_);
         rowStale_ = 0;
+        // Converted once, as read: a second call for the same row must not convert it again.
+        if (secondaryActive_ && coordinateTable_ && ClassID() == kViewRSClassID) ConvertForSecondary();
     }
-    if (secondaryActive_ && coordinateTable_ && ClassID() == kViewRSClassID) ConvertForSecondary();
 }
 
 int tViewRS::GetMatch() { return recordset_->GetEOF() || recordset_->GetBOF() ? 0 : 1; }
@@ -487,6 +493,11 @@ void tViewRS::PublishCRUDEvent(tCRUDEvents kind)
 
 void tViewRS::ConvertForSecondary()
 {
-    // The secondary coordinate system's conversion of bound rows belongs to the coordinate
-    // system subsystem; until it exists no transformer can be active.
+    KodrinServer* server = KodrinServer::Server();
+    tSecondaryTransformer* secondary = server ? server->GetSecondaryTransformer() : nullptr;
+    if (!secondary) return;
+    if (ClassID() == kPacketRSClassID)
+        secondary->ConvertSurveyPacket(static_cast<tPacketRS*>(this)->RowPacket());
+    else
+        secondary->ConvertRow(*this, tableType_);
 }

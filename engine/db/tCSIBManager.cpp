@@ -4,6 +4,7 @@
 #include "engine/db/tLumaricCSIB.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"

@@ -1,6 +1,7 @@
 #include "engine/db/tPacketRS.h"
 
 #include "engine/access/tLazyPointExpander.h"
+#include "engine/access/tPointProximity.h"
 #include "engine/base/tVariant.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
@@ -113,6 +114,7 @@ void tPacketRS::OpenUsingSQL(const char* sql, const char* queryName, long cursor
     SuppressCRUDEvents(1);
     if (parametersPacket_) {
         std::vector<_variant_t> values = ParameterValues();
+        tPointProximity::PrepareQueryTables(queryName, static_cast<int>(values.size()), values.data());
         OpenQueryUsingSQLAndParameters(sql, static_cast<int>(values.size()), values.data(), queryName);
         return;
     }
@@ -125,6 +127,8 @@ void tPacketRS::GetRow()
         tADO* ado = Owner() ? ADO() : nullptr;
         if (ado) ado->ReadRow(*recordset_, *currentBinding_);
         rowStale_ = 0;
+        // Converted once, as read.
+        if (secondaryActive_ && coordinateTable_) ConvertForSecondary();
     }
 }
 

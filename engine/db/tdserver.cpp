@@ -4,6 +4,7 @@
 
 #include "engine/access/tLazyPointExpander.h"
 #include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
@@ -12,13 +13,12 @@
 #include "engine/base/tSubSystem.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
-#include "engine/db/ReadDDFFile.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tCSIBManager.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
-#include "engine/dictionary/tDDFRecordReader.h"
 #include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/schema/tSchema.h"
@@ -244,6 +244,7 @@ int KodrinServer::Open(const tString& folder)
 
     Subscribe();
     undoManager_ = new tUndoManager;
+    ConnectAccessContext();
 
     csibManager_ = new tCSIBManager;
     if (!csibManager_->Load()) {
@@ -267,8 +268,35 @@ int KodrinServer::Open(const tString& folder)
     return 1;
 }
 
+void KodrinServer::ConnectAccessContext()
+{
+    if (!accessContext_)
+        return;
+    // What the record access classes write goes out on the change publisher like the writes of
+    // the record sets. The old row of an edit or a deletion is read before the row changes, while
+    // the event is built, so that every subscriber sees the row as it was.
+    accessContext_->SetPublisher([this](int kind, long viewID, long recordID) {
+        tCRUDEvent event(static_cast<tCRUDEvents>(kind), viewID, recordID);
+        if (kind == eBeforeEdit || kind == eBeforeDelete) {
+            event.Row();
+            event.SetPacket(ReadRecordPacket(viewID, recordID));
+        }
+        PublishCRUDEvent(&event);
+    });
+    accessContext_->SetUndoManager(undoManager_);
+}
+
+void KodrinServer::DisconnectAccessContext()
+{
+    if (!accessContext_)
+        return;
+    accessContext_->SetPublisher(nullptr);
+    accessContext_->SetUndoManager(nullptr);
+}
+
 void KodrinServer::ReleaseAccessContext()
 {
+    DisconnectAccessContext();
     if (accessContext_ && tAccessContext::Current() == accessContext_.get())
         tAccessContext::SetCurrent(nullptr);
     accessContext_.reset();
@@ -276,6 +304,7 @@ void KodrinServer::ReleaseAccessContext()
 
 void KodrinServer::AbandonOpen()
 {
+    DisconnectAccessContext();
     delete csibManager_;
     csibManager_ = nullptr;
     projectDirectory_ = tString();
@@ -303,6 +332,7 @@ void KodrinServer::Close()
     }
     projectConfig_->SaveConfig();
 
+    DisconnectAccessContext();
     delete csibManager_;
     csibManager_ = nullptr;
     delete lazyPointExpander_;
@@ -376,16 +406,11 @@ int KodrinServer::ImportDataDictionary(const tString& file, tKodrinSysLog*)
     Kodrin::UpdateStatusBar();
     int result = 0;
     if (schema_) {
-        CDataDictionary dictionary;
-        int checksum = 0;
-        if (ReadDDFFile(file, &dictionary, &checksum, 1)) {
-            tProjCfg::Put("Data Dictionary", "DDFInternalName", dictionary.name);
-            tProjCfg::Put("Data Dictionary", "DDFCheckSum", static_cast<long>(checksum));
+        // The feature attribute tables change under the schema in memory: the cache file must
+        // not keep the old views, so it is deleted at close instead of written.
+        result = tSchema::ImportDataDictionary(file);
+        if (result)
             schemaCacheStale_ = 1;
-            result = 1;
-        } else if (tKodrinSysLog* log = Kodrin::Syslog()) {
-            log->Report(CString(LoadStr(726)), Format(LoadStr(7), static_cast<const char*>(file)));
-        }
     }
     Kodrin::ResetStatusBarMessage();
     return result;

@@ -217,6 +217,8 @@ private:
     friend class ProjectionAgent;
 
     void AbandonOpen();
+    void ConnectAccessContext();
+    void DisconnectAccessContext();
     void ReleaseAccessContext();
     void InstallRowSource();
     void RemoveRowSource();

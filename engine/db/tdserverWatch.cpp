@@ -10,6 +10,7 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/tCSIBManager.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tUndoManager.h"

@@ -40,5 +40,3 @@ int tTolvarWorldTransformer::Create(const tTolvarGeoParameters& parameters)
     return 1;
 }
 
-tSecondaryTransformer::tSecondaryTransformer(const tTolvarWorldTransformer* transformer) : transformer_(transformer) {}
-tSecondaryTransformer::~tSecondaryTransformer() = default;

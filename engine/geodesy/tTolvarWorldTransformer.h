@@ -1,6 +1,6 @@
 #pragma once
 // The transformer of one coordinate system, built from its coordinate system information block
-// (CSIB), and the secondary transformer the project server holds.
+// (CSIB).
 #include "platform/com/Variant.h"
 #include "engine/base/tString.h"
 
@@ -50,15 +50,4 @@ public:
 
 private:
     tTolvarGeoParameters parameters_;
-};
-
-// A secondary coordinate system's transformer; switched off when built without one.
-class tSecondaryTransformer {
-public:
-    explicit tSecondaryTransformer(const tTolvarWorldTransformer* transformer = nullptr);
-    virtual ~tSecondaryTransformer();
-    const tTolvarWorldTransformer* SecondaryTransformer() const { return transformer_; }
-
-private:
-    const tTolvarWorldTransformer* transformer_;
 };

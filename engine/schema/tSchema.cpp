@@ -3,12 +3,15 @@
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tStream.h"
+#include "engine/access/tFeatureTables.h"
 #include "engine/schema/tSchemaLoader.h"
 #include "engine/db/Kodrin.h"
 #include "engine/schema/tSchemaVersion.h"
 #include "platform/ado/Adox.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -60,6 +63,8 @@ tSchema::tSchema(const adox::Catalog& catalog, const std::shared_ptr<ado::Connec
     : loader_(std::make_unique<tSchemaLoader>(this, catalog, connection, projectFolder))
 {
 }
+
+int tSchema::ImportDataDictionary(const tString& path) { return tFeatureTables::ImportDataDictionary(path); }
 
 tSchema::~tSchema()
 {

@@ -54,6 +54,10 @@ public:
     static tString CurrentVersion();
     int VersionIsCurrent() { return IsCurrentVersion(); }
 
+    // Replaces the feature attribute tables of the open project by those of a data dictionary
+    // file, all or nothing; 1 when the import was committed. The views in memory stay as they are.
+    static int ImportDataDictionary(const tString& path);
+
     // Look-ups.
     int ViewIDFromName(const tString& name) const;
     long TableTypeLookup(tTableType type) const { return ViewIDFromTableType(type); }

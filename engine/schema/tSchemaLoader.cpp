@@ -7,6 +7,7 @@
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Prompter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 const char kSchemaVersionPrefix[] = "Schema ";

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CString.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>

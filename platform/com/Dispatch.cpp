@@ -37,38 +37,29 @@ DISPID DispatchMembers::newId(DISPID id) const {
     return next;
 }
 
-DISPID DispatchMembers::AddMethod(std::string name, int argCount, Method method, DISPID id) {
+DispatchMembers::Member& DispatchMembers::named(std::string name, DISPID id) {
     for (Member& m : members_)
-        if (dspSameName(m.name, name)) {
-            m.method = std::move(method);
-            m.argCount = argCount;
-            return m.id;
-        }
+        if (dspSameName(m.name, name)) return m;
     Member m;
     m.id = newId(id);
     m.name = std::move(name);
+    members_.push_back(std::move(m));
+    return members_.back();
+}
+
+DISPID DispatchMembers::AddMethod(std::string name, int argCount, Method method, DISPID id) {
+    Member& m = named(std::move(name), id);
     m.argCount = argCount;
     m.method = std::move(method);
-    members_.push_back(std::move(m));
-    return members_.back().id;
+    return m.id;
 }
 
 DISPID DispatchMembers::AddProperty(std::string name, Method getter, Setter setter, DISPID id, int indexCount) {
-    for (Member& m : members_)
-        if (dspSameName(m.name, name)) {
-            m.getter = std::move(getter);
-            m.setter = std::move(setter);
-            m.indexCount = indexCount;
-            return m.id;
-        }
-    Member m;
-    m.id = newId(id);
-    m.name = std::move(name);
+    Member& m = named(std::move(name), id);
     m.indexCount = indexCount;
     m.getter = std::move(getter);
     m.setter = std::move(setter);
-    members_.push_back(std::move(m));
-    return members_.back().id;
+    return m.id;
 }
 
 DispatchMembers::Member* DispatchMembers::find(DISPID id) {

@@ -100,6 +100,8 @@ private:
     Member* find(DISPID id);
     const Member* find(DISPID id) const;
     DISPID newId(DISPID id) const;
+    // The member of that name; a new one (numbered id, or the next free number) when there is none.
+    Member& named(std::string name, DISPID id);
     std::vector<Member> members_;
 };
 

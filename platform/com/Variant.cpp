@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // ---- SAFEARRAY ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Device-independent bitmaps, screen bitmaps and palettes, and BMP files.
 #include "platform/gdi/Dib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

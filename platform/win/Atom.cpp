@@ -3,6 +3,7 @@
 #include "platform/win/Names.h"
 #include "platform/win/WinBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>

@@ -69,25 +69,6 @@ bool cpDecodeUtf8(std::string_view s, size_t& i, char32_t& cp)
     return true;
 }
 
-void cpEncodeUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Decodes UTF-16 at s[i]; an unpaired surrogate answers false (i moves one unit on).
 bool cpDecodeUtf16(std::u16string_view s, size_t& i, char32_t& cp)
 {
@@ -171,6 +152,25 @@ std::shared_ptr<const SingleByteTable> cpTable(UINT cp)
 
 } // namespace
 
+void appendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 bool isValidUtf8(std::string_view s)
 {
     size_t i = 0;
@@ -204,7 +204,7 @@ std::string utf16ToUtf8(std::u16string_view s)
         char32_t c;
         if (!cpDecodeUtf16(s, i, c))
             c = kReplacement;
-        cpEncodeUtf8(c, out);
+        appendUtf8(c, out);
     }
     return out;
 }
@@ -224,7 +224,7 @@ std::string codePageToUtf8(UINT codePage, std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char b : bytes)
-        cpEncodeUtf8(table->toUnicode[static_cast<unsigned char>(b)], out);
+        appendUtf8(table->toUnicode[static_cast<unsigned char>(b)], out);
     return out;
 }
 
@@ -253,6 +253,24 @@ std::string utf8ToCodePage(UINT codePage, std::string_view utf8, char defaultCha
     }
     return out;
 }
+
+namespace {
+
+// Copies a converted text to the caller's buffer of `size` units; a size of 0 asks for the size needed.
+template <class Unit>
+int cpAnswer(const std::basic_string<Unit>& out, Unit* buffer, int size)
+{
+    if (size == 0)
+        return static_cast<int>(out.size());
+    if (out.size() > static_cast<size_t>(size)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(buffer, out.data(), out.size() * sizeof(Unit));
+    return static_cast<int>(out.size());
+}
+
+} // namespace
 
 } // namespace win
 
@@ -287,14 +305,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
         for (char b : in)
             win::cpEncodeUtf16(table->toUnicode[static_cast<unsigned char>(b)], out);
     }
-    if (cchWideChar == 0)
-        return static_cast<int>(out.size());
-    if (out.size() > static_cast<size_t>(cchWideChar)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(wide, out.data(), out.size() * sizeof(char16_t));
-    return static_cast<int>(out.size());
+    return win::cpAnswer(out, wide, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte, int cbMultiByte,
@@ -329,7 +340,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideCha
                 }
                 c = win::kReplacement;
             }
-            win::cpEncodeUtf8(c, out);
+            win::appendUtf8(c, out);
         }
     } else {
         const auto table = win::cpTable(codePage == CP_OEMCP ? win::kOemFileCodePage : codePage);
@@ -353,12 +364,5 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideCha
         if (usedDefaultChar)
             *usedDefaultChar = used ? TRUE : FALSE;
     }
-    if (cbMultiByte == 0)
-        return static_cast<int>(out.size());
-    if (out.size() > static_cast<size_t>(cbMultiByte)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(multiByte, out.data(), out.size());
-    return static_cast<int>(out.size());
+    return win::cpAnswer(out, multiByte, cbMultiByte);
 }

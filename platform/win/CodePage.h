@@ -43,6 +43,8 @@ bool isValidUtf8(std::string_view s);
 // Malformed UTF-8 becomes U+FFFD; unpaired surrogates of UTF-16 become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view s);
 std::string utf16ToUtf8(std::u16string_view s);
+// Appends the UTF-8 form of one code point.
+void appendUtf8(char32_t c, std::string& out);
 
 // Bytes of a single-byte code page to UTF-8, and back (characters the code page lacks become
 // defaultChar; *usedDefault tells whether any did). An unsupported code page gives an empty text.

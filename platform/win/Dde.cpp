@@ -4,6 +4,7 @@
 #include "platform/win/Names.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>

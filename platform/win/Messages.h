@@ -15,6 +15,7 @@
 #include "platform/win/wintypes.h"
 
 #include <functional>
+#include <utility>
 
 struct WindowObject;
 using HWND = WindowObject*;

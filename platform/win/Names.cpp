@@ -1,5 +1,7 @@
 #include "platform/win/Names.h"
 
+#include "platform/win/CodePage.h"
+
 namespace win {
 
 namespace {
@@ -58,25 +60,6 @@ char32_t namesUpper(char32_t c)
     return c;
 }
 
-void namesEncode(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string foldName(std::string_view s)
@@ -95,7 +78,7 @@ std::string foldName(std::string_view s)
         if (u == c)
             out.append(s.substr(start, i - start));
         else
-            namesEncode(u, out);
+            appendUtf8(u, out);
     }
     return out;
 }

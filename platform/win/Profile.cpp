@@ -1,11 +1,14 @@
 #include "platform/win/Profile.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/FileReplace.h"
 #include "platform/win/Names.h"
 #include "platform/win/Registry.h"
 #include "platform/win/WinBase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +16,7 @@
 #include <optional>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace win {
 
@@ -189,30 +190,14 @@ bool iniSave(IniFile& f)
     } else {
         bytes = (f.bom ? "\xEF\xBB\xBF" : "") + text;
     }
-    const std::string tmp = f.path + ".tmp" + std::to_string(::getpid());
     struct stat st{};
     const mode_t mode = ::stat(f.path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    const FileReplaceResult saved = replaceFileContents(f.path, bytes, mode, true);
+    if (!saved.created) {
+        SetLastError(saved.error == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return false;
     }
-    ::fchmod(fd, mode);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(tmp.c_str(), f.path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (!saved.ok) {
         SetLastError(ERROR_WRITE_FAULT);
         return false;
     }
@@ -315,12 +300,16 @@ size_t iniAddSection(IniFile& f, const std::string& name)
     return f.lines.size() - 1;
 }
 
-void iniDeleteSections(IniFile& f, std::string_view name)
+// Deletes every section of that name and saves the file; a missing file stays missing.
+bool iniDeleteSections(IniFile& f, std::string_view name)
 {
+    if (!f.exists)
+        return true;
     size_t first = 0, end = 0;
     while (f.findSection(name, first, end))
         f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(first),
                       f.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    return iniSave(f);
 }
 
 } // namespace
@@ -408,12 +397,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::lock_guard lock(win::profileMutex());
     win::IniFile f = win::iniLoad(fileName);
     const std::string sectionName = win::iniNoBreaks(win::iniTrim(section));
-    if (!key) {
-        if (!f.exists)
-            return TRUE;
-        win::iniDeleteSections(f, sectionName);
-        return win::iniSave(f) ? TRUE : FALSE;
-    }
+    if (!key)
+        return win::iniDeleteSections(f, sectionName) ? TRUE : FALSE;
     const std::string keyName = win::iniNoBreaks(win::iniTrim(key));
     size_t first = 0, end = 0;
     const bool haveSection = f.findSection(sectionName, first, end);
@@ -471,12 +456,8 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName)
     std::lock_guard lock(win::profileMutex());
     win::IniFile f = win::iniLoad(fileName);
     const std::string sectionName = win::iniNoBreaks(win::iniTrim(section));
-    if (!data) {
-        if (!f.exists)
-            return TRUE;
-        win::iniDeleteSections(f, sectionName);
-        return win::iniSave(f) ? TRUE : FALSE;
-    }
+    if (!data)
+        return win::iniDeleteSections(f, sectionName) ? TRUE : FALSE;
     std::vector<win::IniLine> entries;
     for (const char* p = data; *p; p += std::strlen(p) + 1)
         entries.push_back(win::iniClassify(win::iniNoBreaks(p)));

@@ -1,6 +1,7 @@
 #include "platform/win/Registry.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/FileReplace.h"
 #include "platform/win/Names.h"
 
 #include <algorithm>
@@ -588,26 +589,9 @@ LSTATUS regSave(RegistryState& st, int h)
     const std::string text = regSerialise(hive.root, h);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(hive.file).parent_path(), ec);
-    const std::string tmp = hive.file + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (ok) {
-        size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += static_cast<size_t>(n);
-        }
-        ok = (::close(fd) == 0) && ok;
-    }
-    if (ok)
-        ok = std::rename(tmp.c_str(), hive.file.c_str()) == 0;
-    if (!ok) {
-        regReport(st, hive.file + ": cannot be written: " + std::strerror(errno));
-        ::unlink(tmp.c_str());
+    const FileReplaceResult saved = replaceFileContents(hive.file, text, 0644, false);
+    if (!saved.ok) {
+        regReport(st, hive.file + ": cannot be written: " + std::strerror(saved.error));
         return ERROR_WRITE_FAULT;
     }
     hive.stamp = regStampOf(hive.file);
@@ -688,6 +672,14 @@ LSTATUS regResolve(RegistryState& st, HKEY key, RegTarget& t)
     t.access = key->access;
     t.node = regWalk(&regHive(st, t.hive).root, t.path);
     return t.node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+// Finds what a handle stands for and checks that it was opened with the access right `need`.
+LSTATUS regResolveFor(RegistryState& st, HKEY key, REGSAM need, RegTarget& t)
+{
+    if (LSTATUS r = regResolve(st, key, t); r != ERROR_SUCCESS)
+        return r;
+    return (t.access & need) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 HKEY regNewHandle(RegistryState& st, int hive, std::vector<std::string> path, REGSAM access)
@@ -864,10 +856,8 @@ LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, 
     auto& st = regState();
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_QUERY_VALUE, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     const win::RegValue* v = t.node->value(lpValueName ? lpValueName : "");
     if (!v)
         return ERROR_FILE_NOT_FOUND;
@@ -884,10 +874,8 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
     win::RegFileLock fileLock;
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_SET_VALUE, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     const std::string name = lpValueName ? lpValueName : "";
     win::RegValue* v = t.node->value(name);
     if (!v) {
@@ -905,10 +893,8 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, 
     auto& st = regState();
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_ENUMERATE_SUB_KEYS, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     if (dwIndex >= t.node->subs.size())
         return ERROR_NO_MORE_ITEMS;
     auto it = t.node->subs.begin();
@@ -930,10 +916,8 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchV
     auto& st = regState();
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_QUERY_VALUE, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (dwIndex >= t.node->values.size())
         return ERROR_NO_MORE_ITEMS;
     const win::RegValue& v = t.node->values[dwIndex];
@@ -950,10 +934,8 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
     win::RegFileLock fileLock;
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_SET_VALUE, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     auto& values = t.node->values;
     const std::string_view name = lpValueName ? lpValueName : "";
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -1024,10 +1006,8 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, L
     auto& st = regState();
     std::lock_guard lock(st.mutex);
     win::RegTarget t;
-    if (LSTATUS r = win::regResolve(st, hKey, t); r != ERROR_SUCCESS)
+    if (LSTATUS r = win::regResolveFor(st, hKey, KEY_QUERY_VALUE, t); r != ERROR_SUCCESS)
         return r;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (lpClass && lpcchClass) {
         if (*lpcchClass < 1)
             return ERROR_MORE_DATA;

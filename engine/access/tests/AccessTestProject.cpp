@@ -1,6 +1,5 @@
 #include "AccessTestProject.h"
 
-#include "engine/base/ResourceStrings.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -58,17 +57,4 @@ long AccessTestProject::Count(const std::string& table)
 {
     ado::RecordsetPtr rs = connection_->Execute("SELECT COUNT(*) FROM [" + table + "]");
     return static_cast<long>(rs->GetField(0L).Value());
-}
-
-void UseAccessTexts()
-{
-    static const tStringTable* texts = [] {
-        std::string folder = tResourceModules::Folder();
-        tResourceModules::SetFolder(SUITE_TEST_DATA);
-        const tStringTable* t = tResourceModules::LoadLibrary("AccessTexts");
-        tResourceModules::SetFolder(folder);
-        tResourceModules::AddExtension(t);
-        return t;
-    }();
-    (void)texts;
 }

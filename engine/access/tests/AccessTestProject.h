@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-// Puts the texts of tests/data/AccessTexts.strings in front of the resource library's (once per
-// process).
-void UseAccessTexts();
-
 class AccessTestProject {
 public:
     AccessTestProject();

@@ -14,7 +14,6 @@ class RecordSummaries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseAccessTexts();
         auto run = [&](const std::string& sql) { project_.Connection()->Execute(sql); };
         run("INSERT INTO Point (PointID, Name) VALUES (1, 'A')");
         run("INSERT INTO Point (PointID, Name) VALUES (2, 'B')");
@@ -112,7 +111,6 @@ TEST(SummaryCodes, CodesMustFitTheirCaptions)
     };
     for (const Case& c : cases) EXPECT_EQ(tPacketUtility::SummaryCodeFitsCaption(c.letters, c.code), c.fits) << c.code;
 
-    UseAccessTexts();
     AccessTestProject project;
     tPacketUtility utility;
     EXPECT_EQ(utility.VerifyRecordSummarys(), 1);

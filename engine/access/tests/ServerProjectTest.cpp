@@ -1,5 +1,7 @@
 // The record access classes on a project opened by the project server.
 #include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tFeatureTables.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/db/tPacketRS.h"
@@ -7,6 +9,14 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tddbase.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/db/tdserver.h"
+#include "engine/geodesy/tPointConverter.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/schema/tSchema.h"
+#include "engine/settings/tUndoManager.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
@@ -16,6 +26,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +86,276 @@ TEST(ServerProject, ImportsThroughTheContextTheServerInstalls)
     DatabaseErrorLog::Instance().Clear();
     DatabaseErrorLog::Instance().SetEcho(true);
     tSelectionSet::DeleteMRUList();
+}
+
+
+// A project opened by the server, with a subscriber that notes every change event the server
+// publishes, with the point name of the rows that the event carries.
+class OpenedProject : public ::testing::Test {
+protected:
+    struct Heard {
+        int kind;
+        tTableType type;
+        long id;
+        std::string name;   // Point rows: the name in the event's row
+        bool operator==(const Heard&) const = default;
+    };
+
+    void SetUp() override
+    {
+        CreateTemplateDatabase(dir_.file("qvx_v160.MDB"));
+        {
+            auto c = ado::Connection::Create();
+            c->Open(dir_.file("qvx_v160.MDB"));
+            c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
+            c->Close();
+        }
+        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        DatabaseErrorLog::Instance().SetEcho(false);
+        master_ = std::make_unique<KodrinMasterClient>();
+        ASSERT_EQ(master_->Open(dir_.path().c_str()), 1);
+        server_ = KodrinServer::Server();
+        server_->CRUDPublisher().Subscribe(this, &OpenedProject::Hear);
+    }
+    void TearDown() override
+    {
+        if (server_) server_->CRUDPublisher().Unsubscribe(this, &OpenedProject::Hear);
+        if (master_) master_->Close();
+        master_.reset();
+        tFeatureTables::SetDictionaryIO(nullptr, nullptr);
+        Kodrin::Reset();
+        DatabaseErrorLog::Instance().Clear();
+        DatabaseErrorLog::Instance().SetEcho(true);
+        tSelectionSet::DeleteMRUList();
+    }
+
+    static void Hear(void* self, tCRUDEvent* event)
+    {
+        if (event->Kind() < eBeforeEdit) return;
+        Heard h{event->Kind(), event->Handle().TableType(), event->Handle().recordID, ""};
+        if (h.type == ttPoint)
+            if (const auto* row = static_cast<const tZorPointTbl*>(event->Row())) h.name = row->Name;
+        // Edits and deletions also carry the old record as a packet.
+        if (h.kind == eBeforeEdit || h.kind == eBeforeDelete) {
+            tString packetName;
+            const tSurveyPacket* packet = event->Packet();
+            for (int f = 0; packet && f < packet->FieldCount(); ++f)
+                if (packet->SurveyFieldType(f) == sftName) packet->GetField(f, packetName);
+            if (h.type == ttPoint && packetName.str() != h.name) h.name += " / packet " + packetName.str();
+        }
+        static_cast<OpenedProject*>(self)->heard.push_back(h);
+    }
+
+    void Import(const char* name, double north, tSelectionSet& into)
+    {
+        tImportWriter writer(1, &into);
+        tZorPointTbl point;
+        tNECoordinateTbl coordinate;
+        writer.Initialise(point);
+        writer.Initialise(coordinate);
+        std::strcpy(point.Name, name);
+        coordinate.Northing = north;
+        coordinate.Easting = 20;
+        ASSERT_EQ(writer.FindOrCreate(coordinate, point), 1) << name;
+    }
+
+    long Scalar(const std::string& sql)
+    {
+        ado::RecordsetPtr rs = tAccessContext::Current()->Connection()->Execute(sql);
+        return rs->EndOfFile() ? -1 : static_cast<long>(rs->GetField(0L).Value());
+    }
+
+    suite_testing::TempDir dir_;
+    CScriptedPrompter prompter_;
+    CPrompterScope scope_{prompter_};
+    std::unique_ptr<KodrinMasterClient> master_;
+    KodrinServer* server_ = nullptr;
+    std::vector<Heard> heard;
+};
+
+TEST_F(OpenedProject, ImportsArePublishedAndRaiseRecomputeNeededOnlyInsideAnUndoAction)
+{
+    // A new point keeps its first coordinate in its own row; a second, distant coordinate makes
+    // it a full point with coordinate rows, which are watched changes.
+    tSelectionSet imported;
+    Import("P1", 10, imported);
+    ASSERT_EQ(imported.Count(), 1u);
+    const long p1 = imported[0].recordID;
+    EXPECT_EQ(heard, (std::vector<Heard>{{eAfterAppend, ttPoint, p1, "P1"}}));
+    Import("P1", 60, imported);   // outside an undo action
+    // The point row is edited (the old row carried before the edit), then both coordinates get
+    // rows of their own.
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[1], (Heard{eBeforeEdit, ttPoint, p1, "P1"}));
+    EXPECT_EQ(heard[2], (Heard{eAfterEdit, ttPoint, p1, "P1"}));
+    for (size_t i = 3; i < 5; ++i) {
+        EXPECT_EQ(heard[i].kind, eAfterAppend);
+        EXPECT_EQ(heard[i].type, ttNECoordinate);
+    }
+    EXPECT_EQ(server_->RecomputeNeeded(), 0);
+
+    tUndoManager* undo = server_->TheUndoManager();
+    undo->BeginAction(catEdit);
+    heard.clear();
+    Import("P2", 10, imported);
+    EXPECT_EQ(server_->RecomputeNeeded(), 0);   // the Point table is not watched
+    Import("P2", 60, imported);
+    EXPECT_EQ(server_->RecomputeNeeded(), 1);
+    // A stored selection set written inside the action is recorded in it.
+    const size_t before = undo->OpenAction()->size();
+    imported.SaveToDatabase(tSelectionSet::ID("Imported"), 1);
+    EXPECT_GT(undo->OpenAction()->size(), before);
+    undo->EndAction();
+}
+
+TEST_F(OpenedProject, EditAndDeleteEventsCarryTheOldRow)
+{
+    tSelectionSet imported;
+    Import("OLD", 10, imported);
+    const long id = imported[0].recordID;
+    heard.clear();
+
+    tAccessTable points(ttPoint);
+    tZorPointTbl row{};
+    ASSERT_EQ(points.Read(id, &row), 1);
+    std::strcpy(row.Name, "NEW");
+    ASSERT_EQ(points.Update(&row), 1);
+    ASSERT_EQ(points.Delete(id), 1);
+    const std::vector<Heard> expected = {
+        {eBeforeEdit, ttPoint, id, "OLD"}, {eAfterEdit, ttPoint, id, "NEW"},
+        {eBeforeDelete, ttPoint, id, "NEW"}, {eAfterDelete, ttPoint, id, ""}};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(OpenedProject, ClosingDisconnectsTheAccessLayer)
+{
+    tAccessContext* context = tAccessContext::Current();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->UndoManager(), server_->TheUndoManager());
+    master_->Close();
+    EXPECT_EQ(tAccessContext::Current(), nullptr);
+    EXPECT_EQ(server_->TheUndoManager(), nullptr);
+}
+
+TEST_F(OpenedProject, StoredProximityQueriesFindTheirPoints)
+{
+    auto& c = *tAccessContext::Current()->Connection();
+    c.Execute("INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('A', 100, 200, 10)");
+    c.Execute("INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('B', 100, 200, NULL)");
+    c.Execute("INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('C', 103, 200, 10)");
+    auto rows = [](tViewRS& rs) {
+        long n = 0;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ++n;
+        return n;
+    };
+    {
+        // A and C are 3 apart at the same elevation; B has no elevation and pairs with nothing.
+        _variant_t separations[] = {_variant_t(5.0), _variant_t(1.0)};
+        tViewRS rs;
+        rs.OpenQuery("Report(Point)_Point comparison", 2, separations);
+        ASSERT_TRUE(rs.IsOpen());
+        EXPECT_EQ(rows(rs), 2);   // (A, C) and (C, A)
+    }
+    {
+        // The separation is the query's parameter: within 5, all three have a differently named
+        // neighbour.
+        _variant_t separation[] = {_variant_t(5.0)};
+        tViewRS rs;
+        rs.OpenQuery("Select_Points with different names within distance", 1, separation);
+        ASSERT_TRUE(rs.IsOpen());
+        EXPECT_EQ(rows(rs), 3);
+    }
+    {
+        // The packet record set passes the values of its parameters packet.
+        const char* name = "Select_Points with different names within distance";
+        tPacketRS rs(static_cast<int>(tAccessContext::Current()->Schema()->ViewIDFromName(name)));
+        ASSERT_NE(rs.ParametersPacket(), nullptr);
+        rs.ParametersPacket()->SetField(0, 1.0);
+        rs.OpenUsingSQL("PARAMETERS [Separation Distance:distance] IEEEDouble; SELECT Point.* FROM Point INNER JOIN TempID ON Point.PointID = TempID.Handle "
+                        "WHERE [Separation Distance:distance] >= 0",
+                        name, 3, 3, 1);
+        ASSERT_TRUE(rs.IsOpen());
+        EXPECT_EQ(rows(rs), 2);   // A and B; C is 3 away
+    }
+}
+
+TEST_F(OpenedProject, DataDictionaryImportThroughTheServerIsAllOrNothing)
+{
+    bool storeFails = false;
+    tFeatureTables::SetDictionaryIO(
+        [](const tString& path, tFeatureDictionary& d, long& checksum) {
+            d.internalName = "Dictionary";
+            std::string feature = path.str().find("second") != std::string::npos ? "Fence" : "Tree";
+            d.features.push_back({tString(feature), {{"Height", 0, 0}, {"Species", 1, 30}}});
+            checksum = 77;
+            return 1;
+        },
+        [&storeFails](const tString&, const tFeatureDictionary&) { return storeFails ? 0 : 1; });
+    auto tables = [this] {
+        return Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'FT\\_%' ESCAPE '\\'");
+    };
+    EXPECT_FALSE(server_->SchemaCacheStale());
+    ASSERT_EQ(master_->ImportDataDictionary(dir_.file("first.ddf").c_str(), nullptr), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'FT_Tree'"), 1);
+    EXPECT_EQ(tables(), 1);
+    EXPECT_TRUE(server_->SchemaCacheStale());
+
+    storeFails = true;   // the dictionary cannot be stored: the old tables stay
+    EXPECT_EQ(master_->ImportDataDictionary(dir_.file("second.ddf").c_str(), nullptr), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'FT_Tree'"), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'FT_Fence'"), 0);
+}
+
+// Shifts grid positions north by 1000, as a conversion into another system would.
+class ServerProjectShift : public tCoordinateConversion {
+public:
+    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
+    void ConvertLLHE(double&, double&, double&, double&) override {}
+};
+
+TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
+{
+    tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
+        return std::unique_ptr<tCoordinateConversion>(std::make_unique<ServerProjectShift>());
+    });
+    auto& c = *tAccessContext::Current()->Connection();
+    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting) VALUES (1, 'A', 100, 200)");
+    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (2, 'B', 100, 200, 5)");
+    tTolvarGeoParameters parameters;
+    parameters.block = {'O', 'T', 'H', 'E', 'R'};
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(parameters), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    master_->SetPendingSecondaryTransformer(secondary);
+    master_->EnableSecondaryTransformer(1);
+    {
+        tZorPointRS rs;
+        rs.OpenTable(ado::adLockReadOnly);
+        ASSERT_EQ(rs.SeekByHandle(1), 1);
+        EXPECT_EQ(rs.RowData().Northing, 1100);
+        rs.GetRow();   // the same row: not converted twice
+        EXPECT_EQ(rs.RowData().Northing, 1100);
+        EXPECT_EQ(rs.RowData().Easting, 200);
+    }
+    // Point A has neither an ellipsoidal height nor an elevation.
+    EXPECT_EQ(secondary->NullHeightsInDatabase(), 1);
+    tSelectionSet onlyB, onlyA;
+    onlyB.Append(ttPoint, 2);
+    onlyA.Append(ttPoint, 1);
+    EXPECT_EQ(secondary->NullHeightsInSelection(&onlyB), 0);
+    EXPECT_EQ(secondary->NullHeightsInSelection(&onlyA), 1);
+    server_->TheSelectionSet(onlyB, 7);
+    EXPECT_EQ(secondary->NullHeightsInSelection(nullptr), 0);   // the project's current selection
+    server_->TheSelectionSet(onlyA, 7);
+    EXPECT_EQ(secondary->NullHeightsInSelection(nullptr), 1);
+
+    master_->ClearSecondaryTransformer();
+    tPointConverter::SetFactory(nullptr);
+    tZorPointRS rs;
+    rs.OpenTable(ado::adLockReadOnly);
+    ASSERT_EQ(rs.SeekByHandle(1), 1);
+    EXPECT_EQ(rs.RowData().Northing, 100);
 }
 
 }   // namespace

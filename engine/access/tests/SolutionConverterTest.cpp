@@ -19,7 +19,6 @@ TEST(SolutionConverter, QualityFollowsTheTypeAlone)
 
 TEST(SolutionConverter, DescriptionsJoinFrequencyAndTypeWithOneBlank)
 {
-    UseAccessTexts();
     struct Case {
         int type, frequency;
         const char* text;

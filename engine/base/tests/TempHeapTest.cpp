@@ -38,7 +38,10 @@ std::vector<std::string> Items(const tArrayOfStrings& a)
 TEST_F(TempHeapTest, LoadStrFindsTextsOfTheApplicationLibraryAndGivesEmptyForMissing)
 {
     EXPECT_STREQ(LoadStr(1134), "The file %1 does not exist.");
-    const char* missing = LoadStr(9);
+    // A number the application's library does not hold; looked up, as the library keeps growing.
+    unsigned missingId = 1;
+    for (CString probe; tResourceModules::LoadString(missingId, probe);) ++missingId;
+    const char* missing = LoadStr(missingId);
     ASSERT_NE(missing, nullptr);
     EXPECT_STREQ(missing, "");
     EXPECT_EQ(TempHeapBlockCount(), 2u);

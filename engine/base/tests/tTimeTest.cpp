@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 TEST(tDate, JulianDayRoundTripsAndMatchesKnownDays)
 {
     struct Case { unsigned y, m, d; long jd; };

@@ -10,6 +10,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/records/tSurveyPacket.h"
@@ -335,14 +336,16 @@ TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
 {
     EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);
     tTolvarWorldTransformer other = MakeTransformer(9, false);
-    auto* secondary = new tSecondaryTransformer(&other);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
     master_->SetPendingSecondaryTransformer(secondary);
     EXPECT_EQ(master_->GetPendingSecondaryTransformer(), secondary);
     EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);
     EXPECT_EQ(master_->Projection(-3), master_->Projection(-1));
     master_->EnableSecondaryTransformer(1);
     EXPECT_EQ(master_->GetSecondaryTransformer(), secondary);
-    EXPECT_EQ(master_->Projection(-3), &other);
+    // The secondary system's own transformer, built on a copy of the given one's parameters.
+    ASSERT_EQ(master_->Projection(-3), secondary->SecondaryTransformer());
+    EXPECT_EQ(master_->Projection(-3)->GeoParameters().block, other.GeoParameters().block);
     master_->ClearSecondaryTransformer();
     EXPECT_EQ(master_->GetPendingSecondaryTransformer(), nullptr);
     master_->DragHandler();   // none stored: nothing happens

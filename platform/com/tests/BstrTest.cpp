@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 TEST(Bstr, AllocationKeepsLengthPrefixAndTerminator) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // A small component: a counter with a name, exposed both through its own interface and by name.
@@ -242,6 +245,25 @@ TEST_F(ComObjects, DispatchByName) {
     EXPECT_EQ(BstrToUtf8(excep.bstrSource), "Counter");
     SysFreeString(excep.bstrSource);
     SysFreeString(excep.bstrDescription);
+}
+
+TEST(DispatchTable, AddingANameAgainChangesThatMemberAndKeepsItsNumber) {
+    DispatchMembers members;
+    int called = 0;
+    EXPECT_EQ(members.AddMethod("Run", 0, [&](const DispatchArgs&, _variant_t&) { called = 1; }), 1);
+    EXPECT_EQ(members.AddProperty("Size", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(3); }, {}, 10), 10);
+    // The same name in other case: the member keeps its number, whatever number is asked for.
+    EXPECT_EQ(members.AddMethod("RUN", 0, [&](const DispatchArgs&, _variant_t&) { called = 2; }, 7), 1);
+    EXPECT_EQ(members.AddProperty("run", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(9); }), 1);
+    EXPECT_EQ(members.AddMethod("Stop", 0, {}), 11);   // the next number after the largest
+    EXPECT_EQ(members.NameOf(1), "Run");
+
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(members.Invoke(1, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(called, 2);
+    _variant_t value;
+    EXPECT_EQ(members.Invoke(1, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr), S_OK);
+    EXPECT_EQ(static_cast<int>(value), 9);
 }
 
 TEST_F(ComObjects, VariantsAndArraysHoldCountedReferences) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(CString, FindAnswersMinusOneWhenAbsentOrPastTheEnd)
 {
     const CString s("abcabc");

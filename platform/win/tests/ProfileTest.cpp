@@ -1,11 +1,17 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/WinBase.h"
+
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,6 +190,30 @@ TEST(ProfileFile, CodePageAndNameCaseOfTheFileAreKept)
     std::string value;
     EXPECT_TRUE(win::profileValue(ansi, "a", "M", value));
     EXPECT_EQ(value, "\xe2\x82\xac 5\xc2\xb0");
+}
+
+TEST(ProfileWrite, MissingFilesAndFailedSaves)
+{
+    TempDir dir;
+    const std::string absent = dir.file("absent.ini");
+    // Deleting from a file that is not there succeeds and makes no file.
+    EXPECT_TRUE(WritePrivateProfileString("S", nullptr, nullptr, absent.c_str()));
+    EXPECT_TRUE(WritePrivateProfileSection("S", nullptr, absent.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(absent));
+
+    const std::string lost = dir.file("no/such/folder.ini");
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", lost.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+
+    // A save keeps the permissions of the file it replaces.
+    const std::string kept = dir.write("kept.ini", "[S]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "2", kept.c_str()));
+    struct stat st{};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile(kept), "[S]\r\nk=2\r\n");
 }
 
 } // namespace
