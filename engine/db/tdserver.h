@@ -211,6 +211,10 @@ public:
 
 private:
     class RowSource;
+    // Deletes the row source where its class is complete (tdserverRows.cpp).
+    struct RowSourceDeleter {
+        void operator()(RowSource* source) const;
+    };
     class RecomputeAgent;
     class ProjectionAgent;
     friend class RecomputeAgent;
@@ -258,7 +262,7 @@ private:
     std::int32_t terrestrialTableID_ = 0;
     tLevelRunTbl levelRunSnapshot_{};
     std::int32_t levelRunTableID_ = 0;
-    std::unique_ptr<RowSource> rowSource_;
+    std::unique_ptr<RowSource, RowSourceDeleter> rowSource_;
     std::unique_ptr<tAccessContext> accessContext_;
     int subscribed_ = 0;
 };

@@ -34,9 +34,11 @@ private:
     KodrinServer* server_;
 };
 
+void KodrinServer::RowSourceDeleter::operator()(RowSource* source) const { delete source; }
+
 void KodrinServer::InstallRowSource()
 {
-    rowSource_ = std::make_unique<RowSource>(this);
+    rowSource_.reset(new RowSource(this));
     tCRUDRowSource::SetCurrent(rowSource_.get());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tTableRows.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
