@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -35,12 +36,18 @@ int CompareCells(const Cell& a, const Cell& b);
 [[noreturn]] void Raise(long adoError, const std::string& description);
 [[noreturn]] void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what);
 
-// A prepared statement taken from the connection's cache; reset and handed back on destruction.
+struct StatementShape;
+
+// A prepared statement taken from the connection's cache; reset and handed back on destruction,
+// with the description of its result kept beside it (`shape`, empty until a record set sets it).
 class CachedStatement {
 public:
     CachedStatement() = default;
-    CachedStatement(struct ConnectionData* owner, std::string key, sqlite3_stmt* st) : owner_(owner), key_(std::move(key)), st_(st) {}
-    CachedStatement(CachedStatement&& o) noexcept : owner_(o.owner_), key_(std::move(o.key_)), st_(o.st_) { o.st_ = nullptr; }
+    CachedStatement(struct ConnectionData* owner, std::string key, sqlite3_stmt* st,
+                    std::shared_ptr<const StatementShape> shape = {})
+        : owner_(owner), key_(std::move(key)), st_(st), shape(std::move(shape)) {}
+    CachedStatement(CachedStatement&& o) noexcept
+        : owner_(o.owner_), key_(std::move(o.key_)), st_(o.st_), shape(std::move(o.shape)) { o.st_ = nullptr; }
     CachedStatement& operator=(CachedStatement&&) = delete;
     CachedStatement(const CachedStatement&) = delete;
     ~CachedStatement();
@@ -50,6 +57,9 @@ private:
     struct ConnectionData* owner_ = nullptr;
     std::string key_;
     sqlite3_stmt* st_ = nullptr;
+
+public:
+    std::shared_ptr<const StatementShape> shape;
 };
 
 struct StoredQuery {
@@ -67,8 +77,14 @@ struct ConnectionData {
     std::string connectionString;
     long transactionLevel = 0;
     bool wal = false;   // the file is in write-ahead-log mode: a pending read blocks no writer
-    // Statements by their text; each kept once, handed out while not in use.
-    std::unordered_map<std::string, sqlite3_stmt*> idle;
+    // Statements by their text; each kept once, handed out while not in use (then reset and
+    // bound again, never prepared again while they stay in the cache).
+    struct IdleStatement {
+        sqlite3_stmt* st = nullptr;
+        std::shared_ptr<const StatementShape> shape;
+        std::list<std::string>::iterator place;   // in lru
+    };
+    std::unordered_map<std::string, IdleStatement> idle;
     std::list<std::string> lru;   // texts of idle statements, most recent last
     bool storedQueryTableKnown = false;
     // Record sets reading their rows from a running statement. Before the connection writes,
@@ -82,7 +98,7 @@ struct ConnectionData {
     // A statement of engine SQL, from the cache or newly prepared; raises on a preparation error.
     // A statement that writes settles the streaming record sets first.
     CachedStatement Prepare(const std::string& sql);
-    void Return(const std::string& key, sqlite3_stmt* st);
+    void Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape = {});
     void ClearCache();
     // Runs engine SQL that gives no rows; the streaming record sets are settled first.
     void Exec(const std::string& sql);
@@ -106,6 +122,17 @@ struct FieldInfo {
     std::string baseTable;
     std::string baseColumn;
     bool autoIncrement = false;
+};
+
+// The fields a statement's result describes, kept with the cached statement so that running the
+// same text again does not describe (and type) them again. It holds while the statement has not
+// been prepared again for a schema change and is read for the same dialect text.
+struct StatementShape {
+    std::string jet;
+    bool hasRowid = false;
+    int reprepares = 0;   // the statement's count of preparations for schema changes
+    int columns = 0;
+    std::vector<FieldInfo> fields;
 };
 
 struct Row {
@@ -176,9 +203,12 @@ struct RecordsetData {
     // Runs the statement and describes the fields from it. A forward-only set that cannot be
     // updated and has no index reads its first row only, on a database in write-ahead-log mode
     // (unless allowStream is false); any other set loads all rows.
-    void Load(bool allowStream = true);
+    // A statement of engineSql already taken from the cache may be given.
+    void Load(bool allowStream = true, CachedStatement* prepared = nullptr);
     // Moves a streaming set to the next row of its statement; at the end the statement is released.
     void Fetch();
+    // Takes the result of a step of the streaming statement: the row read, or the end.
+    void Fetched(int rc);
     // Reads the remaining rows of a streaming set into memory and releases its statement.
     void Settle();
     void ReleaseStream();

@@ -290,7 +290,7 @@ Cell ColumnCell(sqlite3_stmt* st, int column) {
 // ---- Statement cache -----------------------------------------------------------------------------
 CachedStatement::~CachedStatement() {
     if (!st_) return;
-    if (owner_ && owner_->db) owner_->Return(key_, st_);
+    if (owner_ && owner_->db) owner_->Return(key_, st_, std::move(shape));
     else sqlite3_finalize(st_);
 }
 
@@ -307,10 +307,11 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
     RequireOpen();
     auto it = idle.find(sql);
     if (it != idle.end()) {
-        sqlite3_stmt* st = it->second;
+        sqlite3_stmt* st = it->second.st;
+        std::shared_ptr<const StatementShape> shape = std::move(it->second.shape);
+        lru.erase(it->second.place);
         idle.erase(it);
-        lru.remove(sql);
-        CachedStatement cached(this, sql, st);
+        CachedStatement cached(this, sql, st, std::move(shape));
         if (!streams.empty() && !sqlite3_stmt_readonly(st)) SettleStreams();
         return cached;
     }
@@ -333,19 +334,21 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
     return prepared;
 }
 
-void ConnectionData::Return(const std::string& key, sqlite3_stmt* st) {
+void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (idle.count(key)) {
+    auto [it, added] = idle.try_emplace(key);
+    if (!added) {
         sqlite3_finalize(st);
         return;
     }
-    idle.emplace(key, st);
-    lru.push_back(key);
+    it->second.st = st;
+    it->second.shape = std::move(shape);
+    it->second.place = lru.insert(lru.end(), key);
     while (lru.size() > kStatementCacheSize) {
         auto old = idle.find(lru.front());
         if (old != idle.end()) {
-            sqlite3_finalize(old->second);
+            sqlite3_finalize(old->second.st);
             idle.erase(old);
         }
         lru.pop_front();
@@ -353,7 +356,7 @@ void ConnectionData::Return(const std::string& key, sqlite3_stmt* st) {
 }
 
 void ConnectionData::ClearCache() {
-    for (auto& [k, st] : idle) sqlite3_finalize(st);
+    for (auto& [k, entry] : idle) sqlite3_finalize(entry.st);
     idle.clear();
     lru.clear();
 }

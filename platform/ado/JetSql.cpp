@@ -13,7 +13,11 @@
 #include <ctime>
 #include <cwctype>
 #include <initializer_list>
+#include <iterator>
+#include <list>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace ado {
 namespace {
@@ -189,14 +193,18 @@ std::string jetNumberText(double v) {
     return s;
 }
 
-// A whole-number quotient a \ b of a statement: the tokens of its left operand start at `from`,
-// the operator is at `op`, the right operand ends before `to`.
+// An operator of a statement that the engine has no counterpart of the same precedence for:
+// whole-number division a \ b, a Mod b and concatenation a & b. The tokens of its left operand
+// start at `from` and end before `op`, the operator is at `op`, the right operand ends before `to`.
 struct JetQuotient {
+    enum Kind { WholeQuotient, Modulo, Concatenation };
+    Kind kind;
     size_t from, op, to;
 };
 
-// The whole-number quotients of the statement in t from token `from` on, with token indexes of t
-// (read by the typing of expressions below).
+// Those operators of the statement in t from token `from` on, with token indexes of t, each with
+// its operands as the precedence of the dialect takes them (read by the typing of expressions
+// below), inner ones before the ones around them.
 std::vector<JetQuotient> jetQuotients(const std::vector<JetToken>& t, size_t from);
 
 // The column definitions of CREATE TABLE ( ... ) and ALTER TABLE ... ADD [COLUMN] ...
@@ -439,7 +447,9 @@ std::vector<JetParameter> JetParameterDeclarations(std::string_view jet) {
     return jetReadParameters(t, f + 1, end);
 }
 
-JetStatement TranslateJetSql(std::string_view jet) {
+namespace {
+
+JetStatement jetTranslate(std::string_view jet) {
     JetStatement out;
     auto t = jetTokenize(jet);
     size_t first = jetNext(t, 0);
@@ -451,10 +461,13 @@ JetStatement TranslateJetSql(std::string_view jet) {
         first = jetNext(t, end + 1);
     }
 
-    // Whole-number division has no operator in the engine: a \ b becomes jet_idiv(a, b).
+    // Whole-number division has no operator in the engine: a \ b becomes jet_idiv(a, b), and
+    // a Mod b jet_mod(a, b), which rounds its operands as the dialect does. The engine's || binds
+    // tighter than any arithmetic: the operands of a & b are put in parentheses.
     std::vector<JetQuotient> quotients;
     for (const JetToken& tk : t)
-        if (tk.kind == JetTok::Punct && tk.text == "\\") {
+        if ((tk.kind == JetTok::Punct && (tk.text == "\\" || tk.text == "&")) ||
+            (tk.kind == JetTok::Word && jetIEquals(tk.text, "MOD"))) {
             quotients = jetQuotients(t, first);
             break;
         }
@@ -610,8 +623,20 @@ JetStatement TranslateJetSql(std::string_view jet) {
         default: break;
         }
     }
+    // Inner operations come first: what wraps an outer one goes around theirs.
     for (const JetQuotient& q : quotients) {
-        t[q.from].text.insert(0, "jet_idiv(");
+        if (q.kind == JetQuotient::Concatenation) {
+            size_t leftEnd = q.op;
+            while (leftEnd > q.from && t[leftEnd - 1].kind == JetTok::Space) --leftEnd;
+            size_t rightStart = jetNext(t, q.op + 1);
+            t[q.from].text.insert(0, "(");
+            t[leftEnd - 1].text += ")";
+            t[q.op].text = "||";
+            t[rightStart].text.insert(0, "(");
+            t[q.to - 1].text += ")";
+            continue;
+        }
+        t[q.from].text.insert(0, q.kind == JetQuotient::Modulo ? "jet_mod(" : "jet_idiv(");
         t[q.op].text = ",";
         t[q.to - 1].text += ")";
     }
@@ -623,6 +648,59 @@ JetStatement TranslateJetSql(std::string_view jet) {
         sql = sql.substr(0, end) + " LIMIT " + pendingLimit.front() + sql.substr(end);
     }
     out.sql = sql;
+    return out;
+}
+
+// Translations by dialect text, the most recently used kept. The translation depends on the text
+// alone (the functions it renames are the fixed set that RegisterJetFunctions registers on every
+// connection), so one cache serves every connection of the process.
+class JetTranslationCache {
+public:
+    static JetTranslationCache& Instance() {
+        static JetTranslationCache cache;
+        return cache;
+    }
+
+    bool Find(std::string_view jet, JetStatement& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = entries_.find(jet);
+        if (it == entries_.end()) return false;
+        recent_.splice(recent_.end(), recent_, it->second);
+        out = it->second->statement;
+        return true;
+    }
+
+    void Put(std::string_view jet, const JetStatement& statement) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.count(jet)) return;
+        recent_.push_back({std::string(jet), statement});
+        auto last = std::prev(recent_.end());
+        entries_.emplace(std::string_view(last->jet), last);
+        while (entries_.size() > kCapacity) {
+            entries_.erase(std::string_view(recent_.front().jet));
+            recent_.pop_front();
+        }
+    }
+
+private:
+    static constexpr size_t kCapacity = 512;
+    struct Entry {
+        std::string jet;
+        JetStatement statement;
+    };
+    std::mutex mutex_;
+    std::list<Entry> recent_;   // least recently used first
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> entries_;   // keys view into recent_
+};
+
+}   // namespace
+
+JetStatement TranslateJetSql(std::string_view jet) {
+    JetTranslationCache& cache = JetTranslationCache::Instance();
+    JetStatement out;
+    if (cache.Find(jet, out)) return out;
+    out = jetTranslate(jet);   // a text without a translation raises, and is not kept
+    cache.Put(jet, out);
     return out;
 }
 
@@ -824,7 +902,8 @@ private:
         size_t i = from;
         while (i < to) {
             size_t at = i;
-            bool starts = !(v_[i].kind == JetTok::Punct && v_[i].text != "(" && v_[i].text != "-" && v_[i].text != "+");
+            bool starts = !(v_[i].kind == JetTok::Punct && v_[i].text != "(" && v_[i].text != "-" && v_[i].text != "+" &&
+                           v_[i].text != "?");
             for (const char* w : {"SELECT", "DISTINCT", "DISTINCTROW", "ALL", "FROM", "WHERE", "SET", "BY", "HAVING",
                                   "ON", "AS", "VALUES", "INTO", "UPDATE", "DELETE", "INSERT", "GROUP", "ORDER", "UNION"})
                 if (IsWord(i, to, w)) starts = false;
@@ -1064,11 +1143,13 @@ private:
         }
     }
     JetExprType Concatenation(size_t& i, size_t end, const Scope& s, int depth) {
+        size_t from = i;
         JetExprType t = Sum(i, end, s, depth);
         while (IsPunct(i, end, "&") || IsPunct(i, end, "||")) {
-            ++i;
+            size_t op = i++;
             Sum(i, end, s, depth);
             t = jetTyped(adVarWChar);
+            if (v_[op].text == "&") Record(JetQuotient::Concatenation, from, op, i);
         }
         return t;
     }
@@ -1081,10 +1162,12 @@ private:
         return t;
     }
     JetExprType Modulo(size_t& i, size_t end, const Scope& s, int depth) {
+        size_t from = i;
         JetExprType t = WholeQuotient(i, end, s, depth);
         while (IsWord(i, end, "MOD") || IsPunct(i, end, "%")) {
-            ++i;
+            size_t op = i++;
             t = jetArithmetic("MOD", t, WholeQuotient(i, end, s, depth));
+            if (v_[op].kind == JetTok::Word) Record(JetQuotient::Modulo, from, op, i);
         }
         return t;
     }
@@ -1094,11 +1177,15 @@ private:
         while (IsPunct(i, end, "\\")) {
             size_t op = i++;
             t = jetArithmetic("\\", t, Product(i, end, s, depth));
-            if (quotients_ && i > op + 1 &&
-                std::none_of(quotients_->begin(), quotients_->end(), [&](const JetQuotient& q) { return q.op == op; }))
-                quotients_->push_back({from, op, i});
+            Record(JetQuotient::WholeQuotient, from, op, i);
         }
         return t;
+    }
+    // Notes an operation read while collecting them (once, the first reading of it holds).
+    void Record(JetQuotient::Kind kind, size_t from, size_t op, size_t to) {
+        if (quotients_ && to > op + 1 && op > from &&
+            std::none_of(quotients_->begin(), quotients_->end(), [&](const JetQuotient& q) { return q.op == op; }))
+            quotients_->push_back({kind, from, op, to});
     }
     JetExprType Product(size_t& i, size_t end, const Scope& s, int depth) {
         JetExprType t = Sign(i, end, s, depth);
@@ -1198,7 +1285,9 @@ std::vector<JetQuotient> jetQuotients(const std::vector<JetToken>& t, size_t fro
     static const JetColumnLookup noLookup;
     JetTyper typer(std::move(tokens), {}, noLookup);
     std::vector<JetQuotient> out = typer.Quotients();
-    for (JetQuotient& q : out) q = {where[q.from], where[q.op], where[q.to - 1] + 1};
+    for (JetQuotient& q : out) q = {q.kind, where[q.from], where[q.op], where[q.to - 1] + 1};
+    // An operation inside another's operand spans fewer tokens: it comes first.
+    std::stable_sort(out.begin(), out.end(), [](const JetQuotient& x, const JetQuotient& y) { return x.to - x.from < y.to - y.from; });
     return out;
 }
 
@@ -1532,6 +1621,22 @@ void jetIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, x / y);
 }
 
+// a Mod b: both operands rounded to whole numbers (half to even); the remainder takes the sign of
+// the dividend.
+void jetMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (jetAnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!jetNumberOf(argv[0], a) || !jetNumberOf(argv[1], b)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    a = jetRoundEven(a);
+    b = jetRoundEven(b);
+    constexpr double kLimit = 9223372036854775807.0;   // 2^63
+    if (!(std::fabs(a) < kLimit) || !(std::fabs(b) < kLimit)) return sqlite3_result_error(ctx, "Overflow", -1);
+    auto x = static_cast<sqlite3_int64>(a), y = static_cast<sqlite3_int64>(b);
+    if (y == 0) return sqlite3_result_error(ctx, "Division by zero", -1);
+    if (y == -1) return sqlite3_result_int64(ctx, 0);
+    sqlite3_result_int64(ctx, x % y);
+}
+
 void jetSgn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (jetAnyNull(argc, argv)) return sqlite3_result_null(ctx);
     double v = 0;
@@ -1605,7 +1710,7 @@ void RegisterJetFunctions(sqlite3* db) {
         {"jet_clng", 1, jetCLng, true},     {"jet_cint", 1, jetCInt, true},     {"jet_cdbl", 1, jetCDbl, true},
         {"jet_csng", 1, jetCSng, true},     {"jet_cbool", 1, jetCBool, true},   {"jet_cdate", 1, jetCDate, true},
         {"jet_int", 1, jetInt, true},       {"jet_fix", 1, jetFix, true},       {"jet_sgn", 1, jetSgn, true},
-        {"jet_idiv", 2, jetIDiv, true},
+        {"jet_idiv", 2, jetIDiv, true},     {"jet_mod", 2, jetMod, true},
         {"jet_sqr", 1, jetSqr, true},       {"jet_nz", 1, jetNz, true},         {"jet_nz", 2, jetNz, true},
         {"jet_isnull", 1, jetIsNull, true}, {"jet_now", 0, jetNow, false},      {"jet_date", 0, jetDate, false},
         {"jet_year", 1, jetYear, true},     {"jet_month", 1, jetMonth, true},   {"jet_day", 1, jetDay, true},

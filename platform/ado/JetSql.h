@@ -8,9 +8,10 @@
 //   "text"                                      'text'
 //   #1/31/2024 10:00:00#, #2024-01-31#          the automation date as a number
 //   True, False                                 -1, 0
-//   a & b, a Mod b                              a || b, a % b
+//   a & b                                       (a) || (b) (operands as the dialect groups them)
 //   a / b                                       a * 1.0 / b (real division, whole numbers too)
 //   a \ b                                       jet_idiv(a, b) (operands rounded, quotient truncated)
+//   a Mod b                                     jet_mod(a, b) (operands rounded, sign of a)
 //   Left(...), Nz(...), UCase(...), ...         the registered functions (jet_left, jet_nz, ...)
 //   CREATE TABLE column types                   types that keep the declared kind, text columns
 //                                               ignoring case, COUNTER an autonumber never reused

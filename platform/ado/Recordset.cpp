@@ -182,9 +182,17 @@ bool rsMakeUpdatable(RecordsetData& d, ConnectionData& c) {
     if (s.size() >= q + 8 && SameName(s.substr(q, 8), "distinct")) return false;
     for (const std::string& rowid : {"[" + table + "]._rowid_", std::string("_rowid_")}) {
         std::string sql = s.substr(0, after) + " " + rowid + "," + s.substr(after);
+        // A statement that prepares is kept in the connection's cache for the set to run.
+        bool prepared = c.idle.count(sql) != 0;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
-            sqlite3_finalize(st);
+        if (!prepared && sqlite3_prepare_v3(c.db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                            &st, nullptr) == SQLITE_OK &&
+            st) {
+            c.Return(sql, st);
+            st = nullptr;
+            prepared = true;
+        }
+        if (prepared) {
             d.engineSql = sql;
             d.table = table;
             d.hasRowid = true;
@@ -253,24 +261,48 @@ std::pair<HRESULT, std::string> rsReadError(sqlite3* db, int rc) {
 
 }   // namespace
 
-void RecordsetData::Load(bool allowStream) {
+void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
     Reset();
-    auto st = conn->Prepare(engineSql);
+    CachedStatement st = prepared ? std::move(*prepared) : conn->Prepare(engineSql);
     rsBind(st.get(), bindings);
-    rsDescribe(*this, st.get());
+    // The fields are described after the first step, when a statement kept from before a schema
+    // change has been prepared again. The same text run again keeps the description made the
+    // first time.
+    auto describe = [this](CachedStatement& cached) {
+        sqlite3_stmt* s = cached.get();
+        int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+        int columns = sqlite3_column_count(s);
+        const StatementShape* shape = cached.shape.get();
+        if (shape && shape->hasRowid == hasRowid && shape->reprepares == reprepares && shape->columns == columns &&
+            shape->jet == jetSql) {
+            fields = shape->fields;
+            return;
+        }
+        rsDescribe(*this, s);
+        auto made = std::make_shared<StatementShape>();
+        made->jet = jetSql;
+        made->hasRowid = hasRowid;
+        made->reprepares = reprepares;
+        made->columns = columns;
+        made->fields = fields;
+        cached.shape = std::move(made);
+    };
     // Rows in index order need all of them in memory.
     bool streaming = allowStream && cursor == adOpenForwardOnly && !updatable && indexFields.empty() && conn->wal &&
                      sqlite3_stmt_readonly(st.get());
     if (streaming) {
         stream = std::make_unique<CachedStatement>(std::move(st));
         conn->streams.push_back(this);
-        Fetch();
+        int rc = sqlite3_step(stream->get());
+        describe(*stream);
+        Fetched(rc);
     } else {
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             rows.emplace_back();
             rsReadRow(*this, st.get(), rows.back(), static_cast<std::int64_t>(rows.size()));
         }
+        describe(st);
         if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
         order.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
@@ -294,9 +326,10 @@ void RecordsetData::Load(bool allowStream) {
     }
 }
 
-void RecordsetData::Fetch() {
+void RecordsetData::Fetch() { Fetched(sqlite3_step(stream->get())); }
+
+void RecordsetData::Fetched(int rc) {
     sqlite3_stmt* st = stream->get();
-    int rc = sqlite3_step(st);
     pos = 0;
     if (rc == SQLITE_ROW) {
         if (rows.empty()) rows.emplace_back();
@@ -370,20 +403,18 @@ void rsOpenResolved(RecordsetData& d, const ConnectionPtr& connection, ResolvedS
         if (d.hasRowid) d.updatable = true;
         else d.updatable = rsMakeUpdatable(d, *d.conn);
     }
-    {
-        auto st = d.conn->Prepare(d.engineSql);
-        if (sqlite3_column_count(st.get()) == 0) {
-            // A statement that gives no rows runs, and the record set stays closed.
-            rsBind(st.get(), d.bindings);
-            int rc = sqlite3_step(st.get());
-            while (rc == SQLITE_ROW) rc = sqlite3_step(st.get());
-            if (rc != SQLITE_DONE) RaiseEngine(d.conn->db, rc, adErrUpdateFailed, "The statement failed");
-            if (affected) *affected = sqlite3_changes(d.conn->db);
-            d.state = adStateClosed;
-            return;
-        }
+    auto st = d.conn->Prepare(d.engineSql);
+    if (sqlite3_column_count(st.get()) == 0) {
+        // A statement that gives no rows runs, and the record set stays closed.
+        rsBind(st.get(), d.bindings);
+        int rc = sqlite3_step(st.get());
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE) RaiseEngine(d.conn->db, rc, adErrUpdateFailed, "The statement failed");
+        if (affected) *affected = sqlite3_changes(d.conn->db);
+        d.state = adStateClosed;
+        return;
     }
-    d.Load();
+    d.Load(true, &st);
     d.state = adStateOpen;
     if (affected) *affected = -1;
 }

@@ -84,8 +84,8 @@ TEST(JetSqlTest, TranslatesTheDialect) {
         {"SELECT TOP 5 [Name] FROM [Point] ORDER BY [Name];", "SELECT   [Name] FROM [Point] ORDER BY [Name] LIMIT 5;"},
         {"SELECT * FROM a WHERE b IN (SELECT TOP 2 c FROM d)", "SELECT * FROM a WHERE b IN (SELECT   c FROM d LIMIT 2)"},
         {"SELECT IIf([Fixed] = True, \"yes\", 'it''s') FROM t", "SELECT IIf([Fixed] = -1, 'yes', 'it''s') FROM t"},
-        {"SELECT Left([Name], 2) & UCase(x) FROM t", "SELECT jet_left([Name], 2) || jet_ucase(x) FROM t"},
-        {"SELECT a Mod 3 FROM t WHERE d > #1/2/2000#", "SELECT a % 3 FROM t WHERE d > 36527.0"},
+        {"SELECT Left([Name], 2) & UCase(x) FROM t", "SELECT (jet_left([Name], 2)) || (jet_ucase(x)) FROM t"},
+        {"SELECT a Mod 3 FROM t WHERE d > #1/2/2000#", "SELECT jet_mod(a , 3) FROM t WHERE d > 36527.0"},
         {"SELECT [Left] FROM [True]", "SELECT [Left] FROM [True]"},
         {"SELECT 'True & *' FROM t", "SELECT 'True & *' FROM t"},
     };
@@ -463,7 +463,10 @@ TEST(JetSqlTest, DivisionOperatorsTakeTheirOperandsByPrecedence) {
         {"SELECT a \\ b \\ c, -x \\ 2 FROM t", "SELECT jet_idiv(jet_idiv(a , b) , c), jet_idiv(-x , 2) FROM t"},
         {"SELECT Left(n, 2), (a + 1) \\ [b c] FROM t", "SELECT jet_left(n, 2), jet_idiv((a + 1) , [b c]) FROM t"},
         {"UPDATE t SET q = a Mod b \\ 2 WHERE k IN (SELECT k FROM u WHERE j \\ 2 = 1)",
-         "UPDATE t SET q = a % jet_idiv(b , 2) WHERE k IN (SELECT k FROM u WHERE jet_idiv(j , 2) = 1)"},
+         "UPDATE t SET q = jet_mod(a , jet_idiv(b , 2)) WHERE k IN (SELECT k FROM u WHERE jet_idiv(j , 2) = 1)"},
+        {"SELECT a & b / c, a Mod b * c FROM t", "SELECT (a) || (b * 1.0 / c), jet_mod(a , b * c) FROM t"},
+        {"SELECT a + b & c & d FROM t WHERE n & 'x' = ?", "SELECT ((a + b) || (c)) || (d) FROM t WHERE (n) || ('x') = ?"},
+        {"SELECT x FROM t WHERE k IN (1, a & b Mod c \\ d)", "SELECT x FROM t WHERE k IN (1, (a) || (jet_mod(b , jet_idiv(c , d))))"},
         {"SELECT '7/2', \"a\\b\", #1/2/2000# FROM t", "SELECT '7/2', 'a\\b', 36527.0 FROM t"},
     };
     for (const auto& c : cases) EXPECT_EQ(TranslateJetSql(c.jet).sql, c.engine) << c.jet;
@@ -499,6 +502,74 @@ TEST_F(AdoFixture, DivisionIsRealAndBackslashDividesWholeNumbers) {
     auto rs = conn->Execute("SELECT [Quality], [Northing] FROM [Point] WHERE [PointID] = 3");
     EXPECT_EQ(rs->GetField(0L).Value().iVal, 1);
     EXPECT_DOUBLE_EQ(rs->GetField(1L).Value().dblVal, 0.75);
+}
+
+TEST_F(AdoFixture, ConcatenationAndModTakeTheDialectsPrecedence) {
+    // & binds looser than every arithmetic operator, Mod looser than * / and \ but tighter than + -;
+    // Mod rounds its operands half to even and the remainder takes the dividend's sign.
+    struct {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {"'a' & 7 / 2", "a3.5"},   {"1 + 2 & 3", "33"},        {"'x' & 2 * 3", "x6"},
+        {"'n' & 5 Mod 3 & 'm'", "n2m"},
+        {"7 Mod 3 * 2", "1"},      {"2 + 7 Mod 4", "5"},       {"-7 Mod 3", "-1"},     {"7 Mod -3", "1"},
+        {"10 \\ 3 Mod 2", "1"},   {"17 Mod 10 \\ 3", "2"},    {"(7 Mod 3) * 2", "2"},
+        {"7.5 Mod 2", "0"},        {"6.5 Mod 4", "2"},         {"9 Mod 3.5", "1"},     {"'9' Mod 4", "1"},
+    };
+    for (const auto& c : cases) {
+        auto rs = conn->Execute(std::string("SELECT ") + c.expr + " AS R");
+        _variant_t v = rs->GetField(0L).Value();
+        _variant_t s;
+        ASSERT_TRUE(SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR))) << c.expr;
+        EXPECT_EQ(_bstr_t(s.bstrVal, true).str(), c.result) << c.expr;
+    }
+    EXPECT_EQ(conn->Execute("SELECT Null Mod 2 AS R")->GetField(0L).Value().vt, VT_NULL);
+    EXPECT_EQ(conn->Execute("SELECT 7.5 Mod 2 AS R")->GetField(0L).Type(), adInteger);
+    EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT 5 Mod 0.4 AS R"); }), AdoResult(adErrQueryFailed));
+
+    // In conditions and with parameters (row ids 1 to 5).
+    EXPECT_EQ(Names(conn->Execute("SELECT [Name] FROM [Point] WHERE [PointID] Mod 2 * 2 = 1 ORDER BY [PointID]")),
+              (std::vector<std::string>{"beta", "delta"}));
+    auto cmd = Command::Create();
+    cmd->PutActiveConnection(conn);
+    cmd->PutCommandText("SELECT ? & ? / 2 AS R");
+    cmd->GetParameters().Append(Command::CreateParameter("a", adVarWChar, adParamInput, 10, _variant_t("a")));
+    cmd->GetParameters().Append(Command::CreateParameter("b", adInteger, adParamInput, 0, _variant_t(3)));
+    EXPECT_EQ(Text(cmd->Execute()->GetField(0L).Value()), "a1.5");
+}
+
+TEST_F(AdoFixture, RunningTheSameTextAgainKeepsItsTranslationAndFollowsTheSchema) {
+    // The second run of a text takes its translation and description from the caches.
+    const std::string text = "SELECT [Name] & '/' & [Code] AS Label, [PointID] Mod 2 AS Odd FROM [Point] WHERE [PointID] = 2";
+    for (int run = 0; run < 2; ++run) {
+        auto rs = conn->Execute(text);
+        EXPECT_EQ(Text(rs->GetField("Label").Value()), "Alpha/tree") << run;
+        EXPECT_EQ(rs->GetField("Label").Type(), adVarWChar) << run;
+        EXPECT_EQ(rs->GetField("Odd").Type(), adInteger) << run;
+    }
+    EXPECT_EQ(TranslateJetSql(text).sql, TranslateJetSql(text).sql);
+    // An updatable set of one table's columns, opened twice on the same text, writes both times.
+    for (const char* name : {"first", "second"}) {
+        auto rs = Open("SELECT [Name] FROM [Point] WHERE [PointID] = 2", adOpenKeyset, adLockOptimistic, adCmdText);
+        ASSERT_TRUE(rs->Updatable()) << name;
+        rs->GetField(0L).PutValue(_variant_t(name));
+        rs->Update();
+        EXPECT_EQ(Text(conn->Execute("SELECT [Name] FROM [Point] WHERE [PointID] = 2")->GetField(0L).Value()), name);
+    }
+    conn->Execute("UPDATE [Point] SET [Name] = 'Alpha' WHERE [PointID] = 2");
+    // A text without a translation raises every time.
+    for (int run = 0; run < 2; ++run) EXPECT_NE(ErrorOf([] { TranslateJetSql("SELECT TOP 5 PERCENT * FROM t"); }), S_OK);
+
+    // A table that gains a column between two runs of one text shows it the second time.
+    const std::string all = "SELECT * FROM [Point] WHERE [PointID] = 1";
+    EXPECT_EQ(conn->Execute(all)->GetFields().Count(), 10);
+    conn->Execute("ALTER TABLE [Point] ADD COLUMN [Extra] LONG");
+    conn->Execute("UPDATE [Point] SET [Extra] = 7");
+    auto rs = conn->Execute(all);
+    ASSERT_EQ(rs->GetFields().Count(), 11);
+    EXPECT_EQ(rs->GetField("Extra").Type(), adInteger);
+    EXPECT_EQ(rs->GetField("Extra").Value().lVal, 7);
 }
 
 TEST_F(AdoFixture, StoredQueriesWithParameters) {
