@@ -388,6 +388,136 @@ const tStoredQueryText kStoredQueries[] = {
      "[Horiz separation:distance] * [Horiz separation:distance] "
      "AND (Abs(P2.Elevation - P1.Elevation) <= [Vert separation:distance] OR P1.Elevation Is Null "
      "OR P2.Elevation Is Null)"},
+    // The queries the system's own code opens; their callers bind the columns by position.
+    {"App_PointObsPairToPoint",
+     "PARAMETERS [Point ID:point id] Long; "
+     "SELECT [Point Obs Pair].* FROM ([Point Obs Pair] "
+     "INNER JOIN [Point Obs] AS O1 ON [Point Obs Pair].PtObsID1 = O1.PointObservationID) "
+     "INNER JOIN [Point Obs] AS O2 ON [Point Obs Pair].PtObsID2 = O2.PointObservationID "
+     "WHERE O2.PointID = [Point ID:point id] OR O1.PointID = [Point ID:point id] "
+     "ORDER BY IIf(O2.PointID = [Point ID:point id], 0, 1), [Point Obs Pair].PointObsPairID"},
+    {"App_VectorFromOrToAntennaSetup",
+     "PARAMETERS [Antenna Setup ID:record id] Long; "
+     "SELECT * FROM (SELECT 1 AS StartFlag, Vector.VectorID, Vector.PointObsPairID, Vector.DeltaX, Vector.DeltaY, "
+     "Vector.DeltaZ, Vector.ProcessingRunID, Vector.SolutionID, Vector.SourceReferenceID, "
+     "Vector.VarianceComponentGroupID, Vector.TransformationParameterGroupID, Vector.StartTime, Vector.StopTime, "
+     "Vector.ProcessorType, Vector.SolutionQuality, Vector.DeltaNorth, Vector.DeltaEast, Vector.DeltaUp, "
+     "Vector.HorizontalPrecision, Vector.VerticalPrecision, Vector.Quality, Vector.SatelliteCount, "
+     "Vector.fVectorFlag1, Vector.fVectorFlag2 "
+     "FROM (Vector INNER JOIN [Point Obs Pair] ON Vector.PointObsPairID = [Point Obs Pair].PointObsPairID) "
+     "INNER JOIN [Point Obs] ON [Point Obs Pair].PtObsID1 = [Point Obs].PointObservationID "
+     "WHERE [Point Obs].[AntennaSetup ID] = [Antenna Setup ID:record id] "
+     "UNION ALL SELECT 2, Vector.VectorID, Vector.PointObsPairID, Vector.DeltaX, Vector.DeltaY, "
+     "Vector.DeltaZ, Vector.ProcessingRunID, Vector.SolutionID, Vector.SourceReferenceID, "
+     "Vector.VarianceComponentGroupID, Vector.TransformationParameterGroupID, Vector.StartTime, Vector.StopTime, "
+     "Vector.ProcessorType, Vector.SolutionQuality, Vector.DeltaNorth, Vector.DeltaEast, Vector.DeltaUp, "
+     "Vector.HorizontalPrecision, Vector.VerticalPrecision, Vector.Quality, Vector.SatelliteCount, "
+     "Vector.fVectorFlag1, Vector.fVectorFlag2 "
+     "FROM (Vector INNER JOIN [Point Obs Pair] ON Vector.PointObsPairID = [Point Obs Pair].PointObsPairID) "
+     "INNER JOIN [Point Obs] ON [Point Obs Pair].PtObsID2 = [Point Obs].PointObservationID "
+     "WHERE [Point Obs].[AntennaSetup ID] = [Antenna Setup ID:record id]) AS Ends "
+     "ORDER BY Ends.VectorID, Ends.StartFlag"},
+    {"App_FerrixStaticBaseline",
+     "SELECT CDbl([Point Obs Pair].PointObsPairID) AS PairID, S1.StartTime AS FirstStartTime, "
+     "S1.StopTime AS FirstStopTime, S2.StartTime AS SecondStartTime, S2.StopTime AS SecondStopTime, "
+     "O1.[CDB ID] AS FirstFileID, O2.[CDB ID] AS SecondFileID, C1.DatFileExtFileRefID AS FirstSourceReference, "
+     "C2.DatFileExtFileRefID AS SecondSourceReference, O1.Type AS FirstKind, O2.Type AS SecondKind "
+     "FROM ((((([Point Obs Pair] "
+     "INNER JOIN [Point Obs] AS O1 ON [Point Obs Pair].PtObsID1 = O1.PointObservationID) "
+     "INNER JOIN [Point Obs] AS O2 ON [Point Obs Pair].PtObsID2 = O2.PointObservationID) "
+     "LEFT JOIN [Antenna Setup] AS S1 ON O1.[AntennaSetup ID] = S1.AntennaSetupID) "
+     "LEFT JOIN [Antenna Setup] AS S2 ON O2.[AntennaSetup ID] = S2.AntennaSetupID) "
+     "LEFT JOIN CDB AS C1 ON O1.[CDB ID] = C1.CDBID) "
+     "LEFT JOIN CDB AS C2 ON O2.[CDB ID] = C2.CDBID "
+     "ORDER BY [Point Obs Pair].PointObsPairID"},
+    {"App_RecomputeVectorAndPoints",
+     "SELECT O1.PointID AS FromPointID, O2.PointID AS ToPointID, [Point Obs Pair].PointObsPairID, "
+     "[Point Obs Pair].PtObsID1, [Point Obs Pair].PtObsID2, [Point Obs Pair].VectorID, "
+     "[Point Obs Pair].ObservationStatus, [Point Obs Pair].ObservationUsage, [Point Obs Pair].fIsTrivial, "
+     "[Point Obs Pair].fAdjustmentEnabled, [Point Obs Pair].fUserReversed, Vector.VectorID AS GPSVectorID, "
+     "Vector.PointObsPairID AS GPSVectorPairID, Vector.ProcessingRunID, Vector.SolutionID, Vector.SourceReferenceID, "
+     "Vector.VarianceComponentGroupID, Vector.TransformationParameterGroupID, Vector.StartTime, Vector.StopTime, "
+     "Vector.ProcessorType, Vector.SolutionQuality, Vector.DeltaX, Vector.DeltaY, Vector.DeltaZ, "
+     "Vector.DeltaNorth, Vector.DeltaEast, Vector.DeltaUp, Vector.HorizontalPrecision, Vector.VerticalPrecision, "
+     "Vector.Quality, Vector.SatelliteCount, Vector.fVectorFlag1, Vector.fVectorFlag2, O2.Type AS ToKind "
+     "FROM (([Point Obs Pair] "
+     "INNER JOIN [Point Obs] AS O1 ON [Point Obs Pair].PtObsID1 = O1.PointObservationID) "
+     "INNER JOIN [Point Obs] AS O2 ON [Point Obs Pair].PtObsID2 = O2.PointObservationID) "
+     "LEFT JOIN Vector ON [Point Obs Pair].VectorID = Vector.VectorID "
+     "ORDER BY [Point Obs Pair].PointObsPairID"},
+    {"App_FerrixKinematicRadialSurvey",
+     "PARAMETERS [Point Obs ID:record id] Long, [Kinematic Kind:observation type] Long, "
+     "[Other Kinematic Kind:observation type] Long; "
+     "SELECT [Point Obs Pair].PointObsPairID, O2.[CDB ID] AS RoverFileID, O1.[CDB ID] AS BaseFileID, "
+     "C2.DatFileExtFileRefID AS RoverSourceReference, C1.DatFileExtFileRefID AS BaseSourceReference, "
+     "O2.Type AS RoverKind, O1.Type AS BaseKind, IIf([Point Obs Pair].fUserReversed <> 0, 1, 0) AS ChainReversed "
+     "FROM ((([Point Obs Pair] "
+     "INNER JOIN [Point Obs] AS O1 ON [Point Obs Pair].PtObsID1 = O1.PointObservationID) "
+     "INNER JOIN [Point Obs] AS O2 ON [Point Obs Pair].PtObsID2 = O2.PointObservationID) "
+     "LEFT JOIN CDB AS C1 ON O1.[CDB ID] = C1.CDBID) "
+     "LEFT JOIN CDB AS C2 ON O2.[CDB ID] = C2.CDBID "
+     "WHERE ([Point Obs Pair].PtObsID1 = [Point Obs ID:record id] "
+     "AND (O2.Type = [Kinematic Kind:observation type] OR O2.Type = [Other Kinematic Kind:observation type])) "
+     "OR ([Point Obs Pair].PtObsID2 = [Point Obs ID:record id] AND [Point Obs Pair].fUserReversed <> 0 "
+     "AND (O1.Type = [Kinematic Kind:observation type] OR O1.Type = [Other Kinematic Kind:observation type])) "
+     "ORDER BY [Point Obs Pair].PointObsPairID"},
+    {"App_BaselineTimes",
+     "SELECT [Point Obs Pair].PointObsPairID, "
+     "IIf(S1.StartTime Is Null OR S2.StartTime > S1.StartTime, S2.StartTime, S1.StartTime) AS StartTime, "
+     "IIf(S1.StopTime Is Null OR S2.StopTime < S1.StopTime, S2.StopTime, S1.StopTime) AS StopTime "
+     "FROM ((([Point Obs Pair] "
+     "INNER JOIN [Point Obs] AS O1 ON [Point Obs Pair].PtObsID1 = O1.PointObservationID) "
+     "INNER JOIN [Point Obs] AS O2 ON [Point Obs Pair].PtObsID2 = O2.PointObservationID) "
+     "LEFT JOIN [Antenna Setup] AS S1 ON O1.[AntennaSetup ID] = S1.AntennaSetupID) "
+     "LEFT JOIN [Antenna Setup] AS S2 ON O2.[AntennaSetup ID] = S2.AntennaSetupID "
+     "ORDER BY [Point Obs Pair].PointObsPairID"},
+    {"App_PointsWithDuplicateCoordinates",
+     "SELECT Point.* FROM Point INNER JOIN TempID ON Point.PointID = TempID.Handle "
+     "ORDER BY Point.Northing, Point.Easting, Point.PointID"},
+    {"App_PointsWithDuplicateNames",
+     "SELECT Point.* FROM Point WHERE Point.Name IN "
+     "(SELECT P.Name FROM Point AS P WHERE P.Name Is Not Null GROUP BY P.Name HAVING Count(P.PointID) > 1) "
+     "ORDER BY Point.Name, Point.PointID"},
+    {"App_PointsWithNonNullHorizontal",
+     "SELECT Point.* FROM Point WHERE Point.Northing Is Not Null AND Point.Easting Is Not Null "
+     "ORDER BY Point.PointID"},
+    {"App_FerrixKinematicVectorInit",
+     "PARAMETERS [Point Obs Pair ID:record id] Long, [From Point Obs ID:record id] Long, "
+     "[To Point Obs ID:record id] Long; "
+     "SELECT P1.Name AS FromName, P2.Name AS ToName, [Initialization Vector].DeltaX, "
+     "[Initialization Vector].DeltaY, [Initialization Vector].DeltaZ "
+     "FROM (([Initialization Vector] INNER JOIN [Kinematic Init] "
+     "ON [Kinematic Init].InitializationVectorID = [Initialization Vector].InitializationVectorID) "
+     "INNER JOIN Point AS P1 ON [Initialization Vector].FromPointID = P1.PointID) "
+     "INNER JOIN Point AS P2 ON [Initialization Vector].ToPointID = P2.PointID "
+     "WHERE [Kinematic Init].PointObsPairID = [Point Obs Pair ID:record id] "
+     "AND P1.PointID IN (SELECT [Point Obs].PointID FROM [Point Obs] "
+     "WHERE [Point Obs].PointObservationID = [From Point Obs ID:record id]) "
+     "AND P2.PointID IN (SELECT [Point Obs].PointID FROM [Point Obs] "
+     "WHERE [Point Obs].PointObservationID = [To Point Obs ID:record id]) "
+     "ORDER BY [Initialization Vector].InitializationVectorID"},
+    {"App_PointSurveyData",
+     "SELECT Point.PointID, Point.Name, Point.Latitude, Point.Longitude, Point.Northing, Point.Easting, "
+     "Point.Elevation, Point.EllipsoidHeight, Point.HorizontalQuality, Point.ElevationQuality, "
+     "Point.EllipsoidHeightQuality, Point.SourceReferenceID, Point.GeoidDerived, Point.NetworkFlowOut, "
+     "Point.FlowOut2, Point.FlowOut3, Point.fHorizontalFixed, Point.VerticalFixed, Point.PointClass "
+     "FROM Point ORDER BY Point.PointID"},
+    {"App_PointCADData",
+     "SELECT Point.PointID, Point.Name, Point.Description, Point.FeatureCode, Point.Northing, Point.Easting, "
+     "Point.Elevation, Point.PointStyleID, Point.LayerID, Layer.Name AS LayerName, "
+     "[Point Style].Name AS PointStyleName "
+     "FROM (Point LEFT JOIN Layer ON Point.LayerID = Layer.LayerID) "
+     "LEFT JOIN [Point Style] ON Point.PointStyleID = [Point Style].PointStyleID "
+     "ORDER BY Point.PointID"},
+    {"App_PointData",
+     "SELECT Point.* FROM Point ORDER BY Point.PointID"},
+    {"App_RecomputePointLoader",
+     "SELECT Point.PointID, Point.Name, Point.Description, Point.FeatureCode, Point.Latitude, Point.Longitude, "
+     "Point.Northing, Point.Easting, Point.Elevation, Point.EllipsoidHeight, Point.HorizontalQuality, "
+     "Point.ElevationQuality, Point.EllipsoidHeightQuality, Point.PointStyleID, Point.LayerID, "
+     "Point.SourceReferenceID, Point.GeoidDerived, Point.NetworkFlowOut, Point.FlowOut2, Point.FlowOut3, "
+     "Point.fHorizontalFixed, Point.VerticalFixed, Point.PointClass "
+     "FROM Point ORDER BY Point.PointID"},
 };
 
 }  // namespace

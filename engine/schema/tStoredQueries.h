@@ -8,6 +8,10 @@
 //   2 a curve, 3 a road, 4 a surface model.
 //   "Vector".ProcessorType 2: a real-time kinematic vector.
 //   "Position Solution".SolutionType 1: an autonomous position.
+//   "Point Obs".Type, the kind of an occupation: 1 and 2 static, 3 and 4 kinematic.
+//   "Point Obs Pair": PtObsID1 is the start of the pair's vectors, PtObsID2 their end; with
+//   fUserReversed set a kinematic chain runs from PtObsID2 to PtObsID1.
+//   A raw file's (CDB) source reference is its DatFileExtFileRefID.
 //   A double without value is stored as NULL.
 // Scratch tables the queries join: TempID (Handle), TempPairID (FirstID, SecondID).
 

@@ -56,6 +56,32 @@ TEST_F(PointProximity, PassesFillTheirScratchTables)
     EXPECT_EQ(Pairs(), Strings{});
 }
 
+TEST_F(PointProximity, DuplicateCoordinatesQueryListsWhatThePassFound)
+{
+    Point(1, "A", "100", "200", "10");
+    Point(2, "B", "100.0004", "200", "NULL");   // at A's position, no elevation
+    Point(3, "C", "100", "200", "11");          // at A's position, a metre higher
+    Point(4, "D", "500", "300", "7");
+    auto open = [this] {
+        tPointProximity::PrepareQueryTables("App_PointsWithDuplicateCoordinates", 0, nullptr);
+        ado::CommandPtr command = ado::Command::Create();
+        command->PutActiveConnection(project_.Connection());
+        command->PutCommandText("App_PointsWithDuplicateCoordinates");
+        command->PutCommandType(ado::adCmdStoredProc);
+        command->RefreshParameters();
+        EXPECT_EQ(command->GetParameters().Count(), 0);
+        Strings ids;
+        for (ado::RecordsetPtr rs = command->Execute(); !rs->EndOfFile(); rs->MoveNext())
+            ids.push_back(std::to_string(static_cast<long>(rs->GetField("PointID").Value())));
+        return ids;
+    };
+    // B duplicates both; A and C share a position but not an elevation. Rows come by position.
+    EXPECT_EQ(open(), (Strings{"1", "3", "2"}));
+    // The query reads the points the pass found just before it, not what an earlier pass left.
+    project_.Connection()->Execute("UPDATE Point SET Northing = 900 WHERE PointID = 2");
+    EXPECT_EQ(open(), Strings{});
+}
+
 TEST_F(PointProximity, NoPointsLeaveEmptyTables)
 {
     project_.Connection()->Execute("INSERT INTO TempID (Handle) VALUES (5)");

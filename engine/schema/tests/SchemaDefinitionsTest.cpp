@@ -104,7 +104,21 @@ TEST(SchemaDefinitions, LookupsIgnoreCaseButNotBlanks)
 TEST(SchemaDefinitions, EveryQueryHasItsTextAndDeclaresItsParameters)
 {
     ASSERT_EQ(QueryDefinitionCount(), 68u);
-    ASSERT_EQ(StoredQueryTextCount(), 68u);
+    // The other fourteen texts are the application queries without a compiled-in definition.
+    ASSERT_EQ(StoredQueryTextCount(), 82u);
+    for (unsigned i = 0; i < StoredQueryTextCount(); ++i) {
+        const tStoredQueryText& t = StoredQueryTexts()[i];
+        SCOPED_TRACE(t.name);
+        if (FindQueryDefinition(t.name)) continue;
+        int viewType = 0;
+        EXPECT_EQ(tSchemaLoader::QueryClass(t.name, viewType), spcApplicationQuery);
+        EXPECT_GT(viewType, 0);
+        for (const auto& declared : ado::JetParameterDeclarations(t.sql)) {
+            tSurveyFieldTypes type = sftNone;
+            tSchemaLoader::ParseColumnDescription(tString(declared.name), type);
+            EXPECT_NE(type, sftNone) << declared.name;
+        }
+    }
     std::set<std::string> names;
     for (unsigned i = 0; i < QueryDefinitionCount(); ++i) {
         const tQueryLoaderInfo& q = QueryDefinitions()[i];

@@ -124,7 +124,7 @@ TEST_F(SchemaLoad, LoadsTheTemplateIntoViews)
     EXPECT_EQ(s.NumberOfBaseViews(), 61);
     EXPECT_EQ(CountViewsOfClass(s, spcTable) + CountViewsOfClass(s, spcChildTable), 60);
     EXPECT_EQ(CountViewsOfClass(s, spcDerivedView), 9);
-    EXPECT_EQ(s.ViewCount(), 1 + 60 + 9 + 68);
+    EXPECT_EQ(s.ViewCount(), 1 + 60 + 9 + 82);
 
     int point = s.ViewIDFromName("  point ");
     ASSERT_GT(point, 0);
@@ -177,6 +177,35 @@ TEST_F(SchemaLoad, LoadsTheTemplateIntoViews)
     EXPECT_EQ(s.View(app)->Class(), spcApplicationQuery);
     EXPECT_EQ(s.View(app)->ViewType(), 9);
     EXPECT_EQ(s.View(app)->Caption(), tString("App_PointsWithDuplicateNamesWithinDistance"));
+    // Every application query the system opens loads, under its own number.
+    static const char* const applicationQueries[] = {
+        "App_PointObsPairToPoint", "App_VectorFromOrToAntennaSetup", "App_FerrixStaticBaseline",
+        "App_RecomputeVectorAndPoints", "App_FerrixKinematicRadialSurvey", "App_BaselineTimes",
+        "App_PointsWithDuplicateCoordinates", "App_PointsWithDuplicateNames",
+        "App_PointsWithDuplicateNamesWithinDistance", "App_PointsWithNonNullHorizontal",
+        "App_FerrixKinematicVectorInit", "App_PointSurveyData", "App_PointCADData", "App_PointData",
+        "App_RecomputePointLoader"};
+    for (int n = 1; n <= 15; ++n) {
+        const char* name = applicationQueries[n - 1];
+        int id = s.ViewIDFromName(name);
+        ASSERT_GT(id, 0) << name;
+        EXPECT_EQ(s.View(id)->Class(), spcApplicationQuery) << name;
+        EXPECT_EQ(s.View(id)->ViewType(), n) << name;
+    }
+    EXPECT_EQ(CountViewsOfClass(s, spcApplicationQuery), 15);
+    // Their columns are those the callers bind by position.
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_RecomputePointLoader"))->ColumnCount(), 23);
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_RecomputeVectorAndPoints"))->ColumnCount(), 35);
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_VectorFromOrToAntennaSetup"))->ColumnCount(), 24);
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_FerrixStaticBaseline"))->ColumnCount(), 11);
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_FerrixKinematicRadialSurvey"))->ColumnCount(), 8);
+    EXPECT_EQ(s.View(s.ViewIDFromName("App_FerrixKinematicVectorInit"))->ColumnCount(), 5);
+    const tSurveyPacketDefn* radial =
+        s.ParameterDefinition(s.ViewIDFromName("App_FerrixKinematicRadialSurvey"));
+    ASSERT_NE(radial, nullptr);
+    ASSERT_EQ(radial->FieldCount(), 3);
+    EXPECT_EQ(radial->FieldName(0), tString("Point Obs ID"));
+    EXPECT_EQ(radial->SurveyFieldType(0), sftRecordID);
     // A computed column without a base table is typed from the point id.
     int nulls = s.ViewIDFromName("Select_Null elevations");
     EXPECT_EQ(s.View(nulls)->SurveyFieldType(0), sftRecordID);
@@ -188,7 +217,7 @@ TEST_F(SchemaLoad, LoadsTheTemplateIntoViews)
     std::vector<const tSurveyPacketDefn*> sorts = s.ListQueries("sortss_");
     EXPECT_EQ(sorts.size(), 7u);
     for (const auto* q : sorts) EXPECT_EQ(q->TableName().Left(7), tString("SortSS_"));
-    EXPECT_EQ(s.ListQueries("").size(), 68u);
+    EXPECT_EQ(s.ListQueries("").size(), 82u);
     EXPECT_EQ(s.ListQueries("Point").size(), 3u);
 
     EXPECT_EQ(schema->Version(), tString("Schema V4.00 (22)"));

@@ -112,6 +112,24 @@ void Seed(const ado::ConnectionPtr& c)
         "INSERT INTO [StakeOut Template Delta] (StakeOutTemplateDeltaID, StakeOutPointID, TemplateName) "
         "VALUES (1, 4, 'T1')",
         "INSERT INTO StationAndOffset (StationAndOffsetID, PointID, LineName, Station) VALUES (1, 2, 'L1', 5)",
+        // Occupation kinds (1 and 2 static, 3 and 4 kinematic) and the initialisation vectors of
+        // the kinematic pairs; no other query reads them.
+        "UPDATE [Point Obs] SET Type = 1 WHERE PointObservationID = 1",
+        "UPDATE [Point Obs] SET Type = 3 WHERE PointObservationID = 2",
+        "UPDATE [Point Obs] SET Type = 2 WHERE PointObservationID = 3",
+        "UPDATE [Point Obs] SET Type = 4 WHERE PointObservationID = 4",
+        "INSERT INTO [Initialization Vector] (InitializationVectorID, FromPointID, ToPointID, DeltaX, DeltaY, DeltaZ) "
+        "VALUES (1, 1, 2, 1, 2, 3)",
+        "INSERT INTO [Initialization Vector] (InitializationVectorID, FromPointID, ToPointID, DeltaX, DeltaY, DeltaZ) "
+        "VALUES (2, 2, 1, 5, 6, 7)",
+        "INSERT INTO [Initialization Vector] (InitializationVectorID, FromPointID, ToPointID, DeltaX, DeltaY, DeltaZ) "
+        "VALUES (3, 1, 2, 8, 9, 10)",
+        "INSERT INTO [Initialization Vector] (InitializationVectorID, FromPointID, ToPointID, DeltaX, DeltaY, DeltaZ) "
+        "VALUES (4, 1, 2, 11, 12, 13)",
+        "INSERT INTO [Kinematic Init] (KinematicInitID, PointObsPairID, InitializationVectorID) VALUES (1, 1, 1)",
+        "INSERT INTO [Kinematic Init] (KinematicInitID, PointObsPairID, InitializationVectorID) VALUES (2, 1, 2)",
+        "INSERT INTO [Kinematic Init] (KinematicInitID, PointObsPairID, InitializationVectorID) VALUES (3, 2, 3)",
+        "INSERT INTO [Kinematic Init] (KinematicInitID, PointObsPairID, InitializationVectorID) VALUES (4, 1, 4)",
         // What the proximity passes leave in the scratch tables.
         "INSERT INTO TempID (Handle) VALUES (3)",
         "INSERT INTO TempPairID (FirstID, SecondID) VALUES (1, 3)",

@@ -1,5 +1,6 @@
 #include "SchemaTestSupport.h"
 #include "engine/schema/tLoaderInfo.h"
+#include "engine/schema/tStoredQueries.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@ namespace {
 struct QueryCase {
     const char* name;
     std::vector<_variant_t> parameters;
-    std::vector<long> expected;   // first column of every row
+    std::vector<long> expected;   // the column below, of every row
     bool ordered;
+    int column = 0;
 };
 
 _variant_t Text(const char* s) { return _variant_t(std::string(s)); }
@@ -97,6 +99,56 @@ std::vector<QueryCase> StoredQueryCases()
         {"Select_Baselines using receiver", {Text("RX1")}, {1}, false},
         {"SelectStakeOut_FromLines", {Text("C1")}, {}, false},
         {"App_PointsWithDuplicateNamesWithinDistance", {_variant_t(1.0), _variant_t(0.1)}, {}, false},
+        // The application queries, with the columns their callers read by position.
+        {"App_PointObsPairToPoint", {_variant_t(2L)}, {1, 2}, true},
+        {"App_PointObsPairToPoint", {_variant_t(1L)}, {1, 2}, true},
+        {"App_PointObsPairToPoint", {_variant_t(6L)}, {}, true},
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(1L)}, {1, 1}, true},       // start flag
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(1L)}, {1, 2}, true, 1},    // vector id
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(2L)}, {2, 2}, true},
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(2L)}, {1, 1}, true, 2},    // pair id
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(2L)}, {3, -1}, true, 3},   // dX
+        {"App_VectorFromOrToAntennaSetup", {_variant_t(3L)}, {}, true},
+        {"App_FerrixStaticBaseline", {}, {1, 2}, true},
+        {"App_FerrixStaticBaseline", {}, {200, 200}, true, 3},   // second occupation's start
+        {"App_FerrixStaticBaseline", {}, {1, 2}, true, 5},       // first file
+        {"App_FerrixStaticBaseline", {}, {1, -1}, true, 7},      // first file's source reference
+        {"App_FerrixStaticBaseline", {}, {1, 2}, true, 9},       // first occupation kind
+        {"App_FerrixStaticBaseline", {}, {3, 3}, true, 10},      // second occupation kind
+        {"App_RecomputeVectorAndPoints", {}, {1, 1}, true},      // from point
+        {"App_RecomputeVectorAndPoints", {}, {2, 2}, true, 1},   // to point
+        {"App_RecomputeVectorAndPoints", {}, {1, 2}, true, 2},   // pair
+        {"App_RecomputeVectorAndPoints", {}, {1, 0}, true, 5},   // pair's vector
+        {"App_RecomputeVectorAndPoints", {}, {1, -1}, true, 11}, // the vector itself
+        {"App_RecomputeVectorAndPoints", {}, {3, -1}, true, 22}, // its dX
+        {"App_RecomputeVectorAndPoints", {}, {3, 3}, true, 34},  // to occupation kind
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {1}, true},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {2}, true, 1},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {1}, true, 2},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {1}, true, 4},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {3}, true, 5},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {1}, true, 6},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(3L), _variant_t(4L)}, {0}, true, 7},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(3L), _variant_t(3L), _variant_t(4L)}, {2}, true},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(1L), _variant_t(4L), _variant_t(4L)}, {}, true},
+        {"App_FerrixKinematicRadialSurvey", {_variant_t(2L), _variant_t(3L), _variant_t(4L)}, {}, true},
+        {"App_BaselineTimes", {}, {1, 2}, true},
+        {"App_BaselineTimes", {}, {200, 200}, true, 1},
+        {"App_BaselineTimes", {}, {250, 250}, true, 2},
+        {"App_PointsWithDuplicateCoordinates", {}, {3}, true},
+        {"App_PointsWithDuplicateNames", {}, {1, 3}, true},
+        {"App_PointsWithNonNullHorizontal", {}, {1, 2, 3, 6}, true},
+        {"App_FerrixKinematicVectorInit", {_variant_t(1L), _variant_t(1L), _variant_t(2L)}, {1, 11}, true, 2},
+        {"App_FerrixKinematicVectorInit", {_variant_t(1L), _variant_t(2L), _variant_t(1L)}, {5}, true, 2},
+        {"App_FerrixKinematicVectorInit", {_variant_t(2L), _variant_t(3L), _variant_t(2L)}, {8}, true, 2},
+        {"App_FerrixKinematicVectorInit", {_variant_t(2L), _variant_t(2L), _variant_t(3L)}, {}, true, 2},
+        {"App_PointSurveyData", {}, {1, 2, 3, 4, 5, 6}, true},
+        {"App_PointSurveyData", {}, {1000, 1010, 1000, -1, -1, 990}, true, 4},   // northing
+        {"App_PointCADData", {}, {1, 2, 3, 4, 5, 6}, true},
+        {"App_PointCADData", {}, {1, 1, 1, 1, 1, 2}, true, 8},                   // layer
+        {"App_PointData", {}, {1, 2, 3, 4, 5, 6}, true},
+        {"App_RecomputePointLoader", {}, {1, 2, 3, 4, 5, 6}, true},
+        {"App_RecomputePointLoader", {}, {1000, 1010, 1000, -1, -1, 990}, true, 6},   // northing
     };
 }
 
@@ -113,7 +165,7 @@ std::vector<long> RunStoredQuery(const ado::ConnectionPtr& c, const QueryCase& q
     ado::RecordsetPtr rs = command->Execute();
     std::vector<long> ids;
     while (!rs->EndOfFile()) {
-        _variant_t v = rs->GetField(0L).Value();
+        _variant_t v = rs->GetField(static_cast<long>(q.column)).Value();
         ids.push_back(v.vt == VT_NULL ? -1 : static_cast<long>(v));
         rs->MoveNext();
     }
@@ -155,7 +207,17 @@ TEST_F(StoredQueries, EachAnswersWhatItsNameSays)
         }
         EXPECT_EQ(ids, expected);
     }
-    for (unsigned i = 0; i < QueryDefinitionCount(); ++i) EXPECT_TRUE(covered.count(QueryDefinitions()[i].name)) << QueryDefinitions()[i].name;
+    for (unsigned i = 0; i < StoredQueryTextCount(); ++i) EXPECT_TRUE(covered.count(StoredQueryTexts()[i].name)) << StoredQueryTexts()[i].name;
+}
+
+TEST_F(StoredQueries, PairsEndingAtThePointComeFirst)
+{
+    // A pair whose vector ends at point 1, which starts the seeded pairs 1 and 2.
+    connection_->Execute("INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID) VALUES (3, 2, 1, 0)");
+    EXPECT_EQ(RunStoredQuery(connection_, {"App_PointObsPairToPoint", {_variant_t(1L)}, {}, true}),
+              (std::vector<long>{3, 1, 2}));
+    EXPECT_EQ(RunStoredQuery(connection_, {"App_PointObsPairToPoint", {_variant_t(2L)}, {}, true}),
+              (std::vector<long>{1, 2, 3}));
 }
 
 TEST_F(StoredQueries, RunWithNullParametersAsTheLoaderDoes)

@@ -70,7 +70,8 @@ TEST(TemplateDatabase, HoldsEveryTableWithItsColumnsAndIndexes)
     EXPECT_EQ(tables.Item("TempPairID").Columns.size(), 2u);
     EXPECT_EQ(tables.Item("TempID").Columns[0].Name, "Handle");
     EXPECT_TRUE(tables.Contains("TempID2"));
-    EXPECT_EQ(catalog.GetViews().Count() + catalog.GetProcedures().Count(), 68);
+    // The sixty-eight queries with compiled-in definitions and fourteen more application queries.
+    EXPECT_EQ(catalog.GetViews().Count() + catalog.GetProcedures().Count(), 82);
 }
 
 TEST(TemplateDatabase, IsBuiltBesideItsPathAndNeverOverwrites)
