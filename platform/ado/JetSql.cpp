@@ -462,8 +462,9 @@ JetStatement jetTranslate(std::string_view jet) {
     }
 
     // Whole-number division has no operator in the engine: a \ b becomes jet_idiv(a, b), and
-    // a Mod b jet_mod(a, b), which rounds its operands as the dialect does. The engine's || binds
-    // tighter than any arithmetic: the operands of a & b are put in parentheses.
+    // a Mod b jet_mod(a, b), which rounds its operands as the dialect does, and a & b
+    // jet_concat(a, b), which treats Null as the dialect does (the engine's || would also bind
+    // tighter than any arithmetic).
     std::vector<JetQuotient> quotients;
     for (const JetToken& tk : t)
         if ((tk.kind == JetTok::Punct && (tk.text == "\\" || tk.text == "&")) ||
@@ -625,18 +626,10 @@ JetStatement jetTranslate(std::string_view jet) {
     }
     // Inner operations come first: what wraps an outer one goes around theirs.
     for (const JetQuotient& q : quotients) {
-        if (q.kind == JetQuotient::Concatenation) {
-            size_t leftEnd = q.op;
-            while (leftEnd > q.from && t[leftEnd - 1].kind == JetTok::Space) --leftEnd;
-            size_t rightStart = jetNext(t, q.op + 1);
-            t[q.from].text.insert(0, "(");
-            t[leftEnd - 1].text += ")";
-            t[q.op].text = "||";
-            t[rightStart].text.insert(0, "(");
-            t[q.to - 1].text += ")";
-            continue;
-        }
-        t[q.from].text.insert(0, q.kind == JetQuotient::Modulo ? "jet_mod(" : "jet_idiv(");
+        const char* fn = q.kind == JetQuotient::Concatenation ? "jet_concat("
+                         : q.kind == JetQuotient::Modulo      ? "jet_mod("
+                                                               : "jet_idiv(";
+        t[q.from].text.insert(0, fn);
         t[q.op].text = ",";
         t[q.to - 1].text += ")";
     }
@@ -1637,6 +1630,33 @@ void jetMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, x % y);
 }
 
+// a & b: Null counts as empty text unless both are Null; numbers are written as the dialect
+// writes them (a whole real without ".0").
+void jetConcatAppend(std::string& out, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return;
+    case SQLITE_FLOAT: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
+        out += buf;
+        return;
+    }
+    default: {
+        const unsigned char* text = sqlite3_value_text(v);
+        if (text) out.append(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(v)));
+        return;
+    }
+    }
+}
+void jetConcat(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    std::string out;
+    jetConcatAppend(out, argv[0]);
+    jetConcatAppend(out, argv[1]);
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void jetSgn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (jetAnyNull(argc, argv)) return sqlite3_result_null(ctx);
     double v = 0;
@@ -1710,7 +1730,7 @@ void RegisterJetFunctions(sqlite3* db) {
         {"jet_clng", 1, jetCLng, true},     {"jet_cint", 1, jetCInt, true},     {"jet_cdbl", 1, jetCDbl, true},
         {"jet_csng", 1, jetCSng, true},     {"jet_cbool", 1, jetCBool, true},   {"jet_cdate", 1, jetCDate, true},
         {"jet_int", 1, jetInt, true},       {"jet_fix", 1, jetFix, true},       {"jet_sgn", 1, jetSgn, true},
-        {"jet_idiv", 2, jetIDiv, true},     {"jet_mod", 2, jetMod, true},
+        {"jet_idiv", 2, jetIDiv, true},     {"jet_mod", 2, jetMod, true},       {"jet_concat", 2, jetConcat, true},
         {"jet_sqr", 1, jetSqr, true},       {"jet_nz", 1, jetNz, true},         {"jet_nz", 2, jetNz, true},
         {"jet_isnull", 1, jetIsNull, true}, {"jet_now", 0, jetNow, false},      {"jet_date", 0, jetDate, false},
         {"jet_year", 1, jetYear, true},     {"jet_month", 1, jetMonth, true},   {"jet_day", 1, jetDay, true},

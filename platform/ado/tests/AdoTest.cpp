@@ -84,7 +84,7 @@ TEST(JetSqlTest, TranslatesTheDialect) {
         {"SELECT TOP 5 [Name] FROM [Point] ORDER BY [Name];", "SELECT   [Name] FROM [Point] ORDER BY [Name] LIMIT 5;"},
         {"SELECT * FROM a WHERE b IN (SELECT TOP 2 c FROM d)", "SELECT * FROM a WHERE b IN (SELECT   c FROM d LIMIT 2)"},
         {"SELECT IIf([Fixed] = True, \"yes\", 'it''s') FROM t", "SELECT IIf([Fixed] = -1, 'yes', 'it''s') FROM t"},
-        {"SELECT Left([Name], 2) & UCase(x) FROM t", "SELECT (jet_left([Name], 2)) || (jet_ucase(x)) FROM t"},
+        {"SELECT Left([Name], 2) & UCase(x) FROM t", "SELECT jet_concat(jet_left([Name], 2) , jet_ucase(x)) FROM t"},
         {"SELECT a Mod 3 FROM t WHERE d > #1/2/2000#", "SELECT jet_mod(a , 3) FROM t WHERE d > 36527.0"},
         {"SELECT [Left] FROM [True]", "SELECT [Left] FROM [True]"},
         {"SELECT 'True & *' FROM t", "SELECT 'True & *' FROM t"},
@@ -464,9 +464,9 @@ TEST(JetSqlTest, DivisionOperatorsTakeTheirOperandsByPrecedence) {
         {"SELECT Left(n, 2), (a + 1) \\ [b c] FROM t", "SELECT jet_left(n, 2), jet_idiv((a + 1) , [b c]) FROM t"},
         {"UPDATE t SET q = a Mod b \\ 2 WHERE k IN (SELECT k FROM u WHERE j \\ 2 = 1)",
          "UPDATE t SET q = jet_mod(a , jet_idiv(b , 2)) WHERE k IN (SELECT k FROM u WHERE jet_idiv(j , 2) = 1)"},
-        {"SELECT a & b / c, a Mod b * c FROM t", "SELECT (a) || (b * 1.0 / c), jet_mod(a , b * c) FROM t"},
-        {"SELECT a + b & c & d FROM t WHERE n & 'x' = ?", "SELECT ((a + b) || (c)) || (d) FROM t WHERE (n) || ('x') = ?"},
-        {"SELECT x FROM t WHERE k IN (1, a & b Mod c \\ d)", "SELECT x FROM t WHERE k IN (1, (a) || (jet_mod(b , jet_idiv(c , d))))"},
+        {"SELECT a & b / c, a Mod b * c FROM t", "SELECT jet_concat(a , b * 1.0 / c), jet_mod(a , b * c) FROM t"},
+        {"SELECT a + b & c & d FROM t WHERE n & 'x' = ?", "SELECT jet_concat(jet_concat(a + b , c) , d) FROM t WHERE jet_concat(n , 'x') = ?"},
+        {"SELECT x FROM t WHERE k IN (1, a & b Mod c \\ d)", "SELECT x FROM t WHERE k IN (1, jet_concat(a , jet_mod(b , jet_idiv(c , d))))"},
         {"SELECT '7/2', \"a\\b\", #1/2/2000# FROM t", "SELECT '7/2', 'a\\b', 36527.0 FROM t"},
     };
     for (const auto& c : cases) EXPECT_EQ(TranslateJetSql(c.jet).sql, c.engine) << c.jet;
@@ -513,6 +513,8 @@ TEST_F(AdoFixture, ConcatenationAndModTakeTheDialectsPrecedence) {
     } cases[] = {
         {"'a' & 7 / 2", "a3.5"},   {"1 + 2 & 3", "33"},        {"'x' & 2 * 3", "x6"},
         {"'n' & 5 Mod 3 & 'm'", "n2m"},
+        // Null joins as empty text; a whole real is written without a fraction.
+        {"Null & 'x'", "x"},      {"'x' & Null", "x"},        {"'a' & 7 / 2 * 2", "a7"},
         {"7 Mod 3 * 2", "1"},      {"2 + 7 Mod 4", "5"},       {"-7 Mod 3", "-1"},     {"7 Mod -3", "1"},
         {"10 \\ 3 Mod 2", "1"},   {"17 Mod 10 \\ 3", "2"},    {"(7 Mod 3) * 2", "2"},
         {"7.5 Mod 2", "0"},        {"6.5 Mod 4", "2"},         {"9 Mod 3.5", "1"},     {"'9' Mod 4", "1"},
@@ -525,6 +527,7 @@ TEST_F(AdoFixture, ConcatenationAndModTakeTheDialectsPrecedence) {
         EXPECT_EQ(_bstr_t(s.bstrVal, true).str(), c.result) << c.expr;
     }
     EXPECT_EQ(conn->Execute("SELECT Null Mod 2 AS R")->GetField(0L).Value().vt, VT_NULL);
+    EXPECT_EQ(conn->Execute("SELECT Null & Null AS R")->GetField(0L).Value().vt, VT_NULL);
     EXPECT_EQ(conn->Execute("SELECT 7.5 Mod 2 AS R")->GetField(0L).Type(), adInteger);
     EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT 5 Mod 0.4 AS R"); }), AdoResult(adErrQueryFailed));
 
