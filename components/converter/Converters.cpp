@@ -42,6 +42,42 @@ HRESULT OutValue(T v, T* out)
 
 HRESULT OutFlag(bool v, VARIANT_BOOL* out) { return OutValue<VARIANT_BOOL>(v ? 1 : 0, out); }
 
+// Stores a setting that must lie in [lowest, highest].
+template <class T>
+HRESULT PutInRange(LONG v, LONG lowest, LONG highest, T& field)
+{
+    if (v < lowest || v > highest)
+        return E_INVALIDARG;
+    field = v;
+    return S_OK;
+}
+
+// The text of one value through `format` (false: the value has no text).
+template <class Format>
+HRESULT FormatOut(Format format, BSTR* text)
+{
+    if (!text)
+        return E_POINTER;
+    std::string s;
+    if (!format(s))
+        return E_INVALIDARG;
+    return OutText(s, text);
+}
+
+// Reads a text through `read`; the value is stored only when it was read, *ok says whether.
+template <class T, class V, class Read>
+HRESULT ParseOut(Read read, T* value, VARIANT_BOOL* ok)
+{
+    if (!value || !ok)
+        return E_POINTER;
+    V v = 0;
+    const bool done = read(v);
+    if (done)
+        *value = v;
+    *ok = done ? 1 : 0;
+    return S_OK;
+}
+
 template <class Object, class Itf>
 HRESULT CloneOf(const Object& source, Itf** copy)
 {
@@ -94,13 +130,7 @@ public:
     HRESULT put_LenientParsing(VARIANT_BOOL on) override { state.Num().lenient = on != 0; return S_OK; }
 
     HRESULT get_DecimalPlaces(LONG* v) override { return OutValue<LONG>(state.Num().decimalPlaces, v); }
-    HRESULT put_DecimalPlaces(LONG v) override
-    {
-        if (v < 0 || v > kMaxDecimalPlaces)
-            return E_INVALIDARG;
-        state.Num().decimalPlaces = v;
-        return S_OK;
-    }
+    HRESULT put_DecimalPlaces(LONG v) override { return PutInRange(v, 0, kMaxDecimalPlaces, state.Num().decimalPlaces); }
     HRESULT get_PositivePrefix(BSTR* v) override { return OutText(state.Num().positivePrefix, v); }
     HRESULT put_PositivePrefix(BSTR v) override { state.Num().positivePrefix = InText(v); return S_OK; }
     HRESULT get_NegativePrefix(BSTR* v) override { return OutText(state.Num().negativePrefix, v); }
@@ -121,33 +151,15 @@ public:
     HRESULT get_GroupingSeparator(BSTR* v) override { return OutText(state.Num().groupingSeparator, v); }
     HRESULT put_GroupingSeparator(BSTR v) override { state.Num().groupingSeparator = InText(v); return S_OK; }
     HRESULT get_LeadingZeros(LONG* v) override { return OutValue<LONG>(state.Num().leadingZeros, v); }
-    HRESULT put_LeadingZeros(LONG v) override
-    {
-        if (v < 0 || v > 40)
-            return E_INVALIDARG;
-        state.Num().leadingZeros = v;
-        return S_OK;
-    }
+    HRESULT put_LeadingZeros(LONG v) override { return PutInRange(v, 0, 40, state.Num().leadingZeros); }
     HRESULT get_TrailingZeros(LONG* v) override { return OutValue<LONG>(state.Num().trailingZeros, v); }
     HRESULT put_TrailingZeros(LONG v) override { state.Num().trailingZeros = v ? -1 : 0; return S_OK; }
     HRESULT get_GroupingSize(LONG* v) override { return OutValue<LONG>(state.Num().groupingSize, v); }
-    HRESULT put_GroupingSize(LONG v) override
-    {
-        if (v < 0 || v > 9)
-            return E_INVALIDARG;
-        state.Num().groupingSize = v;
-        return S_OK;
-    }
+    HRESULT put_GroupingSize(LONG v) override { return PutInRange(v, 0, 9, state.Num().groupingSize); }
     HRESULT get_NegativeSign(BSTR* v) override { return OutText(state.Num().negativeSign, v); }
     HRESULT put_NegativeSign(BSTR v) override { state.Num().SetNegativeSign(InText(v)); return S_OK; }
     HRESULT get_RealFormat(LONG* v) override { return OutValue<LONG>(state.Num().realFormat, v); }
-    HRESULT put_RealFormat(LONG v) override
-    {
-        if (v < 0 || v > 2)
-            return E_INVALIDARG;
-        state.Num().realFormat = v;
-        return S_OK;
-    }
+    HRESULT put_RealFormat(LONG v) override { return PutInRange(v, 0, 2, state.Num().realFormat); }
 
     // The text and the reading of one value, in the kind's own way.
     virtual bool FormatValue(double value, std::string& text) = 0;
@@ -155,23 +167,11 @@ public:
 
     HRESULT Format(double value, BSTR* text) override
     {
-        if (!text)
-            return E_POINTER;
-        std::string s;
-        if (!FormatValue(value, s))
-            return E_INVALIDARG;
-        return OutText(s, text);
+        return FormatOut([&](std::string& s) { return FormatValue(value, s); }, text);
     }
     HRESULT Parse(BSTR text, double* value, VARIANT_BOOL* ok) override
     {
-        if (!value || !ok)
-            return E_POINTER;
-        double v = 0;
-        const bool read = ParseValue(InText(text), v);
-        if (read)
-            *value = v;
-        *ok = read ? 1 : 0;
-        return S_OK;
+        return ParseOut<double, double>([&](double& v) { return ParseValue(InText(text), v); }, value, ok);
     }
 };
 
@@ -257,53 +257,44 @@ public:
     }
 };
 
-class LengthObject final : public UnitObject<ILengthConverter, UnitKind::Length> {
+// Lengths and areas: the number in the chosen unit, followed by the unit's text when shown.
+template <class Itf, UnitKind Kind>
+class ScaledUnitObject : public UnitObject<Itf, Kind> {
 public:
+    using Base = UnitObject<Itf, Kind>;
+    using Base::state;
+
     bool FormatValue(double value, std::string& text) override
     {
         std::string s;
-        if (!FormatReal(value / Factor(state.units), state.number, s))
+        if (!FormatReal(value / Base::Factor(state.units), state.number, s))
             return false;
-        text = WithUnit(s);
+        text = this->WithUnit(s);
         return true;
     }
     bool ParseValue(const std::string& input, double& value) override
     {
         std::string text = input;
-        const int unit = TakeUnit(text);
+        const int unit = this->TakeUnit(text);
         double v = 0;
         if (!ParseReal(text, state.number, v))
             return false;
-        value = v * Factor(unit);
+        value = v * Base::Factor(unit);
         return true;
     }
+};
+
+class LengthObject final : public ScaledUnitObject<ILengthConverter, UnitKind::Length> {
+public:
     HRESULT Clone(ILengthConverter** copy) override { return CloneOf(*this, copy); }
 };
 
-class AreaObject final : public UnitObject<IAreaConverter, UnitKind::Area> {
+class AreaObject final : public ScaledUnitObject<IAreaConverter, UnitKind::Area> {
 public:
-    bool FormatValue(double value, std::string& text) override
-    {
-        std::string s;
-        if (!FormatReal(value / Factor(state.units), state.number, s))
-            return false;
-        text = WithUnit(s);
-        return true;
-    }
-    bool ParseValue(const std::string& input, double& value) override
-    {
-        std::string text = input;
-        const int unit = TakeUnit(text);
-        double v = 0;
-        if (!ParseReal(text, state.number, v))
-            return false;
-        value = v * Factor(unit);
-        return true;
-    }
     HRESULT Clone(IAreaConverter** copy) override { return CloneOf(*this, copy); }
 };
 
-class StationingObject final : public UnitObject<IStationingConverter, UnitKind::Stationing> {
+class StationingObject final : public ScaledUnitObject<IStationingConverter, UnitKind::Stationing> {
 public:
     // Length of one station in display units; 0 for the plain style.
     static double StationLength(int style)
@@ -318,15 +309,10 @@ public:
 
     bool FormatValue(double value, std::string& text) override
     {
-        const double shown = value / Factor(state.units);
         const double station = StationLength(state.stationing);
-        if (station == 0.0) {
-            std::string s;
-            if (!FormatReal(shown, state.number, s))
-                return false;
-            text = WithUnit(s);
-            return true;
-        }
+        if (station == 0.0)
+            return ScaledUnitObject::FormatValue(value, text);
+        const double shown = value / Factor(state.units);
         const int places = std::min(std::max(state.number.decimalPlaces, 0), 9);
         std::int64_t scale = 1;
         for (int i = 0; i < places; ++i)
@@ -407,21 +393,9 @@ public:
     using NumberObject<Itf, DirectionState>::state;
 
     HRESULT get_AngleFormat(LONG* v) override { return OutValue<LONG>(state.angle.angleFormat, v); }
-    HRESULT put_AngleFormat(LONG v) override
-    {
-        if (v < 0 || v > 2)
-            return E_INVALIDARG;
-        state.angle.angleFormat = v;
-        return S_OK;
-    }
+    HRESULT put_AngleFormat(LONG v) override { return PutInRange(v, 0, 2, state.angle.angleFormat); }
     HRESULT get_AngleUnits(LONG* v) override { return OutValue<LONG>(state.angle.angleUnits, v); }
-    HRESULT put_AngleUnits(LONG v) override
-    {
-        if (v < 1 || v > 3)
-            return E_INVALIDARG;
-        state.angle.angleUnits = v;
-        return S_OK;
-    }
+    HRESULT put_AngleUnits(LONG v) override { return PutInRange(v, 1, 3, state.angle.angleUnits); }
     HRESULT get_DegreesSymbol(BSTR* v) override { return OutText(state.angle.degreesSymbol, v); }
     HRESULT put_DegreesSymbol(BSTR v) override { state.angle.degreesSymbol = InText(v); return S_OK; }
     HRESULT get_MinutesSymbol(BSTR* v) override { return OutText(state.angle.minutesSymbol, v); }
@@ -687,21 +661,9 @@ public:
     HRESULT get_GroupingSeparator(BSTR* v) override { return OutText(state.number.groupingSeparator, v); }
     HRESULT put_GroupingSeparator(BSTR v) override { state.number.groupingSeparator = InText(v); return S_OK; }
     HRESULT get_GroupingSize(LONG* v) override { return OutValue<LONG>(state.number.groupingSize, v); }
-    HRESULT put_GroupingSize(LONG v) override
-    {
-        if (v < 0 || v > 9)
-            return E_INVALIDARG;
-        state.number.groupingSize = v;
-        return S_OK;
-    }
+    HRESULT put_GroupingSize(LONG v) override { return PutInRange(v, 0, 9, state.number.groupingSize); }
     HRESULT get_LeadingZeros(LONG* v) override { return OutValue<LONG>(state.number.leadingZeros, v); }
-    HRESULT put_LeadingZeros(LONG v) override
-    {
-        if (v < 0 || v > 40)
-            return E_INVALIDARG;
-        state.number.leadingZeros = v;
-        return S_OK;
-    }
+    HRESULT put_LeadingZeros(LONG v) override { return PutInRange(v, 0, 40, state.number.leadingZeros); }
     HRESULT get_NegativePrefix(BSTR* v) override { return OutText(state.number.negativePrefix, v); }
     HRESULT put_NegativePrefix(BSTR v) override { state.number.negativePrefix = InText(v); return S_OK; }
     HRESULT get_NegativeSign(BSTR* v) override { return OutText(state.number.negativeSign, v); }
@@ -722,14 +684,8 @@ public:
     }
     HRESULT Parse(BSTR text, LONG* value, VARIANT_BOOL* ok) override
     {
-        if (!value || !ok)
-            return E_POINTER;
-        std::int32_t v = 0;
-        const bool read = ParseInteger(InText(text), state.number, v);
-        if (read)
-            *value = v;
-        *ok = read ? 1 : 0;
-        return S_OK;
+        return ParseOut<LONG, std::int32_t>([&](std::int32_t& v) { return ParseInteger(InText(text), state.number, v); },
+                                            value, ok);
     }
     HRESULT Clone(IIntegerConverter** copy) override { return CloneOf(*this, copy); }
 };
@@ -745,13 +701,7 @@ public:
     HRESULT get_Format(BSTR* picture) override { return OutText(state.format, picture); }
     HRESULT put_Format(BSTR picture) override { state.format = InText(picture); return S_OK; }
     HRESULT get_StandardFormat(LONG* v) override { return OutValue<LONG>(state.standardFormat, v); }
-    HRESULT put_StandardFormat(LONG v) override
-    {
-        if (v < -1 || v > 2)
-            return E_INVALIDARG;
-        state.standardFormat = v;
-        return S_OK;
-    }
+    HRESULT put_StandardFormat(LONG v) override { return PutInRange(v, -1, 2, state.standardFormat); }
     HRESULT get_DateSeparator(BSTR* v) override { return OutText(state.dateSeparator, v); }
     HRESULT put_DateSeparator(BSTR v) override { state.dateSeparator = InText(v); return S_OK; }
     HRESULT get_TimeSeparator(BSTR* v) override { return OutText(state.timeSeparator, v); }
@@ -765,23 +715,11 @@ public:
     HRESULT put_DateOnly(VARIANT_BOOL on) override { state.dateOnly = on != 0; return S_OK; }
     HRESULT Format(DATE value, BSTR* text) override
     {
-        if (!text)
-            return E_POINTER;
-        std::string s;
-        if (!FormatDate(value, state, s))
-            return E_INVALIDARG;
-        return OutText(s, text);
+        return FormatOut([&](std::string& s) { return FormatDate(value, state, s); }, text);
     }
     HRESULT Parse(BSTR text, DATE* value, VARIANT_BOOL* ok) override
     {
-        if (!value || !ok)
-            return E_POINTER;
-        double v = 0;
-        const bool read = ParseDate(InText(text), state, v);
-        if (read)
-            *value = v;
-        *ok = read ? 1 : 0;
-        return S_OK;
+        return ParseOut<DATE, double>([&](double& v) { return ParseDate(InText(text), state, v); }, value, ok);
     }
     HRESULT Encode(LONG year, LONG month, LONG day, LONG hour, LONG minute, LONG second, LONG millisecond,
                    DATE* value) override

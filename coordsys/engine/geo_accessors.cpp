@@ -31,30 +31,59 @@ std::int16_t accSetNarrow(std::int16_t slot, geo_name_id which, const char* text
     return 0;
 }
 
+// One text of a name triple; `empty` for a closed slot, a bad name or a text not set.
+template <class Char>
+const Char* accName(std::int16_t slot, geo_name_id which, Char* geo_name_triple::*field, const Char* empty)
+{
+    const geo_slot* s = accOpen(slot);
+    if (!s || !accValidName(which) || !(s->names[which].*field))
+        return empty;
+    return s->names[which].*field;
+}
+
+// What an entry of a module's function table answers (its kind or parameter count); 0 where
+// the slot has no such module.
+template <class Table>
+std::int16_t accTableCount(std::int16_t slot, Table geo_slot::*table, std::int16_t (*Table::*entry)())
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const Table& t = geo_slot_record(slot)->*table;
+    return t.*entry ? (t.*entry)() : 0;
+}
+
+template <class Table>
+void* accParamAddress(std::int16_t slot, Table geo_slot::*table, std::int16_t geo_slot::*instance, std::int16_t index)
+{
+    const geo_slot* s = accOpen(slot);
+    if (!s)
+        return nullptr;
+    const Table& t = s->*table;
+    return t.param_address ? t.param_address(s->*instance, index) : nullptr;
+}
+
+double accCorrectionValue(std::int16_t slot, geo_correction geo_slot::*which, double (*value)(std::int16_t, int), int number)
+{
+    const geo_slot* s = accOpen(slot);
+    return s && (s->*which).present ? value((s->*which).instance, number) : 0.0;
+}
+
 } // namespace
 
 const char* geo_get_export_name(std::int16_t slot, geo_name_id which)
 {
-    const geo_slot* s = accOpen(slot);
-    if (!s || !accValidName(which) || !s->names[which].export_name)
-        return "";
-    return s->names[which].export_name;
+    return accName(slot, which, &geo_name_triple::export_name, "");
 }
 
 const char* geo_get_key(std::int16_t slot, geo_name_id which)
 {
-    const geo_slot* s = accOpen(slot);
-    if (!s || !accValidName(which) || !s->names[which].key)
-        return "";
-    return s->names[which].key;
+    return accName(slot, which, &geo_name_triple::key, "");
 }
 
 const char16_t* geo_get_name(std::int16_t slot, geo_name_id which)
 {
-    const geo_slot* s = accOpen(slot);
-    if (!s || !accValidName(which) || !s->names[which].name)
-        return u"";
-    return s->names[which].name;
+    return accName(slot, which, &geo_name_triple::name, u"");
 }
 
 std::int16_t geo_set_export_name(std::int16_t slot, geo_name_id which, const char* text)
@@ -202,74 +231,47 @@ double geo_get_semi_minor(std::int16_t slot)
 
 std::int16_t geo_get_datum_kind(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->datum.kind ? s->datum.kind() : 0;
+    return accTableCount(slot, &geo_slot::datum, &datum_functions::kind);
 }
 
 std::int16_t geo_get_projection_kind(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->projection.kind ? s->projection.kind() : 0;
+    return accTableCount(slot, &geo_slot::projection, &projection_functions::kind);
 }
 
 std::int16_t geo_get_geoid_kind(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->geoid.kind ? s->geoid.kind() : 0;
+    return accTableCount(slot, &geo_slot::geoid, &geoid_functions::kind);
 }
 
 std::int16_t geo_get_datum_param_count(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->datum.param_count ? s->datum.param_count() : 0;
+    return accTableCount(slot, &geo_slot::datum, &datum_functions::param_count);
 }
 
 std::int16_t geo_get_projection_param_count(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->projection.param_count ? s->projection.param_count() : 0;
+    return accTableCount(slot, &geo_slot::projection, &projection_functions::param_count);
 }
 
 std::int16_t geo_get_geoid_param_count(std::int16_t slot)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot* s = geo_slot_record(slot);
-    return s->geoid.param_count ? s->geoid.param_count() : 0;
+    return accTableCount(slot, &geo_slot::geoid, &geoid_functions::param_count);
 }
 
 void* geo_get_datum_param_address(std::int16_t slot, std::int16_t index)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->datum.param_address ? s->datum.param_address(s->datum_instance, index) : nullptr;
+    return accParamAddress(slot, &geo_slot::datum, &geo_slot::datum_instance, index);
 }
 
 void* geo_get_projection_param_address(std::int16_t slot, std::int16_t index)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->projection.param_address ? s->projection.param_address(s->projection_instance, index) : nullptr;
+    return accParamAddress(slot, &geo_slot::projection, &geo_slot::projection_instance, index);
 }
 
 void* geo_get_geoid_param_address(std::int16_t slot, std::int16_t index)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->geoid.param_address ? s->geoid.param_address(s->geoid_instance, index) : nullptr;
+    return accParamAddress(slot, &geo_slot::geoid, &geo_slot::geoid_instance, index);
 }
 
 std::uint8_t geo_get_horizontal_present(std::int16_t slot)
@@ -292,18 +294,15 @@ std::uint8_t geo_get_transformation_present(std::int16_t slot)
 
 double geo_get_horizontal_parameter(std::int16_t slot, int number)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->horizontal.present ? geo_horizontal_value(s->horizontal.instance, number) : 0.0;
+    return accCorrectionValue(slot, &geo_slot::horizontal, geo_horizontal_value, number);
 }
 
 double geo_get_vertical_parameter(std::int16_t slot, int number)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->vertical.present ? geo_vertical_value(s->vertical.instance, number) : 0.0;
+    return accCorrectionValue(slot, &geo_slot::vertical, geo_vertical_value, number);
 }
 
 double geo_get_transformation_parameter(std::int16_t slot, int number)
 {
-    const geo_slot* s = accOpen(slot);
-    return s && s->transformation.present ? geo_transformation_value(s->transformation.instance, number) : 0.0;
+    return accCorrectionValue(slot, &geo_slot::transformation, geo_transformation_value, number);
 }

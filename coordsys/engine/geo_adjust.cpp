@@ -4,6 +4,7 @@
 #include "coordsys/engine/geo_rotation.h"
 #include "coordsys/engine/geo_support.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,24 +12,43 @@ namespace {
 constexpr int kAdjustPool = 5;
 constexpr int kPairPool = 10;
 
+// Each record names its pool's codes for a bad and for a closed instance, and lists its
+// parameters in the order of its block.
 struct HorizontalRecord {
+    static constexpr std::int16_t kBadInstance = -2402, kNotOpen = -2403;
+    static constexpr int kParams = 6;
     std::int16_t in_use = 0;
     double n0 = 0, e0 = 0, tn = 0, te = 0, theta = 0, s = 1;
     double fn = 0, fe = 0;
     double sinMinus = 0, cosMinus = 1, sinTheta = 0, cosTheta = 1, invS = 1;
     double kE = 0, kN = 0;
+    void params(double* v) const
+    {
+        const double all[kParams] = {n0 + fn, e0 + fe, tn, te, theta, s};
+        std::copy(all, all + kParams, v);
+    }
 };
 
 struct VerticalRecord {
+    static constexpr std::int16_t kBadInstance = -2502, kNotOpen = -2503;
+    static constexpr int kParams = 5;
     std::int16_t in_use = 0;
     double n0 = 0, e0 = 0, c = 0, slopeN = 0, slopeE = 0, fn = 0, fe = 0;
+    void params(double* v) const
+    {
+        const double all[kParams] = {n0 + fn, e0 + fe, c, slopeN, slopeE};
+        std::copy(all, all + kParams, v);
+    }
 };
 
 struct PairRecord {
+    static constexpr std::int16_t kBadInstance = -2602, kNotOpen = -2605;
+    static constexpr int kParams = 14;
     std::int16_t in_use = 0;
     double a = 0, b = 0;
-    double p[14] = {};
+    double p[kParams] = {};
     geo_matrix3 f1{}, i1{}, f2{}, i2{};
+    void params(double* v) const { std::copy(p, p + kParams, v); }
 };
 
 struct AdjustState {
@@ -56,34 +76,69 @@ void adjustFalseOrigin(std::int16_t slot, double& fn, double& fe)
         fe = *v;
 }
 
-template <class R, int N>
-std::int16_t adjustFree(R (&pool)[N])
-{
-    for (int i = 0; i < N; ++i)
-        if (!pool[i].in_use)
-            return static_cast<std::int16_t>(i);
-    return -1;
-}
-
-template <class R, int N>
-R* adjustRecord(R (&pool)[N], std::int16_t instance, std::int16_t badCode, std::int16_t notOpenCode, std::int16_t& code)
-{
-    if (instance < 0 || instance >= N) {
-        code = badCode;
-        return nullptr;
-    }
-    if (!pool[instance].in_use) {
-        code = notOpenCode;
-        return nullptr;
-    }
-    code = 0;
-    return &pool[instance];
-}
-
 double adjustVersion(std::int16_t slot)
 {
     const geo_slot* s = geo_slot_record(slot);
     return s ? s->csib_version : 1.1;
+}
+
+HorizontalRecord (&adjustPool(const HorizontalRecord*))[kAdjustPool] { return adjustState().horizontal; }
+VerticalRecord (&adjustPool(const VerticalRecord*))[kAdjustPool] { return adjustState().vertical; }
+PairRecord (&adjustPool(const PairRecord*))[kPairPool] { return adjustState().pair; }
+
+// The open record of an instance in its pool, or null with the pool's code.
+template <class R>
+R* adjustFind(std::int16_t instance, std::int16_t& code)
+{
+    return geo_pool_record(adjustPool(static_cast<const R*>(nullptr)), instance, R::kBadInstance, R::kNotOpen, code);
+}
+
+template <class R>
+std::int16_t adjustClose(std::int16_t instance)
+{
+    return geo_pool_close(adjustPool(static_cast<const R*>(nullptr)), instance, R::kBadInstance, R::kNotOpen);
+}
+
+template <class R>
+std::int16_t adjustWriteParams(std::int16_t instance, std::uint8_t* dest)
+{
+    std::int16_t code;
+    const R* r = adjustFind<R>(instance, code);
+    if (!r)
+        return code;
+    double v[R::kParams];
+    r->params(v);
+    for (int i = 0; i < R::kParams; ++i)
+        geo_write_double(dest + 8 * i, v[i]);
+    return 0;
+}
+
+// Parameter `number` (from 1) of an open instance; 0 for a bad instance or number.
+template <class R>
+double adjustValue(std::int16_t instance, int number)
+{
+    std::int16_t code;
+    const R* r = adjustFind<R>(instance, code);
+    if (!r || number < 1 || number > R::kParams)
+        return 0;
+    double v[R::kParams];
+    r->params(v);
+    return v[number - 1];
+}
+
+// Reads a site adjustment's values; the first two are its origin, which from version 1.1 on
+// includes the false origin of the slot's projection.
+template <class R>
+bool adjustReadSite(std::int16_t slot, geo_block* block, R& r, double (&v)[R::kParams])
+{
+    for (double& x : v)
+        if (!block->read_double(x))
+            return false;
+    adjustFalseOrigin(slot, r.fn, r.fe);
+    const bool withFalseOrigin = adjustVersion(slot) > 1.0;
+    r.n0 = withFalseOrigin ? v[0] - r.fn : v[0];
+    r.e0 = withFalseOrigin ? v[1] - r.fe : v[1];
+    return true;
 }
 
 } // namespace
@@ -94,18 +149,13 @@ void geo_adjustment_reset() { adjustState() = AdjustState{}; }
 
 std::int16_t geo_horizontal_open(std::int16_t slot, geo_block* block)
 {
-    std::int16_t n = adjustFree(adjustState().horizontal);
+    std::int16_t n = geo_pool_free(adjustState().horizontal);
     if (n < 0)
         return -2401;
     HorizontalRecord r;
-    double v[6];
-    for (double& x : v)
-        if (!block->read_double(x))
-            return GEO_ERR_BLOCK;
-    adjustFalseOrigin(slot, r.fn, r.fe);
-    const bool withFalseOrigin = adjustVersion(slot) > 1.0;
-    r.n0 = withFalseOrigin ? v[0] - r.fn : v[0];
-    r.e0 = withFalseOrigin ? v[1] - r.fe : v[1];
+    double v[HorizontalRecord::kParams];
+    if (!adjustReadSite(slot, block, r, v))
+        return GEO_ERR_BLOCK;
     r.tn = v[2];
     r.te = v[3];
     r.theta = v[4];
@@ -122,25 +172,11 @@ std::int16_t geo_horizontal_open(std::int16_t slot, geo_block* block)
     return n;
 }
 
-std::int16_t geo_horizontal_close(std::int16_t instance)
-{
-    std::int16_t code;
-    HorizontalRecord* r = adjustRecord(adjustState().horizontal, instance, -2402, -2403, code);
-    if (r)
-        r->in_use = 0;
-    return code;
-}
+std::int16_t geo_horizontal_close(std::int16_t instance) { return adjustClose<HorizontalRecord>(instance); }
 
 std::int16_t geo_horizontal_write_params(std::int16_t instance, std::uint8_t* dest)
 {
-    std::int16_t code;
-    const HorizontalRecord* r = adjustRecord(adjustState().horizontal, instance, -2402, -2403, code);
-    if (!r)
-        return code;
-    const double v[6] = {r->n0 + r->fn, r->e0 + r->fe, r->tn, r->te, r->theta, r->s};
-    for (int i = 0; i < 6; ++i)
-        geo_write_double(dest + 8 * i, v[i]);
-    return 0;
+    return adjustWriteParams<HorizontalRecord>(instance, dest);
 }
 
 std::int32_t geo_horizontal_params_size() { return 48; }
@@ -148,7 +184,7 @@ std::int32_t geo_horizontal_params_size() { return 48; }
 std::int16_t horizontal_apply(std::int16_t instance, double* ne)
 {
     std::int16_t code;
-    const HorizontalRecord* r = adjustRecord(adjustState().horizontal, instance, -2402, -2403, code);
+    const HorizontalRecord* r = adjustFind<HorizontalRecord>(instance, code);
     if (!r)
         return code;
     const double dn = ne[0] - r->n0, de = ne[1] - r->e0;
@@ -160,7 +196,7 @@ std::int16_t horizontal_apply(std::int16_t instance, double* ne)
 std::int16_t horizontal_remove(std::int16_t instance, double* ne)
 {
     std::int16_t code;
-    const HorizontalRecord* r = adjustRecord(adjustState().horizontal, instance, -2402, -2403, code);
+    const HorizontalRecord* r = adjustFind<HorizontalRecord>(instance, code);
     if (!r)
         return code;
     const double dn = ne[0] - r->n0, de = ne[1] - r->e0;
@@ -169,39 +205,19 @@ std::int16_t horizontal_remove(std::int16_t instance, double* ne)
     return 0;
 }
 
-double geo_horizontal_value(std::int16_t instance, int number)
-{
-    std::int16_t code;
-    const HorizontalRecord* r = adjustRecord(adjustState().horizontal, instance, -2402, -2403, code);
-    if (!r)
-        return 0;
-    switch (number) {
-    case 1: return r->n0 + r->fn;
-    case 2: return r->e0 + r->fe;
-    case 3: return r->tn;
-    case 4: return r->te;
-    case 5: return r->theta;
-    case 6: return r->s;
-    default: return 0;
-    }
-}
+double geo_horizontal_value(std::int16_t instance, int number) { return adjustValue<HorizontalRecord>(instance, number); }
 
 // ---- vertical adjustment --------------------------------------------------------------------------
 
 std::int16_t geo_vertical_open(std::int16_t slot, geo_block* block)
 {
-    std::int16_t n = adjustFree(adjustState().vertical);
+    std::int16_t n = geo_pool_free(adjustState().vertical);
     if (n < 0)
         return -2501;
     VerticalRecord r;
-    double v[5];
-    for (double& x : v)
-        if (!block->read_double(x))
-            return GEO_ERR_BLOCK;
-    adjustFalseOrigin(slot, r.fn, r.fe);
-    const bool withFalseOrigin = adjustVersion(slot) > 1.0;
-    r.n0 = withFalseOrigin ? v[0] - r.fn : v[0];
-    r.e0 = withFalseOrigin ? v[1] - r.fe : v[1];
+    double v[VerticalRecord::kParams];
+    if (!adjustReadSite(slot, block, r, v))
+        return GEO_ERR_BLOCK;
     r.c = v[2];
     r.slopeN = v[3];
     r.slopeE = v[4];
@@ -210,25 +226,11 @@ std::int16_t geo_vertical_open(std::int16_t slot, geo_block* block)
     return n;
 }
 
-std::int16_t geo_vertical_close(std::int16_t instance)
-{
-    std::int16_t code;
-    VerticalRecord* r = adjustRecord(adjustState().vertical, instance, -2502, -2503, code);
-    if (r)
-        r->in_use = 0;
-    return code;
-}
+std::int16_t geo_vertical_close(std::int16_t instance) { return adjustClose<VerticalRecord>(instance); }
 
 std::int16_t geo_vertical_write_params(std::int16_t instance, std::uint8_t* dest)
 {
-    std::int16_t code;
-    const VerticalRecord* r = adjustRecord(adjustState().vertical, instance, -2502, -2503, code);
-    if (!r)
-        return code;
-    const double v[5] = {r->n0 + r->fn, r->e0 + r->fe, r->c, r->slopeN, r->slopeE};
-    for (int i = 0; i < 5; ++i)
-        geo_write_double(dest + 8 * i, v[i]);
-    return 0;
+    return adjustWriteParams<VerticalRecord>(instance, dest);
 }
 
 std::int32_t geo_vertical_params_size() { return 40; }
@@ -236,7 +238,7 @@ std::int32_t geo_vertical_params_size() { return 40; }
 std::int16_t vertical_apply(std::int16_t instance, grid_position* g)
 {
     std::int16_t code;
-    const VerticalRecord* r = adjustRecord(adjustState().vertical, instance, -2502, -2503, code);
+    const VerticalRecord* r = adjustFind<VerticalRecord>(instance, code);
     if (!r)
         return code;
     g->orthometric_height += r->c + r->slopeN * (g->north - r->n0) + r->slopeE * (g->east - r->e0);
@@ -246,34 +248,20 @@ std::int16_t vertical_apply(std::int16_t instance, grid_position* g)
 std::int16_t vertical_remove(std::int16_t instance, grid_position* g)
 {
     std::int16_t code;
-    const VerticalRecord* r = adjustRecord(adjustState().vertical, instance, -2502, -2503, code);
+    const VerticalRecord* r = adjustFind<VerticalRecord>(instance, code);
     if (!r)
         return code;
     g->orthometric_height -= r->slopeN * (g->north - r->n0) + r->slopeE * (g->east - r->e0) + r->c;
     return 0;
 }
 
-double geo_vertical_value(std::int16_t instance, int number)
-{
-    std::int16_t code;
-    const VerticalRecord* r = adjustRecord(adjustState().vertical, instance, -2502, -2503, code);
-    if (!r)
-        return 0;
-    switch (number) {
-    case 1: return r->n0 + r->fn;
-    case 2: return r->e0 + r->fe;
-    case 3: return r->c;
-    case 4: return r->slopeN;
-    case 5: return r->slopeE;
-    default: return 0;
-    }
-}
+double geo_vertical_value(std::int16_t instance, int number) { return adjustValue<VerticalRecord>(instance, number); }
 
 // ---- transformation pair --------------------------------------------------------------------------
 
 std::int16_t geo_transformation_open(std::int16_t slot, geo_block* block)
 {
-    std::int16_t n = adjustFree(adjustState().pair);
+    std::int16_t n = geo_pool_free(adjustState().pair);
     if (n < 0)
         return -2601;
     PairRecord r;
@@ -292,24 +280,11 @@ std::int16_t geo_transformation_open(std::int16_t slot, geo_block* block)
     return n;
 }
 
-std::int16_t geo_transformation_close(std::int16_t instance)
-{
-    std::int16_t code;
-    PairRecord* r = adjustRecord(adjustState().pair, instance, -2602, -2605, code);
-    if (r)
-        r->in_use = 0;
-    return code;
-}
+std::int16_t geo_transformation_close(std::int16_t instance) { return adjustClose<PairRecord>(instance); }
 
 std::int16_t geo_transformation_write_params(std::int16_t instance, std::uint8_t* dest)
 {
-    std::int16_t code;
-    const PairRecord* r = adjustRecord(adjustState().pair, instance, -2602, -2605, code);
-    if (!r)
-        return code;
-    for (int i = 0; i < 14; ++i)
-        geo_write_double(dest + 8 * i, r->p[i]);
-    return 0;
+    return adjustWriteParams<PairRecord>(instance, dest);
 }
 
 std::int32_t geo_transformation_params_size() { return 112; }
@@ -349,7 +324,7 @@ std::int16_t pairApply(const PairRecord& r, int set, bool forward, double lat, d
 std::int16_t transformation_forward(std::int16_t instance, geo_position* pos)
 {
     std::int16_t code;
-    const PairRecord* r = adjustRecord(adjustState().pair, instance, -2602, -2605, code);
+    const PairRecord* r = adjustFind<PairRecord>(instance, code);
     if (!r)
         return code;
     if (!pos->height_valid)
@@ -371,7 +346,7 @@ std::int16_t transformation_forward(std::int16_t instance, geo_position* pos)
 std::int16_t transformation_reverse(std::int16_t instance, geo_position* pos)
 {
     std::int16_t code;
-    const PairRecord* r = adjustRecord(adjustState().pair, instance, -2602, -2605, code);
+    const PairRecord* r = adjustFind<PairRecord>(instance, code);
     if (!r)
         return code;
     geo_position out;
@@ -390,11 +365,4 @@ std::int16_t transformation_reverse(std::int16_t instance, geo_position* pos)
     return 0;
 }
 
-double geo_transformation_value(std::int16_t instance, int number)
-{
-    std::int16_t code;
-    const PairRecord* r = adjustRecord(adjustState().pair, instance, -2602, -2605, code);
-    if (!r || number < 1 || number > 14)
-        return 0;
-    return r->p[number - 1];
-}
+double geo_transformation_value(std::int16_t instance, int number) { return adjustValue<PairRecord>(instance, number); }

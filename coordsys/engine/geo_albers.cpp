@@ -11,11 +11,7 @@ struct AlbersRecord {
     double n = 0, C = 0, rho0 = 0;
 };
 
-geokind::Pool<AlbersRecord>& albersPool()
-{
-    static geokind::Pool<AlbersRecord> pool;
-    return pool;
-}
+using AlbersKind = geokind::Kind<AlbersRecord, -602, -605>;
 
 double albersM(const AlbersRecord& r, double phi)
 {
@@ -39,7 +35,7 @@ double albersRho(const AlbersRecord& r, double phi)
 
 std::int16_t albersOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = albersPool().lowestFree();
+    const int i = AlbersKind::pool().lowestFree();
     if (i < 0)
         return -601;
     AlbersRecord r;
@@ -57,22 +53,14 @@ std::int16_t albersOpen(std::int16_t slot, geo_block* block)
     r.C = m1 * m1 + r.n * q1;
     r.rho0 = albersRho(r, r.params[0]);
     r.in_use = 1;
-    albersPool().rec[i] = r;
+    AlbersKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t albersClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (AlbersRecord* r = albersPool().open(instance, -602, -605, code))
-        r->in_use = 0;
-    return code;
 }
 
 std::int16_t albersWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const AlbersRecord* r = albersPool().open(instance, -602, -605, code);
+    const AlbersRecord* r = AlbersKind::find(instance, code);
     if (!r)
         return code;
     geo_projection_write_head(dest, r->params);
@@ -83,7 +71,7 @@ std::int16_t albersWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t
 
 std::int16_t albersToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const AlbersRecord* r = albersPool().any(instance);
+    const AlbersRecord* r = AlbersKind::pool().any(instance);
     if (!r)
         return -602;
     const double dl = geokind::wrap(in->longitude - r->params[1]);
@@ -97,7 +85,7 @@ std::int16_t albersToGrid(std::int16_t instance, const geo_position* in, grid_po
 
 std::int16_t albersToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const AlbersRecord* rp = albersPool().any(instance);
+    const AlbersRecord* rp = AlbersKind::pool().any(instance);
     if (!rp)
         return -602;
     const AlbersRecord& r = *rp;
@@ -130,13 +118,12 @@ std::int16_t albersToGeographic(std::int16_t instance, const grid_position* in, 
     }
     out->latitude = phi;
     out->longitude = geokind::wrap(theta / r.n + r.params[1]);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -604;
+    return geokind::finish(in, out, -604);
 }
 
 std::int16_t albersScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const AlbersRecord* r = albersPool().any(instance);
+    const AlbersRecord* r = AlbersKind::pool().any(instance);
     if (!r)
         return -602;
     *k = albersRho(*r, in->latitude) * r->n / (r->a * albersM(*r, in->latitude));
@@ -147,7 +134,7 @@ std::int16_t albersKind() { return 1; }
 std::int16_t albersCount() { return 6; }
 void* albersAddress(std::int16_t instance, std::int16_t index)
 {
-    AlbersRecord* r = albersPool().any(instance);
+    AlbersRecord* r = AlbersKind::pool().any(instance);
     if (!r)
         return nullptr;
     switch (index) {
@@ -161,10 +148,10 @@ std::int32_t albersSize(std::int16_t, std::uint8_t) { return 66; }
 
 } // namespace
 
-void geo_albers_reset() { albersPool().clear(); }
+void geo_albers_reset() { AlbersKind::pool().clear(); }
 
 void geo_albers_table(projection_functions* t)
 {
-    *t = {albersOpen, albersClose, albersWrite, albersToGrid, albersToGeographic, albersScale,
+    *t = {albersOpen, AlbersKind::close, albersWrite, albersToGrid, albersToGeographic, albersScale,
           albersKind, albersCount, albersAddress, albersSize};
 }

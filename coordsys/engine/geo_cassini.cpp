@@ -10,11 +10,7 @@ struct CassiniRecord {
     double M0 = 0;
 };
 
-geokind::Pool<CassiniRecord>& cassiniPool()
-{
-    static geokind::Pool<CassiniRecord> pool;
-    return pool;
-}
+using CassiniKind = geokind::Kind<CassiniRecord, -702, -704>;
 
 double cassiniArc(const CassiniRecord& r, double phi)
 {
@@ -26,7 +22,7 @@ double cassiniArc(const CassiniRecord& r, double phi)
 
 std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = cassiniPool().lowestFree();
+    const int i = CassiniKind::pool().lowestFree();
     if (i < 0)
         return -701;
     CassiniRecord r;
@@ -42,31 +38,13 @@ std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
     r.e6 = r.e4 * r.e2;
     r.M0 = cassiniArc(r, r.params[0]);
     r.in_use = 1;
-    cassiniPool().rec[i] = r;
+    CassiniKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t cassiniClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (CassiniRecord* r = cassiniPool().open(instance, -702, -704, code))
-        r->in_use = 0;
-    return code;
-}
-
-std::int16_t cassiniWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
-{
-    std::int16_t code;
-    const CassiniRecord* r = cassiniPool().open(instance, -702, -704, code);
-    if (!r)
-        return code;
-    geo_projection_write_head(dest, r->params);
-    return 0;
 }
 
 std::int16_t cassiniToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const CassiniRecord* rp = cassiniPool().any(instance);
+    const CassiniRecord* rp = CassiniKind::pool().any(instance);
     if (!rp)
         return -702;
     const CassiniRecord& r = *rp;
@@ -84,7 +62,7 @@ std::int16_t cassiniToGrid(std::int16_t instance, const geo_position* in, grid_p
 
 std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const CassiniRecord* rp = cassiniPool().any(instance);
+    const CassiniRecord* rp = CassiniKind::pool().any(instance);
     if (!rp)
         return -702;
     const CassiniRecord& r = *rp;
@@ -105,8 +83,7 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
     const double D2 = D * D, D3 = D2 * D, D4 = D2 * D2, D5 = D4 * D;
     out->latitude = phi1 - (nu1 * t1 / rho1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
     out->longitude = geokind::wrap(r.params[1] + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1));
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -703;
+    return geokind::finish(in, out, -703);
 }
 
 // No analytic scale factor: the engine answers -23 to its caller.
@@ -118,19 +95,14 @@ std::int16_t cassiniScale(std::int16_t, const geo_position*, double* k)
 
 std::int16_t cassiniKind() { return 2; }
 std::int16_t cassiniCount() { return 5; }
-void* cassiniAddress(std::int16_t instance, std::int16_t index)
-{
-    CassiniRecord* r = cassiniPool().any(instance);
-    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
-}
 std::int32_t cassiniSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_cassini_reset() { cassiniPool().clear(); }
+void geo_cassini_reset() { CassiniKind::pool().clear(); }
 
 void geo_cassini_table(projection_functions* t)
 {
-    *t = {cassiniOpen, cassiniClose, cassiniWrite, cassiniToGrid, cassiniToGeographic, cassiniScale,
-          cassiniKind, cassiniCount, cassiniAddress, cassiniSize};
+    *t = {cassiniOpen, CassiniKind::close, CassiniKind::writeHead, cassiniToGrid, cassiniToGeographic, cassiniScale,
+          cassiniKind, cassiniCount, CassiniKind::headAddress, cassiniSize};
 }

@@ -29,6 +29,32 @@ std::int16_t convCheckProjection(std::int16_t slot, geo_slot*& s)
     return s->projection.to_grid ? 0 : GEO_ERR_NO_PROJECTION;
 }
 
+// Runs one of the slot's optional adjustments on a value; `missing` when the slot has none.
+template <class T>
+std::int16_t convCorrection(std::int16_t slot, geo_correction geo_slot::*which,
+                            std::int16_t (*run)(std::int16_t, T*), T* value, std::int16_t missing)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    const geo_correction& c = geo_slot_record(slot)->*which;
+    return c.present ? run(c.instance, value) : missing;
+}
+
+// Finds the geoid separation at a position and lets `fill` turn one height into the other.
+template <class Fill>
+std::int16_t convWithSeparation(std::int16_t slot, geo_position* p, Fill fill)
+{
+    std::int16_t r = geo_check_slot(slot);
+    if (r < 0)
+        return r;
+    double n = 0;
+    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
+        return r;
+    fill(p, n);
+    return 0;
+}
+
 } // namespace
 
 std::uint8_t geo_in_working_area(std::int16_t slot, const geo_position* p)
@@ -152,82 +178,48 @@ std::int16_t geo_to_geographic(std::int16_t slot, const grid_position* grid, geo
 
 std::int16_t geo_height_from_orthometric(std::int16_t slot, geo_position* p)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    double n = 0;
-    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
-        return r;
-    p->height = p->orthometric_height + n;
-    p->height_valid = 1;
-    return 0;
+    return convWithSeparation(slot, p, [](geo_position* q, double n) {
+        q->height = q->orthometric_height + n;
+        q->height_valid = 1;
+    });
 }
 
 std::int16_t geo_orthometric_from_height(std::int16_t slot, geo_position* p)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    double n = 0;
-    if ((r = convSeparation(*geo_slot_record(slot), p, &n)) < 0)
-        return r;
-    p->orthometric_height = p->height - n;
-    p->orthometric_valid = 1;
-    return 0;
+    return convWithSeparation(slot, p, [](geo_position* q, double n) {
+        q->orthometric_height = q->height - n;
+        q->orthometric_valid = 1;
+    });
 }
 
 std::int16_t geo_horizontal_apply(std::int16_t slot, double* ne)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.horizontal.present ? horizontal_apply(s.horizontal.instance, ne) : GEO_ERR_NO_HORIZONTAL;
+    return convCorrection(slot, &geo_slot::horizontal, horizontal_apply, ne, GEO_ERR_NO_HORIZONTAL);
 }
 
 std::int16_t geo_horizontal_remove(std::int16_t slot, double* ne)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.horizontal.present ? horizontal_remove(s.horizontal.instance, ne) : GEO_ERR_NO_HORIZONTAL;
+    return convCorrection(slot, &geo_slot::horizontal, horizontal_remove, ne, GEO_ERR_NO_HORIZONTAL);
 }
 
 std::int16_t geo_vertical_apply(std::int16_t slot, grid_position* g)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.vertical.present ? vertical_apply(s.vertical.instance, g) : GEO_ERR_NO_VERTICAL;
+    return convCorrection(slot, &geo_slot::vertical, vertical_apply, g, GEO_ERR_NO_VERTICAL);
 }
 
 std::int16_t geo_vertical_remove(std::int16_t slot, grid_position* g)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.vertical.present ? vertical_remove(s.vertical.instance, g) : GEO_ERR_NO_VERTICAL;
+    return convCorrection(slot, &geo_slot::vertical, vertical_remove, g, GEO_ERR_NO_VERTICAL);
 }
 
 std::int16_t geo_transformation_forward(std::int16_t slot, geo_position* p)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.transformation.present ? transformation_forward(s.transformation.instance, p) : GEO_ERR_NO_TRANSFORMATION;
+    return convCorrection(slot, &geo_slot::transformation, transformation_forward, p, GEO_ERR_NO_TRANSFORMATION);
 }
 
 std::int16_t geo_transformation_reverse(std::int16_t slot, geo_position* p)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    const geo_slot& s = *geo_slot_record(slot);
-    return s.transformation.present ? transformation_reverse(s.transformation.instance, p) : GEO_ERR_NO_TRANSFORMATION;
+    return convCorrection(slot, &geo_slot::transformation, transformation_reverse, p, GEO_ERR_NO_TRANSFORMATION);
 }
 
 std::int16_t geo_grid_convergence(std::int16_t slot, const geo_position* local, double* convergence)

@@ -44,6 +44,25 @@ std::int16_t csibReadPair(geo_block& b, geo_slot& s, geo_name_id id)
 
 bool csibPositionOk(const geo_block& b) { return b.pos < 65535; }
 
+// One adjustment of the block: its presence byte, then, when present, its names and its
+// parameters, opened into the slot's field.
+std::int16_t csibReadCorrection(geo_block& b, geo_slot& s, std::int16_t n, geo_name_id name,
+                                std::int16_t (*open)(std::int16_t, geo_block*), geo_correction& field)
+{
+    std::uint8_t present = 0;
+    if (!b.read_byte(present))
+        return GEO_ERR_BLOCK;
+    if (!present)
+        return 0;
+    std::int16_t r;
+    if ((r = csibReadPair(b, s, name)) < 0)
+        return r;
+    if ((r = open(n, &b)) < 0)
+        return r;
+    field = {1, r};
+    return csibPositionOk(b) ? 0 : GEO_ERR_BLOCK;
+}
+
 std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
 {
     if (b.size < 16 || std::memcmp(b.data, kCsibSignature, 8) != 0)
@@ -129,29 +148,9 @@ std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
         s.geoid_instance = 0;
     }
 
-    std::uint8_t present = 0;
-    if (!b.read_byte(present))
-        return GEO_ERR_BLOCK;
-    if (present) {
-        if ((r = csibReadPair(b, s, GEO_NAME_HORIZONTAL_ADJUSTMENT)) < 0)
-            return r;
-        if ((r = geo_horizontal_open(n, &b)) < 0)
-            return r;
-        s.horizontal = {1, r};
-        if (!csibPositionOk(b))
-            return GEO_ERR_BLOCK;
-    }
-    if (!b.read_byte(present))
-        return GEO_ERR_BLOCK;
-    if (present) {
-        if ((r = csibReadPair(b, s, GEO_NAME_VERTICAL_ADJUSTMENT)) < 0)
-            return r;
-        if ((r = geo_vertical_open(n, &b)) < 0)
-            return r;
-        s.vertical = {1, r};
-        if (!csibPositionOk(b))
-            return GEO_ERR_BLOCK;
-    }
+    if ((r = csibReadCorrection(b, s, n, GEO_NAME_HORIZONTAL_ADJUSTMENT, geo_horizontal_open, s.horizontal)) < 0 ||
+        (r = csibReadCorrection(b, s, n, GEO_NAME_VERTICAL_ADJUSTMENT, geo_vertical_open, s.vertical)) < 0)
+        return r;
 
     if (version == 1.0) {
         // No working area in this version: an area of an earlier system must not apply.
@@ -160,17 +159,8 @@ std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
         return 0;
     }
 
-    if (!b.read_byte(present))
-        return GEO_ERR_BLOCK;
-    if (present) {
-        if ((r = csibReadPair(b, s, GEO_NAME_TRANSFORMATION)) < 0)
-            return r;
-        if ((r = geo_transformation_open(n, &b)) < 0)
-            return r;
-        s.transformation = {1, r};
-        if (!csibPositionOk(b))
-            return GEO_ERR_BLOCK;
-    }
+    if ((r = csibReadCorrection(b, s, n, GEO_NAME_TRANSFORMATION, geo_transformation_open, s.transformation)) < 0)
+        return r;
     double area[4];
     for (double& v : area)
         if (!b.read_double(v))
@@ -356,27 +346,26 @@ std::int16_t geo_write_csib(std::int16_t slot, std::uint8_t* dest, std::uint8_t 
             return r;
         p += s.geoid.params_size(s.geoid_instance, by_reference);
     }
-    *p++ = s.horizontal.present;
-    if (s.horizontal.present) {
-        pair(GEO_NAME_HORIZONTAL_ADJUSTMENT);
-        if ((r = geo_horizontal_write_params(s.horizontal.instance, p)) < 0)
-            return r;
-        p += geo_horizontal_params_size();
-    }
-    *p++ = s.vertical.present;
-    if (s.vertical.present) {
-        pair(GEO_NAME_VERTICAL_ADJUSTMENT);
-        if ((r = geo_vertical_write_params(s.vertical.instance, p)) < 0)
-            return r;
-        p += geo_vertical_params_size();
-    }
-    *p++ = s.transformation.present;
-    if (s.transformation.present) {
-        pair(GEO_NAME_TRANSFORMATION);
-        if ((r = geo_transformation_write_params(s.transformation.instance, p)) < 0)
-            return r;
-        p += geo_transformation_params_size();
-    }
+    // An adjustment: its presence byte, then, when present, its names and its parameters.
+    auto correction = [&](const geo_correction& c, geo_name_id name, std::int16_t (*write)(std::int16_t, std::uint8_t*),
+                          std::int32_t size) -> std::int16_t {
+        *p++ = c.present;
+        if (!c.present)
+            return 0;
+        pair(name);
+        const std::int16_t code = write(c.instance, p);
+        if (code < 0)
+            return code;
+        p += size;
+        return 0;
+    };
+    if ((r = correction(s.horizontal, GEO_NAME_HORIZONTAL_ADJUSTMENT, geo_horizontal_write_params,
+                        geo_horizontal_params_size())) < 0 ||
+        (r = correction(s.vertical, GEO_NAME_VERTICAL_ADJUSTMENT, geo_vertical_write_params,
+                        geo_vertical_params_size())) < 0 ||
+        (r = correction(s.transformation, GEO_NAME_TRANSFORMATION, geo_transformation_write_params,
+                        geo_transformation_params_size())) < 0)
+        return r;
     for (double v : {s.area_south, s.area_west, s.area_north, s.area_east}) {
         geo_write_double(p, v);
         p += 8;

@@ -18,6 +18,7 @@ constexpr double kWgsF = 0.003352810664747;
 constexpr double kArcSecond = M_PI / 648000.0;
 
 struct MolodenskyRecord {
+    static constexpr std::int16_t kBadInstance = -202, kNotOpen = -204;
     std::uint8_t in_use = 0;
     double dx = 0, dy = 0, dz = 0, da = 0, df = 0, a = 0, b = 0, f = 0, e2 = 0;
 };
@@ -30,6 +31,7 @@ struct RegressionSeries {
 };
 
 struct RegressionRecord {
+    static constexpr std::int16_t kBadInstance = -302, kNotOpen = -306;
     std::int16_t in_use = 0;
     std::uint8_t by_reference = 0;
     char* file_name = nullptr;
@@ -39,6 +41,7 @@ struct RegressionRecord {
 };
 
 struct SevenRecord {
+    static constexpr std::int16_t kBadInstance = -402, kNotOpen = -404;
     std::int16_t in_use = 0;
     double p[7] = {};  // dX, dY, dZ, rX, rY, rZ, s
     double a = 0, b = 0;
@@ -46,6 +49,7 @@ struct SevenRecord {
 };
 
 struct GridDatumRecord {
+    static constexpr std::int16_t kBadInstance = -502, kNotOpen = -504;
     std::int16_t in_use = 0;
     std::int16_t latitude_grid = -1, longitude_grid = -1;
 };
@@ -63,28 +67,51 @@ DatumState& datumState()
     return state;
 }
 
+MolodenskyRecord (&datumPool(const MolodenskyRecord*))[kDatumPool] { return datumState().molodensky; }
+RegressionRecord (&datumPool(const RegressionRecord*))[kDatumPool] { return datumState().regression; }
+SevenRecord (&datumPool(const SevenRecord*))[kDatumPool] { return datumState().seven; }
+GridDatumRecord (&datumPool(const GridDatumRecord*))[kDatumPool] { return datumState().grid; }
+
+// The open record of an instance of kind R, or null with the kind's code.
 template <class R>
-std::int16_t datumFree(R (&pool)[kDatumPool])
+R* datumFind(std::int16_t instance, std::int16_t& code)
 {
-    for (int i = 0; i < kDatumPool; ++i)
-        if (!pool[i].in_use)
-            return static_cast<std::int16_t>(i);
-    return -1;
+    return geo_pool_record(datumPool(static_cast<const R*>(nullptr)), instance, R::kBadInstance, R::kNotOpen, code);
 }
 
+// Closes an instance whose record holds nothing to release.
 template <class R>
-R* datumRecord(R (&pool)[kDatumPool], std::int16_t instance, std::int16_t bad, std::int16_t notOpen, std::int16_t& code)
+std::int16_t datumClose(std::int16_t instance)
 {
-    if (instance < 0 || instance >= kDatumPool) {
-        code = bad;
-        return nullptr;
+    return geo_pool_close(datumPool(static_cast<const R*>(nullptr)), instance, R::kBadInstance, R::kNotOpen);
+}
+
+// The local position of a WGS-84 one for a datum given by its shifts at local positions: the WGS-84
+// position less the shifts at the local estimate, until the shifts settle (ten rounds at most,
+// `unsettled` then). `angular` turns the latitude and longitude shifts into radians; `withHeight`
+// says whether the height is shifted and must settle too.
+template <class Shifts>
+std::int16_t datumInvertShifts(const geo_position* in, geo_position* out, Shifts shifts, double angular, bool withHeight,
+                               std::int16_t unsettled)
+{
+    geo_position e = *in;
+    double last[3] = {0, 0, 0};
+    for (int i = 0; i < 10; ++i) {
+        double s[3];
+        shifts(e, s);
+        e.latitude = in->latitude - s[0] * angular;
+        e.longitude = in->longitude - s[1] * angular;
+        if (withHeight)
+            e.height = in->height - s[2];
+        bool done = std::fabs(s[0] - last[0]) < 1e-15 && std::fabs(s[1] - last[1]) < 1e-15 &&
+                    (!withHeight || std::fabs(s[2] - last[2]) < 1e-15);
+        std::memcpy(last, s, sizeof last);
+        if (done) {
+            *out = e;
+            return 0;
+        }
     }
-    if (!pool[instance].in_use) {
-        code = notOpen;
-        return nullptr;
-    }
-    code = 0;
-    return &pool[instance];
+    return unsettled;
 }
 
 // ---- kind 0 ---------------------------------------------------------------------------------------
@@ -106,7 +133,7 @@ std::int32_t noneSize(std::int16_t, std::uint8_t) { return 0; }
 
 std::int16_t moloOpen(std::int16_t slot, geo_block* b)
 {
-    std::int16_t n = datumFree(datumState().molodensky);
+    std::int16_t n = geo_pool_free(datumState().molodensky);
     if (n < 0)
         return -201;
     MolodenskyRecord r;
@@ -124,18 +151,10 @@ std::int16_t moloOpen(std::int16_t slot, geo_block* b)
     return n;
 }
 
-std::int16_t moloClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (MolodenskyRecord* r = datumRecord(datumState().molodensky, instance, -202, -204, code))
-        r->in_use = 0;
-    return code;
-}
-
 std::int16_t moloWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const MolodenskyRecord* r = datumRecord(datumState().molodensky, instance, -202, -204, code);
+    const MolodenskyRecord* r = datumFind<MolodenskyRecord>(instance, code);
     if (!r)
         return code;
     geo_write_double(dest, r->dx);
@@ -169,7 +188,7 @@ void moloShifts(const MolodenskyRecord& r, const geo_position& p, double& dphi, 
 std::int16_t moloToWgs(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const MolodenskyRecord* r = datumRecord(datumState().molodensky, instance, -202, -204, code);
+    const MolodenskyRecord* r = datumFind<MolodenskyRecord>(instance, code);
     if (!r)
         return code;
     double dphi, dlam, dh;
@@ -192,27 +211,11 @@ std::int16_t moloToWgs(std::int16_t instance, const geo_position* in, geo_positi
 std::int16_t moloToLocal(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const MolodenskyRecord* r = datumRecord(datumState().molodensky, instance, -202, -204, code);
+    const MolodenskyRecord* r = datumFind<MolodenskyRecord>(instance, code);
     if (!r)
         return code;
-    geo_position e = *in;
-    double last[3] = {0, 0, 0};
-    for (int i = 0; i < 10; ++i) {
-        double s[3];
-        moloShifts(*r, e, s[0], s[1], s[2]);
-        e.latitude = in->latitude - s[0];
-        e.longitude = in->longitude - s[1];
-        if (in->height_valid)
-            e.height = in->height - s[2];
-        bool done = std::fabs(s[0] - last[0]) < 1e-15 && std::fabs(s[1] - last[1]) < 1e-15 &&
-                    (!in->height_valid || std::fabs(s[2] - last[2]) < 1e-15);
-        std::memcpy(last, s, sizeof last);
-        if (done) {
-            *out = e;
-            return 0;
-        }
-    }
-    return -203;
+    auto shifts = [r](const geo_position& e, double* s) { moloShifts(*r, e, s[0], s[1], s[2]); };
+    return datumInvertShifts(in, out, shifts, 1.0, in->height_valid != 0, -203);
 }
 
 std::int16_t moloKind() { return 1; }
@@ -232,7 +235,7 @@ void* moloAddress(std::int16_t instance, std::int16_t index)
 std::int32_t moloSize(std::int16_t instance, std::uint8_t)
 {
     std::int16_t code;
-    return datumRecord(datumState().molodensky, instance, -202, -204, code) ? 24 : code;
+    return datumFind<MolodenskyRecord>(instance, code) ? 24 : code;
 }
 
 // ---- kind 2: multiple regression ------------------------------------------------------------------
@@ -358,7 +361,7 @@ std::int16_t regressionReadBlock(RegressionRecord& r, geo_block* b)
 
 std::int16_t regressionOpen(std::int16_t slot, geo_block* b)
 {
-    std::int16_t n = datumFree(datumState().regression);
+    std::int16_t n = geo_pool_free(datumState().regression);
     if (n < 0)
         return -301;
     const geo_slot* s = geo_slot_record(slot);
@@ -391,7 +394,7 @@ std::int16_t regressionOpen(std::int16_t slot, geo_block* b)
 std::int16_t regressionClose(std::int16_t instance)
 {
     std::int16_t code;
-    if (RegressionRecord* r = datumRecord(datumState().regression, instance, -302, -306, code))
+    if (RegressionRecord* r = datumFind<RegressionRecord>(instance, code))
         regressionRelease(*r);
     return code;
 }
@@ -401,7 +404,7 @@ std::size_t regressionNameLength(const RegressionRecord& r) { return r.file_name
 std::int32_t regressionSize(std::int16_t instance, std::uint8_t byRef)
 {
     std::int16_t code;
-    const RegressionRecord* r = datumRecord(datumState().regression, instance, -302, -306, code);
+    const RegressionRecord* r = datumFind<RegressionRecord>(instance, code);
     if (!r)
         return code;
     std::int32_t name = static_cast<std::int32_t>(regressionNameLength(*r));
@@ -413,7 +416,7 @@ std::int32_t regressionSize(std::int16_t instance, std::uint8_t byRef)
 std::int16_t regressionWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t byRef)
 {
     std::int16_t code;
-    const RegressionRecord* r = datumRecord(datumState().regression, instance, -302, -306, code);
+    const RegressionRecord* r = datumFind<RegressionRecord>(instance, code);
     if (!r)
         return code;
     std::size_t name = regressionNameLength(*r);
@@ -470,7 +473,7 @@ void regressionShifts(const RegressionRecord& r, const geo_position& p, double s
 std::int16_t regressionToWgs(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const RegressionRecord* r = datumRecord(datumState().regression, instance, -302, -306, code);
+    const RegressionRecord* r = datumFind<RegressionRecord>(instance, code);
     if (!r)
         return code;
     geo_position o = *in;
@@ -488,30 +491,15 @@ std::int16_t regressionToWgs(std::int16_t instance, const geo_position* in, geo_
 std::int16_t regressionToLocal(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const RegressionRecord* r = datumRecord(datumState().regression, instance, -302, -306, code);
+    const RegressionRecord* r = datumFind<RegressionRecord>(instance, code);
     if (!r)
         return code;
     if (r->series[0].count == 0) {
         *out = *in;
         return 0;
     }
-    geo_position e = *in;
-    double last[3] = {0, 0, 0};
-    for (int i = 0; i < 10; ++i) {
-        double s[3];
-        regressionShifts(*r, e, s);
-        e.latitude = in->latitude - s[0] * kArcSecond;
-        e.longitude = in->longitude - s[1] * kArcSecond;
-        e.height = in->height - s[2];
-        bool done = std::fabs(s[0] - last[0]) < 1e-15 && std::fabs(s[1] - last[1]) < 1e-15 &&
-                    std::fabs(s[2] - last[2]) < 1e-15;
-        std::memcpy(last, s, sizeof last);
-        if (done) {
-            *out = e;
-            return 0;
-        }
-    }
-    return -306;
+    auto shifts = [r](const geo_position& e, double* s) { regressionShifts(*r, e, s); };
+    return datumInvertShifts(in, out, shifts, kArcSecond, true, -306);
 }
 
 std::int16_t regressionKind() { return 2; }
@@ -544,7 +532,7 @@ void* regressionAddress(std::int16_t instance, std::int16_t index)
 
 std::int16_t sevenOpen(std::int16_t slot, geo_block* b)
 {
-    std::int16_t n = datumFree(datumState().seven);
+    std::int16_t n = geo_pool_free(datumState().seven);
     if (n < 0)
         return -401;
     SevenRecord r;
@@ -561,18 +549,10 @@ std::int16_t sevenOpen(std::int16_t slot, geo_block* b)
     return n;
 }
 
-std::int16_t sevenClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (SevenRecord* r = datumRecord(datumState().seven, instance, -402, -404, code))
-        r->in_use = 0;
-    return code;
-}
-
 std::int16_t sevenWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const SevenRecord* r = datumRecord(datumState().seven, instance, -402, -404, code);
+    const SevenRecord* r = datumFind<SevenRecord>(instance, code);
     if (!r)
         return code;
     for (int i = 0; i < 7; ++i)
@@ -583,7 +563,7 @@ std::int16_t sevenWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 std::int16_t sevenToWgs(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const SevenRecord* r = datumRecord(datumState().seven, instance, -402, -404, code);
+    const SevenRecord* r = datumFind<SevenRecord>(instance, code);
     if (!r)
         return code;
     if (!in->height_valid)
@@ -605,7 +585,7 @@ std::int16_t sevenToWgs(std::int16_t instance, const geo_position* in, geo_posit
 std::int16_t sevenToLocal(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const SevenRecord* r = datumRecord(datumState().seven, instance, -402, -404, code);
+    const SevenRecord* r = datumFind<SevenRecord>(instance, code);
     if (!r)
         return code;
     if (!in->height_valid)
@@ -636,14 +616,14 @@ void* sevenAddress(std::int16_t instance, std::int16_t index)
 std::int32_t sevenSize(std::int16_t instance, std::uint8_t)
 {
     std::int16_t code;
-    return datumRecord(datumState().seven, instance, -402, -404, code) ? 56 : code;
+    return datumFind<SevenRecord>(instance, code) ? 56 : code;
 }
 
 // ---- kind 4: datum grid ---------------------------------------------------------------------------
 
 std::int16_t gridDatumOpen(std::int16_t slot, geo_block* b)
 {
-    std::int16_t n = datumFree(datumState().grid);
+    std::int16_t n = geo_pool_free(datumState().grid);
     if (n < 0)
         return -501;
     std::int16_t lat = geo_open_grid_file(slot, b);
@@ -664,7 +644,7 @@ std::int16_t gridDatumOpen(std::int16_t slot, geo_block* b)
 std::int16_t gridDatumClose(std::int16_t instance)
 {
     std::int16_t code;
-    GridDatumRecord* r = datumRecord(datumState().grid, instance, -502, -504, code);
+    GridDatumRecord* r = datumFind<GridDatumRecord>(instance, code);
     if (!r)
         return code;
     std::int16_t a = geo_close_grid_file(r->latitude_grid);
@@ -676,7 +656,7 @@ std::int16_t gridDatumClose(std::int16_t instance)
 std::int16_t gridDatumWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t byRef)
 {
     std::int16_t code;
-    const GridDatumRecord* r = datumRecord(datumState().grid, instance, -502, -504, code);
+    const GridDatumRecord* r = datumFind<GridDatumRecord>(instance, code);
     if (!r)
         return code;
     if ((code = geo_write_grid_params(r->latitude_grid, dest, byRef)) < 0)
@@ -687,7 +667,7 @@ std::int16_t gridDatumWrite(std::int16_t instance, std::uint8_t* dest, std::uint
 std::int32_t gridDatumSize(std::int16_t instance, std::uint8_t byRef)
 {
     std::int16_t code;
-    const GridDatumRecord* r = datumRecord(datumState().grid, instance, -502, -504, code);
+    const GridDatumRecord* r = datumFind<GridDatumRecord>(instance, code);
     if (!r)
         return code;
     std::int32_t a = geo_grid_params_size(r->latitude_grid, byRef);
@@ -713,7 +693,7 @@ constexpr double kGridArcSecond = 4.84813681109536e-6;
 std::int16_t gridDatumToWgs(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const GridDatumRecord* r = datumRecord(datumState().grid, instance, -502, -504, code);
+    const GridDatumRecord* r = datumFind<GridDatumRecord>(instance, code);
     if (!r)
         return code;
     double dphi, dlam;
@@ -729,7 +709,7 @@ std::int16_t gridDatumToWgs(std::int16_t instance, const geo_position* in, geo_p
 std::int16_t gridDatumToLocal(std::int16_t instance, const geo_position* in, geo_position* out)
 {
     std::int16_t code;
-    const GridDatumRecord* r = datumRecord(datumState().grid, instance, -502, -504, code);
+    const GridDatumRecord* r = datumFind<GridDatumRecord>(instance, code);
     if (!r)
         return code;
     geo_position e = *in;
@@ -787,14 +767,14 @@ bool geo_datum_table(std::int16_t kind, datum_functions* t)
         *t = {noneOpen, noneClose, noneWrite, noneConvert, noneConvert, noneKind, noneCount, noneAddress, noneSize};
         return true;
     case 1:
-        *t = {moloOpen, moloClose, moloWrite, moloToLocal, moloToWgs, moloKind, moloCount, moloAddress, moloSize};
+        *t = {moloOpen, datumClose<MolodenskyRecord>, moloWrite, moloToLocal, moloToWgs, moloKind, moloCount, moloAddress, moloSize};
         return true;
     case 2:
         *t = {regressionOpen, regressionClose, regressionWrite, regressionToLocal, regressionToWgs,
               regressionKind, regressionCount, regressionAddress, regressionSize};
         return true;
     case 3:
-        *t = {sevenOpen, sevenClose, sevenWrite, sevenToLocal, sevenToWgs, sevenKind, sevenCount, sevenAddress, sevenSize};
+        *t = {sevenOpen, datumClose<SevenRecord>, sevenWrite, sevenToLocal, sevenToWgs, sevenKind, sevenCount, sevenAddress, sevenSize};
         return true;
     case 4:
         *t = {gridDatumOpen, gridDatumClose, gridDatumWrite, gridDatumToLocal, gridDatumToWgs, gridDatumKind,

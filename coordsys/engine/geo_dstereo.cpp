@@ -11,11 +11,7 @@ struct DstereoRecord {
     double n = 0, c = 0, R = 0, chi0 = 0, nLambda0 = 0, sinChi0 = 0, cosChi0 = 0;
 };
 
-geokind::Pool<DstereoRecord>& dstereoPool()
-{
-    static geokind::Pool<DstereoRecord> pool;
-    return pool;
-}
+using DstereoKind = geokind::Kind<DstereoRecord, -3103, -3104>;
 
 // The latitude's Newton iteration settled neither within its tolerance nor within its bound.
 constexpr std::int16_t kDsNoConvergence = -3105;
@@ -31,7 +27,7 @@ double dstereoChi(const DstereoRecord& r, double phi)
 
 std::int16_t dstereoOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = dstereoPool().lowestFree();
+    const int i = DstereoKind::pool().lowestFree();
     if (i < 0)
         return -3101;
     DstereoRecord r;
@@ -55,31 +51,13 @@ std::int16_t dstereoOpen(std::int16_t slot, geo_block* block)
     r.c = std::tan(r.chi0 / 2 + geokind::kPi / 4) *
           std::pow(std::tan(phi0 / 2 + geokind::kPi / 4) * std::pow((1 - es0) / (1 + es0), r.e / 2), -r.n);
     r.in_use = 1;
-    dstereoPool().rec[i] = r;
+    DstereoKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t dstereoClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (DstereoRecord* r = dstereoPool().open(instance, -3103, -3104, code))
-        r->in_use = 0;
-    return code;
-}
-
-std::int16_t dstereoWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
-{
-    std::int16_t code;
-    const DstereoRecord* r = dstereoPool().open(instance, -3103, -3104, code);
-    if (!r)
-        return code;
-    geo_projection_write_head(dest, r->params);
-    return 0;
 }
 
 std::int16_t dstereoToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const DstereoRecord* rp = dstereoPool().any(instance);
+    const DstereoRecord* rp = DstereoKind::pool().any(instance);
     if (!rp)
         return -3103;
     const DstereoRecord& r = *rp;
@@ -95,7 +73,7 @@ std::int16_t dstereoToGrid(std::int16_t instance, const geo_position* in, grid_p
 
 std::int16_t dstereoToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const DstereoRecord* rp = dstereoPool().any(instance);
+    const DstereoRecord* rp = DstereoKind::pool().any(instance);
     if (!rp)
         return -3103;
     const DstereoRecord& r = *rp;
@@ -133,13 +111,12 @@ std::int16_t dstereoToGeographic(std::int16_t instance, const grid_position* in,
     }
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -3102;
+    return geokind::finish(in, out, -3102);
 }
 
 std::int16_t dstereoScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const DstereoRecord* rp = dstereoPool().any(instance);
+    const DstereoRecord* rp = DstereoKind::pool().any(instance);
     if (!rp)
         return -3103;
     const DstereoRecord& r = *rp;
@@ -154,19 +131,14 @@ std::int16_t dstereoScale(std::int16_t instance, const geo_position* in, double*
 
 std::int16_t dstereoKind() { return 18; }
 std::int16_t dstereoCount() { return 5; }
-void* dstereoAddress(std::int16_t instance, std::int16_t index)
-{
-    DstereoRecord* r = dstereoPool().any(instance);
-    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
-}
 std::int32_t dstereoSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_dstereo_reset() { dstereoPool().clear(); }
+void geo_dstereo_reset() { DstereoKind::pool().clear(); }
 
 void geo_dstereo_table(projection_functions* t)
 {
-    *t = {dstereoOpen, dstereoClose, dstereoWrite, dstereoToGrid, dstereoToGeographic, dstereoScale,
-          dstereoKind, dstereoCount, dstereoAddress, dstereoSize};
+    *t = {dstereoOpen, DstereoKind::close, DstereoKind::writeHead, dstereoToGrid, dstereoToGeographic, dstereoScale,
+          dstereoKind, dstereoCount, DstereoKind::headAddress, dstereoSize};
 }

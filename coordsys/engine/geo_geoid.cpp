@@ -38,28 +38,12 @@ GeoidState& geoidState()
     return state;
 }
 
-template <class R>
-std::int16_t geoidFree(R (&pool)[kGeoidPool])
-{
-    for (int i = 0; i < kGeoidPool; ++i)
-        if (!pool[i].in_use)
-            return static_cast<std::int16_t>(i);
-    return -1;
-}
-
+// The open record of an instance; the kind's codes are its base less 2 (outside the pool) and
+// less 3 (not open).
 template <class R>
 R* geoidRecord(R (&pool)[kGeoidPool], std::int16_t instance, std::int16_t base, std::int16_t& code)
 {
-    if (instance < 0 || instance >= kGeoidPool) {
-        code = static_cast<std::int16_t>(base - 2);
-        return nullptr;
-    }
-    if (!pool[instance].in_use) {
-        code = static_cast<std::int16_t>(base - 3);
-        return nullptr;
-    }
-    code = 0;
-    return &pool[instance];
+    return geo_pool_record(pool, instance, static_cast<std::int16_t>(base - 2), static_cast<std::int16_t>(base - 3), code);
 }
 
 // ---- kind 0 ---------------------------------------------------------------------------------------
@@ -81,7 +65,7 @@ std::int32_t geoidNoneSize(std::int16_t, std::uint8_t) { return 0; }
 
 std::int16_t geoidGridOpen(std::int16_t slot, geo_block* b)
 {
-    std::int16_t n = geoidFree(geoidState().grid);
+    std::int16_t n = geo_pool_free(geoidState().grid);
     if (n < 0)
         return -2101;
     std::int16_t g = geo_open_grid_file(slot, b);
@@ -138,7 +122,7 @@ std::int32_t geoidGridSize(std::int16_t instance, std::uint8_t byRef)
 
 std::int16_t planeOpen(std::int16_t, geo_block* b)
 {
-    std::int16_t n = geoidFree(geoidState().plane);
+    std::int16_t n = geo_pool_free(geoidState().plane);
     if (n < 0)
         return -2201;
     PlaneRecord r;
@@ -166,13 +150,7 @@ std::int16_t planeOpen(std::int16_t, geo_block* b)
     return n;
 }
 
-std::int16_t planeClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (PlaneRecord* r = geoidRecord(geoidState().plane, instance, -2200, code))
-        r->in_use = 0;
-    return code;
-}
+std::int16_t planeClose(std::int16_t instance) { return geo_pool_close(geoidState().plane, instance, -2202, -2203); }
 
 std::int16_t planeWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
@@ -227,7 +205,7 @@ std::int32_t planeSize(std::int16_t instance, std::uint8_t)
 
 std::int16_t constantOpen(std::int16_t, geo_block* b)
 {
-    std::int16_t n = geoidFree(geoidState().constant);
+    std::int16_t n = geo_pool_free(geoidState().constant);
     if (n < 0)
         return -2301;
     double v;
@@ -239,10 +217,7 @@ std::int16_t constantOpen(std::int16_t, geo_block* b)
 
 std::int16_t constantClose(std::int16_t instance)
 {
-    std::int16_t code;
-    if (ConstantRecord* r = geoidRecord(geoidState().constant, instance, -2300, code))
-        r->in_use = 0;
-    return code;
+    return geo_pool_close(geoidState().constant, instance, -2302, -2303);
 }
 
 std::int16_t constantWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)

@@ -16,31 +16,19 @@ struct HungarianRecord {
     double params[5] = {};
 };
 
-geokind::Pool<HungarianRecord>& hungarianPool()
-{
-    static geokind::Pool<HungarianRecord> pool;
-    return pool;
-}
+using HungarianKind = geokind::Kind<HungarianRecord, kHuBadInstance, kHuNotOpen>;
 
 std::int16_t hungarianOpen(std::int16_t, geo_block* block)
 {
-    const int i = hungarianPool().lowestFree();
+    const int i = HungarianKind::pool().lowestFree();
     if (i < 0)
         return kHuPoolFull;
     geokind::skipFixedBlock(block);
-    HungarianRecord& r = hungarianPool().rec[i];
+    HungarianRecord& r = HungarianKind::pool().rec[i];
     for (int k = 0; k < 5; ++k)
         r.params[k] = kHuParams[k];
     r.in_use = 1;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t hungarianClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (HungarianRecord* r = hungarianPool().open(instance, kHuBadInstance, kHuNotOpen, code))
-        r->in_use = 0;
-    return code;
 }
 
 // The block holds the five fixed values and ten zero bytes; nothing reads them back.
@@ -82,8 +70,7 @@ std::int16_t hungarianToGeographic(std::int16_t, const grid_position* in, geo_po
     const double lon = (T / 1.0007197049 + 68574.8584) / 3600;
     out->latitude = lat * geokind::kToRadians;
     out->longitude = geokind::wrap(lon * geokind::kToRadians);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : kHuLatitude;
+    return geokind::finish(in, out, kHuLatitude);
 }
 
 // No formula: the engine measures the scale numerically.
@@ -91,19 +78,14 @@ std::int16_t hungarianScale(std::int16_t, const geo_position*, double*) { return
 
 std::int16_t hungarianKind() { return 17; }
 std::int16_t hungarianCount() { return 5; }
-void* hungarianAddress(std::int16_t instance, std::int16_t index)
-{
-    HungarianRecord* r = hungarianPool().any(instance);
-    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
-}
 std::int32_t hungarianSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_hungarian_reset() { hungarianPool().clear(); }
+void geo_hungarian_reset() { HungarianKind::pool().clear(); }
 
 void geo_hungarian_table(projection_functions* t)
 {
-    *t = {hungarianOpen, hungarianClose, hungarianWrite, hungarianToGrid, hungarianToGeographic, hungarianScale,
-          hungarianKind, hungarianCount, hungarianAddress, hungarianSize};
+    *t = {hungarianOpen, HungarianKind::close, hungarianWrite, hungarianToGrid, hungarianToGeographic, hungarianScale,
+          hungarianKind, hungarianCount, HungarianKind::headAddress, hungarianSize};
 }

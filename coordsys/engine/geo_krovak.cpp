@@ -98,8 +98,7 @@ std::int16_t krovakToGeographic(std::int16_t, const grid_position* in, geo_posit
         out->latitude = (P / 3600 + 49.5) * geokind::kToRadians;
         out->longitude = geokind::wrap((kKrLambdaP - dV) / kKrAlphaInverse - kKrFerro);
     }
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -801;
+    return geokind::finish(in, out, -801);
 }
 
 std::int16_t krovakScale(std::int16_t, const geo_position* in, double* k)

@@ -12,11 +12,7 @@ struct LccRecord {
     double n = 0, G = 0, rho0 = 0;
 };
 
-geokind::Pool<LccRecord>& lccPool()
-{
-    static geokind::Pool<LccRecord> pool;
-    return pool;
-}
+using LccKind = geokind::Kind<LccRecord, -902, -905>;
 
 double lccM(const LccRecord& r, double phi) { return std::cos(std::atan(r.b / r.a * std::tan(phi))); }
 
@@ -29,7 +25,7 @@ double lccPsi(const LccRecord& r, double phi)
 
 std::int16_t lccOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = lccPool().lowestFree();
+    const int i = LccKind::pool().lowestFree();
     if (i < 0)
         return -901;
     LccRecord r;
@@ -59,22 +55,14 @@ std::int16_t lccOpen(std::int16_t slot, geo_block* block)
         r.rho0 = r.a * m1 * std::exp(r.n * lccPsi(r, r.phi1)) / (r.n * r.G);
     }
     r.in_use = 1;
-    lccPool().rec[i] = r;
+    LccKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t lccClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (LccRecord* r = lccPool().open(instance, -902, -905, code))
-        r->in_use = 0;
-    return code;
 }
 
 std::int16_t lccWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const LccRecord* r = lccPool().open(instance, -902, -905, code);
+    const LccRecord* r = LccKind::find(instance, code);
     if (!r)
         return code;
     geo_projection_write_head(dest, r->params);
@@ -88,7 +76,7 @@ std::int16_t lccWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 
 std::int16_t lccToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const LccRecord* r = lccPool().any(instance);
+    const LccRecord* r = LccKind::pool().any(instance);
     if (!r)
         return -902;
     const double dl = geokind::wrap(in->longitude - r->params[1]);
@@ -102,34 +90,26 @@ std::int16_t lccToGrid(std::int16_t instance, const geo_position* in, grid_posit
 
 std::int16_t lccToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const LccRecord* rp = lccPool().any(instance);
+    const LccRecord* rp = LccKind::pool().any(instance);
     if (!rp)
         return -902;
     const LccRecord& r = *rp;
     const double theta = std::atan(in->east / (r.rho0 - in->north));
     const double h = std::pow(std::cos(theta) * r.rho0 * r.G / (r.rho0 - in->north), 1 / r.n);
     double phi = 2 * std::atan(h);
-    bool settled = false;
-    for (int i = 0; i < 10; ++i) {
-        const double next = 2 * std::atan(h * std::exp(r.e * std::atanh(-r.e * std::cos(phi))));
-        const double step = next - phi;
-        phi = next;
-        if (std::fabs(step) < 1e-15) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled)
+    const auto nextLatitude = [&] {
+        return 2 * std::atan(h * std::exp(r.e * std::atanh(-r.e * std::cos(phi))));
+    };
+    if (!geokind::settle(phi, nextLatitude))
         return -903;
     out->latitude = phi - geokind::kPi / 2;
     out->longitude = geokind::wrap(theta / r.n + r.params[1]);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -904;
+    return geokind::finish(in, out, -904);
 }
 
 std::int16_t lccScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const LccRecord* r = lccPool().any(instance);
+    const LccRecord* r = LccKind::pool().any(instance);
     if (!r)
         return -902;
     const double phi = in->latitude;
@@ -145,7 +125,7 @@ std::int16_t lccKind() { return 4; }
 std::int16_t lccCount() { return 8; }
 void* lccAddress(std::int16_t instance, std::int16_t index)
 {
-    LccRecord* r = lccPool().any(instance);
+    LccRecord* r = LccKind::pool().any(instance);
     if (!r)
         return nullptr;
     switch (index) {
@@ -158,15 +138,15 @@ void* lccAddress(std::int16_t instance, std::int16_t index)
 }
 std::int32_t lccSize(std::int16_t instance, std::uint8_t)
 {
-    const LccRecord* r = lccPool().any(instance);
+    const LccRecord* r = LccKind::pool().any(instance);
     return r && r->parallels == 2 ? 67 : 51;
 }
 
 } // namespace
 
-void geo_lcc_reset() { lccPool().clear(); }
+void geo_lcc_reset() { LccKind::pool().clear(); }
 
 void geo_lcc_table(projection_functions* t)
 {
-    *t = {lccOpen, lccClose, lccWrite, lccToGrid, lccToGeographic, lccScale, lccKind, lccCount, lccAddress, lccSize};
+    *t = {lccOpen, LccKind::close, lccWrite, lccToGrid, lccToGeographic, lccScale, lccKind, lccCount, lccAddress, lccSize};
 }

@@ -95,8 +95,7 @@ std::int16_t nzToGeographic(std::int16_t, const grid_position* in, geo_position*
     }
     out->latitude = kNzPhi0 + 0.484813681 * sum;
     out->longitude = geokind::wrap(kNzLambda0 + zeta.imag());
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1101;
+    return geokind::finish(in, out, -1101);
 }
 
 std::int16_t nzScale(std::int16_t, const geo_position*, double* k)

@@ -11,17 +11,13 @@ struct OccRecord {
     double alpha = 0, b0 = 0, R = 0, K = 0;
 };
 
-geokind::Pool<OccRecord>& occPool()
-{
-    static geokind::Pool<OccRecord> pool;
-    return pool;
-}
+using OccKind = geokind::Kind<OccRecord, -1202, -1205>;
 
 constexpr double kOccQuarter = geokind::kPi / 4;
 
 std::int16_t occOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = occPool().lowestFree();
+    const int i = OccKind::pool().lowestFree();
     if (i < 0)
         return -1201;
     OccRecord r;
@@ -40,31 +36,13 @@ std::int16_t occOpen(std::int16_t slot, geo_block* block)
     r.K = std::log(std::tan(kOccQuarter + r.b0 / 2)) - r.alpha * std::log(std::tan(kOccQuarter + phi0 / 2)) +
           (r.alpha * r.e / 2) * std::log((1 + r.e * s0) / (1 - r.e * s0));
     r.in_use = 1;
-    occPool().rec[i] = r;
+    OccKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t occClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (OccRecord* r = occPool().open(instance, -1202, -1205, code))
-        r->in_use = 0;
-    return code;
-}
-
-std::int16_t occWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
-{
-    std::int16_t code;
-    const OccRecord* r = occPool().open(instance, -1202, -1205, code);
-    if (!r)
-        return code;
-    geo_projection_write_head(dest, r->params);
-    return 0;
 }
 
 std::int16_t occToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const OccRecord* rp = occPool().any(instance);
+    const OccRecord* rp = OccKind::pool().any(instance);
     if (!rp)
         return -1202;
     const OccRecord& r = *rp;
@@ -83,7 +61,7 @@ std::int16_t occToGrid(std::int16_t instance, const geo_position* in, grid_posit
 
 std::int16_t occToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const OccRecord* rp = occPool().any(instance);
+    const OccRecord* rp = OccKind::pool().any(instance);
     if (!rp)
         return -1202;
     const OccRecord& r = *rp;
@@ -108,15 +86,14 @@ std::int16_t occToGeographic(std::int16_t instance, const grid_position* in, geo
         return -1203;
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1204;
+    return geokind::finish(in, out, -1204);
 }
 
 // The scale of the composition: the conformal mapping onto the sphere (alpha R cos b / (nu cos phi))
 // times the Mercator scale on the rotated sphere (1 / cos B).
 std::int16_t occScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const OccRecord* rp = occPool().any(instance);
+    const OccRecord* rp = OccKind::pool().any(instance);
     if (!rp)
         return -1202;
     const OccRecord& r = *rp;
@@ -133,18 +110,13 @@ std::int16_t occScale(std::int16_t instance, const geo_position* in, double* k)
 
 std::int16_t occKind() { return 7; }
 std::int16_t occCount() { return 5; }
-void* occAddress(std::int16_t instance, std::int16_t index)
-{
-    OccRecord* r = occPool().any(instance);
-    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
-}
 std::int32_t occSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_occ_reset() { occPool().clear(); }
+void geo_occ_reset() { OccKind::pool().clear(); }
 
 void geo_occ_table(projection_functions* t)
 {
-    *t = {occOpen, occClose, occWrite, occToGrid, occToGeographic, occScale, occKind, occCount, occAddress, occSize};
+    *t = {occOpen, OccKind::close, OccKind::writeHead, occToGrid, occToGeographic, occScale, occKind, occCount, OccKind::headAddress, occSize};
 }

@@ -15,11 +15,7 @@ struct OmercRecord {
     double A = 0, B = 0, E = 0, alphac = 0, uc = 0, gamma0 = 0, lambda0 = 0;
 };
 
-geokind::Pool<OmercRecord>& omercPool()
-{
-    static geokind::Pool<OmercRecord> pool;
-    return pool;
-}
+using OmercKind = geokind::Kind<OmercRecord, -1302, -1305>;
 
 double omercT(const OmercRecord& r, double x)
 {
@@ -32,7 +28,7 @@ double omercTheta(const OmercRecord& r) { return r.variant == 1 ? r.gamma0 : r.a
 
 std::int16_t omercOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = omercPool().lowestFree();
+    const int i = OmercKind::pool().lowestFree();
     if (i < 0)
         return -1301;
     OmercRecord r;
@@ -94,22 +90,14 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
             r.uc = -r.uc;
     }
     r.in_use = 1;
-    omercPool().rec[i] = r;
+    OmercKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t omercClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (OmercRecord* r = omercPool().open(instance, -1302, -1305, code))
-        r->in_use = 0;
-    return code;
 }
 
 std::int16_t omercWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const OmercRecord* r = omercPool().open(instance, -1302, -1305, code);
+    const OmercRecord* r = OmercKind::find(instance, code);
     if (!r)
         return code;
     geo_projection_write_head(dest, r->params);
@@ -126,7 +114,7 @@ std::int16_t omercWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 
 std::int16_t omercToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const OmercRecord* rp = omercPool().any(instance);
+    const OmercRecord* rp = OmercKind::pool().any(instance);
     if (!rp)
         return -1302;
     const OmercRecord& r = *rp;
@@ -157,7 +145,7 @@ std::int16_t omercToGrid(std::int16_t instance, const geo_position* in, grid_pos
 
 std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const OmercRecord* rp = omercPool().any(instance);
+    const OmercRecord* rp = OmercKind::pool().any(instance);
     if (!rp)
         return -1302;
     const OmercRecord& r = *rp;
@@ -187,31 +175,23 @@ std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, g
     } else {
         const double t = std::pow(r.E / std::sqrt((1 + Up) / (1 - Up)), 1 / r.B);
         phi = geokind::kPi / 2 - 2 * std::atan(t);
-        bool settled = false;
-        for (int i = 0; i < 10; ++i) {
+        const auto nextLatitude = [&] {
             const double es = r.e * std::sin(phi);
-            const double next = geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), r.e / 2));
-            const double step = next - phi;
-            phi = next;
-            if (std::fabs(step) < 1e-15) {
-                settled = true;
-                break;
-            }
-        }
-        if (!settled)
+            return geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), r.e / 2));
+        };
+        if (!geokind::settle(phi, nextLatitude))
             return -1303;
         lambda = r.lambda0 -
                  std::atan((Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0)) / std::cos(r.B * u / r.A)) / r.B;
     }
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1304;
+    return geokind::finish(in, out, -1304);
 }
 
 std::int16_t omercScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const OmercRecord* rp = omercPool().any(instance);
+    const OmercRecord* rp = OmercKind::pool().any(instance);
     if (!rp)
         return -1302;
     const OmercRecord& r = *rp;
@@ -229,7 +209,7 @@ std::int16_t omercKind() { return 8; }
 std::int16_t omercCount() { return 13; }
 void* omercAddress(std::int16_t instance, std::int16_t index)
 {
-    OmercRecord* r = omercPool().any(instance);
+    OmercRecord* r = OmercKind::pool().any(instance);
     if (!r)
         return nullptr;
     switch (index) {
@@ -244,16 +224,16 @@ void* omercAddress(std::int16_t instance, std::int16_t index)
 }
 std::int32_t omercSize(std::int16_t instance, std::uint8_t)
 {
-    const OmercRecord* r = omercPool().any(instance);
+    const OmercRecord* r = OmercKind::pool().any(instance);
     return r && r->variant == 2 ? 85 : 61;
 }
 
 } // namespace
 
-void geo_omerc_reset() { omercPool().clear(); }
+void geo_omerc_reset() { OmercKind::pool().clear(); }
 
 void geo_omerc_table(projection_functions* t)
 {
-    *t = {omercOpen, omercClose, omercWrite, omercToGrid, omercToGeographic, omercScale,
+    *t = {omercOpen, OmercKind::close, omercWrite, omercToGrid, omercToGeographic, omercScale,
           omercKind, omercCount, omercAddress, omercSize};
 }

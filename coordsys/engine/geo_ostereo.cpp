@@ -11,11 +11,7 @@ struct OstereoRecord {
     double chi0 = 0, cosChi0 = 0, sinChi0 = 0, m0 = 0;
 };
 
-geokind::Pool<OstereoRecord>& ostereoPool()
-{
-    static geokind::Pool<OstereoRecord> pool;
-    return pool;
-}
+using OstereoKind = geokind::Kind<OstereoRecord, -1402, -1405>;
 
 constexpr double kOsLargest = 1.7976931348623157e308;
 
@@ -32,7 +28,7 @@ double ostereoChi(double e, double phi)
 
 std::int16_t ostereoOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = ostereoPool().lowestFree();
+    const int i = OstereoKind::pool().lowestFree();
     if (i < 0)
         return -1401;
     OstereoRecord r;
@@ -49,26 +45,8 @@ std::int16_t ostereoOpen(std::int16_t slot, geo_block* block)
     r.cosChi0 = std::cos(r.chi0);
     r.sinChi0 = std::sin(r.chi0);
     r.in_use = 1;
-    ostereoPool().rec[i] = r;
+    OstereoKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t ostereoClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (OstereoRecord* r = ostereoPool().open(instance, -1402, -1405, code))
-        r->in_use = 0;
-    return code;
-}
-
-std::int16_t ostereoWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
-{
-    std::int16_t code;
-    const OstereoRecord* r = ostereoPool().open(instance, -1402, -1405, code);
-    if (!r)
-        return code;
-    geo_projection_write_head(dest, r->params);
-    return 0;
 }
 
 double ostereoA(const OstereoRecord& r, double chi, double dl)
@@ -79,7 +57,7 @@ double ostereoA(const OstereoRecord& r, double chi, double dl)
 
 std::int16_t ostereoToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const OstereoRecord* rp = ostereoPool().any(instance);
+    const OstereoRecord* rp = OstereoKind::pool().any(instance);
     if (!rp)
         return -1402;
     const OstereoRecord& r = *rp;
@@ -94,7 +72,7 @@ std::int16_t ostereoToGrid(std::int16_t instance, const geo_position* in, grid_p
 
 std::int16_t ostereoToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const OstereoRecord* rp = ostereoPool().any(instance);
+    const OstereoRecord* rp = OstereoKind::pool().any(instance);
     if (!rp)
         return -1402;
     const OstereoRecord& r = *rp;
@@ -110,30 +88,21 @@ std::int16_t ostereoToGeographic(std::int16_t instance, const grid_position* in,
             lambda += lambda >= 0 ? -geokind::kPi : geokind::kPi;
     }
     double phi = chi;
-    bool settled = false;
-    for (int i = 0; i < 10; ++i) {
+    const auto nextLatitude = [&] {
         const double es = r.e * std::sin(phi);
-        const double next =
-            2 * std::atan(std::tan(geokind::kPi / 4 + chi / 2) * std::pow((1 + es) / (1 - es), r.e / 2)) -
-            geokind::kPi / 2;
-        const double step = next - phi;
-        phi = next;
-        if (std::fabs(step) < 1e-15) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled)
+        return 2 * std::atan(std::tan(geokind::kPi / 4 + chi / 2) * std::pow((1 + es) / (1 - es), r.e / 2)) -
+               geokind::kPi / 2;
+    };
+    if (!geokind::settle(phi, nextLatitude))
         return -1403;
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1404;
+    return geokind::finish(in, out, -1404);
 }
 
 std::int16_t ostereoScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const OstereoRecord* rp = ostereoPool().any(instance);
+    const OstereoRecord* rp = OstereoKind::pool().any(instance);
     if (!rp)
         return -1402;
     const OstereoRecord& r = *rp;
@@ -147,19 +116,14 @@ std::int16_t ostereoScale(std::int16_t instance, const geo_position* in, double*
 
 std::int16_t ostereoKind() { return 9; }
 std::int16_t ostereoCount() { return 5; }
-void* ostereoAddress(std::int16_t instance, std::int16_t index)
-{
-    OstereoRecord* r = ostereoPool().any(instance);
-    return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
-}
 std::int32_t ostereoSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_ostereo_reset() { ostereoPool().clear(); }
+void geo_ostereo_reset() { OstereoKind::pool().clear(); }
 
 void geo_ostereo_table(projection_functions* t)
 {
-    *t = {ostereoOpen, ostereoClose, ostereoWrite, ostereoToGrid, ostereoToGeographic, ostereoScale,
-          ostereoKind, ostereoCount, ostereoAddress, ostereoSize};
+    *t = {ostereoOpen, OstereoKind::close, OstereoKind::writeHead, ostereoToGrid, ostereoToGeographic, ostereoScale,
+          ostereoKind, ostereoCount, OstereoKind::headAddress, ostereoSize};
 }

@@ -13,15 +13,11 @@ struct SitePlaneRecord {
     double X0 = 0, Y0 = 0, Z0 = 0;
 };
 
-geokind::Pool<SitePlaneRecord>& sitePlanePool()
-{
-    static geokind::Pool<SitePlaneRecord> pool;
-    return pool;
-}
+using SitePlaneKind = geokind::Kind<SitePlaneRecord, -1502, -1504>;
 
 std::int16_t sitePlaneOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = sitePlanePool().lowestFree();
+    const int i = SitePlaneKind::pool().lowestFree();
     if (i < 0)
         return -1501;
     SitePlaneRecord r;
@@ -55,22 +51,14 @@ std::int16_t sitePlaneOpen(std::int16_t slot, geo_block* block)
     if (c < 0)
         return c;
     r.in_use = 1;
-    sitePlanePool().rec[i] = r;
+    SitePlaneKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t sitePlaneClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (SitePlaneRecord* r = sitePlanePool().open(instance, -1502, -1504, code))
-        r->in_use = 0;
-    return code;
 }
 
 std::int16_t sitePlaneWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const SitePlaneRecord* r = sitePlanePool().open(instance, -1502, -1504, code);
+    const SitePlaneRecord* r = SitePlaneKind::find(instance, code);
     if (!r)
         return code;
     const double head[5] = {r->phi0, r->lambda0, r->fn, r->fe, r->k};
@@ -83,7 +71,7 @@ std::int16_t sitePlaneWrite(std::int16_t instance, std::uint8_t* dest, std::uint
 
 std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const SitePlaneRecord* rp = sitePlanePool().any(instance);
+    const SitePlaneRecord* rp = SitePlaneKind::pool().any(instance);
     if (!rp)
         return -1502;
     const SitePlaneRecord& r = *rp;
@@ -109,7 +97,7 @@ std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid
 
 std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const SitePlaneRecord* rp = sitePlanePool().any(instance);
+    const SitePlaneRecord* rp = SitePlaneKind::pool().any(instance);
     if (!rp)
         return -1502;
     const SitePlaneRecord& r = *rp;
@@ -147,7 +135,7 @@ std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* i
 
 std::int16_t sitePlaneScale(std::int16_t instance, const geo_position*, double* k)
 {
-    const SitePlaneRecord* r = sitePlanePool().any(instance);
+    const SitePlaneRecord* r = SitePlaneKind::pool().any(instance);
     if (!r)
         return -1502;
     *k = r->k;
@@ -158,7 +146,7 @@ std::int16_t sitePlaneKind() { return 10; }
 std::int16_t sitePlaneCount() { return 8; }
 void* sitePlaneAddress(std::int16_t instance, std::int16_t index)
 {
-    SitePlaneRecord* r = sitePlanePool().any(instance);
+    SitePlaneRecord* r = SitePlaneKind::pool().any(instance);
     if (!r)
         return nullptr;
     switch (index) {
@@ -177,10 +165,10 @@ std::int32_t sitePlaneSize(std::int16_t, std::uint8_t) { return 74; }
 
 } // namespace
 
-void geo_plane_reset() { sitePlanePool().clear(); }
+void geo_plane_reset() { SitePlaneKind::pool().clear(); }
 
 void geo_plane_table(projection_functions* t)
 {
-    *t = {sitePlaneOpen, sitePlaneClose, sitePlaneWrite, sitePlaneToGrid, sitePlaneToGeographic, sitePlaneScale,
+    *t = {sitePlaneOpen, SitePlaneKind::close, sitePlaneWrite, sitePlaneToGrid, sitePlaneToGeographic, sitePlaneScale,
           sitePlaneKind, sitePlaneCount, sitePlaneAddress, sitePlaneSize};
 }

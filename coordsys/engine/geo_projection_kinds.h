@@ -2,6 +2,7 @@
 // The projection kinds other than transverse Mercator: the function table of each, and the
 // helpers their modules share (instance pools, the common block head, height carrying).
 #include "coordsys/engine/geo_projection.h"
+#include "coordsys/engine/geo_support.h"
 
 #include <cmath>
 #include <cstdint>
@@ -99,31 +100,39 @@ inline void carry(const grid_position* in, geo_position* out)
     out->orthometric_valid = in->orthometric_valid;
 }
 
+// Height fields carried over, then the code of a conversion to geographic: 0, or `outside` for a
+// latitude beyond the poles.
+inline std::int16_t finish(const grid_position* in, geo_position* out, std::int16_t outside)
+{
+    carry(in, out);
+    return out->latitude >= -kPi / 2 && out->latitude <= kPi / 2 ? 0 : outside;
+}
+
+// Fixed-point iteration of a latitude: `next` gives the next value from the current `phi` (which
+// it reads through its capture), ten rounds at most; false when no step fell below 1e-15.
+template <class Next>
+bool settle(double& phi, Next next)
+{
+    for (int i = 0; i < 10; ++i) {
+        const double value = next();
+        const double step = value - phi;
+        phi = value;
+        if (std::fabs(step) < 1e-15)
+            return true;
+    }
+    return false;
+}
+
 // A pool of five instance records, each with an `in_use` member.
 template <class R, int N = 5>
 struct Pool {
     R rec[N];
 
-    int lowestFree() const
-    {
-        for (int i = 0; i < N; ++i)
-            if (!rec[i].in_use)
-                return i;
-        return -1;
-    }
+    int lowestFree() const { return geo_pool_free(rec); }
     // The open record of `instance`, or null with the bad-instance or the not-open code.
     R* open(std::int16_t instance, std::int16_t badCode, std::int16_t notOpenCode, std::int16_t& code)
     {
-        if (instance < 0 || instance >= N) {
-            code = badCode;
-            return nullptr;
-        }
-        if (!rec[instance].in_use) {
-            code = notOpenCode;
-            return nullptr;
-        }
-        code = 0;
-        return &rec[instance];
+        return geo_pool_record(rec, instance, badCode, notOpenCode, code);
     }
     // The record of `instance` whatever its mark (conversion entries), null outside the pool.
     R* any(std::int16_t instance) { return instance >= 0 && instance < N ? &rec[instance] : nullptr; }
@@ -131,6 +140,34 @@ struct Pool {
     {
         for (R& r : rec)
             r = R{};
+    }
+};
+
+// The instance pool of one kind and the table entries every kind answers alike. `Bad` and
+// `NotOpen` are the kind's codes for an instance outside the pool and for one not open.
+template <class R, std::int16_t Bad, std::int16_t NotOpen>
+struct Kind {
+    static Pool<R>& pool()
+    {
+        static Pool<R> instances;
+        return instances;
+    }
+    static R* find(std::int16_t instance, std::int16_t& code) { return pool().open(instance, Bad, NotOpen, code); }
+    static std::int16_t close(std::int16_t instance) { return geo_pool_close(pool().rec, instance, Bad, NotOpen); }
+    // For the kinds whose block is the common head alone, held in `params`.
+    static std::int16_t writeHead(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
+    {
+        std::int16_t code;
+        const R* r = find(instance, code);
+        if (!r)
+            return code;
+        geo_projection_write_head(dest, r->params);
+        return 0;
+    }
+    static void* headAddress(std::int16_t instance, std::int16_t index)
+    {
+        R* r = pool().any(instance);
+        return r && index >= 0 && index < 5 ? &r->params[index] : nullptr;
     }
 };
 

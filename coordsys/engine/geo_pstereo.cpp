@@ -12,11 +12,7 @@ struct PstereoRecord {
     std::uint8_t south = 0;
 };
 
-geokind::Pool<PstereoRecord>& pstereoPool()
-{
-    static geokind::Pool<PstereoRecord> pool;
-    return pool;
-}
+using PstereoKind = geokind::Kind<PstereoRecord, -1602, -1605>;
 
 // No settled latitude after ten iterations.
 constexpr std::int16_t kPsNoConvergence = -1603;
@@ -47,7 +43,7 @@ double pstereoRho(const PstereoRecord& r, double phi)
 
 std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
 {
-    const int i = pstereoPool().lowestFree();
+    const int i = PstereoKind::pool().lowestFree();
     if (i < 0)
         return -1601;
     PstereoRecord r;
@@ -63,31 +59,13 @@ std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
     r.phic = std::fabs(r.params[0]);
     r.lambdac = r.south ? -r.params[1] : r.params[1];
     r.in_use = 1;
-    pstereoPool().rec[i] = r;
+    PstereoKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t pstereoClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (PstereoRecord* r = pstereoPool().open(instance, -1602, -1605, code))
-        r->in_use = 0;
-    return code;
-}
-
-std::int16_t pstereoWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
-{
-    std::int16_t code;
-    const PstereoRecord* r = pstereoPool().open(instance, -1602, -1605, code);
-    if (!r)
-        return code;
-    geo_projection_write_head(dest, r->params);
-    return 0;
 }
 
 std::int16_t pstereoToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const PstereoRecord* rp = pstereoPool().any(instance);
+    const PstereoRecord* rp = PstereoKind::pool().any(instance);
     if (!rp)
         return -1602;
     const PstereoRecord& r = *rp;
@@ -103,7 +81,7 @@ std::int16_t pstereoToGrid(std::int16_t instance, const geo_position* in, grid_p
 
 std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const PstereoRecord* rp = pstereoPool().any(instance);
+    const PstereoRecord* rp = PstereoKind::pool().any(instance);
     if (!rp)
         return -1602;
     const PstereoRecord& r = *rp;
@@ -113,18 +91,11 @@ std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in,
     const double T = r.phic != geokind::kPi / 2 ? rho * pstereoT(r, r.phic) / (r.a * pstereoM(r, r.phic))
                                                 : rho * pstereoPoleFactor(r) / (2 * r.a * r.params[4]);
     double phi = geokind::kPi / 2 - 2 * std::atan(T);
-    bool settled = false;
-    for (int i = 0; i < 10; ++i) {
+    const auto nextLatitude = [&] {
         const double es = r.e * std::sin(phi);
-        const double next = geokind::kPi / 2 - 2 * std::atan(T * std::pow((1 - es) / (1 + es), r.e / 2));
-        const double step = next - phi;
-        phi = next;
-        if (std::fabs(step) < 1e-15) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled)
+        return geokind::kPi / 2 - 2 * std::atan(T * std::pow((1 - es) / (1 + es), r.e / 2));
+    };
+    if (!geokind::settle(phi, nextLatitude))
         return kPsNoConvergence;
     double lambda;
     if (std::fabs(y) >= 1e-15)
@@ -135,13 +106,12 @@ std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in,
         lambda += geokind::kPi;
     out->latitude = sign * phi;
     out->longitude = geokind::wrap(sign * lambda);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1604;
+    return geokind::finish(in, out, -1604);
 }
 
 std::int16_t pstereoScale(std::int16_t instance, const geo_position* in, double* k)
 {
-    const PstereoRecord* rp = pstereoPool().any(instance);
+    const PstereoRecord* rp = PstereoKind::pool().any(instance);
     if (!rp)
         return -1602;
     const PstereoRecord& r = *rp;
@@ -154,7 +124,7 @@ std::int16_t pstereoKind() { return 11; }
 std::int16_t pstereoCount() { return 6; }
 void* pstereoAddress(std::int16_t instance, std::int16_t index)
 {
-    PstereoRecord* r = pstereoPool().any(instance);
+    PstereoRecord* r = PstereoKind::pool().any(instance);
     if (!r || index < 0 || index > 5)
         return nullptr;
     return index == 5 ? static_cast<void*>(&r->south) : static_cast<void*>(&r->params[index]);
@@ -163,10 +133,10 @@ std::int32_t pstereoSize(std::int16_t, std::uint8_t) { return 50; }
 
 } // namespace
 
-void geo_pstereo_reset() { pstereoPool().clear(); }
+void geo_pstereo_reset() { PstereoKind::pool().clear(); }
 
 void geo_pstereo_table(projection_functions* t)
 {
-    *t = {pstereoOpen, pstereoClose, pstereoWrite, pstereoToGrid, pstereoToGeographic, pstereoScale,
+    *t = {pstereoOpen, PstereoKind::close, PstereoKind::writeHead, pstereoToGrid, pstereoToGeographic, pstereoScale,
           pstereoKind, pstereoCount, pstereoAddress, pstereoSize};
 }

@@ -54,8 +54,7 @@ std::int16_t rdToGeographic(std::int16_t, const grid_position* in, geo_position*
                                   0.0560092 * x3 * y + 0.0560089 * x * y3 + 0.0002574 * x5 - 0.0025614 * x3 * y2 +
                                   0.001277 * x * y4 + 2.93e-05 * x5 * y - 9.73e-05 * x3 * y3 + 2.91e-05 * x * y5);
     out->longitude = geokind::wrap(out->longitude);
-    geokind::carry(in, out);
-    return out->latitude >= -geokind::kPi / 2 && out->latitude <= geokind::kPi / 2 ? 0 : -1701;
+    return geokind::finish(in, out, -1701);
 }
 
 std::int16_t rdScale(std::int16_t, const geo_position*, double* k)

@@ -16,11 +16,7 @@ struct SitecalRecord {
     double zero = 0;  // what parameters 2 and 3 (false northing and easting) always hold
 };
 
-geokind::Pool<SitecalRecord>& sitecalPool()
-{
-    static geokind::Pool<SitecalRecord> pool;
-    return pool;
-}
+using SitecalKind = geokind::Kind<SitecalRecord, -1802, -1804>;
 
 void sitecalRotation(double om, double ph, double ka, double R[9])
 {
@@ -64,7 +60,7 @@ void sitecalApply(const double m[9], const double v[3], double out[3])
 
 std::int16_t sitecalOpen(std::int16_t, geo_block* block)
 {
-    const int i = sitecalPool().lowestFree();
+    const int i = SitecalKind::pool().lowestFree();
     if (i < 0)
         return -1801;
     SitecalRecord r;
@@ -89,22 +85,14 @@ std::int16_t sitecalOpen(std::int16_t, geo_block* block)
     if (!sitecalInverse(r.M, r.Minv))
         return -1805;
     r.in_use = 1;
-    sitecalPool().rec[i] = r;
+    SitecalKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
-}
-
-std::int16_t sitecalClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (SitecalRecord* r = sitecalPool().open(instance, -1802, -1804, code))
-        r->in_use = 0;
-    return code;
 }
 
 std::int16_t sitecalWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {
     std::int16_t code;
-    const SitecalRecord* r = sitecalPool().open(instance, -1802, -1804, code);
+    const SitecalRecord* r = SitecalKind::find(instance, code);
     if (!r)
         return code;
     const double head[5] = {r->originLat, r->originLon, 0, 0, r->p[9]};
@@ -116,7 +104,7 @@ std::int16_t sitecalWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_
 
 std::int16_t sitecalToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
-    const SitecalRecord* rp = sitecalPool().any(instance);
+    const SitecalRecord* rp = SitecalKind::pool().any(instance);
     if (!rp)
         return -1802;
     const SitecalRecord& r = *rp;
@@ -136,7 +124,7 @@ std::int16_t sitecalToGrid(std::int16_t instance, const geo_position* in, grid_p
 
 std::int16_t sitecalToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
-    const SitecalRecord* rp = sitecalPool().any(instance);
+    const SitecalRecord* rp = SitecalKind::pool().any(instance);
     if (!rp)
         return -1802;
     const SitecalRecord& r = *rp;
@@ -167,7 +155,7 @@ std::int16_t sitecalKind() { return 13; }
 std::int16_t sitecalCount() { return 15; }
 void* sitecalAddress(std::int16_t instance, std::int16_t index)
 {
-    SitecalRecord* r = sitecalPool().any(instance);
+    SitecalRecord* r = SitecalKind::pool().any(instance);
     if (!r || index < 0 || index > 14)
         return nullptr;
     switch (index) {
@@ -182,10 +170,10 @@ std::int32_t sitecalSize(std::int16_t, std::uint8_t) { return 130; }
 
 } // namespace
 
-void geo_sitecal_reset() { sitecalPool().clear(); }
+void geo_sitecal_reset() { SitecalKind::pool().clear(); }
 
 void geo_sitecal_table(projection_functions* t)
 {
-    *t = {sitecalOpen, sitecalClose, sitecalWrite, sitecalToGrid, sitecalToGeographic, sitecalScale,
+    *t = {sitecalOpen, SitecalKind::close, sitecalWrite, sitecalToGrid, sitecalToGeographic, sitecalScale,
           sitecalKind, sitecalCount, sitecalAddress, sitecalSize};
 }

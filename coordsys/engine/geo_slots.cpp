@@ -75,6 +75,17 @@ std::int16_t geoOpenFromBytes(F open, std::int16_t slot, const std::uint8_t* par
     return open(slot, &block);
 }
 
+// Puts the function table of a kind into a slot's field; `unknown` for a kind without one.
+template <class Table>
+std::int16_t geoTakeTable(Table& field, bool (*lookup)(std::int16_t, Table*), std::int16_t kind, std::int16_t unknown)
+{
+    Table t;
+    if (!lookup(kind, &t))
+        return unknown;
+    field = t;
+    return 0;
+}
+
 } // namespace
 
 geo_slot* geo_slot_record(std::int16_t slot)
@@ -235,29 +246,17 @@ void geo_free_slot(geo_slot* s)
 
 std::int16_t geo_set_datum_functions(geo_slot* s, std::int16_t kind)
 {
-    datum_functions t;
-    if (!geo_datum_table(kind, &t))
-        return GEO_ERR_DATUM_KIND;
-    s->datum = t;
-    return 0;
+    return geoTakeTable(s->datum, geo_datum_table, kind, GEO_ERR_DATUM_KIND);
 }
 
 std::int16_t geo_set_projection_functions(geo_slot* s, std::int16_t kind)
 {
-    projection_functions t;
-    if (!geo_projection_table(kind, &t))
-        return GEO_ERR_PROJECTION_KIND;
-    s->projection = t;
-    return 0;
+    return geoTakeTable(s->projection, geo_projection_table, kind, GEO_ERR_PROJECTION_KIND);
 }
 
 std::int16_t geo_set_geoid_functions(geo_slot* s, std::int16_t kind)
 {
-    geoid_functions t;
-    if (!geo_geoid_table(kind, &t))
-        return GEO_ERR_GEOID_KIND;
-    s->geoid = t;
-    return 0;
+    return geoTakeTable(s->geoid, geo_geoid_table, kind, GEO_ERR_GEOID_KIND);
 }
 
 std::int16_t geo_open_system(std::uint8_t grids_by_reference, double semi_major, double semi_minor)
@@ -341,24 +340,23 @@ std::int16_t geo_open_description(const geo_system_description* d)
         return fail(r);
     s.geoid_instance = r;
 
-    if (d->horizontal_present) {
-        r = geoOpenFromBytes(geo_horizontal_open, n, d->horizontal_params, d->horizontal_params_length, 0);
-        if (r < 0)
-            return fail(r);
-        s.horizontal = {1, r};
-    }
-    if (d->vertical_present) {
-        r = geoOpenFromBytes(geo_vertical_open, n, d->vertical_params, d->vertical_params_length, 0);
-        if (r < 0)
-            return fail(r);
-        s.vertical = {1, r};
-    }
-    if (d->transformation_present) {
-        r = geoOpenFromBytes(geo_transformation_open, n, d->transformation_params, d->transformation_params_length, 0);
-        if (r < 0)
-            return fail(r);
-        s.transformation = {1, r};
-    }
+    // An adjustment the description holds, opened into the slot's field.
+    auto correction = [n](std::uint8_t present, std::int16_t (*open)(std::int16_t, geo_block*),
+                          const std::uint8_t* params, std::size_t length, geo_correction& field) -> std::int16_t {
+        if (!present)
+            return 0;
+        const std::int16_t instance = geoOpenFromBytes(open, n, params, length, 0);
+        if (instance >= 0)
+            field = {1, instance};
+        return instance;
+    };
+    if ((r = correction(d->horizontal_present, geo_horizontal_open, d->horizontal_params, d->horizontal_params_length,
+                        s.horizontal)) < 0 ||
+        (r = correction(d->vertical_present, geo_vertical_open, d->vertical_params, d->vertical_params_length,
+                        s.vertical)) < 0 ||
+        (r = correction(d->transformation_present, geo_transformation_open, d->transformation_params,
+                        d->transformation_params_length, s.transformation)) < 0)
+        return fail(r);
     std::memcpy(s.display_codes, d->display_codes, 7);
     s.in_use = 1;
     return n;
@@ -375,75 +373,54 @@ std::int16_t geo_close_system(std::int16_t slot)
     return 0;
 }
 
-std::int16_t geo_set_datum_kind(std::int16_t slot, std::int16_t kind, const std::uint8_t* params, std::size_t length)
+namespace {
+// Closes the slot's module of one family, takes the function table of the new kind and opens it
+// with the given parameters. A kind that `opens_nothing` leaves the module without an instance.
+template <class Table>
+std::int16_t geoSetKind(std::int16_t slot, std::int16_t kind, bool (*lookup)(std::int16_t, Table*),
+                        std::int16_t unknown, Table geo_slot::*table, std::int16_t geo_slot::*instance,
+                        bool opens_nothing, const std::uint8_t* params, std::size_t length)
 {
     std::int16_t r = geo_check_slot(slot);
     if (r < 0)
         return r;
     geo_slot* s = geo_slot_record(slot);
-    datum_functions t;
-    if (!geo_datum_table(kind, &t))
-        return GEO_ERR_DATUM_KIND;
-    if (s->datum.close && s->datum_instance >= 0) {
-        r = s->datum.close(s->datum_instance);
+    Table t;
+    if (!lookup(kind, &t))
+        return unknown;
+    if ((s->*table).close && s->*instance >= 0) {
+        r = (s->*table).close(s->*instance);
         if (r < 0)
             return r;
     }
-    s->datum = t;
-    s->datum_instance = -1;
-    r = geoOpenFromBytes(t.open, slot, params, length, 0);
-    if (r < 0)
-        return r;
-    s->datum_instance = r;
-    return 0;
-}
-
-std::int16_t geo_set_projection_kind(std::int16_t slot, std::int16_t kind, const std::uint8_t* params, std::size_t length)
-{
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    geo_slot* s = geo_slot_record(slot);
-    projection_functions t;
-    if (!geo_projection_table(kind, &t))
-        return GEO_ERR_PROJECTION_KIND;
-    if (s->projection.close && s->projection_instance >= 0) {
-        r = s->projection.close(s->projection_instance);
-        if (r < 0)
-            return r;
-    }
-    s->projection = t;
-    s->projection_instance = -1;
-    if (kind == 0)
+    s->*table = t;
+    s->*instance = -1;
+    if (opens_nothing)
         return 0;
     r = geoOpenFromBytes(t.open, slot, params, length, 0);
     if (r < 0)
         return r;
-    s->projection_instance = r;
+    s->*instance = r;
     return 0;
+}
+} // namespace
+
+std::int16_t geo_set_datum_kind(std::int16_t slot, std::int16_t kind, const std::uint8_t* params, std::size_t length)
+{
+    return geoSetKind(slot, kind, geo_datum_table, GEO_ERR_DATUM_KIND, &geo_slot::datum, &geo_slot::datum_instance,
+                      false, params, length);
+}
+
+std::int16_t geo_set_projection_kind(std::int16_t slot, std::int16_t kind, const std::uint8_t* params, std::size_t length)
+{
+    return geoSetKind(slot, kind, geo_projection_table, GEO_ERR_PROJECTION_KIND, &geo_slot::projection,
+                      &geo_slot::projection_instance, kind == 0, params, length);
 }
 
 std::int16_t geo_set_geoid_kind(std::int16_t slot, std::int16_t kind, const std::uint8_t* params, std::size_t length)
 {
-    std::int16_t r = geo_check_slot(slot);
-    if (r < 0)
-        return r;
-    geo_slot* s = geo_slot_record(slot);
-    geoid_functions t;
-    if (!geo_geoid_table(kind, &t))
-        return GEO_ERR_GEOID_KIND;
-    if (s->geoid.close && s->geoid_instance >= 0) {
-        r = s->geoid.close(s->geoid_instance);
-        if (r < 0)
-            return r;
-    }
-    s->geoid = t;
-    s->geoid_instance = -1;
-    r = geoOpenFromBytes(t.open, slot, params, length, 0);
-    if (r < 0)
-        return r;
-    s->geoid_instance = r;
-    return 0;
+    return geoSetKind(slot, kind, geo_geoid_table, GEO_ERR_GEOID_KIND, &geo_slot::geoid, &geo_slot::geoid_instance,
+                      false, params, length);
 }
 
 namespace {

@@ -51,6 +51,43 @@ std::size_t geo_wide_text_units(const char16_t* text);
 char* geo_copy_text(const char* text);
 char16_t* geo_copy_wide(const char16_t* text, std::size_t max_units);
 
+// Instance pools: arrays of records, each with an `in_use` mark.
+// The lowest free record of a pool; -1 when every record is in use.
+template <class R, int N>
+std::int16_t geo_pool_free(const R (&pool)[N])
+{
+    for (int i = 0; i < N; ++i)
+        if (!pool[i].in_use)
+            return static_cast<std::int16_t>(i);
+    return -1;
+}
+
+// The open record of an instance; null with `bad` (outside the pool) or `not_open` in code.
+template <class R, int N>
+R* geo_pool_record(R (&pool)[N], std::int16_t instance, std::int16_t bad, std::int16_t not_open, std::int16_t& code)
+{
+    if (instance < 0 || instance >= N) {
+        code = bad;
+        return nullptr;
+    }
+    if (!pool[instance].in_use) {
+        code = not_open;
+        return nullptr;
+    }
+    code = 0;
+    return &pool[instance];
+}
+
+// Closes an instance whose record holds nothing to release: 0, or the code of geo_pool_record.
+template <class R, int N>
+std::int16_t geo_pool_close(R (&pool)[N], std::int16_t instance, std::int16_t bad, std::int16_t not_open)
+{
+    std::int16_t code;
+    if (R* r = geo_pool_record(pool, instance, bad, not_open, code))
+        r->in_use = 0;
+    return code;
+}
+
 // A parameter block being read: every read is checked against the bytes that remain, so a
 // truncated or hostile block is never read past its end.
 struct geo_block {

@@ -1,6 +1,7 @@
 // Transverse Mercator projection by extended series in the longitude difference, with the
 // meridian distance measured by a series integral on the auxiliary sphere.
 #include "coordsys/engine/geo_projection.h"
+#include "coordsys/engine/geo_support.h"
 
 #include <cmath>
 
@@ -84,25 +85,14 @@ void tmRadii(const TmRecord& r, double latDegrees, double azDegrees, double& rho
 
 TmRecord* tmRecord(std::int16_t instance, std::int16_t& code)
 {
-    if (instance < 0 || instance >= kTmPool) {
-        code = -1902;
-        return nullptr;
-    }
-    if (!tmPool()[instance].in_use) {
-        code = -1904;
-        return nullptr;
-    }
-    code = 0;
-    return &tmPool()[instance];
+    return geo_pool_record(tmPool(), instance, -1902, -1904, code);
 }
 
 // Fills the lowest free record with the parameters and the ellipsoid (a, b).
 std::int16_t tmOpenRecord(const double params[5], double a, double b)
 {
-    int n = 0;
-    while (n < kTmPool && tmPool()[n].in_use)
-        ++n;
-    if (n == kTmPool)
+    const std::int16_t n = geo_pool_free(tmPool());
+    if (n < 0)
         return -1901;
     TmRecord r;
     for (int i = 0; i < 5; ++i)
@@ -114,15 +104,12 @@ std::int16_t tmOpenRecord(const double params[5], double a, double b)
     r.originPoleDistance = tmPoleDistance(r.b, r.ep2, tmReducedLatitude(r.a, r.b, r.params[0]), kTmSeriesOrder);
     r.in_use = 1;
     tmPool()[n] = r;
-    return static_cast<std::int16_t>(n);
+    return n;
 }
 
 std::int16_t tmOpen(std::int16_t slot, geo_block* block)
 {
-    int n = 0;
-    while (n < kTmPool && tmPool()[n].in_use)
-        ++n;
-    if (n == kTmPool)
+    if (geo_pool_free(tmPool()) < 0)
         return -1901;
     double params[5];
     if (!geo_projection_read_head(block, params))
@@ -131,13 +118,7 @@ std::int16_t tmOpen(std::int16_t slot, geo_block* block)
     return tmOpenRecord(params, s->semi_major, s->semi_minor);
 }
 
-std::int16_t tmClose(std::int16_t instance)
-{
-    std::int16_t code;
-    if (TmRecord* r = tmRecord(instance, code))
-        r->in_use = 0;
-    return code;
-}
+std::int16_t tmClose(std::int16_t instance) { return geo_pool_close(tmPool(), instance, -1902, -1904); }
 
 std::int16_t tmWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
 {

@@ -130,6 +130,97 @@ bool Convert(const _com_ptr_t<Itf>& p, long from, double value, long to, double&
     }
 }
 
+// Loads the regional settings of a locale into the component; false on any failure.
+template <class Itf>
+bool LoadRegional(const _com_ptr_t<Itf>& p, long locale)
+{
+    try {
+        LONG status = 0;
+        Check(Need(p)->LoadRegionalSettings(static_cast<LCID>(locale), &status));
+        return status >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The component's text of a value; false on any failure.
+template <class Itf, class V>
+bool FormatText(const _com_ptr_t<Itf>& p, V value, tString& text)
+{
+    try {
+        BSTR b = nullptr;
+        Check(Need(p)->Format(value, &b));
+        text = TakeText(b);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The component's reading of a text; its failures reach the caller.
+template <class Itf, class V>
+bool ParseText(const _com_ptr_t<Itf>& p, const tString& text, V& value)
+{
+    _bstr_t b = ToBstr(text);
+    VARIANT_BOOL ok = 0;
+    Check(Need(p)->Parse(b.GetBSTR(), &value, &ok));
+    return ok != 0;
+}
+
+// The null real and the null text stand for each other: true when `value` is null (its text
+// given) or `text` is empty or the null text (the null real given).
+inline bool NullToText(double value, tString& text)
+{
+    if (value != kNullDouble)
+        return false;
+    text = NullText();
+    return true;
+}
+inline bool NullFromText(const tString& text, double& value)
+{
+    if (!text.IsEmpty() && text != NullText())
+        return false;
+    value = kNullDouble;
+    return true;
+}
+
+// Gives `copy` a clone of the component object; none when there is none or cloning fails.
+template <class Itf>
+void CloneComponent(const _com_ptr_t<Itf>& p, _com_ptr_t<Itf>& copy)
+{
+    if (p) {
+        Itf* raw = nullptr;
+        if (SUCCEEDED(p->Clone(&raw)) && raw)
+            copy.Attach(raw);
+    }
+}
+
+// A converter's text of a value, empty when the converter raises an error.
+template <class Converter, class V>
+tString AsString(const Converter& converter, const V& value)
+{
+    tString text;
+    try {
+        converter.ToString(value, text);
+    } catch (...) {
+        return tString();
+    }
+    return text;
+}
+
+// A converter's reading of a text from `initial`; `initial` again when the component raises an error.
+template <class Converter, class V>
+V AsValue(const Converter& converter, const tString& text, V initial)
+{
+    V value = initial;
+    try {
+        converter.FromString(text, value);
+    } catch (const _com_error&) {
+        return initial;
+    }
+    return value;
+}
+
 // Gives a unit list to the component: the given tokens of string resource 1123, each ended by a
 // line feed, then one more line feed. Failures are ignored.
 std::string UnitTextList(const int* tokens, int count);
@@ -151,42 +242,15 @@ void PutUnitTexts(const _com_ptr_t<Itf>& p, const int* tokens, int count)
 template <class Abs, class Itf>
 class tCOMNumberConverterT : public Abs {
 public:
-    bool LoadRegionalSettings(long locale) override
-    {
-        try {
-            LONG status = 0;
-            comcvt::Check(comcvt::Need(m_obj)->LoadRegionalSettings(static_cast<LCID>(locale), &status));
-            return status >= 0;
-        } catch (...) {
-            return false;
-        }
-    }
+    bool LoadRegionalSettings(long locale) override { return comcvt::LoadRegional(m_obj, locale); }
     bool ToString(const double& value, tString& text) const override
     {
-        if (value == kNullDouble) {
-            text = comcvt::NullText();
-            return true;
-        }
-        try {
-            BSTR b = nullptr;
-            comcvt::Check(comcvt::Need(m_obj)->Format(value, &b));
-            text = comcvt::TakeText(b);
-            return true;
-        } catch (...) {
-            return false;
-        }
+        return comcvt::NullToText(value, text) || comcvt::FormatText(m_obj, value, text);
     }
     // Component failures reach the caller.
     bool FromString(const tString& text, double& value) const override
     {
-        if (text.IsEmpty() || text == comcvt::NullText()) {
-            value = kNullDouble;
-            return true;
-        }
-        _bstr_t b = comcvt::ToBstr(text);
-        VARIANT_BOOL ok = 0;
-        comcvt::Check(comcvt::Need(m_obj)->Parse(b.GetBSTR(), &value, &ok));
-        return ok != 0;
+        return comcvt::NullFromText(text, value) || comcvt::ParseText(m_obj, text, value);
     }
     bool GetLenientParsing() const override { return comcvt::GetFlag(m_obj, &Itf::get_LenientParsing); }
     void PutLenientParsing(bool on) override { comcvt::PutFlag(m_obj, &Itf::put_LenientParsing, on); }
@@ -237,14 +301,7 @@ protected:
         this->PutLenientParsing(true);
     }
     // Gives a clone the copy of the component object; none when there is none or cloning fails.
-    void CloneComponentInto(tCOMNumberConverterT& copy) const
-    {
-        if (m_obj) {
-            Itf* raw = nullptr;
-            if (SUCCEEDED(m_obj->Clone(&raw)) && raw)
-                copy.m_obj.Attach(raw);
-        }
-    }
+    void CloneComponentInto(tCOMNumberConverterT& copy) const { comcvt::CloneComponent(m_obj, copy.m_obj); }
 
     _com_ptr_t<Itf> m_obj;
 };

@@ -33,54 +33,25 @@ tCOMDateTimeConverter::tCOMDateTimeConverter()
 tCOMDateTimeConverter* tCOMDateTimeConverter::Clone() const
 {
     auto* copy = new tCOMDateTimeConverter(NoObject{});
-    if (m_obj) {
-        tDateTimeItf* raw = nullptr;
-        if (SUCCEEDED(m_obj->Clone(&raw)) && raw)
-            copy->m_obj.Attach(raw);
-    }
+    comcvt::CloneComponent(m_obj, copy->m_obj);
     return copy;
 }
 
-bool tCOMDateTimeConverter::LoadRegionalSettings(long locale)
-{
-    try {
-        LONG status = 0;
-        comcvt::Check(comcvt::Need(m_obj)->LoadRegionalSettings(static_cast<LCID>(locale), &status));
-        return status >= 0;
-    } catch (...) {
-        return false;
-    }
-}
+bool tCOMDateTimeConverter::LoadRegionalSettings(long locale) { return comcvt::LoadRegional(m_obj, locale); }
 
 bool tCOMDateTimeConverter::ToString(const double& value, tString& text) const
 {
-    if (value == kNullDouble) {
-        text = comcvt::NullText();
-        return true;
-    }
-    try {
-        BSTR b = nullptr;
-        comcvt::Check(comcvt::Need(m_obj)->Format(value, &b));
-        text = comcvt::TakeText(b);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return comcvt::NullToText(value, text) || comcvt::FormatText(m_obj, value, text);
 }
 
 bool tCOMDateTimeConverter::FromString(const tString& text, double& value) const
 {
-    if (text.IsEmpty() || text == comcvt::NullText()) {
-        value = kNullDouble;
+    if (comcvt::NullFromText(text, value))
         return true;
-    }
     tDateTimeItf* obj = comcvt::Need(m_obj);
     if (value > kDateTimeLowest && value < kDateTimeHighest)
         comcvt::Check(obj->put_DefaultValue(value));
-    _bstr_t b = comcvt::ToBstr(text);
-    VARIANT_BOOL ok = 0;
-    comcvt::Check(obj->Parse(b.GetBSTR(), &value, &ok));
-    return ok != 0;
+    return comcvt::ParseText(m_obj, text, value);
 }
 
 bool tCOMDateTimeConverter::GetLenientParsing() const { return comcvt::GetFlag(m_obj, &tDateTimeItf::get_LenientParsing); }
@@ -258,27 +229,9 @@ bool tCOMDateTimeConverter::UTCTimeFromString(const tString& text, tGPSTime& val
     return ok;
 }
 
-tString tCOMDateTimeConverter::AsString(double value) const
-{
-    tString text;
-    try {
-        ToString(value, text);
-    } catch (...) {
-        return tString();
-    }
-    return text;
-}
+tString tCOMDateTimeConverter::AsString(double value) const { return comcvt::AsString(*this, value); }
 
-double tCOMDateTimeConverter::AsValue(tString text) const
-{
-    double value = kNullDouble;
-    try {
-        FromString(text, value);
-    } catch (const _com_error&) {
-        return kNullDouble;
-    }
-    return value;
-}
+double tCOMDateTimeConverter::AsValue(tString text) const { return comcvt::AsValue(*this, text, kNullDouble); }
 
 bool tCOMDateTimeConverter::GPSTimeToString(const tGPSTime& value, tString& text, const tString& options) const
 {

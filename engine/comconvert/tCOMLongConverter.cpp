@@ -14,45 +14,23 @@ tCOMLongConverter::tCOMLongConverter()
 tCOMLongConverter* tCOMLongConverter::Clone() const
 {
     auto* copy = new tCOMLongConverter(NoObject{});
-    if (m_obj) {
-        tIntegerItf* raw = nullptr;
-        if (SUCCEEDED(m_obj->Clone(&raw)) && raw)
-            copy->m_obj.Attach(raw);
-    }
+    comcvt::CloneComponent(m_obj, copy->m_obj);
     return copy;
 }
 
-bool tCOMLongConverter::LoadRegionalSettings(long locale)
-{
-    try {
-        LONG status = 0;
-        comcvt::Check(comcvt::Need(m_obj)->LoadRegionalSettings(static_cast<LCID>(locale), &status));
-        return status >= 0;
-    } catch (...) {
-        return false;
-    }
-}
+bool tCOMLongConverter::LoadRegionalSettings(long locale) { return comcvt::LoadRegional(m_obj, locale); }
 
 bool tCOMLongConverter::ToString(const long& value, tString& text) const
 {
-    try {
-        BSTR b = nullptr;
-        comcvt::Check(comcvt::Need(m_obj)->Format(static_cast<LONG>(value), &b));
-        text = comcvt::TakeText(b);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return comcvt::FormatText(m_obj, static_cast<LONG>(value), text);
 }
 
 bool tCOMLongConverter::FromString(const tString& text, long& value) const
 {
-    _bstr_t b = comcvt::ToBstr(text);
     LONG v = static_cast<LONG>(value);
-    VARIANT_BOOL ok = 0;
-    comcvt::Check(comcvt::Need(m_obj)->Parse(b.GetBSTR(), &v, &ok));
+    const bool ok = comcvt::ParseText(m_obj, text, v);
     value = v;
-    return ok != 0;
+    return ok;
 }
 
 bool tCOMLongConverter::GetLenientParsing() const { return comcvt::GetFlag(m_obj, &tIntegerItf::get_LenientParsing); }

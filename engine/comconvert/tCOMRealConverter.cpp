@@ -3,11 +3,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/units/tDisplaySettings.h"
 
-tString comcvt::NullText()
-{
-    tDisplaySettings* settings = tDisplaySettings::Global();
-    return settings ? settings->NullString() : tString("<null>");
-}
+tString comcvt::NullText() { return tDisplaySettings::GlobalNullString(); }
 
 std::string comcvt::UnitTextList(const int* tokens, int count)
 {
@@ -23,27 +19,9 @@ std::string comcvt::UnitTextList(const int* tokens, int count)
     return list;
 }
 
-tString tCOMRealConverterAbs::AsString(double value) const
-{
-    tString text;
-    try {
-        ToString(value, text);
-    } catch (...) {
-        return tString();
-    }
-    return text;
-}
+tString tCOMRealConverterAbs::AsString(double value) const { return comcvt::AsString(*this, value); }
 
-double tCOMRealConverterAbs::AsValue(tString text) const
-{
-    double value = 0.0;
-    try {
-        FromString(text, value);
-    } catch (const _com_error&) {
-        return 0.0;
-    }
-    return value;
-}
+double tCOMRealConverterAbs::AsValue(tString text) const { return comcvt::AsValue(*this, text, 0.0); }
 
 tCOMRealConverter::tCOMRealConverter()
 {

@@ -18,12 +18,6 @@ tFieldConverterLibrary& FacadeLibrary() { return *tFieldConverterLibrary::GetLib
 
 tSurveyFieldTypes FacadeType(int t) { return static_cast<tSurveyFieldTypes>(t); }
 
-tString FacadeNullText()
-{
-    tDisplaySettings* settings = tDisplaySettings::Global();
-    return settings ? settings->NullString() : tString("<null>");
-}
-
 tString FormatReal(int type, double value)
 {
     tString text;
@@ -249,14 +243,14 @@ tString tConvert::Scale(double factor)
 {
     tScaleConverter* scale = FacadeLibrary().ScaleCvtr(0);
     if (factor == kNullDouble || factor == 0.0)
-        return FacadeNullText();
+        return tDisplaySettings::GlobalNullString();
     scale->Ratio(tRatio(1.0, 1.0 / factor));
     return scale->AsString();
 }
 
 int tConvert::Scale(const tString& text, double& factor)
 {
-    if (text == FacadeNullText()) {
+    if (text == tDisplaySettings::GlobalNullString()) {
         factor = kNullDouble;
         return 1;
     }
@@ -324,7 +318,7 @@ double tConvert::GPSTimeToDouble(const tGPSTime& value)
 tString tConvert::PPM(const double& value, int precise)
 {
     if (value == kNullDouble)
-        return FacadeNullText();
+        return tDisplaySettings::GlobalNullString();
     const double ppm = value * 1000000.0;
     return (precise ? PreciseReal(ppm) : Real(ppm)) + LoadStr(62);
 }

@@ -123,6 +123,12 @@ tDisplaySettingsStore* tDisplaySettings::Store(tDisplaySettingsStore* store)
 tString tDisplaySettings::NullString() const { return m_nullString; }
 void tDisplaySettings::NullString(tString text) { m_nullString = text; }
 
+tString tDisplaySettings::GlobalNullString()
+{
+    tDisplaySettings* settings = Global();
+    return settings ? settings->NullString() : tString("<null>");
+}
+
 void tDisplaySettings::DegreesFormat(tDegreesFormat f)
 {
     m_degreesFormat = f;

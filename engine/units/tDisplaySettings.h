@@ -56,6 +56,8 @@ public:
 
     tString NullString() const;
     void NullString(tString text);
+    // The null text of the installed settings; that of new settings ("<null>") when none are installed.
+    static tString GlobalNullString();
 
     int PutEastBeforeNorth() const { return m_eastBeforeNorth; }
     void PutEastBeforeNorth(int on) { m_eastBeforeNorth = on; }

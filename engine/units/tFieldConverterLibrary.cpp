@@ -12,11 +12,7 @@
 #include "engine/units/tDisplaySettings.h"
 #include "engine/units/tRatioConverter.h"
 
-tString fieldcvt_detail::NullText()
-{
-    tDisplaySettings* settings = tDisplaySettings::Global();
-    return settings ? settings->NullString() : tString("<null>");
-}
+tString fieldcvt_detail::NullText() { return tDisplaySettings::GlobalNullString(); }
 
 namespace {
 

@@ -13,12 +13,6 @@ namespace {
 constexpr double kScaleInchesPerMetre = 39.37007874012;
 constexpr double kScaleFeetPerMetre = 3.28083989501;
 
-tString ScaleNullText()
-{
-    tDisplaySettings* settings = tDisplaySettings::Global();
-    return settings ? settings->NullString() : tString("<null>");
-}
-
 tString TrimSpaces(const tString& text) { return text.Strip(tString::StripBoth, " ", true); }
 
 std::unique_ptr<tRealFieldConverter> RealClone()
@@ -84,7 +78,7 @@ tString tScaleConverter::ToString(tRatio ratio) const
 tString tScaleConverter::AsString() const
 {
     if (m_ratio.IsNull())
-        return ScaleNullText();
+        return tDisplaySettings::GlobalNullString();
     return ToString(m_ratio);
 }
 
@@ -98,16 +92,9 @@ tFormatError tScaleConverter::ReadParts(const tString& before, const tString& af
     return tFormatError(feNoError);
 }
 
-tFormatError tScaleConverter::AsString(const tString& input)
+tFormatError tScaleConverter::ReadRatio(const tString& before, const tString& after, double firstPerMetre,
+                                        double secondPerMetre)
 {
-    const tString text = TrimSpaces(input);
-    if (text.IsEmpty() || text.CompareNoCase(ScaleNullText()) == 0) {
-        m_ratio = tRatio();
-        return tFormatError(feNoError);
-    }
-    const int colon = text.Find(':');
-    const tString before = colon < 0 ? tString() : TrimSpaces(text.Mid(0, colon));
-    const tString after = colon < 0 ? text : TrimSpaces(text.Mid(colon + 1));
     double first = 0, second = 0;
     tFormatError error = ReadParts(before, after, first, second);
     if (error.ErrorCode() != 0)
@@ -116,14 +103,27 @@ tFormatError tScaleConverter::AsString(const tString& input)
         first = 1.0;
     if (first == 0.0 && second == 0.0)
         return tFormatError(feZeroToZero);
-    m_ratio = tRatio(first, second);
+    m_ratio = tRatio(first / firstPerMetre, second == kNullDouble ? kNullDouble : second / secondPerMetre);
     return tFormatError(feNoError);
+}
+
+tFormatError tScaleConverter::AsString(const tString& input)
+{
+    const tString text = TrimSpaces(input);
+    if (text.IsEmpty() || text.CompareNoCase(tDisplaySettings::GlobalNullString()) == 0) {
+        m_ratio = tRatio();
+        return tFormatError(feNoError);
+    }
+    const int colon = text.Find(':');
+    const tString before = colon < 0 ? tString() : TrimSpaces(text.Mid(0, colon));
+    const tString after = colon < 0 ? text : TrimSpaces(text.Mid(colon + 1));
+    return ReadRatio(before, after, 1.0, 1.0);
 }
 
 tString tScaleInchToFeetConverter::AsString() const
 {
     if (m_ratio.IsNull())
-        return ScaleNullText();
+        return tDisplaySettings::GlobalNullString();
     const tRatio engineering(m_ratio.Numerator() * kScaleInchesPerMetre, m_ratio.Denominator() * kScaleFeetPerMetre);
     tString first, second;
     Numbers(engineering, first, second);
@@ -135,7 +135,7 @@ tString tScaleInchToFeetConverter::AsString() const
 tFormatError tScaleInchToFeetConverter::AsString(const tString& input)
 {
     const tString text = TrimSpaces(input);
-    if (text.IsEmpty() || text.CompareNoCase(ScaleNullText()) == 0) {
+    if (text.IsEmpty() || text.CompareNoCase(tDisplaySettings::GlobalNullString()) == 0) {
         m_ratio = tRatio();
         return tFormatError(feNoError);
     }
@@ -144,15 +144,6 @@ tFormatError tScaleInchToFeetConverter::AsString(const tString& input)
     const int at = equals.IsEmpty() ? -1 : text.Find(equals.GetString());
     const tString before = at < 0 ? tString() : TrimSpaces(text.Mid(0, at));
     const tString after = at < 0 ? text : TrimSpaces(text.Mid(at + equals.GetLength()));
-    double first = 0, second = 0;
-    tFormatError error = ReadParts(TrimSpaces(RemoveFirst(before, inch.GetString())),
-                                   TrimSpaces(RemoveFirst(after, feet.GetString())), first, second);
-    if (error.ErrorCode() != 0)
-        return error;
-    if (first == kNullDouble)
-        first = 1.0;
-    if (first == 0.0 && second == 0.0)
-        return tFormatError(feZeroToZero);
-    m_ratio = tRatio(first / kScaleInchesPerMetre, second == kNullDouble ? kNullDouble : second / kScaleFeetPerMetre);
-    return tFormatError(feNoError);
+    return ReadRatio(TrimSpaces(RemoveFirst(before, inch.GetString())), TrimSpaces(RemoveFirst(after, feet.GetString())),
+                     kScaleInchesPerMetre, kScaleFeetPerMetre);
 }

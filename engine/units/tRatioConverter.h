@@ -52,6 +52,10 @@ protected:
     void Numbers(tRatio ratio, tString& first, tString& second) const;
     // Reads the two parts; code 20 when one is refused.
     tFormatError ReadParts(const tString& before, const tString& after, double& first, double& second) const;
+    // Reads the two parts into the current ratio, each number divided by its units per metre (1 for
+    // plain ratios); a missing first number is 1. Code 20 for a number refused, 2 for 0:0 (the
+    // ratio unchanged then).
+    tFormatError ReadRatio(const tString& before, const tString& after, double firstPerMetre, double secondPerMetre);
 
     int m_mode;
 };
