@@ -311,6 +311,16 @@ void tViewRS::GetRow()
     }
 }
 
+int tViewRS::ReadRowOf(KodrinRecordset& other)
+{
+    rowStale_ = 1;
+    tADO* ado = Owner() ? ADO() : nullptr;
+    if (!ado || other.IsEmpty() || other.GetEOF()) return 0;
+    if (FAILED(ado->ReadRow(other, *currentBinding_))) return 0;
+    if (secondaryActive_ && coordinateTable_) ConvertForSecondary();
+    return 1;
+}
+
 int tViewRS::GetMatch() { return recordset_->GetEOF() || recordset_->GetBOF() ? 0 : 1; }
 
 int tViewRS::GetMatchingData()

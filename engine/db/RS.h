@@ -90,6 +90,11 @@ public:
 
     // Reads the current row into the row buffer when the cursor has moved.
     virtual void GetRow();
+    // Reads the current row of another record set over the same table (a statement selecting
+    // every column of one row, say) into the row buffer, converted as GetRow converts the rows
+    // it reads. The buffer then no longer holds the row under the cursor: the next GetRow reads
+    // that one again. Answers 1 when a row was read.
+    int ReadRowOf(KodrinRecordset& other);
 
 protected:
     KodrinContextOwner* GetOwner() override;

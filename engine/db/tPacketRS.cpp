@@ -7,6 +7,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
+#include "platform/ado/Ado.h"
 
 namespace {
 
@@ -118,7 +119,10 @@ void tPacketRS::OpenUsingSQL(const char* sql, const char* queryName, long cursor
         OpenQueryUsingSQLAndParameters(sql, static_cast<int>(values.size()), values.data(), queryName);
         return;
     }
-    tViewRS::Open(sql, 3, 3, 512);
+    // A query without parameters may read scratch tables too: they are filled first. The text is
+    // a statement, not a table name: it runs as a command text, static and optimistic.
+    tPointProximity::PrepareQueryTables(queryName, 0, nullptr);
+    tViewRS::Open(sql, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdText);
 }
 
 void tPacketRS::GetRow()

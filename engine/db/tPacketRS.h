@@ -14,7 +14,8 @@ public:
 
     void Open(const char* source, long cursorType, long lockType, long commandType) override;
     // Opens an SQL text; with parameters the named stored query's, otherwise with a static
-    // cursor, optimistic locking and table-direct whatever is given.
+    // cursor, optimistic locking and table-direct whatever is given. Either way the scratch
+    // tables the named stored query reads are filled first.
     virtual void OpenUsingSQL(const char* sql, const char* queryName, long cursorType, long lockType,
                               long commandType);
     void Edit() override;

@@ -13,6 +13,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/ado/Ado.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,11 +289,12 @@ void tTableQuery::OnCRUDEvent(void* self, tCRUDEvent* event)
     }
     case eAfterEdit:
     case eAfterAppend: {
-        // The cached record sets hold the rows as they were read: they read them again on
-        // their next use.
+        // The cached record sets read a row's current values whenever they move onto it, so an
+        // edit needs nothing here; a new row is not among the rows they opened with.
         auto type = static_cast<std::int32_t>(event->Handle().TableType());
-        for (auto* list : {&tq->staleRowTypes_, &tq->stalePacketTypes_})
-            if (std::find(list->begin(), list->end(), type) == list->end()) list->push_back(type);
+        if (event->Kind() == eAfterAppend &&
+            std::find(tq->appendedTypes_.begin(), tq->appendedTypes_.end(), type) == tq->appendedTypes_.end())
+            tq->appendedTypes_.push_back(type);
         if (event->Handle().TableType() != ttPoint) break;
         if (tq->autoPointName_.IsEmpty()) break;
         const auto* row = static_cast<const tZorPointTbl*>(event->Row());
@@ -320,8 +322,7 @@ void tTableQuery::ResetCaches()
         delete rs;
     }
     if (rsCache_) rsCache_->Clear();
-    staleRowTypes_.clear();
-    stalePacketTypes_.clear();
+    appendedTypes_.clear();
     std::fill(std::begin(pointCache_.ids), std::end(pointCache_.ids), 0);
     std::fill(std::begin(generalCache_.ids), std::end(generalCache_.ids), 0);
     std::fill(std::begin(generalCache_.types), std::end(generalCache_.types), 0);
@@ -337,14 +338,6 @@ int tTableQuery::RowData(tTableType type, long recordID, void* destination)
     tTableRS* rs = GetCacheRS(type);
     if (!rs) return 0;
     bool point = type == ttPoint;
-    if (std::find(staleRowTypes_.begin(), staleRowTypes_.end(), static_cast<std::int32_t>(type)) !=
-        staleRowTypes_.end()) {
-        // The cached record set holds the rows as they were when it read them: a table written
-        // since is read row by row from the database.
-        if (!ReadRowDirectly(rs, recordID)) return 0;
-        if (destination) std::memcpy(destination, rs->Row(), rs->RowSize());
-        return 1;
-    }
     std::int32_t& id = point ? pointCache_.ids[slot] : generalCache_.ids[slot];
     _variant_t& bookmark = point ? pointCache_.bookmarks[slot] : generalCache_.bookmarks[slot];
     bool hit = id == recordID && (point || generalCache_.types[slot] == static_cast<std::int32_t>(type));
@@ -358,7 +351,13 @@ int tTableQuery::RowData(tTableType type, long recordID, void* destination)
         }
     }
     if (!found) {
-        if (!rs->SeekByHandle(recordID)) return 0;
+        if (!rs->SeekByHandle(recordID)) {
+            // Not among the rows the cached record set opened with: a row appended since is read
+            // on its own (the slot stays as it was).
+            if (!Appended(type) || !ReadRowDirectly(rs, recordID)) return 0;
+            if (destination) std::memcpy(destination, rs->Row(), rs->RowSize());
+            return 1;
+        }
         try {
             bookmark = rs->GetBookmark();
             id = static_cast<std::int32_t>(recordID);
@@ -393,15 +392,20 @@ tString tTableQuery::RowSQL(long table, long recordID) const
     return sql;
 }
 
+bool tTableQuery::Appended(tTableType type) const
+{
+    return std::find(appendedTypes_.begin(), appendedTypes_.end(), static_cast<std::int32_t>(type)) !=
+           appendedTypes_.end();
+}
+
 int tTableQuery::ReadRowDirectly(tTableRS* rs, long recordID)
 {
     KodrinDatabase* db = Owner() ? Database() : nullptr;
-    tADO* ado = Owner() ? ADO() : nullptr;
     tString sql = RowSQL(rs->ViewID(), recordID);
-    if (!db || !ado || sql.IsEmpty()) return 0;
-    KodrinRecordset row = db->OpenRecordset(sql, 3, 1, 1);
-    int found = 0;
-    if (!row.IsEmpty() && !row.GetEOF()) found = SUCCEEDED(ado->ReadRow(row, rs->Binding())) ? 1 : 0;
+    if (!db || sql.IsEmpty()) return 0;
+    KodrinRecordset row = db->OpenRecordset(sql, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+    // Into the cached record set's row buffer, which then reads its own row again on its next use.
+    int found = rs->ReadRowOf(row);
     if (!row.IsEmpty()) row.Close();
     return found;
 }
@@ -419,28 +423,24 @@ tSurveyPacket* tTableQuery::RecordData(tRecordHandle handle)
     EnsureSubscribed();
     long t = TableID(handle.viewID);
     if (t == 0) return nullptr;
-    bool stale = std::find(stalePacketTypes_.begin(), stalePacketTypes_.end(),
-                           static_cast<std::int32_t>(TableTypeFromViewID(t))) != stalePacketTypes_.end();
-    tPacketRS* rs = stale ? nullptr : FindPacketRS(t);
+    tPacketRS* rs = FindPacketRS(t);
     bool kept = true;
-    if (stale) {
-        // Written since the kept record sets read their rows: read this one row afresh.
-        rs = new tPacketRS(static_cast<int>(t));
-        kept = false;
-        rs->Open(RowSQL(t, handle.recordID).GetString(), 3, 1, 1);
-    } else if (!rs) {
+    if (!rs) {
         rs = new tPacketRS(static_cast<int>(t));
         kept = Class(t) != spcFeatureTable;
         if (kept) packetRSs_.push_back(rs);
         rs->OpenTable(1);
     }
     tSurveyPacket* result = nullptr;
-    bool found = false;
-    if (stale) {
+    bool found = rs->SeekByHandle(handle.recordID) != 0;
+    if (!found && kept && Appended(TableTypeFromViewID(t))) {
+        // Appended after the kept record set opened: this one row is read on its own.
+        rs = new tPacketRS(static_cast<int>(t));
+        kept = false;
+        rs->SuppressCRUDEvents(1);
+        rs->Open(RowSQL(t, handle.recordID).GetString(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
         rs->MoveFirst();
         found = rs->GetMatchingData() != 0;
-    } else {
-        found = rs->SeekByHandle(handle.recordID) != 0;
     }
     if (found && rs->RowPacket()) {
         tSurveyPacket*& slot = t == pointTableID_ ? pointPacket_ : generalPacket_;
@@ -609,7 +609,8 @@ int tTableQuery::IndependentNEELocation(long pointID, tNEE* nee, int* horizontal
         auto* rs = static_cast<tNECoordinateRS*>(CreateTableRS(ttNECoordinate));
         if (rs) {
             tString sql = rs->QueryByParentSQL(pointID, static_cast<tTableType>(-1), 1);
-            rs->Open(sql.GetString(), 3, 3, 512);
+            // A statement: run as a command text (a table-direct source must name a table).
+            rs->Open(sql.GetString(), ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdText);
             for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
                 const tNECoordinateTbl& c = rs->RowData();
                 if (c.HorizontalQuality == 1 && (north == kNullDouble || east == kNullDouble)) {

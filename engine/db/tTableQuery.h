@@ -103,6 +103,7 @@ private:
     static void OnCRUDEvent(void* self, tCRUDEvent* event);
     tPacketRS* FindPacketRS(long view);
     tString RowSQL(long table, long recordID) const;
+    bool Appended(tTableType type) const;
     int ReadRowDirectly(tTableRS* rs, long recordID);
     const tSurveyPacketDefn* DefinitionOf(long view) const;
 
@@ -123,9 +124,10 @@ private:
     tSurveyPacket* pointPacket_ = nullptr;
     std::int32_t pointTableID_ = 0;
     std::vector<tPacketRS*> packetRSs_;
-    // Table types written since their cached record sets last read their rows.
-    std::vector<std::int32_t> staleRowTypes_;
-    std::vector<std::int32_t> stalePacketTypes_;
+    // Table types with rows appended since the last reset. The cached record sets show the
+    // current values of the rows they opened with but not rows added after they opened: a row
+    // of such a type that they do not hold is read on its own.
+    std::vector<std::int32_t> appendedTypes_;
     std::vector<unsigned char> pointRowCopy_;
     std::vector<unsigned char> generalRowCopy_;
     tString autoPointName_;

@@ -2,6 +2,8 @@
 #include "engine/db/tdserver.h"
 
 #include "engine/db/tTableRS.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "platform/ado/Ado.h"
 
 #include <memory>
 
@@ -21,11 +23,18 @@ public:
         const std::int32_t disabled = server_->secondaryDisabled_;
         server_->secondaryDisabled_ = 1;
         rs->SuppressCRUDEvents(1);
-        rs->OpenTable(ado::adLockReadOnly);
         std::unique_ptr<tCRUDRowCopy> copy;
-        if (rs->SeekByHandle(handle.recordID))
-            copy = rs->CopyRow();
-        rs->Close();
+        // One row by its identifier, read as the statement runs: the table is not loaded.
+        const tSurveyPacketDefn* definition = rs->Definition();
+        if (definition && definition->FieldCount() > 0) {
+            tString sql;
+            sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = %ld", definition->TableName().GetString(),
+                             definition->FieldName(0).GetString(), static_cast<long>(handle.recordID));
+            rs->Open(sql.GetString(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+            if (rs->GetMatchingData())
+                copy = rs->CopyRow();
+            rs->Close();
+        }
         server_->secondaryDisabled_ = disabled;
         return copy;
     }

@@ -623,6 +623,45 @@ TEST_F(StoredQueries, AnSQLTextRunsWithTheParametersOfAStoredQuery)
     EXPECT_TRUE(broken.IsEOF());
 }
 
+TEST_F(StoredQueries, AnSQLTextWithoutParametersFillsTheScratchTablesOfItsQueryFirst)
+{
+    // A and B share one position; C lies apart. The scratch table still holds C from before.
+    tZorPointRS points;
+    points.OpenTable(3);
+    long a = RsAddPoint(points, "A", 100, 200);
+    long b = RsAddPoint(points, "B", 100, 200);
+    long c = RsAddPoint(points, "C", 500, 900);
+    ASSERT_EQ(master_->Database()->Execute(tString("INSERT INTO TempID (Handle) VALUES (") +
+                                           tString(std::to_string(c).c_str()) + ")"),
+              S_OK);
+    const char* name = "App_PointsWithDuplicateCoordinates";
+    const char* sql = "SELECT Point.* FROM Point INNER JOIN TempID ON Point.PointID = TempID.Handle "
+                      "ORDER BY Point.Northing, Point.Easting, Point.PointID";
+    long view = tTableQuery::TableID(tString(name));
+    ASSERT_GT(view, 0);
+    auto ids = [&] {
+        tPacketRS rs(static_cast<int>(view));
+        EXPECT_EQ(rs.ParametersPacket(), nullptr);
+        rs.OpenUsingSQL(sql, name, 1, 1, 1);
+        std::vector<long> found;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            std::int32_t id = 0;
+            rs.RowPacket()->GetField(0, id);
+            found.push_back(id);
+        }
+        return found;
+    };
+    EXPECT_EQ(ids(), (std::vector<long>{a, b}));
+
+    // Every opening runs the pass again: C moved onto A and B is found with them.
+    ASSERT_EQ(points.SeekByHandle(c), 1);
+    points.Edit();
+    points.RowData().Northing = 100;
+    points.RowData().Easting = 200;
+    ASSERT_EQ(points.Update(), S_OK);
+    EXPECT_EQ(ids(), (std::vector<long>{a, b, c}));
+}
+
 TEST_F(StoredQueries, APacketRecordSetOpensTheQueryOfItsViewWithItsParametersPacket)
 {
     AddPoints();

@@ -3,10 +3,14 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tPointConverter.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -129,6 +133,97 @@ TEST_F(TableQuery, ReadsRowsThroughItsCachesAndForgetsThemOnADeletion)
     EXPECT_EQ(Tq().RowData(ttLine, note, &noteRow), 0);
 }
 
+TEST_F(TableQuery, SeesEditsThroughItsCachedSetsAndReadsRowsAppendedSinceOnTheirOwn)
+{
+    long a = AddPoint("A", 10, 20);
+    long b = AddPoint("B", 30, 40);
+    long view = Tq().PointTableID();
+    tZorPointTbl row{};
+    ASSERT_EQ(Tq().RowData(ttPoint, a, &row), 1);
+    ASSERT_EQ(Tq().RowData(ttPoint, b, &row), 1);
+    ASSERT_NE(Tq().RecordData(tRecordHandle(view, a)), nullptr);
+    tTableRS* cached = Tq().GetCacheRS(ttPoint);
+    ASSERT_NE(cached, nullptr);
+
+    // An edit through another record set: the cached set itself moves onto the row and shows
+    // its current values, rows and whole records alike.
+    ASSERT_EQ(points_->SeekByHandle(a), 1);
+    points_->Edit();
+    points_->RowData().Northing = 11;
+    std::strcpy(points_->RowData().Name, "A2");
+    ASSERT_EQ(points_->Update(), S_OK);
+    ASSERT_EQ(Tq().RowData(ttPoint, a, &row), 1);
+    EXPECT_STREQ(row.Name, "A2");
+    EXPECT_DOUBLE_EQ(row.Northing, 11);
+    EXPECT_EQ(Tq().GetCacheRS(ttPoint), cached);
+    EXPECT_EQ(cached->Recordset()->GetLongField(0), a);
+    tSurveyPacket* record = Tq().RecordData(tRecordHandle(view, a));
+    ASSERT_NE(record, nullptr);
+    tString name;
+    record->GetField(1, name);
+    EXPECT_EQ(name, "A2");
+
+    // A row appended since the cached set opened is read on its own, record and row.
+    long c = AddPoint("C", 50, 60);
+    ASSERT_EQ(Tq().RowData(ttPoint, b, &row), 1);
+    ASSERT_EQ(Tq().RowData(ttPoint, c, &row), 1);
+    EXPECT_STREQ(row.Name, "C");
+    EXPECT_DOUBLE_EQ(row.Northing, 50);
+    record = Tq().RecordData(tRecordHandle(view, c));
+    ASSERT_NE(record, nullptr);
+    record->GetField(1, name);
+    EXPECT_EQ(name, "C");
+    EXPECT_EQ(Tq().RowData(ttPoint, 987654, &row), 0);
+
+    // The cached set's own row is read again on its next use, not left with C's values.
+    ASSERT_EQ(cached->SeekByHandle(b), 1);
+    cached->Edit();
+    EXPECT_STREQ(static_cast<tZorPointTbl*>(cached->Row())->Name, "B");
+    static_cast<tZorPointTbl*>(cached->Row())->Elevation = 9;
+    ASSERT_EQ(cached->Update(), S_OK);
+    EXPECT_EQ(Query("SELECT Name, Northing, Elevation FROM Point ORDER BY PointID;"), "A2|11.0|3.0\nB|30.0|9.0\nC|50.0|3.0\n");
+}
+
+// Shifts grid positions north by 1000, as a conversion into another system would.
+class TableQueryShift : public tCoordinateConversion {
+public:
+    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
+    void ConvertLLHE(double&, double&, double&, double&) override {}
+};
+
+TEST_F(TableQuery, RowsReadOnTheirOwnAreConvertedForTheSecondarySystemAsCachedOnesAre)
+{
+    long a = AddPoint("A", 100, 200);
+    tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
+        return std::unique_ptr<tCoordinateConversion>(std::make_unique<TableQueryShift>());
+    });
+    struct Restore {
+        KodrinMasterClient* master;
+        ~Restore()
+        {
+            master->ClearSecondaryTransformer();
+            tPointConverter::SetFactory(nullptr);
+        }
+    } restore{master_.get()};
+    tTolvarGeoParameters parameters;
+    parameters.block = {'O', 'T', 'H', 'E', 'R'};
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(parameters), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    master_->SetPendingSecondaryTransformer(secondary);
+    master_->EnableSecondaryTransformer(1);
+
+    tZorPointTbl row{};
+    ASSERT_EQ(Tq().RowData(ttPoint, a, &row), 1);
+    EXPECT_DOUBLE_EQ(row.Northing, 1100);
+    // Written by a record set opened before the secondary system was in use: stored as given.
+    long c = AddPoint("C", 100, 200);
+    ASSERT_EQ(Tq().RowData(ttPoint, c, &row), 1);
+    EXPECT_DOUBLE_EQ(row.Northing, 1100);
+    EXPECT_DOUBLE_EQ(row.Easting, 200);
+}
+
 TEST_F(TableQuery, NamesRecordsAndFindsThemByName)
 {
     long named = AddPoint("Stn1");
@@ -182,6 +277,27 @@ TEST_F(TableQuery, LocatesPointsAndAnswersTheirQuality)
     EXPECT_EQ(Tq().IndependentNEELocation(p, &nee, &horizontal, &vertical), 1);
     EXPECT_DOUBLE_EQ(nee.North(), 100);
     EXPECT_EQ(horizontal, 1);
+    EXPECT_EQ(vertical, 1);
+
+    // A derived grid position: the point's NE coordinate row of the first quality gives it.
+    long derived = AddPoint("D", 100, 200);
+    ASSERT_EQ(points_->SeekByHandle(derived), 1);
+    points_->Edit();
+    points_->RowData().VerticalFixed = 1;
+    ASSERT_EQ(points_->Update(), S_OK);
+    tNECoordinateRS grid;
+    grid.OpenTable(3);
+    grid.AddNew(1);
+    grid.RowData().PointID = static_cast<std::int32_t>(derived);
+    grid.RowData().Northing = 700;
+    grid.RowData().Easting = 800;
+    grid.RowData().HorizontalQuality = 1;
+    ASSERT_GT(grid.UpdateAndMoveLast(), 0);
+    EXPECT_EQ(Tq().IndependentNEELocation(derived, &nee, &horizontal, &vertical), 1);
+    EXPECT_DOUBLE_EQ(nee.North(), 700);
+    EXPECT_DOUBLE_EQ(nee.East(), 800);
+    EXPECT_DOUBLE_EQ(nee.Elevation(), 3);
+    EXPECT_EQ(horizontal, 0);
     EXPECT_EQ(vertical, 1);
 }
 
