@@ -33,6 +33,16 @@ struct LayoutBuilder {
 
 #define ACCESS_AT(S, m) offsetof(S, m)
 
+// The columns that follow the plan position in both the local and the geographic coordinate rows.
+template <class S>
+void AccessCoordinateColumns(LayoutBuilder<S>& b)
+{
+    b.D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
+        .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, HorizSourceRefID))
+        .L(ACCESS_AT(S, ElevationSourceRefID)).L(ACCESS_AT(S, EllipsoidHeightSourceRefID))
+        .L(ACCESS_AT(S, CSIBReference)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, CoordinateUsage));
+}
+
 std::map<int, tRowLayout> BuildAccessLayouts()
 {
     std::map<int, tRowLayout> m;
@@ -51,21 +61,15 @@ std::map<int, tRowLayout> BuildAccessLayouts()
     {
         using S = tNECoordinateTbl;
         LayoutBuilder<S> b(ttNECoordinate);
-        b.L(ACCESS_AT(S, NECoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Northing)).D(ACCESS_AT(S, Easting))
-            .D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
-            .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, HorizSourceRefID))
-            .L(ACCESS_AT(S, ElevationSourceRefID)).L(ACCESS_AT(S, EllipsoidHeightSourceRefID))
-            .L(ACCESS_AT(S, CSIBReference)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, CoordinateUsage));
+        b.L(ACCESS_AT(S, NECoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Northing)).D(ACCESS_AT(S, Easting));
+        AccessCoordinateColumns(b);
         m.emplace(ttNECoordinate, b.layout);
     }
     {
         using S = tLLCoordinateTbl;
         LayoutBuilder<S> b(ttLLCoordinate);
-        b.L(ACCESS_AT(S, LLCoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Latitude)).D(ACCESS_AT(S, Longitude))
-            .D(ACCESS_AT(S, Elevation)).D(ACCESS_AT(S, EllipsoidHeight)).L(ACCESS_AT(S, HorizontalQuality))
-            .L(ACCESS_AT(S, ElevationQuality)).L(ACCESS_AT(S, EllipsoidHeightQuality)).L(ACCESS_AT(S, HorizSourceRefID))
-            .L(ACCESS_AT(S, ElevationSourceRefID)).L(ACCESS_AT(S, EllipsoidHeightSourceRefID))
-            .L(ACCESS_AT(S, CSIBReference)).L(ACCESS_AT(S, ObservationStatus)).L(ACCESS_AT(S, CoordinateUsage));
+        b.L(ACCESS_AT(S, LLCoordinateID)).L(ACCESS_AT(S, PointID)).D(ACCESS_AT(S, Latitude)).D(ACCESS_AT(S, Longitude));
+        AccessCoordinateColumns(b);
         m.emplace(ttLLCoordinate, b.layout);
     }
     {
@@ -380,6 +384,32 @@ void AccessReadRow(const tRowLayout& layout, ado::Recordset& rs, void* row)
         AccessStoreCell(layout.columns[i], rs.GetField(static_cast<long>(i)).Value(), p);
 }
 
+// Reads the rows of the recordset into row one by one, while visit answers true.
+void AccessVisitRows(const tRowLayout& layout, ado::Recordset& rs, void* row, const std::function<bool()>& visit)
+{
+    for (; !rs.EndOfFile(); rs.MoveNext()) {
+        AccessReadRow(layout, rs, row);
+        if (!visit()) break;
+    }
+}
+
+// The bracketed names of the columns first to n - 1 and as many ? markers, for an INSERT.
+void AccessInsertLists(const std::vector<std::string>& names, size_t first, size_t n, std::string& cols,
+                       std::string& vals)
+{
+    for (size_t i = first; i < n; ++i) {
+        cols += (i > first ? ", [" : "[") + names[i] + "]";
+        vals += i > first ? ", ?" : "?";
+    }
+}
+
+// Binds the row's columns from first on to the command's parameters 0, 1, ...
+void AccessBindColumns(const ado::CommandPtr& cmd, const tRowLayout& layout, size_t first, const unsigned char* row)
+{
+    for (size_t i = first; i < layout.columns.size(); ++i)
+        cmd->GetParameters().Item(static_cast<long>(i - first))->Value = AccessCellValue(layout.columns[i], row);
+}
+
 }   // namespace
 
 int tAccessTable::Read(long id, void* row)
@@ -406,10 +436,7 @@ void tAccessTable::ForEachWhere(int column, long value, void* row, const std::fu
                             1);
     cmd->GetParameters().Item(0L)->Value = _variant_t(value);
     ado::RecordsetPtr rs = cmd->Execute();
-    for (; !rs->EndOfFile(); rs->MoveNext()) {
-        AccessReadRow(*layout_, *rs, row);
-        if (!visit()) break;
-    }
+    AccessVisitRows(*layout_, *rs, row, visit);
 }
 
 std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
@@ -440,10 +467,7 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
         statements_->all = AccessCommand(context_->Connection(),
                                          "SELECT * FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]", 0);
     ado::RecordsetPtr rs = statements_->all->Execute();
-    for (; !rs->EndOfFile(); rs->MoveNext()) {
-        AccessReadRow(*layout_, *rs, row);
-        if (!visit()) break;
-    }
+    AccessVisitRows(*layout_, *rs, row, visit);
 }
 
 int tAccessTable::AppendWithID(const void* row)
@@ -452,17 +476,13 @@ int tAccessTable::AppendWithID(const void* row)
     size_t n = layout_->columns.size();
     if (!statements_->insertWithID) {
         std::string cols, vals;
-        for (size_t i = 0; i < n; ++i) {
-            cols += (i > 0 ? ", [" : "[") + names_[i] + "]";
-            vals += i > 0 ? ", ?" : "?";
-        }
+        AccessInsertLists(names_, 0, n, cols, vals);
         statements_->insertWithID = AccessCommand(
             context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")",
             static_cast<int>(n));
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    for (size_t i = 0; i < n; ++i)
-        statements_->insertWithID->GetParameters().Item(static_cast<long>(i))->Value = AccessCellValue(layout_->columns[i], p);
+    AccessBindColumns(statements_->insertWithID, *layout_, 0, p);
     long affected = 0;
     statements_->insertWithID->Execute(&affected);
     if (affected <= 0) return 0;
@@ -478,18 +498,14 @@ long tAccessTable::Append(const void* row)
     size_t n = layout_->columns.size();
     if (!statements_->insert) {
         std::string cols, vals;
-        for (size_t i = 1; i < n; ++i) {
-            cols += (i > 1 ? ", [" : "[") + names_[i] + "]";
-            vals += i > 1 ? ", ?" : "?";
-        }
+        AccessInsertLists(names_, 1, n, cols, vals);
         statements_->insert = AccessCommand(context_->Connection(),
                                             "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals +
                                                 ") RETURNING [" + names_[0] + "]",
                                             static_cast<int>(n - 1));
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    for (size_t i = 1; i < n; ++i)
-        statements_->insert->GetParameters().Item(static_cast<long>(i - 1))->Value = AccessCellValue(layout_->columns[i], p);
+    AccessBindColumns(statements_->insert, *layout_, 1, p);
     ado::RecordsetPtr rs = statements_->insert->Execute();
     if (rs->State() == ado::adStateClosed || rs->EndOfFile()) return 0;
     long id = static_cast<long>(rs->GetField(0L).Value());
@@ -513,8 +529,7 @@ int tAccessTable::Update(const void* row)
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(2, id);
-    for (size_t i = 1; i < n; ++i)
-        statements_->update->GetParameters().Item(static_cast<long>(i - 1))->Value = AccessCellValue(layout_->columns[i], p);
+    AccessBindColumns(statements_->update, *layout_, 1, p);
     statements_->update->GetParameters().Item(static_cast<long>(n - 1))->Value = _variant_t(static_cast<long>(id));
     long affected = 0;
     statements_->update->Execute(&affected);

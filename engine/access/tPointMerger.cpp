@@ -62,59 +62,51 @@ tTableType tPointMerger::WriteResult(int write)
     tZorPointTbl point{};
     if (!points_->Read(pointID_, &point)) return written;
     bool pointChanged = false;
-    auto takeHeights = [&](double elevation, int elevationQuality, double ellipsoid, int ellipsoidQuality) {
-        if (point.Elevation >= kMergerNull && elevation < kMergerNull) {
-            point.Elevation = elevation;
-            point.ElevationQuality = elevationQuality;
+    // Appends the coordinate row unless the point has an equal one; a new row gives the point the
+    // plan position (through takePlan) and the heights it lacks.
+    auto store = [&](auto row, tAccessTable& table, tTableType type, auto first, auto second, auto takePlan) {
+        using Row = decltype(row);
+        row.PointID = static_cast<std::int32_t>(pointID_);
+        bool stored = false;
+        Row existing{};
+        table.ForEachWhere(1, pointID_, &existing, [&] {
+            stored = MergerSameCoordinate(row, existing, first, second);
+            return !stored;
+        });
+        if (stored) return;
+        long id = table.Append(&row);
+        if (id == 0) return;
+        written = type;
+        CoordinateCreated(tRecordHandle(type, id));
+        if (row.*first < kMergerNull && row.*second < kMergerNull) takePlan(row);
+        if (point.Elevation >= kMergerNull && row.Elevation < kMergerNull) {
+            point.Elevation = row.Elevation;
+            point.ElevationQuality = row.ElevationQuality;
             pointChanged = true;
         }
-        if (point.EllipsoidHeight >= kMergerNull && ellipsoid < kMergerNull) {
-            point.EllipsoidHeight = ellipsoid;
-            point.EllipsoidHeightQuality = ellipsoidQuality;
+        if (point.EllipsoidHeight >= kMergerNull && row.EllipsoidHeight < kMergerNull) {
+            point.EllipsoidHeight = row.EllipsoidHeight;
+            point.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
             pointChanged = true;
         }
     };
-    for (tNECoordinateTbl row : grid_) {
-        row.PointID = static_cast<std::int32_t>(pointID_);
-        bool stored = false;
-        tNECoordinateTbl existing{};
-        ne_->ForEachWhere(1, pointID_, &existing, [&] {
-            stored = MergerSameCoordinate(row, existing, &tNECoordinateTbl::Northing, &tNECoordinateTbl::Easting);
-            return !stored;
-        });
-        if (stored) continue;
-        long id = ne_->Append(&row);
-        if (id == 0) continue;
-        written = ttNECoordinate;
-        CoordinateCreated(tRecordHandle(ttNECoordinate, id));
-        if (point.Northing >= kMergerNull && row.Northing < kMergerNull && row.Easting < kMergerNull) {
-            point.Northing = row.Northing;
-            point.Easting = row.Easting;
-            point.HorizontalQuality = row.HorizontalQuality;
-            pointChanged = true;
-        }
-        takeHeights(row.Elevation, row.ElevationQuality, row.EllipsoidHeight, row.EllipsoidHeightQuality);
-    }
-    for (tLLCoordinateTbl row : geographic_) {
-        row.PointID = static_cast<std::int32_t>(pointID_);
-        bool stored = false;
-        tLLCoordinateTbl existing{};
-        ll_->ForEachWhere(1, pointID_, &existing, [&] {
-            stored = MergerSameCoordinate(row, existing, &tLLCoordinateTbl::Latitude, &tLLCoordinateTbl::Longitude);
-            return !stored;
-        });
-        if (stored) continue;
-        long id = ll_->Append(&row);
-        if (id == 0) continue;
-        written = ttLLCoordinate;
-        CoordinateCreated(tRecordHandle(ttLLCoordinate, id));
-        if (point.Latitude >= kMergerNull && row.Latitude < kMergerNull && row.Longitude < kMergerNull) {
-            point.Latitude = row.Latitude;
-            point.Longitude = row.Longitude;
-            pointChanged = true;
-        }
-        takeHeights(row.Elevation, row.ElevationQuality, row.EllipsoidHeight, row.EllipsoidHeightQuality);
-    }
+    for (const tNECoordinateTbl& row : grid_)
+        store(row, *ne_, ttNECoordinate, &tNECoordinateTbl::Northing, &tNECoordinateTbl::Easting,
+              [&](const tNECoordinateTbl& r) {
+                  if (point.Northing < kMergerNull) return;
+                  point.Northing = r.Northing;
+                  point.Easting = r.Easting;
+                  point.HorizontalQuality = r.HorizontalQuality;
+                  pointChanged = true;
+              });
+    for (const tLLCoordinateTbl& row : geographic_)
+        store(row, *ll_, ttLLCoordinate, &tLLCoordinateTbl::Latitude, &tLLCoordinateTbl::Longitude,
+              [&](const tLLCoordinateTbl& r) {
+                  if (point.Latitude < kMergerNull) return;
+                  point.Latitude = r.Latitude;
+                  point.Longitude = r.Longitude;
+                  pointChanged = true;
+              });
     if (pointChanged) points_->Update(&point);
     return written;
 }

@@ -17,12 +17,24 @@ int tRecordDeleter::Compare(const tLLCoordinateTbl&, const tLLCoordinateTbl& can
 
 int tRecordDeleter::InList(const tIDList*, long) { return 1; }
 
-void tRecordDeleter::DeleteCoordinates(long pointID)
+tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
 {
     tZorPointTbl point;
     Initialise(point);
     ReadPoint(pointID, point);
     point.PointID = static_cast<std::int32_t>(pointID);
+    return point;
+}
+
+void tRecordDeleter::DeleteRows(tAccessTable& table, const tIDList& ids)
+{
+    for (long id : ids)
+        if (id != 0) table.Delete(id);
+}
+
+void tRecordDeleter::DeleteCoordinates(long pointID)
+{
+    tZorPointTbl point = StoredPoint(pointID);
     tNECoordinateTbl ne;
     tLLCoordinateTbl ll;
     Initialise(ne);
@@ -30,11 +42,9 @@ void tRecordDeleter::DeleteCoordinates(long pointID)
     Expand(pointID);
     tIDList ids;
     IDList(ne, point, &ids, nullptr);
-    for (long id : ids)
-        if (id != 0) NECoordinates().Delete(id);
+    DeleteRows(NECoordinates(), ids);
     IDList(ll, point, &ids, nullptr);
-    for (long id : ids)
-        if (id != 0) LLCoordinates().Delete(id);
+    DeleteRows(LLCoordinates(), ids);
 }
 
 void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
@@ -48,8 +58,7 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
     Initialise(ll);
     tIDList ids;
     IDList(ne, point, &ids, nullptr);
-    for (long id : ids)
-        if (id != 0) NECoordinates().Delete(id);
+    DeleteRows(NECoordinates(), ids);
     IDList(ll, point, &ids, nullptr);
     for (long id : ids) {
         tLLCoordinateTbl row{};
@@ -64,17 +73,8 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
 }
 
 template <class Row>
-void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
+void tRecordDeleter::DisableRows(tAccessTable& table, const tIDList& ids)
 {
-    tZorPointTbl from, to;
-    Initialise(from);
-    Initialise(to);
-    ReadPoint(pointID, to);
-    to.PointID = static_cast<std::int32_t>(pointID);
-    Row row;
-    Initialise(row);
-    tIDList ids;
-    IDList(row, from, to, &ids, nullptr, nullptr);
     for (long id : ids) {
         Row stored{};
         if (!table.Read(id, &stored)) continue;
@@ -83,13 +83,24 @@ void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
     }
 }
 
+template <class Row>
+void tRecordDeleter::DisableTwoPoint(tAccessTable& table, long pointID)
+{
+    tZorPointTbl from;
+    Initialise(from);
+    tZorPointTbl to = StoredPoint(pointID);
+    Row row;
+    Initialise(row);
+    tIDList ids;
+    IDList(row, from, to, &ids, nullptr, nullptr);
+    DisableRows<Row>(table, ids);
+}
+
 void tRecordDeleter::DisableObservations(long pointID)
 {
-    tZorPointTbl point, anywhere;
-    Initialise(point);
+    tZorPointTbl anywhere;
     Initialise(anywhere);
-    ReadPoint(pointID, point);
-    point.PointID = static_cast<std::int32_t>(pointID);
+    tZorPointTbl point = StoredPoint(pointID);
     Expand(pointID);
 
     tVectorTbl vector;
@@ -123,12 +134,7 @@ void tRecordDeleter::DisableObservations(long pointID)
     Initialise(instrument);
     Initialise(target);
     IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
-    for (long id : ids) {
-        tTerrestrialObservationTbl o{};
-        if (!TerrestrialObservations().Read(id, &o)) continue;
-        o.ObservationStatus = 1;
-        TerrestrialObservations().Update(&o);
-    }
+    DisableRows<tTerrestrialObservationTbl>(TerrestrialObservations(), ids);
 
     DisableTwoPoint<tLevelRunTbl>(LevelRuns(), pointID);
     DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), pointID);
@@ -137,20 +143,12 @@ void tRecordDeleter::DisableObservations(long pointID)
     tLaserObservationTbl laser;
     Initialise(laser);
     IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
-    for (long id : ids) {
-        tLaserObservationTbl o{};
-        if (!LaserObservations().Read(id, &o)) continue;
-        o.ObservationStatus = 1;
-        LaserObservations().Update(&o);
-    }
+    DisableRows<tLaserObservationTbl>(LaserObservations(), ids);
 }
 
 void tRecordDeleter::DisablePositionSolutions(long pointID)
 {
-    tZorPointTbl point;
-    Initialise(point);
-    ReadPoint(pointID, point);
-    point.PointID = static_cast<std::int32_t>(pointID);
+    tZorPointTbl point = StoredPoint(pointID);
     tPointObsTbl obs;
     tAntennaSetupTbl antenna;
     tPositionSolutionTbl solution;
@@ -160,12 +158,7 @@ void tRecordDeleter::DisablePositionSolutions(long pointID)
     Expand(pointID);
     tIDList ids;
     IDList(solution, obs, antenna, point, &ids, nullptr);
-    for (long id : ids) {
-        tPositionSolutionTbl row{};
-        if (!PositionSolutions().Read(id, &row)) continue;
-        row.ObservationStatus = 1;
-        PositionSolutions().Update(&row);
-    }
+    DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);
 }
 
 void tRecordDeleter::Update(const tZorPointTbl& point)

@@ -31,6 +31,13 @@ protected:
     int InList(const tIDList* list, long id) override;
 
 private:
+    // The point row of the id as stored (defaults when there is none), its PointID set.
+    tZorPointTbl StoredPoint(long pointID);
+    // Deletes the rows of the ids; id 0 (a compact point's own coordinate) is passed over.
+    static void DeleteRows(tAccessTable& table, const tIDList& ids);
+    // Sets ObservationStatus 1 on the stored rows of the ids.
+    template <class Row>
+    static void DisableRows(tAccessTable& table, const tIDList& ids);
     template <class Row>
     void DisableTwoPoint(tAccessTable& table, long pointID);
 };

@@ -187,6 +187,16 @@ int tRecordFinder::BaseMayExist(const tIDList* list)
     return InList(list, 0);
 }
 
+int tRecordFinder::SettleFirst(const tIDList& ids, const tIDList& pointIDs, long* current)
+{
+    if (current) *current = 0;
+    fPointID = 0;
+    if (ids.empty()) return 0;
+    if (current) *current = ids[0];
+    fPointID = pointIDs[0];
+    return 1;
+}
+
 void tRecordFinder::RecordAdded(tRecordHandle) {}
 void tRecordFinder::PointUsed(long) {}
 
@@ -256,9 +266,7 @@ int tRecordFinder::Find(const tZorPointTbl& point)
 {
     tIDList ids;
     IDList(point, &ids, 0);
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fPointID = ids[0];
+    if (!SettleFirst(ids, ids, nullptr)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -318,9 +326,7 @@ int tRecordFinder::Find(const tNECoordinateTbl& coordinate, const tZorPointTbl& 
 {
     tIDList ids, pointIDs;
     IDList(coordinate, point, &ids, &pointIDs);
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fPointID = pointIDs[0];
+    if (!SettleFirst(ids, pointIDs, nullptr)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -391,9 +397,7 @@ int tRecordFinder::Find(const tLLCoordinateTbl& coordinate, const tZorPointTbl& 
 {
     tIDList ids, pointIDs;
     IDList(coordinate, point, &ids, &pointIDs);
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fPointID = pointIDs[0];
+    if (!SettleFirst(ids, pointIDs, nullptr)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -461,11 +465,7 @@ int tRecordFinder::TwoPointFind(const Row& row, const tZorPointTbl& from, const 
 {
     tIDList ids, fromIDs, toIDs;
     IDList(row, from, to, &ids, &fromIDs, &toIDs);
-    current = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    current = ids[0];
-    fPointID = toIDs[0];
+    if (!SettleFirst(ids, toIDs, &current)) return 0;
     PointUsed(fromIDs[0]);
     PointUsed(fPointID);
     return 1;
@@ -587,11 +587,7 @@ int tRecordFinder::FindInEitherDirection(const tZorPointTbl& from, const tZorPoi
 {
     tIDList ids, fromIDs, toIDs;
     IDListAnyDirection(from, to, &ids, &fromIDs, &toIDs);
-    fAzimuthID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fAzimuthID = ids[0];
-    fPointID = toIDs[0];
+    if (!SettleFirst(ids, toIDs, &fAzimuthID)) return 0;
     tAzimuthTbl stored{};
     if (azimuths_->Read(fAzimuthID, &stored)) azimuth = stored;
     reversed = azimuth.FromPointID == fPointID ? 1 : 0;

@@ -289,6 +289,14 @@ private:
     template <class Row>
     void OnePointIDList(tAccessTable& table, const Row& row, const tZorPointTbl& point, tIDList* ids, tIDList* pointIDs);
     long AppendRow(tAccessTable& table, tTableType type, const void* row);
+    // Appends the row; current takes its id when it was written. Answers 1 when it was.
+    int AppendRow(tAccessTable& table, tTableType type, const void* row, long& current);
+    // Settles a Find on the first of the ids: current (when given) and fPointID take it and its
+    // point, or 0 when there is none; answers whether there was one.
+    int SettleFirst(const tIDList& ids, const tIDList& pointIDs, long* current);
+    // The rows of the table whose column holds the key, read before the caller searches further.
+    template <class Row>
+    static std::vector<Row> RowsWhere(tAccessTable& table, int column, long key);
 
     std::unique_ptr<tAccessTable> points_, neCoordinates_, llCoordinates_, levelRuns_, reducedObservations_, azimuths_;
     std::unique_ptr<tAccessTable> pointObs_, antennaSetups_, positionSolutions_, pointObsPairs_, vectors_,

@@ -145,6 +145,26 @@ long tRecordFinder::AppendRow(tAccessTable& table, tTableType type, const void* 
     return id;
 }
 
+int tRecordFinder::AppendRow(tAccessTable& table, tTableType type, const void* row, long& current)
+{
+    long id = AppendRow(table, type, row);
+    if (id == 0) return 0;
+    current = id;
+    return 1;
+}
+
+template <class Row>
+std::vector<Row> tRecordFinder::RowsWhere(tAccessTable& table, int column, long key)
+{
+    Row row{};
+    std::vector<Row> rows;
+    table.ForEachWhere(column, key, &row, [&] {
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
 // ---- Links
 
 void tRecordFinder::GetPointObsLinks(long pointObsID, long& antennaSetupID, long& pointID)
@@ -207,13 +227,7 @@ void tRecordFinder::IDList(const tPointObsTbl& obs, const tAntennaSetupTbl& ante
     tIDList candidates;
     IDList(point, &candidates, 1);
     for (long p : candidates) {
-        tPointObsTbl row{};
-        std::vector<tPointObsTbl> rows;
-        pointObs_->ForEachWhere(1, p, &row, [&] {
-            rows.push_back(row);
-            return true;
-        });
-        for (const tPointObsTbl& r : rows) {
+        for (const tPointObsTbl& r : RowsWhere<tPointObsTbl>(*pointObs_, 1, p)) {
             tAntennaSetupTbl setup{};
             antennaSetups_->Read(r.AntennaSetupID, &setup);
             if (Compare(antenna, setup) && Compare(obs, r)) {
@@ -228,11 +242,7 @@ int tRecordFinder::Find(const tPointObsTbl& obs, const tAntennaSetupTbl& antenna
 {
     tIDList ids, pointIDs;
     IDList(obs, antenna, point, &ids, &pointIDs);
-    fPointObsID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fPointObsID = ids[0];
-    fPointID = pointIDs[0];
+    if (!SettleFirst(ids, pointIDs, &fPointObsID)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -245,10 +255,7 @@ int tRecordFinder::Create(const tPointObsTbl& obs, const tAntennaSetupTbl& anten
     tPointObsTbl row = obs;
     row.PointID = static_cast<std::int32_t>(fPointID);
     row.AntennaSetupID = static_cast<std::int32_t>(setup);
-    long id = AppendRow(*pointObs_, ttPointObs, &row);
-    if (id == 0) return 0;
-    fPointObsID = id;
-    return 1;
+    return AppendRow(*pointObs_, ttPointObs, &row, fPointObsID);
 }
 
 int tRecordFinder::FindOrCreate(const tPointObsTbl& obs, const tAntennaSetupTbl& antenna, const tZorPointTbl& point)
@@ -289,11 +296,7 @@ int tRecordFinder::Find(const tPositionSolutionTbl& solution, const tPointObsTbl
 {
     tIDList ids, pointIDs;
     IDList(solution, obs, antenna, point, &ids, &pointIDs);
-    fPositionSolutionID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fPositionSolutionID = ids[0];
-    fPointID = pointIDs[0];
+    if (!SettleFirst(ids, pointIDs, &fPositionSolutionID)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -304,10 +307,7 @@ int tRecordFinder::Create(const tPositionSolutionTbl& solution, const tPointObsT
     if (!Create(obs, antenna, point)) return 0;
     tPositionSolutionTbl row = solution;
     row.PointObsID = static_cast<std::int32_t>(fPointObsID);
-    long id = AppendRow(*positionSolutions_, ttPositionSolution, &row);
-    if (id == 0) return 0;
-    fPositionSolutionID = id;
-    return 1;
+    return AppendRow(*positionSolutions_, ttPositionSolution, &row, fPositionSolutionID);
 }
 
 int tRecordFinder::FindOrCreate(const tPositionSolutionTbl& solution, const tPointObsTbl& obs,
@@ -338,13 +338,7 @@ void tRecordFinder::IDList(const VectorRows& r, tIDList* ids, tIDList* firstPoin
     if (!BaseMayExist(&sp)) return;
     IDList(r.secondObs, r.secondAntenna, r.secondPoint, &t, &tp);
     for (size_t i = 0; i < t.size(); ++i) {
-        tPointObsPairTbl pair{};
-        std::vector<tPointObsPairTbl> pairs;
-        pointObsPairs_->ForEachWhere(2, t[i], &pair, [&] {
-            pairs.push_back(pair);
-            return true;
-        });
-        for (const tPointObsPairTbl& p : pairs) {
+        for (const tPointObsPairTbl& p : RowsWhere<tPointObsPairTbl>(*pointObsPairs_, 2, t[i])) {
             if (!InList(&s, p.PtObsID1)) continue;
             tVectorTbl vector{};
             vectors_->Read(p.VectorID, &vector);
@@ -363,11 +357,7 @@ int tRecordFinder::Find(const VectorRows& r)
 {
     tIDList ids, first, second;
     IDList(r, &ids, &first, &second);
-    fVectorID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fVectorID = ids[0];
-    fPointID = second[0];
+    if (!SettleFirst(ids, second, &fVectorID)) return 0;
     PointUsed(fPointID);
     PointUsed(first[0]);
     return 1;
@@ -423,13 +413,7 @@ void tRecordFinder::IDList(const tTerrestrialSetupTbl& setup, const tZorPointTbl
     if (p.empty()) return;
     IDList(backsight, &b, 1);
     for (long s : p) {
-        tTerrestrialSetupTbl row{};
-        std::vector<tTerrestrialSetupTbl> rows;
-        terrestrialSetups_->ForEachWhere(1, s, &row, [&] {
-            rows.push_back(row);
-            return true;
-        });
-        for (const tTerrestrialSetupTbl& r : rows)
+        for (const tTerrestrialSetupTbl& r : RowsWhere<tTerrestrialSetupTbl>(*terrestrialSetups_, 1, s))
             if (InList(&b, r.BacksightPointID) && Compare(setup, r)) {
                 Append(ids, r.TerrestrialSetupID);
                 Append(backsightIDs, r.BacksightPointID);
@@ -451,13 +435,7 @@ void tRecordFinder::IDList(const tTerrestrialSetupTbl& setup, const tZorPointTbl
     tIDList p;
     IDList(station, &p, 1);
     for (long s : p) {
-        tTerrestrialSetupTbl row{};
-        std::vector<tTerrestrialSetupTbl> rows;
-        terrestrialSetups_->ForEachWhere(1, s, &row, [&] {
-            rows.push_back(row);
-            return true;
-        });
-        for (const tTerrestrialSetupTbl& r : rows)
+        for (const tTerrestrialSetupTbl& r : RowsWhere<tTerrestrialSetupTbl>(*terrestrialSetups_, 1, s))
             if (r.BacksightPointID == 0 && Compare(setup, r)) {
                 Append(ids, r.TerrestrialSetupID);
                 Append(stationIDs, s);
@@ -483,11 +461,7 @@ int tRecordFinder::Find(const tTerrestrialSetupTbl& setup, const tZorPointTbl& s
 {
     tIDList ids, backsightIDs, stationIDs;
     IDList(setup, station, backsight, &ids, &backsightIDs, &stationIDs);
-    fTerrestrialSetupID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fTerrestrialSetupID = ids[0];
-    fPointID = stationIDs[0];
+    if (!SettleFirst(ids, stationIDs, &fTerrestrialSetupID)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -500,10 +474,7 @@ int tRecordFinder::Create(const tTerrestrialSetupTbl& setup, const tZorPointTbl&
     tTerrestrialSetupTbl row = setup;
     row.PointID = static_cast<std::int32_t>(stationID);
     row.BacksightPointID = static_cast<std::int32_t>(fPointID);
-    long id = AppendRow(*terrestrialSetups_, ttTerrestrialSetup, &row);
-    if (id == 0) return 0;
-    fTerrestrialSetupID = id;
-    return 1;
+    return AppendRow(*terrestrialSetups_, ttTerrestrialSetup, &row, fTerrestrialSetupID);
 }
 
 int tRecordFinder::FindOrCreate(const tTerrestrialSetupTbl& setup, const tZorPointTbl& station,
@@ -516,11 +487,7 @@ int tRecordFinder::Find(const tTerrestrialSetupTbl& setup, const tZorPointTbl& s
 {
     tIDList ids, stationIDs;
     IDList(setup, station, &ids, &stationIDs);
-    fTerrestrialSetupID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fTerrestrialSetupID = ids[0];
-    fPointID = stationIDs[0];
+    if (!SettleFirst(ids, stationIDs, &fTerrestrialSetupID)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -530,10 +497,7 @@ int tRecordFinder::Create(const tTerrestrialSetupTbl& setup, const tZorPointTbl&
     if (!FindOrCreate(station)) return 0;
     tTerrestrialSetupTbl row = setup;
     row.PointID = static_cast<std::int32_t>(fPointID);
-    long id = AppendRow(*terrestrialSetups_, ttTerrestrialSetup, &row);
-    if (id == 0) return 0;
-    fTerrestrialSetupID = id;
-    return 1;
+    return AppendRow(*terrestrialSetups_, ttTerrestrialSetup, &row, fTerrestrialSetupID);
 }
 
 // ---- Terrestrial observations
@@ -558,13 +522,7 @@ void tRecordFinder::IDList(const TerrestrialRows& r, tIDList* ids, tIDList* stat
     tIDList t, tp;
     IDList(r.targetSetup, r.target, &t, &tp);
     for (size_t i = 0; i < t.size(); ++i) {
-        tTerrestrialObservationTbl row{};
-        std::vector<tTerrestrialObservationTbl> rows;
-        terrestrialObs_->ForEachWhere(2, t[i], &row, [&] {
-            rows.push_back(row);
-            return true;
-        });
-        for (const tTerrestrialObservationTbl& o : rows)
+        for (const tTerrestrialObservationTbl& o : RowsWhere<tTerrestrialObservationTbl>(*terrestrialObs_, 2, t[i]))
             if (InList(&s, o.TerrestrialSetupID) && Compare(r.observation, o)) {
                 long station = 0, backsight = 0;
                 GetTerrestrialSetupLinks(o.TerrestrialSetupID, station, backsight);
@@ -579,11 +537,7 @@ int tRecordFinder::Find(const TerrestrialRows& r)
 {
     tIDList ids, stations, targets;
     IDList(r, &ids, &stations, &targets);
-    fTerrestrialObservationID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fTerrestrialObservationID = ids[0];
-    fPointID = targets[0];
+    if (!SettleFirst(ids, targets, &fTerrestrialObservationID)) return 0;
     PointUsed(fPointID);
     PointUsed(stations[0]);
     return 1;
@@ -597,10 +551,7 @@ int tRecordFinder::Create(const TerrestrialRows& r)
     tTerrestrialObservationTbl row = r.observation;
     row.TerrestrialSetupID = static_cast<std::int32_t>(instrument);
     row.TargetSetupID = static_cast<std::int32_t>(fTerrestrialSetupID);
-    long id = AppendRow(*terrestrialObs_, ttTerrestrialObservation, &row);
-    if (id == 0) return 0;
-    fTerrestrialObservationID = id;
-    return 1;
+    return AppendRow(*terrestrialObs_, ttTerrestrialObservation, &row, fTerrestrialObservationID);
 }
 
 int tRecordFinder::FindOrCreate(const TerrestrialRows& r) { return Find(r) || Create(r) ? 1 : 0; }
@@ -645,11 +596,7 @@ int tRecordFinder::Find(const LaserRows& r)
 {
     tIDList ids, stations, targets;
     IDList(r, &ids, &stations, &targets);
-    fLaserObservationID = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    fLaserObservationID = ids[0];
-    fPointID = targets[0];
+    if (!SettleFirst(ids, targets, &fLaserObservationID)) return 0;
     PointUsed(fPointID);
     PointUsed(stations[0]);
     return 1;
@@ -663,10 +610,7 @@ int tRecordFinder::Create(const LaserRows& r)
     tLaserObservationTbl row = r.observation;
     row.InstrumentSetupID = static_cast<std::int32_t>(instrument);
     row.TargetSetupID = static_cast<std::int32_t>(fTerrestrialSetupID);
-    long id = AppendRow(*laserObs_, ttLaserObservation, &row);
-    if (id == 0) return 0;
-    fLaserObservationID = id;
-    return 1;
+    return AppendRow(*laserObs_, ttLaserObservation, &row, fLaserObservationID);
 }
 
 int tRecordFinder::FindOrCreate(const LaserRows& r) { return Find(r) || Create(r) ? 1 : 0; }
@@ -708,11 +652,7 @@ int tRecordFinder::OnePointFind(const Row& row, const tZorPointTbl& point, long&
 {
     tIDList ids, pointIDs;
     IDList(row, point, &ids, &pointIDs);
-    current = 0;
-    fPointID = 0;
-    if (ids.empty()) return 0;
-    current = ids[0];
-    fPointID = pointIDs[0];
+    if (!SettleFirst(ids, pointIDs, &current)) return 0;
     PointUsed(fPointID);
     return 1;
 }
@@ -725,10 +665,7 @@ int tRecordFinder::OnePointCreate(tAccessTable& table, tTableType type, const Ro
     Row copy = row;
     std::int32_t link = static_cast<std::int32_t>(fPointID);
     std::memcpy(reinterpret_cast<unsigned char*>(&copy) + sizeof(std::int32_t), &link, sizeof link);
-    long id = AppendRow(table, type, &copy);
-    if (id == 0) return 0;
-    current = id;
-    return 1;
+    return AppendRow(table, type, &copy, current);
 }
 
 void tRecordFinder::IDList(const tStakeOutPointTbl& row, const tZorPointTbl& point, tIDList* ids, tIDList* pointIDs)

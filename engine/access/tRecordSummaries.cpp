@@ -170,13 +170,8 @@ tRecordHandle tPacketUtility::RecordHandleFromSummary(tString code)
     const std::string& s = code.str();
     size_t digit = s.find_first_of("0123456789");
     long id = digit == std::string::npos ? 0 : std::strtol(s.c_str() + digit, nullptr, 10);
-    const std::pair<unsigned, tTableType> tries[] = {
-        {50505, ttPointObsPair}, {50507, ttTerrestrialObservation}, {50509, ttLaserObservation},
-        {50511, ttReducedObservation}, {50513, ttNECoordinate}, {50515, ttLLCoordinate}, {2217, ttLLCoordinate},
-        {50517, ttPositionSolution}, {50519, ttVector}, {50520, ttObservedGeoidHeight}, {59431, ttAzimuth},
-        {59402, ttLevelRun}, {61216, ttPointObs}, {2253, ttTerrestrialSetup}, {2252, ttTerrestrialSetup}};
-    for (const auto& [text, type] : tries)
-        if (SummaryFormat(text, id) == code) return tRecordHandle(type, id);
+    for (const SummaryCheck& check : kSummaryChecks)
+        if (SummaryFormat(check.code, id) == code) return tRecordHandle(check.type, id);
     return tRecordHandle();
 }
 
@@ -206,6 +201,10 @@ tString tPacketUtility::Summary(tRecordHandle handle, tSurveyPacket* packet, int
     auto is = [&](tTableType t) { return table != 0 && table == SummaryTable(t); };
     auto point = [&](long pointID) { return Summary(tRecordHandle(ttPoint, pointID), nullptr, depth + 1); };
     auto source = [](long sourceID) { return tSourceReference(sourceID).Description(); };
+    auto fromTo = [&](auto row, tTableType type, unsigned text) {
+        if (!SummaryRow(type, id, row)) return tString();
+        return SummaryFormat(text, id, {point(row.FromPointID), point(row.ToPointID)});
+    };
 
     if (is(ttPointObsPair)) {
         tPointObsPairTbl pair{};
@@ -229,11 +228,7 @@ tString tPacketUtility::Summary(tRecordHandle handle, tSurveyPacket* packet, int
             return tString();
         return SummaryFormat(50508, id, {point(instrument.BacksightPointID), point(instrument.PointID), point(target.PointID)});
     }
-    if (is(ttReducedObservation)) {
-        tReducedObservationTbl row{};
-        if (!SummaryRow(ttReducedObservation, id, row)) return tString();
-        return SummaryFormat(50512, id, {point(row.FromPointID), point(row.ToPointID)});
-    }
+    if (is(ttReducedObservation)) return fromTo(tReducedObservationTbl{}, ttReducedObservation, 50512);
     if (is(ttLaserObservation)) {
         tLaserObservationTbl row{};
         tTerrestrialSetupTbl instrument{}, target{};
@@ -242,11 +237,7 @@ tString tPacketUtility::Summary(tRecordHandle handle, tSurveyPacket* packet, int
             return tString();
         return SummaryFormat(50510, id, {point(instrument.PointID), point(target.PointID)});
     }
-    if (is(ttLevelRun)) {
-        tLevelRunTbl row{};
-        if (!SummaryRow(ttLevelRun, id, row)) return tString();
-        return SummaryFormat(59403, id, {point(row.FromPointID), point(row.ToPointID)});
-    }
+    if (is(ttLevelRun)) return fromTo(tLevelRunTbl{}, ttLevelRun, 59403);
     if (is(ttAzimuth)) {
         tAzimuthTbl row{};
         if (!SummaryRow(ttAzimuth, id, row)) return tString();

@@ -1,4 +1,5 @@
 // Scratch tables, the subrecord search and the deletion of the entities of a selection set.
+#include "engine/access/AccessStatement.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tDeletionOrder.h"
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace {
-
-ado::RecordsetPtr SubrecordRun(const std::string& sql, std::initializer_list<_variant_t> values, long* affected = nullptr)
-{
-    ado::CommandPtr cmd = ado::Command::Create();
-    cmd->PutActiveConnection(tAccessContext::Current()->Connection());
-    cmd->PutCommandText(sql);
-    int i = 0;
-    for (const _variant_t& v : values) {
-        std::string name = std::to_string(i++);
-        name.insert(name.begin(), 'p');
-        cmd->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant, ado::adParamInput, 0, v));
-    }
-    return cmd->Execute(affected);
-}
 
 // Fills TempSS (or TempID with one column) row by row through one prepared statement.
 class ScratchFiller {
@@ -83,7 +70,7 @@ void CollectSubrecords(const tDeletionCollection& in, tDeletionCollection& out)
         const tSurveyPacketDefn* d = c->Definition(link.view);
         if (!d || link.field >= d->FieldCount()) continue;
         std::string t = d->TableName().str(), k = d->FieldName(0).str(), f = d->FieldName(link.field).str();
-        ado::RecordsetPtr rs = SubrecordRun("SELECT [" + t + "].[" + k + "] FROM TempSS INNER JOIN [" + t +
+        ado::RecordsetPtr rs = RunAccessStatement("SELECT [" + t + "].[" + k + "] FROM TempSS INNER JOIN [" + t +
                                                 "] ON TempSS.Handle = [" + t + "].[" + f + "] WHERE TempSS.TableID = ?",
                                             {_variant_t(static_cast<long>(link.linkedView))});
         for (; !rs->EndOfFile(); rs->MoveNext())
@@ -135,7 +122,7 @@ public:
         } else {
             for (const Table& t : tables_)
                 for (const auto& row : t.rows)
-                    SubrecordRun("DELETE FROM [" + t.name + "] WHERE [" + t.columns[0] + "] = ?", {row[0]});
+                    RunAccessStatement("DELETE FROM [" + t.name + "] WHERE [" + t.columns[0] + "] = ?", {row[0]});
         }
     }
     tUndoableCommand* Clone() const override { return new tDeletedRowsCommand(tables_, restore_); }
@@ -151,7 +138,7 @@ long SubrecordReadLong(tTableType type, long id, int column)
     tAccessContext* c = tAccessContext::Current();
     const tSurveyPacketDefn* d = c->Definition(c->TableIDFromTableType(type));
     if (!d || column >= d->FieldCount()) return 0;
-    ado::RecordsetPtr rs = SubrecordRun("SELECT [" + d->FieldName(column).str() + "] FROM [" + d->TableName().str() +
+    ado::RecordsetPtr rs = RunAccessStatement("SELECT [" + d->FieldName(column).str() + "] FROM [" + d->TableName().str() +
                                             "] WHERE [" + d->FieldName(0).str() + "] = ?",
                                         {_variant_t(id)});
     if (rs->EndOfFile()) return -1;
@@ -268,10 +255,10 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
             }
             std::string t = d->TableName().str(), k = d->FieldName(0).str();
             db->Execute("DELETE FROM TempID");
-            SubrecordRun("INSERT INTO TempID (Handle) SELECT TempSS.Handle FROM TempSS WHERE TempSS.TableID = ?",
+            RunAccessStatement("INSERT INTO TempID (Handle) SELECT TempSS.Handle FROM TempSS WHERE TempSS.TableID = ?",
                          {_variant_t(table)});
             ado::RecordsetPtr rs =
-                SubrecordRun("SELECT [" + t + "].* FROM [" + t + "] INNER JOIN TempID ON [" + t + "].[" + k + "] = TempID.Handle", {});
+                RunAccessStatement("SELECT [" + t + "].* FROM [" + t + "] INNER JOIN TempID ON [" + t + "].[" + k + "] = TempID.Handle", {});
             tDeletedRowsCommand::Table rows;
             rows.name = t;
             long fields = rs->GetFields().Count();
@@ -284,7 +271,7 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
             for (const auto& row : rows.rows) {
                 long id = static_cast<long>(row[0]);
                 c->Publish(5, table, id);
-                SubrecordRun("DELETE FROM [" + t + "] WHERE [" + k + "] = ?", {_variant_t(id)});
+                RunAccessStatement("DELETE FROM [" + t + "] WHERE [" + k + "] = ?", {_variant_t(id)});
                 c->Publish(6, table, id);
             }
             if (!rows.rows.empty()) taken.push_back(std::move(rows));

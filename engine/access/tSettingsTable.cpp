@@ -1,5 +1,6 @@
 #include "engine/access/tSettingsTable.h"
 
+#include "engine/access/AccessStatement.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "platform/ado/Ado.h"
@@ -32,20 +33,6 @@ SettingsView SettingsViewOf(int viewID)
     return v;
 }
 
-ado::RecordsetPtr SettingsRun(const std::string& sql, std::initializer_list<_variant_t> values, long* affected = nullptr)
-{
-    ado::CommandPtr cmd = ado::Command::Create();
-    cmd->PutActiveConnection(tAccessContext::Current()->Connection());
-    cmd->PutCommandText(sql);
-    int i = 0;
-    for (const _variant_t& v : values) {
-        std::string name = std::to_string(i++);
-        name.insert(name.begin(), 'p');
-        cmd->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant, ado::adParamInput, 0, v));
-    }
-    return cmd->Execute(affected);
-}
-
 }   // namespace
 
 int tSettingsTable::GetText(int viewID, const tString& name, tString& text)
@@ -53,7 +40,7 @@ int tSettingsTable::GetText(int viewID, const tString& name, tString& text)
     SettingsView v = SettingsViewOf(viewID);
     if (!v.valid || v.value.empty()) return 0;
     ado::RecordsetPtr rs =
-        SettingsRun("SELECT [" + v.value + "] FROM [" + v.table + "] WHERE [" + v.name + "] = ? ORDER BY [" + v.id + "]",
+        RunAccessStatement("SELECT [" + v.value + "] FROM [" + v.table + "] WHERE [" + v.name + "] = ? ORDER BY [" + v.id + "]",
                     {_variant_t(name)});
     if (rs->EndOfFile()) return 0;
     _variant_t value = rs->GetField(0L).Value();
@@ -86,20 +73,20 @@ int tSettingsTable::PutText(int viewID, const tString& name, const tString& text
 {
     SettingsView v = SettingsViewOf(viewID);
     if (!v.valid) return 0;
-    ado::RecordsetPtr rs = SettingsRun(
+    ado::RecordsetPtr rs = RunAccessStatement(
         "SELECT [" + v.id + "] FROM [" + v.table + "] WHERE [" + v.name + "] = ? ORDER BY [" + v.id + "]", {_variant_t(name)});
     if (rs->EndOfFile()) {
         if (v.value.empty()) {
-            SettingsRun("INSERT INTO [" + v.table + "] ([" + v.name + "]) VALUES (?)", {_variant_t(name)});
+            RunAccessStatement("INSERT INTO [" + v.table + "] ([" + v.name + "]) VALUES (?)", {_variant_t(name)});
             return 0;
         }
-        SettingsRun("INSERT INTO [" + v.table + "] ([" + v.name + "], [" + v.value + "]) VALUES (?, ?)",
+        RunAccessStatement("INSERT INTO [" + v.table + "] ([" + v.name + "], [" + v.value + "]) VALUES (?, ?)",
                     {_variant_t(name), _variant_t(text)});
         return 1;
     }
     if (v.value.empty()) return 0;
     long id = static_cast<long>(rs->GetField(0L).Value());
-    SettingsRun("UPDATE [" + v.table + "] SET [" + v.value + "] = ? WHERE [" + v.id + "] = ?", {_variant_t(text), _variant_t(id)});
+    RunAccessStatement("UPDATE [" + v.table + "] SET [" + v.value + "] = ? WHERE [" + v.id + "] = ?", {_variant_t(text), _variant_t(id)});
     return 1;
 }
 
