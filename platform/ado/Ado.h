@@ -225,17 +225,20 @@ public:
 
     // Opens rows of a table (adCmdTable, adCmdTableDirect), of an SQL statement (adCmdText), of a
     // stored query (adCmdStoredProc) or of whichever of these the source names (adCmdUnknown,
-    // adCmdUnspecified). A record set is updatable when it is opened with a lock other than
-    // read-only on a table or on a statement whose columns all come from one table.
+    // adCmdUnspecified); a table-direct source that names no table or query but reads as a
+    // statement (SELECT, PARAMETERS, TRANSFORM) runs as text. A record set is updatable when it is
+    // opened with a lock other than read-only on a table or on a statement whose columns all come
+    // from one table.
     // The fields are described as soon as the set is open. A forward-only set that cannot be
     // updated reads its rows from the database as it moves (MoveFirst runs the statement again);
     // it still gives the rows as they were when it opened: should its connection write, change the
     // schema, end a transaction or close meanwhile, the set first reads its remaining rows into
     // memory. Every other set reads all its rows when it opens.
     // A keyset set (adOpenKeyset, adOpenDynamic) keeps the rows it opened with, but shows their
-    // current values: each row it moves onto is read again from the database by its row id (a row
-    // deleted meanwhile is then current without values, Status adRecDeleted; a row whose index
-    // values changed moves to its new place in the index order). A static set keeps the values it
+    // current values: each row it moves onto is read again from the database by its row id,
+    // unless neither its connection has written nor any transaction has committed since it read
+    // the row (a row deleted meanwhile is then current without values, Status adRecDeleted; a row
+    // whose index values changed moves to its new place in the index order). A static set keeps the values it
     // read. Only sets of one table have row ids; the others keep the values they read.
     void Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor = adOpenForwardOnly,
               LockTypeEnum lock = adLockReadOnly, long options = adCmdUnknown);

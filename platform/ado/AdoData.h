@@ -91,6 +91,12 @@ struct ConnectionData {
     // changes the schema, ends a transaction or closes, they read their remaining rows into
     // memory: they keep the rows as they were when opened, and no pending read blocks the change.
     std::vector<RecordsetData*> streams;
+    // Moves with every write through the connection: statements that may write, transactions'
+    // ends and rollbacks, schema changes. Keyset sets compare it (WriteStamp) to tell whether a
+    // row they read can have changed since through this connection.
+    std::uint64_t writes = 0;
+    // "PRAGMA data_version", prepared on first use (DataVersion).
+    sqlite3_stmt* dataVersion = nullptr;
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }
@@ -104,6 +110,11 @@ struct ConnectionData {
     void Exec(const std::string& sql);
     // Has every streaming record set read its remaining rows into memory.
     void SettleStreams();
+    // The count of writes through the connection: `writes` and the engine's count of rows changed.
+    std::uint64_t WriteStamp() const;
+    // The engine's version of the database as a read starting now sees it; it moves when a
+    // transaction commits (through any connection). False when it cannot be read.
+    bool DataVersion(std::uint32_t& version);
 
     std::optional<StoredQuery> FindStoredQuery(const std::string& name);
     std::vector<StoredQuery> StoredQueries();
@@ -186,6 +197,14 @@ struct RecordsetData {
     std::string rereadSql;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> reread;
     sqlite3* rereadDb = nullptr;
+    // By row number: the connection's write stamp and the database version at which the row's
+    // values were read. A row is read again only when either has moved since (or it has none).
+    struct ReadStamp {
+        std::uint64_t writes = 0;
+        std::uint32_t version = 0;
+        bool valid = false;
+    };
+    std::vector<ReadStamp> readStamps;
 
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;

@@ -206,6 +206,7 @@ void Tables::Append(const Table& table) {
             if (!ix.PrimaryKey) c.Exec(catIndexSql(table.Name, ix));
         c.Exec("RELEASE catalog_append");
     } catch (...) {
+        ++c.writes;
         sqlite3_exec(c.db, "ROLLBACK TO catalog_append; RELEASE catalog_append", nullptr, nullptr, nullptr);
         throw;
     }

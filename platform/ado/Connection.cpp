@@ -312,7 +312,10 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
         lru.erase(it->second.place);
         idle.erase(it);
         CachedStatement cached(this, sql, st, std::move(shape));
-        if (!streams.empty() && !sqlite3_stmt_readonly(st)) SettleStreams();
+        if (!sqlite3_stmt_readonly(st)) {
+            ++writes;
+            if (!streams.empty()) SettleStreams();
+        }
         return cached;
     }
     sqlite3_stmt* st = nullptr;
@@ -330,11 +333,15 @@ CachedStatement ConnectionData::Prepare(const std::string& sql) {
         Raise(adErrQueryFailed, "Characters found after the end of the statement");
     }
     CachedStatement prepared(this, sql, st);
-    if (!streams.empty() && !sqlite3_stmt_readonly(st)) SettleStreams();
+    if (!sqlite3_stmt_readonly(st)) {
+        ++writes;
+        if (!streams.empty()) SettleStreams();
+    }
     return prepared;
 }
 
 void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape) {
+    if (!sqlite3_stmt_readonly(st)) ++writes;   // counted after the write too
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     auto [it, added] = idle.try_emplace(key);
@@ -356,6 +363,8 @@ void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::share
 }
 
 void ConnectionData::ClearCache() {
+    sqlite3_finalize(dataVersion);
+    dataVersion = nullptr;
     for (auto& [k, entry] : idle) sqlite3_finalize(entry.st);
     idle.clear();
     lru.clear();
@@ -367,11 +376,34 @@ void ConnectionData::SettleStreams() {
     for (RecordsetData* rs : settling) rs->Settle();
 }
 
+std::uint64_t ConnectionData::WriteStamp() const {
+    return writes + (db ? static_cast<std::uint64_t>(sqlite3_total_changes64(db)) : 0);
+}
+
+bool ConnectionData::DataVersion(std::uint32_t& version) {
+    if (!db) return false;
+    if (!dataVersion &&
+        sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(dataVersion);
+        dataVersion = nullptr;
+        return false;
+    }
+    // The pragma's step starts a read, which brings the engine's version up to date; the version
+    // is taken from the engine while the read is open, so that it counts this connection's
+    // commits as the version taken while a record set reads its rows does.
+    bool ok = sqlite3_step(dataVersion) == SQLITE_ROW &&
+              sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+    sqlite3_reset(dataVersion);
+    return ok;
+}
+
 void ConnectionData::Exec(const std::string& sql) {
     RequireOpen();
     SettleStreams();
+    ++writes;
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    ++writes;
     if (rc != SQLITE_OK) {
         std::string m = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
@@ -457,6 +489,17 @@ bool connIsName(const std::string& s, std::string& name) {
     return !t.empty();
 }
 
+// A source that reads as a statement of rows rather than as the name of a table or query.
+bool connIsStatement(const std::string& s) {
+    size_t a = 0;
+    while (a < s.size() && (std::isspace(static_cast<unsigned char>(s[a])) || s[a] == '(')) ++a;
+    size_t b = a;
+    while (b < s.size() && std::isalpha(static_cast<unsigned char>(s[b]))) ++b;
+    if (b == a || b >= s.size() || !(std::isspace(static_cast<unsigned char>(s[b])) || s[b] == '[' || s[b] == '*')) return false;
+    std::string word = FoldName(s.substr(a, b - a));
+    return word == "select" || word == "parameters" || word == "transform";
+}
+
 void connBindParameters(ResolvedSource& r, const std::vector<std::pair<std::string, long>>& declared,
                         const std::vector<ParameterPtr>& given) {
     if (given.size() < declared.size())
@@ -500,7 +543,9 @@ ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long 
             fromQuery(*q);
             return r;
         }
-        if (type != adCmdUnknown) Raise(adErrQueryFailed, "The database has no table or query named '" + name + "'");
+        // A table-direct source may be a statement: it is then run as text.
+        bool text = type == adCmdUnknown || (type == adCmdTableDirect && !isName && connIsStatement(source));
+        if (!text) Raise(adErrQueryFailed, "The database has no table or query named '" + name + "'");
     }
     JetStatement js = TranslateJetSql(source);
     r.sql = js.sql;
@@ -577,6 +622,8 @@ void Connection::Open(const std::string& connection) {
         Raise(adErrCannotOpenFile, m);
     }
     RegisterJetFunctions(db);
+    // A transaction the engine rolls back by itself (after an I/O error, say) undoes writes too.
+    sqlite3_rollback_hook(db, [](void* data) { ++static_cast<ConnectionData*>(data)->writes; }, d_.get());
     // Record sets stream their rows only where a pending read blocks no writer.
     bool wal = false;
     sqlite3_stmt* mode = nullptr;
@@ -598,6 +645,8 @@ void Connection::Close() {
     // Record sets opened on the connection keep their rows.
     d_->SettleStreams();
     if (d_->transactionLevel > 0) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The engine's count of changes starts again with the next open: the stamp keeps rising.
+    d_->writes = d_->WriteStamp() + 1;
     d_->transactionLevel = 0;
     d_->ClearCache();
     sqlite3_close_v2(d_->db);

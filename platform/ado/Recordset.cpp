@@ -39,6 +39,7 @@ void RecordsetData::Reset() {
     ReleaseStream();
     reread.reset();
     rereadSql.clear();
+    readStamps.clear();
     passed = 0;
     streamError = S_OK;
     streamErrorText.clear();
@@ -297,13 +298,20 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
         describe(*stream);
         Fetched(rc);
     } else {
+        // A keyset set notes at which writes and database version its rows were read: one
+        // statement reads them all, in one read of the database.
+        RecordsetData::ReadStamp stamp;
+        stamp.writes = conn->WriteStamp();
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            if (rows.empty() && cursor == adOpenKeyset && hasRowid)
+                stamp.valid = sqlite3_file_control(conn->db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.version) == SQLITE_OK;
             rows.emplace_back();
             rsReadRow(*this, st.get(), rows.back(), static_cast<std::int64_t>(rows.size()));
         }
         describe(st);
         if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
+        if (stamp.valid) readStamps.assign(rows.size(), stamp);
         order.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
         Sort();
@@ -485,9 +493,13 @@ long rsPlace(RecordsetData& d, std::uint32_t row, long current);
 // Reads a row of the set again from the database. Answers 1 when a value of the index order
 // changed, 0 when none did, -1 when the row is gone (it is then marked deleted). A set without row
 // ids, a closed connection or an engine error (a lock held elsewhere) leaves the values as they were.
+// A row is not read again when neither this connection has written nor a transaction has been
+// committed since it was read.
 int rsReread(RecordsetData& d, Row& r) {
     if (d.rereadSql.empty() || r.deleted || !d.conn || !d.conn->IsOpen()) return 0;
-    if (!d.reread || d.rereadDb != d.conn->db) {
+    ConnectionData& c = *d.conn;
+    if (!d.reread || d.rereadDb != c.db) {
+        d.readStamps.clear();   // read through a connection opened since
         d.reread.reset();
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v3(d.conn->db, d.rereadSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) !=
@@ -499,11 +511,25 @@ int rsReread(RecordsetData& d, Row& r) {
         d.reread.reset(prepared);
         d.rereadDb = d.conn->db;
     }
+    size_t number = static_cast<size_t>(&r - d.rows.data());
+    RecordsetData::ReadStamp stamp;
+    stamp.writes = c.WriteStamp();
+    if (number < d.readStamps.size()) {
+        const RecordsetData::ReadStamp& last = d.readStamps[number];
+        std::uint32_t version = 0;
+        if (last.valid && last.writes == stamp.writes && c.DataVersion(version) && version == last.version) return 0;
+    }
     sqlite3_stmt* st = d.reread.get();
     sqlite3_bind_int64(st, 1, r.rowid);
     int rc = sqlite3_step(st);
     int answer = 0;
     if (rc == SQLITE_ROW && sqlite3_column_count(st) == static_cast<int>(r.cells.size())) {
+        // The version of the read now open, which gave the values.
+        stamp.valid = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.version) == SQLITE_OK;
+        if (stamp.valid) {
+            if (d.readStamps.size() <= number) d.readStamps.resize(d.rows.size());
+            d.readStamps[number] = stamp;
+        }
         for (auto [f, desc] : d.indexFields)
             if (CompareCells(ColumnCell(st, static_cast<int>(f)), r.cells[f]) != 0) answer = 1;
         for (size_t f = 0; f < r.cells.size(); ++f) r.cells[f] = ColumnCell(st, static_cast<int>(f));

@@ -1025,3 +1025,110 @@ TEST_F(AdoFixture, ForwardOnlySetsKeepTheirRowsWhileTheConnectionChanges) {
     EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrQueryFailed));
     EXPECT_TRUE(rs->EndOfFile());
 }
+
+// A keyset set skips reading a row again while nothing can have changed it; every kind of change
+// made after the row was read (when the set opened, or on a visit) still shows on the next visit.
+TEST_F(AdoFixture, KeysetSetsSeeEveryChangeMadeAfterTheyReadARow) {
+    auto update = [](const ConnectionPtr& c) { c->Execute("UPDATE [Point] SET [Name] = 'changed' WHERE [PointID] = 1"); };
+    auto otherConnection = [&] {
+        auto other = Connection::Create();
+        other->Open(path);
+        return other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // runs before the sets open
+        std::function<void()> change;   // runs after they read the row
+        const char* name;               // the row's name the sets then show
+    } cases[] = {
+        {"Execute", nullptr, [&] { update(conn); }, "changed"},
+        {"command",
+         nullptr,
+         [&] {
+             auto cmd = Command::Create();
+             cmd->PutActiveConnection(conn);
+             cmd->PutCommandText("PARAMETERS [Who] Text(20); UPDATE [Point] SET [Name] = [Who] WHERE [PointID] = 1");
+             cmd->RefreshParameters();
+             cmd->GetParameters().Item(0L)->Value = _variant_t("changed");
+             cmd->Execute();
+         },
+         "changed"},
+        {"another record set",
+         nullptr,
+         [&] {
+             auto w = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+             w->GetField("Name").PutValue(_variant_t("changed"));
+             w->Update();
+         },
+         "changed"},
+        {"another connection", nullptr, [&] { update(otherConnection()); }, "changed"},
+        {"another connection's transaction",
+         nullptr,
+         [&] {
+             auto other = otherConnection();
+             other->BeginTrans();
+             update(other);
+             other->CommitTrans();
+         },
+         "changed"},
+        {"transaction rolled back",
+         [&] {
+             conn->BeginTrans();
+             update(conn);
+         },
+         [&] { conn->RollbackTrans(); }, "beta"},
+        {"inner transaction rolled back",
+         [&] {
+             conn->BeginTrans();
+             conn->BeginTrans();
+             update(conn);
+         },
+         [&] {
+             conn->RollbackTrans();
+             conn->CommitTrans();
+         },
+         "beta"},
+        {"deleted by another connection",
+         nullptr, [&] { otherConnection()->Execute("DELETE * FROM [Point] WHERE [PointID] = 1"); }, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Build("keyset " + std::to_string(++n) + ".MDB");
+        if (c.before) c.before();
+        auto visited = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+        auto loaded = Open("SELECT [PointID], [Name] FROM [Point] ORDER BY [PointID]", adOpenKeyset);
+        visited->MoveNext();
+        visited->MoveFirst();
+        visited->MoveNext();
+        c.change();
+        for (const auto& rs : {visited, loaded}) {
+            rs->MoveFirst();
+            if (!c.name) {
+                EXPECT_EQ(rs->Status(), adRecDeleted) << c.what;
+                continue;
+            }
+            EXPECT_EQ(Text(rs->GetField("Name").Value()), c.name) << c.what;
+            // Unchanged rows keep their values.
+            rs->MoveNext();
+            EXPECT_EQ(Text(rs->GetField("Name").Value()), "Alpha") << c.what;
+        }
+    }
+}
+
+// A table-direct source may be a statement; a name that is neither a table nor a query still fails.
+TEST_F(AdoFixture, TableDirectSourcesMayBeStatements) {
+    auto rs = Open("SELECT [Name], [Code] FROM [Point] WHERE [Code] = 'tree' ORDER BY [Name]", adOpenStatic,
+                   adLockOptimistic, adCmdTableDirect);
+    EXPECT_EQ(Names(rs), (std::vector<std::string>{"Alpha", "beta", "delta"}));
+    ASSERT_TRUE(rs->Updatable());
+    rs->MoveFirst();
+    rs->GetField("Code").PutValue(_variant_t("FENCE"));
+    rs->Update();
+    EXPECT_EQ(conn->Execute("SELECT Count(*) FROM [Point] WHERE [Code] = 'fence'")->GetField(0L).Value().lVal, 3);
+    // Rows of a statement have no table index to seek on.
+    EXPECT_EQ(ErrorOf([&] { rs->PutIndex("NameIndex"); }), AdoResult(adErrFeatureNotAvailable));
+    for (const char* missing : {"Points", "[No Such Table]", "Selected Points"})
+        EXPECT_EQ(ErrorOf([&] { Open(missing, adOpenStatic, adLockOptimistic, adCmdTableDirect); }),
+                  AdoResult(adErrQueryFailed))
+            << missing;
+}
