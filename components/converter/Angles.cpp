@@ -1,7 +1,9 @@
 #include "components/converter/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace corecvt {
@@ -64,37 +66,68 @@ const char* const kMinuteMarks[] = {"'", "\xE2\x80\xB2", "\xE2\x80\x99", "\xC2\x
 const char* const kSecondMarks[] = {"\"", "\xE2\x80\xB3", "''", "\xE2\x80\x9D", "s", "S"};
 const char* const kPlainMarks[] = {" ", "\t", "-", ":", "/"};
 
-bool IsNumberChar(std::string_view s, std::size_t i, const NumberStyle& style, std::size_t& len)
+// Length of the decimal point at s[i] (the style's separator, or when lenient a full stop); 0 when
+// none is there.
+std::size_t PointAt(std::string_view s, std::size_t i, const NumberStyle& style)
 {
-    if (s[i] >= '0' && s[i] <= '9') {
-        len = 1;
-        return true;
-    }
     std::string_view rest = s.substr(i);
-    if (!style.decimalSeparator.empty() && StartsWith(rest, style.decimalSeparator)) {
-        len = style.decimalSeparator.size();
-        return true;
-    }
-    if (style.lenient && s[i] == '.') {
-        len = 1;
-        return true;
-    }
-    return false;
+    if (!style.decimalSeparator.empty() && StartsWith(rest, style.decimalSeparator))
+        return style.decimalSeparator.size();
+    if (style.lenient && s[i] == '.')
+        return 1;
+    return 0;
 }
 
-// Kind of a separator run: bit 1 degree mark, 2 minute mark, 4 second mark, 8 plain; 0 when it
-// holds anything else.
-int SeparatorKind(std::string_view sep, const AngleStyle& style)
+bool IsDigitAt(std::string_view s, std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+
+// Length of the number that starts at s[i]: digits, group separators standing between a digit and
+// a full group of digits (only in the first number, the degrees), and decimal points. The number's
+// form is checked when it is read.
+std::size_t NumberLength(std::string_view s, std::size_t i, const NumberStyle& style, bool first)
 {
-    int kind = 0;
+    const std::size_t g = first ? GroupSizeForReading(style) : 0;
+    const std::string& sep = style.groupingSeparator;
+    std::size_t j = i;
+    while (j < s.size()) {
+        if (IsDigitAt(s, j)) {
+            ++j;
+            continue;
+        }
+        if (std::size_t p = PointAt(s, j, style)) {
+            j += p;
+            continue;
+        }
+        if (g > 0 && j > i && IsDigitAt(s, j - 1) && StartsWith(s.substr(j), sep)) {
+            std::size_t k = j + sep.size(), digits = 0;
+            while (IsDigitAt(s, k)) {
+                ++k;
+                ++digits;
+            }
+            if (digits == g) {
+                j = k;
+                continue;
+            }
+        }
+        break;
+    }
+    return j - i;
+}
+
+// What follows a number: none, or exactly one unit mark (1 degrees, 2 minutes, 4 seconds) with
+// blanks or plain separators around it when lenient. attached: the mark touches the number.
+// False when the text holds anything else or more than one unit mark.
+bool ReadSeparator(std::string_view sep, const AngleStyle& style, int& mark, bool& attached)
+{
+    mark = 0;
+    attached = false;
     std::size_t i = 0;
     while (i < sep.size()) {
         std::string_view rest = sep.substr(i);
         std::size_t used = 0;
         int k = 0;
-        auto tryMark = [&](std::string_view mark, int bit) {
-            if (!mark.empty() && mark.size() > used && StartsWith(rest, mark)) {
-                used = mark.size();
+        auto tryMark = [&](std::string_view m, int bit) {
+            if (!m.empty() && m.size() > used && StartsWith(rest, m)) {
+                used = m.size();
                 k = bit;
             }
         };
@@ -108,32 +141,26 @@ int SeparatorKind(std::string_view sep, const AngleStyle& style)
             for (const char* m : kPlainMarks) tryMark(m, 8);
         }
         if (used == 0)
-            return 0;
-        kind |= k;
+            return false;
+        if (k != 8) {
+            if (mark != 0)
+                return false;   // a second unit mark after one number
+            mark = k;
+            attached = i == 0;
+        }
         i += used;
     }
-    return kind;
+    return true;
 }
 
 bool PackedDegrees(const std::string& number, const AngleStyle& style, bool seconds, double& degrees)
 {
-    std::string norm = number;
-    std::string intPart, frac;
-    std::size_t sep = std::string::npos;
-    if (!style.number.decimalSeparator.empty())
-        sep = norm.find(style.number.decimalSeparator);
-    std::size_t sepLen = style.number.decimalSeparator.size();
-    if (sep == std::string::npos && style.number.lenient) {
-        sep = norm.find('.');
-        sepLen = 1;
-    }
-    intPart = sep == std::string::npos ? norm : norm.substr(0, sep);
-    frac = sep == std::string::npos ? std::string() : norm.substr(sep + sepLen);
-    if (intPart.empty() && frac.empty())
+    std::string norm;
+    if (!NormaliseNumber(number, style.number, true, norm) || norm.find('e') != std::string::npos)
         return false;
-    for (char c : intPart + frac)
-        if (c < '0' || c > '9')
-            return false;
+    const std::size_t sep = norm.find('.');
+    const std::string intPart = sep == std::string::npos ? norm : norm.substr(0, sep);
+    std::string frac = sep == std::string::npos ? std::string() : norm.substr(sep + 1);
     double d = intPart.empty() ? 0.0 : std::stod(intPart);
     frac.resize(std::max<std::size_t>(frac.size(), seconds ? 4 : 2), '0');
     double m = std::stod(frac.substr(0, 2));
@@ -218,8 +245,10 @@ bool FormatAngle(double radians, const AngleStyle& style, std::string& text)
     return true;
 }
 
-bool ParseAngle(std::string_view text, const AngleStyle& style, double& radians)
+bool ParseAngle(std::string_view text, const AngleStyle& style, double& radians, AngleReading* reading)
 {
+    if (reading)
+        *reading = AngleReading();
     const double perCircle = UnitsPerCircle(style.angleUnits);
     if (perCircle == 0.0)
         return false;
@@ -253,58 +282,78 @@ bool ParseAngle(std::string_view text, const AngleStyle& style, double& radians)
         return true;
     }
 
-    // Degrees: up to three numbers with separators between and after them.
-    std::vector<std::string> parts;
-    std::vector<int> kinds;
+    // Degrees: up to three numbers, each followed by the mark that decides what it is (degrees,
+    // minutes, seconds); marks come in that order and once each. A number without a mark takes the
+    // place after the one before it. Only the last number may have a fraction.
+    struct Part {
+        std::string number;
+        int mark;
+        bool attached;
+    };
+    std::vector<Part> parts;
     std::size_t i = 0;
     const std::string_view s = body;
     while (i < s.size()) {
-        std::size_t start = i, len = 0;
-        while (i < s.size() && IsNumberChar(s, i, style.number, len))
-            i += len;
-        if (i == start)
+        const std::size_t len = NumberLength(s, i, style.number, parts.empty());
+        if (len == 0)
             return false;
-        parts.emplace_back(s.substr(start, i - start));
-        std::size_t sepStart = i;
-        while (i < s.size() && !IsNumberChar(s, i, style.number, len))
+        Part part{std::string(s.substr(i, len)), 0, false};
+        i += len;
+        const std::size_t sepStart = i;
+        while (i < s.size() && !IsDigitAt(s, i) && PointAt(s, i, style.number) == 0)
             ++i;
-        std::string_view sep = s.substr(sepStart, i - sepStart);
-        int kind = sep.empty() ? 0 : SeparatorKind(sep, style);
-        if (!sep.empty() && kind == 0)
+        if (!ReadSeparator(s.substr(sepStart, i - sepStart), style, part.mark, part.attached))
             return false;
-        kinds.push_back(kind);
+        parts.push_back(std::move(part));
         if (parts.size() > 3)
             return false;
     }
     if (parts.empty())
         return false;
-    if (!style.number.lenient) {
-        // The written form: the symbols in their places, nothing else.
-        static const int expected[] = {1, 2, 4};
-        for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (reading) {
+        reading->numbers = static_cast<int>(parts.size());
+        reading->marked = 0;
+        for (const Part& p : parts)
+            reading->marked += p.mark != 0 ? 1 : 0;
+        reading->lastMarkAttached = parts.back().mark != 0 && parts.back().attached;
+    }
+    // Places 0 degrees, 1 minutes, 2 seconds.
+    int places[3] = {0, 0, 0};
+    int place = -1;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const int mark = parts[k].mark;
+        const int p = mark == 1 ? 0 : mark == 2 ? 1 : mark == 4 ? 2 : place + 1;
+        if (p <= place || p > 2)
+            return false;
+        if (!style.number.lenient) {
+            // The written form: the marks in their places, the last one may be left out.
             const bool last = k + 1 == parts.size();
-            if (kinds[k] != expected[k] && !(last && kinds[k] == 0))
+            if (p != static_cast<int>(k) || (mark == 0 && !last))
                 return false;
         }
+        places[k] = p;
+        place = p;
     }
-    if (parts.size() == 1) {
-        const bool marked = (kinds[0] & 1) != 0;
-        if (style.angleFormat == 2 || marked || (style.angleFormat != 0 && style.angleFormat != 1)) {
-            if (!ParseMagnitude(parts[0], style.number, true, value))
+    if (parts.size() == 1 && parts[0].mark == 0) {
+        if (style.angleFormat == 0 || style.angleFormat == 1) {
+            if (!PackedDegrees(parts[0].number, style, style.angleFormat == 0, value))
                 return false;
-        } else if (!PackedDegrees(parts[0], style, style.angleFormat == 0, value)) {
+        } else if (!ParseMagnitude(parts[0].number, style.number, true, value)) {
             return false;
         }
     } else {
-        double numbers[3] = {0, 0, 0};
+        static const double perDegree[] = {1.0, 60.0, 3600.0};
+        value = 0;
         for (std::size_t k = 0; k < parts.size(); ++k) {
             const bool last = k + 1 == parts.size();
-            if (!ParseMagnitude(parts[k], style.number, last, numbers[k]))
+            double v = 0;
+            if (!ParseMagnitude(parts[k].number, style.number, last, v))
                 return false;
+            // Minutes and seconds below a larger unit stay under 60.
+            if (k > 0 && v >= 60.0)
+                return false;
+            value += v / perDegree[places[k]];
         }
-        if (numbers[1] >= 60.0 || numbers[2] >= 60.0)
-            return false;
-        value = numbers[0] + numbers[1] / 60.0 + numbers[2] / 3600.0;
     }
     radians = (negative ? -value : value) * kTwoPi / 360.0;
     return true;

@@ -26,8 +26,19 @@ double UnitsPerCircle(int unit);
 
 // An angle without sign handling beyond the number style's (the value may be negative).
 bool FormatAngle(double radians, const AngleStyle& style, std::string& text);
+// How a sexagesimal text was read: its numbers, how many carry a unit mark, and whether the last
+// number's mark touches it (as in 56s).
+struct AngleReading {
+    int numbers = 0;
+    int marked = 0;
+    bool lastMarkAttached = false;
+};
+
 // Reads an angle in the style's units and format; the sign may be written as the style writes it.
-bool ParseAngle(std::string_view text, const AngleStyle& style, double& radians);
+// In degrees a unit mark decides what its number is; marks come in the order degrees, minutes,
+// seconds, each at most once, and a number without one takes the place after the one before it.
+// A lone number without marks is a packed DDD.MMSS (DDD.MM) number in the sexagesimal formats.
+bool ParseAngle(std::string_view text, const AngleStyle& style, double& radians, AngleReading* reading = nullptr);
 
 // The text of a non-negative angle without any sign, prefix or suffix.
 bool FormatAngleMagnitude(double radians, const AngleStyle& style, std::string& text);

@@ -578,36 +578,87 @@ protected:
         text = state.usePrefix ? sym + mag : mag + sym;
         return true;
     }
+    // The written form first: the symbol where the format puts it, the angle as the format writes
+    // it. Lenient reading then takes a symbol at either end, in any case. A symbol before the angle
+    // is always a hemisphere; one after it may also be a unit mark (S for seconds): it is the
+    // hemisphere when the text cannot be read with it as a mark, the mark when it cannot be read
+    // without it or when it completes a text whose every number is marked (12d34m56s); otherwise
+    // the text is ambiguous and refused.
     bool ParseValue(const std::string& input, double& value) override
     {
-        const bool lenient = state.angle.number.lenient;
-        std::string s = lenient ? Trim(input) : input;
-        int sign = 0;
-        auto take = [&](const std::string& sym, int which) {
-            if (sign != 0 || sym.empty() || s.size() <= sym.size())
-                return;
-            if (lenient ? StartsWithNoCase(s, sym) : (state.usePrefix && StartsWith(s, sym))) {
-                s.erase(0, sym.size());
-                sign = which;
-            } else if (lenient ? EndsWithNoCase(s, sym) : (!state.usePrefix && EndsWith(s, sym))) {
-                s.erase(s.size() - sym.size());
-                sign = which;
+        if (ParseWritten(input, value))
+            return true;
+        if (!state.angle.number.lenient)
+            return false;
+        const std::string s = Trim(input);
+        for (int which : {-1, 1}) {
+            const std::string& sym = which < 0 ? Negative() : Positive();
+            if (!sym.empty() && s.size() > sym.size() && StartsWithNoCase(s, sym))
+                return Signed(Trim(s.substr(sym.size())), which, value);
+        }
+        for (int which : {-1, 1}) {
+            const std::string& sym = which < 0 ? Negative() : Positive();
+            if (sym.empty() || s.size() <= sym.size() || !EndsWithNoCase(s, sym))
+                continue;
+            double asMark = 0, asHemisphere = 0;
+            AngleReading reading;
+            const bool markOk = ParseAngle(s, state.angle, asMark, &reading) && InRange(asMark);
+            const bool hemisphereOk = Signed(Trim(s.substr(0, s.size() - sym.size())), which, asHemisphere);
+            if (markOk && hemisphereOk) {
+                const bool completesMarks = reading.numbers >= 2 && reading.marked == reading.numbers &&
+                                            reading.lastMarkAttached;
+                if (!completesMarks)
+                    return false;
             }
-        };
-        take(Negative(), -1);
-        take(Positive(), 1);
-        if (lenient)
-            s = Trim(s);
+            if (markOk) {
+                value = asMark;
+                return true;
+            }
+            if (hemisphereOk) {
+                value = asHemisphere;
+                return true;
+            }
+            return false;
+        }
         double v = 0;
-        if (!ParseAngle(s, state.angle, v))
-            return false;
-        if (sign != 0 && v < 0)
-            return false;
-        if (sign < 0)
-            v = -v;
-        if (std::fabs(v) > Limit() + 1e-12)
+        if (!ParseAngle(s, state.angle, v) || !InRange(v))
             return false;
         value = v;
+        return true;
+    }
+
+private:
+    bool InRange(double v) const { return std::fabs(v) <= Limit() + 1e-12; }
+
+    // An unsigned angle given the hemisphere `which` (-1 or 1).
+    bool Signed(const std::string& text, int which, double& value) const
+    {
+        double v = 0;
+        if (!ParseAngle(text, state.angle, v) || v < 0 || !InRange(v))
+            return false;
+        value = which < 0 ? -v : v;
+        return true;
+    }
+
+    bool ParseWritten(const std::string& text, double& value) const
+    {
+        AngleStyle written = state.angle;
+        written.number.lenient = false;
+        std::string s = text;
+        int sign = 0;
+        for (int which : {-1, 1}) {
+            const std::string& sym = which < 0 ? Negative() : Positive();
+            if (sign != 0 || sym.empty() || s.size() <= sym.size())
+                continue;
+            if (state.usePrefix ? StartsWith(s, sym) : EndsWith(s, sym)) {
+                s = state.usePrefix ? s.substr(sym.size()) : s.substr(0, s.size() - sym.size());
+                sign = which;
+            }
+        }
+        double v = 0;
+        if (!ParseAngle(s, written, v) || (sign != 0 && v < 0) || !InRange(v))
+            return false;
+        value = sign < 0 ? -v : v;
         return true;
     }
 };

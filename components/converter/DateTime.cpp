@@ -243,10 +243,22 @@ bool ParseDate(std::string_view input, const DateStyle& style, double& value)
     std::vector<Item> items;
     int month = 0, ampm = 0;
     std::size_t i = 0;
-    bool sawTimeSep = false, sawPoint = false;
+    bool sawTimeSep = false, sawPoint = false, sepSeen = false, sawNumber = false, sawField = false;
+    // Punctuation that the picture writes between its fields.
+    std::string pictureMarks;
+    for (const PictureToken& t : tokens)
+        if (t.kind == 'L')
+            for (char ch : t.text)
+                if (std::ispunct(static_cast<unsigned char>(ch)))
+                    pictureMarks += ch;
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isdigit(c) || std::isalpha(c)) {
+            sepSeen = false;
+            sawField = true;
+        }
         if (std::isdigit(c)) {
+            sawNumber = true;
             std::size_t j = i;
             while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
                 ++j;
@@ -279,18 +291,35 @@ bool ParseDate(std::string_view input, const DateStyle& style, double& value)
             if (!known)
                 return false;
         } else {
-            if (StartsWith(std::string_view(text).substr(i), style.timeSeparator) && !style.timeSeparator.empty()) {
-                sawTimeSep = true;
-                i += style.timeSeparator.size();
+            // Between fields: blanks and at most one separator (the date and time separators, the
+            // picture's own punctuation, or the usual date, time and fraction marks).
+            const std::string_view rest = std::string_view(text).substr(i);
+            std::size_t len = 0;
+            if (std::isspace(c)) {
+                ++i;
                 continue;
             }
-            if (c == ':')
+            if (!sawField || sepSeen)
+                return false;
+            if (!style.timeSeparator.empty() && StartsWith(rest, style.timeSeparator)) {
                 sawTimeSep = true;
-            if (c == '.' || c == ',')
-                sawPoint = true;
-            ++i;
+                len = style.timeSeparator.size();
+            } else if (!style.dateSeparator.empty() && StartsWith(rest, style.dateSeparator)) {
+                len = style.dateSeparator.size();
+            } else if (std::string_view("/-:.,").find(static_cast<char>(c)) != std::string_view::npos ||
+                       pictureMarks.find(static_cast<char>(c)) != std::string::npos) {
+                sawTimeSep = sawTimeSep || c == ':';
+                sawPoint = c == '.' || c == ',';
+                len = 1;
+            } else {
+                return false;
+            }
+            sepSeen = true;
+            i += len;
         }
     }
+    if (sepSeen || !sawNumber)
+        return false;
 
     std::vector<std::string> dateNumbers, timeNumbers;
     std::string fraction;

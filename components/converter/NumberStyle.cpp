@@ -132,7 +132,8 @@ std::string ShapeInteger(std::string intPart, const NumberStyle& style)
 
 } // namespace
 
-bool FormatMagnitude(double value, int decimals, const NumberStyle& style, std::string& digits, bool& isZero)
+bool FixedDigits(double value, int decimals, const NumberStyle& style, std::string& intPart, std::string& frac,
+                 bool& isZero)
 {
     if (!std::isfinite(value))
         return false;
@@ -140,15 +141,24 @@ bool FormatMagnitude(double value, int decimals, const NumberStyle& style, std::
         decimals = 0;
     if (decimals > kMaxDecimalPlaces)
         decimals = kMaxDecimalPlaces;
+    // The C library rounds the exact binary value, ties to even.
     std::string raw = PrintfDouble("%.*f", decimals, std::fabs(value));
     std::size_t dot = raw.find('.');
-    std::string intPart = dot == std::string::npos ? raw : raw.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : raw.substr(dot + 1);
+    intPart = dot == std::string::npos ? raw : raw.substr(0, dot);
+    frac = dot == std::string::npos ? std::string() : raw.substr(dot + 1);
     isZero = raw.find_first_of("123456789") == std::string::npos;
     if (style.trailingZeros == 0) {
         std::size_t last = frac.find_last_not_of('0');
         frac = last == std::string::npos ? std::string() : frac.substr(0, last + 1);
     }
+    return true;
+}
+
+bool FormatMagnitude(double value, int decimals, const NumberStyle& style, std::string& digits, bool& isZero)
+{
+    std::string intPart, frac;
+    if (!FixedDigits(value, decimals, style, intPart, frac, isZero))
+        return false;
     digits = ShapeInteger(intPart, style);
     if (!frac.empty())
         digits += style.decimalSeparator + frac;
@@ -233,54 +243,84 @@ bool SplitSign(std::string_view text, const NumberStyle& style, bool& negative, 
     return !body.empty();
 }
 
-bool ParseMagnitude(std::string_view text, const NumberStyle& style, bool allowFraction, double& value)
+std::size_t GroupSizeForReading(const NumberStyle& style)
 {
-    std::string norm;
+    if (style.groupingSeparator.empty() || style.groupingSeparator == style.decimalSeparator)
+        return 0;
+    if (style.groupingSize > 0)
+        return static_cast<std::size_t>(style.groupingSize);
+    return style.lenient ? 3 : 0;
+}
+
+bool NormaliseNumber(std::string_view text, const NumberStyle& style, bool allowFraction, std::string& norm)
+{
+    norm.clear();
     norm.reserve(text.size());
-    bool seenPoint = false, seenDigit = false, seenExp = false;
-    const bool dotIsDecimal = style.lenient && style.decimalSeparator != "." && style.groupingSeparator != ".";
+    const std::size_t n = text.size();
+    const std::size_t g = GroupSizeForReading(style);
+    const std::string& groupSep = style.groupingSeparator;
     std::size_t i = 0;
-    while (i < text.size()) {
+
+    // The whole part: a first group of 1 to g digits, then groups of exactly g digits each led by
+    // the separator. Without separators any count of digits.
+    std::size_t run = 0;
+    bool grouped = false;
+    while (i < n) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             norm += c;
-            seenDigit = true;
+            ++run;
             ++i;
             continue;
         }
-        std::string_view rest = text.substr(i);
-        if (!seenExp && !seenPoint && !style.groupingSeparator.empty() && StartsWith(rest, style.groupingSeparator) &&
-            seenDigit && (style.lenient || style.groupingSize > 0)) {
-            i += style.groupingSeparator.size();
-            continue;
-        }
-        if (!seenExp && !seenPoint && allowFraction && !style.decimalSeparator.empty() &&
-            StartsWith(rest, style.decimalSeparator)) {
-            norm += '.';
-            seenPoint = true;
-            i += style.decimalSeparator.size();
-            continue;
-        }
-        if (!seenExp && !seenPoint && allowFraction && dotIsDecimal && c == '.') {
-            norm += '.';
-            seenPoint = true;
-            ++i;
-            continue;
-        }
-        if (!seenExp && seenDigit && allowFraction && (c == 'e' || c == 'E') &&
-            (style.lenient || style.realFormat != 0)) {
-            norm += 'e';
-            seenExp = true;
-            ++i;
-            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-                norm += text[i++];
-            if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        if (g > 0 && run > 0 && StartsWith(text.substr(i), groupSep)) {
+            if (grouped ? run != g : run > g)
                 return false;
+            grouped = true;
+            run = 0;
+            i += groupSep.size();
             continue;
         }
-        return false;
+        break;
     }
-    if (!seenDigit)
+    if (grouped && run != g)
+        return false;
+    bool seenDigit = !norm.empty();
+
+    if (i < n && allowFraction) {
+        const bool dotIsDecimal = style.lenient && style.decimalSeparator != "." && groupSep != ".";
+        std::size_t pointLen = 0;
+        if (!style.decimalSeparator.empty() && StartsWith(text.substr(i), style.decimalSeparator))
+            pointLen = style.decimalSeparator.size();
+        else if (dotIsDecimal && text[i] == '.')
+            pointLen = 1;
+        if (pointLen > 0) {
+            norm += '.';
+            i += pointLen;
+            while (i < n && text[i] >= '0' && text[i] <= '9') {
+                norm += text[i++];
+                seenDigit = true;
+            }
+        }
+    }
+    if (i < n && seenDigit && allowFraction && (text[i] == 'e' || text[i] == 'E') &&
+        (style.lenient || style.realFormat != 0)) {
+        norm += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            norm += text[i++];
+        if (i >= n || text[i] < '0' || text[i] > '9')
+            return false;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            norm += text[i++];
+    }
+    return i == n && seenDigit;
+}
+
+bool ParseMagnitude(std::string_view text, const NumberStyle& style, bool allowFraction, double& value)
+{
+    std::string norm;
+    if (!NormaliseNumber(text, style, allowFraction, norm))
         return false;
     double v = 0;
     auto res = std::from_chars(norm.data(), norm.data() + norm.size(), v);

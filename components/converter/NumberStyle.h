@@ -2,6 +2,7 @@
 // The digit work of the converter component: number styles, and formatting and parsing of reals
 // and integers under them. Texts are UTF-8 here; the component's interfaces carry UTF-16.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ struct NumberStyle {
 // Largest number of decimal places the component writes.
 constexpr int kMaxDecimalPlaces = 15;
 
+// The digits of |value| rounded to the given decimal places (at most kMaxDecimalPlaces), the exact
+// value half to even: the whole part without shaping or grouping and the fraction without its
+// separator (trailing zeros dropped when the style drops them). isZero tells whether every digit
+// is 0. False for values that are not finite.
+bool FixedDigits(double value, int decimals, const NumberStyle& style, std::string& intPart, std::string& frac,
+                 bool& isZero);
+
 // The digits of |value| with the given decimal places and style (no sign, prefix or suffix);
 // isZero tells whether every written digit is 0. False for values that are not finite.
 bool FormatMagnitude(double value, int decimals, const NumberStyle& style, std::string& digits, bool& isZero);
@@ -51,8 +59,17 @@ std::string WithSign(const std::string& digits, bool negative, const NumberStyle
 // (and, when lenient, blanks and the plain '+' and '-' signs). False when the text is malformed.
 bool SplitSign(std::string_view text, const NumberStyle& style, bool& negative, std::string& body);
 
-// Reads an unsigned decimal number (grouping separators, decimal separator and, when lenient, a
-// full stop as decimal separator and an exponent). The whole text must be used.
+// Digits per group that a reading accepts: the style's group size; three when lenient and the
+// style sets none; 0 (no group separators) without a separator or when it equals the decimal one.
+std::size_t GroupSizeForReading(const NumberStyle& style);
+
+// An unsigned decimal number rewritten with a full stop and without group separators, ready for
+// the C library. A group separator is accepted only between groups of the size above (1 to size
+// digits first, then exactly size digits), never after the decimal separator; when lenient a full
+// stop also serves as decimal separator and an exponent may follow. The whole text must be used.
+bool NormaliseNumber(std::string_view text, const NumberStyle& style, bool allowFraction, std::string& norm);
+
+// Reads an unsigned decimal number as NormaliseNumber writes it.
 bool ParseMagnitude(std::string_view text, const NumberStyle& style, bool allowFraction, double& value);
 
 bool ParseReal(std::string_view text, const NumberStyle& style, double& value);
