@@ -85,7 +85,7 @@ bool IsDigitAt(std::string_view s, std::size_t i) { return i < s.size() && s[i] 
 // form is checked when it is read.
 std::size_t NumberLength(std::string_view s, std::size_t i, const NumberStyle& style, bool first)
 {
-    const std::size_t g = first ? GroupSizeForReading(style) : 0;
+    const std::size_t g = first ? GroupSizeForReading(style, true) : 0;
     const std::string& sep = style.groupingSeparator;
     std::size_t j = i;
     while (j < s.size()) {

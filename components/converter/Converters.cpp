@@ -307,38 +307,28 @@ public:
         }
     }
 
+    // The station styles cut the plain style's digits into station and offset, so every style
+    // rounds alike and shows as many decimals.
     bool FormatValue(double value, std::string& text) override
     {
         const double station = StationLength(state.stationing);
         if (station == 0.0)
             return ScaledUnitObject::FormatValue(value, text);
         const double shown = value / Factor(state.units);
-        const int places = std::min(std::max(state.number.decimalPlaces, 0), 9);
-        std::int64_t scale = 1;
-        for (int i = 0; i < places; ++i)
-            scale *= 10;
-        if (!std::isfinite(shown) || std::fabs(shown) * static_cast<double>(scale) > 9.0e15)
+        std::string intPart, frac;
+        bool isZero = false;
+        if (!FixedDigits(shown, state.number.decimalPlaces, state.number, intPart, frac, isZero))
             return false;
-        const std::int64_t total = std::llround(std::fabs(shown) * static_cast<double>(scale));
-        const std::int64_t per = static_cast<std::int64_t>(station) * scale;
-        const std::int64_t whole = total / per;
-        const std::int64_t rest = total % per;
-        std::string restText = std::to_string(rest / scale);
         const std::size_t width = station == 100.0 ? 2 : station == 1000.0 ? 3 : 4;
-        if (restText.size() < width)
-            restText.insert(0, width - restText.size(), '0');
-        if (places > 0) {
-            std::string frac = std::to_string(rest % scale);
-            frac.insert(0, static_cast<std::size_t>(places) - frac.size(), '0');
-            if (state.number.trailingZeros == 0) {
-                const std::size_t last = frac.find_last_not_of('0');
-                frac = last == std::string::npos ? std::string() : frac.substr(0, last + 1);
-            }
-            if (!frac.empty())
-                restText += state.number.decimalSeparator + frac;
-        }
-        const std::string body = std::to_string(whole) + "+" + restText;
-        text = WithUnit(WithSign(body, shown < 0 && total != 0, state.number));
+        if (intPart.size() < width + 1)
+            intPart.insert(0, width + 1 - intPart.size(), '0');
+        std::string whole = intPart.substr(0, intPart.size() - width);
+        const std::size_t nz = whole.find_first_not_of('0');
+        whole = nz == std::string::npos ? "0" : whole.substr(nz);
+        std::string body = whole + "+" + intPart.substr(intPart.size() - width);
+        if (!frac.empty())
+            body += state.number.decimalSeparator + frac;
+        text = WithUnit(WithSign(body, shown < 0 && !isZero, state.number));
         return true;
     }
     bool ParseValue(const std::string& input, double& value) override

@@ -58,11 +58,17 @@ bool DecodeRounded(double value, std::int64_t unitMs, DateParts& parts)
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     std::int64_t days = static_cast<std::int64_t>(whole);
-    std::int64_t ms = std::llround(frac * 86400000.0);
-    ms = (ms + unitMs / 2) / unitMs * unitMs;
+    // One rounding, straight to the unit shown.
+    std::int64_t ms = std::llround(frac * 86400000.0 / static_cast<double>(unitMs)) * unitMs;
     if (ms >= 86400000) {
-        ms -= 86400000;
-        days += 1;
+        // Rounding up into the next day; on the last day of the range the time stays on that
+        // day's last shown unit instead of leaving the range.
+        if (static_cast<double>(days + 1) >= kMaxDateValue) {
+            ms = 86400000 - unitMs;
+        } else {
+            ms -= 86400000;
+            days += 1;
+        }
     }
     std::int64_t abs = kOleEpochDays + days;
     CivilFromDays(abs, parts.year, parts.month, parts.day);

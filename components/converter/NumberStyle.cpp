@@ -243,9 +243,9 @@ bool SplitSign(std::string_view text, const NumberStyle& style, bool& negative, 
     return !body.empty();
 }
 
-std::size_t GroupSizeForReading(const NumberStyle& style)
+std::size_t GroupSizeForReading(const NumberStyle& style, bool allowFraction)
 {
-    if (style.groupingSeparator.empty() || style.groupingSeparator == style.decimalSeparator)
+    if (style.groupingSeparator.empty() || (allowFraction && style.groupingSeparator == style.decimalSeparator))
         return 0;
     if (style.groupingSize > 0)
         return static_cast<std::size_t>(style.groupingSize);
@@ -257,7 +257,7 @@ bool NormaliseNumber(std::string_view text, const NumberStyle& style, bool allow
     norm.clear();
     norm.reserve(text.size());
     const std::size_t n = text.size();
-    const std::size_t g = GroupSizeForReading(style);
+    const std::size_t g = GroupSizeForReading(style, allowFraction);
     const std::string& groupSep = style.groupingSeparator;
     std::size_t i = 0;
 

@@ -60,8 +60,9 @@ std::string WithSign(const std::string& digits, bool negative, const NumberStyle
 bool SplitSign(std::string_view text, const NumberStyle& style, bool& negative, std::string& body);
 
 // Digits per group that a reading accepts: the style's group size; three when lenient and the
-// style sets none; 0 (no group separators) without a separator or when it equals the decimal one.
-std::size_t GroupSizeForReading(const NumberStyle& style);
+// style sets none; 0 (no group separators) without a separator or, for numbers that may have a
+// fraction, when it equals the decimal separator.
+std::size_t GroupSizeForReading(const NumberStyle& style, bool allowFraction);
 
 // An unsigned decimal number rewritten with a full stop and without group separators, ready for
 // the C library. A group separator is accepted only between groups of the size above (1 to size

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 using tDateTimeItf = CORECVTLib::IDateTimeConverter;
 
@@ -242,10 +243,17 @@ bool tCOMDateTimeConverter::GPSTimeToString(const tGPSTime& value, tString& text
         return true;
     }
     const double s = value.SinceEpoch().Seconds();
-    const long week = static_cast<long>(std::floor(s / 604800.0));
+    long week = static_cast<long>(std::floor(s / 604800.0));
     const double r = s - static_cast<double>(week) * 604800.0;
     const double w = std::floor(r);
-    const double seconds = w + std::floor((r - w) * 100.0) / 100.0;
+    double seconds = w + std::floor((r - w) * 100.0) / 100.0;
+    // Seconds that show as a whole week belong to the next week, as 0.0.
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f", seconds);
+    if (std::strtod(shown, nullptr) >= 604800.0) {
+        ++week;
+        seconds = 0.0;
+    }
     const tString mask = GetFormat();
     char buffer[64];
     if (mask.Find("GPS Time") >= 0) {

@@ -177,6 +177,36 @@ TEST_F(DateTimeConverter, GPSTimeTexts)
     EXPECT_NEAR(AsGPSTime(At(2017, 1, 1, 0)).Time().Seconds(), read.Time().Seconds(), 1e-6);
 }
 
+// The last tenth of a second of a week shows as the start of the next week, never as second
+// 604800 of the week that is ending.
+TEST_F(DateTimeConverter, GPSSecondsCarryIntoTheNextWeek)
+{
+    struct Case {
+        double sinceEpoch;
+        const char* mask;
+        const char* text;
+    } cases[] = {
+        {604799.96, "", "1 / 0.0"},
+        {604799.96, "GPS Time", "1/0.0"},
+        {604799.96, "GPS Week", "1"},
+        {604799.96, "GPS Seconds", "/0.0"},
+        {604799.999, "", "1 / 0.0"},
+        {2001 * 604800.0 - 0.01, "", "2001 / 0.0"},
+        {2001 * 604800.0 - 0.02, "GPS Time", "2001/0.0"},
+        {604799.94, "", "0 / 604799.9"},             // cut to hundredths first: no carry
+        {604799.5, "GPS Time", "0/604799.5"},
+        {604800.0, "", "1 / 0.0"},
+    };
+    cvt.PutStandardFormat(1);
+    Settings().GPSTimeFormat(0);
+    for (const Case& c : cases) {
+        cvt.PutFormat(c.mask);
+        tString text;
+        ASSERT_TRUE(cvt.GPSTimeToString(tGPSTime(c.sinceEpoch), text, ""));
+        EXPECT_EQ(tString(c.text), text) << c.sinceEpoch << " '" << c.mask << "'";
+    }
+}
+
 TEST_F(DateTimeConverter, WithoutTheComponent)
 {
     ScopedMissingClass missing("Corvane.Core.Converter.DateTime");
