@@ -12,9 +12,12 @@
 #include "engine/comconvert/tCOMStationingConverter.h"
 #include "platform/com/ClassFactory.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -348,4 +351,60 @@ TEST_F(Family, GradeTexts)
         EXPECT_THROW(none.ToString(0.0, text), _com_error);
         EXPECT_FALSE(none.ToString(0.5, text));
     }
+}
+
+// Every real-valued converter reads back what it writes, with the family's defaults (regional
+// settings of the plain locale, three decimals, lenient reading) and with groups of three digits.
+TEST_F(Family, EveryConverterReadsBackWhatItWrites)
+{
+    std::mt19937_64 rng(26);
+    std::uniform_real_distribution<double> exponent(-2.0, 6.5);
+    std::bernoulli_distribution negative(0.5);
+    constexpr double kPiValue = 3.14159265358979323846;
+    struct Ranged {
+        const char* name;
+        std::function<tCOMRealConverterAbs*()> make;
+        double limit;       // largest magnitude of a value, 0 for any
+        double unit;        // value units per shown unit
+        double circle;      // values that are one turn apart read alike; 0 for none
+    };
+    const double second = kPiValue / 180.0 / 3600.0;
+    const Ranged members[] = {
+        {"real", [] { return new tCOMRealConverter(); }, 0, 1, 0},
+        {"length", [] { return new tCOMLengthConverter(); }, 0, 1, 0},
+        {"area", [] { return new tCOMAreaConverter(); }, 0, 1, 0},
+        {"stationing", [] { return new tCOMStationingConverter(); }, 0, 1, 0},
+        {"angle", [] { return new tCOMAngleConverter(); }, 60.0, 0.1 * second * 1e3, 0},
+        {"azimuth", [] { return new tCOMAzimuthConverter(); }, 6.0, 0.1 * second * 1e3, 2 * kPiValue},
+        {"latitude", [] { return new tCOMLatitudeConverter(); }, kPiValue / 2, 0.1 * second * 1e3, 0},
+        {"longitude", [] { return new tCOMLongitudeConverter(); }, kPiValue, 0.1 * second * 1e3, 0},
+    };
+    for (const Ranged& m : members)
+        for (long group : {0L, 3L})
+            for (long stationing : {0L, 1L, 2L, 3L}) {
+                if (stationing != 0 && std::string(m.name) != "stationing")
+                    continue;
+                std::unique_ptr<tCOMRealConverterAbs> c(m.make());
+                c->PutGroupingSize(group);
+                if (auto* st = dynamic_cast<tCOMStationingConverter*>(c.get()))
+                    st->PutStationingType(stationing);
+                if (auto* angle = dynamic_cast<tCOMAngleConverterAbs*>(c.get()))
+                    angle->PutDecimalPlaces(5);   // seconds to tenths in the sexagesimal form
+                for (int n = 0; n < 5000; ++n) {
+                    double x = std::pow(10.0, exponent(rng));
+                    if (m.limit > 0)
+                        x = std::fmod(x, m.limit);
+                    if (negative(rng) && m.circle == 0)
+                        x = -x;
+                    tString text;
+                    ASSERT_TRUE(c->ToString(x, text)) << m.name;
+                    double back = 0;
+                    ASSERT_TRUE(c->FromString(text, back)) << m.name << " '" << text.GetString() << "'";
+                    double d = std::fabs(back - x);
+                    if (m.circle > 0)
+                        d = std::fabs(std::remainder(back - x, m.circle));
+                    ASSERT_LE(d, 0.5e-3 * m.unit * (1 + 1e-9) + 1e-15 * std::fabs(x))
+                        << m.name << " group " << group << " '" << text.GetString() << "' for " << x;
+                }
+            }
 }
