@@ -163,8 +163,8 @@ void KodrinServer::RecordUndoable(bool projection, long first, long second)
 {
     if (!undoManager_)
         return;
-    tCommandActionType type = catNone;
-    if (!undoManager_->ActionInProgress(type) || type == catNone)
+    tCommandActionType type = 0;
+    if (!undoManager_->ActionInProgress(type) || type == 0)
         return;
     tUndoableCommand* command = nullptr;
     if (projection) {
@@ -219,7 +219,7 @@ void KodrinServer::OnChange(tCRUDEvent* event)
 {
     if (recomputeNeeded_ || tRecomputeBlocker::Blocked() || !undoManager_)
         return;
-    tCommandActionType type = catNone;
+    tCommandActionType type = 0;
     if (!undoManager_->ActionInProgress(type))
         return;
     const long table = event->Handle().TableID();
