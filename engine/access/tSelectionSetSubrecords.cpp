@@ -285,6 +285,7 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
     if (undo && !taken.empty()) {
         tUndoableCommand* command = new tDeletedRowsCommand(std::move(taken), true);
         undo->UserDefinedCommand(command);
+        delete command;   // not taken: still ours
     }
     if (!quiet) Kodrin::ResetStatusBarMessage();
 }

@@ -178,6 +178,7 @@ void KodrinServer::RecordUndoable(bool projection, long first, long second)
         command = new tServerRecomputeCommand({recomputeAgent_, this}, static_cast<std::int32_t>(first));
     }
     undoManager_->UserDefinedCommand(command);
+    delete command;   // not taken: still ours
 }
 
 // ---- Recompute needed and the change watcher
