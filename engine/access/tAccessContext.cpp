@@ -110,8 +110,8 @@ tRecordHandle tAccessContext::RecordHandle(long viewID, const tString& name) con
 
 int tAccessContext::Recording() const
 {
-    tCommandActionType type = catNone;
-    return undoManager_ && undoManager_->ActionInProgress(type) && type != catNone ? 1 : 0;
+    tCommandActionType type = 0;
+    return undoManager_ && undoManager_->ActionInProgress(type) && type != 0 ? 1 : 0;
 }
 
 long tAccessContext::TableIDFromName(const tString& name) const

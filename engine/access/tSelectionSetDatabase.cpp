@@ -29,10 +29,9 @@ int StoredSetRecording()
 void StoredSetRecord(tUndoableCommand* command)
 {
     tAccessContext* c = StoredSetContext();
-    if (c && c->UndoManager())
-        c->UndoManager()->UserDefinedCommand(command);
-    else
-        delete command;
+    // A command the manager does not take stays ours.
+    if (c && c->UndoManager()) c->UndoManager()->UserDefinedCommand(command);
+    delete command;
 }
 
 // The name rows of the name (the database's comparison), in id order.

@@ -224,9 +224,9 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
     deletion.insert(subrecords.begin(), subrecords.end());
 
     tUndoManager* undo = c->UndoManager();
-    tCommandActionType type = catNone;
+    tCommandActionType type = 0;
     bool ownAction = undo && !undo->ActionInProgress(type);
-    if (ownAction) undo->BeginAction(catEdit);
+    if (ownAction) undo->BeginAction(ActionUndoable);
     struct ActionEnd {
         tUndoManager* undo;
         bool own;
@@ -285,6 +285,7 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
     if (undo && !taken.empty()) {
         tUndoableCommand* command = new tDeletedRowsCommand(std::move(taken), true);
         undo->UserDefinedCommand(command);
+        delete command;   // not taken: still ours
     }
     if (!quiet) Kodrin::ResetStatusBarMessage();
 }

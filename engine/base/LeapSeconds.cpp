@@ -80,7 +80,7 @@ void LoadLeapSecondTable()
         own = std::make_unique<CRegistry>("Corvane Fenwold", "1.6", HKEY_CURRENT_USER);
         registry = own.get();
     }
-    registry->SelectSection("UTC Leap Seconds");
+    registry->SetSection("UTC Leap Seconds");
     std::vector<std::unique_ptr<tRegValue>> values;
     if (registry->GetAllValues(values)) {
         for (const auto& v : values) {

@@ -163,8 +163,8 @@ void KodrinServer::RecordUndoable(bool projection, long first, long second)
 {
     if (!undoManager_)
         return;
-    tCommandActionType type = catNone;
-    if (!undoManager_->ActionInProgress(type) || type == catNone)
+    tCommandActionType type = 0;
+    if (!undoManager_->ActionInProgress(type) || type == 0)
         return;
     tUndoableCommand* command = nullptr;
     if (projection) {
@@ -178,6 +178,7 @@ void KodrinServer::RecordUndoable(bool projection, long first, long second)
         command = new tServerRecomputeCommand({recomputeAgent_, this}, static_cast<std::int32_t>(first));
     }
     undoManager_->UserDefinedCommand(command);
+    delete command;   // not taken: still ours
 }
 
 // ---- Recompute needed and the change watcher
@@ -219,7 +220,7 @@ void KodrinServer::OnChange(tCRUDEvent* event)
 {
     if (recomputeNeeded_ || tRecomputeBlocker::Blocked() || !undoManager_)
         return;
-    tCommandActionType type = catNone;
+    tCommandActionType type = 0;
     if (!undoManager_->ActionInProgress(type))
         return;
     const long table = event->Handle().TableID();

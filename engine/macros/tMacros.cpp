@@ -19,3 +19,8 @@ tString tMacros::GetFieldCodeText(int fieldCode)
     tString* text = FieldCodeKeyword(fieldCode, 0);
     return text ? *text : tString();
 }
+
+tString tMacros::Substitute(const tString& text, tSurveyPacket*, int, tMacroParseInformation*, tMacroCustomization*)
+{
+    return text;
+}

@@ -1,8 +1,19 @@
 #pragma once
 // tAppConfig: the application settings, kept in the registry through one process-wide CRegistry.
+//
+// A setting is addressed by a section (see CRegistry::SetSection) and a value name. Every Get
+// answers nonzero and sets its output only when the value was read; every Put answers nonzero
+// when the value was written. Nothing is shown or logged. Outside Initialise and Shutdown there is
+// no registry object, and every operation answers 0.
 #include "engine/base/tString.h"
 
+#include <memory>
+#include <vector>
+
 class CRegistry;
+class COleVariant;
+class tRGBColour;
+class tRegStringValue;
 
 class tAppConfig {
 public:
@@ -12,16 +23,53 @@ public:
     // with it the server, is created first; without a server only the registry object is made.
     // Runs before every other operation of the class.
     static void Initialise();
-    // Deletes the registry object, then runs the project server's Shutdown when a server exists.
+    // Deletes the registry object (its key flushed and closed), then runs the project server's
+    // Shutdown when a server exists.
     static void Shutdown();
     // The registry object; null before Initialise and after Shutdown.
     static CRegistry* Registry();
-    // Reads a text value of at most 2048 bytes of a section; 1 when read, else 0 with the result
-    // unchanged (also before Initialise).
+
+    static int Get(const tString& section, const tString& name, int& value);
+    static int Put(const tString& section, const tString& name, int value);
+    static int Get(const tString& section, const tString& name, long& value);
+    static int Put(const tString& section, const tString& name, long value);
+    // Reals are texts "%.12f", the null real "<Null>"; a real whose text would be longer than a
+    // read accepts (30 bytes with its zero) is refused.
+    static int Get(const tString& section, const tString& name, double& value);
+    static int Put(const tString& section, const tString& name, double value);
+    // Texts of at most 2048 bytes with their terminating zero; a longer text is refused.
     static int Get(const tString& section, const tString& name, tString& result);
+    static int Put(const tString& section, const tString& name, const tString& value);
+    static int Put(const tString& section, const tString& name, const char* value) { return Put(section, name, tString(value)); }
+    // A colour stored as the text "<r,g,b>"; the low 8 bits of each number are taken.
+    static int Get(const tString& section, const tString& name, tRGBColour& colour);
+    static int Put(const tString& section, const tString& name, const tRGBColour& colour);
+    // A byte block (a one-dimensional array of bytes) as one binary value of at most 2048 bytes;
+    // a larger block is refused. Get builds a new VT_UI1 array.
+    static int Get(const tString& section, const tString& name, COleVariant& block);
+    static int Put(const tString& section, const tString& name, COleVariant block);
+
+    static int DeleteValue(const tString& section, const tString& name);
+    static int DeleteKey(const tString& section, const tString& name);
+    static int GetAllSubKeys(const tString& section, tArrayOfStrings& names);
+    static int GetAllStrings(const tString& section, std::vector<std::unique_ptr<tRegStringValue>>& values);
+
     // The project server's CanExit: true unless a subsystem of the store refuses CanShutdown
     // (asked in store order).
     static bool CanShutdown();
     // True unless a subsystem of the store refuses CanCloseProject (asked in store order).
     static bool CanShutdownPellam();
 };
+
+// Items of the user's regional settings, asked anew at every call from the environment's locale
+// (LC_ALL, then LC_NUMERIC, then LANG).
+constexpr int LOCALE_SLIST = 0x0C;
+constexpr int LOCALE_SDECIMAL = 0x0E;
+constexpr int LOCALE_STHOUSAND = 0x0F;
+constexpr int LOCALE_SGROUPING = 0x10;
+
+// The item's text: 1 and the text replaced, or 0 with it unchanged for an item that is unknown or
+// longer than 63 bytes.
+int GetUserLocaleInfo(int item, tString& text);
+// The item's first character (zero for an empty item): 1, or 0 with the character unchanged.
+int GetUserLocaleChar(int item, char& c);

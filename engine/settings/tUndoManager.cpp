@@ -1,75 +1,480 @@
+// The undo manager: recording of actions and their replay.
 #include "engine/settings/tUndoManager.h"
 
+#include "engine/base/TempHeap.h"
 #include "engine/base/tStream.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
+#include "engine/db/tdserver.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tPacketRSList.h"
+#include "engine/settings/tUndoCommands.h"
+#include "engine/settings/tUndoRecord.h"
+#include "engine/settings/tUndoStack.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
+
+#include <map>
+#include <mutex>
+
+// ---- commands and agents
+
+namespace {
+
+struct tAgentTable {
+    std::uint32_t next = 1;
+    std::map<std::uint32_t, tUndoAgent*> agents;
+};
+
+tAgentTable& Agents()
+{
+    static tAgentTable table;
+    return table;
+}
+
+}  // namespace
+
+tUndoAgent::tUndoAgent() : token_(Agents().next++)
+{
+    if (Agents().next == 0) Agents().next = 1;
+    Agents().agents[token_] = this;
+}
+
+tUndoAgent::~tUndoAgent() { Agents().agents.erase(token_); }
+
+tUndoAgent* tUndoAgent::FromToken(std::uint32_t token)
+{
+    auto it = Agents().agents.find(token);
+    return it == Agents().agents.end() ? nullptr : it->second;
+}
 
 void tUndoableCommand::Write(tOutputStream& out) const
 {
-    out.WriteLong(0);
+    out.WriteLong(static_cast<std::int32_t>(agent_ ? agent_->Token() : 0));
 }
 
 void tUndoableCommand::Read(tInputStream& in)
 {
-    std::int32_t agent = 0;
-    in >> agent;
+    std::int32_t token = 0;
+    in.ReadLong(token);
+    agent_ = tUndoAgent::FromToken(static_cast<std::uint32_t>(token));
 }
 
-tUndoManager::tUndoManager() = default;
-tUndoManager::~tUndoManager() = default;
+// ---- the manager
 
-void tUndoManager::BeginAction(tCommandActionType type)
+namespace {
+
+KodrinServer* UndoServer() { return KodrinServer::Server(); }
+
+ado::Connection* UndoConnection()
 {
-    if (depth_++ == 0) {
-        type_ = type;
-        open_.clear();
+    KodrinServer* server = UndoServer();
+    KodrinDatabase* db = server ? server->Database() : nullptr;
+    return db && db->m_pConnection ? db->m_pConnection.get() : nullptr;
+}
+
+}  // namespace
+
+tUndoManager::tUndoManager() : recordSets_(std::make_unique<tPacketRSList>())
+{
+    redo_ = std::make_unique<tSpillingUndoStack>(*this, 1);
+    undo_ = std::make_unique<tSpillingUndoStack>(*this, 0);
+    if (KodrinServer* server = UndoServer()) server->CRUDPublisher().Subscribe(this, &tUndoManager::OnCRUDEvent);
+}
+
+tUndoManager::~tUndoManager()
+{
+    if (KodrinServer* server = UndoServer()) server->CRUDPublisher().Unsubscribe(this, &tUndoManager::OnCRUDEvent);
+    if (transaction_) {
+        if (ado::Connection* c = UndoConnection()) {
+            try {
+                c->RollbackTrans();
+            } catch (_com_error&) {
+            }
+        }
+    }
+    redo_.reset();
+    undo_.reset();
+    recordSets_.reset();
+    ReleaseSettingsUndoAgents();
+}
+
+void tUndoManager::Publish(std::int32_t code)
+{
+    KodrinServer* server = UndoServer();
+    if (!server) return;
+    tSystemEvent event;
+    event.code = code;
+    server->PublishSystemEvent(&event);
+}
+
+void tUndoManager::BeginTransaction()
+{
+    ado::Connection* c = UndoConnection();
+    if (!c || transaction_) return;
+    try {
+        c->BeginTrans();
+        transaction_ = true;
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
     }
 }
 
-void tUndoManager::EndAction()
+void tUndoManager::CommitTransaction()
 {
-    if (depth_ == 0)
-        return;
-    if (--depth_ == 0) {
-        if (!open_.empty())
-            done_.push_back(std::move(open_));
-        open_.clear();
-        type_ = catNone;
+    if (!transaction_) return;
+    transaction_ = false;
+    ado::Connection* c = UndoConnection();
+    if (!c) return;
+    try {
+        c->CommitTrans();
+    } catch (_com_error& e) {
+        // The action's changes are gone with the failed commit: its records would undo changes
+        // that were never made, so the history goes too.
+        KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
+        try {
+            if (c->TransactionLevel() > 0) c->RollbackTrans();
+        } catch (_com_error&) {
+        }
+        undo_->Clear();
+        redo_->Clear();
+        AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
     }
+}
+
+void tUndoManager::BeginAction(tCommandActionType type, tString name, int)
+{
+    if (++depth_ == 1) {
+        Publish(22);
+        BeginTransaction();
+    }
+    if (!(type & ActionMirrored)) redo_->Clear();
+    tSpillingUndoStack& s = *undo_;
+    if (!(type & ActionUndoable)) s.Clear();
+    tUndoRecord begin;
+    begin.kind = ActionBegin;
+    begin.typeFlags = type;
+    begin.name = name;
+    s.actionTypes.push_back(type);
+    s.actionNames.push_back(name);
+    if (++s.depth == 1) s.outermostType = type;
+    s.Push(begin);
+    if (s.outermostType & ActionMirrored) redo_->Push(begin);
+}
+
+void tUndoManager::EndOnUndoStack()
+{
+    tSpillingUndoStack& s = *undo_;
+    if (s.depth <= 0) return;
+    const bool mirrored = s.outermostType & ActionMirrored;
+    --s.depth;
+    const tUndoRecord* top = s.RingTop();
+    // An action that recorded nothing leaves nothing, nested ones too.
+    if (top && top->kind == ActionBegin) {
+        tUndoRecord dropped;
+        s.Pop(dropped);
+        if (mirrored) redo_->Pop(dropped);
+    } else if (s.overflow) {
+        AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
+        s.overflow = false;
+    } else {
+        tUndoRecord end;
+        end.kind = ActionEnd;
+        end.typeFlags = s.actionTypes.empty() ? 0 : s.actionTypes.back();
+        end.name = s.actionNames.empty() ? tString() : s.actionNames.back();
+        s.Push(end);
+        if (mirrored) redo_->Push(end);
+    }
+    if (!s.actionTypes.empty()) s.actionTypes.pop_back();
+    if (!s.actionNames.empty()) s.actionNames.pop_back();
+    if (s.depth == 0) s.outermostType = 0;
+}
+
+void tUndoManager::EndAction(int)
+{
+    if (depth_ <= 0) return;
+    const bool outermost = --depth_ == 0;
+    if (outermost) Publish(23);
+    EndOnUndoStack();
+    if (outermost) {
+        CommitTransaction();
+        Publish(24);
+    }
+}
+
+void tUndoManager::UnwindAction(int)
+{
+    if (depth_ <= 0) return;
+    --depth_;
+    Publish(23);
+    Publish(24);
+    undoing_ = true;
+    Publish(25);
+    ++suppress_;
+    tSpillingUndoStack& s = *undo_;
+    const tUndoRecord* top = s.RingTop();
+    const bool empty = s.depth == 1 && top && top->kind == ActionBegin;
+    EndOnUndoStack();
+    if (!empty) Replay(s, nullptr);
+    --suppress_;
+    if (depth_ == 0) CommitTransaction();
+    Publish(26);
+    Publish(24);
+    undoing_ = false;
+}
+
+void tUndoManager::Undo()
+{
+    ++suppress_;
+    if (depth_ == 0 && undo_->PeekAction(nullptr)) {
+        undoing_ = true;
+        Publish(25);
+        Replay(*undo_, redo_.get());
+        Publish(26);
+        Publish(24);
+        undoing_ = false;
+    }
+    --suppress_;
+}
+
+void tUndoManager::Redo()
+{
+    ++suppress_;
+    if (depth_ == 0 && redo_->PeekAction(nullptr)) {
+        redoing_ = true;
+        Publish(27);
+        Replay(*redo_, undo_.get());
+        Publish(28);
+        Publish(24);
+        redoing_ = false;
+    }
+    --suppress_;
+}
+
+int tUndoManager::CanUndo(tUndoRecord* out) { return depth_ == 0 ? undo_->PeekAction(out) : 0; }
+int tUndoManager::CanRedo(tUndoRecord* out) { return depth_ == 0 ? redo_->PeekAction(out) : 0; }
+
+int tUndoManager::OnIdle(long)
+{
+    if (undo_->IdleSpill()) return 1;
+    return redo_->IdleSpill();
+}
+
+void tUndoManager::Clear()
+{
+    undo_->Clear();
+    redo_->Clear();
 }
 
 int tUndoManager::ActionInProgress(tCommandActionType& type) const
 {
-    type = type_;
-    return depth_ > 0 ? 1 : 0;
+    if (undo_->actionTypes.empty()) return 0;
+    type = undo_->actionTypes.back();
+    return 1;
+}
+
+void tUndoManager::MakeActionPermanent()
+{
+    undo_->Discard();
+    redo_->Discard();
+}
+
+std::int32_t tUndoManager::DeletedType70Rows() const { return undo_->DeletedType70Rows(); }
+
+void tUndoManager::PushRecord(const tUndoRecord& record, bool mirrored)
+{
+    undo_->Push(record);
+    if (mirrored) redo_->Push(record);
 }
 
 void tUndoManager::UserDefinedCommand(tUndoableCommand*& command)
 {
-    std::unique_ptr<tUndoableCommand> taken(command);
+    if (!command || suppress_ != 0) return;
+    if (!undo_->actionTypes.empty() && !(undo_->actionTypes.back() & ActionUndoable)) return;
+    tUndoRecord r;
+    r.kind = UserCommand;
+    r.typeFlags = undo_->actionTypes.empty() ? ActionUndoable : undo_->actionTypes.back();
+    r.command = command;
     command = nullptr;
-    if (undoing_ || depth_ == 0)
+    undo_->Push(r);
+}
+
+void tUndoManager::OnCRUDEvent(void* self, tCRUDEvent* event) { static_cast<tUndoManager*>(self)->Record(event); }
+
+void tUndoManager::Record(tCRUDEvent* event)
+{
+    // A deletion is kept until the database confirms it (event 6): a refused one never reaches
+    // the history, where undoing it would add the row a second time.
+    static thread_local std::unique_ptr<tUndoRecord> pendingDelete;
+    if (event->Kind() == eAfterDelete) {
+        if (pendingDelete && pendingDelete->handle == event->Handle()) {
+            if (pendingDelete->image && pendingDelete->image->Definition() &&
+                pendingDelete->image->Definition()->TableType() == 70)
+                undo_->DeletedType70Row();
+            PushRecord(*pendingDelete, undo_->outermostType & ActionMirrored);
+        }
+        pendingDelete.reset();
         return;
-    open_.push_back(std::move(taken));
+    }
+    pendingDelete.reset();
+    if (suppress_ != 0 || undo_->actionTypes.empty() || undo_->actionTypes.back() == 0) return;
+    tUndoRecord r;
+    r.typeFlags = undo_->actionTypes.back();
+    r.handle = event->Handle();
+    switch (event->Kind()) {
+    case eBeforeEdit:
+        r.kind = RowChanged;
+        if (event->Packet()) r.image = new tSurveyPacket(*event->Packet());
+        break;
+    case eAfterAppend: r.kind = RowAdded; break;
+    case eBeforeDelete:
+        r.kind = RowDeleted;
+        if (event->Packet()) r.image = new tSurveyPacket(*event->Packet());
+        pendingDelete = std::make_unique<tUndoRecord>(r);
+        return;
+    default: return;
+    }
+    PushRecord(r, undo_->outermostType & ActionMirrored);
 }
 
-int tUndoManager::Undo()
+// ---- replay
+
+bool tUndoManager::ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int32_t required, std::int32_t forbidden,
+                              bool single, std::set<long>& repair)
 {
-    if (done_.empty() || depth_ > 0)
-        return 0;
-    std::vector<std::unique_ptr<tUndoableCommand>> action = std::move(done_.back());
-    done_.pop_back();
-    undoing_ = true;
-    for (auto it = action.rbegin(); it != action.rend(); ++it)
-        (*it)->Execute();
-    undoing_ = false;
-    return 1;
+    int nesting = 0;
+    for (;;) {
+        tUndoRecord r;
+        if (!stack.Pop(r)) {
+            // An action whose records cannot all be read back is not undone in part.
+            if (nesting > 0) return false;
+            break;
+        }
+        tUndoRecord inverse;
+        if (opposite) r.MakeInverse(inverse, *recordSets_);
+        if (opposite) opposite->Push(inverse);
+        if (r.kind == ActionEnd) {
+            if (nesting <= 0 && ((r.typeFlags & required) != required || (r.typeFlags & forbidden) != 0)) {
+                stack.Push(r);
+                if (opposite) {
+                    tUndoRecord dropped;
+                    opposite->Pop(dropped);
+                }
+                break;
+            }
+            ++nesting;
+        } else if (r.kind == ActionBegin) {
+            if (--nesting == 0 && single) break;
+        } else if (!r.Apply(*recordSets_, stack, repair) && r.kind != UserCommand) {
+            ++skipped_;
+        }
+    }
+    return true;
 }
 
-int tUndoManager::OnIdle(long)
+bool tUndoManager::Replay(tUndoStack& stack, tUndoStack* opposite)
 {
-    return 0;
+    skipped_ = 0;
+    std::set<long> repair;
+    ado::Connection* c = UndoConnection();
+    bool own = false;
+    if (c && !transaction_) {
+        try {
+            c->BeginTrans();
+            own = true;
+        } catch (_com_error& e) {
+            KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
+        }
+    }
+    bool ok = ReplayPass(stack, opposite, ActionSystem, 0, false, repair) &&
+              ReplayPass(stack, opposite, 0, ActionSystem, true, repair) &&
+              (!stack.IsRedo() || ReplayPass(stack, opposite, ActionSystem, 0, false, repair));
+    recordSets_->Clear();
+    if (ok) RepairAutoNumbers(repair);
+    if (own) {
+        try {
+            if (ok)
+                c->CommitTrans();
+            else
+                c->RollbackTrans();
+        } catch (_com_error& e) {
+            KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
+            ok = false;
+            try {
+                if (c->TransactionLevel() > 0) c->RollbackTrans();
+            } catch (_com_error&) {
+            }
+        }
+    }
+    if (!ok) {
+        // The history cannot be trusted any more.
+        undo_->Clear();
+        redo_->Clear();
+        AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);
+    } else if (skipped_ > 0) {
+        tString text;
+        text.Format("%d changes could not be replayed: their rows no longer exist.", skipped_);
+        AfxMessageBox(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return ok;
 }
 
-void tUndoManager::ReleaseStores()
+void tUndoManager::RepairAutoNumbers(const std::set<long>& tables)
 {
-    done_.clear();
+    // Rows put back keep their identifiers; the table's counter must stay above every identifier
+    // in use so that later rows never take one of them. The database keeps the counter of an
+    // autonumber column in sqlite_sequence and moves it up itself when a larger identifier is
+    // written; a counter found below the largest identifier is raised here.
+    ado::Connection* c = UndoConnection();
+    KodrinServer* server = UndoServer();
+    tTableQuery* tq = server ? server->TableQuery() : nullptr;
+    if (!c || !tq) return;
+    for (long table : tables) {
+        const tString name = tq->TableName(table);
+        if (name.IsEmpty()) continue;
+        try {
+            // The name is the schema's own table name, not outside text.
+            const std::string t = name.str();
+            c->Execute("UPDATE sqlite_sequence SET seq = (SELECT MAX(rowid) FROM [" + t + "]) WHERE name = '" + t +
+                       "' AND seq < (SELECT MAX(rowid) FROM [" + t + "])");
+        } catch (_com_error&) {
+            // A table without an autonumber column has no counter to repair.
+        }
+    }
+}
+
+// ---- scope objects
+
+tUndoAction::tUndoAction(tUndoManager& manager, tString name, tCommandActionType type) : manager_(&manager), active_(1)
+{
+    manager_->BeginAction(type, std::move(name), 1);
+}
+
+tUndoAction::tUndoAction(tUndoManager& manager, tString name, int begin, tCommandActionType type)
+    : manager_(&manager), active_(begin)
+{
+    if (begin) manager_->BeginAction(type, std::move(name), 1);
+}
+
+tUndoAction::~tUndoAction()
+{
+    if (active_ && !unwound_) EndAction();
+}
+
+void tUndoAction::EndAction()
+{
+    active_ = 0;
+    manager_->EndAction(1);
+}
+
+void tUndoAction::Unwind()
+{
+    unwound_ = 1;
+    manager_->UnwindAction(1);
+}
+
+tUndoSystemAction::tUndoSystemAction(tUndoManager& manager, bool mirrored)
+    : tUndoAction(manager, tString(), mirrored ? 7 : 3)
+{
 }

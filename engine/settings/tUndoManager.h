@@ -1,26 +1,40 @@
 #pragma once
-// The project's undo manager: undoable commands recorded in actions.
+// The project's undo manager. Every change of the open project is recorded in actions: the row
+// events that record sets, writers and the deleter publish, undoable commands that callers hand
+// over, and the markers that open and close each action. Undo and Redo replay whole actions; each
+// outermost action and each replay is one database transaction, so an action is kept or undone as
+// a whole.
+#include "engine/base/tString.h"
+
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <set>
 
+class tCRUDEvent;
 class tInputStream;
 class tOutputStream;
+class tPacketRSList;
+class tSpillingUndoStack;
 class tUndoAgent;
+class tUndoRecord;
+class tUndoStack;
 
-enum tCommandActionType : std::int32_t {
-    catNone = 0,
-    catEdit = 1,
-};
+// The bits of an action's type.
+using tCommandActionType = std::int32_t;
+constexpr tCommandActionType ActionUndoable = 1;   // keeps the history before it; records commands
+constexpr tCommandActionType ActionSystem = 2;     // replayed with the neighbouring user action
+constexpr tCommandActionType ActionMirrored = 4;   // also recorded on the redo stack
+constexpr std::int32_t ActionSystemBit = ActionSystem;
 
-// A recorded command. Executing it undoes what it recorded; its inverse redoes it.
+// A recorded command. Executing it makes its change; its inverse, made before it runs, undoes it.
 class tUndoableCommand {
 public:
     explicit tUndoableCommand(tUndoAgent* agent) : agent_(agent) {}
     virtual ~tUndoableCommand() = default;
 
-    // The common part: the agent reference.
+    // The agent's token, then (in each subclass) the command's own fields.
     virtual void Write(tOutputStream& out) const;
+    // Reads an agent token (commands are read back through their agent instead).
     virtual void Read(tInputStream& in);
     virtual void Execute() = 0;
     virtual tUndoableCommand* Clone() const = 0;
@@ -32,44 +46,108 @@ protected:
     tUndoAgent* agent_;
 };
 
-// Creates one kind of command again from a stream.
+// Makes one class of command again from its stream form. Each agent has a token of 4 bytes,
+// unique while it lives, that the stream form of its commands begins with.
 class tUndoAgent {
 public:
-    virtual ~tUndoAgent() = default;
+    tUndoAgent();
+    virtual ~tUndoAgent();
+    tUndoAgent(const tUndoAgent&) = delete;
+    tUndoAgent& operator=(const tUndoAgent&) = delete;
+
     virtual tUndoableCommand* Create(tInputStream& in) = 0;
+
+    std::uint32_t Token() const { return token_; }
+    // The living agent of a token; null for 0 or an agent that is gone.
+    static tUndoAgent* FromToken(std::uint32_t token);
+
+private:
+    std::uint32_t token_;
 };
 
 class tUndoManager {
 public:
     tUndoManager();
-    ~tUndoManager();
+    virtual ~tUndoManager();
     tUndoManager(const tUndoManager&) = delete;
     tUndoManager& operator=(const tUndoManager&) = delete;
 
-    // Opens and closes an action; actions nest, the outermost gives the type.
-    void BeginAction(tCommandActionType type);
-    void EndAction();
-    // Nonzero while an action is open, with its type.
-    int ActionInProgress(tCommandActionType& type) const;
-    // Records the command in the open action and takes it (the pointer is cleared); ignored,
-    // and deleted, while the manager undoes or while no action is open.
-    void UserDefinedCommand(tUndoableCommand*& command);
-    // Undoes the last action: its commands are executed last first. 0 when there is none.
-    int Undo();
-    int CanUndo() const { return !done_.empty(); }
-    int OnIdle(long count);
-    void ReleaseStores();
+    // The end marker of the action Undo (Redo) would replay, when there is one.
+    virtual int CanUndo(tUndoRecord* out = nullptr);
+    virtual int CanRedo(tUndoRecord* out = nullptr);
+    // Spills old records in idle time; 1 when more idle time is wanted.
+    virtual int OnIdle(long count);
+    virtual void Clear();
 
-    // The commands of the open action (tests and callers that inspect it).
-    const std::vector<std::unique_ptr<tUndoableCommand>>* OpenAction() const
-    {
-        return depth_ > 0 ? &open_ : nullptr;
-    }
+    void BeginAction(tCommandActionType type, tString name = tString(), int unused = 1);
+    void EndAction(int unused = 1);
+    // Ends the innermost action and undoes it at once; nothing of it can be redone.
+    void UnwindAction(int unused = 1);
+    void Undo();
+    void Redo();
+    // Records the command and takes it (the pointer becomes null), or leaves it with the caller
+    // while recording is suppressed or the open action does not record commands.
+    void UserDefinedCommand(tUndoableCommand*& command);
+    int ActionInProgress(tCommandActionType& type) const;
+    int UndoSequenceInProgress() const { return undoing_; }
+    int RedoSequenceInProgress() const { return redoing_; }
+    // Drops all undo and redo information; the rest of the open action is not recorded.
+    void MakeActionPermanent();
+
+    tSpillingUndoStack& UndoStack() { return *undo_; }
+    tSpillingUndoStack& RedoStack() { return *redo_; }
+    // The rows of table type 70 whose deletion the undo stack holds.
+    std::int32_t DeletedType70Rows() const;
+    // Records skipped by the last replay because their row was gone or they held no image.
+    int SkippedRecords() const { return skipped_; }
+
+    // Kept for callers that release the history at project close.
+    void ReleaseStores() { Clear(); }
 
 private:
+    static void OnCRUDEvent(void* self, tCRUDEvent* event);
+    void Record(tCRUDEvent* event);
+    void EndOnUndoStack();
+    void Publish(std::int32_t code);
+    bool Replay(tUndoStack& stack, tUndoStack* opposite);
+    bool ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int32_t required, std::int32_t forbidden, bool single,
+                    std::set<long>& repair);
+    void RepairAutoNumbers(const std::set<long>& tables);
+    void PushRecord(const tUndoRecord& record, bool mirrored);
+    void BeginTransaction();
+    void CommitTransaction();
+
+    std::unique_ptr<tPacketRSList> recordSets_;
+    std::unique_ptr<tSpillingUndoStack> redo_;
+    std::unique_ptr<tSpillingUndoStack> undo_;
+    int suppress_ = 0;
     int depth_ = 0;
-    tCommandActionType type_ = catNone;
     bool undoing_ = false;
-    std::vector<std::unique_ptr<tUndoableCommand>> open_;
-    std::vector<std::vector<std::unique_ptr<tUndoableCommand>>> done_;
+    bool redoing_ = false;
+    int skipped_ = 0;
+    bool transaction_ = false;
+};
+
+// An action as a scope: begun when constructed (unless told not to), ended when destroyed unless
+// ended or unwound before.
+class tUndoAction {
+public:
+    tUndoAction(tUndoManager& manager, tString name, tCommandActionType type = ActionUndoable);
+    tUndoAction(tUndoManager& manager, tString name, int begin, tCommandActionType type);
+    ~tUndoAction();
+    tUndoAction(const tUndoAction&) = delete;
+    tUndoAction& operator=(const tUndoAction&) = delete;
+
+    void EndAction();
+    void Unwind();
+
+private:
+    tUndoManager* manager_;
+    int active_;
+    int unwound_ = 0;
+};
+
+class tUndoSystemAction : public tUndoAction {
+public:
+    tUndoSystemAction(tUndoManager& manager, bool mirrored);
 };

@@ -23,7 +23,7 @@ int AppConfigPut(const tString& section, const tString& name, const tString& tex
     CRegistry* registry = tAppConfig::Registry();
     if (!registry)
         return 0;
-    registry->SelectSection(section);
+    registry->SetSection(section);
     tString value = text;
     return registry->UpdateValue(name, value, 0);
 }
@@ -95,7 +95,7 @@ void tAutoCADMap::Load()
     CRegistry* registry = tAppConfig::Registry();
     if (!registry)
         return;
-    registry->SelectSection(m_section);
+    registry->SetSection(m_section);
     std::vector<std::unique_ptr<tRegValue>> values;
     registry->GetAllValues(values);
     for (const auto& v : values) {

@@ -70,7 +70,8 @@ TEST_F(DeleteEntities, APointGoesWithEverythingThatRefersToItInOneUndoableAction
     EXPECT_EQ(State(), (Strings{"1", "1", "0"}));
     EXPECT_EQ(project_.Column("SELECT Name FROM Point"), Strings{"P2"});
 
-    ASSERT_EQ(undo_.Undo(), 1);
+    ASSERT_TRUE(undo_.CanUndo());
+    undo_.Undo();
     EXPECT_EQ(State(), (Strings{"2", "2", "1"}));
     EXPECT_EQ(project_.Column("SELECT Name FROM Point ORDER BY PointID"), (Strings{"P1", "P2"}));
 }
@@ -81,7 +82,7 @@ TEST_F(DeleteEntities, DesignatedCoordinatesAreSparedWhenNamedAndActionsAreJoine
     std::string coordinate = project_.Column("SELECT NECoordinateID FROM NECoordinate WHERE PointID = " + std::to_string(p2_))[0];
     tSelectionSet set, spared;
     set.Append(ttNECoordinate, std::stol(coordinate));
-    undo_.BeginAction(catEdit);
+    undo_.BeginAction(ActionUndoable);
     set.DeleteEntities(1, &spared);
     tSelectionSet empty;
     empty.DeleteEntities(1, nullptr);

@@ -17,6 +17,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoStack.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
@@ -195,16 +196,16 @@ TEST_F(OpenedProject, ImportsArePublishedAndRaiseRecomputeNeededOnlyInsideAnUndo
     EXPECT_EQ(server_->RecomputeNeeded(), 0);
 
     tUndoManager* undo = server_->TheUndoManager();
-    undo->BeginAction(catEdit);
+    undo->BeginAction(ActionUndoable);
     heard.clear();
     Import("P2", 10, imported);
     EXPECT_EQ(server_->RecomputeNeeded(), 0);   // the Point table is not watched
     Import("P2", 60, imported);
     EXPECT_EQ(server_->RecomputeNeeded(), 1);
     // A stored selection set written inside the action is recorded in it.
-    const size_t before = undo->OpenAction()->size();
+    const int before = undo->UndoStack().CountInRing(UserCommand);
     imported.SaveToDatabase(tSelectionSet::ID("Imported"), 1);
-    EXPECT_GT(undo->OpenAction()->size(), before);
+    EXPECT_GT(undo->UndoStack().CountInRing(UserCommand), before);
     undo->EndAction();
 }
 

@@ -101,36 +101,39 @@ TEST_F(StoredSelectionSets, SavedSetsLoadBackInOrderWithDuplicates)
 TEST_F(StoredSelectionSets, StoreRenameAndDeleteAreUndoneWithTheRecentlyUsedList)
 {
     // Store: the name row and the data rows in one action.
-    undo_.BeginAction(catEdit);
+    undo_.BeginAction(ActionUndoable);
     long id = tSelectionSet::ID("Walls");
     Points({1, 2}).SaveToDatabase(id, 1);
     undo_.EndAction();
     EXPECT_EQ(Names(), Strings{"Walls"});
     EXPECT_EQ(Mru(), Strings{"Walls"});
 
-    undo_.BeginAction(catEdit);
+    undo_.BeginAction(ActionUndoable);
     tSelectionSet::RenameSelectionSet("Walls", "Fences");
     undo_.EndAction();
     EXPECT_EQ(Names(), Strings{"Fences"});
     EXPECT_EQ(Mru(), Strings{"Fences"});
 
-    undo_.BeginAction(catEdit);
+    undo_.BeginAction(ActionUndoable);
     EXPECT_EQ(tSelectionSet::DeleteFromDatabase("Fences"), 1);
     undo_.EndAction();
     EXPECT_EQ(Names(), Strings{});
     EXPECT_EQ(project_.Count("Selection Set Data"), 0);
     EXPECT_EQ(Mru(), Strings{});
 
-    ASSERT_EQ(undo_.Undo(), 1);   // the deletion: rows back under their ids, name listed again
+    ASSERT_TRUE(undo_.CanUndo());
+    undo_.Undo();   // the deletion: rows back under their ids, name listed again
     EXPECT_EQ(Names(), Strings{"Fences"});
     EXPECT_EQ(Stored(id), (Strings{"Point:1", "Point:2"}));
     EXPECT_EQ(Mru(), Strings{"Fences"});
 
-    ASSERT_EQ(undo_.Undo(), 1);   // the rename
+    ASSERT_TRUE(undo_.CanUndo());
+    undo_.Undo();   // the rename
     EXPECT_EQ(Names(), Strings{"Walls"});
     EXPECT_EQ(Mru(), Strings{"Walls"});
 
-    ASSERT_EQ(undo_.Undo(), 1);   // the store
+    ASSERT_TRUE(undo_.CanUndo());
+    undo_.Undo();   // the store
     EXPECT_EQ(Names(), Strings{});
     EXPECT_EQ(project_.Count("Selection Set Data"), 0);
     EXPECT_EQ(Mru(), Strings{});

@@ -15,6 +15,7 @@
 #include "engine/points/tRecompute.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoStack.h"
 #include "platform/win/Messages.h"
 
 #include <cstring>
@@ -87,7 +88,7 @@ TEST_F(ChangeWatchTest, WatchedChangesAskForARecomputeOnlyInsideAnUndoActionWith
         server_->RecomputeNeeded(0);
         tRecomputeBlocker blocker(c.blocked);
         if (c.inAction)
-            server_->TheUndoManager()->BeginAction(catEdit);
+            server_->TheUndoManager()->BeginAction(ActionUndoable);
         auto row = NullRow<tNECoordinateTbl>();
         Publish(c.kind, c.type, &row);
         if (c.inAction)
@@ -149,7 +150,7 @@ TEST_F(ChangeWatchTest, EditsOfMaskedColumnsAloneAskForNoRecompute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server_->RecomputeNeeded(0);
-        server_->TheUndoManager()->BeginAction(catEdit);
+        server_->TheUndoManager()->BeginAction(ActionUndoable);
         c.edit(*this);
         server_->TheUndoManager()->EndAction();
         EXPECT_EQ(server_->RecomputeNeeded(), c.expected);
@@ -162,23 +163,25 @@ TEST_F(ChangeWatchTest, RecomputeNeededIsUndoableAndShowsItsIndicator)
     server_->RecomputeNeeded(0);
     target_.indicators.clear();
     target_.tips.clear();
-    undo->BeginAction(catEdit);
+    undo->BeginAction(ActionUndoable);
     auto row = NullRow<tNECoordinateTbl>();
     Publish(eAfterAppend, ttNECoordinate, &row);
-    ASSERT_NE(undo->OpenAction(), nullptr);
-    EXPECT_EQ(undo->OpenAction()->size(), 1u);
+    EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 1);
     undo->EndAction();
     EXPECT_EQ(server_->RecomputeNeeded(), 1);
     EXPECT_EQ(target_.indicators, std::vector<long>{2});
     EXPECT_EQ(target_.tips, std::vector<std::string>{"Recompute needed"});
 
     // A further watched change records nothing more while the flag is up.
-    undo->BeginAction(catEdit);
+    undo->BeginAction(ActionUndoable);
     Publish(eAfterAppend, ttNECoordinate, &row);
-    EXPECT_TRUE(undo->OpenAction()->empty());
+    EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 1);
     undo->EndAction();
 
-    ASSERT_EQ(undo->Undo(), 1);
+    // Two actions: the second holds only its row, the first the flag's command too.
+    undo->Undo();
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
     EXPECT_EQ(server_->RecomputeNeeded(), 0);
     EXPECT_EQ(target_.indicators, (std::vector<long>{2, -2}));
 }
@@ -300,11 +303,10 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
 
     // A calibrated system: written as a new calibrated row, its uncalibrated form over the base.
     tUndoManager* undo = server_->TheUndoManager();
-    undo->BeginAction(catEdit);
+    undo->BeginAction(ActionUndoable);
     tTolvarWorldTransformer next = MakeTransformer(7, true);
     master_->SetProjection(&next, 12345, true);
-    ASSERT_NE(undo->OpenAction(), nullptr);
-    EXPECT_EQ(undo->OpenAction()->size(), 2u);
+    EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 2);
     undo->EndAction();
 
     EXPECT_EQ(received, 1u);
@@ -319,7 +321,8 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
 
     // Undoing restores the identifiers held before the change and announces the projection again.
     g_projectionEvents.clear();
-    ASSERT_EQ(undo->Undo(), 1);
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
     server_->TheCSIBManager()->Identifiers(base, calibrated);
     EXPECT_EQ(base, csibID_);
     EXPECT_EQ(calibrated, 0);

@@ -95,7 +95,7 @@ TEST_F(ProjectRoundTripTest, RowsSurviveCloseAndReopenFromTheSchemaCache)
     ASSERT_EQ(OpenProject(), 1);
     KodrinServer* server = KodrinServer::Server();
     server->RecomputeNeeded(0);
-    server->TheUndoManager()->BeginAction(catEdit);
+    server->TheUndoManager()->BeginAction(ActionUndoable);
     const WrittenIds ids = WriteRows();
     server->TheUndoManager()->EndAction();
     ASSERT_GT(ids.point, 0);

@@ -14,7 +14,7 @@ protected:
     void Put(const char* section, const char* name, const char* text)
     {
         CRegistry* r = tAppConfig::Registry();
-        r->SelectSection(section);
+        r->SetSection(section);
         tString value(text);
         ASSERT_TRUE(r->UpdateValue(name, value, 0));
     }

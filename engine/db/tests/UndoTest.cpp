@@ -1,0 +1,290 @@
+// The undo manager on an open project: actions recorded from the record sets' row events, undone
+// and redone as a whole, spilled to files and discarded whole when they cannot be kept.
+#include "ServerFixture.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tStream.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoCommands.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoRecord.h"
+#include "engine/settings/tUndoStack.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace server_test {
+namespace {
+
+std::vector<int> g_undoEvents;
+void RecordUndoEvent(void*, tSystemEvent* event)
+{
+    if (event->code >= 22 && event->code <= 28) g_undoEvents.push_back(event->code);
+}
+
+class UndoTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_NE(OpenProject(), 0);
+        undo_ = master_->TheUndoManager();
+        ASSERT_NE(undo_, nullptr);
+        g_undoEvents.clear();
+        master_->SystemEventPublisher().Subscribe(nullptr, &RecordUndoEvent);
+    }
+    void TearDown() override
+    {
+        if (master_) master_->SystemEventPublisher().Unsubscribe(nullptr, &RecordUndoEvent);
+        tUndoSpillFile::InjectWriteError(0);
+        ServerTest::TearDown();
+    }
+    static long NoteView() { return tTableQuery::ViewIDFromTableType(ttNote); }
+    long AddNote(tPacketRS& rs, const char* text)
+    {
+        rs.AddNew(0);
+        rs.RowPacket()->SetField(1, text);
+        return rs.UpdateAndMoveLast();
+    }
+    std::string Notes() const { return Query("SELECT * FROM Note ORDER BY 1;"); }
+
+    tUndoManager* undo_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UndoTest, AnActionOfEditsAppendsAndDeletesIsUndoneAndRedoneWhole)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    long a = 0, b = 0;
+    {
+        tUndoAction setup(*undo_, "setup");
+        a = AddNote(rs, "alpha");
+        b = AddNote(rs, "beta");
+    }
+    const std::string before = Notes();
+    g_undoEvents.clear();
+    {
+        tUndoAction action(*undo_, "Edit notes");
+        ASSERT_EQ(rs.SeekByHandle(a), 1);
+        rs.Edit();
+        rs.RowPacket()->SetField(1, "ALPHA");
+        ASSERT_EQ(rs.Update(), S_OK);
+        AddNote(rs, "gamma");
+        ASSERT_EQ(rs.SeekByHandle(b), 1);
+        ASSERT_EQ(rs.Delete(), S_OK);
+    }
+    rs.Close();
+    const std::string after = Notes();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{22, 23, 24}));
+
+    tUndoRecord top;
+    ASSERT_EQ(undo_->CanUndo(&top), 1);
+    EXPECT_STREQ(top.name, "Edit notes");
+    g_undoEvents.clear();
+    undo_->Undo();
+    // The deleted row is back under its own identifier, the edit undone, the appended row gone.
+    EXPECT_EQ(Notes(), before);
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{25, 26, 24}));
+    ASSERT_EQ(undo_->CanRedo(&top), 1);
+    EXPECT_STREQ(top.name, "Edit notes");
+
+    g_undoEvents.clear();
+    undo_->Redo();
+    EXPECT_EQ(Notes(), after);
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{27, 28, 24}));
+
+    // A row appended after the replays takes an identifier above every one in use.
+    tPacketRS again(static_cast<int>(NoteView()));
+    again.Open(nullptr, 3, 3, 512);
+    tUndoAction action(*undo_, "one more");
+    EXPECT_GT(AddNote(again, "delta"), b + 1);
+}
+
+TEST_F(UndoTest, EmptyAndNestedActionsAndActionsOutsideRecording)
+{
+    undo_->BeginAction(ActionUndoable, "outer");
+    undo_->BeginAction(ActionUndoable, "inner");
+    undo_->EndAction();
+    undo_->EndAction();
+    // Only the outermost level speaks, and an action that recorded nothing leaves nothing.
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{22, 23, 24}));
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    EXPECT_TRUE(undo_->UndoStack().RingEmpty());
+    tCommandActionType type = 0;
+    EXPECT_EQ(undo_->ActionInProgress(type), 0);
+
+    // Rows changed with no action open are not recorded; a command handed over then is.
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    AddNote(rs, "loose");
+    EXPECT_EQ(undo_->UndoStack().CountInRing(RowAdded), 0);
+    const int commands = undo_->UndoStack().CountInRing(UserCommand);
+    tUndoableCommand* command = new tUndoMRUAddCommand("Set A");
+    undo_->UserDefinedCommand(command);
+    EXPECT_EQ(command, nullptr);
+    EXPECT_EQ(undo_->UndoStack().CountInRing(UserCommand), commands + 1);
+
+    // Unwinding undoes the action at once and keeps nothing for redo.
+    const std::string before = Notes();
+    undo_->BeginAction(ActionUndoable, "unwound");
+    AddNote(rs, "temporary");
+    g_undoEvents.clear();
+    undo_->UnwindAction();
+    EXPECT_EQ(Notes(), before);
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{23, 24, 25, 26, 24}));
+    EXPECT_EQ(undo_->CanRedo(), 0);
+
+    // A system action after a user action is undone with it.
+    undo_->BeginAction(ActionUndoable, "user");
+    AddNote(rs, "user row");
+    undo_->EndAction();
+    {
+        tUndoSystemAction system(*undo_, false);
+        AddNote(rs, "system row");
+    }
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+}
+
+TEST_F(UndoTest, ARefusedDeleteIsNotUndoneIntoADuplicate)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    const long id = AddNote(rs, "kept");
+    master_->Database()->m_pConnection->Execute(
+        "CREATE TRIGGER refuse BEFORE DELETE ON Note BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    {
+        tUndoAction action(*undo_, "delete");
+        ASSERT_EQ(rs.SeekByHandle(id), 1);
+        EXPECT_NE(rs.Delete(), S_OK);
+    }
+    rs.Close();
+    master_->Database()->m_pConnection->Execute("DROP TRIGGER refuse");
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "1");
+}
+
+TEST_F(UndoTest, ThousandsOfSpilledChangesUndoAndRedo)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    const std::string before = Notes();
+    {
+        tUndoAction action(*undo_, "bulk");
+        for (int i = 0; i < 5000; ++i) AddNote(rs, ("note " + std::to_string(i)).c_str());
+    }
+    rs.Close();
+    EXPECT_GT(undo_->UndoStack().SpilledBytes(), 0);
+    const std::string after = Notes();
+    while (undo_->OnIdle(0)) {
+    }
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+    undo_->Redo();
+    EXPECT_EQ(Notes(), after);
+}
+
+TEST_F(UndoTest, AFailedSpillDiscardsTheHistoryAndNeverUndoesInPart)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    {
+        tUndoAction first(*undo_, "first");
+        AddNote(rs, "one");
+    }
+    const size_t prompts = Prompts().size();
+    tUndoSpillFile::InjectWriteError(EIO);
+    {
+        tUndoAction action(*undo_, "bulk");
+        for (int i = 0; i < 700; ++i) AddNote(rs, "x");
+    }
+    tUndoSpillFile::InjectWriteError(0);
+    rs.Close();
+    // Warned, and nothing of either action is left to undo.
+    ASSERT_GT(Prompts().size(), prompts);
+    EXPECT_EQ(Prompts().back(), LoadStr(1165));
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "701");
+}
+
+TEST_F(UndoTest, ProjectConfigurationCommandsRestoreOrRemoveTheKey)
+{
+    tProjCfg::Put("Test", "Present", tString("old"));
+    {
+        tUndoAction action(*undo_, "settings");
+        tUndoableCommand* c1 = new tUndoProjCfgCommand("Test", "Present");
+        undo_->UserDefinedCommand(c1);
+        tUndoableCommand* c2 = new tUndoProjCfgCommand("Test", "Absent");
+        undo_->UserDefinedCommand(c2);
+        tProjCfg::Put("Test", "Present", tString("new"));
+        tProjCfg::Put("Test", "Absent", tString("made"));
+    }
+    undo_->Undo();
+    tString value;
+    EXPECT_EQ(tProjCfg::Get("Test", "Present", value), 1);
+    EXPECT_STREQ(value, "old");
+    EXPECT_EQ(tProjCfg::Get("Test", "Absent", value), 0);
+    undo_->Redo();
+    EXPECT_EQ(tProjCfg::Get("Test", "Absent", value), 1);
+    EXPECT_STREQ(value, "made");
+}
+
+TEST_F(UndoTest, RecordStreamFormsRoundTripAndCutFormsFailCleanly)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    const long id = AddNote(rs, "imaged");
+    ASSERT_EQ(rs.SeekByHandle(id), 1);
+    std::vector<tUndoRecord> records(4);
+    records[0].kind = ActionBegin;
+    records[0].typeFlags = 7;
+    records[0].name = "Name";
+    records[1].kind = RowDeleted;
+    records[1].handle = tRecordHandle(NoteView(), id);
+    records[1].image = new tSurveyPacket(*rs.RowPacket());
+    records[2].kind = UserCommand;
+    records[2].command = new tUndoMRURenameCommand("a", "b");
+    records[3].kind = RowAdded;
+    records[3].handle = tRecordHandle(NoteView(), 5);
+    rs.Close();
+    for (const tUndoRecord& r : records) {
+        tBufferOutputStream out;
+        r.Write(out);
+        const std::uint32_t size = out.BufferSize();
+        void* block = out.Buffer();
+        tBufferInputStream in(block, size);
+        tUndoRecord back;
+        back.Read(in);
+        EXPECT_FALSE(in.Failed());
+        EXPECT_EQ(back.kind, r.kind);
+        EXPECT_EQ(back.handle, r.handle);
+        EXPECT_STREQ(back.name, r.name);
+        EXPECT_EQ(back.typeFlags, r.typeFlags);
+        EXPECT_EQ(back.image != nullptr, r.image != nullptr);
+        if (r.image) {
+            tString text;
+            back.image->GetField(1, text);
+            EXPECT_STREQ(text, "imaged");
+        }
+        EXPECT_EQ(back.command != nullptr, r.command != nullptr);
+        for (std::uint32_t cut = 0; cut < size; ++cut) {
+            tBufferInputStream part(block, cut);
+            tUndoRecord partial;
+            partial.Read(part);   // must not crash; a short form leaves an error or a partial record
+        }
+        std::free(block);
+    }
+    // Copies are independent of their source.
+    tUndoRecord copy(records[1]);
+    records[1].Clear();
+    ASSERT_NE(copy.image, nullptr);
+}
+
+}  // namespace server_test

@@ -1,0 +1,196 @@
+// Undo records: stream form, inverses and their application during a replay.
+#include "engine/settings/tUndoRecord.h"
+
+#include "engine/base/tStream.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoStack.h"
+
+tUndoRecord::tUndoRecord() = default;
+
+tUndoRecord::~tUndoRecord() { Release(); }
+
+tUndoRecord::tUndoRecord(const tUndoRecord& o)
+    : KodrinContextUser(), typeFlags(o.typeFlags), kind(o.kind), handle(o.handle),
+      image(o.image ? new tSurveyPacket(*o.image) : nullptr), name(o.name),
+      command(o.command ? o.command->Clone() : nullptr)
+{
+}
+
+tUndoRecord& tUndoRecord::operator=(const tUndoRecord& o)
+{
+    if (this == &o) return *this;
+    if (image != o.image) {
+        delete image;
+        image = o.image ? new tSurveyPacket(*o.image) : nullptr;
+    }
+    if (command != o.command) {
+        delete command;
+        command = o.command ? o.command->Clone() : nullptr;
+    }
+    typeFlags = o.typeFlags;
+    kind = o.kind;
+    handle = o.handle;
+    name = o.name;
+    return *this;
+}
+
+void tUndoRecord::Release()
+{
+    delete image;
+    image = nullptr;
+    delete command;
+    command = nullptr;
+}
+
+void tUndoRecord::Clear()
+{
+    Release();
+    name.Empty();
+    typeFlags = 1;
+}
+
+void tUndoRecord::Write(tOutputStream& out) const
+{
+    out.WriteLong(kind);
+    switch (kind) {
+    case ActionBegin:
+    case ActionEnd:
+        out.WriteLong(typeFlags);
+        out.WriteString(name);
+        break;
+    case UserCommand:
+        if (command)
+            command->Write(out);
+        else
+            out.WriteLong(0);
+        break;
+    case RowAdded:
+    case RowChanged:
+    case RowDeleted:
+        out.WriteLong(handle.recordID);
+        out.WriteLong(handle.viewID);
+        if (kind != RowAdded && image) image->Serialize(out);
+        break;
+    default:
+        break;
+    }
+}
+
+void tUndoRecord::Read(tInputStream& in)
+{
+    Release();
+    std::int32_t k = 0;
+    in.ReadLong(k);
+    kind = static_cast<tUndoRecordKind>(k);
+    switch (kind) {
+    case ActionBegin:
+    case ActionEnd:
+        in.ReadLong(typeFlags);
+        in.ReadString(name);
+        break;
+    case UserCommand: {
+        std::int32_t token = 0;
+        in.ReadLong(token);
+        if (tUndoAgent* agent = tUndoAgent::FromToken(static_cast<std::uint32_t>(token)))
+            if (!in.Failed()) command = agent->Create(in);
+        break;
+    }
+    case RowAdded:
+    case RowChanged:
+    case RowDeleted: {
+        std::int32_t record = 0, view = 0;
+        in.ReadLong(record);
+        in.ReadLong(view);
+        handle = tRecordHandle(view, record);
+        if (kind == RowAdded || in.Failed()) break;
+        tTableQuery* tq = Owner() ? TableQuery() : nullptr;
+        if (const tSurveyPacketDefn* definition = tq ? tq->Definition(view) : nullptr)
+            image = new tSurveyPacket(in, definition);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The current image of the row of a handle, read through the replay's record set of its view.
+tSurveyPacket* CurrentImage(tPacketRSList& recordSets, const tRecordHandle& handle)
+{
+    tPacketRS* rs = recordSets.Get(handle.viewID);
+    if (!rs) return nullptr;
+    tSurveyPacket* copy = nullptr;
+    if (rs->SeekByHandle(handle.recordID) && !rs->IsEOF() && rs->RowPacket()) copy = new tSurveyPacket(*rs->RowPacket());
+    recordSets.Done(rs);
+    return copy;
+}
+
+}  // namespace
+
+void tUndoRecord::MakeInverse(tUndoRecord& out, tPacketRSList& recordSets) const
+{
+    out.Clear();
+    out.handle = handle;
+    out.typeFlags = typeFlags;
+    out.name = name;
+    switch (kind) {
+    case ActionBegin: out.kind = ActionEnd; break;
+    case ActionEnd: out.kind = ActionBegin; break;
+    case RowAdded:
+        out.kind = RowDeleted;
+        out.image = CurrentImage(recordSets, handle);
+        break;
+    case RowChanged:
+        out.kind = RowChanged;
+        out.image = CurrentImage(recordSets, handle);
+        break;
+    case RowDeleted: out.kind = RowAdded; break;
+    case UserCommand:
+        out.kind = UserCommand;
+        out.command = command ? command->Inverse() : nullptr;
+        break;
+    default: out.kind = kind; break;
+    }
+}
+
+bool tUndoRecord::Apply(tPacketRSList& recordSets, tUndoStack& stack, std::set<long>& repairTables)
+{
+    if (kind == UserCommand) {
+        if (command) command->Execute();
+        return command != nullptr;
+    }
+    if (kind != RowAdded && kind != RowChanged && kind != RowDeleted) return true;
+    tPacketRS* rs = recordSets.Get(handle.viewID);
+    if (!rs) return false;
+    bool done = false;
+    switch (kind) {
+    case RowAdded:
+        if (rs->SeekByHandle(handle.recordID) && !rs->IsEOF()) done = SUCCEEDED(rs->Delete());
+        break;
+    case RowChanged:
+        // A row that cannot be found, or a record without image, is skipped: writing it would
+        // overwrite another row or blank this one.
+        if (image && rs->SeekByHandle(handle.recordID) && !rs->IsEOF()) {
+            rs->Edit();
+            rs->AssignData(image, 1);
+            done = SUCCEEDED(rs->Update());
+        }
+        break;
+    case RowDeleted:
+        repairTables.insert(handle.TableID());
+        if (image) {
+            rs->AddNew(0);
+            rs->AssignData(image, 1);
+            if (image->Definition() && image->Definition()->TableType() == 70) stack.ReinsertedType70Row();
+            done = SUCCEEDED(rs->UpdateReAddition());
+        }
+        break;
+    default: break;
+    }
+    recordSets.Done(rs);
+    return done;
+}

@@ -1,0 +1,418 @@
+// The undo stacks: the in-memory ring and the spill files.
+#include "engine/settings/tUndoStack.h"
+
+#include "engine/base/TempHeap.h"
+#include "engine/base/tStream.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+int g_injectedSpillWriteError = 0;
+
+std::string TemporaryFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+}  // namespace
+
+// ---- spill files
+
+void tUndoSpillFile::InjectWriteError(int error) { g_injectedSpillWriteError = error; }
+
+tUndoSpillFile::tUndoSpillFile() { Create(); }
+
+tUndoSpillFile::~tUndoSpillFile()
+{
+    Close();
+    if (!path_.IsEmpty()) ::unlink(path_.GetString());
+}
+
+bool tUndoSpillFile::Create()
+{
+    // mkstemp makes the file atomically with owner-only permissions: no other user can read the
+    // rows it will hold, and no name can be taken between choosing and opening it.
+    std::string name = TemporaryFolder() + "/TRMXXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    file_ = ::fdopen(fd, "w+b");
+    if (!file_) {
+        lastError_ = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        return false;
+    }
+    path_ = tString(name);
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    end_ = 0;
+    ResetStreams();
+    return true;
+}
+
+bool tUndoSpillFile::Open()
+{
+    if (path_.IsEmpty()) return Create();
+    Close();
+    file_ = std::fopen(path_.GetString(), "w+b");
+    if (!file_) {
+        lastError_ = errno;
+        return false;
+    }
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    end_ = 0;
+    marker_.kind = urNone;
+    ResetStreams();
+    return true;
+}
+
+void tUndoSpillFile::Close()
+{
+    in_.reset();
+    out_.reset();
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void tUndoSpillFile::ResetStreams()
+{
+    lastError_ = 0;
+    if (!file_) return;
+    in_ = std::make_unique<tFileInputStream>(file_);
+    out_ = std::make_unique<tFileOutputStream>(file_);
+}
+
+bool tUndoSpillFile::Write(const tUndoRecord& record)
+{
+    if (!file_) {
+        lastError_ = lastError_ ? lastError_ : EBADF;
+        return false;
+    }
+    tBufferOutputStream form;
+    record.Write(form);
+    if (form.Error()) {
+        lastError_ = EINVAL;
+        return false;
+    }
+    const std::uint32_t length = form.BufferSize();
+    unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
+    const unsigned char trailer[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                      static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    bool ok = false;
+    errno = 0;
+    if (g_injectedSpillWriteError) {
+        errno = g_injectedSpillWriteError;
+    } else if (std::fseek(file_, end_, SEEK_SET) == 0 && (length == 0 || std::fwrite(bytes, 1, length, file_) == length) &&
+               std::fwrite(trailer, 1, 4, file_) == 4) {
+        ok = true;
+    }
+    std::free(bytes);
+    if (!ok) {
+        lastError_ = errno ? errno : EIO;
+        std::clearerr(file_);
+        std::fseek(file_, end_, SEEK_SET);
+        return false;
+    }
+    end_ += static_cast<std::int32_t>(length) + 4;
+    if (record.kind == ActionEnd && !(record.typeFlags & ActionSystemBit)) marker_ = record;
+    return true;
+}
+
+bool tUndoSpillFile::Pop(tUndoRecord& out)
+{
+    if (end_ <= 4 || !file_) return false;
+    marker_.kind = urNone;
+    unsigned char trailer[4];
+    bool ok = std::fseek(file_, end_ - 4, SEEK_SET) == 0 && std::fread(trailer, 1, 4, file_) == 4;
+    const std::uint32_t length = ok ? (std::uint32_t(trailer[0]) | std::uint32_t(trailer[1]) << 8 |
+                                       std::uint32_t(trailer[2]) << 16 | std::uint32_t(trailer[3]) << 24)
+                                    : 0;
+    if (!ok || length > static_cast<std::uint32_t>(end_ - 4)) {
+        // The chain cannot be followed further down: everything below is lost.
+        lastError_ = ok ? EINVAL : (errno ? errno : EIO);
+        end_ = 0;
+        std::clearerr(file_);
+        return false;
+    }
+    const std::int32_t start = end_ - 4 - static_cast<std::int32_t>(length);
+    std::vector<unsigned char> bytes(length);
+    ok = std::fseek(file_, start, SEEK_SET) == 0 && (length == 0 || std::fread(bytes.data(), 1, length, file_) == length);
+    end_ = start;
+    std::fseek(file_, start, SEEK_SET);
+    if (!ok) {
+        lastError_ = errno ? errno : EIO;
+        std::clearerr(file_);
+        return false;
+    }
+    tBufferInputStream in(bytes.data(), length);
+    out.Read(in);
+    if (in.Failed() || in.Position() - 1 != static_cast<std::int32_t>(length)) {
+        lastError_ = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+bool tUndoSpillFile::PeekTopUserAction(tUndoRecord& out)
+{
+    if (marker_.kind != urNone) {
+        out = marker_;
+        return true;
+    }
+    const std::int32_t end = end_;
+    bool found = false;
+    tUndoRecord r;
+    while (Pop(r)) {
+        if (r.kind == ActionEnd && !(r.typeFlags & ActionSystemBit)) {
+            found = true;
+            break;
+        }
+    }
+    end_ = end;
+    if (file_) std::fseek(file_, end_, SEEK_SET);
+    if (found) {
+        marker_ = r;
+        out = r;
+    }
+    return found;
+}
+
+// ---- the ring
+
+tUndoStack::tUndoStack(tUndoManager& manager, int redo) : ring_(kRingSize), redo_(redo), manager_(manager)
+{
+    for (auto& slot : ring_) slot.kind = ActionBegin;
+}
+
+tUndoStack::~tUndoStack() = default;
+
+bool tUndoStack::RingPush(const tUndoRecord& record)
+{
+    if (Step(top_) == bottom_) return false;
+    top_ = Step(top_);
+    ring_[top_] = record;
+    return true;
+}
+
+bool tUndoStack::RingPop(tUndoRecord& out)
+{
+    if (top_ == bottom_) return false;
+    out = ring_[top_];
+    ring_[top_].Clear();
+    top_ = StepDown(top_);
+    return true;
+}
+
+int tUndoStack::PeekAction(tUndoRecord* out) { return depth == 0 ? FindTopUserAction(out) : 0; }
+
+void tUndoStack::Clear()
+{
+    while (top_ != bottom_) {
+        ring_[top_].Clear();
+        top_ = StepDown(top_);
+    }
+}
+
+int tUndoStack::FindTopUserAction(tUndoRecord* out)
+{
+    for (int i = top_; i != bottom_; i = StepDown(i)) {
+        const tUndoRecord& r = ring_[i];
+        if (r.kind == ActionEnd && !(r.typeFlags & ActionSystemBit)) {
+            if (out) *out = r;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int tUndoStack::CountInRing(tUndoRecordKind kind) const
+{
+    int n = 0;
+    for (int i = top_; i != bottom_; i = StepDown(i)) n += ring_[i].kind == kind;
+    return n;
+}
+
+int tUndoStack::Pop(tUndoRecord& out) { return RingPop(out) ? 1 : 0; }
+
+void tUndoStack::Push(const tUndoRecord& record)
+{
+    if (!RingPush(record)) {
+        // A ring without spill files drops its oldest record to make room.
+        bottom_ = Step(bottom_);
+        ring_[bottom_].Clear();
+        RingPush(record);
+    }
+}
+
+// ---- the spilling stack
+
+tSpillingUndoStack::tSpillingUndoStack(tUndoManager& manager, int redo) : tUndoStack(manager, redo)
+{
+    slots_[0] = std::make_unique<tUndoSpillFile>();
+    if (!slots_[0]->IsOpen()) writeFailed_ = true;
+}
+
+tSpillingUndoStack::~tSpillingUndoStack() = default;
+
+int tSpillingUndoStack::PeekAction(tUndoRecord* out)
+{
+    if (tUndoStack::PeekAction(out)) return 1;
+    if (depth != 0) return 0;
+    tUndoRecord found;
+    for (int slot : {current_, (current_ + kSlotCount - 1) % kSlotCount}) {
+        tUndoSpillFile* f = slots_[slot].get();
+        if (f && f->Size() > 0 && f->PeekTopUserAction(found)) {
+            if (out) *out = found;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int tSpillingUndoStack::FindTopUserAction(tUndoRecord* out)
+{
+    if (tUndoStack::FindTopUserAction(out)) return 1;
+    tUndoRecord found;
+    for (int slot : {current_, (current_ + kSlotCount - 1) % kSlotCount}) {
+        tUndoSpillFile* f = slots_[slot].get();
+        if (f && f->PeekTopUserAction(found)) {
+            if (out) *out = found;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void tSpillingUndoStack::SpillOldest()
+{
+    bottom_ = Step(bottom_);
+    const bool written = WriteWithRecovery(ring_[bottom_]);
+    ring_[bottom_].Clear();
+    if (!written) {
+        // A record that cannot be kept leaves a hole that a replay would undo around: the whole
+        // history goes instead, and the end of the next action says so.
+        Discard();
+        overflow = true;
+    }
+}
+
+int tSpillingUndoStack::IdleSpill()
+{
+    for (int n = 0; n < 100 && !RingEmpty() && !writeFailed_; ++n) SpillOldest();
+    return RingEmpty() ? 0 : 1;
+}
+
+bool tSpillingUndoStack::WriteWithRecovery(const tUndoRecord& record)
+{
+    tUndoSpillFile* file = slots_[current_].get();
+    if (!file) return false;
+    bool ok = file->Write(record);
+    if (!ok && file->LastError() == ENOSPC) {
+        for (int i = (current_ + 1) % kSlotCount; i != current_; i = (i + 1) % kSlotCount) {
+            if (slots_[i]) {
+                slots_[i].reset();
+                file->ResetStreams();
+                ok = file->Write(record);
+                break;
+            }
+        }
+    }
+    if (!ok) {
+        if (file->LastError() == ENOSPC) {
+            file->ResetStreams();
+            ok = file->Write(record);
+        } else {
+            tString text;
+            text.Format("Error writing undo information to %s - %s.", file->Path().GetString(),
+                        std::strerror(file->LastError()));
+            AfxMessageBox(text.GetString(), MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (!ok) return false;
+    if (record.kind == ActionEnd && file->Size() > kBudget / kSlotCount) NextSlot();
+    return true;
+}
+
+void tSpillingUndoStack::NextSlot()
+{
+    current_ = (current_ + 1) % kSlotCount;
+    if (slots_[current_]) {
+        if (!slots_[current_]->Open()) writeFailed_ = true;
+    } else {
+        slots_[current_] = std::make_unique<tUndoSpillFile>();
+        if (!slots_[current_]->IsOpen()) writeFailed_ = true;
+    }
+}
+
+int tSpillingUndoStack::Pop(tUndoRecord& out)
+{
+    if (RingPop(out)) return 1;
+    tUndoSpillFile* file = slots_[current_].get();
+    bool ok = file && file->Pop(out);
+    if (!ok && !(file && file->LastError())) {
+        const int before = (current_ + kSlotCount - 1) % kSlotCount;
+        if (slots_[before]) {
+            current_ = before;
+            file = slots_[current_].get();
+            ok = file->Pop(out);
+        }
+    }
+    if (!ok && file && file->LastError()) {
+        // A record that cannot be read back: the history below it is not replayed in part.
+        Clear();
+        overflow = true;
+    }
+    return ok ? 1 : 0;
+}
+
+void tSpillingUndoStack::Push(const tUndoRecord& record)
+{
+    if (Step(top_) == bottom_)
+        while (!RingEmpty() && !writeFailed_) SpillOldest();
+    if (writeFailed_) {
+        // Records could not be kept: everything goes, and the end of the action says so.
+        Discard();
+        overflow = true;
+        return;
+    }
+    RingPush(record);
+}
+
+void tSpillingUndoStack::Clear()
+{
+    for (auto& slot : slots_) slot.reset();
+    slots_[0] = std::make_unique<tUndoSpillFile>();
+    current_ = 0;
+    writeFailed_ = !slots_[0]->IsOpen();
+    tUndoStack::Clear();
+}
+
+void tSpillingUndoStack::Discard()
+{
+    Clear();
+    if (!actionTypes.empty()) actionTypes.back() = 0;
+}
+
+std::int64_t tSpillingUndoStack::SpilledBytes() const
+{
+    std::int64_t total = 0;
+    for (const auto& slot : slots_)
+        if (slot) total += slot->Size();
+    return total;
+}
+
+int tSpillingUndoStack::FileCount() const
+{
+    int n = 0;
+    for (const auto& slot : slots_) n += slot ? 1 : 0;
+    return n;
+}

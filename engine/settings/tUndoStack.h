@@ -1,0 +1,145 @@
+#pragma once
+// The undo and redo stacks: the newest records in a ring of 500 slots, older ones spilled into a
+// chain of at most ten temporary files. A spill file holds entries oldest first: a record's stream
+// form followed by its length (4 bytes, little-endian), so that the newest entry is found from the
+// end. When records can no longer be written, the stack's whole content is discarded and the next
+// end of an action warns that undo information was lost: an action is never undone in part.
+#include "engine/base/tString.h"
+#include "engine/settings/tUndoRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class tFileInputStream;
+class tFileOutputStream;
+class tUndoManager;
+
+class tUndoSpillFile {
+public:
+    // Creates a new, empty file in the temporary folder, readable and writable by its owner only.
+    tUndoSpillFile();
+    ~tUndoSpillFile();
+    tUndoSpillFile(const tUndoSpillFile&) = delete;
+    tUndoSpillFile& operator=(const tUndoSpillFile&) = delete;
+
+    // Empties the file (a new one is made when none could be made before).
+    bool Open();
+    void Close();
+    // Fresh streams, their errors cleared.
+    void ResetStreams();
+    // Appends the record; false (the file as it was) when it could not be written.
+    bool Write(const tUndoRecord& record);
+    // The newest record, taken off the file; false when there is none or it cannot be read (the
+    // entry is dropped then).
+    bool Pop(tUndoRecord& out);
+    // The newest action end of a user action, without changing the file.
+    bool PeekTopUserAction(tUndoRecord& out);
+
+    std::int32_t Size() const { return end_; }
+    int LastError() const { return lastError_; }
+    const tString& Path() const { return path_; }
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Test hook: every write fails with this error number while it is not 0.
+    static void InjectWriteError(int error);
+
+private:
+    bool Create();
+
+    std::unique_ptr<tFileInputStream> in_;
+    std::unique_ptr<tFileOutputStream> out_;
+    std::FILE* file_ = nullptr;
+    std::int32_t end_ = 0;
+    tUndoRecord marker_;
+    tString path_;
+    int lastError_ = 0;
+};
+
+class tUndoStack {
+public:
+    static constexpr int kRingSize = 500;
+
+    tUndoStack(tUndoManager& manager, int redo);
+    virtual ~tUndoStack();
+    tUndoStack(const tUndoStack&) = delete;
+    tUndoStack& operator=(const tUndoStack&) = delete;
+
+    // The end marker of the top user action (only when no action is open).
+    virtual int PeekAction(tUndoRecord* out);
+    virtual int IdleSpill() { return 0; }
+    virtual void Clear();
+    virtual int FindTopUserAction(tUndoRecord* out);
+    virtual int Pop(tUndoRecord& out);
+    virtual void Push(const tUndoRecord& record);
+
+    // Records the deletion or the re-insertion of a row of table type 70.
+    void DeletedType70Row() { ++deletedType70Rows_; }
+    void ReinsertedType70Row() { --deletedType70Rows_; }
+    std::int32_t DeletedType70Rows() const { return deletedType70Rows_; }
+
+    int RingCount() const { return (top_ - bottom_ + kRingSize) % kRingSize; }
+    bool RingEmpty() const { return top_ == bottom_; }
+    // The newest record in the ring; null when the ring is empty.
+    const tUndoRecord* RingTop() const { return RingEmpty() ? nullptr : &ring_[top_]; }
+    int IsRedo() const { return redo_; }
+    // The records of a kind in the ring.
+    int CountInRing(tUndoRecordKind kind) const;
+
+    // Action bookkeeping (only the undo stack opens actions).
+    std::int32_t depth = 0;
+    std::deque<std::int32_t> actionTypes;
+    std::deque<tString> actionNames;
+    std::int32_t outermostType = 0;
+    bool overflow = false;
+
+protected:
+    bool RingPush(const tUndoRecord& record);
+    bool RingPop(tUndoRecord& out);
+    static int Step(int i) { return (i + 1) % kRingSize; }
+    static int StepDown(int i) { return (i + kRingSize - 1) % kRingSize; }
+
+    std::vector<tUndoRecord> ring_;
+    int top_ = 0;
+    int bottom_ = 0;
+    std::int32_t deletedType70Rows_ = 0;
+    int redo_;
+    tUndoManager& manager_;
+};
+
+class tSpillingUndoStack : public tUndoStack {
+public:
+    static constexpr int kSlotCount = 10;
+    static constexpr std::int32_t kBudget = 10485760;
+
+    tSpillingUndoStack(tUndoManager& manager, int redo);
+    ~tSpillingUndoStack() override;
+
+    int PeekAction(tUndoRecord* out) override;
+    int IdleSpill() override;
+    void Clear() override;
+    int FindTopUserAction(tUndoRecord* out) override;
+    int Pop(tUndoRecord& out) override;
+    void Push(const tUndoRecord& record) override;
+
+    // Clears the stack; the rest of an open action is not recorded.
+    void Discard();
+
+    bool WriteFailed() const { return writeFailed_; }
+    // The bytes held in spill files.
+    std::int64_t SpilledBytes() const;
+    int FileCount() const;
+    int CurrentSlot() const { return current_; }
+
+private:
+    void SpillOldest();
+    bool WriteWithRecovery(const tUndoRecord& record);
+    void NextSlot();
+
+    std::array<std::unique_ptr<tUndoSpillFile>, kSlotCount> slots_;
+    int current_ = 0;
+    bool writeFailed_ = false;
+};
