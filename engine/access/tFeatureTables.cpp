@@ -6,6 +6,7 @@
 #include "engine/db/Kodrin.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
 #include "platform/ado/Ado.h"
 
 #include <filesystem>
@@ -84,6 +85,8 @@ int tFeatureTables::AllFeatureTablesEmpty()
 {
     tAccessContext* c = tAccessContext::Current();
     if (!c || !c->Connection()) return 1;
+    // Feature rows whose deletion can still be undone count as present.
+    if (c->UndoManager() && c->UndoManager()->DeletedType70Rows() != 0) return 0;
     for (const tString& table : FeatureTableNames()) {
         ado::RecordsetPtr rs = c->Connection()->Execute("SELECT COUNT(*) FROM [" + table.str() + "]");
         if (static_cast<long>(rs->GetField(0L).Value()) != 0) return 0;

@@ -5,7 +5,7 @@
 #include "engine/access/tMRUList.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tSelectionSet.h"
-#include "engine/access/tSelectionSetCommands.h"
+#include "engine/settings/tUndoCommands.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"
 #include "engine/settings/tProjCfg.h"
@@ -120,10 +120,7 @@ long tSelectionSet::ID(const tString& name)
     tSelectionSetNameTbl row{};
     StoredSetCopyText(row.Selectionsetname, name);
     long id = table.Append(&row);
-    if (id != 0 && recording) {
-        row.SelectionsetnameID = static_cast<std::int32_t>(id);
-        StoredSetRecord(new tSelectionSetAddedCommand(name, {{row}, {}}));
-    }
+    if (id != 0 && recording) StoredSetRecord(new tUndoMRUDeleteCommand(name));
     return id;
 }
 
@@ -147,10 +144,9 @@ void tSelectionSet::RenameSelectionSet(const tString& oldName, const tString& ne
         return !found;
     });
     if (!found) return;
-    tSelectionSetNameTbl before = row;
     StoredSetCopyText(row.Selectionsetname, newName);
     table.Update(&row);
-    if (recording) StoredSetRecord(new tSelectionSetRenamedCommand(oldName, newName, {{row}, {}}, {{before}, {}}));
+    if (recording) StoredSetRecord(new tUndoMRURenameCommand(oldName, newName));
 }
 
 int tSelectionSet::DeleteFromDatabase(const tString& name)
@@ -162,20 +158,17 @@ int tSelectionSet::DeleteFromDatabase(const tString& name)
     data.SuppressEvents(!recording);
     std::vector<tSelectionSetNameTbl> rows = StoredSetNameRows(names, name);
     if (rows.empty()) return 0;
-    tStoredSelectionRows removed;
     for (const tSelectionSetNameTbl& r : rows) {
+        // Row by row while recording, so that each deletion is published and can be undone.
         if (recording) {
-            for (const tSelectionSetDataTbl& d : StoredSetDataRows(data, r.SelectionsetnameID)) {
-                removed.data.push_back(d);
+            for (const tSelectionSetDataTbl& d : StoredSetDataRows(data, r.SelectionsetnameID))
                 data.Delete(d.SelectionsetdataID);
-            }
         } else {
             data.DeleteWhere(kSetDataNameIDColumn, r.SelectionsetnameID);
         }
         names.Delete(r.SelectionsetnameID);
-        removed.names.push_back(r);
     }
-    if (recording) StoredSetRecord(new tSelectionSetDeletedCommand(name, std::move(removed)));
+    if (recording) StoredSetRecord(new tUndoMRUAddCommand(name));
     return 1;
 }
 
@@ -200,12 +193,14 @@ void tSelectionSet::SaveToDatabase(long id, int quiet) const
     tAccessContext* c = StoredSetContext();
     tAccessTable data(ttSelectionSetData);
     int recording = StoredSetRecording();
-    tStoredSelectionRows removed, added;
-    // The rows stored earlier under the id go directly, without change events.
-    if (recording) removed.data = StoredSetDataRows(data, id);
-    data.SuppressEvents(true);
-    data.DeleteWhere(kSetDataNameIDColumn, id);
+    // The rows stored earlier under the id go: one by one, published, while an action records
+    // them; otherwise all at once without change events.
     data.SuppressEvents(!recording);
+    if (recording) {
+        for (const tSelectionSetDataTbl& d : StoredSetDataRows(data, id)) data.Delete(d.SelectionsetdataID);
+    } else {
+        data.DeleteWhere(kSetDataNameIDColumn, id);
+    }
     std::uint32_t count = Count();
     for (std::uint32_t i = 0; i < count; ++i) {
         tRecordHandle h = (*this)[i];
@@ -213,14 +208,9 @@ void tSelectionSet::SaveToDatabase(long id, int quiet) const
         StoredSetCopyText(row.Tablename, c ? c->TableName(h.TableID()) : tString());
         row.RecordID = h.recordID;
         row.SelectionsetnameID = static_cast<std::int32_t>(id);
-        long newID = data.Append(&row);
-        if (recording && newID != 0) {
-            row.SelectionsetdataID = static_cast<std::int32_t>(newID);
-            added.data.push_back(row);
-        }
+        data.Append(&row);
         if (!quiet) Kodrin::ProgressBarPercentComplete(static_cast<long>(i) * 100 / static_cast<long>(count));
     }
-    if (recording) StoredSetRecord(new tSelectionSetSavedCommand(std::move(added), std::move(removed)));
     MRUList()->Delete(name_);
     MRUList()->Add(NameFromID(id));
     if (!quiet) Kodrin::ProgressBarStop();

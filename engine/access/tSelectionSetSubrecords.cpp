@@ -83,55 +83,6 @@ void CollectSubrecords(const tDeletionCollection& in, tDeletionCollection& out)
     }
 }
 
-// The rows a deletion took, column by column, so that undoing it can put them back.
-class tDeletedRowsCommand : public tUndoableCommand {
-public:
-    struct Table {
-        std::string name;
-        std::vector<std::string> columns;
-        std::vector<std::vector<_variant_t>> rows;
-    };
-    tDeletedRowsCommand(std::vector<Table> tables, bool restore) : tUndoableCommand(nullptr), tables_(std::move(tables)), restore_(restore) {}
-
-    void Execute() override
-    {
-        tAccessContext* c = tAccessContext::Current();
-        if (!c || !c->Connection()) return;
-        // Put back in the reverse of the deletion order (points first); delete in deletion order.
-        if (restore_) {
-            for (auto t = tables_.rbegin(); t != tables_.rend(); ++t) {
-                std::string cols, marks;
-                for (size_t i = 0; i < t->columns.size(); ++i) {
-                    cols += (i ? ", [" : "[") + t->columns[i] + "]";
-                    marks += i ? ", ?" : "?";
-                }
-                ado::CommandPtr insert = ado::Command::Create();
-                insert->PutActiveConnection(c->Connection());
-                insert->PutCommandText("INSERT INTO [" + t->name + "] (" + cols + ") VALUES (" + marks + ")");
-                for (size_t i = 0; i < t->columns.size(); ++i) {
-                    std::string name = std::to_string(i);
-                    name.insert(name.begin(), 'c');
-                    insert->GetParameters().Append(ado::Command::CreateParameter(name, ado::adVariant));
-                }
-                for (const auto& row : t->rows) {
-                    for (size_t i = 0; i < row.size(); ++i) insert->GetParameters().Item(static_cast<long>(i))->Value = row[i];
-                    long affected = 0;
-                    insert->Execute(&affected);
-                }
-            }
-        } else {
-            for (const Table& t : tables_)
-                for (const auto& row : t.rows)
-                    RunAccessStatement("DELETE FROM [" + t.name + "] WHERE [" + t.columns[0] + "] = ?", {row[0]});
-        }
-    }
-    tUndoableCommand* Clone() const override { return new tDeletedRowsCommand(tables_, restore_); }
-    tUndoableCommand* Inverse() const override { return new tDeletedRowsCommand(tables_, !restore_); }
-
-private:
-    std::vector<Table> tables_;
-    bool restore_;
-};
 
 long SubrecordReadLong(tTableType type, long id, int column)
 {
@@ -241,7 +192,7 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
     const ado::ConnectionPtr& db = c->Connection();
     bool ownTransaction = db->TransactionLevel() == 0;
     if (ownTransaction) db->BeginTrans();
-    std::vector<tDeletedRowsCommand::Table> taken;
+    // The undo manager records each row from the change events published around its deletion.
     try {
         SaveHandlesToTempSS(deletion);
         for (auto it = deletion.begin(); it != deletion.end();) {
@@ -258,34 +209,20 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
             RunAccessStatement("INSERT INTO TempID (Handle) SELECT TempSS.Handle FROM TempSS WHERE TempSS.TableID = ?",
                          {_variant_t(table)});
             ado::RecordsetPtr rs =
-                RunAccessStatement("SELECT [" + t + "].* FROM [" + t + "] INNER JOIN TempID ON [" + t + "].[" + k + "] = TempID.Handle", {});
-            tDeletedRowsCommand::Table rows;
-            rows.name = t;
-            long fields = rs->GetFields().Count();
-            for (long f = 0; f < fields; ++f) rows.columns.push_back(rs->GetField(f).Name());
-            for (; !rs->EndOfFile(); rs->MoveNext()) {
-                std::vector<_variant_t> row;
-                for (long f = 0; f < fields; ++f) row.push_back(rs->GetField(f).Value());
-                rows.rows.push_back(std::move(row));
-            }
-            for (const auto& row : rows.rows) {
-                long id = static_cast<long>(row[0]);
+                RunAccessStatement("SELECT [" + t + "].[" + k + "] FROM [" + t + "] INNER JOIN TempID ON [" + t + "].[" + k + "] = TempID.Handle", {});
+            std::vector<long> ids;
+            for (; !rs->EndOfFile(); rs->MoveNext()) ids.push_back(static_cast<long>(rs->GetField(0L).Value()));
+            for (long id : ids) {
                 c->Publish(5, table, id);
                 RunAccessStatement("DELETE FROM [" + t + "] WHERE [" + k + "] = ?", {_variant_t(id)});
                 c->Publish(6, table, id);
             }
-            if (!rows.rows.empty()) taken.push_back(std::move(rows));
             it = end;
         }
         if (ownTransaction) db->CommitTrans();
     } catch (...) {
         if (ownTransaction) db->RollbackTrans();
         throw;
-    }
-    if (undo && !taken.empty()) {
-        tUndoableCommand* command = new tDeletedRowsCommand(std::move(taken), true);
-        undo->UserDefinedCommand(command);
-        delete command;   // not taken: still ours
     }
     if (!quiet) Kodrin::ResetStatusBarMessage();
 }

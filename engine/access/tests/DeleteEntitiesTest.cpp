@@ -1,4 +1,4 @@
-#include "AccessTestProject.h"
+#include "ServerAccessProject.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tUndoManager.h"
@@ -15,7 +15,6 @@ class DeleteEntities : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        project_.Context().SetUndoManager(&undo_);
         tSSRecordWriter writer(nullptr);
         auto point = [&](const char* name) {
             tZorPointTbl p;
@@ -47,8 +46,8 @@ protected:
                 std::to_string(project_.Count("Level Run"))};
     }
 
-    AccessTestProject project_;
-    tUndoManager undo_;
+    ServerAccessProject project_;
+    tUndoManager& undo_ = project_.Undo();
     long p1_ = 0, p2_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "AccessTestProject.h"
+#include "ServerAccessProject.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         tSelectionSet::MRUList()->Clear();
-        project_.Context().SetUndoManager(&undo_);
     }
     void TearDown() override { tSelectionSet::DeleteMRUList(); }
 
@@ -50,8 +49,8 @@ protected:
         return s;
     }
 
-    AccessTestProject project_;
-    tUndoManager undo_;
+    ServerAccessProject project_;
+    tUndoManager& undo_ = project_.Undo();
 };
 
 TEST_F(StoredSelectionSets, NamesAreCheckedAndMadeUnique)
