@@ -37,10 +37,10 @@ AccessTestProject::~AccessTestProject()
     connection_->Close();
 }
 
-std::vector<std::string> AccessTestProject::Column(const std::string& sql)
+std::vector<std::string> AccessTestColumn(const ado::ConnectionPtr& connection, const std::string& sql)
 {
     std::vector<std::string> out;
-    ado::RecordsetPtr rs = connection_->Execute(sql);
+    ado::RecordsetPtr rs = connection->Execute(sql);
     for (; !rs->EndOfFile(); rs->MoveNext()) {
         _variant_t v = rs->GetField(0L).Value();
         if (v.vt == VT_NULL) {
@@ -53,8 +53,12 @@ std::vector<std::string> AccessTestProject::Column(const std::string& sql)
     return out;
 }
 
-long AccessTestProject::Count(const std::string& table)
+long AccessTestCount(const ado::ConnectionPtr& connection, const std::string& table)
 {
-    ado::RecordsetPtr rs = connection_->Execute("SELECT COUNT(*) FROM [" + table + "]");
+    ado::RecordsetPtr rs = connection->Execute("SELECT COUNT(*) FROM [" + table + "]");
     return static_cast<long>(rs->GetField(0L).Value());
 }
+
+std::vector<std::string> AccessTestProject::Column(const std::string& sql) { return AccessTestColumn(connection_, sql); }
+
+long AccessTestProject::Count(const std::string& table) { return AccessTestCount(connection_, table); }

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// The first column of every row of a statement, as text ("<null>" for a null); the count of a
+// table's rows.
+std::vector<std::string> AccessTestColumn(const ado::ConnectionPtr& connection, const std::string& sql);
+long AccessTestCount(const ado::ConnectionPtr& connection, const std::string& table);
+
 class AccessTestProject {
 public:
     AccessTestProject();

@@ -1,6 +1,7 @@
 #pragma once
 // A project made from the template database and opened by the project server, for the tests whose
 // changes must reach the server's undo manager: the server's change publisher carries them there.
+#include "AccessTestProject.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/Kodrin.h"
@@ -19,18 +20,23 @@
 #include <string>
 #include <vector>
 
+// A project folder from the template with a project coordinate system, as a project of the
+// desktop application carries one.
+inline void MakeServerTestProject(const suite_testing::TempDir& dir)
+{
+    CreateTemplateDatabase(dir.file("qvx_v160.MDB"));
+    auto c = ado::Connection::Create();
+    c->Open(dir.file("qvx_v160.MDB"));
+    c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
+    c->Close();
+    WritePrivateProfileString("Projection", "Base Projection ID", "1", dir.file("qvx_v160.ini").c_str());
+}
+
 class ServerAccessProject {
 public:
     ServerAccessProject()
     {
-        CreateTemplateDatabase(dir_.file("qvx_v160.MDB"));
-        {
-            auto c = ado::Connection::Create();
-            c->Open(dir_.file("qvx_v160.MDB"));
-            c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
-            c->Close();
-        }
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        MakeServerTestProject(dir_);
         DatabaseErrorLog::Instance().SetEcho(false);
         master_ = std::make_unique<KodrinMasterClient>();
         if (master_->Open(dir_.path().c_str()) != 1) throw std::runtime_error("the project does not open");
@@ -52,27 +58,8 @@ public:
     const ado::ConnectionPtr& Connection() const { return tAccessContext::Current()->Connection(); }
     std::string Folder() const { return dir_.path(); }
 
-    // The first column of every row of a statement, as text.
-    std::vector<std::string> Column(const std::string& sql)
-    {
-        std::vector<std::string> out;
-        ado::RecordsetPtr rs = Connection()->Execute(sql);
-        for (; !rs->EndOfFile(); rs->MoveNext()) {
-            _variant_t v = rs->GetField(0L).Value();
-            if (v.vt == VT_NULL) {
-                out.push_back("<null>");
-                continue;
-            }
-            v.ChangeType(VT_BSTR);
-            out.push_back(static_cast<std::string>(static_cast<_bstr_t>(v)));
-        }
-        return out;
-    }
-    long Count(const std::string& table)
-    {
-        ado::RecordsetPtr rs = Connection()->Execute("SELECT COUNT(*) FROM [" + table + "]");
-        return static_cast<long>(rs->GetField(0L).Value());
-    }
+    std::vector<std::string> Column(const std::string& sql) { return AccessTestColumn(Connection(), sql); }
+    long Count(const std::string& table) { return AccessTestCount(Connection(), table); }
 
     // Every change event the server published: kind, view id, record id.
     struct Event {

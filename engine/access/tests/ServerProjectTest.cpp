@@ -1,4 +1,5 @@
 // The record access classes on a project opened by the project server.
+#include "ServerAccessProject.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tFeatureTables.h"
@@ -35,15 +36,7 @@ namespace {
 TEST(ServerProject, ImportsThroughTheContextTheServerInstalls)
 {
     suite_testing::TempDir dir;
-    CreateTemplateDatabase(dir.file("qvx_v160.MDB"));
-    {
-        // A project coordinate system, as a project of the desktop application carries one.
-        auto c = ado::Connection::Create();
-        c->Open(dir.file("qvx_v160.MDB"));
-        c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
-        c->Close();
-    }
-    WritePrivateProfileString("Projection", "Base Projection ID", "1", dir.file("qvx_v160.ini").c_str());
+    MakeServerTestProject(dir);
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
     DatabaseErrorLog::Instance().SetEcho(false);
@@ -104,14 +97,7 @@ protected:
 
     void SetUp() override
     {
-        CreateTemplateDatabase(dir_.file("qvx_v160.MDB"));
-        {
-            auto c = ado::Connection::Create();
-            c->Open(dir_.file("qvx_v160.MDB"));
-            c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
-            c->Close();
-        }
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        MakeServerTestProject(dir_);
         DatabaseErrorLog::Instance().SetEcho(false);
         master_ = std::make_unique<KodrinMasterClient>();
         ASSERT_EQ(master_->Open(dir_.path().c_str()), 1);
