@@ -37,15 +37,12 @@ std::uint16_t DDFChecksum(std::uint16_t crc, const BYTE* data, size_t count)
 
 // ---- tSSFRecordReader ---------------------------------------------------------------------------
 
-tSSFRecordReader::tSSFRecordReader(const char* path, bool ownFile) : file_(std::make_unique<CFile>()), ownFile_(ownFile)
+tSSFRecordReader::tSSFRecordReader(const char* path, bool) : file_(std::make_unique<CFile>())
 {
     if (path && file_->Open(path, CFile::modeRead | CFile::typeBinary)) file_->SeekToBegin();
 }
 
-tSSFRecordReader::~tSSFRecordReader()
-{
-    if (!ownFile_) static_cast<void>(file_.release());
-}
+tSSFRecordReader::~tSSFRecordReader() = default;
 
 std::unique_ptr<tSSFRecord> tSSFRecordReader::CreateRecord(std::uint16_t code)
 {

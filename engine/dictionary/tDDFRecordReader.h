@@ -24,7 +24,8 @@ std::uint16_t DDFChecksum(std::uint16_t crc, const BYTE* data, size_t count);
 class tSSFRecordReader {
 public:
     // Opens the file read-only when a path is given (a file that cannot be opened leaves the
-    // reader with a closed file). With ownFile set the destructor closes and deletes the file.
+    // reader with a closed file). The reader makes its file object itself and always closes and
+    // releases it; ownFile is kept for callers of the original interface.
     tSSFRecordReader(const char* path, bool ownFile);
     virtual ~tSSFRecordReader();
     tSSFRecordReader(const tSSFRecordReader&) = delete;
@@ -62,7 +63,6 @@ private:
     std::uint32_t errorCode_ = 0;
     WORD trailer_ = 0;
     bool validate_ = false;
-    bool ownFile_;
 };
 
 // The reader of the data dictionary file family is known by this name too.
