@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +171,37 @@ TEST_F(ArchiveFiles, ObjectsCarryTheirClassOnceAndLaterReferencesByIndex)
         EXPECT_EQ(ar.ReadObject(nullptr), a2);
         EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
         delete o;
+    });
+}
+
+TEST_F(ArchiveFiles, IndexesFromTheBigTagOnTakeADoubleWord)
+{
+    // 1 is the class of the parts; the parts take 2 to 0x8000, so the next class is 0x8001.
+    const int parts = 0x7FFF;
+    std::vector<std::unique_ptr<CArchivePart>> written;
+    for (int i = 0; i < parts; ++i) written.push_back(std::make_unique<CArchivePart>());
+    CArchiveOther first, second;
+    const std::string bytes = Stored([&](CArchive& ar) {
+        for (const auto& p : written) ar << p.get();
+        ar << &first << &second;           // a new class, then that class by its big index
+        ar << written.back().get();        // an object whose index is past the big tag
+        ar << written[0x7FFC].get();       // index 0x7FFE: still a word
+    });
+    const std::string part = std::string("\x00", 1) + LE32(0);
+    const std::string tail = LE16(0xFFFF) + LE16(2) + LE16(13) + "CArchiveOther" + LE16(0) +  // class 0x8001, object 0x8002
+                             LE16(0x7FFF) + LE32(0x80008001u) + LE16(0) +                        // object 0x8003
+                             LE16(0x7FFF) + LE32(0x8000) + LE16(0x7FFE);
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    EXPECT_EQ(bytes.size(), 2 + 2 + 2 + 12 + part.size() * parts + (parts - 1) * 2 + tail.size());
+
+    Loaded(bytes, [&](CArchive& ar) {
+        std::vector<std::unique_ptr<CObject>> read;
+        for (int i = 0; i < parts; ++i) read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CArchivePart)));
+        read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CArchiveOther)));
+        read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CArchiveOther)));
+        EXPECT_NE(read[parts], read[parts + 1]);
+        EXPECT_EQ(ar.ReadObject(nullptr), read[parts - 1].get());
+        EXPECT_EQ(ar.ReadObject(nullptr), read[0x7FFC].get());
     });
 }
 
