@@ -4,6 +4,8 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/ReadDDFFile.h"
+#include "engine/dictionary/CDataDictionary.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
@@ -42,17 +44,28 @@ tString FeatureErrorCode(const _com_error& e)
 }
 
 // The column declaration of an attribute kind; empty for kinds that get no column.
-std::string FeatureColumnType(const tFeatureDictionary::Attribute& a)
+std::string FeatureColumnType(const CFeatureAttribute& a)
 {
     switch (a.kind) {
     case 0:
     case 3:
     case 4: return "DOUBLE";
     case 1:
-    case 6: return "TEXT(" + std::to_string(a.length < 1 ? 1 : a.length > 255 ? 255 : a.length) + ") COLLATE NOCASE";
+    case 6:
+        return "TEXT(" + std::to_string(a.textLength < 1 ? 1 : a.textLength > 255 ? 255 : a.textLength) +
+               ") COLLATE NOCASE";
     case 2: return "TEXT(21) COLLATE NOCASE";
     default: return std::string();
     }
+}
+
+// The data dictionary file reader in read mode 1.
+bool FeatureReadDictionary(const tString& path, CDataDictionary& dictionary, long& checksum)
+{
+    int sum = 0;
+    const int read = ReadDDFFile(path.GetString(), &dictionary, &sum, 1);
+    checksum = sum;
+    return read != 0;
 }
 
 }   // namespace
@@ -106,9 +119,12 @@ int tFeatureTables::ImportDataDictionary(const tString& path)
     } waitCursorEnd;
 
     // The file is read before anything changes.
-    tFeatureDictionary dictionary;
+    CDataDictionary dictionary;
+    dictionary.Reset();
     long checksum = 0;
-    if (!gFeatureDictionaryReader || !gFeatureDictionaryReader(path, dictionary, checksum)) {
+    const bool read = gFeatureDictionaryReader ? gFeatureDictionaryReader(path, dictionary, checksum) != 0
+                                               : FeatureReadDictionary(path, dictionary, checksum);
+    if (!read) {
         FeatureReport(7, {path});
         return 0;
     }
@@ -124,34 +140,34 @@ int tFeatureTables::ImportDataDictionary(const tString& path)
         return 0;
     }
 
-    for (size_t p = 0; p < dictionary.features.size();) {
-        tFeatureDictionary::Feature& feature = dictionary.features[p];
-        if (feature.attributes.empty()) {
+    for (int p = 0; p < dictionary.FeatureCount();) {
+        CDataFeature& feature = *dictionary.GetFeature(p);
+        if (feature.AttributeCount() == 0) {
             ++p;
             continue;
         }
-        tString table = FeatureTableName(feature.name);
+        tString table = FeatureTableName(tString(feature.name));
         try {
             db->Execute("CREATE TABLE [" + table.str() + "] ([Feature ID] COUNTER PRIMARY KEY, [PointID] LONG)");
         } catch (const _com_error& e) {
             FeatureReport(9, {FeatureErrorCode(e), FeatureNameOfTable(table)});
-            dictionary.features.erase(dictionary.features.begin() + static_cast<long>(p));
+            dictionary.RemoveFeature(p);
             continue;
         }
-        for (size_t a = 0; a < feature.attributes.size();) {
-            const tFeatureDictionary::Attribute& attribute = feature.attributes[a];
+        for (int a = 0; a < feature.AttributeCount();) {
+            const CFeatureAttribute& attribute = *feature.GetAttribute(a);
             std::string type = FeatureColumnType(attribute);
             if (type.empty()) {
-                feature.attributes.erase(feature.attributes.begin() + static_cast<long>(a));
+                feature.RemoveAttribute(a);
                 continue;
             }
             // Names are validated database names, so they stand in brackets unchanged.
-            tString column = MakeValidMDBName(attribute.name);
+            tString column = MakeValidMDBName(tString(attribute.name));
             try {
                 db->Execute("ALTER TABLE [" + table.str() + "] ADD COLUMN [" + column.str() + "] " + type);
             } catch (const _com_error& e) {
                 FeatureReport(10, {FeatureErrorCode(e), column});
-                feature.attributes.erase(feature.attributes.begin() + static_cast<long>(a));
+                feature.RemoveAttribute(a);
                 continue;
             }
             ++a;
@@ -161,21 +177,23 @@ int tFeatureTables::ImportDataDictionary(const tString& path)
         } catch (const _com_error& e) {
             FeatureReport(11, {FeatureErrorCode(e), FeatureNameOfTable(table)});
             db->Execute("DROP TABLE [" + table.str() + "]");
-            dictionary.features.erase(dictionary.features.begin() + static_cast<long>(p));
+            dictionary.RemoveFeature(p);
             continue;
         }
         ++p;
     }
 
-    std::filesystem::path stored = std::filesystem::path(c->ProjectFolder().str()) / "Brannock.DBD";
-    if (!gFeatureDictionaryWriter || !gFeatureDictionaryWriter(tString(stored.string()), dictionary)) {
+    std::filesystem::path storedPath = std::filesystem::path(c->ProjectFolder().str()) / "Brannock.DBD";
+    const bool stored = gFeatureDictionaryWriter ? gFeatureDictionaryWriter(tString(storedPath.string()), dictionary) != 0
+                                                 : StoreDataDictionary(dictionary, CString(storedPath.string()));
+    if (!stored) {
         db->RollbackTrans();
         FeatureReport(13);
         return 0;
     }
     db->CommitTrans();
     tString folder = c->ProjectFolder();
-    tProjCfg::Put("Data Dictionary", "DDFInternalName", dictionary.internalName, &folder);
+    tProjCfg::Put("Data Dictionary", "DDFInternalName", tString(dictionary.name), &folder);
     tProjCfg::Put("Data Dictionary", "DDFCheckSum", checksum, &folder);
     return 1;
 }

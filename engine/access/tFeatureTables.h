@@ -13,31 +13,17 @@
 #include <functional>
 #include <vector>
 
-// What the import needs of a data dictionary: its name and its features with their attributes.
-// The data dictionary subsystem reads its file into this form and stores the reduced form back.
-struct tFeatureDictionary {
-    struct Attribute {
-        tString name;
-        int kind = 0;     // 0 numeric, 1 text, 2 menu, 3 time, 4 date, 5 caption, 6 file name
-        int length = 0;   // of a text or file-name attribute
-    };
-    struct Feature {
-        tString name;
-        std::vector<Attribute> attributes;
-    };
-    tString internalName;
-    std::vector<Feature> features;
-};
+class CDataDictionary;
 
 class tFeatureTables {
 public:
     // Reads a dictionary file (read mode 1) and sets its checksum; 1 on success.
-    using Reader = std::function<int(const tString& path, tFeatureDictionary& dictionary, long& checksum)>;
+    using Reader = std::function<int(const tString& path, CDataDictionary& dictionary, long& checksum)>;
     // Stores the dictionary in the file (written beside it and renamed into place); 1 on success.
-    using Writer = std::function<int(const tString& path, const tFeatureDictionary& dictionary)>;
+    using Writer = std::function<int(const tString& path, const CDataDictionary& dictionary)>;
 
-    // The data dictionary subsystem installs its reader and writer; without them no dictionary
-    // can be read (the import reports the file as unreadable).
+    // Replaces the reader and the writer (tests); null restores the data dictionary file reader
+    // and the archive writer.
     static void SetDictionaryIO(Reader reader, Writer writer);
 
     static tString FeatureTableName(const tString& featureName);

@@ -14,12 +14,6 @@
 
 namespace {
 
-tDataDictionaryReader& LoaderDictionaryReader()
-{
-    static tDataDictionaryReader reader;
-    return reader;
-}
-
 // The text of a variant; empty for null and empty values.
 tString LoaderVariantText(const _variant_t& v)
 {
@@ -107,13 +101,6 @@ tSchemaLoader::tSchemaLoader(tSchema* schema, const adox::Catalog& catalog, cons
 }
 
 tSchemaLoader::~tSchemaLoader() = default;
-
-tDataDictionaryReader tSchemaLoader::SetDataDictionaryReader(tDataDictionaryReader reader)
-{
-    tDataDictionaryReader previous = LoaderDictionaryReader();
-    LoaderDictionaryReader() = std::move(reader);
-    return previous;
-}
 
 void tSchemaLoader::ReportSchemaError(const tString& text)
 {
@@ -207,17 +194,12 @@ tString tSchemaLoader::QueryCaption(const tString& name)
 
 void tSchemaLoader::LoadTables()
 {
-    dictionary_.clear();
+    dictionary_.Reset();
     std::string path = folder_.str();
     if (!path.empty() && path.back() != '/') path += '/';
     path += "Brannock.DBD";
-    if (LoaderDictionaryReader()) {
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-            std::vector<tDictionaryFeature> features;
-            if (LoaderDictionaryReader()(path, features)) dictionary_ = std::move(features);
-        }
-    }
+    // A missing or damaged file leaves the dictionary empty; a feature table then reports it.
+    LoadDataDictionary(dictionary_, CString(path));
 
     adox::Tables tables = catalog_.GetTables();
     std::vector<adox::Table> all;
@@ -322,56 +304,59 @@ tColumnTypeInfo tSchemaLoader::FeatureColumn(const tString& tableName, int i)
         column.flags = 1;
         return column;
     }
-    const tDictionaryAttribute* a = FindFeatureAttribute(tableName, i);
+    const CFeatureAttribute* a = FindFeatureAttribute(tableName, i);
     if (!a) return column;
-    column.flags = a->entryMode == 1 ? 2 : 0;
-    column.required = a->entryMode == 2 ? 1 : 0;
+    column.flags = a->entryRule == 1 ? 2 : 0;
+    column.required = a->entryRule == 2 ? 1 : 0;
     switch (a->kind) {
     case 0:
         column.surveyFieldType = sftFeatureNumeric;
-        column.decimalPlaces = a->decimalPlaces;
+        column.decimalPlaces = a->decimals;
         column.minimum = a->minimum;
         column.maximum = a->maximum;
         column.defaultValue = a->defaultValue;
         break;
     case 1:
         column.surveyFieldType = sftFeatureText;
-        column.size = a->length;
+        column.size = a->textLength;
         break;
     case 2:
         column.surveyFieldType = sftFeatureMenu;
         column.size = 21;
-        column.defaultValue = a->defaultEntry;
-        for (const auto& o : a->menuOptions)
-            column.menuItems.push_back({o.text1.Strip(tString::StripBoth, " ", true), o.text2, o.text3});
+        column.defaultValue = a->defaultOption;
+        for (int o = 0; o < a->options.GetSize(); ++o) {
+            const CMenuOption* option = a->GetMenuOption(o);
+            column.menuItems.push_back({tString(option->name).Strip(tString::StripBoth, " ", true),
+                                        tString(option->firstShortText), tString(option->secondShortText)});
+        }
         break;
     case 3:
         column.surveyFieldType = sftFeatureTime;
-        column.timeOption = a->timeStyle == 1 ? 1 : 0;
-        column.defaultValue = a->timeDefault ? -1 : 0;
+        column.timeOption = a->time12Hour == 1 ? 1 : 0;
+        column.defaultValue = a->timeAutomatic ? -1 : 0;
         break;
     case 4:
         column.surveyFieldType = sftFeatureDate;
-        column.dateOption = a->dateStyle == 0 ? 0 : a->dateStyle == 2 ? 2 : 1;
-        column.defaultValue = a->dateDefault ? -1 : 0;
+        column.dateOption = a->dateOrder == 0 ? 0 : a->dateOrder == 2 ? 2 : 1;
+        column.defaultValue = a->dateAutomatic ? -1 : 0;
         break;
     case 6:
         column.surveyFieldType = sftFeatureFilename;
-        column.size = a->length > 255 ? 255 : a->length;
+        column.size = a->textLength > 255 ? 255 : a->textLength;
         break;
     default: return tColumnTypeInfo();
     }
     return column;
 }
 
-const tDictionaryAttribute* tSchemaLoader::FindFeatureAttribute(const tString& tableName, int i)
+const CFeatureAttribute* tSchemaLoader::FindFeatureAttribute(const tString& tableName, int i)
 {
-    if (dictionary_.empty()) ReportSchemaError(Format(LoadStr(314), "Brannock.DBD"));
+    if (dictionary_.IsEmpty()) ReportSchemaError(Format(LoadStr(314), "Brannock.DBD"));
     tString feature = tableName.Mid(3);
-    for (const auto& f : dictionary_) {
-        if (CaseInsensitiveCompare(f.name.GetString(), feature.GetString()) != 0) continue;
-        size_t a = static_cast<size_t>(i - 2);
-        return a < f.attributes.size() ? &f.attributes[a] : nullptr;
+    for (int f = 0; f < dictionary_.FeatureCount(); ++f) {
+        const CDataFeature* candidate = dictionary_.GetFeature(f);
+        if (CaseInsensitiveCompare(candidate->name.GetString(), feature.GetString()) != 0) continue;
+        return candidate->GetAttribute(i - 2);
     }
     ReportSchemaError(Format(LoadStr(50475), feature.GetString()));
 }

@@ -15,6 +15,10 @@ class CPtrArray : public CArray<void*, void*> {
 };
 class CObArray : public CArray<CObject*, CObject*> {
     DECLARE_SERIAL(CObArray)
+public:
+    // The element count (CArchive::WriteCount), then each element by CArchive::WriteObject.
+    // Loading replaces the elements (which the array does not own) by those read.
+    void Serialize(CArchive& ar) override;
 };
 class CDWordArray : public CArray<DWORD, DWORD> {
     DECLARE_SERIAL(CDWordArray)

@@ -3,11 +3,9 @@
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/records/tSurveyPacket.h"
-#include "engine/schema/tSchemaLoader.h"
+#include "engine/dictionary/CDataDictionary.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -15,34 +13,36 @@ class PointAttributes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The dictionary goes through the import; the stored form is a file the loader's reader
-        // (standing in for the data dictionary subsystem) answers with the same features.
+        // The dictionary goes through the import, which stores it for the schema loader.
         tFeatureTables::SetDictionaryIO(
-            [](const tString&, tFeatureDictionary& d, long& checksum) {
-                d = {"Test", {{"Pole", {{"Height", 0}, {"Kind", 2}}}, {"Tree", {{"Girth", 0}}}}};
+            [](const tString&, CDataDictionary& d, long& checksum) {
+                d.name = "Test";
+                CDataFeature* pole = d.AddFeature();
+                pole->name = "Pole";
+                CFeatureAttribute* height = pole->AddAttribute();
+                height->kind = CFeatureAttribute::Numeric;
+                height->name = "Height";
+                CFeatureAttribute* kind = pole->AddAttribute();
+                kind->kind = CFeatureAttribute::Menu;
+                kind->name = "Kind";
+                const char* const options[][3] = {{"W", "Wood", "w"}, {"C", "Concrete", "c"}};
+                for (const auto& o : options) {
+                    CMenuOption* option = kind->AddMenuOption();
+                    option->name = o[0];
+                    option->firstShortText = o[1];
+                    option->secondShortText = o[2];
+                }
+                CDataFeature* tree = d.AddFeature();
+                tree->name = "Tree";
+                CFeatureAttribute* girth = tree->AddAttribute();
+                girth->kind = CFeatureAttribute::Numeric;
+                girth->name = "Girth";
                 checksum = 1;
                 return 1;
             },
-            [](const tString& path, const tFeatureDictionary&) {
-                std::ofstream(path.str()) << "dictionary";
-                return 1;
-            });
-        previousReader_ = tSchemaLoader::SetDataDictionaryReader([](const std::string&, std::vector<tDictionaryFeature>& f) {
-            tDictionaryAttribute height, kind, girth;
-            height.name = "Height";
-            kind.kind = 2;
-            kind.name = "Kind";
-            kind.menuOptions = {{"W", "Wood", "w"}, {"C", "Concrete", "c"}};
-            girth.name = "Girth";
-            f = {{"Pole", {height, kind}}, {"Tree", {girth}}};
-            return true;
-        });
+            nullptr);
     }
-    void TearDown() override
-    {
-        tSchemaLoader::SetDataDictionaryReader(previousReader_);
-        tFeatureTables::SetDictionaryIO(nullptr, nullptr);
-    }
+    void TearDown() override { tFeatureTables::SetDictionaryIO(nullptr, nullptr); }
     void MakeTables()
     {
         ASSERT_EQ(tFeatureTables::ImportDataDictionary("any.ddf"), 1);
@@ -58,7 +58,6 @@ protected:
         return v;
     }
 
-    tDataDictionaryReader previousReader_;
     AccessTestProject project_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tFeatureTables.h"
+#include "engine/dictionary/CDataDictionary.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/db/tPacketRS.h"
@@ -270,14 +271,18 @@ TEST_F(OpenedProject, DataDictionaryImportThroughTheServerIsAllOrNothing)
 {
     bool storeFails = false;
     tFeatureTables::SetDictionaryIO(
-        [](const tString& path, tFeatureDictionary& d, long& checksum) {
-            d.internalName = "Dictionary";
-            std::string feature = path.str().find("second") != std::string::npos ? "Fence" : "Tree";
-            d.features.push_back({tString(feature), {{"Height", 0, 0}, {"Species", 1, 30}}});
+        [](const tString& path, CDataDictionary& d, long& checksum) {
+            d.name = "Dictionary";
+            CDataFeature* f = d.AddFeature();
+            f->name = path.str().find("second") != std::string::npos ? "Fence" : "Tree";
+            f->AddAttribute()->kind = CFeatureAttribute::Numeric;
+            f->GetAttribute(0)->name = "Height";
+            f->AddAttribute()->kind = CFeatureAttribute::Text;
+            f->GetAttribute(1)->name = "Species";
             checksum = 77;
             return 1;
         },
-        [&storeFails](const tString&, const tFeatureDictionary&) { return storeFails ? 0 : 1; });
+        [&storeFails](const tString&, const CDataDictionary&) { return storeFails ? 0 : 1; });
     auto tables = [this] {
         return Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'FT\\_%' ESCAPE '\\'");
     };

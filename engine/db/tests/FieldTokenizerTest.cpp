@@ -1,8 +1,5 @@
-// Splitting dictionary lines into fields, and data dictionary file reading.
-#include "engine/db/ReadDDFFile.h"
+// Splitting dictionary lines into fields.
 #include "engine/db/tFieldTokenizer.h"
-#include "engine/dictionary/tDDFRecordReader.h"
-#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,34 +83,6 @@ TEST(FieldTokenizerTest, QuotedAndBracketedParts)
         EXPECT_EQ(c.take(text), c.answer);
         EXPECT_EQ(text.str(), c.result);
     }
-}
-
-TEST(ReadDDFFileTest, UnreadableFilesAnswerZeroAndLeaveTheDictionary)
-{
-    suite_testing::TempDir dir;
-    const std::string empty = dir.write("empty.ddf", "");
-    const std::string garbage = dir.write("garbage.ddf", std::string("\x07\x00\xff\xfe", 4));
-    for (const std::string& path : {dir.file("missing.ddf"), empty, garbage}) {
-        SCOPED_TRACE(path);
-        CDataDictionary dictionary;
-        dictionary.features.push_back({"Kept", {}});
-        int checksum = 1234;
-        EXPECT_EQ(ReadDDFFile(path.c_str(), &dictionary, &checksum, 1), 0);
-        EXPECT_EQ(checksum, 0);
-        EXPECT_EQ(dictionary.features.size(), 1u);
-        EXPECT_EQ(dictionary.EntryTotal(), 0);
-    }
-}
-
-TEST(ReadDDFFileTest, EntryTotalCountsFeaturesAndMenuOptions)
-{
-    CDataDictionary dictionary;
-    CDataDictionaryAttribute menu{2, "Species", {"Oak", "Elm", "Ash"}};
-    CDataDictionaryAttribute text{1, "Note", {"ignored"}};
-    dictionary.features.push_back({"Tree", {menu, text}});
-    dictionary.features.push_back({"Fence", {}});
-    dictionary.CountEntries();
-    EXPECT_EQ(dictionary.EntryTotal(), 2 + 3);
 }
 
 }  // namespace

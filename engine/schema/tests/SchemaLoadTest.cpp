@@ -4,6 +4,7 @@
 #include "engine/schema/tSchema.h"
 #include "engine/schema/tSchemaLoader.h"
 #include "engine/db/Kodrin.h"
+#include "engine/dictionary/CDataDictionary.h"
 #include "platform/ado/Adox.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
@@ -323,29 +324,24 @@ TEST_F(SchemaLoad, FeatureTablesTakeTheirColumnsFromTheDataDictionary)
 {
     connection_->Execute("CREATE TABLE FT_Tree ([Feature ID] COUNTER, PointID LONG, Height DOUBLE, Kind TEXT(21))");
     connection_->Execute("CREATE TABLE MSysObjects (Id LONG)");
-    std::FILE* f = std::fopen(dir_.file("Brannock.DBD").c_str(), "wb");
-    std::fclose(f);
-    tDataDictionaryReader previous = tSchemaLoader::SetDataDictionaryReader(
-        [](const std::string&, std::vector<tDictionaryFeature>& features) {
-            tDictionaryFeature tree;
-            tree.name = "tree";
-            tDictionaryAttribute height;
-            height.kind = 0;
-            height.name = "Height";
-            height.decimalPlaces = 2;
-            height.maximum = 50;
-            height.entryMode = 2;
-            tDictionaryAttribute kind;
-            kind.kind = 2;
-            kind.name = "Kind";
-            kind.entryMode = 1;
-            kind.menuOptions = {{" Oak ", "o", "x"}, {"Pine", "p", "y"}};
-            tree.attributes = {height, kind};
-            features.push_back(tree);
-            return true;
-        });
+    {
+        CDataDictionary dictionary;
+        CDataFeature* tree = dictionary.AddFeature();
+        tree->name = "tree";
+        CFeatureAttribute* height = tree->AddAttribute();
+        height->kind = CFeatureAttribute::Numeric;
+        height->name = "Height";
+        height->decimals = 2;
+        height->maximum = 50;
+        height->entryRule = CFeatureAttribute::Required;
+        CFeatureAttribute* kind = tree->AddAttribute();
+        kind->kind = CFeatureAttribute::Menu;
+        kind->name = "Kind";
+        kind->entryRule = CFeatureAttribute::NotPermitted;
+        for (const char* option : {" Oak ", "Pine"}) kind->AddMenuOption()->name = option;
+        ASSERT_TRUE(StoreDataDictionary(dictionary, CString(dir_.file("Brannock.DBD"))));
+    }
     auto schema = Loaded(1);
-    tSchemaLoader::SetDataDictionaryReader(previous);
     int tree = schema->ViewIDFromName("FT_Tree");
     ASSERT_GT(tree, 0);
     const tSurveyPacketDefn& v = *schema->View(tree);
