@@ -186,7 +186,9 @@ int KodrinServer::Open(const tString& folder)
         database_ = new KodrinDatabase(databasePath);
     } catch (_com_error& e) {
         KodrinDatabase::ImportErrorEx(e, "tdserver", 452);
-        AfxMessageBox(e.ErrorMessage(), MB_OK);
+        // The description says what is wrong with the file; the code alone tells the user nothing.
+        std::string text = e.Description().str();
+        AfxMessageBox(text.empty() ? std::string(e.ErrorMessage()).c_str() : text.c_str(), MB_OK);
         AbandonOpen();
         return 0;
     }

@@ -35,6 +35,9 @@ int CompareCells(const Cell& a, const Cell& b);
 
 [[noreturn]] void Raise(long adoError, const std::string& description);
 [[noreturn]] void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what);
+// "what: <the engine's message>", taken from the connection while rc is its latest error; a busy
+// database is described as another program writing.
+std::string EngineMessage(sqlite3* db, int rc, const std::string& what);
 
 struct StatementShape;
 
@@ -76,6 +79,8 @@ struct ConnectionData {
     std::string path;
     std::string connectionString;
     long transactionLevel = 0;
+    // The engine ended the transaction by itself since the outermost BeginTrans.
+    bool transactionLost = false;
     bool wal = false;   // the file is in write-ahead-log mode: a pending read blocks no writer
     // Statements by their text; each kept once, handed out while not in use (then reset and
     // bound again, never prepared again while they stay in the cache).
@@ -107,7 +112,9 @@ struct ConnectionData {
     void Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape = {});
     void ClearCache();
     // Runs engine SQL that gives no rows; the streaming record sets are settled first.
-    void Exec(const std::string& sql);
+    void Exec(const std::string& sql, long adoError = adErrQueryFailed);
+    // The transaction level, brought down to 0 when the engine has ended the transaction.
+    long TransactionLevel();
     // Has every streaming record set read its remaining rows into memory.
     void SettleStreams();
     // The count of writes through the connection: `writes` and the engine's count of rows changed.

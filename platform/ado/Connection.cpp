@@ -9,7 +9,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ado {
 
@@ -22,10 +25,33 @@ void Raise(long adoError, const std::string& description) {
     _com_issue_error(AdoResult(adoError), description.c_str(), "ado");
 }
 
-void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what) {
+std::string EngineMessage(sqlite3* db, int rc, const std::string& what) {
     std::string msg = what;
-    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (em && *em) msg += ": " + std::string(em);
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // The engine waited for the busy timeout: someone else holds the write lock.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        msg += ": another program is writing to the project database";
+        if (file && *file) msg += " '" + std::string(file) + "'";
+        msg += "; try again when it has finished";
+        return msg;
+    }
+    const char* em = db ? sqlite3_errmsg(db) : nullptr;
+    // The connection's message belongs to this error only while its code is this one.
+    bool current = db && (sqlite3_extended_errcode(db) == rc || sqlite3_errcode(db) == primary);
+    if (!em || !*em || !current) em = sqlite3_errstr(rc);
+    if (em && *em) msg += (msg.empty() ? "" : ": ") + std::string(em);
+    // A write the system refused says why (a full disk, a file size limit).
+    int sys = current ? sqlite3_system_errno(db) : 0;
+    if (sys != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        msg += std::string(" (") + std::strerror(sys) + ")";
+    else if (rc == SQLITE_IOERR_WRITE && current)
+        msg += " (a write was cut short: the disk is full or a file size limit was reached)";   // a short write sets no errno
+    return msg;
+}
+
+void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what) {
+    std::string msg = EngineMessage(db, rc, what);
     HRESULT hr = AdoResult(adoError);
     int primary = rc & 0xFF;
     if (primary == SQLITE_NOMEM) hr = E_OUTOFMEMORY;
@@ -397,7 +423,7 @@ bool ConnectionData::DataVersion(std::uint32_t& version) {
     return ok;
 }
 
-void ConnectionData::Exec(const std::string& sql) {
+void ConnectionData::Exec(const std::string& sql, long adoError) {
     RequireOpen();
     SettleStreams();
     ++writes;
@@ -405,10 +431,26 @@ void ConnectionData::Exec(const std::string& sql) {
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     ++writes;
     if (rc != SQLITE_OK) {
-        std::string m = err ? err : sqlite3_errstr(rc);
+        int code = sqlite3_extended_errcode(db);
+        std::string m;
+        if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) m = EngineMessage(db, code, "The database is busy");
+        else if ((code & 0xFF) == (rc & 0xFF)) m = EngineMessage(db, code, "");
+        else m = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        _com_issue_error(AdoResult(adErrQueryFailed), m.c_str(), "ado");
+        TransactionLevel();   // a failed statement may have ended the transaction
+        _com_issue_error((rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adoError), m.c_str(), "ado");
     }
+}
+
+long ConnectionData::TransactionLevel() {
+    if (db && transactionLevel > 0 && sqlite3_get_autocommit(db)) {
+        // The engine rolled the transaction back by itself (a full disk, an I/O error, a
+        // statement that failed inside COMMIT): nothing of it is left to commit.
+        transactionLevel = 0;
+        transactionLost = true;
+        ++writes;
+    }
+    return transactionLevel;
 }
 
 bool ConnectionData::TableExists(const std::string& name) {
@@ -591,14 +633,63 @@ std::string connPathOf(const std::string& connection) {
 
 }   // namespace
 
+namespace {
+
+std::uint32_t connBigEndian(const unsigned char* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Why the file at path cannot be a database this layer opens for writing; empty when it may be.
+// Only what can be told without the engine: the engine's own checks follow.
+std::string connFileProblem(const std::string& path) {
+    struct stat sb {};
+    if (path.empty()) return "No database file is named.";
+    if (::stat(path.c_str(), &sb) != 0) return "Could not find file '" + path + "'.";
+    if (S_ISDIR(sb.st_mode)) return "'" + path + "' is a folder, not a database file.";
+    if (!S_ISREG(sb.st_mode)) return "'" + path + "' is not a database file.";
+    if (sb.st_size == 0) return "'" + path + "' is empty: it is not a database.";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "'" + path + "' cannot be read: " + std::strerror(errno);
+    unsigned char header[100] = {};
+    ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    static const char kMagic[] = "SQLite format 3";
+    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return "'" + path + "' is not a database (its content is of another kind).";
+    if (got < 100) return "The database '" + path + "' is damaged: the file ends inside its header.";
+    // The page count in the header holds when the change counter agrees with its stamp.
+    std::uint32_t pageSize = connBigEndian(header + 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    std::uint32_t pages = connBigEndian(header + 28, 4);
+    bool countValid = pages != 0 && connBigEndian(header + 24, 4) == connBigEndian(header + 92, 4);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return "The database '" + path + "' is damaged: its header is invalid.";
+    if (countValid && static_cast<std::uint64_t>(sb.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
+        return "The database '" + path + "' is damaged: the file is shorter than the database it holds (truncated).";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "The database '" + path + "' is read-only; it can only be opened when it may be written.";
+    // The write-ahead log and its index are made beside the database.
+    std::string folder = path;
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : folder.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "The folder '" + folder + "' of the database '" + path + "' is read-only; the database can only be opened where it may be written.";
+    return {};
+}
+
+}   // namespace
+
 void Connection::Open(const std::string& connection) {
     if (d_->db) Raise(adErrObjectOpen, "The connection is already open");
     std::string path = connPathOf(connection);
-    struct stat sb {};
-    if (path.empty() || ::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode))
-        Raise(adErrCannotOpenFile, "Could not find file '" + path + "'.");
+    std::string problem = connFileProblem(path);
+    if (!problem.empty()) Raise(adErrCannotOpenFile, problem);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        Raise(adErrCannotOpenFile, "The database '" + path + "' is read-only; it can only be opened when it may be written.");
+    }
     if (rc != SQLITE_OK) {
         std::string m = "Cannot open the database '" + path + "'";
         if (db) {
@@ -607,16 +698,34 @@ void Connection::Open(const std::string& connection) {
         }
         Raise(adErrCannotOpenFile, m);
     }
-    // The first read checks that the file is a database at all.
-    const char* setup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF;";
-    char* err = nullptr;
+    sqlite3_extended_result_codes(db, 1);
+    // The first read checks that the file is a database at all; each step says what failed.
     sqlite3_busy_timeout(db, 5000);
-    rc = sqlite3_exec(db, setup, nullptr, nullptr, &err);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string m = "Unrecognized database format '" + path + "'";
-        if (err) m += std::string(": ") + err;
+    struct Step {
+        const char* sql;
+        const char* what;
+    };
+    static const Step kSetup[] = {
+        {"SELECT count(*) FROM sqlite_master", "its tables cannot be read"},
+        {"PRAGMA journal_mode=WAL", "its journal cannot be set up"},
+        {"PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF;", "it cannot be set up"},
+    };
+    for (const Step& step : kSetup) {
+        char* err = nullptr;
+        rc = sqlite3_exec(db, step.sql, nullptr, nullptr, &err);
+        if (rc == SQLITE_OK) continue;
+        int code = sqlite3_extended_errcode(db);
+        std::string m;
+        switch (code & 0xFF) {
+        case SQLITE_NOTADB: m = "'" + path + "' is not a database."; break;
+        case SQLITE_CORRUPT: m = "The database '" + path + "' is damaged"; break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: m = EngineMessage(db, code, "The database '" + path + "' cannot be opened"); break;
+        case SQLITE_READONLY: m = "The database '" + path + "' is read-only"; break;
+        case SQLITE_CANTOPEN: m = "The database '" + path + "' cannot be opened: its journal files cannot be made beside it"; break;
+        default: m = "The database '" + path + "' cannot be opened: " + step.what; break;
+        }
+        if ((code & 0xFF) != SQLITE_BUSY && (code & 0xFF) != SQLITE_LOCKED && err) m += std::string(" (") + err + ")";
         sqlite3_free(err);
         sqlite3_close_v2(db);
         Raise(adErrCannotOpenFile, m);
@@ -660,29 +769,41 @@ std::string Connection::Version() { return "2.8"; }
 
 long Connection::BeginTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel + 1;
-    d_->Exec(level == 1 ? std::string("BEGIN") : "SAVEPOINT lvl" + std::to_string(level));
+    long level = d_->TransactionLevel() + 1;
+    // The outermost transaction takes the write lock at once, so that a second writer waits for
+    // the busy timeout instead of failing when its first write needs the lock.
+    d_->Exec(level == 1 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT lvl" + std::to_string(level), adErrUpdateFailed);
+    if (level == 1) d_->transactionLost = false;
     d_->transactionLevel = level;
     return level;
 }
 
 void Connection::CommitTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel;
-    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
-    d_->Exec(level == 1 ? std::string("COMMIT") : "RELEASE lvl" + std::to_string(level));
+    long level = d_->TransactionLevel();
+    if (level == 0) {
+        if (d_->transactionLost)
+            Raise(adErrUpdateFailed, "The transaction cannot be committed: the database rolled it back after an error");
+        Raise(adErrIllegalOperation, "No transaction is active");
+    }
+    d_->Exec(level == 1 ? std::string("COMMIT") : "RELEASE lvl" + std::to_string(level), adErrUpdateFailed);
     d_->transactionLevel = level - 1;
 }
 
 void Connection::RollbackTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel;
-    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
+    long level = d_->TransactionLevel();
+    if (level == 0) {
+        // What was to be rolled back already is.
+        if (d_->transactionLost) return;
+        Raise(adErrIllegalOperation, "No transaction is active");
+    }
     d_->Exec(level == 1 ? std::string("ROLLBACK")
-                        : "ROLLBACK TO lvl" + std::to_string(level) + "; RELEASE lvl" + std::to_string(level));
+                        : "ROLLBACK TO lvl" + std::to_string(level) + "; RELEASE lvl" + std::to_string(level),
+             adErrUpdateFailed);
     d_->transactionLevel = level - 1;
 }
 
-long Connection::TransactionLevel() const { return d_->transactionLevel; }
+long Connection::TransactionLevel() const { return d_->TransactionLevel(); }
 
 }   // namespace ado

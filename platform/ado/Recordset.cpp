@@ -254,9 +254,8 @@ void rsReadRow(const RecordsetData& d, sqlite3_stmt* st, Row& r, std::int64_t nu
 
 // The error of a failed step, as the access layer reports it.
 std::pair<HRESULT, std::string> rsReadError(sqlite3* db, int rc) {
-    std::string msg = "Reading the rows failed";
-    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (em && *em) msg += ": " + std::string(em);
+    if (db && sqlite3_extended_errcode(db) != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    std::string msg = EngineMessage(db, rc, "Reading the rows failed");
     return {(rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adErrQueryFailed), msg};
 }
 
@@ -295,6 +294,12 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
         stream = std::make_unique<CachedStatement>(std::move(st));
         conn->streams.push_back(this);
         int rc = sqlite3_step(stream->get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            // Describing the columns resets the connection's error: it is taken first.
+            auto [hr, text] = rsReadError(conn->db, rc);
+            ReleaseStream();
+            rsRaiseRead(hr, text);
+        }
         describe(*stream);
         Fetched(rc);
     } else {
@@ -309,8 +314,12 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
             rows.emplace_back();
             rsReadRow(*this, st.get(), rows.back(), static_cast<std::int64_t>(rows.size()));
         }
+        if (rc != SQLITE_DONE) {
+            // Describing the columns resets the connection's error: it is taken first.
+            auto [hr, text] = rsReadError(conn->db, rc);
+            rsRaiseRead(hr, text);
+        }
         describe(st);
-        if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
         if (stamp.valid) readStamps.assign(rows.size(), stamp);
         order.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
