@@ -494,6 +494,9 @@ std::int16_t CGridFile::Interpolate(double& lat, double& lon, double& value)
         return kGridOutside;
     fx_ = (h.columnCount - 1) / (h.maxLon - h.minLon) * (lon - h.minLon);
     fy_ = (h.rowCount - 1) / (h.maxLat - h.minLat) * (lat - h.minLat);
+    // Limits so far apart, or so close, that the node position is no number describe no grid.
+    if (!std::isfinite(fx_) || !std::isfinite(fy_))
+        return kGridBadHeader;
     span(fx_, points_, h.columnCount, c0_, c1_);
     span(fy_, points_, h.rowCount, r0_, r1_);
     if (c0_ < firstColumn_ || c1_ > lastColumn_ || r0_ < firstRow_ || r1_ > lastRow_) {
