@@ -311,9 +311,13 @@ CGridFile::CGridFile(const std::string& path, std::int16_t& status) : fileName_(
         return;
     }
     // The values the header promises must be in the file.
-    const long long needed = static_cast<long long>(kHeaderSize) +
-                             static_cast<long long>(header_.rowCount) * header_.columnCount * valueSize_;
-    if (std::fseek(file_, 0, SEEK_END) != 0 || std::ftell(file_) < needed) {
+    // (Counts too large to multiply promise more than any file holds.)
+    long long cells = 0, needed = 0;
+    const bool tooLarge =
+        __builtin_mul_overflow(static_cast<long long>(header_.rowCount), static_cast<long long>(header_.columnCount), &cells) ||
+        __builtin_mul_overflow(cells, static_cast<long long>(valueSize_), &needed) ||
+        __builtin_add_overflow(needed, static_cast<long long>(kHeaderSize), &needed);
+    if (tooLarge || std::fseek(file_, 0, SEEK_END) != 0 || std::ftell(file_) < needed) {
         closeFile();
         status = kGridShortRead;
         return;
