@@ -222,13 +222,13 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
 }
 
 Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
-    _variant_t v;
+    // Only a reference is copied (to its value); any other variant is read where it is.
+    _variant_t held;
     if (in.vt & VT_BYREF) {
-        HRESULT hr = VariantCopyInd(&v, &in);
+        HRESULT hr = VariantCopyInd(&held, &in);
         if (FAILED(hr)) connConversionFailed(hr);
-    } else {
-        v = _variant_t(in);
     }
+    const VARIANT& v = (in.vt & VT_BYREF) ? static_cast<const VARIANT&>(held) : in;
     if (v.vt == VT_EMPTY || v.vt == VT_NULL) return Cell();
     VARTYPE vt = connVarType(type);
     if (vt == (VT_ARRAY | VT_UI1)) {
@@ -265,7 +265,16 @@ Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
         }
         }
     }
-    if (v.vt == vt && vt == VT_BSTR) return Cell::FromText(BstrToUtf8(v.bstrVal));
+    if (v.vt == vt) {
+        switch (vt) {
+        case VT_BSTR: return Cell::FromText(BstrToUtf8(v.bstrVal));
+        case VT_I2: return Cell::FromInt(v.iVal);
+        case VT_I4: return Cell::FromInt(v.lVal);
+        case VT_BOOL: return Cell::FromInt(v.boolVal ? -1 : 0);
+        case VT_R8: return Cell::FromReal(v.dblVal);
+        default: break;
+        }
+    }
     _variant_t out;
     HRESULT hr = VariantChangeType(&out, &v, 0, vt);
     if (FAILED(hr)) connConversionFailed(hr);
@@ -316,13 +325,24 @@ Cell ColumnCell(sqlite3_stmt* st, int column) {
 // ---- Statement cache -----------------------------------------------------------------------------
 CachedStatement::~CachedStatement() {
     if (!st_) return;
-    if (owner_ && owner_->db) owner_->Return(key_, st_, std::move(shape));
+    if (entry_) owner_->Return(entry_, std::move(shape));
+    else if (owner_ && owner_->db) owner_->Return(key_, st_, std::move(shape));
     else sqlite3_finalize(st_);
 }
 
 ConnectionData::~ConnectionData() {
     ClearCache();
     if (db) sqlite3_close_v2(db);
+}
+
+std::shared_ptr<const JetStatement> ConnectionData::Translate(const std::string& jet) {
+    constexpr size_t kKeptTranslations = 256;
+    auto it = translations.find(jet);
+    if (it != translations.end()) return it->second;
+    auto made = std::make_shared<const JetStatement>(TranslateJetSql(jet));
+    if (translations.size() >= kKeptTranslations) translations.clear();
+    translations.emplace(jet, made);
+    return made;
 }
 
 void ConnectionData::RequireOpen() const {
@@ -332,12 +352,12 @@ void ConnectionData::RequireOpen() const {
 CachedStatement ConnectionData::Prepare(const std::string& sql) {
     RequireOpen();
     auto it = idle.find(sql);
-    if (it != idle.end()) {
-        sqlite3_stmt* st = it->second.st;
-        std::shared_ptr<const StatementShape> shape = std::move(it->second.shape);
-        lru.erase(it->second.place);
-        idle.erase(it);
-        CachedStatement cached(this, sql, st, std::move(shape));
+    if (it != idle.end() && !it->second.inUse) {
+        StatementCacheEntry& entry = it->second;
+        sqlite3_stmt* st = entry.st;
+        entry.inUse = true;
+        lru.splice(lru.end(), lru, entry.place);
+        CachedStatement cached(this, &entry);
         if (!sqlite3_stmt_readonly(st)) {
             ++writes;
             if (!streams.empty()) SettleStreams();
@@ -375,24 +395,53 @@ void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::share
         sqlite3_finalize(st);
         return;
     }
-    it->second.st = st;
-    it->second.shape = std::move(shape);
-    it->second.place = lru.insert(lru.end(), key);
-    while (lru.size() > kStatementCacheSize) {
-        auto old = idle.find(lru.front());
-        if (old != idle.end()) {
-            sqlite3_finalize(old->second.st);
-            idle.erase(old);
+    StatementCacheEntry& entry = it->second;
+    entry.st = st;
+    entry.shape = std::move(shape);
+    entry.key = &it->first;
+    entry.place = lru.insert(lru.end(), entry.key);
+    // The least recently used statements that are not out go first.
+    for (auto p = lru.begin(); idle.size() > kStatementCacheSize && p != lru.end();) {
+        auto old = idle.find(**p);
+        if (old == idle.end() || old->second.inUse) {
+            ++p;
+            continue;
         }
-        lru.pop_front();
+        sqlite3_finalize(old->second.st);
+        p = lru.erase(p);
+        idle.erase(old);
     }
+}
+
+void ConnectionData::Return(StatementCacheEntry* entry, std::shared_ptr<const StatementShape> shape) {
+    sqlite3_stmt* st = entry->st;
+    if (entry->dropped || !db) {
+        // The cache was cleared meanwhile (the connection closed): the statement goes.
+        sqlite3_finalize(st);
+        auto it = idle.find(*entry->key);
+        if (it != idle.end() && &it->second == entry) idle.erase(it);
+        return;
+    }
+    if (!sqlite3_stmt_readonly(st)) ++writes;   // counted after the write too
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    entry->shape = std::move(shape);
+    entry->inUse = false;
 }
 
 void ConnectionData::ClearCache() {
     sqlite3_finalize(dataVersion);
     dataVersion = nullptr;
-    for (auto& [k, entry] : idle) sqlite3_finalize(entry.st);
-    idle.clear();
+    // Statements that are out stay until they are handed back.
+    for (auto it = idle.begin(); it != idle.end();) {
+        if (it->second.inUse) {
+            it->second.dropped = true;
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second.st);
+        it = idle.erase(it);
+    }
     lru.clear();
 }
 
@@ -589,7 +638,8 @@ ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long 
         bool text = type == adCmdUnknown || (type == adCmdTableDirect && !isName && connIsStatement(source));
         if (!text) Raise(adErrQueryFailed, "The database has no table or query named '" + name + "'");
     }
-    JetStatement js = TranslateJetSql(source);
+    std::shared_ptr<const JetStatement> translated = c.Translate(source);
+    const JetStatement& js = *translated;
     r.sql = js.sql;
     r.jet = source;
     if (!js.parameters.empty()) {
