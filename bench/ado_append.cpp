@@ -1,14 +1,20 @@
-// Appends point-like rows through the record set layer inside one transaction, then reads them
+// Appends point-like rows through the record set layer inside one transaction, against the same
+// rows through a prepared INSERT of the engine itself (the peer; the counter "of peer" of the
+// record set case is its rate divided by the peer's in processor time, measured in the same run;
+// run both, in this order), then reads them
 // back in order; walks a large table forward only, and opens a query on it to read one row.
 #include "platform/ado/Ado.h"
 #include "platform/ado/Adox.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -54,19 +60,77 @@ void benchAppend(ado::ConnectionPtr& c) {
     rs->Close();
 }
 
+// Processor time of the process: the ratio to the peer holds on a busy machine.
+double benchCpuSeconds() {
+    timespec t {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The same rows through a prepared INSERT of the engine, on a database made the same way.
+void benchAppendRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("open");
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO [Point] ([Name], [Code], [Northing], [Easting], [Elevation], [Quality], [Fixed]) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (long i = 0; i < kRows; ++i) {
+        std::string name = "PT" + std::to_string(i);
+        sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, "TREE", 4, SQLITE_STATIC);
+        sqlite3_bind_double(st, 3, 5000.0 + i * 0.5);
+        sqlite3_bind_double(st, 4, 2000.0 + i * 0.25);
+        sqlite3_bind_double(st, 5, 100.0);
+        sqlite3_bind_int(st, 6, 3);
+        sqlite3_bind_int(st, 7, -1);
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error("insert");
+        sqlite3_reset(st);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error("commit");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+double gRawRowsPerSecond = 0;
+
+void BM_AppendRowsRawPeer(benchmark::State& state) {
+    std::string path = benchPath();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchCreate(path)->Close();
+        state.ResumeTiming();
+        auto start = benchCpuSeconds();
+        benchAppendRaw(path);
+        seconds += (benchCpuSeconds() - start);
+    }
+    benchRemove(path);
+    gRawRowsPerSecond = static_cast<double>(kRows) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 void BM_AppendRows(benchmark::State& state) {
     std::string path = benchPath();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = benchCreate(path);
         state.ResumeTiming();
+        auto start = benchCpuSeconds();
         benchAppend(c);
+        seconds += (benchCpuSeconds() - start);
         state.PauseTiming();
         c->Close();
         state.ResumeTiming();
     }
     benchRemove(path);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    double rate = static_cast<double>(kRows) * static_cast<double>(state.iterations()) / seconds;
+    if (gRawRowsPerSecond > 0) state.counters["of peer"] = rate / gRawRowsPerSecond;
 }
 
 void BM_ReadRows(benchmark::State& state) {
@@ -207,6 +271,7 @@ BENCHMARK(BM_ForwardOnlyWalk)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_ForwardOnlyWalk)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenFirstRow)->Arg(ado::adOpenForwardOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenFirstRow)->Arg(ado::adOpenStatic)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AppendRowsRawPeer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -89,6 +89,7 @@ void BM_ImportPoints(benchmark::State& state)
                 coordinate.Elevation = 100.0 + 0.001 * static_cast<double>(i);
                 writer.FindOrCreate(coordinate, point);
             }
+            writer.Finish();
         }
         undo.EndAction();
 

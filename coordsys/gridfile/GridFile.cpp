@@ -311,9 +311,13 @@ CGridFile::CGridFile(const std::string& path, std::int16_t& status) : fileName_(
         return;
     }
     // The values the header promises must be in the file.
-    const long long needed = static_cast<long long>(kHeaderSize) +
-                             static_cast<long long>(header_.rowCount) * header_.columnCount * valueSize_;
-    if (std::fseek(file_, 0, SEEK_END) != 0 || std::ftell(file_) < needed) {
+    // (Counts too large to multiply promise more than any file holds.)
+    long long cells = 0, needed = 0;
+    const bool tooLarge =
+        __builtin_mul_overflow(static_cast<long long>(header_.rowCount), static_cast<long long>(header_.columnCount), &cells) ||
+        __builtin_mul_overflow(cells, static_cast<long long>(valueSize_), &needed) ||
+        __builtin_add_overflow(needed, static_cast<long long>(kHeaderSize), &needed);
+    if (tooLarge || std::fseek(file_, 0, SEEK_END) != 0 || std::ftell(file_) < needed) {
         closeFile();
         status = kGridShortRead;
         return;
@@ -494,6 +498,9 @@ std::int16_t CGridFile::Interpolate(double& lat, double& lon, double& value)
         return kGridOutside;
     fx_ = (h.columnCount - 1) / (h.maxLon - h.minLon) * (lon - h.minLon);
     fy_ = (h.rowCount - 1) / (h.maxLat - h.minLat) * (lat - h.minLat);
+    // Limits so far apart, or so close, that the node position is no number describe no grid.
+    if (!std::isfinite(fx_) || !std::isfinite(fy_))
+        return kGridBadHeader;
     span(fx_, points_, h.columnCount, c0_, c1_);
     span(fy_, points_, h.rowCount, r0_, r1_);
     if (c0_ < firstColumn_ || c1_ > lastColumn_ || r0_ < firstRow_ || r1_ > lastRow_) {

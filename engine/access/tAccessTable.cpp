@@ -5,10 +5,12 @@
 #include "engine/schema/tTableColumns.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/ado/Ado.h"
+#include "platform/win/CodePage.h"
 
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -288,8 +290,12 @@ _variant_t AccessCellValue(const tRowColumn& c, const unsigned char* row)
         return _variant_t(static_cast<short>(v));
     }
     case tRowColumnKind::Text: {
+        // Text that is not UTF-8 came from a file in the Windows code page: it is converted, never
+        // replaced character by character.
         const char* s = reinterpret_cast<const char*>(p);
-        return _variant_t(std::string(s, strnlen(s, 255)));
+        std::string_view bytes(s, strnlen(s, 255));
+        if (!win::isValidUtf8(bytes)) return _variant_t(win::AnsiFileToUtf8(bytes));
+        return _variant_t(std::string(bytes));
     }
     }
     return _variant_t();
@@ -322,7 +328,13 @@ void AccessStoreCell(const tRowColumn& c, const _variant_t& v, unsigned char* ro
             _variant_t s(v);
             s.ChangeType(VT_BSTR);
             std::string text = static_cast<std::string>(static_cast<_bstr_t>(s));
-            std::memcpy(p, text.data(), text.size() < 255 ? text.size() : 255);
+            // At most 255 bytes, cut before a character rather than inside one.
+            size_t n = text.size();
+            if (n > 255) {
+                n = 255;
+                while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+            }
+            std::memcpy(p, text.data(), n);
         }
         break;
     }

@@ -8,21 +8,38 @@
 //    in the set to its end.
 #include "engine/access/tRecordWriter.h"
 
+#include <cstdint>
+
 class tSelectionSet;
 
-// An import is one transaction: the writer opens one when none is open and commits it when it is
-// destroyed.
+// An import is all or nothing: the writer works in a transaction of its own (nested in one the
+// caller has open). Finish ends the import: it commits, and a commit the database refuses raises
+// _com_error with the database's message (also written to the database error log), nothing of
+// the import left in the project. A writer destroyed without Finish while an exception unwinds
+// (the caller failed, or the database refused a row) rolls the import back and drops from the
+// selection set what it collected; destroyed without Finish otherwise, it finishes, logging a
+// failure it cannot report.
 class tImportWriter : public tRecordWriter {
 public:
     tImportWriter(int trackPointsByName, tSelectionSet* selectionSet);
     ~tImportWriter() override;
 
+    // Commits the import; raises when the commit fails (the import is then rolled back).
+    void Finish();
+    // Rolls the import back.
+    void Abandon();
+
 protected:
     void RecordAdded(tRecordHandle handle) override;
 
 private:
+    void EndTransaction(bool commit);
+    void DropCollected();
+
     tSelectionSet* fSelectionSet;
-    bool ownsTransaction_ = false;
+    std::uint32_t collectedBefore_ = 0;
+    long level_ = 0;   // the transaction level the writer opened; 0 when none is open
+    int uncaught_ = 0;
 };
 
 class tSSRecordWriter : public tRecordWriter {

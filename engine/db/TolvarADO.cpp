@@ -12,10 +12,12 @@
 #include "engine/schema/tSchema.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/ado/Ado.h"
+#include "platform/win/CodePage.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -109,7 +111,11 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
         }
         if (c.size == 0) break;
         std::size_t n = static_cast<std::size_t>(s.GetLength());
-        if (n > c.size - 1) n = c.size - 1;
+        if (n > c.size - 1) {
+            // Cut before a character rather than inside one.
+            n = c.size - 1;
+            while (n > 0 && (static_cast<unsigned char>(s.GetString()[n]) & 0xC0) == 0x80) --n;
+        }
         std::memcpy(at, s.GetString(), n);
         static_cast<char*>(at)[n] = 0;
         break;
@@ -411,7 +417,11 @@ bool TolvarValueOf(tADO& ado, const tBinding& binding, int i, _variant_t& value)
         } else {
             if (c.size == 0) return false;
             static_cast<char*>(at)[c.size - 1] = 0;
-            value = tVariant::StringToV(static_cast<const char*>(at));
+            // Text that is not UTF-8 came from a file in the Windows code page: it is converted,
+            // never replaced character by character.
+            std::string_view bytes(static_cast<const char*>(at));
+            if (!win::isValidUtf8(bytes)) value = tVariant::StringToV(win::AnsiFileToUtf8(bytes).c_str());
+            else value = tVariant::StringToV(static_cast<const char*>(at));
         }
         return true;
     case bkBinary: value = tVariant::BinaryToV(*static_cast<tByteBuffer*>(at)); return true;

@@ -22,6 +22,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/schema/tSchema.h"
+#include "engine/schema/tSchemaVersion.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
@@ -186,7 +187,9 @@ int KodrinServer::Open(const tString& folder)
         database_ = new KodrinDatabase(databasePath);
     } catch (_com_error& e) {
         KodrinDatabase::ImportErrorEx(e, "tdserver", 452);
-        AfxMessageBox(e.ErrorMessage(), MB_OK);
+        // The description says what is wrong with the file; the code alone tells the user nothing.
+        std::string text = e.Description().str();
+        AfxMessageBox(text.empty() ? std::string(e.ErrorMessage()).c_str() : text.c_str(), MB_OK);
         AbandonOpen();
         return 0;
     }
@@ -203,11 +206,33 @@ int KodrinServer::Open(const tString& folder)
     }
 
     try {
+        // The database's own version and tables decide, whether the schema came from the cache
+        // or not.
         if (!schema_->VersionIsCurrent()) {
             tString databaseVersion = schema_->DatabaseVersion();
             tString currentVersion = tSchema::CurrentVersion();
-            AfxMessageBox(Format(LoadStr(50495), static_cast<const char*>(databaseVersion),
-                                 static_cast<const char*>(currentVersion)),
+            tSchemaVersion found;
+            static_cast<tString&>(found) = databaseVersion;
+            if (databaseVersion.str() == "Schema Unknown")
+                AfxMessageBox(Format("'%1' is not a project database: it has no schema version.",
+                                     static_cast<const char*>(databasePath)),
+                              MB_OK);
+            else if (found.IsLaterThan(tSchemaVersion::CurrentSchema()))
+                AfxMessageBox(Format("The project database has schema version %1, made by a newer version of this "
+                                     "program, which reads version %2. The project cannot be opened.",
+                                     static_cast<const char*>(databaseVersion), static_cast<const char*>(currentVersion)),
+                              MB_OK);
+            else
+                AfxMessageBox(Format(LoadStr(50495), static_cast<const char*>(databaseVersion),
+                                     static_cast<const char*>(currentVersion)),
+                              MB_OK);
+            AbandonOpen();
+            return 0;
+        }
+        tString missing = schema_->MissingTable();
+        if (!missing.IsEmpty()) {
+            AfxMessageBox(Format("The project database '%1' has no table '%2': it is damaged. The project cannot be opened.",
+                                 static_cast<const char*>(databasePath), static_cast<const char*>(missing)),
                           MB_OK);
             AbandonOpen();
             return 0;

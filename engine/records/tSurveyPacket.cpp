@@ -419,7 +419,7 @@ std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, 
     }
     unsigned size = FieldSize(index);
     if (length - position < size) return 0;
-    std::memcpy(p, bytes + position, size);
+    if (size) std::memcpy(p, bytes + position, size);
     return size;
 }
 

@@ -111,6 +111,10 @@ tSurveyPacketDefn::tSurveyPacketDefn(int hasTags) : hasTags_(hasTags) {}
 
 tSurveyPacketDefn::tSurveyPacketDefn(const tPacketTypeInfo& info, int hasTags) : info_(info), hasTags_(hasTags) {}
 
+namespace {
+constexpr std::uint64_t kMaxStreamRecordSize = 1u << 20;   // records of real tables take a few kB
+}  // namespace
+
 tSurveyPacketDefn::tSurveyPacketDefn(tInputStream& in)
 {
     if (PacketIO::Failed(in)) return;
@@ -129,6 +133,13 @@ tSurveyPacketDefn::tSurveyPacketDefn(tInputStream& in)
         column.Deserialize(in);
         if (PacketIO::Failed(in)) break;
         AddField(name, column);
+        // A definition whose record is far larger than any table needs (or whose offsets wrap) is
+        // damaged.
+        const tPacketFieldInfo& last = *fields_.back();
+        if (static_cast<std::uint64_t>(last.offset) + last.size + fields_.size() > kMaxStreamRecordSize) {
+            in.SetError(1);
+            break;
+        }
     }
 }
 

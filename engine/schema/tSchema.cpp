@@ -125,7 +125,7 @@ int tSchema::Deserialize(tInputStream& in)
 {
     tString version;
     in.ReadString(version);
-    version_ = version;
+    // The cache tells which schema it holds, not which one the database has.
     if (version.str() != tSchemaVersion::CurrentSchema().str()) {
         in.SetError(1);
         return 0;
@@ -177,6 +177,8 @@ tString tSchema::Version()
 }
 
 int tSchema::IsCurrentVersion() { return Version().str() == tSchemaVersion::CurrentSchema().str() ? 1 : 0; }
+
+tString tSchema::MissingTable() const { return loader_->MissingTable(); }
 
 tString tSchema::CurrentVersion() { return tSchemaVersion::CurrentSchema(); }
 

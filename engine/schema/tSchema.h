@@ -43,7 +43,8 @@ public:
     // Loads from the database: 1 on success, 0 after a schema error (shown in a message box) or a
     // cancel. Database errors (_com_error) pass to the caller.
     int Load();
-    // Reads the stream form: 0 when the stored version is not current or the checks fail.
+    // Reads the stream form: 0 when the stored version is not current or the checks fail. The
+    // version of the database is still read from the database.
     int Deserialize(tInputStream& in);
     void Serialize(tOutputStream& out);
 
@@ -52,6 +53,9 @@ public:
     int IsCurrentVersion();
     tString DatabaseVersion() { return Version(); }
     static tString CurrentVersion();
+    // The first table the schema needs that the database lacks; empty when it has them all.
+    // Asked of the database itself, also when the schema came from the cache.
+    tString MissingTable() const;
     int VersionIsCurrent() { return IsCurrentVersion(); }
 
     // Replaces the feature attribute tables of the open project by those of a data dictionary

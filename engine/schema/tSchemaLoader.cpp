@@ -530,6 +530,17 @@ tString tSchemaLoader::ReadVersion()
     }
 }
 
+tString tSchemaLoader::MissingTable() const
+{
+    adox::Tables tables = catalog_.GetTables();
+    const tTableLoaderInfo* defs = TableDefinitions();
+    for (unsigned i = 0; i < TableDefinitionCount(); ++i) {
+        const tString& name = defs[i].packetTypeInfo.tableName;
+        if (!name.IsEmpty() && !tables.Contains(name.str())) return name;
+    }
+    return tString();
+}
+
 tString tSchemaLoader::PrimaryKeyName(const tString& tableName) const
 {
     adox::Tables tables = catalog_.GetTables();

@@ -28,6 +28,8 @@ public:
     void BuildLinks();
     void RefreshCaptions();
     tString ReadVersion();
+    // The first table of the schema's definitions that the database lacks; empty when it has all.
+    tString MissingTable() const;
     // The first column of the primary key of a table of the catalog; empty when none.
     tString PrimaryKeyName(const tString& tableName) const;
 

@@ -35,19 +35,40 @@ int CompareCells(const Cell& a, const Cell& b);
 
 [[noreturn]] void Raise(long adoError, const std::string& description);
 [[noreturn]] void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what);
+// "what: <the engine's message>", taken from the connection while rc is its latest error; a busy
+// database is described as another program writing.
+std::string EngineMessage(sqlite3* db, int rc, const std::string& what);
 
 struct StatementShape;
+struct JetStatement;
+
+// A statement kept in a connection's cache: idle, or handed out (it stays in the cache meanwhile,
+// so that taking and handing back cost no more than a look-up).
+struct StatementCacheEntry {
+    sqlite3_stmt* st = nullptr;
+    std::shared_ptr<const StatementShape> shape;   // moved to the holder while handed out
+    const std::string* key = nullptr;              // the entry's text, as the cache holds it
+    std::list<const std::string*>::iterator place; // in the cache's order of use
+    bool inUse = false;
+    bool dropped = false;   // the cache was cleared while the statement was out: finalized on return
+};
 
 // A prepared statement taken from the connection's cache; reset and handed back on destruction,
 // with the description of its result kept beside it (`shape`, empty until a record set sets it).
 class CachedStatement {
 public:
     CachedStatement() = default;
+    // A statement newly prepared, entered in the cache when it is handed back.
     CachedStatement(struct ConnectionData* owner, std::string key, sqlite3_stmt* st,
                     std::shared_ptr<const StatementShape> shape = {})
         : owner_(owner), key_(std::move(key)), st_(st), shape(std::move(shape)) {}
+    // A statement of the cache.
+    CachedStatement(struct ConnectionData* owner, StatementCacheEntry* entry)
+        : owner_(owner), entry_(entry), st_(entry->st), shape(std::move(entry->shape)) {}
     CachedStatement(CachedStatement&& o) noexcept
-        : owner_(o.owner_), key_(std::move(o.key_)), st_(o.st_), shape(std::move(o.shape)) { o.st_ = nullptr; }
+        : owner_(o.owner_), key_(std::move(o.key_)), entry_(o.entry_), st_(o.st_), shape(std::move(o.shape)) {
+        o.st_ = nullptr;
+    }
     CachedStatement& operator=(CachedStatement&&) = delete;
     CachedStatement(const CachedStatement&) = delete;
     ~CachedStatement();
@@ -56,6 +77,7 @@ public:
 private:
     struct ConnectionData* owner_ = nullptr;
     std::string key_;
+    StatementCacheEntry* entry_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
 
 public:
@@ -76,16 +98,13 @@ struct ConnectionData {
     std::string path;
     std::string connectionString;
     long transactionLevel = 0;
+    // The engine ended the transaction by itself since the outermost BeginTrans.
+    bool transactionLost = false;
     bool wal = false;   // the file is in write-ahead-log mode: a pending read blocks no writer
     // Statements by their text; each kept once, handed out while not in use (then reset and
     // bound again, never prepared again while they stay in the cache).
-    struct IdleStatement {
-        sqlite3_stmt* st = nullptr;
-        std::shared_ptr<const StatementShape> shape;
-        std::list<std::string>::iterator place;   // in lru
-    };
-    std::unordered_map<std::string, IdleStatement> idle;
-    std::list<std::string> lru;   // texts of idle statements, most recent last
+    std::unordered_map<std::string, StatementCacheEntry> idle;
+    std::list<const std::string*> lru;   // texts of the cached statements, most recently used last
     bool storedQueryTableKnown = false;
     // Record sets reading their rows from a running statement. Before the connection writes,
     // changes the schema, ends a transaction or closes, they read their remaining rows into
@@ -95,6 +114,10 @@ struct ConnectionData {
     // ends and rollbacks, schema changes. Keyset sets compare it (WriteStamp) to tell whether a
     // row they read can have changed since through this connection.
     std::uint64_t writes = 0;
+    // Translations of the dialect's statements run on the connection, by their text (a
+    // translation depends on the text alone).
+    std::unordered_map<std::string, std::shared_ptr<const JetStatement>> translations;
+    std::shared_ptr<const JetStatement> Translate(const std::string& jet);
     // "PRAGMA data_version", prepared on first use (DataVersion).
     sqlite3_stmt* dataVersion = nullptr;
 
@@ -105,9 +128,12 @@ struct ConnectionData {
     // A statement that writes settles the streaming record sets first.
     CachedStatement Prepare(const std::string& sql);
     void Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape = {});
+    void Return(StatementCacheEntry* entry, std::shared_ptr<const StatementShape> shape);
     void ClearCache();
     // Runs engine SQL that gives no rows; the streaming record sets are settled first.
-    void Exec(const std::string& sql);
+    void Exec(const std::string& sql, long adoError = adErrQueryFailed);
+    // The transaction level, brought down to 0 when the engine has ended the transaction.
+    long TransactionLevel();
     // Has every streaming record set read its remaining rows into memory.
     void SettleStreams();
     // The count of writes through the connection: `writes` and the engine's count of rows changed.
@@ -205,6 +231,16 @@ struct RecordsetData {
         bool valid = false;
     };
     std::vector<ReadStamp> readStamps;
+
+    // The statement text of the last row added, and the fields it sets: used again while rows
+    // set the same fields.
+    std::string insertSql;
+    std::vector<bool> insertSet;
+    bool insertReturns = true;   // insertSql reads the row back (RETURNING)
+    // By field: 1 when the database gives the column no value of its own when a row leaves it
+    // out (no default, not generated, not the key), 2 for the autonumber key (the row id), 0 for
+    // the others. Empty until the first row is added.
+    std::vector<std::uint8_t> leftOutKnown;
 
     EditModeEnum editMode = adEditNone;
     std::vector<Cell> editCells;

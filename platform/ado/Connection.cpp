@@ -9,7 +9,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ado {
 
@@ -22,10 +25,33 @@ void Raise(long adoError, const std::string& description) {
     _com_issue_error(AdoResult(adoError), description.c_str(), "ado");
 }
 
-void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what) {
+std::string EngineMessage(sqlite3* db, int rc, const std::string& what) {
     std::string msg = what;
-    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (em && *em) msg += ": " + std::string(em);
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // The engine waited for the busy timeout: someone else holds the write lock.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        msg += ": another program is writing to the project database";
+        if (file && *file) msg += " '" + std::string(file) + "'";
+        msg += "; try again when it has finished";
+        return msg;
+    }
+    const char* em = db ? sqlite3_errmsg(db) : nullptr;
+    // The connection's message belongs to this error only while its code is this one.
+    bool current = db && (sqlite3_extended_errcode(db) == rc || sqlite3_errcode(db) == primary);
+    if (!em || !*em || !current) em = sqlite3_errstr(rc);
+    if (em && *em) msg += (msg.empty() ? "" : ": ") + std::string(em);
+    // A write the system refused says why (a full disk, a file size limit).
+    int sys = current ? sqlite3_system_errno(db) : 0;
+    if (sys != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        msg += std::string(" (") + std::strerror(sys) + ")";
+    else if (rc == SQLITE_IOERR_WRITE && current)
+        msg += " (a write was cut short: the disk is full or a file size limit was reached)";   // a short write sets no errno
+    return msg;
+}
+
+void RaiseEngine(sqlite3* db, int rc, long adoError, const std::string& what) {
+    std::string msg = EngineMessage(db, rc, what);
     HRESULT hr = AdoResult(adoError);
     int primary = rc & 0xFF;
     if (primary == SQLITE_NOMEM) hr = E_OUTOFMEMORY;
@@ -196,13 +222,13 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
 }
 
 Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
-    _variant_t v;
+    // Only a reference is copied (to its value); any other variant is read where it is.
+    _variant_t held;
     if (in.vt & VT_BYREF) {
-        HRESULT hr = VariantCopyInd(&v, &in);
+        HRESULT hr = VariantCopyInd(&held, &in);
         if (FAILED(hr)) connConversionFailed(hr);
-    } else {
-        v = _variant_t(in);
     }
+    const VARIANT& v = (in.vt & VT_BYREF) ? static_cast<const VARIANT&>(held) : in;
     if (v.vt == VT_EMPTY || v.vt == VT_NULL) return Cell();
     VARTYPE vt = connVarType(type);
     if (vt == (VT_ARRAY | VT_UI1)) {
@@ -239,7 +265,16 @@ Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
         }
         }
     }
-    if (v.vt == vt && vt == VT_BSTR) return Cell::FromText(BstrToUtf8(v.bstrVal));
+    if (v.vt == vt) {
+        switch (vt) {
+        case VT_BSTR: return Cell::FromText(BstrToUtf8(v.bstrVal));
+        case VT_I2: return Cell::FromInt(v.iVal);
+        case VT_I4: return Cell::FromInt(v.lVal);
+        case VT_BOOL: return Cell::FromInt(v.boolVal ? -1 : 0);
+        case VT_R8: return Cell::FromReal(v.dblVal);
+        default: break;
+        }
+    }
     _variant_t out;
     HRESULT hr = VariantChangeType(&out, &v, 0, vt);
     if (FAILED(hr)) connConversionFailed(hr);
@@ -290,13 +325,24 @@ Cell ColumnCell(sqlite3_stmt* st, int column) {
 // ---- Statement cache -----------------------------------------------------------------------------
 CachedStatement::~CachedStatement() {
     if (!st_) return;
-    if (owner_ && owner_->db) owner_->Return(key_, st_, std::move(shape));
+    if (entry_) owner_->Return(entry_, std::move(shape));
+    else if (owner_ && owner_->db) owner_->Return(key_, st_, std::move(shape));
     else sqlite3_finalize(st_);
 }
 
 ConnectionData::~ConnectionData() {
     ClearCache();
     if (db) sqlite3_close_v2(db);
+}
+
+std::shared_ptr<const JetStatement> ConnectionData::Translate(const std::string& jet) {
+    constexpr size_t kKeptTranslations = 256;
+    auto it = translations.find(jet);
+    if (it != translations.end()) return it->second;
+    auto made = std::make_shared<const JetStatement>(TranslateJetSql(jet));
+    if (translations.size() >= kKeptTranslations) translations.clear();
+    translations.emplace(jet, made);
+    return made;
 }
 
 void ConnectionData::RequireOpen() const {
@@ -306,12 +352,12 @@ void ConnectionData::RequireOpen() const {
 CachedStatement ConnectionData::Prepare(const std::string& sql) {
     RequireOpen();
     auto it = idle.find(sql);
-    if (it != idle.end()) {
-        sqlite3_stmt* st = it->second.st;
-        std::shared_ptr<const StatementShape> shape = std::move(it->second.shape);
-        lru.erase(it->second.place);
-        idle.erase(it);
-        CachedStatement cached(this, sql, st, std::move(shape));
+    if (it != idle.end() && !it->second.inUse) {
+        StatementCacheEntry& entry = it->second;
+        sqlite3_stmt* st = entry.st;
+        entry.inUse = true;
+        lru.splice(lru.end(), lru, entry.place);
+        CachedStatement cached(this, &entry);
         if (!sqlite3_stmt_readonly(st)) {
             ++writes;
             if (!streams.empty()) SettleStreams();
@@ -349,24 +395,53 @@ void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::share
         sqlite3_finalize(st);
         return;
     }
-    it->second.st = st;
-    it->second.shape = std::move(shape);
-    it->second.place = lru.insert(lru.end(), key);
-    while (lru.size() > kStatementCacheSize) {
-        auto old = idle.find(lru.front());
-        if (old != idle.end()) {
-            sqlite3_finalize(old->second.st);
-            idle.erase(old);
+    StatementCacheEntry& entry = it->second;
+    entry.st = st;
+    entry.shape = std::move(shape);
+    entry.key = &it->first;
+    entry.place = lru.insert(lru.end(), entry.key);
+    // The least recently used statements that are not out go first.
+    for (auto p = lru.begin(); idle.size() > kStatementCacheSize && p != lru.end();) {
+        auto old = idle.find(**p);
+        if (old == idle.end() || old->second.inUse) {
+            ++p;
+            continue;
         }
-        lru.pop_front();
+        sqlite3_finalize(old->second.st);
+        p = lru.erase(p);
+        idle.erase(old);
     }
+}
+
+void ConnectionData::Return(StatementCacheEntry* entry, std::shared_ptr<const StatementShape> shape) {
+    sqlite3_stmt* st = entry->st;
+    if (entry->dropped || !db) {
+        // The cache was cleared meanwhile (the connection closed): the statement goes.
+        sqlite3_finalize(st);
+        auto it = idle.find(*entry->key);
+        if (it != idle.end() && &it->second == entry) idle.erase(it);
+        return;
+    }
+    if (!sqlite3_stmt_readonly(st)) ++writes;   // counted after the write too
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    entry->shape = std::move(shape);
+    entry->inUse = false;
 }
 
 void ConnectionData::ClearCache() {
     sqlite3_finalize(dataVersion);
     dataVersion = nullptr;
-    for (auto& [k, entry] : idle) sqlite3_finalize(entry.st);
-    idle.clear();
+    // Statements that are out stay until they are handed back.
+    for (auto it = idle.begin(); it != idle.end();) {
+        if (it->second.inUse) {
+            it->second.dropped = true;
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second.st);
+        it = idle.erase(it);
+    }
     lru.clear();
 }
 
@@ -397,7 +472,7 @@ bool ConnectionData::DataVersion(std::uint32_t& version) {
     return ok;
 }
 
-void ConnectionData::Exec(const std::string& sql) {
+void ConnectionData::Exec(const std::string& sql, long adoError) {
     RequireOpen();
     SettleStreams();
     ++writes;
@@ -405,10 +480,26 @@ void ConnectionData::Exec(const std::string& sql) {
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     ++writes;
     if (rc != SQLITE_OK) {
-        std::string m = err ? err : sqlite3_errstr(rc);
+        int code = sqlite3_extended_errcode(db);
+        std::string m;
+        if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) m = EngineMessage(db, code, "The database is busy");
+        else if ((code & 0xFF) == (rc & 0xFF)) m = EngineMessage(db, code, "");
+        else m = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        _com_issue_error(AdoResult(adErrQueryFailed), m.c_str(), "ado");
+        TransactionLevel();   // a failed statement may have ended the transaction
+        _com_issue_error((rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adoError), m.c_str(), "ado");
     }
+}
+
+long ConnectionData::TransactionLevel() {
+    if (db && transactionLevel > 0 && sqlite3_get_autocommit(db)) {
+        // The engine rolled the transaction back by itself (a full disk, an I/O error, a
+        // statement that failed inside COMMIT): nothing of it is left to commit.
+        transactionLevel = 0;
+        transactionLost = true;
+        ++writes;
+    }
+    return transactionLevel;
 }
 
 bool ConnectionData::TableExists(const std::string& name) {
@@ -547,7 +638,8 @@ ResolvedSource ResolveSource(ConnectionData& c, const std::string& source, long 
         bool text = type == adCmdUnknown || (type == adCmdTableDirect && !isName && connIsStatement(source));
         if (!text) Raise(adErrQueryFailed, "The database has no table or query named '" + name + "'");
     }
-    JetStatement js = TranslateJetSql(source);
+    std::shared_ptr<const JetStatement> translated = c.Translate(source);
+    const JetStatement& js = *translated;
     r.sql = js.sql;
     r.jet = source;
     if (!js.parameters.empty()) {
@@ -591,14 +683,63 @@ std::string connPathOf(const std::string& connection) {
 
 }   // namespace
 
+namespace {
+
+std::uint32_t connBigEndian(const unsigned char* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Why the file at path cannot be a database this layer opens for writing; empty when it may be.
+// Only what can be told without the engine: the engine's own checks follow.
+std::string connFileProblem(const std::string& path) {
+    struct stat sb {};
+    if (path.empty()) return "No database file is named.";
+    if (::stat(path.c_str(), &sb) != 0) return "Could not find file '" + path + "'.";
+    if (S_ISDIR(sb.st_mode)) return "'" + path + "' is a folder, not a database file.";
+    if (!S_ISREG(sb.st_mode)) return "'" + path + "' is not a database file.";
+    if (sb.st_size == 0) return "'" + path + "' is empty: it is not a database.";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "'" + path + "' cannot be read: " + std::strerror(errno);
+    unsigned char header[100] = {};
+    ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    static const char kMagic[] = "SQLite format 3";
+    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return "'" + path + "' is not a database (its content is of another kind).";
+    if (got < 100) return "The database '" + path + "' is damaged: the file ends inside its header.";
+    // The page count in the header holds when the change counter agrees with its stamp.
+    std::uint32_t pageSize = connBigEndian(header + 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    std::uint32_t pages = connBigEndian(header + 28, 4);
+    bool countValid = pages != 0 && connBigEndian(header + 24, 4) == connBigEndian(header + 92, 4);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return "The database '" + path + "' is damaged: its header is invalid.";
+    if (countValid && static_cast<std::uint64_t>(sb.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
+        return "The database '" + path + "' is damaged: the file is shorter than the database it holds (truncated).";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "The database '" + path + "' is read-only; it can only be opened when it may be written.";
+    // The write-ahead log and its index are made beside the database.
+    std::string folder = path;
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : folder.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "The folder '" + folder + "' of the database '" + path + "' is read-only; the database can only be opened where it may be written.";
+    return {};
+}
+
+}   // namespace
+
 void Connection::Open(const std::string& connection) {
     if (d_->db) Raise(adErrObjectOpen, "The connection is already open");
     std::string path = connPathOf(connection);
-    struct stat sb {};
-    if (path.empty() || ::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode))
-        Raise(adErrCannotOpenFile, "Could not find file '" + path + "'.");
+    std::string problem = connFileProblem(path);
+    if (!problem.empty()) Raise(adErrCannotOpenFile, problem);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        Raise(adErrCannotOpenFile, "The database '" + path + "' is read-only; it can only be opened when it may be written.");
+    }
     if (rc != SQLITE_OK) {
         std::string m = "Cannot open the database '" + path + "'";
         if (db) {
@@ -607,16 +748,34 @@ void Connection::Open(const std::string& connection) {
         }
         Raise(adErrCannotOpenFile, m);
     }
-    // The first read checks that the file is a database at all.
-    const char* setup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF;";
-    char* err = nullptr;
+    sqlite3_extended_result_codes(db, 1);
+    // The first read checks that the file is a database at all; each step says what failed.
     sqlite3_busy_timeout(db, 5000);
-    rc = sqlite3_exec(db, setup, nullptr, nullptr, &err);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string m = "Unrecognized database format '" + path + "'";
-        if (err) m += std::string(": ") + err;
+    struct Step {
+        const char* sql;
+        const char* what;
+    };
+    static const Step kSetup[] = {
+        {"SELECT count(*) FROM sqlite_master", "its tables cannot be read"},
+        {"PRAGMA journal_mode=WAL", "its journal cannot be set up"},
+        {"PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF;", "it cannot be set up"},
+    };
+    for (const Step& step : kSetup) {
+        char* err = nullptr;
+        rc = sqlite3_exec(db, step.sql, nullptr, nullptr, &err);
+        if (rc == SQLITE_OK) continue;
+        int code = sqlite3_extended_errcode(db);
+        std::string m;
+        switch (code & 0xFF) {
+        case SQLITE_NOTADB: m = "'" + path + "' is not a database."; break;
+        case SQLITE_CORRUPT: m = "The database '" + path + "' is damaged"; break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: m = EngineMessage(db, code, "The database '" + path + "' cannot be opened"); break;
+        case SQLITE_READONLY: m = "The database '" + path + "' is read-only"; break;
+        case SQLITE_CANTOPEN: m = "The database '" + path + "' cannot be opened: its journal files cannot be made beside it"; break;
+        default: m = "The database '" + path + "' cannot be opened: " + step.what; break;
+        }
+        if ((code & 0xFF) != SQLITE_BUSY && (code & 0xFF) != SQLITE_LOCKED && err) m += std::string(" (") + err + ")";
         sqlite3_free(err);
         sqlite3_close_v2(db);
         Raise(adErrCannotOpenFile, m);
@@ -660,29 +819,41 @@ std::string Connection::Version() { return "2.8"; }
 
 long Connection::BeginTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel + 1;
-    d_->Exec(level == 1 ? std::string("BEGIN") : "SAVEPOINT lvl" + std::to_string(level));
+    long level = d_->TransactionLevel() + 1;
+    // The outermost transaction takes the write lock at once, so that a second writer waits for
+    // the busy timeout instead of failing when its first write needs the lock.
+    d_->Exec(level == 1 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT lvl" + std::to_string(level), adErrUpdateFailed);
+    if (level == 1) d_->transactionLost = false;
     d_->transactionLevel = level;
     return level;
 }
 
 void Connection::CommitTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel;
-    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
-    d_->Exec(level == 1 ? std::string("COMMIT") : "RELEASE lvl" + std::to_string(level));
+    long level = d_->TransactionLevel();
+    if (level == 0) {
+        if (d_->transactionLost)
+            Raise(adErrUpdateFailed, "The transaction cannot be committed: the database rolled it back after an error");
+        Raise(adErrIllegalOperation, "No transaction is active");
+    }
+    d_->Exec(level == 1 ? std::string("COMMIT") : "RELEASE lvl" + std::to_string(level), adErrUpdateFailed);
     d_->transactionLevel = level - 1;
 }
 
 void Connection::RollbackTrans() {
     d_->RequireOpen();
-    long level = d_->transactionLevel;
-    if (level == 0) Raise(adErrIllegalOperation, "No transaction is active");
+    long level = d_->TransactionLevel();
+    if (level == 0) {
+        // What was to be rolled back already is.
+        if (d_->transactionLost) return;
+        Raise(adErrIllegalOperation, "No transaction is active");
+    }
     d_->Exec(level == 1 ? std::string("ROLLBACK")
-                        : "ROLLBACK TO lvl" + std::to_string(level) + "; RELEASE lvl" + std::to_string(level));
+                        : "ROLLBACK TO lvl" + std::to_string(level) + "; RELEASE lvl" + std::to_string(level),
+             adErrUpdateFailed);
     d_->transactionLevel = level - 1;
 }
 
-long Connection::TransactionLevel() const { return d_->transactionLevel; }
+long Connection::TransactionLevel() const { return d_->TransactionLevel(); }
 
 }   // namespace ado

@@ -39,6 +39,9 @@ void RecordsetData::Reset() {
     ReleaseStream();
     reread.reset();
     rereadSql.clear();
+    insertSql.clear();
+    insertSet.clear();
+    leftOutKnown.clear();
     readStamps.clear();
     passed = 0;
     streamError = S_OK;
@@ -254,9 +257,8 @@ void rsReadRow(const RecordsetData& d, sqlite3_stmt* st, Row& r, std::int64_t nu
 
 // The error of a failed step, as the access layer reports it.
 std::pair<HRESULT, std::string> rsReadError(sqlite3* db, int rc) {
-    std::string msg = "Reading the rows failed";
-    const char* em = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (em && *em) msg += ": " + std::string(em);
+    if (db && sqlite3_extended_errcode(db) != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    std::string msg = EngineMessage(db, rc, "Reading the rows failed");
     return {(rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adErrQueryFailed), msg};
 }
 
@@ -295,6 +297,12 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
         stream = std::make_unique<CachedStatement>(std::move(st));
         conn->streams.push_back(this);
         int rc = sqlite3_step(stream->get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            // Describing the columns resets the connection's error: it is taken first.
+            auto [hr, text] = rsReadError(conn->db, rc);
+            ReleaseStream();
+            rsRaiseRead(hr, text);
+        }
         describe(*stream);
         Fetched(rc);
     } else {
@@ -309,8 +317,12 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
             rows.emplace_back();
             rsReadRow(*this, st.get(), rows.back(), static_cast<std::int64_t>(rows.size()));
         }
+        if (rc != SQLITE_DONE) {
+            // Describing the columns resets the connection's error: it is taken first.
+            auto [hr, text] = rsReadError(conn->db, rc);
+            rsRaiseRead(hr, text);
+        }
         describe(st);
-        if (rc != SQLITE_DONE) RaiseEngine(conn->db, rc, adErrQueryFailed, "Reading the rows failed");
         if (stamp.valid) readStamps.assign(rows.size(), stamp);
         order.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
@@ -1023,6 +1035,37 @@ std::string rsReturning(const RecordsetData& d) {
     return r;
 }
 
+// Learns, for each field, what the table gives a column that an added row leaves out.
+void rsLearnLeftOut(RecordsetData& d, ConnectionData& c) {
+    d.leftOutKnown.assign(d.fields.size(), 0);
+    auto st = c.Prepare("SELECT name, dflt_value IS NULL, pk, hidden FROM pragma_table_xinfo(?1)");
+    sqlite3_bind_text(st.get(), 1, d.table.c_str(), -1, SQLITE_TRANSIENT);
+    int keys = 0;
+    struct Column {
+        std::string name;
+        bool plain;
+        bool key;
+    };
+    std::vector<Column> columns;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        bool noDefault = sqlite3_column_int(st.get(), 1) != 0;
+        int pk = sqlite3_column_int(st.get(), 2);
+        int hidden = sqlite3_column_int(st.get(), 3);
+        if (pk) ++keys;
+        columns.push_back({name ? name : "", noDefault && pk == 0 && hidden == 0, pk != 0});
+    }
+    for (size_t f = 0; f < d.fields.size(); ++f) {
+        const FieldInfo& fi = d.fields[f];
+        for (const Column& col : columns) {
+            if (!SameName(col.name, fi.baseColumn)) continue;
+            // An autonumber key alone is the row id.
+            if (col.key && keys == 1 && fi.autoIncrement) d.leftOutKnown[f] = 2;
+            else if (col.plain) d.leftOutKnown[f] = 1;
+        }
+    }
+}
+
 void rsReadReturned(RecordsetData& d, sqlite3_stmt* st, Row& row) {
     row.rowid = sqlite3_column_int64(st, 0);
     row.cells.resize(d.fields.size());
@@ -1059,27 +1102,49 @@ void Recordset::Update() {
     for (size_t f = 0; f < d.fields.size(); ++f)
         if (d.editSet[f]) set.push_back(static_cast<long>(f));
     if (d.editMode == adEditAdd) {
-        std::string sql = "INSERT INTO [" + d.table + "]";
-        if (set.empty()) {
-            sql += " DEFAULT VALUES";
-        } else {
-            std::string cols, vals;
-            for (size_t k = 0; k < set.size(); ++k) {
-                cols += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "]";
-                vals += (k ? ", ?" : "?") + std::to_string(k + 1);
+        if (d.insertSql.empty() || d.insertSet != d.editSet) {
+            std::string sql = "INSERT INTO [" + d.table + "]";
+            if (set.empty()) {
+                sql += " DEFAULT VALUES";
+            } else {
+                std::string cols, vals;
+                for (size_t k = 0; k < set.size(); ++k) {
+                    cols += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "]";
+                    vals += (k ? ", ?" : "?") + std::to_string(k + 1);
+                }
+                sql += " (" + cols + ") VALUES (" + vals + ")";
             }
-            sql += " (" + cols + ") VALUES (" + vals + ")";
+            // The row is read back only when a column left out gets a value of the database's
+            // own (a default, a generated value); otherwise the values written are the row's, and
+            // the autonumber key is its row id.
+            if (d.leftOutKnown.empty()) rsLearnLeftOut(d, c);
+            d.insertReturns = false;
+            for (size_t f = 0; f < d.fields.size(); ++f)
+                if (!d.editSet[f] && d.leftOutKnown[f] == 0) d.insertReturns = true;
+            d.insertSql = d.insertReturns ? sql + rsReturning(d) : sql;
+            d.insertSet = d.editSet;
         }
-        sql += rsReturning(d);
         Row row;
         {
-            auto st = c.Prepare(sql);
+            auto st = c.Prepare(d.insertSql);
             for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
             int rc = sqlite3_step(st.get());
-            if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
-            rsReadReturned(d, st.get(), row);
-            rc = sqlite3_step(st.get());
-            if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+            if (d.insertReturns) {
+                if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+                rsReadReturned(d, st.get(), row);
+                rc = sqlite3_step(st.get());
+                if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+            } else {
+                if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+                // A trigger may have dropped the row.
+                if (sqlite3_changes(c.db) != 1) Raise(adErrUpdateFailed, "The row cannot be added");
+                row.rowid = sqlite3_last_insert_rowid(c.db);
+                row.cells.resize(d.fields.size());
+                for (size_t f = 0; f < d.fields.size(); ++f) {
+                    if (d.editSet[f]) row.cells[f] = std::move(d.editCells[f]);
+                    else if (d.leftOutKnown[f] == 2) row.cells[f] = Cell::FromInt(row.rowid);
+                }
+            }
         }
         d.rows.push_back(std::move(row));
         std::uint32_t r = static_cast<std::uint32_t>(d.rows.size() - 1);

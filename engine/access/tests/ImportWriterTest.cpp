@@ -68,6 +68,7 @@ protected:
                     EXPECT_EQ(writer.FindOrCreate(obs, point, to), 1);
                 }
             }
+            writer.Finish();
         }
         std::vector<std::string> out;
         for (std::uint32_t i = 0; i < collected.Count(); ++i) {

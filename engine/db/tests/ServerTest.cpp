@@ -92,7 +92,10 @@ TEST_F(ServerTest, DamagedCacheIsPassedOverAndTheSchemaLoadedFromTheDatabase)
     EXPECT_TRUE(Prompts().empty());
 }
 
-TEST_F(ServerTest, CacheOfAnotherSchemaVersionFailsTheOpenNamingThatVersion)
+// The cache says which schema it holds, not which one the database has: a cache of another
+// version is passed over and the schema loaded from the database; a database of another version
+// fails the open, naming its own version, even beside a current cache.
+TEST_F(ServerTest, TheDatabasesOwnVersionDecidesNotTheCaches)
 {
     {
         std::FILE* f = std::fopen(dir_.file("qvx_v160.DBS").c_str(), "wb");
@@ -102,11 +105,16 @@ TEST_F(ServerTest, CacheOfAnotherSchemaVersionFailsTheOpenNamingThatVersion)
         out.WriteLong(0);
         std::fclose(f);
     }
+    EXPECT_EQ(OpenProject(), 1);
+    EXPECT_TRUE(Prompts().empty());
+    master_->Close();   // writes a current cache
+
+    Query("UPDATE _Version SET Version = 'Schema V4.00 (20)';");
     g_closingKinds.clear();
     KodrinServer::Server()->CRUDPublisher().Subscribe(nullptr, &RecordClosing);
     EXPECT_EQ(OpenProject(), 0);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0], "The project database has schema version Schema V0.50 (3), but this program needs version " +
+    EXPECT_EQ(Prompts()[0], "The project database has schema version Schema V4.00 (20), but this program needs version " +
                                 tSchema::CurrentVersion().str() + ". The project cannot be opened.");
     KodrinServer* server = KodrinServer::Server();
     EXPECT_FALSE(server->SchemaExists());

@@ -248,7 +248,7 @@ TEST_F(SchemaLoad, CacheRoundTripsAndOlderCachesAreIgnored)
     EXPECT_EQ(cached->Links().size(), loaded->Links().size());
     EXPECT_EQ(suite_testing::readFile(Cache(*cached)), suite_testing::readFile(file));
 
-    // A cache of another version is not read; its version stays for the open to report.
+    // A cache of another version is not read; the version is still the database's own.
     std::string bytes = suite_testing::readFile(file);
     std::string current = "Schema V4.00 (22)";
     ASSERT_EQ(bytes.substr(4, current.size()), current);
@@ -259,8 +259,8 @@ TEST_F(SchemaLoad, CacheRoundTripsAndOlderCachesAreIgnored)
     EXPECT_EQ(ReadCache(*old, older, &failed), 0);
     EXPECT_TRUE(failed);
     EXPECT_EQ(old->ViewCount(), 0);
-    EXPECT_EQ(old->Version(), tString("Schema V4.00 (21)"));
-    EXPECT_EQ(old->IsCurrentVersion(), 0);
+    EXPECT_EQ(old->Version(), tString("Schema V4.00 (22)"));
+    EXPECT_EQ(old->IsCurrentVersion(), 1);
 
     // A cache that ends early is not used either.
     for (size_t cut : {size_t(30), bytes.size() / 2, bytes.size() - 3}) {
