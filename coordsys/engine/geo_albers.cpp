@@ -33,6 +33,8 @@ double albersRho(const AlbersRecord& r, double phi)
     return r.a * std::sqrt(v > 0 ? v : 0) / r.n;
 }
 
+constexpr std::int16_t kAlbersParameters = -607;  // parallels or an origin that define no cone
+
 std::int16_t albersOpen(std::int16_t slot, geo_block* block)
 {
     const int i = AlbersKind::pool().lowestFree();
@@ -44,12 +46,19 @@ std::int16_t albersOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BAD_SLOT;
     if (!geo_projection_read_head(block, r.params) || !block->read_double(r.phi1) || !block->read_double(r.phi2))
         return GEO_ERR_BLOCK;
+    // Parallels and origin within the poles, and parallels not symmetric about the equator (the
+    // cone would be a cylinder). The scale factor is not used.
+    const double half = geokind::kPi / 2;
+    if (!(std::fabs(r.params[0]) <= half) || !std::isfinite(r.params[1]) || !(std::fabs(r.phi1) <= half) ||
+        !(std::fabs(r.phi2) <= half) || r.phi1 + r.phi2 == 0)
+        return kAlbersParameters;
     r.a = el.a;
     r.e = el.e;
     r.e2 = el.e2;
     const double m1 = albersM(r, r.phi1), m2 = albersM(r, r.phi2);
     const double q1 = albersQ(r, r.phi1), q2 = albersQ(r, r.phi2);
-    r.n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    // Equal parallels: the limit of the quotient is sin phi1.
+    r.n = r.phi1 == r.phi2 ? std::sin(r.phi1) : (m1 * m1 - m2 * m2) / (q2 - q1);
     r.C = m1 * m1 + r.n * q1;
     r.rho0 = albersRho(r, r.params[0]);
     r.in_use = 1;

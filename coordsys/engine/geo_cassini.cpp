@@ -20,6 +20,8 @@ double cassiniArc(const CassiniRecord& r, double phi)
                   (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
 }
 
+
+constexpr std::int16_t kCassiniParameters = -706;  // an origin or scale it cannot use
 std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
 {
     const int i = CassiniKind::pool().lowestFree();
@@ -31,6 +33,8 @@ std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BAD_SLOT;
     if (!geo_projection_read_head(block, r.params))
         return GEO_ERR_BLOCK;
+    if (!geo_projection_head_valid(r.params))
+        return kCassiniParameters;
     r.a = el.a;
     r.b = el.b;
     r.e2 = el.e2;
@@ -42,24 +46,40 @@ std::int16_t cassiniOpen(std::int16_t slot, geo_block* block)
     return static_cast<std::int16_t>(i);
 }
 
+// The series of the forward mapping for a longitude difference dl (not wrapped), with k0.
+void cassiniSeries(const CassiniRecord& r, double phi, double dl, double& north, double& east)
+{
+    const double k0 = r.params[4];
+    const double s = std::sin(phi), c = std::cos(phi), t = s / c;
+    const double nu = r.a / std::sqrt(1 - r.e2 * s * s);
+    const double T = t * t, C = r.e2 * c * c / (1 - r.e2), A = dl * c;
+    const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
+    north = k0 * (cassiniArc(r, phi) - r.M0 + nu * t * (A2 / 2 + (5 - T + 6 * C) * A4 / 24));
+    east = k0 * nu * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
+}
+
+constexpr std::int16_t kCassiniNoConvergence = -705;  // no latitude and longitude give the grid point
+// The series are a development in the longitude difference: beyond 30 degrees of longitude from
+// the central meridian they no longer describe a one-to-one mapping (near the poles they fold),
+// and a point there is refused (the inverse refuses what would come back from beyond it).
+constexpr double kCassiniLongitudeLimit = geokind::kPi / 6;
+
 std::int16_t cassiniToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
     const CassiniRecord* rp = CassiniKind::pool().any(instance);
     if (!rp)
         return -702;
-    const CassiniRecord& r = *rp;
-    const double phi = in->latitude, k0 = r.params[4];
-    const double dl = geokind::wrap(in->longitude - r.params[1]);
-    const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
-    const double nu = r.a / std::sqrt(1 - r.e2 * s * s);
-    const double T = t * t, C = r.e2 * c * c / (1 - r.e2), A = dl * c;
-    const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
-    out->north = k0 * (cassiniArc(r, phi) - r.M0 + nu * t * (A2 / 2 + (5 - T + 6 * C) * A4 / 24));
-    out->east = k0 * nu * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
     geokind::carry(in, out);
+    const double dl = geokind::wrap(in->longitude - rp->params[1]);
+    if (!(std::fabs(dl) <= kCassiniLongitudeLimit) || !(std::fabs(in->latitude) <= geokind::kPi / 2))
+        return kCassiniNoConvergence;
+    cassiniSeries(*rp, in->latitude, dl, out->north, out->east);
     return 0;
 }
 
+// The inverse series give a first estimate (off by centimetres 100 km from the central meridian);
+// Newton's method on the forward series then finds the point whose forward mapping is the grid
+// point, so that the two directions agree to the rounding floor.
 std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in, geo_position* out)
 {
     const CassiniRecord* rp = CassiniKind::pool().any(instance);
@@ -81,8 +101,38 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
     const double rho1 = r.a * (1 - e2) / (w * std::sqrt(w));
     const double D = in->east / k0 / nu1;
     const double D2 = D * D, D3 = D2 * D, D4 = D2 * D2, D5 = D4 * D;
-    out->latitude = phi1 - (nu1 * t1 / rho1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
-    out->longitude = geokind::wrap(r.params[1] + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1));
+    double phi = phi1 - (nu1 * t1 / rho1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
+    double dl = (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1);
+    if (!std::isfinite(phi) || !std::isfinite(dl))
+        return kCassiniNoConvergence;
+    // Newton's method with a difference Jacobian; a residual of 10 nm ends it.
+    constexpr double kStep = 1e-7, kSettled = 1e-8;
+    bool settled = false;
+    for (int i = 0; i < 12; ++i) {
+        double n0, e0;
+        cassiniSeries(r, phi, dl, n0, e0);
+        const double fn = n0 - in->north, fe = e0 - in->east;
+        if (std::fabs(fn) < kSettled && std::fabs(fe) < kSettled) {
+            settled = true;
+            break;
+        }
+        double n1, e1p, n2, e2p;
+        cassiniSeries(r, phi + kStep, dl, n1, e1p);
+        cassiniSeries(r, phi, dl + kStep, n2, e2p);
+        const double a11 = (n1 - n0) / kStep, a12 = (n2 - n0) / kStep;
+        const double a21 = (e1p - e0) / kStep, a22 = (e2p - e0) / kStep;
+        const double det = a11 * a22 - a12 * a21;
+        if (!(std::fabs(det) > 0) || !std::isfinite(det))
+            break;
+        phi -= (a22 * fn - a12 * fe) / det;
+        dl -= (a11 * fe - a21 * fn) / det;
+        if (!std::isfinite(phi) || !std::isfinite(dl) || std::fabs(phi) > geokind::kPi)
+            break;
+    }
+    if (!settled || !(std::fabs(dl) <= kCassiniLongitudeLimit))
+        return kCassiniNoConvergence;
+    out->latitude = phi;
+    out->longitude = geokind::wrap(r.params[1] + dl);
     return geokind::finish(in, out, -703);
 }
 

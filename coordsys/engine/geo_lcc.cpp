@@ -14,6 +14,9 @@ struct LccRecord {
 
 using LccKind = geokind::Kind<LccRecord, -902, -905>;
 
+constexpr std::int16_t kLccOutside = -906;     // the pole opposite the cone's apex
+constexpr std::int16_t kLccParameters = -907;  // parallels or an origin that define no cone
+
 double lccM(const LccRecord& r, double phi) { return std::cos(std::atan(r.b / r.a * std::tan(phi))); }
 
 // Isometric latitude.
@@ -38,6 +41,17 @@ std::int16_t lccOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BLOCK;  // a block that describes neither form
     if (r.parallels == 2 && (!block->read_double(r.phi1) || !block->read_double(r.phi2)))
         return GEO_ERR_BLOCK;
+    // One parallel: the origin latitude is the parallel, neither the equator nor a pole, and the
+    // scale factor applies. Two: both parallels strictly between the poles and not symmetric about
+    // the equator (the cone would be a cylinder); the scale factor is not used.
+    const double half = geokind::kPi / 2;
+    const double phi0 = r.params[0];
+    if (!std::isfinite(phi0) || !std::isfinite(r.params[1]) || !(std::fabs(phi0) < half))
+        return kLccParameters;
+    if (r.parallels == 1 && (phi0 == 0 || !(r.params[4] > 0) || !std::isfinite(r.params[4])))
+        return kLccParameters;
+    if (r.parallels == 2 && (!(std::fabs(r.phi1) < half) || !(std::fabs(r.phi2) < half) || r.phi1 + r.phi2 == 0))
+        return kLccParameters;
     r.a = el.a;
     r.b = el.b;
     r.e = el.e;
@@ -80,11 +94,13 @@ std::int16_t lccToGrid(std::int16_t instance, const geo_position* in, grid_posit
     if (!r)
         return -902;
     const double dl = geokind::wrap(in->longitude - r->params[1]);
+    geokind::carry(in, out);
     const double ratio = r->G * std::exp(-r->n * lccPsi(*r, in->latitude));
+    if (!std::isfinite(ratio))
+        return kLccOutside;
     const double theta = r->n * dl;
     out->north = (1 - ratio * std::cos(theta)) * r->rho0;
     out->east = ratio * std::sin(theta) * r->rho0;
-    geokind::carry(in, out);
     return 0;
 }
 

@@ -26,6 +26,8 @@ double omercT(const OmercRecord& r, double x)
 // Angle of the rectified grid.
 double omercTheta(const OmercRecord& r) { return r.variant == 1 ? r.gamma0 : r.alphac; }
 
+constexpr std::int16_t kOmercParameters = -1307;  // a centre, line or scale that defines no projection
+
 std::int16_t omercOpen(std::int16_t slot, geo_block* block)
 {
     const int i = OmercKind::pool().lowestFree();
@@ -44,6 +46,20 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
                 return GEO_ERR_BLOCK;
     } else if (!block->read_double(r.angle)) {
         return GEO_ERR_BLOCK;
+    }
+    // The centre strictly between the poles (a central line through a pole has no azimuth), and
+    // for the two-point form two distinct points off the poles at different latitudes.
+    const double half = geokind::kPi / 2;
+    if (!geo_projection_head_valid(r.params) || !(std::fabs(r.params[0]) < half))
+        return kOmercParameters;
+    if (r.variant == 2) {
+        for (double p : r.points)
+            if (!std::isfinite(p))
+                return kOmercParameters;
+        if (!(std::fabs(r.points[0]) < half) || !(std::fabs(r.points[2]) < half) || r.points[0] == r.points[2])
+            return kOmercParameters;
+    } else if (!std::isfinite(r.angle)) {
+        return kOmercParameters;
     }
     r.a = el.a;
     r.e = el.e;
@@ -89,6 +105,11 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
         if (phi0 < 0)
             r.uc = -r.uc;
     }
+    // An azimuth the centre cannot have (the sine of the other angle beyond 1) leaves the
+    // constants without a value.
+    for (double v : {r.A, r.B, r.E, r.alphac, r.gamma0, r.lambda0, r.uc, r.params[1]})
+        if (!std::isfinite(v))
+            return kOmercParameters;
     r.in_use = 1;
     OmercKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);

@@ -123,6 +123,39 @@ bool settle(double& phi, Next next)
     return false;
 }
 
+// Conformal (isometric) latitude helpers on an ellipsoid of eccentricity e, in forms that hold at
+// both poles. psi = asinh(tan phi) - e atanh(e sin phi), from sin phi and cos phi.
+inline double isometric(double s, double c, double e) { return std::asinh(s / c) - e * std::atanh(e * s); }
+
+// cos(phi) cosh(psi(phi)), the ratio of the parallel's radius on the conformal sphere to its radius
+// on the ellipsoid over a: finite and positive at both poles.
+inline double conformalCosRatio(double s, double e)
+{
+    const double E = e * std::atanh(e * s), x = std::exp(E);
+    return 0.5 * ((1 + s) / x + (1 - s) * x);
+}
+
+// tan phi from tau' = sinh psi, by Newton's method on tan phi (quadratic: a few steps reach the
+// rounding floor). An infinite tau' gives itself (the pole).
+inline double tanFromConformal(double taup, double e)
+{
+    if (!std::isfinite(taup) || e == 0)
+        return taup;
+    const double e2m = 1 - e * e;
+    double tau = std::fabs(taup) > 70 ? taup * std::exp(e * std::atanh(e)) : taup / e2m;
+    const double tolerance = 1.5e-9 * (std::fabs(taup) > 1 ? std::fabs(taup) : 1.0);
+    for (int i = 0; i < 6; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
+        const double step = (taup - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
+        tau += step;
+        if (!(std::fabs(step) >= tolerance))
+            break;
+    }
+    return tau;
+}
+
 // A pool of five instance records, each with an `in_use` member.
 template <class R, int N = 5>
 struct Pool {

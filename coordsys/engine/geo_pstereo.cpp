@@ -41,6 +41,8 @@ double pstereoRho(const PstereoRecord& r, double phi)
     return 2 * r.a * r.params[4] * pstereoT(r, phi) / pstereoPoleFactor(r);
 }
 
+
+constexpr std::int16_t kPsParameters = -1607;  // an origin or scale it cannot use
 std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
 {
     const int i = PstereoKind::pool().lowestFree();
@@ -52,6 +54,8 @@ std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BAD_SLOT;
     if (!geo_projection_read_head(block, r.params))
         return GEO_ERR_BLOCK;
+    if (!geo_projection_head_valid(r.params))
+        return kPsParameters;
     r.a = el.a;
     r.e = el.e;
     r.e2 = el.e2;
