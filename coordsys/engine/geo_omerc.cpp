@@ -145,7 +145,8 @@ std::int16_t omercToGrid(std::int16_t instance, const geo_position* in, grid_pos
     const double V = std::sin(r.B * dl);
     const double U = (-V * std::cos(r.gamma0) + S * std::sin(r.gamma0)) / T;
     double v = r.A * std::log((1 - U) / (1 + U)) / (2 * r.B);
-    double u = r.A * std::atan((S * std::cos(r.gamma0) + V * std::sin(r.gamma0)) / std::cos(r.B * dl)) / r.B;
+    // In its own quadrant: points beyond 90 degrees of the sphere's longitude do not fold back.
+    double u = r.A * std::atan2(S * std::cos(r.gamma0) + V * std::sin(r.gamma0), std::cos(r.B * dl)) / r.B;
     if (std::cos(r.alphac) < 0) {
         u = -u;
         v = -v;
@@ -203,7 +204,7 @@ std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, g
         if (!geokind::settle(phi, nextLatitude))
             return -1303;
         lambda = r.lambda0 -
-                 std::atan((Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0)) / std::cos(r.B * u / r.A)) / r.B;
+                 std::atan2(Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0), std::cos(r.B * u / r.A)) / r.B;
     }
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);

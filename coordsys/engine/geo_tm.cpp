@@ -225,14 +225,22 @@ inline bool tmToSphere(const TmRecord& r, double phi, double lambda, TmSphere& z
     const double ccl = cc * cl;
     const double d2 = sc * sc + ccl * ccl;  // cos^2 of the angular distance from the central meridian
     const double tanEta = cc * sl / std::sqrt(d2);
-    z.eta = std::asinh(tanEta);
-    if (!(std::fabs(z.eta) <= r.etaLimit))
+    // eta' = asinh(tan eta') = ln q; e^(2 eta') = q^2 then needs no exponential of its own. For a
+    // negative tan eta' the positive branch is taken and mirrored (q would lose its digits).
+    const double t = std::fabs(tanEta);
+    double q = t + std::sqrt(1 + t * t);
+    z.eta = std::log(q);
+    if (!(z.eta <= r.etaLimit))
         return false;
+    if (tanEta < 0) {
+        z.eta = -z.eta;
+        q = 1 / q;
+    }
     z.xi = std::atan2(sc, ccl);
     // sin 2xi' and cos 2xi' from sin xi' = sc / sqrt(d2), cos xi' = ccl / sqrt(d2).
     z.sin2xi = 2 * sc * ccl / d2;
     z.cos2xi = (ccl * ccl - sc * sc) / d2;
-    const double ex = std::exp(2 * z.eta), ix = 1 / ex;
+    const double ex = q * q, ix = 1 / ex;
     z.sinh2eta = 0.5 * (ex - ix);
     z.cosh2eta = 0.5 * (ex + ix);
     return true;
@@ -277,13 +285,21 @@ std::int16_t tmToGeographic(std::int16_t instance, const grid_position* in, geo_
     // answers comes back.
     if (!(std::fabs(eta) <= r.etaLimit * 1.01) || !std::isfinite(xi))
         return kTmOutside;
-    const double ex = std::exp(2 * eta), ix = 1 / ex;
+    // One sine, cosine and exponential serve the whole inverse: those of xi' and eta' follow from
+    // them by the addition theorems, with the series' small corrections (below 0.003 rad) taken
+    // by their Taylor polynomials.
+    const double sxi = std::sin(xi), cxi = std::cos(xi);
+    const double e1 = std::exp(eta), e2 = e1 * e1, i2 = 1 / e2;
     double dXi, dEta;
-    tmComplexSineSum(r.minusBeta, std::sin(2 * xi), std::cos(2 * xi), 0.5 * (ex - ix), 0.5 * (ex + ix), dXi, dEta);
-    const double xiS = xi + dXi, etaS = eta + dEta;
-    const double e1 = std::exp(etaS);
-    const double sinhEta = 0.5 * (e1 - 1 / e1);
-    const double sx = std::sin(xiS), cx = std::cos(xiS);
+    tmComplexSineSum(r.minusBeta, 2 * sxi * cxi, (cxi - sxi) * (cxi + sxi), 0.5 * (e2 - i2), 0.5 * (e2 + i2), dXi,
+                     dEta);
+    const double d2 = dXi * dXi;
+    const double sinD = dXi * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+    const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+    const double sx = sxi * cosD + cxi * sinD, cx = cxi * cosD - sxi * sinD;
+    const double expD = 1 + dEta * (1 + dEta / 2 * (1 + dEta / 3 * (1 + dEta / 4 * (1 + dEta / 5 * (1 + dEta / 6 * (1 + dEta / 7))))));
+    const double eS = e1 * expD;
+    const double sinhEta = 0.5 * (eS - 1 / eS);
     const double rr = std::sqrt(sinhEta * sinhEta + cx * cx);
     // Conformal latitude chi = atan2(sx, rr), longitude atan2(sinh eta', cos xi').
     const double lambda = (sinhEta != 0 || cx != 0) ? std::atan2(sinhEta, cx) : 0.0;
