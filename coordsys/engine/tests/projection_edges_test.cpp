@@ -2,9 +2,13 @@
 // area. Each conversion either answers finite values that round-trip, or answers a code.
 #include "coordsys/engine/tests/EngineTestUtil.h"
 
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <cstdio>
+#include <limits>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +25,10 @@ double edgeGroundMetres(const geo_position& p, const geo_position& q)
 }
 
 Bytes edgeHead(double lat0Deg, double lon0Deg, double k0) { return projectionHead(lat0Deg * kDeg, lon0Deg * kDeg, 0, 0, k0); }
+
+struct LatLonPair {
+    double lat, lon;
+};
 
 struct SweepCase {
     std::string name;
@@ -171,4 +179,365 @@ TEST_F(ProjectionEdgesTest, EveryKindAnswersAFiniteRoundTripOrACode)
         EXPECT_GT(answered, 0);
         geo_close_system(slot);
     }
+}
+
+namespace {
+
+class EdgeProj {
+public:
+    explicit EdgeProj(const std::string& definition)
+    {
+        ctx_ = proj_context_create();
+        proj_context_set_enable_network(ctx_, 0);
+        pj_ = proj_create(ctx_, definition.c_str());
+    }
+    ~EdgeProj()
+    {
+        if (pj_)
+            proj_destroy(pj_);
+        proj_context_destroy(ctx_);
+    }
+    EdgeProj(const EdgeProj&) = delete;
+    EdgeProj& operator=(const EdgeProj&) = delete;
+    bool ok() const { return pj_ != nullptr; }
+    PJ_COORD fwd(double latDeg, double lonDeg) const
+    {
+        return proj_trans(pj_, PJ_FWD, proj_coord(lonDeg * kDeg, latDeg * kDeg, 0, 0));
+    }
+    PJ_COORD inv(double north, double east) const { return proj_trans(pj_, PJ_INV, proj_coord(east, north, 0, 0)); }
+
+private:
+    PJ_CONTEXT* ctx_ = nullptr;
+    PJ* pj_ = nullptr;
+};
+
+std::int16_t openKind(double a, double b, std::int16_t kind, const Bytes& block)
+{
+    const std::int16_t slot = geo_open_system(1, a, b);
+    if (slot < 0)
+        return slot;
+    const std::int16_t r = geo_set_projection_kind(slot, kind, block.data(), block.size());
+    return r < 0 ? r : slot;
+}
+
+} // namespace
+
+// Krüger's series against the exact mapping and PROJ out to 4,000 km from the central meridian;
+// beyond 65 degrees of arc the kind refuses; on a sphere the closed form holds everywhere.
+TEST_F(ProjectionEdgesTest, TransverseMercatorFarFromTheCentralMeridian)
+{
+    const std::int16_t slot = openKind(kWgsA, kWgsB, 14, edgeHead(0, 9, 0.9996));
+    ASSERT_GE(slot, 0);
+    const GeographicLib::TransverseMercatorExact exact(kWgsA, kWgsF, 0.9996);
+    const EdgeProj proj("+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +ellps=WGS84");
+    ASSERT_TRUE(proj.ok());
+    int compared = 0;
+    for (double lat = -88; lat <= 88; lat += 8)
+        for (double off = 0; off <= 60; off += 3) {
+            double x, y;
+            exact.Forward(9, lat, 9 + off, x, y);
+            if (std::fabs(x) > 4.0e6)
+                continue;
+            SCOPED_TRACE(::testing::Message() << lat << ", " << 9 + off);
+            const geo_position p = geo(lat, 9 + off);
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+            EXPECT_LT(std::hypot(g.east - x, g.north - y), 1e-6);
+            const PJ_COORD o = proj.fwd(lat, 9 + off);
+            EXPECT_LT(std::hypot(g.east - o.xy.x, g.north - o.xy.y), 1e-3);
+            grid_position og;
+            og.north = y;
+            og.east = x;
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(slot, &og, &back), 0);
+            EXPECT_LT(edgeGroundMetres(p, back), 1e-6);
+            ++compared;
+        }
+    EXPECT_GT(compared, 150);
+    // Round trips 6 degrees from the central meridian, the edge of a wide zone.
+    for (double lat = -84; lat <= 84; lat += 6) {
+        const geo_position p = geo(lat, 15);
+        grid_position g;
+        geo_position back;
+        ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+        ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+        EXPECT_LT(edgeGroundMetres(p, back), 1e-4) << lat;
+    }
+    // Beyond where the series hold: refused both ways, never answered.
+    const geo_position far = geo(0, 9 + 70);
+    grid_position g;
+    EXPECT_EQ(geo_to_grid(slot, &far, &g), -1905);
+    grid_position farGrid;
+    farGrid.east = 12.0e6;
+    geo_position back;
+    EXPECT_EQ(geo_to_geographic(slot, &farGrid, &back), -1905);
+
+    // On a sphere: the closed form, a point 170 degrees away stays in its hemisphere.
+    const double R = 6371000;
+    const std::int16_t sphere = openKind(R, R, 14, edgeHead(0, 9, 1));
+    ASSERT_GE(sphere, 0);
+    const EdgeProj sproj("+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +R=6371000");
+    ASSERT_TRUE(sproj.ok());
+    for (const auto& pt : {std::pair{35.0, 179.0}, std::pair{-35.0, 179.0}, std::pair{60.0, -100.0}, std::pair{5.0, 100.0}}) {
+        SCOPED_TRACE(::testing::Message() << pt.first << ", " << pt.second);
+        const geo_position p = geo(pt.first, pt.second);
+        grid_position sg;
+        ASSERT_EQ(geo_to_grid(sphere, &p, &sg), 0);
+        const PJ_COORD o = sproj.fwd(pt.first, pt.second);
+        EXPECT_NEAR(sg.east, o.xy.x, 1e-6);
+        EXPECT_NEAR(sg.north, o.xy.y, 1e-6);
+        geo_position sb;
+        ASSERT_EQ(geo_to_geographic(sphere, &sg, &sb), 0);
+        EXPECT_LT(edgeGroundMetres(p, sb), 1e-6);
+        EXPECT_EQ(sb.latitude > 0, pt.first > 0);
+    }
+}
+
+// Mercator to within a metre of the poles; the poles themselves answer a code.
+TEST_F(ProjectionEdgesTest, MercatorNearThePoles)
+{
+    const double besselA = 6377397.155, besselB = 6377397.155 * (1 - 1 / 299.1528128);
+    const std::int16_t slot = openKind(besselA, besselB, 5, edgeHead(0, 110, 0.997));
+    ASSERT_GE(slot, 0);
+    char def[160];
+    std::snprintf(def, sizeof def, "+proj=merc +lon_0=110 +k_0=0.997 +a=%.6f +b=%.9f", besselA, besselB);
+    const EdgeProj proj(def);
+    ASSERT_TRUE(proj.ok());
+    for (double lat : {89.0, 89.9, 89.99, 89.999, 89.9999, 89.99999}) {
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(sign * lat);
+            const geo_position p = geo(sign * lat, 123.4);
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+            const PJ_COORD o = proj.fwd(sign * lat, 123.4);
+            // The grid scale near the pole is huge: compare where it matters, on the ground.
+            double k = 0;
+            ASSERT_EQ(geo_point_scale_factor(slot, &p, &k), 0);
+            EXPECT_LT(std::fabs(g.north - o.xy.y) / k, 1e-3);
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_LT(edgeGroundMetres(p, back), 1e-3);
+            const PJ_COORD oi = proj.inv(g.north, g.east);
+            EXPECT_NEAR(back.latitude, oi.lp.phi, 1e-3 / kWgsA);
+        }
+    }
+    for (double lat : {90.0, -90.0}) {
+        const geo_position pole = geo(lat, 0);
+        grid_position g;
+        EXPECT_EQ(geo_to_grid(slot, &pole, &g), -1006) << lat;
+    }
+}
+
+// Stereographic projections whose origin is a pole: both poles, both kinds.
+TEST_F(ProjectionEdgesTest, StereographicOriginsAtBothPoles)
+{
+    struct PoleCase {
+        std::int16_t kind;
+        double lat0;
+        const char* proj;
+    };
+    const PoleCase cases[] = {{9, 90, "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +ellps=WGS84"},
+                              {9, -90, "+proj=stere +lat_0=-90 +lon_0=0 +k_0=0.994 +ellps=WGS84"},
+                              {18, 90, "+proj=sterea +lat_0=90 +lon_0=0 +k=0.994 +ellps=WGS84"}};
+    for (const PoleCase& pc : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << pc.kind << " at " << pc.lat0);
+        const std::int16_t slot = openKind(kWgsA, kWgsB, pc.kind, edgeHead(pc.lat0, 0, 0.994));
+        ASSERT_GE(slot, 0);
+        const EdgeProj proj(pc.proj);
+        ASSERT_TRUE(proj.ok());
+        const double sign = pc.lat0 > 0 ? 1 : -1;
+        for (double lat : {90.0, 89.0, 80.0, 60.0, 30.0})
+            for (double lon : {-180.0, -45.0, 0.0, 60.0, 179.5}) {
+                const geo_position p = geo(sign * lat, lon);
+                grid_position g;
+                ASSERT_EQ(geo_to_grid(slot, &p, &g), 0) << lat << " " << lon;
+                const PJ_COORD o = proj.fwd(sign * lat, lon);
+                EXPECT_LT(std::hypot(g.north - o.xy.y, g.east - o.xy.x), 1e-6) << lat << " " << lon;
+                geo_position back;
+                ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+                EXPECT_LT(edgeGroundMetres(p, back), 1e-6) << lat << " " << lon;
+            }
+        geo_close_system(slot);
+    }
+    // The double stereographic kind about the south pole is the mirror image of the one about the
+    // north pole (the oracle's set-up does not hold at the south pole).
+    const std::int16_t north = openKind(kWgsA, kWgsB, 18, edgeHead(90, 0, 0.994));
+    const std::int16_t south = openKind(kWgsA, kWgsB, 18, edgeHead(-90, 0, 0.994));
+    ASSERT_GE(north, 0);
+    ASSERT_GE(south, 0);
+    for (double lat : {90.0, 75.0, 20.0, -40.0})
+        for (double lon : {-120.0, 0.0, 33.0, 180.0}) {
+            const geo_position pn = geo(lat, lon), ps = geo(-lat, lon);
+            grid_position gn, gs;
+            ASSERT_EQ(geo_to_grid(north, &pn, &gn), 0);
+            ASSERT_EQ(geo_to_grid(south, &ps, &gs), 0);
+            EXPECT_TRUE(std::isfinite(gs.north) && std::isfinite(gs.east));
+            EXPECT_NEAR(gs.north, -gn.north, 1e-6) << lat << " " << lon;
+            EXPECT_NEAR(gs.east, gn.east, 1e-6) << lat << " " << lon;
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(south, &gs, &back), 0);
+            EXPECT_LT(edgeGroundMetres(ps, back), 1e-6);
+        }
+}
+
+// The Cassini inverse agrees with its own forward far from the origin, where the inverse series
+// alone are centimetres off, and with PROJ's iterated inverse.
+TEST_F(ProjectionEdgesTest, CassiniInverseAgreesWithItsForward)
+{
+    const double a = 6378388, b = 6378388 * (1 - 1 / 297.0);
+    const std::int16_t slot = openKind(a, b, 2, edgeHead(10.44, -61.33, 1));
+    ASSERT_GE(slot, 0);
+    char def[160];
+    std::snprintf(def, sizeof def, "+proj=cass +lat_0=10.44 +lon_0=-61.33 +a=%.6f +b=%.9f", a, b);
+    const EdgeProj proj(def);
+    ASSERT_TRUE(proj.ok());
+    for (double lat : {-40.0, 0.0, 10.44, 30.0, 55.0, 75.0})
+        for (double off : {-3.0, -1.0, 0.9, 2.0, 4.0}) {
+            SCOPED_TRACE(::testing::Message() << lat << ", " << off);
+            const geo_position p = geo(lat, -61.33 + off);
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_LT(edgeGroundMetres(p, back), 1e-4);
+            // The oracle's meridian arc is a longer series than the kind's: up to a millimetre apart
+            // far from the origin latitude, the same on either side.
+            const PJ_COORD o = proj.inv(g.north, g.east);
+            EXPECT_LT(std::hypot((back.latitude - o.lp.phi) * a, (back.longitude - o.lp.lam) * a * std::cos(back.latitude)),
+                      1e-3);
+        }
+    // Beyond 30 degrees of longitude the series fold: refused.
+    const geo_position far = geo(80, -61.33 + 60);
+    grid_position g;
+    EXPECT_EQ(geo_to_grid(slot, &far, &g), -705);
+}
+
+// The New Zealand map grid answers where its series hold and refuses elsewhere.
+TEST_F(ProjectionEdgesTest, NewZealandMapGridFarOutsideIsRefused)
+{
+    const std::int16_t slot = openKind(6378388, 6378388 * (1 - 1 / 297.0), 6, edgeHead(0, 0, 1));
+    ASSERT_GE(slot, 0);
+    for (double lat = -48; lat <= -34; lat += 2)
+        for (double lon : {166.0, 170.0, 174.5, 178.5, -176.5}) {
+            const geo_position p = geo(lat, lon);
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0) << lat << " " << lon;
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_LT(edgeGroundMetres(p, back), 1e-3) << lat << " " << lon;
+        }
+    const LatLonPair outside[] = {{0, 0}, {-41, 100}, {-60, 173}, {-20, 173}};
+    for (const LatLonPair& o : outside) {
+        const geo_position p = geo(o.lat, o.lon);
+        grid_position g;
+        EXPECT_EQ(geo_to_grid(slot, &p, &g), -1102) << o.lat << " " << o.lon;
+    }
+    // Grid points 10,000 km away: once answered 10,000 km off with success.
+    for (double n : {-1e7, 1e7})
+        for (double e : {-1e7, 0.0, 1e7}) {
+            grid_position g;
+            g.north = n;
+            g.east = e;
+            geo_position back;
+            EXPECT_LT(geo_to_geographic(slot, &g, &back), 0) << n << " " << e;
+        }
+}
+
+// Parameters a kind cannot project with are refused when the kind is set; the slot is then left
+// without a projection instance and converts nothing.
+TEST_F(ProjectionEdgesTest, ParametersAreCheckedWhenTheKindIsSet)
+{
+    const double nan = std::nan("");
+    struct BadCase {
+        const char* name;
+        std::int16_t kind;
+        Bytes block;
+        std::int16_t code;
+    };
+    const BadCase cases[] = {
+        {"lambert parallels 0 and 90", 4, edgeHead(45, 0, 1).u8(2).d(0).d(90 * kDeg), -907},
+        {"lambert parallels 90 and 90", 4, edgeHead(45, 0, 1).u8(2).d(90 * kDeg).d(90 * kDeg), -907},
+        {"lambert parallel beyond 90", 4, edgeHead(45, 0, 1).u8(2).d(100 * kDeg).d(30 * kDeg), -907},
+        {"lambert parallels symmetric", 4, edgeHead(0, 0, 1).u8(2).d(30 * kDeg).d(-30 * kDeg), -907},
+        {"lambert one parallel on the equator", 4, edgeHead(0, 0, 1).u8(1), -907},
+        {"lambert origin beyond the pole", 4, edgeHead(95, 0, 1).u8(1), -907},
+        {"albers parallels symmetric", 1, edgeHead(0, 0, 1).d(20 * kDeg).d(-20 * kDeg), -607},
+        {"albers parallel beyond 90", 1, edgeHead(0, 0, 1).d(120 * kDeg).d(20 * kDeg), -607},
+        {"oblique mercator centre at the pole", 8, edgeHead(90, 0, 1).u8(0).u8(1).u8(1).d(0), -1307},
+        {"oblique mercator azimuth at the equator too steep", 8, edgeHead(60, 0, 1).u8(1).u8(1).u8(1).d(80 * kDeg), -1307},
+        {"oblique mercator two equal latitudes", 8, edgeHead(45, 0, 1).u8(2).u8(1).u8(1).d(40 * kDeg).d(0).d(40 * kDeg).d(0.2),
+         -1307},
+        {"transverse mercator scale 0", 14, edgeHead(0, 9, 0), -1906},
+        {"transverse mercator origin beyond the pole", 14, edgeHead(100, 9, 1), -1906},
+        {"transverse mercator meridian not a number", 14, edgeHead(0, nan, 1), -1906},
+        {"mercator scale negative", 5, edgeHead(0, 9, -1), -1007},
+        {"cassini scale 0", 2, edgeHead(10, 9, 0), -706},
+        {"oblique stereographic scale 0", 9, edgeHead(45, 9, 0), -1407},
+        {"double stereographic origin beyond the pole", 18, edgeHead(-91, 9, 1), -3107},
+        {"polar stereographic scale not a number", 11, edgeHead(-71, 0, nan), -1607},
+        {"oblique conformal cylindrical origin at the pole", 7, edgeHead(90, 7, 1), -1207},
+    };
+    for (const BadCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        const std::int16_t slot = geo_open_system(1, kWgsA, kWgsB);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(geo_set_projection_kind(slot, bc.kind, bc.block.data(), bc.block.size()), bc.code);
+        const geo_position p = geo(45, 10);
+        grid_position g;
+        EXPECT_LT(geo_to_grid(slot, &p, &g), 0);
+        geo_close_system(slot);
+    }
+}
+
+// An ellipsoid with b > a, or a flattening of 1 or more, is refused wherever a system is opened.
+TEST_F(ProjectionEdgesTest, EllipsoidsThatCannotBeAreRefused)
+{
+    const double nan = std::nan("");
+    const double bad[][2] = {{6378137, 6400000}, {6378137, 0}, {6378137, -10}, {-6378137, -6356752}, {nan, 6356752},
+                             {6378137, nan}};
+    for (const auto& ab : bad) {
+        SCOPED_TRACE(::testing::Message() << ab[0] << " " << ab[1]);
+        EXPECT_EQ(geo_open_system(1, ab[0], ab[1]), GEO_ERR_RANGE);
+        geo_system_description d;
+        d.semi_major = ab[0];
+        d.semi_minor = ab[1];
+        EXPECT_EQ(geo_open_description(&d), GEO_ERR_RANGE);
+    }
+    EXPECT_TRUE(geo_ellipsoid_valid(6378137, 6378137));  // a sphere
+    EXPECT_TRUE(geo_ellipsoid_valid(0, 0));              // no ellipsoid of its own
+    // A block carrying such an ellipsoid: written from a sound slot, then its semi-minor axis
+    // changed where the slot record keeps it.
+    const std::int16_t slot = geo_open_system(1, kWgsA, kWgsB);
+    ASSERT_GE(slot, 0);
+    geo_slot_record(slot)->semi_minor = kWgsA * 1.01;
+    std::vector<std::uint8_t> block(geo_csib_size(slot, 0));
+    ASSERT_EQ(geo_write_csib(slot, block.data(), 0), 0);
+    geo_close_system(slot);
+    EXPECT_EQ(geo_read_csib(block.data(), block.size()), GEO_ERR_RANGE);
+}
+
+// Whatever a module answers, the engine never passes a value that is not finite as a success.
+TEST_F(ProjectionEdgesTest, NoConversionAnswersANonFiniteValueWithSuccess)
+{
+    const std::int16_t slot = openKind(kWgsA, kWgsB, 14, edgeHead(0, 9, 0.9996));
+    ASSERT_GE(slot, 0);
+    geo_slot* s = geo_slot_record(slot);
+    const projection_functions kept = s->projection;
+    s->projection.to_grid = [](std::int16_t, const geo_position*, grid_position* out) -> std::int16_t {
+        out->north = std::numeric_limits<double>::infinity();
+        out->east = 0;
+        return 0;
+    };
+    s->projection.to_geographic = [](std::int16_t, const grid_position*, geo_position* out) -> std::int16_t {
+        out->latitude = std::nan("");
+        out->longitude = 0;
+        return 0;
+    };
+    const geo_position p = geo(45, 10);
+    grid_position g;
+    EXPECT_EQ(geo_to_grid(slot, &p, &g), GEO_ERR_NOT_FINITE);
+    geo_position back;
+    EXPECT_EQ(geo_to_geographic(slot, &g, &back), GEO_ERR_NOT_FINITE);
+    s->projection = kept;
+    EXPECT_EQ(geo_to_grid(slot, &p, &g), 0);
 }
