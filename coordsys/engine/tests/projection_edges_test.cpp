@@ -35,7 +35,8 @@ struct SweepCase {
     std::int16_t kind;
     Bytes block;
     double a, b;
-    double lon0Deg;               // points are also taken around this longitude
+    double lat0Deg;               // points are also taken around this latitude
+    double lon0Deg;               // and longitude
     double holds = 1e-3;          // round trip (metres on the ground) wherever the kind answers
 };
 
@@ -44,39 +45,43 @@ std::vector<SweepCase> sweepCases()
     const double intlA = 6378388, intlB = 6378388 * (1 - 1 / 297.0);
     const double besselA = 6377397.155, besselB = 6377397.155 * (1 - 1 / 299.1528128);
     std::vector<SweepCase> c;
-    c.push_back({"albers", 1, edgeHead(23, -96, 1).d(29.5 * kDeg).d(45.5 * kDeg), kWgsA, kWgsB, -96});
-    c.push_back({"albers southern", 1, edgeHead(-32, 132, 1).d(-18 * kDeg).d(-36 * kDeg), kWgsA, kWgsB, 132});
-    c.push_back({"cassini", 2, edgeHead(10.44, -61.33, 1), intlA, intlB, -61.33});
-    c.push_back({"krovak", 3, edgeHead(0, 0, 1), besselA, besselB, 24.83});
-    c.push_back({"lambert one parallel", 4, edgeHead(46.8, 2.34, 0.99987742).u8(1), kWgsA, kWgsB, 2.34});
+    c.push_back({"albers", 1, edgeHead(23, -96, 1).d(29.5 * kDeg).d(45.5 * kDeg), kWgsA, kWgsB, 23, -96});
+    c.push_back({"albers southern", 1, edgeHead(-32, 132, 1).d(-18 * kDeg).d(-36 * kDeg), kWgsA, kWgsB, -32, 132});
+    c.push_back({"cassini", 2, edgeHead(10.44, -61.33, 1), intlA, intlB, 10.44, -61.33});
+    c.push_back({"krovak", 3, edgeHead(0, 0, 1), besselA, besselB, 49.5, 17});
+    c.push_back({"lambert one parallel", 4, edgeHead(46.8, 2.34, 0.99987742).u8(1), kWgsA, kWgsB, 46.8, 2.34});
     c.push_back({"lambert two parallels", 4, edgeHead(41.75, -120.5, 1).u8(2).d(43 * kDeg).d(45.5 * kDeg), kWgsA,
-                 kWgsB, -120.5});
-    c.push_back({"lambert southern", 4, edgeHead(-50, 145, 1).u8(2).d(-30 * kDeg).d(-60 * kDeg), kWgsA, kWgsB, 145});
-    c.push_back({"mercator", 5, edgeHead(0, 110, 0.997), besselA, besselB, 110});
-    c.push_back({"new zealand map grid", 6, edgeHead(0, 0, 1), intlA, intlB, 173});
-    c.push_back({"oblique conformal cylindrical", 7, edgeHead(46.95, 7.44, 1), besselA, besselB, 7.44});
+                 kWgsB, 41.75, -120.5});
+    c.push_back({"lambert southern", 4, edgeHead(-50, 145, 1).u8(2).d(-30 * kDeg).d(-60 * kDeg), kWgsA, kWgsB, -50, 145});
+    c.push_back({"mercator", 5, edgeHead(0, 110, 0.997), besselA, besselB, 0, 110});
+    c.push_back({"new zealand map grid", 6, edgeHead(0, 0, 1), intlA, intlB, -41, 173});
+    c.push_back({"oblique conformal cylindrical", 7, edgeHead(46.95, 7.44, 1), besselA, besselB, 46.95, 7.44});
     c.push_back({"oblique mercator", 8,
-                 edgeHead(4, 115, 0.99984).u8(0).u8(1).u8(1).d(53.31582047222222 * kDeg), kWgsA, kWgsB, 115});
-    c.push_back({"oblique stereographic", 9, edgeHead(46.95, 7.44, 0.9999), besselA, besselB, 7.44});
-    c.push_back({"oblique stereographic north pole", 9, edgeHead(90, 0, 0.994), kWgsA, kWgsB, 0});
-    c.push_back({"oblique stereographic south pole", 9, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, 0});
-    c.push_back({"polar stereographic north", 11, edgeHead(70, -45, 1), kWgsA, kWgsB, -45});
-    c.push_back({"polar stereographic south", 11, edgeHead(-71, 0, 1), kWgsA, kWgsB, 0});
-    c.push_back({"polar stereographic at the pole", 11, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, 0});
-    c.push_back({"rd stereographic", 12, edgeHead(0, 0, 1), besselA, besselB, 5.39});
-    c.push_back({"transverse mercator", 14, edgeHead(0, 9, 0.9996), kWgsA, kWgsB, 9});
-    c.push_back({"transverse mercator origin north", 14, edgeHead(49, -2, 0.9996012717), kWgsA, kWgsB, -2});
-    c.push_back({"transverse mercator sphere", 14, edgeHead(0, 9, 0.9996), kWgsA, kWgsA, 9});
-    c.push_back({"hungarian", 17, edgeHead(0, 0, 1), 6378160, 6378160 * (1 - 1 / 298.247167427), 19.05});
-    c.push_back({"double stereographic", 18, edgeHead(52.156, 5.388, 0.9999079), besselA, besselB, 5.388});
-    c.push_back({"double stereographic north pole", 18, edgeHead(90, 0, 0.994), kWgsA, kWgsB, 0});
-    c.push_back({"double stereographic south pole", 18, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, 0});
+                 edgeHead(4, 115, 0.99984).u8(0).u8(1).u8(1).d(53.31582047222222 * kDeg), kWgsA, kWgsB, 4, 115});
+    c.push_back({"oblique stereographic", 9, edgeHead(46.95, 7.44, 0.9999), besselA, besselB, 46.95, 7.44});
+    c.push_back({"oblique stereographic north pole", 9, edgeHead(90, 0, 0.994), kWgsA, kWgsB, 90, 0});
+    c.push_back({"oblique stereographic south pole", 9, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, -90, 0});
+    c.push_back({"polar stereographic north", 11, edgeHead(70, -45, 1), kWgsA, kWgsB, 70, -45});
+    c.push_back({"polar stereographic south", 11, edgeHead(-71, 0, 1), kWgsA, kWgsB, -71, 0});
+    c.push_back({"polar stereographic at the pole", 11, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, -90, 0});
+    c.push_back({"rd stereographic", 12, edgeHead(0, 0, 1), besselA, besselB, 52.1, 5.39});
+    c.push_back({"transverse mercator", 14, edgeHead(0, 9, 0.9996), kWgsA, kWgsB, 0, 9});
+    c.push_back({"transverse mercator origin north", 14, edgeHead(49, -2, 0.9996012717), kWgsA, kWgsB, 49, -2});
+    c.push_back({"transverse mercator sphere", 14, edgeHead(0, 9, 0.9996), kWgsA, kWgsA, 0, 9});
+    c.push_back({"hungarian", 17, edgeHead(0, 0, 1), 6378160, 6378160 * (1 - 1 / 298.247167427), 47.2, 19.05});
+    c.push_back({"double stereographic", 18, edgeHead(52.156, 5.388, 0.9999079), besselA, besselB, 52.156, 5.388});
+    c.push_back({"double stereographic north pole", 18, edgeHead(90, 0, 0.994), kWgsA, kWgsB, 90, 0});
+    c.push_back({"double stereographic south pole", 18, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, -90, 0});
     return c;
 }
 
-std::vector<double> sweepLatitudes()
+std::vector<double> sweepLatitudes(double lat0)
 {
-    return {-90, -89.99999, -89, -75, -60, -45, -30, -10, 0, 10, 30, 45, 60, 75, 89, 89.99999, 90};
+    std::vector<double> v = {-90, -89.99999, -89, -75, -60, -45, -30, -10, 0, 10, 30, 45, 60, 75, 89, 89.99999, 90};
+    for (double d : {-1.5, 0.0, 1.5})
+        if (std::fabs(lat0 + d) <= 90)
+            v.push_back(lat0 + d);
+    return v;
 }
 
 std::vector<double> sweepLongitudes(double lon0)
@@ -116,7 +121,7 @@ TEST_F(ProjectionEdgesTest, EveryKindAnswersAFiniteRoundTripOrACode)
         Faults faults;
         int answered = 0;
         // Forward, then back.
-        for (double lat : sweepLatitudes())
+        for (double lat : sweepLatitudes(sc.lat0Deg))
             for (double lon : sweepLongitudes(sc.lon0Deg)) {
                 char where[64];
                 std::snprintf(where, sizeof where, "(%.5f, %.5f)", lat, lon);
