@@ -78,11 +78,21 @@ std::int16_t albersWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t
     return 0;
 }
 
+// A pole is a circle arc on the grid, and a point near it lies off that arc by the square of its
+// distance from the pole: within 0.0005 degrees (55 m) of a pole the grid no longer holds the
+// position to a millimetre, and such points are refused.
+constexpr double kAlbersPolarCap = (90 - 0.0005) * geokind::kToRadians;
+constexpr std::int16_t kAlbersNearPole = -606;
+
 std::int16_t albersToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
     const AlbersRecord* r = AlbersKind::pool().any(instance);
     if (!r)
         return -602;
+    if (!(std::fabs(in->latitude) <= kAlbersPolarCap)) {
+        geokind::carry(in, out);
+        return kAlbersNearPole;
+    }
     const double dl = geokind::wrap(in->longitude - r->params[1]);
     const double rho = albersRho(*r, in->latitude);
     const double theta = r->n * dl;

@@ -190,12 +190,18 @@ std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, g
     const double Sp = (Qp - 1 / Qp) / 2, Tp = (Qp + 1 / Qp) / 2;
     const double Vp = std::sin(r.B * u / r.A);
     const double Up = (Vp * std::cos(r.gamma0) + Sp * std::sin(r.gamma0)) / Tp;
+    // The two other components of the point on the unit sphere: their length is the cosine of the
+    // latitude whose sine is Up, free of the cancellation in 1 - Up^2 near the poles.
+    const double Wp = (Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0)) / Tp, Xp = std::cos(r.B * u / r.A) / Tp;
+    const double cosUp = std::hypot(Wp, Xp);
     double phi, lambda;
-    if (std::fabs(std::fabs(Up) - 1) < 1e-15) {
+    if (cosUp == 0) {
         phi = std::copysign(geokind::kPi / 2, Up);
         lambda = r.lambda0;
     } else {
-        const double t = std::pow(r.E / std::sqrt((1 + Up) / (1 - Up)), 1 / r.B);
+        // sqrt((1 + Up) / (1 - Up)) in the form that keeps its digits on either side.
+        const double ratio = Up >= 0 ? (1 + Up) / cosUp : cosUp / (1 - Up);
+        const double t = std::pow(r.E / ratio, 1 / r.B);
         phi = geokind::kPi / 2 - 2 * std::atan(t);
         const auto nextLatitude = [&] {
             const double es = r.e * std::sin(phi);

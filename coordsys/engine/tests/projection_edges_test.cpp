@@ -77,7 +77,7 @@ std::vector<SweepCase> sweepCases()
 
 std::vector<double> sweepLatitudes(double lat0)
 {
-    std::vector<double> v = {-90, -89.99999, -89, -75, -60, -45, -30, -10, 0, 10, 30, 45, 60, 75, 89, 89.99999, 90};
+    std::vector<double> v = {-90, -89.99999, -89.999, -89, -75, -60, -45, -30, -10, 0, 10, 30, 45, 60, 75, 89, 89.999, 89.99999, 90};
     for (double d : {-1.5, 0.0, 1.5})
         if (std::fabs(lat0 + d) <= 90)
             v.push_back(lat0 + d);
