@@ -110,15 +110,17 @@ std::int16_t lccToGeographic(std::int16_t instance, const grid_position* in, geo
     if (!rp)
         return -902;
     const LccRecord& r = *rp;
-    const double theta = std::atan(in->east / (r.rho0 - in->north));
-    const double h = std::pow(std::cos(theta) * r.rho0 * r.G / (r.rho0 - in->north), 1 / r.n);
-    double phi = 2 * std::atan(h);
-    const auto nextLatitude = [&] {
-        return 2 * std::atan(h * std::exp(r.e * std::atanh(-r.e * std::cos(phi))));
-    };
-    if (!geokind::settle(phi, nextLatitude))
+    // The radius to the apex with the cone's sign and the angle about it, each in its own
+    // quadrant; then the isometric latitude from r = G exp(-n psi) and the latitude from it.
+    const double sign = r.n < 0 ? -1.0 : 1.0;
+    const double dy = r.rho0 - in->north;
+    const double rho = sign * std::hypot(in->east, dy);
+    const double theta = std::atan2(sign * in->east, sign * dy);
+    const double psi = (std::log(r.G) - std::log(rho / r.rho0)) / r.n;
+    const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
+    if (std::isnan(tau))
         return -903;
-    out->latitude = phi - geokind::kPi / 2;
+    out->latitude = std::atan(tau);
     out->longitude = geokind::wrap(theta / r.n + r.params[1]);
     return geokind::finish(in, out, -904);
 }

@@ -2,11 +2,30 @@
 // by the published power series; the kind keeps no instances.
 #include "coordsys/engine/geo_projection_kinds.h"
 
-#include <complex>
 
 namespace {
 
-using NzComplex = std::complex<double>;
+// Complex numbers with plain arithmetic (the library's product and quotient guard infinities and
+// NaNs by a call of their own: these series never meet them).
+struct NzComplex {
+    double re = 0, im = 0;
+    constexpr NzComplex() = default;
+    constexpr NzComplex(double r, double i) : re(r), im(i) {}
+    double real() const { return re; }
+    double imag() const { return im; }
+};
+inline NzComplex operator+(NzComplex a, NzComplex b) { return {a.re + b.re, a.im + b.im}; }
+inline NzComplex operator-(NzComplex a, NzComplex b) { return {a.re - b.re, a.im - b.im}; }
+inline NzComplex operator*(NzComplex a, NzComplex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline NzComplex operator*(double k, NzComplex a) { return {k * a.re, k * a.im}; }
+inline NzComplex operator/(NzComplex a, NzComplex b)
+{
+    const double d = b.re * b.re + b.im * b.im;
+    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
+inline NzComplex& operator+=(NzComplex& a, NzComplex b) { return a = a + b; }
+inline NzComplex& operator*=(NzComplex& a, NzComplex b) { return a = a * b; }
+inline double nzAbs(NzComplex a) { return std::hypot(a.re, a.im); }
 
 constexpr double kNzPhi0 = -0.7155849933176751;
 constexpr double kNzLambda0 = 3.01941960595019;
@@ -107,7 +126,7 @@ std::int16_t nzToGeographic(std::int16_t, const grid_position* in, geo_position*
             num += static_cast<double>(n - 1) * nzB()[n - 1] * power;
         }
         const NzComplex next = num / den;
-        const double step = std::abs(next - zeta);
+        const double step = nzAbs(next - zeta);
         zeta = next;
         if (!std::isfinite(step))
             break;

@@ -219,8 +219,13 @@ inline bool tmToSphere(const TmRecord& r, double phi, double lambda, TmSphere& z
 {
     const double sp = std::sin(phi), cp = std::cos(phi);
     // Conformal latitude chi from phi, then its sine and cosine.
-    const double chi = phi + tmSineSum(r.toConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
-    const double sc = std::sin(chi), cc = std::cos(chi);
+    // chi - phi is below 0.0034 rad: its sine and cosine by Taylor polynomials, then those of chi
+    // by the addition theorems, without trigonometric calls of their own.
+    const double d = tmSineSum(r.toConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
+    const double dd = d * d;
+    const double sinD = d * (1 - dd / 6 * (1 - dd / 20 * (1 - dd / 42)));
+    const double cosD = 1 - dd / 2 * (1 - dd / 12 * (1 - dd / 30 * (1 - dd / 56)));
+    const double sc = sp * cosD + cp * sinD, cc = cp * cosD - sp * sinD;
     const double sl = std::sin(lambda), cl = std::cos(lambda);
     const double ccl = cc * cl;
     const double d2 = sc * sc + ccl * ccl;  // cos^2 of the angular distance from the central meridian
