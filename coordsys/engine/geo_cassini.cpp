@@ -105,10 +105,18 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
     double dl = (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1);
     if (!std::isfinite(phi) || !std::isfinite(dl))
         return kCassiniNoConvergence;
-    // Newton's method with a difference Jacobian; a residual of 10 nm ends it.
-    constexpr double kStep = 1e-7, kSettled = 1e-8;
+    // Newton's method on the forward series. Its Jacobian is taken once, from the leading terms
+    // at the first estimate (right to the square of the distance from the central meridian over
+    // the earth's radius, so each step gains that factor); a residual of 10 nm ends it. Where that
+    // is too slow (far out, near the poles) a full Newton's method takes over.
+    constexpr double kSettled = 1e-8;
+    const double s0 = std::sin(phi), c0 = std::cos(phi), t0 = s0 / c0;
+    const double nu0 = r.a / std::sqrt(1 - e2 * s0 * s0), rho0 = nu0 * (1 - e2) / (1 - e2 * s0 * s0);
+    const double A0 = dl * c0;
+    const double a11 = k0 * rho0, a12 = k0 * nu0 * s0 * A0, a21 = -k0 * nu0 * A0 * t0, a22 = k0 * nu0 * c0;
+    const double det = a11 * a22 - a12 * a21;
     bool settled = false;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 8 && std::isfinite(det) && det != 0; ++i) {
         double n0, e0;
         cassiniSeries(r, phi, dl, n0, e0);
         const double fn = n0 - in->north, fe = e0 - in->east;
@@ -116,18 +124,17 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
             settled = true;
             break;
         }
-        double n1, e1p, n2, e2p;
-        cassiniSeries(r, phi + kStep, dl, n1, e1p);
-        cassiniSeries(r, phi, dl + kStep, n2, e2p);
-        const double a11 = (n1 - n0) / kStep, a12 = (n2 - n0) / kStep;
-        const double a21 = (e1p - e0) / kStep, a22 = (e2p - e0) / kStep;
-        const double det = a11 * a22 - a12 * a21;
-        if (!(std::fabs(det) > 0) || !std::isfinite(det))
-            break;
         phi -= (a22 * fn - a12 * fe) / det;
         dl -= (a11 * fe - a21 * fn) / det;
-        if (!std::isfinite(phi) || !std::isfinite(dl) || std::fabs(phi) > geokind::kPi)
+        if (!std::isfinite(phi) || !std::isfinite(dl))
             break;
+    }
+    if (!settled && std::isfinite(phi) && std::isfinite(dl)) {
+        const auto forward = [&r](double f, double l, double& n, double& e) {
+            cassiniSeries(r, f, l, n, e);
+            return true;
+        };
+        settled = geokind::refineInverse(forward, in->north, in->east, phi, dl);
     }
     if (!settled || !(std::fabs(dl) <= kCassiniLongitudeLimit))
         return kCassiniNoConvergence;

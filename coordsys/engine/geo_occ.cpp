@@ -9,6 +9,7 @@ struct OccRecord {
     double params[5] = {};  // phi0, lambda0, false northing, false easting, k0 (not used)
     double a = 0, e = 0, e2 = 0;
     double alpha = 0, b0 = 0, R = 0, K = 0;
+    double sinB0 = 0, cosB0 = 0;
 };
 
 using OccKind = geokind::Kind<OccRecord, -1202, -1205>;
@@ -39,6 +40,8 @@ std::int16_t occOpen(std::int16_t slot, geo_block* block)
     r.R = std::sqrt((r.a * (1 - r.e2) / (w * std::sqrt(w))) * (r.a / std::sqrt(w)));
     r.K = std::log(std::tan(kOccQuarter + r.b0 / 2)) - r.alpha * std::log(std::tan(kOccQuarter + phi0 / 2)) +
           (r.alpha * r.e / 2) * std::log((1 + r.e * s0) / (1 - r.e * s0));
+    r.sinB0 = std::sin(r.b0);
+    r.cosB0 = std::cos(r.b0);
     r.in_use = 1;
     OccKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -52,17 +55,18 @@ std::int16_t occToGrid(std::int16_t instance, const geo_position* in, grid_posit
     if (!rp)
         return -1202;
     const OccRecord& r = *rp;
-    const double phi = in->latitude, es = r.e * std::sin(phi);
+    const double phi = in->latitude;
     const double l = r.alpha * geokind::wrap(in->longitude - r.params[1]);
-    const double b = 2 * (std::atan(std::exp(r.alpha * std::log(std::tan(kOccQuarter + phi / 2)) -
-                                             (r.alpha * r.e / 2) * std::log((1 + es) / (1 - es)) + r.K)) -
-                          kOccQuarter);
+    // Latitude b on the sphere from its isometric latitude alpha psi(phi) + K: sin b = tanh,
+    // cos b = sech, from one exponential.
+    const double x = std::exp(r.alpha * geokind::isometric(std::sin(phi), std::cos(phi), r.e) + r.K);
+    const double sb = (x - 1 / x) / (x + 1 / x), cb = 2 / (x + 1 / x);
     geokind::carry(in, out);
     // Rotation onto the oblique sphere; the longitude there in its own quadrant, so that points
     // beyond 90 degrees from the central meridian do not fold back.
-    const double sb = std::sin(b), cb = std::cos(b), sb0 = std::sin(r.b0), cb0 = std::cos(r.b0);
-    const double sinB = sb * cb0 - std::cos(l) * cb * sb0;
-    const double L = std::atan2(std::sin(l) * cb, std::cos(l) * cb * cb0 + sb * sb0);
+    const double sl = std::sin(l), cl = std::cos(l);
+    const double sinB = sb * r.cosB0 - cl * cb * r.sinB0;
+    const double L = std::atan2(sl * cb, cl * cb * r.cosB0 + sb * r.sinB0);
     // The two points 90 degrees from the central line have no position.
     const double north = r.R * std::atanh(sinB);
     if (!std::isfinite(north) || !(std::fabs(sinB) < 1 - 1e-15))
@@ -78,11 +82,13 @@ std::int16_t occToGeographic(std::int16_t instance, const grid_position* in, geo
     if (!rp)
         return -1202;
     const OccRecord& r = *rp;
-    const double B = 2 * (std::atan(std::exp(in->north / r.R)) - kOccQuarter);
+    // Latitude B on the oblique sphere from its isometric latitude north / R.
+    const double x = std::exp(in->north / r.R);
+    const double sB = (x - 1 / x) / (x + 1 / x), cB = 2 / (x + 1 / x);
     const double L = in->east / r.R;
-    const double sB = std::sin(B), cB = std::cos(B), sb0 = std::sin(r.b0), cb0 = std::cos(r.b0);
-    const double sinb = sB * cb0 + cB * sb0 * std::cos(L);
-    const double east = cB * std::sin(L), north = cB * std::cos(L) * cb0 - sB * sb0;
+    const double sL = std::sin(L), cL = std::cos(L);
+    const double sinb = sB * r.cosB0 + cB * r.sinB0 * cL;
+    const double east = cB * sL, north = cB * cL * r.cosB0 - sB * r.sinB0;
     const double l = std::atan2(east, north);
     const double lambda = r.params[1] + l / r.alpha;
     // Isometric latitude on the sphere, then on the ellipsoid; the latitude from it in a form that
