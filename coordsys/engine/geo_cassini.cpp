@@ -12,6 +12,17 @@ struct CassiniRecord {
 
 using CassiniKind = geokind::Kind<CassiniRecord, -702, -704>;
 
+// The meridian arc from sin phi and cos phi: sin 4phi and sin 6phi by the multiple-angle
+// formulas instead of calls of their own.
+double cassiniArc(const CassiniRecord& r, double phi, double s, double c)
+{
+    const double e2 = r.e2, e4 = r.e4, e6 = r.e6;
+    const double s2 = 2 * s * c, c2 = (c - s) * (c + s);
+    const double s4 = 2 * s2 * c2, s6 = s4 * c2 + (c2 * c2 - s2 * s2) * s2;
+    return r.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi - (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * s2 +
+                  (15 * e4 / 256 + 45 * e6 / 1024) * s4 - (35 * e6 / 3072) * s6);
+}
+
 double cassiniArc(const CassiniRecord& r, double phi)
 {
     const double e2 = r.e2, e4 = r.e4, e6 = r.e6;
@@ -54,7 +65,7 @@ void cassiniSeries(const CassiniRecord& r, double phi, double dl, double& north,
     const double nu = r.a / std::sqrt(1 - r.e2 * s * s);
     const double T = t * t, C = r.e2 * c * c / (1 - r.e2), A = dl * c;
     const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
-    north = k0 * (cassiniArc(r, phi) - r.M0 + nu * t * (A2 / 2 + (5 - T + 6 * C) * A4 / 24));
+    north = k0 * (cassiniArc(r, phi, s, c) - r.M0 + nu * t * (A2 / 2 + (5 - T + 6 * C) * A4 / 24));
     east = k0 * nu * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
 }
 
@@ -91,10 +102,11 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
     const double e1 = (1 - root) / (1 + root);
     const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_2 * e1_2;
     const double mu = (r.M0 + in->north / k0) / (r.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
-    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu) +
-                        (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu) + (151 * e1_3 / 96) * std::sin(6 * mu) +
-                        (1097 * e1_4 / 512) * std::sin(8 * mu);
-    const double s1 = std::sin(phi1), t1 = std::tan(phi1);
+    const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+    const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2), s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * s2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * s4 +
+                        (151 * e1_3 / 96) * s6 + (1097 * e1_4 / 512) * s8;
+    const double s1 = std::sin(phi1), cos1 = std::cos(phi1), t1 = s1 / cos1;
     const double T1 = t1 * t1;
     const double w = 1 - e2 * s1 * s1;
     const double nu1 = r.a / std::sqrt(w);
@@ -102,25 +114,34 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
     const double D = in->east / k0 / nu1;
     const double D2 = D * D, D3 = D2 * D, D4 = D2 * D2, D5 = D4 * D;
     double phi = phi1 - (nu1 * t1 / rho1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
-    double dl = (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / std::cos(phi1);
+    double dl = (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / cos1;
     if (!std::isfinite(phi) || !std::isfinite(dl))
         return kCassiniNoConvergence;
-    // Newton's method on the forward series. Its Jacobian is taken once, from the leading terms
-    // at the first estimate (right to the square of the distance from the central meridian over
-    // the earth's radius, so each step gains that factor); a residual of 10 nm ends it. Where that
-    // is too slow (far out, near the poles) a full Newton's method takes over.
-    constexpr double kSettled = 1e-8;
+    // Newton's method on the forward series. Its Jacobian is taken once, from the series' terms to
+    // the second order at the first estimate (each step gains about the fourth power of the
+    // distance from the central meridian over the earth's radius); a residual of 0.1 micrometre
+    // ends it. Where that is too slow (far out, near the poles) a full Newton's method takes over.
+    constexpr double kSettled = 1e-7;
     const double s0 = std::sin(phi), c0 = std::cos(phi), t0 = s0 / c0;
     const double nu0 = r.a / std::sqrt(1 - e2 * s0 * s0), rho0 = nu0 * (1 - e2) / (1 - e2 * s0 * s0);
-    const double A0 = dl * c0;
-    const double a11 = k0 * rho0, a12 = k0 * nu0 * s0 * A0, a21 = -k0 * nu0 * A0 * t0, a22 = k0 * nu0 * c0;
+    const double A0 = dl * c0, A2 = A0 * A0, T0 = t0 * t0, C0 = e2 * c0 * c0 / (1 - e2);
+    // Partial derivatives of the series to their second order in A = dl cos phi.
+    const double a11 = k0 * (rho0 + nu0 * A2 * (1 - T0) / 2);
+    const double a12 = k0 * nu0 * s0 * A0 * (1 + (5 - T0 + 6 * C0) * A2 / 6);
+    const double a21 = -k0 * nu0 * A0 * t0 * (1 + A2 * (2 - T0) / 6);
+    const double a22 = k0 * nu0 * c0 * (1 - T0 * A2 / 2);
     const double det = a11 * a22 - a12 * a21;
+    // What a step leaves of the residual: the Jacobian's neglected terms, of the fourth order in
+    // A with T = tan^2 phi growing them near the poles, taken ten times over. A step whose
+    // residual times this is below the tolerance has settled without another evaluation.
+    const double left = 10 * (A2 * (1 + T0)) * (A2 * (1 + T0));
     bool settled = false;
     for (int i = 0; i < 8 && std::isfinite(det) && det != 0; ++i) {
         double n0, e0;
         cassiniSeries(r, phi, dl, n0, e0);
         const double fn = n0 - in->north, fe = e0 - in->east;
-        if (std::fabs(fn) < kSettled && std::fabs(fe) < kSettled) {
+        const double residual = std::fabs(fn) + std::fabs(fe);
+        if (residual < kSettled) {
             settled = true;
             break;
         }
@@ -128,6 +149,10 @@ std::int16_t cassiniToGeographic(std::int16_t instance, const grid_position* in,
         dl -= (a11 * fe - a21 * fn) / det;
         if (!std::isfinite(phi) || !std::isfinite(dl))
             break;
+        if (residual * left < kSettled / 10) {
+            settled = true;
+            break;
+        }
     }
     if (!settled && std::isfinite(phi) && std::isfinite(dl)) {
         const auto forward = [&r](double f, double l, double& n, double& e) {

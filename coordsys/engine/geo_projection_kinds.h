@@ -157,26 +157,33 @@ inline double tanFromConformal(double taup, double e)
 }
 
 // Newton's method on a forward mapping: improves (phi, lambda) until forward(phi, lambda) lies
-// within 10 nm of (north, east), with a difference Jacobian. `forward(phi, lambda, n, e)` answers
-// false where it has no value. False when the point is not reached in twelve steps.
+// within 0.1 micrometre of (north, east). The Jacobian is taken by differences and kept for three steps
+// (each step then costs one forward evaluation). `forward(phi, lambda, n, e)` answers false where
+// it has no value. False when the point is not reached in sixteen steps.
 template <class Forward>
 bool refineInverse(Forward forward, double north, double east, double& phi, double& lambda)
 {
-    constexpr double kStep = 1e-7, kSettled = 1e-8;
-    for (int i = 0; i < 12; ++i) {
-        double n0, e0, n1, e1, n2, e2;
+    constexpr double kStep = 1e-7, kSettled = 1e-7;
+    double a11 = 0, a12 = 0, a21 = 0, a22 = 0, det = 0;
+    for (int i = 0; i < 16; ++i) {
+        double n0, e0;
         if (!forward(phi, lambda, n0, e0))
             return false;
         const double fn = n0 - north, fe = e0 - east;
         if (std::fabs(fn) < kSettled && std::fabs(fe) < kSettled)
             return true;
-        if (!forward(phi + kStep, lambda, n1, e1) || !forward(phi, lambda + kStep, n2, e2))
-            return false;
-        const double a11 = (n1 - n0) / kStep, a12 = (n2 - n0) / kStep;
-        const double a21 = (e1 - e0) / kStep, a22 = (e2 - e0) / kStep;
-        const double det = a11 * a22 - a12 * a21;
-        if (!(std::fabs(det) > 0) || !std::isfinite(det))
-            return false;
+        if (i % 3 == 0) {
+            double n1, e1, n2, e2;
+            if (!forward(phi + kStep, lambda, n1, e1) || !forward(phi, lambda + kStep, n2, e2))
+                return false;
+            a11 = (n1 - n0) / kStep;
+            a12 = (n2 - n0) / kStep;
+            a21 = (e1 - e0) / kStep;
+            a22 = (e2 - e0) / kStep;
+            det = a11 * a22 - a12 * a21;
+            if (!(std::fabs(det) > 0) || !std::isfinite(det))
+                return false;
+        }
         phi -= (a22 * fn - a12 * fe) / det;
         lambda -= (a11 * fe - a21 * fn) / det;
         if (!std::isfinite(phi) || !std::isfinite(lambda) || std::fabs(phi) > kPi)
