@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,6 +96,28 @@ const std::vector<BenchKind>& benchKinds()
                      "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996" + wgs});
         k.push_back({"hungarian", 17, benchHead(0, 0, 1), ga, gb, 47.2, 19, 1.5,
                      "+proj=somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k_0=0.99993" + grs67});
+        // The plane kind: the origin's east-north-up frame at its height, scaled and rotated.
+        auto plane = benchHead(47.1, 8.3, 1.0);
+        benchAppend(plane, 0.2);
+        benchAppend(plane, 512.0);
+        benchAppend(plane, 465.2);
+        char pipe[512];
+        std::snprintf(pipe, sizeof pipe,
+                      "+proj=pipeline +step +proj=cart%s +step +proj=topocentric%s +lat_0=47.1 +lon_0=8.3 +h_0=512 "
+                      "+step +proj=affine +s11=%.17g +s12=%.17g +s21=%.17g +s22=%.17g",
+                      wgs.c_str(), wgs.c_str(), std::cos(0.2), -std::sin(0.2), std::sin(0.2), std::cos(0.2));
+        k.push_back({"plane", 10, plane, wa, wb, 47.1, 8.3, 0.05, pipe});
+        // The direct site calibration: the geocentric origin's frame, then a similarity.
+        std::vector<std::uint8_t> site(50, 0);
+        for (double v : {4331297.0, 567555.0, 4633133.0, 5000.0, 10000.0, 100.0, 0.0, 0.0, 0.0123, 1.0000125})
+            benchAppend(site, v);
+        const double ck = std::cos(0.0123), sk = std::sin(0.0123), sc = 1.0000125;
+        std::snprintf(pipe, sizeof pipe,
+                      "+proj=pipeline +step +proj=cart +a=6378137 +b=6356752.3142 +step +proj=topocentric +a=6378137 "
+                      "+b=6356752.3142 +X_0=4331297 +Y_0=567555 +Z_0=4633133 +step +proj=affine +xoff=5000 "
+                      "+yoff=10000 +zoff=100 +s11=%.17g +s12=%.17g +s21=%.17g +s22=%.17g",
+                      sc * ck, sc * sk, -sc * sk, sc * ck);
+        k.push_back({"site calibration", 13, site, 6378137.0, 6356752.3142, 46.8888, 7.4701, 0.05, pipe});
         k.push_back({"double stereographic", 18, benchHead(52.156, 5.388, 0.9999079), ba, bb, 52.1, 5.4, 1.5,
                      "+proj=sterea +lat_0=52.156 +lon_0=5.388 +k=0.9999079" + bessel});
         return k;
@@ -112,6 +133,7 @@ std::vector<geo_position> benchPoints(const BenchKind& k)
     for (geo_position& p : in) {
         p.latitude = (k.lat + k.spread * d(random)) * kBenchDeg;
         p.longitude = (k.lon + k.spread * d(random)) * kBenchDeg;
+        p.height = k.kind == 10 ? 540.0 : 0.0;  // the plane kind converts at the origin's height
         p.height_valid = 1;
     }
     return in;
@@ -183,7 +205,7 @@ void BM_Proj(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const geo_position& p : in) {
-            PJ_COORD c = proj_coord(p.longitude, p.latitude, 0, 0);
+            PJ_COORD c = proj_coord(p.longitude, p.latitude, p.height, 0);
             c = proj_trans(pj, PJ_FWD, c);
             c = proj_trans(pj, PJ_INV, c);
             sum += c.lp.phi;

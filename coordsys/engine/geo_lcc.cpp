@@ -10,6 +10,7 @@ struct LccRecord {
     double phi1 = 0, phi2 = 0;
     double a = 0, b = 0, e = 0;
     double n = 0, G = 0, rho0 = 0;
+    double lnG = 0;  // ln G, for the inverse
 };
 
 using LccKind = geokind::Kind<LccRecord, -902, -905>;
@@ -68,6 +69,7 @@ std::int16_t lccOpen(std::int16_t slot, geo_block* block)
         r.G = std::exp(r.n * lccPsi(r, r.params[0]));
         r.rho0 = r.a * m1 * std::exp(r.n * lccPsi(r, r.phi1)) / (r.n * r.G);
     }
+    r.lnG = std::log(r.G);
     r.in_use = 1;
     LccKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -116,7 +118,7 @@ std::int16_t lccToGeographic(std::int16_t instance, const grid_position* in, geo
     const double dy = r.rho0 - in->north;
     const double rho = sign * std::hypot(in->east, dy);
     const double theta = std::atan2(sign * in->east, sign * dy);
-    const double psi = (std::log(r.G) - std::log(rho / r.rho0)) / r.n;
+    const double psi = (r.lnG - std::log(rho / r.rho0)) / r.n;
     const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
     if (std::isnan(tau))
         return -903;

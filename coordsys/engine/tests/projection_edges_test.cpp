@@ -546,3 +546,30 @@ TEST_F(ProjectionEdgesTest, NoConversionAnswersANonFiniteValueWithSuccess)
     s->projection = kept;
     EXPECT_EQ(geo_to_grid(slot, &p, &g), 0);
 }
+
+// Cartesian to geodetic next to the equator: a millimetre's nanometre in Z must not move the
+// height (the height once came from Z / sin(latitude)).
+TEST(EllipsoidEdges, CartesianToGeodeticNextToTheEquatorAndThePoles)
+{
+    struct Case {
+        double latRad, lonDeg, h;
+    };
+    const Case cases[] = {{1e-10, 10, 100}, {-3e-12, -170, 12.5}, {0, 0, 0}, {M_PI / 2 - 1e-12, 45, 2000},
+                          {-M_PI / 2, 0, -50}, {0.7, 33, -100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latRad);
+        geo_position p;
+        p.latitude = c.latRad;
+        p.longitude = c.lonDeg * kDeg;
+        p.height = c.h;
+        p.height_valid = 1;
+        double x, y, z;
+        ASSERT_EQ(geo_geodetic_to_cartesian(kWgsA, kWgsB, &p, &x, &y, &z), 0);
+        for (double dz : {0.0, 1e-9, -1e-9}) {
+            geo_position back;
+            ASSERT_EQ(geo_cartesian_to_geodetic(kWgsA, kWgsB, x, y, z + dz, &back), 0);
+            EXPECT_NEAR(back.height, c.h, 1e-6) << dz;
+            EXPECT_NEAR(back.latitude, c.latRad, 1e-15) << dz;
+        }
+    }
+}
