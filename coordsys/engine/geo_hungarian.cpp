@@ -57,8 +57,9 @@ void hungarianSeries(double latitude, double longitude, double& north, double& e
     const double ls = (l - 19.04857177777778) * 1.0007197049 * geokind::kToRadians;
     const double c = std::cos(0.8220500776893293), s = std::sin(0.8220500776893293);
     const double f = std::sin(ps) * c - std::cos(ps) * s * std::cos(ls);
-    const double B = std::atan(f / std::sqrt(1 - f * f + 1e-99));
-    const double g = std::sin(ls) * std::cos(ps) / std::cos(B);
+    const double cosB = std::sqrt(1 - f * f + 1e-99);  // B = asin f lies within the quarter
+    const double B = std::atan(f / cosB);
+    const double g = std::sin(ls) * std::cos(ps) / cosB;
     const double L = std::atan(g / std::sqrt(1 - g * g + 1e-99));
     const double Bs = B * geokind::kToDegrees * 3600, Ls = L * geokind::kToDegrees * 3600;
     north = 30.9277018 * Ls;

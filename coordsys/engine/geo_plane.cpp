@@ -111,13 +111,27 @@ std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* i
         const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
         return geo_cartesian_to_geodetic(r.a, r.b, X, Y, z + r.Z0, out);
     };
-    std::int16_t c = toGeodetic(r.H0);
-    if (c < 0)
-        return c;
+    // First pass: only the height of the point at the origin's elevation is needed, and the
+    // height along the normal is stationary in the latitude, so Bowring's closed-form latitude
+    // gives it to well below a micrometre without the iteration.
+    double h1;
+    {
+        const double xa = r.H0 * r.cosPhi0 - np * r.sinPhi0;
+        const double z = np * r.cosPhi0 + r.H0 * r.sinPhi0 + r.Z0;
+        const double X = xa * r.cosLambda0 - ep * r.sinLambda0 + r.X0;
+        const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
+        const double p = std::sqrt(X * X + Y * Y), ep2 = r.e2 / (1 - r.e2);
+        const double w = std::atan2(z * r.a, p * r.b), sw = std::sin(w), cw = std::cos(w);
+        const double phi = std::atan2(z + ep2 * r.b * sw * sw * sw, p - r.e2 * r.a * cw * cw * cw);
+        const double sp = std::sin(phi), cp = std::cos(phi);
+        h1 = p * cp + z * sp - r.a * std::sqrt(1 - r.e2 * sp * sp);
+        if (!std::isfinite(h1))
+            return GEO_ERR_CARTESIAN_ITERATION;
+    }
     const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);
     const double dist = std::sqrt(np * np + ep * ep);
-    const double u = r.H0 - std::cos(std::atan2(dist, r.h0 + R0)) * (out->height - r.h0);
-    c = toGeodetic(u);
+    const double u = r.H0 - std::cos(std::atan2(dist, r.h0 + R0)) * (h1 - r.h0);
+    const std::int16_t c = toGeodetic(u);
     if (c < 0)
         return c;
     if (in->orthometric_valid) {
