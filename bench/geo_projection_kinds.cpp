@@ -218,19 +218,17 @@ void BM_Proj(benchmark::State& state)
     proj_context_destroy(ctx);
 }
 
-void benchArguments(benchmark::internal::Benchmark* b)
-{
-    for (int i = 0; i < static_cast<int>(benchKinds().size()); ++i)
-        b->Arg(i);
-}
-
-BENCHMARK(BM_Engine)->Apply(benchArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Proj)->Apply(benchArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Each kind's engine run and its peer run one after the other, so that both see the same
+    // load of the machine.
+    for (int i = 0; i < static_cast<int>(benchKinds().size()); ++i) {
+        const std::string name = std::to_string(benchKinds()[i].kind);
+        benchmark::RegisterBenchmark(("engine/" + name).c_str(), BM_Engine)->Arg(i)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("proj/" + name).c_str(), BM_Proj)->Arg(i)->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,7 +11,6 @@ namespace {
 constexpr int kTmPool = 5;
 constexpr double kTmToDegrees = 57.29577951308232;
 constexpr double kTmToRadians = 0.017453292519943295;
-constexpr int kTmSeriesOrder = 5;
 
 constexpr int kTmOrder = 6;
 
@@ -21,7 +20,7 @@ struct TmRecord {
     double a = 0, b = 0;
     // Constants of the instance: k0 times the rectifying radius, the origin's northing from the
     // equator, the series coefficients and the limit across the central meridian.
-    double kA = 0, originNorth = 0, eSquared = 0, etaLimit = 0;
+    double kA = 0, originNorth = 0, etaLimit = 0;
     double toConformal[kTmOrder] = {}, toGeodetic[kTmOrder] = {}, alpha[kTmOrder] = {}, minusBeta[kTmOrder] = {};
     bool sphere = false;
 };
@@ -159,7 +158,6 @@ void tmSetUp(TmRecord& r)
     const double phi0 = r.params[0];
     const double chi0 = phi0 + tmSineSum(r.toConformal, std::sin(2 * phi0), std::cos(2 * phi0));
     r.originNorth = r.kA * (chi0 + tmSineSum(r.alpha, std::sin(2 * chi0), std::cos(2 * chi0)));
-    r.eSquared = (r.a * r.a - r.b * r.b) / (r.a * r.a);
 }
 
 TmRecord* tmRecord(std::int16_t instance, std::int16_t& code)

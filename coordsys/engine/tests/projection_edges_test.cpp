@@ -343,7 +343,8 @@ TEST_F(ProjectionEdgesTest, StereographicOriginsAtBothPoles)
     };
     const PoleCase cases[] = {{9, 90, "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +ellps=WGS84"},
                               {9, -90, "+proj=stere +lat_0=-90 +lon_0=0 +k_0=0.994 +ellps=WGS84"},
-                              {18, 90, "+proj=sterea +lat_0=90 +lon_0=0 +k=0.994 +ellps=WGS84"}};
+                              {18, 90, "+proj=sterea +lat_0=90 +lon_0=0 +k=0.994 +ellps=WGS84"},
+                              {18, -90, "+proj=sterea +lat_0=-90 +lon_0=0 +k=0.994 +ellps=WGS84"}};
     for (const PoleCase& pc : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << pc.kind << " at " << pc.lat0);
         const std::int16_t slot = openKind(kWgsA, kWgsB, pc.kind, edgeHead(pc.lat0, 0, 0.994));
@@ -365,7 +366,7 @@ TEST_F(ProjectionEdgesTest, StereographicOriginsAtBothPoles)
         geo_close_system(slot);
     }
     // The double stereographic kind about the south pole is the mirror image of the one about the
-    // north pole (the oracle's set-up does not hold at the south pole).
+    // north pole.
     const std::int16_t north = openKind(kWgsA, kWgsB, 18, edgeHead(90, 0, 0.994));
     const std::int16_t south = openKind(kWgsA, kWgsB, 18, edgeHead(-90, 0, 0.994));
     ASSERT_GE(north, 0);
