@@ -69,12 +69,22 @@ std::int16_t sitePlaneWrite(std::int16_t instance, std::uint8_t* dest, std::uint
     return 0;
 }
 
+// The plane holds the hemisphere about its origin: points more than 80 degrees of arc away (and
+// grid points beyond that circle) are refused, as is a height iteration that does not settle.
+constexpr double kPlaneLimitSine = 0.984807753012208;   // sin 80 degrees
+constexpr double kPlaneLimitCosine = 0.17364817766693;  // cos 80 degrees
+constexpr std::int16_t kPlaneOutside = -1505;
+
 std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
     const SitePlaneRecord* rp = SitePlaneKind::pool().any(instance);
     if (!rp)
         return -1502;
     const SitePlaneRecord& r = *rp;
+    const double cosArc = std::sin(in->latitude) * r.sinPhi0 +
+                          std::cos(in->latitude) * r.cosPhi0 * std::cos(in->longitude - r.lambda0);
+    if (!(cosArc >= kPlaneLimitCosine))
+        return kPlaneOutside;
     geo_position p = *in;
     p.height = r.h0;
     double X, Y, Z;
@@ -111,26 +121,40 @@ std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* i
         const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
         return geo_cartesian_to_geodetic(r.a, r.b, X, Y, z + r.Z0, out);
     };
-    // First pass: only the height of the point at the origin's elevation is needed, and the
-    // height along the normal is stationary in the latitude, so Bowring's closed-form latitude
-    // gives it to well below a micrometre without the iteration.
-    double h1;
-    {
-        const double xa = r.H0 * r.cosPhi0 - np * r.sinPhi0;
-        const double z = np * r.cosPhi0 + r.H0 * r.sinPhi0 + r.Z0;
+    // The point lies on the surface at the origin's height: find its up coordinate u by Newton's
+    // method on its height (the Part's single correction step, repeated until the height is the
+    // origin's to a micrometre). Only heights are needed on the way, and the height along the
+    // normal is stationary in the latitude, so Bowring's closed-form latitude gives them.
+    const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);
+    const double dist = std::sqrt(np * np + ep * ep);
+    if (!(dist <= (R0 + r.h0) * kPlaneLimitSine))
+        return kPlaneOutside;
+    const double slope = std::cos(std::atan2(dist, r.h0 + R0));
+    const auto heightAt = [&r, ep, np](double up) {
+        const double xa = up * r.cosPhi0 - np * r.sinPhi0;
+        const double z = np * r.cosPhi0 + up * r.sinPhi0 + r.Z0;
         const double X = xa * r.cosLambda0 - ep * r.sinLambda0 + r.X0;
         const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
         const double p = std::sqrt(X * X + Y * Y), ep2 = r.e2 / (1 - r.e2);
         const double w = std::atan2(z * r.a, p * r.b), sw = std::sin(w), cw = std::cos(w);
         const double phi = std::atan2(z + ep2 * r.b * sw * sw * sw, p - r.e2 * r.a * cw * cw * cw);
         const double sp = std::sin(phi), cp = std::cos(phi);
-        h1 = p * cp + z * sp - r.a * std::sqrt(1 - r.e2 * sp * sp);
-        if (!std::isfinite(h1))
-            return GEO_ERR_CARTESIAN_ITERATION;
+        return p * cp + z * sp - r.a * std::sqrt(1 - r.e2 * sp * sp);
+    };
+    double u = r.H0;
+    bool settled = false;
+    for (int i = 0; i < 30; ++i) {
+        const double dh = heightAt(u) - r.h0;
+        if (!std::isfinite(dh))
+            break;
+        u -= dh / slope;
+        if (std::fabs(dh) < 1e-6) {
+            settled = true;
+            break;
+        }
     }
-    const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);
-    const double dist = std::sqrt(np * np + ep * ep);
-    const double u = r.H0 - std::cos(std::atan2(dist, r.h0 + R0)) * (h1 - r.h0);
+    if (!settled)
+        return kPlaneOutside;
     const std::int16_t c = toGeodetic(u);
     if (c < 0)
         return c;

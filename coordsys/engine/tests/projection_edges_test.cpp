@@ -69,6 +69,7 @@ std::vector<SweepCase> sweepCases()
     c.push_back({"transverse mercator origin north", 14, edgeHead(49, -2, 0.9996012717), kWgsA, kWgsB, 49, -2});
     c.push_back({"transverse mercator sphere", 14, edgeHead(0, 9, 0.9996), kWgsA, kWgsA, 0, 9});
     c.push_back({"hungarian", 17, edgeHead(0, 0, 1), 6378160, 6378160 * (1 - 1 / 298.247167427), 47.2, 19.05});
+    c.push_back({"plane", 10, edgeHead(47.1, 8.3, 1).d(0.2).d(512).d(465.2), kWgsA, kWgsB, 47.1, 8.3});
     c.push_back({"double stereographic", 18, edgeHead(52.156, 5.388, 0.9999079), besselA, besselB, 52.156, 5.388});
     c.push_back({"double stereographic north pole", 18, edgeHead(90, 0, 0.994), kWgsA, kWgsB, 90, 0});
     c.push_back({"double stereographic south pole", 18, edgeHead(-90, 0, 0.994), kWgsA, kWgsB, -90, 0});
