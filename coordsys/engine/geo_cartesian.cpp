@@ -12,7 +12,14 @@ std::int16_t geo_cartesian_to_geodetic(double a, double b, double x, double y, d
 {
     const double e2 = 1.0 - (b * b) / (a * a);
     const double p = std::sqrt(x * x + y * y);
-    double phi = M_PI / 4;
+    // Bowring's estimate as the first latitude (within a micrometre of the answer on an
+    // earth-sized ellipsoid), so that the fixed-point iteration settles in a step or two.
+    const double ep2 = e2 / (1.0 - e2);
+    const double u = std::atan2(z * a, p * b);
+    const double su = std::sin(u), cu = std::cos(u);
+    double phi = std::atan2(z + ep2 * b * su * su * su, p - e2 * a * cu * cu * cu);
+    if (!std::isfinite(phi))
+        phi = M_PI / 4;
     double n = 0;
     bool settled = false;
     for (int i = 0; i < 100; ++i) {
@@ -29,7 +36,11 @@ std::int16_t geo_cartesian_to_geodetic(double a, double b, double x, double y, d
         return GEO_ERR_CARTESIAN_ITERATION;
     out->latitude = phi;
     out->longitude = (x == 0 && y == 0) ? 0.0 : std::atan2(y, x);
-    out->height = std::fabs(phi) >= 1e-15 ? z / std::sin(phi) - n * (1.0 - e2) : p - n;
+    // The height as the projection of the point onto the normal, less the normal's length to the
+    // surface: good everywhere (Z / sin(latitude) loses every digit near the equator, and
+    // p / cos(latitude) near the poles).
+    const double s = std::sin(phi), c = std::cos(phi);
+    out->height = p * c + z * s - a * std::sqrt(1.0 - e2 * s * s);
     out->height_valid = 1;
     return 0;
 }

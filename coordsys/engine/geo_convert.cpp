@@ -9,6 +9,27 @@ namespace {
 
 constexpr double kConvDegrees = 180.0 / M_PI;
 
+// Success codes pass only with finite values: coordinates always, heights where marked valid.
+bool convFinite(const geo_position& p)
+{
+    return std::isfinite(p.latitude) && std::isfinite(p.longitude) && (!p.height_valid || std::isfinite(p.height)) &&
+           (!p.orthometric_valid || std::isfinite(p.orthometric_height));
+}
+
+bool convFinite(const grid_position& g)
+{
+    return std::isfinite(g.north) && std::isfinite(g.east) && (!g.height_valid || std::isfinite(g.height)) &&
+           (!g.orthometric_valid || std::isfinite(g.orthometric_height));
+}
+
+template <class P>
+std::int16_t convChecked(std::int16_t r, const P& out)
+{
+    if (r < 0)
+        return r;
+    return convFinite(out) ? 0 : GEO_ERR_NOT_FINITE;
+}
+
 bool convHasGeoid(const geo_slot& s) { return s.geoid.kind && s.geoid.kind() != 0; }
 
 std::int16_t convSeparation(const geo_slot& s, const geo_position* p, double* n)
@@ -96,7 +117,7 @@ std::int16_t geo_wgs84_to_local(std::int16_t slot, geo_position* wgs84, geo_posi
     }
     if (s.transformation.present && (r = transformation_forward(s.transformation.instance, local)) < 0)
         return r;
-    return 0;
+    return convChecked(0, *local);
 }
 
 std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, geo_position* wgs84)
@@ -114,7 +135,7 @@ std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, ge
         if ((r = s.datum.local_to_wgs84(s.datum_instance, &copy, wgs84)) < 0)
             return r;
         wgs84->orthometric_valid = 0;
-        return 0;
+        return convChecked(0, *wgs84);
     }
     if (!local->orthometric_valid)
         return GEO_ERR_NO_VALID_HEIGHT;
@@ -151,7 +172,7 @@ std::int16_t geo_local_to_wgs84(std::int16_t slot, const geo_position* local, ge
             return r;
         wgs84->orthometric_valid = 0;
     }
-    return 0;
+    return convChecked(0, *wgs84);
 }
 
 std::int16_t geo_to_grid(std::int16_t slot, const geo_position* local, grid_position* grid)
@@ -163,7 +184,7 @@ std::int16_t geo_to_grid(std::int16_t slot, const geo_position* local, grid_posi
     if (!geo_in_working_area(slot, local))
         return GEO_ERR_OUTSIDE_AREA;
     r = s->projection.to_grid(s->projection_instance, local, grid);
-    return r < 0 ? r : 0;
+    return convChecked(r, *grid);
 }
 
 std::int16_t geo_to_geographic(std::int16_t slot, const grid_position* grid, geo_position* local)
@@ -173,7 +194,7 @@ std::int16_t geo_to_geographic(std::int16_t slot, const grid_position* grid, geo
     if (r < 0)
         return r;
     r = s->projection.to_geographic(s->projection_instance, grid, local);
-    return r < 0 ? r : 0;
+    return convChecked(r, *local);
 }
 
 std::int16_t geo_height_from_orthometric(std::int16_t slot, geo_position* p)
@@ -249,7 +270,7 @@ std::int16_t geo_grid_convergence(std::int16_t slot, const geo_position* local, 
     az12 += 0.5 * std::remainder((az21 - M_PI) - az12, 2 * M_PI);
     az12 = std::remainder(az12, 2 * M_PI);
     *convergence = az12;
-    return 0;
+    return std::isfinite(az12) ? 0 : GEO_ERR_NOT_FINITE;
 }
 
 std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local, double* k)
@@ -259,7 +280,9 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
     if (r < 0)
         return r;
     r = s->projection.point_scale_factor(s->projection_instance, local, k);
-    if (r == 0 || r == GEO_ERR_NO_SCALE_FACTOR)
+    if (r == 0)
+        return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
+    if (r == GEO_ERR_NO_SCALE_FACTOR)
         return r;
     grid_position g;
     if ((r = s->projection.to_grid(s->projection_instance, local, &g)) < 0)
@@ -274,7 +297,7 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
     if (dist == 0)
         return GEO_ERR_NO_SCALE_FACTOR;
     *k = 5.0 / dist;
-    return 0;
+    return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
 }
 
 std::int16_t geo_combined_scale_factor(std::int16_t slot, const geo_position* local, double* k)
@@ -305,5 +328,5 @@ std::int16_t geo_combined_scale_factor(std::int16_t slot, const geo_position* lo
     else
         return GEO_ERR_NO_HEIGHT;
     *k = point * radius / (radius + h);
-    return 0;
+    return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
 }

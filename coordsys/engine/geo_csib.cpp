@@ -101,6 +101,8 @@ std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
             return r;
     if (!b.read_double(s.semi_major) || !b.read_double(s.semi_minor) || !csibPositionOk(b))
         return GEO_ERR_BLOCK;
+    if (!geo_ellipsoid_valid(s.semi_major, s.semi_minor))
+        return GEO_ERR_RANGE;
     s.flattening = s.semi_major != 0 ? (s.semi_major - s.semi_minor) / s.semi_major : 0;
     s.eccentricity_squared = s.semi_major != 0 ? 1 - s.semi_minor * s.semi_minor / (s.semi_major * s.semi_major) : 0;
     s.eccentricity = s.eccentricity_squared > 0 ? std::sqrt(s.eccentricity_squared) : 0;

@@ -51,6 +51,9 @@ inline constexpr std::int16_t GEO_ERR_NUMERIC_SCALE = -24;
 inline constexpr std::int16_t GEO_ERR_NO_HEIGHT = -26;
 inline constexpr std::int16_t GEO_ERR_NO_VALID_HEIGHT = -27;
 inline constexpr std::int16_t GEO_ERR_MEMORY = -28;
+// A conversion whose module answered success with a value that is not finite (infinite or NaN):
+// the engine never passes such a value on as a success.
+inline constexpr std::int16_t GEO_ERR_NOT_FINITE = -29;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_ITERATION = -2801;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_HEIGHT = -2802;
 
@@ -192,6 +195,10 @@ void geo_shutdown();
 std::int16_t geo_set_data_directories(const char* const* directories, std::int16_t count);
 void geo_get_data_directories(char*** directories, std::int16_t* count);
 
+// Semi-axes an ellipsoid can have: finite, 0 < b <= a (flattening from 0 up to, not including, 1).
+// Both 0 stands for a system without an ellipsoid of its own. Opening a system or reading a block
+// with any other pair answers -22.
+bool geo_ellipsoid_valid(double semi_major, double semi_minor);
 std::int16_t geo_open_system(std::uint8_t grids_by_reference, double semi_major, double semi_minor);
 std::int16_t geo_open_description(const geo_system_description* description);
 std::int16_t geo_close_system(std::int16_t slot);

@@ -38,21 +38,40 @@ std::int16_t hungarianWrite(std::int16_t, std::uint8_t* dest, std::uint8_t)
     return 0;
 }
 
-std::int16_t hungarianToGrid(std::int16_t, const geo_position* in, grid_position* out)
+// The series describe Hungary: latitudes 45 to 49.5 degrees north, longitudes 15 to 23.5 east.
+// Points outside are refused, and so is a grid point whose inverse falls outside.
+constexpr std::int16_t kHuOutside = -3005;
+
+bool hungarianInside(double latitude, double longitude)
 {
-    const double p = in->latitude * geokind::kToDegrees, l = in->longitude * geokind::kToDegrees;
+    return latitude >= 45 * geokind::kToRadians && latitude <= 49.5 * geokind::kToRadians &&
+           longitude >= 15 * geokind::kToRadians && longitude <= 23.5 * geokind::kToRadians;
+}
+
+// The forward series: first component (north field) the grid's Y, second its X.
+void hungarianSeries(double latitude, double longitude, double& north, double& east)
+{
+    const double p = latitude * geokind::kToDegrees, l = longitude * geokind::kToDegrees;
     const double d = (p - 47.16666666667) * 3600;
     const double ps = ((d * (0.99844601 + d * (2.4323e-08 - 5.3e-15 * d))) / 3600 + 47.122238277777775) * geokind::kToRadians;
     const double ls = (l - 19.04857177777778) * 1.0007197049 * geokind::kToRadians;
     const double c = std::cos(0.8220500776893293), s = std::sin(0.8220500776893293);
     const double f = std::sin(ps) * c - std::cos(ps) * s * std::cos(ls);
-    const double B = std::atan(f / std::sqrt(1 - f * f + 1e-99));
-    const double g = std::sin(ls) * std::cos(ps) / std::cos(B);
+    const double cosB = std::sqrt(1 - f * f + 1e-99);  // B = asin f lies within the quarter
+    const double B = std::atan(f / cosB);
+    const double g = std::sin(ls) * std::cos(ps) / cosB;
     const double L = std::atan(g / std::sqrt(1 - g * g + 1e-99));
     const double Bs = B * geokind::kToDegrees * 3600, Ls = L * geokind::kToDegrees * 3600;
-    out->north = 30.9277018 * Ls;
-    out->east = 30.9277018 * Bs + 1.21156e-10 * Bs * Bs * Bs + 7.1e-22 * Bs * Bs * Bs * Bs * Bs;
+    north = 30.9277018 * Ls;
+    east = 30.9277018 * Bs + 1.21156e-10 * Bs * Bs * Bs + 7.1e-22 * Bs * Bs * Bs * Bs * Bs;
+}
+
+std::int16_t hungarianToGrid(std::int16_t, const geo_position* in, grid_position* out)
+{
     geokind::carry(in, out);
+    if (!hungarianInside(in->latitude, geokind::wrap(in->longitude)))
+        return kHuOutside;
+    hungarianSeries(in->latitude, geokind::wrap(in->longitude), out->north, out->east);
     return 0;
 }
 
@@ -68,9 +87,21 @@ std::int16_t hungarianToGeographic(std::int16_t, const grid_position* in, geo_po
     const double T = 4749.887086 * y + 80.126192 * x * y - 0.450552 * y3 + 1.351655 * x2 * y + 0.026083 * x3 * y -
                      (0.026083 * x * y3 - 0.000991 * x2 * y3 + 0.000495 * x4 * y + 9.91e-05 * y5);
     const double lon = (T / 1.0007197049 + 68574.8584) / 3600;
-    out->latitude = lat * geokind::kToRadians;
-    out->longitude = geokind::wrap(lon * geokind::kToRadians);
-    return geokind::finish(in, out, kHuLatitude);
+    // The inverse series are decimetres from the forward ones in the north-east of the country:
+    // Newton's method on the forward series from there, so that both directions agree.
+    double phi = lat * geokind::kToRadians, lambda = lon * geokind::kToRadians;
+    const auto forward = [](double f, double l, double& n, double& e) {
+        hungarianSeries(f, l, n, e);
+        return true;
+    };
+    if (!geokind::refineInverse(forward, in->north, in->east, phi, lambda))
+        return kHuOutside;
+    out->latitude = phi;
+    out->longitude = geokind::wrap(lambda);
+    const std::int16_t code = geokind::finish(in, out, kHuLatitude);
+    if (code == 0 && !hungarianInside(out->latitude, out->longitude))
+        return kHuOutside;
+    return code;
 }
 
 // No formula: the engine measures the scale numerically.

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double kKrAlpha = 1.000597498372;
-constexpr double kKrAlphaInverse = 1.0005974983;
 constexpr double kKrE = 0.0816968303;
 constexpr double kKrK = 1.003419164;
 constexpr double kKrRho0 = 1298039.0046;
@@ -59,8 +58,23 @@ std::int16_t krovakWrite(std::int16_t, std::uint8_t* dest, std::uint8_t)
     return 0;
 }
 
+// The constants are those of the Czech and Slovak grid; the mapping is answered from 40 to 62
+// degrees north and from 5 to 30 degrees east (the area and the cone's origin in the Baltic), where
+// both directions hold; points outside are refused both ways.
+constexpr std::int16_t kKrOutside = -802;
+
+bool krovakInside(double latitude, double longitude)
+{
+    return latitude >= 40 * geokind::kToRadians && latitude <= 62 * geokind::kToRadians &&
+           longitude >= 5 * geokind::kToRadians && longitude <= 30 * geokind::kToRadians;
+}
+
 std::int16_t krovakToGrid(std::int16_t, const geo_position* in, grid_position* out)
 {
+    if (!krovakInside(in->latitude, geokind::wrap(in->longitude))) {
+        geokind::carry(in, out);
+        return kKrOutside;
+    }
     double U, V, s;
     krovakSphere(in->latitude, in->longitude, kKrFerro, U, V, s);
     if (std::fabs(std::fabs(s) - 1) < 1e-30) {
@@ -68,7 +82,10 @@ std::int16_t krovakToGrid(std::int16_t, const geo_position* in, grid_position* o
     } else {
         const double c = std::sqrt(1 - s * s);
         const double S = std::fabs(c) < 1e-10 ? geokind::kPi / 2 : std::atan(s / c);
-        const double D = std::asin(std::sin(kKrLambdaP - V) * std::cos(U) / c);
+        // The direction from the cone's axis in its own quadrant (beyond 90 degrees near the axis).
+        const double dV = kKrLambdaP - V;
+        const double D = std::atan2(std::sin(dV) * std::cos(U),
+                                    std::sin(kKrPhiP) * std::cos(U) * std::cos(dV) - std::cos(kKrPhiP) * std::sin(U));
         const double theta = kKrN * D;
         const double rho = krovakRho(S);
         out->north = -rho * std::cos(theta);
@@ -86,19 +103,36 @@ std::int16_t krovakToGeographic(std::int16_t, const grid_position* in, geo_posit
         out->latitude = krovakParams()[0];
         out->longitude = krovakParams()[1] - kKrFerro;
     } else {
-        const double theta = std::fabs(X) < 1e-20 ? geokind::kPi / 2 : std::atan(Y / X);
+        const double theta = std::atan2(Y, X);  // its own quadrant, on both sides of the X axis
         const double S = 2 * std::atan(std::pow(kKrRho0 / rho, kKrNInverse) * std::tan(kKrS0Prime)) - geokind::kPi / 2;
         const double D = theta / kKrN;
         const double U = std::asin(std::cos(kKrAlphaC) * std::sin(S) - std::sin(kKrAlphaC) * std::cos(S) * std::cos(D));
-        const double dV = std::asin(std::sin(D) * std::cos(S) / std::cos(U));
-        // Latitude from the sphere latitude by a series in arc seconds.
+        const double dV = std::atan2(std::sin(D) * std::cos(S),
+                                     std::sin(kKrPhiP) * std::cos(S) * std::cos(D) + std::cos(kKrPhiP) * std::sin(S));
+        // Latitude from the sphere latitude: the series in arc seconds gives a start good to
+        // millimetres, the inverse of the forward mapping's sphere latitude finishes it, so that the
+        // two directions agree.
         const double x = (U * geokind::kToDegrees - 49.45995729166667) * 0.36;
         const double x2 = x * x, x3 = x2 * x, x4 = x2 * x2, x5 = x4 * x;
         const double P = 10014.16023 * x - 2.4130973 * x2 + 0.0128873 * x3 + 0.0025186 * x4 - 2.5e-6 * x5;
-        out->latitude = (P / 3600 + 49.5) * geokind::kToRadians;
-        out->longitude = geokind::wrap((kKrLambdaP - dV) / kKrAlphaInverse - kKrFerro);
+        double phi = (P / 3600 + 49.5) * geokind::kToRadians;
+        const double target = std::pow(std::tan(U / 2 + geokind::kPi / 4) / kKrK, 1 / kKrAlpha);
+        for (int i = 0; i < 10; ++i) {
+            const double es = kKrE * std::sin(phi);
+            const double next = 2 * std::atan(target * std::pow((1 + es) / (1 - es), kKrE / 2)) - geokind::kPi / 2;
+            const double step = next - phi;
+            phi = next;
+            if (!(std::fabs(step) >= 1e-15))
+                break;
+        }
+        out->latitude = phi;
+        // The same ratio of longitudes as the forward mapping, so that the two directions agree.
+        out->longitude = geokind::wrap((kKrLambdaP - dV) / kKrAlpha - kKrFerro);
     }
-    return geokind::finish(in, out, -801);
+    const std::int16_t code = geokind::finish(in, out, -801);
+    if (code == 0 && !krovakInside(out->latitude, out->longitude))
+        return kKrOutside;
+    return code;
 }
 
 std::int16_t krovakScale(std::int16_t, const geo_position* in, double* k)

@@ -10,9 +10,13 @@ struct LccRecord {
     double phi1 = 0, phi2 = 0;
     double a = 0, b = 0, e = 0;
     double n = 0, G = 0, rho0 = 0;
+    double lnG = 0;  // ln G, for the inverse
 };
 
 using LccKind = geokind::Kind<LccRecord, -902, -905>;
+
+constexpr std::int16_t kLccOutside = -906;     // the pole opposite the cone's apex
+constexpr std::int16_t kLccParameters = -907;  // parallels or an origin that define no cone
 
 double lccM(const LccRecord& r, double phi) { return std::cos(std::atan(r.b / r.a * std::tan(phi))); }
 
@@ -38,6 +42,17 @@ std::int16_t lccOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BLOCK;  // a block that describes neither form
     if (r.parallels == 2 && (!block->read_double(r.phi1) || !block->read_double(r.phi2)))
         return GEO_ERR_BLOCK;
+    // One parallel: the origin latitude is the parallel, neither the equator nor a pole, and the
+    // scale factor applies. Two: both parallels strictly between the poles and not symmetric about
+    // the equator (the cone would be a cylinder); the scale factor is not used.
+    const double half = geokind::kPi / 2;
+    const double phi0 = r.params[0];
+    if (!std::isfinite(phi0) || !std::isfinite(r.params[1]) || !(std::fabs(phi0) < half))
+        return kLccParameters;
+    if (r.parallels == 1 && (phi0 == 0 || !(r.params[4] > 0) || !std::isfinite(r.params[4])))
+        return kLccParameters;
+    if (r.parallels == 2 && (!(std::fabs(r.phi1) < half) || !(std::fabs(r.phi2) < half) || r.phi1 + r.phi2 == 0))
+        return kLccParameters;
     r.a = el.a;
     r.b = el.b;
     r.e = el.e;
@@ -54,6 +69,7 @@ std::int16_t lccOpen(std::int16_t slot, geo_block* block)
         r.G = std::exp(r.n * lccPsi(r, r.params[0]));
         r.rho0 = r.a * m1 * std::exp(r.n * lccPsi(r, r.phi1)) / (r.n * r.G);
     }
+    r.lnG = std::log(r.G);
     r.in_use = 1;
     LccKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -80,11 +96,13 @@ std::int16_t lccToGrid(std::int16_t instance, const geo_position* in, grid_posit
     if (!r)
         return -902;
     const double dl = geokind::wrap(in->longitude - r->params[1]);
+    geokind::carry(in, out);
     const double ratio = r->G * std::exp(-r->n * lccPsi(*r, in->latitude));
+    if (!std::isfinite(ratio))
+        return kLccOutside;
     const double theta = r->n * dl;
     out->north = (1 - ratio * std::cos(theta)) * r->rho0;
     out->east = ratio * std::sin(theta) * r->rho0;
-    geokind::carry(in, out);
     return 0;
 }
 
@@ -94,15 +112,17 @@ std::int16_t lccToGeographic(std::int16_t instance, const grid_position* in, geo
     if (!rp)
         return -902;
     const LccRecord& r = *rp;
-    const double theta = std::atan(in->east / (r.rho0 - in->north));
-    const double h = std::pow(std::cos(theta) * r.rho0 * r.G / (r.rho0 - in->north), 1 / r.n);
-    double phi = 2 * std::atan(h);
-    const auto nextLatitude = [&] {
-        return 2 * std::atan(h * std::exp(r.e * std::atanh(-r.e * std::cos(phi))));
-    };
-    if (!geokind::settle(phi, nextLatitude))
+    // The radius to the apex with the cone's sign and the angle about it, each in its own
+    // quadrant; then the isometric latitude from r = G exp(-n psi) and the latitude from it.
+    const double sign = r.n < 0 ? -1.0 : 1.0;
+    const double dy = r.rho0 - in->north;
+    const double rho = sign * std::hypot(in->east, dy);
+    const double theta = std::atan2(sign * in->east, sign * dy);
+    const double psi = (r.lnG - std::log(rho / r.rho0)) / r.n;
+    const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
+    if (std::isnan(tau))
         return -903;
-    out->latitude = phi - geokind::kPi / 2;
+    out->latitude = std::atan(tau);
     out->longitude = geokind::wrap(theta / r.n + r.params[1]);
     return geokind::finish(in, out, -904);
 }

@@ -11,6 +11,9 @@ struct MercatorRecord {
 
 using MercatorKind = geokind::Kind<MercatorRecord, -1002, -1005>;
 
+constexpr std::int16_t kMercatorPole = -1006;        // a pole (or beyond) has no Mercator position
+constexpr std::int16_t kMercatorParameters = -1007;  // a scale factor or meridian it cannot use
+
 std::int16_t mercatorOpen(std::int16_t slot, geo_block* block)
 {
     const int i = MercatorKind::pool().lowestFree();
@@ -23,6 +26,8 @@ std::int16_t mercatorOpen(std::int16_t slot, geo_block* block)
     if (!geo_projection_read_head(block, r.params))
         return GEO_ERR_BLOCK;
     r.params[0] = 0;  // the origin latitude of the block is ignored
+    if (!geo_projection_head_valid(r.params))
+        return kMercatorParameters;
     r.a = el.a;
     r.e = el.e;
     r.in_use = 1;
@@ -35,12 +40,13 @@ std::int16_t mercatorToGrid(std::int16_t instance, const geo_position* in, grid_
     const MercatorRecord* r = MercatorKind::pool().any(instance);
     if (!r)
         return -1002;
-    const double k0 = r->params[4], e = r->e;
-    const double dl = geokind::wrap(in->longitude - r->params[1]);
-    const double s = std::sin(in->latitude);
-    out->north = k0 * (r->a / 2) * std::log((1 + s) / (1 - s) * std::pow((1 - e * s) / (1 + e * s), e));
-    out->east = k0 * r->a * dl;
     geokind::carry(in, out);
+    if (!(std::fabs(in->latitude) < geokind::kPi / 2))
+        return kMercatorPole;
+    const double k0a = r->params[4] * r->a;
+    const double dl = geokind::wrap(in->longitude - r->params[1]);
+    out->north = k0a * geokind::isometric(std::sin(in->latitude), std::cos(in->latitude), r->e);
+    out->east = k0a * dl;
     return 0;
 }
 
@@ -49,17 +55,12 @@ std::int16_t mercatorToGeographic(std::int16_t instance, const grid_position* in
     const MercatorRecord* r = MercatorKind::pool().any(instance);
     if (!r)
         return -1002;
-    const double k0 = r->params[4], e = r->e;
-    const double t = std::exp(-in->north / (k0 * r->a));
-    double phi = geokind::kPi / 2 - 2 * std::atan(t);
-    const auto nextLatitude = [&] {
-        const double s = std::sin(phi);
-        return geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - e * s) / (1 + e * s), e / 2));
-    };
-    if (!geokind::settle(phi, nextLatitude))
+    const double k0a = r->params[4] * r->a;
+    const double tau = geokind::tanFromConformal(std::sinh(in->north / k0a), r->e);
+    if (std::isnan(tau))
         return -1003;
-    out->latitude = phi;
-    out->longitude = geokind::wrap(in->east / (k0 * r->a) + r->params[1]);
+    out->latitude = std::atan(tau);
+    out->longitude = geokind::wrap(in->east / k0a + r->params[1]);
     return geokind::finish(in, out, -1004);
 }
 

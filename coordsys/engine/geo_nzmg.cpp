@@ -2,11 +2,30 @@
 // by the published power series; the kind keeps no instances.
 #include "coordsys/engine/geo_projection_kinds.h"
 
-#include <complex>
 
 namespace {
 
-using NzComplex = std::complex<double>;
+// Complex numbers with plain arithmetic (the library's product and quotient guard infinities and
+// NaNs by a call of their own: these series never meet them).
+struct NzComplex {
+    double re = 0, im = 0;
+    constexpr NzComplex() = default;
+    constexpr NzComplex(double r, double i) : re(r), im(i) {}
+    double real() const { return re; }
+    double imag() const { return im; }
+};
+inline NzComplex operator+(NzComplex a, NzComplex b) { return {a.re + b.re, a.im + b.im}; }
+inline NzComplex operator-(NzComplex a, NzComplex b) { return {a.re - b.re, a.im - b.im}; }
+inline NzComplex operator*(NzComplex a, NzComplex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline NzComplex operator*(double k, NzComplex a) { return {k * a.re, k * a.im}; }
+inline NzComplex operator/(NzComplex a, NzComplex b)
+{
+    const double d = b.re * b.re + b.im * b.im;
+    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
+inline NzComplex& operator+=(NzComplex& a, NzComplex b) { return a = a + b; }
+inline NzComplex& operator*=(NzComplex& a, NzComplex b) { return a = a * b; }
+inline double nzAbs(NzComplex a) { return std::hypot(a.re, a.im); }
 
 constexpr double kNzPhi0 = -0.7155849933176751;
 constexpr double kNzLambda0 = 3.01941960595019;
@@ -28,6 +47,20 @@ const NzComplex (&nzC())[6]
     static const NzComplex c[6] = {{1.3231270439, 0},          {-0.577245789, -0.007809598}, {0.508307513, -0.112208952},
                                    {-0.15094762, 0.18200602},  {1.01418179, 1.64497696},     {1.9660549, 2.5127645}};
     return c;
+}
+
+// The latitude series of the two directions agree (a round trip within 1 mm) from 33 to 48.5
+// degrees south, the main islands, Stewart Island and the Chatham Islands within 16 degrees of
+// longitude of the central meridian; points outside are refused (-1102), and so is a grid point
+// whose Newton iteration does not settle (-1103).
+constexpr double kNzSouth = -48.5 * geokind::kToRadians, kNzNorth = -33 * geokind::kToRadians;
+constexpr double kNzLongitudeSpan = 16 * geokind::kToRadians;
+constexpr std::int16_t kNzOutside = -1102;
+constexpr std::int16_t kNzNoConvergence = -1103;
+
+bool nzInside(double latitude, double dl)
+{
+    return latitude >= kNzSouth && latitude <= kNzNorth && std::fabs(dl) <= kNzLongitudeSpan;
 }
 
 double (&nzParams())[5]
@@ -52,13 +85,17 @@ std::int16_t nzWrite(std::int16_t, std::uint8_t* dest, std::uint8_t)
 
 std::int16_t nzToGrid(std::int16_t, const geo_position* in, grid_position* out)
 {
+    geokind::carry(in, out);
+    const double dl = geokind::wrap(in->longitude - kNzLambda0);
+    if (!nzInside(in->latitude, dl))
+        return kNzOutside;
     const double dphi = (in->latitude - kNzPhi0) * geokind::kToDegrees * 0.036;
     double dpsi = 0, power = 1;
     for (double a : kNzA_) {
         power *= dphi;
         dpsi += a * power;
     }
-    const NzComplex zeta(dpsi, in->longitude - kNzLambda0);
+    const NzComplex zeta(dpsi, dl);
     NzComplex z(0, 0), zp(1, 0);
     for (const NzComplex& b : nzB()) {
         zp *= zeta;
@@ -66,7 +103,6 @@ std::int16_t nzToGrid(std::int16_t, const geo_position* in, grid_position* out)
     }
     out->north = kNzA * z.real();
     out->east = kNzA * z.imag();
-    geokind::carry(in, out);
     return 0;
 }
 
@@ -78,7 +114,10 @@ std::int16_t nzToGeographic(std::int16_t, const grid_position* in, geo_position*
         zp *= z;
         zeta += c * zp;
     }
-    for (int pass = 0; pass < 2; ++pass) {
+    // Newton's method on the complex series until the step is below 1e-14 (a micrometre on the
+    // ground); two steps suffice inside New Zealand.
+    bool settled = false;
+    for (int pass = 0; pass < 20; ++pass) {
         NzComplex num = z, den = nzB()[0];
         NzComplex power = zeta;  // zeta^(n-1)
         for (int n = 2; n <= 6; ++n) {
@@ -86,8 +125,18 @@ std::int16_t nzToGeographic(std::int16_t, const grid_position* in, geo_position*
             power *= zeta;
             num += static_cast<double>(n - 1) * nzB()[n - 1] * power;
         }
-        zeta = num / den;
+        const NzComplex next = num / den;
+        const double step = nzAbs(next - zeta);
+        zeta = next;
+        if (!std::isfinite(step))
+            break;
+        if (step < 1e-14) {
+            settled = true;
+            break;
+        }
     }
+    if (!settled)
+        return kNzNoConvergence;
     double sum = 0, p = 1;
     for (double d : kNzD) {
         p *= zeta.real();
@@ -95,7 +144,10 @@ std::int16_t nzToGeographic(std::int16_t, const grid_position* in, geo_position*
     }
     out->latitude = kNzPhi0 + 0.484813681 * sum;
     out->longitude = geokind::wrap(kNzLambda0 + zeta.imag());
-    return geokind::finish(in, out, -1101);
+    const std::int16_t code = geokind::finish(in, out, -1101);
+    if (code == 0 && !nzInside(out->latitude, zeta.imag()))
+        return kNzOutside;
+    return code;
 }
 
 std::int16_t nzScale(std::int16_t, const geo_position*, double* k)

@@ -3,6 +3,8 @@
 // coordinates, measured from the natural origin or from the centre.
 #include "coordsys/engine/geo_projection_kinds.h"
 
+#include <initializer_list>
+
 namespace {
 
 struct OmercRecord {
@@ -13,6 +15,8 @@ struct OmercRecord {
     double points[4] = {};  // phi1, lambda1, phi2, lambda2
     double a = 0, e = 0, e2 = 0;
     double A = 0, B = 0, E = 0, alphac = 0, uc = 0, gamma0 = 0, lambda0 = 0;
+    // Per-instance constants of the conversions.
+    double lnE = 0, cosGamma0 = 0, sinGamma0 = 0, cosTheta = 0, sinTheta = 0, flip = 1;
 };
 
 using OmercKind = geokind::Kind<OmercRecord, -1302, -1305>;
@@ -25,6 +29,8 @@ double omercT(const OmercRecord& r, double x)
 
 // Angle of the rectified grid.
 double omercTheta(const OmercRecord& r) { return r.variant == 1 ? r.gamma0 : r.alphac; }
+
+constexpr std::int16_t kOmercParameters = -1307;  // a centre, line or scale that defines no projection
 
 std::int16_t omercOpen(std::int16_t slot, geo_block* block)
 {
@@ -44,6 +50,20 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
                 return GEO_ERR_BLOCK;
     } else if (!block->read_double(r.angle)) {
         return GEO_ERR_BLOCK;
+    }
+    // The centre strictly between the poles (a central line through a pole has no azimuth), and
+    // for the two-point form two distinct points off the poles at different latitudes.
+    const double half = geokind::kPi / 2;
+    if (!geo_projection_head_valid(r.params) || !(std::fabs(r.params[0]) < half))
+        return kOmercParameters;
+    if (r.variant == 2) {
+        for (double p : r.points)
+            if (!std::isfinite(p))
+                return kOmercParameters;
+        if (!(std::fabs(r.points[0]) < half) || !(std::fabs(r.points[2]) < half) || r.points[0] == r.points[2])
+            return kOmercParameters;
+    } else if (!std::isfinite(r.angle)) {
+        return kOmercParameters;
     }
     r.a = el.a;
     r.e = el.e;
@@ -89,6 +109,17 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
         if (phi0 < 0)
             r.uc = -r.uc;
     }
+    // An azimuth the centre cannot have (the sine of the other angle beyond 1) leaves the
+    // constants without a value.
+    for (double v : {r.A, r.B, r.E, r.alphac, r.gamma0, r.lambda0, r.uc, r.params[1]})
+        if (!std::isfinite(v))
+            return kOmercParameters;
+    r.lnE = std::log(r.E);
+    r.cosGamma0 = std::cos(r.gamma0);
+    r.sinGamma0 = std::sin(r.gamma0);
+    r.cosTheta = std::cos(omercTheta(r));
+    r.sinTheta = std::sin(omercTheta(r));
+    r.flip = std::cos(r.alphac) < 0 ? -1 : 1;
     r.in_use = 1;
     OmercKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -118,23 +149,23 @@ std::int16_t omercToGrid(std::int16_t instance, const geo_position* in, grid_pos
     if (!rp)
         return -1302;
     const OmercRecord& r = *rp;
-    const double Q = r.E / std::pow(omercT(r, in->latitude), r.B);
+    // Q = E / t^B with t = exp(-psi), psi the isometric latitude.
+    const double psi = geokind::isometric(std::sin(in->latitude), std::cos(in->latitude), r.e);
+    const double Q = std::exp(r.lnE + r.B * psi);
     const double S = (Q - 1 / Q) / 2, T = (Q + 1 / Q) / 2;
     const double dl = geokind::wrap(in->longitude - r.lambda0);
-    const double V = std::sin(r.B * dl);
-    const double U = (-V * std::cos(r.gamma0) + S * std::sin(r.gamma0)) / T;
+    const double V = std::sin(r.B * dl), W = std::cos(r.B * dl);
+    const double U = (-V * r.cosGamma0 + S * r.sinGamma0) / T;
     double v = r.A * std::log((1 - U) / (1 + U)) / (2 * r.B);
-    double u = r.A * std::atan((S * std::cos(r.gamma0) + V * std::sin(r.gamma0)) / std::cos(r.B * dl)) / r.B;
-    if (std::cos(r.alphac) < 0) {
-        u = -u;
-        v = -v;
-    }
+    // In its own quadrant: points beyond 90 degrees of the sphere's longitude do not fold back.
+    double u = r.A * std::atan2(S * r.cosGamma0 + V * r.sinGamma0, W) / r.B;
+    u *= r.flip;
+    v *= r.flip;
     if (r.fromCentre == 1)
         u -= r.uc;
     if (r.rectify == 1) {
-        const double th = omercTheta(r);
-        out->east = v * std::cos(th) + u * std::sin(th);
-        out->north = u * std::cos(th) - v * std::sin(th);
+        out->east = v * r.cosTheta + u * r.sinTheta;
+        out->north = u * r.cosTheta - v * r.sinTheta;
     } else {
         out->east = v;
         out->north = u;
@@ -151,38 +182,38 @@ std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, g
     const OmercRecord& r = *rp;
     double u, v;
     if (r.rectify == 1) {
-        const double th = omercTheta(r);
-        v = in->east * std::cos(th) - in->north * std::sin(th);
-        u = in->north * std::cos(th) + in->east * std::sin(th);
+        v = in->east * r.cosTheta - in->north * r.sinTheta;
+        u = in->north * r.cosTheta + in->east * r.sinTheta;
     } else {
         v = in->east;
         u = in->north;
     }
     if (r.fromCentre == 1)
         u += r.uc;
-    if (std::cos(r.alphac) < 0) {
-        u = -u;
-        v = -v;
-    }
+    u *= r.flip;
+    v *= r.flip;
     const double Qp = std::exp(-r.B * v / r.A);
     const double Sp = (Qp - 1 / Qp) / 2, Tp = (Qp + 1 / Qp) / 2;
-    const double Vp = std::sin(r.B * u / r.A);
-    const double Up = (Vp * std::cos(r.gamma0) + Sp * std::sin(r.gamma0)) / Tp;
+    const double Vp = std::sin(r.B * u / r.A), Cp = std::cos(r.B * u / r.A);
+    const double Up = (Vp * r.cosGamma0 + Sp * r.sinGamma0) / Tp;
+    // The two other components of the point on the unit sphere: their length is the cosine of the
+    // latitude whose sine is Up, free of the cancellation in 1 - Up^2 near the poles.
+    const double Wp = (Sp * r.cosGamma0 - Vp * r.sinGamma0) / Tp, Xp = Cp / Tp;
+    const double cosUp = std::hypot(Wp, Xp);
     double phi, lambda;
-    if (std::fabs(std::fabs(Up) - 1) < 1e-15) {
+    if (cosUp == 0) {
         phi = std::copysign(geokind::kPi / 2, Up);
         lambda = r.lambda0;
     } else {
-        const double t = std::pow(r.E / std::sqrt((1 + Up) / (1 - Up)), 1 / r.B);
-        phi = geokind::kPi / 2 - 2 * std::atan(t);
-        const auto nextLatitude = [&] {
-            const double es = r.e * std::sin(phi);
-            return geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), r.e / 2));
-        };
-        if (!geokind::settle(phi, nextLatitude))
+        // sqrt((1 + Up) / (1 - Up)) in the form that keeps its digits on either side; then
+        // t = (E / it)^(1/B) = exp(-psi) and the latitude from its isometric latitude psi.
+        const double ratio = Up >= 0 ? (1 + Up) / cosUp : cosUp / (1 - Up);
+        const double psi = (std::log(ratio) - r.lnE) / r.B;
+        const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
+        if (std::isnan(tau))
             return -1303;
-        lambda = r.lambda0 -
-                 std::atan((Sp * std::cos(r.gamma0) - Vp * std::sin(r.gamma0)) / std::cos(r.B * u / r.A)) / r.B;
+        phi = std::atan(tau);
+        lambda = r.lambda0 - std::atan2(Sp * r.cosGamma0 - Vp * r.sinGamma0, Cp) / r.B;
     }
     out->latitude = phi;
     out->longitude = geokind::wrap(lambda);

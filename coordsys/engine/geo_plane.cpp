@@ -11,6 +11,7 @@ struct SitePlaneRecord {
     double sinPhi0 = 0, cosPhi0 = 0, cosLambda0 = 0, sinLambda0 = 0;
     double cosOmega = 0, sinOmega = 0;
     double X0 = 0, Y0 = 0, Z0 = 0;
+    double limitDrop = 0;  // how far below the origin's plane the edge of its area lies
 };
 
 using SitePlaneKind = geokind::Kind<SitePlaneRecord, -1502, -1504>;
@@ -50,6 +51,7 @@ std::int16_t sitePlaneOpen(std::int16_t slot, geo_block* block)
     const std::int16_t c = geo_geodetic_to_cartesian(r.a, r.b, &origin, &r.X0, &r.Y0, &r.Z0);
     if (c < 0)
         return c;
+    r.limitDrop = (r.a / std::sqrt(1 - r.e2 * r.sinPhi0 * r.sinPhi0) + r.h0) * (1 - 0.17364817766693);
     r.in_use = 1;
     SitePlaneKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -69,6 +71,11 @@ std::int16_t sitePlaneWrite(std::int16_t instance, std::uint8_t* dest, std::uint
     return 0;
 }
 
+// The plane holds the hemisphere about its origin: points more than 80 degrees of arc away (and
+// grid points beyond that circle) are refused, as is a height iteration that does not settle.
+constexpr double kPlaneLimitSine = 0.984807753012208;   // sin 80 degrees
+constexpr std::int16_t kPlaneOutside = -1505;
+
 std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
     const SitePlaneRecord* rp = SitePlaneKind::pool().any(instance);
@@ -85,6 +92,10 @@ std::int16_t sitePlaneToGrid(std::int16_t instance, const geo_position* in, grid
     const double xa = dX * r.cosLambda0 + dY * r.sinLambda0;
     const double ea = dY * r.cosLambda0 - dX * r.sinLambda0;
     const double na = dZ * r.cosPhi0 - xa * r.sinPhi0;
+    // Its up coordinate tells how far round the earth it lies: R (cos(arc) - 1) on a sphere.
+    const double up = xa * r.cosPhi0 + dZ * r.sinPhi0;
+    if (!(up >= -r.limitDrop))
+        return kPlaneOutside;
     const double n = r.k * na, e = r.k * ea;
     out->north = n * r.cosOmega + e * r.sinOmega;
     out->east = e * r.cosOmega - n * r.sinOmega;
@@ -109,15 +120,59 @@ std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* i
         const double z = np * r.cosPhi0 + u * r.sinPhi0;
         const double X = xa * r.cosLambda0 - ep * r.sinLambda0 + r.X0;
         const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
-        return geo_cartesian_to_geodetic(r.a, r.b, X, Y, z + r.Z0, out);
+        // The point is near the surface (at the origin's height): Bowring's latitude and one
+        // fixed-point step are within 1e-14 rad of the converged latitude.
+        const double Z = z + r.Z0;
+        const double p = std::sqrt(X * X + Y * Y), ep2 = r.e2 / (1 - r.e2);
+        const double w = std::atan2(Z * r.a, p * r.b), sw = std::sin(w), cw = std::cos(w);
+        const double phi = std::atan2(Z + ep2 * r.b * sw * sw * sw, p - r.e2 * r.a * cw * cw * cw);
+        const double sp = std::sin(phi);
+        const double N = r.a / std::sqrt(1 - r.e2 * sp * sp);
+        out->latitude = std::atan2(Z + r.e2 * N * sp, p);
+        out->longitude = (X == 0 && Y == 0) ? 0.0 : std::atan2(Y, X);
+        return std::isfinite(out->latitude) ? std::int16_t(0) : GEO_ERR_CARTESIAN_ITERATION;
     };
-    std::int16_t c = toGeodetic(r.H0);
-    if (c < 0)
-        return c;
+    // The point lies on the surface at the origin's height: find its up coordinate u by Newton's
+    // method on its height (the Part's correction step, repeated until the height is the origin's
+    // to a micrometre). Only heights are needed on the way, and the height along the
+    // normal is stationary in the latitude, so Bowring's closed-form latitude gives them.
     const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);
     const double dist = std::sqrt(np * np + ep * ep);
-    const double u = r.H0 - std::cos(std::atan2(dist, r.h0 + R0)) * (out->height - r.h0);
-    c = toGeodetic(u);
+    if (!(dist <= (R0 + r.h0) * kPlaneLimitSine))
+        return kPlaneOutside;
+    const double Rh = R0 + r.h0, rootTerm = std::sqrt((Rh - dist) * (Rh + dist));
+    const double slope = rootTerm / Rh;  // cos(atan2(dist, R0 + h0))
+    const auto heightAt = [&r, ep, np](double up) {
+        const double xa = up * r.cosPhi0 - np * r.sinPhi0;
+        const double z = np * r.cosPhi0 + up * r.sinPhi0 + r.Z0;
+        const double X = xa * r.cosLambda0 - ep * r.sinLambda0 + r.X0;
+        const double Y = ep * r.cosLambda0 + xa * r.sinLambda0 + r.Y0;
+        const double p = std::sqrt(X * X + Y * Y), ep2 = r.e2 / (1 - r.e2);
+        const double w = std::atan2(z * r.a, p * r.b), sw = std::sin(w), cw = std::cos(w);
+        const double phi = std::atan2(z + ep2 * r.b * sw * sw * sw, p - r.e2 * r.a * cw * cw * cw);
+        const double sp = std::sin(phi), cp = std::cos(phi);
+        return p * cp + z * sp - r.a * std::sqrt(1 - r.e2 * sp * sp);
+    };
+    // A step leaves about (dist / R)^2 of what it corrects (the slope is the sphere's); a step
+    // whose correction times ten times that is below a micrometre has settled.
+    const double left = 10 * (dist / (R0 + r.h0)) * (dist / (R0 + r.h0));
+    // Start from the drop of a sphere of radius R0 + h0 below the origin's plane at this distance
+    // (within centimetres of the answer on a site), so one step mostly suffices.
+    double u = -dist * dist / (Rh + rootTerm);
+    bool settled = false;
+    for (int i = 0; i < 30; ++i) {
+        const double dh = heightAt(u) - r.h0;
+        if (!std::isfinite(dh))
+            break;
+        u -= dh / slope;
+        if (std::fabs(dh) < 1e-6 || std::fabs(dh) * left < 1e-7) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled)
+        return kPlaneOutside;
+    const std::int16_t c = toGeodetic(u);
     if (c < 0)
         return c;
     if (in->orthometric_valid) {

@@ -23,6 +23,14 @@ void geo_projection_write_head(std::uint8_t* dest, const double params[5])
     std::memset(dest + 40, 0, 10);
 }
 
+bool geo_projection_head_valid(const double params[5])
+{
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(params[i]))
+            return false;
+    return std::fabs(params[0]) <= M_PI / 2 && params[4] > 0;
+}
+
 bool geo_projection_normalise(geo_position* out)
 {
     if (out->longitude > M_PI)

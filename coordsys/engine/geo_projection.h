@@ -8,10 +8,14 @@
 bool geo_projection_read_head(geo_block* block, double params[5]);
 // Writes parameters 0 to 4 and ten zero bytes (no fixed earth radius).
 void geo_projection_write_head(std::uint8_t* dest, const double params[5]);
+// True when the origin latitude lies within -pi/2..pi/2, the central meridian and the false
+// origin are finite and the scale factor is positive: what every kind that uses them needs.
+bool geo_projection_head_valid(const double params[5]);
 // Longitude into -pi..pi (one step), then false when the latitude lies outside -pi/2..pi/2.
 bool geo_projection_normalise(geo_position* out);
 
-// Transverse Mercator (kind 14).
+// Transverse Mercator (kind 14): -1905 for a point beyond where its series hold (65 degrees of arc
+// from the central meridian on an ellipsoid), -1906 for parameters it cannot project with.
 void geo_tm_table(projection_functions* table);
 void geo_tm_reset();
 // Opens a transverse Mercator instance on the given parameters 0 to 4 and ellipsoid (a, b) rather

@@ -123,6 +123,75 @@ bool settle(double& phi, Next next)
     return false;
 }
 
+// Conformal (isometric) latitude helpers on an ellipsoid of eccentricity e, in forms that hold at
+// both poles. psi = asinh(tan phi) - e atanh(e sin phi), from sin phi and cos phi.
+inline double isometric(double s, double c, double e) { return std::asinh(s / c) - e * std::atanh(e * s); }
+
+// cos(phi) cosh(psi(phi)), the ratio of the parallel's radius on the conformal sphere to its radius
+// on the ellipsoid over a: finite and positive at both poles.
+inline double conformalCosRatio(double s, double e)
+{
+    const double E = e * std::atanh(e * s), x = std::exp(E);
+    return 0.5 * ((1 + s) / x + (1 - s) * x);
+}
+
+// tan phi from tau' = sinh psi, by Newton's method on tan phi (quadratic: a few steps reach the
+// rounding floor). An infinite tau' gives itself (the pole).
+inline double tanFromConformal(double taup, double e)
+{
+    if (!std::isfinite(taup) || e == 0)
+        return taup;
+    const double e2m = 1 - e * e;
+    double tau = std::fabs(taup) > 70 ? taup * std::exp(e * std::atanh(e)) : taup / e2m;
+    const double tolerance = 1.5e-9 * (std::fabs(taup) > 1 ? std::fabs(taup) : 1.0);
+    for (int i = 0; i < 6; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
+        const double step = (taup - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
+        tau += step;
+        if (!(std::fabs(step) >= tolerance))
+            break;
+    }
+    return tau;
+}
+
+// Newton's method on a forward mapping: improves (phi, lambda) until forward(phi, lambda) lies
+// within 0.1 micrometre of (north, east). The Jacobian is taken by differences and kept for three steps
+// (each step then costs one forward evaluation). `forward(phi, lambda, n, e)` answers false where
+// it has no value. False when the point is not reached in sixteen steps.
+template <class Forward>
+bool refineInverse(Forward forward, double north, double east, double& phi, double& lambda)
+{
+    constexpr double kStep = 1e-7, kSettled = 1e-7;
+    double a11 = 0, a12 = 0, a21 = 0, a22 = 0, det = 0;
+    for (int i = 0; i < 16; ++i) {
+        double n0, e0;
+        if (!forward(phi, lambda, n0, e0))
+            return false;
+        const double fn = n0 - north, fe = e0 - east;
+        if (std::fabs(fn) < kSettled && std::fabs(fe) < kSettled)
+            return true;
+        if (i % 3 == 0) {
+            double n1, e1, n2, e2;
+            if (!forward(phi + kStep, lambda, n1, e1) || !forward(phi, lambda + kStep, n2, e2))
+                return false;
+            a11 = (n1 - n0) / kStep;
+            a12 = (n2 - n0) / kStep;
+            a21 = (e1 - e0) / kStep;
+            a22 = (e2 - e0) / kStep;
+            det = a11 * a22 - a12 * a21;
+            if (!(std::fabs(det) > 0) || !std::isfinite(det))
+                return false;
+        }
+        phi -= (a22 * fn - a12 * fe) / det;
+        lambda -= (a11 * fe - a21 * fn) / det;
+        if (!std::isfinite(phi) || !std::isfinite(lambda) || std::fabs(phi) > kPi)
+            return false;
+    }
+    return false;
+}
+
 // A pool of five instance records, each with an `in_use` member.
 template <class R, int N = 5>
 struct Pool {

@@ -10,6 +10,7 @@ struct PstereoRecord {
     double phic = 0, lambdac = 0;
     double a = 0, e = 0, e2 = 0;
     std::uint8_t south = 0;
+    double factor = 0;  // rho = factor * t(phi), t = exp(-psi(phi))
 };
 
 using PstereoKind = geokind::Kind<PstereoRecord, -1602, -1605>;
@@ -34,13 +35,7 @@ double pstereoPoleFactor(const PstereoRecord& r)
     return std::sqrt(std::pow(1 + r.e, 1 + r.e) * std::pow(1 - r.e, 1 - r.e));
 }
 
-double pstereoRho(const PstereoRecord& r, double phi)
-{
-    if (std::fabs(r.phic - geokind::kPi / 2) > 1e-15)
-        return r.a * pstereoM(r, r.phic) * pstereoT(r, phi) / pstereoT(r, r.phic);
-    return 2 * r.a * r.params[4] * pstereoT(r, phi) / pstereoPoleFactor(r);
-}
-
+constexpr std::int16_t kPsParameters = -1607;  // an origin or scale it cannot use
 std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
 {
     const int i = PstereoKind::pool().lowestFree();
@@ -52,12 +47,16 @@ std::int16_t pstereoOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BAD_SLOT;
     if (!geo_projection_read_head(block, r.params))
         return GEO_ERR_BLOCK;
+    if (!geo_projection_head_valid(r.params))
+        return kPsParameters;
     r.a = el.a;
     r.e = el.e;
     r.e2 = el.e2;
     r.south = r.params[0] < 0 ? 1 : 0;
     r.phic = std::fabs(r.params[0]);
     r.lambdac = r.south ? -r.params[1] : r.params[1];
+    r.factor = std::fabs(r.phic - geokind::kPi / 2) > 1e-15 ? r.a * pstereoM(r, r.phic) / pstereoT(r, r.phic)
+                                                          : 2 * r.a * r.params[4] / pstereoPoleFactor(r);
     r.in_use = 1;
     PstereoKind::pool().rec[i] = r;
     return static_cast<std::int16_t>(i);
@@ -71,7 +70,7 @@ std::int16_t pstereoToGrid(std::int16_t instance, const geo_position* in, grid_p
     const PstereoRecord& r = *rp;
     const double sign = r.south ? -1 : 1;
     const double phi = sign * in->latitude, lambda = sign * in->longitude;
-    const double rho = pstereoRho(r, phi);
+    const double rho = r.factor * std::exp(-geokind::isometric(std::sin(phi), std::cos(phi), r.e));
     const double dl = geokind::wrap(lambda - r.lambdac);
     out->east = sign * rho * std::sin(dl);
     out->north = sign * -rho * std::cos(dl);
@@ -88,22 +87,13 @@ std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in,
     const double sign = r.south ? -1 : 1;
     const double x = sign * in->east, y = sign * in->north;
     const double rho = std::sqrt(x * x + y * y);
-    const double T = r.phic != geokind::kPi / 2 ? rho * pstereoT(r, r.phic) / (r.a * pstereoM(r, r.phic))
-                                                : rho * pstereoPoleFactor(r) / (2 * r.a * r.params[4]);
-    double phi = geokind::kPi / 2 - 2 * std::atan(T);
-    const auto nextLatitude = [&] {
-        const double es = r.e * std::sin(phi);
-        return geokind::kPi / 2 - 2 * std::atan(T * std::pow((1 - es) / (1 + es), r.e / 2));
-    };
-    if (!geokind::settle(phi, nextLatitude))
+    // t = exp(-psi) from the radius; the latitude from its isometric latitude (the pole at rho 0).
+    const double psi = -std::log(rho / r.factor);
+    const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
+    if (std::isnan(tau))
         return kPsNoConvergence;
-    double lambda;
-    if (std::fabs(y) >= 1e-15)
-        lambda = r.lambdac + std::atan(-x / y);
-    else
-        lambda = r.lambdac + (x >= 0 ? geokind::kPi / 2 : -geokind::kPi / 2);
-    if (y > 0)
-        lambda += geokind::kPi;
+    const double phi = std::atan(tau);
+    const double lambda = r.lambdac + (rho != 0 ? std::atan2(x, -y) : 0.0);
     out->latitude = sign * phi;
     out->longitude = geokind::wrap(sign * lambda);
     return geokind::finish(in, out, -1604);
@@ -116,7 +106,7 @@ std::int16_t pstereoScale(std::int16_t instance, const geo_position* in, double*
         return -1602;
     const PstereoRecord& r = *rp;
     const double phi = r.south ? -in->latitude : in->latitude;
-    *k = pstereoRho(r, phi) / (r.a * pstereoM(r, phi));
+    *k = r.factor * std::exp(-geokind::isometric(std::sin(phi), std::cos(phi), r.e)) / (r.a * pstereoM(r, phi));
     return 0;
 }
 

@@ -26,8 +26,22 @@ std::int16_t rdWrite(std::int16_t, std::uint8_t* dest, std::uint8_t)
     return 0;
 }
 
+// The polynomials describe the Netherlands: latitudes 50.5 to 54 degrees north, longitudes 3 to
+// 7.5 east, where the two directions agree to 0.1 mm; points outside are refused both ways.
+constexpr std::int16_t kRdOutside = -1702;
+
+bool rdInside(double latitude, double longitude)
+{
+    return latitude >= 50.5 * geokind::kToRadians && latitude <= 54 * geokind::kToRadians &&
+           longitude >= 3 * geokind::kToRadians && longitude <= 7.5 * geokind::kToRadians;
+}
+
 std::int16_t rdToGrid(std::int16_t, const geo_position* in, grid_position* out)
 {
+    if (!rdInside(in->latitude, geokind::wrap(in->longitude))) {
+        geokind::carry(in, out);
+        return kRdOutside;
+    }
     const double p = 0.36 * (in->latitude - rdParams()[0]) * geokind::kToDegrees;
     const double l = 0.36 * (in->longitude - rdParams()[1]) * geokind::kToDegrees;
     const double p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
@@ -54,7 +68,10 @@ std::int16_t rdToGeographic(std::int16_t, const grid_position* in, geo_position*
                                   0.0560092 * x3 * y + 0.0560089 * x * y3 + 0.0002574 * x5 - 0.0025614 * x3 * y2 +
                                   0.001277 * x * y4 + 2.93e-05 * x5 * y - 9.73e-05 * x3 * y3 + 2.91e-05 * x * y5);
     out->longitude = geokind::wrap(out->longitude);
-    return geokind::finish(in, out, -1701);
+    const std::int16_t code = geokind::finish(in, out, -1701);
+    if (code == 0 && !rdInside(out->latitude, out->longitude))
+        return kRdOutside;
+    return code;
 }
 
 std::int16_t rdScale(std::int16_t, const geo_position*, double* k)

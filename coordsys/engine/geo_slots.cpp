@@ -259,9 +259,18 @@ std::int16_t geo_set_geoid_functions(geo_slot* s, std::int16_t kind)
     return geoTakeTable(s->geoid, geo_geoid_table, kind, GEO_ERR_GEOID_KIND);
 }
 
+bool geo_ellipsoid_valid(double a, double b)
+{
+    if (a == 0 && b == 0)
+        return true;
+    return std::isfinite(a) && std::isfinite(b) && b > 0 && b <= a;
+}
+
 std::int16_t geo_open_system(std::uint8_t grids_by_reference, double semi_major, double semi_minor)
 {
     geo_init();
+    if (!geo_ellipsoid_valid(semi_major, semi_minor))
+        return GEO_ERR_RANGE;
     std::int16_t n = geoFirstFreeSlot();
     if (n < 0)
         return n;
@@ -310,6 +319,8 @@ std::int16_t geo_open_description(const geo_system_description* d)
     s.area_north = d->area_north;
     s.area_east = geoPositiveLongitude(d->area_east);
     s.area_limited = 0;
+    if (!geo_ellipsoid_valid(d->semi_major, d->semi_minor))
+        return fail(GEO_ERR_RANGE);
     s.semi_major = d->semi_major;
     s.semi_minor = d->semi_minor;
     geoComputeEllipsoid(s);

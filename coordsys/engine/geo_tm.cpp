@@ -1,5 +1,6 @@
-// Transverse Mercator projection by extended series in the longitude difference, with the
-// meridian distance measured by a series integral on the auxiliary sphere.
+// Transverse Mercator projection: Krüger's series in the third flattening n to the sixth order,
+// summed by Clenshaw's method through the conformal sphere (on a sphere the series vanish and the
+// mapping is the closed form). The meridian arc routines used elsewhere in the engine live here too.
 #include "coordsys/engine/geo_projection.h"
 #include "coordsys/engine/geo_support.h"
 
@@ -10,14 +11,18 @@ namespace {
 constexpr int kTmPool = 5;
 constexpr double kTmToDegrees = 57.29577951308232;
 constexpr double kTmToRadians = 0.017453292519943295;
-constexpr int kTmSeriesOrder = 5;
+
+constexpr int kTmOrder = 6;
 
 struct TmRecord {
     std::int16_t in_use = 0;
     double params[5] = {};  // origin latitude, central meridian, false northing, false easting, k0
     double a = 0, b = 0;
-    // Constants of the instance: e'^2, the quarter meridian and the origin's distance from the pole.
-    double ep2 = 0, quarter = 0, originPoleDistance = 0;
+    // Constants of the instance: k0 times the rectifying radius, the origin's northing from the
+    // equator, the series coefficients and the limit across the central meridian.
+    double kA = 0, originNorth = 0, etaLimit = 0;
+    double toConformal[kTmOrder] = {}, toGeodetic[kTmOrder] = {}, alpha[kTmOrder] = {}, minusBeta[kTmOrder] = {};
+    bool sphere = false;
 };
 
 TmRecord (&tmPool())[kTmPool]
@@ -72,15 +77,87 @@ double tmFootpoint(double a, double b, double ep2, double quarter, double target
     return std::atan2(a * std::sin(beta), b * std::cos(beta));
 }
 
-void tmRadii(const TmRecord& r, double latDegrees, double azDegrees, double& rho, double& nu, double& radius)
+
+// Krüger's series agree with the exact mapping to nanometres within 4,000 km of the central
+// meridian and to 0.2 mm up to eta' = atanh(sin d) = 1.5 (d the angular distance from the central
+// meridian on the conformal sphere: 65 degrees, 9,600 km on the equator); beyond it a point is
+// refused. On a sphere the mapping is exact everywhere but next to its two singular points.
+constexpr double kTmEllipsoidEtaLimit = 1.5;
+constexpr double kTmSphereEtaLimit = 12.0;
+constexpr std::int16_t kTmOutside = -1905;
+
+// Clenshaw sum of c[0] sin 2x + ... + c[5] sin 12x from sin 2x and cos 2x.
+inline double tmSineSum(const double (&c)[kTmOrder], double sin2x, double cos2x)
 {
-    const double e2 = (r.a * r.a - r.b * r.b) / (r.a * r.a);
-    const double s = std::sin(latDegrees * kTmToRadians);
-    const double w = 1 - e2 * s * s;
-    rho = r.a * (1 - e2) / (w * std::sqrt(w));
-    nu = r.a / std::sqrt(w);
-    const double sa = std::sin(azDegrees * kTmToRadians), ca = std::cos(azDegrees * kTmToRadians);
-    radius = 1 / (sa * sa / nu + ca * ca / rho);
+    const double m = 2 * cos2x;
+    double b1 = 0, b2 = 0;
+    for (int j = kTmOrder - 1; j >= 0; --j) {
+        const double b0 = m * b1 - b2 + c[j];
+        b2 = b1;
+        b1 = b0;
+    }
+    return b1 * sin2x;
+}
+
+// Complex Clenshaw sum of c[j] sin(2(j+1)(x + iy)) from sin 2x, cos 2x, sinh 2y and cosh 2y:
+// real part into re, imaginary part into im.
+inline void tmComplexSineSum(const double (&c)[kTmOrder], double sin2x, double cos2x, double sinh2y, double cosh2y,
+                             double& re, double& im)
+{
+    const double ar = 2 * cos2x * cosh2y, ai = -2 * sin2x * sinh2y;
+    double br1 = 0, bi1 = 0, br2 = 0, bi2 = 0;
+    for (int j = kTmOrder - 1; j >= 0; --j) {
+        const double br0 = ar * br1 - ai * bi1 - br2 + c[j];
+        const double bi0 = ar * bi1 + ai * br1 - bi2;
+        br2 = br1;
+        bi2 = bi1;
+        br1 = br0;
+        bi1 = bi0;
+    }
+    const double sr = sin2x * cosh2y, si = cos2x * sinh2y;  // sin 2(x + iy)
+    re = sr * br1 - si * bi1;
+    im = sr * bi1 + si * br1;
+}
+
+// Fills the series coefficients and the origin's northing of a record with a, b and params set.
+void tmSetUp(TmRecord& r)
+{
+    const double n = (r.a - r.b) / (r.a + r.b);
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    r.sphere = n == 0;
+    // Rectifying radius A, scaled.
+    r.kA = r.params[4] * r.a / (1 + n) * (1 + n2 * (1 / 4.0 + n2 * (1 / 64.0 + n2 / 256.0)));
+    // Geodetic to conformal latitude and back.
+    r.toConformal[0] = n * (-2 + n * (2 / 3.0 + n * (4 / 3.0 + n * (-82 / 45.0 + n * (32 / 45.0 + n * (4642 / 4725.0))))));
+    r.toConformal[1] = n2 * (5 / 3.0 + n * (-16 / 15.0 + n * (-13 / 9.0 + n * (904 / 315.0 + n * (-1522 / 945.0)))));
+    r.toConformal[2] = n3 * (-26 / 15.0 + n * (34 / 21.0 + n * (8 / 5.0 + n * (-12686 / 2835.0))));
+    r.toConformal[3] = n4 * (1237 / 630.0 + n * (-12 / 5.0 + n * (-24832 / 14175.0)));
+    r.toConformal[4] = n5 * (-734 / 315.0 + n * (109598 / 31185.0));
+    r.toConformal[5] = n6 * (444337 / 155925.0);
+    r.toGeodetic[0] = n * (2 + n * (-2 / 3.0 + n * (-2 + n * (116 / 45.0 + n * (26 / 45.0 + n * (-2854 / 675.0))))));
+    r.toGeodetic[1] = n2 * (7 / 3.0 + n * (-8 / 5.0 + n * (-227 / 45.0 + n * (2704 / 315.0 + n * (2323 / 945.0)))));
+    r.toGeodetic[2] = n3 * (56 / 15.0 + n * (-136 / 35.0 + n * (-1262 / 105.0 + n * (73814 / 2835.0))));
+    r.toGeodetic[3] = n4 * (4279 / 630.0 + n * (-332 / 35.0 + n * (-399572 / 14175.0)));
+    r.toGeodetic[4] = n5 * (4174 / 315.0 + n * (-144838 / 6237.0));
+    r.toGeodetic[5] = n6 * (601676 / 22275.0);
+    // Conformal sphere to the ellipsoid's grid (alpha) and back (beta, negated).
+    r.alpha[0] = n * (1 / 2.0 + n * (-2 / 3.0 + n * (5 / 16.0 + n * (41 / 180.0 + n * (-127 / 288.0 + n * (7891 / 37800.0))))));
+    r.alpha[1] = n2 * (13 / 48.0 + n * (-3 / 5.0 + n * (557 / 1440.0 + n * (281 / 630.0 + n * (-1983433 / 1935360.0)))));
+    r.alpha[2] = n3 * (61 / 240.0 + n * (-103 / 140.0 + n * (15061 / 26880.0 + n * (167603 / 181440.0))));
+    r.alpha[3] = n4 * (49561 / 161280.0 + n * (-179 / 168.0 + n * (6601661 / 7257600.0)));
+    r.alpha[4] = n5 * (34729 / 80640.0 + n * (-3418889 / 1995840.0));
+    r.alpha[5] = n6 * (212378941 / 319334400.0);
+    r.minusBeta[0] = n * (-1 / 2.0 + n * (2 / 3.0 + n * (-37 / 96.0 + n * (1 / 360.0 + n * (81 / 512.0 + n * (-96199 / 604800.0))))));
+    r.minusBeta[1] = n2 * (-1 / 48.0 + n * (-1 / 15.0 + n * (437 / 1440.0 + n * (-46 / 105.0 + n * (1118711 / 3870720.0)))));
+    r.minusBeta[2] = n3 * (-17 / 480.0 + n * (37 / 840.0 + n * (209 / 4480.0 + n * (-5569 / 90720.0))));
+    r.minusBeta[3] = n4 * (-4397 / 161280.0 + n * (11 / 504.0 + n * (830251 / 7257600.0)));
+    r.minusBeta[4] = n5 * (-4583 / 161280.0 + n * (108847 / 3991680.0));
+    r.minusBeta[5] = n6 * (-20648693 / 638668800.0);
+    r.etaLimit = r.sphere ? kTmSphereEtaLimit : kTmEllipsoidEtaLimit;
+    // Northing of the origin latitude: on the central meridian xi' is the conformal latitude.
+    const double phi0 = r.params[0];
+    const double chi0 = phi0 + tmSineSum(r.toConformal, std::sin(2 * phi0), std::cos(2 * phi0));
+    r.originNorth = r.kA * (chi0 + tmSineSum(r.alpha, std::sin(2 * chi0), std::cos(2 * chi0)));
 }
 
 TmRecord* tmRecord(std::int16_t instance, std::int16_t& code)
@@ -99,9 +176,7 @@ std::int16_t tmOpenRecord(const double params[5], double a, double b)
         r.params[i] = params[i];
     r.a = a;
     r.b = b;
-    r.ep2 = (r.a * r.a - r.b * r.b) / (r.b * r.b);
-    r.quarter = tmPoleDistance(r.b, r.ep2, 0.0, kTmSeriesOrder);
-    r.originPoleDistance = tmPoleDistance(r.b, r.ep2, tmReducedLatitude(r.a, r.b, r.params[0]), kTmSeriesOrder);
+    tmSetUp(r);
     r.in_use = 1;
     tmPool()[n] = r;
     return n;
@@ -114,6 +189,8 @@ std::int16_t tmOpen(std::int16_t slot, geo_block* block)
     double params[5];
     if (!geo_projection_read_head(block, params))
         return GEO_ERR_BLOCK;
+    if (!geo_projection_head_valid(params))
+        return -1906;
     const geo_slot* s = geo_slot_record(slot);
     return tmOpenRecord(params, s->semi_major, s->semi_minor);
 }
@@ -130,6 +207,48 @@ std::int16_t tmWrite(std::int16_t instance, std::uint8_t* dest, std::uint8_t)
     return 0;
 }
 
+// The point on the conformal sphere seen from the central meridian: xi' (along it) and eta'
+// (across it), with sin 2xi', cos 2xi', sinh 2eta', cosh 2eta'. False beyond the limit.
+struct TmSphere {
+    double xi, eta, sin2xi, cos2xi, sinh2eta, cosh2eta;
+};
+
+inline bool tmToSphere(const TmRecord& r, double phi, double lambda, TmSphere& z)
+{
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    // Conformal latitude chi from phi, then its sine and cosine.
+    // chi - phi is below 0.0034 rad: its sine and cosine by Taylor polynomials, then those of chi
+    // by the addition theorems, without trigonometric calls of their own.
+    const double d = tmSineSum(r.toConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
+    const double dd = d * d;
+    const double sinD = d * (1 - dd / 6 * (1 - dd / 20 * (1 - dd / 42)));
+    const double cosD = 1 - dd / 2 * (1 - dd / 12 * (1 - dd / 30 * (1 - dd / 56)));
+    const double sc = sp * cosD + cp * sinD, cc = cp * cosD - sp * sinD;
+    const double sl = std::sin(lambda), cl = std::cos(lambda);
+    const double ccl = cc * cl;
+    const double d2 = sc * sc + ccl * ccl;  // cos^2 of the angular distance from the central meridian
+    const double tanEta = cc * sl / std::sqrt(d2);
+    // eta' = asinh(tan eta') = ln q; e^(2 eta') = q^2 then needs no exponential of its own. For a
+    // negative tan eta' the positive branch is taken and mirrored (q would lose its digits).
+    const double t = std::fabs(tanEta);
+    double q = t + std::sqrt(1 + t * t);
+    z.eta = std::log(q);
+    if (!(z.eta <= r.etaLimit))
+        return false;
+    if (tanEta < 0) {
+        z.eta = -z.eta;
+        q = 1 / q;
+    }
+    z.xi = std::atan2(sc, ccl);
+    // sin 2xi' and cos 2xi' from sin xi' = sc / sqrt(d2), cos xi' = ccl / sqrt(d2).
+    z.sin2xi = 2 * sc * ccl / d2;
+    z.cos2xi = (ccl * ccl - sc * sc) / d2;
+    const double ex = q * q, ix = 1 / ex;
+    z.sinh2eta = 0.5 * (ex - ix);
+    z.cosh2eta = 0.5 * (ex + ix);
+    return true;
+}
+
 std::int16_t tmToGrid(std::int16_t instance, const geo_position* in, grid_position* out)
 {
     std::int16_t code;
@@ -137,54 +256,19 @@ std::int16_t tmToGrid(std::int16_t instance, const geo_position* in, grid_positi
     if (!rec)
         return code;
     const TmRecord& r = *rec;
-    const double phi = in->latitude;
-    const double L = in->longitude - r.params[1];
-    const double k0 = r.params[4];
-    const double ep2 = (r.a * r.a - r.b * r.b) / (r.b * r.b);
-    const double c = std::cos(phi), sn = std::sin(phi), t = std::tan(phi);
-    const double eta2 = ep2 * c * c;
-    double rho, nu, radius;
-    tmRadii(r, phi * kTmToDegrees, 0, rho, nu, radius);
-
-    const double S = std::fabs(tmPoleDistance(r.b, ep2, tmReducedLatitude(r.a, r.b, phi), kTmSeriesOrder) -
-                               r.originPoleDistance);
-    const double sign = phi * kTmToDegrees - r.params[0] * kTmToDegrees >= 0 ? 1.0 : -1.0;
-
-    const double t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
-    const double e2 = eta2, e4 = e2 * e2, e6 = e4 * e2, e8 = e6 * e2, e10 = e8 * e2, e12 = e10 * e2;
-    const double Lc = L * c;
-    const double Lc2 = Lc * Lc, Lc3 = Lc2 * Lc, Lc5 = Lc3 * Lc2, Lc7 = Lc5 * Lc2;
-
-    const double E1 = Lc;
-    const double E3 = Lc3 * (1 - t2 + e2) / 6;
-    const double E5 = Lc5 * (5 - 18 * t2 + t4 + 14 * e2 - 58 * t2 * e2 + 13 * e4 - 64 * t2 * e4 + 4 * e6 - 24 * t2 * e6) / 120;
-    const double E7 = Lc7 *
-                      (61 - 479 * t2 + 179 * t4 - t6 + 331 * e2 - 3298 * t2 * e2 + 1771 * t4 * e2 + 715 * e4 -
-                       8655 * t2 * e4 + 6080 * t4 * e4 + 769 * e6 - 10964 * t2 * e6 + 9480 * t4 * e6 + 412 * e8 -
-                       6760 * t2 * e8 + 6912 * t4 * e8 + 88 * e10 - 1632 * t2 * e10 + 1920 * t4 * e10) /
-                      5040;
-
-    const double L2 = L * L, L4 = L2 * L2, L6 = L4 * L2, L8 = L4 * L4;
-    const double c3 = c * c * c, c5 = c3 * c * c, c7 = c5 * c * c;
-    const double N2 = L2 * sn * c / 2;
-    const double N4 = L4 * sn * c3 * (5 - t2 + 9 * e2 + 4 * e4) / 24;
-    const double N6 = L6 * sn * c5 *
-                      (61 - 58 * t2 + t4 + 270 * e2 - 330 * t2 * e2 + 445 * e4 - 680 * t2 * e4 + 324 * e6 -
-                       600 * t2 * e6 + 88 * e8 - 192 * t2 * e8) /
-                      720;
-    const double N8 = L8 * sn * c7 *
-                      (1385 - 3111 * t2 + 543 * t4 - t6 + 10899 * e2 - 32802 * t2 * e2 + 9219 * t4 * e2 + 34419 * e4 -
-                       129087 * t2 * e4 + 49644 * t4 * e4 + 56385 * e6 - 252084 * t2 * e6 + 121800 * t4 * e6 +
-                       50856 * e8 - 263088 * t2 * e8 + 151872 * t4 * e8 + 24048 * e10 - 140928 * t2 * e10 +
-                       94080 * t4 * e10 + 4672 * e12 - 30528 * t2 * e12 + 23040 * t4 * e12) /
-                      40320;
-
-    out->east = k0 * nu * (E1 + E3 + E5 + E7);
-    out->north = k0 * (sign * S + nu * (N2 + N4 + N6 + N8));
     out->height = in->height;
     out->orthometric_height = in->orthometric_height;
     out->height_valid = in->height_valid;
     out->orthometric_valid = in->orthometric_valid;
+    if (!(std::fabs(in->latitude) <= M_PI / 2))
+        return kTmOutside;
+    TmSphere z;
+    if (!tmToSphere(r, in->latitude, in->longitude - r.params[1], z))
+        return kTmOutside;
+    double dXi, dEta;
+    tmComplexSineSum(r.alpha, z.sin2xi, z.cos2xi, z.sinh2eta, z.cosh2eta, dXi, dEta);
+    out->north = r.kA * (z.xi + dXi) - r.originNorth;
+    out->east = r.kA * (z.eta + dEta);
     return 0;
 }
 
@@ -195,47 +279,43 @@ std::int16_t tmToGeographic(std::int16_t instance, const grid_position* in, geo_
     if (!rec)
         return code;
     const TmRecord& r = *rec;
-    const double k0 = r.params[4];
-    const double Np = in->north / k0, Ep = in->east / k0;
-    const double phi1 = tmFootpoint(r.a, r.b, r.ep2, r.quarter, r.originPoleDistance - Np, kTmSeriesOrder);
-    const double ep2 = (r.a * r.a - r.b * r.b) / (r.b * r.b);
-    const double c1 = std::cos(phi1), t1 = std::tan(phi1);
-    const double e2 = ep2 * c1 * c1, e4 = e2 * e2, e6 = e4 * e2, e8 = e6 * e2, e10 = e8 * e2;
-    double rho1, nu1, radius;
-    tmRadii(r, phi1 * kTmToDegrees, 0, rho1, nu1, radius);
-    const double q = Ep / nu1;
-    const double q2 = q * q, q3 = q2 * q, q5 = q3 * q2, q7 = q5 * q2;
-    const double t2 = t1 * t1, t4 = t2 * t2, t6 = t4 * t2;
-
-    const double D1 = q;
-    const double D3 = q3 * (1 + 2 * t2 + e2) / 6;
-    const double D5 = q5 * (5 + 6 * e2 + 28 * t2 - 3 * e4 + 8 * t2 * e2 + 24 * t4 - 4 * e6 + 4 * t2 * e4 + 24 * t2 * e6) / 120;
-    const double D7 = q7 *
-                      (61 + 662 * t2 + 1320 * t4 + 720 * t6 + 107 * e2 + 43 * e4 + 440 * t2 * e2 + 336 * t4 * e2 +
-                       234 * t2 * e4 + 192 * t4 * e4 + 97 * e6 - 772 * t2 * e6 - 408 * t4 * e6 + 188 * e8 -
-                       2392 * t2 * e8 + 1536 * t4 * e8 - 88 * e10 - 1632 * t2 * e10 + 1920 * t4 * e10) /
-                      5040;
-    const double dLambda = (D1 - D3 + D5 - D7) / c1;
-
-    const double E2 = Ep * Ep, E4 = E2 * E2, E6 = E4 * E2, E8 = E4 * E4;
-    const double nu3 = nu1 * nu1 * nu1, nu5 = nu3 * nu1 * nu1, nu7 = nu5 * nu1 * nu1;
-    const double P2 = t1 * E2 / (2 * rho1 * nu1);
-    const double P4 = t1 * E4 * (5 + 3 * t2 + e2 - 4 * e4 - 9 * t2 * e2) / (24 * rho1 * nu3);
-    const double P6 = t1 * E6 *
-                      (61 + 90 * t2 + 46 * e2 + 45 * t4 - 252 * t2 * e2 - 3 * e4 + 100 * e6 - 66 * t2 * e4 -
-                       90 * t4 * e2 + 88 * e8 + 225 * t4 * e4 + 84 * t2 * e6 - 192 * t2 * e8) /
-                      (720 * rho1 * nu5);
-    const double P8 = t1 * E8 * (1385 + 3633 * t2 + 4095 * t4 + 1575 * t6) / (40320 * rho1 * nu7);
-
-    out->latitude = phi1 - P2 + P4 - P6 + P8;
-    out->longitude = r.params[1] + (dLambda * kTmToDegrees) * kTmToRadians;
     out->height = in->height;
     out->orthometric_height = in->orthometric_height;
     out->height_valid = in->height_valid;
     out->orthometric_valid = in->orthometric_valid;
+    const double xi = (in->north + r.originNorth) / r.kA, eta = in->east / r.kA;
+    // The grid's limit lies a little beyond the sphere's, so that every point the forward
+    // answers comes back.
+    if (!(std::fabs(eta) <= r.etaLimit * 1.01) || !std::isfinite(xi))
+        return kTmOutside;
+    // One sine, cosine and exponential serve the whole inverse: those of xi' and eta' follow from
+    // them by the addition theorems, with the series' small corrections (below 0.003 rad) taken
+    // by their Taylor polynomials.
+    const double sxi = std::sin(xi), cxi = std::cos(xi);
+    const double e1 = std::exp(eta), e2 = e1 * e1, i2 = 1 / e2;
+    double dXi, dEta;
+    tmComplexSineSum(r.minusBeta, 2 * sxi * cxi, (cxi - sxi) * (cxi + sxi), 0.5 * (e2 - i2), 0.5 * (e2 + i2), dXi,
+                     dEta);
+    const double d2 = dXi * dXi;
+    const double sinD = dXi * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+    const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+    const double sx = sxi * cosD + cxi * sinD, cx = cxi * cosD - sxi * sinD;
+    const double expD = 1 + dEta * (1 + dEta / 2 * (1 + dEta / 3 * (1 + dEta / 4 * (1 + dEta / 5 * (1 + dEta / 6 * (1 + dEta / 7))))));
+    const double eS = e1 * expD;
+    const double sinhEta = 0.5 * (eS - 1 / eS);
+    const double rr = std::sqrt(sinhEta * sinhEta + cx * cx);
+    // Conformal latitude chi = atan2(sx, rr), longitude atan2(sinh eta', cos xi').
+    const double lambda = (sinhEta != 0 || cx != 0) ? std::atan2(sinhEta, cx) : 0.0;
+    const double chi = std::atan2(sx, rr);
+    // sin 2chi and cos 2chi from sin chi = sx / q, cos chi = rr / q, q^2 = sx^2 + rr^2.
+    const double q2 = sx * sx + rr * rr;
+    const double phi = chi + tmSineSum(r.toGeodetic, 2 * sx * rr / q2, (rr * rr - sx * sx) / q2);
+    out->latitude = phi;
+    out->longitude = r.params[1] + lambda;
     return geo_projection_normalise(out) ? 0 : -1903;
 }
 
+// Exact point scale factor of the series mapping.
 std::int16_t tmScale(std::int16_t instance, const geo_position* in, double* k)
 {
     std::int16_t code;
@@ -243,15 +323,25 @@ std::int16_t tmScale(std::int16_t instance, const geo_position* in, double* k)
     if (!rec)
         return code;
     const TmRecord& r = *rec;
-    const double ep2 = (r.a * r.a - r.b * r.b) / (r.b * r.b);
-    const double L = in->longitude - r.params[1];
-    const double c = std::cos(in->latitude), t = std::tan(in->latitude);
-    const double e2 = ep2 * c * c, e4 = e2 * e2, e6 = e4 * e2;
-    const double t2 = t * t, t4 = t2 * t2;
-    const double Lc2 = L * L * c * c, Lc4 = Lc2 * Lc2, Lc6 = Lc4 * Lc2;
-    *k = r.params[4] * (1 + Lc2 * (1 + e2) / 2 +
-                        Lc4 * (5 - 4 * t2 + 14 * e2 + 13 * e4 - 28 * t2 * e2 + 4 * e6 - 48 * t2 * e4 - 24 * t2 * e6) / 24 +
-                        Lc6 * (61 - 148 * t2 + 16 * t4) / 720);
+    const double phi = in->latitude, lambda = in->longitude - r.params[1];
+    TmSphere z;
+    if (!(std::fabs(phi) < M_PI / 2) || !tmToSphere(r, phi, lambda, z))
+        return kTmOutside;
+    // Derivative of the series: p' + i q' = 1 + sum 2j alpha_j cos(2j (xi' + i eta')).
+    double p = 1, q = 0;
+    for (int j = 1; j <= kTmOrder; ++j) {
+        const double c = 2 * j * r.alpha[j - 1];
+        p += c * std::cos(2 * j * z.xi) * std::cosh(2 * j * z.eta);
+        q -= c * std::sin(2 * j * z.xi) * std::sinh(2 * j * z.eta);
+    }
+    // Scale of the conformal sphere onto the ellipsoid and of the sphere's own mapping.
+    const double n = (r.a - r.b) / (r.a + r.b);
+    const double t = std::tan(phi);
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    const double chi = phi + tmSineSum(r.toConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
+    const double tc = std::tan(chi), cl = std::cos(lambda);
+    const double ratio = (1 - n) / (1 + n) * t;
+    *k = r.kA / r.a * std::sqrt(1 + ratio * ratio) * std::sqrt((p * p + q * q) / (tc * tc + cl * cl));
     return 0;
 }
 

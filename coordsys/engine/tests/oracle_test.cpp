@@ -57,7 +57,7 @@ protected:
 double groundError(double lat1, double lon1, double lat2, double lon2)
 {
     const double dn = (lat2 - lat1) * kWgsA;
-    const double de = (lon2 - lon1) * kWgsA * std::cos(lat1);
+    const double de = std::remainder(lon2 - lon1, 2 * M_PI) * kWgsA * std::cos(lat1);  // -180 is +180
     return std::hypot(dn, de);
 }
 

@@ -367,6 +367,7 @@ TEST_F(ParamBlockTest, BuilderAreaAxesAndGeoidBlock)
     // Geoid method 2 writes the site transformation's vertical values even without kind 19.
     p = baseBlock();
     p.ProjectionKind(24);
+    head(p, 52.1, 5.4, 0, 0, 0.9999079);  // a projection the engine accepts
     tSiteTransformationParameters t;
     t.SetOrigin(tVector3(4331297, 567555, 4633133));
     t.TranslationX(99);  // not part of the geoid block

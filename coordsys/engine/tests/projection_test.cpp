@@ -91,12 +91,13 @@ TEST_F(ProjectionTest, TransverseMercatorOnTheCentralMeridian)
         ASSERT_EQ(geo_to_geographic(s, &g, &back), 0);
         EXPECT_NEAR(back.latitude, p.latitude, 1e-14);
     }
-    // The longitude difference is not reduced: a full turn east does not map like the meridian.
-    geo_position turned = geo(40, 12 + 360), straight = geo(40, 12);
+    // A longitude given a full turn east is the same meridian and maps to the same point.
+    geo_position turned = geo(40, 13 + 360), straight = geo(40, 13);
     grid_position a, b;
     ASSERT_EQ(geo_to_grid(s, &turned, &a), 0);
     ASSERT_EQ(geo_to_grid(s, &straight, &b), 0);
-    EXPECT_GT(std::fabs(a.east - b.east), 1.0);
+    EXPECT_NEAR(a.east, b.east, 1e-6);
+    EXPECT_NEAR(a.north, b.north, 1e-6);
 }
 
 TEST(MeridianArc, DistancesAndFootpoints)
