@@ -15,3 +15,25 @@ bool BuildCsib11(const Record& main, const Record* datum, const Record* geoid, s
                  const std::string& dataDirectory, std::string* error);
 
 }  // namespace csdb
+
+namespace csdb {
+
+// Block versions run from 1.0 to the newest, 10.3.
+bool IsBlockVersion(double version);
+double NewestBlockVersion();
+// The lowest block version that can describe the record with the records it refers to.
+double MinimumBlockVersion(const Record& r);
+// Turns a Molodensky or seven-parameter transformation round (the other direction, inverted
+// values); false for another kind.
+bool ReverseSevenParameters(Record& r);
+
+enum class BlockResult { kOk, kVersion, kFailed };
+// The block of a coordinate system at a version; kVersion when the version cannot hold it.
+BlockResult BuildBlock(const Record& main, const Record* datum, const Record* geoid, double version,
+                       const std::string& dataDirectory, std::vector<std::uint8_t>& out, std::string* error);
+// The records a block describes: the coordinate system (with its datum transformation, ellipsoid,
+// geoid model and group) or, for a block without projection, the datum transformation. None with a
+// message for a block that cannot be read.
+RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error);
+
+}  // namespace csdb

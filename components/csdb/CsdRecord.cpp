@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace csdb {
 
@@ -21,32 +22,32 @@ constexpr CsdKindName kCsdKindNames[] = {
     {kSevenParameter, "SevenParameterDatumRecord"},
     {kDatumGrid, "GridDatumRecord"},
     {kWgs84Datum, "WGS84DatumRecord"},
-    {kGeoidGrid, "GeoidGridRecord"},
+    {kGeoidGrid, "GridGeoidRecord"},
     {kConstantSeparation, "ConstantSeparationGeoidRecord"},
-    {kSiteCalibrationGeoid, "SiteCalibrationGeoidRecord"},
-    {kAlbers, "AlbersZoneRecord"},
+    {kSiteCalibrationGeoid, "SiteCalibratedGeoidRecord"},
+    {kAlbers, "AlbersEqualAreaConicZoneRecord"},
     {kCassini, "CassiniZoneRecord"},
     {kKrovak, "KrovakZoneRecord"},
-    {kLambertOneParallel, "LambertOneParallelZoneRecord"},
+    {kLambertOneParallel, "LambertConformalConicOneParallelZoneRecord"},
     {kMercator, "MercatorZoneRecord"},
-    {kNZMapGrid, "NZMapGridZoneRecord"},
+    {kNZMapGrid, "NewZealandMapGridZoneRecord"},
     {kObliqueConformalCylindrical, "ObliqueConformalCylindricalZoneRecord"},
-    {kObliqueMercatorAngle, "ObliqueMercatorAngleZoneRecord"},
+    {kObliqueMercatorAngle, "ObliqueMercatorAzimuthZoneRecord"},
     {kObliqueStereographic, "ObliqueStereographicZoneRecord"},
     {kPlane, "PlaneZoneRecord"},
-    {kPolarStereographic, "PolarStereographicZoneRecord"},
+    {kPolarStereographic, "StereographicZoneRecord"},
     {kRDStereographic, "RDStereographicZoneRecord"},
     {kTransverseMercator, "TransverseMercatorZoneRecord"},
-    {kUKNationalGrid, "UKNationalGridZoneRecord"},
+    {kUKNationalGrid, "UnitedKingdomNationalGridZoneRecord"},
     {kDenmark, "DenmarkZoneRecord"},
-    {kHungarian, "HungarianZoneRecord"},
-    {kLambertTwoParallel, "LambertTwoParallelZoneRecord"},
+    {kHungarian, "HungarianEOVZoneRecord"},
+    {kLambertTwoParallel, "LambertConformalConicTwoParallelZoneRecord"},
     {kObliqueMercatorTwoPoints, "ObliqueMercatorTwoPointsZoneRecord"},
     {kDoubleStereographic, "DoubleStereographicZoneRecord"},
     {kGridProjection, "GridProjectionZoneRecord"},
     {kZoneGroup, "ZoneGroupRecord"},
     {kZoneBasedSite, "ZoneBasedSiteRecord"},
-    {kDirectSiteCalibration, "DirectSiteCalibrationRecord"},
+    {kDirectSiteCalibration, "DirectCalibratedSiteRecord"},
 };
 
 std::string csdHexByte(unsigned v)
@@ -102,6 +103,27 @@ char csdKindDigit(std::int32_t kind)
     case kConstantSeparation: return '3';
     default: return '0';
     }
+}
+
+// The value an absent display setting or flag stands for.
+double csdDefaultReal(const std::string& key)
+{
+    if (key == "Display Code")
+        return 1;
+    if (key == "Altitude Reference")
+        return 3;
+    if (key == "Horizontal Unit" || key == "Vertical Unit" || key == "South Azimuth" || key == "Increases South" ||
+        key == "Increases West" || key == "Area In Force" || key == "Direction")
+        return 0;
+    return kNull;
+}
+
+double csdLongitude0To2Pi(double v)
+{
+    constexpr double twoPi = 6.283185307179586;
+    if (v == kNull)
+        return v;
+    return v < 0 ? v + twoPi : v;
 }
 
 bool csdSameRef(const RecordPtr& a, const RecordPtr& b)
@@ -172,8 +194,32 @@ std::string Record::Key() const
 
 bool Record::SameContent(const Record& o) const
 {
-    if (kind != o.kind || reals != o.reals || texts != o.texts || siteFlag != o.siteFlag)
+    if (kind != o.kind || siteFlag != o.siteFlag)
         return false;
+    std::set<std::string> keys;
+    for (const auto& m : {reals, o.reals})
+        for (const auto& kv : m)
+            keys.insert(kv.first);
+    for (const std::string& k : keys) {
+        // How an ellipsoid was given does not change it.
+        if (k == "Defining Parameter Kind" || k == "Defining Parameter Value" || k == "Default Method")
+            continue;
+        double a = reals.count(k) ? reals.at(k) : csdDefaultReal(k);
+        double b = o.reals.count(k) ? o.reals.at(k) : csdDefaultReal(k);
+        if (k == "Area West" || k == "Area East") {
+            a = csdLongitude0To2Pi(a);
+            b = csdLongitude0To2Pi(b);
+        }
+        if (a != b)
+            return false;
+    }
+    std::set<std::string> textKeys;
+    for (const auto& m : {texts, o.texts})
+        for (const auto& kv : m)
+            textKeys.insert(kv.first);
+    for (const std::string& k : textKeys)
+        if (Text(k) != o.Text(k))
+            return false;
     // A zone's group only sorts it; it does not change the system.
     return csdSameRef(ellipsoid, o.ellipsoid) && csdSameRef(datum, o.datum) && csdSameRef(geoid, o.geoid) &&
            csdSameRef(zone, o.zone);
@@ -194,9 +240,9 @@ RecordPtr NewRecord(std::int32_t kind)
     if (kind == kKrovak)
         r->SetReal("Ferro Constant", 0.3083415011856649);
     if (kind == kDenmark)
-        r->SetReal("Area Code", 1);
+        r->SetReal("System Type", 1);
     if (kind == kGridProjection)
-        r->SetReal("Combined", 1);
+        r->SetReal("Uses Combined Grid File", 0);  // the choice's item index: 0 the combined file
     if (kind == kObliqueMercatorAngle || kind == kObliqueMercatorTwoPoints) {
         r->SetReal("Rectified", 0);
         r->SetReal("Origin Type", 1);
@@ -245,8 +291,10 @@ RecordPtr Database::FindByKey(const std::string& key) const
 const std::vector<std::string>& SupportFileKeys()
 {
     static const std::vector<std::string> keys = {
-        "Parameter File", "Latitude Grid File", "Longitude Grid File", "Height Grid File", "Grid File",
-        "North Grid File", "East Grid File", "Combined Grid File", "Shift Grid File"};
+        "Parameter File",         "Latitude Grid File",        "Longitude Grid File",
+        "Height Grid File",       "Grid File",                 "North Shift Grid File Name",
+        "East Shift Grid File Name", "Latitude Grid File Name", "Longitude Grid File Name",
+        "Combined Projection Grid File Name", "Shift Grid File"};
     return keys;
 }
 

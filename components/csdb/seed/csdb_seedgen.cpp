@@ -188,7 +188,7 @@ private:
         const double b = e[4].empty() ? a * (1 - 1 / std::stod(e[3])) : proj_.toSi(e[4], e[2]);
         r->SetReal("Semi-Major Axis", a);
         r->SetReal("Semi-Minor Axis", b);
-        r->SetReal("Defining Parameter Kind", e[4].empty() ? 2 : 1);
+        r->SetReal("Defining Parameter Kind", e[4].empty() ? 3 : 1);
         r->SetReal("Defining Parameter Value", e[4].empty() ? std::stod(e[3]) : b);
         ellipsoids_[code] = r;
         db_.Records().push_back(r);
