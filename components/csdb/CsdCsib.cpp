@@ -244,8 +244,14 @@ bool BuildCsib11(const Record& main, const Record* datum, const Record* geoid, s
         }
     } else if (main.FamilyCode() == kFamilyDatum) {
         d = &main;
+    } else if (main.FamilyCode() == kFamilyGeoid) {
+        // A geoid model alone rides on WGS 84.
+        static const Record wgs84(kWgs84Datum);
+        g = &main;
+        if (!d)
+            d = &wgs84;
     } else {
-        return csibFail(error, "a block is made of a coordinate system or a datum transformation");
+        return csibFail(error, "a block is made of a coordinate system, a datum transformation or a geoid model");
     }
     if (!d)
         return csibFail(error, "the coordinate system has no datum transformation");
@@ -613,8 +619,13 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
             return csibFail(error, "the engine cannot read its own block"), BlockResult::kFailed;
         b.resize(b.size() - tail);
     } else if (version > 1.1) {
-        const Record* d = datum ? datum : main.FamilyCode() == kFamilyZone ? main.datum.get() : &main;
-        const Record* g = geoid ? geoid : main.geoid.get();
+        static const Record wgs84(kWgs84Datum);
+        const std::int32_t family = main.FamilyCode();
+        const Record* d = datum                       ? datum
+                          : family == kFamilyZone     ? main.datum.get()
+                          : family == kFamilyDatum    ? &main
+                                                      : &wgs84;
+        const Record* g = geoid ? geoid : family == kFamilyGeoid ? &main : main.geoid.get();
         const std::vector<std::uint8_t> items = csibItems(main, d, g);
         b.insert(b.end(), items.begin(), items.end());
         csibPut32(b, static_cast<std::uint32_t>(items.size()));
@@ -628,20 +639,20 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
 }
 
 namespace {
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error);
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory);
 }
 
-RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error)
+RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory)
 {
     CsibParts parts;
     if (!csibSplit(block, parts, error))
         return nullptr;
     if (parts.version <= 1.1)
-        return csibParseFields(block, error);
+        return csibParseFields(block, error, dataDirectory);
     // The fields are read as the version 1.1 block they are; the items then complete the records.
     std::vector<std::uint8_t> fields(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(parts.fieldsEnd));
     csibSetVersion(fields, 1.1, parts.swapped);
-    RecordPtr main = csibParseFields(fields, error);
+    RecordPtr main = csibParseFields(fields, error, dataDirectory);
     if (!main)
         return nullptr;
     Record* datum = main->FamilyCode() == kFamilyZone ? main->datum.get() : main.get();
@@ -705,10 +716,10 @@ RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error)
 
 namespace {
 
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error)
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory)
 {
     tCSIBSystem holder(block.data(), static_cast<std::uint32_t>(block.size()));
-    tWizardSystem system(holder, ".");
+    tWizardSystem system(holder, dataDirectory);
     if (system.IsClosed())
         return csibFail(error, "not a block the engine reads"), nullptr;
     const tGeoSystemParameters p = system.Parameters();

@@ -33,7 +33,8 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
                        const std::string& dataDirectory, std::vector<std::uint8_t>& out, std::string* error);
 // The records a block describes: the coordinate system (with its datum transformation, ellipsoid,
 // geoid model and group) or, for a block without projection, the datum transformation. None with a
-// message for a block that cannot be read.
-RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error);
+// message for a block that cannot be read. The engine reads the fields, so grid files the block
+// names must be found in `dataDirectory`.
+RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory = ".");
 
 }  // namespace csdb

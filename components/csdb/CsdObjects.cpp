@@ -1152,7 +1152,7 @@ public:
                                         static_cast<const std::uint8_t*>(data) + (hi - lo + 1));
         SafeArrayUnaccessData(csib.parray);
         std::string error;
-        RecordPtr r = ParseBlock(bytes, &error);
+        RecordPtr r = ParseBlock(bytes, &error, csdDataFolder());
         if (!r)
             return CSD_E_CSIB;
         return csdWrapAs(r, system);
