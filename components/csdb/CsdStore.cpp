@@ -180,6 +180,9 @@ bool SaveDatabase(const Database& data, const std::string& path, std::string* er
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return csdSetError(error, "cannot create a file in " + csdFolderOf(path) + ": " + std::strerror(errno)), false;
+    // The new file takes the mode of the one it replaces, else the usual one for documents.
+    struct stat old {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     ::close(fd);
     bool ok = false;
     {

@@ -53,7 +53,7 @@ inline constexpr std::int16_t GEO_ERR_NO_VALID_HEIGHT = -27;
 inline constexpr std::int16_t GEO_ERR_MEMORY = -28;
 // A block item (after version 1.1) that the engine cannot carry out: a shift grid, a datum height
 // grid, site ground coordinates or another Ferro constant than Krovak's own.
-inline constexpr std::int16_t GEO_ERR_UNSUPPORTED_ITEM = -29;
+inline constexpr std::int16_t GEO_ERR_UNSUPPORTED_ITEM = -30;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_ITERATION = -2801;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_HEIGHT = -2802;
 

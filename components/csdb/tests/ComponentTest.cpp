@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -113,6 +114,10 @@ TEST(Component, SystemDatabaseToWorkAreaAndBackKeepsEveryRecord)
     ASSERT_EQ(viaCsw->get_DataVersion(&version), S_OK);
     EXPECT_EQ(version, 36);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"back.CSD", "mine.CSW"}));
+    // Saved files are documents: readable by others, as files made by a program usually are.
+    struct stat st {};
+    ASSERT_EQ(::stat(csw.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(Component, WorkAreaRefusesToOverwriteAFileChangedSinceItWasRead)
