@@ -132,6 +132,23 @@ public:
         return std::isfinite(olat);
     }
 
+    // The EPSG transformation itself (geographic 2D to 2D, degrees), as PROJ carries it out.
+    bool epsgTransformation(const std::string& code, double lat, double lon, double& olat, double& olon)
+    {
+        PJ* op = proj_create(ctx_, ("urn:ogc:def:coordinateOperation:EPSG::" + code).c_str());
+        PJ* norm = op ? proj_normalize_for_visualization(ctx_, op) : nullptr;
+        bool ok = false;
+        if (norm) {
+            PJ_COORD r = proj_trans(norm, PJ_FWD, proj_coord(lon / kDeg, lat / kDeg, 0, 0));
+            olon = r.lp.lam * kDeg;
+            olat = r.lp.phi * kDeg;
+            ok = std::isfinite(olat) && std::isfinite(olon);
+        }
+        proj_destroy(norm);
+        proj_destroy(op);
+        return ok;
+    }
+
 private:
     PJ_CONTEXT* ctx_;
 };
@@ -242,6 +259,42 @@ TEST(Seed, EverySeededTransformationMovesToWgs84LikeProj)
         EXPECT_NEAR(wgs.longitude, lon, 0.001 / 6.4e6 / std::cos(lat));
         EXPECT_NEAR(wgs.height, h, 0.001);
     }
+}
+
+// The generator's reading of PROJ's transformations (units, rotation convention, scale) against
+// PROJ's own EPSG operations. PROJ applies the rotations to first order, the engine exactly: the
+// two differ by a few millimetres for the largest rotations seeded, hence 5 mm.
+TEST(Seed, SeededTransformationsAgreeWithTheirEpsgOperations)
+{
+    auto db = loadSeed();
+    ASSERT_TRUE(db);
+    ASSERT_GE(geo_init(), 0);
+    ProjOracle proj;
+    std::set<std::string> checked;
+    for (const csdb::RecordPtr& z : db->OfFamily(csdb::kFamilyZone)) {
+        const csdb::Record& d = *z->datum;
+        if (d.kind != csdb::kSevenParameter || checked.count(d.exportName))
+            continue;
+        SCOPED_TRACE(d.exportName);
+        std::vector<std::uint8_t> block;
+        std::string error;
+        ASSERT_TRUE(csdb::BuildCsib11(*z, nullptr, nullptr, block, "/nonexistent/", &error)) << error;
+        const std::int16_t slot = geo_read_csib(block.data(), block.size());
+        ASSERT_GE(slot, 0);
+        geo_position local, wgs;
+        areaCentre(*z, local.latitude, local.longitude);
+        local.height = 0;
+        local.height_valid = 1;
+        const std::int16_t rc = geo_local_to_wgs84(slot, &local, &wgs);
+        geo_close_system(slot);
+        ASSERT_GE(rc, 0);
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(proj.epsgTransformation(d.exportName.substr(1), local.latitude, local.longitude, lat, lon));
+        EXPECT_NEAR(wgs.latitude, lat, 0.005 / 6.4e6);
+        EXPECT_NEAR(wgs.longitude, lon, 0.005 / 6.4e6 / std::cos(lat));
+        checked.insert(d.exportName);
+    }
+    EXPECT_EQ(checked.size(), 8u);
 }
 
 }  // namespace
