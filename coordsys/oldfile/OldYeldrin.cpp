@@ -341,6 +341,16 @@ private:
                 if (id == k.id)
                     kind = k.kind;
             const bool latLong = id == ".?AVtLatLongZoneRecord@@";
+            const bool zoneSite = id == ".?AVtZoneBasedSiteRecord@@";
+            const bool directSite = id == ".?AVtDirectSiteCalibrationRecord@@";
+            if (zoneSite || directSite) {
+                // This component keeps no sites yet: the record is read past and left out.
+                skipSite(r, zoneSite);
+                positions.push_back(nullptr);
+                refs.push_back({});
+                leftOut = true;
+                continue;
+            }
             if (kind == 0 && !latLong)
                 return YELDRIN_E_UNKNOWN_TYPE;
             RecordPtr rec = csdb::NewRecord(latLong ? csdb::kTransverseMercator : kind);
@@ -506,6 +516,55 @@ private:
             addUnique(db, z);
         }
         return success == S_OK && leftOut ? YELDRIN_S_RECORDS_LEFT_OUT : success;
+    }
+
+    static void skipSite(OfReader& r, bool zoneBased)
+    {
+        OfReader& c = r;
+        c.zero();
+        c.wide();
+        c.narrow();
+        c.i32();
+        c.i32();
+        c.i32();
+        c.u8();  // site base version
+        azimuth(c, nullptr);
+        c.i32();
+        for (int i = 0; i < 4; ++i)
+            c.f64();
+        c.i32();  // geoid position
+        c.f64();  // separation
+        c.zero();
+        if (!zoneBased) {
+            c.zero();
+            for (int i = 0; i < 10; ++i)
+                c.f64();
+            return;
+        }
+        c.i32();  // datum position
+        if (c.i32() != 0) {
+            c.zero();
+            c.zero();
+            for (int i = 0; i < 3; ++i)
+                c.f64();
+            c.zero();
+            for (int i = 0; i < 4; ++i)
+                c.f64();
+        }
+        const std::uint8_t version = c.u8();
+        if (version > 1)
+            throw OfFail{YELDRIN_E_DATA};
+        c.zero();
+        for (int i = 0; i < 11; ++i)
+            c.f64();
+        c.i32();  // site flag
+        c.i32();  // zone position
+        if (version == 1)
+            for (int k = 0; k < 2; ++k) {
+                for (int i = 0; i < 3; ++i)
+                    c.f64();
+                c.i32();
+            }
     }
 
     static void zoneBody(OfReader& r, Record& z, bool latLong)

@@ -355,6 +355,25 @@ TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)
     ASSERT_TRUE(db);
     EXPECT_EQ(hr, YELDRIN_S_LATLONG_LEFT_OUT);
     EXPECT_TRUE(db->OfFamily(csdb::kFamilyZone).empty());
+    // Sites are read past and left out (this component keeps none yet).
+    const std::string siteBase = base("S", "S") + std::string(1, '\0') + std::string{2, 'M', 'M'} + le32(0) + le32(0) +
+                                 le32(0) + "13" + le32(0) + f64(0) + f64(0) + f64(0) + f64(0) + le32(-1) + f64(1e308) +
+                                 std::string(1, '\0');
+    std::string direct = narrow(".?AVtDirectSiteCalibrationRecord@@") + siteBase + std::string(1, '\0');
+    for (int i = 0; i < 10; ++i)
+        direct += f64(i);
+    std::string zoneSite = narrow(".?AVtZoneBasedSiteRecord@@") + siteBase + le32(-1) + le32(1) + std::string(2, '\0') +
+                           f64(1) + f64(2) + f64(3) + std::string(1, '\0') + f64(4) + f64(5) + f64(6) + f64(7) +
+                           std::string{1, 0};
+    for (int i = 0; i < 11; ++i)
+        zoneSite += f64(i);
+    zoneSite += le32(1) + le32(0);
+    for (int k = 0; k < 2; ++k)
+        zoneSite += f64(1) + f64(2) + f64(3) + le32(0);
+    db = readDb(dir.write("s.dat", header(7) + ellipsoid + f64(6378137) + f64(6356752) + direct + zoneSite + le32(0)), hr);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(hr, YELDRIN_S_RECORDS_LEFT_OUT);
+    EXPECT_EQ(db->Records().size(), 1u);
     // An export name of characters outside 7-bit text.
     db = readDb(dir.write("x.dat", header(7) + narrow(".?AVtEllipsoidRecord@@") + base("E", "\xC4rger") +
                                        std::string(1, '\0') + f64(6378137) + f64(6356752) + le32(0)),
