@@ -11,6 +11,18 @@ namespace {
 
 constexpr char kCsibSignature[8] = {'V', 'R', 'Z', ' ', 'C', 'S', 'I', 'B'};
 constexpr std::size_t kCsibMaxBytes = 65534;  // positions are 16-bit and 65535 marks an overrun
+constexpr double kCsibNewestVersion = 10.3;
+constexpr char kCsibTrailerMark[4] = {'V', 'R', 'Z', 'X'};
+
+// Items of the blocks after version 1.1 that the engine acts on; any other tag is skipped.
+enum : std::uint16_t {
+    kCsibItemGroundAndLocation = 2,
+    kCsibItemDatumHeightGrid = 3,
+    kCsibItemFerroConstant = 4,
+    kCsibItemProjectionShiftGrid = 6,
+    kCsibItemMercatorLatitude = 7,
+};
+constexpr double kCsibEngineFerro = 0.3083415011856649;
 
 // Narrow name fields in block order: (triple, export name or key).
 struct CsibNarrowField {
@@ -63,22 +75,77 @@ std::int16_t csibReadCorrection(geo_block& b, geo_slot& s, std::int16_t n, geo_n
     return csibPositionOk(b) ? 0 : GEO_ERR_BLOCK;
 }
 
+bool csibKnownVersion(double v) { return v >= 1.0 && v <= kCsibNewestVersion; }
+
+// The tagged items of a block after version 1.1 (tag and length 16-bit, then the value), which
+// run from `begin` to the trailer (their total length 32-bit, then "VRZX"). Items the engine
+// cannot carry out refuse the block rather than give other positions than the block describes.
+std::int16_t csibReadItems(const geo_block& whole, std::size_t begin, std::size_t end)
+{
+    geo_block items;
+    items.data = whole.data;
+    items.size = end;
+    items.pos = begin;
+    items.swapped = whole.swapped;
+    while (items.remaining() > 0) {
+        std::int16_t tag = 0, length = 0;
+        if (!items.read_int16(tag) || !items.read_int16(length) ||
+            items.remaining() < static_cast<std::uint16_t>(length))
+            return GEO_ERR_BLOCK;
+        const std::size_t valueAt = items.pos;
+        const std::size_t n = static_cast<std::uint16_t>(length);
+        switch (static_cast<std::uint16_t>(tag)) {
+        case kCsibItemGroundAndLocation:
+        case kCsibItemDatumHeightGrid:
+        case kCsibItemProjectionShiftGrid: return GEO_ERR_UNSUPPORTED_ITEM;
+        case kCsibItemFerroConstant:
+        case kCsibItemMercatorLatitude: {
+            // The engine's Krovak has its own Ferro constant; its Mercator has the equator as origin.
+            double value = 0;
+            if (n != 8 || !items.read_double(value))
+                return GEO_ERR_BLOCK;
+            if (value != (tag == kCsibItemFerroConstant ? kCsibEngineFerro : 0.0))
+                return GEO_ERR_UNSUPPORTED_ITEM;
+            break;
+        }
+        default: break;
+        }
+        items.pos = valueAt + n;
+    }
+    return 0;
+}
+
 std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
 {
     if (b.size < 16 || std::memcmp(b.data, kCsibSignature, 8) != 0)
         return GEO_ERR_BLOCK;
     double version = geo_read_double(b.data + 8, 0);
-    if (version >= 1.0 && version <= 10.0) {
+    if (csibKnownVersion(version)) {
         s.byte_swapped = 0;
     } else {
         version = geo_read_double(b.data + 8, 1);
-        if (!(version >= 1.0 && version <= 10.0))
+        if (!csibKnownVersion(version))
             return GEO_ERR_VERSION;
         s.byte_swapped = 1;
     }
     b.swapped = s.byte_swapped;
     s.csib_version = version;
     b.pos = 16;
+    // After version 1.1 the fields end where the tagged items begin.
+    std::size_t itemsBegin = 0, itemsEnd = 0;
+    if (version > 1.1) {
+        if (b.size < 24 || std::memcmp(b.data + b.size - 4, kCsibTrailerMark, 4) != 0)
+            return GEO_ERR_BLOCK;
+        std::int32_t total = 0;
+        std::memcpy(&total, b.data + b.size - 8, 4);
+        if (s.byte_swapped)
+            geo_swap4_integer(&total);
+        if (total < 0 || static_cast<std::size_t>(total) > b.size - 24)
+            return GEO_ERR_BLOCK;
+        itemsEnd = b.size - 8;
+        itemsBegin = itemsEnd - static_cast<std::size_t>(total);
+        b.size = itemsBegin;
+    }
 
     std::int16_t r;
     static const CsibNarrowField head[] = {{GEO_NAME_ZONE_GROUP, false}, {GEO_NAME_ZONE_GROUP, true},
@@ -189,6 +256,11 @@ std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
     }
     if (!csibPositionOk(b))
         return GEO_ERR_BLOCK;
+    if (version > 1.1) {
+        if (b.pos != itemsBegin)
+            return GEO_ERR_BLOCK;
+        return csibReadItems(b, itemsBegin, itemsEnd);
+    }
     return 0;
 }
 

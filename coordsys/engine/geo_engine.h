@@ -54,6 +54,9 @@ inline constexpr std::int16_t GEO_ERR_MEMORY = -28;
 // A conversion whose module answered success with a value that is not finite (infinite or NaN):
 // the engine never passes such a value on as a success.
 inline constexpr std::int16_t GEO_ERR_NOT_FINITE = -29;
+// A block item (after version 1.1) that the engine cannot carry out: a shift grid, a datum height
+// grid, site ground coordinates or another Ferro constant than Krovak's own.
+inline constexpr std::int16_t GEO_ERR_UNSUPPORTED_ITEM = -30;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_ITERATION = -2801;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_HEIGHT = -2802;
 
@@ -226,6 +229,7 @@ std::int16_t geo_check_slot(std::int16_t slot);
 // ---- coordinate system information block ---------------------------------------------------------
 
 // Reads a block of `length` bytes into the lowest free slot: slot number or a negative code.
+// Versions 1.0 to 10.3; after 1.1 the fields are followed by tagged items and their trailer.
 std::int16_t geo_read_csib(const std::uint8_t* block, std::size_t length);
 // Bytes geo_write_csib writes for the slot; 0 for a bad or free slot, or a system whose block would
 // not fit in 65534 bytes.

@@ -1,0 +1,406 @@
+// Old database files: every kind written and read back, golden bytes of the layout, damaged files,
+// and writes that must not touch the old file.
+#include "coordsys/oldfile/OldYeldrin.h"
+#include "components/csdb/CsdRecord.h"
+#include "testing/TempDir.h"
+
+#include "platform/com/ClassFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using suite_testing::TempDir;
+using namespace yeldrin;
+
+namespace {
+
+struct Registered {
+    Registered() { RegisterOldYeldrinClass(); }
+} registered;
+
+_com_ptr_t<csdb::ICsdFileReader> reader()
+{
+    _com_ptr_t<csdb::ICsdFileReader> r;
+    EXPECT_EQ(r.CreateInstance("Corvane.CoordinateSystemDatabase.OldYeldrin"), S_OK);
+    return r;
+}
+
+HRESULT writeDb(const std::shared_ptr<csdb::Database>& db, const std::string& path)
+{
+    _com_ptr_t<csdb::ICsdFileWriter> w(reader().GetInterfacePtr());
+    _com_ptr_t<csdb::ICsdDatabase> d;
+    EXPECT_EQ(csdb::WrapDatabase(db, &d), S_OK);
+    return w->Write(_bstr_t(path.c_str()), d);
+}
+
+std::shared_ptr<csdb::Database> readDb(const std::string& path, HRESULT& hr)
+{
+    _com_ptr_t<csdb::ICsdDatabase> d;
+    hr = reader()->Read(_bstr_t(path.c_str()), &d);
+    return d ? csdb::DatabaseOf(d) : nullptr;
+}
+
+std::string describe(const csdb::Database& db)
+{
+    std::string out;
+    for (const csdb::RecordPtr& r : db.Records()) {
+        out += std::to_string(r->kind) + " " + csdb::ToUtf8(r->name) + " " + r->exportName + " " +
+               std::to_string(r->systemNumber) + (r->hidden ? " hidden" : "");
+        for (const auto& [k, v] : r->reals) {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.17g", v);
+            out += " " + k + "=" + b;
+        }
+        for (const auto& [k, v] : r->texts)
+            out += " " + k + "=" + csdb::ToUtf8(v);
+        for (const csdb::RecordPtr* ref : {&r->ellipsoid, &r->datum, &r->geoid, &r->zoneGroup})
+            out += " >" + (*ref ? csdb::ToUtf8((*ref)->name) : std::string("-"));
+        out += "\n";
+    }
+    return out;
+}
+
+// One record of every kind the old format holds.
+std::shared_ptr<csdb::Database> everyKind()
+{
+    auto db = std::make_shared<csdb::Database>();
+    db->SetDataVersion(36);
+    auto add = [&](std::int32_t kind, const char* name) {
+        auto r = csdb::NewRecord(kind);
+        r->name = csdb::ToUtf16(name);
+        r->exportName = std::string(name).substr(0, 8);
+        db->Records().push_back(r);
+        return r;
+    };
+    auto e = add(csdb::kEllipsoid, "Bessel");
+    e->systemNumber = 12;
+    e->SetReal("Semi-Major Axis", 6377397.155);
+    e->SetReal("Semi-Minor Axis", 6356078.962818189);
+    e->SetReal("Defining Parameter Kind", 1);
+    e->SetReal("Defining Parameter Value", 6356078.962818189);
+    auto wgs = add(csdb::kWgs84Datum, "WGS 84");
+    wgs->SetReal("Default Method", 0);
+    auto mol = add(csdb::kMolodensky, "Three");
+    mol->SetReal("Direction", 1);
+    auto seven = add(csdb::kSevenParameter, "Seven");
+    auto mr = add(csdb::kMultipleRegression, "Regression");
+    mr->SetText("Parameter File", u"P.MRP");
+    auto grid = add(csdb::kDatumGrid, "Grid");
+    grid->SetText("Latitude Grid File", u"A.DGF");
+    grid->SetText("Longitude Grid File", u"B.DGF");
+    grid->SetText("Height Grid File", u"C.DGF");
+    grid->SetReal("Has Height Grid", 1);
+    for (const csdb::RecordPtr& d : {mol, seven, mr, grid}) {
+        d->ellipsoid = e;
+        d->SetReal("Default Method", 1);
+    }
+    int i = 0;
+    for (const char* k : {"Translation X", "Translation Y", "Translation Z"}) {
+        mol->SetReal(k, ++i);
+        seven->SetReal(k, 10.0 * i);
+    }
+    for (const char* k : {"Rotation X", "Rotation Y", "Rotation Z"})
+        seven->SetReal(k, 1e-6 * ++i);
+    seven->SetReal("Scale Factor", 1.0000042);
+    auto gg = add(csdb::kGeoidGrid, "Geoid");
+    gg->SetText("Grid File", u"G.GGF");
+    auto sc = add(csdb::kSiteCalibrationGeoid, "Site geoid");
+    i = 0;
+    for (const char* k : {"Origin X", "Origin Y", "Origin Z", "Translation Z", "Rotation X", "Rotation Y", "Scale Factor"})
+        sc->SetReal(k, 0.5 * ++i);
+    auto group = add(csdb::kZoneGroup, "Group");
+    group->hidden = true;
+    for (std::int32_t kind :
+         {csdb::kAlbers, csdb::kCassini, csdb::kKrovak, csdb::kLambertOneParallel, csdb::kMercator, csdb::kNZMapGrid,
+          csdb::kObliqueConformalCylindrical, csdb::kObliqueMercatorAngle, csdb::kObliqueStereographic, csdb::kPlane,
+          csdb::kPolarStereographic, csdb::kRDStereographic, csdb::kTransverseMercator, csdb::kUKNationalGrid,
+          csdb::kDenmark, csdb::kHungarian, csdb::kLambertTwoParallel, csdb::kObliqueMercatorTwoPoints,
+          csdb::kDoubleStereographic}) {
+        auto z = add(kind, ("Zone " + std::to_string(kind)).c_str());
+        z->exportName = "Z" + std::to_string(kind);
+        z->zoneGroup = group;
+        z->datum = kind % 2 ? seven : mol;
+        z->geoid = kind % 3 == 0 ? gg : nullptr;
+        double v = 0.1;
+        std::vector<const char*> names;
+        switch (kind) {
+        case csdb::kAlbers:
+        case csdb::kLambertTwoParallel:
+            names = {"Central Latitude", "Central Longitude", "Northern Parallel", "Southern Parallel", "False Northing",
+                     "False Easting"};
+            break;
+        case csdb::kObliqueMercatorAngle:
+            names = {"Central Latitude", "Central Longitude", "False Northing", "False Easting", "Scale Factor", "Azimuth"};
+            break;
+        case csdb::kObliqueMercatorTwoPoints:
+            names = {"Central Latitude", "False Northing", "False Easting", "Scale Factor", "Point One Latitude",
+                     "Point One Longitude", "Point Two Latitude", "Point Two Longitude"};
+            break;
+        case csdb::kPlane:
+            names = {"Central Latitude", "Central Longitude", "False Northing", "False Easting", "Scale Factor",
+                     "Height Above Ellipsoid", "Height Above Geoid", "Rotation About Origin"};
+            break;
+        case csdb::kKrovak:
+        case csdb::kNZMapGrid:
+        case csdb::kRDStereographic:
+        case csdb::kHungarian:
+        case csdb::kUKNationalGrid:
+        case csdb::kDenmark: break;
+        default: names = {"Central Latitude", "Central Longitude", "False Northing", "False Easting", "Scale Factor"};
+        }
+        for (const char* k : names)
+            z->SetReal(k, v += 0.01);
+        z->SetReal("Horizontal Unit", 7);
+        z->SetReal("Vertical Unit", 1);
+        z->SetReal("Increases West", 1);
+        z->SetReal("Display Code", 2);
+        z->SetReal("Altitude Reference", 1);
+        z->SetReal("South Azimuth", 0);
+        z->SetReal("Increases South", 0);
+        z->SetReal("Area In Force", 1);
+        for (const char* k : {"Area South", "Area West", "Area North", "Area East"})
+            z->SetReal(k, v += 0.01);
+        if (kind == csdb::kUKNationalGrid) {
+            z->SetText("North Shift Grid File Name", u"N.GRD");
+            z->SetText("East Shift Grid File Name", u"E.GRD");
+        }
+        if (kind == csdb::kDenmark)
+            z->SetReal("System Type", 3);
+        if (kind == csdb::kKrovak)
+            z->SetReal("Ferro Constant", 0.3);
+    }
+    return db;
+}
+
+TEST(OldYeldrin, EveryKindWrittenAndReadBackIsTheSameAndWritesTheSameBytes)
+{
+    TempDir dir;
+    auto db = everyKind();
+    ASSERT_EQ(writeDb(db, dir.file("all.dat")), S_OK);
+    HRESULT hr = E_FAIL;
+    auto back = readDb(dir.file("all.dat"), hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DataVersion(), 36);
+    const std::string a = describe(*back), b = describe(*db);
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    EXPECT_EQ(a, b) << "first difference: [" << a.substr(i > 80 ? i - 80 : 0, 160) << "] vs [" << b.substr(i > 80 ? i - 80 : 0, 160) << "]";
+    ASSERT_EQ(writeDb(back, dir.file("again.dat")), S_OK);
+    EXPECT_EQ(suite_testing::readFile(dir.file("again.dat")), suite_testing::readFile(dir.file("all.dat")));
+}
+
+std::string le16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string le32(std::int32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+    return s;
+}
+std::string f64(double v)
+{
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+}
+std::string header(int version, int value = 0) { return "Corvane Vorna Database" + le16(version) + le16(value) + std::string(16, '\0'); }
+std::string narrow(const std::string& t) { return le32(static_cast<std::int32_t>(t.size())) + t; }
+std::string wide(const std::string& t)
+{
+    std::string s = le32(static_cast<std::int32_t>(t.size()));
+    for (char c : t)
+        s += le16(c);
+    return s;
+}
+std::string base(const std::string& name, const std::string& exportName)
+{
+    return std::string(1, '\0') + wide(name) + narrow(exportName) + le32(0) + le32(0) + le32(-1);
+}
+
+TEST(OldYeldrin, GoldenBytesOfAnEllipsoidAMolodenskyTransformationAndAZone)
+{
+    TempDir dir;
+    auto db = std::make_shared<csdb::Database>();
+    auto e = csdb::NewRecord(csdb::kEllipsoid);
+    e->name = u"E";
+    e->exportName = "E";
+    e->SetReal("Semi-Major Axis", 6378388.0);
+    e->SetReal("Semi-Minor Axis", 6356911.946);
+    auto m = csdb::NewRecord(csdb::kMolodensky);
+    m->name = u"M";
+    m->exportName = "M";
+    m->ellipsoid = e;
+    m->SetReal("Direction", 1);
+    m->SetReal("Default Method", 0);
+    m->SetReal("Translation X", -1);
+    m->SetReal("Translation Y", -2);
+    m->SetReal("Translation Z", -3);
+    auto g = csdb::NewRecord(csdb::kZoneGroup);
+    g->name = u"G";
+    g->exportName = "G";
+    auto z = csdb::NewRecord(csdb::kMercator);
+    z->name = u"Z";
+    z->exportName = "Z";
+    z->zoneGroup = g;
+    z->datum = m;
+    auto sep = csdb::NewRecord(csdb::kConstantSeparation);
+    sep->name = u"Constant Separation 0";
+    sep->SetReal("Separation", 12.5);
+    z->geoid = sep;
+    for (const char* k : {"Central Latitude", "Central Longitude", "False Northing", "False Easting"})
+        z->SetReal(k, 0.25);
+    db->Records() = {e, m, sep, g, z};
+    ASSERT_EQ(writeDb(db, dir.file("g.dat")), S_OK);
+    const std::string azimuth = std::string{2, 'M', 'M'} + le32(0) + le32(0) + le32(0) + "13";
+    std::string want = header(7);
+    want += narrow(".?AVtEllipsoidRecord@@") + base("E", "E") + std::string(1, '\0') + f64(6378388.0) + f64(6356911.946);
+    // Shifts stored with their sign reversed under the sign flag.
+    want += narrow(".?AVtMolodenskyRecord@@") + base("M", "M") + std::string(1, '\0') + le32(0) + le32(0) +
+            std::string(1, '\0') + le32(1) + std::string(1, '\0') + f64(1) + f64(2) + f64(3);
+    want += narrow(".?AVtZoneGroupRecord@@") + base("G", "G") + std::string(1, '\0') + azimuth;
+    want += narrow(".?AVtMercatorZoneRecord@@") + base("Z", "Z") + std::string(1, '\0') + azimuth + le32(0) + f64(0) +
+            f64(0) + f64(0) + f64(0) + le32(1) + le32(-1) + f64(12.5) + le32(2) + std::string(1, '\1') + f64(0.25) +
+            f64(0.25) + f64(0.25) + f64(0.25) + f64(1.0);
+    want += le32(0);
+    EXPECT_EQ(suite_testing::readFile(dir.file("g.dat")), want);
+
+    // Read back: the separation becomes a geoid named after it, the shifts their own sign again.
+    HRESULT hr = E_FAIL;
+    auto back = readDb(dir.file("g.dat"), hr);
+    ASSERT_EQ(hr, S_OK);
+    const auto zones = back->OfFamily(csdb::kFamilyZone);
+    ASSERT_EQ(zones.size(), 1u);
+    ASSERT_TRUE(zones[0]->geoid);
+    EXPECT_EQ(zones[0]->geoid->name, u"Constant Separation 0");
+    EXPECT_EQ(zones[0]->geoid->Real("Separation"), 12.5);
+    EXPECT_EQ(zones[0]->datum->Real("Translation X"), -1);
+    EXPECT_EQ(zones[0]->datum->Real("Direction"), 1);
+}
+
+TEST(OldYeldrin, DamagedFilesGiveACodeAndNoDatabase)
+{
+    TempDir dir;
+    auto db = everyKind();
+    ASSERT_EQ(writeDb(db, dir.file("good.dat")), S_OK);
+    const std::string good = suite_testing::readFile(dir.file("good.dat"));
+    std::string badAzimuth = header(7) + narrow(".?AVtZoneGroupRecord@@") + base("G", "G") + std::string(1, '\0') +
+                             std::string{3, 'M', 'M'} + le32(0) + le32(0) + le32(0) + "13" + le32(0);
+    const struct {
+        const char* name;
+        std::string bytes;
+        HRESULT result;
+    } cases[] = {
+        {"empty", "", YELDRIN_E_SIGNATURE},
+        {"41 bytes", header(7).substr(0, 41), YELDRIN_E_SIGNATURE},
+        {"other signature", "Corvane Vorna Databasf" + header(7).substr(22), YELDRIN_E_SIGNATURE},
+        {"version 4", header(4), YELDRIN_E_VERSION},
+        {"version WA", header(0x4157), YELDRIN_E_VERSION},
+        {"azimuth block version 3", badAzimuth, YELDRIN_E_DATA},
+        {"unknown type", header(7) + narrow(".?AVtSomethingElse@@") + le32(0), YELDRIN_E_UNKNOWN_TYPE},
+        {"plane projection site", header(7) + narrow(".?AVtPlaneProjectionSite@@"), YELDRIN_E_PLANE_SITE},
+        {"zone naming a record outside the file", good.substr(0, good.size() - 4) + narrow(".?AVtHungarianZoneRecord@@") +
+                                                      base("H", "H") + std::string(1, '\0') + std::string{2, 'M', 'M'} +
+                                                      le32(0) + le32(0) + le32(0) + "13" + le32(0) + f64(0) + f64(0) +
+                                                      f64(0) + f64(0) + le32(900) + le32(-1) + f64(1e308) + le32(0) +
+                                                      std::string(1, '\0') + le32(0),
+         YELDRIN_E_DATA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HRESULT hr = S_OK;
+        EXPECT_FALSE(readDb(dir.write("bad.dat", c.bytes), hr));
+        EXPECT_EQ(hr, c.result);
+    }
+    // Every cut of a good file (a header alone is a database, below).
+    for (std::size_t n = 0; n + 4 < good.size(); n += 7) {
+        if (n == 42)
+            continue;
+        HRESULT hr = S_OK;
+        EXPECT_FALSE(readDb(dir.write("cut.dat", good.substr(0, n)), hr)) << n;
+        EXPECT_TRUE(hr == YELDRIN_E_DATA || hr == YELDRIN_E_SIGNATURE) << n << " " << std::hex << hr;
+    }
+    // A header alone is an empty database.
+    HRESULT hr = E_FAIL;
+    auto empty = readDb(dir.write("empty.dat", header(5)), hr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(empty->Records().empty());
+}
+
+TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)
+{
+    TempDir dir;
+    const std::string ellipsoid = narrow(".?AVtEllipsoidRecord@@") + base("E", "E") + std::string(1, '\0');
+    const std::string latLong = narrow(".?AVtLatLongZoneRecord@@") + base("L", "L") + std::string(1, '\0') +
+                                std::string{2, 'M', 'M'} + le32(0) + le32(0) + le32(0) + "13" + le32(0) + f64(0) +
+                                f64(0) + f64(0) + f64(0) + le32(-1) + le32(-1) + f64(1e308) + le32(-1) +
+                                std::string(1, '\0');
+    HRESULT hr = S_OK;
+    // Three ellipsoids of one name, one impossible.
+    auto db = readDb(dir.write("e.dat", header(7) + ellipsoid + f64(6378137) + f64(6356752) + ellipsoid + f64(6378137) +
+                                            f64(6356000) + ellipsoid + f64(6378137) + f64(6356100) + ellipsoid +
+                                            f64(6378137) + f64(7000000) + le32(0)),
+                     hr);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(hr, YELDRIN_S_RECORDS_LEFT_OUT);
+    std::vector<std::string> names;
+    for (const auto& r : db->Records())
+        names.push_back(csdb::ToUtf8(r->name) + "/" + r->exportName);
+    EXPECT_EQ(names, (std::vector<std::string>{"E/E", "E (1)/E (1)", "E (2)/E (2)"}));
+    // A latitude/longitude zone is read and left out.
+    db = readDb(dir.write("l.dat", header(7) + latLong + le32(0)), hr);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(hr, YELDRIN_S_LATLONG_LEFT_OUT);
+    EXPECT_TRUE(db->OfFamily(csdb::kFamilyZone).empty());
+    // Sites are read past and left out (this component keeps none yet).
+    const std::string siteBase = base("S", "S") + std::string(1, '\0') + std::string{2, 'M', 'M'} + le32(0) + le32(0) +
+                                 le32(0) + "13" + le32(0) + f64(0) + f64(0) + f64(0) + f64(0) + le32(-1) + f64(1e308) +
+                                 std::string(1, '\0');
+    std::string direct = narrow(".?AVtDirectSiteCalibrationRecord@@") + siteBase + std::string(1, '\0');
+    for (int i = 0; i < 10; ++i)
+        direct += f64(i);
+    std::string zoneSite = narrow(".?AVtZoneBasedSiteRecord@@") + siteBase + le32(-1) + le32(1) + std::string(2, '\0') +
+                           f64(1) + f64(2) + f64(3) + std::string(1, '\0') + f64(4) + f64(5) + f64(6) + f64(7) +
+                           std::string{1, 0};
+    for (int i = 0; i < 11; ++i)
+        zoneSite += f64(i);
+    zoneSite += le32(1) + le32(0);
+    for (int k = 0; k < 2; ++k)
+        zoneSite += f64(1) + f64(2) + f64(3) + le32(0);
+    db = readDb(dir.write("s.dat", header(7) + ellipsoid + f64(6378137) + f64(6356752) + direct + zoneSite + le32(0)), hr);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(hr, YELDRIN_S_RECORDS_LEFT_OUT);
+    EXPECT_EQ(db->Records().size(), 1u);
+    // An export name of characters outside 7-bit text.
+    db = readDb(dir.write("x.dat", header(7) + narrow(".?AVtEllipsoidRecord@@") + base("E", "\xC4rger") +
+                                       std::string(1, '\0') + f64(6378137) + f64(6356752) + le32(0)),
+                hr);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(hr, YELDRIN_S_EXPORT_NAME_REPLACED);
+    EXPECT_EQ(db->Records().at(0)->exportName, "?rger");
+}
+
+TEST(OldYeldrin, WritesThatCannotBeDoneKeepTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.write("keep.dat", "old contents");
+    auto longName = everyKind();
+    longName->Records()[0]->name = std::u16string(65, u'N');
+    auto gridProjection = everyKind();
+    auto gp = csdb::NewRecord(csdb::kGridProjection);
+    gp->name = u"Grid projection";
+    gp->zoneGroup = gridProjection->OfFamily(csdb::kFamilyZoneGroup).at(0);
+    gridProjection->Records().push_back(gp);
+    auto noLetter = everyKind();
+    noLetter->OfFamily(csdb::kFamilyZone).at(0)->SetReal("Horizontal Unit", 11);
+    for (const auto& db : {longName, gridProjection, noLetter}) {
+        EXPECT_EQ(writeDb(db, path), YELDRIN_E_DATA);
+        EXPECT_EQ(suite_testing::readFile(path), "old contents");
+    }
+    EXPECT_EQ(writeDb(everyKind(), dir.file("no/such/folder.dat")), HRESULT_FROM_WIN32(3));
+}
+
+}  // namespace
