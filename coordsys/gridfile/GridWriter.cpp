@@ -141,6 +141,13 @@ bool GridFileWriter::ValueRange(double& minimum, double& maximum) const
     return true;
 }
 
+void GridFileWriter::SetValueRange(double minimum, double maximum)
+{
+    minimum_ = minimum;
+    maximum_ = maximum;
+    anyValue_ = true;
+}
+
 std::string GridFileWriter::Finish()
 {
     if (!file_)

@@ -44,6 +44,8 @@ public:
     std::uint64_t ValuesExpected() const;
     // Least and greatest value appended so far (missing values left out); false when none.
     bool ValueRange(double& minimum, double& maximum) const;
+    // Sets the range the trailer will hold, for writers that know it from their input.
+    void SetValueRange(double minimum, double maximum);
 
 private:
     void track(double stored);
