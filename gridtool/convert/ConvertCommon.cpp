@@ -150,7 +150,12 @@ bool ReadTextNumbers(std::FILE* file, int count, float* values)
         if (c == EOF && k != count - 1)
             return false;
         text[n] = 0;
-        values[k] = static_cast<float>(std::strtod(text, nullptr));
+        // A word that is no number is not read as 0.
+        char* end = nullptr;
+        const double v = std::strtod(text, &end);
+        if (end != text + n)
+            return false;
+        values[k] = static_cast<float>(v);
     }
     return true;
 }

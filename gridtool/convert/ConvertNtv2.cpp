@@ -69,8 +69,11 @@ ConvertOutcome ntv2Run(const std::string& input, const std::string& folderIn, IP
     std::uint8_t record[16];
     for (;;) {
         if (!in.Read(record, 16)) {
+            // The end of the input; a file without a single sub-grid is not an NTv2 file.
+            if (written.empty())
+                return Failed(kMsgReadError, input);
             ConvertOutcome done;
-            done.ok = true;  // the end of the input
+            done.ok = true;
             return done;
         }
         if (std::memcmp(record, "SUB_NAME", 8) != 0)

@@ -40,6 +40,27 @@ std::string fieldOf(const std::string& line, std::size_t first, std::size_t last
     return first < line.size() ? line.substr(first, last - first + 1) : std::string();
 }
 
+// A whole number of a fixed-width field: digits with blanks around them.
+bool tokyoIndex(const std::string& field, int& value)
+{
+    std::string digits = field;
+    RemoveBlanks(digits);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoi(digits.c_str());
+    return true;
+}
+
+bool numberStartsAt(const std::string& line, std::size_t position)
+{
+    if (position >= line.size())
+        return false;
+    const char* start = line.c_str() + position;
+    char* end = nullptr;
+    std::strtod(start, &end);
+    return end != start;
+}
+
 // Grids larger than this many nodes are not built in memory.
 constexpr double kTextGridNodeLimit = 2.0e8;
 
@@ -178,7 +199,8 @@ bool readAusLine(const std::string& line, bool format98, AusNode& node)
         if (lonAt == std::string::npos)
             return false;
     }
-    if (latAt >= line.size() || lonAt >= line.size())
+    // The value must be a number where the layout puts it.
+    if (latAt >= line.size() || lonAt >= line.size() || !numberStartsAt(line, valueAt))
         return false;
     node.value = convert_detail::NumberAt(line, valueAt);
     double lat = 0, lon = 0;
@@ -409,9 +431,11 @@ ConvertOutcome ConvertTokyoGrid(const std::string& input, const std::string& fol
     while (in.ReadLine(line, 259)) {
         if (blankLine(line))
             continue;
-        const int row = std::atoi(fieldOf(line, 0, 2).c_str()), column = std::atoi(fieldOf(line, 3, 5).c_str());
-        // A node outside the table is no part of this file's layout.
-        if (row < 0 || row > 150 || column < 0 || column > 170)
+        int row = -1, column = -1;
+        // A line whose indexes or values cannot be read, or a node outside the table, is no part of
+        // this file's layout.
+        if (!tokyoIndex(fieldOf(line, 0, 2), row) || !tokyoIndex(fieldOf(line, 3, 5), column) || row > 150 ||
+            column > 170 || !numberStartsAt(line, 7) || !numberStartsAt(line, 14) || !numberStartsAt(line, 23))
             return Failed(kMsgReadError, input);
         float* n = &nodes[(static_cast<std::size_t>(row) * 171 + column) * 3];
         n[0] = static_cast<float>(convert_detail::NumberAt(line, 7));

@@ -240,12 +240,13 @@ TEST(Ntv2Converter, NamesGeometryAndFailingSubGrids)
         EXPECT_EQ(headerOf(out + "/CAN1lon.dgf").description, "CAN1 (longitude)");
     }
     {
-        // No sub-grid at all: nothing to do, and that is no failure.
+        // No sub-grid at all: nothing was converted, which is no success.
         const std::string in = dir.write("none.gsb", std::string(11 * 16, 'x'));
         const std::string out = dir.path() + "/c";
         std::filesystem::create_directory(out);
         ConvertOutcome o = ConvertNtv2Grid(in, out, progress);
-        EXPECT_TRUE(o.ok);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, kMsgReadError);
         EXPECT_TRUE(folderEntries(out).empty());
     }
     {
