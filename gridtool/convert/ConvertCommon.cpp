@@ -115,6 +115,10 @@ std::string ProposedDescription(ConverterKind kind, const std::string& input)
     }
 }
 
+namespace {
+constexpr std::size_t kMaxNumberText = 64;
+}
+
 bool IsNumberSeparator(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool SkipTextLines(std::FILE* file, int lineCount)
@@ -139,11 +143,13 @@ bool ReadTextNumbers(std::FILE* file, int count, float* values)
             if (c == EOF)
                 return false;
         } while (IsNumberSeparator(c));
-        char text[16];
+        // Numbers are read whole (writers of full precision give 20 digits and more); a word longer
+        // than any number is refused rather than cut.
+        char text[kMaxNumberText + 1];
         std::size_t n = 0;
         while (c != EOF && !IsNumberSeparator(c)) {
-            if (n == 15)
-                return false;  // longer than a number may be
+            if (n == kMaxNumberText)
+                return false;
             text[n++] = static_cast<char>(c);
             c = std::fgetc(file);
         }

@@ -75,8 +75,8 @@ ConvertOutcome ConvertTokyoGrid(const std::string& input, const std::string& fol
 // Text readers shared with the template-driven import. Lines may end in CR LF or LF alone.
 bool IsNumberSeparator(int c);
 bool SkipTextLines(std::FILE* file, int lineCount);
-// Reads count numbers separated by blanks, tabs and line ends. A number of more than 15 characters,
-// or a word that is not a number, fails the read (it is neither cut nor taken as another value).
+// Reads count numbers separated by blanks, tabs and line ends. A word of more than 64 characters, or
+// one that is not a number, fails the read (it is neither cut nor taken as another value).
 bool ReadTextNumbers(std::FILE* file, int count, float* values);
 
 } // namespace drummel

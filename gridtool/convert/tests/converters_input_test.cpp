@@ -102,7 +102,11 @@ TEST(ConverterTextReaders, NumbersAndLinesWithEitherLineEnd)
         std::fclose(f);
     }
     float v[2] = {};
-    std::FILE* f = textFile(dir, "1.00000000000000001 2");  // 19 characters: refused, not cut
+    std::FILE* f = textFile(dir, "25.206478118896484375 2");  // full precision is read whole
+    EXPECT_TRUE(ReadTextNumbers(f, 2, v));
+    EXPECT_EQ(v[0], 25.206478118896484375f);
+    std::fclose(f);
+    f = textFile(dir, "1." + std::string(70, '1') + " 2");  // no number is that long: refused, not cut
     EXPECT_FALSE(ReadTextNumbers(f, 2, v));
     std::fclose(f);
     f = textFile(dir, "1 x2");
