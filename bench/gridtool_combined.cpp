@@ -77,6 +77,20 @@ void BM_SaveCombinedGrid(benchmark::State& state)
 }
 BENCHMARK(BM_SaveCombinedGrid)->Unit(benchmark::kMillisecond);
 
+// The peer: writing the same 1441 x 721 grid from values already in memory.
+void BM_PeerWriteFromMemory(benchmark::State& state)
+{
+    static ThreeGrids three;
+    const gridfile::GridFileHeader h = benchGrid(-90, 90, 0, 360, 0.25);
+    std::vector<double> values(static_cast<std::size_t>(h.rowCount) * h.columnCount, 1.5);
+    for (auto _ : state) {
+        if (!gridfile::writeGridFile(three.folder + "/combined.ggf", h, values).empty())
+            state.SkipWithError("writing failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 1441 * 721);
+}
+BENCHMARK(BM_PeerWriteFromMemory)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

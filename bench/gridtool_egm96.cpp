@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -51,6 +52,36 @@ void BM_ConvertEgm96(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 721 * 1441);
 }
 BENCHMARK(BM_ConvertEgm96)->Unit(benchmark::kMillisecond);
+
+// The peer: the least any converter does with this file, reading every number with strtod and
+// writing the floats with one fwrite, no checks.
+void BM_PeerStrtodAndWrite(benchmark::State& state)
+{
+    static Egm96Input input;
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(input.text.c_str(), "rb");
+        std::string all;
+        char buf[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+            all.append(buf, n);
+        std::fclose(in);
+        std::vector<float> values;
+        values.reserve(721 * 1441 + 6);
+        const char* p = all.c_str();
+        char* end = nullptr;
+        for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+            values.push_back(static_cast<float>(v));
+            p = end;
+        }
+        std::FILE* out = std::fopen(input.grid.c_str(), "wb");
+        std::fwrite(values.data(), 4, values.size(), out);
+        std::fclose(out);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 721 * 1441);
+}
+BENCHMARK(BM_PeerStrtodAndWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
