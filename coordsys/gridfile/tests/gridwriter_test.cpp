@@ -129,3 +129,54 @@ TEST(GridFileWriter, RewrittenHeaderAndScaledValues)
     ASSERT_EQ(g.Interpolate(lat, lon, v), kGridOk);
     EXPECT_DOUBLE_EQ(v, 1.23);
 }
+
+TEST(GridFileWriter, NodesReadBackInAnyOrderNarrowAndWideRecords)
+{
+    // Records that many fit in the reader's cache, and records wider than the cache.
+    const struct {
+        int rows, columns;
+        bool descending;
+    } shapes[] = {{200, 90, false}, {7, 70000, true}};
+    suite_testing::TempDir dir;
+    for (const auto& s : shapes) {
+        GridFileHeader h;
+        h.minLat = 0;
+        h.maxLat = s.rows - 1;
+        h.minLon = 0;
+        h.maxLon = s.columns - 1;
+        h.latInterval = h.lonInterval = 1;
+        h.rowCount = s.rows;
+        h.columnCount = s.columns;
+        h.valueType = kTypeInt32;
+        h.recordOrder = s.descending ? 2 : 1;
+        GridFileWriter w;
+        const std::string path = dir.file("walk" + std::to_string(s.columns) + ".ggf");
+        ASSERT_EQ(w.Open(path, h), "");
+        std::vector<double> row(s.columns);
+        for (int r = 0; r < s.rows; ++r) {
+            const int stored = s.descending ? s.rows - 1 - r : r;  // the first record is the northernmost
+            for (int c = 0; c < s.columns; ++c)
+                row[c] = stored * 100000.0 + c;
+            ASSERT_EQ(w.AppendValues(row.data(), row.size()), "");
+        }
+        ASSERT_EQ(w.Finish(), "");
+        std::int16_t status = 0;
+        CGridFile g(path, status);
+        ASSERT_EQ(status, kGridOk);
+        std::uint64_t seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            int r, c;
+            if (i < 1500) {  // along the rows, then jumping about
+                r = (i / 30) % s.rows;
+                c = (i * 7) % s.columns;
+            } else {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                r = static_cast<int>((seed >> 33) % s.rows);
+                c = static_cast<int>((seed >> 13) % s.columns);
+            }
+            double lat = r, lon = c, v = 0;
+            ASSERT_EQ(g.Interpolate(lat, lon, v), kGridOk);
+            ASSERT_EQ(v, r * 100000.0 + c) << r << " " << c;
+        }
+    }
+}
