@@ -26,7 +26,6 @@ int ProgressModel::StepIt()
     Pump();
     const int previous = position_;
     position_ = previous + step_;
-    // The bar wraps past its upper end; the label follows the position reported.
     updateLabel();
     return previous;
 }
