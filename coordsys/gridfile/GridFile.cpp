@@ -435,18 +435,36 @@ std::int16_t CGridFile::loadWindow()
         firstRecord = columnsDescending_ ? header_.columnCount - 1 - lastColumn_ : firstColumn_;
         firstValue = rowsDescending_ ? header_.rowCount - 1 - lastRow_ : firstRow_;
     }
-    for (int k = 0; k < B; ++k) {
-        const long long offset = static_cast<long long>(kHeaderSize) + ((firstRecord + k) * length + firstValue) * valueSize_;
+    // The window's records come from a cache of whole records, refilled with one read of as many
+    // records from the first one needed as fit in the cache's budget (at least the window's).
+    const long long recordBytes = length * valueSize_;
+    const long long records = columnRecords ? header_.columnCount : header_.rowCount;
+    if (firstRecord < cacheFirst_ || firstRecord + B > cacheFirst_ + cacheCount_) {
+        cacheFirst_ = cacheCount_ = 0;
+        const long long fit = std::max<long long>(B, kRecordCacheBytes / std::max<long long>(recordBytes, 1));
+        const long long count = std::min(fit, records - firstRecord);
+        const long long offset = static_cast<long long>(kHeaderSize) + firstRecord * recordBytes;
+        try {
+            recordCache_.resize(static_cast<std::size_t>(count * recordBytes));
+        } catch (const std::bad_alloc&) {
+            lastColumn_ = lastRow_ = -1;
+            return kGridNoMemory;
+        }
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::ftell(file_) != offset) {
             lastColumn_ = lastRow_ = -1;
             return kGridSeekFailed;
         }
-        if (std::fread(record_.data(), 1, record_.size(), file_) != record_.size()) {
+        if (std::fread(recordCache_.data(), 1, recordCache_.size(), file_) != recordCache_.size()) {
             lastColumn_ = lastRow_ = -1;
             return kGridShortRead;
         }
+        cacheFirst_ = firstRecord;
+        cacheCount_ = count;
+    }
+    for (int k = 0; k < B; ++k) {
+        const std::uint8_t* record = recordCache_.data() + ((firstRecord + k - cacheFirst_) * length + firstValue) * valueSize_;
         for (int j = 0; j < B; ++j) {
-            double v = decodeValue(record_.data() + j * valueSize_, header_.valueType);
+            double v = decodeValue(record + j * valueSize_, header_.valueType);
             if (header_.flags & kScaled)
                 v /= header_.scaleDivisor;
             int row, col;
@@ -650,6 +668,7 @@ std::int16_t CGridFile::ComputeValueRange(double& minimum, double& maximum)
         header_.hasValueRange = 1;
     file_ = std::fopen(fileName_.c_str(), "rb");
     lastColumn_ = lastRow_ = -1;
+    cacheFirst_ = cacheCount_ = 0;
     return file_ && ok ? kGridOk : kGridOpenFailed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The binary grid file: a 146-byte header, rows x columns values of one type, and an optional
 // value-range trailer. GridFileHeader is the header; CGridFile reads a file and interpolates values
-// over a small window of nodes read on demand; writeGridFile writes one.
+// over a small window of nodes read on demand (through a cache of whole records of at most 256 KB,
+// or the window's records when they are longer); writeGridFile writes one.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -148,6 +149,10 @@ private:
     int window_ = 0;  // B
     std::vector<double> windowValues_;  // B x B, row-major
     std::vector<std::uint8_t> record_;
+    // Whole records read ahead: records cacheFirst_ to cacheFirst_ + cacheCount_ - 1.
+    static constexpr long long kRecordCacheBytes = 256 * 1024;
+    std::vector<std::uint8_t> recordCache_;
+    long long cacheFirst_ = 0, cacheCount_ = 0;
     int firstColumn_ = 0, lastColumn_ = -1, firstRow_ = 0, lastRow_ = -1;
     double fx_ = 0, fy_ = 0;
     int c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;

@@ -1,0 +1,57 @@
+#pragma once
+// Steps the converters share: the start of the header, the input file, progress and outcomes.
+#include "gridtool/convert/GridConverters.h"
+
+#include "coordsys/gridfile/GridFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace drummel::convert_detail {
+
+// A header with every field zero but the signature's implied text and the description (at most 32
+// characters are stored).
+gridfile::GridFileHeader StartHeader(const std::string& description);
+
+ConvertOutcome Failed(unsigned message, const std::string& detail = std::string());
+ConvertOutcome Cancelled();
+// A writer's failure: "Error writing grid." with the writer's reason.
+ConvertOutcome WriteFailed(const std::string& reason);
+
+// The progress window's text and range for a conversion of rows rows.
+void StartProgress(IProgress& progress, const std::string& input, int rows);
+
+// An input file read with exact reads; closed when the object goes.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool Open(const std::string& path);
+    std::FILE* Handle() const { return file_; }
+    // True only when all n bytes were read.
+    bool Read(void* bytes, std::size_t n);
+    bool Seek(long long offset);
+    long long Tell() const;
+    long long Size() const { return size_; }
+    // One text line without its line end (LF, or CR LF); at most maxChars characters are kept, the
+    // rest of a longer line is skipped. False at the end of the file with nothing read.
+    bool ReadLine(std::string& line, std::size_t maxChars = 4096);
+
+private:
+    std::FILE* file_ = nullptr;
+    long long size_ = 0;
+};
+
+std::int32_t Int32At(const std::uint8_t* p, bool swapped = false);
+float FloatAt(const std::uint8_t* p, bool swapped = false);
+double DoubleAt(const std::uint8_t* p, bool swapped = false);
+
+// The C library's decimal conversion of the longest leading decimal number at a position of a line;
+// 0 when there is none or the line is shorter.
+double NumberAt(const std::string& line, std::size_t position);
+
+} // namespace drummel::convert_detail
