@@ -3,6 +3,7 @@
 #include "platform/win/Names.h"
 #include "platform/win/WinBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -31,8 +32,18 @@ struct SentMessage {
     std::shared_ptr<ThreadQueue> sender;
 };
 
+struct ThreadTimer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
+};
+
 struct ThreadQueue {
     DWORD threadId = 0;
+    std::vector<ThreadTimer> timers;
+    UINT_PTR nextTimerId = 0x7FF0;
     bool alive = true;
     std::condition_variable wake; // a posted or sent message arrived, or a sent message was answered
     std::deque<MSG> posted;
@@ -91,6 +102,7 @@ struct QueueOwner {
         }
         queue->sent.clear();
         queue->posted.clear();
+        queue->timers.clear();
     }
 };
 
@@ -162,7 +174,28 @@ bool msgTake(ThreadQueue& q, LPMSG out, HWND filter, UINT lo, UINT hi, bool remo
             q.quit = false;
         return true;
     }
+    const auto now = std::chrono::steady_clock::now();
+    for (ThreadTimer& t : q.timers) {
+        if (t.due > now)
+            continue;
+        MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), GetTickCount(), {0, 0}};
+        if (!msgMatches(m, filter, lo, hi))
+            continue;
+        *out = m;
+        if (remove)
+            t.due = now + std::chrono::milliseconds(t.interval);
+        return true;
+    }
     return false;
+}
+
+// The earliest time a timer of the queue falls due; max() when it has none.
+std::chrono::steady_clock::time_point msgNextTimer(const ThreadQueue& q)
+{
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const ThreadTimer& t : q.timers)
+        next = std::min(next, t.due);
+    return next;
 }
 
 bool msgPost(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -319,6 +352,9 @@ BOOL DestroyWindow(HWND hwnd)
     handler->handleMessage(hwnd, WM_DESTROY, 0, 0);
     std::lock_guard lock(st.mutex);
     st.windows.erase(win::msgKey(hwnd));
+    auto& timers = win::msgQueue(st).timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const win::ThreadTimer& t) { return t.hwnd == hwnd; }),
+                 timers.end());
     return TRUE;
 }
 
@@ -424,7 +460,11 @@ BOOL msgGetOrPeek(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool wait, bool remove
             return msg->message == WM_QUIT && wait ? FALSE : TRUE;
         if (!wait)
             return FALSE;
-        q.wake.wait(lock);
+        const auto next = win::msgNextTimer(q);
+        if (next == std::chrono::steady_clock::time_point::max())
+            q.wake.wait(lock);
+        else
+            q.wake.wait_until(lock, next);
     }
 }
 
@@ -442,6 +482,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 LRESULT DispatchMessage(const MSG* msg)
 {
+    if (msg && msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
     if (!msg || !msg->hwnd)
         return 0;
     win::MessageHandler* handler = nullptr;
@@ -464,4 +508,47 @@ void PostQuitMessage(int exitCode)
     q.quit = true;
     q.quitCode = exitCode;
     q.wake.notify_all();
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    win::MessageState& st = win::msgState();
+    std::lock_guard lock(st.mutex);
+    win::ThreadQueue& q = win::msgQueue(st);
+    if (hwnd) {
+        const win::WindowRecord* w = win::msgWindow(st, hwnd);
+        if (!w || w->threadId != q.threadId) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+    } else {
+        id = ++q.nextTimerId;
+    }
+    const UINT interval = std::max(elapse, USER_TIMER_MINIMUM);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+    for (win::ThreadTimer& t : q.timers) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t.interval = interval;
+            t.proc = proc;
+            t.due = due;
+            return id;
+        }
+    }
+    q.timers.push_back(win::ThreadTimer{hwnd, id, interval, proc, due});
+    q.wake.notify_all();
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    win::MessageState& st = win::msgState();
+    std::lock_guard lock(st.mutex);
+    auto& timers = win::msgQueue(st).timers;
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->hwnd == hwnd && it->id == id) {
+            timers.erase(it);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }

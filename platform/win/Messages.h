@@ -12,6 +12,10 @@
 // threads may send to each other). A thread handles messages sent to it inside GetMessage,
 // PeekMessage and its own SendMessage calls. When a thread ends, its windows go and senders still
 // waiting on it get 0.
+//
+// Timers belong to the thread that sets them. A due timer is not queued: GetMessage and PeekMessage
+// make one WM_TIMER for it when no posted message is waiting (wParam the timer id, lParam the timer
+// function or 0), so a timer that is late fires once, not once per interval missed.
 #include "platform/win/wintypes.h"
 
 #include <functional>
@@ -121,6 +125,17 @@ inline BOOL PeekMessageA(LPMSG m, HWND h, UINT a, UINT b, UINT r) { return PeekM
 // Calls the handler of the message's window; 0 for thread messages and gone windows.
 LRESULT DispatchMessage(const MSG* msg);
 inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+// Shortest timer interval; shorter ones are raised to it.
+inline constexpr UINT USER_TIMER_MINIMUM = 10;
+// Starts (or restarts, for the same window and id) a timer of the calling thread. For a window the
+// answer is the id (the window must belong to the calling thread; 0 otherwise); without a window the
+// id is chosen and answered. DispatchMessage calls the timer function, when there is one, instead
+// of the window's handler.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+// Stops a timer; FALSE when it does not exist. Destroying a window stops its timers.
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
 // Makes the calling thread's GetMessage answer WM_QUIT (with the code as wParam) once no other
 // posted message is waiting.
 void PostQuitMessage(int exitCode);
