@@ -474,6 +474,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other)
         if (!frame->m_hWnd) delete frame;
         return nullptr;
     }
+    // Without a string table text of its own the frame takes the template's window title.
+    CString title;
+    if (frame->GetTitle().IsEmpty() && GetDocString(title, windowTitle)) frame->SetTitle(title);
     return frame;
 }
 

@@ -618,7 +618,9 @@ void CFrameWnd::OnClose()
     if (app && app->m_pMainWnd == this) {
         if (!doc && !app->SaveAllModified()) return;
         app->CloseAllDocuments(FALSE);
-        if (!m_hWnd) return;
+        // Closing the documents may have destroyed this window already (it forgot itself as the
+        // main window and asked the loop to end).
+        if (!app->m_pMainWnd) return;
     }
     if (doc && doc->m_bAutoDelete) {
         // The last frame of a document closes the document, and with it the frame.
