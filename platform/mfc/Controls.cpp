@@ -812,7 +812,7 @@ void CListCtrl::UserSelect(int index, bool additive)
         return;
     }
     for (int i = 0; i < GetItemCount(); ++i)
-        if (i != index) SetItemState(i, 0, LVIS_SELECTED);
+        if (i != index) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     NMHDR hdr{};
     NotifyParent(hdr, NM_CLICK);
