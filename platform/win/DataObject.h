@@ -9,6 +9,7 @@
 // deliverDrop plays the drop target protocol (enter, over, then drop or leave) on a registered
 // target, for the front end's drop events and for tests.
 #include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 #include "platform/win/wintypes.h"
 
 #include <functional>
@@ -23,12 +24,6 @@ inline constexpr DWORD DROPEFFECT_MOVE = 2;
 inline constexpr DWORD DROPEFFECT_LINK = 4;
 inline constexpr DWORD DROPEFFECT_SCROLL = 0x80000000u;
 
-// Key state flags of drag events.
-inline constexpr DWORD MK_LBUTTON = 0x0001;
-inline constexpr DWORD MK_RBUTTON = 0x0002;
-inline constexpr DWORD MK_SHIFT = 0x0004;
-inline constexpr DWORD MK_CONTROL = 0x0008;
-inline constexpr DWORD MK_MBUTTON = 0x0010;
 
 namespace win {
 
