@@ -205,7 +205,8 @@ gdi::FontAttrs cdcFont(const DeviceContext& dc)
     return f;
 }
 
-gdi::DrawAttrs cdcAttrs(const DeviceContext& dc)
+// The attributes a drawing call is drawn with; the font only for text.
+gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
 {
     const DcState& st = dc.state;
     gdi::DrawAttrs a;
@@ -216,7 +217,8 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc)
     a.brush.style = st.logBrush.lbStyle;
     a.brush.color = st.logBrush.lbColor;
     a.brush.hatch = st.logBrush.lbHatch;
-    a.font = cdcFont(dc);
+    if (withFont)
+        a.font = cdcFont(dc);
     a.rop2 = st.rop2;
     a.textColor = st.textColor;
     a.bkColor = st.bkColor;
@@ -1338,7 +1340,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const char* text,
         return FALSE;
     DcState& st = m_hDC->state;
     const CdcMapper m(st);
-    gdi::DrawAttrs a = cdcAttrs(*m_hDC);
+    gdi::DrawAttrs a = cdcAttrs(*m_hDC, true);
     if (rect) {
         const RECT d = m.R(rect->left, rect->top, rect->right, rect->bottom);
         if (options & ETO_OPAQUE)
@@ -1387,7 +1389,7 @@ int CDC::DrawText(const char* text, int count, LPRECT rect, UINT format)
     const std::string s = text ? (count < 0 ? std::string(text) : std::string(text, static_cast<size_t>(count))) : std::string();
     DcState& st = m_hDC->state;
     const CdcMapper m(st);
-    gdi::DrawAttrs a = cdcAttrs(*m_hDC);
+    gdi::DrawAttrs a = cdcAttrs(*m_hDC, true);
     const RECT d = m.R(rect->left, rect->top, rect->right, rect->bottom);
     gdi::DrawingDriver& drv = *m_hDC->driver;
     const gdi::FontMetrics fm = drv.Metrics(a.font);

@@ -103,8 +103,13 @@ public:
     {
         if (!cr_ || count < 2 || a.pen.style == PS_NULL)
             return;
-        // Solid copied lines are gathered into one path and stroked together.
-        if (!pdf_ && a.rop2 == R2_COPYPEN && (a.pen.style == PS_SOLID || a.pen.style == PS_INSIDEFRAME || a.pen.width > 1)) {
+        // Thin solid lines copied onto the raster are set pixel by pixel, as the platform sets
+        // them (the last point of each line left out); wider ones are gathered into one path.
+        if (!pdf_ && a.rop2 == R2_COPYPEN && (a.pen.style == PS_SOLID || a.pen.style == PS_INSIDEFRAME)) {
+            if (a.pen.width <= 1) {
+                ThinPolyline(pts, count, a);
+                return;
+            }
             const CairoLineKey key{a.pen, a.clipped, a.clip};
             if (pendingLines_ && !(key == lineKey_))
                 FlushLines();
@@ -261,7 +266,10 @@ public:
         FlushLines();
         cairo_save(cr_);
         Clip(cr_, a);
-        SelectFont(cr_, a.font, fontOnTarget_);
+        // The font is set inside the saved state, which the restore below undoes.
+        gdi::FontAttrs unset;
+        unset.height = -1;
+        SelectFont(cr_, a.font, unset);
         cairo_font_extents_t fe;
         cairo_font_extents(cr_, &fe);
         cairo_text_extents_t te;
@@ -452,8 +460,6 @@ public:
             return false;
         cr_ = cairo_create(surface_);
         cairo_scale(cr_, 72.0 / info_.dpiX, 72.0 / info_.dpiY);
-        fontOnTarget_ = {};
-        fontOnTarget_.height = -1;
         return true;
     }
 
@@ -502,7 +508,6 @@ private:
         measureSurface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         measure_ = cairo_create(measureSurface_);
         fontOnMeasure_.height = -1;
-        fontOnTarget_.height = -1;
     }
 
     void Release()
@@ -574,8 +579,59 @@ private:
         }
     }
 
+    // One pixel wide solid lines straight into the pixels (Bresenham), clipped to the surface and
+    // the clip rectangle.
+    void ThinPolyline(const POINT* pts, int count, const DrawAttrs& a)
+    {
+        FlushLines();
+        if (!pixelsDirty_) {
+            cairo_surface_flush(surface_);
+            pixelsDirty_ = true;
+        }
+        int left = 0, top = 0, right = bits_->width, bottom = bits_->height;
+        if (a.clipped) {
+            left = std::max(left, static_cast<int>(a.clip.left));
+            top = std::max(top, static_cast<int>(a.clip.top));
+            right = std::min(right, static_cast<int>(a.clip.right));
+            bottom = std::min(bottom, static_cast<int>(a.clip.bottom));
+        }
+        if (right <= left || bottom <= top)
+            return;
+        const std::uint32_t colour = gdi::PixelOf(a.pen.color);
+        std::uint32_t* const pixels = bits_->pixels.data();
+        const size_t stride = static_cast<size_t>(bits_->width);
+        const unsigned w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
+        for (int i = 1; i < count; ++i) {
+            int x0 = pts[i - 1].x, y0 = pts[i - 1].y;
+            const int x1 = pts[i].x, y1 = pts[i].y;
+            if ((x0 < left && x1 < left) || (x0 >= right && x1 >= right) || (y0 < top && y1 < top) ||
+                (y0 >= bottom && y1 >= bottom))
+                continue;
+            const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+            const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+            int err = dx + dy;
+            while (x0 != x1 || y0 != y1) {
+                if (static_cast<unsigned>(x0 - left) < w && static_cast<unsigned>(y0 - top) < h)
+                    pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)] = colour;
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    x0 += sx;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y0 += sy;
+                }
+            }
+        }
+    }
+
     void FlushLines()
     {
+        if (pixelsDirty_) {
+            cairo_surface_mark_dirty(surface_);
+            pixelsDirty_ = false;
+        }
         if (!pendingLines_)
             return;
         pendingLines_ = 0;
@@ -746,10 +802,10 @@ private:
     cairo_surface_t* measureSurface_ = nullptr;
     cairo_t* measure_ = nullptr;
     mutable gdi::FontAttrs fontOnMeasure_;
-    gdi::FontAttrs fontOnTarget_;
     gdi::DeviceInfo info_;
     int hatch_ = -1;
     int pendingLines_ = 0;
+    bool pixelsDirty_ = false; // pixels were set directly since cairo last drew
     CairoLineKey lineKey_;
     double pageWidthPt_ = 0, pageHeightPt_ = 0;
     std::string output_;

@@ -255,6 +255,35 @@ TEST(CDCTest, RasterOperationsOnTheRaster)
     EXPECT_EQ(dc.GetPixel(1, 61), RGB(0, 0, 0));
 }
 
+TEST(CDCTest, ThinLinesStepThroughThePixelsAndKeepToTheClip)
+{
+    RasterDC r(40, 40);
+    CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
+    r.dc.SelectObject(&pen);
+    const POINT zigzag[] = {{0, 0}, {8, 4}, {8, 12}};
+    r.dc.Polyline(zigzag, 3);
+    // A shallow line sets one pixel per column; the end point of the polyline stays clear.
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(r.at(x, (x + 1) / 2), 0u) << x;
+    EXPECT_EQ(r.at(8, 11), 0u);
+    EXPECT_EQ(r.at(8, 12), 0xFFFFFFu);
+
+    r.dc.IntersectClipRect(20, 20, 30, 30);
+    r.dc.MoveTo(15, 25);
+    r.dc.LineTo(39, 25);
+    EXPECT_EQ(r.at(19, 25), 0xFFFFFFu);
+    EXPECT_EQ(r.at(20, 25), 0u);
+    EXPECT_EQ(r.at(29, 25), 0u);
+    EXPECT_EQ(r.at(30, 25), 0xFFFFFFu);
+    // Far outside the surface: nothing, and no fault.
+    r.dc.SelectClipRgn(nullptr);
+    r.dc.MoveTo(-100000, -5);
+    r.dc.LineTo(100000, -5);
+    r.dc.MoveTo(-50, -50);
+    r.dc.LineTo(100, 100);
+    EXPECT_EQ(r.at(39, 39), 0u);
+}
+
 TEST(CDCTest, MemoryDCsAndBlits)
 {
     CDC mem;
@@ -425,7 +454,7 @@ TEST(CDCTest, PngOfARasterReadsBack)
 
 TEST(CDCTest, TextOnTheRasterMarksPixels)
 {
-    RasterDC r(120, 40);
+    RasterDC r(120, 80);
     CFont font;
     font.CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     r.dc.SelectObject(&font);
@@ -433,10 +462,13 @@ TEST(CDCTest, TextOnTheRasterMarksPixels)
     EXPECT_GT(ext.cx, 40);
     EXPECT_GE(ext.cy, 20);
     r.dc.SetTextColor(RGB(0, 0, 0));
+    // The same text twice: both come out in the selected font.
     r.dc.TextOut(5, 5, "Survey");
-    int dark = 0;
-    for (int y = 0; y < 40; ++y)
+    r.dc.TextOut(5, 45, "Survey");
+    int dark[2] = {0, 0};
+    for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 120; ++x)
-            dark += r.at(x, y) < 0x404040 ? 1 : 0;
-    EXPECT_GT(dark, 50);
+            dark[y / 40] += r.at(x, y) < 0x404040 ? 1 : 0;
+    EXPECT_GT(dark[0], 50);
+    EXPECT_EQ(dark[0], dark[1]);
 }
