@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace gdi {
 
@@ -440,8 +441,22 @@ public:
         cairo_surface_flush(surface_);
     }
 
+    // Makes the driver a print preview: a printer whose finished pages are kept as pictures.
+    void SetPreview(std::vector<std::shared_ptr<Bitmap>>* pages)
+    {
+        pages_ = pages;
+        info_.technology = DT_RASPRINTER;
+    }
+
     bool StartDoc(const std::string&, const std::string& output) override
     {
+        if (pages_) {
+            if (inPreviewDoc_)
+                return false;
+            inPreviewDoc_ = true;
+            pages_->clear();
+            return true;
+        }
         if (!pdf_ || surface_ || output.empty())
             return false;
         output_ = output;
@@ -456,6 +471,14 @@ public:
 
     bool StartPage() override
     {
+        if (pages_) {
+            if (!inPreviewDoc_)
+                return false;
+            Flush();
+            std::fill(bits_->pixels.begin(), bits_->pixels.end(), 0xFFFFFFu);
+            cairo_surface_mark_dirty(surface_);
+            return true;
+        }
         if (!pdf_ || !surface_ || cr_)
             return false;
         cr_ = cairo_create(surface_);
@@ -465,6 +488,13 @@ public:
 
     bool EndPage() override
     {
+        if (pages_) {
+            if (!inPreviewDoc_)
+                return false;
+            Flush();
+            pages_->push_back(std::make_shared<Bitmap>(*bits_));
+            return true;
+        }
         if (!pdf_ || !cr_)
             return false;
         cairo_show_page(cr_);
@@ -476,6 +506,11 @@ public:
 
     bool EndDoc() override
     {
+        if (pages_) {
+            const bool was = inPreviewDoc_;
+            inPreviewDoc_ = false;
+            return was;
+        }
         if (!pdf_ || !surface_)
             return false;
         if (cr_)
@@ -492,6 +527,11 @@ public:
 
     void AbortDoc() override
     {
+        if (pages_) {
+            inPreviewDoc_ = false;
+            pages_->clear();
+            return;
+        }
         if (!pdf_)
             return;
         Release();
@@ -805,7 +845,9 @@ private:
     gdi::DeviceInfo info_;
     int hatch_ = -1;
     int pendingLines_ = 0;
-    bool pixelsDirty_ = false; // pixels were set directly since cairo last drew
+    bool pixelsDirty_ = false;
+    std::vector<std::shared_ptr<Bitmap>>* pages_ = nullptr; // print preview: the finished pages
+    bool inPreviewDoc_ = false; // pixels were set directly since cairo last drew
     CairoLineKey lineKey_;
     double pageWidthPt_ = 0, pageHeightPt_ = 0;
     std::string output_;
@@ -822,6 +864,23 @@ std::unique_ptr<DrawingDriver> MakeRasterDriver(std::shared_ptr<Bitmap> bitmap, 
         bitmap->pixels.size() != static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height))
         return nullptr;
     return std::make_unique<CairoDriver>(std::move(bitmap), dpi);
+}
+
+std::unique_ptr<DrawingDriver> MakePreviewDriver(double widthMm, double heightMm, int dpi,
+                                                 std::vector<std::shared_ptr<Bitmap>>* pages)
+{
+    if (!(widthMm > 0) || !(heightMm > 0) || dpi <= 0 || !pages)
+        return nullptr;
+    const long long w = std::llround(widthMm / 25.4 * dpi), h = std::llround(heightMm / 25.4 * dpi);
+    if (w <= 0 || h <= 0 || w * h > (1LL << 26))
+        return nullptr;
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = static_cast<int>(w);
+    bits->height = static_cast<int>(h);
+    bits->pixels.assign(static_cast<size_t>(w * h), 0xFFFFFF);
+    auto driver = std::make_unique<CairoDriver>(std::move(bits), dpi);
+    driver->SetPreview(pages);
+    return driver;
 }
 
 std::unique_ptr<DrawingDriver> MakePdfDriver(double widthMm, double heightMm, int dpi)

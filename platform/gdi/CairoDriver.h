@@ -4,6 +4,7 @@
 // copying are applied bit by bit on the raster; on paper they draw as copies (R2_NOP draws nothing).
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Bitmap;
 
@@ -19,6 +20,12 @@ std::unique_ptr<DrawingDriver> MakeRasterDriver(std::shared_ptr<Bitmap> bitmap, 
 // StartDoc names the output file; the document is written to a temporary file beside it and
 // renamed into place by EndDoc.
 std::unique_ptr<DrawingDriver> MakePdfDriver(double widthMm, double heightMm, int dpi = 300);
+
+// Print preview: a printer of pages of the given size whose resolution is that of the preview on
+// the screen. Each page is drawn into a raster like a printed page (the DC reports a printer, so
+// printing code takes its printing paths) and kept in pages when it ends; StartDoc clears them.
+std::unique_ptr<DrawingDriver> MakePreviewDriver(double widthMm, double heightMm, int dpi,
+                                                 std::vector<std::shared_ptr<Bitmap>>* pages);
 
 // Writes the bitmap as a PNG file (temporary file, then renamed). False with a reason on failure.
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);

@@ -410,6 +410,34 @@ TEST(CDCTest, PrintingWritesAPdfThatReadsBack)
     }
 }
 
+TEST(CDCTest, PrintPreviewKeepsEachPageAsAPicture)
+{
+    std::vector<std::shared_ptr<Bitmap>> pages;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(gdi::MakePreviewDriver(210, 297, 50, &pages)));
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 413); // 210 mm at 50 dots per inch
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    info.SetMaxPage(2);
+    ASSERT_GT(dc.StartDoc("Preview"), 0);
+    for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
+        ASSERT_GT(dc.StartPage(), 0);
+        // A centimetre square, one centimetre from the top-left corner, on page 2 only.
+        dc.SetMapMode(MM_LOMETRIC);
+        if (info.m_nCurPage == 2)
+            dc.FillSolidRect(100, -100, 100, -100, RGB(0, 0, 0));
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->Pixel(30, 30) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pages[1]->Pixel(30, 30) & 0xFFFFFF, 0u); // 1.5 cm is about 30 dots at 50 dpi
+    EXPECT_EQ(pages[1]->Pixel(45, 30) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(gdi::MakePreviewDriver(210, 297, 50, nullptr), nullptr);
+}
+
 TEST(CDCTest, PrintingFailuresAreReported)
 {
     suite_testing::TempDir dir;
