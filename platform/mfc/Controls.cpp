@@ -161,7 +161,7 @@ void CEdit::GetSel(int& start, int& end) const
     end = m_nSelEnd;
 }
 
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELONG(m_nSelStart, m_nSelEnd)); }
+DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELPARAM(m_nSelStart, m_nSelEnd)); }
 
 void CEdit::ReplaceSel(LPCTSTR text, BOOL)
 {
@@ -1137,7 +1137,7 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper)
     NotifyObserver(WNDCHANGE_VALUE);
 }
 
-DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELONG(m_nUpper, m_nLower)); }
+DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELPARAM(m_nUpper, m_nLower)); }
 
 int CSpinButtonCtrl::SetPos(int pos)
 {

@@ -242,6 +242,9 @@ CView::CView() = default;
 
 CView::~CView()
 {
+    // A view deleted while its window lives: the window goes, the object is already going.
+    m_bDeleteOnDestroy = false;
+    if (m_hWnd) DestroyWindow();
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
 

@@ -348,6 +348,8 @@ CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd()
 {
+    // A frame deleted while its window lives: the window goes, the object is already going.
+    m_bDeleting = true;
     if (m_hWnd) DestroyWindow();
 }
 
@@ -662,7 +664,10 @@ void CFrameWnd::OnDestroyWindow()
     }
 }
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy()
+{
+    if (!m_bDeleting) delete this;
+}
 
 // ---- CMDIFrameWnd
 

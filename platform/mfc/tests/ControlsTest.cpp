@@ -3,6 +3,7 @@
 #include "MfcTestSupport.h"
 
 #include "platform/mfc/Chooser.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Controls.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "MfcTestSupport.h"
 
 #include "platform/mfc/Menu.h"
-#include "platform/win/WinUser.h"
+#include "platform/win/WinCtrl.h"
 
 #include <gtest/gtest.h>
 
