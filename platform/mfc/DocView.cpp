@@ -1,6 +1,7 @@
 // Documents, views and document templates.
 #include "platform/mfc/DocView.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frame.h"
@@ -11,6 +12,7 @@
 #include "platform/win/FileReplace.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -396,6 +398,19 @@ void CScrollView::OnVScroll(UINT code, UINT pos, CWnd* bar)
 }
 
 void CScrollView::OnSize(UINT, int, int) { ScrollToPosition(m_scroll); }
+
+void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    if (!dc) return;
+    if (m_nMapMode > 0) dc->SetMapMode(m_nMapMode);
+    if (!info) {
+        // The scroll position moves the drawing up and left by its size in device units.
+        CSize offset(m_scroll.x, m_scroll.y);
+        dc->LPtoDP(&offset);
+        dc->SetViewportOrg(-std::abs(offset.cx), -std::abs(offset.cy));
+    }
+    CView::OnPrepareDC(dc, info);
+}
 
 // ---- CFormView
 

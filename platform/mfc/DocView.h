@@ -131,7 +131,8 @@ protected:
 };
 
 // A view larger than its window: the total size, page and line steps, and the scroll position,
-// in logical units of the view's mapping mode.
+// in logical units of the view's mapping mode. The scroll range compares them with the window's
+// client size, which is right for MM_TEXT (one logical unit a pixel).
 class CScrollView : public CView {
     DECLARE_DYNAMIC(CScrollView)
 public:
@@ -148,6 +149,9 @@ public:
     void OnHScroll(UINT code, UINT pos, CWnd* bar);
     void OnVScroll(UINT code, UINT pos, CWnd* bar);
     void OnSize(UINT type, int cx, int cy);
+    // Sets the view's mapping mode and, when not printing, moves the viewport origin by the scroll
+    // position.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
 
 protected:
     CSize ScrollLimit() const;

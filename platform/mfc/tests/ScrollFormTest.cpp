@@ -1,6 +1,8 @@
 // Scroll views, form views and the idle passes of the application.
 #include "MfcTestSupport.h"
 
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
@@ -45,7 +47,7 @@ TEST_F(ScrollFormTest, ScrollPositionStaysInsideTheScrollRange)
     auto* view = dynamic_cast<PlanView*>(frame->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     view->MoveWindow(0, 0, 200, 100);
-    view->SetScrollSizes(1, CSize(1000, 500));
+    view->SetScrollSizes(MM_TEXT, CSize(1000, 500));
     EXPECT_EQ(view->GetPageSize(), CSize(100, 50));
     EXPECT_EQ(view->GetLineSize(), CSize(10, 5));
     view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
@@ -56,6 +58,15 @@ TEST_F(ScrollFormTest, ScrollPositionStaysInsideTheScrollRange)
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 400));
     view->MoveWindow(0, 0, 200, 450); // a taller window scrolls less far
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 50));
+
+    // Painting moves the drawing by the scroll position.
+    view->ScrollToPosition(CPoint(30, 40));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>(gdi::DeviceInfo{DT_RASDISPLAY, 640, 480, 96, 96, 32})));
+    view->Paint(&dc);
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(-30, -40));
+    EXPECT_FALSE(view->NeedsPaint());
     frame->DestroyWindow();
 }
 
