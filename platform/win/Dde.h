@@ -10,6 +10,7 @@
 // new data when the server calls DdePostAdvise.
 //
 // Everything is process-wide and guarded by one lock, which is not held while a callback runs.
+#include "platform/win/Clipboard.h"
 #include "platform/win/wintypes.h"
 
 #include <string>
@@ -80,19 +81,7 @@ inline constexpr UINT DMLERR_INVALIDPARAMETER = 0x4006;
 inline constexpr UINT DMLERR_NOTPROCESSED = 0x4009;
 inline constexpr UINT DMLERR_NO_CONV_ESTABLISHED = 0x400A;
 
-// Standard clipboard formats
-inline constexpr UINT CF_TEXT = 1;
-inline constexpr UINT CF_BITMAP = 2;
-inline constexpr UINT CF_METAFILEPICT = 3;
-inline constexpr UINT CF_SYLK = 4;
-inline constexpr UINT CF_DIF = 5;
-inline constexpr UINT CF_TIFF = 6;
-inline constexpr UINT CF_OEMTEXT = 7;
-inline constexpr UINT CF_DIB = 8;
-inline constexpr UINT CF_PALETTE = 9;
-inline constexpr UINT CF_PENDATA = 10;
-inline constexpr UINT CF_RIFF = 11;
-inline constexpr UINT CF_WAVE = 12;
+// Standard clipboard formats: platform/win/Clipboard.h
 
 UINT DdeInitialize(DWORD* pidInst, PFNCALLBACK pfnCallback, DWORD afCmd, DWORD ulRes);
 BOOL DdeUninitialize(DWORD idInst);
@@ -122,9 +111,7 @@ BYTE* DdeAccessData(HDDEDATA hData, DWORD* pcbDataSize);
 BOOL DdeUnaccessData(HDDEDATA hData);
 BOOL DdeFreeDataHandle(HDDEDATA hData);
 
-// The name of a registered clipboard format (0 when the format is not registered).
-int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxCount);
-UINT RegisterClipboardFormat(LPCSTR lpszFormat);
+// GetClipboardFormatName and RegisterClipboardFormat: platform/win/Clipboard.h
 
 namespace win {
 

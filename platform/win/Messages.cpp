@@ -3,6 +3,7 @@
 #include "platform/win/Names.h"
 #include "platform/win/WinBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -31,8 +33,19 @@ struct SentMessage {
     std::shared_ptr<ThreadQueue> sender;
 };
 
+struct QueueTimer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    std::chrono::steady_clock::time_point due;
+    TIMERPROC proc = nullptr;
+};
+
 struct ThreadQueue {
     DWORD threadId = 0;
+    std::vector<QueueTimer> timers;
+    UINT_PTR nextTimerId = 1;
+    WakeHook wakeHook;
     bool alive = true;
     std::condition_variable wake; // a posted or sent message arrived, or a sent message was answered
     std::deque<MSG> posted;
@@ -134,6 +147,13 @@ void msgHandleSent(MessageState& st, ThreadQueue& q, std::unique_lock<std::mutex
     }
 }
 
+void msgWake(ThreadQueue& q)
+{
+    q.wake.notify_all();
+    if (q.wakeHook)
+        q.wakeHook();
+}
+
 bool msgMatches(const MSG& m, HWND filter, UINT lo, UINT hi)
 {
     if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) {
@@ -156,6 +176,23 @@ bool msgTake(ThreadQueue& q, LPMSG out, HWND filter, UINT lo, UINT hi, bool remo
             return true;
         }
     }
+    // A due timer, when nothing was posted.
+    const auto now = std::chrono::steady_clock::now();
+    QueueTimer* best = nullptr;
+    for (QueueTimer& t : q.timers) {
+        if (t.due > now)
+            continue;
+        const MSG m{t.hwnd, WM_TIMER, static_cast<WPARAM>(t.id), 0, 0, {0, 0}};
+        if (msgMatches(m, filter, lo, hi) && (!best || t.due < best->due))
+            best = &t;
+    }
+    if (best) {
+        *out = MSG{best->hwnd, WM_TIMER, static_cast<WPARAM>(best->id),
+                   static_cast<LPARAM>(reinterpret_cast<std::intptr_t>(best->proc)), GetTickCount(), {0, 0}};
+        if (remove)
+            best->due = now + std::chrono::milliseconds(best->elapse);
+        return true;
+    }
     if (q.quit && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};
         if (remove)
@@ -168,7 +205,7 @@ bool msgTake(ThreadQueue& q, LPMSG out, HWND filter, UINT lo, UINT hi, bool remo
 bool msgPost(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     q.posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
-    q.wake.notify_all();
+    msgWake(q);
     return true;
 }
 
@@ -190,7 +227,7 @@ bool msgSendAcross(MessageState& st, std::unique_lock<std::mutex>& lock, HWND hw
     sm->lParam = lParam;
     sm->sender = tlsQueue.queue;
     target->second->sent.push_back(sm);
-    target->second->wake.notify_all();
+    msgWake(*target->second);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!sm->done) {
         if (!me.sent.empty()) {
@@ -319,6 +356,8 @@ BOOL DestroyWindow(HWND hwnd)
     handler->handleMessage(hwnd, WM_DESTROY, 0, 0);
     std::lock_guard lock(st.mutex);
     st.windows.erase(win::msgKey(hwnd));
+    auto& timers = win::msgQueue(st).timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd; }), timers.end());
     return TRUE;
 }
 
@@ -424,7 +463,14 @@ BOOL msgGetOrPeek(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool wait, bool remove
             return msg->message == WM_QUIT && wait ? FALSE : TRUE;
         if (!wait)
             return FALSE;
-        q.wake.wait(lock);
+        if (q.timers.empty()) {
+            q.wake.wait(lock);
+        } else {
+            auto due = q.timers.front().due;
+            for (const auto& t : q.timers)
+                due = std::min(due, t.due);
+            q.wake.wait_until(lock, due);
+        }
     }
 }
 
@@ -442,6 +488,11 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 LRESULT DispatchMessage(const MSG* msg)
 {
+    if (msg && msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(static_cast<std::intptr_t>(msg->lParam));
+        proc(msg->hwnd, WM_TIMER, static_cast<UINT_PTR>(msg->wParam), msg->time);
+        return 0;
+    }
     if (!msg || !msg->hwnd)
         return 0;
     win::MessageHandler* handler = nullptr;
@@ -463,5 +514,79 @@ void PostQuitMessage(int exitCode)
     win::ThreadQueue& q = win::msgQueue(st);
     q.quit = true;
     q.quitCode = exitCode;
-    q.wake.notify_all();
+    win::msgWake(q);
 }
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    win::MessageState& st = win::msgState();
+    std::lock_guard lock(st.mutex);
+    win::ThreadQueue& q = win::msgQueue(st);
+    if (hwnd) {
+        const win::WindowRecord* w = win::msgWindow(st, hwnd);
+        if (!w || w->threadId != q.threadId) {
+            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+    }
+    elapse = std::max(elapse, USER_TIMER_MINIMUM);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
+    if (!hwnd) {
+        // Thread timers: a new id unless an existing thread timer is named.
+        bool known = false;
+        for (const auto& t : q.timers)
+            known = known || (!t.hwnd && t.id == id && id != 0);
+        if (!known)
+            id = q.nextTimerId++;
+    }
+    for (auto& t : q.timers)
+        if (t.hwnd == hwnd && t.id == id) {
+            t.elapse = elapse;
+            t.due = due;
+            t.proc = proc;
+            win::msgWake(q);
+            return hwnd ? (id ? id : 1) : id;
+        }
+    q.timers.push_back(win::QueueTimer{hwnd, id, elapse, due, proc});
+    win::msgWake(q);
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    win::MessageState& st = win::msgState();
+    std::lock_guard lock(st.mutex);
+    auto& timers = win::msgQueue(st).timers;
+    const auto it = std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == timers.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    timers.erase(it);
+    return TRUE;
+}
+
+namespace win {
+
+WakeHook setWakeHook(WakeHook hook)
+{
+    MessageState& st = msgState();
+    std::lock_guard lock(st.mutex);
+    return std::exchange(msgQueue(st).wakeHook, std::move(hook));
+}
+
+int nextTimerDelay()
+{
+    MessageState& st = msgState();
+    std::lock_guard lock(st.mutex);
+    const ThreadQueue& q = msgQueue(st);
+    if (q.timers.empty())
+        return -1;
+    auto due = q.timers.front().due;
+    for (const auto& t : q.timers)
+        due = std::min(due, t.due);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+    return ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms + 1, 0x7FFFFFFF));
+}
+
+} // namespace win

@@ -1,0 +1,30 @@
+#pragma once
+// Loading libraries at run time over dlopen: LoadLibrary, GetProcAddress, FreeLibrary.
+//
+// A name is tried as given (a path, or a file name the dynamic loader searches for). A name
+// ending in ".dll" (any case) that cannot be loaded as given is tried as the shared library of
+// the same stem: "Adjust.dll" as "libadjust.so", then "libAdjust.so", then "Adjust.so". Each
+// LoadLibrary counts one reference; FreeLibrary drops one and unloads the library with the last.
+#include "platform/win/wintypes.h"
+
+struct LoadedModule;
+using HMODULE = LoadedModule*;
+using HINSTANCE = HMODULE;
+using FARPROC = void (*)();
+
+inline constexpr LONG ERROR_MOD_NOT_FOUND = 126;
+inline constexpr LONG ERROR_PROC_NOT_FOUND = 127;
+
+// Null with ERROR_MOD_NOT_FOUND when no form of the name loads.
+HMODULE LoadLibrary(LPCSTR name);
+inline HMODULE LoadLibraryA(LPCSTR name) { return LoadLibrary(name); }
+// Null with ERROR_PROC_NOT_FOUND for a missing symbol, ERROR_INVALID_HANDLE for a null module.
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
+namespace win {
+
+// The text of the last failure of the dynamic loader on this thread (for diagnostics).
+const char* lastLoaderError();
+
+} // namespace win

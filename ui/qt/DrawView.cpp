@@ -1,0 +1,264 @@
+// View widgets painted through the raster driver.
+#include "ui/qt/DrawView.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/win/WinUser.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+#include <map>
+
+namespace uiqt {
+
+namespace {
+
+std::map<CWnd*, DrawView*>& viewTable()
+{
+    static std::map<CWnd*, DrawView*> table;
+    return table;
+}
+
+WPARAM viewKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    WPARAM k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+// The virtual key of a Qt key; 0 for keys without one.
+UINT viewVirtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<UINT>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+DrawView* viewOf(CWnd* window)
+{
+    auto it = viewTable().find(window);
+    return it == viewTable().end() ? nullptr : it->second;
+}
+
+DrawView::DrawView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { scrollAction(true, a); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { scrollAction(false, a); });
+}
+
+DrawView::~DrawView()
+{
+    if (window_)
+        viewTable().erase(window_);
+}
+
+void DrawView::bindWindow(CWnd* window, HWND hwnd)
+{
+    if (window_)
+        viewTable().erase(window_);
+    window_ = window;
+    hwnd_ = hwnd;
+    if (window_)
+        viewTable()[window_] = this;
+}
+
+void DrawView::setScrollRange(int horizontal, int vertical, int page)
+{
+    horizontalScrollBar()->setRange(0, std::max(0, horizontal));
+    verticalScrollBar()->setRange(0, std::max(0, vertical));
+    horizontalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setPageStep(page);
+    setHorizontalScrollBarPolicy(horizontal > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+std::shared_ptr<Bitmap> DrawView::backing()
+{
+    const QSize s = viewport()->size();
+    const int w = std::max(1, s.width()), h = std::max(1, s.height());
+    if (!backing_ || backing_->width != w || backing_->height != h) {
+        auto b = std::make_shared<Bitmap>();
+        b->width = w;
+        b->height = h;
+        b->pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFF);
+        backing_ = std::move(b);
+    }
+    return backing_;
+}
+
+CRect DrawView::clientRect() const
+{
+    return CRect(0, 0, viewport()->width(), viewport()->height());
+}
+
+CRect DrawView::paintRect() const
+{
+    return painting_ ? paintRect_ : clientRect();
+}
+
+LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+}
+
+void DrawView::paintEvent(QPaintEvent* event)
+{
+    std::shared_ptr<Bitmap> bits = backing();
+    const QRect r = event->rect();
+    paintRect_ = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    painting_ = true;
+    if (hwnd_ && IsWindow(hwnd_)) {
+        send(WM_PAINT, 0, 0);
+    } else if (painter_) {
+        CDC dc;
+        dc.CreateFromDriver(gdi::MakeRasterDriver(bits));
+        dc.FillSolidRect(clientRect(), RGB(255, 255, 255));
+        dc.IntersectClipRect(paintRect_);
+        painter_(dc, clientRect());
+    }
+    painting_ = false;
+    // The raster's pixels are 0x00RRGGBB; Qt's opaque format wants the top byte set.
+    QImage image(bits->width, bits->height, QImage::Format_RGB32);
+    for (int y = r.top(); y <= r.bottom() && y < bits->height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const std::uint32_t* in = &bits->pixels[static_cast<size_t>(y) * static_cast<size_t>(bits->width)];
+        for (int x = std::max(0, r.left()); x <= r.right() && x < bits->width; ++x)
+            out[x] = in[x] | 0xFF000000u;
+    }
+    QPainter p(viewport());
+    p.drawImage(r, image, r);
+}
+
+void DrawView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    backing();
+    send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewport()->width(), viewport()->height()));
+}
+
+void DrawView::mousePressEvent(QMouseEvent* e)
+{
+    const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    const QPoint p = e->position().toPoint();
+    send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+}
+
+void DrawView::mouseReleaseEvent(QMouseEvent* e)
+{
+    const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+    const QPoint p = e->position().toPoint();
+    send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+}
+
+void DrawView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : e->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+    const QPoint p = e->position().toPoint();
+    send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+}
+
+void DrawView::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    send(WM_MOUSEMOVE, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+}
+
+void DrawView::wheelEvent(QWheelEvent* e)
+{
+    // The wheel message carries screen coordinates.
+    const QPoint g = e->globalPosition().toPoint();
+    const int delta = e->angleDelta().y() / 8 * WHEEL_DELTA / 15;
+    send(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(viewKeyState(e->buttons(), e->modifiers())), delta), MAKELPARAM(g.x(), g.y()));
+    e->accept();
+}
+
+void DrawView::keyPressEvent(QKeyEvent* e)
+{
+    const UINT vk = viewVirtualKey(e->key());
+    const LPARAM repeat = e->isAutoRepeat() ? (LPARAM{1} << 30) : 0;
+    if (vk)
+        send(WM_KEYDOWN, vk, 1 | repeat);
+    const QByteArray text = e->text().toUtf8();
+    if (!text.isEmpty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
+        for (unsigned char c : text)
+            send(WM_CHAR, c, 1);
+    else if (vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE || vk == VK_TAB)
+        send(WM_CHAR, vk == VK_RETURN ? '\r' : vk == VK_BACK ? '\b' : vk == VK_ESCAPE ? 0x1B : '\t', 1);
+}
+
+void DrawView::keyReleaseEvent(QKeyEvent* e)
+{
+    if (const UINT vk = viewVirtualKey(e->key()))
+        send(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+void DrawView::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    send(WM_SETFOCUS, 0, 0);
+}
+
+void DrawView::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    send(WM_KILLFOCUS, 0, 0);
+}
+
+void DrawView::scrollAction(bool horizontal, int action)
+{
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    UINT code = SB_ENDSCROLL;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+    }
+    send(horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(static_cast<int>(code), bar->sliderPosition()), 0);
+}
+
+} // namespace uiqt

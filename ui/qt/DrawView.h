@@ -1,0 +1,74 @@
+#pragma once
+// A view widget: its client area is painted through the device context's raster driver and its
+// input goes to a platform window as window messages.
+//
+// Bound to a window (bindWindow), painting sends WM_PAINT to the window, whose handler draws with
+// a CPaintDC of its CWnd; that DC draws into this widget's raster because the front end's surface
+// provider knows which widget shows which CWnd. Without a window the paint callback draws (the
+// OnDraw of a view that has no window yet). Mouse buttons, moves, the wheel, keys, size changes,
+// focus and the scroll bars arrive at the window as WM_LBUTTONDOWN ... WM_MOUSEWHEEL, WM_KEYDOWN,
+// WM_CHAR, WM_KEYUP, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_HSCROLL and WM_VSCROLL.
+#include "platform/gdi/Geometry.h"
+#include "platform/win/Messages.h"
+
+#include <QtWidgets/QAbstractScrollArea>
+
+#include <functional>
+#include <memory>
+
+class CDC;
+class CWnd;
+struct Bitmap;
+
+namespace uiqt {
+
+class DrawView : public QAbstractScrollArea {
+public:
+    explicit DrawView(QWidget* parent = nullptr);
+    ~DrawView() override;
+
+    // The window whose CPaintDC and CClientDC draw here and which receives the input messages.
+    void bindWindow(CWnd* window, HWND hwnd);
+    CWnd* window() const { return window_; }
+    HWND hwnd() const { return hwnd_; }
+    // Draws the client area when no window is bound (or the window leaves it to the view).
+    void setPainter(std::function<void(CDC& dc, const CRect& client)> painter) { painter_ = std::move(painter); }
+    // Scroll bar ranges (0 hides the bar) and positions, in the view's own units.
+    void setScrollRange(int horizontal, int vertical, int page);
+
+    // The raster the client area is drawn into; its size follows the widget.
+    std::shared_ptr<Bitmap> backing();
+    // The part being repainted while a paint is in progress; the whole client area otherwise.
+    CRect paintRect() const;
+    CRect clientRect() const;
+    bool painting() const { return painting_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    LRESULT send(UINT message, WPARAM wParam, LPARAM lParam);
+    void scrollAction(bool horizontal, int action);
+
+    CWnd* window_ = nullptr;
+    HWND hwnd_ = nullptr;
+    std::function<void(CDC&, const CRect&)> painter_;
+    std::shared_ptr<Bitmap> backing_;
+    bool painting_ = false;
+    CRect paintRect_;
+};
+
+// The view widget that shows a window, when one is bound.
+DrawView* viewOf(CWnd* window);
+
+} // namespace uiqt

@@ -1,0 +1,128 @@
+// The front end put in place: message pump, window surfaces, prompter and wait cursor.
+#include "ui/qt/FrontEnd.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/win/WaitCursor.h"
+#include "ui/qt/DrawView.h"
+#include "ui/qt/MessagePump.h"
+#include "ui/qt/QtPrompter.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+namespace uiqt {
+
+namespace {
+
+// Window DCs draw into the raster of the view widget bound to the window; a window without a
+// view gets a throw-away raster.
+class QtSurfaceProvider : public gdi::SurfaceProvider {
+public:
+    gdi::WindowSurface Open(CWnd* window, bool paint) override
+    {
+        gdi::WindowSurface s;
+        if (DrawView* view = viewOf(window)) {
+            s.driver = gdi::MakeRasterDriver(view->backing());
+            s.client = view->clientRect();
+            s.paint = paint ? view->paintRect() : s.client;
+            s.erase = paint;
+            if (paint) {
+                // The paint DC starts from the background, as after WM_ERASEBKGND.
+                CDC erase;
+                erase.CreateFromDriver(gdi::MakeRasterDriver(view->backing()));
+                erase.FillSolidRect(s.paint, RGB(255, 255, 255));
+            }
+            return s;
+        }
+        auto bits = std::make_shared<Bitmap>();
+        bits->width = 1;
+        bits->height = 1;
+        bits->pixels.assign(1, 0xFFFFFF);
+        s.driver = gdi::MakeRasterDriver(bits);
+        return s;
+    }
+
+    void Close(CWnd* window, gdi::WindowSurface&, bool paint) override
+    {
+        // Drawing outside a paint shows at the next paint of the widget.
+        if (DrawView* view = viewOf(window); view && !paint && !view->painting())
+            view->viewport()->update();
+    }
+};
+
+struct FrontEndState {
+    std::unique_ptr<MessagePump> pump;
+    QtSurfaceProvider surfaces;
+    gdi::SurfaceProvider* previousSurfaces = nullptr;
+    QtPrompter prompter;
+    CPrompter* previousPrompter = nullptr;
+    win::WaitCursorObserver previousWait;
+    bool installed = false;
+};
+
+FrontEndState& frontEnd()
+{
+    static FrontEndState state;
+    return state;
+}
+
+} // namespace
+
+void installFrontEnd()
+{
+    FrontEndState& s = frontEnd();
+    if (s.installed)
+        return;
+    s.installed = true;
+    s.pump = std::make_unique<MessagePump>();
+    s.previousSurfaces = gdi::SetSurfaceProvider(&s.surfaces);
+    s.previousPrompter = AfxSetPrompter(&s.prompter);
+    s.previousWait = win::setWaitCursorObserver([](bool shown) {
+        // Counted by the platform: one override cursor at most.
+        if (shown && !QGuiApplication::overrideCursor())
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!shown)
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+void uninstallFrontEnd()
+{
+    FrontEndState& s = frontEnd();
+    if (!s.installed)
+        return;
+    s.installed = false;
+    win::setWaitCursorObserver(std::move(s.previousWait));
+    AfxSetPrompter(s.previousPrompter);
+    gdi::SetSurfaceProvider(s.previousSurfaces);
+    s.pump.reset();
+}
+
+int runEventLoop()
+{
+    installFrontEnd();
+    return QApplication::exec();
+}
+
+void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,
+                            std::size_t count, std::uint32_t rgb)
+{
+    QImage image(reinterpret_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(rgb), 0));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t* s = segments + 4 * i;
+        p.drawLine(s[0], s[1], s[2], s[3]);
+    }
+}
+
+} // namespace uiqt

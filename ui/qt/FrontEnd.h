@@ -1,0 +1,26 @@
+#pragma once
+// The Qt front end as the rest of the suite sees it: no Qt type appears here.
+//
+// installFrontEnd puts the front end in place on the calling thread, which must be the thread of
+// the QApplication: Qt's event loop then also serves the platform's message queue and timers of
+// that thread (and SendMessage from other threads to its windows), window DCs draw into the view
+// widgets bound to their windows, message boxes are Qt message boxes and the wait cursor shows
+// as Qt's busy cursor.
+#include <cstddef>
+#include <cstdint>
+
+namespace uiqt {
+
+void installFrontEnd();
+// Takes everything installFrontEnd put in place away again.
+void uninstallFrontEnd();
+// Runs Qt's event loop until the application quits (PostQuitMessage or the last window closed);
+// answers the exit code.
+int runEventLoop();
+
+// The reference for the device context's line drawing: segments (x0, y0, x1, y1 each) drawn with
+// QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.
+void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,
+                            std::size_t count, std::uint32_t rgb);
+
+} // namespace uiqt

@@ -1,0 +1,173 @@
+// Shows the front end's test windows and saves pictures of them, for looking at the front end
+// under a virtual screen:
+//   uiqt_shots frame <file.png>    the test frame: menus, tool bar, status bar and a drawn view
+// Each window is shown, given time to paint, grabbed into the PNG file and closed. With
+// "--hold <ms>" the window stays up that long first, for a screen grab from outside.
+#include "platform/gdi/CDC.h"
+#include "ui/qt/DrawView.h"
+#include "ui/qt/FrontEnd.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A small traverse plan in survey coordinates (metres, north up) drawn in an anisotropic mapping.
+void DrawPlan(CDC& dc, const CRect& client)
+{
+    // 200 by 120 metres from the north-west corner (1000, 2100) over the client area; the negative
+    // window height turns the y axis so that north is up.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(1000, 2100);
+    dc.SetWindowExt(200, -120);
+    dc.SetViewportOrg(0, 0);
+    dc.SetViewportExt(client.Width(), client.Height());
+
+    CPen grid(PS_DOT, 0, RGB(170, 170, 170));
+    CPen* old = dc.SelectObject(&grid);
+    dc.SetBkMode(TRANSPARENT);
+    for (int e = 1000; e <= 1200; e += 20) {
+        dc.MoveTo(e, 2100);
+        dc.LineTo(e, 1980);
+    }
+    for (int n = 1980; n <= 2100; n += 20) {
+        dc.MoveTo(1000, n);
+        dc.LineTo(1200, n);
+    }
+
+    // A parcel, hatched.
+    CBrush hatch(HS_DIAGCROSS, RGB(120, 170, 120));
+    CPen parcelPen(PS_SOLID, 0, RGB(60, 120, 60));
+    dc.SelectObject(&parcelPen);
+    CBrush* oldBrush = dc.SelectObject(&hatch);
+    const POINT parcel[] = {{1110, 2060}, {1170, 2070}, {1180, 2010}, {1120, 2000}};
+    dc.Polygon(parcel, 4);
+
+    // The traverse.
+    CPen traverse(PS_SOLID, 1, RGB(200, 0, 0));
+    dc.SelectObject(&traverse);
+    const POINT stations[] = {{1020, 2000}, {1050, 2070}, {1095, 2085}, {1140, 2035}, {1100, 1995}, {1020, 2000}};
+    dc.Polyline(stations, 6);
+    dc.SelectStockObject(NULL_BRUSH);
+    CPen station(PS_SOLID, 0, RGB(0, 0, 160));
+    dc.SelectObject(&station);
+    for (const POINT& p : stations)
+        dc.Ellipse(p.x - 2, p.y + 2, p.x + 2, p.y - 2);
+
+    // A curve of the road centre line: an arc of radius 40 about (1060, 2000).
+    CPen road(PS_SOLID, 1, RGB(0, 120, 200));
+    dc.SelectObject(&road);
+    dc.Arc(1020, 2040, 1100, 1960, 1100, 2000, 1060, 2040);
+
+    // Labels.
+    CFont font;
+    font.CreateFont(-4, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetTextColor(RGB(0, 0, 0));
+    const char* names[] = {"CP1", "CP2", "CP3", "CP4", "CP5"};
+    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    for (int i = 0; i < 5; ++i)
+        dc.TextOut(stations[i].x + 3, stations[i].y + 2, names[i]);
+    CFont rotated;
+    rotated.CreateFont(-4, 0, 450, 450, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    dc.SelectObject(&rotated);
+    dc.SetTextColor(RGB(60, 120, 60));
+    dc.SetTextAlign(TA_CENTER | TA_BASELINE);
+    dc.TextOut(1150, 2040, "Lot 12");
+    dc.SelectObject(&font);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(1185, 2095, "N");
+    CPen arrow(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&arrow);
+    dc.MoveTo(1185, 2088);
+    dc.LineTo(1185, 2070);
+    dc.MoveTo(1182, 2084);
+    dc.LineTo(1185, 2088);
+    dc.LineTo(1188, 2084);
+
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(old);
+
+    // A rubber band drawn with XOR over everything, in device units.
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
+    CRect band(client.Width() / 2 - 60, client.Height() / 2 - 30, client.Width() / 2 + 90, client.Height() / 2 + 50);
+    dc.DrawFocusRect(&band);
+}
+
+int ShowFrame(const char* file, int hold)
+{
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Traverse 12 - Plan"));
+    QMenu* fileMenu = frame.menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->addAction(QStringLiteral("&Open...\tCtrl+O"));
+    fileMenu->addAction(QStringLiteral("&Print...\tCtrl+P"));
+    frame.menuBar()->addMenu(QStringLiteral("&Edit"));
+    frame.menuBar()->addMenu(QStringLiteral("&View"));
+    frame.menuBar()->addMenu(QStringLiteral("&Help"));
+    QToolBar* bar = frame.addToolBar(QStringLiteral("Standard"));
+    QStyle* style = frame.style();
+    bar->addAction(style->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    bar->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    QAction* zoom = bar->addAction(style->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Zoom"));
+    zoom->setCheckable(true);
+    zoom->setChecked(true);
+    frame.statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+    frame.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("E 1095.000  N 2085.000")));
+    auto* view = new uiqt::DrawView;
+    view->setPainter(&DrawPlan);
+    frame.setCentralWidget(view);
+    frame.resize(800, 560);
+    frame.show();
+    int code = 0;
+    QTimer::singleShot(hold, [&] {
+        if (!frame.grab().save(QString::fromUtf8(file))) {
+            std::fprintf(stderr, "cannot write %s\n", file);
+            code = 1;
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Survey Office"));
+    uiqt::installFrontEnd();
+    int hold = 300;
+    std::string what, file;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
+            hold = std::atoi(argv[++i]);
+        else if (what.empty())
+            what = argv[i];
+        else
+            file = argv[i];
+    }
+    int code = 2;
+    if (what == "frame" && !file.empty())
+        code = ShowFrame(file.c_str(), hold);
+    else
+        std::fprintf(stderr, "usage: uiqt_shots [--hold ms] frame <file.png>\n");
+    uiqt::uninstallFrontEnd();
+    return code;
+}

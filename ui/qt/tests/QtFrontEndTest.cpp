@@ -1,0 +1,257 @@
+#include "ui/qt/DrawView.h"
+#include "ui/qt/FrontEnd.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WaitCursor.h"
+#include "platform/win/WinBase.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One QApplication for the whole test program, with the front end installed.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "uiqt_test";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        uiqt::installFrontEnd();
+    }
+    void TearDown() override
+    {
+        uiqt::uninstallFrontEnd();
+        app_.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Ends the current loop after a while, so that a fault cannot hang the test.
+void Deadline(int ms = 10000)
+{
+    QTimer::singleShot(ms, [] { QCoreApplication::exit(99); });
+}
+
+// A window whose handler is a function; destroyed with the object.
+struct TestWindow {
+    win::FunctionHandler handler;
+    HWND hwnd;
+    explicit TestWindow(win::FunctionHandler::Function f) : handler(std::move(f)), hwnd(win::createWindow(&handler)) {}
+    ~TestWindow() { DestroyWindow(hwnd); }
+};
+
+} // namespace
+
+TEST(QtFrontEndTest, APlatformTimerFiresInQtsLoop)
+{
+    int ticks = 0;
+    TestWindow w([&](HWND h, UINT m, WPARAM id, LPARAM) {
+        if (m == WM_TIMER && id == 5 && ++ticks == 3) {
+            KillTimer(h, 5);
+            QCoreApplication::exit(0);
+        }
+        return LRESULT{0};
+    });
+    ASSERT_EQ(SetTimer(w.hwnd, 5, 15, nullptr), 5u);
+    Deadline();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(QtFrontEndTest, WorkerMessagesAreHandledWhileAModalDialogRuns)
+{
+    QDialog dialog;
+    std::vector<std::string> seen;
+    TestWindow w([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
+        LRESULT result = 0;
+        if (m == WM_USER + 1)
+            seen.push_back("posted " + std::to_string(wp) + (dialog.isVisible() ? " during the dialog" : ""));
+        if (m == WM_USER + 2) {
+            seen.push_back(std::string("sent") + (dialog.isVisible() ? " during the dialog" : ""));
+            result = 42;
+        }
+        if (seen.size() == 2)
+            dialog.done(7);
+        return result;
+    });
+    std::atomic<LRESULT> answer{0};
+    std::thread worker;
+    QTimer::singleShot(0, [&] {
+        worker = std::thread([&] {
+            PostMessage(w.hwnd, WM_USER + 1, 11, 0);
+            answer = SendMessage(w.hwnd, WM_USER + 2, 0, 0);
+        });
+    });
+    QTimer::singleShot(10000, &dialog, [&] { dialog.done(99); });
+    EXPECT_EQ(dialog.exec(), 7);
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    // Sent messages go before posted ones, as on the platform.
+    const std::vector<std::string> expected = {"sent during the dialog", "posted 11 during the dialog"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(QtFrontEndTest, PostQuitMessageEndsQtsLoopWithItsCode)
+{
+    TestWindow w([](HWND, UINT m, WPARAM, LPARAM) {
+        if (m == WM_USER)
+            PostQuitMessage(3);
+        return LRESULT{0};
+    });
+    PostMessage(w.hwnd, WM_USER, 0, 0);
+    Deadline();
+    EXPECT_EQ(QCoreApplication::exec(), 3);
+}
+
+TEST(QtFrontEndTest, AViewPaintsThroughTheRasterDriverAndPassesInput)
+{
+    std::vector<std::string> input;
+    CWnd* const window = reinterpret_cast<CWnd*>(&input); // only a key for the surface provider
+    TestWindow w([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        switch (m) {
+        case WM_PAINT: {
+            // What a view's paint handler does: a paint DC of its window, then its drawing.
+            CPaintDC dc(window);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(200, -100);
+            dc.SetViewportOrg(0, 100);
+            CBrush red(RGB(255, 0, 0));
+            CRect box(10, 90, 40, 60);
+            dc.FillRect(&box, &red);
+            break;
+        }
+        case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_RBUTTONUP:
+            input.push_back(std::to_string(m) + " " + std::to_string(wp) + " " + std::to_string(GET_X_LPARAM(lp)) + "," +
+                            std::to_string(GET_Y_LPARAM(lp)));
+            break;
+        case WM_MOUSEWHEEL:
+            input.push_back("wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(wp)));
+            break;
+        case WM_KEYDOWN: case WM_KEYUP:
+            input.push_back((m == WM_KEYDOWN ? "down " : "up ") + std::to_string(wp));
+            break;
+        case WM_CHAR:
+            input.push_back(std::string("char ") + static_cast<char>(wp));
+            break;
+        case WM_SIZE:
+            input.push_back("size " + std::to_string(LOWORD(static_cast<std::uintptr_t>(lp))) + "x" +
+                            std::to_string(HIWORD(static_cast<std::uintptr_t>(lp))));
+            break;
+        default: break;
+        }
+        return 0;
+    });
+    uiqt::DrawView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.bindWindow(window, w.hwnd);
+    view.resize(200, 100);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const QImage shot = view.viewport()->grab().toImage();
+    // Logical (10, 90)-(40, 60) is device (20, 10)-(80, 40).
+    EXPECT_EQ(shot.pixelColor(50, 25), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(19, 25), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(50, 41), QColor(255, 255, 255));
+
+    // A client DC of the window draws into the same view (until the next paint covers it).
+    {
+        CClientDC dc(window);
+        dc.FillSolidRect(0, 0, 5, 5, RGB(0, 0, 255));
+    }
+    EXPECT_EQ(view.backing()->Pixel(2, 2) & 0xFFFFFF, 0x0000FFu);
+
+    input.clear();
+    QWidget* vp = view.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 7), vp->mapToGlobal(QPointF(12, 7)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(vp, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(13, 9), vp->mapToGlobal(QPointF(13, 9)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 2), vp->mapToGlobal(QPointF(1, 2)), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &release);
+    QWheelEvent wheel(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vp, &wheel);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&view, &key);
+    QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &keyUp);
+    view.resize(300, 120);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> expected = {
+        "513 5 12,7", // WM_LBUTTONDOWN with MK_LBUTTON | MK_SHIFT
+        "512 0 13,9",
+        "517 0 1,2",
+        "wheel -120",
+        "down 65",
+        "char a",
+        "up 37",
+        "size 300x120",
+    };
+    EXPECT_EQ(input, expected);
+}
+
+TEST(QtFrontEndTest, MessageBoxesAreQtMessageBoxes)
+{
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(AfxMessageBox("Save the changes to the traverse?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(shownText, QStringLiteral("Save the changes to the traverse?"));
+
+    // Escape on a box with a Cancel button answers Cancel.
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    EXPECT_EQ(AfxMessageBox("Stop the import?", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST(QtFrontEndTest, TheWaitCursorShowsWhileRequested)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        win::WaitCursorScope busy;
+        win::beginWaitCursor();
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        win::endWaitCursor();
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
