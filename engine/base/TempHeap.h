@@ -1,29 +1,11 @@
 #pragma once
-// The temporary string heap and the functions that hand out texts from it.
-//
-// The heap is a process-wide list of blocks that nobody frees one by one: the application empties
-// it at the start of every idle pass (ReleaseTempHeap), so a text obtained while handling one
-// message lives until the message loop next becomes idle. Code that runs on a timer brackets its
-// work with MarkTempHeap and ReleaseTempHeapMark. The heap belongs to the user-interface thread.
+// The functions that hand out texts from the temporary string heap. The heap itself, LoadStr and
+// LoadStringFromDll are in the platform layer (platform/mfc/TempHeap.h).
 #include "engine/base/tString.h"
+#include "platform/mfc/TempHeap.h"
 
 #include <cstdarg>
 
-class tStringTable;
-
-// A block of n uninitialised bytes, valid until the next release that sweeps it.
-void* AllocateTempHeapBlock(unsigned n);
-// Records the newest block; marks do not nest.
-void MarkTempHeap();
-// Frees the blocks newer than the mark (every block when there is no mark) and forgets the mark.
-void ReleaseTempHeapMark();
-// Frees every block and forgets the mark.
-void ReleaseTempHeap();
-// Number of blocks in the heap.
-unsigned TempHeapBlockCount();
-
-// The text of a resource number in a new block; an empty text when no module holds it. Never null.
-const char* LoadStr(unsigned id);
 // Item `index` (from 0; a negative index takes the first) of a list whose first character is the
 // separator, in a new block; null for a null or empty text and for a missing item. Runs of
 // separators count as one, so no item is empty.
@@ -38,5 +20,3 @@ void Tokenize(const char* text, tArrayOfStrings& items);
 // in the order of their numbers.
 const char* Format(const char* pattern, ...);
 const char* FormatV(const char* pattern, va_list args);
-// Loads a text from the named module only; nonzero when a non-empty text was loaded.
-int LoadStringFromDll(const tStringTable* module, unsigned id, CString& text);

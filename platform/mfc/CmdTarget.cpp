@@ -12,11 +12,15 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* /*pHandlerInfo*/)
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
-            if (e->nCode != nCode || nID < e->nID || nID > e->nLastID) continue;
+            if (e->nMessage != 0 || e->nCode != nCode || nID < e->nID || nID > e->nLastID) continue;
+            if (pHandlerInfo) {
+                static_cast<AFX_CMDHANDLERINFO*>(pHandlerInfo)->pTarget = this;
+                return TRUE;
+            }
             switch (e->nSig) {
             case AfxSig_vv:
                 (this->*(e->pfn))();
@@ -28,10 +32,23 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* /*pHandlerInf
                 if (!pExtra) return FALSE;
                 (this->*(e->pfnUpdate))(static_cast<CCmdUI*>(pExtra));
                 return TRUE;
+            case AfxSig_wnd:
             case AfxSig_end:
                 break;
             }
         }
     }
     return FALSE;
+}
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UINT id) const
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage != message || e->nSig != AfxSig_wnd) continue;
+            if (e->nLastID != 0 && (e->nCode != code || id < e->nID || id > e->nLastID)) continue;
+            return e;
+        }
+    }
+    return nullptr;
 }

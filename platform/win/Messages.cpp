@@ -33,19 +33,19 @@ struct SentMessage {
     std::shared_ptr<ThreadQueue> sender;
 };
 
-struct QueueTimer {
+struct ThreadTimer {
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
-    UINT elapse = 0;
-    std::chrono::steady_clock::time_point due;
+    UINT interval = 0;
     TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
 };
 
 struct ThreadQueue {
     DWORD threadId = 0;
-    std::vector<QueueTimer> timers;
-    UINT_PTR nextTimerId = 1;
-    WakeHook wakeHook;
+    WakeHook wakeHook; // a foreign event loop's way to be woken
+    std::vector<ThreadTimer> timers;
+    UINT_PTR nextTimerId = 0x7FF0;
     bool alive = true;
     std::condition_variable wake; // a posted or sent message arrived, or a sent message was answered
     std::deque<MSG> posted;
@@ -104,6 +104,7 @@ struct QueueOwner {
         }
         queue->sent.clear();
         queue->posted.clear();
+        queue->timers.clear();
     }
 };
 
@@ -147,13 +148,6 @@ void msgHandleSent(MessageState& st, ThreadQueue& q, std::unique_lock<std::mutex
     }
 }
 
-void msgWake(ThreadQueue& q)
-{
-    q.wake.notify_all();
-    if (q.wakeHook)
-        q.wakeHook();
-}
-
 bool msgMatches(const MSG& m, HWND filter, UINT lo, UINT hi)
 {
     if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) {
@@ -176,30 +170,41 @@ bool msgTake(ThreadQueue& q, LPMSG out, HWND filter, UINT lo, UINT hi, bool remo
             return true;
         }
     }
-    // A due timer, when nothing was posted.
-    const auto now = std::chrono::steady_clock::now();
-    QueueTimer* best = nullptr;
-    for (QueueTimer& t : q.timers) {
-        if (t.due > now)
-            continue;
-        const MSG m{t.hwnd, WM_TIMER, static_cast<WPARAM>(t.id), 0, 0, {0, 0}};
-        if (msgMatches(m, filter, lo, hi) && (!best || t.due < best->due))
-            best = &t;
-    }
-    if (best) {
-        *out = MSG{best->hwnd, WM_TIMER, static_cast<WPARAM>(best->id),
-                   static_cast<LPARAM>(reinterpret_cast<std::intptr_t>(best->proc)), GetTickCount(), {0, 0}};
-        if (remove)
-            best->due = now + std::chrono::milliseconds(best->elapse);
-        return true;
-    }
     if (q.quit && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};
         if (remove)
             q.quit = false;
         return true;
     }
+    const auto now = std::chrono::steady_clock::now();
+    for (ThreadTimer& t : q.timers) {
+        if (t.due > now)
+            continue;
+        MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), GetTickCount(), {0, 0}};
+        if (!msgMatches(m, filter, lo, hi))
+            continue;
+        *out = m;
+        if (remove)
+            t.due = now + std::chrono::milliseconds(t.interval);
+        return true;
+    }
     return false;
+}
+
+// The earliest time a timer of the queue falls due; max() when it has none.
+std::chrono::steady_clock::time_point msgNextTimer(const ThreadQueue& q)
+{
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const ThreadTimer& t : q.timers)
+        next = std::min(next, t.due);
+    return next;
+}
+
+void msgWake(ThreadQueue& q)
+{
+    q.wake.notify_all();
+    if (q.wakeHook)
+        q.wakeHook();
 }
 
 bool msgPost(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -357,7 +362,8 @@ BOOL DestroyWindow(HWND hwnd)
     std::lock_guard lock(st.mutex);
     st.windows.erase(win::msgKey(hwnd));
     auto& timers = win::msgQueue(st).timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd; }), timers.end());
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const win::ThreadTimer& t) { return t.hwnd == hwnd; }),
+                 timers.end());
     return TRUE;
 }
 
@@ -463,14 +469,11 @@ BOOL msgGetOrPeek(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool wait, bool remove
             return msg->message == WM_QUIT && wait ? FALSE : TRUE;
         if (!wait)
             return FALSE;
-        if (q.timers.empty()) {
+        const auto next = win::msgNextTimer(q);
+        if (next == std::chrono::steady_clock::time_point::max())
             q.wake.wait(lock);
-        } else {
-            auto due = q.timers.front().due;
-            for (const auto& t : q.timers)
-                due = std::min(due, t.due);
-            q.wake.wait_until(lock, due);
-        }
+        else
+            q.wake.wait_until(lock, next);
     }
 }
 
@@ -489,8 +492,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (msg && msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(static_cast<std::intptr_t>(msg->lParam));
-        proc(msg->hwnd, WM_TIMER, static_cast<UINT_PTR>(msg->wParam), msg->time);
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     if (!msg || !msg->hwnd)
@@ -525,31 +527,26 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     if (hwnd) {
         const win::WindowRecord* w = win::msgWindow(st, hwnd);
         if (!w || w->threadId != q.threadId) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
+    } else {
+        id = ++q.nextTimerId;
     }
-    elapse = std::max(elapse, USER_TIMER_MINIMUM);
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
-    if (!hwnd) {
-        // Thread timers: a new id unless an existing thread timer is named.
-        bool known = false;
-        for (const auto& t : q.timers)
-            known = known || (!t.hwnd && t.id == id && id != 0);
-        if (!known)
-            id = q.nextTimerId++;
-    }
-    for (auto& t : q.timers)
+    const UINT interval = std::max(elapse, USER_TIMER_MINIMUM);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+    for (win::ThreadTimer& t : q.timers) {
         if (t.hwnd == hwnd && t.id == id) {
-            t.elapse = elapse;
-            t.due = due;
+            t.interval = interval;
             t.proc = proc;
+            t.due = due;
             win::msgWake(q);
-            return hwnd ? (id ? id : 1) : id;
+            return id;
         }
-    q.timers.push_back(win::QueueTimer{hwnd, id, elapse, due, proc});
+    }
+    q.timers.push_back(win::ThreadTimer{hwnd, id, interval, proc, due});
     win::msgWake(q);
-    return hwnd ? (id ? id : 1) : id;
+    return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
@@ -557,13 +554,13 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     win::MessageState& st = win::msgState();
     std::lock_guard lock(st.mutex);
     auto& timers = win::msgQueue(st).timers;
-    const auto it = std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd && t.id == id; });
-    if (it == timers.end()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->hwnd == hwnd && it->id == id) {
+            timers.erase(it);
+            return TRUE;
+        }
     }
-    timers.erase(it);
-    return TRUE;
+    return FALSE;
 }
 
 namespace win {
@@ -579,13 +576,11 @@ int nextTimerDelay()
 {
     MessageState& st = msgState();
     std::lock_guard lock(st.mutex);
-    const ThreadQueue& q = msgQueue(st);
-    if (q.timers.empty())
+    ThreadQueue& q = msgQueue(st);
+    const auto next = msgNextTimer(q);
+    if (next == std::chrono::steady_clock::time_point::max())
         return -1;
-    auto due = q.timers.front().due;
-    for (const auto& t : q.timers)
-        due = std::min(due, t.due);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
     return ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms + 1, 0x7FFFFFFF));
 }
 

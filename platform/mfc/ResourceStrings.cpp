@@ -1,5 +1,5 @@
 // String tables of the resource libraries and the module chain that LoadStr searches.
-#include "engine/base/ResourceStrings.h"
+#include "platform/mfc/ResourceStrings.h"
 
 #include <algorithm>
 #include <cstdio>

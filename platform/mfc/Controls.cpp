@@ -1,0 +1,1359 @@
+// The standard controls as value holders with their notifications.
+#include "platform/mfc/Controls.h"
+
+#include "platform/mfc/UiResources.h"
+
+#include <algorithm>
+#include <cctype>
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
+
+std::unique_ptr<CWnd> CWnd::MakeControl(const CString& kind)
+{
+    if (kind == "static") return std::make_unique<CStatic>();
+    if (kind == "edit") return std::make_unique<CEdit>();
+    if (kind == "button") return std::make_unique<CButton>();
+    if (kind == "combo") return std::make_unique<CComboBox>();
+    if (kind == "list") return std::make_unique<CListBox>();
+    if (kind == "listview") return std::make_unique<CListCtrl>();
+    if (kind == "tree") return std::make_unique<CTreeCtrl>();
+    if (kind == "tab") return std::make_unique<CTabCtrl>();
+    if (kind == "spin") return std::make_unique<CSpinButtonCtrl>();
+    if (kind == "slider") return std::make_unique<CSliderCtrl>();
+    if (kind == "progress") return std::make_unique<CProgressCtrl>();
+    if (kind == "datetime") return std::make_unique<CDateTimeCtrl>();
+    if (kind == "custom") return std::make_unique<CWnd>();
+    return nullptr;
+}
+
+BOOL CWnd::CreateControls(const std::vector<CDialogItemRes>& items)
+{
+    for (const CDialogItemRes& item : items) {
+        std::unique_ptr<CWnd> ctl = MakeControl(item.kind);
+        if (!ctl) return FALSE;
+        ctl->m_bDialogUnits = true;
+        if (!ctl->Create(nullptr, item.text, item.style | WS_CHILD, item.rect, this, item.id)) return FALSE;
+        ctl->m_dwExStyle = item.exStyle;
+        if (auto* list = dynamic_cast<CListCtrl*>(ctl.get())) list->SetExtendedStyle(item.exStyle);
+        m_ownedChildren.push_back(std::move(ctl));
+    }
+    return TRUE;
+}
+
+// ---- CButton
+
+bool CButton::IsRadio() const
+{
+    const UINT kind = GetButtonStyle();
+    return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+
+bool CButton::IsCheckBox() const
+{
+    const UINT kind = GetButtonStyle();
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
+}
+
+void CButton::SetCheck(int check)
+{
+    const UINT kind = GetButtonStyle();
+    if (!IsRadio() && !IsCheckBox()) return;
+    if (check == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) check = BST_CHECKED;
+    if (check != BST_UNCHECKED && check != BST_CHECKED && check != BST_INDETERMINATE) check = BST_CHECKED;
+    if (check == m_nCheck) return;
+    m_nCheck = check;
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+UINT CButton::GetState() const
+{
+    UINT state = static_cast<UINT>(m_nCheck) & 3;
+    if (GetFocus() == this) state |= 0x0008;
+    return state;
+}
+
+void CButton::SetButtonStyle(UINT style, BOOL)
+{
+    m_dwStyle = (m_dwStyle & ~BS_TYPEMASK) | (style & BS_TYPEMASK);
+    NotifyObserver(WNDCHANGE_STATE);
+}
+
+void CButton::Click()
+{
+    if (!m_hWnd || !IsWindowEnabled()) return;
+    switch (GetButtonStyle()) {
+    case BS_AUTOCHECKBOX: SetCheck(m_nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
+    case BS_AUTO3STATE: SetCheck((m_nCheck + 1) % 3); break;
+    case BS_AUTORADIOBUTTON:
+        if (CWnd* parent = GetParent()) {
+            for (CWnd* w = parent->GetNextDlgGroupItem(this); w && w != this; w = parent->GetNextDlgGroupItem(w))
+                if (auto* b = dynamic_cast<CButton*>(w); b && b->IsRadio()) b->SetCheck(BST_UNCHECKED);
+        }
+        SetCheck(BST_CHECKED);
+        break;
+    default: break;
+    }
+    NotifyParent(BN_CLICKED);
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case BM_GETCHECK: return m_nCheck;
+    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
+    case BM_CLICK: Click(); return 0;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+BOOL CButton::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CButton*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_nCheck = o->m_nCheck;
+    return TRUE;
+}
+
+// ---- CEdit
+
+void CEdit::SetWindowText(LPCTSTR text)
+{
+    const CString value(text);
+    m_bModified = false;
+    if (value == m_strText) return;
+    m_strText = value;
+    m_nSelStart = m_nSelEnd = 0;
+    NotifyObserver(WNDCHANGE_TEXT);
+    if (!(m_dwStyle & ES_MULTILINE)) {
+        NotifyParent(EN_UPDATE);
+        NotifyParent(EN_CHANGE);
+    }
+}
+
+void CEdit::SetSel(int start, int end, BOOL)
+{
+    const int length = m_strText.GetLength();
+    if (start < 0) {
+        m_nSelStart = m_nSelEnd = std::clamp(m_nSelEnd, 0, length);
+    } else {
+        if (end < 0) end = length;
+        m_nSelStart = std::min(start, length);
+        m_nSelEnd = std::min(end, length);
+        if (m_nSelStart > m_nSelEnd) std::swap(m_nSelStart, m_nSelEnd);
+    }
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    start = m_nSelStart;
+    end = m_nSelEnd;
+}
+
+DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELONG(m_nSelStart, m_nSelEnd)); }
+
+void CEdit::ReplaceSel(LPCTSTR text, BOOL)
+{
+    CString value = m_strText.Left(m_nSelStart) + CString(text) + m_strText.Mid(m_nSelEnd);
+    const int caret = m_nSelStart + CString(text).GetLength();
+    m_strText = value;
+    m_bModified = true;
+    m_nSelStart = m_nSelEnd = caret;
+    NotifyObserver(WNDCHANGE_TEXT | WNDCHANGE_VALUE);
+    NotifyParent(EN_UPDATE);
+    NotifyParent(EN_CHANGE);
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly)
+{
+    if (readOnly) m_dwStyle |= ES_READONLY;
+    else m_dwStyle &= ~ES_READONLY;
+    NotifyObserver(WNDCHANGE_STATE);
+    return TRUE;
+}
+
+int CEdit::GetLineCount() const
+{
+    if (!(m_dwStyle & ES_MULTILINE)) return 1;
+    return 1 + static_cast<int>(std::count(m_strText.str().begin(), m_strText.str().end(), '\n'));
+}
+
+bool CEdit::UserType(LPCTSTR text)
+{
+    if (!m_hWnd || !IsWindowEnabled() || IsReadOnly()) return false;
+    CString value(text);
+    if (m_dwStyle & ES_NUMBER) {
+        for (char c : value.str())
+            if (c < '0' || c > '9') return false;
+    }
+    if (m_dwStyle & ES_UPPERCASE) value.MakeUpper();
+    if (m_dwStyle & ES_LOWERCASE) value.MakeLower();
+    bool cut = false;
+    if (static_cast<UINT>(value.GetLength()) > GetLimitText()) {
+        int n = static_cast<int>(GetLimitText());
+        // Never cut a UTF-8 sequence in two.
+        while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
+        value.Truncate(n);
+        cut = true;
+    }
+    const bool changed = value != m_strText;
+    m_strText = value;
+    m_bModified = true;
+    m_nSelStart = m_nSelEnd = value.GetLength();
+    if (changed) {
+        NotifyObserver(WNDCHANGE_TEXT | WNDCHANGE_VALUE);
+        NotifyParent(EN_UPDATE);
+        NotifyParent(EN_CHANGE);
+    }
+    if (cut) NotifyParent(EN_MAXTEXT);
+    return true;
+}
+
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS) NotifyParent(EN_SETFOCUS);
+    if (message == WM_KILLFOCUS) NotifyParent(EN_KILLFOCUS);
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CEdit::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CEdit*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_bModified = o->m_bModified;
+    m_nLimit = o->m_nLimit;
+    m_nSelStart = o->m_nSelStart;
+    m_nSelEnd = o->m_nSelEnd;
+    return TRUE;
+}
+
+// ---- lists of combo boxes and list boxes
+
+int CListBoxItems::Add(const CString& text, bool sorted)
+{
+    int at = Count();
+    if (sorted) {
+        // After the items that sort before or equal, as the platform inserts.
+        auto it = std::upper_bound(m_items.begin(), m_items.end(), text,
+                                   [](const CString& t, const CListBoxItem& item) { return t.CompareNoCase(item.text) < 0; });
+        at = static_cast<int>(it - m_items.begin());
+    }
+    m_items.insert(m_items.begin() + at, CListBoxItem{text, 0, false});
+    return at;
+}
+
+int CListBoxItems::Insert(int index, const CString& text)
+{
+    if (index < -1 || index > Count()) return CB_ERR;
+    if (index == -1) index = Count();
+    m_items.insert(m_items.begin() + index, CListBoxItem{text, 0, false});
+    return index;
+}
+
+int CListBoxItems::Delete(int index)
+{
+    if (!Valid(index)) return CB_ERR;
+    m_items.erase(m_items.begin() + index);
+    return Count();
+}
+
+int CListBoxItems::Find(int start, LPCTSTR text, bool exact) const
+{
+    const int n = Count();
+    if (n == 0 || !text) return CB_ERR;
+    const CString wanted(text);
+    const int len = wanted.GetLength();
+    const int first = (start < 0 || start >= n) ? 0 : start + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (first + k) % n;
+        const CString& t = m_items[static_cast<size_t>(i)].text;
+        if (exact ? t.CompareNoCase(wanted) == 0 : t.Left(len).CompareNoCase(wanted) == 0) return i;
+    }
+    return CB_ERR;
+}
+
+// ---- CComboBox
+
+int CComboBox::AddString(LPCTSTR text)
+{
+    const int at = m_list.Add(CString(text), (m_dwStyle & CBS_SORT) != 0);
+    if (m_nCurSel >= at) ++m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return at;
+}
+
+int CComboBox::InsertString(int index, LPCTSTR text)
+{
+    const int at = m_list.Insert(index, CString(text));
+    if (at < 0) return at;
+    if (m_nCurSel >= at) ++m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return at;
+}
+
+int CComboBox::DeleteString(UINT index)
+{
+    const int i = static_cast<int>(index);
+    const int left = m_list.Delete(i);
+    if (left < 0) return left;
+    if (m_nCurSel == i) m_nCurSel = -1;
+    else if (m_nCurSel > i) --m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return left;
+}
+
+void CComboBox::ResetContent()
+{
+    m_list.Reset();
+    m_nCurSel = -1;
+    if (IsDropList()) m_strText.Empty();
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    const bool valid = m_list.Valid(index);
+    m_nCurSel = valid ? index : -1;
+    m_strText = valid ? m_list.m_items[static_cast<size_t>(index)].text : CString();
+    NotifyObserver(WNDCHANGE_VALUE | WNDCHANGE_TEXT);
+    return valid ? index : CB_ERR;
+}
+
+int CComboBox::GetLBText(int index, CString& text) const
+{
+    if (!m_list.Valid(index)) {
+        text.Empty();
+        return CB_ERR;
+    }
+    text = m_list.m_items[static_cast<size_t>(index)].text;
+    return text.GetLength();
+}
+
+CString CComboBox::GetLBText(int index) const
+{
+    CString text;
+    GetLBText(index, text);
+    return text;
+}
+
+int CComboBox::GetLBTextLen(int index) const
+{
+    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].text.GetLength() : CB_ERR;
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const
+{
+    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(CB_ERR);
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data)
+{
+    if (!m_list.Valid(index)) return CB_ERR;
+    m_list.m_items[static_cast<size_t>(index)].data = data;
+    return 0;
+}
+
+int CComboBox::SelectString(int startAfter, LPCTSTR text)
+{
+    const int at = FindString(startAfter, text);
+    if (at < 0) return CB_ERR;
+    return SetCurSel(at);
+}
+
+int CComboBox::GetWindowText(CString& text) const
+{
+    text = IsDropList() ? (m_nCurSel >= 0 ? m_list.m_items[static_cast<size_t>(m_nCurSel)].text : CString()) : m_strText;
+    return text.GetLength();
+}
+
+void CComboBox::SetWindowText(LPCTSTR text)
+{
+    if (IsDropList()) return; // a drop list shows only its items
+    CWnd::SetWindowText(text);
+}
+
+void CComboBox::UserSelect(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || !m_list.Valid(index)) return;
+    SetCurSel(index);
+    NotifyParent(CBN_SELCHANGE);
+    NotifyParent(CBN_SELENDOK);
+}
+
+bool CComboBox::UserType(LPCTSTR text)
+{
+    if (!m_hWnd || !IsWindowEnabled() || IsDropList()) return false;
+    CString value(text);
+    if (m_nLimit > 0 && value.GetLength() > m_nLimit) value.Truncate(m_nLimit);
+    m_strText = value;
+    m_nCurSel = -1;
+    NotifyObserver(WNDCHANGE_TEXT | WNDCHANGE_VALUE);
+    NotifyParent(CBN_EDITCHANGE);
+    return true;
+}
+
+BOOL CComboBox::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CComboBox*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_list = o->m_list;
+    m_nCurSel = o->m_nCurSel;
+    m_nLimit = o->m_nLimit;
+    return TRUE;
+}
+
+// ---- CListBox
+
+int CListBox::AddString(LPCTSTR text)
+{
+    const int at = m_list.Add(CString(text), (m_dwStyle & LBS_SORT) != 0);
+    if (m_nCurSel >= at) ++m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return at;
+}
+
+int CListBox::InsertString(int index, LPCTSTR text)
+{
+    const int at = m_list.Insert(index, CString(text));
+    if (at < 0) return at;
+    if (m_nCurSel >= at) ++m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return at;
+}
+
+int CListBox::DeleteString(UINT index)
+{
+    const int i = static_cast<int>(index);
+    const int left = m_list.Delete(i);
+    if (left < 0) return left;
+    if (m_nCurSel == i) m_nCurSel = -1;
+    else if (m_nCurSel > i) --m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return left;
+}
+
+void CListBox::ResetContent()
+{
+    m_list.Reset();
+    m_nCurSel = -1;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+}
+
+int CListBox::GetText(int index, CString& text) const
+{
+    if (!m_list.Valid(index)) {
+        text.Empty();
+        return LB_ERR;
+    }
+    text = m_list.m_items[static_cast<size_t>(index)].text;
+    return text.GetLength();
+}
+
+CString CListBox::GetText(int index) const
+{
+    CString text;
+    GetText(index, text);
+    return text;
+}
+
+int CListBox::GetTextLen(int index) const
+{
+    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].text.GetLength() : LB_ERR;
+}
+
+DWORD_PTR CListBox::GetItemData(int index) const
+{
+    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(LB_ERR);
+}
+
+int CListBox::SetItemData(int index, DWORD_PTR data)
+{
+    if (!m_list.Valid(index)) return LB_ERR;
+    m_list.m_items[static_cast<size_t>(index)].data = data;
+    return 0;
+}
+
+int CListBox::SelectString(int startAfter, LPCTSTR text)
+{
+    const int at = FindString(startAfter, text);
+    if (at < 0) return LB_ERR;
+    if (IsMultiSelect()) SetSel(at, TRUE);
+    else SetCurSel(at);
+    return at;
+}
+
+int CListBox::GetCurSel() const { return IsMultiSelect() ? LB_ERR : m_nCurSel; }
+
+int CListBox::SetCurSel(int index)
+{
+    if (IsMultiSelect()) return LB_ERR;
+    const bool valid = m_list.Valid(index);
+    m_nCurSel = valid ? index : -1;
+    NotifyObserver(WNDCHANGE_VALUE);
+    return valid || index == -1 ? (valid ? index : LB_ERR) : LB_ERR;
+}
+
+int CListBox::GetSel(int index) const
+{
+    if (!m_list.Valid(index)) return LB_ERR;
+    return IsMultiSelect() ? (m_list.m_items[static_cast<size_t>(index)].selected ? 1 : 0) : (index == m_nCurSel ? 1 : 0);
+}
+
+int CListBox::SetSel(int index, BOOL select)
+{
+    if (!IsMultiSelect()) return LB_ERR;
+    if (index == -1) {
+        for (CListBoxItem& item : m_list.m_items) item.selected = select != 0;
+    } else {
+        if (!m_list.Valid(index)) return LB_ERR;
+        m_list.m_items[static_cast<size_t>(index)].selected = select != 0;
+    }
+    NotifyObserver(WNDCHANGE_VALUE);
+    return 0;
+}
+
+int CListBox::GetSelCount() const
+{
+    if (!IsMultiSelect()) return LB_ERR;
+    return static_cast<int>(std::count_if(m_list.m_items.begin(), m_list.m_items.end(), [](const CListBoxItem& i) { return i.selected; }));
+}
+
+int CListBox::GetSelItems(int maxItems, int* items) const
+{
+    if (!IsMultiSelect()) return LB_ERR;
+    int n = 0;
+    for (int i = 0; i < m_list.Count() && n < maxItems; ++i)
+        if (m_list.m_items[static_cast<size_t>(i)].selected) items[n++] = i;
+    return n;
+}
+
+void CListBox::UserSelect(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || !m_list.Valid(index)) return;
+    if (IsMultiSelect()) SetSel(index, GetSel(index) ? FALSE : TRUE);
+    else SetCurSel(index);
+    if (m_dwStyle & LBS_NOTIFY) NotifyParent(LBN_SELCHANGE);
+}
+
+void CListBox::UserDoubleClick(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || !m_list.Valid(index)) return;
+    UserSelect(index);
+    if (m_dwStyle & LBS_NOTIFY) NotifyParent(LBN_DBLCLK);
+}
+
+BOOL CListBox::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CListBox*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_list = o->m_list;
+    m_nCurSel = o->m_nCurSel;
+    return TRUE;
+}
+
+// ---- CListCtrl
+
+namespace {
+constexpr UINT kListUnchecked = 1u << 12;
+constexpr UINT kListChecked = 2u << 12;
+} // namespace
+
+int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int)
+{
+    if (col < 0) return -1;
+    col = std::min(col, GetColumnCount());
+    m_columns.insert(m_columns.begin() + col, CListViewColumn{CString(heading), format, width < 0 ? 0 : width});
+    for (CListViewItem& item : m_items)
+        if (static_cast<int>(item.texts.size()) > col && col > 0) item.texts.insert(item.texts.begin() + col, CString());
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return col;
+}
+
+BOOL CListCtrl::DeleteColumn(int col)
+{
+    if (col < 0 || col >= GetColumnCount()) return FALSE;
+    m_columns.erase(m_columns.begin() + col);
+    for (CListViewItem& item : m_items)
+        if (static_cast<int>(item.texts.size()) > col) item.texts.erase(item.texts.begin() + col);
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+const CListViewColumn* CListCtrl::GetColumn(int col) const
+{
+    return col >= 0 && col < GetColumnCount() ? &m_columns[static_cast<size_t>(col)] : nullptr;
+}
+
+BOOL CListCtrl::SetColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= GetColumnCount()) return FALSE;
+    m_columns[static_cast<size_t>(col)].width = width;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int col) const
+{
+    const CListViewColumn* c = GetColumn(col);
+    return c ? c->width : 0;
+}
+
+int CListCtrl::InsertItem(int index, LPCTSTR text, int image)
+{
+    if (index < 0) return -1;
+    index = std::min(index, GetItemCount());
+    CListViewItem item;
+    item.texts.push_back(CString(text));
+    item.image = image;
+    if (m_dwExtendedStyle & LVS_EX_CHECKBOXES) item.state = kListUnchecked;
+    m_items.insert(m_items.begin() + index, std::move(item));
+    if (m_nSelectionMark >= index) ++m_nSelectionMark;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return index;
+}
+
+BOOL CListCtrl::DeleteItem(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    m_items.erase(m_items.begin() + index);
+    if (m_nSelectionMark == index) m_nSelectionMark = -1;
+    else if (m_nSelectionMark > index) --m_nSelectionMark;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    m_items.clear();
+    m_nSelectionMark = -1;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, LPCTSTR text)
+{
+    if (index < 0 || index >= GetItemCount() || subItem < 0) return FALSE;
+    if (subItem > 0 && subItem >= GetColumnCount()) return FALSE;
+    auto& texts = m_items[static_cast<size_t>(index)].texts;
+    if (static_cast<int>(texts.size()) <= subItem) texts.resize(static_cast<size_t>(subItem) + 1);
+    texts[static_cast<size_t>(subItem)] = text;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int index, int subItem) const
+{
+    if (index < 0 || index >= GetItemCount() || subItem < 0) return CString();
+    const auto& texts = m_items[static_cast<size_t>(index)].texts;
+    return subItem < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(subItem)] : CString();
+}
+
+BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
+{
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    m_items[static_cast<size_t>(index)].data = static_cast<LPARAM>(data);
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? static_cast<DWORD_PTR>(m_items[static_cast<size_t>(index)].data) : 0;
+}
+
+BOOL CListCtrl::SetItemImage(int index, int image)
+{
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    m_items[static_cast<size_t>(index)].image = image;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+int CListCtrl::GetItemImage(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].image : -1;
+}
+
+void CListCtrl::ItemChanged(int index, UINT oldState, UINT newState)
+{
+    if (oldState == newState) return;
+    if ((newState & LVIS_SELECTED) && !(oldState & LVIS_SELECTED)) m_nSelectionMark = index;
+    NotifyObserver(WNDCHANGE_VALUE);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.uNewState = newState;
+    nm.uOldState = oldState;
+    nm.uChanged = LVIF_STATE;
+    nm.lParam = m_items[static_cast<size_t>(index)].data;
+    NotifyParent(nm.hdr, LVN_ITEMCHANGED);
+}
+
+BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
+{
+    if (index == -1) {
+        for (int i = 0; i < GetItemCount(); ++i) SetItemState(i, state, mask);
+        return TRUE;
+    }
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    // A single-selection list keeps one selected and one focused item.
+    if ((m_dwStyle & LVS_SINGLESEL) && (state & mask & (LVIS_SELECTED | LVIS_FOCUSED))) {
+        const UINT exclusive = state & mask & (LVIS_SELECTED | LVIS_FOCUSED);
+        for (int i = 0; i < GetItemCount(); ++i) {
+            if (i == index) continue;
+            CListViewItem& other = m_items[static_cast<size_t>(i)];
+            const UINT old = other.state;
+            other.state &= ~exclusive;
+            ItemChanged(i, old, other.state);
+        }
+    } else if (state & mask & LVIS_FOCUSED) {
+        for (int i = 0; i < GetItemCount(); ++i) {
+            if (i == index) continue;
+            CListViewItem& other = m_items[static_cast<size_t>(i)];
+            const UINT old = other.state;
+            other.state &= ~LVIS_FOCUSED;
+            ItemChanged(i, old, other.state);
+        }
+    }
+    CListViewItem& item = m_items[static_cast<size_t>(index)];
+    const UINT old = item.state;
+    item.state = (item.state & ~mask) | (state & mask);
+    ItemChanged(index, old, item.state);
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int index, UINT mask) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].state & mask : 0;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    for (int i = start + 1; i < GetItemCount(); ++i)
+        if (!(flags & LVNI_SELECTED) || (m_items[static_cast<size_t>(i)].state & LVIS_SELECTED)) return i;
+    return -1;
+}
+
+UINT CListCtrl::GetSelectedCount() const
+{
+    return static_cast<UINT>(std::count_if(m_items.begin(), m_items.end(), [](const CListViewItem& i) { return (i.state & LVIS_SELECTED) != 0; }));
+}
+
+POSITION CListCtrl::GetFirstSelectedItemPosition() const
+{
+    const int first = GetNextItem(-1, LVNI_SELECTED);
+    return first < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(first) + 1);
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const
+{
+    const int current = static_cast<int>(reinterpret_cast<std::intptr_t>(pos)) - 1;
+    const int next = GetNextItem(current, LVNI_SELECTED);
+    pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(next) + 1);
+    return current;
+}
+
+BOOL CListCtrl::SetCheck(int index, BOOL check)
+{
+    if (!(m_dwExtendedStyle & LVS_EX_CHECKBOXES)) return FALSE;
+    return SetItemState(index, check ? kListChecked : kListUnchecked, LVIS_STATEIMAGEMASK);
+}
+
+BOOL CListCtrl::GetCheck(int index) const
+{
+    return (GetItemState(index, LVIS_STATEIMAGEMASK) >> 12) == 2 ? TRUE : FALSE;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style)
+{
+    const DWORD previous = m_dwExtendedStyle;
+    m_dwExtendedStyle = style;
+    if ((style & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES)) {
+        for (CListViewItem& item : m_items)
+            if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= kListUnchecked;
+    }
+    NotifyObserver(WNDCHANGE_STATE | WNDCHANGE_ITEMS);
+    return previous;
+}
+
+int CListCtrl::FindItemData(LPARAM data) const
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (m_items[static_cast<size_t>(i)].data == data) return i;
+    return -1;
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
+{
+    if (!compare) return FALSE;
+    std::stable_sort(m_items.begin(), m_items.end(), [&](const CListViewItem& a, const CListViewItem& b) {
+        return compare(a.data, b.data, static_cast<LPARAM>(data)) < 0;
+    });
+    m_nSelectionMark = GetNextItem(-1, LVNI_SELECTED);
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+void CListCtrl::UserSelect(int index, bool additive)
+{
+    if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetItemCount()) return;
+    if (additive && !(m_dwStyle & LVS_SINGLESEL)) {
+        const UINT selected = GetItemState(index, LVIS_SELECTED) ^ LVIS_SELECTED;
+        SetItemState(index, selected | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return;
+    }
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (i != index) SetItemState(i, 0, LVIS_SELECTED);
+    SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    NMHDR hdr{};
+    NotifyParent(hdr, NM_CLICK);
+}
+
+void CListCtrl::UserCheck(int index, bool check)
+{
+    if (!m_hWnd || !IsWindowEnabled()) return;
+    SetCheck(index, check ? TRUE : FALSE);
+}
+
+void CListCtrl::UserClickColumn(int col)
+{
+    if (!m_hWnd || !IsWindowEnabled() || col < 0 || col >= GetColumnCount()) return;
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    nm.iSubItem = col;
+    NotifyParent(nm.hdr, LVN_COLUMNCLICK);
+}
+
+void CListCtrl::UserDoubleClick(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetItemCount()) return;
+    UserSelect(index);
+    NMHDR hdr{};
+    NotifyParent(hdr, NM_DBLCLK);
+}
+
+BOOL CListCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CListCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_columns = o->m_columns;
+    m_items = o->m_items;
+    m_dwExtendedStyle = o->m_dwExtendedStyle;
+    m_nSelectionMark = o->m_nSelectionMark;
+    return TRUE;
+}
+
+// ---- CTreeCtrl
+
+struct CTreeItem {
+    CString text;
+    DWORD_PTR data = 0;
+    int image = -1;
+    int selectedImage = -1;
+    bool expanded = false;
+    bool checked = false;
+    CTreeItem* parent = nullptr;
+    std::vector<std::unique_ptr<CTreeItem>> children;
+};
+
+CTreeCtrl::CTreeCtrl() : m_root(std::make_unique<CTreeItem>()) {}
+CTreeCtrl::~CTreeCtrl() = default;
+
+void CTreeCtrl::Forget(const CTreeItem* item)
+{
+    m_live.erase(item);
+    for (const auto& c : item->children) Forget(c.get());
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, HTREEITEM parent, HTREEITEM after)
+{
+    return InsertItem(text, -1, -1, parent, after);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after)
+{
+    CTreeItem* p = (!parent || parent == TVI_ROOT) ? m_root.get() : (Owns(parent) ? parent : nullptr);
+    if (!p) return nullptr;
+    auto item = std::make_unique<CTreeItem>();
+    item->text = text;
+    item->image = image;
+    item->selectedImage = selectedImage;
+    item->parent = p;
+    auto& kids = p->children;
+    auto at = kids.end();
+    if (after == TVI_FIRST) {
+        at = kids.begin();
+    } else if (after == TVI_SORT) {
+        at = std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return CString(text).CompareNoCase(c->text) < 0; });
+    } else if (after != TVI_LAST && after) {
+        auto it = std::find_if(kids.begin(), kids.end(), [after](const auto& c) { return c.get() == after; });
+        if (it != kids.end()) at = it + 1;
+    }
+    HTREEITEM handle = item.get();
+    m_live.insert(handle);
+    kids.insert(at, std::move(item));
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return handle;
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
+{
+    if (item == TVI_ROOT) return DeleteAllItems();
+    if (!Owns(item)) return FALSE;
+    // The selection goes if it lies in the deleted branch.
+    for (CTreeItem* s = m_selected; s; s = s->parent)
+        if (s == item) {
+            m_selected = nullptr;
+            break;
+        }
+    Forget(item);
+    auto& kids = item->parent->children;
+    kids.erase(std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; }));
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::DeleteAllItems()
+{
+    m_root->children.clear();
+    m_live.clear();
+    m_selected = nullptr;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(m_live.size()); }
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const { return Owns(item) ? item->text : CString(); }
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text)
+{
+    if (!Owns(item)) return FALSE;
+    item->text = text;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const { return Owns(item) ? item->data : 0; }
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
+{
+    if (!Owns(item)) return FALSE;
+    item->data = data;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
+{
+    if (!Owns(item)) return FALSE;
+    item->image = image;
+    item->selectedImage = selectedImage;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
+{
+    if (!Owns(item)) return FALSE;
+    image = item->image;
+    selectedImage = item->selectedImage;
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const { return m_root->children.empty() ? nullptr : m_root->children.front().get(); }
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
+{
+    return Owns(item) && item->parent != m_root.get() ? item->parent : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
+{
+    const CTreeItem* t = (item == TVI_ROOT || !item) ? m_root.get() : (Owns(item) ? item : nullptr);
+    return t && !t->children.empty() ? t->children.front().get() : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
+{
+    if (!Owns(item)) return nullptr;
+    const auto& kids = item->parent->children;
+    auto it = std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; });
+    return it + 1 == kids.end() ? nullptr : (it + 1)->get();
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
+{
+    if (!Owns(item)) return nullptr;
+    const auto& kids = item->parent->children;
+    auto it = std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; });
+    return it == kids.begin() ? nullptr : (it - 1)->get();
+}
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM item)
+{
+    if (item && !Owns(item)) return FALSE;
+    if (item == m_selected) return TRUE;
+    NMTREEVIEW nm{};
+    nm.itemOld = m_selected;
+    nm.itemNew = item;
+    m_selected = item;
+    // Selecting an item shows it: its ancestors open.
+    for (CTreeItem* p = item ? item->parent : nullptr; p && p != m_root.get(); p = p->parent) p->expanded = true;
+    NotifyObserver(WNDCHANGE_VALUE);
+    NotifyParent(nm.hdr, TVN_SELCHANGED);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
+{
+    if (!Owns(item)) return FALSE;
+    const bool before = item->expanded;
+    if (code == TVE_EXPAND) item->expanded = true;
+    else if (code == TVE_COLLAPSE) item->expanded = false;
+    else if (code == TVE_TOGGLE) item->expanded = !item->expanded;
+    if (before != item->expanded) NotifyObserver(WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const { return Owns(item) && item->expanded; }
+
+BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
+{
+    if (!Owns(item)) return FALSE;
+    item->checked = check != 0;
+    NotifyObserver(WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const { return Owns(item) && item->checked ? TRUE : FALSE; }
+
+void CTreeCtrl::UserExpand(HTREEITEM item, bool expand)
+{
+    if (!IsWindowEnabled() || !Owns(item)) return;
+    Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
+    NMTREEVIEW nm{};
+    nm.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    nm.itemNew = item;
+    NotifyParent(nm.hdr, TVN_ITEMEXPANDED);
+}
+
+BOOL CTreeCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CTreeCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    std::swap(m_root, o->m_root);
+    std::swap(m_live, o->m_live);
+    m_selected = o->m_selected;
+    o->m_selected = nullptr;
+    return TRUE;
+}
+
+// ---- CTabCtrl
+
+LONG CTabCtrl::InsertItem(int index, LPCTSTR text)
+{
+    if (index < 0) return -1;
+    index = std::min(index, GetItemCount());
+    m_tabs.insert(m_tabs.begin() + index, CString(text));
+    if (m_nCurSel < 0) m_nCurSel = 0;
+    else if (m_nCurSel >= index && GetItemCount() > 1) ++m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return index;
+}
+
+BOOL CTabCtrl::DeleteItem(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    m_tabs.erase(m_tabs.begin() + index);
+    if (m_nCurSel == index) m_nCurSel = -1;
+    else if (m_nCurSel > index) --m_nCurSel;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+BOOL CTabCtrl::DeleteAllItems()
+{
+    m_tabs.clear();
+    m_nCurSel = -1;
+    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+CString CTabCtrl::GetItemText(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_tabs[static_cast<size_t>(index)] : CString();
+}
+
+BOOL CTabCtrl::SetItemText(int index, LPCTSTR text)
+{
+    if (index < 0 || index >= GetItemCount()) return FALSE;
+    m_tabs[static_cast<size_t>(index)] = text;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+int CTabCtrl::SetCurSel(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return -1;
+    const int previous = m_nCurSel;
+    m_nCurSel = index;
+    NotifyObserver(WNDCHANGE_VALUE);
+    return previous;
+}
+
+void CTabCtrl::UserSelect(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetItemCount() || index == m_nCurSel) return;
+    NMHDR hdr{};
+    if (NotifyParent(hdr, TCN_SELCHANGING) != 0) return;
+    SetCurSel(index);
+    NotifyParent(hdr, TCN_SELCHANGE);
+}
+
+BOOL CTabCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CTabCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_tabs = o->m_tabs;
+    m_nCurSel = o->m_nCurSel;
+    return TRUE;
+}
+
+// ---- CSpinButtonCtrl
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper)
+{
+    m_nLower = lower;
+    m_nUpper = upper;
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELONG(m_nUpper, m_nLower)); }
+
+int CSpinButtonCtrl::SetPos(int pos)
+{
+    const int previous = m_nPos;
+    m_nPos = std::clamp(pos, std::min(m_nLower, m_nUpper), std::max(m_nLower, m_nUpper));
+    if (m_pBuddy && (m_dwStyle & UDS_SETBUDDYINT)) {
+        CString text;
+        if (m_nBase == 16) text.Format("0x%X", static_cast<unsigned>(m_nPos));
+        else text.Format("%d", m_nPos);
+        m_pBuddy->SetWindowText(text);
+    }
+    NotifyObserver(WNDCHANGE_VALUE);
+    return previous;
+}
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy)
+{
+    CWnd* previous = m_pBuddy;
+    m_pBuddy = buddy;
+    return previous;
+}
+
+int CSpinButtonCtrl::SetBase(int base)
+{
+    if (base != 10 && base != 16) return 0;
+    const int previous = m_nBase;
+    m_nBase = base;
+    return previous;
+}
+
+void CSpinButtonCtrl::UserStep(int delta)
+{
+    if (!m_hWnd || !IsWindowEnabled() || delta == 0) return;
+    // The upper end is where the up arrow leads, whichever way the range runs.
+    const int step = m_nUpper >= m_nLower ? delta : -delta;
+    int target = m_nPos + step;
+    const int lo = std::min(m_nLower, m_nUpper);
+    const int hi = std::max(m_nLower, m_nUpper);
+    if (target < lo || target > hi) {
+        if (!(m_dwStyle & UDS_WRAP)) target = std::clamp(target, lo, hi);
+        else target = target < lo ? hi : lo;
+    }
+    if (target == m_nPos) return;
+    NMUPDOWN nm{};
+    nm.iPos = m_nPos;
+    nm.iDelta = target - m_nPos;
+    if (NotifyParent(nm.hdr, UDN_DELTAPOS) != 0) return;
+    SetPos(target);
+    if (CWnd* parent = GetOwner())
+        parent->SendMessage((m_dwStyle & 0x0040) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, m_nPos),
+                            reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+BOOL CSpinButtonCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CSpinButtonCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_nLower = o->m_nLower;
+    m_nUpper = o->m_nUpper;
+    m_nPos = o->m_nPos;
+    m_nBase = o->m_nBase;
+    m_pBuddy = o->m_pBuddy;
+    return TRUE;
+}
+
+// ---- CSliderCtrl
+
+void CSliderCtrl::SetRange(int minimum, int maximum, BOOL)
+{
+    m_nMin = minimum;
+    m_nMax = std::max(minimum, maximum);
+    m_nPos = std::clamp(m_nPos, m_nMin, m_nMax);
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+void CSliderCtrl::SetPos(int pos)
+{
+    m_nPos = std::clamp(pos, m_nMin, m_nMax);
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+int CSliderCtrl::SetPageSize(int size)
+{
+    const int previous = m_nPage;
+    m_nPage = size;
+    return previous;
+}
+
+int CSliderCtrl::SetLineSize(int size)
+{
+    const int previous = m_nLine;
+    m_nLine = size;
+    return previous;
+}
+
+void CSliderCtrl::UserSetPos(int pos)
+{
+    if (!m_hWnd || !IsWindowEnabled()) return;
+    SetPos(pos);
+    if (CWnd* parent = GetOwner()) {
+        const UINT message = (m_dwStyle & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        parent->SendMessage(message, MAKEWPARAM(SB_THUMBTRACK, m_nPos), reinterpret_cast<LPARAM>(m_hWnd));
+        parent->SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(m_hWnd));
+    }
+}
+
+BOOL CSliderCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CSliderCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_nMin = o->m_nMin;
+    m_nMax = o->m_nMax;
+    m_nPos = o->m_nPos;
+    m_nTicFreq = o->m_nTicFreq;
+    m_nPage = o->m_nPage;
+    m_nLine = o->m_nLine;
+    return TRUE;
+}
+
+// ---- CProgressCtrl
+
+void CProgressCtrl::SetRange32(int lower, int upper)
+{
+    m_nLower = lower;
+    m_nUpper = std::max(lower, upper);
+    m_nPos = std::clamp(m_nPos, m_nLower, m_nUpper);
+    NotifyObserver(WNDCHANGE_VALUE);
+}
+
+int CProgressCtrl::SetPos(int pos)
+{
+    const int previous = m_nPos;
+    m_nPos = std::clamp(pos, m_nLower, m_nUpper);
+    if (m_nPos != previous) NotifyObserver(WNDCHANGE_VALUE);
+    return previous;
+}
+
+int CProgressCtrl::SetStep(int step)
+{
+    const int previous = m_nStep;
+    m_nStep = step;
+    return previous;
+}
+
+int CProgressCtrl::StepIt()
+{
+    const int previous = m_nPos;
+    int next = m_nPos + m_nStep;
+    if (next > m_nUpper) next = m_nLower + (next - m_nUpper);
+    if (next < m_nLower) next = m_nUpper - (m_nLower - next);
+    SetPos(next);
+    return previous;
+}
+
+BOOL CProgressCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CProgressCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_nLower = o->m_nLower;
+    m_nUpper = o->m_nUpper;
+    m_nPos = o->m_nPos;
+    m_nStep = o->m_nStep;
+    return TRUE;
+}
+
+// ---- CDateTimeCtrl
+
+bool IsValidSystemTime(const SYSTEMTIME& t)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1) return false;
+    const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
+    const int inMonth = days[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0);
+    return t.wDay <= inMonth && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
+
+CDateTimeCtrl::CDateTimeCtrl() : m_time{2000, 1, 6, 1, 0, 0, 0, 0} {}
+
+DWORD CDateTimeCtrl::GetTime(SYSTEMTIME* time) const
+{
+    if (!time) return GDT_ERROR;
+    if (m_bNone) return GDT_NONE;
+    *time = m_time;
+    return GDT_VALID;
+}
+
+BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* time)
+{
+    if (!time) {
+        if (!(m_dwStyle & DTS_SHOWNONE)) return FALSE;
+        m_bNone = true;
+    } else {
+        if (!IsValidSystemTime(*time)) return FALSE;
+        m_time = *time;
+        m_bNone = false;
+    }
+    NotifyObserver(WNDCHANGE_VALUE);
+    return TRUE;
+}
+
+bool CDateTimeCtrl::UserSetTime(const SYSTEMTIME* time)
+{
+    if (!m_hWnd || !IsWindowEnabled() || !SetTime(time)) return false;
+    NMDATETIMECHANGE nm{};
+    nm.dwFlags = m_bNone ? GDT_NONE : GDT_VALID;
+    nm.st = m_time;
+    NotifyParent(nm.nmhdr, DTN_DATETIMECHANGE);
+    return true;
+}
+
+BOOL CDateTimeCtrl::AdoptState(CWnd& from)
+{
+    auto* o = dynamic_cast<CDateTimeCtrl*>(&from);
+    if (!o || !CWnd::AdoptState(from)) return FALSE;
+    m_time = o->m_time;
+    m_bNone = o->m_bNone;
+    m_strFormat = o->m_strFormat;
+    return TRUE;
+}

@@ -1,0 +1,501 @@
+#pragma once
+// The standard controls as value holders. Each control keeps what it would show (text, check
+// state, items, selection, position, range, time) and sends its parent the notifications of the
+// original platform when a value changes.
+//
+// Two kinds of calls change a control:
+//  - the program's calls (SetWindowText, SetCheck, SetCurSel, SetPos, ...), which behave as on the
+//    original platform: most send no notification (SetCheck, SetCurSel, SetPos), some do
+//    (SetWindowText on an edit sends EN_CHANGE, SetItemState on a list view sends LVN_ITEMCHANGED);
+//  - the user's calls (Click, UserType, UserSelect, UserCheck, UserSetPos, UserStep, UserSetTime),
+//    which a front end makes when the user acts on the widget, and tests make to act as the user.
+//    They do nothing on a disabled control and send the notifications of that action.
+//
+// Front ends mirror a control through CWndObserver (Wnd.h): WNDCHANGE_TEXT, WNDCHANGE_VALUE and
+// WNDCHANGE_ITEMS tell which of the control's values to read again.
+#include "platform/mfc/Position.h"
+#include "platform/mfc/Wnd.h"
+
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+// One entry of a list box or combo box list, kept in display order.
+struct CListBoxItem {
+    CString text;
+    DWORD_PTR data = 0;
+    bool selected = false; // list boxes with several selections
+};
+
+class CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+public:
+    const char* ControlKind() const override { return "static"; }
+};
+
+class CButton : public CWnd {
+    DECLARE_DYNAMIC(CButton)
+public:
+    // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+    int GetCheck() const { return m_nCheck; }
+    void SetCheck(int check);
+    UINT GetState() const;
+    UINT GetButtonStyle() const { return m_dwStyle & BS_TYPEMASK; }
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+    bool IsRadio() const;
+    bool IsCheckBox() const;
+
+    // The user presses the button: automatic check boxes toggle (three-state ones cycle through the
+    // third state), automatic radio buttons check themselves and clear the others of their group,
+    // and the parent gets BN_CLICKED.
+    void Click();
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "button"; }
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int m_nCheck = BST_UNCHECKED;
+};
+
+class CEdit : public CWnd {
+    DECLARE_DYNAMIC(CEdit)
+public:
+    // The program's text: clears the modify flag and sends EN_CHANGE (single-line edits).
+    void SetWindowText(LPCTSTR text) override;
+    BOOL GetModify() const { return m_bModified ? TRUE : FALSE; }
+    void SetModify(BOOL modified = TRUE) { m_bModified = modified != 0; }
+    // The most bytes the user may type; 0 for the platform's limit.
+    void SetLimitText(UINT limit) { m_nLimit = limit; }
+    void LimitText(int limit = 0) { SetLimitText(static_cast<UINT>(limit)); }
+    UINT GetLimitText() const { return m_nLimit ? m_nLimit : 0x7FFFFFFE; }
+    // Selection in bytes; end -1 selects to the end, start -1 removes the selection.
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    DWORD GetSel() const;
+    void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+    bool IsReadOnly() const { return (m_dwStyle & ES_READONLY) != 0; }
+    int GetLineCount() const;
+    void Clear() { ReplaceSel(""); }
+
+    // The user types a whole new text: refused on a read-only edit; cut to the limit (EN_MAXTEXT);
+    // digits only for ES_NUMBER (a refused text changes nothing and answers false); upper or lower
+    // case for ES_UPPERCASE / ES_LOWERCASE. Sets the modify flag and sends EN_UPDATE and EN_CHANGE.
+    bool UserType(LPCTSTR text);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "edit"; }
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool m_bModified = false;
+    UINT m_nLimit = 0;
+    int m_nSelStart = 0;
+    int m_nSelEnd = 0;
+};
+
+// The list of a combo box or list box: sorted insertion, find by prefix or whole text.
+class CListBoxItems {
+public:
+    int Add(const CString& text, bool sorted);
+    int Insert(int index, const CString& text);
+    int Delete(int index);
+    void Reset() { m_items.clear(); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    bool Valid(int index) const { return index >= 0 && index < Count(); }
+    // Items are searched from behind start (from the first when start is -1) and around.
+    int Find(int start, LPCTSTR text, bool exact) const;
+    std::vector<CListBoxItem> m_items;
+};
+
+class CComboBox : public CWnd {
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const { return m_list.Count(); }
+    int GetCurSel() const { return m_nCurSel; }
+    // CB_ERR (and no selection) for an index outside the list; -1 clears the selection.
+    int SetCurSel(int index);
+    int GetLBText(int index, CString& text) const;
+    CString GetLBText(int index) const;
+    int GetLBTextLen(int index) const;
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+    int SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<DWORD_PTR>(p)); }
+    // Case-insensitive search for an item starting with the text (FindString) or equal to it.
+    int FindString(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, false); }
+    int FindStringExact(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, true); }
+    int SelectString(int startAfter, LPCTSTR text);
+    BOOL LimitText(int limit) { m_nLimit = limit; return TRUE; }
+    bool IsDropList() const { return (m_dwStyle & 0x3) == CBS_DROPDOWNLIST; }
+    // The text: the edit field of an editable combo box, the selected item's text of a drop list.
+    int GetWindowText(CString& text) const override;
+    void SetWindowText(LPCTSTR text) override;
+    const std::vector<CListBoxItem>& Items() const { return m_list.m_items; }
+
+    // The user picks an item (CBN_SELCHANGE, then CBN_SELENDOK).
+    void UserSelect(int index);
+    // The user types in the edit field of an editable combo box (CBN_EDITCHANGE); false for a drop list.
+    bool UserType(LPCTSTR text);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "combo"; }
+
+private:
+    CListBoxItems m_list;
+    int m_nCurSel = -1;
+    int m_nLimit = 0;
+};
+
+class CListBox : public CWnd {
+    DECLARE_DYNAMIC(CListBox)
+public:
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const { return m_list.Count(); }
+    int GetText(int index, CString& text) const;
+    CString GetText(int index) const;
+    int GetTextLen(int index) const;
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+    int SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<DWORD_PTR>(p)); }
+    int FindString(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, false); }
+    int FindStringExact(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, true); }
+    int SelectString(int startAfter, LPCTSTR text);
+    bool IsMultiSelect() const { return (m_dwStyle & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+    // Single selection list boxes.
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    // Several selections; index -1 selects or clears every item.
+    int GetSel(int index) const;
+    int SetSel(int index, BOOL select = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int maxItems, int* items) const;
+    const std::vector<CListBoxItem>& Items() const { return m_list.m_items; }
+
+    // The user clicks an item: it becomes the selection (or, with several selections, toggles);
+    // LBN_SELCHANGE with LBS_NOTIFY.
+    void UserSelect(int index);
+    void UserDoubleClick(int index);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "list"; }
+
+private:
+    CListBoxItems m_list;
+    int m_nCurSel = -1;
+};
+
+// A list view item with the texts of its columns.
+struct CListViewItem {
+    std::vector<CString> texts; // column 0 first
+    int image = -1;
+    UINT state = 0;             // LVIS_SELECTED, LVIS_FOCUSED and the check state image (1 << 12 unchecked, 2 << 12 checked)
+    LPARAM data = 0;
+};
+
+struct CListViewColumn {
+    CString heading;
+    int format = LVCFMT_LEFT;
+    int width = 0;
+};
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+class CListCtrl : public CWnd {
+    DECLARE_DYNAMIC(CListCtrl)
+public:
+    int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int col);
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    const CListViewColumn* GetColumn(int col) const;
+    BOOL SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col) const;
+
+    int InsertItem(int index, LPCTSTR text, int image = -1);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    BOOL SetItemText(int index, int subItem, LPCTSTR text);
+    CString GetItemText(int index, int subItem) const;
+    BOOL SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    BOOL SetItemImage(int index, int image);
+    int GetItemImage(int index) const;
+    // Changes the state bits in mask; sends LVN_ITEMCHANGED when they change. Index -1: every item.
+    BOOL SetItemState(int index, UINT state, UINT mask);
+    UINT GetItemState(int index, UINT mask) const;
+    // The next item after start (from the first when -1) with the flags (LVNI_SELECTED or LVNI_ALL).
+    int GetNextItem(int start, UINT flags) const;
+    UINT GetSelectedCount() const;
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& pos) const;
+    int GetSelectionMark() const { return m_nSelectionMark; }
+    // Check boxes (LVS_EX_CHECKBOXES).
+    BOOL SetCheck(int index, BOOL check = TRUE);
+    BOOL GetCheck(int index) const;
+    DWORD SetExtendedStyle(DWORD style);
+    DWORD GetExtendedStyle() const { return m_dwExtendedStyle; }
+    BOOL EnsureVisible(int index, BOOL) { return index >= 0 && index < GetItemCount(); }
+    int FindItemData(LPARAM data) const;
+    // Sorts the items by their data with the comparison.
+    BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
+    const std::vector<CListViewItem>& Items() const { return m_items; }
+    const std::vector<CListViewColumn>& Columns() const { return m_columns; }
+
+    // The user clicks an item: it alone is selected and focused (with additive, as with Ctrl, its
+    // selection toggles).
+    void UserSelect(int index, bool additive = false);
+    void UserCheck(int index, bool check);
+    void UserClickColumn(int col);
+    void UserDoubleClick(int index);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "listview"; }
+
+private:
+    void ItemChanged(int index, UINT oldState, UINT newState);
+
+    std::vector<CListViewColumn> m_columns;
+    std::vector<CListViewItem> m_items;
+    DWORD m_dwExtendedStyle = 0;
+    int m_nSelectionMark = -1;
+};
+
+// Tree items are opaque handles.
+struct CTreeItem;
+using HTREEITEM = CTreeItem*;
+inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x10000));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF));
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFE));
+inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFD));
+inline constexpr UINT TVE_COLLAPSE = 0x0001;
+inline constexpr UINT TVE_EXPAND = 0x0002;
+inline constexpr UINT TVE_TOGGLE = 0x0003;
+
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action;
+    HTREEITEM itemOld;
+    HTREEITEM itemNew;
+    POINT ptDrag;
+};
+using LPNMTREEVIEW = NMTREEVIEW*;
+
+class CTreeCtrl : public CWnd {
+    DECLARE_DYNAMIC(CTreeCtrl)
+public:
+    CTreeCtrl();
+    ~CTreeCtrl() override;
+    HTREEITEM InsertItem(LPCTSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    HTREEITEM InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM item);
+    BOOL DeleteAllItems();
+    UINT GetCount() const;
+    CString GetItemText(HTREEITEM item) const;
+    BOOL SetItemText(HTREEITEM item, LPCTSTR text);
+    DWORD_PTR GetItemData(HTREEITEM item) const;
+    BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    HTREEITEM GetChildItem(HTREEITEM item) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+    BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) ? TRUE : FALSE; }
+    // Selecting sends TVN_SELCHANGED.
+    BOOL SelectItem(HTREEITEM item);
+    HTREEITEM GetSelectedItem() const { return m_selected; }
+    BOOL Expand(HTREEITEM item, UINT code);
+    bool IsExpanded(HTREEITEM item) const;
+    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    BOOL GetCheck(HTREEITEM item) const;
+    BOOL EnsureVisible(HTREEITEM item) { return item ? TRUE : FALSE; }
+
+    void UserSelect(HTREEITEM item) { if (IsWindowEnabled()) SelectItem(item); }
+    void UserExpand(HTREEITEM item, bool expand);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "tree"; }
+
+private:
+    bool Owns(HTREEITEM item) const { return item && m_live.count(item) != 0; }
+    void Forget(const CTreeItem* item);
+    std::unique_ptr<CTreeItem> m_root;
+    std::unordered_set<const CTreeItem*> m_live;
+    HTREEITEM m_selected = nullptr;
+};
+
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+using LPNMUPDOWN = NMUPDOWN*;
+
+class CTabCtrl : public CWnd {
+    DECLARE_DYNAMIC(CTabCtrl)
+public:
+    LONG InsertItem(int index, LPCTSTR text);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
+    CString GetItemText(int index) const;
+    BOOL SetItemText(int index, LPCTSTR text);
+    int GetCurSel() const { return m_nCurSel; }
+    // No notification; answers the previous selection, -1 for an index outside.
+    int SetCurSel(int index);
+    // The user picks a tab: TCN_SELCHANGING (a nonzero answer keeps the old tab), then TCN_SELCHANGE.
+    void UserSelect(int index);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "tab"; }
+
+private:
+    std::vector<CString> m_tabs;
+    int m_nCurSel = -1;
+};
+
+class CSpinButtonCtrl : public CWnd {
+    DECLARE_DYNAMIC(CSpinButtonCtrl)
+public:
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    void GetRange32(int& lower, int& upper) const { lower = m_nLower; upper = m_nUpper; }
+    DWORD GetRange() const;
+    // Kept inside the range; UDS_SETBUDDYINT writes the number into the buddy. Answers the old value.
+    int SetPos(int pos);
+    int SetPos32(int pos) { return SetPos(pos); }
+    int GetPos() const { return m_nPos; }
+    int GetPos32() const { return m_nPos; }
+    CWnd* SetBuddy(CWnd* buddy);
+    CWnd* GetBuddy() const { return m_pBuddy; }
+    int SetBase(int base);
+    // The user presses an arrow: UDN_DELTAPOS (a nonzero answer refuses), then the new position,
+    // the buddy's text and WM_VSCROLL (WM_HSCROLL for UDS_HORZ) to the parent.
+    void UserStep(int delta);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "spin"; }
+
+private:
+    int m_nLower = 100; // the platform's default range runs downwards from 100 to 0
+    int m_nUpper = 0;
+    int m_nPos = 0;
+    int m_nBase = 10;
+    CWnd* m_pBuddy = nullptr;
+};
+
+class CSliderCtrl : public CWnd {
+    DECLARE_DYNAMIC(CSliderCtrl)
+public:
+    void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
+    void SetRangeMin(int minimum, BOOL redraw = FALSE) { SetRange(minimum, m_nMax, redraw); }
+    void SetRangeMax(int maximum, BOOL redraw = FALSE) { SetRange(m_nMin, maximum, redraw); }
+    void GetRange(int& minimum, int& maximum) const { minimum = m_nMin; maximum = m_nMax; }
+    int GetRangeMin() const { return m_nMin; }
+    int GetRangeMax() const { return m_nMax; }
+    void SetPos(int pos);
+    int GetPos() const { return m_nPos; }
+    void SetTicFreq(int freq) { m_nTicFreq = freq; NotifyObserver(WNDCHANGE_VALUE); }
+    int GetTicFreq() const { return m_nTicFreq; }
+    int SetPageSize(int size);
+    int SetLineSize(int size);
+    int GetPageSize() const { return m_nPage; }
+    int GetLineSize() const { return m_nLine; }
+    // The user drags the thumb: the position (kept inside the range), then WM_HSCROLL (WM_VSCROLL for
+    // TBS_VERT) to the parent with SB_THUMBTRACK and SB_ENDSCROLL.
+    void UserSetPos(int pos);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "slider"; }
+
+private:
+    int m_nMin = 0;
+    int m_nMax = 100;
+    int m_nPos = 0;
+    int m_nTicFreq = 1;
+    int m_nPage = 20;
+    int m_nLine = 1;
+};
+
+class CProgressCtrl : public CWnd {
+    DECLARE_DYNAMIC(CProgressCtrl)
+public:
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    void GetRange(int& lower, int& upper) const { lower = m_nLower; upper = m_nUpper; }
+    // Kept inside the range; each answers the old position.
+    int SetPos(int pos);
+    int GetPos() const { return m_nPos; }
+    int OffsetPos(int delta) { return SetPos(m_nPos + delta); }
+    int SetStep(int step);
+    // Moves by the step; past the upper end it starts again from the lower end, as on the platform.
+    int StepIt();
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "progress"; }
+
+private:
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nPos = 0;
+    int m_nStep = 10;
+};
+
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags; // GDT_VALID or GDT_NONE
+    SYSTEMTIME st;
+};
+using LPNMDATETIMECHANGE = NMDATETIMECHANGE*;
+
+class CDateTimeCtrl : public CWnd {
+    DECLARE_DYNAMIC(CDateTimeCtrl)
+public:
+    CDateTimeCtrl();
+    // GDT_VALID with the time, or GDT_NONE when DTS_SHOWNONE and no time is set.
+    DWORD GetTime(SYSTEMTIME* time) const;
+    // Null sets no time (only with DTS_SHOWNONE); FALSE for an invalid date or time.
+    BOOL SetTime(const SYSTEMTIME* time);
+    BOOL SetFormat(LPCTSTR format) { m_strFormat = format ? format : ""; NotifyObserver(WNDCHANGE_VALUE); return TRUE; }
+    const CString& GetFormat() const { return m_strFormat; }
+    // The user picks a time (null: none); DTN_DATETIMECHANGE to the parent. False when refused.
+    bool UserSetTime(const SYSTEMTIME* time);
+
+    BOOL AdoptState(CWnd& from) override;
+    const char* ControlKind() const override { return "datetime"; }
+
+private:
+    SYSTEMTIME m_time;
+    bool m_bNone = false;
+    CString m_strFormat;
+};
+
+// Whether a date and time are valid (Gregorian, 1601 to 30827; the day of week is not checked).
+bool IsValidSystemTime(const SYSTEMTIME& time);

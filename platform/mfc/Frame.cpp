@@ -1,0 +1,839 @@
+// Frame windows, MDI frames, control bars, tool bars and status bars.
+#include "platform/mfc/Frame.h"
+
+#include "platform/mfc/TempHeap.h"
+#include "platform/mfc/WinApp.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first part of a string table text (parts separated by line breaks).
+CString FrameFirstPart(UINT id)
+{
+    const CString text(LoadStr(id));
+    const int nl = text.Find('\n');
+    return nl < 0 ? text : text.Left(nl);
+}
+
+DWORD FrameSideOf(UINT dockBarId)
+{
+    switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
+    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
+    default: return dockBarId & CBRS_ALIGN_ANY;
+    }
+}
+
+// The menu's states, to tell whether an update changed anything.
+void FrameMenuSnapshot(const CMenu& menu, std::vector<UINT>& out)
+{
+    for (const CMenu::Item& item : menu.Items()) {
+        out.push_back(item.id);
+        out.push_back(item.state);
+        out.push_back(static_cast<UINT>(item.text.GetLength()));
+        if (item.sub) FrameMenuSnapshot(*item.sub, out);
+    }
+}
+
+class FrameToolCmdUI : public CCmdUI {
+public:
+    FrameToolCmdUI(CToolBar& bar, int index) : bar_(bar)
+    {
+        m_nIndex = static_cast<UINT>(index);
+        m_nID = bar.GetItemID(index);
+        m_pOther = &bar;
+    }
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        const int i = static_cast<int>(m_nIndex);
+        UINT style = bar_.GetButtonStyle(i) & ~TBBS_DISABLED;
+        if (!on) style = (style | TBBS_DISABLED) & ~TBBS_PRESSED;
+        bar_.SetButtonStyle(i, style);
+    }
+    void SetCheck(int check) override
+    {
+        CCmdUI::SetCheck(check);
+        const int i = static_cast<int>(m_nIndex);
+        UINT style = bar_.GetButtonStyle(i) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        if (check == 1) style |= TBBS_CHECKED;
+        else if (check == 2) style |= TBBS_INDETERMINATE;
+        // A button that can show a check becomes a check button.
+        bar_.SetButtonStyle(i, style | TBBS_CHECKBOX);
+    }
+    void SetText(const char*) override {}
+
+private:
+    CToolBar& bar_;
+};
+
+class FrameStatusCmdUI : public CCmdUI {
+public:
+    FrameStatusCmdUI(CStatusBar& bar, int index) : bar_(bar)
+    {
+        m_nIndex = static_cast<UINT>(index);
+        m_nID = bar.GetItemID(index);
+        m_pOther = &bar;
+    }
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        const int i = static_cast<int>(m_nIndex);
+        const UINT style = bar_.GetPaneStyle(i) & ~SBPS_DISABLED;
+        bar_.SetPaneStyle(i, on ? style : style | SBPS_DISABLED);
+    }
+    void SetCheck(int check) override
+    {
+        CCmdUI::SetCheck(check);
+        const int i = static_cast<int>(m_nIndex);
+        const UINT style = bar_.GetPaneStyle(i) & ~SBPS_POPOUT;
+        bar_.SetPaneStyle(i, check ? style | SBPS_POPOUT : style);
+    }
+    void SetText(const char* text) override
+    {
+        CCmdUI::SetText(text);
+        bar_.SetPaneText(static_cast<int>(m_nIndex), text);
+    }
+
+private:
+    CStatusBar& bar_;
+};
+
+} // namespace
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* w = m_pParentWnd; w; w = w->m_pParentWnd)
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w)) return frame;
+    return nullptr;
+}
+
+// ---- CControlBar
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+
+void CControlBar::SetBarStyle(DWORD style)
+{
+    m_dwBarStyle = style;
+    NotifyObserver(WNDCHANGE_STATE);
+}
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id)
+{
+    m_dwBarStyle = style & (CBRS_ALIGN_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI);
+    if (!CWnd::Create(nullptr, "", (style & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD, CRect(), parent, id)) return FALSE;
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->AddControlBar(this);
+    return TRUE;
+}
+
+void CControlBar::OnDestroyWindow()
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParent())) frame->RemoveControlBar(this);
+}
+
+// ---- CToolBar
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT id) { return CreateBar(parent, style, id); }
+
+BOOL CToolBar::LoadToolBar(UINT id)
+{
+    const CToolBarRes* res = CUiResources::FindToolBar(id);
+    if (!res) return FALSE;
+    m_buttonSize = CSize(res->buttonWidth, res->buttonHeight);
+    return SetButtons(res->buttons.data(), static_cast<int>(res->buttons.size()));
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count)
+{
+    if (count < 0 || (count > 0 && !ids)) return FALSE;
+    m_buttons.clear();
+    for (int i = 0; i < count; ++i) {
+        Button b;
+        b.id = ids[i];
+        b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+        m_buttons.push_back(b);
+    }
+    NotifyObserver(WNDCHANGE_BUTTONS);
+    return TRUE;
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].id : 0;
+}
+
+int CToolBar::CommandToIndex(UINT id) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_buttons[static_cast<size_t>(i)].id == id && id != ID_SEPARATOR) return i;
+    return -1;
+}
+
+UINT CToolBar::GetButtonStyle(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT style)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_buttons[static_cast<size_t>(index)].style = style;
+}
+
+void CToolBar::SetButtonText(int index, LPCTSTR text)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_buttons[static_cast<size_t>(index)].text = text;
+    NotifyObserver(WNDCHANGE_BUTTONS);
+}
+
+CString CToolBar::GetButtonText(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].text : CString();
+}
+
+int CToolBar::GetButtonCheck(int index) const
+{
+    const UINT style = GetButtonStyle(index);
+    return (style & TBBS_CHECKED) ? BST_CHECKED : (style & TBBS_INDETERMINATE) ? BST_INDETERMINATE : BST_UNCHECKED;
+}
+
+void CToolBar::Press(int index)
+{
+    if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetCount()) return;
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    if ((b.style & (TBBS_SEPARATOR | TBBS_DISABLED))) return;
+    if (CWnd* owner = GetOwner()) owner->SendMessage(WM_COMMAND, MAKEWPARAM(b.id, BN_CLICKED), 0);
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+{
+    std::vector<UINT> before;
+    for (const Button& b : m_buttons) before.push_back(b.style);
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR) continue;
+        FrameToolCmdUI ui(*this, i);
+        ui.DoUpdate(target, disableIfNoHandler);
+    }
+    std::vector<UINT> after;
+    for (const Button& b : m_buttons) after.push_back(b.style);
+    if (before != after) NotifyObserver(WNDCHANGE_BUTTONS);
+}
+
+// ---- CStatusBar
+
+IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+
+BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
+{
+    if (count < 0 || (count > 0 && !ids)) return FALSE;
+    m_panes.clear();
+    for (int i = 0; i < count; ++i) {
+        Pane p;
+        p.id = ids[i];
+        if (ids[i] == ID_SEPARATOR) {
+            p.style = SBPS_NOBORDERS | SBPS_STRETCH;
+        } else {
+            p.text = LoadStr(ids[i]);
+            p.width = p.text.GetLength();
+        }
+        m_panes.push_back(p);
+    }
+    NotifyObserver(WNDCHANGE_BUTTONS);
+    return TRUE;
+}
+
+int CStatusBar::CommandToIndex(UINT id) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_panes[static_cast<size_t>(i)].id == id) return i;
+    return -1;
+}
+
+UINT CStatusBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].id : 0;
+}
+
+BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL)
+{
+    if (index < 0 || index >= GetCount()) return FALSE;
+    CString& t = m_panes[static_cast<size_t>(index)].text;
+    const CString value(text);
+    if (t != value) {
+        t = value;
+        NotifyObserver(WNDCHANGE_BUTTONS);
+    }
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].text : CString();
+}
+
+void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const
+{
+    id = 0;
+    style = 0;
+    width = 0;
+    if (index < 0 || index >= GetCount()) return;
+    const Pane& p = m_panes[static_cast<size_t>(index)];
+    id = p.id;
+    style = p.style;
+    width = p.width;
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width)
+{
+    if (index < 0 || index >= GetCount()) return;
+    Pane& p = m_panes[static_cast<size_t>(index)];
+    p.id = id;
+    p.style = style;
+    p.width = width;
+    NotifyObserver(WNDCHANGE_BUTTONS);
+}
+
+UINT CStatusBar::GetPaneStyle(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].style : 0;
+}
+
+void CStatusBar::SetPaneStyle(int index, UINT style)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_panes[static_cast<size_t>(index)].style = style;
+}
+
+void CStatusBar::SetWindowText(LPCTSTR text)
+{
+    if (!m_panes.empty()) SetPaneText(0, text);
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
+{
+    std::vector<UINT> before;
+    for (const Pane& p : m_panes) before.push_back(p.style);
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_panes[static_cast<size_t>(i)].id == ID_SEPARATOR) continue;
+        FrameStatusCmdUI ui(*this, i);
+        // Panes are never disabled for want of a handler.
+        ui.DoUpdate(target, FALSE);
+    }
+    std::vector<UINT> after;
+    for (const Pane& p : m_panes) after.push_back(p.style);
+    if (before != after) NotifyObserver(WNDCHANGE_BUTTONS);
+}
+
+// ---- CFrameWnd
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CLOSE()
+    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hWnd) DestroyWindow();
+}
+
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    m_nIDHelp = idResource;
+    m_strTitle = FrameFirstPart(idResource);
+    if (!Create(nullptr, m_strTitle, style, CRect(0, 0, 800, 600), parent, nullptr, 0, context)) return FALSE;
+    if (m_menu.LoadMenu(idResource)) SetMenu(&m_menu);
+    m_accelTable.Load(idResource);
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCTSTR, DWORD, CCreateContext* context)
+{
+    if (m_strTitle.IsEmpty()) m_strTitle = title ? title : "";
+    if (!CWnd::Create(nullptr, title, style & ~WS_VISIBLE, rect, (style & WS_CHILD) ? parent : nullptr, 0)) return FALSE;
+    if (!(style & WS_CHILD)) SetOwner(parent);
+    if (!OnCreateClient(context)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (!(style & WS_CHILD)) AnnounceTopLevel();
+    if (style & WS_VISIBLE) ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify)
+{
+    CView* previous = m_pViewActive;
+    if (previous == view) return;
+    m_pViewActive = view;
+    if (notify) {
+        if (previous && previous->m_hWnd) previous->OnActivateView(FALSE, view, previous);
+        if (view) view->OnActivateView(TRUE, view, previous);
+    }
+    if (view && view->m_hWnd) view->SetFocus();
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
+{
+    if (!context || !context->m_pNewViewClass) return nullptr;
+    CObject* object = context->m_pNewViewClass->CreateObject();
+    auto* wnd = dynamic_cast<CWnd*>(object);
+    if (!wnd) {
+        delete object;
+        return nullptr;
+    }
+    if (auto* view = dynamic_cast<CView*>(wnd)) {
+        if (!view->CreateView(this, id, context)) {
+            delete view;
+            return nullptr;
+        }
+        return view;
+    }
+    if (!wnd->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(), this, id)) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+BOOL CFrameWnd::OnCreateClient(CCreateContext* context)
+{
+    if (!context || !context->m_pNewViewClass) return TRUE;
+    return CreateView(context) != nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
+{
+    if (!GetActiveView())
+        if (auto* view = dynamic_cast<CView*>(GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)))) SetActiveView(view, FALSE);
+    const std::vector<CWnd*> children = GetChildren();
+    for (CWnd* w : children)
+        if (auto* view = dynamic_cast<CView*>(w)) view->OnInitialUpdate();
+    if (makeVisible) {
+        if (CView* view = GetActiveView()) view->OnActivateView(TRUE, view, view);
+        ActivateFrame();
+    }
+    (void)doc;
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) { ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow); }
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (addToTitle && doc && !doc->GetTitle().IsEmpty()) SetWindowText(doc->GetTitle() + " - " + m_strTitle);
+    else SetWindowText(m_strTitle);
+}
+
+void CFrameWnd::UpdateMenu(CMenu& menu)
+{
+    const UINT count = menu.GetMenuItemCount();
+    for (UINT i = 0; i < count; ++i) {
+        if (CMenu* sub = menu.GetSubMenu(static_cast<int>(i))) {
+            UpdateMenu(*sub);
+            continue;
+        }
+        const UINT id = menu.GetMenuItemID(static_cast<int>(i));
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;
+        CCmdUI ui(id);
+        ui.m_pMenu = &menu;
+        ui.m_nIndex = i;
+        ui.m_nIndexMax = count;
+        // System commands are never disabled for want of a handler.
+        ui.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+    }
+}
+
+void CFrameWnd::UpdateCommandUI()
+{
+    if (CMenu* menu = GetMenu()) {
+        std::vector<UINT> before, after;
+        FrameMenuSnapshot(*menu, before);
+        UpdateMenu(*menu);
+        FrameMenuSnapshot(*menu, after);
+        if (before != after) NotifyObserver(WNDCHANGE_ITEMS);
+    }
+    const std::vector<CControlBar*> bars = m_bars;
+    for (CControlBar* bar : bars)
+        if (bar->IsVisible()) bar->OnUpdateCmdUI(this, TRUE);
+}
+
+void CFrameWnd::AddControlBar(CControlBar* bar)
+{
+    if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar) { m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end()); }
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId)
+{
+    if (!bar) return;
+    DWORD side = FrameSideOf(dockBarId);
+    const DWORD allowed = bar->m_dwDockStyle & m_dwDockStyle;
+    if (!side) {
+        side = bar->m_dwBarStyle & CBRS_ALIGN_ANY;
+        if (!(side & allowed))
+            for (DWORD s : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+                if (allowed & s) {
+                    side = s;
+                    break;
+                }
+    }
+    // A bar docks only at a side that both the bar and the frame allow.
+    if (!(side & allowed)) return;
+    bar->m_dwBarStyle = (bar->m_dwBarStyle & ~CBRS_ALIGN_ANY) | (side & CBRS_ALIGN_ANY);
+    bar->m_bFloating = false;
+    bar->NotifyObserver(WNDCHANGE_LAYOUT);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point)
+{
+    if (!bar || !bar->m_dwDockStyle) return;
+    bar->m_bFloating = true;
+    bar->m_floatPos = point;
+    bar->NotifyObserver(WNDCHANGE_LAYOUT);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
+{
+    if (!bar) return;
+    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const
+{
+    for (CControlBar* bar : m_bars)
+        if (static_cast<UINT>(bar->GetDlgCtrlID()) == id) return bar;
+    return nullptr;
+}
+
+void CFrameWnd::SaveBarState(LPCTSTR profileName) const
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !profileName) return;
+    const CString base(profileName);
+    int n = 0;
+    for (const CControlBar* bar : m_bars) {
+        CString section;
+        section.Format("%s-Bar%d", base.GetString(), n++);
+        app->WriteProfileString(section, nullptr, nullptr);
+        app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
+        app->WriteProfileInt(section, "Visible", bar->IsVisible() ? 1 : 0);
+        app->WriteProfileInt(section, "Floating", bar->IsFloating() ? 1 : 0);
+        app->WriteProfileInt(section, "DockSide", static_cast<int>(bar->GetDockSide()));
+        app->WriteProfileInt(section, "XPos", bar->m_floatPos.x);
+        app->WriteProfileInt(section, "YPos", bar->m_floatPos.y);
+    }
+    app->WriteProfileInt(base + "-Summary", "Bars", n);
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR profileName)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !profileName) return;
+    const CString base(profileName);
+    const int n = static_cast<int>(app->GetProfileInt(base + "-Summary", "Bars", 0));
+    for (int i = 0; i < n && i < 256; ++i) {
+        CString section;
+        section.Format("%s-Bar%d", base.GetString(), i);
+        // A bar the frame no longer has is skipped.
+        CControlBar* bar = GetControlBar(app->GetProfileInt(section, "BarID", 0));
+        if (!bar) continue;
+        const bool visible = app->GetProfileInt(section, "Visible", 1) != 0;
+        if (app->GetProfileInt(section, "Floating", 0)) {
+            FloatControlBar(bar, CPoint(static_cast<int>(app->GetProfileInt(section, "XPos", 0)),
+                                        static_cast<int>(app->GetProfileInt(section, "YPos", 0))));
+        } else {
+            const DWORD side = app->GetProfileInt(section, "DockSide", 0) & CBRS_ALIGN_ANY;
+            if (side) DockControlBar(bar, side);
+        }
+        if ((bar->IsVisible() != FALSE) != visible) ShowControlBar(bar, visible ? TRUE : FALSE, FALSE);
+    }
+}
+
+void CFrameWnd::RecalcLayout(BOOL) { NotifyObserver(WNDCHANGE_LAYOUT); }
+
+CStatusBar* CFrameWnd::GetStatusBar() const { return dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); }
+
+void CFrameWnd::SetMessageText(LPCTSTR text)
+{
+    if (CStatusBar* bar = GetStatusBar()) bar->SetWindowText(text);
+}
+
+void CFrameWnd::SetMessageText(UINT id) { SetMessageText(id == AFX_IDS_IDLEMESSAGE ? GetIdleMessage() : CString(LoadStr(id))); }
+
+CString CFrameWnd::GetIdleMessage() const
+{
+    const CString text(LoadStr(AFX_IDS_IDLEMESSAGE));
+    return text.IsEmpty() ? CString("Ready") : text;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+        if (!m_accelTable.IsEmpty() && TranslateAccelerator(this, m_accelTable, msg)) return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    // Child frames leave the application to their MDI frame.
+    if (!(GetStyle() & WS_CHILD))
+        if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return FALSE;
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!doc && !app->SaveAllModified()) return;
+        app->CloseAllDocuments(FALSE);
+        if (!m_hWnd) return;
+    }
+    if (doc && doc->m_bAutoDelete) {
+        // The last frame of a document closes the document, and with it the frame.
+        bool otherFrame = false;
+        for (POSITION p = doc->GetFirstViewPosition(); p;) {
+            CView* view = doc->GetNextView(p);
+            if (view->GetParentFrame() != this) otherFrame = true;
+        }
+        if (!otherFrame) {
+            doc->OnCloseDocument();
+            return;
+        }
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnBarCheck(UINT id)
+{
+    if (CControlBar* bar = GetControlBar(id)) ShowControlBar(bar, bar->IsVisible() ? FALSE : TRUE, FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui)
+{
+    if (CControlBar* bar = GetControlBar(ui->m_nID)) {
+        ui->SetCheck(bar->IsVisible() ? 1 : 0);
+        ui->Enable(TRUE);
+        return;
+    }
+    ui->ContinueRouting();
+}
+
+void CFrameWnd::OnDestroyWindow()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        // The main window's end ends the application's message loop.
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+// ---- CMDIFrameWnd
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+    ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+    ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
+    ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+    ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
+    ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+END_MESSAGE_MAP()
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
+{
+    CMDIChildWnd* active = m_children.empty() ? nullptr : m_children.front();
+    if (maximized) *maximized = active && active->IsZoomed();
+    return active;
+}
+
+void CMDIFrameWnd::AddMDIChild(CMDIChildWnd* child)
+{
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) m_children.push_back(child);
+    NotifyObserver(WNDCHANGE_LAYOUT);
+}
+
+void CMDIFrameWnd::RemoveMDIChild(CMDIChildWnd* child)
+{
+    const bool wasActive = !m_children.empty() && m_children.front() == child;
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    if (wasActive && !m_children.empty()) MDIActivate(m_children.front());
+    NotifyObserver(WNDCHANGE_LAYOUT | WNDCHANGE_ITEMS);
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* wnd)
+{
+    auto* child = dynamic_cast<CMDIChildWnd*>(wnd);
+    auto at = std::find(m_children.begin(), m_children.end(), child);
+    if (at == m_children.end()) return;
+    CMDIChildWnd* previous = m_children.front();
+    std::rotate(m_children.begin(), at, at + 1);
+    if (previous != child) {
+        CView* oldView = previous ? previous->GetActiveView() : nullptr;
+        CView* newView = child->GetActiveView();
+        if (oldView && oldView->m_hWnd) oldView->OnActivateView(FALSE, newView, oldView);
+        if (newView) newView->OnActivateView(TRUE, newView, oldView);
+    }
+    NotifyObserver(WNDCHANGE_LAYOUT | WNDCHANGE_ITEMS);
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::MDINext()
+{
+    if (m_children.size() < 2) return;
+    MDIActivate(m_children[1]);
+}
+
+void CMDIFrameWnd::MDIPrev()
+{
+    if (m_children.size() < 2) return;
+    MDIActivate(m_children.back());
+}
+
+void CMDIFrameWnd::MDIMaximize(CWnd* child)
+{
+    if (child) child->ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* child)
+{
+    if (child) child->ShowWindow(SW_RESTORE);
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : CFrameWnd::GetActiveView();
+}
+
+CMenu* CMDIFrameWnd::GetMenu() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    if (child && child->m_pSharedMenu) return child->m_pSharedMenu;
+    return CFrameWnd::GetMenu();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+    return FALSE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CMDIChildWnd* child = MDIGetActive();
+    if (addToTitle && child && !child->GetWindowTextString().IsEmpty())
+        SetWindowText(m_strTitle + " - " + child->GetWindowTextString());
+    else
+        SetWindowText(m_strTitle);
+}
+
+void CMDIFrameWnd::OnWindowNew()
+{
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+    CDocTemplate* t = doc ? doc->GetDocTemplate() : nullptr;
+    if (!t) return;
+    if (CFrameWnd* frame = t->CreateNewFrame(doc, active)) t->InitialUpdateFrame(frame, doc);
+}
+
+// ---- CMDIChildWnd
+
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(parent ? parent : AfxGetMainWnd());
+    if (!m_pMDIFrame) return FALSE;
+    m_nIDHelp = idResource;
+    if (context && context->m_pNewDocTemplate) m_pSharedMenu = context->m_pNewDocTemplate->m_pSharedMenu;
+    if (!Create(nullptr, "", style | WS_CHILD, CRect(0, 0, 400, 300), m_pMDIFrame, nullptr, 0, context)) return FALSE;
+    m_pMDIFrame->AddMDIChild(this);
+    return TRUE;
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (m_pMDIFrame) m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::ActivateFrame(int cmdShow)
+{
+    ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+    MDIActivate();
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (!addToTitle || !doc) {
+        SetWindowText(m_strTitle);
+        return;
+    }
+    // The frames of the document, in the order their views were added.
+    std::vector<CFrameWnd*> frames;
+    for (POSITION p = doc->GetFirstViewPosition(); p;) {
+        CFrameWnd* f = doc->GetNextView(p)->GetParentFrame();
+        if (f && std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
+    }
+    CString title = doc->GetTitle();
+    if (frames.size() > 1) {
+        const auto at = std::find(frames.begin(), frames.end(), this) - frames.begin();
+        title.AppendFormat(":%d", static_cast<int>(at) + 1);
+    }
+    SetWindowText(title);
+    if (m_pMDIFrame) m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnDestroyWindow()
+{
+    if (m_pMDIFrame) {
+        CMDIFrameWnd* frame = m_pMDIFrame;
+        m_pMDIFrame = nullptr;
+        frame->RemoveMDIChild(this);
+    }
+    CFrameWnd::OnDestroyWindow();
+}

@@ -1,0 +1,294 @@
+#pragma once
+// Frame windows, control bars, tool bars and status bars.
+//
+// A frame holds a menu, control bars and a view. Commands from the menu, the tool bars and the
+// accelerators go to the frame, which routes them to the active view (and its document) first,
+// then handles them itself, then passes them to the application. UpdateCommandUI (called by the
+// application's idle pass) asks the same route for the state of every menu item, tool bar button
+// and status pane, so one update handler enables and checks a command in the menu and on the tool
+// bar alike; the frame's observer then hears WNDCHANGE_ITEMS (menu) and each bar's observer
+// WNDCHANGE_BUTTONS.
+//
+// Control bars dock at a side of the frame or float; SaveBarState and LoadBarState keep each bar's
+// visibility, side and floating position in the application's profile.
+//
+// Frames made by a document template, by LoadFrame on a new object, or by new delete themselves
+// when their window is destroyed.
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Wnd.h"
+
+#include <memory>
+#include <vector>
+
+// Bar styles.
+inline constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+inline constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+inline constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+inline constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+inline constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+inline constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+inline constexpr DWORD CBRS_FLYBY = 0x0020;
+inline constexpr DWORD CBRS_FLOAT_MULTI = 0x0040;
+inline constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0400;
+inline constexpr DWORD CBRS_GRIPPER = 0x0080;
+inline constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
+inline constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
+inline constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;
+inline constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT;
+
+// Tool bar button styles and states.
+inline constexpr UINT TBBS_BUTTON = 0x0000;
+inline constexpr UINT TBBS_SEPARATOR = 0x0001;
+inline constexpr UINT TBBS_CHECKBOX = 0x0002;
+inline constexpr UINT TBBS_GROUP = 0x0004;
+inline constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+inline constexpr UINT TBBS_CHECKED = 0x0100;
+inline constexpr UINT TBBS_INDETERMINATE = 0x0200;
+inline constexpr UINT TBBS_DISABLED = 0x0400;
+inline constexpr UINT TBBS_PRESSED = 0x0800;
+
+// Status pane styles.
+inline constexpr UINT SBPS_NORMAL = 0x0000;
+inline constexpr UINT SBPS_NOBORDERS = 0x0100;
+inline constexpr UINT SBPS_POPOUT = 0x0200;
+inline constexpr UINT SBPS_DISABLED = 0x04000000;
+inline constexpr UINT SBPS_STRETCH = 0x08000000;
+
+class CFrameWnd;
+
+class CControlBar : public CWnd {
+    DECLARE_DYNAMIC(CControlBar)
+public:
+    DWORD GetBarStyle() const { return m_dwBarStyle; }
+    void SetBarStyle(DWORD style);
+    // The sides the bar may dock at (CBRS_ALIGN_ flags; 0: it stays where it is).
+    void EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
+    // The side it is docked at (CBRS_ALIGN_TOP, ...), 0 when it floats.
+    DWORD GetDockSide() const { return m_bFloating ? 0 : (m_dwBarStyle & CBRS_ALIGN_ANY); }
+    BOOL IsFloating() const { return m_bFloating ? TRUE : FALSE; }
+    CPoint GetFloatPosition() const { return m_floatPos; }
+    BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) ? TRUE : FALSE; }
+    virtual int GetCount() const { return 0; }
+    // Updates the bar's elements through the target's command route.
+    virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
+
+protected:
+    friend class CFrameWnd;
+    BOOL CreateBar(CWnd* parent, DWORD style, UINT id);
+    void OnDestroyWindow() override;
+    DWORD m_dwBarStyle = 0;
+    DWORD m_dwDockStyle = 0;
+    bool m_bFloating = false;
+    CPoint m_floatPos;
+};
+
+class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
+public:
+    struct Button {
+        UINT id = 0;
+        UINT style = TBBS_BUTTON; // TBBS_ style and state bits
+        CString text;
+    };
+
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = 0, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                  CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
+    // The buttons of a tool bar resource; FALSE when there is none of that id.
+    BOOL LoadToolBar(UINT id);
+    // Buttons by command id; ID_SEPARATOR makes a separator.
+    BOOL SetButtons(const UINT* ids, int count);
+    int GetCount() const override { return static_cast<int>(m_buttons.size()); }
+    UINT GetItemID(int index) const;
+    int CommandToIndex(UINT id) const;
+    UINT GetButtonStyle(int index) const;
+    void SetButtonStyle(int index, UINT style);
+    void SetButtonText(int index, LPCTSTR text);
+    CString GetButtonText(int index) const;
+    bool IsButtonEnabled(int index) const { return !(GetButtonStyle(index) & TBBS_DISABLED); }
+    // BST_ value of a check button.
+    int GetButtonCheck(int index) const;
+    CSize GetButtonSize() const { return m_buttonSize; }
+    const std::vector<Button>& Buttons() const { return m_buttons; }
+    // The user presses a button: an enabled one sends its command to the owner (the frame).
+    void Press(int index);
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+private:
+    std::vector<Button> m_buttons;
+    CSize m_buttonSize{16, 15};
+};
+
+class CStatusBar : public CControlBar {
+    DECLARE_DYNAMIC(CStatusBar)
+public:
+    struct Pane {
+        UINT id = 0;
+        UINT style = SBPS_NORMAL;
+        int width = 0;
+        CString text;
+    };
+
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
+    // One pane per id; a pane's first text is the string table text of its id; ID_SEPARATOR makes the
+    // stretching message pane.
+    BOOL SetIndicators(const UINT* ids, int count);
+    int GetCount() const override { return static_cast<int>(m_panes.size()); }
+    int CommandToIndex(UINT id) const;
+    UINT GetItemID(int index) const;
+    BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
+    CString GetPaneText(int index) const;
+    void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
+    void SetPaneInfo(int index, UINT id, UINT style, int width);
+    UINT GetPaneStyle(int index) const;
+    void SetPaneStyle(int index, UINT style);
+    const std::vector<Pane>& Panes() const { return m_panes; }
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    // The message pane's text (the first pane).
+    void SetWindowText(LPCTSTR text) override;
+
+private:
+    std::vector<Pane> m_panes;
+    std::vector<CString> m_defaultTexts;
+};
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Makes the frame from the resource id: its menu and accelerators of that id, its title (the
+    // first part of the string table text of that id), and with a context its view.
+    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = CRect(0, 0, 800, 600),
+                CWnd* parent = nullptr, LPCTSTR menuName = nullptr, DWORD exStyle = 0, CCreateContext* context = nullptr);
+
+    // Views and documents
+    virtual CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* view, BOOL notify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+    CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
+    virtual BOOL OnCreateClient(CCreateContext* context);
+    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void ActivateFrame(int cmdShow = -1);
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    void SetTitle(LPCTSTR title) { m_strTitle = title ? title : ""; }
+    CString GetTitle() const { return m_strTitle; }
+
+    // Command user interface: updates every menu item, bar button and pane (see above).
+    void UpdateCommandUI();
+    BOOL m_bAutoMenuEnable = TRUE;
+
+    // Bars
+    void EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
+    // Docks at the side (CBRS_ALIGN_ or AFX_IDW_DOCKBAR_ value; 0: the bar's own side).
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0);
+    void FloatControlBar(CControlBar* bar, CPoint point);
+    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    CControlBar* GetControlBar(UINT id) const;
+    const std::vector<CControlBar*>& ControlBars() const { return m_bars; }
+    void SaveBarState(LPCTSTR profileName) const;
+    void LoadBarState(LPCTSTR profileName);
+    virtual void RecalcLayout(BOOL notify = TRUE);
+    void SetMessageText(LPCTSTR text);
+    void SetMessageText(UINT id);
+    CStatusBar* GetStatusBar() const;
+    // The idle text of the message pane ("Ready" unless the string table has another one).
+    CString GetIdleMessage() const;
+
+    // Accelerators and menu
+    CAcceleratorTable m_accelTable;
+    CMenu m_menu;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+    void OnClose();
+    void OnBarCheck(UINT id);
+    void OnUpdateControlBarMenu(CCmdUI* ui);
+
+    UINT m_nIDHelp = 0;
+
+protected:
+    friend class CControlBar;
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    void PostNcDestroy() override;
+    void OnDestroyWindow() override;
+    // Updates the menu's items (and sub-menus) through the command route.
+    void UpdateMenu(CMenu& menu);
+
+    CView* m_pViewActive = nullptr;
+    CString m_strTitle;
+    DWORD m_dwDockStyle = 0;
+    std::vector<CControlBar*> m_bars;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CMDIChildWnd;
+
+class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIFrameWnd)
+public:
+    CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    void MDIActivate(CWnd* child);
+    void MDINext();
+    void MDIPrev();
+    void MDICascade() { m_nArrange = ID_WINDOW_CASCADE; NotifyObserver(WNDCHANGE_LAYOUT); }
+    void MDITile(int how = 0) { m_nArrange = how == 0 ? ID_WINDOW_TILE_HORZ : ID_WINDOW_TILE_VERT; NotifyObserver(WNDCHANGE_LAYOUT); }
+    void MDIIconArrange() { m_nArrange = ID_WINDOW_ARRANGE; NotifyObserver(WNDCHANGE_LAYOUT); }
+    void MDIMaximize(CWnd* child);
+    void MDIRestore(CWnd* child);
+    // The last arrangement asked for (ID_WINDOW_CASCADE, _TILE_HORZ, _TILE_VERT, _ARRANGE), for the front end.
+    UINT GetArrangement() const { return m_nArrange; }
+    // The children in activation order, the active one first.
+    const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
+    CFrameWnd* GetActiveFrame() override;
+    CView* GetActiveView() const override;
+    // The menu shown: the active child's template menu, else the frame's own.
+    CMenu* GetMenu() const override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    void OnWindowCascade() { MDICascade(); }
+    void OnWindowTileHorz() { MDITile(0); }
+    void OnWindowTileVert() { MDITile(1); }
+    void OnWindowArrange() { MDIIconArrange(); }
+    void OnWindowNew();
+
+protected:
+    friend class CMDIChildWnd;
+    void AddMDIChild(CMDIChildWnd* child);
+    void RemoveMDIChild(CMDIChildWnd* child);
+    std::vector<CMDIChildWnd*> m_children;
+    UINT m_nArrange = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIChildWnd)
+public:
+    // The parent is the MDI frame (the application's main window when null).
+    BOOL LoadFrame(UINT idResource, DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    void MDIActivate();
+    void MDIDestroy() { DestroyWindow(); }
+    void MDIMaximize() { ShowWindow(SW_SHOWMAXIMIZED); }
+    void MDIRestore() { ShowWindow(SW_RESTORE); }
+    void ActivateFrame(int cmdShow = -1) override;
+    // "<document title>" or "<document title>:<n>" when the document has several frames.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    CMenu* m_pSharedMenu = nullptr;
+
+protected:
+    void OnDestroyWindow() override;
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
+    int m_nWindow = 0;
+};

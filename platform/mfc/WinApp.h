@@ -1,0 +1,151 @@
+#pragma once
+// The application object: profile settings, the message loop with idle passes, the command line,
+// document templates and the recent file list.
+//
+// Profile settings are kept in the registry layer under
+// HKEY_CURRENT_USER\Software\<registry key>\<application name>\<section> once SetRegistryKey has
+// named the key; before that in the private profile file <application name>.ini in the settings
+// folder ($CORVANE_HOME), with the rules of private profile files.
+//
+// Exactly one application object exists at a time; AfxGetApp answers it (null when there is none).
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/Position.h"
+#include "platform/win/Messages.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDocument;
+class CDocTemplate;
+
+// What the command line asks for, as ParseCommandLine fills it in.
+class CCommandLineInfo : public CObject {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+
+    CCommandLineInfo() = default;
+    ~CCommandLineInfo() override = default;
+    // One argument: a flag (after "/" or "-", without it) or a parameter. last is TRUE for the
+    // last argument.
+    virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    int m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+
+private:
+    int m_nPrintToArgs = 0;
+};
+
+// The most recently used files, newest first, kept in a profile section as File1, File2, ...
+class CRecentFileList {
+public:
+    CRecentFileList(UINT start, LPCTSTR section, LPCTSTR entryFormat, int size, int maxDisplayLength = 260);
+    int GetSize() const { return m_nSize; }
+    int GetCount() const { return static_cast<int>(m_names.size()); }
+    const CString& operator[](int index) const { return m_names[static_cast<size_t>(index)]; }
+    // Moves or adds the path to the front (paths compare without regard to case of ASCII letters).
+    void Add(LPCTSTR path);
+    void Remove(int index);
+    void ReadList();
+    void WriteList();
+    // The name as a menu shows it: the file name alone when it is unique in the list.
+    BOOL GetDisplayName(CString& name, int index, LPCTSTR currentDirectory, int currentDirectoryLength, BOOL atLeastName = TRUE) const;
+
+    UINT m_nStart;
+    CString m_strSectionName;
+    CString m_strEntryFormat;
+
+private:
+    int m_nSize;
+    std::vector<CString> m_names;
+};
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+
+    // Identity
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    CString m_strProfileName;
+    const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
+    const char* m_pszProfileName = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+    // The command line as given to SetCommandLine (program name first).
+    std::vector<CString> m_args;
+
+    // Start and end
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // The message loop: idle passes while the queue is empty, then the next message, until WM_QUIT;
+    // answers ExitInstance's value.
+    virtual int Run();
+    // One idle pass; count is 0 for the first pass after a message. The base version updates the
+    // main window's command user interface on pass 0, empties the temporary string heap on pass 1,
+    // and asks for more passes while count < 1.
+    virtual BOOL OnIdle(LONG count);
+    virtual BOOL PumpMessage();
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // The idle passes Run makes before it waits (tests call it to drive idle handling).
+    void RunIdle();
+
+    // Profile settings
+    void SetRegistryKey(LPCTSTR key);
+    CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
+    // A null value deletes the entry; a null entry deletes the section.
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    // Bytes of a binary entry in a new[] block the caller deletes; FALSE when there is none.
+    BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes);
+    BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes);
+    // The path of the private profile file used before SetRegistryKey.
+    std::string ProfilePath() const;
+
+    // Command line
+    void SetCommandLine(int argc, const char* const* argv);
+    void ParseCommandLine(CCommandLineInfo& info);
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+    // Documents
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    int GetOpenDocumentCount() const;
+    // Opens through the template whose filter matches the file's extension (the first template
+    // when none does); an open document of the same path is activated instead.
+    virtual CDocument* OpenDocumentFile(LPCTSTR path);
+    void OnFileNew();
+    void OnFileOpen();
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL endSession);
+    void OnAppExit();
+
+    // Recent files
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCTSTR path);
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    BOOL OnOpenRecentFile(UINT id);
+    void OnRecentFile(UINT id) { OnOpenRecentFile(id); }
+
+protected:
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    CWinApp* m_pPreviousApp = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+CWinApp* AfxGetApp();
