@@ -1,0 +1,330 @@
+// Dialog models shown as Qt dialogs.
+#include "ui/qt/DialogWidget.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinUser.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <vector>
+
+namespace uiqt {
+
+namespace {
+
+QString dlgText(const CString& s)
+{
+    return QString::fromUtf8(s.GetString());
+}
+
+// "&Name:" as Qt writes a mnemonic: the same.
+QString dlgLabel(const CString& s)
+{
+    return dlgText(s);
+}
+
+std::vector<DialogWidget*>& dlgStack()
+{
+    static std::vector<DialogWidget*> stack;
+    return stack;
+}
+
+} // namespace
+
+DialogWidget::DialogWidget(CWnd& dialog, QWidget* parent) : QDialog(parent), dialog_(&dialog)
+{
+    Build();
+}
+
+DialogWidget::~DialogWidget()
+{
+    Unbind();
+}
+
+void DialogWidget::Unbind()
+{
+    for (auto& [control, widget] : widgets_)
+        if (control->GetObserver() == this)
+            control->SetObserver(nullptr);
+    if (dialog_ && dialog_->GetObserver() == this)
+        dialog_->SetObserver(nullptr);
+    widgets_.clear();
+    byId_.clear();
+}
+
+QWidget* DialogWidget::widgetFor(UINT id) const
+{
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void DialogWidget::Build()
+{
+    CString caption;
+    dialog_->GetWindowText(caption);
+    setWindowTitle(dlgText(caption));
+    dialog_->SetObserver(this);
+    auto* dlg = dynamic_cast<CDialog*>(dialog_);
+    const CDialogRes* res = dlg ? dlg->GetTemplate() : nullptr;
+    if (!res)
+        return;
+    // Dialog units: a quarter of the average character width, an eighth of the character height.
+    const QFontMetrics fm(font());
+    const double cw = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double ch = fm.height();
+    const auto px = [&](const CRect& r) {
+        return QRect(qRound(r.left * cw / 4), qRound(r.top * ch / 8), qRound(r.Width() * cw / 4), qRound(r.Height() * ch / 8));
+    };
+    setFixedSize(px(CRect(0, 0, res->rect.Width(), res->rect.Height())).size());
+    // Group boxes first, so that the controls inside them lie above them.
+    std::vector<const CDialogItemRes*> order;
+    for (const CDialogItemRes& item : res->items)
+        if ((item.style & BS_TYPEMASK) == BS_GROUPBOX && item.kind == "button")
+            order.push_back(&item);
+    for (const CDialogItemRes& item : res->items)
+        if (!((item.style & BS_TYPEMASK) == BS_GROUPBOX && item.kind == "button"))
+            order.push_back(&item);
+    for (const CDialogItemRes* item : order) {
+        CWnd* control = dialog_->GetDlgItem(static_cast<int>(item->id));
+        if (!control)
+            continue;
+        QWidget* w = nullptr;
+        const std::string kind = item->kind.GetString();
+        if (kind == "static") {
+            w = new QLabel(dlgLabel(item->text), this);
+        } else if (kind == "edit") {
+            auto* edit = dynamic_cast<CEdit*>(control);
+            if (item->style & ES_MULTILINE) {
+                auto* t = new QPlainTextEdit(this);
+                t->setReadOnly(item->style & ES_READONLY);
+                connect(t, &QPlainTextEdit::textChanged, this, [this, t, edit] {
+                    if (!refreshing_ && edit)
+                        edit->UserType(t->toPlainText().toUtf8().constData());
+                });
+                w = t;
+            } else {
+                auto* e = new QLineEdit(this);
+                e->setReadOnly(item->style & ES_READONLY);
+                if (item->style & ES_PASSWORD)
+                    e->setEchoMode(QLineEdit::Password);
+                connect(e, &QLineEdit::textEdited, this, [edit](const QString& s) {
+                    if (edit)
+                        edit->UserType(s.toUtf8().constData());
+                });
+                w = e;
+            }
+        } else if (kind == "button") {
+            auto* button = dynamic_cast<CButton*>(control);
+            const UINT type = item->style & BS_TYPEMASK;
+            if (type == BS_GROUPBOX) {
+                w = new QGroupBox(dlgLabel(item->text), this);
+            } else if (button && button->IsCheckBox()) {
+                auto* c = new QCheckBox(dlgLabel(item->text), this);
+                c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+                connect(c, &QCheckBox::clicked, this, [this, button] {
+                    button->Click();
+                    Refresh(*button, WNDCHANGE_VALUE);
+                });
+                w = c;
+            } else if (button && button->IsRadio()) {
+                auto* r = new QRadioButton(dlgLabel(item->text), this);
+                r->setAutoExclusive(false); // the model keeps its groups
+                connect(r, &QRadioButton::clicked, this, [this, button] {
+                    button->Click();
+                    Refresh(*button, WNDCHANGE_VALUE);
+                });
+                w = r;
+            } else {
+                auto* p = new QPushButton(dlgLabel(item->text), this);
+                p->setAutoDefault(false);
+                if (type == BS_DEFPUSHBUTTON)
+                    p->setDefault(true);
+                connect(p, &QPushButton::clicked, this, [control] {
+                    if (auto* b = dynamic_cast<CButton*>(control))
+                        b->Click();
+                });
+                w = p;
+            }
+        } else if (kind == "combo") {
+            auto* combo = dynamic_cast<CComboBox*>(control);
+            auto* c = new QComboBox(this);
+            const UINT type = item->style & 3;
+            c->setEditable(type == 1 || type == 2); // simple and drop-down combo boxes can be edited
+            connect(c, &QComboBox::activated, this, [this, combo](int index) {
+                if (!refreshing_ && combo)
+                    combo->UserSelect(index);
+            });
+            if (c->isEditable())
+                connect(c, &QComboBox::editTextChanged, this, [this, combo](const QString& s) {
+                    if (!refreshing_ && combo)
+                        combo->UserType(s.toUtf8().constData());
+                });
+            w = c;
+        } else if (kind == "list") {
+            auto* list = dynamic_cast<CListBox*>(control);
+            auto* l = new QListWidget(this);
+            connect(l, &QListWidget::currentRowChanged, this, [this, list](int row) {
+                if (!refreshing_ && list && row >= 0)
+                    list->UserSelect(row);
+            });
+            w = l;
+        } else {
+            // Kinds without a Qt widget of their own yet: a framed label naming the kind.
+            auto* l = new QLabel(QStringLiteral("[%1]").arg(QString::fromUtf8(kind.c_str())), this);
+            l->setFrameShape(QFrame::Box);
+            l->setAlignment(Qt::AlignCenter);
+            w = l;
+        }
+        w->setGeometry(px(item->rect));
+        widgets_[control] = w;
+        byId_[item->id] = w;
+        control->SetObserver(this);
+        Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
+    }
+}
+
+void DialogWidget::Refresh(CWnd& control, UINT changes)
+{
+    auto it = widgets_.find(&control);
+    if (it == widgets_.end())
+        return;
+    QWidget* w = it->second;
+    refreshing_ = true;
+    if (changes & WNDCHANGE_STATE) {
+        w->setEnabled(control.IsWindowEnabled());
+        w->setVisible(control.IsWindowVisible());
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && (changes & WNDCHANGE_TEXT)) {
+        const QString s = dlgText(control.GetWindowTextString());
+        if (e->text() != s)
+            e->setText(s);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && (changes & WNDCHANGE_TEXT)) {
+        const QString s = dlgText(control.GetWindowTextString());
+        if (t->toPlainText() != s)
+            t->setPlainText(s);
+    } else if (auto* b = dynamic_cast<CButton*>(&control)) {
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setCheckState(b->GetCheck() == BST_CHECKED ? Qt::Checked
+                             : b->GetCheck() == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+        else if (auto* r = qobject_cast<QRadioButton*>(w))
+            r->setChecked(b->GetCheck() == BST_CHECKED);
+        if (changes & WNDCHANGE_TEXT) {
+            if (auto* a = qobject_cast<QAbstractButton*>(w))
+                a->setText(dlgLabel(control.GetWindowTextString()));
+        }
+    } else if (auto* combo = dynamic_cast<CComboBox*>(&control)) {
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (c && (changes & WNDCHANGE_ITEMS)) {
+            c->clear();
+            for (int i = 0; i < combo->GetCount(); ++i)
+                c->addItem(dlgText(combo->GetLBText(i)));
+        }
+        if (c) {
+            c->setCurrentIndex(combo->GetCurSel());
+            if (c->isEditable()) {
+                CString s;
+                combo->GetWindowText(s);
+                c->setEditText(dlgText(s));
+            }
+        }
+    } else if (auto* list = dynamic_cast<CListBox*>(&control)) {
+        auto* l = qobject_cast<QListWidget*>(w);
+        if (l && (changes & WNDCHANGE_ITEMS)) {
+            l->clear();
+            for (int i = 0; i < list->GetCount(); ++i)
+                l->addItem(dlgText(list->GetText(i)));
+        }
+        if (l)
+            l->setCurrentRow(list->GetCurSel());
+    }
+    if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
+        w->setFocus(Qt::OtherFocusReason);
+    refreshing_ = false;
+}
+
+void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
+{
+    if (&wnd == dialog_) {
+        if (changes & WNDCHANGE_TEXT) {
+            CString caption;
+            dialog_->GetWindowText(caption);
+            setWindowTitle(dlgText(caption));
+        }
+        return;
+    }
+    Refresh(wnd, changes);
+}
+
+void DialogWidget::WindowDestroyed(CWnd& wnd)
+{
+    if (&wnd == dialog_) {
+        Unbind();
+        dialog_ = nullptr;
+        return;
+    }
+    auto it = widgets_.find(&wnd);
+    if (it != widgets_.end()) {
+        it->second->setEnabled(false);
+        widgets_.erase(it);
+    }
+}
+
+void DialogWidget::reject()
+{
+    // Escape and the window's close box: the model decides (its OnCancel ends the dialog).
+    if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
+        dlg->PressEscape();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
+            dlg->PressEnter();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void QtFrontEnd::RunModal(CWnd& wnd)
+{
+    DialogWidget widget(wnd, QApplication::activeWindow());
+    dlgStack().push_back(&widget);
+    widget.setModal(true);
+    widget.show();
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (!wnd.ContinueModal())
+            loop.quit();
+    });
+    watch.start(5);
+    if (wnd.ContinueModal())
+        loop.exec();
+    // A loop left for another reason (the application quitting) cancels the window.
+    if (wnd.ContinueModal())
+        wnd.EndModalLoop(IDCANCEL);
+    widget.hide();
+    dlgStack().pop_back();
+}
+
+DialogWidget* QtFrontEnd::ActiveDialog()
+{
+    return dlgStack().empty() ? nullptr : dlgStack().back();
+}
+
+} // namespace uiqt
