@@ -17,6 +17,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -31,7 +35,24 @@ QString dlgText(const CString& s)
     return QString::fromUtf8(s.GetString());
 }
 
-// "&Name:" as Qt writes a mnemonic: the same.
+// A label's text: "&&" is an ampersand, a single "&" marks the mnemonic, which a plain label does
+// not show.
+QString dlgPlain(const CString& s)
+{
+    const QString t = dlgText(s);
+    QString out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('&')) {
+            if (i + 1 < t.size() && t[i + 1] == QLatin1Char('&'))
+                out += QLatin1Char('&'), ++i;
+            continue;
+        }
+        out += t[i];
+    }
+    return out;
+}
+
+// Buttons show the mnemonic as Qt writes it: the same "&".
 QString dlgLabel(const CString& s)
 {
     return dlgText(s);
@@ -105,7 +126,7 @@ void DialogWidget::Build()
         QWidget* w = nullptr;
         const std::string kind = item->kind.GetString();
         if (kind == "static") {
-            w = new QLabel(dlgLabel(item->text), this);
+            w = new QLabel(dlgPlain(item->text), this);
         } else if (kind == "edit") {
             auto* edit = dynamic_cast<CEdit*>(control);
             if (item->style & ES_MULTILINE) {
@@ -182,6 +203,40 @@ void DialogWidget::Build()
                     list->UserSelect(row);
             });
             w = l;
+        } else if (kind == "tab") {
+            auto* tabs = dynamic_cast<CTabCtrl*>(control);
+            auto* t = new QTabBar(this);
+            t->setDrawBase(true);
+            connect(t, &QTabBar::currentChanged, this, [this, tabs](int index) {
+                if (!refreshing_ && tabs && index >= 0)
+                    tabs->UserSelect(index);
+            });
+            w = t;
+        } else if (kind == "spin") {
+            auto* spin = dynamic_cast<CSpinButtonCtrl*>(control);
+            auto* b = new QScrollBar(Qt::Vertical, this);
+            b->setRange(-1, 1);
+            b->setValue(0);
+            connect(b, &QScrollBar::actionTriggered, this, [spin](int action) {
+                if (!spin)
+                    return;
+                if (action == QAbstractSlider::SliderSingleStepSub)
+                    spin->UserStep(1);
+                else if (action == QAbstractSlider::SliderSingleStepAdd)
+                    spin->UserStep(-1);
+            });
+            connect(b, &QScrollBar::valueChanged, b, [b] { b->setValue(0); });
+            w = b;
+        } else if (kind == "slider") {
+            auto* slider = dynamic_cast<CSliderCtrl*>(control);
+            auto* sl = new QSlider((item->style & 2) ? Qt::Vertical : Qt::Horizontal, this);
+            connect(sl, &QSlider::valueChanged, this, [this, slider](int pos) {
+                if (!refreshing_ && slider)
+                    slider->UserSetPos(pos);
+            });
+            w = sl;
+        } else if (kind == "progress") {
+            w = new QProgressBar(this);
         } else {
             // Kinds without a Qt widget of their own yet: a framed label naming the kind.
             auto* l = new QLabel(QStringLiteral("[%1]").arg(QString::fromUtf8(kind.c_str())), this);
@@ -240,6 +295,29 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
                 combo->GetWindowText(s);
                 c->setEditText(dlgText(s));
             }
+        }
+    } else if (auto* tabs = dynamic_cast<CTabCtrl*>(&control)) {
+        if (auto* t = qobject_cast<QTabBar*>(w)) {
+            if (changes & WNDCHANGE_ITEMS) {
+                while (t->count())
+                    t->removeTab(0);
+                for (int i = 0; i < tabs->GetItemCount(); ++i)
+                    t->addTab(dlgLabel(tabs->GetItemText(i)));
+            }
+            t->setCurrentIndex(tabs->GetCurSel());
+        }
+    } else if (auto* slider = dynamic_cast<CSliderCtrl*>(&control)) {
+        if (auto* sl = qobject_cast<QSlider*>(w)) {
+            sl->setRange(slider->GetRangeMin(), slider->GetRangeMax());
+            sl->setPageStep(slider->GetPageSize());
+            sl->setValue(slider->GetPos());
+        }
+    } else if (auto* progress = dynamic_cast<CProgressCtrl*>(&control)) {
+        if (auto* p = qobject_cast<QProgressBar*>(w)) {
+            int lower = 0, upper = 0;
+            progress->GetRange(lower, upper);
+            p->setRange(lower, upper);
+            p->setValue(progress->GetPos());
         }
     } else if (auto* list = dynamic_cast<CListBox*>(&control)) {
         auto* l = qobject_cast<QListWidget*>(w);
