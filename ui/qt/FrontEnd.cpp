@@ -9,6 +9,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/MessagePump.h"
+#include "ui/qt/QtChooser.h"
 #include "ui/qt/QtPrompter.h"
 
 #include <QtGui/QGuiApplication>
@@ -66,6 +67,8 @@ struct FrontEndState {
     CPrompter* previousPrompter = nullptr;
     QtFrontEnd windows;
     CFrontEnd* previousWindows = nullptr;
+    QtChooser chooser;
+    CChooser* previousChooser = nullptr;
     win::WaitCursorObserver previousWait;
     bool installed = false;
 };
@@ -88,6 +91,7 @@ void installFrontEnd()
     s.previousSurfaces = gdi::SetSurfaceProvider(&s.surfaces);
     s.previousPrompter = AfxSetPrompter(&s.prompter);
     s.previousWindows = AfxSetFrontEnd(&s.windows);
+    s.previousChooser = AfxSetChooser(&s.chooser);
     s.previousWait = win::setWaitCursorObserver([](bool shown) {
         // Counted by the platform: one override cursor at most.
         if (shown && !QGuiApplication::overrideCursor())
@@ -105,6 +109,7 @@ void uninstallFrontEnd()
         return;
     s.installed = false;
     win::setWaitCursorObserver(std::move(s.previousWait));
+    AfxSetChooser(s.previousChooser);
     AfxSetFrontEnd(s.previousWindows);
     AfxSetPrompter(s.previousPrompter);
     gdi::SetSurfaceProvider(s.previousSurfaces);

@@ -1,4 +1,7 @@
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/QtChooser.h"
+
+#include "platform/mfc/Chooser.h"
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -11,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -175,4 +179,29 @@ TEST_F(DialogWidgetTest, EscapeCancelsThroughTheModel)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.m_name, "Base");
+}
+
+TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
+{
+    EXPECT_EQ(uiqt::QtFileFilter("Points|*.pts;*.txt|All files|*.*||"),
+              QStringLiteral("Points (*.pts *.txt);;All files (*.*)"));
+    EXPECT_EQ(uiqt::QtFileFilter(""), QString());
+
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->currentColor(), QColor(10, 20, 30));
+        d->setCurrentColor(QColor(200, 100, 50));
+        d->accept();
+    });
+    CColorDialog colour(RGB(10, 20, 30));
+    EXPECT_EQ(colour.DoModal(), IDOK);
+    EXPECT_EQ(colour.GetColor(), RGB(200, 100, 50));
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    CColorDialog cancelled(RGB(1, 2, 3));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
 }
