@@ -13,7 +13,7 @@
 // GDI objects (CPen, CBrush, CFont, CBitmap, CRgn) are descriptions: selecting one copies its
 // description into the DC, and SelectObject answers the object selected before (a stock object
 // when none was selected), for the caller to select back.
-#include "platform/mfc/CRect.h"
+#include "platform/gdi/Geometry.h"
 #include "platform/win/wintypes.h"
 
 #include <memory>
@@ -34,9 +34,10 @@ using HGDIOBJ = CGdiObject*;
 
 // Colours: 0x00BBGGRR.
 using COLORREF = DWORD;
-#ifndef RGB
-#define RGB(r, g, b) (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<DWORD>(static_cast<BYTE>(g)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
-#endif
+constexpr COLORREF RGB(int r, int g, int b)
+{
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }

@@ -14,13 +14,8 @@
 
 class CWnd;
 
+// As platform/gdi/CDC.h declares it (RGB and GetRValue... are there).
 using COLORREF = DWORD;
-#ifndef RGB
-#define RGB(r, g, b) (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<DWORD>(static_cast<BYTE>(g)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
-#define GetRValue(rgb) (static_cast<BYTE>((rgb) & 0xFF))
-#define GetGValue(rgb) (static_cast<BYTE>(((rgb) >> 8) & 0xFF))
-#define GetBValue(rgb) (static_cast<BYTE>(((rgb) >> 16) & 0xFF))
-#endif
 
 // File dialog flags.
 inline constexpr DWORD OFN_READONLY = 0x00000001;

@@ -161,7 +161,7 @@ void CEdit::GetSel(int& start, int& end) const
     end = m_nSelEnd;
 }
 
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELONG(m_nSelStart, m_nSelEnd)); }
+DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELPARAM(m_nSelStart, m_nSelEnd)); }
 
 void CEdit::ReplaceSel(LPCTSTR text, BOOL)
 {
@@ -812,7 +812,7 @@ void CListCtrl::UserSelect(int index, bool additive)
         return;
     }
     for (int i = 0; i < GetItemCount(); ++i)
-        if (i != index) SetItemState(i, 0, LVIS_SELECTED);
+        if (i != index) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     NMHDR hdr{};
     NotifyParent(hdr, NM_CLICK);
@@ -1137,7 +1137,7 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper)
     NotifyObserver(WNDCHANGE_VALUE);
 }
 
-DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELONG(m_nUpper, m_nLower)); }
+DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELPARAM(m_nUpper, m_nLower)); }
 
 int CSpinButtonCtrl::SetPos(int pos)
 {

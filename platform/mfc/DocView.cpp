@@ -242,6 +242,9 @@ CView::CView() = default;
 
 CView::~CView()
 {
+    // A view deleted while its window lives: the window goes, the object is already going.
+    m_bDeleteOnDestroy = false;
+    if (m_hWnd) DestroyWindow();
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
@@ -474,6 +477,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other)
         if (!frame->m_hWnd) delete frame;
         return nullptr;
     }
+    // Without a string table text of its own the frame takes the template's window title.
+    CString title;
+    if (frame->GetTitle().IsEmpty() && GetDocString(title, windowTitle)) frame->SetTitle(title);
     return frame;
 }
 

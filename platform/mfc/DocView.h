@@ -9,7 +9,7 @@
 // Saving goes through a temporary file beside the target, renamed into place: a save that fails
 // leaves the old file as it was, says so through the prompter, and answers FALSE. A document's
 // content is read and written by ReadDocument and WriteDocument, which document classes override.
-#include "platform/mfc/CRect.h"
+#include "platform/gdi/Geometry.h"
 #include "platform/mfc/Wnd.h"
 
 #include <string>

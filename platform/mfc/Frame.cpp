@@ -348,6 +348,8 @@ CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd()
 {
+    // A frame deleted while its window lives: the window goes, the object is already going.
+    m_bDeleting = true;
     if (m_hWnd) DestroyWindow();
 }
 
@@ -618,7 +620,9 @@ void CFrameWnd::OnClose()
     if (app && app->m_pMainWnd == this) {
         if (!doc && !app->SaveAllModified()) return;
         app->CloseAllDocuments(FALSE);
-        if (!m_hWnd) return;
+        // Closing the documents may have destroyed this window already (it forgot itself as the
+        // main window and asked the loop to end).
+        if (!app->m_pMainWnd) return;
     }
     if (doc && doc->m_bAutoDelete) {
         // The last frame of a document closes the document, and with it the frame.
@@ -660,7 +664,10 @@ void CFrameWnd::OnDestroyWindow()
     }
 }
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy()
+{
+    if (!m_bDeleting) delete this;
+}
 
 // ---- CMDIFrameWnd
 

@@ -226,6 +226,7 @@ protected:
     CString m_strTitle;
     DWORD m_dwDockStyle = 0;
     std::vector<CControlBar*> m_bars;
+    bool m_bDeleting = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,7 +2,7 @@
 #include "platform/mfc/UiResources.h"
 
 #include "platform/mfc/ResourceStrings.h"
-#include "platform/win/WinUser.h"
+#include "platform/win/WinCtrl.h"
 
 #include <cctype>
 #include <cerrno>

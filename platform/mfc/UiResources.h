@@ -50,7 +50,7 @@
 // check, radio, groupbox and button all make a button control; the kind word sets its button style.
 //
 // A reader error names the file and line ("file:line: reason"); a file with an error gives nothing.
-#include "platform/mfc/CRect.h"
+#include "platform/gdi/Geometry.h"
 #include "platform/mfc/CString.h"
 
 #include <map>

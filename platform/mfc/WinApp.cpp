@@ -227,14 +227,14 @@ std::string CWinApp::ProfilePath() const { return m_strProfileName.str(); }
 namespace {
 
 // The key HKCU\Software\<registry key>\<app>\<section>, made when create; null when it is missing.
-HKEY AppSectionKey(const CWinApp& app, LPCTSTR section, bool create)
+HKEY AppSectionKey(const CWinApp& app, LPCTSTR section, bool create, REGSAM access = KEY_READ)
 {
     std::string path = "Software\\" + app.m_strRegistryKey.str() + "\\" + app.m_strAppName.str();
     if (section && *section) path += "\\" + std::string(section);
     HKEY key = nullptr;
     const LSTATUS rc = create ? RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                                nullptr, &key, nullptr)
-                              : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+                              : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, access, &key);
     return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -286,7 +286,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
     if (!section) return FALSE;
     if (m_strRegistryKey.IsEmpty()) return WritePrivateProfileString(section, entry, value, ProfilePath().c_str());
     if (!entry) {
-        HKEY app = AppSectionKey(*this, nullptr, false);
+        HKEY app = AppSectionKey(*this, nullptr, false, KEY_ALL_ACCESS);
         if (!app) return TRUE;
         const LSTATUS rc = RegDeleteTree(app, section);
         RegCloseKey(app);

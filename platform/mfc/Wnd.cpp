@@ -671,9 +671,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
 
 void CWnd::OnClose() { DestroyWindow(); }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+    const UINT id = LOWORD(wParam);
+    int code = HIWORD(wParam);
+    if (lParam == 0) {
+        // A menu command (0) or an accelerator (1), not a control's notification: a command its
+        // update handler has disabled meanwhile is not carried out.
+        if (id == 0) return FALSE;
+        CCmdUI state(id);
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled) return TRUE;
+        code = CN_COMMAND;
+    }
+    return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)

@@ -19,11 +19,11 @@
 //   ON_NOTIFY(LVN_ITEMCHANGED, IDC_LIST, OnItemChanged)   void OnItemChanged(NMHDR*, LRESULT*)
 //   ON_BN_CLICKED, ON_EN_CHANGE, ON_CBN_SELCHANGE, ON_LBN_SELCHANGE, ... (control notifications)
 //   ON_WM_TIMER(), ON_WM_SIZE(), ON_WM_LBUTTONDOWN(), ... (the standard handlers declared below)
-#include "platform/mfc/CRect.h"
+#include "platform/gdi/Geometry.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/Messages.h"
-#include "platform/win/WinUser.h"
+#include "platform/win/WinCtrl.h"
 
 #include <deque>
 #include <functional>
@@ -375,7 +375,7 @@ private:
 #define ON_WM_ERASEBKGND() SUITE_WND_ENTRY(WM_ERASEBKGND, return self->OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));)
 #define ON_WM_SETFOCUS() SUITE_WND_ENTRY(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
 #define ON_WM_KILLFOCUS() SUITE_WND_ENTRY(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
-#define SUITE_WND_MOUSE(message, fn) SUITE_WND_ENTRY(message, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
+#define SUITE_WND_MOUSE(message, fn) SUITE_WND_ENTRY(message, self->fn(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;)
 #define ON_WM_LBUTTONDOWN() SUITE_WND_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() SUITE_WND_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() SUITE_WND_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
@@ -385,7 +385,7 @@ private:
 #define ON_WM_MBUTTONUP() SUITE_WND_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MOUSEMOVE() SUITE_WND_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_MOUSEWHEEL() \
-    SUITE_WND_ENTRY(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(lParam));)
+    SUITE_WND_ENTRY(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));)
 #define SUITE_WND_KEY(message, fn) \
     SUITE_WND_ENTRY(message, self->fn(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF)); return 0;)
 #define ON_WM_KEYDOWN() SUITE_WND_KEY(WM_KEYDOWN, OnKeyDown)
@@ -396,7 +396,7 @@ private:
 #define ON_WM_HSCROLL() SUITE_WND_SCROLL(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() SUITE_WND_SCROLL(WM_VSCROLL, OnVScroll)
 #define ON_WM_CONTEXTMENU() \
-    SUITE_WND_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(lParam)); return 0;)
+    SUITE_WND_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;)
 #define ON_WM_SHOWWINDOW() SUITE_WND_ENTRY(WM_SHOWWINDOW, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;)
 #define ON_WM_CAPTURECHANGED() \
     SUITE_WND_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)

@@ -33,19 +33,19 @@ struct SentMessage {
     std::shared_ptr<ThreadQueue> sender;
 };
 
-struct ThreadTimer {
+struct QueueTimer {
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
-    UINT interval = 0;
-    TIMERPROC proc = nullptr;
+    UINT elapse = 0;
     std::chrono::steady_clock::time_point due;
+    TIMERPROC proc = nullptr;
 };
 
 struct ThreadQueue {
     DWORD threadId = 0;
-    WakeHook wakeHook; // a foreign event loop's way to be woken
-    std::vector<ThreadTimer> timers;
-    UINT_PTR nextTimerId = 0x7FF0;
+    std::vector<QueueTimer> timers;
+    UINT_PTR nextTimerId = 1;
+    WakeHook wakeHook;
     bool alive = true;
     std::condition_variable wake; // a posted or sent message arrived, or a sent message was answered
     std::deque<MSG> posted;
@@ -104,7 +104,6 @@ struct QueueOwner {
         }
         queue->sent.clear();
         queue->posted.clear();
-        queue->timers.clear();
     }
 };
 
@@ -148,6 +147,13 @@ void msgHandleSent(MessageState& st, ThreadQueue& q, std::unique_lock<std::mutex
     }
 }
 
+void msgWake(ThreadQueue& q)
+{
+    q.wake.notify_all();
+    if (q.wakeHook)
+        q.wakeHook();
+}
+
 bool msgMatches(const MSG& m, HWND filter, UINT lo, UINT hi)
 {
     if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) {
@@ -170,41 +176,30 @@ bool msgTake(ThreadQueue& q, LPMSG out, HWND filter, UINT lo, UINT hi, bool remo
             return true;
         }
     }
+    // A due timer, when nothing was posted.
+    const auto now = std::chrono::steady_clock::now();
+    QueueTimer* best = nullptr;
+    for (QueueTimer& t : q.timers) {
+        if (t.due > now)
+            continue;
+        const MSG m{t.hwnd, WM_TIMER, static_cast<WPARAM>(t.id), 0, 0, {0, 0}};
+        if (msgMatches(m, filter, lo, hi) && (!best || t.due < best->due))
+            best = &t;
+    }
+    if (best) {
+        *out = MSG{best->hwnd, WM_TIMER, static_cast<WPARAM>(best->id),
+                   static_cast<LPARAM>(reinterpret_cast<std::intptr_t>(best->proc)), GetTickCount(), {0, 0}};
+        if (remove)
+            best->due = now + std::chrono::milliseconds(best->elapse);
+        return true;
+    }
     if (q.quit && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};
         if (remove)
             q.quit = false;
         return true;
     }
-    const auto now = std::chrono::steady_clock::now();
-    for (ThreadTimer& t : q.timers) {
-        if (t.due > now)
-            continue;
-        MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), GetTickCount(), {0, 0}};
-        if (!msgMatches(m, filter, lo, hi))
-            continue;
-        *out = m;
-        if (remove)
-            t.due = now + std::chrono::milliseconds(t.interval);
-        return true;
-    }
     return false;
-}
-
-// The earliest time a timer of the queue falls due; max() when it has none.
-std::chrono::steady_clock::time_point msgNextTimer(const ThreadQueue& q)
-{
-    auto next = std::chrono::steady_clock::time_point::max();
-    for (const ThreadTimer& t : q.timers)
-        next = std::min(next, t.due);
-    return next;
-}
-
-void msgWake(ThreadQueue& q)
-{
-    q.wake.notify_all();
-    if (q.wakeHook)
-        q.wakeHook();
 }
 
 bool msgPost(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -362,8 +357,7 @@ BOOL DestroyWindow(HWND hwnd)
     std::lock_guard lock(st.mutex);
     st.windows.erase(win::msgKey(hwnd));
     auto& timers = win::msgQueue(st).timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const win::ThreadTimer& t) { return t.hwnd == hwnd; }),
-                 timers.end());
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd; }), timers.end());
     return TRUE;
 }
 
@@ -469,11 +463,14 @@ BOOL msgGetOrPeek(LPMSG msg, HWND hwnd, UINT lo, UINT hi, bool wait, bool remove
             return msg->message == WM_QUIT && wait ? FALSE : TRUE;
         if (!wait)
             return FALSE;
-        const auto next = win::msgNextTimer(q);
-        if (next == std::chrono::steady_clock::time_point::max())
+        if (q.timers.empty()) {
             q.wake.wait(lock);
-        else
-            q.wake.wait_until(lock, next);
+        } else {
+            auto due = q.timers.front().due;
+            for (const auto& t : q.timers)
+                due = std::min(due, t.due);
+            q.wake.wait_until(lock, due);
+        }
     }
 }
 
@@ -492,7 +489,8 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (msg && msg->message == WM_TIMER && msg->lParam) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        auto proc = reinterpret_cast<TIMERPROC>(static_cast<std::intptr_t>(msg->lParam));
+        proc(msg->hwnd, WM_TIMER, static_cast<UINT_PTR>(msg->wParam), msg->time);
         return 0;
     }
     if (!msg || !msg->hwnd)
@@ -527,26 +525,31 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     if (hwnd) {
         const win::WindowRecord* w = win::msgWindow(st, hwnd);
         if (!w || w->threadId != q.threadId) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
-    } else {
-        id = ++q.nextTimerId;
     }
-    const UINT interval = std::max(elapse, USER_TIMER_MINIMUM);
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
-    for (win::ThreadTimer& t : q.timers) {
+    elapse = std::max(elapse, USER_TIMER_MINIMUM);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
+    if (!hwnd) {
+        // Thread timers: a new id unless an existing thread timer is named.
+        bool known = false;
+        for (const auto& t : q.timers)
+            known = known || (!t.hwnd && t.id == id && id != 0);
+        if (!known)
+            id = q.nextTimerId++;
+    }
+    for (auto& t : q.timers)
         if (t.hwnd == hwnd && t.id == id) {
-            t.interval = interval;
-            t.proc = proc;
+            t.elapse = elapse;
             t.due = due;
+            t.proc = proc;
             win::msgWake(q);
-            return id;
+            return hwnd ? (id ? id : 1) : id;
         }
-    }
-    q.timers.push_back(win::ThreadTimer{hwnd, id, interval, proc, due});
+    q.timers.push_back(win::QueueTimer{hwnd, id, elapse, due, proc});
     win::msgWake(q);
-    return id;
+    return hwnd ? (id ? id : 1) : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
@@ -554,13 +557,13 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     win::MessageState& st = win::msgState();
     std::lock_guard lock(st.mutex);
     auto& timers = win::msgQueue(st).timers;
-    for (auto it = timers.begin(); it != timers.end(); ++it) {
-        if (it->hwnd == hwnd && it->id == id) {
-            timers.erase(it);
-            return TRUE;
-        }
+    const auto it = std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == timers.end()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
-    return FALSE;
+    timers.erase(it);
+    return TRUE;
 }
 
 namespace win {
@@ -576,11 +579,13 @@ int nextTimerDelay()
 {
     MessageState& st = msgState();
     std::lock_guard lock(st.mutex);
-    ThreadQueue& q = msgQueue(st);
-    const auto next = msgNextTimer(q);
-    if (next == std::chrono::steady_clock::time_point::max())
+    const ThreadQueue& q = msgQueue(st);
+    if (q.timers.empty())
         return -1;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+    auto due = q.timers.front().due;
+    for (const auto& t : q.timers)
+        due = std::min(due, t.due);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
     return ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms + 1, 0x7FFFFFFF));
 }
 

@@ -13,9 +13,12 @@
 // PeekMessage and its own SendMessage calls. When a thread ends, its windows go and senders still
 // waiting on it get 0.
 //
-// Timers belong to the thread that sets them. A due timer is not queued: GetMessage and PeekMessage
-// make one WM_TIMER for it when no posted message is waiting (wParam the timer id, lParam the timer
-// function or 0), so a timer that is late fires once, not once per interval missed.
+// Timers belong to the thread that sets them. When one is due and no posted message is waiting,
+// GetMessage and PeekMessage answer WM_TIMER for it (one at a time: a timer that came due
+// several times while the thread was busy gives one message). A front end that runs its own event
+// loop installs a wake hook for its thread, which is called when a message is posted or sent to
+// the thread or a timer is set, and then takes the messages with PeekMessage; nextTimerDelay tells
+// it when to look again for timers.
 #include "platform/win/wintypes.h"
 
 #include <functional>
@@ -40,6 +43,8 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_TIMER = 0x0113;
+// Shortest timer interval; shorter ones are raised to it.
+inline constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
@@ -53,6 +58,8 @@ inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
 
 // Every window: PostMessage and SendMessage deliver to each existing window in creation order.
 inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(std::uintptr_t{0xFFFF});
+
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 namespace win {
 
@@ -125,24 +132,19 @@ inline BOOL PeekMessageA(LPMSG m, HWND h, UINT a, UINT b, UINT r) { return PeekM
 // Calls the handler of the message's window; 0 for thread messages and gone windows.
 LRESULT DispatchMessage(const MSG* msg);
 inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
-using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
-// Shortest timer interval; shorter ones are raised to it.
-inline constexpr UINT USER_TIMER_MINIMUM = 10;
-// Starts (or restarts, for the same window and id) a timer of the calling thread. For a window the
-// answer is the id (the window must belong to the calling thread; 0 otherwise); without a window the
-// id is chosen and answered. DispatchMessage calls the timer function, when there is one, instead
-// of the window's handler.
+// Sets or resets a timer of the calling thread: for a window of the thread (id chosen by the
+// caller; setting the same id again restarts it) or, with hwnd null, a thread timer whose id the
+// call chooses. WM_TIMER carries the id as wParam and the procedure as lParam; DispatchMessage
+// calls the procedure, when given, instead of the window's handler. 0 on failure (a window of
+// another thread or none).
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
-// Stops a timer; FALSE when it does not exist. Destroying a window stops its timers.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 namespace win {
 
-// A front end that runs its own event loop installs a wake hook for its thread: it is called when
-// a message is posted or sent to the thread, a timer is set or a quit is posted. It runs on the
-// calling thread of PostMessage/SendMessage/SetTimer with the message tables locked, so it must
-// only wake the thread's loop and never call the message functions; the loop then takes the
-// messages with PeekMessage. Empty: none. Answers the old one.
+// Called when a message is posted or sent to the thread, or a timer is set; runs on the calling
+// thread of PostMessage/SendMessage/SetTimer with the message tables locked, so it must only
+// wake the thread's loop and never call the message functions. Empty: none. Answers the old one.
 using WakeHook = std::function<void()>;
 WakeHook setWakeHook(WakeHook hook);
 // Milliseconds until the calling thread's next timer is due (0 when one is due now), -1 when it

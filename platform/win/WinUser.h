@@ -1,11 +1,10 @@
 #pragma once
-// Window messages, control notifications, styles and virtual keys of the windowed layer, as the
-// code above it and the front end exchange them. The values are those of the original platform, so
-// numbers kept in settings and resources keep their meaning.
-#include "platform/win/Messages.h"
+// The standard window messages, virtual key codes and the packing of their parameters, as window
+// handlers and the front end exchange them.
+#include "platform/win/wintypes.h"
 
-// Window messages (WM_NULL, WM_CREATE, WM_DESTROY, WM_CLOSE, WM_QUIT, WM_TIMER, WM_USER and WM_APP
-// are in Messages.h).
+// Window messages (WM_NULL, WM_CREATE, WM_DESTROY, WM_CLOSE, WM_QUIT, WM_TIMER, WM_USER and
+// WM_APP are in platform/win/Messages.h).
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
@@ -14,24 +13,24 @@ inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_GETTEXT = 0x000D;
-inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
-inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
-inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -41,28 +40,15 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
-inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
-inline constexpr UINT WM_KICKIDLE = 0x036A;
-
-// Button messages.
-inline constexpr UINT BM_GETCHECK = 0x00F0;
-inline constexpr UINT BM_SETCHECK = 0x00F1;
-inline constexpr UINT BM_CLICK = 0x00F5;
-
-// Mouse key state in wParam of mouse messages.
-inline constexpr UINT MK_LBUTTON = 0x0001;
-inline constexpr UINT MK_RBUTTON = 0x0002;
-inline constexpr UINT MK_SHIFT = 0x0004;
-inline constexpr UINT MK_CONTROL = 0x0008;
-inline constexpr UINT MK_MBUTTON = 0x0010;
 
 // WM_SIZE kinds.
 inline constexpr UINT SIZE_RESTORED = 0;
 inline constexpr UINT SIZE_MINIMIZED = 1;
 inline constexpr UINT SIZE_MAXIMIZED = 2;
 
-// Scroll bar codes of WM_HSCROLL and WM_VSCROLL.
+// Scroll bar requests of WM_HSCROLL and WM_VSCROLL (LOWORD of wParam).
 inline constexpr UINT SB_LINEUP = 0;
 inline constexpr UINT SB_LINELEFT = 0;
 inline constexpr UINT SB_LINEDOWN = 1;
@@ -74,169 +60,22 @@ inline constexpr UINT SB_PAGERIGHT = 3;
 inline constexpr UINT SB_THUMBPOSITION = 4;
 inline constexpr UINT SB_THUMBTRACK = 5;
 inline constexpr UINT SB_TOP = 6;
+inline constexpr UINT SB_LEFT = 6;
 inline constexpr UINT SB_BOTTOM = 7;
+inline constexpr UINT SB_RIGHT = 7;
 inline constexpr UINT SB_ENDSCROLL = 8;
-inline constexpr int SB_HORZ = 0;
-inline constexpr int SB_VERT = 1;
 
-// ShowWindow commands.
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
-inline constexpr int SW_SHOWNOACTIVATE = 4;
-inline constexpr int SW_SHOW = 5;
-inline constexpr int SW_MINIMIZE = 6;
-inline constexpr int SW_RESTORE = 9;
+// Mouse key state of mouse messages (wParam) and drag events.
+inline constexpr DWORD MK_LBUTTON = 0x0001;
+inline constexpr DWORD MK_RBUTTON = 0x0002;
+inline constexpr DWORD MK_SHIFT = 0x0004;
+inline constexpr DWORD MK_CONTROL = 0x0008;
+inline constexpr DWORD MK_MBUTTON = 0x0010;
 
-// Window styles.
-inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
-inline constexpr DWORD WS_TABSTOP = 0x00010000;
-inline constexpr DWORD WS_GROUP = 0x00020000;
-inline constexpr DWORD WS_THICKFRAME = 0x00040000;
-inline constexpr DWORD WS_SYSMENU = 0x00080000;
-inline constexpr DWORD WS_HSCROLL = 0x00100000;
-inline constexpr DWORD WS_VSCROLL = 0x00200000;
-inline constexpr DWORD WS_BORDER = 0x00800000;
-inline constexpr DWORD WS_CAPTION = 0x00C00000;
-inline constexpr DWORD WS_DISABLED = 0x08000000;
-inline constexpr DWORD WS_VISIBLE = 0x10000000;
-inline constexpr DWORD WS_CHILD = 0x40000000;
-inline constexpr DWORD WS_POPUP = 0x80000000;
-inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+// One notch of the mouse wheel.
+inline constexpr int WHEEL_DELTA = 120;
 
-// Edit styles.
-inline constexpr DWORD ES_LEFT = 0x0000;
-inline constexpr DWORD ES_CENTER = 0x0001;
-inline constexpr DWORD ES_RIGHT = 0x0002;
-inline constexpr DWORD ES_MULTILINE = 0x0004;
-inline constexpr DWORD ES_UPPERCASE = 0x0008;
-inline constexpr DWORD ES_LOWERCASE = 0x0010;
-inline constexpr DWORD ES_PASSWORD = 0x0020;
-inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
-inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
-inline constexpr DWORD ES_READONLY = 0x0800;
-inline constexpr DWORD ES_WANTRETURN = 0x1000;
-inline constexpr DWORD ES_NUMBER = 0x2000;
-
-// Button styles and check states.
-inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
-inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-inline constexpr DWORD BS_CHECKBOX = 0x0002;
-inline constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
-inline constexpr DWORD BS_RADIOBUTTON = 0x0004;
-inline constexpr DWORD BS_3STATE = 0x0005;
-inline constexpr DWORD BS_AUTO3STATE = 0x0006;
-inline constexpr DWORD BS_GROUPBOX = 0x0007;
-inline constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
-inline constexpr DWORD BS_TYPEMASK = 0x000F;
-inline constexpr int BST_UNCHECKED = 0;
-inline constexpr int BST_CHECKED = 1;
-inline constexpr int BST_INDETERMINATE = 2;
-
-// Static styles.
-inline constexpr DWORD SS_LEFT = 0x0000;
-inline constexpr DWORD SS_CENTER = 0x0001;
-inline constexpr DWORD SS_RIGHT = 0x0002;
-
-// Combo box and list box styles.
-inline constexpr DWORD CBS_SIMPLE = 0x0001;
-inline constexpr DWORD CBS_DROPDOWN = 0x0002;
-inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
-inline constexpr DWORD CBS_SORT = 0x0100;
-inline constexpr DWORD LBS_NOTIFY = 0x0001;
-inline constexpr DWORD LBS_SORT = 0x0002;
-inline constexpr DWORD LBS_MULTIPLESEL = 0x0008;
-inline constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
-
-// List view, tree, slider, spin, progress and date-time styles.
-inline constexpr DWORD LVS_ICON = 0x0000;
-inline constexpr DWORD LVS_REPORT = 0x0001;
-inline constexpr DWORD LVS_SMALLICON = 0x0002;
-inline constexpr DWORD LVS_LIST = 0x0003;
-inline constexpr DWORD LVS_SINGLESEL = 0x0004;
-inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
-inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
-inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
-inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
-inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
-inline constexpr DWORD TVS_HASLINES = 0x0002;
-inline constexpr DWORD TVS_LINESATROOT = 0x0004;
-inline constexpr DWORD TVS_CHECKBOXES = 0x0100;
-inline constexpr DWORD TBS_VERT = 0x0002;
-inline constexpr DWORD UDS_WRAP = 0x0001;
-inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;
-inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;
-inline constexpr DWORD PBS_SMOOTH = 0x01;
-inline constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
-inline constexpr DWORD DTS_UPDOWN = 0x0001;
-inline constexpr DWORD DTS_SHOWNONE = 0x0002;
-inline constexpr DWORD DTS_TIMEFORMAT = 0x0009;
-
-// Command notifications (HIWORD of wParam of WM_COMMAND).
-inline constexpr UINT BN_CLICKED = 0;
-inline constexpr UINT BN_DOUBLECLICKED = 5;
-inline constexpr UINT EN_SETFOCUS = 0x0100;
-inline constexpr UINT EN_KILLFOCUS = 0x0200;
-inline constexpr UINT EN_CHANGE = 0x0300;
-inline constexpr UINT EN_UPDATE = 0x0400;
-inline constexpr UINT EN_MAXTEXT = 0x0501;
-inline constexpr UINT CBN_SELCHANGE = 1;
-inline constexpr UINT CBN_DBLCLK = 2;
-inline constexpr UINT CBN_SETFOCUS = 3;
-inline constexpr UINT CBN_KILLFOCUS = 4;
-inline constexpr UINT CBN_EDITCHANGE = 5;
-inline constexpr UINT CBN_DROPDOWN = 7;
-inline constexpr UINT CBN_SELENDOK = 9;
-inline constexpr UINT LBN_SELCHANGE = 1;
-inline constexpr UINT LBN_DBLCLK = 2;
-inline constexpr UINT STN_CLICKED = 0;
-
-// WM_NOTIFY codes.
-inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
-inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
-inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);
-inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
-inline constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
-inline constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
-inline constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
-inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
-inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
-inline constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-176);
-inline constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-451);
-inline constexpr UINT TVN_ITEMEXPANDED = static_cast<UINT>(-455);
-inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
-inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
-inline constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
-inline constexpr UINT DTN_DATETIMECHANGE = static_cast<UINT>(-759);
-
-// List view item states and masks.
-inline constexpr UINT LVIS_FOCUSED = 0x0001;
-inline constexpr UINT LVIS_SELECTED = 0x0002;
-inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
-inline constexpr UINT LVIF_TEXT = 0x0001;
-inline constexpr UINT LVIF_IMAGE = 0x0002;
-inline constexpr UINT LVIF_PARAM = 0x0004;
-inline constexpr UINT LVIF_STATE = 0x0008;
-inline constexpr UINT LVNI_ALL = 0x0000;
-inline constexpr UINT LVNI_SELECTED = 0x0002;
-inline constexpr int LVCFMT_LEFT = 0;
-inline constexpr int LVCFMT_RIGHT = 1;
-inline constexpr int LVCFMT_CENTER = 2;
-
-// Wizard buttons of a property sheet.
-inline constexpr DWORD PSWIZB_BACK = 0x00000001;
-inline constexpr DWORD PSWIZB_NEXT = 0x00000002;
-inline constexpr DWORD PSWIZB_FINISH = 0x00000004;
-inline constexpr DWORD PSWIZB_DISABLEDFINISH = 0x00000008;
-
-// Combo box and list box error answers.
-inline constexpr int CB_ERR = -1;
-inline constexpr int CB_ERRSPACE = -2;
-inline constexpr int LB_ERR = -1;
-inline constexpr int LB_ERRSPACE = -2;
-
-// Virtual keys.
+// Virtual keys; letters and digits are their upper-case ASCII codes.
 inline constexpr UINT VK_BACK = 0x08;
 inline constexpr UINT VK_TAB = 0x09;
 inline constexpr UINT VK_RETURN = 0x0D;
@@ -256,39 +95,18 @@ inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;
-
-// The header of every WM_NOTIFY message.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-using LPNMHDR = NMHDR*;
-
-// A date and time as the date-time picker holds it.
-struct SYSTEMTIME {
-    WORD wYear;
-    WORD wMonth;
-    WORD wDayOfWeek;
-    WORD wDay;
-    WORD wHour;
-    WORD wMinute;
-    WORD wSecond;
-    WORD wMilliseconds;
-};
-inline constexpr DWORD GDT_ERROR = static_cast<DWORD>(-1);
-inline constexpr DWORD GDT_VALID = 0;
-inline constexpr DWORD GDT_NONE = 1;
-
-// Messages, codes and parameter unpacking of the view's input.
-inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
-inline constexpr UINT SB_LEFT = 6;
-inline constexpr UINT SB_RIGHT = 7;
 inline constexpr UINT VK_F12 = 0x7B;
-// One notch of the mouse wheel.
-inline constexpr int WHEEL_DELTA = 120;
-// Coordinates and the wheel delta are signed 16-bit values.
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(static_cast<DWORD_PTR>(l) & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF); }
-constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<SHORT>((w >> 16) & 0xFFFF); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return static_cast<WORD>(w & 0xFFFF); }
+
+// Packing of message parameters; coordinates are signed 16-bit values.
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int lo, int hi)
+{
+    return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(lo) & 0xFFFF) |
+                                                         ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)));
+}
+constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(lo, hi))); }
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<SHORT>(HIWORD(w)); }
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }

@@ -4,6 +4,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
 #include <QtCore/QEventLoop>

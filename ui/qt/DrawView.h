@@ -8,7 +8,7 @@
 // OnDraw of a view that has no window yet). Mouse buttons, moves, the wheel, keys, size changes,
 // focus and the scroll bars arrive at the window as WM_LBUTTONDOWN ... WM_MOUSEWHEEL, WM_KEYDOWN,
 // WM_CHAR, WM_KEYUP, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_HSCROLL and WM_VSCROLL.
-#include "platform/mfc/CRect.h"
+#include "platform/gdi/Geometry.h"
 #include "platform/win/Messages.h"
 
 #include <QtWidgets/QAbstractScrollArea>

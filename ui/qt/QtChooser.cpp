@@ -1,6 +1,8 @@
 // Choices as Qt's dialogs.
 #include "ui/qt/QtChooser.h"
 
+#include "platform/gdi/CDC.h"
+
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>

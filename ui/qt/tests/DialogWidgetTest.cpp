@@ -1,6 +1,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtChooser.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Chooser.h"
 
 #include "platform/mfc/Controls.h"

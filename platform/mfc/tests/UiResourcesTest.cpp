@@ -1,0 +1,113 @@
+// The window resource reader: what it reads, and how it refuses damaged text.
+#include "MfcTestSupport.h"
+
+#include "platform/mfc/Menu.h"
+#include "platform/win/WinCtrl.h"
+
+#include <gtest/gtest.h>
+
+using namespace mfc_test;
+
+namespace {
+
+TEST(UiResources, ReadsDialogsMenusAcceleratorsAndToolBars)
+{
+    CUiResourceFile file;
+    std::string error;
+    ASSERT_TRUE(file.Parse(ReadTestData("TestDialogs.ui"), "TestDialogs.ui", &error)) << error;
+    const CDialogRes* dlg = file.FindDialog(IDD_CONTROLS);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->caption, "Every Control");
+    EXPECT_EQ(dlg->rect, CRect(0, 0, 320, 260));
+    const CDialogItemRes* count = dlg->FindItem(IDC_COUNT);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->kind, "edit");
+    EXPECT_EQ(count->rect, CRect(70, 20, 110, 32));
+    EXPECT_NE(count->style & ES_NUMBER, 0u);
+    EXPECT_NE(count->style & WS_TABSTOP, 0u);
+    const CDialogItemRes* mixed = dlg->FindItem(IDC_THREESTATE);
+    EXPECT_EQ(mixed->style & BS_TYPEMASK, BS_AUTO3STATE);
+    EXPECT_EQ(dlg->FindItem(IDC_KIND_A)->style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+    EXPECT_EQ(dlg->FindItem(IDC_UNITS)->style & 0x3u, CBS_DROPDOWNLIST);
+    EXPECT_NE(dlg->FindItem(IDC_LAYERS)->exStyle & LVS_EX_CHECKBOXES, 0u);
+    EXPECT_EQ(dlg->FindItem(IDC_LABEL)->text, "&Name:");
+
+    UINT id = 0;
+    EXPECT_TRUE(file.FindDefine("IDC_SPIN", id));
+    EXPECT_EQ(id, static_cast<UINT>(IDC_SPIN));
+
+    const CMenuRes* menu = file.FindMenu(IDR_TESTFRAME);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items.size(), 3u);
+    EXPECT_TRUE(menu->items[0].IsPopup());
+    EXPECT_EQ(menu->items[0].popup[0].text, "&New\tCtrl+N");
+    EXPECT_TRUE(menu->items[0].popup[3].separator);
+    EXPECT_TRUE(menu->items[1].popup[1].checked);
+
+    const CAcceleratorRes* keys = file.FindAccelerators(IDR_TESTFRAME);
+    ASSERT_NE(keys, nullptr);
+    CAcceleratorTable table;
+    table.SetEntries(keys->entries);
+    EXPECT_EQ(table.Find('S', FCONTROL), 0xE103u);
+    EXPECT_EQ(table.Find('S', 0), 0u);
+    EXPECT_EQ(table.Find(VK_DELETE, FSHIFT), static_cast<UINT>(ID_TOOL_SNAP));
+
+    const CToolBarRes* bar = file.FindToolBar(IDR_TESTFRAME);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->buttons.size(), 7u);
+    EXPECT_EQ(bar->buttons[3], 0u);
+}
+
+TEST(UiResources, DamagedTextIsRefusedWithItsLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"dialog 1 0 0 10 10 \"x\"\n  edit 2 0 0 5 5 \"\"\n", "t.ui:2: the dialog has no end"},
+        {"dialog 1 0 0 10 10 \"unclosed\n", "t.ui:1: a text is not closed"},
+        {"dialog 1 0 0 10 \"x\"\nend\n", "t.ui:1: a number is expected, not a text"},
+        {"dialog 1 0 0 10 10 \"x\"\n  knob 2 0 0 5 5 \"\"\nend\n", "t.ui:2: unknown control kind \"knob\""},
+        {"dialog 1 0 0 10 10 \"x\"\n  edit 2 0 0 5 5 \"\" sorted\nend\n", "t.ui:2: unknown style \"sorted\" for edit"},
+        {"dialog 70000 0 0 10 10 \"x\"\nend\n", "t.ui:1: an id must lie between 0 and 65535"},
+        {"dialog 1 0 0 -5 10 \"x\"\nend\n", "t.ui:1: a width or height is negative"},
+        {"menu 5\n  popup \"&File\"\n    item 0 \"x\"\n  end\nend\n", "t.ui:3: a menu item needs a command id other than 0"},
+        {"menu 5\n  popup \"&File\"\n  end\n", "t.ui:3: the menu has no end"},
+        {"accelerators 5\n  \"NN\" 7\nend\n", "t.ui:2: a key in quotes is one letter or digit"},
+        {"accelerators 5\n  F99 7\nend\n", "t.ui:2: unknown key \"F99\""},
+        {"toolbar 5 0 15\nend\n", "t.ui:1: tool bar buttons are 1 to 256 wide and high"},
+        {"dialog 1 0 0 10 10 \"a\\q\"\nend\n", "t.ui:1: unknown escape in a text"},
+        {"\x01\x02garbage\xff\n", "t.ui:1: unknown resource \"\x01\x02garbage\xff\""},
+        {"define ONLY\n", "t.ui:1: a define is: define NAME number"},
+        {"dialog 1 0 0 10 10 \"x\"\nend\ndialog 1 0 0 10 10 \"y\"\nend\n", "t.ui:3: dialog 1 appears twice"},
+    };
+    for (const auto& c : cases) {
+        CUiResourceFile file;
+        std::string error;
+        EXPECT_FALSE(file.Parse(c.text, "t.ui", &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(file.dialogs.empty() && file.menus.empty());
+    }
+    // Every cut of a good file either reads or is refused; none crashes.
+    const std::string good = ReadTestData("TestDialogs.ui");
+    for (size_t n = 0; n < good.size(); n += 37) {
+        CUiResourceFile file;
+        file.Parse(good.substr(0, n), "cut.ui");
+    }
+    CUiResourceFile missing;
+    std::string error;
+    EXPECT_FALSE(missing.Load("/nonexistent/x.ui", &error));
+    EXPECT_EQ(error, "/nonexistent/x.ui: cannot open the resource file");
+}
+
+TEST(UiResources, CrlfLinesAndCommentsReadAsLf)
+{
+    CUiResourceFile file;
+    std::string error;
+    ASSERT_TRUE(file.Parse("# head\r\ndialog 3 1 2 3 4 \"Cap # not a comment\" # trailing\r\n static 9 0 0 1 1 \"\\\"q\\\"\"\r\nend\r\n", "c.ui", &error))
+        << error;
+    EXPECT_EQ(file.FindDialog(3)->caption, "Cap # not a comment");
+    EXPECT_EQ(file.FindDialog(3)->items[0].text, "\"q\"");
+}
+
+} // namespace
