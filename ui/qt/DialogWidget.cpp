@@ -3,6 +3,7 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
@@ -14,6 +15,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -25,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <memory>
 #include <vector>
 
 namespace uiqt {
@@ -59,9 +63,9 @@ QString dlgLabel(const CString& s)
     return dlgText(s);
 }
 
-std::vector<DialogWidget*>& dlgStack()
+std::vector<QDialog*>& dlgStack()
 {
-    static std::vector<DialogWidget*> stack;
+    static std::vector<QDialog*> stack;
     return stack;
 }
 
@@ -379,12 +383,110 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(parent), sheet_(&sheet)
+{
+    CString caption;
+    sheet.GetWindowText(caption);
+    setWindowTitle(dlgText(caption));
+    auto* layout = new QVBoxLayout(this);
+    area_ = new QWidget(this);
+    layout->addWidget(area_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    const auto add = [&](int which, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, which] { Press(which); });
+        row->addWidget(b);
+        buttons_[which] = b;
+    };
+    if (sheet.IsWizard()) {
+        add(PSBTN_BACK, "< &Back");
+        add(PSBTN_NEXT, "&Next >");
+        add(PSBTN_FINISH, "&Finish");
+        add(PSBTN_CANCEL, "Cancel");
+    } else {
+        add(PSBTN_OK, "OK");
+        add(PSBTN_CANCEL, "Cancel");
+        add(PSBTN_APPLYNOW, "&Apply");
+    }
+    layout->addLayout(row);
+    sheet.SetObserver(this);
+    Sync();
+}
+
+SheetWidget::~SheetWidget()
+{
+    delete page_;
+    page_ = nullptr;
+    if (sheet_ && sheet_->GetObserver() == this)
+        sheet_->SetObserver(nullptr);
+}
+
+QPushButton* SheetWidget::button(int which) const
+{
+    auto it = buttons_.find(which);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void SheetWidget::Press(int which)
+{
+    if (!sheet_)
+        return;
+    sheet_->PressButton(which);
+    Sync();
+}
+
+void SheetWidget::reject()
+{
+    Press(PSBTN_CANCEL);
+}
+
+void SheetWidget::Sync()
+{
+    if (!sheet_)
+        return;
+    CPropertyPage* active = sheet_->GetActivePage();
+    if (active != shownPage_ && active && active->GetSafeHwnd()) {
+        delete page_;
+        page_ = new DialogWidget(*active, area_);
+        page_->setWindowFlags(Qt::Widget);
+        page_->move(0, 0);
+        page_->show();
+        area_->setMinimumSize(page_->size());
+        shownPage_ = active;
+    }
+    if (sheet_->IsWizard()) {
+        const DWORD b = sheet_->GetWizardButtons();
+        buttons_[PSBTN_BACK]->setEnabled(b & PSWIZB_BACK);
+        buttons_[PSBTN_NEXT]->setEnabled(b & PSWIZB_NEXT);
+        buttons_[PSBTN_FINISH]->setEnabled((b & PSWIZB_FINISH) != 0);
+    }
+}
+
+void SheetWidget::WindowChanged(CWnd&, UINT)
+{
+    Sync();
+}
+
+void SheetWidget::WindowDestroyed(CWnd&)
+{
+    delete page_;
+    page_ = nullptr;
+    shownPage_ = nullptr;
+    sheet_ = nullptr;
+}
+
 void QtFrontEnd::RunModal(CWnd& wnd)
 {
-    DialogWidget widget(wnd, QApplication::activeWindow());
-    dlgStack().push_back(&widget);
-    widget.setModal(true);
-    widget.show();
+    std::unique_ptr<QDialog> widget;
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&wnd))
+        widget = std::make_unique<SheetWidget>(*sheet, QApplication::activeWindow());
+    else
+        widget = std::make_unique<DialogWidget>(wnd, QApplication::activeWindow());
+    dlgStack().push_back(widget.get());
+    widget->setModal(true);
+    widget->show();
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
@@ -397,13 +499,18 @@ void QtFrontEnd::RunModal(CWnd& wnd)
     // A loop left for another reason (the application quitting) cancels the window.
     if (wnd.ContinueModal())
         wnd.EndModalLoop(IDCANCEL);
-    widget.hide();
+    widget->hide();
     dlgStack().pop_back();
 }
 
 DialogWidget* QtFrontEnd::ActiveDialog()
 {
-    return dlgStack().empty() ? nullptr : dlgStack().back();
+    return dlgStack().empty() ? nullptr : dynamic_cast<DialogWidget*>(dlgStack().back());
+}
+
+SheetWidget* QtFrontEnd::ActiveSheet()
+{
+    return dlgStack().empty() ? nullptr : dynamic_cast<SheetWidget*>(dlgStack().back());
 }
 
 } // namespace uiqt

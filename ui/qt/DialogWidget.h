@@ -10,6 +10,9 @@
 
 #include <map>
 
+class CPropertySheet;
+class QPushButton;
+
 namespace uiqt {
 
 class DialogWidget : public QDialog, private CWndObserver {
@@ -37,13 +40,41 @@ private:
     bool refreshing_ = false;
 };
 
+// A property sheet or wizard shown as a Qt dialog: the active page as a DialogWidget above the
+// sheet's buttons (Back, Next, Finish and Cancel for a wizard; OK, Cancel and Apply otherwise),
+// which press the model's buttons; the model decides which page shows and which buttons work.
+class SheetWidget : public QDialog, private CWndObserver {
+public:
+    explicit SheetWidget(CPropertySheet& sheet, QWidget* parent = nullptr);
+    ~SheetWidget() override;
+    DialogWidget* page() const { return page_; }
+    // The button for PSBTN_BACK ... PSBTN_CANCEL; null when the sheet has none of that kind.
+    QPushButton* button(int which) const;
+
+protected:
+    void reject() override;
+
+private:
+    void WindowChanged(CWnd& wnd, UINT changes) override;
+    void WindowDestroyed(CWnd& wnd) override;
+    void Press(int which);
+    void Sync();
+
+    CPropertySheet* sheet_;
+    QWidget* area_ = nullptr;
+    DialogWidget* page_ = nullptr;
+    CWnd* shownPage_ = nullptr;
+    std::map<int, QPushButton*> buttons_;
+};
+
 // Runs modal windows (dialogs) in Qt's loop with a DialogWidget; the rest is the headless front
 // end's behaviour.
 class QtFrontEnd : public CFrontEnd {
 public:
     void RunModal(CWnd& wnd) override;
-    // The widget of the modal dialog running now (the innermost); null when none.
+    // The widget of the modal dialog or sheet running now (the innermost); null when none.
     static DialogWidget* ActiveDialog();
+    static SheetWidget* ActiveSheet();
 };
 
 } // namespace uiqt

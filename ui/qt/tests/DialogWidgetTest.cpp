@@ -7,6 +7,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -205,4 +207,79 @@ TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
     });
     CColorDialog cancelled(RGB(1, 2, 3));
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+const char* const kWizardTemplates = R"(
+dialog 410 0 0 200 100 "Start" child
+  static 4101 7 7 180 20 "This wizard names a new job."
+end
+dialog 411 0 0 200 100 "Name" child
+  static 4102 7 7 60 8 "Job name:"
+  edit   4103 70 5 120 12 "" tabstop
+end
+dialog 412 0 0 200 100 "Done" child
+  static 4104 7 7 180 20 "Press Finish to make the job."
+end
+)";
+
+class NamePage : public CPropertyPage {
+public:
+    NamePage() : CPropertyPage(411) {}
+    CString m_name;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 4103, m_name); }
+};
+
+class DonePage : public CPropertyPage {
+public:
+    DonePage() : CPropertyPage(412) {}
+
+protected:
+    BOOL OnSetActive() override
+    {
+        GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogWidgetTest, AWizardGoesNextBackAndFinish)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(kWizardTemplates, "wizard.ui", &error), nullptr) << error;
+    CPropertyPage start(410);
+    NamePage name;
+    DonePage done;
+    CPropertySheet sheet("New Job");
+    sheet.AddPage(&start);
+    sheet.AddPage(&name);
+    sheet.AddPage(&done);
+    sheet.SetWizardMode();
+    std::vector<int> seen;
+    QTimer::singleShot(0, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->button(PSBTN_NEXT), nullptr);
+        seen.push_back(sheet.GetActiveIndex());
+        EXPECT_FALSE(w->button(PSBTN_FINISH)->isEnabled());
+        w->button(PSBTN_NEXT)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        auto* edit = qobject_cast<QLineEdit*>(w->page()->widgetFor(4103));
+        ASSERT_NE(edit, nullptr);
+        Type(edit, QStringLiteral("Ridge road"));
+        w->button(PSBTN_BACK)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        w->button(PSBTN_NEXT)->click();
+        w->button(PSBTN_NEXT)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        EXPECT_TRUE(w->button(PSBTN_FINISH)->isEnabled());
+        w->button(PSBTN_FINISH)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), static_cast<INT_PTR>(ID_WIZFINISH));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 2}));
+    EXPECT_EQ(name.m_name, "Ridge road");
 }
