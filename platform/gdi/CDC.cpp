@@ -1264,7 +1264,7 @@ void CDC::FrameRect(LPCRECT rect, CBrush* brush)
 {
     if (!rect || !brush)
         return;
-    const CRect r(rect);
+    const CRect r(*rect);
     if (r.IsRectEmpty())
         return;
     const RECT edges[4] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
@@ -1316,7 +1316,7 @@ void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT lastRect, SIZE lastSize,
     const auto frame = [&](LPCRECT r, SIZE s) {
         if (!r)
             return;
-        const CRect o(r);
+        const CRect o(*r);
         const RECT parts[4] = {{o.left, o.top, o.right, o.top + s.cy},
                                {o.left, o.bottom - s.cy, o.right, o.bottom},
                                {o.left, o.top + s.cy, o.left + s.cx, o.bottom - s.cy},

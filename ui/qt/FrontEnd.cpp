@@ -6,8 +6,10 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/MessagePump.h"
+#include "ui/qt/QtChooser.h"
 #include "ui/qt/QtPrompter.h"
 
 #include <QtGui/QGuiApplication>
@@ -63,6 +65,10 @@ struct FrontEndState {
     gdi::SurfaceProvider* previousSurfaces = nullptr;
     QtPrompter prompter;
     CPrompter* previousPrompter = nullptr;
+    QtFrontEnd windows;
+    CFrontEnd* previousWindows = nullptr;
+    QtChooser chooser;
+    CChooser* previousChooser = nullptr;
     win::WaitCursorObserver previousWait;
     bool installed = false;
 };
@@ -84,6 +90,8 @@ void installFrontEnd()
     s.pump = std::make_unique<MessagePump>();
     s.previousSurfaces = gdi::SetSurfaceProvider(&s.surfaces);
     s.previousPrompter = AfxSetPrompter(&s.prompter);
+    s.previousWindows = AfxSetFrontEnd(&s.windows);
+    s.previousChooser = AfxSetChooser(&s.chooser);
     s.previousWait = win::setWaitCursorObserver([](bool shown) {
         // Counted by the platform: one override cursor at most.
         if (shown && !QGuiApplication::overrideCursor())
@@ -101,6 +109,8 @@ void uninstallFrontEnd()
         return;
     s.installed = false;
     win::setWaitCursorObserver(std::move(s.previousWait));
+    AfxSetChooser(s.previousChooser);
+    AfxSetFrontEnd(s.previousWindows);
     AfxSetPrompter(s.previousPrompter);
     gdi::SetSurfaceProvider(s.previousSurfaces);
     s.pump.reset();

@@ -3,9 +3,10 @@
 //
 // installFrontEnd puts the front end in place on the calling thread, which must be the thread of
 // the QApplication: Qt's event loop then also serves the platform's message queue and timers of
-// that thread (and SendMessage from other threads to its windows), window DCs draw into the view
-// widgets bound to their windows, message boxes are Qt message boxes and the wait cursor shows
-// as Qt's busy cursor.
+// that thread (and SendMessage from other threads to its windows), modal dialogs run as Qt dialogs
+// made from their templates, window DCs draw into the view widgets bound to their windows, message
+// boxes are Qt message boxes, file, folder, colour, font and print choices are Qt's dialogs and the
+// wait cursor shows as Qt's busy cursor.
 #include <cstddef>
 #include <cstdint>
 

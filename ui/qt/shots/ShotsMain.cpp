@@ -1,9 +1,14 @@
 // Shows the front end's test windows and saves pictures of them, for looking at the front end
 // under a virtual screen:
 //   uiqt_shots frame <file.png>    the test frame: menus, tool bar, status bar and a drawn view
+//   uiqt_shots dialog <file.ui> <dialog id> <file.png>
+//                                  a dialog of a resource file, run modally through the front end
 // Each window is shown, given time to paint, grabbed into the PNG file and closed. With
 // "--hold <ms>" the window stays up that long first, for a screen grab from outside.
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/UiResources.h"
+#include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrontEnd.h"
 
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +152,42 @@ int ShowFrame(const char* file, int hold)
     return code;
 }
 
+int ShowDialog(const std::string& uiFile, UINT id, const char* file, int hold)
+{
+    std::string error;
+    CUiResourceFile res;
+    if (!res.Load(uiFile, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string text;
+    {
+        FILE* f = std::fopen(uiFile.c_str(), "rb");
+        char buf[4096];
+        size_t n;
+        while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        if (f)
+            std::fclose(f);
+    }
+    if (!CUiResources::AddText(text, uiFile, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    CDialog dlg(id);
+    int code = 0;
+    QTimer::singleShot(hold, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w || !w->grab().save(QString::fromUtf8(file))) {
+            std::fprintf(stderr, "cannot grab the dialog into %s\n", file);
+            code = 1;
+        }
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,20 +196,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Survey Office"));
     uiqt::installFrontEnd();
     int hold = 300;
-    std::string what, file;
+    std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             hold = std::atoi(argv[++i]);
-        else if (what.empty())
-            what = argv[i];
         else
-            file = argv[i];
+            args.emplace_back(argv[i]);
     }
     int code = 2;
-    if (what == "frame" && !file.empty())
-        code = ShowFrame(file.c_str(), hold);
+    if (args.size() == 2 && args[0] == "frame")
+        code = ShowFrame(args[1].c_str(), hold);
+    else if (args.size() == 4 && args[0] == "dialog")
+        code = ShowDialog(args[1], static_cast<UINT>(std::strtoul(args[2].c_str(), nullptr, 0)), args[3].c_str(), hold);
     else
-        std::fprintf(stderr, "usage: uiqt_shots [--hold ms] frame <file.png>\n");
+        std::fprintf(stderr, "usage: uiqt_shots [--hold ms] frame <file.png> | dialog <file.ui> <id> <file.png>\n");
     uiqt::uninstallFrontEnd();
     return code;
 }

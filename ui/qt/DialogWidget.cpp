@@ -1,0 +1,516 @@
+// Dialog models shown as Qt dialogs.
+#include "ui/qt/DialogWidget.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <memory>
+#include <vector>
+
+namespace uiqt {
+
+namespace {
+
+QString dlgText(const CString& s)
+{
+    return QString::fromUtf8(s.GetString());
+}
+
+// A label's text: "&&" is an ampersand, a single "&" marks the mnemonic, which a plain label does
+// not show.
+QString dlgPlain(const CString& s)
+{
+    const QString t = dlgText(s);
+    QString out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('&')) {
+            if (i + 1 < t.size() && t[i + 1] == QLatin1Char('&'))
+                out += QLatin1Char('&'), ++i;
+            continue;
+        }
+        out += t[i];
+    }
+    return out;
+}
+
+// Buttons show the mnemonic as Qt writes it: the same "&".
+QString dlgLabel(const CString& s)
+{
+    return dlgText(s);
+}
+
+std::vector<QDialog*>& dlgStack()
+{
+    static std::vector<QDialog*> stack;
+    return stack;
+}
+
+} // namespace
+
+DialogWidget::DialogWidget(CWnd& dialog, QWidget* parent) : QDialog(parent), dialog_(&dialog)
+{
+    Build();
+}
+
+DialogWidget::~DialogWidget()
+{
+    Unbind();
+}
+
+void DialogWidget::Unbind()
+{
+    for (auto& [control, widget] : widgets_)
+        if (control->GetObserver() == this)
+            control->SetObserver(nullptr);
+    if (dialog_ && dialog_->GetObserver() == this)
+        dialog_->SetObserver(nullptr);
+    widgets_.clear();
+    byId_.clear();
+}
+
+QWidget* DialogWidget::widgetFor(UINT id) const
+{
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void DialogWidget::Build()
+{
+    CString caption;
+    dialog_->GetWindowText(caption);
+    setWindowTitle(dlgText(caption));
+    dialog_->SetObserver(this);
+    auto* dlg = dynamic_cast<CDialog*>(dialog_);
+    const CDialogRes* res = dlg ? dlg->GetTemplate() : nullptr;
+    if (!res)
+        return;
+    // Dialog units: a quarter of the average character width, an eighth of the character height.
+    const QFontMetrics fm(font());
+    const double cw = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double ch = fm.height();
+    const auto px = [&](const CRect& r) {
+        return QRect(qRound(r.left * cw / 4), qRound(r.top * ch / 8), qRound(r.Width() * cw / 4), qRound(r.Height() * ch / 8));
+    };
+    setFixedSize(px(CRect(0, 0, res->rect.Width(), res->rect.Height())).size());
+    // Group boxes first, so that the controls inside them lie above them.
+    std::vector<const CDialogItemRes*> order;
+    for (const CDialogItemRes& item : res->items)
+        if ((item.style & BS_TYPEMASK) == BS_GROUPBOX && item.kind == "button")
+            order.push_back(&item);
+    for (const CDialogItemRes& item : res->items)
+        if (!((item.style & BS_TYPEMASK) == BS_GROUPBOX && item.kind == "button"))
+            order.push_back(&item);
+    for (const CDialogItemRes* item : order) {
+        CWnd* control = dialog_->GetDlgItem(static_cast<int>(item->id));
+        if (!control)
+            continue;
+        QWidget* w = nullptr;
+        const std::string kind = item->kind.GetString();
+        if (kind == "static") {
+            w = new QLabel(dlgPlain(item->text), this);
+        } else if (kind == "edit") {
+            auto* edit = dynamic_cast<CEdit*>(control);
+            if (item->style & ES_MULTILINE) {
+                auto* t = new QPlainTextEdit(this);
+                t->setReadOnly(item->style & ES_READONLY);
+                connect(t, &QPlainTextEdit::textChanged, this, [this, t, edit] {
+                    if (!refreshing_ && edit)
+                        edit->UserType(t->toPlainText().toUtf8().constData());
+                });
+                w = t;
+            } else {
+                auto* e = new QLineEdit(this);
+                e->setReadOnly(item->style & ES_READONLY);
+                if (item->style & ES_PASSWORD)
+                    e->setEchoMode(QLineEdit::Password);
+                connect(e, &QLineEdit::textEdited, this, [edit](const QString& s) {
+                    if (edit)
+                        edit->UserType(s.toUtf8().constData());
+                });
+                w = e;
+            }
+        } else if (kind == "button") {
+            auto* button = dynamic_cast<CButton*>(control);
+            const UINT type = item->style & BS_TYPEMASK;
+            if (type == BS_GROUPBOX) {
+                w = new QGroupBox(dlgLabel(item->text), this);
+            } else if (button && button->IsCheckBox()) {
+                auto* c = new QCheckBox(dlgLabel(item->text), this);
+                c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+                connect(c, &QCheckBox::clicked, this, [this, button] {
+                    button->Click();
+                    Refresh(*button, WNDCHANGE_VALUE);
+                });
+                w = c;
+            } else if (button && button->IsRadio()) {
+                auto* r = new QRadioButton(dlgLabel(item->text), this);
+                r->setAutoExclusive(false); // the model keeps its groups
+                connect(r, &QRadioButton::clicked, this, [this, button] {
+                    button->Click();
+                    Refresh(*button, WNDCHANGE_VALUE);
+                });
+                w = r;
+            } else {
+                auto* p = new QPushButton(dlgLabel(item->text), this);
+                p->setAutoDefault(false);
+                if (type == BS_DEFPUSHBUTTON)
+                    p->setDefault(true);
+                connect(p, &QPushButton::clicked, this, [control] {
+                    if (auto* b = dynamic_cast<CButton*>(control))
+                        b->Click();
+                });
+                w = p;
+            }
+        } else if (kind == "combo") {
+            auto* combo = dynamic_cast<CComboBox*>(control);
+            auto* c = new QComboBox(this);
+            const UINT type = item->style & 3;
+            c->setEditable(type == 1 || type == 2); // simple and drop-down combo boxes can be edited
+            connect(c, &QComboBox::activated, this, [this, combo](int index) {
+                if (!refreshing_ && combo)
+                    combo->UserSelect(index);
+            });
+            if (c->isEditable())
+                connect(c, &QComboBox::editTextChanged, this, [this, combo](const QString& s) {
+                    if (!refreshing_ && combo)
+                        combo->UserType(s.toUtf8().constData());
+                });
+            w = c;
+        } else if (kind == "list") {
+            auto* list = dynamic_cast<CListBox*>(control);
+            auto* l = new QListWidget(this);
+            connect(l, &QListWidget::currentRowChanged, this, [this, list](int row) {
+                if (!refreshing_ && list && row >= 0)
+                    list->UserSelect(row);
+            });
+            w = l;
+        } else if (kind == "tab") {
+            auto* tabs = dynamic_cast<CTabCtrl*>(control);
+            auto* t = new QTabBar(this);
+            t->setDrawBase(true);
+            connect(t, &QTabBar::currentChanged, this, [this, tabs](int index) {
+                if (!refreshing_ && tabs && index >= 0)
+                    tabs->UserSelect(index);
+            });
+            w = t;
+        } else if (kind == "spin") {
+            auto* spin = dynamic_cast<CSpinButtonCtrl*>(control);
+            auto* b = new QScrollBar(Qt::Vertical, this);
+            b->setRange(-1, 1);
+            b->setValue(0);
+            connect(b, &QScrollBar::actionTriggered, this, [spin](int action) {
+                if (!spin)
+                    return;
+                if (action == QAbstractSlider::SliderSingleStepSub)
+                    spin->UserStep(1);
+                else if (action == QAbstractSlider::SliderSingleStepAdd)
+                    spin->UserStep(-1);
+            });
+            connect(b, &QScrollBar::valueChanged, b, [b] { b->setValue(0); });
+            w = b;
+        } else if (kind == "slider") {
+            auto* slider = dynamic_cast<CSliderCtrl*>(control);
+            auto* sl = new QSlider((item->style & 2) ? Qt::Vertical : Qt::Horizontal, this);
+            connect(sl, &QSlider::valueChanged, this, [this, slider](int pos) {
+                if (!refreshing_ && slider)
+                    slider->UserSetPos(pos);
+            });
+            w = sl;
+        } else if (kind == "progress") {
+            w = new QProgressBar(this);
+        } else {
+            // Kinds without a Qt widget of their own yet: a framed label naming the kind.
+            auto* l = new QLabel(QStringLiteral("[%1]").arg(QString::fromUtf8(kind.c_str())), this);
+            l->setFrameShape(QFrame::Box);
+            l->setAlignment(Qt::AlignCenter);
+            w = l;
+        }
+        w->setGeometry(px(item->rect));
+        widgets_[control] = w;
+        byId_[item->id] = w;
+        control->SetObserver(this);
+        Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
+    }
+}
+
+void DialogWidget::Refresh(CWnd& control, UINT changes)
+{
+    auto it = widgets_.find(&control);
+    if (it == widgets_.end())
+        return;
+    QWidget* w = it->second;
+    refreshing_ = true;
+    if (changes & WNDCHANGE_STATE) {
+        w->setEnabled(control.IsWindowEnabled());
+        w->setVisible(control.IsWindowVisible());
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && (changes & WNDCHANGE_TEXT)) {
+        const QString s = dlgText(control.GetWindowTextString());
+        if (e->text() != s)
+            e->setText(s);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && (changes & WNDCHANGE_TEXT)) {
+        const QString s = dlgText(control.GetWindowTextString());
+        if (t->toPlainText() != s)
+            t->setPlainText(s);
+    } else if (auto* b = dynamic_cast<CButton*>(&control)) {
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setCheckState(b->GetCheck() == BST_CHECKED ? Qt::Checked
+                             : b->GetCheck() == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+        else if (auto* r = qobject_cast<QRadioButton*>(w))
+            r->setChecked(b->GetCheck() == BST_CHECKED);
+        if (changes & WNDCHANGE_TEXT) {
+            if (auto* a = qobject_cast<QAbstractButton*>(w))
+                a->setText(dlgLabel(control.GetWindowTextString()));
+        }
+    } else if (auto* combo = dynamic_cast<CComboBox*>(&control)) {
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (c && (changes & WNDCHANGE_ITEMS)) {
+            c->clear();
+            for (int i = 0; i < combo->GetCount(); ++i)
+                c->addItem(dlgText(combo->GetLBText(i)));
+        }
+        if (c) {
+            c->setCurrentIndex(combo->GetCurSel());
+            if (c->isEditable()) {
+                CString s;
+                combo->GetWindowText(s);
+                c->setEditText(dlgText(s));
+            }
+        }
+    } else if (auto* tabs = dynamic_cast<CTabCtrl*>(&control)) {
+        if (auto* t = qobject_cast<QTabBar*>(w)) {
+            if (changes & WNDCHANGE_ITEMS) {
+                while (t->count())
+                    t->removeTab(0);
+                for (int i = 0; i < tabs->GetItemCount(); ++i)
+                    t->addTab(dlgLabel(tabs->GetItemText(i)));
+            }
+            t->setCurrentIndex(tabs->GetCurSel());
+        }
+    } else if (auto* slider = dynamic_cast<CSliderCtrl*>(&control)) {
+        if (auto* sl = qobject_cast<QSlider*>(w)) {
+            sl->setRange(slider->GetRangeMin(), slider->GetRangeMax());
+            sl->setPageStep(slider->GetPageSize());
+            sl->setValue(slider->GetPos());
+        }
+    } else if (auto* progress = dynamic_cast<CProgressCtrl*>(&control)) {
+        if (auto* p = qobject_cast<QProgressBar*>(w)) {
+            int lower = 0, upper = 0;
+            progress->GetRange(lower, upper);
+            p->setRange(lower, upper);
+            p->setValue(progress->GetPos());
+        }
+    } else if (auto* list = dynamic_cast<CListBox*>(&control)) {
+        auto* l = qobject_cast<QListWidget*>(w);
+        if (l && (changes & WNDCHANGE_ITEMS)) {
+            l->clear();
+            for (int i = 0; i < list->GetCount(); ++i)
+                l->addItem(dlgText(list->GetText(i)));
+        }
+        if (l)
+            l->setCurrentRow(list->GetCurSel());
+    }
+    if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
+        w->setFocus(Qt::OtherFocusReason);
+    refreshing_ = false;
+}
+
+void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
+{
+    if (&wnd == dialog_) {
+        if (changes & WNDCHANGE_TEXT) {
+            CString caption;
+            dialog_->GetWindowText(caption);
+            setWindowTitle(dlgText(caption));
+        }
+        return;
+    }
+    Refresh(wnd, changes);
+}
+
+void DialogWidget::WindowDestroyed(CWnd& wnd)
+{
+    if (&wnd == dialog_) {
+        Unbind();
+        dialog_ = nullptr;
+        return;
+    }
+    auto it = widgets_.find(&wnd);
+    if (it != widgets_.end()) {
+        it->second->setEnabled(false);
+        widgets_.erase(it);
+    }
+}
+
+void DialogWidget::reject()
+{
+    // Escape and the window's close box: the model decides (its OnCancel ends the dialog).
+    if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
+        dlg->PressEscape();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
+            dlg->PressEnter();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(parent), sheet_(&sheet)
+{
+    CString caption;
+    sheet.GetWindowText(caption);
+    setWindowTitle(dlgText(caption));
+    auto* layout = new QVBoxLayout(this);
+    area_ = new QWidget(this);
+    layout->addWidget(area_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    const auto add = [&](int which, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, which] { Press(which); });
+        row->addWidget(b);
+        buttons_[which] = b;
+    };
+    if (sheet.IsWizard()) {
+        add(PSBTN_BACK, "< &Back");
+        add(PSBTN_NEXT, "&Next >");
+        add(PSBTN_FINISH, "&Finish");
+        add(PSBTN_CANCEL, "Cancel");
+    } else {
+        add(PSBTN_OK, "OK");
+        add(PSBTN_CANCEL, "Cancel");
+        add(PSBTN_APPLYNOW, "&Apply");
+    }
+    layout->addLayout(row);
+    sheet.SetObserver(this);
+    Sync();
+}
+
+SheetWidget::~SheetWidget()
+{
+    delete page_;
+    page_ = nullptr;
+    if (sheet_ && sheet_->GetObserver() == this)
+        sheet_->SetObserver(nullptr);
+}
+
+QPushButton* SheetWidget::button(int which) const
+{
+    auto it = buttons_.find(which);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void SheetWidget::Press(int which)
+{
+    if (!sheet_)
+        return;
+    sheet_->PressButton(which);
+    Sync();
+}
+
+void SheetWidget::reject()
+{
+    Press(PSBTN_CANCEL);
+}
+
+void SheetWidget::Sync()
+{
+    if (!sheet_)
+        return;
+    CPropertyPage* active = sheet_->GetActivePage();
+    if (active != shownPage_ && active && active->GetSafeHwnd()) {
+        delete page_;
+        page_ = new DialogWidget(*active, area_);
+        page_->setWindowFlags(Qt::Widget);
+        page_->move(0, 0);
+        page_->show();
+        area_->setMinimumSize(page_->size());
+        shownPage_ = active;
+    }
+    if (sheet_->IsWizard()) {
+        const DWORD b = sheet_->GetWizardButtons();
+        buttons_[PSBTN_BACK]->setEnabled(b & PSWIZB_BACK);
+        buttons_[PSBTN_NEXT]->setEnabled(b & PSWIZB_NEXT);
+        buttons_[PSBTN_FINISH]->setEnabled((b & PSWIZB_FINISH) != 0);
+    }
+}
+
+void SheetWidget::WindowChanged(CWnd&, UINT)
+{
+    Sync();
+}
+
+void SheetWidget::WindowDestroyed(CWnd&)
+{
+    delete page_;
+    page_ = nullptr;
+    shownPage_ = nullptr;
+    sheet_ = nullptr;
+}
+
+void QtFrontEnd::RunModal(CWnd& wnd)
+{
+    std::unique_ptr<QDialog> widget;
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&wnd))
+        widget = std::make_unique<SheetWidget>(*sheet, QApplication::activeWindow());
+    else
+        widget = std::make_unique<DialogWidget>(wnd, QApplication::activeWindow());
+    dlgStack().push_back(widget.get());
+    widget->setModal(true);
+    widget->show();
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (!wnd.ContinueModal())
+            loop.quit();
+    });
+    watch.start(5);
+    if (wnd.ContinueModal())
+        loop.exec();
+    // A loop left for another reason (the application quitting) cancels the window.
+    if (wnd.ContinueModal())
+        wnd.EndModalLoop(IDCANCEL);
+    widget->hide();
+    dlgStack().pop_back();
+}
+
+DialogWidget* QtFrontEnd::ActiveDialog()
+{
+    return dlgStack().empty() ? nullptr : dynamic_cast<DialogWidget*>(dlgStack().back());
+}
+
+SheetWidget* QtFrontEnd::ActiveSheet()
+{
+    return dlgStack().empty() ? nullptr : dynamic_cast<SheetWidget*>(dlgStack().back());
+}
+
+} // namespace uiqt

@@ -1,0 +1,80 @@
+#pragma once
+// A dialog model shown as a Qt dialog: the widgets are made from the model's template (dialog
+// units turned into pixels with the dialog font), and each is bound both ways to its control: the
+// control's observer brings the model's values, state and focus into the widget, and the user's
+// actions on the widget become the control's user calls (typing, clicks, selections).
+// QtFrontEnd runs modal dialogs in Qt's loop with such a widget.
+#include "platform/mfc/Wnd.h"
+
+#include <QtWidgets/QDialog>
+
+#include <map>
+
+class CPropertySheet;
+class QPushButton;
+
+namespace uiqt {
+
+class DialogWidget : public QDialog, private CWndObserver {
+public:
+    explicit DialogWidget(CWnd& dialog, QWidget* parent = nullptr);
+    ~DialogWidget() override;
+
+    // The widget of a control; null for an id without one.
+    QWidget* widgetFor(UINT id) const;
+
+protected:
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void WindowChanged(CWnd& wnd, UINT changes) override;
+    void WindowDestroyed(CWnd& wnd) override;
+    void Build();
+    void Refresh(CWnd& control, UINT changes);
+    void Unbind();
+
+    CWnd* dialog_;
+    std::map<CWnd*, QWidget*> widgets_;
+    std::map<UINT, QWidget*> byId_;
+    bool refreshing_ = false;
+};
+
+// A property sheet or wizard shown as a Qt dialog: the active page as a DialogWidget above the
+// sheet's buttons (Back, Next, Finish and Cancel for a wizard; OK, Cancel and Apply otherwise),
+// which press the model's buttons; the model decides which page shows and which buttons work.
+class SheetWidget : public QDialog, private CWndObserver {
+public:
+    explicit SheetWidget(CPropertySheet& sheet, QWidget* parent = nullptr);
+    ~SheetWidget() override;
+    DialogWidget* page() const { return page_; }
+    // The button for PSBTN_BACK ... PSBTN_CANCEL; null when the sheet has none of that kind.
+    QPushButton* button(int which) const;
+
+protected:
+    void reject() override;
+
+private:
+    void WindowChanged(CWnd& wnd, UINT changes) override;
+    void WindowDestroyed(CWnd& wnd) override;
+    void Press(int which);
+    void Sync();
+
+    CPropertySheet* sheet_;
+    QWidget* area_ = nullptr;
+    DialogWidget* page_ = nullptr;
+    CWnd* shownPage_ = nullptr;
+    std::map<int, QPushButton*> buttons_;
+};
+
+// Runs modal windows (dialogs) in Qt's loop with a DialogWidget; the rest is the headless front
+// end's behaviour.
+class QtFrontEnd : public CFrontEnd {
+public:
+    void RunModal(CWnd& wnd) override;
+    // The widget of the modal dialog or sheet running now (the innermost); null when none.
+    static DialogWidget* ActiveDialog();
+    static SheetWidget* ActiveSheet();
+};
+
+} // namespace uiqt

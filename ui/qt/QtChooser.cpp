@@ -1,0 +1,115 @@
+// Choices as Qt's dialogs.
+#include "ui/qt/QtChooser.h"
+
+#include "platform/gdi/CDC.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontDialog>
+
+namespace uiqt {
+
+QString QtFileFilter(const CString& filter)
+{
+    const QStringList parts = QString::fromUtf8(filter.GetString()).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+bool QtChooser::ChooseFile(CFileChoice& choice)
+{
+    QFileDialog d(QApplication::activeWindow(), QString::fromUtf8(choice.title.GetString()),
+                  QString::fromUtf8(choice.initialFolder.GetString()));
+    d.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (choice.open)
+        d.setFileMode((choice.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = QtFileFilter(choice.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+        d.setNameFilters(filters);
+        if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
+            d.selectNameFilter(filters[choice.filterIndex - 1]);
+    }
+    if (!choice.defaultExt.IsEmpty())
+        d.setDefaultSuffix(QString::fromUtf8(choice.defaultExt.GetString()));
+    if (!choice.fileName.IsEmpty())
+        d.selectFile(QString::fromUtf8(choice.fileName.GetString()));
+    if (!(choice.flags & OFN_OVERWRITEPROMPT))
+        d.setOption(QFileDialog::DontConfirmOverwrite);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    choice.chosen.clear();
+    for (const QString& f : d.selectedFiles())
+        choice.chosen.emplace_back(f.toUtf8().constData());
+    choice.filterIndex = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
+    return !choice.chosen.empty();
+}
+
+bool QtChooser::ChooseFolder(CFolderChoice& choice)
+{
+    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                          QString::fromUtf8(choice.title.GetString()),
+                                                          QString::fromUtf8(choice.initialFolder.GetString()));
+    if (dir.isEmpty())
+        return false;
+    choice.chosen = dir.toUtf8().constData();
+    return true;
+}
+
+bool QtChooser::ChooseColour(CColourChoice& choice)
+{
+    const QColor initial(GetRValue(choice.colour), GetGValue(choice.colour), GetBValue(choice.colour));
+    QColorDialog d(initial, QApplication::activeWindow());
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    const QColor c = d.selectedColor();
+    choice.colour = RGB(c.red(), c.green(), c.blue());
+    return true;
+}
+
+bool QtChooser::ChooseFont(CFontChoice& choice)
+{
+    QFont initial(QString::fromUtf8(choice.faceName.GetString()));
+    initial.setPointSizeF(choice.pointSize / 10.0);
+    initial.setBold(choice.weight >= 600);
+    initial.setItalic(choice.italic);
+    initial.setUnderline(choice.underline);
+    initial.setStrikeOut(choice.strikeOut);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok)
+        return false;
+    choice.faceName = f.family().toUtf8().constData();
+    choice.pointSize = static_cast<int>(f.pointSizeF() * 10 + 0.5);
+    choice.weight = f.bold() ? 700 : 400;
+    choice.italic = f.italic();
+    choice.underline = f.underline();
+    choice.strikeOut = f.strikeOut();
+    return true;
+}
+
+bool QtChooser::ChoosePrint(CPrintChoice& choice)
+{
+    choice.printerName = "PDF";
+    if (choice.setupOnly)
+        return true;
+    const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Print to PDF"),
+                                                      QString::fromUtf8(choice.outputFile.GetString()),
+                                                      QStringLiteral("PDF documents (*.pdf)"));
+    if (file.isEmpty())
+        return false;
+    choice.outputFile = file.toUtf8().constData();
+    choice.flags |= PD_PRINTTOFILE;
+    return true;
+}
+
+} // namespace uiqt

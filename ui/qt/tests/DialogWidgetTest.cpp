@@ -1,0 +1,285 @@
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/QtChooser.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Chooser.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/UiResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+enum : UINT { IDD_STATION = 300, IDC_ST_NAME = 3001, IDC_ST_COUNT, IDC_ST_FIXED, IDC_ST_KIND };
+
+const char* const kStationTemplate = R"(
+define IDD_STATION 300
+define IDC_ST_NAME 3001
+define IDC_ST_COUNT 3002
+define IDC_ST_FIXED 3003
+define IDC_ST_KIND 3004
+dialog IDD_STATION 0 0 200 90 "Station"
+  static  3010          7  7 50  8 "&Name:"
+  edit    IDC_ST_NAME  60  5 120 12 "" tabstop
+  static  3011          7 22 50  8 "&Count:"
+  edit    IDC_ST_COUNT 60 20 40 12 "" tabstop number
+  check   IDC_ST_FIXED  7 38 80 10 "&Fixed" auto tabstop
+  combo   IDC_ST_KIND  60 52 80 60 "" droplist tabstop
+  button  1            90 70 50 14 "OK" default tabstop
+  button  2           145 70 50 14 "Cancel" tabstop
+end
+)";
+
+class StationDialog : public CDialog {
+public:
+    StationDialog() : CDialog(IDD_STATION) {}
+    CString m_name = "Base";
+    int m_count = 3;
+    int m_fixed = BST_UNCHECKED;
+    int m_kind = 1;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        auto* kind = static_cast<CComboBox*>(GetDlgItem(IDC_ST_KIND));
+        for (const char* k : {"Control", "Traverse", "Detail"})
+            kind->AddString(k);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_ST_NAME, m_name);
+        DDX_Text(pDX, IDC_ST_COUNT, m_count);
+        DDV_MinMaxInt(pDX, m_count, 1, 10);
+        DDX_Check(pDX, IDC_ST_FIXED, m_fixed);
+        DDX_CBIndex(pDX, IDC_ST_KIND, m_kind);
+    }
+};
+
+// Types text into a widget as the user would, key by key.
+void Type(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+void SelectAll(QLineEdit* e)
+{
+    e->selectAll();
+}
+
+class DialogWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        std::string error;
+        ASSERT_NE(CUiResources::AddText(kStationTemplate, "station.ui", &error), nullptr) << error;
+    }
+    void TearDown() override { CUiResources::Reset(); }
+
+    // Runs the step once the modal dialog's widget is up.
+    static void WhenShown(std::function<void(uiqt::DialogWidget&)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+            ASSERT_NE(w, nullptr);
+            step(*w);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(DialogWidgetTest, ModelValuesShowInTheWidgetsAndTypedValuesReachTheModel)
+{
+    StationDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* name = qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_NAME));
+        auto* fixed = qobject_cast<QCheckBox*>(w.widgetFor(IDC_ST_FIXED));
+        auto* kind = qobject_cast<QComboBox*>(w.widgetFor(IDC_ST_KIND));
+        ASSERT_TRUE(name && fixed && kind);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Station"));
+        EXPECT_EQ(name->text(), QStringLiteral("Base"));
+        EXPECT_EQ(kind->count(), 3);
+        EXPECT_EQ(kind->currentText(), QStringLiteral("Traverse"));
+        // The program changes a control: the widget follows.
+        dlg.GetDlgItem(IDC_ST_NAME)->SetWindowText("North base");
+        EXPECT_EQ(name->text(), QStringLiteral("North base"));
+        static_cast<CButton*>(dlg.GetDlgItem(IDC_ST_FIXED))->SetCheck(BST_CHECKED);
+        EXPECT_TRUE(fixed->isChecked());
+        dlg.GetDlgItem(IDC_ST_KIND)->EnableWindow(FALSE);
+        EXPECT_FALSE(kind->isEnabled());
+        // The user changes widgets: the controls follow.
+        name->end(false);
+        Type(name, QStringLiteral(" 2"));
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ST_NAME)->GetWindowTextString(), "North base 2");
+        fixed->click();
+        EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(IDC_ST_FIXED))->GetCheck(), BST_UNCHECKED);
+        qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_name, "North base 2");
+    EXPECT_EQ(dlg.m_fixed, BST_UNCHECKED);
+    EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
+}
+
+TEST_F(DialogWidgetTest, ARefusedValueKeepsTheDialogOpenWithTheFocusOnItsControl)
+{
+    CScriptedPrompter prompter{IDOK};
+    CPrompterScope prompterScope(prompter);
+    StationDialog dlg;
+    bool stillOpen = false;
+    bool focused = false;
+    bool modelFocus = false;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        w.activateWindow();
+        auto* count = qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_COUNT));
+        SelectAll(count);
+        Type(count, QStringLiteral("42"));
+        qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
+        stillOpen = uiqt::QtFrontEnd::ActiveDialog() == &w && dlg.ContinueModal();
+        // The model's focus and the widget the dialog gives the focus to.
+        modelFocus = CWnd::GetFocus() == dlg.GetDlgItem(IDC_ST_COUNT);
+        focused = w.focusWidget() == count;
+        SelectAll(count);
+        Type(count, QStringLiteral("7"));
+        qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(modelFocus);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(prompter.Prompts().size(), 1u) << "the refusal was told once";
+    EXPECT_EQ(dlg.m_count, 7);
+}
+
+TEST_F(DialogWidgetTest, EscapeCancelsThroughTheModel)
+{
+    StationDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_NAME))->setText(QStringLiteral("ignored"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &esc);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_name, "Base");
+}
+
+TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
+{
+    EXPECT_EQ(uiqt::QtFileFilter("Points|*.pts;*.txt|All files|*.*||"),
+              QStringLiteral("Points (*.pts *.txt);;All files (*.*)"));
+    EXPECT_EQ(uiqt::QtFileFilter(""), QString());
+
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->currentColor(), QColor(10, 20, 30));
+        d->setCurrentColor(QColor(200, 100, 50));
+        d->accept();
+    });
+    CColorDialog colour(RGB(10, 20, 30));
+    EXPECT_EQ(colour.DoModal(), IDOK);
+    EXPECT_EQ(colour.GetColor(), RGB(200, 100, 50));
+
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    CColorDialog cancelled(RGB(1, 2, 3));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+const char* const kWizardTemplates = R"(
+dialog 410 0 0 200 100 "Start" child
+  static 4101 7 7 180 20 "This wizard names a new job."
+end
+dialog 411 0 0 200 100 "Name" child
+  static 4102 7 7 60 8 "Job name:"
+  edit   4103 70 5 120 12 "" tabstop
+end
+dialog 412 0 0 200 100 "Done" child
+  static 4104 7 7 180 20 "Press Finish to make the job."
+end
+)";
+
+class NamePage : public CPropertyPage {
+public:
+    NamePage() : CPropertyPage(411) {}
+    CString m_name;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 4103, m_name); }
+};
+
+class DonePage : public CPropertyPage {
+public:
+    DonePage() : CPropertyPage(412) {}
+
+protected:
+    BOOL OnSetActive() override
+    {
+        GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogWidgetTest, AWizardGoesNextBackAndFinish)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(kWizardTemplates, "wizard.ui", &error), nullptr) << error;
+    CPropertyPage start(410);
+    NamePage name;
+    DonePage done;
+    CPropertySheet sheet("New Job");
+    sheet.AddPage(&start);
+    sheet.AddPage(&name);
+    sheet.AddPage(&done);
+    sheet.SetWizardMode();
+    std::vector<int> seen;
+    QTimer::singleShot(0, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->button(PSBTN_NEXT), nullptr);
+        seen.push_back(sheet.GetActiveIndex());
+        EXPECT_FALSE(w->button(PSBTN_FINISH)->isEnabled());
+        w->button(PSBTN_NEXT)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        auto* edit = qobject_cast<QLineEdit*>(w->page()->widgetFor(4103));
+        ASSERT_NE(edit, nullptr);
+        Type(edit, QStringLiteral("Ridge road"));
+        w->button(PSBTN_BACK)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        w->button(PSBTN_NEXT)->click();
+        w->button(PSBTN_NEXT)->click();
+        seen.push_back(sheet.GetActiveIndex());
+        EXPECT_TRUE(w->button(PSBTN_FINISH)->isEnabled());
+        w->button(PSBTN_FINISH)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), static_cast<INT_PTR>(ID_WIZFINISH));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 2}));
+    EXPECT_EQ(name.m_name, "Ridge road");
+}
