@@ -1,11 +1,11 @@
 // Following a geodetic azimuth on the ellipsoid.
 #include "engine/base/GeodeticFollowAzimuth.h"
 
-#include <GeographicLib/Constants.hpp>
-#include <GeographicLib/Geodesic.hpp>
+#include "components/geodetic/GeodeticLib.h"
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -45,27 +45,45 @@ bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tC
     return true;
 }
 
-tEllipsoidCoordinateGeometry::tEllipsoidCoordinateGeometry(double semiMajorAxis, double flattening)
-    : a_(semiMajorAxis), f_(flattening)
+tComponentCoordinateGeometry::tComponentCoordinateGeometry(CoreGeodeticLib::ICoordinateGeometry* geometry)
+    : geometry_(geometry)
 {
+    if (geometry_) geometry_->AddRef();
 }
 
-int tEllipsoidCoordinateGeometry::Direct(double latitude, double longitude, double azimuth, double distance,
+tComponentCoordinateGeometry::~tComponentCoordinateGeometry()
+{
+    if (geometry_) geometry_->Release();
+}
+
+int tComponentCoordinateGeometry::Direct(double latitude, double longitude, double azimuth, double distance,
                                          double& endLatitude, double& endLongitude, double& endAzimuth)
 {
-    try {
-        const GeographicLib::Geodesic geodesic(a_ + height_, f_);
-        const double toDeg = 180.0 / M_PI;
-        double lat2 = 0, lon2 = 0, azi2 = 0;
-        geodesic.Direct(latitude * toDeg, longitude * toDeg, azimuth * toDeg, distance, lat2, lon2, azi2);
-        if (!std::isfinite(lat2) || !std::isfinite(lon2)) return 1;
-        endLatitude = lat2 / toDeg;
-        endLongitude = lon2 / toDeg;
-        endAzimuth = azi2 / toDeg;
-        return 0;
-    } catch (const GeographicLib::GeographicErr&) {
-        return 1;  // an ellipsoid the geodesics cannot work on
-    }
+    if (!geometry_) return 1;
+    // The component counts directions counter-clockwise from east.
+    double lat2 = 0, lon2 = 0, direction2 = 0;
+    LONG status = 1;
+    const HRESULT hr = geometry_->GeodeticForward(latitude, longitude, M_PI / 2 - azimuth, distance, &lat2, &lon2,
+                                                  &direction2, &status);
+    if (FAILED(hr) || status != 0 || !std::isfinite(lat2) || !std::isfinite(lon2)) return 1;
+    endLatitude = lat2;
+    endLongitude = lon2;
+    endAzimuth = FollowAzFromComponentNull(direction2) == kNullDouble ? kNullDouble : M_PI / 2 - direction2;
+    return 0;
+}
+
+double tComponentCoordinateGeometry::WorkingHeight() const
+{
+    double height = 0;
+    if (!geometry_ || FAILED(geometry_->get_WorkingHeight(&height)))
+        throw std::runtime_error("the coordinate geometry object does not answer");
+    return height;
+}
+
+void tComponentCoordinateGeometry::SetWorkingHeight(double height)
+{
+    if (!geometry_ || FAILED(geometry_->put_WorkingHeight(height)))
+        throw std::runtime_error("the coordinate geometry object refuses the working height");
 }
 
 std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
