@@ -24,17 +24,6 @@ bool FollowAzIsHorizontalSpace(tMeasurementSpace s) { return s == 2 || s == 3; }
 
 }  // namespace
 
-tString tCogoError::Message() const
-{
-    switch (ErrorCode()) {
-    case kCogoOK: return tString();
-    case kCogoNoLocalCoordinates: return "Pembril: Cannot obtain coordinates on the local datum";
-    case kCogoGroundNeedsHeight: return "Pembril: Calculations at ground height require height to be specified";
-    case kCogoUnspecifiedComponents: return "Pembril: Cannot perform geometry calculations on coordinates with unspecified components";
-    default: return "Pembril: ";
-    }
-}
-
 bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tCogoError& error)
 {
     if (IsNullDouble(coordinate.Latitude()) || IsNullDouble(coordinate.Longitude())) {
