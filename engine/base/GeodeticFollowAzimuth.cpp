@@ -13,9 +13,9 @@ constexpr double kFollowAzComponentNull = -1e308;
 
 double FollowAzFromComponentNull(double v) { return v == kFollowAzComponentNull ? kNullDouble : v; }
 
-std::shared_ptr<tCoordinateGeometry>& ProjectGeometrySlot()
+std::shared_ptr<tGeodeticDirectGeometry>& ProjectGeometrySlot()
 {
-    static std::shared_ptr<tCoordinateGeometry> geometry;
+    static std::shared_ptr<tGeodeticDirectGeometry> geometry;
     return geometry;
 }
 
@@ -75,9 +75,9 @@ void tComponentCoordinateGeometry::SetWorkingHeight(double height)
         throw std::runtime_error("the coordinate geometry object refuses the working height");
 }
 
-std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
+std::shared_ptr<tGeodeticDirectGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
 
-void SetProjectCoordinateGeometry(std::shared_ptr<tCoordinateGeometry> geometry) { ProjectGeometrySlot() = std::move(geometry); }
+void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geometry) { ProjectGeometrySlot() = std::move(geometry); }
 
 tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distance, const tWorldAzimuth& azimuth,
                                  const tWorldAzimuth& zenith, tLLH& end)
@@ -93,7 +93,7 @@ tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distan
 
     int failed = 1;
     double lat2 = 0, lon2 = 0, azi2 = 0;
-    if (const std::shared_ptr<tCoordinateGeometry> geometry = ProjectCoordinateGeometry()) {
+    if (const std::shared_ptr<tGeodeticDirectGeometry> geometry = ProjectCoordinateGeometry()) {
         double savedHeight = 0;
         bool heightSet = false;
         try {

@@ -15,9 +15,9 @@ namespace CoreGeodeticLib {
 struct ICoordinateGeometry;
 }
 
-class tCoordinateGeometry {
+class tGeodeticDirectGeometry {
 public:
-    virtual ~tCoordinateGeometry() = default;
+    virtual ~tGeodeticDirectGeometry() = default;
     // From latitude and longitude (radians) along the azimuth (radians) for the distance (metres):
     // the end latitude, longitude and azimuth. Answers the failure flag (0 = success). May throw
     // when the object cannot be reached.
@@ -30,7 +30,7 @@ public:
 // The geodetic component's geometry object (attached to a transformer) behind the interface. It
 // holds a reference on the object; the working height calls throw std::runtime_error when the
 // object refuses them.
-class tComponentCoordinateGeometry : public tCoordinateGeometry {
+class tComponentCoordinateGeometry : public tGeodeticDirectGeometry {
 public:
     explicit tComponentCoordinateGeometry(CoreGeodeticLib::ICoordinateGeometry* geometry);
     ~tComponentCoordinateGeometry() override;
@@ -47,8 +47,8 @@ private:
 };
 
 // The project's coordinate geometry object; none while no coordinate system provides one.
-std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry();
-void SetProjectCoordinateGeometry(std::shared_ptr<tCoordinateGeometry> geometry);
+std::shared_ptr<tGeodeticDirectGeometry> ProjectCoordinateGeometry();
+void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geometry);
 
 // Code 20 for a start without latitude or longitude, 4 for a ground distance (spaces 3 and 5)
 // from a start without height (the end is not written then), 2 when there is no coordinate

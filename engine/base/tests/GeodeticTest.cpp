@@ -54,7 +54,7 @@ protected:
 };
 
 // A coordinate geometry object that cannot be reached.
-class BrokenGeometry : public tCoordinateGeometry {
+class BrokenGeometry : public tGeodeticDirectGeometry {
 public:
     int Direct(double, double, double, double, double&, double&, double&) override { throw std::runtime_error("gone"); }
     double WorkingHeight() const override { return height; }
