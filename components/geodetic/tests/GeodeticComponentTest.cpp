@@ -27,7 +27,13 @@ struct SystemSpec {
     double k0 = 0.9996, fn = 0, fe = 500000;
     bool helmert = false;  // seven parameters (Bessel to WGS-84) instead of none
     bool southWest = false;
+    bool siteAdjusted = false;  // the horizontal and vertical adjustments of kSite
 };
+
+// Site adjustments: origin (with the false origin), translation north and east, rotation, scale;
+// origin, shift and the north and east slopes of the heights.
+const double kSiteH[6] = {5500000, 480000, 0.75, -1.25, 2e-5, 1.00002};
+const double kSiteV[5] = {5500000, 480000, 0.4, 1e-5, -2e-5};
 
 const double kArcsec = M_PI / 648000;
 const double kBesselA = 6377397.155, kBesselRf = 299.1528128;
@@ -44,6 +50,13 @@ geodetic::Block MakeBlock(const SystemSpec& s)
         Bytes datum;
         datum.d(582).d(105).d(414).d(-1.04 * kArcsec).d(-0.35 * kArcsec).d(3.08 * kArcsec).d(1 + 8.3e-6);
         ok = geo_set_datum_kind(slot, 3, datum.data(), datum.size()) == 0;
+    }
+    if (ok && s.siteAdjusted) {
+        Bytes h, v;
+        for (double x : kSiteH) h.d(x);
+        for (double x : kSiteV) v.d(x);
+        ok = geo_set_horizontal_adjustment(slot, h.data(), h.size()) == 0 &&
+             geo_set_vertical_adjustment(slot, v.data(), v.size()) == 0;
     }
     if (ok && s.southWest) ok = geo_set_display_code(slot, 4, 2) == 0 && geo_set_display_code(slot, 5, 2) == 0;
     if (ok) {
@@ -426,4 +439,46 @@ TEST_F(GeodeticComponentTest, CacheOrientationAndMissingForms)
     }
     EXPECT_EQ(cache->SetCoordinate(3, 0, 0, 0), E_INVALIDARG);
     EXPECT_EQ(cache->GetCoordinate(12, &a, &b, &c, &status), E_INVALIDARG);
+}
+
+// Site adjustments about their origin (given with the false origin) on top of the projection with
+// its false origin, and their removal on the way back.
+TEST_F(GeodeticComponentTest, CacheAppliesSiteAdjustmentsOnTheFalseOriginGrid)
+{
+    SystemSpec spec;
+    spec.siteAdjusted = true;
+    const geodetic::Block block = MakeBlock(spec);
+    ASSERT_FALSE(block.empty());
+    const auto t = MakeTransformer(block);
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+    const ProjPipeline toGrid("+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84");
+    ASSERT_TRUE(toGrid.ok());
+    const double points[][3] = {{49.7, 8.8, 120}, {49.5, 9.3, 0}, {50.1, 8.1, 400}};
+    for (const auto& pt : points) {
+        const PJ_COORD g = toGrid.trans(PJ_FWD, pt[1] * kDeg, pt[0] * kDeg, 0);
+        const double dn = g.xy.y - kSiteH[0], de = g.xy.x - kSiteH[1];
+        const double c = std::cos(kSiteH[4]), s = std::sin(kSiteH[4]);
+        const double north = kSiteH[5] * (dn * c - de * s) + kSiteH[2] + kSiteH[0];
+        const double east = kSiteH[5] * (de * c + dn * s) + kSiteH[3] + kSiteH[1];
+        const double elevation = pt[2] + kSiteV[2] + kSiteV[3] * (north - kSiteV[0]) + kSiteV[4] * (east - kSiteV[1]);
+        ASSERT_EQ(cache->SetCoordinate(4, pt[0] * kDeg, pt[1] * kDeg, pt[2]), S_OK);
+        double a, b, h;
+        LONG status = -1;
+        ASSERT_EQ(cache->GetCoordinate(7, &a, &b, &h, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(a, north, 1e-3);
+        EXPECT_NEAR(b, east, 1e-3);
+        EXPECT_NEAR(h, elevation, 1e-4);
+        ASSERT_EQ(cache->GetCoordinate(6, &a, &b, &h, &status), S_OK);
+        EXPECT_NEAR(h, pt[2], 1e-9);  // the ellipsoidal height is not adjusted
+        // And back from the adjusted grid.
+        ASSERT_EQ(cache->SetCoordinate(7, north, east, elevation), S_OK);
+        ASSERT_EQ(cache->GetCoordinate(4, &a, &b, &h, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(a, pt[0] * kDeg, 1e-10);
+        EXPECT_NEAR(b, pt[1] * kDeg, 1e-10);
+        EXPECT_NEAR(h, pt[2], 1e-4);
+    }
 }
