@@ -1,11 +1,11 @@
 // Following a geodetic azimuth on the ellipsoid.
 #include "engine/base/GeodeticFollowAzimuth.h"
 
-#include <GeographicLib/Constants.hpp>
-#include <GeographicLib/Geodesic.hpp>
+#include "components/geodetic/GeodeticLib.h"
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -13,9 +13,9 @@ constexpr double kFollowAzComponentNull = -1e308;
 
 double FollowAzFromComponentNull(double v) { return v == kFollowAzComponentNull ? kNullDouble : v; }
 
-std::shared_ptr<tCoordinateGeometry>& ProjectGeometrySlot()
+std::shared_ptr<tGeodeticDirectGeometry>& ProjectGeometrySlot()
 {
-    static std::shared_ptr<tCoordinateGeometry> geometry;
+    static std::shared_ptr<tGeodeticDirectGeometry> geometry;
     return geometry;
 }
 
@@ -23,17 +23,6 @@ bool FollowAzIsGroundSpace(tMeasurementSpace s) { return s == 3 || s == 5; }
 bool FollowAzIsHorizontalSpace(tMeasurementSpace s) { return s == 2 || s == 3; }
 
 }  // namespace
-
-tString tCogoError::Message() const
-{
-    switch (ErrorCode()) {
-    case kCogoOK: return tString();
-    case kCogoNoLocalCoordinates: return "Pembril: Cannot obtain coordinates on the local datum";
-    case kCogoGroundNeedsHeight: return "Pembril: Calculations at ground height require height to be specified";
-    case kCogoUnspecifiedComponents: return "Pembril: Cannot perform geometry calculations on coordinates with unspecified components";
-    default: return "Pembril: ";
-    }
-}
 
 bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tCogoError& error)
 {
@@ -45,32 +34,50 @@ bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tC
     return true;
 }
 
-tEllipsoidCoordinateGeometry::tEllipsoidCoordinateGeometry(double semiMajorAxis, double flattening)
-    : a_(semiMajorAxis), f_(flattening)
+tComponentCoordinateGeometry::tComponentCoordinateGeometry(CoreGeodeticLib::ICoordinateGeometry* geometry)
+    : geometry_(geometry)
 {
+    if (geometry_) geometry_->AddRef();
 }
 
-int tEllipsoidCoordinateGeometry::Direct(double latitude, double longitude, double azimuth, double distance,
+tComponentCoordinateGeometry::~tComponentCoordinateGeometry()
+{
+    if (geometry_) geometry_->Release();
+}
+
+int tComponentCoordinateGeometry::Direct(double latitude, double longitude, double azimuth, double distance,
                                          double& endLatitude, double& endLongitude, double& endAzimuth)
 {
-    try {
-        const GeographicLib::Geodesic geodesic(a_ + height_, f_);
-        const double toDeg = 180.0 / M_PI;
-        double lat2 = 0, lon2 = 0, azi2 = 0;
-        geodesic.Direct(latitude * toDeg, longitude * toDeg, azimuth * toDeg, distance, lat2, lon2, azi2);
-        if (!std::isfinite(lat2) || !std::isfinite(lon2)) return 1;
-        endLatitude = lat2 / toDeg;
-        endLongitude = lon2 / toDeg;
-        endAzimuth = azi2 / toDeg;
-        return 0;
-    } catch (const GeographicLib::GeographicErr&) {
-        return 1;  // an ellipsoid the geodesics cannot work on
-    }
+    if (!geometry_) return 1;
+    // The component counts directions counter-clockwise from east.
+    double lat2 = 0, lon2 = 0, direction2 = 0;
+    LONG status = 1;
+    const HRESULT hr = geometry_->GeodeticForward(latitude, longitude, M_PI / 2 - azimuth, distance, &lat2, &lon2,
+                                                  &direction2, &status);
+    if (FAILED(hr) || status != 0 || !std::isfinite(lat2) || !std::isfinite(lon2)) return 1;
+    endLatitude = lat2;
+    endLongitude = lon2;
+    endAzimuth = FollowAzFromComponentNull(direction2) == kNullDouble ? kNullDouble : M_PI / 2 - direction2;
+    return 0;
 }
 
-std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
+double tComponentCoordinateGeometry::WorkingHeight() const
+{
+    double height = 0;
+    if (!geometry_ || FAILED(geometry_->get_WorkingHeight(&height)))
+        throw std::runtime_error("the coordinate geometry object does not answer");
+    return height;
+}
 
-void SetProjectCoordinateGeometry(std::shared_ptr<tCoordinateGeometry> geometry) { ProjectGeometrySlot() = std::move(geometry); }
+void tComponentCoordinateGeometry::SetWorkingHeight(double height)
+{
+    if (!geometry_ || FAILED(geometry_->put_WorkingHeight(height)))
+        throw std::runtime_error("the coordinate geometry object refuses the working height");
+}
+
+std::shared_ptr<tGeodeticDirectGeometry> ProjectCoordinateGeometry() { return ProjectGeometrySlot(); }
+
+void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geometry) { ProjectGeometrySlot() = std::move(geometry); }
 
 tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distance, const tWorldAzimuth& azimuth,
                                  const tWorldAzimuth& zenith, tLLH& end)
@@ -86,7 +93,7 @@ tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distan
 
     int failed = 1;
     double lat2 = 0, lon2 = 0, azi2 = 0;
-    if (const std::shared_ptr<tCoordinateGeometry> geometry = ProjectCoordinateGeometry()) {
+    if (const std::shared_ptr<tGeodeticDirectGeometry> geometry = ProjectCoordinateGeometry()) {
         double savedHeight = 0;
         bool heightSet = false;
         try {

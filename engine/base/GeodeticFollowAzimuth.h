@@ -4,16 +4,20 @@
 // ellipsoid of the project's coordinate system.
 //
 // The direct problem is asked of the project's coordinate geometry object, which the coordinate
-// system of the open project provides (SetProjectCoordinateGeometry). A ready object for an
-// ellipsoid given by its semi-major axis and flattening solves it with geodesics; its working
+// system of the open project provides (SetProjectCoordinateGeometry): the geometry object of the
+// geodetic component, attached to the project's transformer, solves it with geodesics; its working
 // height enlarges the ellipsoid for distances at ground height.
 #include "engine/base/tCogoError.h"
 
 #include <memory>
 
-class tCoordinateGeometry {
+namespace CoreGeodeticLib {
+struct ICoordinateGeometry;
+}
+
+class tGeodeticDirectGeometry {
 public:
-    virtual ~tCoordinateGeometry() = default;
+    virtual ~tGeodeticDirectGeometry() = default;
     // From latitude and longitude (radians) along the azimuth (radians) for the distance (metres):
     // the end latitude, longitude and azimuth. Answers the failure flag (0 = success). May throw
     // when the object cannot be reached.
@@ -23,24 +27,28 @@ public:
     virtual void SetWorkingHeight(double height) = 0;
 };
 
-// The direct problem on an ellipsoid, raised by the working height.
-class tEllipsoidCoordinateGeometry : public tCoordinateGeometry {
+// The geodetic component's geometry object (attached to a transformer) behind the interface. It
+// holds a reference on the object; the working height calls throw std::runtime_error when the
+// object refuses them.
+class tComponentCoordinateGeometry : public tGeodeticDirectGeometry {
 public:
-    tEllipsoidCoordinateGeometry(double semiMajorAxis, double flattening);
+    explicit tComponentCoordinateGeometry(CoreGeodeticLib::ICoordinateGeometry* geometry);
+    ~tComponentCoordinateGeometry() override;
+    tComponentCoordinateGeometry(const tComponentCoordinateGeometry&) = delete;
+    tComponentCoordinateGeometry& operator=(const tComponentCoordinateGeometry&) = delete;
+
     int Direct(double latitude, double longitude, double azimuth, double distance, double& endLatitude,
                double& endLongitude, double& endAzimuth) override;
-    double WorkingHeight() const override { return height_; }
-    void SetWorkingHeight(double height) override { height_ = height; }
+    double WorkingHeight() const override;
+    void SetWorkingHeight(double height) override;
 
 private:
-    double a_;
-    double f_;
-    double height_ = 0.0;
+    CoreGeodeticLib::ICoordinateGeometry* geometry_;
 };
 
 // The project's coordinate geometry object; none while no coordinate system provides one.
-std::shared_ptr<tCoordinateGeometry> ProjectCoordinateGeometry();
-void SetProjectCoordinateGeometry(std::shared_ptr<tCoordinateGeometry> geometry);
+std::shared_ptr<tGeodeticDirectGeometry> ProjectCoordinateGeometry();
+void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geometry);
 
 // Code 20 for a start without latitude or longitude, 4 for a ground distance (spaces 3 and 5)
 // from a start without height (the end is not written then), 2 when there is no coordinate

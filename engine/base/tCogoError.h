@@ -1,6 +1,6 @@
 #pragma once
-// The coordinate geometry values the follow-azimuth operation needs: result codes, distances and
-// azimuths with their measurement space, and the test of a start coordinate for a space.
+// The coordinate geometry values: result codes with their texts, distances and azimuths with their
+// measurement space, the test of a start coordinate for a space, and the angle functions.
 #include "engine/base/tValueTypes.h"
 
 // Measurement spaces: 2 and 3 are horizontal distances, every other is a slope distance; 3 and 5
@@ -9,8 +9,25 @@ using tMeasurementSpace = int;
 
 enum tCogoErrorCode {
     kCogoOK = 0,
+    kCogoNoGridCoordinates = 1,
     kCogoNoLocalCoordinates = 2,
+    kCogoNoECEFCoordinates = 3,
     kCogoGroundNeedsHeight = 4,
+    kCogo3DNeedsHeights = 5,
+    kCogoGridAzimuthFromLLH = 6,
+    kCogoGridDistanceFromLLH = 7,
+    kCogoGroundAzimuthFromNEE = 8,
+    kCogoGroundDistanceFromNEE = 9,
+    kCogoDistanceFromECEF = 10,
+    kCogoAzimuthFromECEF = 11,
+    kCogoNoGridForDistance = 12,
+    kCogoNoLocalForDistance = 13,
+    kCogoNoECEFForDistance = 14,
+    kCogoNoLocalForAzimuth = 15,
+    kCogoNoGridForAzimuth = 16,
+    kCogoNoECEFForAzimuth = 17,
+    kCogoECEFAzimuthOnly = 18,
+    kCogoECEFAzimuthMixed = 19,
     kCogoUnspecifiedComponents = 20,
 };
 
@@ -25,6 +42,7 @@ public:
 
 class tWorldDistance {
 public:
+    tWorldDistance() : distance_(kNullDouble), space_(0) {}
     tWorldDistance(double distance, tMeasurementSpace space) : distance_(distance), space_(space) {}
     double Distance() const { return distance_; }
     tMeasurementSpace MeasurementSpace() const { return space_; }
@@ -48,3 +66,13 @@ private:
 // False (and code 20) when the first or second component is null; for a space other than 0, 2
 // and 3 a null third component sets code 20 too, the answer staying true.
 bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tCogoError& error);
+
+// Angles in radians; each answers the null value when an angle it needs is null.
+// The angle in [0, 2π).
+double NormaliseAngle(double angle);
+// The angle in [lower, lower + 2π); only the angle is tested for null.
+double NormaliseAngleFrom(double angle, double lower);
+// The signed angle from a to b in (−π, π].
+double AngleDifference(double a, double b);
+// a + b in [0, 2π).
+double AddAngles(double a, double b);

@@ -9,14 +9,36 @@
 
 class tViewRS;
 
+// The site adjustment of a coordinate system. The horizontal plane adjustment is held here; the
+// vertical adjustment and the rest of the parameter set come with the coordinate system parameters.
 class tTolvarSiteAdjustmentParameters {
 public:
     tTolvarSiteAdjustmentParameters() = default;
     explicit tTolvarSiteAdjustmentParameters(bool adjusted) : adjusted_(adjusted) {}
     bool HasAdjustment() const { return adjusted_; }
 
+    // Origin (metres), rotation about it (radians, clockwise), translation (metres) and scale.
+    void SetPlaneAdjustment(double originNorth, double originEast, double rotation, double translationNorth,
+                            double translationEast, double scale)
+    {
+        planeOriginNorth_ = originNorth;
+        planeOriginEast_ = originEast;
+        planeRotation_ = rotation;
+        planeTranslationNorth_ = translationNorth;
+        planeTranslationEast_ = translationEast;
+        planeScale_ = scale;
+    }
+    double PlaneOriginNorthing() const { return planeOriginNorth_; }
+    double PlaneOriginEasting() const { return planeOriginEast_; }
+    double PlaneRotationAboutOrigin() const { return planeRotation_; }
+    double PlaneTranslationNorth() const { return planeTranslationNorth_; }
+    double PlaneTranslationEast() const { return planeTranslationEast_; }
+    double PlaneScaleFactor() const { return planeScale_; }
+
 private:
     bool adjusted_ = false;
+    double planeOriginNorth_ = 0, planeOriginEast_ = 0, planeRotation_ = 0;
+    double planeTranslationNorth_ = 0, planeTranslationEast_ = 0, planeScale_ = 1;
 };
 
 class tTolvarGeoParameters {

@@ -35,7 +35,7 @@ enum tAreaUnits : int {
     arAcres = 3,
 };
 
-enum tDistanceTypes : int { dtGround = 0, dtEllipsoid = 1, dtGrid = 2 };
+enum tDistanceTypes : int { dtEllipsoid = 0, dtGround = 1, dtGrid = 2 };
 
 // 0 decimal degrees, 1 degrees and decimal minutes, 2 degrees-minutes-seconds (converter component
 // formats 2, 1 and 0 through tDisplaySettings::ComAngleFormatSwap).

@@ -166,7 +166,7 @@ private:
     tDisplayOptions m_heightOptions;
     tLengthUnits m_distanceUnits = luMeters;
     tDisplayOptions m_distanceOptions;
-    tDistanceTypes m_distanceType = dtGround;
+    tDistanceTypes m_distanceType = dtEllipsoid;
     tLengthUnits m_coordinateUnits = luMeters;
     tDisplayOptions m_coordinateOptions;
     tSpeedUnits m_velocityUnits = suMetersPerSecond;

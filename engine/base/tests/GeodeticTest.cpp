@@ -1,10 +1,16 @@
 #include "engine/base/GeodeticFollowAzimuth.h"
 
+#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/engine/geo_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -12,14 +18,43 @@ constexpr double kDeg = M_PI / 180.0;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84F = 1 / 298.257223563;
 
+// The geodetic component's geometry object on a WGS-84 system.
 class FollowAzimuthTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetProjectCoordinateGeometry(std::make_shared<tEllipsoidCoordinateGeometry>(kWgs84A, kWgs84F)); }
+    void SetUp() override
+    {
+        ASSERT_EQ(CorvaneGeodeticRegisterClasses(), S_OK);
+        const std::int16_t slot = geo_open_system(1, kWgs84A, kWgs84A * (1 - kWgs84F));
+        ASSERT_GE(slot, 0);
+        std::vector<std::uint8_t> block(geo_csib_size(slot, 1));
+        ASSERT_EQ(geo_write_csib(slot, block.data(), 1), 0);
+        geo_close_system(slot);
+        SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(block.size()));
+        void* data = nullptr;
+        ASSERT_EQ(SafeArrayAccessData(array, &data), S_OK);
+        std::memcpy(data, block.data(), block.size());
+        SafeArrayUnaccessData(array);
+        _variant_t csib;
+        csib.vt = VT_ARRAY | VT_UI1;
+        csib.parray = array;
+
+        ASSERT_EQ(transformer_.CreateInstance(CoreGeodeticLib::kTransformerProgId), S_OK);
+        _variant_t message;
+        LONG status = -1;
+        ASSERT_EQ(transformer_->LoadCoordinateSystem(csib, &message, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        CComPtr<CoreGeodeticLib::ICoordinateGeometry> geometry;
+        ASSERT_EQ(geometry.CreateInstance(CoreGeodeticLib::kGeometryProgId), S_OK);
+        ASSERT_EQ(geometry->AttachTransformer(transformer_.GetInterfacePtr()), S_OK);
+        SetProjectCoordinateGeometry(std::make_shared<tComponentCoordinateGeometry>(geometry.GetInterfacePtr()));
+    }
     void TearDown() override { SetProjectCoordinateGeometry(nullptr); }
+
+    CComPtr<CoreGeodeticLib::ICoordinateTransformer> transformer_;
 };
 
 // A coordinate geometry object that cannot be reached.
-class BrokenGeometry : public tCoordinateGeometry {
+class BrokenGeometry : public tGeodeticDirectGeometry {
 public:
     int Direct(double, double, double, double, double&, double&, double&) override { throw std::runtime_error("gone"); }
     double WorkingHeight() const override { return height; }

@@ -78,6 +78,13 @@ TEST_F(EnumConverters, CatalogueItemsInOrder)
     tAzimuthAbbreviatedTypeConverter azimuthTypes;
     EXPECT_EQ(tString("Grid"), azimuthTypes.AsString(aztGrid));
     EXPECT_EQ(tString("Geod"), azimuthTypes.AsString(aztGeodetic));
+    // Distance types: 0 is the ellipsoid distance, 1 the ground distance.
+    tDistanceTypesConverter distanceTypes;
+    EXPECT_EQ(tString("Ellipsoid"), distanceTypes.AsString(dtEllipsoid));
+    EXPECT_EQ(tString("Ground"), distanceTypes.AsString(dtGround));
+    EXPECT_EQ(0, static_cast<int>(dtEllipsoid));
+    EXPECT_EQ(1, static_cast<int>(dtGround));
+    EXPECT_EQ(tString("Gnd"), tAbbreviatedDistanceTypesConverter().AsString(dtGround));
     tFieldType50Converter ft50;
     EXPECT_EQ(tString("Other"), ft50.AsString(ft50Other));
     EXPECT_EQ(tString("Other"), tString(ft50.Items()[ft50.Items().GetSize() - 1]));

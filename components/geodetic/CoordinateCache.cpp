@@ -1,0 +1,272 @@
+// The cache object: one position, set in one coordinate kind and read in any. Every reading
+// walks the chain Earth-centred - WGS-84 - local datum - projection - site adjustments -
+// orientation, with the geoid between ellipsoidal heights and elevations, afresh from what was set.
+#include "components/geodetic/GeodeticObjects.h"
+
+#include "coordsys/engine/geo_engine.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+namespace {
+
+constexpr double kCacheWgsA = 6378137.0;
+constexpr double kCacheWgsB = 6378137.0 * (1 - 1 / 298.257223563);
+
+bool CacheValueOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
+
+// The position worked out from what was set: what is known of it locally and on WGS-84.
+struct CachePosition {
+    geo_position local, wgs;
+    bool localOk = false, wgsOk = false;
+};
+
+// North and east negated where the zone's axes increase south or west.
+void CacheOrient(std::int16_t slot, double& north, double& east)
+{
+    if (geo_get_display_code(slot, 4) == 2) north = -north;
+    if (geo_get_display_code(slot, 5) == 2) east = -east;
+}
+
+// The false origin of the slot's projection: the engine's projections leave it to their callers.
+void CacheFalseOrigin(std::int16_t slot, double& fn, double& fe)
+{
+    fn = fe = 0;
+    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 2))) fn = *v;
+    if (const auto* v = static_cast<const double*>(geo_get_projection_param_address(slot, 3))) fe = *v;
+    if (!std::isfinite(fn)) fn = 0;
+    if (!std::isfinite(fe)) fe = 0;
+}
+
+// Local datum position (with both heights where they can be had) from a WGS-84 position.
+void CacheLocalFromWgs(std::int16_t slot, CachePosition& p)
+{
+    geo_position wgs = p.wgs, local;
+    if (wgs.height_valid) {
+        if (geo_wgs84_to_local(slot, &wgs, &local) < 0) return;
+    } else if (wgs.orthometric_valid) {
+        // An elevation is the same on either datum: find the ellipsoidal height whose local
+        // position has that elevation.
+        const double target = wgs.orthometric_height;
+        geo_position trial = wgs;
+        if (geo_height_from_orthometric(slot, &trial) < 0) return;
+        double h = trial.height;
+        bool found = false;
+        for (int i = 0; i < 8 && !found; ++i) {
+            trial = wgs;
+            trial.height = h;
+            trial.height_valid = 1;
+            trial.orthometric_valid = 0;
+            if (geo_wgs84_to_local(slot, &trial, &local) < 0 || !local.orthometric_valid) return;
+            const double miss = target - local.orthometric_height;
+            h += miss;
+            found = std::fabs(miss) < 1e-6;
+        }
+        if (!found) return;
+        wgs = trial;
+    } else {
+        return;
+    }
+    p.wgs = wgs;
+    p.local = local;
+    p.localOk = true;
+}
+
+// Local position to WGS-84, then the local position again so that it carries both heights.
+void CacheWgsFromLocal(std::int16_t slot, CachePosition& p)
+{
+    if (!p.local.height_valid && !p.local.orthometric_valid) return;
+    geo_position wgs;
+    if (geo_local_to_wgs84(slot, &p.local, &wgs) < 0) return;
+    p.wgs = wgs;
+    p.wgsOk = true;
+    geo_position again = wgs, local;
+    if (geo_wgs84_to_local(slot, &again, &local) < 0) return;
+    // Keep the horizontal position as it was given; take up the height that was missing.
+    if (!p.local.height_valid && local.height_valid) {
+        p.local.height = local.height;
+        p.local.height_valid = 1;
+    }
+    if (!p.local.orthometric_valid && local.orthometric_valid) {
+        p.local.orthometric_height = local.orthometric_height;
+        p.local.orthometric_valid = 1;
+    }
+    p.wgs = again;
+}
+
+}  // namespace
+
+CoordinateCache::~CoordinateCache()
+{
+    if (transformer_) transformer_->Release();
+}
+
+HRESULT CoordinateCache::GetTransformer(IUnknown** transformer)
+{
+    if (!transformer) return E_POINTER;
+    *transformer = nullptr;
+    if (!transformer_) return S_OK;
+    return transformer_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(transformer));
+}
+
+HRESULT CoordinateCache::SetTransformer(IUnknown* transformer)
+{
+    CoordinateTransformer* t = TransformerOf(transformer);
+    if (transformer && !t) return E_INVALIDARG;
+    if (t) t->AddRef();
+    if (transformer_) transformer_->Release();
+    transformer_ = t;
+    return S_OK;
+}
+
+HRESULT CoordinateCache::SetCoordinate(LONG kind, double first, double second, double third)
+{
+    if (kind < 0 || kind > 9 || kind == 3) return E_INVALIDARG;
+    kind_ = kind;
+    values_[0] = first;
+    values_[1] = second;
+    values_[2] = third;
+    return S_OK;
+}
+
+HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second, double* third, LONG* status)
+{
+    if (!first || !second || !third || !status) return E_POINTER;
+    *first = *second = *third = CoreGeodeticLib::kMissing;
+    *status = 1;
+    if (kind < 0 || kind > 9 || kind == 3) return E_INVALIDARG;
+    const std::int16_t slot = transformer_ ? transformer_->Slot() : GEO_ERR_NOT_IN_USE;
+    if (kind_ < 0 || slot < 0) return S_OK;
+    const double v0 = values_[0], v1 = values_[1], v2 = values_[2];
+    if (!CacheValueOk(v0) || !CacheValueOk(v1)) return S_OK;
+    const bool thirdOk = CacheValueOk(v2);
+
+    CachePosition p;
+    switch (kind_) {
+    case 0:
+        if (thirdOk && geo_cartesian_to_geodetic(kCacheWgsA, kCacheWgsB, v0, v1, v2, &p.wgs) >= 0) p.wgsOk = true;
+        break;
+    case 1:
+    case 2:
+        p.wgs.latitude = v0;
+        p.wgs.longitude = v1;
+        if (kind_ == 1) {
+            p.wgs.height = v2;
+            p.wgs.height_valid = thirdOk;
+        } else {
+            p.wgs.orthometric_height = v2;
+            p.wgs.orthometric_valid = thirdOk;
+        }
+        p.wgsOk = thirdOk;
+        break;
+    case 4:
+    case 5:
+        p.local.latitude = v0;
+        p.local.longitude = v1;
+        if (kind_ == 4) {
+            p.local.height = v2;
+            p.local.height_valid = thirdOk;
+        } else {
+            p.local.orthometric_height = v2;
+            p.local.orthometric_valid = thirdOk;
+        }
+        p.localOk = true;
+        break;
+    default: {  // grid kinds 6 to 9
+        double north = v0, east = v1, fn, fe;
+        if (kind_ >= 8) CacheOrient(slot, north, east);
+        CacheFalseOrigin(slot, fn, fe);
+        grid_position g;
+        g.north = north - fn;
+        g.east = east - fe;
+        const bool ellipsoidal = kind_ == 6 || kind_ == 8;
+        if (ellipsoidal) {
+            g.height = v2;
+            g.height_valid = thirdOk;
+        } else {
+            g.orthometric_height = v2;
+            g.orthometric_valid = thirdOk;
+        }
+        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return S_OK;
+        double ne[2] = {g.north, g.east};
+        if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return S_OK;
+        g.north = ne[0];
+        g.east = ne[1];
+        if (geo_to_geographic(slot, &g, &p.local) < 0) return S_OK;
+        p.local.height = g.height;
+        p.local.height_valid = g.height_valid;
+        p.local.orthometric_height = g.orthometric_height;
+        p.local.orthometric_valid = g.orthometric_valid;
+        p.localOk = true;
+        break;
+    }
+    }
+    if (p.wgsOk && !p.localOk) CacheLocalFromWgs(slot, p);
+    else if (p.localOk && !p.wgsOk) CacheWgsFromLocal(slot, p);
+
+    switch (kind) {
+    case 0: {
+        if (!p.wgsOk || !p.wgs.height_valid) return S_OK;
+        double x, y, z;
+        if (geo_geodetic_to_cartesian(kCacheWgsA, kCacheWgsB, &p.wgs, &x, &y, &z) < 0) return S_OK;
+        *first = x, *second = y, *third = z;
+        break;
+    }
+    case 1:
+    case 2: {
+        if (!p.wgsOk) return S_OK;
+        double h;
+        if (kind == 1) {
+            if (!p.wgs.height_valid) return S_OK;
+            h = p.wgs.height;
+        } else if (p.localOk && p.local.orthometric_valid) {
+            h = p.local.orthometric_height;  // one elevation, whichever datum the position is read on
+        } else if (p.wgs.orthometric_valid) {
+            h = p.wgs.orthometric_height;
+        } else {
+            return S_OK;
+        }
+        *first = p.wgs.latitude, *second = p.wgs.longitude, *third = h;
+        break;
+    }
+    case 4:
+    case 5:
+        if (!p.localOk) return S_OK;
+        if (kind == 4 ? !p.local.height_valid : !p.local.orthometric_valid) return S_OK;
+        *first = p.local.latitude, *second = p.local.longitude;
+        *third = kind == 4 ? p.local.height : p.local.orthometric_height;
+        break;
+    default: {
+        if (!p.localOk) return S_OK;
+        const bool ellipsoidal = kind == 6 || kind == 8;
+        if (ellipsoidal ? !p.local.height_valid : !p.local.orthometric_valid) return S_OK;
+        grid_position g;
+        if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
+        double ne[2] = {g.north, g.east};
+        if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
+        g.north = ne[0];
+        g.east = ne[1];
+        g.height = p.local.height;
+        g.height_valid = p.local.height_valid;
+        g.orthometric_height = p.local.orthometric_height;
+        g.orthometric_valid = p.local.orthometric_valid;
+        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_apply(slot, &g) < 0) return S_OK;
+        double fn, fe;
+        CacheFalseOrigin(slot, fn, fe);
+        double north = g.north + fn, east = g.east + fe;
+        if (kind >= 8) CacheOrient(slot, north, east);
+        *first = north, *second = east;
+        *third = ellipsoidal ? g.height : g.orthometric_height;
+        break;
+    }
+    }
+    if (!std::isfinite(*first) || !std::isfinite(*second) || !std::isfinite(*third)) {
+        *first = *second = *third = CoreGeodeticLib::kMissing;
+        return S_OK;
+    }
+    *status = 0;
+    return S_OK;
+}
+
+}  // namespace geodetic

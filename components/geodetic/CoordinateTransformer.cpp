@@ -1,0 +1,149 @@
+// The transformer object: one coordinate system, its factors and convergence.
+#include "components/geodetic/GeodeticObjects.h"
+
+#include "coordsys/engine/geo_engine.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+namespace {
+
+bool TransformerInputOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
+
+geo_position TransformerPosition(double latitude, double longitude, double height)
+{
+    geo_position p;
+    p.latitude = latitude;
+    p.longitude = longitude;
+    p.height = height;
+    p.height_valid = 1;
+    return p;
+}
+
+// The value and status of an engine answer.
+HRESULT TransformerAnswer(std::int16_t r, double value, double* out, LONG* status)
+{
+    if (!out || !status) return E_POINTER;
+    const bool ok = r >= 0 && std::isfinite(value);
+    *out = ok ? value : CoreGeodeticLib::kMissing;
+    *status = ok ? 0 : (r < 0 ? r : 1);
+    return S_OK;
+}
+
+}  // namespace
+
+CoordinateTransformer::~CoordinateTransformer()
+{
+    if (!block_.empty()) SlotTable::Instance().Drop(block_);
+}
+
+std::int16_t CoordinateTransformer::Slot() const
+{
+    if (block_.empty()) return GEO_ERR_NOT_IN_USE;
+    return SlotTable::Instance().Use(block_);
+}
+
+HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* message, LONG* status)
+{
+    if (!message || !status) return E_POINTER;
+    VariantInit(message);
+    Block block;
+    const char* refusal = nullptr;
+    std::int16_t r = 0;
+    if (!BlockFromVariant(csib, block)) {
+        r = GEO_ERR_BLOCK;
+        refusal = "The coordinate system information is not a block of bytes.";
+    } else {
+        SlotTable& table = SlotTable::Instance();
+        table.Hold(block);
+        r = table.Use(block);
+        if (r < 0) {
+            table.Drop(block);
+            refusal = r == GEO_ERR_SLOTS_FULL ? "No room is left for another coordinate system."
+                                              : "The coordinate system information cannot be read.";
+        } else {
+            if (!block_.empty()) table.Drop(block_);
+            block_ = std::move(block);
+        }
+    }
+    if (refusal) {
+        _variant_t text(refusal);
+        VariantCopy(message, &text);
+        *status = r < 0 ? r : 1;
+        return S_OK;
+    }
+    *status = 0;
+    return S_OK;
+}
+
+HRESULT CoordinateTransformer::ConvergenceAt(double latitude, double longitude, double* convergence, LONG* status)
+{
+    double c = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = Slot()) >= 0) {
+        const geo_position p = TransformerPosition(latitude, longitude, 0);
+        r = geo_grid_convergence(r, &p, &c);
+    }
+    return TransformerAnswer(r, c, convergence, status);
+}
+
+HRESULT CoordinateTransformer::ScaleFactorAt(double latitude, double longitude, double* factor, LONG* status)
+{
+    double k = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = Slot()) >= 0) {
+        const geo_position p = TransformerPosition(latitude, longitude, 0);
+        r = geo_point_scale_factor(r, &p, &k);
+    }
+    return TransformerAnswer(r, k, factor, status);
+}
+
+HRESULT CoordinateTransformer::CombinedFactorAt(double latitude, double longitude, double height, double* factor,
+                                                LONG* status)
+{
+    double k = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && TransformerInputOk(height) &&
+        (r = Slot()) >= 0) {
+        const geo_position p = TransformerPosition(latitude, longitude, height);
+        r = geo_combined_scale_factor(r, &p, &k);
+    }
+    return TransformerAnswer(r, k, factor, status);
+}
+
+HRESULT CoordinateTransformer::ElevationFactorAt(double latitude, double longitude, double height, double* value,
+                                                 LONG* status)
+{
+    // The combined factor is the point factor times the elevation factor.
+    double point = 0, combined = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && TransformerInputOk(height) &&
+        (r = Slot()) >= 0) {
+        const std::int16_t slot = r;
+        const geo_position p = TransformerPosition(latitude, longitude, height);
+        if ((r = geo_point_scale_factor(slot, &p, &point)) >= 0) r = geo_combined_scale_factor(slot, &p, &combined);
+        if (r >= 0 && combined == 0) r = GEO_ERR_NUMERIC_SCALE;
+    }
+    return TransformerAnswer(r, r >= 0 ? point / combined : 0, value, status);
+}
+
+HRESULT CoordinateTransformer::CoordinateSystemBlock(VARIANT* csib)
+{
+    if (!csib) return E_POINTER;
+    BlockToVariant(block_, csib);
+    return S_OK;
+}
+
+CoordinateTransformer* TransformerOf(IUnknown* unknown)
+{
+    if (!unknown) return nullptr;
+    CoreGeodeticLib::ICoordinateTransformer* t = nullptr;
+    if (FAILED(unknown->QueryInterface(CoreGeodeticLib::ICoordinateTransformer::iid, reinterpret_cast<void**>(&t))) || !t)
+        return nullptr;
+    auto* impl = dynamic_cast<CoordinateTransformer*>(t);
+    t->Release();
+    return impl;
+}
+
+}  // namespace geodetic

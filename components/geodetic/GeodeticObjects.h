@@ -1,0 +1,112 @@
+#pragma once
+// The implementation classes of the geodetic component and the table of engine slots they share.
+// Internal to the component.
+#include "components/geodetic/GeodeticLib.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace geodetic {
+
+using Block = std::vector<std::uint8_t>;
+
+// The engine has five slots. Transformers holding the same block share one slot; when all slots
+// are taken, the least recently used one is closed and its block is read again when one of its
+// transformers is next used.
+class SlotTable {
+public:
+    static SlotTable& Instance();
+    // A transformer starts or stops holding the block.
+    void Hold(const Block& block);
+    void Drop(const Block& block);
+    // The slot holding the block, loading it when needed; a negative engine status when the block
+    // cannot be read.
+    std::int16_t Use(const Block& block);
+    // Forgets every slot (closing those still open). For tests that restart the engine.
+    void Reset();
+    int LoadedCount() const;
+
+private:
+    struct Entry {
+        Block block;
+        std::int16_t slot = -1;
+        int holders = 0;
+        std::uint64_t lastUse = 0;
+    };
+    Entry* Find(const Block& block);
+    std::int16_t Load(Entry& entry);
+    std::vector<Entry> entries_;
+    std::uint64_t clock_ = 0;
+};
+
+// The bytes of a block in a variant (a one-dimensional byte array); false for anything else.
+bool BlockFromVariant(const VARIANT& v, Block& out);
+// A byte-array variant of the block; an empty variant for an empty block.
+void BlockToVariant(const Block& block, VARIANT* out);
+
+class CoordinateTransformer : public ComObject<CoreGeodeticLib::ICoordinateTransformer> {
+public:
+    CoordinateTransformer() = default;
+    ~CoordinateTransformer() override;
+
+    HRESULT LoadCoordinateSystem(VARIANT csib, VARIANT* message, LONG* status) override;
+    HRESULT ConvergenceAt(double latitude, double longitude, double* convergence, LONG* status) override;
+    HRESULT ScaleFactorAt(double latitude, double longitude, double* factor, LONG* status) override;
+    HRESULT CombinedFactorAt(double latitude, double longitude, double height, double* factor, LONG* status) override;
+    HRESULT CoordinateSystemBlock(VARIANT* csib) override;
+    HRESULT ElevationFactorAt(double latitude, double longitude, double height, double* value, LONG* status) override;
+
+    // The engine slot of the loaded system, or a negative status (none loaded: GEO_ERR_NOT_IN_USE).
+    std::int16_t Slot() const;
+    bool Loaded() const { return !block_.empty(); }
+
+private:
+    Block block_;
+};
+
+// The implementation behind an interface pointer of this component, or null.
+CoordinateTransformer* TransformerOf(IUnknown* unknown);
+
+class CoordinateGeometry : public ComObject<CoreGeodeticLib::ICoordinateGeometry> {
+public:
+    CoordinateGeometry() = default;
+    ~CoordinateGeometry() override;
+
+    HRESULT Synchronise(LONG what) override;
+    HRESULT AttachTransformer(IUnknown* transformer) override;
+    HRESULT GeodeticForward(double latitude, double longitude, double direction, double distance, double* endLatitude,
+                            double* endLongitude, double* endDirection, LONG* status) override;
+    HRESULT GeodeticInverse(double latitude1, double longitude1, double latitude2, double longitude2, double* forward,
+                            double* reverse, double* distance, LONG* status) override;
+    HRESULT GridForward(double north, double east, double direction, double distance, double* endNorth,
+                        double* endEast, double* endDirection, LONG* status) override;
+    HRESULT GridInverse(double north1, double east1, double north2, double east2, double* forward, double* reverse,
+                        double* distance, LONG* status) override;
+    HRESULT GeoidSeparationAt(double latitude, double longitude, double* separation, LONG* status) override;
+    HRESULT get_WorkingHeight(double* height) override;
+    HRESULT put_WorkingHeight(double height) override;
+
+private:
+    // The ellipsoid of the attached transformer's system: false when there is none.
+    bool Ellipsoid(double& a, double& f) const;
+    CoordinateTransformer* transformer_ = nullptr;  // one reference held
+    double height_ = 0;
+};
+
+class CoordinateCache : public ComObject<CoreGeodeticLib::ICoordinateCache> {
+public:
+    CoordinateCache() = default;
+    ~CoordinateCache() override;
+
+    HRESULT GetTransformer(IUnknown** transformer) override;
+    HRESULT SetTransformer(IUnknown* transformer) override;
+    HRESULT SetCoordinate(LONG kind, double first, double second, double third) override;
+    HRESULT GetCoordinate(LONG kind, double* first, double* second, double* third, LONG* status) override;
+
+private:
+    CoordinateTransformer* transformer_ = nullptr;  // one reference held
+    LONG kind_ = -1;                                 // none set
+    double values_[3] = {0, 0, 0};
+};
+
+}  // namespace geodetic

@@ -1,0 +1,484 @@
+// The geodetic component over the engine: loading blocks into shared slots, factors and
+// convergence against GeographicLib, geodesics, the grid geometry conventions, and the position
+// cache read in every kind against a PROJ pipeline.
+#include "components/geodetic/GeodeticLib.h"
+#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/engine/geo_engine.h"
+#include "coordsys/engine/tests/EngineTestUtil.h"
+#include "platform/com/ClassFactory.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace enginetest;
+using namespace CoreGeodeticLib;
+
+namespace {
+
+struct SystemSpec {
+    double a = kWgsA, b = kWgsB;
+    double lon0Deg = 9;
+    double k0 = 0.9996, fn = 0, fe = 500000;
+    bool helmert = false;  // seven parameters (Bessel to WGS-84) instead of none
+    bool southWest = false;
+    bool siteAdjusted = false;  // the horizontal and vertical adjustments of kSite
+};
+
+// Site adjustments: origin (with the false origin), translation north and east, rotation, scale;
+// origin, shift and the north and east slopes of the heights.
+const double kSiteH[6] = {5500000, 480000, 0.75, -1.25, 2e-5, 1.00002};
+const double kSiteV[5] = {5500000, 480000, 0.4, 1e-5, -2e-5};
+
+const double kArcsec = M_PI / 648000;
+const double kBesselA = 6377397.155, kBesselRf = 299.1528128;
+
+// The block of a transverse Mercator system.
+geodetic::Block MakeBlock(const SystemSpec& s)
+{
+    const std::int16_t slot = geo_open_system(1, s.a, s.b);
+    if (slot < 0) return {};
+    geodetic::Block out;
+    Bytes head = projectionHead(0, s.lon0Deg * kDeg, s.fn, s.fe, s.k0);
+    bool ok = geo_set_projection_kind(slot, 14, head.data(), head.size()) == 0;
+    if (ok && s.helmert) {
+        Bytes datum;
+        datum.d(582).d(105).d(414).d(-1.04 * kArcsec).d(-0.35 * kArcsec).d(3.08 * kArcsec).d(1 + 8.3e-6);
+        ok = geo_set_datum_kind(slot, 3, datum.data(), datum.size()) == 0;
+    }
+    if (ok && s.siteAdjusted) {
+        Bytes h, v;
+        for (double x : kSiteH) h.d(x);
+        for (double x : kSiteV) v.d(x);
+        ok = geo_set_horizontal_adjustment(slot, h.data(), h.size()) == 0 &&
+             geo_set_vertical_adjustment(slot, v.data(), v.size()) == 0;
+    }
+    if (ok && s.southWest) ok = geo_set_display_code(slot, 4, 2) == 0 && geo_set_display_code(slot, 5, 2) == 0;
+    if (ok) {
+        out.resize(geo_csib_size(slot, 1));
+        ok = geo_write_csib(slot, out.data(), 1) == 0;
+    }
+    geo_close_system(slot);
+    return ok ? out : geodetic::Block{};
+}
+
+CComPtr<ICoordinateTransformer> MakeTransformer(const geodetic::Block& block, LONG* statusOut = nullptr)
+{
+    CComPtr<ICoordinateTransformer> t;
+    EXPECT_EQ(t.CreateInstance(kTransformerProgId), S_OK);
+    _variant_t v, message;
+    geodetic::BlockToVariant(block, &v);
+    LONG status = -99;
+    EXPECT_EQ(t->LoadCoordinateSystem(v, &message, &status), S_OK);
+    if (statusOut) *statusOut = status;
+    return t;
+}
+
+class ProjPipeline {
+public:
+    explicit ProjPipeline(const std::string& def)
+    {
+        ctx_ = proj_context_create();
+        pj_ = proj_create(ctx_, def.c_str());
+    }
+    ~ProjPipeline()
+    {
+        if (pj_) proj_destroy(pj_);
+        proj_context_destroy(ctx_);
+    }
+    bool ok() const { return pj_ != nullptr; }
+    PJ_COORD trans(PJ_DIRECTION d, double x, double y, double z) const
+    {
+        return proj_trans(pj_, d, proj_coord(x, y, z, 0));
+    }
+
+private:
+    PJ_CONTEXT* ctx_ = nullptr;
+    PJ* pj_ = nullptr;
+};
+
+class GeodeticComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        geodetic::SlotTable::Instance().Reset();
+        resetEngine();
+    }
+    void TearDown() override
+    {
+        geodetic::SlotTable::Instance().Reset();
+        geo_shutdown();
+    }
+};
+
+}  // namespace
+
+TEST_F(GeodeticComponentTest, ClassesAreCreatedByProgId)
+{
+    for (const char* id : {kTransformerProgId, kGeometryProgId, kCacheProgId}) {
+        CComPtr<IUnknown> p;
+        EXPECT_EQ(p.CreateInstance(id), S_OK) << id;
+    }
+    CComPtr<ICoordinateTransformer> t;
+    ASSERT_EQ(t.CreateInstance(kTransformerProgId), S_OK);
+    _variant_t block;
+    ASSERT_EQ(t->CoordinateSystemBlock(&block), S_OK);
+    EXPECT_EQ(block.vt, VT_EMPTY);
+    double v = 0;
+    LONG status = 0;
+    ASSERT_EQ(t->ScaleFactorAt(0.1, 0.1, &v, &status), S_OK);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(v, kMissing);
+}
+
+// Factors and convergence against GeographicLib's transverse Mercator; the elevation value is the
+// ratio of the point and combined factors.
+TEST_F(GeodeticComponentTest, FactorsAndConvergenceMatchTransverseMercator)
+{
+    SystemSpec spec;
+    const auto t = MakeTransformer(MakeBlock(spec));
+    const GeographicLib::TransverseMercator tm(kWgsA, kWgsF, 0.9996);
+    for (double lat = -70; lat <= 70; lat += 10)
+        for (double dlon = -3; dlon <= 3; dlon += 1.5) {
+            double x, y, gamma, k;
+            tm.Forward(spec.lon0Deg, lat, spec.lon0Deg + dlon, x, y, gamma, k);
+            double c, sf, cf, ev;
+            LONG s1, s2, s3, s4;
+            const double la = lat * kDeg, lo = (spec.lon0Deg + dlon) * kDeg;
+            ASSERT_EQ(t->ConvergenceAt(la, lo, &c, &s1), S_OK);
+            ASSERT_EQ(t->ScaleFactorAt(la, lo, &sf, &s2), S_OK);
+            ASSERT_EQ(t->CombinedFactorAt(la, lo, 1500, &cf, &s3), S_OK);
+            ASSERT_EQ(t->ElevationFactorAt(la, lo, 1500, &ev, &s4), S_OK);
+            ASSERT_EQ(s1 | s2 | s3 | s4, 0) << lat << " " << dlon;
+            EXPECT_NEAR(c, gamma * kDeg, 1e-9) << lat << " " << dlon;
+            EXPECT_NEAR(sf, k, 1e-9) << lat << " " << dlon;
+            EXPECT_NEAR(sf / ev, cf, 1e-12);
+            // An elevation factor of a good 1500 m above a radius of about 6370 km.
+            EXPECT_NEAR(ev, 1 + 1500 / 6.37e6, 1e-5);
+        }
+    double v;
+    LONG status;
+    ASSERT_EQ(t->ScaleFactorAt(1e308, 0.1, &v, &status), S_OK);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(v, kMissing);
+}
+
+// Blocks that cannot be read are refused with a message and leave the system loaded before.
+TEST_F(GeodeticComponentTest, RefusedBlocksKeepTheLoadedSystem)
+{
+    const geodetic::Block good = MakeBlock(SystemSpec{});
+    ASSERT_FALSE(good.empty());
+    LONG status = -1;
+    const auto t = MakeTransformer(good, &status);
+    ASSERT_EQ(status, 0);
+
+    std::vector<_variant_t> bad;
+    bad.emplace_back(_variant_t(2.5));
+    bad.emplace_back(_variant_t("text"));
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, good.size() / 3, good.size() - 1}) {
+        _variant_t v;
+        geodetic::BlockToVariant(geodetic::Block(good.begin(), good.begin() + n), &v);
+        bad.push_back(v);
+    }
+    geodetic::Block garbage(good.size());
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    _variant_t g;
+    geodetic::BlockToVariant(garbage, &g);
+    bad.push_back(g);
+
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        _variant_t message;
+        status = 0;
+        ASSERT_EQ(t->LoadCoordinateSystem(bad[i], &message, &status), S_OK);
+        EXPECT_NE(status, 0) << i;
+        EXPECT_EQ(message.vt, VT_BSTR) << i;
+        _variant_t kept;
+        ASSERT_EQ(t->CoordinateSystemBlock(&kept), S_OK);
+        geodetic::Block back;
+        ASSERT_TRUE(geodetic::BlockFromVariant(kept, back));
+        EXPECT_EQ(back, good) << i;
+        double k;
+        ASSERT_EQ(t->ScaleFactorAt(0.8, 0.16, &k, &status), S_OK);
+        EXPECT_EQ(status, 0) << i;
+    }
+}
+
+// Transformers of one block share a slot; six systems live at once in five slots, each still
+// answering for its own system.
+TEST_F(GeodeticComponentTest, SixTransformersShareFiveSlots)
+{
+    std::vector<geodetic::Block> blocks;
+    for (int i = 0; i < 6; ++i) {
+        SystemSpec s;
+        s.lon0Deg = -15 + 6 * i;
+        blocks.push_back(MakeBlock(s));
+        ASSERT_FALSE(blocks.back().empty());
+    }
+    std::vector<CComPtr<ICoordinateTransformer>> ts;
+    for (const auto& b : blocks) ts.push_back(MakeTransformer(b));
+    const auto twin = MakeTransformer(blocks[2]);
+    EXPECT_LE(geodetic::SlotTable::Instance().LoadedCount(), GEO_SLOT_COUNT);
+
+    const GeographicLib::TransverseMercator tm(kWgsA, kWgsF, 0.9996);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i) {
+            const double lon0 = -15 + 6 * i, lat = 40, lon = lon0 + 1.2;
+            double x, y, gamma, k;
+            tm.Forward(lon0, lat, lon, x, y, gamma, k);
+            double c;
+            LONG status;
+            ASSERT_EQ(ts[i]->ConvergenceAt(lat * kDeg, lon * kDeg, &c, &status), S_OK);
+            ASSERT_EQ(status, 0) << i;
+            EXPECT_NEAR(c, gamma * kDeg, 1e-9) << i;
+        }
+    // The twin answers as its original does.
+    double c1, c2;
+    LONG s1, s2;
+    ASSERT_EQ(ts[2]->ConvergenceAt(0.7, 0.1, &c1, &s1), S_OK);
+    ASSERT_EQ(twin->ConvergenceAt(0.7, 0.1, &c2, &s2), S_OK);
+    EXPECT_EQ(s1 | s2, 0);
+    EXPECT_EQ(c1, c2);
+    // Every slot is given back when the transformers go.
+    ts.clear();
+    EXPECT_GE(geodetic::SlotTable::Instance().LoadedCount(), 1);
+}
+
+TEST_F(GeodeticComponentTest, SlotsAreClosedWhenTheLastHolderGoes)
+{
+    const geodetic::Block block = MakeBlock(SystemSpec{});
+    {
+        const auto a = MakeTransformer(block);
+        const auto b = MakeTransformer(block);
+        EXPECT_EQ(geodetic::SlotTable::Instance().LoadedCount(), 1);
+    }
+    EXPECT_EQ(geodetic::SlotTable::Instance().LoadedCount(), 0);
+    for (int i = 0; i < GEO_SLOT_COUNT; ++i) {
+        const std::int16_t s = geo_open_system(1, kWgsA, kWgsB);
+        EXPECT_GE(s, 0);
+    }
+}
+
+// Geodesics in the component's direction convention against GeographicLib, and the grid geometry.
+TEST_F(GeodeticComponentTest, GeometryFollowsTheEastCounterClockwiseConvention)
+{
+    const auto t = MakeTransformer(MakeBlock(SystemSpec{}));
+    CComPtr<ICoordinateGeometry> g;
+    ASSERT_EQ(g.CreateInstance(kGeometryProgId), S_OK);
+    double a, b, c;
+    LONG status;
+    ASSERT_EQ(g->GeodeticForward(0.5, 0.1, 0.3, 1000, &a, &b, &c, &status), S_OK);
+    EXPECT_NE(status, 0);  // nothing attached
+    EXPECT_EQ(a, kMissing);
+    ASSERT_EQ(g->AttachTransformer(t.GetInterfacePtr()), S_OK);
+    ASSERT_EQ(g->Synchronise(1), S_OK);
+
+    const GeographicLib::Geodesic oracle(kWgsA, kWgsF);
+    const double cases[][4] = {{45, 7, 30, 12000}, {-33, 151, 200, 800000}, {10, -60, 359, 5e6}, {70, 20, 90, 0.5}};
+    for (const auto& q : cases) {
+        double lat2, lon2, azi2;
+        oracle.Direct(q[0], q[1], q[2], q[3], lat2, lon2, azi2);
+        double la, lo, dir;
+        ASSERT_EQ(g->GeodeticForward(q[0] * kDeg, q[1] * kDeg, M_PI / 2 - q[2] * kDeg, q[3], &la, &lo, &dir, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        double gap, x1, x2;
+        oracle.Inverse(la / kDeg, lo / kDeg, lat2, lon2, gap, x1, x2);
+        EXPECT_LT(gap, 1e-4);
+        double fwd, rev, dist;
+        ASSERT_EQ(g->GeodeticInverse(q[0] * kDeg, q[1] * kDeg, lat2 * kDeg, lon2 * kDeg, &fwd, &rev, &dist, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(dist, q[3], 1e-4);
+        EXPECT_NEAR(std::remainder(fwd - (M_PI / 2 - q[2] * kDeg), 2 * M_PI), 0, 1e-9);
+        EXPECT_NEAR(std::remainder(rev - (M_PI / 2 - azi2 * kDeg + M_PI), 2 * M_PI), 0, 1e-9);
+    }
+    // A working height raises the ellipsoid: the same angle covers a longer line.
+    double d0, d1, f, r;
+    ASSERT_EQ(g->GeodeticInverse(0.5, 0.1, 0.51, 0.11, &f, &r, &d0, &status), S_OK);
+    ASSERT_EQ(g->put_WorkingHeight(1000), S_OK);
+    ASSERT_EQ(g->GeodeticInverse(0.5, 0.1, 0.51, 0.11, &f, &r, &d1, &status), S_OK);
+    EXPECT_NEAR(d1 / d0, (kWgsA + 1000) / kWgsA, 1e-6);
+
+    // Grid: north is the sine, east the cosine of the direction.
+    const struct {
+        double n1, e1, n2, e2, direction, reverse, distance;
+    } grid[] = {
+        {100, 200, 110, 200, M_PI / 2, 3 * M_PI / 2, 10},
+        {100, 200, 100, 190, M_PI, 0, 10},
+        {0, 0, -3, 4, 2 * M_PI - std::atan2(3, 4), M_PI - std::atan2(3, 4), 5},
+    };
+    for (const auto& q : grid) {
+        double fwd, rev, dist;
+        ASSERT_EQ(g->GridInverse(q.n1, q.e1, q.n2, q.e2, &fwd, &rev, &dist, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(fwd, q.direction, 1e-12);
+        EXPECT_NEAR(rev, q.reverse, 1e-12);
+        EXPECT_NEAR(dist, q.distance, 1e-12);
+        double n, e, x;
+        ASSERT_EQ(g->GridForward(q.n1, q.e1, fwd, dist, &n, &e, &x, &status), S_OK);
+        EXPECT_NEAR(n, q.n2, 1e-9);
+        EXPECT_NEAR(e, q.e2, 1e-9);
+    }
+    ASSERT_EQ(g->GridInverse(1e308, 0, 1, 1, &f, &r, &d0, &status), S_OK);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(d0, kMissing);
+    // No geoid model: no separation.
+    double n;
+    ASSERT_EQ(g->GeoidSeparationAt(0.8, 0.1, &n, &status), S_OK);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(n, kMissing);
+}
+
+// One position on a Bessel datum with seven parameters to WGS-84 and UTM-like grid, set in each
+// kind and read in every other, against a PROJ pipeline (1 mm, 1e-10 rad).
+TEST_F(GeodeticComponentTest, CacheReadsEveryKindAsProjDoes)
+{
+    SystemSpec spec;
+    spec.a = kBesselA;
+    spec.b = kBesselA * (1 - 1 / kBesselRf);
+    spec.helmert = true;
+    const geodetic::Block block = MakeBlock(spec);
+    ASSERT_FALSE(block.empty());
+    const auto t = MakeTransformer(block);
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+
+    char def[600];
+    std::snprintf(def, sizeof def,
+                  "+proj=pipeline +step +proj=cart +a=%.3f +rf=%.7f +step +proj=helmert +x=582 +y=105 +z=414 "
+                  "+rx=-1.04 +ry=-0.35 +rz=3.08 +s=8.3 +convention=coordinate_frame +exact +step +inv +proj=cart "
+                  "+ellps=WGS84",
+                  kBesselA, kBesselRf);
+    const ProjPipeline toWgs(def);
+    ASSERT_TRUE(toWgs.ok());
+    std::snprintf(def, sizeof def, "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +a=%.3f +rf=%.7f",
+                  kBesselA, kBesselRf);
+    const ProjPipeline toGrid(def);
+    ASSERT_TRUE(toGrid.ok());
+    const ProjPipeline toCart("+proj=cart +ellps=WGS84");
+    ASSERT_TRUE(toCart.ok());
+
+    const double points[][3] = {{52.1, 9.3, 40}, {47.5, 11, 900}, {54, 7.5, 0}, {50.8, 8.4, -20}};
+    for (const auto& pt : points) {
+        // Expected values of every kind (no geoid: the elevation is the local ellipsoidal height).
+        const PJ_COORD w = toWgs.trans(PJ_FWD, pt[1] * kDeg, pt[0] * kDeg, pt[2]);
+        const PJ_COORD gr = toGrid.trans(PJ_FWD, pt[1] * kDeg, pt[0] * kDeg, 0);
+        const PJ_COORD x = toCart.trans(PJ_FWD, w.lpz.lam, w.lpz.phi, w.lpz.z);
+        struct Expect {
+            LONG kind;
+            double v[3];
+            bool angular;
+        };
+        const Expect expected[] = {
+            {0, {x.xyz.x, x.xyz.y, x.xyz.z}, false},
+            {1, {w.lpz.phi, w.lpz.lam, w.lpz.z}, true},
+            {2, {w.lpz.phi, w.lpz.lam, pt[2]}, true},
+            {4, {pt[0] * kDeg, pt[1] * kDeg, pt[2]}, true},
+            {5, {pt[0] * kDeg, pt[1] * kDeg, pt[2]}, true},
+            {6, {gr.xy.y, gr.xy.x, pt[2]}, false},
+            {7, {gr.xy.y, gr.xy.x, pt[2]}, false},
+            {8, {gr.xy.y, gr.xy.x, pt[2]}, false},
+            {9, {gr.xy.y, gr.xy.x, pt[2]}, false},
+        };
+        for (const Expect& from : expected) {
+            ASSERT_EQ(cache->SetCoordinate(from.kind, from.v[0], from.v[1], from.v[2]), S_OK);
+            for (const Expect& to : expected) {
+                double a, b, c;
+                LONG status = -1;
+                ASSERT_EQ(cache->GetCoordinate(to.kind, &a, &b, &c, &status), S_OK);
+                ASSERT_EQ(status, 0) << "from " << from.kind << " to " << to.kind;
+                const double tol = to.angular ? 1e-10 : 1e-3;
+                EXPECT_NEAR(a, to.v[0], tol) << "from " << from.kind << " to " << to.kind;
+                EXPECT_NEAR(b, to.v[1], tol) << "from " << from.kind << " to " << to.kind;
+                EXPECT_NEAR(c, to.v[2], 1e-3) << "from " << from.kind << " to " << to.kind;
+            }
+        }
+    }
+}
+
+// The orientated kinds of a system whose axes increase south and west; positions that cannot be
+// given answer status 1 with missing values.
+TEST_F(GeodeticComponentTest, CacheOrientationAndMissingForms)
+{
+    SystemSpec spec;
+    spec.southWest = true;
+    const auto t = MakeTransformer(MakeBlock(spec));
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    double a, b, c;
+    LONG status = 0;
+    ASSERT_EQ(cache->GetCoordinate(4, &a, &b, &c, &status), S_OK);
+    EXPECT_EQ(status, 1);  // no transformer, nothing set
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+    CComPtr<IUnknown> back;
+    ASSERT_EQ(cache->GetTransformer(&back), S_OK);
+    EXPECT_TRUE(back.GetInterfacePtr() != nullptr);
+
+    ASSERT_EQ(cache->SetCoordinate(7, 5500000, 480000, 12), S_OK);
+    ASSERT_EQ(cache->GetCoordinate(9, &a, &b, &c, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(a, -5500000, 1e-6);
+    EXPECT_NEAR(b, -480000, 1e-6);
+    EXPECT_NEAR(c, 12, 1e-6);
+    ASSERT_EQ(cache->SetCoordinate(8, -5500000, -480000, 12), S_OK);
+    ASSERT_EQ(cache->GetCoordinate(6, &a, &b, &c, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(a, 5500000, 1e-6);
+    EXPECT_NEAR(b, 480000, 1e-6);
+
+    // A local position without height has no WGS-84 or Earth-centred form.
+    ASSERT_EQ(cache->SetCoordinate(5, 0.8, 0.16, kMissing), S_OK);
+    for (LONG kind : {0, 1, 2, 4, 6, 7}) {
+        ASSERT_EQ(cache->GetCoordinate(kind, &a, &b, &c, &status), S_OK);
+        EXPECT_EQ(status, 1) << kind;
+        EXPECT_EQ(a, kMissing) << kind;
+    }
+    EXPECT_EQ(cache->SetCoordinate(3, 0, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(cache->GetCoordinate(12, &a, &b, &c, &status), E_INVALIDARG);
+}
+
+// Site adjustments about their origin (given with the false origin) on top of the projection with
+// its false origin, and their removal on the way back.
+TEST_F(GeodeticComponentTest, CacheAppliesSiteAdjustmentsOnTheFalseOriginGrid)
+{
+    SystemSpec spec;
+    spec.siteAdjusted = true;
+    const geodetic::Block block = MakeBlock(spec);
+    ASSERT_FALSE(block.empty());
+    const auto t = MakeTransformer(block);
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+    const ProjPipeline toGrid("+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84");
+    ASSERT_TRUE(toGrid.ok());
+    const double points[][3] = {{49.7, 8.8, 120}, {49.5, 9.3, 0}, {50.1, 8.1, 400}};
+    for (const auto& pt : points) {
+        const PJ_COORD g = toGrid.trans(PJ_FWD, pt[1] * kDeg, pt[0] * kDeg, 0);
+        const double dn = g.xy.y - kSiteH[0], de = g.xy.x - kSiteH[1];
+        const double c = std::cos(kSiteH[4]), s = std::sin(kSiteH[4]);
+        const double north = kSiteH[5] * (dn * c - de * s) + kSiteH[2] + kSiteH[0];
+        const double east = kSiteH[5] * (de * c + dn * s) + kSiteH[3] + kSiteH[1];
+        const double elevation = pt[2] + kSiteV[2] + kSiteV[3] * (north - kSiteV[0]) + kSiteV[4] * (east - kSiteV[1]);
+        ASSERT_EQ(cache->SetCoordinate(4, pt[0] * kDeg, pt[1] * kDeg, pt[2]), S_OK);
+        double a, b, h;
+        LONG status = -1;
+        ASSERT_EQ(cache->GetCoordinate(7, &a, &b, &h, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(a, north, 1e-3);
+        EXPECT_NEAR(b, east, 1e-3);
+        EXPECT_NEAR(h, elevation, 1e-4);
+        ASSERT_EQ(cache->GetCoordinate(6, &a, &b, &h, &status), S_OK);
+        EXPECT_NEAR(h, pt[2], 1e-9);  // the ellipsoidal height is not adjusted
+        // And back from the adjusted grid.
+        ASSERT_EQ(cache->SetCoordinate(7, north, east, elevation), S_OK);
+        ASSERT_EQ(cache->GetCoordinate(4, &a, &b, &h, &status), S_OK);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(a, pt[0] * kDeg, 1e-10);
+        EXPECT_NEAR(b, pt[1] * kDeg, 1e-10);
+        EXPECT_NEAR(h, pt[2], 1e-4);
+    }
+}

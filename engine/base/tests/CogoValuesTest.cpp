@@ -1,0 +1,42 @@
+// Coordinate geometry result texts, value defaults and the angle functions.
+#include "engine/base/tCogoError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(CogoValues, MessagesCarryThePrefixExceptForSuccess)
+{
+    EXPECT_STREQ(tCogoError(0).Message(), "");
+    EXPECT_STREQ(tCogoError(7).Message(), "Pembril: Cannot use grid distances when only LLH coordinates are available");
+    EXPECT_STREQ(tCogoError(1).Message(), "Pembril: Cannot obtain map grid coordinates");
+    EXPECT_STREQ(tCogoError(20).Message(),
+                 "Pembril: Cannot perform geometry calculations on coordinates with unspecified components");
+    for (int code : {21, -1, 1000})
+        EXPECT_STREQ(tCogoError(code).Message(), "Pembril: Unknown error type sent to CogoErrorMessage") << code;
+    const tWorldDistance d;
+    EXPECT_EQ(d.Distance(), kNullDouble);
+    EXPECT_EQ(d.MeasurementSpace(), 0);
+}
+
+TEST(CogoValues, AngleFunctions)
+{
+    const double twoPi = 6.283185307179586;
+    EXPECT_DOUBLE_EQ(NormaliseAngle(-0.5), twoPi - 0.5);
+    EXPECT_EQ(NormaliseAngle(twoPi), 0.0);
+    EXPECT_EQ(NormaliseAngle(kNullDouble), kNullDouble);
+    EXPECT_EQ(AngleDifference(0.1, 0.1 + M_PI), M_PI);
+    EXPECT_NEAR(AngleDifference(6.2, 0.1), 0.1 + twoPi - 6.2, 1e-12);
+    EXPECT_NEAR(AngleDifference(0.1, 6.2), -(0.1 + twoPi - 6.2), 1e-12);
+    EXPECT_EQ(AngleDifference(kNullDouble, 1), kNullDouble);
+    EXPECT_EQ(AngleDifference(1, kNullDouble), kNullDouble);
+    for (double a = -20; a < 20; a += 0.37) {
+        const double r = NormaliseAngleFrom(a, -M_PI);
+        EXPECT_GE(r, -M_PI);
+        EXPECT_LT(r, M_PI);
+        EXPECT_NEAR(std::remainder(r - a, twoPi), 0, 1e-12);
+    }
+    EXPECT_EQ(NormaliseAngleFrom(kNullDouble, 0), kNullDouble);
+    EXPECT_NEAR(AddAngles(6, 1), 7 - twoPi, 1e-15);
+    EXPECT_EQ(AddAngles(kNullDouble, 1), kNullDouble);
+}
