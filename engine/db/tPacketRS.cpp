@@ -187,7 +187,7 @@ long tPacketRS::UpdateAndMoveLast()
     return id;
 }
 
-HRESULT tPacketRS::UpdateReAddition()
+HRESULT tPacketRS::UpdateReAddition(int requery)
 {
     // The record set cannot write a record identifier the database numbers itself: the row goes
     // in through an insert of every column, and the record set reads its rows again.
@@ -195,7 +195,7 @@ HRESULT tPacketRS::UpdateReAddition()
     tADO* ado = Owner() ? ADO() : nullptr;
     HRESULT hr = ado && database_ ? ado->InsertRow(*database_, viewID_, *currentBinding_) : E_POINTER;
     if (FAILED(hr)) return hr;
-    Requery();
+    if (requery) Requery();
     PublishCRUDEvent(eAfterAppend);
     return S_OK;
 }

@@ -22,8 +22,9 @@ public:
     HRESULT Update() override;
     long UpdateAndMoveLast() override;
     // Writes every field, the record identifier included, and publishes event 4. Answers S_OK
-    // or the code of the refused write (no event then).
-    virtual HRESULT UpdateReAddition();
+    // or the code of the refused write (no event then). The set reads its rows again unless told
+    // not to (a caller that writes many rows requeries once when it next needs them).
+    virtual HRESULT UpdateReAddition(int requery = 1);
     int IsEOF() override { return tViewRS::IsEOF(); }
     void GetRow() override;
     void ReferencedPoints(long& first, long& second) override;

@@ -15,9 +15,16 @@ tPacketRS* tPacketRSList::Find(long viewID) const
     return nullptr;
 }
 
-tPacketRS* tPacketRSList::Get(long viewID)
+tPacketRS* tPacketRSList::Get(long viewID, bool appendOnly)
 {
-    if (tPacketRS* found = Find(viewID)) return found;
+    if (tPacketRS* found = Find(viewID)) {
+        auto it = std::find(stale_.begin(), stale_.end(), found);
+        if (!appendOnly && it != stale_.end()) {
+            stale_.erase(it);
+            found->Requery();
+        }
+        return found;
+    }
     auto rs = std::make_unique<tPacketRS>(static_cast<int>(viewID));
     tTableQuery* tq = rs->Owner() ? rs->TableQuery() : nullptr;
     const bool feature = tq && tq->Class(viewID) == spcFeatureTable;
@@ -37,8 +44,17 @@ void tPacketRSList::Done(tPacketRS* rs)
     delete rs;
 }
 
+void tPacketRSList::MarkStale(tPacketRS* rs)
+{
+    // Only a set the list keeps is used again; the others are freed when done.
+    bool kept = false;
+    for (const auto& k : list_) kept = kept || k.get() == rs;
+    if (kept && std::find(stale_.begin(), stale_.end(), rs) == stale_.end()) stale_.push_back(rs);
+}
+
 void tPacketRSList::Clear()
 {
+    stale_.clear();
     for (auto& rs : list_)
         if (rs->IsOpen()) rs->Close();
     list_.clear();

@@ -164,7 +164,7 @@ bool tUndoRecord::Apply(tPacketRSList& recordSets, tUndoStack& stack, std::set<l
         return command != nullptr;
     }
     if (kind != RowAdded && kind != RowChanged && kind != RowDeleted) return true;
-    tPacketRS* rs = recordSets.Get(handle.viewID);
+    tPacketRS* rs = recordSets.Get(handle.viewID, kind == RowDeleted);
     if (!rs) return false;
     bool done = false;
     switch (kind) {
@@ -186,7 +186,9 @@ bool tUndoRecord::Apply(tPacketRSList& recordSets, tUndoStack& stack, std::set<l
             rs->AddNew(0);
             rs->AssignData(image, 1);
             if (image->Definition() && image->Definition()->TableType() == 70) stack.ReinsertedType70Row();
-            done = SUCCEEDED(rs->UpdateReAddition());
+            // The set reads its rows again only when the replay next needs it.
+            done = SUCCEEDED(rs->UpdateReAddition(0));
+            if (done) recordSets.MarkStale(rs);
         }
         break;
     default: break;

@@ -1,0 +1,57 @@
+#pragma once
+// A project made from the template project database in a folder of the benchmark's own, opened
+// through the master client; settings of the run stay inside the folder.
+#include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tddbase.h"
+#include "engine/schema/tTemplateDatabase.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Profile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+struct BenchProject {
+    std::filesystem::path folder;
+    std::unique_ptr<KodrinMasterClient> master;
+
+    explicit BenchProject(const std::string& name)
+    {
+        folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "home");
+        std::string home = (folder / "home").string();
+        setenv("HOME", home.c_str(), 1);
+        setenv("CORVANE_HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        setenv("TMPDIR", folder.string().c_str(), 1);
+        std::string database = (folder / "qvx_v160.MDB").string();
+        CreateTemplateDatabase(database);
+        {
+            // The one coordinate system a project needs to open.
+            auto c = ado::Connection::Create();
+            c->Open(database);
+            c->Execute("INSERT INTO [CSIB] ([CSIB]) VALUES (X'0800000054455354435349420A')");
+            c->Close();
+        }
+        WritePrivateProfileString("Projection", "Base Projection ID", "1", (folder / "qvx_v160.ini").string().c_str());
+        master = std::make_unique<KodrinMasterClient>();
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        if (master->Open(folder.string().c_str()) != 1) throw std::runtime_error("the project does not open");
+    }
+    ~BenchProject()
+    {
+        master->Close();
+        tDBSettings::Delete();
+        master.reset();
+        std::filesystem::remove_all(folder);
+    }
+    BenchProject(const BenchProject&) = delete;
+    BenchProject& operator=(const BenchProject&) = delete;
+};
