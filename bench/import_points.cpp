@@ -74,7 +74,7 @@ void BM_ImportPoints(benchmark::State& state)
         tSelectionSet imported;
         state.ResumeTiming();
 
-        undo.BeginAction(catEdit);
+        undo.BeginAction(ActionUndoable);
         {
             tImportWriter writer(1, &imported);
             tZorPointTbl point;

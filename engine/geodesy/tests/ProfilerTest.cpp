@@ -34,7 +34,7 @@ protected:
     {
         CRegistry* r = tAppConfig::Registry();
         ASSERT_NE(r, nullptr);
-        r->SelectSection("Debug");
+        r->SetSection("Debug");
         tString v(value);
         ASSERT_EQ(r->UpdateValue("Output Profiler Info", v, 0), 1);
     }
