@@ -10,8 +10,7 @@ namespace drummel {
 // The text of a number; empty when there is none.
 std::string LoadResourceText(unsigned id);
 
-// The folder the string tables are read from: $CORVANE_RESOURCES when set, else the resources folder
-// of the source tree the program was built from.
+// The folder the string tables are read from (the platform's resource folder).
 std::string ResourceFolder();
 
 // Reads a string table in place of the program's own (tests). False, with a reason, for a file that
