@@ -231,6 +231,7 @@ struct RecordsetData {
         bool valid = false;
     };
     std::vector<ReadStamp> readStamps;
+    sqlite3* stampsDb = nullptr;   // the connection the stamps were taken on
 
     // The statement text of the last row added, and the fields it sets: used again while rows
     // set the same fields.

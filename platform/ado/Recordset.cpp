@@ -323,7 +323,10 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
             rsRaiseRead(hr, text);
         }
         describe(st);
-        if (stamp.valid) readStamps.assign(rows.size(), stamp);
+        if (stamp.valid) {
+            readStamps.assign(rows.size(), stamp);
+            stampsDb = conn->db;
+        }
         order.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
         Sort();
@@ -510,8 +513,8 @@ long rsPlace(RecordsetData& d, std::uint32_t row, long current);
 int rsReread(RecordsetData& d, Row& r) {
     if (d.rereadSql.empty() || r.deleted || !d.conn || !d.conn->IsOpen()) return 0;
     ConnectionData& c = *d.conn;
+    if (d.stampsDb != c.db) d.readStamps.clear();   // read through a connection opened since
     if (!d.reread || d.rereadDb != c.db) {
-        d.readStamps.clear();   // read through a connection opened since
         d.reread.reset();
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v3(d.conn->db, d.rereadSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) !=
@@ -539,6 +542,7 @@ int rsReread(RecordsetData& d, Row& r) {
         // The version of the read now open, which gave the values.
         stamp.valid = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.version) == SQLITE_OK;
         if (stamp.valid) {
+            if (d.readStamps.empty()) d.stampsDb = c.db;
             if (d.readStamps.size() <= number) d.readStamps.resize(d.rows.size());
             d.readStamps[number] = stamp;
         }
