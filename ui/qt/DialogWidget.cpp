@@ -285,6 +285,10 @@ void DialogWidget::Build()
             w = l;
         }
         w->setGeometry(px(item->rect));
+        // A combo box's height in the template includes its dropped-down list; the box itself is
+        // as high as Qt draws one.
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->resize(c->width(), c->sizeHint().height());
         widgets_[control] = w;
         byId_[item->id] = w;
         control->SetObserver(this);
