@@ -850,11 +850,13 @@ QtFrontEnd::~QtFrontEnd()
 
 void QtFrontEnd::TopLevelCreated(CWnd& wnd)
 {
+    // No Qt parent: a parent widget going first (a modal dialog's ends with its loop) would take
+    // the modeless one along while its window still lives.
     QDialog* widget = nullptr;
     if (auto* sheet = dynamic_cast<CPropertySheet*>(&wnd))
-        widget = new SheetWidget(*sheet, QApplication::activeWindow());
+        widget = new SheetWidget(*sheet);
     else if (dynamic_cast<CDialog*>(&wnd))
-        widget = new DialogWidget(wnd, QApplication::activeWindow());
+        widget = new DialogWidget(wnd);
     if (!widget) {
         CFrontEnd::TopLevelCreated(wnd);
         return;

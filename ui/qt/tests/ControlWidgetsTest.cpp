@@ -362,3 +362,24 @@ TEST_F(ControlWidgetsTest, AModelessDialogShowsWhileItsWindowLives)
     dlg.DestroyWindow();
     EXPECT_EQ(frontEnd->ModelessWidget(dlg), nullptr);
 }
+
+TEST_F(ControlWidgetsTest, AModelessDialogOpenedFromAModalOneOutlivesIt)
+{
+    auto* frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(frontEnd, nullptr);
+    CDialog stations;
+    SurveyDialog survey;
+    WhenShown(survey, [&](uiqt::DialogWidget& w) {
+        w.activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(stations.Create(520));
+        stations.ShowWindow(SW_SHOW);
+    });
+    EXPECT_EQ(survey.DoModal(), IDOK);
+    QDialog* widget = frontEnd->ModelessWidget(stations);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Station list"));
+    stations.DestroyWindow();
+    EXPECT_EQ(frontEnd->ModelessWidget(stations), nullptr);
+}
