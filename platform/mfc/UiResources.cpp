@@ -319,7 +319,8 @@ private:
                 if (w == s.word) {
                     // Combo box kinds replace each other; list view views too.
                     if (item.kind == "combo" && (s.style & 0x3)) item.style &= ~DWORD{0x3};
-                    if (item.kind == "listview" && s.style <= LVS_LIST && w != "singlesel") item.style &= ~DWORD{0x3};
+                    if (item.kind == "listview" && (w == "report" || w == "list" || w == "icon" || w == "smallicon"))
+                        item.style &= ~DWORD{0x3};
                     item.style |= s.style;
                     item.exStyle |= s.exStyle;
                     if (w == "auto") isAuto = true;

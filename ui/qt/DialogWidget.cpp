@@ -14,6 +14,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -28,6 +32,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +67,28 @@ QString dlgPlain(const CString& s)
 QString dlgLabel(const CString& s)
 {
     return dlgText(s);
+}
+
+// The tree item's handle is kept in the Qt item.
+constexpr int kDlgTreeHandleRole = Qt::UserRole + 1;
+
+HTREEITEM dlgTreeHandle(const QTreeWidgetItem* item)
+{
+    return item ? reinterpret_cast<HTREEITEM>(item->data(0, kDlgTreeHandleRole).value<quintptr>()) : nullptr;
+}
+
+QDateTime dlgDateTime(const SYSTEMTIME& t)
+{
+    return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond, t.wMilliseconds));
+}
+
+// A picker's custom format in Qt's words: the platform's "tt"/"t" (AM/PM) is Qt's "AP"/"A"; the
+// other letters (d, M, y, h, H, m, s and quoted text) mean the same.
+QString dlgQtDateFormat(const CString& format)
+{
+    QString f = dlgText(format);
+    f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+    return f;
 }
 
 std::vector<QDialog*>& dlgStack()
@@ -242,7 +270,14 @@ void DialogWidget::Build()
             w = sl;
         } else if (kind == "progress") {
             w = new QProgressBar(this);
-        } else {
+        } else if (kind == "listview") {
+            w = MakeListView(dynamic_cast<CListCtrl*>(control));
+        } else if (kind == "tree") {
+            w = MakeTree(dynamic_cast<CTreeCtrl*>(control));
+        } else if (kind == "datetime") {
+            w = MakeDateTime(dynamic_cast<CDateTimeCtrl*>(control), item->style);
+        }
+        if (!w) {
             // Kinds without a Qt widget of their own yet: a framed label naming the kind.
             auto* l = new QLabel(QStringLiteral("[%1]").arg(QString::fromUtf8(kind.c_str())), this);
             l->setFrameShape(QFrame::Box);
@@ -250,6 +285,10 @@ void DialogWidget::Build()
             w = l;
         }
         w->setGeometry(px(item->rect));
+        // A combo box's height in the template includes its dropped-down list; the box itself is
+        // as high as Qt draws one.
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->resize(c->width(), c->sizeHint().height());
         widgets_[control] = w;
         byId_[item->id] = w;
         control->SetObserver(this);
@@ -263,6 +302,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     if (it == widgets_.end())
         return;
     QWidget* w = it->second;
+    // A user call made by a widget's signal can bring the model's changes back here: keep the flag
+    // of the outer call.
+    const bool wasRefreshing = refreshing_;
     refreshing_ = true;
     if (changes & WNDCHANGE_STATE) {
         w->setEnabled(control.IsWindowEnabled());
@@ -333,10 +375,274 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         }
         if (l)
             l->setCurrentRow(list->GetCurSel());
+    } else if (auto* listView = dynamic_cast<CListCtrl*>(&control)) {
+        if (auto* v = qobject_cast<QTreeWidget*>(w))
+            RefreshListView(*listView, *v, changes);
+    } else if (auto* tree = dynamic_cast<CTreeCtrl*>(&control)) {
+        if (auto* v = qobject_cast<QTreeWidget*>(w))
+            RefreshTree(*tree, *v, changes);
+    } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
+        RefreshDateTime(*picker, *w);
     }
     if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
         w->setFocus(Qt::OtherFocusReason);
-    refreshing_ = false;
+    refreshing_ = wasRefreshing;
+}
+
+// ---- list views: a QTreeWidget without branches, one Qt column per report column
+
+QWidget* DialogWidget::MakeListView(CListCtrl* list)
+{
+    if (!list)
+        return nullptr;
+    auto* v = new QTreeWidget(this);
+    v->setRootIsDecorated(false);
+    v->setItemsExpandable(false);
+    v->setUniformRowHeights(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode((list->GetStyle() & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                           : QAbstractItemView::ExtendedSelection);
+    v->header()->setSectionsClickable(true);
+    v->header()->setStretchLastSection(false);
+    connect(v, &QTreeWidget::itemSelectionChanged, this, [this, list, v] {
+        if (!refreshing_)
+            ListViewSelectionChanged(list, v);
+    });
+    connect(v, &QTreeWidget::itemChanged, this, [this, list, v](QTreeWidgetItem* item, int column) {
+        if (refreshing_ || column != 0 || !(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const int row = v->indexOfTopLevelItem(item);
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (row >= 0 && (list->GetCheck(row) != FALSE) != checked)
+            list->UserCheck(row, checked);
+        Refresh(*list, WNDCHANGE_VALUE); // a refused check goes back
+    });
+    connect(v->header(), &QHeaderView::sectionClicked, this, [list](int col) { list->UserClickColumn(col); });
+    connect(v, &QTreeWidget::itemDoubleClicked, this, [list, v](QTreeWidgetItem* item) {
+        list->UserDoubleClick(v->indexOfTopLevelItem(item));
+    });
+    return v;
+}
+
+void DialogWidget::ListViewSelectionChanged(CListCtrl* list, QTreeWidget* v)
+{
+    std::vector<bool> selected(static_cast<size_t>(v->topLevelItemCount()));
+    int count = 0, only = -1;
+    for (int i = 0; i < v->topLevelItemCount(); ++i)
+        if (v->topLevelItem(i)->isSelected())
+            selected[static_cast<size_t>(i)] = true, ++count, only = i;
+    if (count == 1) {
+        // A plain click: that item alone.
+        list->UserSelect(only);
+    } else {
+        // Ctrl or Shift clicks: each item whose selection differs toggles as with Ctrl.
+        for (int i = 0; i < list->GetItemCount() && i < v->topLevelItemCount(); ++i)
+            if ((list->GetItemState(i, LVIS_SELECTED) != 0) != selected[static_cast<size_t>(i)])
+                list->UserSelect(i, true);
+    }
+    // The model may refuse (a disabled control): the widget shows the model's selection.
+    Refresh(*list, WNDCHANGE_VALUE);
+}
+
+void DialogWidget::RefreshListView(CListCtrl& list, QTreeWidget& v, UINT changes)
+{
+    const bool report = (list.GetStyle() & 3) == LVS_REPORT;
+    const bool checks = (list.GetExtendedStyle() & LVS_EX_CHECKBOXES) != 0;
+    if (changes & WNDCHANGE_ITEMS) {
+        const int columns = report ? std::max(1, list.GetColumnCount()) : 1;
+        v.setHeaderHidden(!report);
+        v.setColumnCount(columns);
+        QStringList headings;
+        for (int c = 0; c < columns; ++c) {
+            const CListViewColumn* col = list.GetColumn(c);
+            headings << (col ? dlgPlain(col->heading) : QString());
+        }
+        v.setHeaderLabels(headings);
+        for (int c = 0; c < columns; ++c)
+            if (const CListViewColumn* col = list.GetColumn(c); col && col->width > 0)
+                v.header()->resizeSection(c, col->width);
+        v.clear();
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            auto* item = new QTreeWidgetItem;
+            for (int c = 0; c < columns; ++c) {
+                item->setText(c, dlgText(list.GetItemText(i, c)));
+                const CListViewColumn* col = list.GetColumn(c);
+                const int format = col ? (col->format & 3) : LVCFMT_LEFT;
+                item->setTextAlignment(c, Qt::AlignVCenter | (format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                                              : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                                        : Qt::AlignLeft));
+            }
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (checks)
+                flags |= Qt::ItemIsUserCheckable;
+            item->setFlags(flags);
+            v.addTopLevelItem(item);
+        }
+    }
+    for (int i = 0; i < list.GetItemCount() && i < v.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = v.topLevelItem(i);
+        if (checks)
+            item->setCheckState(0, list.GetCheck(i) ? Qt::Checked : Qt::Unchecked);
+        item->setSelected(list.GetItemState(i, LVIS_SELECTED) != 0);
+        if (list.GetItemState(i, LVIS_FOCUSED))
+            v.setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+// ---- tree controls: a QTreeWidget whose items keep their handles
+
+QWidget* DialogWidget::MakeTree(CTreeCtrl* tree)
+{
+    if (!tree)
+        return nullptr;
+    auto* v = new QTreeWidget(this);
+    v->setHeaderHidden(true);
+    v->setColumnCount(1);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setRootIsDecorated((tree->GetStyle() & TVS_LINESATROOT) != 0);
+    connect(v, &QTreeWidget::currentItemChanged, this, [this, tree](QTreeWidgetItem* item) {
+        if (refreshing_ || !item)
+            return;
+        tree->UserSelect(dlgTreeHandle(item));
+        Refresh(*tree, WNDCHANGE_VALUE);
+    });
+    const auto expand = [this, tree](QTreeWidgetItem* item, bool open) {
+        if (refreshing_)
+            return;
+        tree->UserExpand(dlgTreeHandle(item), open);
+        Refresh(*tree, WNDCHANGE_VALUE);
+    };
+    connect(v, &QTreeWidget::itemExpanded, this, [expand](QTreeWidgetItem* item) { expand(item, true); });
+    connect(v, &QTreeWidget::itemCollapsed, this, [expand](QTreeWidgetItem* item) { expand(item, false); });
+    connect(v, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem* item, int) {
+        if (refreshing_ || !(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        // The tree has no user call for its check boxes and sends no notification for them.
+        tree->SetCheck(dlgTreeHandle(item), item->checkState(0) == Qt::Checked);
+    });
+    return v;
+}
+
+void DialogWidget::RefreshTree(CTreeCtrl& tree, QTreeWidget& v, UINT changes)
+{
+    const bool checks = (tree.GetStyle() & TVS_CHECKBOXES) != 0;
+    if (changes & WNDCHANGE_ITEMS) {
+        v.clear();
+        const std::function<void(HTREEITEM, QTreeWidgetItem*)> add = [&](HTREEITEM parent, QTreeWidgetItem* into) {
+            for (HTREEITEM h = tree.GetChildItem(parent); h; h = tree.GetNextSiblingItem(h)) {
+                auto* item = new QTreeWidgetItem(QStringList(dlgText(tree.GetItemText(h))));
+                item->setData(0, kDlgTreeHandleRole, QVariant::fromValue(reinterpret_cast<quintptr>(h)));
+                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                if (checks)
+                    flags |= Qt::ItemIsUserCheckable;
+                item->setFlags(flags);
+                if (into)
+                    into->addChild(item);
+                else
+                    v.addTopLevelItem(item);
+                add(h, item);
+            }
+        };
+        add(TVI_ROOT, nullptr);
+    }
+    const HTREEITEM selected = tree.GetSelectedItem();
+    QTreeWidgetItem* current = nullptr;
+    for (QTreeWidgetItemIterator it(&v); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const HTREEITEM h = dlgTreeHandle(item);
+        item->setExpanded(tree.IsExpanded(h));
+        if (checks)
+            item->setCheckState(0, tree.GetCheck(h) ? Qt::Checked : Qt::Unchecked);
+        if (h == selected)
+            current = item;
+    }
+    if (current) {
+        v.setCurrentItem(current);
+    } else {
+        v.setCurrentItem(nullptr);
+        v.clearSelection();
+    }
+}
+
+// ---- date-time pickers: a QDateEdit or QTimeEdit after the style, with a check box for "none"
+
+QWidget* DialogWidget::MakeDateTime(CDateTimeCtrl* picker, DWORD style)
+{
+    if (!picker)
+        return nullptr;
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    if (style & DTS_SHOWNONE) {
+        auto* none = new QCheckBox(box);
+        none->setToolTip(QStringLiteral("Set"));
+        connect(none, &QCheckBox::toggled, this, [this, picker, box] {
+            if (!refreshing_)
+                DateTimeEdited(picker, box);
+        });
+        row->addWidget(none);
+    }
+    QDateTimeEdit* edit = nullptr;
+    if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
+        edit = new QTimeEdit(box);
+    } else {
+        edit = new QDateEdit(box);
+        edit->setCalendarPopup(!(style & DTS_UPDOWN));
+    }
+    edit->setDateTimeRange(QDateTime(QDate(1601, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this, picker, box] {
+        if (!refreshing_)
+            DateTimeEdited(picker, box);
+    });
+    row->addWidget(edit, 1);
+    return box;
+}
+
+void DialogWidget::DateTimeEdited(CDateTimeCtrl* picker, QWidget* w)
+{
+    auto* edit = w->findChild<QDateTimeEdit*>();
+    auto* set = w->findChild<QCheckBox*>();
+    if (!edit)
+        return;
+    if (set && !set->isChecked()) {
+        picker->UserSetTime(nullptr);
+    } else {
+        // The part the widget does not show keeps the model's value.
+        SYSTEMTIME t{};
+        picker->GetTime(&t);
+        const QDateTime v = edit->dateTime();
+        if (!qobject_cast<QTimeEdit*>(edit)) {
+            t.wYear = static_cast<WORD>(v.date().year());
+            t.wMonth = static_cast<WORD>(v.date().month());
+            t.wDay = static_cast<WORD>(v.date().day());
+            t.wDayOfWeek = static_cast<WORD>(v.date().dayOfWeek() % 7);
+        } else {
+            t.wHour = static_cast<WORD>(v.time().hour());
+            t.wMinute = static_cast<WORD>(v.time().minute());
+            t.wSecond = static_cast<WORD>(v.time().second());
+            t.wMilliseconds = static_cast<WORD>(v.time().msec());
+        }
+        picker->UserSetTime(&t);
+    }
+    Refresh(*picker, WNDCHANGE_VALUE); // a refused time goes back
+}
+
+void DialogWidget::RefreshDateTime(CDateTimeCtrl& picker, QWidget& w)
+{
+    auto* edit = w.findChild<QDateTimeEdit*>();
+    auto* set = w.findChild<QCheckBox*>();
+    if (!edit)
+        return;
+    if (!picker.GetFormat().IsEmpty())
+        edit->setDisplayFormat(dlgQtDateFormat(picker.GetFormat()));
+    SYSTEMTIME t{};
+    const bool none = picker.GetTime(&t) != GDT_VALID;
+    if (set)
+        set->setChecked(!none);
+    edit->setEnabled(!none);
+    if (!none)
+        edit->setDateTime(dlgDateTime(t));
 }
 
 void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
@@ -347,6 +653,10 @@ void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
             dialog_->GetWindowText(caption);
             setWindowTitle(dlgText(caption));
         }
+        // A modeless dialog shows and hides with its window (a modal one is shown by RunModal, a
+        // page by its sheet).
+        if ((changes & WNDCHANGE_STATE) && isWindow() && !isModal())
+            setVisible(dialog_->IsWindowVisible());
         return;
     }
     Refresh(wnd, changes);
@@ -389,6 +699,19 @@ SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(paren
     sheet.GetWindowText(caption);
     setWindowTitle(dlgText(caption));
     auto* layout = new QVBoxLayout(this);
+    if (!sheet.IsWizard()) {
+        // A tab per page; picking one asks the model to change pages (the page left may refuse).
+        tabs_ = new QTabBar(this);
+        tabs_->setDrawBase(true);
+        tabs_->setExpanding(false);
+        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+            if (syncing_ || !sheet_ || index < 0)
+                return;
+            sheet_->SetActivePage(index);
+            Sync();
+        });
+        layout->addWidget(tabs_);
+    }
     area_ = new QWidget(this);
     layout->addWidget(area_, 1);
     auto* row = new QHBoxLayout;
@@ -446,6 +769,20 @@ void SheetWidget::Sync()
 {
     if (!sheet_)
         return;
+    if (tabs_) {
+        syncing_ = true;
+        bool same = tabs_->count() == sheet_->GetPageCount();
+        for (int i = 0; same && i < tabs_->count(); ++i)
+            same = tabs_->tabText(i) == dlgLabel(sheet_->GetPage(i)->GetPageTitle());
+        if (!same) {
+            while (tabs_->count())
+                tabs_->removeTab(0);
+            for (int i = 0; i < sheet_->GetPageCount(); ++i)
+                tabs_->addTab(dlgLabel(sheet_->GetPage(i)->GetPageTitle()));
+        }
+        tabs_->setCurrentIndex(sheet_->GetActiveIndex());
+        syncing_ = false;
+    }
     CPropertyPage* active = sheet_->GetActivePage();
     if (active != shownPage_ && active && active->GetSafeHwnd()) {
         delete page_;
@@ -501,6 +838,52 @@ void QtFrontEnd::RunModal(CWnd& wnd)
         wnd.EndModalLoop(IDCANCEL);
     widget->hide();
     dlgStack().pop_back();
+}
+
+QtFrontEnd::~QtFrontEnd()
+{
+    // Widgets may only go while Qt's application object lives.
+    if (QCoreApplication::instance())
+        for (auto& [wnd, widget] : modeless_)
+            delete widget;
+}
+
+void QtFrontEnd::TopLevelCreated(CWnd& wnd)
+{
+    // No Qt parent: a parent widget going first (a modal dialog's ends with its loop) would take
+    // the modeless one along while its window still lives.
+    QDialog* widget = nullptr;
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&wnd))
+        widget = new SheetWidget(*sheet);
+    else if (dynamic_cast<CDialog*>(&wnd))
+        widget = new DialogWidget(wnd);
+    if (!widget) {
+        CFrontEnd::TopLevelCreated(wnd);
+        return;
+    }
+    delete modeless_[&wnd];
+    modeless_[&wnd] = widget;
+    widget->setModal(false);
+    if (wnd.IsWindowVisible())
+        widget->show();
+}
+
+void QtFrontEnd::TopLevelDestroyed(CWnd& wnd)
+{
+    auto it = modeless_.find(&wnd);
+    if (it == modeless_.end()) {
+        CFrontEnd::TopLevelDestroyed(wnd);
+        return;
+    }
+    QDialog* widget = it->second;
+    modeless_.erase(it);
+    delete widget;
+}
+
+QDialog* QtFrontEnd::ModelessWidget(CWnd& wnd) const
+{
+    auto it = modeless_.find(&wnd);
+    return it == modeless_.end() ? nullptr : it->second;
 }
 
 DialogWidget* QtFrontEnd::ActiveDialog()

@@ -11,7 +11,13 @@
 #include <map>
 
 class CPropertySheet;
+class CDateTimeCtrl;
+class CListCtrl;
+class CTreeCtrl;
 class QPushButton;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace uiqt {
 
@@ -33,6 +39,15 @@ private:
     void Build();
     void Refresh(CWnd& control, UINT changes);
     void Unbind();
+    // List views, tree controls and date-time pickers.
+    QWidget* MakeListView(CListCtrl* list);
+    QWidget* MakeTree(CTreeCtrl* tree);
+    QWidget* MakeDateTime(CDateTimeCtrl* picker, DWORD style);
+    void RefreshListView(CListCtrl& list, QTreeWidget& view, UINT changes);
+    void RefreshTree(CTreeCtrl& tree, QTreeWidget& view, UINT changes);
+    void RefreshDateTime(CDateTimeCtrl& picker, QWidget& w);
+    void ListViewSelectionChanged(CListCtrl* list, QTreeWidget* view);
+    void DateTimeEdited(CDateTimeCtrl* picker, QWidget* w);
 
     CWnd* dialog_;
     std::map<CWnd*, QWidget*> widgets_;
@@ -50,6 +65,8 @@ public:
     DialogWidget* page() const { return page_; }
     // The button for PSBTN_BACK ... PSBTN_CANCEL; null when the sheet has none of that kind.
     QPushButton* button(int which) const;
+    // The pages' tabs of a sheet that is not a wizard; null for a wizard.
+    QTabBar* tabs() const { return tabs_; }
 
 protected:
     void reject() override;
@@ -62,19 +79,30 @@ private:
 
     CPropertySheet* sheet_;
     QWidget* area_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    bool syncing_ = false;
     DialogWidget* page_ = nullptr;
     CWnd* shownPage_ = nullptr;
     std::map<int, QPushButton*> buttons_;
 };
 
-// Runs modal windows (dialogs) in Qt's loop with a DialogWidget; the rest is the headless front
-// end's behaviour.
+// Runs modal windows (dialogs and sheets) in Qt's loop with a DialogWidget or SheetWidget, and
+// shows modeless dialogs and sheets as such widgets while their windows live; the rest is the
+// headless front end's behaviour.
 class QtFrontEnd : public CFrontEnd {
 public:
+    ~QtFrontEnd() override;
     void RunModal(CWnd& wnd) override;
+    void TopLevelCreated(CWnd& wnd) override;
+    void TopLevelDestroyed(CWnd& wnd) override;
+    // The widget showing a modeless dialog or sheet; null when none.
+    QDialog* ModelessWidget(CWnd& wnd) const;
     // The widget of the modal dialog or sheet running now (the innermost); null when none.
     static DialogWidget* ActiveDialog();
     static SheetWidget* ActiveSheet();
+
+private:
+    std::map<CWnd*, QDialog*> modeless_;
 };
 
 } // namespace uiqt

@@ -30,6 +30,7 @@ TEST(UiResources, ReadsDialogsMenusAcceleratorsAndToolBars)
     EXPECT_EQ(dlg->FindItem(IDC_KIND_A)->style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
     EXPECT_EQ(dlg->FindItem(IDC_UNITS)->style & 0x3u, CBS_DROPDOWNLIST);
     EXPECT_NE(dlg->FindItem(IDC_LAYERS)->exStyle & LVS_EX_CHECKBOXES, 0u);
+    EXPECT_EQ(dlg->FindItem(IDC_LAYERS)->style & 0x3u, LVS_REPORT) << "extended style words keep the view";
     EXPECT_EQ(dlg->FindItem(IDC_LABEL)->text, "&Name:");
 
     UINT id = 0;

@@ -3,9 +3,12 @@
 //   uiqt_shots frame <file.png>    the test frame: menus, tool bar, status bar and a drawn view
 //   uiqt_shots dialog <file.ui> <dialog id> <file.png>
 //                                  a dialog of a resource file, run modally through the front end
-// Each window is shown, given time to paint, grabbed into the PNG file and closed. With
+// The dialog's list views, trees and date-time pickers get a few sample values, so that the
+// picture shows them filled. Each window is shown, given time to paint, grabbed into the PNG file
+// and closed. With
 // "--hold <ms>" the window stays up that long first, for a screen grab from outside.
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 #include "ui/qt/DialogWidget.h"
@@ -152,6 +155,41 @@ int ShowFrame(const char* file, int hold)
     return code;
 }
 
+// A dialog of a resource file whose list views, trees and date-time pickers hold sample values.
+class SampleDialog : public CDialog {
+public:
+    explicit SampleDialog(UINT id) : CDialog(id) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        for (const CDialogItemRes& item : GetTemplate()->items) {
+            CWnd* control = GetDlgItem(static_cast<int>(item.id));
+            if (auto* list = dynamic_cast<CListCtrl*>(control)) {
+                list->InsertColumn(0, "Layer", LVCFMT_LEFT, 90);
+                list->InsertColumn(1, "Points", LVCFMT_RIGHT, 50);
+                const char* const rows[][2] = {{"Control", "12"}, {"Detail", "240"}, {"Boundary", "31"}};
+                for (int i = 0; i < 3; ++i) {
+                    list->InsertItem(i, rows[i][0]);
+                    list->SetItemText(i, 1, rows[i][1]);
+                }
+                list->SetCheck(0, TRUE);
+                list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            } else if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+                HTREEITEM zone = tree->InsertItem("Zone 55");
+                tree->InsertItem("West", zone);
+                HTREEITEM east = tree->InsertItem("East", zone);
+                tree->InsertItem("Zone 56");
+                tree->SelectItem(east);
+            } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(control)) {
+                const SYSTEMTIME surveyed{2024, 3, 5, 15, 9, 30, 0, 0};
+                picker->SetTime(&surveyed);
+            }
+        }
+        return CDialog::OnInitDialog();
+    }
+};
+
 int ShowDialog(const std::string& uiFile, UINT id, const char* file, int hold)
 {
     std::string error;
@@ -174,7 +212,7 @@ int ShowDialog(const std::string& uiFile, UINT id, const char* file, int hold)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    CDialog dlg(id);
+    SampleDialog dlg(id);
     int code = 0;
     QTimer::singleShot(hold, [&] {
         uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();

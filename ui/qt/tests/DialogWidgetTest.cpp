@@ -121,6 +121,7 @@ TEST_F(DialogWidgetTest, ModelValuesShowInTheWidgetsAndTypedValuesReachTheModel)
         EXPECT_EQ(name->text(), QStringLiteral("Base"));
         EXPECT_EQ(kind->count(), 3);
         EXPECT_EQ(kind->currentText(), QStringLiteral("Traverse"));
+        EXPECT_EQ(kind->height(), kind->sizeHint().height()) << "the template's height is the dropped-down list's";
         // The program changes a control: the widget follows.
         dlg.GetDlgItem(IDC_ST_NAME)->SetWindowText("North base");
         EXPECT_EQ(name->text(), QStringLiteral("North base"));
