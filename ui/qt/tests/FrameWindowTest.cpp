@@ -17,6 +17,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -104,6 +105,13 @@ BEGIN_MESSAGE_MAP(FwFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateCaps)
 END_MESSAGE_MAP()
+
+// A docking bar of the frame's own kind (not a tool bar nor a status bar).
+class FwPointsBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
 
 class FwApp : public CWinApp {
 public:
@@ -332,6 +340,47 @@ TEST_F(FrameWindowTest, StatusPanesShowTheModelsTexts)
     window.show();
     window.action(ID_VIEW_STATUS_BAR)->trigger();
     EXPECT_FALSE(window.statusBar()->isVisible());
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, DockingBarsBecomeDockWidgetsWhereTheModelPlacesThem)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.resize(700, 500);
+    window.show();
+    constexpr UINT kPointsBar = 0xE830;
+    FwPointsBar bar;
+    ASSERT_TRUE(bar.Create(frame, kPointsBar));
+    bar.SetWindowText("Points");
+    bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar);
+
+    QDockWidget* dock = window.dockBar(kPointsBar);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Points"));
+    auto* shown = dynamic_cast<uiqt::DrawView*>(dock->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->window(), &bar);
+    const struct {
+        UINT dockBarId;
+        Qt::DockWidgetArea area;
+    } sides[] = {{AFX_IDW_DOCKBAR_RIGHT, Qt::RightDockWidgetArea}, {AFX_IDW_DOCKBAR_LEFT, Qt::LeftDockWidgetArea}};
+    for (const auto& side : sides) {
+        frame->DockControlBar(&bar, side.dockBarId);
+        EXPECT_EQ(window.dockWidgetArea(dock), side.area);
+        EXPECT_FALSE(dock->isFloating());
+    }
+    frame->FloatControlBar(&bar, CPoint(40, 60));
+    EXPECT_TRUE(dock->isFloating());
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    EXPECT_FALSE(dock->isVisible());
+    frame->ShowControlBar(&bar, TRUE, FALSE);
+    EXPECT_TRUE(dock->isVisible());
+    bar.DestroyWindow();
+    EXPECT_EQ(window.dockBar(kPointsBar), nullptr);
     CloseFrame(frame);
 }
 
