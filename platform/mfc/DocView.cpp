@@ -268,6 +268,16 @@ BOOL CView::CreateView(CWnd* parent, UINT id, CCreateContext* context)
 
 void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CView::OnPaint()
+{
+    CPaintDC dc(this);
+    Paint(&dc);
+}
+
 void CView::Paint(CDC* dc)
 {
     OnPrepareDC(dc, nullptr);

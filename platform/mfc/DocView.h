@@ -10,6 +10,7 @@
 // leaves the old file as it was, says so through the prompter, and answers FALSE. A document's
 // content is read and written by ReadDocument and WriteDocument, which document classes override.
 #include "platform/gdi/Geometry.h"
+#include "platform/mfc/Position.h"
 #include "platform/mfc/Wnd.h"
 
 #include <string>
@@ -104,6 +105,8 @@ public:
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     // What the front end calls to paint: OnPrepareDC, then OnDraw.
     void Paint(CDC* dc);
+    // WM_PAINT: Paint through a CPaintDC of the view.
+    void OnPaint();
     virtual void OnInitialUpdate();
     // The base version asks for the whole view to be painted again.
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
@@ -128,6 +131,7 @@ protected:
     void OnDestroyWindow() override;
     bool m_bDeleteOnDestroy = true;
     friend class CDocument;
+    DECLARE_MESSAGE_MAP()
 };
 
 // A view larger than its window: the total size, page and line steps, and the scroll position,

@@ -1,6 +1,7 @@
 // Shows the front end's test windows and saves pictures of them, for looking at the front end
 // under a virtual screen:
-//   uiqt_shots frame <file.png>    the test frame: menus, tool bar, status bar and a drawn view
+//   uiqt_shots frame <file.png>    the test frame built from its models (document template, frame,
+//                                  menu, accelerators, tool bar, status bar) with the plan drawn by its view
 //   uiqt_shots dialog <file.ui> <dialog id> <file.png>
 //                                  a dialog of a resource file, run modally through the front end
 // The dialog's list views, trees and date-time pickers get a few sample values, so that the
@@ -8,22 +9,19 @@
 // and closed. With
 // "--hold <ms>" the window stays up that long first, for a screen grab from outside.
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/mfc/WinApp.h"
 #include "ui/qt/DialogWidget.h"
-#include "ui/qt/DrawView.h"
+#include "ui/qt/FrameWindow.h"
 #include "ui/qt/FrontEnd.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QStatusBar>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QToolBar>
 
 #include <cmath>
 #include <cstdio>
@@ -119,39 +117,139 @@ void DrawPlan(CDC& dc, const CRect& client)
     dc.DrawFocusRect(&band);
 }
 
+// The test frame of the window resources (menu, accelerators and tool bar IDR_TESTFRAME), made by
+// its document template: the view draws the traverse plan, the status bar shows the idle message
+// and a coordinate pane, the update handlers check Snap and leave the unhandled command disabled.
+constexpr UINT kTestFrame = 200;       // IDR_TESTFRAME
+constexpr UINT kMeasure = 32771;       // ID_TOOL_MEASURE
+constexpr UINT kSnap = 32772;          // ID_TOOL_SNAP
+constexpr UINT kCoordinatePane = 32790;
+
+class ShotDoc : public CDocument {
+    DECLARE_DYNCREATE(ShotDoc)
+public:
+    bool snap = true;
+    void OnSnap() { snap = !snap; }
+    void OnUpdateSnap(CCmdUI* ui) { ui->SetCheck(snap ? 1 : 0); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(ShotDoc, CDocument)
+BEGIN_MESSAGE_MAP(ShotDoc, CDocument)
+    ON_COMMAND(kSnap, OnSnap)
+    ON_UPDATE_COMMAND_UI(kSnap, OnUpdateSnap)
+END_MESSAGE_MAP()
+
+class ShotView : public CView {
+    DECLARE_DYNCREATE(ShotView)
+public:
+    void OnDraw(CDC* dc) override { DrawPlan(*dc, CRect(0, 0, width_, height_)); }
+    void OnSize(UINT, int cx, int cy)
+    {
+        width_ = cx;
+        height_ = cy;
+    }
+    void OnMeasure() {}
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int width_ = 1;
+    int height_ = 1;
+};
+IMPLEMENT_DYNCREATE(ShotView, CView)
+BEGIN_MESSAGE_MAP(ShotView, CView)
+    ON_WM_SIZE()
+    ON_COMMAND(kMeasure, OnMeasure)
+END_MESSAGE_MAP()
+
+class ShotFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(ShotFrame)
+public:
+    CToolBar m_toolBar;
+    CStatusBar m_statusBar;
+    int OnCreate(void* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, kCoordinatePane};
+        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(kTestFrame)) return -1;
+        if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 2)) return -1;
+        return 0;
+    }
+    void OnUpdateCoordinates(CCmdUI* ui)
+    {
+        ui->Enable(TRUE);
+        ui->SetText("E 1095.000  N 2085.000");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(ShotFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(ShotFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_UPDATE_COMMAND_UI(kCoordinatePane, OnUpdateCoordinates)
+END_MESSAGE_MAP()
+
+class ShotApp : public CWinApp {
+public:
+    ShotApp() : CWinApp("Survey Office") {}
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ShotApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
+
+std::string ReadFile(const std::string& name)
+{
+    std::string text;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    char buf[4096];
+    size_t n;
+    while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    if (f)
+        std::fclose(f);
+    return text;
+}
+
 int ShowFrame(const char* file, int hold)
 {
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Traverse 12 - Plan"));
-    QMenu* fileMenu = frame.menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu->addAction(QStringLiteral("&Open...\tCtrl+O"));
-    fileMenu->addAction(QStringLiteral("&Print...\tCtrl+P"));
-    frame.menuBar()->addMenu(QStringLiteral("&Edit"));
-    frame.menuBar()->addMenu(QStringLiteral("&View"));
-    frame.menuBar()->addMenu(QStringLiteral("&Help"));
-    QToolBar* bar = frame.addToolBar(QStringLiteral("Standard"));
-    QStyle* style = frame.style();
-    bar->addAction(style->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
-    bar->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
-    QAction* zoom = bar->addAction(style->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Zoom"));
-    zoom->setCheckable(true);
-    zoom->setChecked(true);
-    frame.statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
-    frame.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("E 1095.000  N 2085.000")));
-    auto* view = new uiqt::DrawView;
-    view->setPainter(&DrawPlan);
-    frame.setCentralWidget(view);
-    frame.resize(800, 560);
-    frame.show();
+    std::string error;
+    if (!CUiResources::AddText(ReadFile(UIQT_SHOTS_TEST_UI), UIQT_SHOTS_TEST_UI, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    ShotApp app;
+    auto* docTemplate = new CSingleDocTemplate(kTestFrame, RUNTIME_CLASS(ShotDoc), RUNTIME_CLASS(ShotFrame), RUNTIME_CLASS(ShotView));
+    docTemplate->SetDocStrings("Survey Office\nTraverse\nTraverse\nTraverse Files (*.trv)\n.trv\nSurvey.Traverse\nTraverse");
+    app.AddDocTemplate(docTemplate);
+    app.OnFileNew();
+    auto* frame = dynamic_cast<ShotFrame*>(app.m_pMainWnd);
+    if (!frame) {
+        std::fprintf(stderr, "the test frame was not made\n");
+        return 1;
+    }
+    frame->GetActiveDocument()->SetTitle("Traverse 12");
+    frame->OnUpdateFrameTitle(TRUE);
+    frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
     int code = 0;
-    QTimer::singleShot(hold, [&] {
-        if (!frame.grab().save(QString::fromUtf8(file))) {
-            std::fprintf(stderr, "cannot write %s\n", file);
-            code = 1;
-        }
-        QApplication::quit();
-    });
-    QApplication::exec();
+    {
+        uiqt::FrameWindow window(frame);
+        window.resize(800, 560);
+        window.show();
+        QTimer::singleShot(hold, [&] {
+            if (!window.grab().save(QString::fromUtf8(file))) {
+                std::fprintf(stderr, "cannot write %s\n", file);
+                code = 1;
+            }
+            QApplication::quit();
+        });
+        QApplication::exec();
+        // Quitting closes the window, which closes the frame; a frame still there is closed here.
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
     return code;
 }
 
@@ -198,16 +296,7 @@ int ShowDialog(const std::string& uiFile, UINT id, const char* file, int hold)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string text;
-    {
-        FILE* f = std::fopen(uiFile.c_str(), "rb");
-        char buf[4096];
-        size_t n;
-        while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        if (f)
-            std::fclose(f);
-    }
+    const std::string text = ReadFile(uiFile);
     if (!CUiResources::AddText(text, uiFile, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -1,0 +1,729 @@
+// The Qt main window of a frame model: menus, shortcuts, tool bars, status panes, dock bars, views.
+#include "ui/qt/FrameWindow.h"
+
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
+#include "platform/win/WinUser.h"
+#include "ui/qt/DrawView.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+#include <algorithm>
+#include <string>
+
+namespace uiqt {
+
+namespace {
+
+QString frameText(const CString& text) { return QString::fromUtf8(text.GetString()); }
+
+// The label of a command without the mnemonic mark and the shortcut's name, for tool buttons.
+QString buttonText(const QString& text)
+{
+    QString label = text.section(QLatin1Char('\t'), 0, 0);
+    label.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    label.remove(QLatin1Char('&'));
+    label.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    if (label.endsWith(QStringLiteral("...")))
+        label.chop(3);
+    return label;
+}
+
+// The Qt key of an accelerator entry; Qt::Key_unknown for a key Qt has no name for.
+QKeySequence accelKey(const ACCEL& entry)
+{
+    const UINT vk = entry.key;
+    int key = Qt::Key_unknown;
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        key = static_cast<int>(vk); // Qt::Key_A.. and Qt::Key_0.. are the same codes
+    else if (vk >= VK_F1 && vk < VK_F1 + 24)
+        key = Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    else {
+        static const std::pair<UINT, int> keys[] = {
+            {VK_DELETE, Qt::Key_Delete}, {VK_INSERT, Qt::Key_Insert}, {VK_RETURN, Qt::Key_Return},
+            {VK_ESCAPE, Qt::Key_Escape}, {VK_TAB, Qt::Key_Tab},       {VK_SPACE, Qt::Key_Space},
+            {VK_BACK, Qt::Key_Backspace}, {VK_HOME, Qt::Key_Home},    {VK_END, Qt::Key_End},
+            {VK_PRIOR, Qt::Key_PageUp},  {VK_NEXT, Qt::Key_PageDown}, {VK_LEFT, Qt::Key_Left},
+            {VK_RIGHT, Qt::Key_Right},   {VK_UP, Qt::Key_Up},         {VK_DOWN, Qt::Key_Down}};
+        for (const auto& [v, q] : keys)
+            if (v == vk)
+                key = q;
+    }
+    if (key == Qt::Key_unknown)
+        return {};
+    Qt::KeyboardModifiers mods;
+    if (entry.fVirt & FSHIFT)
+        mods |= Qt::ShiftModifier;
+    if (entry.fVirt & FCONTROL)
+        mods |= Qt::ControlModifier;
+    if (entry.fVirt & FALT)
+        mods |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
+void menuSignature(const CMenu& menu, std::string& out)
+{
+    for (const CMenu::Item& item : menu.Items()) {
+        if (item.sub) {
+            out += "P" + std::string(item.text.GetString()) + "{";
+            menuSignature(*item.sub, out);
+            out += "}";
+        } else if (item.state & MF_SEPARATOR) {
+            out += "S";
+        } else {
+            out += "C" + std::to_string(item.id) + ":" + item.text.GetString() + ";";
+        }
+    }
+}
+
+Qt::ToolBarArea sideToolBarArea(DWORD side)
+{
+    switch (side) {
+    case CBRS_ALIGN_BOTTOM: return Qt::BottomToolBarArea;
+    case CBRS_ALIGN_LEFT: return Qt::LeftToolBarArea;
+    case CBRS_ALIGN_RIGHT: return Qt::RightToolBarArea;
+    default: return Qt::TopToolBarArea;
+    }
+}
+
+Qt::DockWidgetArea dockArea(DWORD side)
+{
+    switch (side) {
+    case CBRS_ALIGN_BOTTOM: return Qt::BottomDockWidgetArea;
+    case CBRS_ALIGN_LEFT: return Qt::LeftDockWidgetArea;
+    case CBRS_ALIGN_RIGHT: return Qt::RightDockWidgetArea;
+    default: return Qt::TopDockWidgetArea;
+    }
+}
+
+} // namespace
+
+// A child frame's sub-window: closing it asks the child frame (which may keep it open).
+class FrameChildSubWindow : public QMdiSubWindow {
+public:
+    CMDIChildWnd* child = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (child) {
+            event->ignore();
+            child->SendMessage(WM_CLOSE);
+            return;
+        }
+        QMdiSubWindow::closeEvent(event);
+    }
+};
+
+class FrameWindow::Observer : public CWndObserver {
+public:
+    explicit Observer(FrameWindow* owner) : owner_(owner) {}
+    void WindowChanged(CWnd& wnd, UINT changes) override { owner_->windowChanged(wnd, changes); }
+    void WindowDestroyed(CWnd& wnd) override { owner_->windowDestroyed(wnd); }
+
+private:
+    FrameWindow* owner_;
+};
+
+struct FrameWindow::BarWidgets {
+    QToolBar* tool = nullptr;
+    QDockWidget* dock = nullptr;
+    DrawView* dockView = nullptr;
+    bool status = false;
+    int area = -1;
+};
+
+struct FrameWindow::ChildWidgets {
+    FrameChildSubWindow* sub = nullptr;
+    DrawView* view = nullptr;
+};
+
+FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent), frame_(frame)
+{
+    setContextMenuPolicy(Qt::PreventContextMenu); // bars are shown and hidden through the model
+    mdiFrame_ = dynamic_cast<CMDIFrameWnd*>(frame) != nullptr;
+    if (mdiFrame_) {
+        mdi_ = new QMdiArea(this);
+        setCentralWidget(mdi_);
+        connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (syncingChildren_ || !sub || !frame_)
+                return;
+            for (auto& [child, widgets] : children_)
+                if (widgets->sub == sub) {
+                    auto* mdi = static_cast<CMDIFrameWnd*>(frame_);
+                    if (mdi->MDIGetActive() != child)
+                        mdi->MDIActivate(child);
+                    return;
+                }
+        });
+    } else {
+        view_ = new DrawView(this);
+        setCentralWidget(view_);
+    }
+    if (!frame_)
+        return;
+    setWindowTitle(frameText(frame_->GetWindowTextString()));
+    observe(frame_);
+    syncMenu();
+    syncBars();
+    if (mdiFrame_)
+        syncChildren();
+    else
+        syncView();
+    // The idle pass: once the loop has handled what woke it and is about to wait again.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { idleQueued_ = true; });
+        idleConnection_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
+    }
+}
+
+FrameWindow::~FrameWindow()
+{
+    disconnect(idleConnection_);
+    if (view_)
+        view_->bindWindow(nullptr, nullptr);
+    for (auto& [child, widgets] : children_) {
+        widgets->sub->child = nullptr;
+        widgets->view->bindWindow(nullptr, nullptr);
+    }
+    for (auto& [bar, widgets] : bars_)
+        if (widgets->dockView)
+            widgets->dockView->bindWindow(nullptr, nullptr);
+    for (auto& [wnd, observer] : observers_)
+        if (wnd->GetObserver() == observer.get())
+            wnd->SetObserver(nullptr);
+}
+
+QAction* FrameWindow::action(UINT id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QToolBar* FrameWindow::toolBar(UINT barId) const
+{
+    for (const auto& [bar, widgets] : bars_)
+        if (widgets->tool && bar->GetDlgCtrlID() == static_cast<int>(barId))
+            return widgets->tool;
+    return nullptr;
+}
+
+QLabel* FrameWindow::statusPane(int index) const
+{
+    return index >= 0 && index < static_cast<int>(panes_.size()) ? panes_[static_cast<size_t>(index)] : nullptr;
+}
+
+QDockWidget* FrameWindow::dockBar(UINT barId) const
+{
+    for (const auto& [bar, widgets] : bars_)
+        if (widgets->dock && bar->GetDlgCtrlID() == static_cast<int>(barId))
+            return widgets->dock;
+    return nullptr;
+}
+
+DrawView* FrameWindow::childView(CMDIChildWnd* child) const
+{
+    auto it = children_.find(child);
+    return it == children_.end() ? nullptr : it->second->view;
+}
+
+QMdiSubWindow* FrameWindow::childWindow(CMDIChildWnd* child) const
+{
+    auto it = children_.find(child);
+    return it == children_.end() ? nullptr : it->second->sub;
+}
+
+void FrameWindow::observe(CWnd* wnd)
+{
+    if (!wnd || observers_.count(wnd))
+        return;
+    auto observer = std::make_unique<Observer>(this);
+    wnd->SetObserver(observer.get());
+    observers_[wnd] = std::move(observer);
+}
+
+void FrameWindow::forget(CWnd* wnd)
+{
+    auto it = observers_.find(wnd);
+    if (it == observers_.end())
+        return;
+    if (wnd->GetObserver() == it->second.get())
+        wnd->SetObserver(nullptr);
+    // Kept until the window goes: forget may be called from the observer's own call.
+    retired_.push_back(std::move(it->second));
+    observers_.erase(it);
+}
+
+// ---- commands
+
+QAction* FrameWindow::actionFor(UINT id, const QString& text)
+{
+    QAction*& a = actions_[id];
+    if (!a) {
+        a = new QAction(this);
+        a->setData(static_cast<uint>(id));
+        connect(a, &QAction::triggered, this, [this, id] { sendCommand(id); });
+        addAction(a); // its shortcuts work wherever the command shows
+    }
+    if (!text.isEmpty() && a->text() != text) {
+        a->setText(text);
+        a->setIconText(buttonText(text));
+    } else if (a->text().isEmpty()) {
+        a->setText(QStringLiteral("#%1").arg(id));
+    }
+    return a;
+}
+
+void FrameWindow::sendCommand(UINT id)
+{
+    if (!frame_)
+        return;
+    frame_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    // The model decides the state again: a checkable action's own toggle is not the model's word.
+    updateCommandUI();
+}
+
+void FrameWindow::updateCommandUI()
+{
+    if (!frame_)
+        return;
+    frame_->UpdateCommandUI();
+    if (!frame_)
+        return;
+    syncMenu();
+    for (const auto& entry : bars_)
+        applyBarStates(entry.first);
+    if (mdiFrame_)
+        syncChildren();
+    else
+        syncView();
+}
+
+void FrameWindow::onIdle()
+{
+    // Only after the loop handled something: the pass itself must not keep the loop awake.
+    if (!idleQueued_)
+        return;
+    idleQueued_ = false;
+    updateCommandUI();
+}
+
+// ---- menus and accelerators
+
+void FrameWindow::syncMenu()
+{
+    if (!frame_)
+        return;
+    CMenu* menu = frame_->GetMenu();
+    std::string signature;
+    if (menu)
+        menuSignature(*menu, signature);
+    std::vector<const CAcceleratorTable*> tables{&frame_->m_accelTable};
+    if (CFrameWnd* active = frame_->GetActiveFrame(); active && active != frame_)
+        tables.push_back(&active->m_accelTable);
+    for (const CAcceleratorTable* table : tables)
+        for (const ACCEL& e : table->Entries())
+            signature += "A" + std::to_string(e.fVirt) + "," + std::to_string(e.key) + "," + std::to_string(e.cmd);
+    if (signature != menuSignature_) {
+        menuSignature_ = signature;
+        for (QMenu* m : menus_)
+            delete m;
+        menus_.clear();
+        menuBar()->clear();
+        if (menu)
+            for (const CMenu::Item& item : menu->Items()) {
+                const QString text = frameText(item.text);
+                if (item.sub) {
+                    QMenu* m = menuBar()->addMenu(text);
+                    menus_.push_back(m);
+                    connect(m, &QMenu::aboutToShow, this, &FrameWindow::updateCommandUI);
+                    buildMenu(m, *item.sub);
+                } else if (item.state & MF_SEPARATOR) {
+                    menuBar()->addSeparator();
+                } else {
+                    menuBar()->addAction(actionFor(item.id, text));
+                }
+            }
+        applyAccelerators();
+    }
+    if (menu)
+        applyMenuStates(*menu);
+}
+
+void FrameWindow::buildMenu(QMenu* into, const CMenu& menu)
+{
+    for (const CMenu::Item& item : menu.Items()) {
+        const QString text = frameText(item.text);
+        if (item.sub) {
+            QMenu* m = into->addMenu(text);
+            connect(m, &QMenu::aboutToShow, this, &FrameWindow::updateCommandUI);
+            buildMenu(m, *item.sub);
+        } else if (item.state & MF_SEPARATOR) {
+            into->addSeparator();
+        } else {
+            into->addAction(actionFor(item.id, text));
+        }
+    }
+}
+
+void FrameWindow::applyMenuStates(const CMenu& menu)
+{
+    for (const CMenu::Item& item : menu.Items()) {
+        if (item.sub) {
+            applyMenuStates(*item.sub);
+            continue;
+        }
+        if (item.state & MF_SEPARATOR)
+            continue;
+        QAction* a = actionFor(item.id, frameText(item.text));
+        a->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+        const bool checked = (item.state & MF_CHECKED) != 0;
+        if (checked && !a->isCheckable())
+            a->setCheckable(true);
+        if (a->isCheckable())
+            a->setChecked(checked);
+    }
+}
+
+void FrameWindow::applyAccelerators()
+{
+    std::map<UINT, QList<QKeySequence>> keys;
+    std::vector<const CAcceleratorTable*> tables{&frame_->m_accelTable};
+    if (CFrameWnd* active = frame_->GetActiveFrame(); active && active != frame_)
+        tables.push_back(&active->m_accelTable);
+    for (const CAcceleratorTable* table : tables)
+        for (const ACCEL& e : table->Entries())
+            if (QKeySequence k = accelKey(e); !k.isEmpty() && !keys[e.cmd].contains(k))
+                keys[e.cmd].append(k);
+    for (const auto& [id, list] : keys)
+        actionFor(id, QString());
+    for (auto& [id, a] : actions_) {
+        auto it = keys.find(id);
+        a->setShortcuts(it == keys.end() ? QList<QKeySequence>() : it->second);
+    }
+}
+
+// ---- control bars
+
+void FrameWindow::syncBars()
+{
+    if (!frame_)
+        return;
+    for (CControlBar* bar : frame_->ControlBars()) {
+        if (bars_.count(bar))
+            continue;
+        auto widgets = std::make_unique<BarWidgets>();
+        const QString title = frameText(bar->GetWindowTextString());
+        if (auto* tb = dynamic_cast<CToolBar*>(bar)) {
+            QToolBar* t = new QToolBar(title.isEmpty() ? QStringLiteral("Tool Bar") : title, this);
+            t->setObjectName(QStringLiteral("toolbar%1").arg(bar->GetDlgCtrlID()));
+            t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            t->setFloatable(false);
+            t->setMovable(false);
+            for (const CToolBar::Button& b : tb->Buttons()) {
+                if (b.style & TBBS_SEPARATOR || b.id == ID_SEPARATOR) {
+                    t->addSeparator();
+                    continue;
+                }
+                QAction* a = actionFor(b.id, frameText(b.text));
+                if (b.style & TBBS_CHECKBOX)
+                    a->setCheckable(true);
+                t->addAction(a);
+            }
+            widgets->tool = t;
+        } else if (auto* sb = dynamic_cast<CStatusBar*>(bar)) {
+            QStatusBar* status = statusBar();
+            for (size_t i = 0; i < sb->Panes().size(); ++i) {
+                const CStatusBar::Pane& p = sb->Panes()[i];
+                auto* label = new QLabel(status);
+                if (i == 0 || p.id == ID_SEPARATOR || (p.style & SBPS_STRETCH))
+                    status->addWidget(label, 1);
+                else
+                    status->addPermanentWidget(label);
+                if (p.width > 0)
+                    label->setMinimumWidth(p.width);
+                panes_.push_back(label);
+            }
+            widgets->status = true;
+        } else {
+            QDockWidget* d = new QDockWidget(title, this);
+            d->setObjectName(QStringLiteral("bar%1").arg(bar->GetDlgCtrlID()));
+            const DWORD dockStyle = bar->GetDockStyle();
+            Qt::DockWidgetAreas allowed;
+            for (DWORD side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+                if (dockStyle & side)
+                    allowed |= dockArea(side);
+            d->setAllowedAreas(allowed ? allowed : Qt::DockWidgetAreas(dockArea(bar->GetDockSide())));
+            d->setFeatures(dockStyle ? QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable
+                                     : QDockWidget::NoDockWidgetFeatures);
+            auto* v = new DrawView(d);
+            v->bindWindow(bar, bar->GetSafeHwnd());
+            d->setWidget(v);
+            widgets->dock = d;
+            widgets->dockView = v;
+        }
+        observe(bar);
+        BarWidgets& placed = *widgets;
+        bars_[bar] = std::move(widgets);
+        placeBar(bar, placed);
+        applyBarStates(bar);
+    }
+}
+
+void FrameWindow::placeBar(CWnd* wnd, BarWidgets& widgets)
+{
+    auto* bar = static_cast<CControlBar*>(wnd);
+    const bool visible = bar->IsVisible();
+    const DWORD side = bar->GetDockSide();
+    if (widgets.tool) {
+        const int area = sideToolBarArea(side);
+        if (area != widgets.area) {
+            widgets.area = area;
+            addToolBar(static_cast<Qt::ToolBarArea>(area), widgets.tool);
+        }
+        widgets.tool->setVisible(visible);
+    } else if (widgets.dock) {
+        if (bar->IsFloating()) {
+            widgets.dock->setFloating(true);
+            widgets.dock->move(bar->GetFloatPosition().x, bar->GetFloatPosition().y);
+        } else {
+            const int area = dockArea(side);
+            if (area != widgets.area || widgets.dock->isFloating()) {
+                widgets.area = area;
+                widgets.dock->setFloating(false);
+                addDockWidget(static_cast<Qt::DockWidgetArea>(area), widgets.dock);
+            }
+        }
+        widgets.dock->setVisible(visible);
+    } else if (widgets.status) {
+        statusBar()->setVisible(visible);
+    }
+}
+
+void FrameWindow::applyBarStates(CWnd* wnd)
+{
+    if (auto* tb = dynamic_cast<CToolBar*>(wnd)) {
+        for (const CToolBar::Button& b : tb->Buttons()) {
+            if (b.style & TBBS_SEPARATOR || b.id == ID_SEPARATOR)
+                continue;
+            QAction* a = action(b.id);
+            if (!a)
+                continue;
+            a->setEnabled(!(b.style & TBBS_DISABLED));
+            if (b.style & (TBBS_CHECKBOX | TBBS_CHECKED))
+                a->setCheckable(true);
+            if (a->isCheckable())
+                a->setChecked((b.style & TBBS_CHECKED) != 0);
+        }
+    } else if (auto* sb = dynamic_cast<CStatusBar*>(wnd)) {
+        for (size_t i = 0; i < sb->Panes().size() && i < panes_.size(); ++i) {
+            const CStatusBar::Pane& p = sb->Panes()[i];
+            const bool enabled = !(p.style & SBPS_DISABLED);
+            // A disabled pane shows no text, as on the platform.
+            const QString text = enabled ? frameText(p.text) : QString();
+            if (panes_[i]->text() != text)
+                panes_[i]->setText(text);
+            panes_[i]->setEnabled(enabled);
+        }
+    }
+}
+
+// ---- views and child frames
+
+void FrameWindow::bindView(DrawView* widget, CFrameWnd* frame)
+{
+    CView* v = frame ? frame->GetActiveView() : nullptr;
+    if (widget->window() == v)
+        return;
+    widget->bindWindow(v, v ? v->GetSafeHwnd() : nullptr);
+    if (v) {
+        observe(v);
+        // The view learns its size, which it got before it was bound.
+        v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->viewport()->width(), widget->viewport()->height()));
+    }
+    widget->viewport()->update();
+}
+
+void FrameWindow::syncView()
+{
+    if (frame_ && view_)
+        bindView(view_, frame_);
+}
+
+void FrameWindow::syncChildren()
+{
+    if (!frame_ || !mdi_ || syncingChildren_)
+        return;
+    syncingChildren_ = true;
+    auto* mdiFrame = static_cast<CMDIFrameWnd*>(frame_);
+    const std::vector<CMDIChildWnd*> kids = mdiFrame->MDIChildren();
+    // Children the model no longer has (their windows are going).
+    for (auto it = children_.begin(); it != children_.end();) {
+        if (std::find(kids.begin(), kids.end(), it->first) == kids.end()) {
+            it->second->sub->child = nullptr;
+            it->second->view->bindWindow(nullptr, nullptr);
+            delete it->second->sub;
+            it = children_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // New children in the order the model made them (the activation order is newest first).
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        CMDIChildWnd* child = *it;
+        if (children_.count(child))
+            continue;
+        auto widgets = std::make_unique<ChildWidgets>();
+        widgets->sub = new FrameChildSubWindow;
+        widgets->sub->child = child;
+        widgets->view = new DrawView;
+        widgets->sub->setWidget(widgets->view);
+        widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        mdi_->addSubWindow(widgets->sub);
+        widgets->sub->resize(400, 300);
+        widgets->sub->show();
+        observe(child);
+        children_[child] = std::move(widgets);
+    }
+    for (auto& [child, widgets] : children_) {
+        const QString title = frameText(child->GetWindowTextString());
+        if (widgets->sub->windowTitle() != title)
+            widgets->sub->setWindowTitle(title);
+        bindView(widgets->view, child);
+    }
+    if (CMDIChildWnd* active = mdiFrame->MDIGetActive())
+        if (QMdiSubWindow* sub = children_[active]->sub; mdi_->activeSubWindow() != sub)
+            mdi_->setActiveSubWindow(sub);
+    if (const UINT arrangement = mdiFrame->GetArrangement(); arrangement != arrangement_) {
+        arrangement_ = arrangement;
+        if (arrangement == ID_WINDOW_CASCADE)
+            mdi_->cascadeSubWindows();
+        else if (arrangement == ID_WINDOW_TILE_HORZ || arrangement == ID_WINDOW_TILE_VERT)
+            mdi_->tileSubWindows();
+    }
+    syncingChildren_ = false;
+}
+
+// ---- what the models tell
+
+std::map<CMDIChildWnd*, std::unique_ptr<FrameWindow::ChildWidgets>>::iterator FrameWindow::findChild(CWnd* wnd)
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (static_cast<CWnd*>(it->first) == wnd)
+            return it;
+    return children_.end();
+}
+
+void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
+{
+    if (&wnd == frame_) {
+        if (changes & WNDCHANGE_TEXT)
+            setWindowTitle(frameText(frame_->GetWindowTextString()));
+        if (changes & WNDCHANGE_ITEMS)
+            syncMenu();
+        if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) {
+            syncBars();
+            if (mdiFrame_)
+                syncChildren();
+            else
+                syncView();
+        }
+        return;
+    }
+    if (auto it = bars_.find(&wnd); it != bars_.end()) {
+        if (changes & (WNDCHANGE_BUTTONS | WNDCHANGE_TEXT))
+            applyBarStates(&wnd);
+        if (changes & (WNDCHANGE_STATE | WNDCHANGE_LAYOUT))
+            placeBar(&wnd, *it->second);
+        if ((changes & WNDCHANGE_PAINT) && it->second->dockView)
+            it->second->dockView->viewport()->update();
+        return;
+    }
+    if (auto it = findChild(&wnd); it != children_.end()) {
+        if (changes & WNDCHANGE_TEXT)
+            it->second->sub->setWindowTitle(frameText(wnd.GetWindowTextString()));
+        if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE))
+            syncChildren();
+        return;
+    }
+    if (changes & WNDCHANGE_PAINT)
+        if (DrawView* v = viewOf(&wnd))
+            v->viewport()->update();
+}
+
+void FrameWindow::windowDestroyed(CWnd& wnd)
+{
+    if (&wnd == frame_) {
+        frame_ = nullptr;
+        if (view_)
+            view_->bindWindow(nullptr, nullptr);
+        for (auto& [child, widgets] : children_) {
+            widgets->sub->child = nullptr;
+            widgets->view->bindWindow(nullptr, nullptr);
+        }
+        for (auto& [bar, widgets] : bars_)
+            if (widgets->dockView)
+                widgets->dockView->bindWindow(nullptr, nullptr);
+        // Every window still observed is alive now: the frame goes first or its parts went before.
+        std::vector<CWnd*> observed;
+        for (auto& entry : observers_)
+            observed.push_back(entry.first);
+        for (CWnd* w : observed)
+            forget(w);
+        children_.clear();
+        bars_.clear();
+        hide();
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            deleteLater();
+        return;
+    }
+    if (auto it = bars_.find(&wnd); it != bars_.end()) {
+        if (it->second->dockView)
+            it->second->dockView->bindWindow(nullptr, nullptr);
+        delete it->second->tool;
+        delete it->second->dock;
+        if (it->second->status) {
+            for (QLabel* l : panes_)
+                delete l;
+            panes_.clear();
+        }
+        bars_.erase(it);
+    } else if (auto child = findChild(&wnd); child != children_.end()) {
+        const bool was = syncingChildren_;
+        syncingChildren_ = true; // the area activates another sub-window: not the user's doing
+        child->second->sub->child = nullptr;
+        child->second->view->bindWindow(nullptr, nullptr);
+        delete child->second->sub;
+        children_.erase(child);
+        syncingChildren_ = was;
+    } else if (DrawView* v = viewOf(&wnd)) {
+        v->bindWindow(nullptr, nullptr);
+    }
+    forget(&wnd);
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event)
+{
+    if (frame_) {
+        // The model decides (it may ask to save); its destruction hides this window.
+        event->ignore();
+        frame_->SendMessage(WM_CLOSE);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace uiqt

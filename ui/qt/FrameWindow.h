@@ -1,0 +1,116 @@
+#pragma once
+// A Qt main window built from a frame model (CFrameWnd, CMDIFrameWnd).
+//
+// The menu bar is read from the frame's menu (sub-menus, separators, command items), the
+// accelerator table becomes the shortcuts of the commands' actions, each CToolBar becomes a
+// QToolBar of its buttons, the CStatusBar's panes become labels of the status bar, and any other
+// control bar becomes a QDockWidget showing the bar's window. One QAction stands for a command: the
+// menu item and the tool bar button of the same command share it. Triggering it (menu, button or
+// shortcut) sends WM_COMMAND to the frame.
+//
+// Before a menu shows and when Qt's loop goes idle the frame's command update runs
+// (CFrameWnd::UpdateCommandUI), and the actions take enabled, checked and text from the menu items
+// and tool bar buttons it updated. The window follows the models through their observers: menu
+// items (WNDCHANGE_ITEMS of the frame), buttons and pane texts (WNDCHANGE_BUTTONS of a bar), bar
+// visibility and docking side, the frame's title.
+//
+// The view of an SDI frame is a DrawView bound to the frame's active CView. An MDI frame shows
+// its child frames in a QMdiArea, each child's view a DrawView bound to the child's CView; the
+// active child and the arrangement (cascade, tile) follow the model and a sub-window the user
+// activates activates its child frame in the model. Closing the window sends WM_CLOSE to the
+// frame; when the frame is destroyed the window hides (and deletes itself with WA_DeleteOnClose).
+#include "platform/win/Messages.h"
+
+#include <QtWidgets/QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CFrameWnd;
+class CMDIChildWnd;
+class CMenu;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace uiqt {
+
+class DrawView;
+
+class FrameWindow : public QMainWindow {
+public:
+    explicit FrameWindow(CFrameWnd* frame, QWidget* parent = nullptr);
+    ~FrameWindow() override;
+
+    // The frame model; null once it was destroyed.
+    CFrameWnd* frame() const { return frame_; }
+    // The action of a command (shared by its menu item and tool bar button); null when none.
+    QAction* action(UINT id) const;
+    // The tool bar, status pane label and dock widget of a control bar, by the bar's id and pane index.
+    QToolBar* toolBar(UINT barId) const;
+    QLabel* statusPane(int index) const;
+    QDockWidget* dockBar(UINT barId) const;
+    // The view of an SDI frame; the MDI area and a child's view of an MDI frame.
+    DrawView* view() const { return view_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    DrawView* childView(CMDIChildWnd* child) const;
+    QMdiSubWindow* childWindow(CMDIChildWnd* child) const;
+
+    // The idle pass: the frame's command update, then views and children brought up to date.
+    void updateCommandUI();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Observer;
+    struct BarWidgets;
+    struct ChildWidgets;
+
+    void windowChanged(CWnd& wnd, UINT changes);
+    void windowDestroyed(CWnd& wnd);
+    void observe(CWnd* wnd);
+    void forget(CWnd* wnd);
+
+    QAction* actionFor(UINT id, const QString& text);
+    void sendCommand(UINT id);
+    void syncMenu();
+    void buildMenu(QMenu* into, const CMenu& menu);
+    void applyMenuStates(const CMenu& menu);
+    void applyAccelerators();
+    void syncBars();
+    void placeBar(CWnd* bar, BarWidgets& widgets);
+    void applyBarStates(CWnd* bar);
+    void syncView();
+    void syncChildren();
+    void bindView(DrawView* widget, CFrameWnd* frame);
+    void onIdle();
+    std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>>::iterator findChild(CWnd* wnd);
+
+    CFrameWnd* frame_ = nullptr;
+    bool mdiFrame_ = false;
+    std::map<UINT, QAction*> actions_;
+    std::vector<QMenu*> menus_;
+    std::string menuSignature_;
+    std::map<CWnd*, std::unique_ptr<Observer>> observers_;
+    std::vector<std::unique_ptr<Observer>> retired_;
+    std::map<CWnd*, std::unique_ptr<BarWidgets>> bars_;
+    std::vector<QLabel*> panes_;
+    DrawView* view_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>> children_;
+    UINT arrangement_ = 0;
+    bool syncingChildren_ = false;
+    qint64 lastIdle_ = -1;
+    bool idleQueued_ = false;
+    QMetaObject::Connection idleConnection_;
+};
+
+} // namespace uiqt

@@ -1,0 +1,433 @@
+// The Qt main window built from the frame models: menus, tool bar, shortcuts, command update,
+// status panes and MDI children (offscreen; the QApplication is QtFrontEndTest.cpp's environment).
+#include "ui/qt/DrawView.h"
+#include "ui/qt/FrameWindow.h"
+
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kFrameId = 200;      // IDR_TESTFRAME of the test resources
+constexpr UINT kMeasure = 32771;    // ID_TOOL_MEASURE
+constexpr UINT kSnap = 32772;       // ID_TOOL_SNAP
+constexpr UINT kNoHandler = 32773;  // ID_TOOL_NOHANDLER
+
+bool g_measureAllowed = true;
+
+class FwDoc : public CDocument {
+    DECLARE_DYNCREATE(FwDoc)
+public:
+    bool snap = false;
+    void OnSnap() { snap = !snap; }
+    void OnUpdateSnap(CCmdUI* ui) { ui->SetCheck(snap ? 1 : 0); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(FwDoc, CDocument)
+BEGIN_MESSAGE_MAP(FwDoc, CDocument)
+    ON_COMMAND(32772, OnSnap)
+    ON_UPDATE_COMMAND_UI(32772, OnUpdateSnap)
+END_MESSAGE_MAP()
+
+class FwView : public CView {
+    DECLARE_DYNCREATE(FwView)
+public:
+    int draws = 0;
+    int measures = 0;
+    bool measuring = false;
+    void OnDraw(CDC*) override { ++draws; }
+    void OnMeasure()
+    {
+        ++measures;
+        measuring = !measuring;
+    }
+    void OnUpdateMeasure(CCmdUI* ui)
+    {
+        ui->Enable(g_measureAllowed ? TRUE : FALSE);
+        ui->SetCheck(measuring ? 1 : 0);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(FwView, CView)
+BEGIN_MESSAGE_MAP(FwView, CView)
+    ON_COMMAND(32771, OnMeasure)
+    ON_UPDATE_COMMAND_UI(32771, OnUpdateMeasure)
+END_MESSAGE_MAP()
+
+class FwFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(FwFrame)
+public:
+    CToolBar m_toolBar;
+    CStatusBar m_statusBar;
+    int OnCreate(void* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(kFrameId)) return -1;
+        if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 2)) return -1;
+        return 0;
+    }
+    void OnUpdateCaps(CCmdUI* ui)
+    {
+        ui->Enable(TRUE);
+        ui->SetText("CAP");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(FwFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(FwFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateCaps)
+END_MESSAGE_MAP()
+
+// A docking bar of the frame's own kind (not a tool bar nor a status bar).
+class FwPointsBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+class FwApp : public CWinApp {
+public:
+    FwApp() : CWinApp("Frame Window Test") {}
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FwApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+END_MESSAGE_MAP()
+
+const char kDocStrings[] = "Survey Test\nSurvey\nSurvey\nSurvey Files (*.svy)\n.svy\nSurvey.Document\nSurvey Document";
+
+void DrainQueue()
+{
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+class FrameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/platform/mfc/tests/data/TestDialogs.ui", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        ASSERT_NE(CUiResources::AddText(text.str(), "TestDialogs.ui", &error), nullptr) << error;
+        g_measureAllowed = true;
+        DrainQueue();
+    }
+    void TearDown() override
+    {
+        QApplication::processEvents();
+        DrainQueue();
+        CUiResources::Reset();
+    }
+
+    // The single document frame of the test resources, made by its document template.
+    FwFrame* NewSdiFrame()
+    {
+        auto* docTemplate = new CSingleDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(FwFrame), RUNTIME_CLASS(FwView));
+        docTemplate->SetDocStrings(kDocStrings);
+        app.AddDocTemplate(docTemplate);
+        app.OnFileNew();
+        return dynamic_cast<FwFrame*>(app.m_pMainWnd);
+    }
+
+    static void CloseFrame(CFrameWnd* frame)
+    {
+        if (CDocument* doc = frame->GetActiveDocument()) doc->SetModifiedFlag(FALSE);
+        frame->SendMessage(WM_CLOSE);
+        DrainQueue(); // the quit the main window's end posts
+    }
+
+    static std::vector<UINT> Commands(const QList<QAction*>& actions)
+    {
+        std::vector<UINT> ids;
+        for (QAction* a : actions) ids.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+        return ids;
+    }
+
+    FwApp app;
+};
+
+TEST_F(FrameWindowTest, MenuBarAndToolBarShowTheModelsCommandsWithOneActionPerCommand)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+
+    const QList<QAction*> top = window.menuBar()->actions();
+    ASSERT_EQ(top.size(), 3);
+    const char* titles[] = {"&File", "&Tools", "&View"};
+    const std::vector<std::vector<UINT>> items = {
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_APP_EXIT}, {kMeasure, kSnap, kNoHandler}, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(top[i]->text(), QString::fromUtf8(titles[i]));
+        ASSERT_NE(top[i]->menu(), nullptr);
+        EXPECT_EQ(Commands(top[i]->menu()->actions()), items[static_cast<size_t>(i)]) << titles[i];
+    }
+    EXPECT_EQ(window.action(ID_FILE_OPEN)->text(), QStringLiteral("&Open...\tCtrl+O"));
+
+    QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Commands(bar->actions()), (std::vector<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, kMeasure, kSnap, kNoHandler}));
+    EXPECT_EQ(window.action(ID_FILE_OPEN)->iconText(), QStringLiteral("Open"));
+    // The menu item and the tool bar button of a command are one action.
+    for (UINT id : {ID_FILE_NEW, kMeasure, kSnap, kNoHandler}) {
+        QAction* a = window.action(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_TRUE(bar->actions().contains(a)) << id;
+    }
+
+    // Shortcuts from the accelerator table.
+    const struct {
+        UINT id;
+        QKeySequence keys;
+    } shortcuts[] = {{ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N)},
+                     {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                     {kMeasure, QKeySequence(Qt::Key_F5)},
+                     {kSnap, QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+                     {kNoHandler, QKeySequence()}};
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(window.action(s.id)->shortcut(), s.keys) << s.id;
+    CloseFrame(frame);
+    EXPECT_EQ(window.frame(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(FrameWindowTest, CommandUpdateDecidesMenuActionAndToolBarButtonAlike)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<FwDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+    ASSERT_NE(bar, nullptr);
+    QMenu* tools = window.menuBar()->actions()[1]->menu();
+    ASSERT_NE(tools, nullptr);
+
+    // A command nobody handles is disabled in both.
+    window.updateCommandUI();
+    EXPECT_FALSE(window.action(kNoHandler)->isEnabled());
+    EXPECT_FALSE(bar->widgetForAction(window.action(kNoHandler))->isEnabled());
+
+    // The handlers' states change behind the window's back; the menu about to show asks the model.
+    const struct {
+        bool allowed, measuring, snap;
+    } states[] = {{true, false, true}, {false, true, false}, {true, true, true}, {false, false, false}};
+    auto* view = dynamic_cast<FwView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    for (const auto& s : states) {
+        g_measureAllowed = s.allowed;
+        view->measuring = s.measuring;
+        doc->snap = s.snap;
+        tools->popup(window.mapToGlobal(QPoint(10, 10)));
+        tools->hide();
+        QAction* measure = window.action(kMeasure);
+        QAction* snap = window.action(kSnap);
+        auto* measureButton = qobject_cast<QToolButton*>(bar->widgetForAction(measure));
+        auto* snapButton = qobject_cast<QToolButton*>(bar->widgetForAction(snap));
+        ASSERT_NE(measureButton, nullptr);
+        ASSERT_NE(snapButton, nullptr);
+        EXPECT_EQ(measure->isEnabled(), s.allowed);
+        EXPECT_EQ(measureButton->isEnabled(), s.allowed);
+        EXPECT_EQ(measure->isChecked(), s.measuring);
+        EXPECT_EQ(measureButton->isChecked(), s.measuring);
+        EXPECT_EQ(snap->isChecked(), s.snap);
+        EXPECT_EQ(snapButton->isChecked(), s.snap);
+    }
+
+    // The idle pass of Qt's loop does the same without a menu.
+    ASSERT_FALSE(window.action(kMeasure)->isEnabled());
+    g_measureAllowed = true;
+    QEventLoop loop; // a loop that waits, so that it goes idle
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(window.action(kMeasure)->isEnabled());
+    EXPECT_TRUE(bar->widgetForAction(window.action(kMeasure))->isEnabled());
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, MenuActionsButtonsAndShortcutsReachTheCommandHandlers)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<FwDoc*>(frame->GetActiveDocument());
+    auto* view = dynamic_cast<FwView*>(frame->GetActiveView());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.updateCommandUI();
+
+    // The menu action.
+    window.action(kMeasure)->trigger();
+    EXPECT_EQ(view->measures, 1);
+    EXPECT_TRUE(window.action(kMeasure)->isChecked()); // the model's state, shown at once
+    // The tool bar button.
+    QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+    qobject_cast<QToolButton*>(bar->widgetForAction(window.action(kSnap)))->click();
+    EXPECT_TRUE(doc->snap);
+    // The accelerators.
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(view->measures, 2);
+    QTest::keyClick(&window, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_FALSE(doc->snap);
+    QTest::keyClick(&window, Qt::Key_Delete); // not an accelerator without shift
+    EXPECT_FALSE(doc->snap);
+    // A command its update handler disables is not carried out.
+    g_measureAllowed = false;
+    window.updateCommandUI();
+    QTest::keyClick(&window, Qt::Key_F5);
+    window.action(kMeasure)->trigger();
+    EXPECT_EQ(view->measures, 2);
+
+    // The view widget is bound to the CView and paints its OnDraw.
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->window(), view);
+    window.view()->viewport()->repaint();
+    EXPECT_GT(view->draws, 0);
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, StatusPanesShowTheModelsTexts)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.updateCommandUI();
+    ASSERT_NE(window.statusPane(0), nullptr);
+    ASSERT_NE(window.statusPane(1), nullptr);
+    EXPECT_EQ(window.statusPane(1)->text(), QStringLiteral("CAP")); // the update handler's text
+    frame->SetMessageText("Station CP3 stored");
+    EXPECT_EQ(window.statusPane(0)->text(), QStringLiteral("Station CP3 stored"));
+    frame->m_statusBar.SetPaneText(0, "E 1095.000  N 2085.000");
+    EXPECT_EQ(window.statusPane(0)->text(), QStringLiteral("E 1095.000  N 2085.000"));
+    // Hiding the status bar through its menu command hides the Qt status bar.
+    window.show();
+    window.action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(window.statusBar()->isVisible());
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, DockingBarsBecomeDockWidgetsWhereTheModelPlacesThem)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.resize(700, 500);
+    window.show();
+    constexpr UINT kPointsBar = 0xE830;
+    FwPointsBar bar;
+    ASSERT_TRUE(bar.Create(frame, kPointsBar));
+    bar.SetWindowText("Points");
+    bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar);
+
+    QDockWidget* dock = window.dockBar(kPointsBar);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Points"));
+    auto* shown = dynamic_cast<uiqt::DrawView*>(dock->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->window(), &bar);
+    const struct {
+        UINT dockBarId;
+        Qt::DockWidgetArea area;
+    } sides[] = {{AFX_IDW_DOCKBAR_RIGHT, Qt::RightDockWidgetArea}, {AFX_IDW_DOCKBAR_LEFT, Qt::LeftDockWidgetArea}};
+    for (const auto& side : sides) {
+        frame->DockControlBar(&bar, side.dockBarId);
+        EXPECT_EQ(window.dockWidgetArea(dock), side.area);
+        EXPECT_FALSE(dock->isFloating());
+    }
+    frame->FloatControlBar(&bar, CPoint(40, 60));
+    EXPECT_TRUE(dock->isFloating());
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    EXPECT_FALSE(dock->isVisible());
+    frame->ShowControlBar(&bar, TRUE, FALSE);
+    EXPECT_TRUE(dock->isVisible());
+    bar.DestroyWindow();
+    EXPECT_EQ(window.dockBar(kPointsBar), nullptr);
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, MdiFrameShowsItsChildFramesWithTheirViews)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(kFrameId));
+    main->SetTitle("Survey Test");
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(FwView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    uiqt::FrameWindow window(main);
+    window.resize(800, 600);
+    window.show();
+
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_EQ(main->MDIChildren().size(), 2u);
+    ASSERT_NE(window.mdiArea(), nullptr);
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 2);
+    QApplication::processEvents();
+    window.updateCommandUI();
+    for (CMDIChildWnd* child : main->MDIChildren()) {
+        uiqt::DrawView* v = window.childView(child);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->window(), child->GetActiveView());
+        EXPECT_EQ(window.childWindow(child)->windowTitle(), QString::fromUtf8(child->GetWindowTextString().GetString()));
+        v->viewport()->repaint();
+        EXPECT_GT(dynamic_cast<FwView*>(child->GetActiveView())->draws, 0);
+    }
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), window.childWindow(main->MDIGetActive()));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Survey Test - Survey2"));
+
+    // The user activates the other sub-window: the model's active child follows, and its commands.
+    CMDIChildWnd* other = main->MDIChildren()[1];
+    window.mdiArea()->setActiveSubWindow(window.childWindow(other));
+    EXPECT_EQ(main->MDIGetActive(), other);
+    window.action(kMeasure)->trigger();
+    EXPECT_TRUE(dynamic_cast<FwView*>(other->GetActiveView())->measuring);
+
+    // Closing a child frame in the model takes its sub-window away.
+    other->SendMessage(WM_CLOSE);
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    main->DestroyWindow();
+    DrainQueue();
+    EXPECT_EQ(window.frame(), nullptr);
+}
+
+} // namespace
