@@ -3,13 +3,16 @@
 // through the master client; settings of the run stay inside the folder.
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/db/tddbase.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -55,3 +58,14 @@ struct BenchProject {
     BenchProject(const BenchProject&) = delete;
     BenchProject& operator=(const BenchProject&) = delete;
 };
+
+// The values of the benchmarks' i-th point: name PT<i+1>, feature code TREE, a spread-out position.
+inline void FillBenchPoint(tZorPointTbl& r, long i)
+{
+    std::snprintf(r.Name, sizeof r.Name, "PT%ld", i + 1);
+    std::strcpy(r.FeatureCode, "TREE");
+    r.Northing = 5000.0 + 0.5 * static_cast<double>(i);
+    r.Easting = 2000.0 + 0.25 * static_cast<double>(i % 1000);
+    r.Elevation = 100.0 + 0.001 * static_cast<double>(i);
+    r.HorizontalQuality = 1;
+}

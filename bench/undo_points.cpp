@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -34,11 +32,7 @@ void BM_UndoRedoOfAnAppendAction(benchmark::State& state)
             rs.OpenTable(3);
             for (long i = 0; i < kPoints; ++i) {
                 rs.AddNew(1);
-                tZorPointTbl& r = rs.RowData();
-                std::snprintf(r.Name, sizeof r.Name, "PT%ld", i + 1);
-                std::strcpy(r.FeatureCode, "TREE");
-                r.Northing = 5000.0 + 0.5 * static_cast<double>(i);
-                r.Easting = 2000.0 + 0.25 * static_cast<double>(i % 1000);
+                FillBenchPoint(rs.RowData(), i);
                 if (rs.UpdateAndMoveLast() == 0) state.SkipWithError("a point was refused");
             }
             rs.Close();
