@@ -306,18 +306,17 @@ void tUndoManager::Record(tCRUDEvent* event)
 {
     // A deletion is kept until the database confirms it (event 6): a refused one never reaches
     // the history, where undoing it would add the row a second time.
-    static thread_local std::unique_ptr<tUndoRecord> pendingDelete;
     if (event->Kind() == eAfterDelete) {
-        if (pendingDelete && pendingDelete->handle == event->Handle()) {
-            if (pendingDelete->image && pendingDelete->image->Definition() &&
-                pendingDelete->image->Definition()->TableType() == 70)
+        if (pendingDelete_ && pendingDelete_->handle == event->Handle()) {
+            if (pendingDelete_->image && pendingDelete_->image->Definition() &&
+                pendingDelete_->image->Definition()->TableType() == 70)
                 undo_->DeletedType70Row();
-            PushRecord(*pendingDelete, undo_->outermostType & ActionMirrored);
+            PushRecord(*pendingDelete_, undo_->outermostType & ActionMirrored);
         }
-        pendingDelete.reset();
+        pendingDelete_.reset();
         return;
     }
-    pendingDelete.reset();
+    pendingDelete_.reset();
     if (suppress_ != 0 || undo_->actionTypes.empty() || undo_->actionTypes.back() == 0) return;
     tUndoRecord r;
     r.typeFlags = undo_->actionTypes.back();
@@ -331,7 +330,7 @@ void tUndoManager::Record(tCRUDEvent* event)
     case eBeforeDelete:
         r.kind = RowDeleted;
         if (event->Packet()) r.image = new tSurveyPacket(*event->Packet());
-        pendingDelete = std::make_unique<tUndoRecord>(r);
+        pendingDelete_ = std::make_unique<tUndoRecord>(r);
         return;
     default: return;
     }

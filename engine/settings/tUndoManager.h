@@ -126,6 +126,8 @@ private:
     bool redoing_ = false;
     int skipped_ = 0;
     bool transaction_ = false;
+    // A deletion heard before it happened, kept until the database confirms it.
+    std::unique_ptr<tUndoRecord> pendingDelete_;
 };
 
 // An action as a scope: begun when constructed (unless told not to), ended when destroyed unless

@@ -77,18 +77,8 @@ bool tUndoSpillFile::Open()
 
 void tUndoSpillFile::Close()
 {
-    in_.reset();
-    out_.reset();
     if (file_) std::fclose(file_);
     file_ = nullptr;
-}
-
-void tUndoSpillFile::ResetStreams()
-{
-    lastError_ = 0;
-    if (!file_) return;
-    in_ = std::make_unique<tFileInputStream>(file_);
-    out_ = std::make_unique<tFileOutputStream>(file_);
 }
 
 bool tUndoSpillFile::Write(const tUndoRecord& record)

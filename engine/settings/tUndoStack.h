@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-class tFileInputStream;
-class tFileOutputStream;
 class tUndoManager;
 
 class tUndoSpillFile {
@@ -29,8 +27,8 @@ public:
     // Empties the file (a new one is made when none could be made before).
     bool Open();
     void Close();
-    // Fresh streams, their errors cleared.
-    void ResetStreams();
+    // Clears the last error before a write is tried again.
+    void ResetStreams() { lastError_ = 0; }
     // Appends the record; false (the file as it was) when it could not be written.
     bool Write(const tUndoRecord& record);
     // The newest record, taken off the file; false when there is none or it cannot be read (the
@@ -50,8 +48,6 @@ public:
 private:
     bool Create();
 
-    std::unique_ptr<tFileInputStream> in_;
-    std::unique_ptr<tFileOutputStream> out_;
     std::FILE* file_ = nullptr;
     std::int32_t end_ = 0;
     tUndoRecord marker_;
