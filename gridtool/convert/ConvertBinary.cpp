@@ -43,17 +43,6 @@ ConvertOutcome copyBinaryRows(InputFile& in, gridfile::GridFileWriter& out, IPro
     return ConvertOutcome{true, 0, {}, {}};
 }
 
-ConvertOutcome finishGrid(gridfile::GridFileWriter& out, const std::string& output)
-{
-    std::string problem = out.Finish();
-    if (!problem.empty())
-        return WriteFailed(problem);
-    ConvertOutcome o;
-    o.ok = true;
-    o.written.push_back(output);
-    return o;
-}
-
 // Opens the writer for a header read from an input; a header that describes no grid is a read error.
 ConvertOutcome openGrid(gridfile::GridFileWriter& out, const std::string& output, const gridfile::GridFileHeader& h,
                         const std::string& input)
@@ -78,11 +67,7 @@ ConvertOutcome convertNgsGrid(const std::string& input, const std::string& outpu
     for (char& c : ext)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const bool geoid = !hpgn && ext == ".GEO";
-    h.interpolationPoints = geoid ? 3 : 2;
-    h.interpolationMethod = geoid ? gridfile::kMethodBiquadratic : gridfile::kMethodBilinear;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 1;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, geoid ? 3 : 2, geoid ? gridfile::kMethodBiquadratic : gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
     if (hpgn) {
         h.scaleDivisor = -1.0;
         h.flags = gridfile::kScaled;
@@ -113,7 +98,7 @@ ConvertOutcome convertNgsGrid(const std::string& input, const std::string& outpu
         return Failed(kMsgReadError, input);
     convert_detail::StartProgress(progress, input, rows);
     o = copyBinaryRows(in, out, progress, rows, 4, 4u * columns, 0, Failed(kMsgReadError, input));
-    return o.ok ? finishGrid(out, output) : o;
+    return o.ok ? convert_detail::FinishGrid(out, output) : o;
 }
 
 // A grid of fixed geometry whose rows are copied from the input as they stand.
@@ -132,7 +117,7 @@ ConvertOutcome convertFixedGrid(const std::string& input, const std::string& out
     convert_detail::StartProgress(progress, input, h.rowCount);
     const std::size_t rowBytes = static_cast<std::size_t>(h.columnCount) * gridfile::valueSizeOf(h.valueType);
     o = copyBinaryRows(in, out, progress, h.rowCount, lead, rowBytes, 0, Failed(kMsgReadError));
-    return o.ok ? finishGrid(out, output) : o;
+    return o.ok ? convert_detail::FinishGrid(out, output) : o;
 }
 
 } // namespace
@@ -174,11 +159,7 @@ ConvertOutcome ConvertGeoid99Grid(const std::string& input, const std::string& o
         return Failed(kMsgReadError, input);
     h.maxLat = h.minLat + (h.rowCount - 1.0) * h.latInterval;
     h.maxLon = h.minLon + (h.columnCount - 1.0) * h.lonInterval;
-    h.interpolationPoints = 3;
-    h.interpolationMethod = gridfile::kMethodBiquadratic;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 1;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 3, gridfile::kMethodBiquadratic, gridfile::kTypeFloat, 1);
     if (h.rowCount < 2 || h.columnCount < 2 || 4.0 * h.rowCount * h.columnCount + 44 > static_cast<double>(in.Size()))
         return Failed(kMsgReadError, input);
     gridfile::GridFileWriter out;
@@ -187,65 +168,34 @@ ConvertOutcome ConvertGeoid99Grid(const std::string& input, const std::string& o
         return o;
     convert_detail::StartProgress(progress, input, h.rowCount);
     o = copyBinaryRows(in, out, progress, h.rowCount, 0, 4u * h.columnCount, swapped ? 4 : 0, Failed(kMsgReadError, input));
-    return o.ok ? finishGrid(out, output) : o;
+    return o.ok ? convert_detail::FinishGrid(out, output) : o;
 }
 
 ConvertOutcome ConvertGsd95Grid(const std::string& input, const std::string& output, const std::string& description, IProgress& progress)
 {
     gridfile::GridFileHeader h = convert_detail::StartHeader(description);
-    h.minLat = 41 + 1.0 / 24;
-    h.maxLat = 71 + 23.0 / 24;
-    h.minLon = -(141 + 23.0 / 24);
-    h.maxLon = -(46 + 1.0 / 24);
-    h.latInterval = h.lonInterval = 1.0 / 12;
-    h.rowCount = 372;
-    h.columnCount = 1152;
+    convert_detail::SetLimits(h, 41 + 1.0 / 24, 71 + 23.0 / 24, -(141 + 23.0 / 24), -(46 + 1.0 / 24), 1.0 / 12, 1.0 / 12, 372, 1152);
     h.scaleDivisor = 100.0;
-    h.interpolationPoints = 3;
     h.flags = gridfile::kScaled;
-    h.interpolationMethod = gridfile::kMethodBiquadratic;
-    h.valueType = gridfile::kTypeInt16;
-    h.recordOrder = 2;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 3, gridfile::kMethodBiquadratic, gridfile::kTypeInt16, 2);
     return convertFixedGrid(input, output, h, progress, 0, 0);
 }
 
 ConvertOutcome ConvertOsu91aGrid(const std::string& input, const std::string& output, const std::string& description, IProgress& progress)
 {
     gridfile::GridFileHeader h = convert_detail::StartHeader(description);
-    h.minLat = -90;
-    h.maxLat = 90;
-    h.minLon = 0;
-    h.maxLon = 360;
-    h.latInterval = h.lonInterval = 0.25;
-    h.rowCount = 721;
-    h.columnCount = 1440;
+    convert_detail::SetLimits(h, -90, 90, 0, 360, 0.25, 0.25, 721, 1440);
     h.scaleDivisor = 100.0;
-    h.interpolationPoints = 4;
     h.flags = gridfile::kScaled;
-    h.interpolationMethod = gridfile::kMethodBispline;
-    h.valueType = gridfile::kTypeInt16;
-    h.recordOrder = 2;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 4, gridfile::kMethodBispline, gridfile::kTypeInt16, 2);
     return convertFixedGrid(input, output, h, progress, 0, 0);
 }
 
 ConvertOutcome ConvertAlaska94Grid(const std::string& input, const std::string& output, const std::string& description, IProgress& progress)
 {
     gridfile::GridFileHeader h = convert_detail::StartHeader(description);
-    h.minLat = 51;
-    h.maxLat = 72;
-    h.minLon = -179;
-    h.maxLon = -128;
-    h.latInterval = 0.05;
-    h.lonInterval = 0.1;
-    h.rowCount = 421;
-    h.columnCount = 511;
-    h.interpolationPoints = 3;
-    h.interpolationMethod = gridfile::kMethodBiquadratic;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 1;
-    h.valueOrder = 1;
+    convert_detail::SetLimits(h, 51, 72, -179, -128, 0.05, 0.1, 421, 511);
+    convert_detail::SetLayout(h, 3, gridfile::kMethodBiquadratic, gridfile::kTypeFloat, 1);
     return convertFixedGrid(input, output, h, progress, 2048, 4);
 }
 

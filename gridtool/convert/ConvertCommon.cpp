@@ -182,6 +182,40 @@ gridfile::GridFileHeader StartHeader(const std::string& description)
     return h;
 }
 
+ConvertOutcome FinishGrid(gridfile::GridFileWriter& out, const std::string& output)
+{
+    std::string problem = out.Finish();
+    if (!problem.empty())
+        return WriteFailed(problem);
+    ConvertOutcome o;
+    o.ok = true;
+    o.written.push_back(output);
+    return o;
+}
+
+void SetLimits(gridfile::GridFileHeader& h, double minLat, double maxLat, double minLon, double maxLon,
+               double latInterval, double lonInterval, std::int32_t rows, std::int32_t columns)
+{
+    h.minLat = minLat;
+    h.maxLat = maxLat;
+    h.minLon = minLon;
+    h.maxLon = maxLon;
+    h.latInterval = latInterval;
+    h.lonInterval = lonInterval;
+    h.rowCount = rows;
+    h.columnCount = columns;
+}
+
+void SetLayout(gridfile::GridFileHeader& h, std::int16_t interpolationPoints, std::uint8_t method,
+               std::uint8_t valueType, std::uint8_t recordOrder)
+{
+    h.interpolationPoints = interpolationPoints;
+    h.interpolationMethod = method;
+    h.valueType = valueType;
+    h.recordOrder = recordOrder;
+    h.valueOrder = 1;
+}
+
 ConvertOutcome Failed(unsigned message, const std::string& detail)
 {
     ConvertOutcome o;

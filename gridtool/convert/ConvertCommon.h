@@ -1,8 +1,9 @@
 #pragma once
-// Steps the converters share: the start of the header, the input file, progress and outcomes.
+// Steps the converters share: the header, the input file, progress, the finished grid and outcomes.
 #include "gridtool/convert/GridConverters.h"
 
 #include "coordsys/gridfile/GridFile.h"
+#include "coordsys/gridfile/GridWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +14,19 @@ namespace drummel::convert_detail {
 // A header with every field zero but the signature's implied text and the description (at most 32
 // characters are stored).
 gridfile::GridFileHeader StartHeader(const std::string& description);
+// The limits, node spacing and node counts of a grid.
+void SetLimits(gridfile::GridFileHeader& h, double minLat, double maxLat, double minLon, double maxLon,
+               double latInterval, double lonInterval, std::int32_t rows, std::int32_t columns);
+// How a grid's values are interpolated and stored; values within a record always ascend.
+void SetLayout(gridfile::GridFileHeader& h, std::int16_t interpolationPoints, std::uint8_t method,
+               std::uint8_t valueType, std::uint8_t recordOrder);
 
 ConvertOutcome Failed(unsigned message, const std::string& detail = std::string());
 ConvertOutcome Cancelled();
 // A writer's failure: "Error writing grid." with the writer's reason.
 ConvertOutcome WriteFailed(const std::string& reason);
+// Finishes a written grid: a success that names output, or the writer's failure.
+ConvertOutcome FinishGrid(gridfile::GridFileWriter& out, const std::string& output);
 
 // The progress window's text and range for a conversion of rows rows.
 void StartProgress(IProgress& progress, const std::string& input, int rows);

@@ -24,17 +24,6 @@ using convert_detail::WriteFailed;
 
 namespace {
 
-ConvertOutcome textFinish(gridfile::GridFileWriter& out, const std::string& output)
-{
-    std::string problem = out.Finish();
-    if (!problem.empty())
-        return WriteFailed(problem);
-    ConvertOutcome o;
-    o.ok = true;
-    o.written.push_back(output);
-    return o;
-}
-
 std::string fieldOf(const std::string& line, std::size_t first, std::size_t last)
 {
     return first < line.size() ? line.substr(first, last - first + 1) : std::string();
@@ -72,21 +61,11 @@ ConvertOutcome ConvertEgm96Grid(const std::string& input, const std::string& out
     if (!in.Open(input))
         return Failed(kMsgCannotOpen, input);
     gridfile::GridFileHeader h = convert_detail::StartHeader(description);
-    h.minLat = -90;
-    h.maxLat = 90;
-    h.minLon = 0;
-    h.maxLon = 360;
-    h.latInterval = h.lonInterval = 0.25;
-    h.rowCount = 721;
-    h.columnCount = 1441;
+    convert_detail::SetLimits(h, -90, 90, 0, 360, 0.25, 0.25, 721, 1441);
     h.northPoleValue = 13.606;
     h.southPoleValue = -29.534;
-    h.interpolationPoints = 4;
     h.flags = gridfile::kHasNorthPoleValue | gridfile::kHasSouthPoleValue;
-    h.interpolationMethod = gridfile::kMethodBispline;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 2;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 4, gridfile::kMethodBispline, gridfile::kTypeFloat, 2);
     gridfile::GridFileWriter out;
     if (!out.Open(output, h).empty())
         return Failed(kMsgCannotOpen, output);
@@ -105,7 +84,7 @@ ConvertOutcome ConvertEgm96Grid(const std::string& input, const std::string& out
             return Cancelled();
         progress.StepIt();
     }
-    return textFinish(out, output);
+    return convert_detail::FinishGrid(out, output);
 }
 
 ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& output, const std::string& description, IProgress& progress)
@@ -133,12 +112,8 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
     h.latInterval = (h.maxLat - h.minLat) / (h.rowCount - 1);
     h.lonInterval = (h.maxLon - h.minLon) / (h.columnCount - 1);
     h.missingValue = 999.0;
-    h.interpolationPoints = 2;
     h.flags = gridfile::kHasMissingValue | gridfile::kWgs84Based;
-    h.interpolationMethod = gridfile::kMethodBilinear;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 1;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
     if (!gridfile::checkHeader(h).empty())
         return Failed(kMsgReadError, input);
     gridfile::GridFileWriter out;
@@ -171,7 +146,7 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
         if (!problem.empty())
             return WriteFailed(problem);
     }
-    return textFinish(out, output);
+    return convert_detail::FinishGrid(out, output);
 }
 
 namespace {
@@ -308,21 +283,11 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
     }
     gridfile::GridFileHeader h = convert_detail::StartHeader(description);
     h.hasValueRange = 1;
-    h.minLat = minLat;
-    h.maxLat = maxLat;
-    h.minLon = minLon;
-    h.maxLon = maxLon;
-    h.latInterval = latInterval;
-    h.lonInterval = lonInterval;
-    h.rowCount = gridfile::nodeCount(minLat, maxLat, latInterval);
-    h.columnCount = gridfile::nodeCount(minLon, maxLon, lonInterval);
+    convert_detail::SetLimits(h, minLat, maxLat, minLon, maxLon, latInterval, lonInterval,
+                              gridfile::nodeCount(minLat, maxLat, latInterval), gridfile::nodeCount(minLon, maxLon, lonInterval));
     h.missingValue = std::floor(minValue) - 1;
-    h.interpolationPoints = 2;
     h.flags = gridfile::kWgs84Based;
-    h.interpolationMethod = gridfile::kMethodBilinear;
-    h.valueType = gridfile::kTypeFloat;
-    h.recordOrder = 1;
-    h.valueOrder = 1;
+    convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
     if (!gridfile::checkHeader(h).empty())
         return Failed(kMsgReadError, input);
     if (static_cast<double>(h.rowCount) * h.columnCount > kTextGridNodeLimit)
@@ -372,7 +337,7 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
             return WriteFailed(again);
     }
     out.SetValueRange(minValue, maxValue);
-    return textFinish(out, output);
+    return convert_detail::FinishGrid(out, output);
 }
 
 } // namespace
@@ -404,20 +369,10 @@ ConvertOutcome ConvertTokyoGrid(const std::string& input, const std::string& fol
     gridfile::GridFileWriter out[3];
     for (int i = 0; i < 3; ++i) {
         gridfile::GridFileHeader h = convert_detail::StartHeader(files[i].description);
-        h.minLat = 31;
-        h.maxLat = 46;
-        h.minLon = 129;
-        h.maxLon = 146;
-        h.latInterval = h.lonInterval = 0.1;
-        h.rowCount = 151;
-        h.columnCount = 171;
+        convert_detail::SetLimits(h, 31, 46, 129, 146, 0.1, 0.1, 151, 171);
         h.missingValue = 0.0;
-        h.interpolationPoints = 2;
         h.flags = gridfile::kHasMissingValue;
-        h.interpolationMethod = gridfile::kMethodBilinear;
-        h.valueType = gridfile::kTypeFloat;
-        h.recordOrder = 1;
-        h.valueOrder = 1;
+        convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
         if (!out[i].Open(folder + files[i].name, h).empty())
             return Failed(kMsgCannotOpen, folder + files[i].name);
     }
