@@ -231,6 +231,33 @@ TEST(Seed, ZonesAwaitingTheEngine)
         GTEST_SKIP() << "the engine still differs from PROJ for" << off;
 }
 
+// Moves the centre of a zone's area, at the given height, to WGS84 through the engine's reading
+// of the zone's CSIB block. Each step that fails leaves the later ones undone.
+struct EngineToWgs84 {
+    bool built = false;
+    std::string error;
+    std::int16_t slot = -1;
+    std::int16_t rc = -1;
+    geo_position local{}, wgs{};
+};
+EngineToWgs84 engineToWgs84(const csdb::Record& z, double height)
+{
+    EngineToWgs84 r;
+    std::vector<std::uint8_t> block;
+    r.built = csdb::BuildCsib11(z, nullptr, nullptr, block, "/nonexistent/", &r.error);
+    if (!r.built)
+        return r;
+    r.slot = geo_read_csib(block.data(), block.size());
+    if (r.slot < 0)
+        return r;
+    areaCentre(z, r.local.latitude, r.local.longitude);
+    r.local.height = height;
+    r.local.height_valid = 1;
+    r.rc = geo_local_to_wgs84(r.slot, &r.local, &r.wgs);
+    geo_close_system(r.slot);
+    return r;
+}
+
 TEST(Seed, EverySeededTransformationMovesToWgs84LikeProj)
 {
     auto db = loadSeed();
@@ -241,18 +268,12 @@ TEST(Seed, EverySeededTransformationMovesToWgs84LikeProj)
         if (z->datum->kind != csdb::kSevenParameter || z->systemNumber < 1200)
             continue;
         SCOPED_TRACE(z->exportName);
-        std::vector<std::uint8_t> block;
-        std::string error;
-        ASSERT_TRUE(csdb::BuildCsib11(*z, nullptr, nullptr, block, "/nonexistent/", &error)) << error;
-        const std::int16_t slot = geo_read_csib(block.data(), block.size());
-        ASSERT_GE(slot, 0);
-        geo_position local, wgs;
-        areaCentre(*z, local.latitude, local.longitude);
-        local.height = 120;
-        local.height_valid = 1;
-        const std::int16_t rc = geo_local_to_wgs84(slot, &local, &wgs);
-        geo_close_system(slot);
-        ASSERT_GE(rc, 0);
+        const EngineToWgs84 r = engineToWgs84(*z, 120);
+        ASSERT_TRUE(r.built) << r.error;
+        ASSERT_GE(r.slot, 0);
+        ASSERT_GE(r.rc, 0);
+        const geo_position& local = r.local;
+        const geo_position& wgs = r.wgs;
         double lat = 0, lon = 0, h = 0;
         ASSERT_TRUE(proj.helmert(*z->datum, local.latitude, local.longitude, local.height, lat, lon, h));
         EXPECT_NEAR(wgs.latitude, lat, 0.001 / 6.4e6);
@@ -276,18 +297,12 @@ TEST(Seed, SeededTransformationsAgreeWithTheirEpsgOperations)
         if (d.kind != csdb::kSevenParameter || checked.count(d.exportName))
             continue;
         SCOPED_TRACE(d.exportName);
-        std::vector<std::uint8_t> block;
-        std::string error;
-        ASSERT_TRUE(csdb::BuildCsib11(*z, nullptr, nullptr, block, "/nonexistent/", &error)) << error;
-        const std::int16_t slot = geo_read_csib(block.data(), block.size());
-        ASSERT_GE(slot, 0);
-        geo_position local, wgs;
-        areaCentre(*z, local.latitude, local.longitude);
-        local.height = 0;
-        local.height_valid = 1;
-        const std::int16_t rc = geo_local_to_wgs84(slot, &local, &wgs);
-        geo_close_system(slot);
-        ASSERT_GE(rc, 0);
+        const EngineToWgs84 r = engineToWgs84(*z, 0);
+        ASSERT_TRUE(r.built) << r.error;
+        ASSERT_GE(r.slot, 0);
+        ASSERT_GE(r.rc, 0);
+        const geo_position& local = r.local;
+        const geo_position& wgs = r.wgs;
         double lat = 0, lon = 0;
         ASSERT_TRUE(proj.epsgTransformation(d.exportName.substr(1), local.latitude, local.longitude, lat, lon));
         EXPECT_NEAR(wgs.latitude, lat, 0.005 / 6.4e6);

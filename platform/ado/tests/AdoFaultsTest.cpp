@@ -3,6 +3,7 @@
 // process.
 #include "platform/ado/Ado.h"
 #include "platform/ado/Adox.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,41 +33,24 @@ std::string DescriptionOf(const std::function<void()>& f) {
     return "";
 }
 
-// Runs f in a child process (bounded by an alarm); answers its exit status and what it wrote to
-// the pipe given to it.
-struct ChildResult {
-    int status = -1;
-    std::string text;
-};
-ChildResult RunChild(const std::function<int(int fd)>& f) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(60);
-        int rc = 99;
-        try {
-            rc = f(fds[1]);
-        } catch (const _com_error& e) {
-            std::string d = "uncaught: " + e.Description().str();
-            (void)!::write(fds[1], d.data(), d.size());
-        }
-        ::_exit(rc);
-    }
-    ::close(fds[1]);
-    ChildResult r;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.text.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
-}
+using suite_testing::ChildResult;
+using suite_testing::Say;
 
-void Say(int fd, const std::string& s) { (void)!::write(fd, s.data(), s.size()); }
+// Runs f in a child process (see suite_testing::RunChild); a _com_error escaping f is written to
+// the pipe as "uncaught: <description>".
+ChildResult RunChild(const std::function<int(int fd)>& f)
+{
+    return suite_testing::RunChild(
+        [&](int fd) {
+            try {
+                return f(fd);
+            } catch (const _com_error& e) {
+                Say(fd, "uncaught: " + e.Description().str());
+                return 99;
+            }
+        },
+        60);
+}
 
 struct AdoFaults : ::testing::Test {
     suite_testing::TempDir dir;
