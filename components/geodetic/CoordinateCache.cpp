@@ -22,6 +22,27 @@ struct CachePosition {
     bool localOk = false, wgsOk = false;
 };
 
+// The height of a position, ellipsoidal or orthometric.
+template <class Position>
+void CacheHeight(Position& p, double height, bool ellipsoidal, bool heightOk)
+{
+    if (ellipsoidal) {
+        p.height = height;
+        p.height_valid = heightOk;
+    } else {
+        p.orthometric_height = height;
+        p.orthometric_valid = heightOk;
+    }
+}
+
+// A geodetic position from latitude, longitude and a height that is ellipsoidal or orthometric.
+void CacheGeodetic(geo_position& g, double latitude, double longitude, double height, bool ellipsoidal, bool heightOk)
+{
+    g.latitude = latitude;
+    g.longitude = longitude;
+    CacheHeight(g, height, ellipsoidal, heightOk);
+}
+
 // North and east negated where the zone's axes increase south or west.
 void CacheOrient(std::int16_t slot, double& north, double& east)
 {
@@ -112,12 +133,7 @@ HRESULT CoordinateCache::GetTransformer(IUnknown** transformer)
 
 HRESULT CoordinateCache::SetTransformer(IUnknown* transformer)
 {
-    CoordinateTransformer* t = TransformerOf(transformer);
-    if (transformer && !t) return E_INVALIDARG;
-    if (t) t->AddRef();
-    if (transformer_) transformer_->Release();
-    transformer_ = t;
-    return S_OK;
+    return HoldTransformer(transformer_, transformer);
 }
 
 HRESULT CoordinateCache::SetCoordinate(LONG kind, double first, double second, double third)
@@ -149,28 +165,12 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         break;
     case 1:
     case 2:
-        p.wgs.latitude = v0;
-        p.wgs.longitude = v1;
-        if (kind_ == 1) {
-            p.wgs.height = v2;
-            p.wgs.height_valid = thirdOk;
-        } else {
-            p.wgs.orthometric_height = v2;
-            p.wgs.orthometric_valid = thirdOk;
-        }
+        CacheGeodetic(p.wgs, v0, v1, v2, kind_ == 1, thirdOk);
         p.wgsOk = thirdOk;
         break;
     case 4:
     case 5:
-        p.local.latitude = v0;
-        p.local.longitude = v1;
-        if (kind_ == 4) {
-            p.local.height = v2;
-            p.local.height_valid = thirdOk;
-        } else {
-            p.local.orthometric_height = v2;
-            p.local.orthometric_valid = thirdOk;
-        }
+        CacheGeodetic(p.local, v0, v1, v2, kind_ == 4, thirdOk);
         p.localOk = true;
         break;
     default: {  // grid kinds 6 to 9
@@ -181,13 +181,7 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         g.north = north - fn;
         g.east = east - fe;
         const bool ellipsoidal = kind_ == 6 || kind_ == 8;
-        if (ellipsoidal) {
-            g.height = v2;
-            g.height_valid = thirdOk;
-        } else {
-            g.orthometric_height = v2;
-            g.orthometric_valid = thirdOk;
-        }
+        CacheHeight(g, v2, ellipsoidal, thirdOk);
         if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return S_OK;
         double ne[2] = {g.north, g.east};
         if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return S_OK;

@@ -41,12 +41,7 @@ HRESULT CoordinateGeometry::Synchronise(LONG) { return S_OK; }
 
 HRESULT CoordinateGeometry::AttachTransformer(IUnknown* transformer)
 {
-    CoordinateTransformer* t = TransformerOf(transformer);
-    if (transformer && !t) return E_INVALIDARG;
-    if (t) t->AddRef();
-    if (transformer_) transformer_->Release();
-    transformer_ = t;
-    return S_OK;
+    return HoldTransformer(transformer_, transformer);
 }
 
 bool CoordinateGeometry::Ellipsoid(double& a, double& f) const

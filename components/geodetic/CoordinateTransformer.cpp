@@ -31,6 +31,20 @@ HRESULT TransformerAnswer(std::int16_t r, double value, double* out, LONG* statu
     return S_OK;
 }
 
+// A value the engine works out at a zone position (latitude and longitude, height zero).
+template <class Compute>
+HRESULT TransformerValueAt(const CoordinateTransformer& t, double latitude, double longitude, Compute compute,
+                           double* out, LONG* status)
+{
+    double value = 0;
+    std::int16_t r = GEO_ERR_RANGE;
+    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = t.Slot()) >= 0) {
+        const geo_position p = TransformerPosition(latitude, longitude, 0);
+        r = compute(r, &p, &value);
+    }
+    return TransformerAnswer(r, value, out, status);
+}
+
 }  // namespace
 
 CoordinateTransformer::~CoordinateTransformer()
@@ -79,24 +93,12 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
 
 HRESULT CoordinateTransformer::ConvergenceAt(double latitude, double longitude, double* convergence, LONG* status)
 {
-    double c = 0;
-    std::int16_t r = GEO_ERR_RANGE;
-    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = Slot()) >= 0) {
-        const geo_position p = TransformerPosition(latitude, longitude, 0);
-        r = geo_grid_convergence(r, &p, &c);
-    }
-    return TransformerAnswer(r, c, convergence, status);
+    return TransformerValueAt(*this, latitude, longitude, geo_grid_convergence, convergence, status);
 }
 
 HRESULT CoordinateTransformer::ScaleFactorAt(double latitude, double longitude, double* factor, LONG* status)
 {
-    double k = 0;
-    std::int16_t r = GEO_ERR_RANGE;
-    if (TransformerInputOk(latitude) && TransformerInputOk(longitude) && (r = Slot()) >= 0) {
-        const geo_position p = TransformerPosition(latitude, longitude, 0);
-        r = geo_point_scale_factor(r, &p, &k);
-    }
-    return TransformerAnswer(r, k, factor, status);
+    return TransformerValueAt(*this, latitude, longitude, geo_point_scale_factor, factor, status);
 }
 
 HRESULT CoordinateTransformer::CombinedFactorAt(double latitude, double longitude, double height, double* factor,
@@ -144,6 +146,16 @@ CoordinateTransformer* TransformerOf(IUnknown* unknown)
     auto* impl = dynamic_cast<CoordinateTransformer*>(t);
     t->Release();
     return impl;
+}
+
+HRESULT HoldTransformer(CoordinateTransformer*& held, IUnknown* transformer)
+{
+    CoordinateTransformer* t = TransformerOf(transformer);
+    if (transformer && !t) return E_INVALIDARG;
+    if (t) t->AddRef();
+    if (held) held->Release();
+    held = t;
+    return S_OK;
 }
 
 }  // namespace geodetic

@@ -66,6 +66,8 @@ private:
 
 // The implementation behind an interface pointer of this component, or null.
 CoordinateTransformer* TransformerOf(IUnknown* unknown);
+// Makes held the transformer behind transformer (none when null), keeping one reference to it.
+HRESULT HoldTransformer(CoordinateTransformer*& held, IUnknown* transformer);
 
 class CoordinateGeometry : public ComObject<CoreGeodeticLib::ICoordinateGeometry> {
 public:

@@ -60,6 +60,22 @@ HRESULT hmItem(ICsdCollection* c, LONG i, _com_ptr_t<ICsdRecord>& out)
     return out ? S_OK : E_POINTER;
 }
 
+// Calls f on each record of a collection in order; the first failure stops the walk.
+template <class F>
+HRESULT hmEach(ICsdCollection* c, F&& f)
+{
+    LONG n = 0;
+    HRESULT hr = hmCount(c, n);
+    if (FAILED(hr))
+        return hr;
+    for (LONG i = 1; i <= n; ++i) {
+        _com_ptr_t<ICsdRecord> item;
+        if (FAILED(hr = hmItem(c, i, item)) || FAILED(hr = f(item.GetInterfacePtr())))
+            return hr;
+    }
+    return S_OK;
+}
+
 // A file name with the part from its last dot (in the name, not the folder) replaced.
 std::string hmWithExtension(const std::string& path, const char* extension)
 {
@@ -173,15 +189,7 @@ private:
             HRESULT r = (db->*get)(&c);
             if (FAILED(r))
                 return r;
-            LONG n = 0;
-            if (FAILED(r = hmCount(c, n)))
-                return r;
-            for (LONG i = 1; i <= n; ++i) {
-                _com_ptr_t<ICsdRecord> item;
-                if (FAILED(r = hmItem(c, i, item)) || FAILED(r = visit(item.GetInterfacePtr())))
-                    return r;
-            }
-            return S_OK;
+            return hmEach(c, visit);
         };
         if (ellipsoids && FAILED(hr = visitList(&ICsdDatabase::get_Ellipsoids)))
             return hr;
@@ -191,28 +199,18 @@ private:
         _com_ptr_t<ICsdCollection> groups;
         if (FAILED(hr = db->get_ZoneGroups(&groups)))
             return hr;
-        LONG n = 0;
-        if (FAILED(hr = hmCount(groups, n)))
-            return hr;
-        for (LONG i = 1; i <= n; ++i) {
-            _com_ptr_t<ICsdRecord> g;
-            if (FAILED(hr = hmItem(groups, i, g)))
-                return hr;
-            _com_ptr_t<csdb::ICsdZoneGroup> group(g.GetInterfacePtr());
+        hr = hmEach(groups, [&](ICsdRecord* g) -> HRESULT {
+            _com_ptr_t<csdb::ICsdZoneGroup> group(g);
             if (!group)
                 return E_NOINTERFACE;
             _com_ptr_t<ICsdCollection> zones;
-            if (FAILED(hr = group->get_Zones(&zones)))
-                return hr;
-            LONG m = 0;
-            if (FAILED(hr = hmCount(zones, m)))
-                return hr;
-            for (LONG k = 1; k <= m; ++k) {
-                _com_ptr_t<ICsdRecord> z;
-                if (FAILED(hr = hmItem(zones, k, z)) || FAILED(hr = visit(z.GetInterfacePtr())))
-                    return hr;
-            }
-        }
+            const HRESULT h = group->get_Zones(&zones);
+            if (FAILED(h))
+                return h;
+            return hmEach(zones, visit);
+        });
+        if (FAILED(hr))
+            return hr;
         return visitList(&ICsdDatabase::get_Sites);
     }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -191,6 +192,39 @@ double ofReal(const Record& r, const char* k)
 }
 
 // ---- the converter --------------------------------------------------------------------------------
+
+// Names of the reals a zone body holds, in file order.
+const std::initializer_list<const char*> ofAlbersReals = {"Central Latitude",  "Central Longitude", "Northern Parallel",
+                                                          "Southern Parallel", "False Northing",    "False Easting"};
+const std::initializer_list<const char*> ofCentralScaleReals = {"Central Latitude", "Central Longitude",
+                                                                "False Northing", "False Easting", "Scale Factor"};
+const std::initializer_list<const char*> ofLambertReals = {"Central Latitude", "Central Longitude", "False Northing",
+                                                           "False Easting"};
+const std::initializer_list<const char*> ofMercatorReals = {"Central Longitude", "False Northing", "False Easting",
+                                                            "Scale Factor"};
+const std::initializer_list<const char*> ofObliqueReals = {"Central Latitude", "False Northing", "False Easting",
+                                                           "Scale Factor"};
+const std::initializer_list<const char*> ofTwoPointReals = {"Point One Latitude", "Point One Longitude",
+                                                            "Point Two Latitude", "Point Two Longitude"};
+const std::initializer_list<const char*> ofPlaneReals = {
+    "Central Latitude",      "Central Longitude", "Height Above Ellipsoid", "Height Above Geoid",
+    "Rotation About Origin", "False Northing",    "False Easting",          "Scale Factor"};
+
+// The reals of a kind whose body holds nothing else; null for the other kinds.
+const std::initializer_list<const char*>* ofPlainReals(std::int32_t kind)
+{
+    switch (kind) {
+    case csdb::kAlbers: return &ofAlbersReals;
+    case csdb::kCassini:
+    case csdb::kObliqueConformalCylindrical:
+    case csdb::kObliqueStereographic:
+    case csdb::kPolarStereographic:
+    case csdb::kTransverseMercator:
+    case csdb::kDoubleStereographic: return &ofCentralScaleReals;
+    case csdb::kPlane: return &ofPlaneReals;
+    default: return nullptr;
+    }
+}
 
 class OfConverter final : public ComObject<csdb::ICsdFileReader, csdb::ICsdFileWriter> {
 public:
@@ -576,19 +610,11 @@ private:
         };
         if (latLong)
             return;
+        if (const auto* names = ofPlainReals(z.kind)) {
+            reals(*names);
+            return;
+        }
         switch (z.kind) {
-        case csdb::kAlbers:
-            reals({"Central Latitude", "Central Longitude", "Northern Parallel", "Southern Parallel", "False Northing",
-                   "False Easting"});
-            break;
-        case csdb::kCassini:
-        case csdb::kObliqueConformalCylindrical:
-        case csdb::kObliqueStereographic:
-        case csdb::kPolarStereographic:
-        case csdb::kTransverseMercator:
-        case csdb::kDoubleStereographic:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting", "Scale Factor"});
-            break;
         case csdb::kKrovak:
             if (version > 1)
                 throw OfFail{YELDRIN_E_DATA};
@@ -596,12 +622,12 @@ private:
                 reals({"Ferro Constant"});
             break;
         case csdb::kLambertOneParallel:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting"});
+            reals(ofLambertReals);
             r.u8();
             reals({"Scale Factor"});
             break;
         case csdb::kLambertTwoParallel:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting"});
+            reals(ofLambertReals);
             r.u8();
             reals({"Northern Parallel", "Southern Parallel"});
             break;
@@ -609,7 +635,7 @@ private:
             if (version > 1)
                 throw OfFail{YELDRIN_E_DATA};
             z.SetReal("Central Latitude", version == 1 ? r.f64() : 0.0);
-            reals({"Central Longitude", "False Northing", "False Easting", "Scale Factor"});
+            reals(ofMercatorReals);
             break;
         case csdb::kNZMapGrid:
         case csdb::kRDStereographic:
@@ -619,7 +645,7 @@ private:
             break;
         case csdb::kObliqueMercatorAngle:
         case csdb::kObliqueMercatorTwoPoints: {
-            reals({"Central Latitude", "False Northing", "False Easting", "Scale Factor"});
+            reals(ofObliqueReals);
             z.SetReal("Rectified", r.i32() == 1);
             z.SetReal("Origin Type", r.i32() == 0 ? 1 : 0);
             r.u8();
@@ -628,14 +654,10 @@ private:
                 z.SetReal("Azimuth Type", r.i32() == 0 ? 1 : 0);
                 reals({"Azimuth"});
             } else {
-                reals({"Point One Latitude", "Point One Longitude", "Point Two Latitude", "Point Two Longitude"});
+                reals(ofTwoPointReals);
             }
             break;
         }
-        case csdb::kPlane:
-            reals({"Central Latitude", "Central Longitude", "Height Above Ellipsoid", "Height Above Geoid",
-                   "Rotation About Origin", "False Northing", "False Easting", "Scale Factor"});
-            break;
         case csdb::kUKNationalGrid:
             if (version != 0)
                 throw OfFail{YELDRIN_E_DATA};
@@ -825,39 +847,31 @@ private:
             for (const char* n : names)
                 w.f64(z.Real(n));
         };
+        if (const auto* names = ofPlainReals(z.kind)) {
+            reals(*names);
+            return;
+        }
         switch (z.kind) {
-        case csdb::kAlbers:
-            reals({"Central Latitude", "Central Longitude", "Northern Parallel", "Southern Parallel", "False Northing",
-                   "False Easting"});
-            break;
-        case csdb::kCassini:
-        case csdb::kObliqueConformalCylindrical:
-        case csdb::kObliqueStereographic:
-        case csdb::kPolarStereographic:
-        case csdb::kTransverseMercator:
-        case csdb::kDoubleStereographic:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting", "Scale Factor"});
-            break;
         case csdb::kKrovak: reals({"Ferro Constant"}); break;
         case csdb::kLambertOneParallel:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting"});
+            reals(ofLambertReals);
             w.u8(0);
             reals({"Scale Factor"});
             break;
         case csdb::kLambertTwoParallel:
-            reals({"Central Latitude", "Central Longitude", "False Northing", "False Easting"});
+            reals(ofLambertReals);
             w.u8(0);
             reals({"Northern Parallel", "Southern Parallel"});
             break;
         case csdb::kMercator: {
             const double lat = z.Real("Central Latitude");
             w.f64(lat == csdb::kNull ? 0.0 : lat);
-            reals({"Central Longitude", "False Northing", "False Easting", "Scale Factor"});
+            reals(ofMercatorReals);
             break;
         }
         case csdb::kObliqueMercatorAngle:
         case csdb::kObliqueMercatorTwoPoints:
-            reals({"Central Latitude", "False Northing", "False Easting", "Scale Factor"});
+            reals(ofObliqueReals);
             w.i32(z.Real("Rectified") == 1.0 ? 1 : 0);
             w.i32(z.Real("Origin Type") == 1.0 ? 0 : 1);
             w.u8(0);
@@ -866,12 +880,8 @@ private:
                 w.i32(z.Real("Azimuth Type") == 1.0 ? 0 : 1);
                 reals({"Azimuth"});
             } else {
-                reals({"Point One Latitude", "Point One Longitude", "Point Two Latitude", "Point Two Longitude"});
+                reals(ofTwoPointReals);
             }
-            break;
-        case csdb::kPlane:
-            reals({"Central Latitude", "Central Longitude", "Height Above Ellipsoid", "Height Above Geoid",
-                   "Rotation About Origin", "False Northing", "False Easting", "Scale Factor"});
             break;
         case csdb::kUKNationalGrid:
             w.wide(z.Text("North Shift Grid File Name"));
