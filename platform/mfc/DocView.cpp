@@ -29,6 +29,19 @@ POSITION DocPosition(size_t index) { return reinterpret_cast<POSITION>(static_ca
 
 size_t DocIndex(POSITION pos) { return static_cast<size_t>(reinterpret_cast<std::intptr_t>(pos) - 1); }
 
+// The element at pos, moving pos on to the next one (null after the last).
+template <typename T>
+T* DocNextAt(const std::vector<T*>& list, POSITION& pos)
+{
+    const size_t i = DocIndex(pos);
+    if (i >= list.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = i + 1 < list.size() ? DocPosition(i + 1) : nullptr;
+    return list[i];
+}
+
 } // namespace
 
 // ---- CDocument
@@ -84,16 +97,7 @@ void CDocument::RemoveView(CView* view)
 
 POSITION CDocument::GetFirstViewPosition() const { return m_views.empty() ? nullptr : DocPosition(0); }
 
-CView* CDocument::GetNextView(POSITION& pos) const
-{
-    const size_t i = DocIndex(pos);
-    if (i >= m_views.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = i + 1 < m_views.size() ? DocPosition(i + 1) : nullptr;
-    return m_views[i];
-}
+CView* CDocument::GetNextView(POSITION& pos) const { return DocNextAt(m_views, pos); }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
@@ -670,16 +674,7 @@ void CMultiDocTemplate::RemoveDocument(CDocument* doc)
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const { return m_docList.empty() ? nullptr : DocPosition(0); }
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const
-{
-    const size_t i = DocIndex(pos);
-    if (i >= m_docList.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = i + 1 < m_docList.size() ? DocPosition(i + 1) : nullptr;
-    return m_docList[i];
-}
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const { return DocNextAt(m_docList, pos); }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* doc)
 {
