@@ -29,6 +29,21 @@ POSITION DocPosition(size_t index) { return reinterpret_cast<POSITION>(static_ca
 
 size_t DocIndex(POSITION pos) { return static_cast<size_t>(reinterpret_cast<std::intptr_t>(pos) - 1); }
 
+// A frame for the new document; without one the document is dropped and deleted. The document
+// must not close itself while its frame is being made.
+CFrameWnd* DocNewFrame(CDocTemplate& tmpl, CDocument* doc)
+{
+    const BOOL autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = tmpl.CreateNewFrame(doc, nullptr);
+    doc->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        tmpl.RemoveDocument(doc);
+        delete doc;
+    }
+    return frame;
+}
+
 // The element at pos, moving pos on to the next one (null after the last).
 template <typename T>
 T* DocNextAt(const std::vector<T*>& list, POSITION& pos)
@@ -611,15 +626,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
         doc = CreateNewDocument();
         if (!doc) return nullptr;
         created = true;
-        const BOOL autoDelete = doc->m_bAutoDelete;
-        doc->m_bAutoDelete = FALSE;
-        frame = CreateNewFrame(doc, nullptr);
-        doc->m_bAutoDelete = autoDelete;
-        if (!frame) {
-            RemoveDocument(doc);
-            delete doc;
-            return nullptr;
-        }
+        frame = DocNewFrame(*this, doc);
+        if (!frame) return nullptr;
     }
     BOOL ok;
     if (!path) {
@@ -692,15 +700,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
 {
     CDocument* doc = CreateNewDocument();
     if (!doc) return nullptr;
-    const BOOL autoDelete = doc->m_bAutoDelete;
-    doc->m_bAutoDelete = FALSE;
-    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-    doc->m_bAutoDelete = autoDelete;
-    if (!frame) {
-        RemoveDocument(doc);
-        delete doc;
-        return nullptr;
-    }
+    CFrameWnd* frame = DocNewFrame(*this, doc);
+    if (!frame) return nullptr;
     BOOL ok;
     if (!path) {
         SetDefaultTitle(doc);
