@@ -44,49 +44,37 @@ CChooser* AfxSetChooser(CChooser* chooser)
 
 // ---- CScriptedChooser
 
+CScriptedChooser::Answer& CScriptedChooser::Accept(CChoiceKind kind)
+{
+    Answer& a = answers_.emplace_back();
+    a.ok = true;
+    a.kind = kind;
+    return a;
+}
+
 void CScriptedChooser::AnswerFile(std::vector<CString> paths)
 {
-    Answer a;
-    a.ok = true;
-    a.kind = CChoiceKind::File;
-    a.paths = std::move(paths);
-    answers_.push_back(std::move(a));
+    Accept(CChoiceKind::File).paths = std::move(paths);
 }
 
 void CScriptedChooser::AnswerFolder(const CString& folder)
 {
-    Answer a;
-    a.ok = true;
-    a.kind = CChoiceKind::Folder;
-    a.paths = {folder};
-    answers_.push_back(std::move(a));
+    Accept(CChoiceKind::Folder).paths = {folder};
 }
 
 void CScriptedChooser::AnswerColour(COLORREF colour)
 {
-    Answer a;
-    a.ok = true;
-    a.kind = CChoiceKind::Colour;
-    a.colour = colour;
-    answers_.push_back(std::move(a));
+    Accept(CChoiceKind::Colour).colour = colour;
 }
 
 void CScriptedChooser::AnswerFont(const CFontChoice& font)
 {
-    Answer a;
-    a.ok = true;
-    a.kind = CChoiceKind::Font;
-    a.font = font;
-    answers_.push_back(std::move(a));
+    Accept(CChoiceKind::Font).font = font;
 }
 
 void CScriptedChooser::AnswerPrint(const CPrintChoice& print)
 {
-    Answer a;
-    a.ok = true;
-    a.kind = CChoiceKind::Print;
-    a.print = print;
-    answers_.push_back(std::move(a));
+    Accept(CChoiceKind::Print).print = print;
 }
 
 void CScriptedChooser::Cancel() { answers_.push_back(Answer{}); }

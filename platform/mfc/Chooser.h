@@ -155,6 +155,8 @@ private:
         CPrintChoice print;
     };
     bool Next(CChoiceKind kind, Answer& answer);
+    // Queues an accepted answer of the kind for the caller to fill in.
+    Answer& Accept(CChoiceKind kind);
     std::deque<Answer> answers_;
     std::vector<CChoiceKind> asked_;
     std::vector<CFileChoice> files_;

@@ -240,7 +240,7 @@ BOOL CEdit::AdoptState(CWnd& from)
 
 // ---- lists of combo boxes and list boxes
 
-int CListBoxItems::Add(const CString& text, bool sorted)
+int CListBoxItems::Add(const CString& text, bool sorted, int& sel)
 {
     int at = Count();
     if (sorted) {
@@ -250,22 +250,53 @@ int CListBoxItems::Add(const CString& text, bool sorted)
         at = static_cast<int>(it - m_items.begin());
     }
     m_items.insert(m_items.begin() + at, CListBoxItem{text, 0, false});
+    if (sel >= at) ++sel;
     return at;
 }
 
-int CListBoxItems::Insert(int index, const CString& text)
+int CListBoxItems::Insert(int index, const CString& text, int& sel)
 {
     if (index < -1 || index > Count()) return CB_ERR;
     if (index == -1) index = Count();
     m_items.insert(m_items.begin() + index, CListBoxItem{text, 0, false});
+    if (sel >= index) ++sel;
     return index;
 }
 
-int CListBoxItems::Delete(int index)
+int CListBoxItems::Delete(int index, int& sel)
 {
     if (!Valid(index)) return CB_ERR;
     m_items.erase(m_items.begin() + index);
+    if (sel == index) sel = -1;
+    else if (sel > index) --sel;
     return Count();
+}
+
+int CListBoxItems::GetText(int index, CString& text) const
+{
+    if (!Valid(index)) {
+        text.Empty();
+        return CB_ERR;
+    }
+    text = m_items[static_cast<size_t>(index)].text;
+    return text.GetLength();
+}
+
+int CListBoxItems::GetTextLen(int index) const
+{
+    return Valid(index) ? m_items[static_cast<size_t>(index)].text.GetLength() : CB_ERR;
+}
+
+DWORD_PTR CListBoxItems::GetData(int index) const
+{
+    return Valid(index) ? m_items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(CB_ERR);
+}
+
+int CListBoxItems::SetData(int index, DWORD_PTR data)
+{
+    if (!Valid(index)) return CB_ERR;
+    m_items[static_cast<size_t>(index)].data = data;
+    return 0;
 }
 
 int CListBoxItems::Find(int start, LPCTSTR text, bool exact) const
@@ -287,28 +318,23 @@ int CListBoxItems::Find(int start, LPCTSTR text, bool exact) const
 
 int CComboBox::AddString(LPCTSTR text)
 {
-    const int at = m_list.Add(CString(text), (m_dwStyle & CBS_SORT) != 0);
-    if (m_nCurSel >= at) ++m_nCurSel;
+    const int at = m_list.Add(CString(text), (m_dwStyle & CBS_SORT) != 0, m_nCurSel);
     NotifyObserver(WNDCHANGE_ITEMS);
     return at;
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text)
 {
-    const int at = m_list.Insert(index, CString(text));
+    const int at = m_list.Insert(index, CString(text), m_nCurSel);
     if (at < 0) return at;
-    if (m_nCurSel >= at) ++m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS);
     return at;
 }
 
 int CComboBox::DeleteString(UINT index)
 {
-    const int i = static_cast<int>(index);
-    const int left = m_list.Delete(i);
+    const int left = m_list.Delete(static_cast<int>(index), m_nCurSel);
     if (left < 0) return left;
-    if (m_nCurSel == i) m_nCurSel = -1;
-    else if (m_nCurSel > i) --m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
     return left;
 }
@@ -332,12 +358,7 @@ int CComboBox::SetCurSel(int index)
 
 int CComboBox::GetLBText(int index, CString& text) const
 {
-    if (!m_list.Valid(index)) {
-        text.Empty();
-        return CB_ERR;
-    }
-    text = m_list.m_items[static_cast<size_t>(index)].text;
-    return text.GetLength();
+    return m_list.GetText(index, text);
 }
 
 CString CComboBox::GetLBText(int index) const
@@ -349,19 +370,17 @@ CString CComboBox::GetLBText(int index) const
 
 int CComboBox::GetLBTextLen(int index) const
 {
-    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].text.GetLength() : CB_ERR;
+    return m_list.GetTextLen(index);
 }
 
 DWORD_PTR CComboBox::GetItemData(int index) const
 {
-    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(CB_ERR);
+    return m_list.GetData(index);
 }
 
 int CComboBox::SetItemData(int index, DWORD_PTR data)
 {
-    if (!m_list.Valid(index)) return CB_ERR;
-    m_list.m_items[static_cast<size_t>(index)].data = data;
-    return 0;
+    return m_list.SetData(index, data);
 }
 
 int CComboBox::SelectString(int startAfter, LPCTSTR text)
@@ -417,28 +436,23 @@ BOOL CComboBox::AdoptState(CWnd& from)
 
 int CListBox::AddString(LPCTSTR text)
 {
-    const int at = m_list.Add(CString(text), (m_dwStyle & LBS_SORT) != 0);
-    if (m_nCurSel >= at) ++m_nCurSel;
+    const int at = m_list.Add(CString(text), (m_dwStyle & LBS_SORT) != 0, m_nCurSel);
     NotifyObserver(WNDCHANGE_ITEMS);
     return at;
 }
 
 int CListBox::InsertString(int index, LPCTSTR text)
 {
-    const int at = m_list.Insert(index, CString(text));
+    const int at = m_list.Insert(index, CString(text), m_nCurSel);
     if (at < 0) return at;
-    if (m_nCurSel >= at) ++m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS);
     return at;
 }
 
 int CListBox::DeleteString(UINT index)
 {
-    const int i = static_cast<int>(index);
-    const int left = m_list.Delete(i);
+    const int left = m_list.Delete(static_cast<int>(index), m_nCurSel);
     if (left < 0) return left;
-    if (m_nCurSel == i) m_nCurSel = -1;
-    else if (m_nCurSel > i) --m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
     return left;
 }
@@ -452,12 +466,7 @@ void CListBox::ResetContent()
 
 int CListBox::GetText(int index, CString& text) const
 {
-    if (!m_list.Valid(index)) {
-        text.Empty();
-        return LB_ERR;
-    }
-    text = m_list.m_items[static_cast<size_t>(index)].text;
-    return text.GetLength();
+    return m_list.GetText(index, text);
 }
 
 CString CListBox::GetText(int index) const
@@ -469,19 +478,17 @@ CString CListBox::GetText(int index) const
 
 int CListBox::GetTextLen(int index) const
 {
-    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].text.GetLength() : LB_ERR;
+    return m_list.GetTextLen(index);
 }
 
 DWORD_PTR CListBox::GetItemData(int index) const
 {
-    return m_list.Valid(index) ? m_list.m_items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(LB_ERR);
+    return m_list.GetData(index);
 }
 
 int CListBox::SetItemData(int index, DWORD_PTR data)
 {
-    if (!m_list.Valid(index)) return LB_ERR;
-    m_list.m_items[static_cast<size_t>(index)].data = data;
-    return 0;
+    return m_list.SetData(index, data);
 }
 
 int CListBox::SelectString(int startAfter, LPCTSTR text)

@@ -102,12 +102,19 @@ private:
 // The list of a combo box or list box: sorted insertion, find by prefix or whole text.
 class CListBoxItems {
 public:
-    int Add(const CString& text, bool sorted);
-    int Insert(int index, const CString& text);
-    int Delete(int index);
+    // Add, Insert and Delete keep the index of the selected item (sel, -1 for none) on its item;
+    // deleting the selected item leaves none selected.
+    int Add(const CString& text, bool sorted, int& sel);
+    int Insert(int index, const CString& text, int& sel);
+    int Delete(int index, int& sel);
     void Reset() { m_items.clear(); }
     int Count() const { return static_cast<int>(m_items.size()); }
     bool Valid(int index) const { return index >= 0 && index < Count(); }
+    // Item text and data; CB_ERR (the same as LB_ERR) for an index out of range.
+    int GetText(int index, CString& text) const;
+    int GetTextLen(int index) const;
+    DWORD_PTR GetData(int index) const;
+    int SetData(int index, DWORD_PTR data);
     // Items are searched from behind start (from the first when start is -1) and around.
     int Find(int start, LPCTSTR text, bool exact) const;
     std::vector<CListBoxItem> m_items;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -107,6 +108,18 @@ void DialogCheckRange(CDataExchange* pDX, T value, T minimum, T maximum, const C
 {
     if (!pDX->m_bSaveAndValidate) return;
     if (value < minimum || value > maximum) DialogFailWith(pDX, message);
+}
+
+template <typename T>
+void DialogCheckIntegerRange(CDataExchange* pDX, T value, T minimum, T maximum)
+{
+    CString m;
+    if constexpr (std::is_signed_v<T>)
+        m.Format("Enter an integer between %lld and %lld.", static_cast<long long>(minimum), static_cast<long long>(maximum));
+    else
+        m.Format("Enter an integer between %llu and %llu.", static_cast<unsigned long long>(minimum),
+                 static_cast<unsigned long long>(maximum));
+    DialogCheckRange(pDX, value, minimum, maximum, m);
 }
 
 } // namespace
@@ -475,44 +488,32 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %d and %d.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minimum, UINT maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %u and %u.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minimum, long maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %ld and %ld.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minimum, DWORD maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %u and %u.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxShort(CDataExchange* pDX, short value, short minimum, short maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %d and %d.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minimum, BYTE maximum)
 {
-    CString m;
-    m.Format("Enter an integer between %u and %u.", minimum, maximum);
-    DialogCheckRange(pDX, value, minimum, maximum, m);
+    DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minimum, double maximum)

@@ -29,6 +29,34 @@ POSITION DocPosition(size_t index) { return reinterpret_cast<POSITION>(static_ca
 
 size_t DocIndex(POSITION pos) { return static_cast<size_t>(reinterpret_cast<std::intptr_t>(pos) - 1); }
 
+// A frame for the new document; without one the document is dropped and deleted. The document
+// must not close itself while its frame is being made.
+CFrameWnd* DocNewFrame(CDocTemplate& tmpl, CDocument* doc)
+{
+    const BOOL autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = tmpl.CreateNewFrame(doc, nullptr);
+    doc->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        tmpl.RemoveDocument(doc);
+        delete doc;
+    }
+    return frame;
+}
+
+// The element at pos, moving pos on to the next one (null after the last).
+template <typename T>
+T* DocNextAt(const std::vector<T*>& list, POSITION& pos)
+{
+    const size_t i = DocIndex(pos);
+    if (i >= list.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = i + 1 < list.size() ? DocPosition(i + 1) : nullptr;
+    return list[i];
+}
+
 } // namespace
 
 // ---- CDocument
@@ -84,16 +112,7 @@ void CDocument::RemoveView(CView* view)
 
 POSITION CDocument::GetFirstViewPosition() const { return m_views.empty() ? nullptr : DocPosition(0); }
 
-CView* CDocument::GetNextView(POSITION& pos) const
-{
-    const size_t i = DocIndex(pos);
-    if (i >= m_views.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = i + 1 < m_views.size() ? DocPosition(i + 1) : nullptr;
-    return m_views[i];
-}
+CView* CDocument::GetNextView(POSITION& pos) const { return DocNextAt(m_views, pos); }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
@@ -607,15 +626,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
         doc = CreateNewDocument();
         if (!doc) return nullptr;
         created = true;
-        const BOOL autoDelete = doc->m_bAutoDelete;
-        doc->m_bAutoDelete = FALSE;
-        frame = CreateNewFrame(doc, nullptr);
-        doc->m_bAutoDelete = autoDelete;
-        if (!frame) {
-            RemoveDocument(doc);
-            delete doc;
-            return nullptr;
-        }
+        frame = DocNewFrame(*this, doc);
+        if (!frame) return nullptr;
     }
     BOOL ok;
     if (!path) {
@@ -670,16 +682,7 @@ void CMultiDocTemplate::RemoveDocument(CDocument* doc)
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const { return m_docList.empty() ? nullptr : DocPosition(0); }
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const
-{
-    const size_t i = DocIndex(pos);
-    if (i >= m_docList.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = i + 1 < m_docList.size() ? DocPosition(i + 1) : nullptr;
-    return m_docList[i];
-}
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const { return DocNextAt(m_docList, pos); }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* doc)
 {
@@ -697,15 +700,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
 {
     CDocument* doc = CreateNewDocument();
     if (!doc) return nullptr;
-    const BOOL autoDelete = doc->m_bAutoDelete;
-    doc->m_bAutoDelete = FALSE;
-    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-    doc->m_bAutoDelete = autoDelete;
-    if (!frame) {
-        RemoveDocument(doc);
-        delete doc;
-        return nullptr;
-    }
+    CFrameWnd* frame = DocNewFrame(*this, doc);
+    if (!frame) return nullptr;
     BOOL ok;
     if (!path) {
         SetDefaultTitle(doc);

@@ -38,14 +38,24 @@ void FrameMenuSnapshot(const CMenu& menu, std::vector<UINT>& out)
     }
 }
 
-class FrameToolCmdUI : public CCmdUI {
+// Updates the item at index of a tool bar or status bar.
+template <typename Bar>
+class FrameBarCmdUI : public CCmdUI {
 public:
-    FrameToolCmdUI(CToolBar& bar, int index) : bar_(bar)
+    FrameBarCmdUI(Bar& bar, int index) : bar_(bar)
     {
         m_nIndex = static_cast<UINT>(index);
         m_nID = bar.GetItemID(index);
         m_pOther = &bar;
     }
+
+protected:
+    Bar& bar_;
+};
+
+class FrameToolCmdUI : public FrameBarCmdUI<CToolBar> {
+public:
+    using FrameBarCmdUI::FrameBarCmdUI;
     void Enable(BOOL on) override
     {
         CCmdUI::Enable(on);
@@ -65,19 +75,11 @@ public:
         bar_.SetButtonStyle(i, style | TBBS_CHECKBOX);
     }
     void SetText(const char*) override {}
-
-private:
-    CToolBar& bar_;
 };
 
-class FrameStatusCmdUI : public CCmdUI {
+class FrameStatusCmdUI : public FrameBarCmdUI<CStatusBar> {
 public:
-    FrameStatusCmdUI(CStatusBar& bar, int index) : bar_(bar)
-    {
-        m_nIndex = static_cast<UINT>(index);
-        m_nID = bar.GetItemID(index);
-        m_pOther = &bar;
-    }
+    using FrameBarCmdUI::FrameBarCmdUI;
     void Enable(BOOL on) override
     {
         CCmdUI::Enable(on);
@@ -97,9 +99,6 @@ public:
         CCmdUI::SetText(text);
         bar_.SetPaneText(static_cast<int>(m_nIndex), text);
     }
-
-private:
-    CStatusBar& bar_;
 };
 
 } // namespace

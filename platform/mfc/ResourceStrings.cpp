@@ -41,19 +41,26 @@ std::string ResourceProgramFolder()
 
 }  // namespace
 
+bool ResourceNextLine(const std::string& text, size_t& pos, std::string& line)
+{
+    if (pos >= text.size()) return false;
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 bool tStringTable::Parse(const std::string& text, const std::string& origin, std::string* error)
 {
     texts_.clear();
     std::map<unsigned, std::string> parsed;
     size_t pos = 0;
     int lineNo = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string line;
+    while (ResourceNextLine(text, pos, line)) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const auto fail = [&](const char* why) {
             ResourceSetError(error, origin + ":" + std::to_string(lineNo) + ": " + why);

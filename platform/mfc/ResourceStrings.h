@@ -14,6 +14,10 @@
 #include <memory>
 #include <string>
 
+// Takes the line of text that starts at pos, without its "\n" or "\r\n", and moves pos behind
+// it; false when pos is at the end of the text.
+bool ResourceNextLine(const std::string& text, size_t& pos, std::string& line);
+
 class tStringTable {
 public:
     // Reads a string table file; false with a reason ("file:line: ...") for a missing, truncated

@@ -31,13 +31,9 @@ bool UiSplit(const std::string& text, std::vector<UiLine>& lines, int& badLine, 
 {
     size_t pos = 0;
     int lineNo = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string line;
+    while (ResourceNextLine(text, pos, line)) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         UiLine out;
         out.number = lineNo;
         size_t k = 0;
