@@ -2,6 +2,8 @@
 #include "engine/base/FieldCodeKeywords.h"
 
 #include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
 
 #include <array>
 
@@ -78,4 +80,41 @@ void ResetFieldCodeKeywords()
     FieldCodeTables& t = FieldCodeTablesState();
     for (auto& e : t.display) e.Empty();
     for (auto& e : t.matching) e.Empty();
+}
+
+bool IsFieldCode(const tString& nameKey, int code)
+{
+    const tString* keyword = FieldCodeKeyword(code, 1);
+    return keyword && !keyword->IsEmpty() && nameKey.Compare(keyword->GetString()) == 0;
+}
+
+bool HasFieldCode(const tString& text, int code)
+{
+    const tString* keyword = FieldCodeKeyword(code, 1);
+    if (!keyword || keyword->IsEmpty()) return false;
+    return text.Lower().Find(keyword->GetString()) >= 0;
+}
+
+bool ExpandIncludeFileName(tString& name)
+{
+    if (name.IsEmpty()) return false;
+    if (name[0] == '<') name.SetAt(0, ' ');
+    const int close = name.Find('>');
+    if (close >= 0) name.SetAt(close, ':');
+    name.Trim(' ');
+
+    const tString lower = name.Lower();
+    static const int kPrefixCodes[] = {197, 0, 1};
+    for (int code : kPrefixCodes) {
+        const tString* keyword = FieldCodeKeyword(code, 1);
+        if (!keyword || keyword->IsEmpty() || lower.Find(keyword->GetString()) != 0) continue;
+        tString rest = name.Mid(keyword->GetLength());
+        if (!rest.IsEmpty() && rest[0] == '\\') rest = rest.Mid(1);
+        const tString folder = code == 197 ? tOSDirectory::Home()
+                             : code == 0   ? tOSDirectory::System()
+                                           : tOSDirectory::CurrentProject();
+        name = tOSFile::Join(folder, rest);
+        return true;
+    }
+    return true;
 }

@@ -18,3 +18,15 @@ int IsFieldCodeKeyword(const tString& word, int code);
 unsigned FieldCodeTextNumber(int code);
 // Empties both tables (tests, and a change of the resource library).
 void ResetFieldCodeKeywords();
+
+// True when the name key (already lower case) equals the code's matching keyword exactly. A code
+// whose keyword is missing matches nothing, not even an empty name.
+bool IsFieldCode(const tString& nameKey, int code);
+// True when the code's matching keyword occurs anywhere in a lower-case copy of the text. A code
+// whose keyword is missing is contained in no text: an empty keyword would otherwise switch its
+// option on in every format text.
+bool HasFieldCode(const tString& text, int code);
+// Rewrites an include file name in place: "<Prefix>rest" names its folder by the keyword of the
+// home (197), system (0) or current project (1) prefix, tested in that order. False only for an
+// empty name.
+bool ExpandIncludeFileName(tString& name);

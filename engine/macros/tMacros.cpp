@@ -1,17 +1,19 @@
 #include "engine/macros/tMacros.h"
 
 #include "engine/base/FieldCodeKeywords.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/macros/tMacroEngine.h"
 
-tMacroInterpreter::tMacroInterpreter() = default;
-tMacroInterpreter::~tMacroInterpreter() = default;
-
-tMacros::tMacros() : interpreter_(new tMacroInterpreter), ownsInterpreter_(Owner() == nullptr) {}
+tMacros::tMacros()
+    : engine_(new tMacroEngine), customisation_(new tMacroCustomization), ownsEngine_(Owner() == nullptr)
+{
+}
 
 tMacros::~tMacros()
 {
-    // Registered with an owner, the interpreter is the owner's to delete.
-    if (ownsInterpreter_)
-        delete interpreter_;
+    // Registered with an owner, the engine is the owner's to delete.
+    if (ownsEngine_) delete engine_;
+    delete customisation_;
 }
 
 tString tMacros::GetFieldCodeText(int fieldCode)
@@ -20,7 +22,33 @@ tString tMacros::GetFieldCodeText(int fieldCode)
     return text ? *text : tString();
 }
 
-tString tMacros::Substitute(const tString& text, tSurveyPacket*, int, tMacroParseInformation*, tMacroCustomization*)
+char tMacros::SpecialChar(int kind)
 {
-    return text;
+    static const char kChars[] = {'[', ']', '.', ':', '$', '<', '>'};
+    return kind >= 0 && kind < 7 ? kChars[kind] : '\0';
 }
+
+tString tMacros::Substitute(const tString& text, const tSurveyPacket* packet, int mode, tMacroParseInformation* info,
+                            tMacroCustomization* customisation)
+{
+    return engine_->ExpandTemplate(text, packet, mode, info, customisation ? customisation : customisation_);
+}
+
+tString tMacros::Substitute(const tString& text, tRecordHandle record, int mode, tMacroParseInformation* info,
+                            tMacroCustomization* customisation)
+{
+    return engine_->ExpandRecord(text, record, mode, info, customisation ? customisation : customisation_);
+}
+
+int tMacros::Interpret(tMacroInterpretationSource& source, tSurveyPacket* packet, tMacroRequestedValues& requester,
+                       tMacroParseInformation& info, int matchOnly, tMacroCustomization* customisation)
+{
+    return engine_->InterpretTemplate(source, packet, requester, info, matchOnly,
+                                      customisation ? customisation : customisation_);
+}
+
+void tMacros::InitialiseSubstitutionCount(int on) { engine_->InitialiseSubstitutionCount(on); }
+void tMacros::InitialiseLineCount(int on) { engine_->InitialiseLineCount(on); }
+void tMacros::InitialiseShowUnits(int first, int second) { engine_->InitialiseShowUnits(first, second); }
+void tMacros::InitialiseDoHTMLSubstitution(int on) { engine_->InitialiseDoHTMLSubstitution(on); }
+void tMacros::InstallExtension(tMacroExtension*& extension) { engine_->InstallExtension(extension); }

@@ -1,0 +1,1450 @@
+#include "engine/macros/tMacroEngine.h"
+
+#include "engine/base/FieldCodeKeywords.h"
+#include "engine/base/StringHelpers.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/comconvert/tCOMAngleConverter.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/comconvert/tCOMRealConverter.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/macros/tMacroExtension.h"
+#include "engine/macros/tMacroInterpretationSource.h"
+#include "engine/macros/tMacroParseInformation.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
+#include "engine/units/tFieldConverterLibrary.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Profile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+
+namespace {
+
+constexpr char kRepeatMarker = '\x01';
+constexpr char kAttributeMarker = '\x02';
+constexpr const char* kErrorValue = "<Error!>";
+// Include files are read whole up to this size.
+constexpr std::int64_t kMaxIncludeBytes = 1 << 20;
+
+// Field codes the engine tests by number.
+enum : int {
+    fcSystem = 0,
+    fcProject = 1,
+    fcHeader = 2,
+    fcInclude = 9,
+    fcEnvironment = 10,
+    fcConfigured = 11,
+    fcLiteral = 12,
+    fcRead = 13,
+    fcDate = 14,
+    fcTime = 15,
+    fcCounter = 16,
+    fcLineCounter = 17,
+    fcSummary = 18,
+    fcSpace = 19,
+    fcRepeatText = 20,
+    fcTab = 21,
+    fcReplace = 22,
+    fcUserName = 23,
+    fcComputerName = 24,
+    fcProductVersion = 25,
+    fcCharacter = 35,
+    fcCoord1 = 48,
+    fcCoord1Caption = 49,
+    fcCoord2 = 50,
+    fcCoord2Caption = 51,
+    fcBlanks = 104,
+    fcWord = 105,
+    fcLines = 106,
+    fcPrintable = 107,
+    fcColumn = 108,
+    fcFind = 109,
+    fcLower = 170,
+    fcUpper = 171,
+    fcRightJustify = 172,
+    fcLeftJustify = 173,
+    fcCentre = 174,
+    fcInteger = 175,
+    fcFraction = 176,
+    fcAlign = 177,
+    fcExpand = 178,
+    fcPunctuate = 179,
+    fcFixedWidth = 180,
+    fcUnitsOff = 181,
+    fcUnitsOn = 182,
+    fcNegate = 185,
+    fcNoStore = 187,
+    fcNoDecimalPoint = 188,
+    fcRealFormat = 189,
+    fcAttributes = 198,
+};
+
+tString MessageText(unsigned id, const tString& a1 = tString(), const tString& a2 = tString(),
+                    const tString& a3 = tString())
+{
+    tString text(LoadStr(id));
+    text = text.Replace("%1", a1.GetString()).Replace("%2", a2.GetString()).Replace("%3", a3.GetString());
+    return text;
+}
+
+tString Trimmed(const tString& text)
+{
+    tString t(text);
+    t.Trim(' ');
+    return t;
+}
+
+// Drops the two marker codes from a value that comes from a record or a caller.
+tString WithoutMarkers(const tString& value)
+{
+    if (value.Find(kRepeatMarker) < 0 && value.Find(kAttributeMarker) < 0) return value;
+    tString out;
+    for (int i = 0; i < value.GetLength(); ++i)
+        if (value[i] != kRepeatMarker && value[i] != kAttributeMarker) out += value[i];
+    return out;
+}
+
+bool QualifierMatchesPacket(const tSurveyPacket* packet, const tString& qualifier)
+{
+    if (qualifier.IsEmpty()) return true;
+    const tSurveyPacketDefn* d = packet ? packet->Definition() : nullptr;
+    if (!d) return false;
+    return qualifier == d->Caption().Lower() || qualifier == d->TableName().Lower();
+}
+
+int FindFieldOfSurveyType(const tSurveyPacket& packet, tSurveyFieldTypes type)
+{
+    const tSurveyPacketDefn* d = packet.Definition();
+    const int n = d ? d->ColumnCount() : 0;
+    for (int i = 0; i < n; ++i)
+        if (packet.SurveyFieldType(i) == type) return i;
+    return -1;
+}
+
+// The text between the first "<" and the next ">" after it; false when either is missing.
+bool Delimited(const tString& text, tString& inner)
+{
+    const int open = text.Find('<');
+    if (open < 0) return false;
+    const int close = text.Find('>', open + 1);
+    if (close < 0) return false;
+    inner = text.Mid(open + 1, close - open - 1);
+    return true;
+}
+
+bool StartsWithKeyword(const tString& nameKey, int code)
+{
+    const tString* keyword = FieldCodeKeyword(code, 1);
+    return keyword && !keyword->IsEmpty() && nameKey.Find(keyword->GetString()) == 0;
+}
+
+std::unique_ptr<tRealFieldConverter> CloneRealConverter(tSurveyFieldTypes type)
+{
+    tRealFieldConverter* shared = tFieldConverterLibrary::GetLibrary()->DoubleCvtr(type);
+    return std::unique_ptr<tRealFieldConverter>(shared ? shared->Clone() : nullptr);
+}
+
+// Angle format keywords, tested in this order.
+int AngleFormatFromText(const tString& lowerFormat, bool& signPrefix)
+{
+    struct Keyword {
+        unsigned id;
+        const char* fixed;
+        int format;
+        bool prefix;
+    };
+    static const Keyword kKeywords[] = {
+        {566, "dms.ss", 2, false}, {567, "dm.mm", 1, false}, {571, "+d.dd", 0, true}, {570, "d.dd", 0, false}};
+    signPrefix = false;
+    for (const Keyword& k : kKeywords) {
+        const tString resource(LoadStr(k.id));
+        if ((!resource.IsEmpty() && lowerFormat.Find(resource.GetString()) >= 0) || lowerFormat.Find(k.fixed) >= 0) {
+            signPrefix = k.prefix;
+            return k.format;
+        }
+    }
+    return -1;
+}
+
+// A copy of the type's real converter, set up by the format options.
+std::unique_ptr<tRealFieldConverter> PrepareRealConverter(tSurveyFieldTypes type, int decimals,
+                                                          const tString& formatText, int showUnits1, int showUnits2)
+{
+    std::unique_ptr<tRealFieldConverter> cvtr = CloneRealConverter(type);
+    if (!cvtr) return cvtr;
+    tCOMConverterAbs<double>* c = cvtr->Converter();
+    if (!c) return cvtr;
+    const tString lower = formatText.Lower();
+    if (auto* angle = static_cast<tCOMAngleConverterAbs*>(c->IsKindOf(kCvtAngleConverterAbs))) {
+        bool signPrefix = false;
+        const int format = AngleFormatFromText(lower, signPrefix);
+        if (format >= 0) angle->PutAngleFormat(format);
+        if (signPrefix) {
+            angle->PutPositivePrefix("+");
+            angle->PutNegativePrefix("-");
+        }
+        if (decimals != -1) {
+            angle->PutDecimalPlaces(decimals);
+            angle->PutTrailingZeros(-1);
+        }
+        return cvtr;
+    }
+    auto* real = static_cast<tCOMRealConverterAbs*>(c->IsKindOf(kCvtRealConverterAbs));
+    if (!real) return cvtr;
+    if (decimals != -1) real->PutDecimalPlaces(decimals);
+    if (auto* length = static_cast<tCOMLengthConverter*>(c->IsKindOf(kCvtLengthConverter))) {
+        length->PutTrailingZeros(-1);
+        bool show;
+        if (HasFieldCode(formatText, fcUnitsOff)) show = false;
+        else if (HasFieldCode(formatText, fcUnitsOn)) show = true;
+        else if (showUnits1) show = showUnits2 != 0;
+        else show = tDisplaySettings::Global() && tDisplaySettings::Global()->ShowUnits() != 0;
+        length->PutShowUnits(show);
+    }
+    real->PutRealFormat(HasFieldCode(formatText, fcRealFormat) ? CORECVTLib::cvtScientific : CORECVTLib::cvtFixed);
+    return cvtr;
+}
+
+bool NegatesWithFormat(tSurveyFieldTypes type, const tString& formatText)
+{
+    const std::uint32_t flags = TypeFlags(type).attributes;
+    return HasFieldCode(formatText, fcNegate) && (flags & (0x8u | 0x40u | 0x80u | 0x800000u)) != 0;
+}
+
+}  // namespace
+
+bool tMacroRequestedValues::GetInfo(tSurveyFieldTypes type, double& value) const
+{
+    auto it = values_.find(type);
+    if (it == values_.end()) return false;
+    value = it->second;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text operations
+
+namespace macrotext {
+
+tString FillText(char c, int count)
+{
+    return c && count > 0 ? tString(c, count) : tString();
+}
+
+int CharacterCount(const tString& text)
+{
+    int n = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+tString PadToWidth(const tString& text, int width, int mode, char fill)
+{
+    const int have = CharacterCount(text);
+    if (have >= width || mode < 0 || mode > 2) return text;
+    const int fillCount = width - have;
+    switch (mode) {
+    case 0: return text + FillText(fill, fillCount);
+    case 1: return FillText(fill, fillCount) + text;
+    default: return FillText(fill, fillCount / 2) + text + FillText(fill, fillCount - fillCount / 2);
+    }
+}
+
+tString FirstCharacters(const tString& text, int count)
+{
+    int seen = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == count) return text.Mid(0, i);
+            ++seen;
+        }
+    }
+    return text;
+}
+
+tString LastCharacters(const tString& text, int count)
+{
+    const int total = CharacterCount(text);
+    if (total <= count) return text;
+    int skip = total - count;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (skip == 0) return text.Mid(i);
+            --skip;
+        }
+    }
+    return tString();
+}
+
+tString RemoveChar(const tString& text, int mode, char c)
+{
+    const char set[2] = {c, 0};
+    return text.Strip(mode, set, true);
+}
+
+int Search(const tString& text, const tString& what, int& position, int start, int backwards, int anyOf)
+{
+    const int length = text.GetLength();
+    if (!backwards) {
+        if (start > length) {
+            position = -1;
+            return 0;
+        }
+        position = anyOf ? text.FindOneOfFrom(what.GetString(), start) : text.FindFrom(what.GetString(), start);
+    } else {
+        position = anyOf ? text.ReverseFindOneOfFrom(what.GetString(), start)
+                         : text.ReverseFindFrom(what.GetString(), start);
+    }
+    return position >= 0 && position < length ? 1 : 0;
+}
+
+void TrimTrailingRun(tString& text, char c)
+{
+    int end = text.GetLength();
+    while (end > 0 && text[end - 1] == c) --end;
+    text.Truncate(end);
+}
+
+}  // namespace macrotext
+
+using macrotext::PadToWidth;
+
+// ---------------------------------------------------------------------------------------------
+// Construction and options
+
+tMacroEngine::tMacroEngine() = default;
+tMacroEngine::~tMacroEngine() = default;
+
+void tMacroEngine::InstallExtension(tMacroExtension*& extension)
+{
+    if (!extension) return;
+    extensions_.emplace_back(extension);
+    extension = nullptr;
+}
+
+bool tMacroEngine::NeedsExpansion(const tString& text)
+{
+    return text.FindOneOf("\\[|") >= 0;
+}
+
+void tMacroEngine::Decompose(const tString& macroText, tMacroText& out)
+{
+    out = tMacroText();
+    const int colon = macroText.Find(':');
+    const tString namePart = colon < 0 ? macroText : macroText.Mid(0, colon);
+    out.nameText = Trimmed(namePart);
+    out.nameKey = out.nameText.Lower();
+    const int dot = out.nameKey.Find('.');
+    if (dot >= 0) {
+        out.qualifier = Trimmed(out.nameKey.Mid(0, dot));
+        out.nameKey = out.nameKey.Mid(dot + 1);
+    }
+    if (colon < 0) return;
+    const tString g = macroText.Mid(colon + 1) + ":";
+    const int first = g.Find(':');
+    const tString l = g.Mid(0, first);
+    double number = 0.0;
+    if (!l.IsEmpty() && tConvert::LocaleIndependentDouble(l, number) && std::isfinite(number)) {
+        const double whole = std::trunc(number);
+        out.width = std::fabs(whole) > 1e6 ? 0 : static_cast<int>(whole);
+        const int point = l.Find('.');
+        out.decimals = point < 0 ? -1 : static_cast<int>(tConvert::Long(l.Mid(point + 1)));
+        if (out.decimals > 64) out.decimals = 64;
+        out.pad = l[0] == '0' && out.width != 0 ? '0' : ' ';
+        out.formatText = g.Mid(first + 1);
+    } else {
+        out.formatText = g;
+    }
+}
+
+void tMacroEngine::ResetExpansionState()
+{
+    state_ = ExpansionState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scan
+
+tString tMacroEngine::ExpandRecord(const tString& text, tRecordHandle record, int mode, tMacroParseInformation* info,
+                                   tMacroCustomization* customisation)
+{
+    if (!NeedsExpansion(text)) return text;
+    tTableQuery* query = TableQuery();
+    tSurveyPacket* read = query ? query->RecordData(record) : nullptr;
+    if (!read) return text;
+    const tSurveyPacket copy(*read);
+    return ExpandTemplate(text, &copy, mode, info, customisation);
+}
+
+tString tMacroEngine::ExpandTemplate(const tString& text, const tSurveyPacket* packet, int mode,
+                                     tMacroParseInformation* info, tMacroCustomization* customisation)
+{
+    ResetExpansionState();
+    if (info && info->ItemCount() != 0) return ReplayTemplate(packet, *info, customisation);
+    if (info) info->SetTable(packet);
+    if (!NeedsExpansion(text)) {
+        if (info) {
+            info->AddLiteralText(text, 0);
+            info->CloseLiteral();
+        }
+        return text;
+    }
+
+    ++depth_;
+    tString out;
+    const int length = text.GetLength();
+    auto emit = [&](char c, int position) {
+        out += c;
+        if (c == '\n') CountLines(1);
+        if (info) info->AddLiteralChar(c, position);
+    };
+
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            if (i + 1 >= length) break;  // a lone backslash at the end is dropped
+            const char e = text[++i];
+            emit(e == 't' ? '\t' : (e == 'n' || e == 'f') ? '\n' : e, i - 1);
+        } else if (c == '|') {
+            emit('\n', i);
+        } else if (c == ']') {
+            // a lone closing bracket is dropped
+        } else if (c != '[') {
+            emit(c, i);
+        } else {
+            if (i + 1 >= length) break;  // a "[" that ends the text is dropped
+            const char d = text[i + 1];
+            if (d == '[' || d == ']') {
+                emit(d, i);
+                ++i;
+                continue;
+            }
+            const int close = text.Find(']', i + 1);
+            if (close < 0) {
+                emit('[', i);
+                emit(d, i + 1);
+                ++i;
+                continue;
+            }
+            const tString macroText = text.Mid(i + 1, close - i - 1);
+            const int position = i + 1;
+            i = close;
+
+            tMacroText m;
+            Decompose(macroText, m);
+            tString value;
+            int kind = 0;
+            long fieldIndex = -1;
+            long subTable = -1;
+            tSurveyFieldTypes type = sftNone;
+            int formatted = 0;
+            if (EvaluateCustomValue(m.qualifier, m.nameKey, value, m.width, m.decimals, m.formatText, customisation))
+                kind = 6;
+            else if (EvaluateRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText,
+                                         customisation, value, fieldIndex, type))
+                kind = 1;
+            else if (EvaluatePointAttributes(packet, m.qualifier, m.nameKey, value))
+                kind = 7;
+            else if (EvaluateSubRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText, m.pad,
+                                            customisation, mode, value, fieldIndex, type, subTable))
+                kind = 4;
+            else if (EvaluateProjectValue(packet, m.qualifier, m.nameKey, m.nameText, value, m.width, m.formatText,
+                                          formatted, out))
+                kind = 2;
+            else if (EvaluateSettingValue(m.qualifier, m.nameKey, value, m.width, m.decimals, m.formatText))
+                kind = 3;
+            else if (EvaluateSpecialValue(m.qualifier, m.nameKey, m.nameText, value, m.width, m.decimals,
+                                          m.formatText, formatted, mode))
+                kind = 5;
+
+            if (kind == 0) {
+                out += '[';
+                out += macroText;
+                out += ']';
+                if (info) {
+                    info->AddLiteralText("[", position - 1);
+                    info->AddLiteralText(macroText, position);
+                    info->AddLiteralText("]", close);
+                }
+                continue;
+            }
+            if (kind == 1 || kind == 6) value = WithoutMarkers(value);
+            tString written = mode == 0 ? value : m.nameText;
+            const bool asMade = mode == 0 && (((kind == 2 || kind == 5) && formatted) || (kind == 4 && !value.IsEmpty()));
+            if (!asMade)
+                FormatOutputMacro(written, m.width, m.decimals, m.formatText, m.pad, packet, customisation,
+                                  kind == 6 && mode == 0 && customisation && customisation->IsHTMLValue(m.nameKey));
+            else if (kind == 6 && html_)
+                written = MakePlainText(written.GetString());
+            out += written;
+            if (info)
+                info->AddMacro(kind, macroText, m.qualifier, m.nameKey, m.nameText, fieldIndex, type, subTable,
+                               m.width, m.decimals, m.formatText, m.pad, position);
+        }
+    }
+
+    if (state_.attributes) ExpandAttributes(out, customisation);
+    if (state_.repeat) ExpandRepeats(out, packet, customisation);
+    if (info) info->CloseLiteral();
+    if (substitutionCounter_ != -1) ++substitutionCounter_;
+    --depth_;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replay
+
+tString tMacroEngine::ReplayTemplate(const tSurveyPacket* packet, tMacroParseInformation& info,
+                                     tMacroCustomization* customisation)
+{
+    ResetExpansionState();
+    ++depth_;
+    tString out;
+    const int count = info.ItemCount();
+    for (int item = 0; item < count; ++item) {
+        const tMacroParseInformation::tItem& it = info.Item(item);
+        if (it.kind == 0) {
+            out += it.text;
+            CountLines(it.lineBreaks);
+            continue;
+        }
+        const tMacroParseInformation::tMacro& m = info.Macro(item);
+        tString value;
+        int formatted = 0;
+        switch (it.kind) {
+        case 1:
+            if (m.fieldIndex >= 0) {
+                if (packet && m.fieldIndex < packet->FieldCount())
+                    value = FormatPacketField(*packet, static_cast<int>(m.fieldIndex), m.width, m.decimals,
+                                              m.formatText, customisation);
+            } else {
+                long index = -1;
+                tSurveyFieldTypes type = sftNone;
+                if (!EvaluateRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText,
+                                         customisation, value, index, type))
+                    value = kErrorValue;
+            }
+            value = WithoutMarkers(value);
+            break;
+        case 2:
+            EvaluateProjectValue(packet, m.qualifier, m.nameKey, m.nameText, value, m.width, m.formatText, formatted,
+                                 out);
+            break;
+        case 3:
+            EvaluateSettingValue(m.qualifier, m.nameKey, value, m.width, m.decimals, m.formatText);
+            break;
+        case 4: {
+            long index = -1, table = -1;
+            tSurveyFieldTypes type = sftNone;
+            EvaluateSubRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText, m.pad,
+                                   customisation, 0, value, index, type, table);
+            break;
+        }
+        case 5:
+            EvaluateSpecialValue(m.qualifier, m.nameKey, m.nameText, value, m.width, m.decimals, m.formatText,
+                                 formatted, 0);
+            break;
+        case 6:
+            EvaluateCustomValue(m.qualifier, m.nameKey, value, m.width, m.decimals, m.formatText, customisation);
+            value = WithoutMarkers(value);
+            break;
+        case 7:
+            EvaluatePointAttributes(packet, m.qualifier, m.nameKey, value);
+            break;
+        default:
+            break;
+        }
+        const bool asMade = ((it.kind == 2 || it.kind == 5) && formatted) || (it.kind == 4 && !value.IsEmpty());
+        if (!asMade)
+            FormatOutputMacro(value, m.width, m.decimals, m.formatText, m.pad, packet, customisation,
+                              it.kind == 6 && customisation && customisation->IsHTMLValue(m.nameKey));
+        out += value;
+    }
+    if (state_.attributes) ExpandAttributes(out, customisation);
+    if (state_.repeat) ExpandRepeats(out, packet, customisation);
+    if (substitutionCounter_ != -1) ++substitutionCounter_;
+    --depth_;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluators
+
+bool tMacroEngine::EvaluateCustomValue(const tString& qualifier, const tString& nameKey, tString& value, int width,
+                                       int decimals, const tString& formatText, tMacroCustomization* customisation)
+{
+    if (!customisation) return false;
+    if (!qualifier.IsEmpty() && qualifier != customisation->ScopeName()) return false;
+    tSurveyFieldTypes type = sftNone;
+    const void* address = customisation->Lookup(nameKey, type);
+    if (!address) return false;
+    value = FormatValue(address, type, width, decimals, formatText, customisation);
+    return true;
+}
+
+bool tMacroEngine::EvaluateRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                                       int width, int decimals, const tString& formatText,
+                                       tMacroCustomization* customisation, tString& value, long& fieldIndex,
+                                       tSurveyFieldTypes& fieldType)
+{
+    fieldIndex = -1;
+    if (!packet || !packet->Definition() || !QualifierMatchesPacket(packet, qualifier)) return false;
+    const int count = packet->Definition()->ColumnCount();
+    for (int i = 0; i < count; ++i) {
+        if (packet->FieldName(i).Lower() != nameKey) continue;
+        fieldIndex = i;
+        fieldType = packet->SurveyFieldType(i);
+        value = FormatPacketField(*packet, i, width, decimals, formatText, customisation);
+        return true;
+    }
+
+    // Coordinates in display order: the first is the northing unless east comes first.
+    if (IsFieldCode(nameKey, fcCoord1) || IsFieldCode(nameKey, fcCoord1Caption) || IsFieldCode(nameKey, fcCoord2) ||
+        IsFieldCode(nameKey, fcCoord2Caption)) {
+        const bool eastFirst = tDisplaySettings::Global() && tDisplaySettings::Global()->PutEastBeforeNorth() != 0;
+        const bool first = IsFieldCode(nameKey, fcCoord1) || IsFieldCode(nameKey, fcCoord1Caption);
+        const tSurveyFieldTypes wanted = (first != eastFirst) ? sftNorthing : sftEasting;
+        const int field = FindFieldOfSurveyType(*packet, wanted);
+        value.Empty();
+        if (field >= 0) {
+            const bool caption = IsFieldCode(nameKey, fcCoord1Caption) || IsFieldCode(nameKey, fcCoord2Caption);
+            value = caption ? packet->Caption(field)
+                            : FormatPacketField(*packet, field, width, decimals, formatText, customisation);
+        }
+        fieldType = sftNone;
+        return true;
+    }
+    return false;
+}
+
+bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket*, const tString&, const tString&, tString&)
+{
+    // The point's attribute records come from the record finder; until it answers them here the
+    // attribute macro is left to the later evaluators.
+    return false;
+}
+
+bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket*, const tString&, const tString&, int, int,
+                                          const tString&, char, tMacroCustomization*, int, tString&, long&,
+                                          tSurveyFieldTypes&, long&)
+{
+    // Sub-record rows come through the table links of the project database; not answered here yet.
+    return false;
+}
+
+bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket*, const tString& qualifier, const tString& nameKey,
+                                        const tString& nameText, tString& value, int width, const tString& formatText,
+                                        int& alreadyFormatted, tString& output)
+{
+    alreadyFormatted = 0;
+    if (!qualifier.IsEmpty() && !IsFieldCode(qualifier, fcSystem)) return false;
+
+    if (IsFieldCode(nameKey, fcDate) || IsFieldCode(nameKey, fcTime)) {
+        const bool date = IsFieldCode(nameKey, fcDate);
+        tString mask;
+        std::string pattern = date ? "%d-%m-%Y" : "%H:%M:%S";
+        if (Delimited(formatText, mask)) {
+            // Converter masks: dd MM yyyy HH mm ss.
+            std::string p = mask.GetString();
+            auto replace = [&p](const char* from, const char* to) {
+                for (size_t at = p.find(from); at != std::string::npos; at = p.find(from, at + std::strlen(to)))
+                    p.replace(at, std::strlen(from), to);
+            };
+            replace("yyyy", "%Y");
+            replace("dd", "%d");
+            replace("MM", "%m");
+            replace("HH", "%H");
+            replace("mm", "%M");
+            replace("ss", "%S");
+            pattern = p;
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        char buffer[256];
+        const size_t n = std::strftime(buffer, sizeof buffer, pattern.c_str(), &local);
+        value = tString(buffer, static_cast<int>(n));
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcCounter) || IsFieldCode(nameKey, fcLineCounter)) {
+        const int counter = IsFieldCode(nameKey, fcCounter) ? substitutionCounter_ : lineCounter_;
+        if (counter == -1) value = tString(LoadStr(306));
+        else {
+            value.Empty();
+            value.AppendFormat("%i", counter);
+        }
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcSummary)) return false;  // record summaries need the project's summary templates
+    if (IsFieldCode(nameKey, fcSpace)) {
+        value = " ";
+        return true;
+    }
+    if (StartsWithKeyword(nameKey, fcRepeatText)) {
+        tString piece;
+        if (!Delimited(nameText, piece)) return false;
+        value.Empty();
+        const int times = width < 2 ? 1 : width;
+        for (int i = 0; i < times; ++i) value += piece;
+        alreadyFormatted = 1;
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcTab)) {
+        const int length = macrotext::CharacterCount(output);
+        const int lastBreak = output.ReverseFind('\n');
+        int n;
+        if (output.IsEmpty()) n = width - 1;
+        else if (lastBreak >= 0) n = width - macrotext::CharacterCount(output.Mid(lastBreak));
+        else n = width - length - 1;
+        if (n > 0) output += macrotext::FillText(' ', n);
+        value.Empty();
+        alreadyFormatted = 1;
+        return true;
+    }
+    if (StartsWithKeyword(nameKey, fcReplace)) {
+        const int open = nameText.Find('<');
+        const int close = open < 0 ? -1 : nameText.Find('>', open + 1);
+        if (close < 0) return false;
+        const tString oldText = nameText.Mid(open + 1, close - open - 1);
+        const int next = close + 2 <= nameText.GetLength() ? nameText.Find('>', close + 2) : -1;
+        const tString newText = next < 0 ? tString() : nameText.Mid(close + 2, next - close - 2);
+        if (!oldText.IsEmpty()) output = output.Replace(oldText.GetString(), newText.GetString());
+        value.Empty();
+        alreadyFormatted = 1;
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcUserName)) {
+        const char* user = std::getenv("USER");
+        value = user ? user : "";
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcComputerName)) {
+        char host[256] = {};
+        value = gethostname(host, sizeof host - 1) == 0 ? tString(host) : tString();
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcProductVersion)) {
+        value = "Corvane Fenwold";
+        value.AppendFormat(", Version %s", "1.6");
+        return true;
+    }
+    static const int kFolderCodes[] = {26, 27, 28, 29, 30, 31, 32, 33, 34};
+    for (int code : kFolderCodes) {
+        if (!IsFieldCode(nameKey, code)) continue;
+        switch (code) {
+        case 26: value = tOSDirectory::Home(); break;
+        case 27: value = tOSDirectory::System(); break;
+        case 28: value = tOSDirectory::Templates(); break;
+        case 29: value = tOSDirectory::Projects(); break;
+        case 30: value = tOSDirectory::CurrentProjectSubDir("Reports"); break;
+        case 31: value = tOSDirectory::CurrentProject(); break;
+        case 32: value = tOSDirectory::CurrentProjectSubDir("Checkin"); break;
+        case 33: value = tOSDirectory::CurrentProjectSubDir("Data Files\\Corvane Files"); break;
+        default: value = tOSDirectory::CurrentProjectSubDir("Export"); break;
+        }
+        return true;
+    }
+    if (IsFieldCode(nameKey, fcCharacter)) {
+        const int code = std::abs(width) % 256;
+        value.Empty();
+        // The character of the Windows-1252 code page, written as UTF-8.
+        if (code != 0) value = tString(win::AnsiFileToUtf8(std::string(1, static_cast<char>(code))));
+        alreadyFormatted = 1;
+        return true;
+    }
+    return false;
+}
+
+bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString& nameKey, tString& value, int,
+                                        int, const tString& formatText)
+{
+    // The engine's own header, unit and naming values are answered by the project settings once they
+    // reach this folder; the installed extensions are asked in order of installation.
+    if (IsFieldCode(qualifier, fcHeader)) return false;
+    for (auto& extension : extensions_) {
+        tString result;
+        if (extension->Evaluate(qualifier, nameKey, result, formatText)) {
+            value = result;
+            return true;
+        }
+    }
+    return false;
+}
+
+tString tMacroEngine::IncludeFileValue(const tString& fileName)
+{
+    struct stat st {};
+    if (::stat(fileName.GetString(), &st) != 0) return MessageText(1086, fileName);
+    // Only regular files of a bounded size: a FIFO or a device would block or never end.
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxIncludeBytes) return MessageText(1085, fileName);
+    std::FILE* f = std::fopen(fileName.GetString(), "rb");
+    if (!f) return MessageText(1085, fileName);
+    std::string content;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        content.append(buffer, n);
+        if (static_cast<std::int64_t>(content.size()) > kMaxIncludeBytes) break;
+    }
+    std::fclose(f);
+    if (static_cast<std::int64_t>(content.size()) > kMaxIncludeBytes) return MessageText(1085, fileName);
+    // Text mode: CR LF pairs become LF.
+    std::string text;
+    text.reserve(content.size());
+    for (size_t i = 0; i < content.size(); ++i)
+        if (!(content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')) text += content[i];
+    return tString(text);
+}
+
+tString tMacroEngine::EnvironmentValue(const tString& name)
+{
+    // Names match exactly first, then without regard to case, as the names of the original platform do.
+    if (const char* exact = std::getenv(name.GetString())) return tString(exact);
+    for (char** e = environ; e && *e; ++e) {
+        const char* entry = *e;
+        const char* equals = std::strchr(entry, '=');
+        if (!equals) continue;
+        const tString key(entry, static_cast<int>(equals - entry));
+        if (key.Lower() == name.Lower()) return tString(equals + 1);
+    }
+    return MessageText(1087, name);
+}
+
+tString tMacroEngine::ConfiguredValue(const tString& nameKey)
+{
+    tString key = nameKey, section, source;
+    const int comma = nameKey.Find(',');
+    const int semicolon = nameKey.Find(';');
+    if (comma >= 0) {
+        key = nameKey.Mid(0, comma);
+        const int after = nameKey.Find(';', comma + 1);
+        if (after >= 0) {
+            section = nameKey.Mid(comma + 1, after - comma - 1);
+            source = nameKey.Mid(after + 1);
+        } else {
+            section = nameKey.Mid(comma + 1);
+        }
+    } else if (semicolon >= 0) {
+        key = nameKey.Mid(0, semicolon);
+        source = nameKey.Mid(semicolon + 1);
+    }
+    if (section.IsEmpty()) section = "Macros";
+    if (source.IsEmpty()) source = *FieldCodeKeyword(fcSystem, 1);
+
+    tString result;
+    bool found = false;
+    if (IsFieldCode(source, fcProject)) {
+        found = tProjOptns::Get(section, key, result) || tProjCfg::Get(section, key, result);
+    } else if (IsFieldCode(source, fcSystem)) {
+        found = tAppConfig::Get(section, key, result) != 0;
+    } else {
+        tString file = source;
+        if (ExpandIncludeFileName(file)) {
+            char buffer[1024] = {};
+            const char* missing = "\x01";
+            GetPrivateProfileString(section.GetString(), key.GetString(), missing, buffer, sizeof buffer,
+                                    file.GetString());
+            if (std::strcmp(buffer, missing) != 0) {
+                result = buffer;
+                found = true;
+            }
+        }
+    }
+    if (!found || result.IsEmpty()) return MessageText(1089, key, section, source);
+    return result;
+}
+
+bool tMacroEngine::EvaluateSpecialValue(const tString& qualifier, const tString& nameKey, const tString& nameText,
+                                        tString& value, int width, int, const tString&, int& alreadyFormatted,
+                                        int mode)
+{
+    if (qualifier.IsEmpty()) return false;
+    const tString afterQualifier = nameText.Mid(qualifier.GetLength() + 1);
+    if (IsFieldCode(qualifier, fcInclude) || IsFieldCode(qualifier, fcEnvironment) ||
+        IsFieldCode(qualifier, fcConfigured)) {
+        // Values of records expanded as templates never read files, variables or settings.
+        if (valueExpansion_) return false;
+        if (IsFieldCode(qualifier, fcInclude)) {
+            tString file = afterQualifier;
+            if (!ExpandIncludeFileName(file)) return false;
+            value = IncludeFileValue(file);
+        } else if (IsFieldCode(qualifier, fcEnvironment)) {
+            alreadyFormatted = 0;
+            value = EnvironmentValue(nameKey);
+        } else {
+            value = ConfiguredValue(nameKey);
+        }
+        return true;
+    }
+    if (IsFieldCode(qualifier, fcLiteral)) {
+        value = afterQualifier;
+        return true;
+    }
+    if (IsFieldCode(qualifier, fcRead)) {
+        if (mode != 2) return false;
+        const int w = width < 1 ? 1 : width;
+        alreadyFormatted = 1;
+        if (IsFieldCode(nameKey, fcBlanks)) value = macrotext::FillText(' ', w);
+        else if (IsFieldCode(nameKey, fcWord)) value = macrotext::FillText('#', w);
+        else if (IsFieldCode(nameKey, fcLines)) value = macrotext::FillText('\n', w);
+        else if (IsFieldCode(nameKey, fcPrintable)) value = macrotext::FillText('?', w);
+        else if (IsFieldCode(nameKey, fcColumn) || IsFieldCode(nameKey, fcFind)) value = "..";
+        else {
+            value.Empty();
+            return false;
+        }
+        return true;
+    }
+    // The coordinate system sections (codes 3 to 8) are answered from the project's world
+    // transformer once it is reachable from this folder.
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formatting
+
+tString tMacroEngine::UserDecimalSeparator()
+{
+    tRealFieldConverter* c = tFieldConverterLibrary::GetLibrary()->DoubleCvtr(sftDouble);
+    tCOMConverterAbs<double>* inner = c ? c->Converter() : nullptr;
+    auto* real = inner ? static_cast<tCOMRealConverterAbs*>(inner->IsKindOf(kCvtRealConverterAbs)) : nullptr;
+    tString separator = real ? real->GetDecimalSeparator() : tString();
+    return separator.IsEmpty() ? tString(".") : separator;
+}
+
+tString tMacroEngine::FormatValue(const void* value, tSurveyFieldTypes type, int, int decimals,
+                                  const tString& formatText, tMacroCustomization* customisation)
+{
+    if (type == sftGPSTime || type == sftFeatureDate || type == sftFeatureTime) {
+        const double v = *static_cast<const double*>(value);
+        if (type == sftGPSTime) return tConvert::DateTime(v);
+        return tConvert::Double(type, v);
+    }
+    if (IsDouble(type)) {
+        double v = *static_cast<const double*>(value);
+        if (v != kNullReal && NegatesWithFormat(type, formatText)) v = -v;
+        if (customisation && customisation->Null() && v == kNullReal) return *customisation->Null();
+        const bool removeSeparator = HasFieldCode(formatText, fcNoDecimalPoint) && decimals > 0 && v != kNullReal;
+        tString text;
+        if (auto cvtr = PrepareRealConverter(type, decimals, formatText, showUnits1_, showUnits2_))
+            cvtr->ToString(v, text);
+        tString separator;
+        if ((customisation && customisation->IsStandardPunctuation()) || HasFieldCode(formatText, fcPunctuate)) {
+            text = tConvert::UserToStandardPunctuation(text);
+            separator = ".";
+        } else {
+            separator = UserDecimalSeparator();
+        }
+        if (removeSeparator) text = text.ReplaceFirst(separator.GetString(), "");
+        return text;
+    }
+    if (IsLong(type)) return tConvert::Long(type, static_cast<long>(*static_cast<const std::int32_t*>(value)));
+    if (IsShort(type)) return tConvert::Short(type, *static_cast<const short*>(value));
+    if (IsByte(type)) return tConvert::Byte(type, *static_cast<const signed char*>(value));
+    if (IsBoolean(type)) return tConvert::Boolean(type, *static_cast<const bool*>(value));
+    if (IsString(type)) return tConvert::String(type, *static_cast<const tString*>(value));
+    return kErrorValue;
+}
+
+tString tMacroEngine::FormatPacketField(const tSurveyPacket& packet, int field, int width, int decimals,
+                                        const tString& formatText, tMacroCustomization* customisation)
+{
+    const tSurveyFieldTypes type = packet.SurveyFieldType(field);
+    if (IsDouble(type)) {
+        double v = kNullReal;
+        packet.GetField(field, v);
+        return FormatValue(&v, type, width, decimals, formatText, customisation);
+    }
+    if (IsLong(type) || IsShort(type) || IsByte(type) || IsBoolean(type))
+        return tConvert::PacketField(const_cast<tSurveyPacket&>(packet), field);
+    if (IsString(type)) {
+        tString v;
+        packet.GetField(field, v);
+        return FormatValue(&v, type, width, decimals, formatText, customisation);
+    }
+    return kErrorValue;
+}
+
+tString tMacroEngine::NestedExpansion(const tString& text, const tSurveyPacket* packet,
+                                      tMacroCustomization* customisation)
+{
+    // The value is data, often from another's file: it is expanded without file, environment or
+    // settings values, and the outer expansion's rows and attributes survive it.
+    ExpansionState saved = std::move(state_);
+    ++valueExpansion_;
+    tString result = ExpandTemplate(text, packet, 0, nullptr, customisation);
+    --valueExpansion_;
+    state_ = std::move(saved);
+    return result;
+}
+
+void tMacroEngine::FormatOutput(tString& text, int width, int decimals, const tString& formatText, char pad,
+                                const tSurveyPacket* packet, tMacroCustomization* customisation)
+{
+    FormatOutputMacro(text, width, decimals, formatText, pad, packet, customisation, false);
+}
+
+void tMacroEngine::FormatOutputMacro(tString& text, int width, int, const tString& formatText, char pad,
+                                     const tSurveyPacket* packet, tMacroCustomization* customisation,
+                                     bool htmlReady)
+{
+    const int absWidth = std::abs(width);
+    if (width != 0) text = PadToWidth(Trimmed(text), absWidth, width > 0 ? 1 : 0, pad);
+
+    const tString format = formatText.Lower().Replace(" ", "");
+    int start = 0;
+    const int length = format.GetLength();
+    while (start < length) {
+        int end;
+        tString element;
+        if (format[start] == '<') {
+            const int close = format.Find('>', start);
+            if (close < 0) break;
+            end = format.Find(':', close);
+            if (end < 0) break;
+            element = format.Mid(start, end - start);
+        } else {
+            end = format.Find(':', start);
+            if (end < 0) break;
+            element = format.Mid(start, end - start);
+        }
+        start = end + 1;
+
+        if (IsFieldCode(element, fcLower)) {
+            text = text.Lower();
+        } else if (IsFieldCode(element, fcUpper)) {
+            text = text.Upper();
+        } else if (IsFieldCode(element, fcRightJustify) || IsFieldCode(element, fcLeftJustify) || IsFieldCode(element, fcCentre)) {
+            const int mode = IsFieldCode(element, fcRightJustify) ? 1 : IsFieldCode(element, fcLeftJustify) ? 0 : 2;
+            text = PadToWidth(Trimmed(text), absWidth, mode, pad);
+        } else if (IsFieldCode(element, fcInteger) || IsFieldCode(element, fcFraction)) {
+            const tString separator = UserDecimalSeparator();
+            const int at = text.Find(separator.GetString());
+            if (at >= 0)
+                text = IsFieldCode(element, fcInteger) ? text.Mid(0, at) : text.Mid(at + separator.GetLength());
+        } else if (StartsWithKeyword(element, fcAlign)) {
+            const tString separator = UserDecimalSeparator();
+            const tString trimmed = Trimmed(text);
+            const int at = trimmed.Find(separator.GetString());
+            // A text without separator is all integer part.
+            tString whole = at >= 0 ? trimmed.Mid(0, at) : trimmed;
+            tString fraction = at >= 0 ? trimmed.Mid(at + separator.GetLength()) : tString();
+            const int wholeLength = macrotext::CharacterCount(whole);
+            const int fractionLength = macrotext::CharacterCount(fraction);
+            if (wholeLength < fractionLength) whole = PadToWidth(whole, fractionLength, 1, ' ');
+            else fraction = PadToWidth(fraction, wholeLength, 0, ' ');
+            tString gap;
+            int n = 1;
+            if (Delimited(element, gap)) {
+                n = std::abs(static_cast<int>(tConvert::Long(gap)));
+                if (n == 0 || n > 1000) n = 1;
+            }
+            text = whole + macrotext::FillText(' ', n) + fraction;
+        } else if (IsFieldCode(element, fcExpand)) {
+            if (depth_ == 1) text = NestedExpansion(text, packet, customisation);
+        } else if (IsFieldCode(element, fcPunctuate)) {
+            text = tConvert::UserToStandardPunctuation(text);
+        } else if (IsFieldCode(element, fcFixedWidth)) {
+            if (width > 0) text = PadToWidth(macrotext::FirstCharacters(Trimmed(text), width), width, 1, pad);
+            else if (width < 0) text = PadToWidth(macrotext::LastCharacters(Trimmed(text), absWidth), absWidth, 0, pad);
+        }
+    }
+
+    if (html_ && !htmlReady) text = MakePlainText(text.GetString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The attribute and repeat passes
+
+void tMacroEngine::ClearRepeatRows()
+{
+    state_.rowSets.clear();
+    state_.placeholders.clear();
+}
+
+void tMacroEngine::AddRow(long table, const tSurveyPacket& row)
+{
+    state_.rowSets[table].rows.push_back(row);
+}
+
+void tMacroEngine::AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText,
+                                  char pad)
+{
+    state_.placeholders.push_back(Placeholder{table, fieldIndex, width, decimals, formatText, pad});
+    state_.repeat = true;
+}
+
+void tMacroEngine::ExpandAttributes(tString& text, tMacroCustomization*)
+{
+    if (state_.attributePackets.empty()) {
+        text = text.Replace(tString(kAttributeMarker, 1).GetString(), "");
+        return;
+    }
+    tString result;
+    const tString marker(kAttributeMarker, 1);
+    for (const tSurveyPacket& packet : state_.attributePackets) {
+        const int count = packet.Definition() ? packet.Definition()->ColumnCount() : 0;
+        for (int field = 2; field < count; ++field) {
+            const tString line = packet.Caption() + ", " + packet.Caption(field) + ", " +
+                                 FormatPacketField(packet, field, -1, packet.ColumnTypeInfo(field).decimalPlaces,
+                                                   tString(), nullptr);
+            result += text.Replace(marker.GetString(), WithoutMarkers(line).GetString());
+        }
+    }
+    text = result;
+}
+
+void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation)
+{
+    for (auto& entry : state_.rowSets) entry.second.cursor = 0;
+    tString result;
+    for (;;) {
+        size_t cursor = 0;
+        for (int i = 0; i < text.GetLength(); ++i) {
+            const char c = text[i];
+            if (c == 0) continue;
+            if (c != kRepeatMarker) {
+                result += c;
+                continue;
+            }
+            if (cursor < state_.placeholders.size()) {
+                const Placeholder& p = state_.placeholders[cursor];
+                auto set = state_.rowSets.find(p.table);
+                if (p.fieldIndex >= 0 && set != state_.rowSets.end() &&
+                    set->second.cursor < static_cast<int>(set->second.rows.size())) {
+                    const tSurveyPacket& row = set->second.rows[static_cast<size_t>(set->second.cursor)];
+                    tString value = FormatPacketField(row, static_cast<int>(p.fieldIndex), p.width, p.decimals,
+                                                      p.formatText, customisation);
+                    FormatOutput(value, p.width, p.decimals, p.formatText, p.pad, packet, customisation);
+                    result += WithoutMarkers(value);
+                }
+            }
+            ++cursor;
+            if (cursor >= state_.placeholders.size() && state_.attributes) cursor = 0;
+        }
+        // The odometer over the row sets: the last table turns fastest.
+        bool advanced = false;
+        for (auto it = state_.rowSets.rbegin(); it != state_.rowSets.rend(); ++it) {
+            RowSet& set = it->second;
+            if (set.cursor + 1 < static_cast<int>(set.rows.size())) {
+                ++set.cursor;
+                advanced = true;
+                break;
+            }
+            set.cursor = 0;
+        }
+        if (!advanced) break;
+    }
+    text = result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading input text
+
+bool tMacroEngine::ReadValueText(tMacroInterpretationSource& source, tString& text, const tMacroParseInformation& info,
+                                 int item, int width, const tString& formatText)
+{
+    const int equals = formatText.Find('=');
+    if (equals >= 0) {
+        text = formatText.Mid(equals + 1, formatText.GetLength() - equals - 2);
+        return true;
+    }
+    const int position = info.ItemPosition(item);
+    if (width > 0) {
+        if (!source.ReadCount(text, width)) {
+            source.SetError(MessageText(1084), position, 1);
+            return false;
+        }
+        text = Trimmed(text);
+        return true;
+    }
+    const bool literalFollows = item + 1 < info.ItemCount() && info.ItemKind(item + 1) == 0;
+    if (literalFollows) {
+        int lineBreaks = 0;
+        const tString literal = info.ItemText(item + 1, lineBreaks);
+        if (!source.ReadTo(literal, text)) {
+            source.SetError(MessageText(1083), position, 1);
+            return false;
+        }
+        return true;
+    }
+    // The rest of the line. It is fetched like every other read, so that a value read after a
+    // discarded line comes from the next line and not from the stale one.
+    if (source.Cursor() == -1 && !source.LineAvailable()) {
+        source.SetError(MessageText(1074), position, 1);
+        return false;
+    }
+    text = source.CurrentLine().Mid(source.Cursor());
+    macrotext::TrimTrailingRun(text, '\n');
+    return true;
+}
+
+bool tMacroEngine::ParseValueText(const tString& input, double& value, tSurveyFieldTypes type, int, int decimals,
+                                  const tString& formatText, tMacroCustomization* customisation)
+{
+    if (customisation && customisation->Null() && input == *customisation->Null()) {
+        value = kNullReal;
+        return true;
+    }
+    const bool standard =
+        (customisation && customisation->IsStandardPunctuation()) || HasFieldCode(formatText, fcPunctuate);
+    const tString separator = standard ? tString(".") : UserDecimalSeparator();
+    tString text = input;
+    if (HasFieldCode(formatText, fcNoDecimalPoint) && decimals > 0) {
+        tString sign;
+        if (!text.IsEmpty() && (text[0] == '-' || text[0] == '+')) {
+            sign = text.Mid(0, 1);
+            text = text.Mid(1);
+        }
+        while (text.GetLength() <= decimals) text = "0" + text;
+        text = sign + text.Mid(0, text.GetLength() - decimals) + separator + text.Mid(text.GetLength() - decimals);
+    }
+    if (standard) text = tConvert::StandardToUserPunctuation(text);
+    auto cvtr = PrepareRealConverter(type, decimals, formatText, showUnits1_, showUnits2_);
+    if (!cvtr || !cvtr->FromString(text, value)) return false;
+    if (NegatesWithFormat(type, formatText) && value != kNullReal) value = -value;
+    return true;
+}
+
+bool tMacroEngine::StoreFieldText(const tString& text, tSurveyPacket& packet, int field, int width, int decimals,
+                                  const tString& formatText, tMacroCustomization* customisation)
+{
+    const tSurveyFieldTypes type = packet.SurveyFieldType(field);
+    if (IsDouble(type)) {
+        double v = kNullReal;
+        if (!ParseValueText(text, v, type, width, decimals, formatText, customisation)) return false;
+        packet.SetField(field, v);
+        return true;
+    }
+    if (IsLong(type) || IsShort(type) || IsByte(type) || IsBoolean(type))
+        return tConvert::PacketField(text, packet, field) != 0;
+    if (IsString(type)) {
+        tString v;
+        if (!tConvert::String(text, type, v)) return false;
+        packet.SetField(field, v);
+        return true;
+    }
+    return false;
+}
+
+int tMacroEngine::InterpretTemplate(tMacroInterpretationSource& source, tSurveyPacket* packet,
+                                    tMacroRequestedValues& requester, const tMacroParseInformation& info,
+                                    int matchOnly, tMacroCustomization* customisation)
+{
+    requester.Clear();
+    if (packet) packet->ClearFieldTags();
+    if (!matchOnly && !packet) return 0;
+
+    const int count = info.ItemCount();
+    for (int item = 0; item < count; ++item) {
+        const int kind = info.ItemKind(item);
+        const int position = info.ItemPosition(item);
+        if (kind > 7) continue;
+        if (kind == 0) {
+            int lineBreaks = 0;
+            const tString literal = info.ItemText(item, lineBreaks);
+            for (int k = 0; k < literal.GetLength(); ++k) {
+                char c = 0;
+                if (!source.NextChar(c) || c != literal[k]) {
+                    source.SetError(MessageText(1074), position + k, 1);
+                    return 0;
+                }
+            }
+            continue;
+        }
+        const tMacroParseInformation::tMacro& m = info.Macro(item);
+        switch (kind) {
+        case 1: {
+            const bool store = !matchOnly && !HasFieldCode(m.formatText, fcNoStore);
+            if (m.fieldIndex < 0) {
+                if (!IsDouble(m.fieldType)) {
+                    source.SetError(MessageText(1077), position, 0);
+                    return 0;
+                }
+                tString text;
+                if (!ReadValueText(source, text, info, item, m.width, m.formatText)) return 0;
+                if (!store) break;
+                double v = kNullReal;
+                if (!ParseValueText(Trimmed(text), v, m.fieldType, m.width, m.decimals, m.formatText, customisation)) {
+                    source.SetError(MessageText(1076, text), position, 1);
+                    return 0;
+                }
+                requester.SetInfo(m.fieldType, v);
+                source.CountValue();
+                break;
+            }
+            tString text;
+            if (!ReadValueText(source, text, info, item, m.width, m.formatText)) return 0;
+            if (!store) break;
+            const int field = static_cast<int>(m.fieldIndex);
+            if (field >= packet->FieldCount() || (packet->ColumnTypeInfo(field).flags & 0x4)) {
+                source.SetError(MessageText(1075), position, 0);
+                return 0;
+            }
+            if (!StoreFieldText(Trimmed(text), *packet, field, m.width, m.decimals, m.formatText, customisation)) {
+                source.SetError(MessageText(1076, text), position, 1);
+                return 0;
+            }
+            packet->FieldTag(field, 1);
+            if (IsDouble(packet->SurveyFieldType(field))) {
+                double v = kNullReal;
+                packet->GetField(field, v);
+                requester.SetInfo(packet->SurveyFieldType(field), v);
+            }
+            source.CountValue();
+            break;
+        }
+        case 2: {
+            if (!StartsWithKeyword(m.nameKey, fcReplace)) {
+                source.SetError(MessageText(1077), position, 0);
+                break;
+            }
+            const int open = m.nameText.Find('<');
+            const int close = open < 0 ? -1 : m.nameText.Find('>', open + 1);
+            if (close < 0) {
+                source.SetError(MessageText(1081), position, 0);
+                return 0;
+            }
+            const tString oldText = m.nameText.Mid(open + 1, close - open - 1);
+            const int next = close + 2 <= m.nameText.GetLength() ? m.nameText.Find('>', close + 2) : -1;
+            const tString newText = next < 0 ? tString() : m.nameText.Mid(close + 2, next - close - 2);
+            if (!oldText.IsEmpty()) source.ReplaceInRest(oldText, newText);
+            break;
+        }
+        case 5: {
+            if (!IsFieldCode(m.qualifier, fcRead)) {
+                source.SetError(MessageText(1077), position, 0);
+                return 0;
+            }
+            const int w = m.width;
+            auto fail = [&](int atCursor) {
+                source.SetError(MessageText(1078), position, atCursor);
+                return 0;
+            };
+            char c = 0;
+            if (IsFieldCode(m.nameKey, fcBlanks)) {
+                if (w < 1) {
+                    for (;;) {
+                        if (!source.NextChar(c)) return fail(1);
+                        if (c != ' ') {
+                            source.UnreadChar();
+                            break;
+                        }
+                    }
+                } else {
+                    for (int k = 0; k < w; ++k)
+                        if (!source.NextChar(c) || c != ' ') return fail(1);
+                }
+            } else if (IsFieldCode(m.nameKey, fcWord)) {
+                auto wordChar = [](char ch, bool first) {
+                    const unsigned char u = static_cast<unsigned char>(ch);
+                    return std::isalnum(u) || ch == '.' || (first && (ch == '+' || ch == '-')) || u >= 0x80;
+                };
+                if (w < 1) {
+                    if (!source.NextChar(c)) return fail(1);
+                    if (wordChar(c, true)) {
+                        for (;;) {
+                            if (!source.NextChar(c)) break;
+                            if (!wordChar(c, false)) {
+                                source.UnreadChar();
+                                break;
+                            }
+                        }
+                    } else {
+                        source.UnreadChar();
+                    }
+                } else {
+                    for (int k = 0; k < w; ++k)
+                        if (!source.NextChar(c) || !wordChar(c, true)) return fail(1);
+                }
+            } else if (IsFieldCode(m.nameKey, fcLines)) {
+                const int lines = w < 1 ? 1 : w;
+                int seen = 0;
+                while (seen < lines) {
+                    if (!source.NextChar(c)) return fail(0);
+                    if (c == '\n') ++seen;
+                }
+                if (item + 1 < count && info.ItemKind(item + 1) == 0) {
+                    int lineBreaks = 0;
+                    const tString next = info.ItemText(item + 1, lineBreaks);
+                    if (!next.IsEmpty() && next[0] == '\n') source.UnreadChar();
+                }
+            } else if (IsFieldCode(m.nameKey, fcPrintable)) {
+                auto printable = [](char ch) {
+                    const unsigned char u = static_cast<unsigned char>(ch);
+                    return std::isprint(u) || u >= 0x80;
+                };
+                if (w < 1) {
+                    for (;;) {
+                        if (!source.NextChar(c)) return fail(1);
+                        if (!printable(c)) {
+                            source.UnreadChar();
+                            break;
+                        }
+                    }
+                } else {
+                    for (int k = 0; k < w; ++k)
+                        if (!source.NextChar(c) || !printable(c)) return fail(1);
+                }
+            } else if (IsFieldCode(m.nameKey, fcColumn)) {
+                if (w < 1 || !source.GoToColumn(w)) return fail(1);
+            } else if (IsFieldCode(m.nameKey, fcFind)) {
+                tString wanted = m.formatText;
+                macrotext::TrimTrailingRun(wanted, ':');
+                if (wanted.IsEmpty()) {
+                    source.SetError(MessageText(1080), position, 0);
+                    break;
+                }
+                if (!source.SkipPast(wanted)) {
+                    source.SetError(MessageText(1079, wanted), position, 1);
+                    return 0;
+                }
+            } else {
+                source.SetError(MessageText(1077), position, 0);
+                return 0;
+            }
+            break;
+        }
+        default:
+            source.SetError(MessageText(1077), position, 0);
+            break;
+        }
+    }
+
+    // Every successful walk consumes its line, so that a caller reading until the end of the input
+    // always moves on, also after a walk that read only rest-of-line values or nothing at all.
+    if (source.Cursor() != -1) source.DiscardCurrentLine();
+
+    if (!matchOnly && packet) {
+        static const tSurveyFieldTypes kDerived[] = {sftEasting, sftNorthing, sftElevation};
+        const int columns = packet->Definition() ? packet->Definition()->ColumnCount() : 0;
+        for (int field = 0; field < columns; ++field) {
+            const tSurveyFieldTypes type = packet->SurveyFieldType(field);
+            if ((packet->ColumnTypeInfo(field).flags & 0x4) || packet->FieldTag(field)) continue;
+            for (tSurveyFieldTypes derived : kDerived) {
+                if (type != derived) continue;
+                double v = kNullReal;
+                if (!requester.GetInfo(type, v)) v = kNullReal;
+                packet->SetField(field, v);
+            }
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The engine of the template interpreter: the scan that expands a template, the evaluators that
+// answer its macros, value formatting, the replay of compiled templates and the reading of input
+// text against them. tMacros is its public face.
+#include "engine/base/tString.h"
+#include "engine/db/tContextUser.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/records/tSurveyFieldTypes.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class tMacroCustomization;
+class tMacroExtension;
+class tMacroInterpretationSource;
+class tMacroParseInformation;
+class tSurveyPacket;
+
+// The values that a reading stores besides packet fields (requested values by survey field type).
+// It stands where the project's requester will be passed once the requester exists.
+class tMacroRequestedValues {
+public:
+    void Clear() { values_.clear(); }
+    void SetInfo(tSurveyFieldTypes type, double value) { values_[type] = value; }
+    bool GetInfo(tSurveyFieldTypes type, double& value) const;
+
+private:
+    std::map<int, double> values_;
+};
+
+// A macro's text taken apart.
+struct tMacroText {
+    tString qualifier;   // lower case, trimmed; empty without a "."
+    tString nameKey;     // lower case
+    tString nameText;    // as written, trimmed
+    int width = 0;
+    int decimals = -1;
+    char pad = ' ';
+    tString formatText;  // each element closed by ":"
+};
+
+class tMacroEngine : public tMasterContextUser {
+public:
+    tMacroEngine();
+    ~tMacroEngine() override;
+
+    // Options and counters.
+    void InitialiseSubstitutionCount(int on) { substitutionCounter_ = on ? 1 : -1; }
+    void InitialiseLineCount(int on) { lineCounter_ = on ? 1 : -1; }
+    void InitialiseShowUnits(int first, int second)
+    {
+        showUnits1_ = first;
+        showUnits2_ = second;
+    }
+    void InitialiseDoHTMLSubstitution(int on) { html_ = on; }
+    void InstallExtension(tMacroExtension*& extension);
+    int SubstitutionCounter() const { return substitutionCounter_; }
+    int LineCounter() const { return lineCounter_; }
+    int NestingDepth() const { return depth_; }
+
+    static bool NeedsExpansion(const tString& text);
+    static void Decompose(const tString& macroText, tMacroText& out);
+
+    tString ExpandTemplate(const tString& text, const tSurveyPacket* packet, int mode, tMacroParseInformation* info,
+                           tMacroCustomization* customisation);
+    tString ExpandRecord(const tString& text, tRecordHandle record, int mode, tMacroParseInformation* info,
+                         tMacroCustomization* customisation);
+    tString ReplayTemplate(const tSurveyPacket* packet, tMacroParseInformation& info,
+                           tMacroCustomization* customisation);
+    int InterpretTemplate(tMacroInterpretationSource& source, tSurveyPacket* packet, tMacroRequestedValues& requester,
+                          const tMacroParseInformation& info, int matchOnly, tMacroCustomization* customisation);
+
+    // Evaluators in the order the scan asks them.
+    bool EvaluateCustomValue(const tString& qualifier, const tString& nameKey, tString& value, int width,
+                             int decimals, const tString& formatText, tMacroCustomization* customisation);
+    bool EvaluateRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                             int width, int decimals, const tString& formatText, tMacroCustomization* customisation,
+                             tString& value, long& fieldIndex, tSurveyFieldTypes& fieldType);
+    bool EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                                 tString& value);
+    bool EvaluateSubRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                                int width, int decimals, const tString& formatText, char pad,
+                                tMacroCustomization* customisation, int mode, tString& value, long& fieldIndex,
+                                tSurveyFieldTypes& fieldType, long& table);
+    bool EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                              const tString& nameText, tString& value, int width, const tString& formatText,
+                              int& alreadyFormatted, tString& output);
+    bool EvaluateSettingValue(const tString& qualifier, const tString& nameKey, tString& value, int width,
+                              int decimals, const tString& formatText);
+    bool EvaluateSpecialValue(const tString& qualifier, const tString& nameKey, const tString& nameText,
+                              tString& value, int width, int decimals, const tString& formatText,
+                              int& alreadyFormatted, int mode);
+
+    // Value formatting.
+    tString FormatValue(const void* value, tSurveyFieldTypes type, int width, int decimals, const tString& formatText,
+                        tMacroCustomization* customisation);
+    tString FormatPacketField(const tSurveyPacket& packet, int field, int width, int decimals,
+                              const tString& formatText, tMacroCustomization* customisation);
+    void FormatOutput(tString& text, int width, int decimals, const tString& formatText, char pad,
+                      const tSurveyPacket* packet, tMacroCustomization* customisation);
+
+    // Reading.
+    bool ReadValueText(tMacroInterpretationSource& source, tString& text, const tMacroParseInformation& info,
+                       int item, int width, const tString& formatText);
+    bool ParseValueText(const tString& text, double& value, tSurveyFieldTypes type, int width, int decimals,
+                        const tString& formatText, tMacroCustomization* customisation);
+    bool StoreFieldText(const tString& text, tSurveyPacket& packet, int field, int width, int decimals,
+                        const tString& formatText, tMacroCustomization* customisation);
+    static tString UserDecimalSeparator();
+
+    // The repeat rows of sub-records and their placeholders.
+    void ClearRepeatRows();
+    void AddRow(long table, const tSurveyPacket& row);
+    void AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText, char pad);
+    void ExpandAttributes(tString& text, tMacroCustomization* customisation);
+    void ExpandRepeats(tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation);
+
+private:
+    struct RowSet {
+        int cursor = 0;
+        std::vector<tSurveyPacket> rows;
+    };
+    struct Placeholder {
+        long table = 0;
+        long fieldIndex = -1;
+        int width = 0;
+        int decimals = -1;
+        tString formatText;
+        char pad = ' ';
+    };
+    struct ExpansionState {
+        bool repeat = false;
+        bool attributes = false;
+        std::vector<tSurveyPacket> attributePackets;
+        std::map<long, RowSet> rowSets;  // ascending table id
+        std::vector<Placeholder> placeholders;
+    };
+
+    void ResetExpansionState();
+    void FormatOutputMacro(tString& text, int width, int decimals, const tString& formatText, char pad,
+                           const tSurveyPacket* packet, tMacroCustomization* customisation, bool htmlReady);
+    tString NestedExpansion(const tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation);
+    tString IncludeFileValue(const tString& fileName);
+    tString EnvironmentValue(const tString& name);
+    tString ConfiguredValue(const tString& nameKey);
+    void CountLines(int lineBreaks)
+    {
+        if (lineCounter_ != -1) lineCounter_ += lineBreaks;
+    }
+
+    int showUnits1_ = 0;
+    int showUnits2_ = 1;
+    int lineCounter_ = -1;
+    int depth_ = 0;
+    int substitutionCounter_ = -1;
+    int html_ = 0;
+    // Set while a record value is expanded as a template: file, environment and configured
+    // values are not answered there.
+    int valueExpansion_ = 0;
+    std::vector<std::unique_ptr<tMacroExtension>> extensions_;
+    ExpansionState state_;
+};
+
+// Text operations shared by formatting and reading. Widths count UTF-8 characters.
+namespace macrotext {
+tString FillText(char c, int count);
+int CharacterCount(const tString& text);
+tString PadToWidth(const tString& text, int width, int mode, char fill);
+tString FirstCharacters(const tString& text, int count);
+tString LastCharacters(const tString& text, int count);
+tString RemoveChar(const tString& text, int mode, char c);
+int Search(const tString& text, const tString& what, int& position, int start, int backwards, int anyOf);
+void TrimTrailingRun(tString& text, char c);
+}  // namespace macrotext
