@@ -98,7 +98,8 @@ bool HasFieldCode(const tString& text, int code)
 bool ExpandIncludeFileName(tString& name)
 {
     if (name.IsEmpty()) return false;
-    if (name[0] == '<') name.SetAt(0, ' ');
+    const int first = name.FindOneOfFrom("<", 0);
+    if (first < name.GetLength() && name.Strip(tString::StripLeading, " ", true)[0] == '<') name.SetAt(first, ' ');
     const int close = name.Find('>');
     if (close >= 0) name.SetAt(close, ':');
     name.Trim(' ');

@@ -827,8 +827,11 @@ tString tMacroEngine::EnvironmentValue(const tString& name)
     return MessageText(1087, name);
 }
 
-tString tMacroEngine::ConfiguredValue(const tString& nameKey)
+tString tMacroEngine::ConfiguredValue(const tString& nameText)
 {
+    // Key and section match without regard to case; a file name keeps its case, as file names on
+    // this platform depend on it.
+    const tString nameKey = nameText;
     tString key = nameKey, section, source;
     const int comma = nameKey.Find(',');
     const int semicolon = nameKey.Find(';');
@@ -845,14 +848,16 @@ tString tMacroEngine::ConfiguredValue(const tString& nameKey)
         key = nameKey.Mid(0, semicolon);
         source = nameKey.Mid(semicolon + 1);
     }
+    key = key.Lower();
+    section = section.Lower();
     if (section.IsEmpty()) section = "Macros";
     if (source.IsEmpty()) source = *FieldCodeKeyword(fcSystem, 1);
 
     tString result;
     bool found = false;
-    if (IsFieldCode(source, fcProject)) {
+    if (IsFieldCode(source.Lower(), fcProject)) {
         found = tProjOptns::Get(section, key, result) || tProjCfg::Get(section, key, result);
-    } else if (IsFieldCode(source, fcSystem)) {
+    } else if (IsFieldCode(source.Lower(), fcSystem)) {
         found = tAppConfig::Get(section, key, result) != 0;
     } else {
         tString file = source;
@@ -889,7 +894,7 @@ bool tMacroEngine::EvaluateSpecialValue(const tString& qualifier, const tString&
             alreadyFormatted = 0;
             value = EnvironmentValue(nameKey);
         } else {
-            value = ConfiguredValue(nameKey);
+            value = ConfiguredValue(afterQualifier.Strip(tString::StripBoth, " ", true));
         }
         return true;
     }
