@@ -1192,7 +1192,7 @@ bool tMacroEngine::ReadValueText(tMacroInterpretationSource& source, tString& te
     }
     // The rest of the line. It is fetched like every other read, so that a value read after a
     // discarded line comes from the next line and not from the stale one.
-    if (source.Cursor() == -1 && !source.LineAvailable()) {
+    if (!source.LineAvailable() && source.Cursor() == -1) {
         source.SetError(MessageText(1074), position, 1);
         return false;
     }
