@@ -377,3 +377,52 @@ TEST(CompiledTemplate, ReplayEqualsTheScanCountersIncluded)
     EXPECT_EQ(scanned.Engine()->LineCounter(), replayed.Engine()->LineCounter());
     EXPECT_EQ(scanned.Engine()->SubstitutionCounter(), replayed.Engine()->SubstitutionCounter());
 }
+
+TEST(MacroValues, HTMLReportIsWellFormed)
+{
+    suite_testing::TempDir dir;
+    tMacros macros;
+    macros.InitialiseSubstitutionCount(1);
+    macros.InitialiseLineCount(1);
+    macros.InitialiseShowUnits(1, 0);
+    macros.InitialiseDoHTMLSubstitution(1);
+
+    tSurveyPacketDefn d = TextDefinition();
+    tMacroCustomization custom;
+    custom.Value("Title", sftString, tString("Site <North> & \"East\""));
+    custom.Value("Footer", sftString, tString("<p>checked</p>"), 1);
+    tString html = macros.Substitute("<!DOCTYPE html>|<html><head><title>[Title]</title></head><body>"
+                                     "<h1>[Title]</h1><table>|",
+                                     nullptr, 0, nullptr, &custom);
+    tMacroParseInformation row;
+    const char* descriptions[] = {"a < b", "R&D \"corner\"", "line one\nline two"};
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<tSurveyPacket> p(d.Generate());
+        tString name("P<");
+        name.AppendFormat("%d>", i);
+        p->SetField(0, name);
+        p->SetField(1, descriptions[i]);
+        p->SetField(2, 10.0 * i);
+        html += macros.Substitute("<tr><td>[" + Keyword(16) + "]</td><td>[Name]</td><td>[Description]</td>"
+                                  "<td>[Height:10.3]</td></tr>|",
+                                  p.get(), 0, &row, &custom);
+    }
+    html += macros.Substitute("</table>[Footer]</body></html>|", nullptr, 0, nullptr, &custom);
+    macros.InitialiseDoHTMLSubstitution(0);
+
+    EXPECT_NE(html.Find("<td>P&lt;1&gt;</td><td>R&amp;D &quot;corner&quot;</td>"), -1) << html.GetString();
+    EXPECT_NE(html.Find("<p>checked</p>"), -1);
+    EXPECT_EQ(html.Find("&amp;lt;"), -1);
+
+    const std::string path = dir.file("report.html");
+    std::ofstream(path) << html.GetString();
+    const std::string command = "xmllint --html --noout '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string complaints;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) complaints += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(complaints, "");
+}
