@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 extern char** environ;
 
@@ -386,7 +387,7 @@ tString tMacroEngine::ExpandRecord(const tString& text, tRecordHandle record, in
                                    tMacroCustomization* customisation)
 {
     if (!NeedsExpansion(text)) return text;
-    tTableQuery* query = TableQuery();
+    tTableQuery* query = Owner() ? TableQuery() : nullptr;
     tSurveyPacket* read = query ? query->RecordData(record) : nullptr;
     if (!read) return text;
     const tSurveyPacket copy(*read);
@@ -535,11 +536,19 @@ tString tMacroEngine::ReplayTemplate(const tSurveyPacket* packet, tMacroParseInf
                     value = FormatPacketField(*packet, static_cast<int>(m.fieldIndex), m.width, m.decimals,
                                               m.formatText, customisation);
             } else {
-                long index = -1;
-                tSurveyFieldTypes type = sftNone;
-                if (!EvaluateRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText,
-                                         customisation, value, index, type))
+                double v = kNullReal;
+                if (m.fieldType != sftNone && RequesterValue(packet, m.fieldType, v))
+                    value = FormatValue(&v, m.fieldType, m.width, m.decimals, m.formatText, customisation);
+                else if (m.fieldType != sftNone)
                     value = kErrorValue;
+                else {
+                    // Coordinates in display order resolve their field again for each record.
+                    long index = -1;
+                    tSurveyFieldTypes type = sftNone;
+                    if (!EvaluateRecordField(packet, m.qualifier, m.nameKey, m.width, m.decimals, m.formatText,
+                                             customisation, value, index, type))
+                        value = kErrorValue;
+                }
             }
             value = WithoutMarkers(value);
             break;
@@ -631,7 +640,83 @@ bool tMacroEngine::EvaluateRecordField(const tSurveyPacket* packet, const tStrin
         fieldType = sftNone;
         return true;
     }
-    return false;
+    return EvaluateFieldCode(packet, nameKey, width, decimals, formatText, customisation, value, fieldType);
+}
+
+bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
+                                     const tString& formatText, tMacroCustomization* customisation, tString& value,
+                                     tSurveyFieldTypes& fieldType)
+{
+    struct CodeType {
+        int code;
+        int type;
+    };
+    static const CodeType kPointCodes[] = {{52, 139}, {53, 140}, {54, 141}, {55, 118}, {56, 119},
+                                           {57, 120}, {58, 121}, {59, 122}, {60, 123}, {61, 71},
+                                           {62, 125}, {63, 126}, {64, 127}, {65, 128}};
+    static const CodeType kLineCodes[] = {{66, 103}, {67, 100}, {68, 101}, {69, 102}, {70, 0},   {71, 114},
+                                          {72, 115}, {73, 116}, {74, 104}, {75, 129}, {76, 76},  {77, 75},
+                                          {78, 130}, {79, 131}, {80, 132}, {81, 117}, {82, 142}, {83, 143},
+                                          {84, 144}};
+    static const CodeType kArcCodes[] = {{85, 110}, {86, 111}, {87, 112}, {88, 113}, {89, 99}, {90, 72}, {74, 104}};
+    static const char* const kFixedNames[] = {"tef_terrestrialhorizstderror", "tef_terrestrialvertstderror",
+                                              "tef_terrestrialslopestderror", "tef_levelrunstderror",
+                                              "tef_azimuthstderror"};
+    fieldType = sftNone;
+    if (!packet || !packet->Definition()) return false;
+    if (IsFieldCode(nameKey, 92)) {
+        // Shown only when the record's overflow value exceeds the width; no record value gives it yet.
+        value.Empty();
+        return true;
+    }
+
+    long table = 0, pointTable = 0, lineTable = -1, arcTable = -1;
+    if (tTableQuery* query = Owner() ? TableQuery() : nullptr) {
+        table = tTableQuery::TableIDFromCaption(packet->Definition()->TableName());
+        pointTable = query->PointTableID();
+        lineTable = query->LineTableID();
+        arcTable = query->ArcTableID();
+    }
+    auto match = [&](const CodeType* codes, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!IsFieldCode(nameKey, codes[i].code)) continue;
+            if (codes[i].code == 70) {
+                const int distanceType = tDisplaySettings::Global() ? tDisplaySettings::Global()->DistanceType() : 0;
+                return distanceType >= 0 && distanceType <= 2 ? 114 + distanceType : 0;
+            }
+            return codes[i].type;
+        }
+        return 0;
+    };
+    int type = 0;
+    if (table == pointTable || table == 0) {
+        type = match(kPointCodes, std::size(kPointCodes));
+    } else if (table == lineTable) {
+        type = match(kLineCodes, std::size(kLineCodes));
+    } else if (table == arcTable) {
+        type = match(kArcCodes, std::size(kArcCodes));
+    } else {
+        for (int code = 93; code <= 103 && !type; ++code)
+            if (IsFieldCode(nameKey, code)) type = 157 + (code - 93);
+        for (int i = 0; i < 5 && !type; ++i)
+            if (nameKey == kFixedNames[i]) type = 163 + i;
+    }
+    if (!type) return false;
+    fieldType = static_cast<tSurveyFieldTypes>(type);
+    double v = kNullReal;
+    if (RequesterValue(packet, fieldType, v)) value = FormatValue(&v, fieldType, width, decimals, formatText, customisation);
+    else value = "?";
+    return true;
+}
+
+bool tMacroEngine::RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value)
+{
+    // The record's own field of the type. Values computed from other records (positions in other
+    // datums, summaries of observations) come with the project's requester.
+    if (!packet) return false;
+    const int field = FindFieldOfSurveyType(*packet, type);
+    if (field < 0 || !IsDouble(type)) return false;
+    return packet->GetField(field, value) == tPacketBase::rsSuccess;
 }
 
 bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket*, const tString&, const tString&, tString&)
@@ -1086,7 +1171,16 @@ void tMacroEngine::ClearRepeatRows()
 
 void tMacroEngine::AddRow(long table, const tSurveyPacket& row)
 {
-    state_.rowSets[table].rows.push_back(row);
+    // A sub-record is kept once, however many placeholders of its table a line holds.
+    RowSet& set = state_.rowSets[table];
+    std::int32_t id = 0;
+    row.GetField(0, id);
+    for (const tSurveyPacket& held : set.rows) {
+        std::int32_t heldId = 0;
+        held.GetField(0, heldId);
+        if (heldId == id) return;
+    }
+    set.rows.push_back(row);
 }
 
 void tMacroEngine::AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText,
@@ -1144,9 +1238,9 @@ void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMa
             ++cursor;
             if (cursor >= state_.placeholders.size() && state_.attributes) cursor = 0;
         }
-        // The odometer over the row sets: the last table turns fastest.
+        // The odometer over the row sets: the lowest table id turns fastest.
         bool advanced = false;
-        for (auto it = state_.rowSets.rbegin(); it != state_.rowSets.rend(); ++it) {
+        for (auto it = state_.rowSets.begin(); it != state_.rowSets.end(); ++it) {
             RowSet& set = it->second;
             if (set.cursor + 1 < static_cast<int>(set.rows.size())) {
                 ++set.cursor;

@@ -77,6 +77,11 @@ public:
     bool EvaluateRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                              int width, int decimals, const tString& formatText, tMacroCustomization* customisation,
                              tString& value, long& fieldIndex, tSurveyFieldTypes& fieldType);
+    bool EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
+                           const tString& formatText, tMacroCustomization* customisation, tString& value,
+                           tSurveyFieldTypes& fieldType);
+    // The value behind a field code of the current record.
+    bool RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value);
     bool EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                                  tString& value);
     bool EvaluateSubRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,

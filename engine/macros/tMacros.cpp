@@ -22,6 +22,11 @@ tString tMacros::GetFieldCodeText(int fieldCode)
     return text ? *text : tString();
 }
 
+tMasterContextUser* tMacros::Interpreter() const
+{
+    return engine_;
+}
+
 char tMacros::SpecialChar(int kind)
 {
     static const char kChars[] = {'[', ']', '.', ':', '$', '<', '>'};

@@ -51,7 +51,8 @@ public:
     void InstallExtension(tMacroExtension*& extension);
 
     tMacroEngine* Engine() const { return engine_; }
-    tMacroEngine* Interpreter() const { return engine_; }
+    // The engine as the context user it is (registered with the owner like tMacros itself).
+    tMasterContextUser* Interpreter() const;
     tMacroCustomization* DefaultCustomization() const { return customisation_; }
 
 private:

@@ -175,3 +175,22 @@ TEST(MacroLanguage, RunValues)
     // Another qualifier than the system keyword is declined.
     EXPECT_EQ(macros.Substitute("[x." + character + ":65]"), tString("[x." + character + ":65]"));
 }
+
+TEST(MacroLanguage, FieldCodesOfThePointRecord)
+{
+    tMacros macros;
+    Point p("PT1", 5000.0, 2000.0, 12.5, "corner");
+    const tString height = tMacros::GetFieldCodeText(61);
+    const tString coord1 = tMacros::GetFieldCodeText(48);
+    const tString caption1 = tMacros::GetFieldCodeText(49);
+    const tString wgsLatitude = tMacros::GetFieldCodeText(55);
+    EXPECT_EQ(macros.Substitute("[" + height + ":.1]", p.packet.get()), tString("12.5"));
+    EXPECT_EQ(macros.Substitute("[" + coord1 + ":.1]/[" + caption1 + "]", p.packet.get()), tString("5000.0/Northing"));
+    // A value the record cannot give.
+    EXPECT_EQ(macros.Substitute("[" + wgsLatitude + "]", p.packet.get()), tString("?"));
+    // Replayed for another record, the field code follows that record.
+    tMacroParseInformation info;
+    macros.Substitute("[" + height + ":.1] [" + coord1 + ":.1]", p.packet.get(), 0, &info);
+    Point q("PT2", 10.0, 20.0, 7.0, "");
+    EXPECT_EQ(macros.Substitute("", q.packet.get(), 0, &info), tString("7.0 10.0"));
+}
