@@ -492,8 +492,6 @@ tString tMacroEngine::ExpandTemplate(const tString& text, const tSurveyPacket* p
             if (!asMade)
                 FormatOutputMacro(written, m.width, m.decimals, m.formatText, m.pad, packet, customisation,
                                   kind == 6 && mode == 0 && customisation && customisation->IsHTMLValue(m.nameKey));
-            else if (kind == 6 && html_)
-                written = MakePlainText(written.GetString());
             out += written;
             if (info)
                 info->AddMacro(kind, macroText, m.qualifier, m.nameKey, m.nameText, fieldIndex, type, subTable,
