@@ -7,7 +7,9 @@
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/enumconvert/tEnumConverters.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
@@ -66,6 +68,11 @@ enum : int {
     fcComputerName = 24,
     fcProductVersion = 25,
     fcCharacter = 35,
+    fcUnitNames = 41,
+    fcTypeNames = 42,
+    fcNextPointName = 43,
+    fcProjectionName = 46,
+    fcDictionaryFile = 47,
     fcCoord1 = 48,
     fcCoord1Caption = 49,
     fcCoord2 = 50,
@@ -90,9 +97,17 @@ enum : int {
     fcUnitsOff = 181,
     fcUnitsOn = 182,
     fcNegate = 185,
+    fcFullNames = 186,
     fcNoStore = 187,
     fcNoDecimalPoint = 188,
     fcRealFormat = 189,
+    fcEnglish = 190,
+    fcCoordinateUnits = 191,
+    fcElevationUnits = 192,
+    fcHeightUnits = 193,
+    fcDistanceUnits = 194,
+    fcAngleUnits = 195,
+    fcAzimuthType = 196,
     fcAttributes = 198,
 };
 
@@ -858,9 +873,78 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket*, const tString& qua
 bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString& nameKey, tString& value, int,
                                         int, const tString& formatText)
 {
-    // The engine's own header, unit and naming values are answered by the project settings once they
-    // reach this folder; the installed extensions are asked in order of installation.
-    if (IsFieldCode(qualifier, fcHeader)) return false;
+    if (IsFieldCode(qualifier, fcHeader)) {
+        // A report header of the project configuration; nothing else answers this qualifier.
+        KodrinClient* client = KodrinClient::InternalClient();
+        tProjCfg* config = client ? client->ProjectConfig() : nullptr;
+        if (!config) return false;
+        tArrayOfStrings names, values;
+        config->GetHeaderLists(names, values);
+        for (int i = 0; i < names.GetSize() && i < values.GetSize(); ++i) {
+            if (names[i].Lower() == nameKey) {
+                value = values[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    if (qualifier.IsEmpty() || IsFieldCode(qualifier, fcProject)) {
+        const int colon = formatText.Find(':');
+        const tString first = colon < 0 ? tString() : formatText.Mid(0, colon).Lower();
+        const bool fullNames = HasFieldCode(formatText, fcFullNames);
+        const bool english = HasFieldCode(formatText, fcEnglish);
+        const tDisplaySettings* display = tDisplaySettings::Global();
+        if (IsFieldCode(nameKey, fcUnitNames)) {
+            if (colon < 0 || !display) return false;
+            if (IsFieldCode(first, fcAngleUnits)) {
+                const tAngleUnits units = display->AngleUnits();
+                if (!fullNames) return tDisplayAngleUnitsConverter().ToString(units, value);
+                const CORECVTLib::cvtAngleUnits com = tDisplaySettings::LumaricComAngleUnitsSwap(units);
+                if (!english) return tAngleUnitsConverter().ToString(com, value);
+                static const char* const kAngleNames[] = {"", "Degrees", "Grads", "Mils"};
+                const int index = static_cast<int>(com);
+                value = index >= 1 && index <= 3 ? kAngleNames[index] : "";
+                return true;
+            }
+            tLengthUnits units;
+            if (IsFieldCode(first, fcCoordinateUnits)) units = display->CoordinateUnits();
+            else if (IsFieldCode(first, fcElevationUnits) || IsFieldCode(first, fcHeightUnits)) units = display->HeightUnits();
+            else if (IsFieldCode(first, fcDistanceUnits)) units = display->DistanceUnits();
+            else return false;
+            if (!fullNames) return tAbbreviatedLengthUnitsConverter().ToString(units, value);
+            if (!english)
+                return tLengthUnitsConverter().ToString(static_cast<CORECVTLib::cvtLengthUnits>(units), value);
+            static const char* const kLengthNames[] = {
+                "Meters", "International Feet", "Inches", "Yards", "Kilometers", "International Miles",
+                "Nautical Miles", "US Survey Feet", "Millimeters", "Namibian Meters", "Chains", "Links",
+                "Centimeters"};
+            const int index = static_cast<int>(units);
+            value = index >= 0 && index < static_cast<int>(std::size(kLengthNames)) ? kLengthNames[index] : "";
+            return true;
+        }
+        if (IsFieldCode(nameKey, fcTypeNames)) {
+            if (colon < 0 || !display) return false;
+            if (IsFieldCode(first, fcDistanceUnits)) {
+                const tDistanceTypes type = display->DistanceType();
+                return fullNames ? tDistanceTypesConverter().ToString(type, value)
+                                 : tAbbreviatedDistanceTypesConverter().ToString(type, value);
+            }
+            if (IsFieldCode(first, fcAzimuthType)) {
+                const tAzimuthTypes type = aztGeodetic;
+                return fullNames ? tAzimuthTypesConverter().ToString(type, value)
+                                 : tAzimuthAbbreviatedTypeConverter().ToString(type, value);
+            }
+            return false;
+        }
+        // The next point name and the projection name come from the project's name utility and
+        // world transformer once they reach this folder.
+        if (IsFieldCode(nameKey, fcNextPointName) || IsFieldCode(nameKey, fcProjectionName)) return false;
+        if (IsFieldCode(nameKey, fcDictionaryFile)) {
+            value.Empty();
+            tProjCfg::Get("Data Dictionary", "DDFName", value);
+            return true;
+        }
+    }
     for (auto& extension : extensions_) {
         tString result;
         if (extension->Evaluate(qualifier, nameKey, result, formatText)) {

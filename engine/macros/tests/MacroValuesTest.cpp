@@ -12,6 +12,7 @@
 #include "engine/macros/tSkipList.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/units/tDisplaySettings.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -454,4 +455,23 @@ TEST(MacroValues, RepeatRowsWriteOneCopyPerCombination)
     engine.ExpandRepeats(text, nullptr, nullptr);
     // Table 3, the lower id, turns fastest; table 9 has no rows and writes nothing.
     EXPECT_EQ(text, tString("a- x<>|a- y<>|a- z<>|b- x<>|b- y<>|b- z<>|"));
+}
+
+TEST(MacroValues, UnitAndTypeNames)
+{
+    tMacros macros;
+    tDisplaySettings settings;
+    tDisplaySettings* previous = tDisplaySettings::Global();
+    tDisplaySettings::Global(&settings);
+    tDisplaySettings* display = &settings;
+    display->DistanceUnits(luUSSurveyFeet);
+    display->AngleUnits(auGrads);
+    const tString units = Keyword(41);
+    const tString english = ":" + Keyword(186) + ":" + Keyword(190) + ":";
+    EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(194) + english + "]"), tString("US Survey Feet"));
+    EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(195) + english + "]"), tString("Grads"));
+    // No unit kind: not recognised.
+    EXPECT_EQ(macros.Substitute("[" + units + "]"), tString("[" + units + "]"));
+    EXPECT_FALSE(macros.Substitute("[" + units + ":" + Keyword(194) + ":]").IsEmpty());
+    tDisplaySettings::Global(previous);
 }
