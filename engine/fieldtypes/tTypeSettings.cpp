@@ -311,8 +311,14 @@ tTypeSettings::tTypeSettings()
     if (!tDisplaySettings::Global())
         tDisplaySettings::Global(new tDisplaySettings);
     tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
-    for (int t : kStandardTypes)
-        library->Register(CreateStandardConverter(static_cast<tSurveyFieldTypes>(t)));
+    // A converter whose component cannot be made is not registered; its type is then served by the
+    // library's fallback, and the others are registered all the same.
+    for (int t : kStandardTypes) {
+        try {
+            library->Register(CreateStandardConverter(static_cast<tSurveyFieldTypes>(t)));
+        } catch (const _com_error&) {
+        }
+    }
     if (KodrinServer* server = KodrinServer::Server()) {
         server->SystemEventPublisher().Subscribe(this, &tTypeSettings::OnSystemEvent);
         m_server = server;
