@@ -1,8 +1,10 @@
 // Sites and their calibration point pairs as the record model hands them to the component and reads
 // them back: the site interfaces, the pair objects and the site's pair list, adding and saving.
+#include "components/csdb/CsdCsib.h"
 #include "components/csdb/CsdInterfaces.h"
 #include "components/csdb/CsdRecord.h"
 #include "components/csdb/CsdStore.h"
+#include "coordsys/engine/geo_engine.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/ClassFactory.h"
@@ -345,6 +347,155 @@ TEST(Site, PairTablesOfOtherVersionsAndDamagedPairRows)
     auto wrongData = csdb::LoadDatabase(wrong, &error);
     ASSERT_TRUE(wrongData) << error;
     EXPECT_TRUE(wrongData->Records().at(0)->pointPairs.empty());
+}
+
+// A site on a transverse Mercator zone over a seven-parameter transformation, without grid files.
+csdb::RecordPtr siteOnZone()
+{
+    auto e = csdb::NewRecord(csdb::kEllipsoid);
+    e->name = u"Bessel 1841";
+    e->SetReal("Semi-Major Axis", 6377397.155);
+    e->SetReal("Semi-Minor Axis", 6356078.962818189);
+    auto d = csdb::NewRecord(csdb::kSevenParameter);
+    d->name = u"Local";
+    d->ellipsoid = e;
+    int i = 0;
+    for (const char* k : {"Translation X", "Translation Y", "Translation Z"})
+        d->SetReal(k, 100.0 * ++i);
+    for (const char* k : {"Rotation X", "Rotation Y", "Rotation Z"})
+        d->SetReal(k, 0.0);
+    auto g = csdb::NewRecord(csdb::kZoneGroup);
+    g->name = u"Group";
+    auto z = csdb::NewRecord(csdb::kTransverseMercator);
+    z->name = u"Zone";
+    z->zoneGroup = g;
+    z->datum = d;
+    z->SetReal("Central Latitude", 0.0);
+    z->SetReal("Central Longitude", 0.2);
+    z->SetReal("False Northing", 0.0);
+    z->SetReal("False Easting", 500000.0);
+    z->SetReal("Scale Factor", 0.9996);
+    auto site = csdb::NewRecord(csdb::kZoneBasedSite);
+    site->name = u"Dam";
+    site->exportName = "DAM";
+    site->zone = z;
+    site->SetReal("Use System Geoid", 1);
+    return site;
+}
+
+TEST(Site, BlocksOfSitesAtEachVersionThatHoldsThem)
+{
+    ASSERT_GE(geo_init(), 0);
+    auto plain = siteOnZone();
+    auto adjusted = siteOnZone();
+    adjusted->SetReal("Plane Adjustment", 1);
+    adjusted->SetReal("Plane Origin Northing", 5200000.0);
+    adjusted->SetReal("Plane Origin Easting", 480000.0);
+    adjusted->SetReal("Plane Translation North", 10.5);
+    adjusted->SetReal("Plane Translation East", -4.25);
+    adjusted->SetReal("Plane Rotation", 1e-5);
+    adjusted->SetReal("Plane Scale Factor", 1.00002);
+    adjusted->SetReal("Height Adjustment", 1);
+    adjusted->SetReal("Height Above Origin", 0.35);
+    adjusted->SetReal("Height Slope North", 2e-6);
+    auto llh = siteOnZone();
+    llh->SetReal("LLH Adjustment", 1);
+    llh->SetReal("LLH Translation X", 0.5);
+    llh->SetReal("LLH Rotation Z", 1e-7);
+    llh->SetReal("LLH Scale Factor", 1.000001);
+    auto ground = siteOnZone();
+    ground->SetReal("Ground Scale Factor", 1.0000001);
+    ground->SetReal("False Easting Offset", 250.0);
+    ground->SetReal("Computed Scale Factor", 1);
+    ground->SetReal("Has Site Location", 1);
+    ground->SetReal("Site Latitude", 0.8);
+    ground->SetReal("Site Longitude", 0.21);
+    ground->SetReal("Site Height", 312.5);
+    auto direct = csdb::NewRecord(csdb::kDirectSiteCalibration);
+    direct->name = u"Quarry";
+    for (const char* k : {"Origin X", "Origin Y", "Origin Z"})
+        direct->SetReal(k, 4000000.0);
+    direct->SetReal("Translation Z", 3.5);
+    direct->SetReal("Rotation Y", 2e-6);
+    direct->SetReal("Scale Factor", 0.99999);
+
+    const struct {
+        const char* name;
+        csdb::RecordPtr site;
+        double minimum;
+    } cases[] = {{"plain", plain, 1.0},
+                 {"plane and height adjustments", adjusted, 1.0},
+                 {"LLH adjustment", llh, 1.1},
+                 {"ground coordinates and site location", ground, 1.4},
+                 {"direct calibration", direct, 1.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(csdb::MinimumBlockVersion(*c.site), c.minimum);
+        for (double version : {1.0, 1.1, 1.4, 9.8, 10.3}) {
+            SCOPED_TRACE(version);
+            std::vector<std::uint8_t> block, again;
+            std::string error;
+            const csdb::BlockResult r = csdb::BuildBlock(*c.site, nullptr, nullptr, version, ".", block, &error);
+            if (version < c.minimum) {
+                EXPECT_EQ(r, csdb::BlockResult::kVersion);
+                continue;
+            }
+            ASSERT_EQ(r, csdb::BlockResult::kOk) << error;
+            csdb::RecordPtr back = csdb::ParseBlock(block, &error);
+            ASSERT_TRUE(back) << error;
+            EXPECT_EQ(back->kind, c.site->kind);
+            if (version >= 1.1)
+                EXPECT_EQ(back->name, c.site->name);
+            // The adjustments, ground values and calibration come back as they were.
+            for (const auto& [key, value] : c.site->reals)
+                if (key != "Use System Geoid")
+                    EXPECT_EQ(back->Real(key), value) << key;
+            ASSERT_EQ(csdb::BuildBlock(*back, nullptr, nullptr, version, ".", again, &error), csdb::BlockResult::kOk)
+                << error;
+            EXPECT_EQ(again, block);
+        }
+    }
+
+    // The engine opens the 1.1 blocks with the adjustments and the LLH adjustment in force.
+    std::vector<std::uint8_t> block;
+    std::string error;
+    ASSERT_EQ(csdb::BuildBlock(*adjusted, nullptr, nullptr, 1.1, ".", block, &error), csdb::BlockResult::kOk);
+    std::int16_t slot = geo_read_csib(block.data(), block.size());
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(geo_get_horizontal_parameter(slot, 3), 10.5);
+    EXPECT_EQ(geo_get_vertical_parameter(slot, 3), 0.35);
+    EXPECT_EQ(std::u16string(geo_get_name(slot, GEO_NAME_SITE)), u"Dam");
+    geo_close_system(slot);
+    ASSERT_EQ(csdb::BuildBlock(*llh, nullptr, nullptr, 1.1, ".", block, &error), csdb::BlockResult::kOk);
+    slot = geo_read_csib(block.data(), block.size());
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(geo_get_transformation_present(slot), 1);
+    EXPECT_EQ(geo_get_transformation_parameter(slot, 1), 0.5);
+    EXPECT_EQ(geo_get_transformation_parameter(slot, 14), 1.000001);
+    geo_close_system(slot);
+    // Ground coordinates are nothing the engine carries out: their block is refused, not misread.
+    ASSERT_EQ(csdb::BuildBlock(*ground, nullptr, nullptr, 10.3, ".", block, &error), csdb::BlockResult::kOk);
+    EXPECT_EQ(geo_read_csib(block.data(), block.size()), GEO_ERR_UNSUPPORTED_ITEM);
+
+    // A site's own datum transformation and geoid take the place of its zone's; a site that takes
+    // the geoid from its zone uses the zone's.
+    auto own = siteOnZone();
+    auto wgs = csdb::NewRecord(csdb::kWgs84Datum);
+    auto separation = csdb::NewRecord(csdb::kConstantSeparation);
+    separation->SetReal("Separation", 12.5);
+    own->datum = wgs;
+    own->geoid = separation;
+    own->zone->geoid = nullptr;
+    EXPECT_EQ(csdb::PartsOf(*own, nullptr, nullptr).geoid, nullptr);
+    own->SetReal("Use System Geoid", 0);
+    const csdb::SystemParts parts = csdb::PartsOf(*own, nullptr, nullptr);
+    EXPECT_EQ(parts.datum, wgs.get());
+    EXPECT_EQ(parts.geoid, separation.get());
+    EXPECT_EQ(parts.zone, own->zone.get());
+    // A site without a coordinate system has no block.
+    auto lost = siteOnZone();
+    lost->zone.reset();
+    EXPECT_EQ(csdb::BuildBlock(*lost, nullptr, nullptr, 1.1, ".", block, &error), csdb::BlockResult::kFailed);
 }
 
 }  // namespace
