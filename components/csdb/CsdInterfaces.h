@@ -7,6 +7,8 @@
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 
+struct IStream;
+
 namespace csdb {
 
 // Result codes of the component (facility 0x111).
@@ -469,6 +471,30 @@ struct ICsdRegistry : IUnknown {
     virtual HRESULT get_DataFolder(BSTR* folder) = 0;               // 4
 };
 
+// Cuts a latitude/longitude window out of a grid file (a geoid or datum grid) as a grid file of its
+// own. Windows are given as minimum latitude, minimum longitude, maximum latitude, maximum longitude
+// in the grid's units; the subgrid holds the nodes that enclose the window.
+struct ICsdSubgridder : IUnknown {
+    static constexpr IID iid = MakeGuid("{23000004-3EE1-11D3-AB05-00105A719B2E}");
+    virtual HRESULT SizeSubgrid(double minLat, double minLon, double maxLat, double maxLon, LONG* size) = 0;  // 3
+    virtual HRESULT get_IsOpen(VARIANT_BOOL* open) = 0;             // 4
+    virtual HRESULT OpenGrid(BSTR path) = 0;                        // 5
+    virtual HRESULT CloseGrid() = 0;                                // 6
+    virtual HRESULT get_MinimumLatitude(double* v) = 0;             // 7
+    virtual HRESULT get_MinimumLongitude(double* v) = 0;            // 8
+    virtual HRESULT get_MaximumLatitude(double* v) = 0;             // 9
+    virtual HRESULT get_MaximumLongitude(double* v) = 0;            // 10
+    virtual HRESULT get_Description(BSTR* v) = 0;                   // 11
+    virtual HRESULT get_IsWrapped(LONG* wrapped) = 0;               // 12
+};
+// Writes the subgrid of a window into the caller's stream with the description given (at most 32
+// characters); `written` is its size in bytes.
+struct ICsdSubgridWriter : IUnknown {
+    static constexpr IID iid = MakeGuid("{23000005-3EE1-11D3-AB05-00105A719B2E}");
+    virtual HRESULT WriteSubgrid(IStream* stream, BSTR description, double minLat, double minLon, double maxLat,
+                                 double maxLon, LONG* written) = 0;  // 3
+};
+
 // In-process access to what a database object or a record object of this component holds (none
 // for another object).
 std::shared_ptr<Database> DatabaseOf(IUnknown* db);
@@ -476,6 +502,9 @@ RecordPtr RecordOf(IUnknown* record);
 // A new database object over a database, or a record object over a record.
 HRESULT WrapDatabase(std::shared_ptr<Database> db, ICsdDatabase** out);
 HRESULT WrapRecord(const RecordPtr& record, ICsdRecord** out);
+
+// Registers the subgridder class (done by RegisterComponentClasses).
+void RegisterSubgridderClass();
 
 // Registers the component's classes in the class table (done once when the library loads; tests
 // call it after clearing the table).

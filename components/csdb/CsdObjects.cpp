@@ -1511,6 +1511,7 @@ void RegisterComponentClasses()
                               kZoneGroup, kZoneBasedSite, kDirectSiteCalibration})
         csdRegisterRecord(kind);
     csdRegister<CsdPairObject>(0x10006, "CalibrationPointPair");
+    RegisterSubgridderClass();
 }
 
 }  // namespace csdb
