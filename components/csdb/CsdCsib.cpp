@@ -578,8 +578,27 @@ bool csibHasGround(const Record& site)
            site.Real("Has Site Location") == 1.0;
 }
 
+// The projection kind a grid projection zone's block gives in field 21: no engine kind has it, so
+// the engine refuses the block; the component reads it with item 5.
+constexpr std::uint8_t kCsibGridProjectionKind = 25;
+
+// Item 5: where field 21 stands (32 bits), the combined-file flag (1 = the combined file is in use),
+// then the combined, latitude and longitude grid file names (narrow, each ended by 0).
+std::vector<std::uint8_t> csibGridProjectionItem(const Record& z, std::uint32_t field21)
+{
+    std::vector<std::uint8_t> v;
+    csibPut32(v, field21);
+    v.push_back(z.Real("Uses Combined Grid File") == 0.0 ? 1 : 0);
+    for (const char* k : {"Combined Projection Grid File Name", "Latitude Grid File Name", "Longitude Grid File Name"}) {
+        const std::vector<std::uint8_t> t = csibTextValue(z.Text(k));
+        v.insert(v.end(), t.begin(), t.end());
+    }
+    return v;
+}
+
 // The items a record needs, in tag order.
-std::vector<std::uint8_t> csibItems(const Record& system, const Record* datum, const Record* geoid)
+std::vector<std::uint8_t> csibItems(const Record& system, const Record* datum, const Record* geoid,
+                                    std::uint32_t field21 = 0)
 {
     std::vector<std::uint8_t> items, v;
     const Record* zoneRecord = PartsOf(system, datum, geoid).zone;
@@ -615,6 +634,8 @@ std::vector<std::uint8_t> csibItems(const Record& system, const Record* datum, c
         csibPutDouble(v, ferro == kNull ? 0.3083415011856649 : ferro);
         csibItem(items, kItemFerroConstant, v);
     }
+    if (zone && main.kind == kGridProjection)
+        csibItem(items, kItemGridProjection, csibGridProjectionItem(main, field21));
     if (zone && !main.Text("Shift Grid File").empty())
         csibItem(items, kItemShiftGrid, csibTextValue(main.Text("Shift Grid File")));
     if (zone && main.kind == kMercator) {
@@ -671,6 +692,54 @@ bool csibSplit(const std::vector<std::uint8_t>& b, CsibParts& parts, std::string
         return csibFail(error, "the block's items overrun it");
     parts.itemsEnd = b.size() - 8;
     parts.fieldsEnd = parts.itemsEnd - total;
+    return true;
+}
+
+// The first byte where two blocks differ.
+std::size_t csibFirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// The fields of a grid projection zone: those of the engine for the zone on a stand-in projection,
+// with the stand-in's projection (fields 21-24) replaced by the grid projection kind, an empty
+// export name, an empty key and no projection block. Where the projection fields start and end is
+// found by building the stand-in against another projection and against another geoid: the blocks
+// are the same up to the first field that differs.
+bool csibGridProjectionFields(const Record& zone, const Record* datum, const Record* geoid,
+                              const std::string& dataDirectory, std::vector<std::uint8_t>& out,
+                              std::uint32_t& field21, std::string* error)
+{
+    Record standIn = zone;
+    standIn.kind = kTransverseMercator;
+    standIn.texts.clear();
+    for (const char* k : {"Central Latitude", "Central Longitude", "False Northing", "False Easting"})
+        standIn.SetReal(k, 0.0);
+    standIn.SetReal("Scale Factor", 1.0);
+    Record other = standIn;
+    other.kind = kCassini;
+    const Record* g = PartsOf(zone, datum, geoid).geoid;
+    Record otherGeoidZone = standIn;
+    Record separation(kConstantSeparation);
+    separation.SetReal("Separation", 0.0);
+    standIn.geoid.reset();
+    other.geoid.reset();
+    otherGeoidZone.geoid.reset();
+    std::vector<std::uint8_t> a, b, c;
+    if (!BuildCsib11(standIn, datum, g, a, dataDirectory, error) ||
+        !BuildCsib11(other, datum, g, b, dataDirectory, error) ||
+        !BuildCsib11(otherGeoidZone, datum, g ? nullptr : &separation, c, dataDirectory, error))
+        return false;
+    const std::size_t start = csibFirstDifference(a, b), end = csibFirstDifference(a, c);
+    if (start >= end || end >= a.size())
+        return csibFail(error, "the engine's block has no projection fields where they were looked for");
+    out.assign(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(start));
+    out.insert(out.end(), {kCsibGridProjectionKind, 0, 0});
+    out.insert(out.end(), a.begin() + static_cast<std::ptrdiff_t>(end), a.end());
+    field21 = static_cast<std::uint32_t>(start);
     return true;
 }
 
@@ -746,8 +815,7 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
             need = std::max(need, MinimumBlockVersion(*r));
     if (version < need)
         return csibFail(error, "block version " + std::to_string(version) + " cannot hold it"), BlockResult::kVersion;
-    if (main.kind == kGridProjection)
-        return csibFail(error, "blocks of grid projections are not written yet"), BlockResult::kFailed;
+    std::uint32_t field21 = 0;
     // What only the items of a later version carry stays out of the fields.
     Record fieldsMain = main;
     fieldsMain.texts.erase("Shift Grid File");
@@ -770,8 +838,12 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
             fieldsMain.SetReal(k, plain(main.Real(k)) - fe);
     }
     std::vector<std::uint8_t> b;
-    if (!BuildCsib11(fieldsMain, fieldsDatum ? &*fieldsDatum : datum, geoid, b, dataDirectory, error))
+    if (main.kind == kGridProjection) {
+        if (!csibGridProjectionFields(main, fieldsDatum ? &*fieldsDatum : datum, geoid, dataDirectory, b, field21, error))
+            return BlockResult::kFailed;
+    } else if (!BuildCsib11(fieldsMain, fieldsDatum ? &*fieldsDatum : datum, geoid, b, dataDirectory, error)) {
         return BlockResult::kFailed;
+    }
     if (version == 1.0) {
         std::size_t tail = 0;
         if (!csibTailAfterVersion10(b, tail))
@@ -779,7 +851,7 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
         b.resize(b.size() - tail);
     } else if (version > 1.1) {
         const SystemParts parts = PartsOf(main, datum, geoid);
-        const std::vector<std::uint8_t> items = csibItems(main, parts.datum, parts.geoid);
+        const std::vector<std::uint8_t> items = csibItems(main, parts.datum, parts.geoid, field21);
         b.insert(b.end(), items.begin(), items.end());
         csibPut32(b, static_cast<std::uint32_t>(items.size()));
         b.insert(b.end(), {'V', 'R', 'Z', 'X'});
@@ -792,7 +864,49 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
 }
 
 namespace {
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory);
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory,
+                          bool gridProjection = false);
+
+// Item 5 of a block, when it has one: the grid projection's fields and files.
+struct CsibGridItem {
+    bool present = false;
+    std::uint32_t field21 = 0;
+    bool combined = false;
+    std::u16string names[3];  // combined, latitude, longitude
+};
+
+bool csibFindGridItem(const std::vector<std::uint8_t>& block, const CsibParts& parts, CsibGridItem& item,
+                      std::string* error)
+{
+    std::size_t pos = parts.fieldsEnd;
+    while (pos + 4 <= parts.itemsEnd) {
+        const std::uint16_t tag = csibGet16(block.data() + pos, parts.swapped);
+        const std::size_t n = csibGet16(block.data() + pos + 2, parts.swapped);
+        pos += 4;
+        if (parts.itemsEnd - pos < n)
+            return true;  // the item walk reports it
+        if (tag == kItemGridProjection) {
+            const std::uint8_t* v = block.data() + pos;
+            if (n < 8)
+                return csibFail(error, "bad grid projection item");
+            item.present = true;
+            item.field21 = csibGet32(v, parts.swapped);
+            item.combined = v[4] == 1;
+            std::size_t at = 5;
+            for (std::u16string& name : item.names) {
+                const void* nul = at < n ? std::memchr(v + at, 0, n - at) : nullptr;
+                if (!nul)
+                    return csibFail(error, "bad grid projection item");
+                const std::size_t len = static_cast<const std::uint8_t*>(nul) - (v + at);
+                name = ToUtf16(std::string(reinterpret_cast<const char*>(v + at), len));
+                at += len + 1;
+            }
+            return true;
+        }
+        pos += n;
+    }
+    return true;
+}
 }
 
 RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory)
@@ -805,9 +919,27 @@ RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error,
     // The fields are read as the version 1.1 block they are; the items then complete the records.
     std::vector<std::uint8_t> fields(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(parts.fieldsEnd));
     csibSetVersion(fields, 1.1, parts.swapped);
-    RecordPtr main = csibParseFields(fields, error, dataDirectory);
+    CsibGridItem grid;
+    if (!csibFindGridItem(block, parts, grid, error))
+        return nullptr;
+    if (grid.present) {
+        // Field 21 holds the grid projection kind with an empty export name and key: read the
+        // fields as those of a zone without projection.
+        const std::size_t at = grid.field21;
+        if (at + 3 > fields.size() || fields[at] != kCsibGridProjectionKind || fields[at + 1] != 0 || fields[at + 2] != 0)
+            return csibFail(error, "the grid projection item does not match the block's fields"), nullptr;
+        fields[at] = 0;
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(at + 1), fields.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    }
+    RecordPtr main = csibParseFields(fields, error, dataDirectory, grid.present);
     if (!main)
         return nullptr;
+    if (grid.present) {
+        main->SetText("Combined Projection Grid File Name", grid.names[0]);
+        main->SetText("Latitude Grid File Name", grid.names[1]);
+        main->SetText("Longitude Grid File Name", grid.names[2]);
+        main->SetReal("Uses Combined Grid File", grid.combined ? 0 : 1);
+    }
     Record* datum = main->FamilyCode() == kFamilyZone                         ? main->datum.get()
                     : main->FamilyCode() == kFamilyDatum                      ? main.get()
                     : main->kind == kZoneBasedSite && main->zone             ? main->zone->datum.get()
@@ -924,7 +1056,8 @@ bool csibTakeTransformation(std::vector<std::uint8_t>& block, double values[14],
     return true;
 }
 
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& original, std::string* error, const std::string& dataDirectory)
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& original, std::string* error, const std::string& dataDirectory,
+                          bool gridProjection)
 {
     std::vector<std::uint8_t> block = original;
     double pair[14];
@@ -1032,13 +1165,15 @@ RecordPtr csibParseFields(const std::vector<std::uint8_t>& original, std::string
         }
         return direct;
     }
-    if (p.ProjectionKind() == 0) {
+    if (p.ProjectionKind() == 0 && !gridProjection) {
         if (site)
             return csibFail(error, "a site without a coordinate system"), nullptr;
         datum->geoid = geoid;
         return datum;
     }
-    const std::int32_t kind = csibZoneKindOf(p.ProjectionKind());
+    if (gridProjection && (p.ProjectionKind() != 0 || site))
+        return csibFail(error, "a grid projection block with another projection"), nullptr;
+    const std::int32_t kind = gridProjection ? kGridProjection : csibZoneKindOf(p.ProjectionKind());
     if (kind == 0)
         return csibFail(error, "the block's projection has no record kind"), nullptr;
     RecordPtr z = NewRecord(kind);
