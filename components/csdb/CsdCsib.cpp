@@ -184,22 +184,138 @@ bool csibGeoid(const Record& g, tGeoSystemParameters& p, std::string* error)
     }
 }
 
+// What a site adds to its coordinate system: its names, display settings and working area, its
+// plane and height adjustments and its LLH adjustment (as the engine's transformation pair, the
+// same seven values for both kinds of height); a direct calibration its transformation.
+bool csibSite(const Record& site, tGeoSystemParameters& p, std::string* error)
+{
+    p.SiteName(site.name);
+    p.SiteExportName(site.exportName);
+    p.SiteKey(site.Key());
+    tAziParameters azi = p.AziParameters();
+    csibDisplay(site, azi);
+    p.AziParameters(azi);
+    if (site.Real("Area In Force") == 1.0) {
+        p.AreaSouth(site.Real("Area South"));
+        p.AreaWest(site.Real("Area West"));
+        p.AreaNorth(site.Real("Area North"));
+        p.AreaEast(site.Real("Area East"));
+    }
+    if (site.kind == kDirectSiteCalibration) {
+        tSiteTransformationParameters t;
+        t.SetOrigin(tVector3(site.Real("Origin X"), site.Real("Origin Y"), site.Real("Origin Z")));
+        t.TranslationX(site.Real("Translation X"));
+        t.TranslationY(site.Real("Translation Y"));
+        t.TranslationZ(site.Real("Translation Z"));
+        t.RotationX(site.Real("Rotation X"));
+        t.RotationY(site.Real("Rotation Y"));
+        t.RotationZ(site.Real("Rotation Z"));
+        t.ScaleFactor(site.Real("Scale Factor"));
+        if (t.Origin() == tVector3::Null())
+            return csibFail(error, "the direct calibration has no origin");
+        p.ApplySiteTransformation(t, 1);
+        return true;
+    }
+    tSiteAdjustmentParameters a;
+    if (site.Real("Plane Adjustment") == 1.0) {
+        a.PlaneOriginNorthing(site.Real("Plane Origin Northing"));
+        a.PlaneOriginEasting(site.Real("Plane Origin Easting"));
+        a.PlaneTranslationNorth(site.Real("Plane Translation North"));
+        a.PlaneTranslationEast(site.Real("Plane Translation East"));
+        a.PlaneRotationAboutOrigin(site.Real("Plane Rotation"));
+        a.PlaneScaleFactor(site.Real("Plane Scale Factor"));
+    }
+    if (site.Real("Height Adjustment") == 1.0) {
+        a.HeightOriginNorthing(site.Real("Height Origin Northing"));
+        a.HeightOriginEasting(site.Real("Height Origin Easting"));
+        a.HeightHeightAboveOrigin(site.Real("Height Above Origin"));
+        a.HeightUnitSlopeNorth(site.Real("Height Slope North"));
+        a.HeightUnitSlopeEast(site.Real("Height Slope East"));
+    }
+    p.SiteAdjustment(a);
+    if (site.Real("LLH Adjustment") == 1.0) {
+        tTransformationPairParameters pair;
+        const double v[7] = {site.Real("LLH Translation X"), site.Real("LLH Translation Y"),
+                             site.Real("LLH Translation Z"), site.Real("LLH Rotation X"),
+                             site.Real("LLH Rotation Y"),    site.Real("LLH Rotation Z"),
+                             site.Real("LLH Scale Factor")};
+        pair.FirstTranslationX(v[0]);
+        pair.FirstTranslationY(v[1]);
+        pair.FirstTranslationZ(v[2]);
+        pair.FirstRotationX(v[3]);
+        pair.FirstRotationY(v[4]);
+        pair.FirstRotationZ(v[5]);
+        pair.FirstScale(v[6]);
+        pair.SecondTranslationX(v[0]);
+        pair.SecondTranslationY(v[1]);
+        pair.SecondTranslationZ(v[2]);
+        pair.SecondRotationX(v[3]);
+        pair.SecondRotationY(v[4]);
+        pair.SecondRotationZ(v[5]);
+        pair.SecondScale(v[6]);
+        if (pair.Incomplete())
+            return csibFail(error, "the site's LLH adjustment lacks a value");
+        p.TransformationPair(pair);
+    }
+    return true;
+}
+
 }  // namespace
+
+SystemParts PartsOf(const Record& main, const Record* datum, const Record* geoid)
+{
+    static const Record wgs84(kWgs84Datum);
+    SystemParts s;
+    switch (main.FamilyCode()) {
+    case kFamilyZone:
+        s.zone = &main;
+        s.datum = datum ? datum : main.datum.get();
+        s.geoid = geoid ? geoid : main.geoid.get();
+        break;
+    case kFamilySite:
+        if (main.kind == kZoneBasedSite) {
+            // A site's own datum transformation, else its zone's; its zone's geoid when it takes
+            // the geoid from the coordinate system, else its own.
+            s.zone = main.zone.get();
+            const Record* zoneDatum = s.zone ? s.zone->datum.get() : nullptr;
+            const Record* zoneGeoid = s.zone ? s.zone->geoid.get() : nullptr;
+            s.datum = datum ? datum : main.datum ? main.datum.get() : zoneDatum;
+            s.geoid = geoid ? geoid : main.Real("Use System Geoid") == 1.0 ? zoneGeoid : main.geoid.get();
+        } else {
+            s.datum = &wgs84;  // a direct calibration runs straight from WGS 84
+            s.geoid = geoid ? geoid : main.geoid.get();
+        }
+        break;
+    case kFamilyDatum:
+        s.datum = datum ? datum : &main;
+        s.geoid = geoid;
+        break;
+    case kFamilyGeoid:
+        s.datum = datum ? datum : &wgs84;  // a geoid model alone rides on WGS 84
+        s.geoid = geoid ? geoid : &main;
+        break;
+    default: break;
+    }
+    return s;
+}
 
 bool BuildCsib11(const Record& main, const Record* datum, const Record* geoid, std::vector<std::uint8_t>& out,
                  const std::string& dataDirectory, std::string* error)
 {
     tGeoSystemParameters p;
-    const Record* d = datum;
-    const Record* g = geoid;
-    if (main.FamilyCode() == kFamilyZone) {
+    const std::int32_t family = main.FamilyCode();
+    if (family != kFamilyZone && family != kFamilyDatum && family != kFamilyGeoid && family != kFamilySite)
+        return csibFail(error, "a block is made of a coordinate system, a site, a datum transformation or a geoid model");
+    if (main.kind == kZoneBasedSite && !main.zone)
+        return csibFail(error, "the site has no coordinate system");
+    const SystemParts parts = PartsOf(main, datum, geoid);
+    const Record* d = parts.datum;
+    const Record* g = parts.geoid;
+    if (parts.zone) {
+        const Record& main = *parts.zone;
         const std::int32_t kind = csibProjectionKind(main);
         if (kind == 0)
             return csibFail(error, std::string("a ") + ClassNameOf(main.kind) + " needs a newer block version");
-        if (!d)
-            d = main.datum.get();
-        if (!g)
-            g = main.geoid.get();
         p.ZoneName(main.name);
         p.ZoneExportName(main.exportName);
         p.ZoneKey(main.Key());
@@ -242,22 +358,14 @@ bool BuildCsib11(const Record& main, const Record* datum, const Record* geoid, s
             p.AreaNorth(main.Real("Area North"));
             p.AreaEast(main.Real("Area East"));
         }
-    } else if (main.FamilyCode() == kFamilyDatum) {
-        d = &main;
-    } else if (main.FamilyCode() == kFamilyGeoid) {
-        // A geoid model alone rides on WGS 84.
-        static const Record wgs84(kWgs84Datum);
-        g = &main;
-        if (!d)
-            d = &wgs84;
-    } else {
-        return csibFail(error, "a block is made of a coordinate system, a datum transformation or a geoid model");
     }
     if (!d)
         return csibFail(error, "the coordinate system has no datum transformation");
     if (!csibDatum(*d, p, error))
         return false;
     if (g && !csibGeoid(*g, p, error))
+        return false;
+    if (family == kFamilySite && !csibSite(main, p, error))
         return false;
     if (!IsComplete(p))
         return csibFail(error, "the coordinate system lacks a parameter");
@@ -459,15 +567,65 @@ std::vector<std::uint8_t> csibTextValue(const std::u16string& t)
     return v;
 }
 
+// Whether a zone based site uses ground coordinates or has a site location (item 2).
+bool csibHasGround(const Record& site)
+{
+    if (site.kind != kZoneBasedSite)
+        return false;
+    const double k = site.Real("Ground Scale Factor"), n = site.Real("False Northing Offset"),
+                 e = site.Real("False Easting Offset");
+    return (k != 1.0 && k != kNull) || (n != 0.0 && n != kNull) || (e != 0.0 && e != kNull) ||
+           site.Real("Has Site Location") == 1.0;
+}
+
+// The projection kind a grid projection zone's block gives in field 21: no engine kind has it, so
+// the engine refuses the block; the component reads it with item 5.
+constexpr std::uint8_t kCsibGridProjectionKind = 25;
+
+// Item 5: where field 21 stands (32 bits), the combined-file flag (1 = the combined file is in use),
+// then the combined, latitude and longitude grid file names (narrow, each ended by 0).
+std::vector<std::uint8_t> csibGridProjectionItem(const Record& z, std::uint32_t field21)
+{
+    std::vector<std::uint8_t> v;
+    csibPut32(v, field21);
+    v.push_back(z.Real("Uses Combined Grid File") == 0.0 ? 1 : 0);
+    for (const char* k : {"Combined Projection Grid File Name", "Latitude Grid File Name", "Longitude Grid File Name"}) {
+        const std::vector<std::uint8_t> t = csibTextValue(z.Text(k));
+        v.insert(v.end(), t.begin(), t.end());
+    }
+    return v;
+}
+
 // The items a record needs, in tag order.
-std::vector<std::uint8_t> csibItems(const Record& main, const Record* datum, const Record* geoid)
+std::vector<std::uint8_t> csibItems(const Record& system, const Record* datum, const Record* geoid,
+                                    std::uint32_t field21 = 0)
 {
     std::vector<std::uint8_t> items, v;
-    const bool zone = main.FamilyCode() == kFamilyZone;
+    const Record* zoneRecord = PartsOf(system, datum, geoid).zone;
+    const bool zone = zoneRecord != nullptr;
+    const Record& main = zone ? *zoneRecord : system;
     csibPut32(v, static_cast<std::uint32_t>(zone ? main.kind : 0));
     csibPut32(v, static_cast<std::uint32_t>(datum ? datum->kind : 0));
     csibPut32(v, static_cast<std::uint32_t>(geoid ? geoid->kind : 0));
     csibItem(items, kItemKinds, v);
+    if (csibHasGround(system)) {
+        // Ground scale, false northing and easting offsets, the computed-scale flag, the location
+        // flag, then latitude, longitude and height of the site.
+        v.clear();
+        auto real = [&](const char* k, double fallback) {
+            const double x = system.Real(k);
+            csibPutDouble(v, x == kNull ? fallback : x);
+        };
+        real("Ground Scale Factor", 1.0);
+        real("False Northing Offset", 0.0);
+        real("False Easting Offset", 0.0);
+        csibPut32(v, system.Real("Computed Scale Factor") == 1.0 ? 1u : 0u);
+        const bool located = system.Real("Has Site Location") == 1.0;
+        csibPut32(v, located ? 1u : 0u);
+        for (const char* k : {"Site Latitude", "Site Longitude", "Site Height"})
+            csibPutDouble(v, located ? system.Real(k) : kNull);
+        csibItem(items, kItemGroundAndLocation, v);
+    }
     if (datum && datum->kind == kDatumGrid && !datum->Text("Height Grid File").empty())
         csibItem(items, kItemDatumHeightGrid, csibTextValue(datum->Text("Height Grid File")));
     if (zone && main.kind == kKrovak) {
@@ -476,6 +634,8 @@ std::vector<std::uint8_t> csibItems(const Record& main, const Record* datum, con
         csibPutDouble(v, ferro == kNull ? 0.3083415011856649 : ferro);
         csibItem(items, kItemFerroConstant, v);
     }
+    if (zone && main.kind == kGridProjection)
+        csibItem(items, kItemGridProjection, csibGridProjectionItem(main, field21));
     if (zone && !main.Text("Shift Grid File").empty())
         csibItem(items, kItemShiftGrid, csibTextValue(main.Text("Shift Grid File")));
     if (zone && main.kind == kMercator) {
@@ -535,6 +695,54 @@ bool csibSplit(const std::vector<std::uint8_t>& b, CsibParts& parts, std::string
     return true;
 }
 
+// The first byte where two blocks differ.
+std::size_t csibFirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// The fields of a grid projection zone: those of the engine for the zone on a stand-in projection,
+// with the stand-in's projection (fields 21-24) replaced by the grid projection kind, an empty
+// export name, an empty key and no projection block. Where the projection fields start and end is
+// found by building the stand-in against another projection and against another geoid: the blocks
+// are the same up to the first field that differs.
+bool csibGridProjectionFields(const Record& zone, const Record* datum, const Record* geoid,
+                              const std::string& dataDirectory, std::vector<std::uint8_t>& out,
+                              std::uint32_t& field21, std::string* error)
+{
+    Record standIn = zone;
+    standIn.kind = kTransverseMercator;
+    standIn.texts.clear();
+    for (const char* k : {"Central Latitude", "Central Longitude", "False Northing", "False Easting"})
+        standIn.SetReal(k, 0.0);
+    standIn.SetReal("Scale Factor", 1.0);
+    Record other = standIn;
+    other.kind = kCassini;
+    const Record* g = PartsOf(zone, datum, geoid).geoid;
+    Record otherGeoidZone = standIn;
+    Record separation(kConstantSeparation);
+    separation.SetReal("Separation", 0.0);
+    standIn.geoid.reset();
+    other.geoid.reset();
+    otherGeoidZone.geoid.reset();
+    std::vector<std::uint8_t> a, b, c;
+    if (!BuildCsib11(standIn, datum, g, a, dataDirectory, error) ||
+        !BuildCsib11(other, datum, g, b, dataDirectory, error) ||
+        !BuildCsib11(otherGeoidZone, datum, g ? nullptr : &separation, c, dataDirectory, error))
+        return false;
+    const std::size_t start = csibFirstDifference(a, b), end = csibFirstDifference(a, c);
+    if (start >= end || end >= a.size())
+        return csibFail(error, "the engine's block has no projection fields where they were looked for");
+    out.assign(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(start));
+    out.insert(out.end(), {kCsibGridProjectionKind, 0, 0});
+    out.insert(out.end(), a.begin() + static_cast<std::ptrdiff_t>(end), a.end());
+    field21 = static_cast<std::uint32_t>(start);
+    return true;
+}
+
 }  // namespace
 
 bool IsBlockVersion(double version) { return version >= 1.0 && version <= kNewestBlockVersion; }
@@ -556,6 +764,16 @@ double MinimumBlockVersion(const Record& r)
             v = std::max(v, 1.1);
         if (!r.Text("Shift Grid File").empty())
             v = std::max(v, 10.3);
+        break;
+    case kFamilySite:
+        // Ground coordinates and the site location take the items of 1.4; an LLH adjustment and a
+        // direct calibration the fields of 1.1.
+        if (csibHasGround(r))
+            v = 1.4;
+        else if (r.kind == kDirectSiteCalibration || r.Real("LLH Adjustment") == 1.0)
+            v = 1.1;
+        if (r.zone)
+            v = std::max(v, MinimumBlockVersion(*r.zone));
         break;
     default: break;
     }
@@ -597,36 +815,43 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
             need = std::max(need, MinimumBlockVersion(*r));
     if (version < need)
         return csibFail(error, "block version " + std::to_string(version) + " cannot hold it"), BlockResult::kVersion;
-    if (main.kind == kGridProjection)
-        return csibFail(error, "blocks of grid projections are not written yet"), BlockResult::kFailed;
+    std::uint32_t field21 = 0;
     // What only the items of a later version carry stays out of the fields.
     Record fieldsMain = main;
     fieldsMain.texts.erase("Shift Grid File");
     std::optional<Record> fieldsDatum;
-    const Record* d0 = datum ? datum : main.FamilyCode() == kFamilyZone ? main.datum.get() : nullptr;
+    const Record* d0 = main.FamilyCode() == kFamilyDatum && !datum ? nullptr : PartsOf(main, datum, geoid).datum;
     if (d0 && d0->kind == kDatumGrid && !d0->Text("Height Grid File").empty()) {
         fieldsDatum = *d0;
         fieldsDatum->texts.erase("Height Grid File");
         if (main.FamilyCode() == kFamilyDatum && !datum)
             fieldsMain.texts.erase("Height Grid File");
     }
+    if (version == 1.0 && main.kind == kZoneBasedSite && main.zone) {
+        // The adjustment origins of a 1.0 block are counted from the projection's natural origin;
+        // later blocks (and the records) include the false origin.
+        auto plain = [](double v) { return v == kNull ? 0.0 : v; };
+        const double fn = plain(main.zone->Real("False Northing")), fe = plain(main.zone->Real("False Easting"));
+        for (const char* k : {"Plane Origin Northing", "Height Origin Northing"})
+            fieldsMain.SetReal(k, plain(main.Real(k)) - fn);
+        for (const char* k : {"Plane Origin Easting", "Height Origin Easting"})
+            fieldsMain.SetReal(k, plain(main.Real(k)) - fe);
+    }
     std::vector<std::uint8_t> b;
-    if (!BuildCsib11(fieldsMain, fieldsDatum ? &*fieldsDatum : datum, geoid, b, dataDirectory, error))
+    if (main.kind == kGridProjection) {
+        if (!csibGridProjectionFields(main, fieldsDatum ? &*fieldsDatum : datum, geoid, dataDirectory, b, field21, error))
+            return BlockResult::kFailed;
+    } else if (!BuildCsib11(fieldsMain, fieldsDatum ? &*fieldsDatum : datum, geoid, b, dataDirectory, error)) {
         return BlockResult::kFailed;
+    }
     if (version == 1.0) {
         std::size_t tail = 0;
         if (!csibTailAfterVersion10(b, tail))
             return csibFail(error, "the engine cannot read its own block"), BlockResult::kFailed;
         b.resize(b.size() - tail);
     } else if (version > 1.1) {
-        static const Record wgs84(kWgs84Datum);
-        const std::int32_t family = main.FamilyCode();
-        const Record* d = datum                       ? datum
-                          : family == kFamilyZone     ? main.datum.get()
-                          : family == kFamilyDatum    ? &main
-                                                      : &wgs84;
-        const Record* g = geoid ? geoid : family == kFamilyGeoid ? &main : main.geoid.get();
-        const std::vector<std::uint8_t> items = csibItems(main, d, g);
+        const SystemParts parts = PartsOf(main, datum, geoid);
+        const std::vector<std::uint8_t> items = csibItems(main, parts.datum, parts.geoid, field21);
         b.insert(b.end(), items.begin(), items.end());
         csibPut32(b, static_cast<std::uint32_t>(items.size()));
         b.insert(b.end(), {'V', 'R', 'Z', 'X'});
@@ -639,7 +864,49 @@ BlockResult BuildBlock(const Record& main, const Record* datum, const Record* ge
 }
 
 namespace {
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory);
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory,
+                          bool gridProjection = false);
+
+// Item 5 of a block, when it has one: the grid projection's fields and files.
+struct CsibGridItem {
+    bool present = false;
+    std::uint32_t field21 = 0;
+    bool combined = false;
+    std::u16string names[3];  // combined, latitude, longitude
+};
+
+bool csibFindGridItem(const std::vector<std::uint8_t>& block, const CsibParts& parts, CsibGridItem& item,
+                      std::string* error)
+{
+    std::size_t pos = parts.fieldsEnd;
+    while (pos + 4 <= parts.itemsEnd) {
+        const std::uint16_t tag = csibGet16(block.data() + pos, parts.swapped);
+        const std::size_t n = csibGet16(block.data() + pos + 2, parts.swapped);
+        pos += 4;
+        if (parts.itemsEnd - pos < n)
+            return true;  // the item walk reports it
+        if (tag == kItemGridProjection) {
+            const std::uint8_t* v = block.data() + pos;
+            if (n < 8)
+                return csibFail(error, "bad grid projection item");
+            item.present = true;
+            item.field21 = csibGet32(v, parts.swapped);
+            item.combined = v[4] == 1;
+            std::size_t at = 5;
+            for (std::u16string& name : item.names) {
+                const void* nul = at < n ? std::memchr(v + at, 0, n - at) : nullptr;
+                if (!nul)
+                    return csibFail(error, "bad grid projection item");
+                const std::size_t len = static_cast<const std::uint8_t*>(nul) - (v + at);
+                name = ToUtf16(std::string(reinterpret_cast<const char*>(v + at), len));
+                at += len + 1;
+            }
+            return true;
+        }
+        pos += n;
+    }
+    return true;
+}
 }
 
 RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory)
@@ -652,10 +919,32 @@ RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error,
     // The fields are read as the version 1.1 block they are; the items then complete the records.
     std::vector<std::uint8_t> fields(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(parts.fieldsEnd));
     csibSetVersion(fields, 1.1, parts.swapped);
-    RecordPtr main = csibParseFields(fields, error, dataDirectory);
+    CsibGridItem grid;
+    if (!csibFindGridItem(block, parts, grid, error))
+        return nullptr;
+    if (grid.present) {
+        // Field 21 holds the grid projection kind with an empty export name and key: read the
+        // fields as those of a zone without projection.
+        const std::size_t at = grid.field21;
+        if (at + 3 > fields.size() || fields[at] != kCsibGridProjectionKind || fields[at + 1] != 0 || fields[at + 2] != 0)
+            return csibFail(error, "the grid projection item does not match the block's fields"), nullptr;
+        fields[at] = 0;
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(at + 1), fields.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    }
+    RecordPtr main = csibParseFields(fields, error, dataDirectory, grid.present);
     if (!main)
         return nullptr;
-    Record* datum = main->FamilyCode() == kFamilyZone ? main->datum.get() : main.get();
+    if (grid.present) {
+        main->SetText("Combined Projection Grid File Name", grid.names[0]);
+        main->SetText("Latitude Grid File Name", grid.names[1]);
+        main->SetText("Longitude Grid File Name", grid.names[2]);
+        main->SetReal("Uses Combined Grid File", grid.combined ? 0 : 1);
+    }
+    Record* datum = main->FamilyCode() == kFamilyZone                         ? main->datum.get()
+                    : main->FamilyCode() == kFamilyDatum                      ? main.get()
+                    : main->kind == kZoneBasedSite && main->zone             ? main->zone->datum.get()
+                                                                              : nullptr;
+    const SystemParts described = PartsOf(*main, nullptr, nullptr);
     std::size_t pos = parts.fieldsEnd;
     while (pos < parts.itemsEnd) {
         if (parts.itemsEnd - pos < 4)
@@ -679,10 +968,28 @@ RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error,
             const std::int32_t zoneKind = static_cast<std::int32_t>(csibGet32(v, parts.swapped));
             const std::int32_t datumKind = static_cast<std::int32_t>(csibGet32(v + 4, parts.swapped));
             const std::int32_t geoidKind = static_cast<std::int32_t>(csibGet32(v + 8, parts.swapped));
-            const Record* geoid = main->geoid.get();
-            if (zoneKind != (main->FamilyCode() == kFamilyZone ? main->kind : 0) ||
-                datumKind != (datum ? datum->kind : 0) || geoidKind != (geoid ? geoid->kind : 0))
+            if (zoneKind != (described.zone ? described.zone->kind : 0) ||
+                datumKind != (described.datum ? described.datum->kind : 0) ||
+                geoidKind != (described.geoid ? described.geoid->kind : 0))
                 return csibFail(error, "the block's kinds item does not match its fields"), nullptr;
+            break;
+        }
+        case kItemGroundAndLocation: {
+            if (n != 56)
+                return csibFail(error, "bad ground coordinates item"), nullptr;
+            if (main->kind != kZoneBasedSite)
+                break;
+            main->SetReal("Ground Scale Factor", csibGetDouble(v, parts.swapped));
+            main->SetReal("False Northing Offset", csibGetDouble(v + 8, parts.swapped));
+            main->SetReal("False Easting Offset", csibGetDouble(v + 16, parts.swapped));
+            main->SetReal("Computed Scale Factor", csibGet32(v + 24, parts.swapped) == 1 ? 1 : 0);
+            const bool located = csibGet32(v + 28, parts.swapped) == 1;
+            main->SetReal("Has Site Location", located ? 1 : 0);
+            if (located) {
+                main->SetReal("Site Latitude", csibGetDouble(v + 32, parts.swapped));
+                main->SetReal("Site Longitude", csibGetDouble(v + 40, parts.swapped));
+                main->SetReal("Site Height", csibGetDouble(v + 48, parts.swapped));
+            }
             break;
         }
         case kItemDatumHeightGrid:
@@ -716,8 +1023,47 @@ RecordPtr ParseBlock(const std::vector<std::uint8_t>& block, std::string* error,
 
 namespace {
 
-RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* error, const std::string& dataDirectory)
+// A site's LLH adjustment travels as the engine's transformation pair, which the engine's system
+// reader does not take back: its values are read here and the block is read without it.
+bool csibTakeTransformation(std::vector<std::uint8_t>& block, double values[14], bool& present)
 {
+    present = false;
+    const std::int16_t slot = geo_read_csib(block.data(), block.size());
+    if (slot < 0)
+        return true;  // the system reader gives the message
+    if (geo_get_transformation_present(slot) != 1) {
+        geo_close_system(slot);
+        return true;
+    }
+    for (int i = 0; i < 14; ++i)
+        values[i] = geo_get_transformation_parameter(slot, i + 1);
+    std::size_t names = 0;
+    for (int id = 0; id < GEO_NAME_COUNT; ++id)
+        names += 2 * std::char_traits<char16_t>::length(geo_get_name(slot, static_cast<geo_name_id>(id))) + 2;
+    const std::size_t section = std::strlen(geo_get_export_name(slot, GEO_NAME_TRANSFORMATION)) + 1 +
+                                std::strlen(geo_get_key(slot, GEO_NAME_TRANSFORMATION)) + 1 + 112;
+    geo_close_system(slot);
+    // Field 39 (present), 40-42, then the area (32 bytes), the display codes (7) and the names.
+    if (block.size() < names + 39 + section + 1)
+        return false;
+    const std::size_t start = block.size() - names - 39 - section - 1;
+    if (block[start] != 1)
+        return false;
+    block[start] = 0;
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(start + 1),
+                block.begin() + static_cast<std::ptrdiff_t>(start + 1 + section));
+    present = true;
+    return true;
+}
+
+RecordPtr csibParseFields(const std::vector<std::uint8_t>& original, std::string* error, const std::string& dataDirectory,
+                          bool gridProjection)
+{
+    std::vector<std::uint8_t> block = original;
+    double pair[14];
+    bool hasPair = false;
+    if (!csibTakeTransformation(block, pair, hasPair))
+        return csibFail(error, "the block's transformation cannot be read"), nullptr;
     tCSIBSystem holder(block.data(), static_cast<std::uint32_t>(block.size()));
     tWizardSystem system(holder, dataDirectory);
     if (system.IsClosed())
@@ -782,11 +1128,52 @@ RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* e
     }
     if (geoid)
         csibNames(*geoid, p.GeoidModelName(), p.GeoidModelExportName(), p.GeoidModelKey());
-    if (p.ProjectionKind() == 0) {
+    const bool site = !p.SiteName().empty() || !p.SiteKey().empty() || !p.SiteExportName().empty() ||
+                      !p.SiteAdjustment().IsNullPlaneAdjustment() || !p.SiteAdjustment().IsNullHeightAdjustment() ||
+                      hasPair || p.ProjectionKind() == 19;
+    if (hasPair && (p.ProjectionKind() == 0 || p.ProjectionKind() == 19))
+        return csibFail(error, "a transformation pair without a coordinate system"), nullptr;
+    if (p.ProjectionKind() == 19) {
+        RecordPtr direct = NewRecord(kDirectSiteCalibration);
+        csibNames(*direct, p.SiteName(), p.SiteExportName(), p.SiteKey());
+        const tSiteTransformationParameters& t = p.SiteTransformation();
+        direct->SetReal("Origin X", t.Origin().X());
+        direct->SetReal("Origin Y", t.Origin().Y());
+        direct->SetReal("Origin Z", t.Origin().Z());
+        direct->SetReal("Translation X", t.TranslationX());
+        direct->SetReal("Translation Y", t.TranslationY());
+        direct->SetReal("Translation Z", t.TranslationZ());
+        direct->SetReal("Rotation X", t.RotationX());
+        direct->SetReal("Rotation Y", t.RotationY());
+        direct->SetReal("Rotation Z", t.RotationZ());
+        direct->SetReal("Scale Factor", t.ScaleFactor());
+        direct->geoid = geoid;
+        const tAziParameters azi = p.AziParameters();
+        direct->SetReal("Horizontal Unit", azi.HorizontalUnit());
+        direct->SetReal("Vertical Unit", azi.VerticalUnit());
+        direct->SetReal("Display Code", azi.DisplayCode());
+        direct->SetReal("South Azimuth", azi.SouthAzimuth());
+        direct->SetReal("Increases South", azi.IncreasesSouth());
+        direct->SetReal("Increases West", azi.IncreasesWest());
+        direct->SetReal("Altitude Reference", azi.AltitudeReference());
+        if (p.AreaSouth() != kNull) {
+            direct->SetReal("Area South", p.AreaSouth());
+            direct->SetReal("Area West", p.AreaWest());
+            direct->SetReal("Area North", p.AreaNorth());
+            direct->SetReal("Area East", p.AreaEast());
+            direct->SetReal("Area In Force", 1);
+        }
+        return direct;
+    }
+    if (p.ProjectionKind() == 0 && !gridProjection) {
+        if (site)
+            return csibFail(error, "a site without a coordinate system"), nullptr;
         datum->geoid = geoid;
         return datum;
     }
-    const std::int32_t kind = csibZoneKindOf(p.ProjectionKind());
+    if (gridProjection && (p.ProjectionKind() != 0 || site))
+        return csibFail(error, "a grid projection block with another projection"), nullptr;
+    const std::int32_t kind = gridProjection ? kGridProjection : csibZoneKindOf(p.ProjectionKind());
     if (kind == 0)
         return csibFail(error, "the block's projection has no record kind"), nullptr;
     RecordPtr z = NewRecord(kind);
@@ -835,7 +1222,44 @@ RecordPtr csibParseFields(const std::vector<std::uint8_t>& block, std::string* e
         z->SetReal("Area East", p.AreaEast());
         z->SetReal("Area In Force", 1);
     }
-    return z;
+    if (!site)
+        return z;
+    // A site on the zone: the zone carries the datum transformation, geoid, area and display settings
+    // of the block; the site its names and adjustments.
+    RecordPtr zs = NewRecord(kZoneBasedSite);
+    csibNames(*zs, p.SiteName(), p.SiteExportName(), p.SiteKey());
+    zs->zone = z;
+    zs->SetReal("Use System Geoid", 1);
+    const tSiteAdjustmentParameters& a = p.SiteAdjustment();
+    if (!a.IsNullPlaneAdjustment()) {
+        zs->SetReal("Plane Adjustment", 1);
+        zs->SetReal("Plane Origin Northing", a.PlaneOriginNorthing());
+        zs->SetReal("Plane Origin Easting", a.PlaneOriginEasting());
+        zs->SetReal("Plane Translation North", a.PlaneTranslationNorth());
+        zs->SetReal("Plane Translation East", a.PlaneTranslationEast());
+        zs->SetReal("Plane Rotation", a.PlaneRotationAboutOrigin());
+        zs->SetReal("Plane Scale Factor", a.PlaneScaleFactor());
+    }
+    if (!a.IsNullHeightAdjustment()) {
+        zs->SetReal("Height Adjustment", 1);
+        zs->SetReal("Height Origin Northing", a.HeightOriginNorthing());
+        zs->SetReal("Height Origin Easting", a.HeightOriginEasting());
+        zs->SetReal("Height Above Origin", a.HeightHeightAboveOrigin());
+        zs->SetReal("Height Slope North", a.HeightUnitSlopeNorth());
+        zs->SetReal("Height Slope East", a.HeightUnitSlopeEast());
+    }
+    if (hasPair) {
+        // Written with the same seven values for both heights; another pair has no site record.
+        for (int i = 0; i < 7; ++i)
+            if (pair[i] != pair[i + 7])
+                return csibFail(error, "a transformation pair that is no LLH adjustment"), nullptr;
+        zs->SetReal("LLH Adjustment", 1);
+        const char* names[7] = {"LLH Translation X", "LLH Translation Y", "LLH Translation Z", "LLH Rotation X",
+                                "LLH Rotation Y",    "LLH Rotation Z",    "LLH Scale Factor"};
+        for (int i = 0; i < 7; ++i)
+            zs->SetReal(names[i], pair[i]);
+    }
+    return zs;
 }
 
 }  // namespace

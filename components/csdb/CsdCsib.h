@@ -8,7 +8,17 @@
 
 namespace csdb {
 
-// The block of a coordinate system: `main` is a zone (with its own datum transformation and geoid
+// The coordinate system a record describes: the zone (none for a datum transformation, a geoid model
+// or a direct calibration), the datum transformation and the geoid model, `datum` and `geoid` taking
+// the place of the record's own when given.
+struct SystemParts {
+    const Record* zone = nullptr;
+    const Record* datum = nullptr;
+    const Record* geoid = nullptr;
+};
+SystemParts PartsOf(const Record& main, const Record* datum, const Record* geoid);
+
+// The block of a coordinate system: `main` is a zone or a site (with its own datum transformation and geoid
 // model unless `datum` or `geoid` are given) or a datum transformation. The engine writes it at
 // version 1.1. False with a message for a record the block cannot describe.
 bool BuildCsib11(const Record& main, const Record* datum, const Record* geoid, std::vector<std::uint8_t>& out,

@@ -7,6 +7,8 @@
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 
+struct IStream;
+
 namespace csdb {
 
 // Result codes of the component (facility 0x111).
@@ -240,6 +242,155 @@ struct ICsdZone : ICsdRecord {
     virtual HRESULT put_Projection(ICsdProjection* p) = 0;          // 27
 };
 
+// A record that carries a datum transformation and a geoid model of its own (the sites).
+struct ICsdDatumCarrier : ICsdRecord {
+    static constexpr IID iid = MakeGuid("{2300000F-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdRecord;
+    virtual HRESULT get_Datum(ICsdDatum** d) = 0;                   // 19
+    virtual HRESULT put_Datum(ICsdDatum* d) = 0;                    // 20
+    virtual HRESULT get_Geoid(ICsdGeoid** g) = 0;                   // 21
+    virtual HRESULT put_Geoid(ICsdGeoid* g) = 0;                    // 22
+};
+
+// Every site; the site object also holds its calibration point pairs (ICsdPointPairs).
+struct ICsdSite : ICsdDatumCarrier {
+    static constexpr IID iid = MakeGuid("{23002000-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdDatumCarrier;
+};
+
+// A site on a coordinate system (zone).
+struct ICsdZoneSite : ICsdSite {
+    static constexpr IID iid = MakeGuid("{23002001-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdSite;
+    virtual HRESULT get_Zone(ICsdZone** z) = 0;                     // 23
+    virtual HRESULT put_Zone(ICsdZone* z) = 0;                      // 24
+};
+
+// The zone based site: plane, height and LLH adjustments, ground coordinates and site location.
+struct ICsdZoneBasedSite : ICsdZoneSite {
+    static constexpr IID iid = MakeGuid("{23002002-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdZoneSite;
+    virtual HRESULT get_PlaneOriginNorthing(double* v) = 0;         // 25
+    virtual HRESULT put_PlaneOriginNorthing(double v) = 0;          // 26
+    virtual HRESULT get_PlaneOriginEasting(double* v) = 0;          // 27
+    virtual HRESULT put_PlaneOriginEasting(double v) = 0;           // 28
+    virtual HRESULT get_PlaneTranslationNorth(double* v) = 0;       // 29
+    virtual HRESULT put_PlaneTranslationNorth(double v) = 0;        // 30
+    virtual HRESULT get_PlaneTranslationEast(double* v) = 0;        // 31
+    virtual HRESULT put_PlaneTranslationEast(double v) = 0;         // 32
+    virtual HRESULT get_PlaneRotation(double* v) = 0;               // 33
+    virtual HRESULT put_PlaneRotation(double v) = 0;                // 34
+    virtual HRESULT get_PlaneScaleFactor(double* v) = 0;            // 35
+    virtual HRESULT put_PlaneScaleFactor(double v) = 0;             // 36
+    virtual HRESULT get_HeightOriginNorthing(double* v) = 0;        // 37
+    virtual HRESULT put_HeightOriginNorthing(double v) = 0;         // 38
+    virtual HRESULT get_HeightOriginEasting(double* v) = 0;         // 39
+    virtual HRESULT put_HeightOriginEasting(double v) = 0;          // 40
+    virtual HRESULT get_HeightAboveOrigin(double* v) = 0;           // 41
+    virtual HRESULT put_HeightAboveOrigin(double v) = 0;            // 42
+    virtual HRESULT get_HeightSlopeNorth(double* v) = 0;            // 43
+    virtual HRESULT put_HeightSlopeNorth(double v) = 0;             // 44
+    virtual HRESULT get_HeightSlopeEast(double* v) = 0;             // 45
+    virtual HRESULT put_HeightSlopeEast(double v) = 0;              // 46
+    virtual HRESULT get_HeightAdjustment(VARIANT_BOOL* v) = 0;      // 47
+    virtual HRESULT put_HeightAdjustment(VARIANT_BOOL v) = 0;       // 48
+    virtual HRESULT get_PlaneAdjustment(VARIANT_BOOL* v) = 0;       // 49
+    virtual HRESULT put_PlaneAdjustment(VARIANT_BOOL v) = 0;        // 50
+    virtual HRESULT get_LlhAdjustment(VARIANT_BOOL* v) = 0;         // 51
+    virtual HRESULT put_LlhAdjustment(VARIANT_BOOL v) = 0;          // 52
+    virtual HRESULT get_LlhTranslationX(double* v) = 0;             // 53
+    virtual HRESULT put_LlhTranslationX(double v) = 0;              // 54
+    virtual HRESULT get_LlhTranslationY(double* v) = 0;             // 55
+    virtual HRESULT put_LlhTranslationY(double v) = 0;              // 56
+    virtual HRESULT get_LlhTranslationZ(double* v) = 0;             // 57
+    virtual HRESULT put_LlhTranslationZ(double v) = 0;              // 58
+    virtual HRESULT get_LlhRotationX(double* v) = 0;                // 59
+    virtual HRESULT put_LlhRotationX(double v) = 0;                 // 60
+    virtual HRESULT get_LlhRotationY(double* v) = 0;                // 61
+    virtual HRESULT put_LlhRotationY(double v) = 0;                 // 62
+    virtual HRESULT get_LlhRotationZ(double* v) = 0;                // 63
+    virtual HRESULT put_LlhRotationZ(double v) = 0;                 // 64
+    virtual HRESULT get_LlhScaleFactor(double* v) = 0;              // 65
+    virtual HRESULT put_LlhScaleFactor(double v) = 0;               // 66
+    virtual HRESULT get_UseSystemGeoid(VARIANT_BOOL* v) = 0;        // 67
+    virtual HRESULT put_UseSystemGeoid(VARIANT_BOOL v) = 0;         // 68
+    virtual HRESULT get_GroundScaleFactor(double* v) = 0;           // 69
+    virtual HRESULT put_GroundScaleFactor(double v) = 0;            // 70
+    virtual HRESULT get_SiteLatitude(double* v) = 0;                // 71
+    virtual HRESULT put_SiteLatitude(double v) = 0;                 // 72
+    virtual HRESULT get_SiteLongitude(double* v) = 0;               // 73
+    virtual HRESULT put_SiteLongitude(double v) = 0;                // 74
+    virtual HRESULT get_SiteHeight(double* v) = 0;                  // 75
+    virtual HRESULT put_SiteHeight(double v) = 0;                   // 76
+    virtual HRESULT get_FalseNorthingOffset(double* v) = 0;         // 77
+    virtual HRESULT put_FalseNorthingOffset(double v) = 0;          // 78
+    virtual HRESULT get_FalseEastingOffset(double* v) = 0;          // 79
+    virtual HRESULT put_FalseEastingOffset(double v) = 0;           // 80
+    virtual HRESULT get_ComputedScaleFactor(VARIANT_BOOL* v) = 0;   // 81
+    virtual HRESULT put_ComputedScaleFactor(VARIANT_BOOL v) = 0;    // 82
+    virtual HRESULT get_HasSiteLocation(VARIANT_BOOL* v) = 0;       // 83
+    virtual HRESULT put_HasSiteLocation(VARIANT_BOOL v) = 0;        // 84
+};
+
+// The direct calibration site: a seven-parameter transformation about an origin.
+struct ICsdDirectSite : ICsdSite {
+    static constexpr IID iid = MakeGuid("{23002003-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdSite;
+    virtual HRESULT get_OriginX(double* v) = 0;                     // 23
+    virtual HRESULT put_OriginX(double v) = 0;                      // 24
+    virtual HRESULT get_OriginY(double* v) = 0;                     // 25
+    virtual HRESULT put_OriginY(double v) = 0;                      // 26
+    virtual HRESULT get_OriginZ(double* v) = 0;                     // 27
+    virtual HRESULT put_OriginZ(double v) = 0;                      // 28
+    virtual HRESULT get_TranslationX(double* v) = 0;                // 29
+    virtual HRESULT put_TranslationX(double v) = 0;                 // 30
+    virtual HRESULT get_TranslationY(double* v) = 0;                // 31
+    virtual HRESULT put_TranslationY(double v) = 0;                 // 32
+    virtual HRESULT get_TranslationZ(double* v) = 0;                // 33
+    virtual HRESULT put_TranslationZ(double v) = 0;                 // 34
+    virtual HRESULT get_RotationX(double* v) = 0;                   // 35
+    virtual HRESULT put_RotationX(double v) = 0;                    // 36
+    virtual HRESULT get_RotationY(double* v) = 0;                   // 37
+    virtual HRESULT put_RotationY(double v) = 0;                    // 38
+    virtual HRESULT get_RotationZ(double* v) = 0;                   // 39
+    virtual HRESULT put_RotationZ(double v) = 0;                    // 40
+    virtual HRESULT get_ScaleFactor(double* v) = 0;                 // 41
+    virtual HRESULT put_ScaleFactor(double v) = 0;                  // 42
+};
+
+// One calibration point pair ("Corvane.CoordinateSystemDatabase.CalibrationPointPair"): its six
+// coordinates (two triples).
+struct ICsdPairCoordinates : IUnknown {
+    static constexpr IID iid = MakeGuid("{C0000000-4472-11D3-8840-00105A61828B}");
+    virtual HRESULT SetCoordinates(double c1, double c2, double c3, double c4, double c5, double c6) = 0;  // 3
+};
+// The names, flag and use code of a point pair, and its coordinates.
+struct ICsdPairProperties : IUnknown {
+    static constexpr IID iid = MakeGuid("{B3818F34-1F24-11D4-88A7-00104B1571AA}");
+    virtual HRESULT PutCoordinates(double c1, double c2, double c3, double c4, double c5, double c6) = 0;  // 3
+    virtual HRESULT GetCoordinates(double* c1, double* c2, double* c3, double* c4, double* c5,
+                                   double* c6) = 0;                 // 4
+    virtual HRESULT put_FirstName(BSTR v) = 0;                      // 5
+    virtual HRESULT get_FirstName(BSTR* v) = 0;                     // 6
+    virtual HRESULT put_SecondName(BSTR v) = 0;                     // 7
+    virtual HRESULT get_SecondName(BSTR* v) = 0;                    // 8
+    virtual HRESULT put_UseCode(BYTE v) = 0;                        // 9
+    virtual HRESULT get_UseCode(BYTE* v) = 0;                       // 10
+    virtual HRESULT put_Flag(VARIANT_BOOL v) = 0;                   // 11
+    virtual HRESULT get_Flag(VARIANT_BOOL* v) = 0;                  // 12
+};
+// The calibration point pairs of a site, 1-based. A pair handed out is a copy; a pair appended is
+// copied in.
+struct ICsdPointPairs : IUnknown {
+    static constexpr IID iid = MakeGuid("{E1CF0C2C-1FAF-11D4-88A7-00104B1571AA}");
+    virtual HRESULT get_PairCount(LONG* n) = 0;                             // 3
+    virtual HRESULT get_Pair(LONG index, ICsdPairCoordinates** pair) = 0;   // 4
+    virtual HRESULT AddPair(IUnknown* pair) = 0;                            // 5
+    virtual HRESULT AddPairsOf(ICsdPointPairs* other) = 0;                  // 6
+    virtual HRESULT RemovePair(LONG index) = 0;                             // 7
+    virtual HRESULT ClearPairs() = 0;                                       // 8
+};
+
 struct ICsdCollection;
 struct ICsdZoneGroup : ICsdRecord {
     static constexpr IID iid = MakeGuid("{23001000-3EE1-11D3-AB05-00105A719B2E}");
@@ -320,6 +471,30 @@ struct ICsdRegistry : IUnknown {
     virtual HRESULT get_DataFolder(BSTR* folder) = 0;               // 4
 };
 
+// Cuts a latitude/longitude window out of a grid file (a geoid or datum grid) as a grid file of its
+// own. Windows are given as minimum latitude, minimum longitude, maximum latitude, maximum longitude
+// in the grid's units; the subgrid holds the nodes that enclose the window.
+struct ICsdSubgridder : IUnknown {
+    static constexpr IID iid = MakeGuid("{23000004-3EE1-11D3-AB05-00105A719B2E}");
+    virtual HRESULT SizeSubgrid(double minLat, double minLon, double maxLat, double maxLon, LONG* size) = 0;  // 3
+    virtual HRESULT get_IsOpen(VARIANT_BOOL* open) = 0;             // 4
+    virtual HRESULT OpenGrid(BSTR path) = 0;                        // 5
+    virtual HRESULT CloseGrid() = 0;                                // 6
+    virtual HRESULT get_MinimumLatitude(double* v) = 0;             // 7
+    virtual HRESULT get_MinimumLongitude(double* v) = 0;            // 8
+    virtual HRESULT get_MaximumLatitude(double* v) = 0;             // 9
+    virtual HRESULT get_MaximumLongitude(double* v) = 0;            // 10
+    virtual HRESULT get_Description(BSTR* v) = 0;                   // 11
+    virtual HRESULT get_IsWrapped(LONG* wrapped) = 0;               // 12
+};
+// Writes the subgrid of a window into the caller's stream with the description given (at most 32
+// characters); `written` is its size in bytes.
+struct ICsdSubgridWriter : IUnknown {
+    static constexpr IID iid = MakeGuid("{23000005-3EE1-11D3-AB05-00105A719B2E}");
+    virtual HRESULT WriteSubgrid(IStream* stream, BSTR description, double minLat, double minLon, double maxLat,
+                                 double maxLon, LONG* written) = 0;  // 3
+};
+
 // In-process access to what a database object or a record object of this component holds (none
 // for another object).
 std::shared_ptr<Database> DatabaseOf(IUnknown* db);
@@ -327,6 +502,9 @@ RecordPtr RecordOf(IUnknown* record);
 // A new database object over a database, or a record object over a record.
 HRESULT WrapDatabase(std::shared_ptr<Database> db, ICsdDatabase** out);
 HRESULT WrapRecord(const RecordPtr& record, ICsdRecord** out);
+
+// Registers the subgridder class (done by RegisterComponentClasses).
+void RegisterSubgridderClass();
 
 // Registers the component's classes in the class table (done once when the library loads; tests
 // call it after clearing the table).

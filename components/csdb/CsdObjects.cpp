@@ -363,6 +363,105 @@ HRESULT CsdParameterObject::put_Index(LONG index)
     return S_OK;
 }
 
+// ---- calibration point pairs -----------------------------------------------------------------------
+
+class CsdPairObject final : public ComObject<ICsdPairCoordinates, ICsdPairProperties> {
+public:
+    CsdPairObject() = default;
+    explicit CsdPairObject(PointPair p) : p_(std::move(p)) {}
+
+    HRESULT SetCoordinates(double c1, double c2, double c3, double c4, double c5, double c6) override
+    {
+        const double c[6] = {c1, c2, c3, c4, c5, c6};
+        std::copy(c, c + 6, p_.c);
+        return S_OK;
+    }
+    HRESULT PutCoordinates(double c1, double c2, double c3, double c4, double c5, double c6) override
+    {
+        return SetCoordinates(c1, c2, c3, c4, c5, c6);
+    }
+    HRESULT GetCoordinates(double* c1, double* c2, double* c3, double* c4, double* c5, double* c6) override
+    {
+        double* out[6] = {c1, c2, c3, c4, c5, c6};
+        for (double* o : out)
+            if (!o)
+                return E_POINTER;
+        for (int i = 0; i < 6; ++i)
+            *out[i] = p_.c[i];
+        return S_OK;
+    }
+    HRESULT put_FirstName(BSTR v) override
+    {
+        p_.name1 = csdInText(v);
+        return S_OK;
+    }
+    HRESULT get_FirstName(BSTR* v) override { return csdOutText(p_.name1, v); }
+    HRESULT put_SecondName(BSTR v) override
+    {
+        p_.name2 = csdInText(v);
+        return S_OK;
+    }
+    HRESULT get_SecondName(BSTR* v) override { return csdOutText(p_.name2, v); }
+    HRESULT put_UseCode(BYTE v) override
+    {
+        p_.code = v;
+        return S_OK;
+    }
+    HRESULT get_UseCode(BYTE* v) override
+    {
+        if (!v)
+            return E_POINTER;
+        *v = p_.code;
+        return S_OK;
+    }
+    HRESULT put_Flag(VARIANT_BOOL v) override
+    {
+        p_.flag = v != VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT get_Flag(VARIANT_BOOL* v) override
+    {
+        if (!v)
+            return E_POINTER;
+        *v = csdBool(p_.flag);
+        return S_OK;
+    }
+
+private:
+    PointPair p_;
+};
+
+// The values of a pair object of any maker, through its property interface.
+HRESULT csdPairOf(IUnknown* pair, PointPair& out)
+{
+    if (!pair)
+        return E_INVALIDARG;
+    _com_ptr_t<ICsdPairProperties> p(pair);
+    if (!p)
+        return E_NOINTERFACE;
+    PointPair v;
+    BSTR n1 = nullptr, n2 = nullptr;
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    HRESULT hr = p->GetCoordinates(&v.c[0], &v.c[1], &v.c[2], &v.c[3], &v.c[4], &v.c[5]);
+    if (SUCCEEDED(hr))
+        hr = p->get_FirstName(&n1);
+    if (SUCCEEDED(hr))
+        hr = p->get_SecondName(&n2);
+    if (SUCCEEDED(hr))
+        hr = p->get_Flag(&flag);
+    if (SUCCEEDED(hr))
+        hr = p->get_UseCode(&v.code);
+    v.name1 = csdInText(n1);
+    v.name2 = csdInText(n2);
+    SysFreeString(n1);
+    SysFreeString(n2);
+    if (FAILED(hr))
+        return hr;
+    v.flag = flag != VARIANT_FALSE;
+    out = std::move(v);
+    return S_OK;
+}
+
 // ---- record objects ------------------------------------------------------------------------------
 
 template <class I>
@@ -375,7 +474,7 @@ class CsdRecordObject final
     : public ComObject<ICsdSevenParameterDatum, ICsdEllipsoidDefinition, ICsdGridDatum, ICsdMultipleRegressionDatum,
                        ICsdWgs84Datum, ICsdGeoid, ICsdGeoidGrid, ICsdConstantSeparation, ICsdSiteCalibrationGeoid,
                        ICsdZone, ICsdZoneGroup, ICsdSystemFlags, ICsdDisplaySettings, ICsdWorkingArea, ICsdSameness,
-                       ICsdShiftGrid, ICsdRecordAccess> {
+                       ICsdShiftGrid, ICsdZoneBasedSite, ICsdDirectSite, ICsdPointPairs, ICsdRecordAccess> {
 public:
     CsdRecordObject(RecordPtr r, std::weak_ptr<Database> db) : r_(std::move(r)), db_(std::move(db)) {}
 
@@ -684,6 +783,142 @@ public:
     HRESULT get_ShiftGridFileName(BSTR* v) override { return csdOutText(r_->Text("Shift Grid File"), v); }
     HRESULT put_ShiftGridFileName(BSTR v) override { return putText("Shift Grid File", v); }
 
+    // Sites (the datum and geoid operations are the zone's above)
+    HRESULT get_Zone(ICsdZone** z) override { return ref(r_->zone, z); }
+    HRESULT put_Zone(ICsdZone* z) override { return setRef(r_->zone, z, kFamilyZone); }
+    HRESULT get_PlaneOriginNorthing(double* v) override { return csdOutReal(r_->Real("Plane Origin Northing"), v); }
+    HRESULT put_PlaneOriginNorthing(double v) override { return put("Plane Origin Northing", v); }
+    HRESULT get_PlaneOriginEasting(double* v) override { return csdOutReal(r_->Real("Plane Origin Easting"), v); }
+    HRESULT put_PlaneOriginEasting(double v) override { return put("Plane Origin Easting", v); }
+    HRESULT get_PlaneTranslationNorth(double* v) override { return csdOutReal(r_->Real("Plane Translation North"), v); }
+    HRESULT put_PlaneTranslationNorth(double v) override { return put("Plane Translation North", v); }
+    HRESULT get_PlaneTranslationEast(double* v) override { return csdOutReal(r_->Real("Plane Translation East"), v); }
+    HRESULT put_PlaneTranslationEast(double v) override { return put("Plane Translation East", v); }
+    HRESULT get_PlaneRotation(double* v) override { return csdOutReal(r_->Real("Plane Rotation"), v); }
+    HRESULT put_PlaneRotation(double v) override { return put("Plane Rotation", v); }
+    HRESULT get_PlaneScaleFactor(double* v) override { return csdOutReal(r_->Real("Plane Scale Factor"), v); }
+    HRESULT put_PlaneScaleFactor(double v) override { return put("Plane Scale Factor", v); }
+    HRESULT get_HeightOriginNorthing(double* v) override { return csdOutReal(r_->Real("Height Origin Northing"), v); }
+    HRESULT put_HeightOriginNorthing(double v) override { return put("Height Origin Northing", v); }
+    HRESULT get_HeightOriginEasting(double* v) override { return csdOutReal(r_->Real("Height Origin Easting"), v); }
+    HRESULT put_HeightOriginEasting(double v) override { return put("Height Origin Easting", v); }
+    HRESULT get_HeightAboveOrigin(double* v) override { return csdOutReal(r_->Real("Height Above Origin"), v); }
+    HRESULT put_HeightAboveOrigin(double v) override { return put("Height Above Origin", v); }
+    HRESULT get_HeightSlopeNorth(double* v) override { return csdOutReal(r_->Real("Height Slope North"), v); }
+    HRESULT put_HeightSlopeNorth(double v) override { return put("Height Slope North", v); }
+    HRESULT get_HeightSlopeEast(double* v) override { return csdOutReal(r_->Real("Height Slope East"), v); }
+    HRESULT put_HeightSlopeEast(double v) override { return put("Height Slope East", v); }
+    HRESULT get_HeightAdjustment(VARIANT_BOOL* v) override { return getFlag("Height Adjustment", v); }
+    HRESULT put_HeightAdjustment(VARIANT_BOOL v) override { return putFlag("Height Adjustment", v); }
+    HRESULT get_PlaneAdjustment(VARIANT_BOOL* v) override { return getFlag("Plane Adjustment", v); }
+    HRESULT put_PlaneAdjustment(VARIANT_BOOL v) override { return putFlag("Plane Adjustment", v); }
+    HRESULT get_LlhAdjustment(VARIANT_BOOL* v) override { return getFlag("LLH Adjustment", v); }
+    HRESULT put_LlhAdjustment(VARIANT_BOOL v) override { return putFlag("LLH Adjustment", v); }
+    HRESULT get_LlhTranslationX(double* v) override { return csdOutReal(r_->Real("LLH Translation X"), v); }
+    HRESULT put_LlhTranslationX(double v) override { return put("LLH Translation X", v); }
+    HRESULT get_LlhTranslationY(double* v) override { return csdOutReal(r_->Real("LLH Translation Y"), v); }
+    HRESULT put_LlhTranslationY(double v) override { return put("LLH Translation Y", v); }
+    HRESULT get_LlhTranslationZ(double* v) override { return csdOutReal(r_->Real("LLH Translation Z"), v); }
+    HRESULT put_LlhTranslationZ(double v) override { return put("LLH Translation Z", v); }
+    HRESULT get_LlhRotationX(double* v) override { return csdOutReal(r_->Real("LLH Rotation X"), v); }
+    HRESULT put_LlhRotationX(double v) override { return put("LLH Rotation X", v); }
+    HRESULT get_LlhRotationY(double* v) override { return csdOutReal(r_->Real("LLH Rotation Y"), v); }
+    HRESULT put_LlhRotationY(double v) override { return put("LLH Rotation Y", v); }
+    HRESULT get_LlhRotationZ(double* v) override { return csdOutReal(r_->Real("LLH Rotation Z"), v); }
+    HRESULT put_LlhRotationZ(double v) override { return put("LLH Rotation Z", v); }
+    HRESULT get_LlhScaleFactor(double* v) override { return csdOutReal(r_->Real("LLH Scale Factor"), v); }
+    HRESULT put_LlhScaleFactor(double v) override { return put("LLH Scale Factor", v); }
+    HRESULT get_UseSystemGeoid(VARIANT_BOOL* v) override { return getFlag("Use System Geoid", v); }
+    HRESULT put_UseSystemGeoid(VARIANT_BOOL v) override { return putFlag("Use System Geoid", v); }
+    HRESULT get_GroundScaleFactor(double* v) override { return csdOutReal(r_->Real("Ground Scale Factor"), v); }
+    HRESULT put_GroundScaleFactor(double v) override { return put("Ground Scale Factor", v); }
+    HRESULT get_SiteLatitude(double* v) override { return csdOutReal(r_->Real("Site Latitude"), v); }
+    HRESULT put_SiteLatitude(double v) override { return put("Site Latitude", v); }
+    HRESULT get_SiteLongitude(double* v) override { return csdOutReal(r_->Real("Site Longitude"), v); }
+    HRESULT put_SiteLongitude(double v) override { return put("Site Longitude", v); }
+    HRESULT get_SiteHeight(double* v) override { return csdOutReal(r_->Real("Site Height"), v); }
+    HRESULT put_SiteHeight(double v) override { return put("Site Height", v); }
+    HRESULT get_FalseNorthingOffset(double* v) override { return csdOutReal(r_->Real("False Northing Offset"), v); }
+    HRESULT put_FalseNorthingOffset(double v) override { return put("False Northing Offset", v); }
+    HRESULT get_FalseEastingOffset(double* v) override { return csdOutReal(r_->Real("False Easting Offset"), v); }
+    HRESULT put_FalseEastingOffset(double v) override { return put("False Easting Offset", v); }
+    HRESULT get_ComputedScaleFactor(VARIANT_BOOL* v) override { return getFlag("Computed Scale Factor", v); }
+    HRESULT put_ComputedScaleFactor(VARIANT_BOOL v) override { return putFlag("Computed Scale Factor", v); }
+    HRESULT get_HasSiteLocation(VARIANT_BOOL* v) override { return getFlag("Has Site Location", v); }
+    HRESULT put_HasSiteLocation(VARIANT_BOOL v) override { return putFlag("Has Site Location", v); }
+    HRESULT get_OriginX(double* v) override { return csdOutReal(r_->Real("Origin X"), v); }
+    HRESULT put_OriginX(double v) override { return put("Origin X", v); }
+    HRESULT get_OriginY(double* v) override { return csdOutReal(r_->Real("Origin Y"), v); }
+    HRESULT put_OriginY(double v) override { return put("Origin Y", v); }
+    HRESULT get_OriginZ(double* v) override { return csdOutReal(r_->Real("Origin Z"), v); }
+    HRESULT put_OriginZ(double v) override { return put("Origin Z", v); }
+
+    // ICsdPointPairs: the site's own pairs
+    HRESULT get_PairCount(LONG* n) override
+    {
+        if (!n)
+            return E_POINTER;
+        *n = static_cast<LONG>(r_->pointPairs.size());
+        return S_OK;
+    }
+    HRESULT get_Pair(LONG index, ICsdPairCoordinates** pair) override
+    {
+        if (!pair)
+            return E_POINTER;
+        *pair = nullptr;
+        if (index < 1 || index > static_cast<LONG>(r_->pointPairs.size()))
+            return CSD_S_NOT_FOUND;
+        auto* o = new CsdPairObject(r_->pointPairs[static_cast<std::size_t>(index - 1)]);
+        o->AddRef();
+        *pair = o;
+        return S_OK;
+    }
+    HRESULT AddPair(IUnknown* pair) override
+    {
+        PointPair p;
+        const HRESULT hr = csdPairOf(pair, p);
+        if (FAILED(hr))
+            return hr == E_NOINTERFACE ? E_INVALIDARG : hr;
+        r_->pointPairs.push_back(std::move(p));
+        return S_OK;
+    }
+    HRESULT AddPairsOf(ICsdPointPairs* other) override
+    {
+        if (!other)
+            return E_INVALIDARG;
+        // Gather first, so that a failure adds nothing and a site may hand its pairs to itself.
+        LONG n = 0;
+        HRESULT hr = other->get_PairCount(&n);
+        if (FAILED(hr))
+            return hr;
+        std::vector<PointPair> add;
+        for (LONG i = 1; i <= n; ++i) {
+            _com_ptr_t<ICsdPairCoordinates> c;
+            hr = other->get_Pair(i, &c);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            PointPair p;
+            hr = csdPairOf(c, p);
+            if (FAILED(hr))
+                return hr;
+            add.push_back(std::move(p));
+        }
+        r_->pointPairs.insert(r_->pointPairs.end(), add.begin(), add.end());
+        return S_OK;
+    }
+    HRESULT RemovePair(LONG index) override
+    {
+        if (index < 1 || index > static_cast<LONG>(r_->pointPairs.size()))
+            return CSD_S_NOT_FOUND;
+        r_->pointPairs.erase(r_->pointPairs.begin() + (index - 1));
+        return S_OK;
+    }
+    HRESULT ClearPairs() override
+    {
+        r_->pointPairs.clear();
+        return S_OK;
+    }
+
 private:
     bool allowed(REFIID riid) const
     {
@@ -713,12 +948,20 @@ private:
             return k == kConstantSeparation;
         if (riid == ICsdSiteCalibrationGeoid::iid)
             return k == kSiteCalibrationGeoid;
-        if (riid == ICsdZone::iid || riid == ICsdWorkingArea::iid || riid == ICsdShiftGrid::iid)
+        if (riid == ICsdWorkingArea::iid)
+            return f == kFamilyZone || f == kFamilySite;
+        if (riid == ICsdZone::iid || riid == ICsdShiftGrid::iid)
             return f == kFamilyZone;
         if (riid == ICsdZoneGroup::iid)
             return k == kZoneGroup;
         if (riid == ICsdDisplaySettings::iid)
-            return f == kFamilyZone || k == kZoneGroup;
+            return f == kFamilyZone || k == kZoneGroup || f == kFamilySite;
+        if (riid == ICsdDatumCarrier::iid || riid == ICsdSite::iid || riid == ICsdPointPairs::iid)
+            return f == kFamilySite;
+        if (riid == ICsdZoneSite::iid || riid == ICsdZoneBasedSite::iid)
+            return k == kZoneBasedSite;
+        if (riid == ICsdDirectSite::iid)
+            return k == kDirectSiteCalibration;
         return false;
     }
     static const char* siteGeoidName(LONG i)
@@ -1265,8 +1508,10 @@ void RegisterComponentClasses()
                               kObliqueMercatorAngle, kObliqueStereographic, kPlane, kPolarStereographic,
                               kRDStereographic, kTransverseMercator, kUKNationalGrid, kDenmark, kHungarian,
                               kLambertTwoParallel, kObliqueMercatorTwoPoints, kDoubleStereographic, kGridProjection,
-                              kZoneGroup})
+                              kZoneGroup, kZoneBasedSite, kDirectSiteCalibration})
         csdRegisterRecord(kind);
+    csdRegister<CsdPairObject>(0x10006, "CalibrationPointPair");
+    RegisterSubgridderClass();
 }
 
 }  // namespace csdb

@@ -113,7 +113,9 @@ double csdDefaultReal(const std::string& key)
     if (key == "Altitude Reference")
         return 3;
     if (key == "Horizontal Unit" || key == "Vertical Unit" || key == "South Azimuth" || key == "Increases South" ||
-        key == "Increases West" || key == "Area In Force" || key == "Direction")
+        key == "Increases West" || key == "Area In Force" || key == "Direction" || key == "Plane Adjustment" ||
+        key == "Height Adjustment" || key == "LLH Adjustment" || key == "Use System Geoid" ||
+        key == "Has Site Location" || key == "Computed Scale Factor")
         return 0;
     return kNull;
 }
@@ -194,7 +196,7 @@ std::string Record::Key() const
 
 bool Record::SameContent(const Record& o) const
 {
-    if (kind != o.kind || siteFlag != o.siteFlag)
+    if (kind != o.kind || siteFlag != o.siteFlag || pointPairs != o.pointPairs)
         return false;
     std::set<std::string> keys;
     for (const auto& m : {reals, o.reals})
@@ -249,6 +251,25 @@ RecordPtr NewRecord(std::int32_t kind)
     }
     if (kind == kObliqueMercatorAngle)
         r->SetReal("Azimuth Type", 0);
+    if (kind == kZoneBasedSite) {
+        for (const char* k : {"Plane Origin Northing", "Plane Origin Easting", "Plane Translation North",
+                              "Plane Translation East", "Plane Rotation", "Height Origin Northing",
+                              "Height Origin Easting", "Height Above Origin", "Height Slope North", "Height Slope East",
+                              "LLH Translation X", "LLH Translation Y", "LLH Translation Z", "LLH Rotation X",
+                              "LLH Rotation Y", "LLH Rotation Z", "False Northing Offset", "False Easting Offset",
+                              "Plane Adjustment", "Height Adjustment", "LLH Adjustment", "Use System Geoid",
+                              "Has Site Location", "Computed Scale Factor"})
+            r->SetReal(k, 0);
+        for (const char* k : {"Plane Scale Factor", "LLH Scale Factor", "Ground Scale Factor"})
+            r->SetReal(k, 1.0);
+    }
+    if (kind == kDirectSiteCalibration) {
+        // The origin stays unset until a calibration gives it.
+        for (const char* k : {"Translation X", "Translation Y", "Translation Z", "Rotation X", "Rotation Y",
+                              "Rotation Z"})
+            r->SetReal(k, 0);
+        r->SetReal("Scale Factor", 1.0);
+    }
     return r;
 }
 

@@ -65,6 +65,16 @@ const char* ClassNameOf(std::int32_t kind);
 // The kind of a ProgID suffix; 0 when none.
 std::int32_t KindOfClassName(const std::string& name);
 
+// One calibration point pair of a site: two point names, two coordinate triples (c[0..2] and
+// c[3..5]), a flag and a use code. The component only carries them.
+struct PointPair {
+    std::u16string name1, name2;
+    double c[6] = {0, 0, 0, 0, 0, 0};
+    bool flag = false;
+    std::uint8_t code = 0;
+    bool operator==(const PointPair&) const = default;
+};
+
 struct Record {
     explicit Record(std::int32_t k) : kind(k) {}
 
@@ -78,6 +88,7 @@ struct Record {
     std::map<std::string, double> reals;
     std::map<std::string, std::u16string> texts;
     std::shared_ptr<Record> ellipsoid, datum, geoid, zoneGroup, zone;
+    std::vector<PointPair> pointPairs;  // a site's calibration point pairs, in order
 
     bool IsSystem() const { return systemNumber > 0; }
     std::int32_t FamilyCode() const { return FamilyOf(kind); }

@@ -15,9 +15,10 @@ namespace csdb {
 
 namespace {
 
-// The mark of our files (application_id) and the schema version (user_version).
+// The mark of our files (application_id) and the schema version (user_version). Version 2 added
+// the sites' calibration point pairs; files of version 1 hold none and are read as they are.
 constexpr int kCsdApplicationId = 0x43534442;  // "CSDB"
-constexpr int kCsdSchemaVersion = 1;
+constexpr int kCsdSchemaVersion = 2;
 
 const char* const kCsdSchema =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -26,7 +27,11 @@ const char* const kCsdSchema =
     " site_flag INTEGER NOT NULL, ellipsoid INTEGER, datum INTEGER, geoid INTEGER, zone_group INTEGER,"
     " zone INTEGER);"
     "CREATE TABLE value(record INTEGER NOT NULL, name TEXT NOT NULL, real REAL, text TEXT,"
-    " PRIMARY KEY(record, name));";
+    " PRIMARY KEY(record, name));"
+    "CREATE TABLE point_pair(record INTEGER NOT NULL, position INTEGER NOT NULL, name1 TEXT NOT NULL,"
+    " name2 TEXT NOT NULL, c1 REAL NOT NULL, c2 REAL NOT NULL, c3 REAL NOT NULL, c4 REAL NOT NULL,"
+    " c5 REAL NOT NULL, c6 REAL NOT NULL, flag INTEGER NOT NULL, code INTEGER NOT NULL,"
+    " PRIMARY KEY(record, position));";
 
 class CsdDb {
 public:
@@ -120,7 +125,9 @@ bool csdWriteInto(sqlite3* db, const Database& data, std::string* error)
     CsdStmt rec(db, "INSERT INTO record(id, kind, name, export_name, note, hidden, system_number, site_flag,"
                     " ellipsoid, datum, geoid, zone_group, zone) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     CsdStmt val(db, "INSERT INTO value(record, name, real, text) VALUES(?,?,?,?)");
-    if (rec.rc != SQLITE_OK || val.rc != SQLITE_OK)
+    CsdStmt pair(db, "INSERT INTO point_pair(record, position, name1, name2, c1, c2, c3, c4, c5, c6, flag, code)"
+                     " VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    if (rec.rc != SQLITE_OK || val.rc != SQLITE_OK || pair.rc != SQLITE_OK)
         return csdSetError(error, sqlite3_errmsg(db)), false;
     for (std::size_t i = 0; i < data.Records().size(); ++i) {
         const Record& r = *data.Records()[i];
@@ -164,6 +171,21 @@ bool csdWriteInto(sqlite3* db, const Database& data, std::string* error)
             csdBindText(val.s, 2, name);
             csdBindText(val.s, 4, ToUtf8(t));
             if (sqlite3_step(val.s) != SQLITE_DONE)
+                return csdSetError(error, sqlite3_errmsg(db)), false;
+        }
+        const std::size_t pairCount = r.FamilyCode() == kFamilySite ? r.pointPairs.size() : 0;
+        for (std::size_t k = 0; k < pairCount; ++k) {
+            const PointPair& p = r.pointPairs[k];
+            sqlite3_reset(pair.s);
+            sqlite3_bind_int64(pair.s, 1, id);
+            sqlite3_bind_int64(pair.s, 2, static_cast<std::int64_t>(k + 1));
+            csdBindText(pair.s, 3, ToUtf8(p.name1));
+            csdBindText(pair.s, 4, ToUtf8(p.name2));
+            for (int c = 0; c < 6; ++c)
+                sqlite3_bind_double(pair.s, 5 + c, p.c[c]);
+            sqlite3_bind_int(pair.s, 11, p.flag ? 1 : 0);
+            sqlite3_bind_int(pair.s, 12, p.code);
+            if (sqlite3_step(pair.s) != SQLITE_DONE)
                 return csdSetError(error, sqlite3_errmsg(db)), false;
         }
     }
@@ -232,7 +254,7 @@ std::unique_ptr<Database> LoadDatabase(const std::string& path, std::string* err
     }
     if (appId != kCsdApplicationId)
         return csdSetError(error, notOurs), nullptr;
-    if (version != kCsdSchemaVersion)
+    if (version != kCsdSchemaVersion && version != 1)
         return csdSetError(error, path + " has an unknown schema version " + std::to_string(version)), nullptr;
     {
         CsdStmt q(db.db, "PRAGMA quick_check");
@@ -308,6 +330,31 @@ std::unique_ptr<Database> LoadDatabase(const std::string& path, std::string* err
     }
     if (rc != SQLITE_DONE)
         return csdSetError(error, path + " is damaged: " + db.message()), nullptr;
+    if (version >= 2) {
+        CsdStmt ps(db.db, "SELECT record, position, name1, name2, c1, c2, c3, c4, c5, c6, flag, code FROM point_pair"
+                          " ORDER BY record, position");
+        if (ps.rc != SQLITE_OK)
+            return csdSetError(error, path + " is damaged: " + db.message()), nullptr;
+        while ((rc = sqlite3_step(ps.s)) == SQLITE_ROW) {
+            auto it = byId.find(sqlite3_column_int64(ps.s, 0));
+            if (it == byId.end() || it->second->FamilyCode() != kFamilySite ||
+                sqlite3_column_int64(ps.s, 1) != static_cast<std::int64_t>(it->second->pointPairs.size() + 1))
+                return csdSetError(error, path + " is damaged: a point pair of no site"), nullptr;
+            PointPair p;
+            p.name1 = ToUtf16(csdColumnText(ps.s, 2));
+            p.name2 = ToUtf16(csdColumnText(ps.s, 3));
+            for (int c = 0; c < 6; ++c)
+                p.c[c] = sqlite3_column_double(ps.s, 4 + c);
+            p.flag = sqlite3_column_int(ps.s, 10) != 0;
+            const int code = sqlite3_column_int(ps.s, 11);
+            if (code < 0 || code > 255)
+                return csdSetError(error, path + " is damaged: a bad point pair use code"), nullptr;
+            p.code = static_cast<std::uint8_t>(code);
+            it->second->pointPairs.push_back(std::move(p));
+        }
+        if (rc != SQLITE_DONE)
+            return csdSetError(error, path + " is damaged: " + db.message()), nullptr;
+    }
     return out;
 }
 

@@ -101,7 +101,11 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
             r.alphac = r.angle;
             r.gamma0 = std::asin(std::sin(r.alphac) / D);
         }
-        r.lambda0 = r.params[1] - std::asin(G * std::tan(r.gamma0)) / r.B;
+        // asin(G tan gamma0) in a form that keeps its precision: with G^2 = D^2 - 1 and
+        // sin gamma0 = sin alphac / D, 1 - (G tan gamma0)^2 = (cos alphac / cos gamma0)^2. The
+        // plain asin loses half the digits near 1 (an azimuth near 90 degrees), centimetres in
+        // the grid.
+        r.lambda0 = r.params[1] - std::atan2(G * std::sin(r.gamma0), std::fabs(std::cos(r.alphac))) / r.B;
     }
     if (r.fromCentre == 1) {
         const double ca = std::cos(r.alphac);
@@ -231,7 +235,10 @@ std::int16_t omercScale(std::int16_t instance, const geo_position* in, double* k
     const double S = (Q - 1 / Q) / 2;
     const double dl = geokind::wrap(in->longitude - r.lambda0);
     const double V = std::sin(r.B * dl);
-    const double u = r.A * std::atan((S * std::cos(r.gamma0) + V * std::sin(r.gamma0)) / std::cos(r.B * dl)) / r.B;
+    // u in the quadrant of its two terms, as the forward projection takes it: east of a natural
+    // origin a quarter of the way round (central lines near 90 degrees) cos(B dl) is negative, and
+    // the plain arctangent would give the scale factor a negative sign.
+    const double u = r.A * std::atan2(S * std::cos(r.gamma0) + V * std::sin(r.gamma0), std::cos(r.B * dl)) / r.B;
     *k = r.A * std::cos(r.B * u / r.A) * std::sqrt(1 - r.e2 * s * s) / (r.a * std::cos(phi) * std::cos(r.B * dl));
     return 0;
 }

@@ -281,16 +281,110 @@ private:
         return 0;
     }
 
-    static HRESULT referencesOf(ICsdRecord* r, _com_ptr_t<csdb::ICsdDatum>& datum, _com_ptr_t<csdb::ICsdGeoid>& geoid)
+    // The datum transformation and geoid a zone or site uses. A zone based site: its own
+    // transformation, else its zone's; its zone's geoid when it takes the geoid from the coordinate
+    // system, else its own. Other records: their own (`siteOnly`: only a site's, through the
+    // general site interface).
+    static HRESULT referencesOf(ICsdRecord* r, _com_ptr_t<csdb::ICsdDatum>& datum, _com_ptr_t<csdb::ICsdGeoid>& geoid,
+                                bool siteOnly = false)
     {
-        _com_ptr_t<csdb::ICsdZone> zone(r);
-        if (!zone)
-            return E_NOINTERFACE;
-        HRESULT hr = zone->get_Datum(&datum);
+        datum = nullptr;
+        geoid = nullptr;
+        HRESULT hr;
+        _com_ptr_t<csdb::ICsdZoneBasedSite> site(r);
+        if (site) {
+            _com_ptr_t<csdb::ICsdZone> zone;
+            if (FAILED(hr = site->get_Zone(&zone)) || FAILED(hr = site->get_Datum(&datum)))
+                return hr;
+            if (!datum && zone && FAILED(hr = zone->get_Datum(&datum)))
+                return hr;
+            VARIANT_BOOL fromZone = VARIANT_FALSE;
+            if (FAILED(hr = site->get_UseSystemGeoid(&fromZone)))
+                return hr;
+            if (fromZone != VARIANT_FALSE)
+                hr = zone ? zone->get_Geoid(&geoid) : S_OK;
+            else
+                hr = site->get_Geoid(&geoid);
+            return FAILED(hr) ? hr : S_OK;
+        }
+        auto both = [&](auto* p) -> HRESULT {
+            HRESULT h = p->get_Datum(&datum);
+            if (FAILED(h))
+                return h;
+            h = p->get_Geoid(&geoid);
+            return FAILED(h) ? h : S_OK;
+        };
+        if (siteOnly) {
+            _com_ptr_t<csdb::ICsdSite> general(r);
+            return general ? both(general.GetInterfacePtr()) : E_NOINTERFACE;
+        }
+        if (_com_ptr_t<csdb::ICsdZone> zone(r); zone)
+            return both(zone.GetInterfacePtr());
+        if (_com_ptr_t<csdb::ICsdDatumCarrier> carrier(r); carrier)
+            return both(carrier.GetInterfacePtr());
+        return E_NOINTERFACE;
+    }
+
+    // Adds a record to a list unless the list holds it (by name and sameness); a name taken by
+    // another record gets " (n)" appended. The renamed record is a copy, so that the caller's
+    // record keeps its name; sites find the copy by sameness.
+    static HRESULT addWithRename(ICsdCollection* list, ICsdRecord* record)
+    {
+        BSTR nameB = nullptr;
+        HRESULT hr = record->get_Name(&nameB);
         if (FAILED(hr))
             return hr;
-        hr = zone->get_Geoid(&geoid);
-        return FAILED(hr) ? hr : S_OK;
+        const std::u16string name = hmTake(nameB);
+        _com_ptr_t<ICsdRecord> candidate(record);
+        for (int n = 1;; ++n) {
+            BSTR currentB = nullptr;
+            if (FAILED(hr = candidate->get_Name(&currentB)))
+                return hr;
+            _variant_t key;
+            key.vt = VT_BSTR;
+            key.bstrVal = currentB;
+            _com_ptr_t<ICsdRecord> found;
+            hr = list->get_Item(key, &found);
+            if (FAILED(hr) || hr == csdb::CSD_S_NOT_FOUND || !found)
+                return list->Add(candidate);
+            _com_ptr_t<csdb::ICsdSameness> same(candidate.GetInterfacePtr());
+            VARIANT_BOOL isSame = VARIANT_FALSE;
+            if (same && SUCCEEDED(same->IsSame(found, &isSame)) && isSame != VARIANT_FALSE)
+                return S_OK;
+            if (n > 0xFFFF)
+                return E_FAIL;
+            if (candidate.GetInterfacePtr() == record) {
+                _com_ptr_t<ICsdRecord> copy;
+                if (FAILED(hr = record->Clone(&copy)))
+                    return hr;
+                candidate = copy;
+            }
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, " (%i)", n);
+            std::u16string renamed = name;
+            for (const char* c = suffix; *c; ++c)
+                renamed.push_back(static_cast<char16_t>(*c));
+            if (FAILED(hr = candidate->put_Name(_bstr_t(renamed.c_str()))))
+                return hr;
+        }
+    }
+
+    // Puts the datum transformations and geoids the sites use into the export's lists.
+    static HRESULT addReferencedRecords(ICsdCollection* sites, ICsdCollection* datums, ICsdCollection* geoids)
+    {
+        return hmEach(sites, [&](ICsdRecord* site) -> HRESULT {
+            _com_ptr_t<csdb::ICsdDatum> d;
+            _com_ptr_t<csdb::ICsdGeoid> g;
+            _com_ptr_t<csdb::ICsdZoneBasedSite> zoneBased(site);
+            HRESULT hr = referencesOf(site, d, g, !zoneBased);
+            if (FAILED(hr))
+                return hr;
+            if (d && FAILED(hr = addWithRename(datums, d)))
+                return hr;
+            if (g && FAILED(hr = addWithRename(geoids, g)))
+                return hr;
+            return S_OK;
+        });
     }
 
     HRESULT section(HmExport& ex, HmOut& out, ICsdCollection* c, bool referencing)
@@ -370,6 +464,8 @@ private:
         _com_ptr_t<ICsdCollection> sites, groups, datums, geoids;
         if (FAILED(hr = db->get_Sites(&sites)) || FAILED(hr = db->get_ZoneGroups(&groups)) ||
             FAILED(hr = db->get_DatumTransformations(&datums)) || FAILED(hr = db->get_Geoids(&geoids)))
+            return hr;
+        if (FAILED(hr = addReferencedRecords(sites, datums, geoids)))
             return hr;
         LONG nSites = 0, nGroups = 0, nDatums = 0, nGeoids = 0, nZones = 0;
         if (FAILED(hr = hmCount(sites, nSites)) || FAILED(hr = hmCount(groups, nGroups)) ||

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -60,6 +61,8 @@ constexpr OfKindName kOfOtherIds[] = {
     {csdb::kGeoidGrid, ".?AVtGeoidGridRecord@@"},
     {csdb::kSiteCalibrationGeoid, ".?AVtSiteCalibrationGeoidRecord@@"},
     {csdb::kZoneGroup, ".?AVtZoneGroupRecord@@"},
+    {csdb::kZoneBasedSite, ".?AVtZoneBasedSiteRecord@@"},
+    {csdb::kDirectSiteCalibration, ".?AVtDirectSiteCalibrationRecord@@"},
 };
 
 // Unit numbers and their letters in the azimuth parameters block (11 has none).
@@ -210,6 +213,17 @@ const std::initializer_list<const char*> ofPlaneReals = {
     "Central Latitude",      "Central Longitude", "Height Above Ellipsoid", "Height Above Geoid",
     "Rotation About Origin", "False Northing",    "False Easting",          "Scale Factor"};
 
+// A direct calibration site's reals and a zone based site's adjustments, in file order.
+const std::initializer_list<const char*> ofDirectSiteReals = {
+    "Origin X",   "Origin Y",   "Origin Z",   "Translation X", "Translation Y",
+    "Translation Z", "Rotation X", "Rotation Y", "Rotation Z",    "Scale Factor"};
+const std::initializer_list<const char*> ofPlaneAdjustment = {"Plane Origin Northing",   "Plane Origin Easting",
+                                                              "Plane Translation North", "Plane Translation East",
+                                                              "Plane Rotation",          "Plane Scale Factor"};
+const std::initializer_list<const char*> ofHeightAdjustment = {"Height Origin Northing", "Height Origin Easting",
+                                                               "Height Above Origin", "Height Slope North",
+                                                               "Height Slope East"};
+
 // The reals of a kind whose body holds nothing else; null for the other kinds.
 const std::initializer_list<const char*>* ofPlainReals(std::int32_t kind)
 {
@@ -279,7 +293,7 @@ public:
 private:
     // ---- reading ----
     struct Refs {
-        int datum = -1, geoid = -1, group = -1, ellipsoid = -1;
+        int datum = -1, geoid = -1, group = -1, ellipsoid = -1, zone = -1;
     };
 
     static void azimuth(OfReader& r, Record* into)
@@ -375,16 +389,6 @@ private:
                 if (id == k.id)
                     kind = k.kind;
             const bool latLong = id == ".?AVtLatLongZoneRecord@@";
-            const bool zoneSite = id == ".?AVtZoneBasedSiteRecord@@";
-            const bool directSite = id == ".?AVtDirectSiteCalibrationRecord@@";
-            if (zoneSite || directSite) {
-                // This component keeps no sites yet: the record is read past and left out.
-                skipSite(r, zoneSite);
-                positions.push_back(nullptr);
-                refs.push_back({});
-                leftOut = true;
-                continue;
-            }
             if (kind == 0 && !latLong)
                 return YELDRIN_E_UNKNOWN_TYPE;
             RecordPtr rec = csdb::NewRecord(latLong ? csdb::kTransverseMercator : kind);
@@ -408,6 +412,16 @@ private:
             }
             rec->exportName = exportName;
             const std::int32_t family = csdb::FamilyOf(kind);
+            // A zone or site without a geoid record but with a separation gets a geoid for it.
+            auto separationGeoid = [&](double separation) {
+                if (ref.geoid != -1 || separation == csdb::kNull)
+                    return;
+                auto sep = csdb::NewRecord(csdb::kConstantSeparation);
+                sep->name = u"Constant Separation " + csdb::ToUtf16(std::to_string(separations++));
+                sep->SetReal("Separation", separation);
+                addUnique(db, sep);
+                rec->geoid = sep;
+            };
             if (kind == csdb::kEllipsoid) {
                 r.zero();
                 const double a = r.f64(), b = r.f64();
@@ -477,6 +491,21 @@ private:
             } else if (kind == csdb::kZoneGroup) {
                 r.zero();
                 azimuth(r, nullptr);
+            } else if (family == csdb::kFamilySite) {
+                r.u8();  // site base version
+                azimuth(r, rec.get());
+                fourValues(r, *rec);
+                ref.geoid = r.i32();
+                const double separation = r.f64();
+                r.zero();
+                if (kind == csdb::kDirectSiteCalibration) {
+                    r.zero();
+                    for (const char* k : ofDirectSiteReals)
+                        rec->SetReal(k, r.f64());
+                } else {
+                    siteBody(r, *rec, ref);
+                }
+                separationGeoid(separation);
             } else {
                 r.u8();  // zone base version
                 azimuth(r, rec.get());
@@ -489,12 +518,8 @@ private:
                 if (latLong) {
                     rec.reset();
                     success = YELDRIN_S_LATLONG_LEFT_OUT;
-                } else if (ref.geoid == -1 && separation != csdb::kNull) {
-                    auto sep = csdb::NewRecord(csdb::kConstantSeparation);
-                    sep->name = u"Constant Separation " + csdb::ToUtf16(std::to_string(separations++));
-                    sep->SetReal("Separation", separation);
-                    addUnique(db, sep);
-                    rec->geoid = sep;
+                } else {
+                    separationGeoid(separation);
                 }
             }
             if (!rec && !latLong)
@@ -549,56 +574,80 @@ private:
             z->zoneGroup = group;
             addUnique(db, z);
         }
+        // Sites: their own datum transformation and geoid, and the zone of a zone based site. A
+        // site whose record of these was left out goes too.
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const RecordPtr x = positions[i];
+            if (!x || x->FamilyCode() != csdb::kFamilySite)
+                continue;
+            const Refs& ref = refs[i];
+            RecordPtr datum = ref.datum == -1 ? nullptr : at(ref.datum);
+            RecordPtr geoid = ref.geoid == -1 ? nullptr : at(ref.geoid);
+            RecordPtr zone = x->kind == csdb::kZoneBasedSite ? at(ref.zone) : nullptr;
+            if ((ref.datum != -1 && (!datum || datum->FamilyCode() != csdb::kFamilyDatum)) ||
+                (ref.geoid != -1 && (!geoid || geoid->FamilyCode() != csdb::kFamilyGeoid)) ||
+                (x->kind == csdb::kZoneBasedSite && (!zone || zone->FamilyCode() != csdb::kFamilyZone))) {
+                drop(x);
+                continue;
+            }
+            x->datum = datum;
+            if (geoid)
+                x->geoid = geoid;
+            if (zone) {
+                x->zone = zone;
+                for (const char* k : {"South Azimuth", "Increases South", "Increases West"})
+                    x->SetReal(k, zone->Real(k) == 1.0);
+            }
+        }
         return success == S_OK && leftOut ? YELDRIN_S_RECORDS_LEFT_OUT : success;
     }
 
-    static void skipSite(OfReader& r, bool zoneBased)
+    // The body of a zone based site after its site base.
+    static void siteBody(OfReader& r, Record& site, Refs& ref)
     {
-        OfReader& c = r;
-        c.zero();
-        c.wide();
-        c.narrow();
-        c.i32();
-        c.i32();
-        c.i32();
-        c.u8();  // site base version
-        azimuth(c, nullptr);
-        c.i32();
-        for (int i = 0; i < 4; ++i)
-            c.f64();
-        c.i32();  // geoid position
-        c.f64();  // separation
-        c.zero();
-        if (!zoneBased) {
-            c.zero();
-            for (int i = 0; i < 10; ++i)
-                c.f64();
-            return;
+        ref.datum = r.i32();
+        const bool llh = r.i32() != 0;
+        site.SetReal("LLH Adjustment", llh);
+        if (llh) {
+            r.zero();
+            r.zero();
+            for (const char* k : {"LLH Translation X", "LLH Translation Y", "LLH Translation Z"})
+                site.SetReal(k, r.f64());
+            r.zero();
+            for (const char* k : {"LLH Rotation X", "LLH Rotation Y", "LLH Rotation Z", "LLH Scale Factor"})
+                site.SetReal(k, r.f64());
         }
-        c.i32();  // datum position
-        if (c.i32() != 0) {
-            c.zero();
-            c.zero();
-            for (int i = 0; i < 3; ++i)
-                c.f64();
-            c.zero();
-            for (int i = 0; i < 4; ++i)
-                c.f64();
-        }
-        const std::uint8_t version = c.u8();
+        const std::uint8_t version = r.u8();
         if (version > 1)
             throw OfFail{YELDRIN_E_DATA};
-        c.zero();
-        for (int i = 0; i < 11; ++i)
-            c.f64();
-        c.i32();  // site flag
-        c.i32();  // zone position
-        if (version == 1)
-            for (int k = 0; k < 2; ++k) {
-                for (int i = 0; i < 3; ++i)
-                    c.f64();
-                c.i32();
-            }
+        r.zero();
+        double plane[6], height[5];
+        for (double& v : plane)
+            v = r.f64();
+        for (double& v : height)
+            v = r.f64();
+        // An adjustment is in force when it is not the identity.
+        const bool planeOn = std::any_of(plane, plane + 5, [](double v) { return v != 0; }) || plane[5] != 1;
+        const bool heightOn = std::any_of(height, height + 5, [](double v) { return v != 0; });
+        site.SetReal("Plane Adjustment", planeOn);
+        if (planeOn)
+            for (int i = 0; i < 6; ++i)
+                site.SetReal(ofPlaneAdjustment.begin()[i], plane[i]);
+        site.SetReal("Height Adjustment", heightOn);
+        if (heightOn)
+            for (int i = 0; i < 5; ++i)
+                site.SetReal(ofHeightAdjustment.begin()[i], height[i]);
+        site.siteFlag = r.i32() != 0;
+        ref.zone = r.i32();
+        if (version == 1) {
+            for (const char* k : {"Ground Scale Factor", "False Northing Offset", "False Easting Offset"})
+                site.SetReal(k, r.f64());
+            site.SetReal("Computed Scale Factor", r.i32() != 0);
+            for (const char* k : {"Site Latitude", "Site Longitude", "Site Height"})
+                if (const double v = r.f64(); v != csdb::kNull)  // null: no site location
+                    site.SetReal(k, v);
+            site.SetReal("Has Site Location", r.i32() != 0);
+        }
     }
 
     static void zoneBody(OfReader& r, Record& z, bool latLong)
@@ -726,22 +775,46 @@ private:
 
     std::string serialise(const csdb::Database& db)
     {
+        // The companion: what the sites use that the database does not hold itself, written after
+        // the database's records of each family. What the database holds is written once and
+        // referred to by the sites, not copied.
+        std::vector<RecordPtr> companion;
+        const std::vector<RecordPtr> sites = db.OfFamily(csdb::kFamilySite);
+        std::function<void(const RecordPtr&)> use = [&](const RecordPtr& x) {
+            if (!x || std::find(db.Records().begin(), db.Records().end(), x) != db.Records().end() ||
+                std::find(companion.begin(), companion.end(), x) != companion.end())
+                return;
+            companion.push_back(x);
+            for (const RecordPtr* ref : {&x->ellipsoid, &x->datum, &x->geoid, &x->zoneGroup, &x->zone})
+                use(*ref);
+        };
+        for (const RecordPtr& site : sites)
+            for (const RecordPtr* ref : {&site->datum, &site->geoid, &site->zone})
+                use(*ref);
+        auto ofFamily = [&](std::int32_t family) {
+            std::vector<RecordPtr> out = db.OfFamily(family);
+            for (const RecordPtr& x : companion)
+                if (x->FamilyCode() == family)
+                    out.push_back(x);
+            return out;
+        };
         std::vector<RecordPtr> order;
         for (std::int32_t family : {csdb::kFamilyEllipsoid, csdb::kFamilyDatum, csdb::kFamilyGeoid})
-            for (const RecordPtr& r : db.OfFamily(family))
-                if (r->kind != csdb::kConstantSeparation)  // written with the zones that use them
+            for (const RecordPtr& r : ofFamily(family))
+                if (r->kind != csdb::kConstantSeparation)  // written with the zones and sites that use them
                     order.push_back(r);
-        const std::vector<RecordPtr> groups = db.OfFamily(csdb::kFamilyZoneGroup);
+        const std::vector<RecordPtr> groups = ofFamily(csdb::kFamilyZoneGroup);
+        const std::vector<RecordPtr> zones = ofFamily(csdb::kFamilyZone);
         order.insert(order.end(), groups.begin(), groups.end());
         for (const RecordPtr& g : groups)
-            for (const RecordPtr& z : db.ZonesOf(g.get()))
-                order.push_back(z);
+            for (const RecordPtr& z : zones)
+                if (z->zoneGroup == g)
+                    order.push_back(z);
+        order.insert(order.end(), sites.begin(), sites.end());
         // A kind without an old form fails before any file is touched.
         for (const RecordPtr& r : order)
             if (!idOf(r->kind))
                 throw OfFail{YELDRIN_E_DATA};
-        if (!db.OfFamily(csdb::kFamilySite).empty())
-            throw OfFail{YELDRIN_E_DATA};
         std::map<const Record*, std::int32_t> numbers;
         auto number = [&](const RecordPtr& x) -> std::int32_t {
             if (!x)
@@ -827,17 +900,70 @@ private:
                     const double v = r.Real(k);
                     w.f64(v == csdb::kNull ? 0.0 : v);
                 }
-                w.i32(number(r.datum));
+                if (family == csdb::kFamilyZone)
+                    w.i32(number(r.datum));
                 const bool separation = r.geoid && r.geoid->kind == csdb::kConstantSeparation;
                 w.i32(separation ? -1 : number(r.geoid));
                 w.f64(separation ? r.geoid->Real("Separation") : csdb::kNull);
-                w.i32(number(r.zoneGroup));
-                writeZoneBody(w, r);
+                if (family == csdb::kFamilyZone) {
+                    w.i32(number(r.zoneGroup));
+                    writeZoneBody(w, r);
+                } else {
+                    w.u8(0);
+                    writeSiteBody(w, r, number);
+                }
             }
             numbers[rp.get()] = static_cast<std::int32_t>(numbers.size());
         }
         w.i32(0);
         return w.b;
+    }
+
+    template <class Number>
+    static void writeSiteBody(OfWriter& w, const Record& site, const Number& number)
+    {
+        auto value = [&](const char* k, double fallback) {
+            const double v = site.Real(k);
+            return v == csdb::kNull ? fallback : v;
+        };
+        auto flag = [&](const char* k) { return site.Real(k) == 1.0; };
+        if (site.kind == csdb::kDirectSiteCalibration) {
+            w.u8(0);
+            for (const char* k : ofDirectSiteReals)
+                w.f64(site.Real(k));
+            return;
+        }
+        w.i32(number(site.datum));
+        const bool llh = flag("LLH Adjustment");
+        w.i32(llh ? 1 : 0);
+        if (llh) {
+            w.u8(0);
+            w.u8(0);
+            for (const char* k : {"LLH Translation X", "LLH Translation Y", "LLH Translation Z"})
+                w.f64(value(k, 0));
+            w.u8(0);
+            for (const char* k : {"LLH Rotation X", "LLH Rotation Y", "LLH Rotation Z"})
+                w.f64(value(k, 0));
+            w.f64(value("LLH Scale Factor", 1));
+        }
+        w.u8(1);
+        w.u8(0);
+        // An adjustment not in force is written as the identity, which reads back as not in force.
+        const bool plane = flag("Plane Adjustment"), height = flag("Height Adjustment");
+        for (const char* k : ofPlaneAdjustment) {
+            const double identity = std::strcmp(k, "Plane Scale Factor") == 0 ? 1 : 0;
+            w.f64(plane ? value(k, identity) : identity);
+        }
+        for (const char* k : ofHeightAdjustment)
+            w.f64(height ? value(k, 0) : 0);
+        w.i32(site.siteFlag ? 1 : 0);
+        w.i32(number(site.zone));
+        for (const char* k : {"Ground Scale Factor", "False Northing Offset", "False Easting Offset"})
+            w.f64(value(k, std::strcmp(k, "Ground Scale Factor") == 0 ? 1 : 0));
+        w.i32(flag("Computed Scale Factor") ? 1 : 0);
+        for (const char* k : {"Site Latitude", "Site Longitude", "Site Height"})
+            w.f64(site.Real(k));
+        w.i32(flag("Has Site Location") ? 1 : 0);
     }
 
     static void writeZoneBody(OfWriter& w, const Record& z)

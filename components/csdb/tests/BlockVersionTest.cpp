@@ -313,4 +313,74 @@ TEST(BlockVersions, TheComponentReadsWhatTheEngineCannotCarryOut)
     build(*z, 10.2, csdb::BlockResult::kVersion);
 }
 
+TEST(BlockVersions, GridProjectionZonesHaveBlocksTheEngineRefusesAndTheComponentReads)
+{
+    Fixture f;
+    auto combined = f.zone(csdb::kGridProjection, [](csdb::Record& r) {
+        r.SetReal("Uses Combined Grid File", 0);
+        r.SetText("Combined Projection Grid File Name", u"ISLAND.PJG");
+        r.SetReal("Increases West", 1);
+    });
+    auto pair = f.zone(csdb::kGridProjection, [](csdb::Record& r) {
+        r.SetReal("Uses Combined Grid File", 1);
+        r.SetText("Latitude Grid File Name", u"ISLAND.LAT");
+        r.SetText("Longitude Grid File Name", u"ISLAND.LON");
+    });
+    auto separation = csdb::NewRecord(csdb::kConstantSeparation);
+    separation->SetReal("Separation", 31.5);
+    pair->geoid = separation;
+    const struct {
+        const char* name;
+        csdb::RecordPtr zone;
+        double minimum;
+    } cases[] = {{"combined file", combined, 10.3}, {"latitude and longitude files", pair, 10.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(*c.zone, 1.1, csdb::BlockResult::kVersion);
+        build(*c.zone, c.minimum - 0.1, csdb::BlockResult::kVersion);
+        for (double version : {c.minimum, 10.3}) {
+            const auto b = build(*c.zone, version);
+            ASSERT_FALSE(b.empty());
+            // The engine has no grid projection: it refuses the block rather than misread it.
+            EXPECT_LT(geo_read_csib(b.data(), b.size()), 0);
+            std::string error;
+            auto parsed = csdb::ParseBlock(b, &error);
+            ASSERT_TRUE(parsed) << error;
+            EXPECT_EQ(parsed->kind, csdb::kGridProjection);
+            EXPECT_EQ(parsed->name, c.zone->name);
+            for (const char* k : {"Combined Projection Grid File Name", "Latitude Grid File Name", "Longitude Grid File Name"})
+                EXPECT_EQ(parsed->Text(k), c.zone->Text(k)) << k;
+            EXPECT_EQ(parsed->Real("Uses Combined Grid File"), c.zone->Real("Uses Combined Grid File"));
+            EXPECT_EQ(parsed->Real("Increases West"), c.zone->Real("Increases West") == 1.0 ? 1.0 : 0.0);
+            ASSERT_TRUE(parsed->datum && parsed->zoneGroup);
+            EXPECT_EQ(parsed->datum->Real("Translation X"), -87);
+            EXPECT_EQ(parsed->zoneGroup->name, u"Test group");
+            EXPECT_EQ(static_cast<bool>(parsed->geoid), static_cast<bool>(c.zone->geoid));
+            EXPECT_EQ(parsed->Real("Area North"), 55 * kDeg);
+            std::vector<std::uint8_t> again;
+            ASSERT_EQ(csdb::BuildBlock(*parsed, nullptr, nullptr, version, ".", again, &error), csdb::BlockResult::kOk)
+                << error;
+            EXPECT_EQ(again, b);
+        }
+    }
+    // An item that names another place than field 21 makes no record.
+    auto b = build(*pair, 10.1);
+    std::string error;
+    const std::size_t itemsEnd = b.size() - 8;
+    std::uint32_t total = 0;
+    std::memcpy(&total, b.data() + itemsEnd, 4);
+    bool changed = false;
+    for (std::size_t at = itemsEnd - total; at + 4 <= itemsEnd;) {
+        const std::size_t tag = b[at] | b[at + 1] << 8, n = b[at + 2] | b[at + 3] << 8;
+        if (tag == 5) {
+            b[at + 4] = static_cast<std::uint8_t>(b[at + 4] + 1);  // the low byte of field 21's place
+            changed = true;
+            break;
+        }
+        at += 4 + n;
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(csdb::ParseBlock(b, &error));
+}
+
 }  // namespace

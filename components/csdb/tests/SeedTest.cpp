@@ -184,10 +184,6 @@ bool engineMinusProj(ProjOracle& proj, const csdb::Record& z, double& dE, double
     return true;
 }
 
-// Seeded in EPSG's form (Hotine oblique Mercator with its central line along the parallel): the
-// engine's oblique Mercator misplaces eastings by half the circumference at an azimuth of exactly
-// 90 degrees, and its oblique conformal cylindrical form has no scale factor.
-const std::set<std::string> kAwaitingEngine = {"Z23700"};
 
 TEST(Seed, EverySeededZoneProjectsLikeProjWithinAMillimetre)
 {
@@ -197,8 +193,6 @@ TEST(Seed, EverySeededZoneProjectsLikeProjWithinAMillimetre)
     ProjOracle proj;
     int checked = 0;
     for (const csdb::RecordPtr& z : db->OfFamily(csdb::kFamilyZone)) {
-        if (kAwaitingEngine.count(z->exportName))
-            continue;
         SCOPED_TRACE(z->exportName + " " + csdb::ToUtf8(z->name));
         double dE = 0, dN = 0;
         std::string why;
@@ -207,28 +201,7 @@ TEST(Seed, EverySeededZoneProjectsLikeProjWithinAMillimetre)
         EXPECT_LT(std::fabs(dN), 0.001);
         ++checked;
     }
-    EXPECT_EQ(checked, 120 + 7 + 124 - static_cast<int>(kAwaitingEngine.size()));
-}
-
-TEST(Seed, ZonesAwaitingTheEngine)
-{
-    auto db = loadSeed();
-    ASSERT_TRUE(db);
-    ASSERT_GE(geo_init(), 0);
-    ProjOracle proj;
-    std::string off;
-    for (const std::string& name : kAwaitingEngine) {
-        const auto& zones = db->Records();
-        auto it = std::find_if(zones.begin(), zones.end(), [&](const csdb::RecordPtr& r) { return r->exportName == name; });
-        ASSERT_NE(it, zones.end()) << name;
-        double dE = 0, dN = 0;
-        std::string why;
-        ASSERT_TRUE(engineMinusProj(proj, **it, dE, dN, why)) << why;
-        if (std::fabs(dE) >= 0.001 || std::fabs(dN) >= 0.001)
-            off += " " + name + " (" + std::to_string(dE) + ", " + std::to_string(dN) + ")";
-    }
-    if (!off.empty())
-        GTEST_SKIP() << "the engine still differs from PROJ for" << off;
+    EXPECT_EQ(checked, 120 + 7 + 124);
 }
 
 // Moves the centre of a zone's area, at the given height, to WGS84 through the engine's reading

@@ -216,6 +216,14 @@ std::vector<OracleCase> oracleCases()
                  0, false, omPoints, 1e-6, 1e-6});
     c.push_back({"oblique mercator southern centre", 8, omercBlock(-36, 148, 1, 0, 1, 1, {-30}), kGrs80,
                  "+proj=omerc +lat_0=-36 +lonc=148 +k=1 +alpha=-30", 0, 0, false, grid(-39, -33, 144, 152), 1e-6, 1e-6});
+    // A central line along the parallel of the centre (the Hungarian grid in Hotine's form): the
+    // longitude of the natural origin comes from an arcsine of 1. Hotine's projection is then the
+    // oblique cylindrical projection through the Gauss sphere; the oracle's own oblique Mercator
+    // loses the arcsine's digits there.
+    c.push_back({"oblique mercator azimuth 90 degrees", 8,
+                 omercBlock(47.14439372222222, 19.04857177777778, 0.99993, 0, 1, 1, {90}), kGrs67,
+                 "+proj=somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k_0=0.99993", 0, 0, false,
+                 kHungary, 1e-5, 1e-5});
     c.push_back({"oblique mercator two points", 8, omercBlock(45, 0, 0.9996, 2, 1, 1, {40, -75, 50, -60}), kWgs84,
                  "+proj=omerc +lat_0=45 +lat_1=40 +lon_1=-75 +lat_2=50 +lon_2=-60 +k=0.9996", 0, 0, false,
                  grid(38, 52, -78, -57), 1e-6, 1e-6});

@@ -202,6 +202,82 @@ TEST(Harmune, TransformationsAndGeoidsAloneGiveEmptyGroupAndSiteSections)
     EXPECT_EQ(sites, static_cast<std::int32_t>(file.size()));
 }
 
+TEST(Harmune, SiteEntriesReferToTheTransformationAndGeoidTheyUse)
+{
+    TempDir dir;
+    Small s;
+    // A site on zone 2 with a transformation of its own whose name another transformation has, and
+    // the zone's geoid; a direct calibration with the constant separation.
+    auto other = std::make_shared<csdb::Record>(*s.datum);
+    other->SetReal("Translation X", 5.0);
+    auto site = csdb::NewRecord(csdb::kZoneBasedSite);
+    site->name = u"Dam";
+    site->exportName = "DAM";
+    site->zone = s.z2;
+    site->datum = other;
+    site->SetReal("Use System Geoid", 1);
+    site->SetReal("Plane Adjustment", 1);
+    site->SetReal("Plane Translation North", 2.5);
+    auto direct = csdb::NewRecord(csdb::kDirectSiteCalibration);
+    direct->name = u"Quarry";
+    for (const char* k : {"Origin X", "Origin Y", "Origin Z"})
+        direct->SetReal(k, 4000000.0);
+    direct->geoid = s.separation;
+    auto db = std::make_shared<csdb::Database>();
+    db->Records() = {s.ellipsoid, s.datum, s.separation, s.grid, s.group, s.z1, s.z2, site, direct};
+    const std::string path = dir.file("sites.cse");
+    _com_ptr_t<csdb::ICsdFileWriter> fileRole(writer().GetInterfacePtr());
+    ASSERT_TRUE(fileRole);
+    ASSERT_EQ(fileRole->Write(_bstr_t(path.c_str()), wrap(db)), S_OK);
+    const std::string file = suite_testing::readFile(path);
+    auto i16 = [&](std::size_t at) {
+        std::int16_t v = 0;
+        std::memcpy(&v, file.data() + at, 2);
+        return v;
+    };
+    auto i32 = [&](std::size_t at) {
+        std::int32_t v = 0;
+        std::memcpy(&v, file.data() + at, 4);
+        return v;
+    };
+    // The site's transformation joined the datum section under a new name; the caller's record
+    // keeps its own.
+    EXPECT_EQ(i16(18), 2);
+    EXPECT_EQ(i16(24), 2);
+    EXPECT_EQ(other->name, u"Local");
+    EXPECT_TRUE(db->FindByName(csdb::kFamilyDatum, u"Local (1)"));
+    const std::int32_t firstDatum = i32(26), geoidSection = i32(30), siteSection = i32(38);
+    const std::int32_t secondDatum = i32(static_cast<std::size_t>(firstDatum));
+    ASSERT_GT(secondDatum, firstDatum);
+    ASSERT_LT(secondDatum, geoidSection);
+    EXPECT_EQ(i32(static_cast<std::size_t>(secondDatum)), 0);
+    // Geoid section: the constant separation, then the grid (entries in database order).
+    const std::int32_t gridEntry = i32(static_cast<std::size_t>(geoidSection));
+    // The zone based site: its own transformation, its zone's grid geoid; its block a site again.
+    std::size_t at = static_cast<std::size_t>(siteSection);
+    const std::int32_t nextSite = i32(at);
+    EXPECT_EQ(i16(at + 4), 8193);
+    EXPECT_EQ(i32(at + 6), secondDatum);
+    EXPECT_EQ(i32(at + 10), gridEntry);
+    const std::size_t n = static_cast<std::uint16_t>(i16(at + 14));
+    std::string error;
+    auto back = csdb::ParseBlock(std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                                                           file.begin() + static_cast<std::ptrdiff_t>(at + 16 + n)),
+                                 &error, harmuneEnv->data.path());
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->kind, csdb::kZoneBasedSite);
+    EXPECT_EQ(back->Real("Plane Translation North"), 2.5);
+    ASSERT_TRUE(back->zone && back->zone->datum);
+    EXPECT_EQ(back->zone->datum->Real("Translation X"), 5.0);
+    // The direct calibration: no transformation entry, and a constant separation is not referred to.
+    at = static_cast<std::size_t>(nextSite);
+    EXPECT_EQ(i32(at), 0);
+    EXPECT_EQ(i16(at + 4), 8195);
+    EXPECT_EQ(i32(at + 6), 0);
+    EXPECT_EQ(i32(at + 10), 0);
+    EXPECT_EQ(at + 16 + static_cast<std::uint16_t>(i16(at + 14)), file.size());
+}
+
 TEST(Harmune, WhatAVersionCannotHoldIsLeftOutAndHandedBack)
 {
     TempDir dir;

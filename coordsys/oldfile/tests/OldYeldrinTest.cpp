@@ -46,7 +46,7 @@ std::string describe(const csdb::Database& db)
     std::string out;
     for (const csdb::RecordPtr& r : db.Records()) {
         out += std::to_string(r->kind) + " " + csdb::ToUtf8(r->name) + " " + r->exportName + " " +
-               std::to_string(r->systemNumber) + (r->hidden ? " hidden" : "");
+               std::to_string(r->systemNumber) + (r->hidden ? " hidden" : "") + (r->siteFlag ? " site" : "");
         for (const auto& [k, v] : r->reals) {
             char b[40];
             std::snprintf(b, sizeof b, "%.17g", v);
@@ -54,7 +54,7 @@ std::string describe(const csdb::Database& db)
         }
         for (const auto& [k, v] : r->texts)
             out += " " + k + "=" + csdb::ToUtf8(v);
-        for (const csdb::RecordPtr* ref : {&r->ellipsoid, &r->datum, &r->geoid, &r->zoneGroup})
+        for (const csdb::RecordPtr* ref : {&r->ellipsoid, &r->datum, &r->geoid, &r->zoneGroup, &r->zone})
             out += " >" + (*ref ? csdb::ToUtf8((*ref)->name) : std::string("-"));
         out += "\n";
     }
@@ -111,6 +111,47 @@ std::shared_ptr<csdb::Database> everyKind()
         sc->SetReal(k, 0.5 * ++i);
     auto group = add(csdb::kZoneGroup, "Group");
     group->hidden = true;
+    // Sites stand before the zones, where a read puts them (zones are added last). One with its own
+    // datum, geoid and every adjustment; one on its zone's datum with a constant separation and no
+    // adjustment; a direct calibration.
+    auto siteA = add(csdb::kZoneBasedSite, "Site A");
+    siteA->siteFlag = true;
+    siteA->datum = seven;
+    siteA->geoid = gg;
+    double sv = 1.0;
+    for (const char* k : {"Plane Origin Northing", "Plane Origin Easting", "Plane Translation North",
+                          "Plane Translation East", "Plane Rotation", "Plane Scale Factor", "Height Origin Northing",
+                          "Height Origin Easting", "Height Above Origin", "Height Slope North", "Height Slope East",
+                          "LLH Translation X", "LLH Translation Y", "LLH Translation Z", "LLH Rotation X",
+                          "LLH Rotation Y", "LLH Rotation Z", "LLH Scale Factor", "Ground Scale Factor",
+                          "False Northing Offset", "False Easting Offset", "Site Latitude", "Site Longitude",
+                          "Site Height"})
+        siteA->SetReal(k, sv += 0.25);
+    for (const char* k : {"Plane Adjustment", "Height Adjustment", "LLH Adjustment", "Has Site Location",
+                          "Computed Scale Factor"})
+        siteA->SetReal(k, 1);
+    auto separation = add(csdb::kConstantSeparation, "Constant Separation 0");
+    separation->exportName.clear();
+    separation->SetReal("Separation", 12.5);
+    auto siteB = add(csdb::kZoneBasedSite, "Site B");
+    siteB->geoid = separation;
+    auto siteC = add(csdb::kDirectSiteCalibration, "Site C");
+    for (const char* k : {"Origin X", "Origin Y", "Origin Z", "Translation X", "Translation Y", "Translation Z",
+                          "Rotation X", "Rotation Y", "Rotation Z", "Scale Factor"})
+        siteC->SetReal(k, sv += 0.5);
+    for (const csdb::RecordPtr& site : {siteA, siteB, siteC}) {
+        // A zone based site takes its zone's three direction flags when it is read.
+        site->SetReal("Horizontal Unit", 1);
+        site->SetReal("Vertical Unit", 1);
+        site->SetReal("Increases West", site == siteC ? 0 : 1);
+        site->SetReal("Display Code", 3);
+        site->SetReal("Altitude Reference", 2);
+        site->SetReal("South Azimuth", 0);
+        site->SetReal("Increases South", 0);
+        site->SetReal("Area In Force", site == siteB ? 0 : 1);
+        for (const char* k : {"Area South", "Area West", "Area North", "Area East"})
+            site->SetReal(k, sv += 0.01);
+    }
     for (std::int32_t kind :
          {csdb::kAlbers, csdb::kCassini, csdb::kKrovak, csdb::kLambertOneParallel, csdb::kMercator, csdb::kNZMapGrid,
           csdb::kObliqueConformalCylindrical, csdb::kObliqueMercatorAngle, csdb::kObliqueStereographic, csdb::kPlane,
@@ -169,6 +210,10 @@ std::shared_ptr<csdb::Database> everyKind()
             z->SetReal("System Type", 3);
         if (kind == csdb::kKrovak)
             z->SetReal("Ferro Constant", 0.3);
+        if (kind == csdb::kTransverseMercator)
+            siteA->zone = z;
+        if (kind == csdb::kCassini)
+            siteB->zone = z;
     }
     return db;
 }
@@ -355,7 +400,7 @@ TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)
     ASSERT_TRUE(db);
     EXPECT_EQ(hr, YELDRIN_S_LATLONG_LEFT_OUT);
     EXPECT_TRUE(db->OfFamily(csdb::kFamilyZone).empty());
-    // Sites are read past and left out (this component keeps none yet).
+    // Sites are kept; one whose zone position names no zone is left out.
     const std::string siteBase = base("S", "S") + std::string(1, '\0') + std::string{2, 'M', 'M'} + le32(0) + le32(0) +
                                  le32(0) + "13" + le32(0) + f64(0) + f64(0) + f64(0) + f64(0) + le32(-1) + f64(1e308) +
                                  std::string(1, '\0');
@@ -373,7 +418,14 @@ TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)
     db = readDb(dir.write("s.dat", header(7) + ellipsoid + f64(6378137) + f64(6356752) + direct + zoneSite + le32(0)), hr);
     ASSERT_TRUE(db);
     EXPECT_EQ(hr, YELDRIN_S_RECORDS_LEFT_OUT);
-    EXPECT_EQ(db->Records().size(), 1u);
+    ASSERT_EQ(db->Records().size(), 2u);
+    const csdb::RecordPtr site = db->Records()[1];
+    EXPECT_EQ(site->kind, csdb::kDirectSiteCalibration);
+    EXPECT_EQ(site->Real("Origin X"), 0.0);
+    EXPECT_EQ(site->Real("Rotation Z"), 8.0);
+    EXPECT_EQ(site->Real("Scale Factor"), 9.0);
+    EXPECT_EQ(site->Real("Horizontal Unit"), 0.0);  // letter M
+    EXPECT_EQ(site->Real("Display Code"), 1.0);
     // An export name of characters outside 7-bit text.
     db = readDb(dir.write("x.dat", header(7) + narrow(".?AVtEllipsoidRecord@@") + base("E", "\xC4rger") +
                                        std::string(1, '\0') + f64(6378137) + f64(6356752) + le32(0)),
@@ -381,6 +433,44 @@ TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)
     ASSERT_TRUE(db);
     EXPECT_EQ(hr, YELDRIN_S_EXPORT_NAME_REPLACED);
     EXPECT_EQ(db->Records().at(0)->exportName, "?rger");
+}
+
+TEST(OldYeldrin, SitesBringWhatTheyUseAndGoWhenItIsLeftOut)
+{
+    TempDir dir;
+    // A database of one site: its zone, group, datum transformation and ellipsoid are not in it.
+    auto all = everyKind();
+    auto site = all->FindByName(csdb::kFamilySite, u"Site A");
+    ASSERT_TRUE(site && site->zone);
+    site->datum.reset();
+    site->geoid.reset();
+    auto db = std::make_shared<csdb::Database>();
+    db->Records().push_back(site);
+    ASSERT_EQ(writeDb(db, dir.file("site.dat")), S_OK);
+    HRESULT hr = E_FAIL;
+    auto back = readDb(dir.file("site.dat"), hr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(hr, S_OK);
+    std::vector<std::string> names;
+    for (const auto& r : back->Records())
+        names.push_back(csdb::ToUtf8(r->name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bessel", "Three", "Group", "Site A", "Zone 2062"}));
+    auto readSite = back->FindByName(csdb::kFamilySite, u"Site A");
+    ASSERT_TRUE(readSite && readSite->zone);
+    EXPECT_EQ(readSite->zone->name, u"Zone 2062");
+    EXPECT_EQ(readSite->zone->datum->name, u"Three");
+    EXPECT_FALSE(readSite->datum);
+
+    // An ellipsoid the component refuses takes its transformation, the zone on it and the site along.
+    site->zone->datum->ellipsoid->SetReal("Semi-Minor Axis", 7000000.0);
+    ASSERT_EQ(writeDb(db, dir.file("refused.dat")), S_OK);
+    back = readDb(dir.file("refused.dat"), hr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(hr, YELDRIN_S_RECORDS_LEFT_OUT);
+    names.clear();
+    for (const auto& r : back->Records())
+        names.push_back(csdb::ToUtf8(r->name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Group"}));
 }
 
 TEST(OldYeldrin, WritesThatCannotBeDoneKeepTheOldFile)
