@@ -172,9 +172,44 @@ struct StatementShape {
     std::vector<FieldInfo> fields;
 };
 
+// The values of one row of a set: a run of cells in the set's cell store, which owns them.
+struct RowCells {
+    Cell* first = nullptr;
+    std::uint32_t count = 0;
+    size_t size() const { return count; }
+    Cell& operator[](size_t i) { return first[i]; }
+    const Cell& operator[](size_t i) const { return first[i]; }
+    Cell* begin() { return first; }
+    Cell* end() { return first + count; }
+    const Cell* begin() const { return first; }
+    const Cell* end() const { return first + count; }
+};
+
+// The cells of the rows of one set, made in blocks, so that a row read or added costs no
+// allocation of its own. Cells stay where they are until the store lets all of them go.
+class CellStore {
+public:
+    CellStore() = default;
+    CellStore(const CellStore&) = delete;
+    CellStore& operator=(const CellStore&) = delete;
+    ~CellStore() { Clear(); }
+    // Cells for a row of n values, each Null.
+    RowCells Take(size_t n);
+    void Clear();
+
+private:
+    struct Block {
+        Cell* cells;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t used_ = 0;       // cells taken from the last block
+    size_t capacity_ = 0;   // cells of the last block
+};
+
 struct Row {
     std::int64_t rowid = 0;
-    std::vector<Cell> cells;
+    RowCells cells;
     bool deleted = false;
 };
 
@@ -198,6 +233,7 @@ struct RecordsetData {
     bool updatable = false;
 
     std::vector<Row> rows;
+    CellStore cells;                    // the values of the rows
     std::vector<std::uint32_t> order;   // row numbers in the set's order
     long pos = 0;                       // place in order; -1 before the first, order.size() after the last
     long live = 0;                      // rows not deleted
