@@ -120,6 +120,13 @@ struct ConnectionData {
     std::shared_ptr<const JetStatement> Translate(const std::string& jet);
     // "PRAGMA data_version", prepared on first use (DataVersion).
     sqlite3_stmt* dataVersion = nullptr;
+    // The version DataVersion read inside the transaction the connection holds, and the count of
+    // writes it was read at: while the connection holds its transaction (and so the write lock)
+    // no other connection commits, so the version stays what it was until this one writes or
+    // ends the transaction.
+    std::uint32_t keptVersion = 0;
+    std::uint64_t keptVersionWrites = 0;
+    bool versionKept = false;
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }

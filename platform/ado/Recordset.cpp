@@ -1021,8 +1021,11 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
     d_->RequireOpen();
     if (d_->indexFields.empty()) Raise(adErrFeatureNotAvailable, "Seek needs a current index");
     rsFlushEdit(*this, *d_);
+    // One key value (the common case) needs no list of its own.
+    Cell single;
     std::vector<Cell> keys;
-    if (key.vt == (VT_ARRAY | VT_VARIANT) && key.parray) {
+    bool array = key.vt == (VT_ARRAY | VT_VARIANT) && key.parray;
+    if (array) {
         LONG lo = 0, hi = -1;
         SafeArrayGetLBound(key.parray, 1, &lo);
         SafeArrayGetUBound(key.parray, 1, &hi);
@@ -1034,13 +1037,15 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
             keys.push_back(VariantToCell(e, d_->fields[d_->indexFields[k].first].type));
         }
     } else {
-        keys.push_back(VariantToCell(key, d_->fields[d_->indexFields[0].first].type));
+        single = VariantToCell(key, d_->fields[d_->indexFields[0].first].type);
     }
+    const Cell* keyCells = array ? keys.data() : &single;
+    size_t keyCount = array ? keys.size() : 1;
     auto cmpKey = [&](std::uint32_t row) {
         const Row& r = d_->rows[row];
-        for (size_t k = 0; k < keys.size(); ++k) {
+        for (size_t k = 0; k < keyCount; ++k) {
             auto [f, desc] = d_->indexFields[k];
-            int c = CompareCells(r.cells[f], keys[k]);
+            int c = CompareCells(r.cells[f], keyCells[k]);
             if (c) return desc ? -c : c;
         }
         return 0;
