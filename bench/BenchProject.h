@@ -22,9 +22,16 @@
 struct BenchProject {
     std::filesystem::path folder;
     std::unique_ptr<KodrinMasterClient> master;
+    std::string savedTmpdir;
+    bool hadTmpdir = false;
 
     explicit BenchProject(const std::string& name)
     {
+        // The project's folder is its temporary folder too, for as long as it is open.
+        if (const char* t = std::getenv("TMPDIR")) {
+            savedTmpdir = t;
+            hadTmpdir = true;
+        }
         folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "home");
@@ -54,6 +61,8 @@ struct BenchProject {
         tDBSettings::Delete();
         master.reset();
         std::filesystem::remove_all(folder);
+        if (hadTmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);
+        else unsetenv("TMPDIR");
     }
     BenchProject(const BenchProject&) = delete;
     BenchProject& operator=(const BenchProject&) = delete;

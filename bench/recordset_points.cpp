@@ -48,13 +48,18 @@ void BM_AppendPoints(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Reads every point back by name; with a non-zero argument the set is opened and read inside
+// one transaction, as a bulk reader does.
 void BM_ReadPointsByName(benchmark::State& state)
 {
     auto project = std::make_unique<BenchProject>("recordset_points");
     AppendPoints(*project);
+    ado::ConnectionPtr connection = project->master->Database()->m_pConnection;
+    bool inTransaction = state.range(0) != 0;
     double sum = 0;
     long found = 0;
     for (auto _ : state) {
+        if (inTransaction) connection->BeginTrans();
         tZorPointRS rs;
         rs.OpenWithNameIndex();
         found = 0;
@@ -67,6 +72,7 @@ void BM_ReadPointsByName(benchmark::State& state)
             }
         }
         rs.Close();
+        if (inTransaction) connection->CommitTrans();
     }
     benchmark::DoNotOptimize(sum);
     if (found != kPoints) state.SkipWithError("not every point was found");
@@ -77,5 +83,5 @@ void BM_ReadPointsByName(benchmark::State& state)
 }   // namespace
 
 BENCHMARK(BM_AppendPoints)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadPointsByName)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadPointsByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

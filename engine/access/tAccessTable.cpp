@@ -264,43 +264,6 @@ std::map<int, tRowLayout> BuildAccessLayouts()
 
 #undef ACCESS_AT
 
-_variant_t AccessCellValue(const tRowColumn& c, const unsigned char* row)
-{
-    const unsigned char* p = row + c.offset;
-    switch (c.kind) {
-    case tRowColumnKind::Long: {
-        std::int32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return _variant_t(static_cast<long>(v));
-    }
-    case tRowColumnKind::Double: {
-        double v;
-        std::memcpy(&v, p, sizeof v);
-        if (v >= kAccessNullReal) {
-            _variant_t n;
-            n.vt = VT_NULL;
-            return n;
-        }
-        return _variant_t(v);
-    }
-    case tRowColumnKind::Byte: return _variant_t(*p != 0);
-    case tRowColumnKind::Short: {
-        std::int16_t v;
-        std::memcpy(&v, p, sizeof v);
-        return _variant_t(static_cast<short>(v));
-    }
-    case tRowColumnKind::Text: {
-        // Text that is not UTF-8 came from a file in the Windows code page: it is converted, never
-        // replaced character by character.
-        const char* s = reinterpret_cast<const char*>(p);
-        std::string_view bytes(s, strnlen(s, 255));
-        if (!win::isValidUtf8(bytes)) return _variant_t(win::AnsiFileToUtf8(bytes));
-        return _variant_t(std::string(bytes));
-    }
-    }
-    return _variant_t();
-}
-
 void AccessStoreCell(const tRowColumn& c, const _variant_t& v, unsigned char* row)
 {
     unsigned char* p = row + c.offset;
@@ -341,6 +304,42 @@ void AccessStoreCell(const tRowColumn& c, const _variant_t& v, unsigned char* ro
     }
 }
 
+// Binds a column of the row structure as the engine's value: a null real as Null, a flag as -1 or
+// 0 (the dialect's true), text that is not UTF-8 converted from the Windows code page.
+void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const unsigned char* row)
+{
+    const unsigned char* p = row + c.offset;
+    switch (c.kind) {
+    case tRowColumnKind::Long: {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        st.BindInt(index, v);
+        break;
+    }
+    case tRowColumnKind::Double: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        if (v >= kAccessNullReal) st.BindNull(index);
+        else st.BindReal(index, v);
+        break;
+    }
+    case tRowColumnKind::Byte: st.BindInt(index, *p != 0 ? -1 : 0); break;
+    case tRowColumnKind::Short: {
+        std::int16_t v;
+        std::memcpy(&v, p, sizeof v);
+        st.BindInt(index, v);
+        break;
+    }
+    case tRowColumnKind::Text: {
+        const char* s = reinterpret_cast<const char*>(p);
+        std::string_view bytes(s, strnlen(s, 255));
+        if (win::isValidUtf8(bytes)) st.BindText(index, bytes);
+        else st.BindText(index, win::AnsiFileToUtf8(bytes));
+        break;
+    }
+    }
+}
+
 ado::CommandPtr AccessCommand(const std::shared_ptr<ado::Connection>& c, const std::string& sql, int parameters)
 {
     ado::CommandPtr cmd = ado::Command::Create();
@@ -364,8 +363,14 @@ const tRowLayout* RowLayoutOf(tTableType type)
 }
 
 struct tAccessTable::Statements {
-    ado::CommandPtr read, all, insert, insertWithID, update, remove;
-    std::map<int, ado::CommandPtr> where, named, deleteWhere;
+    ado::CommandPtr read, all;
+    std::map<int, ado::CommandPtr> where;
+    // Statements of many runs: the writes and the look-ups by name.
+    std::unique_ptr<ado::Statement> insert, insertWithID, update, remove;
+    std::map<int, std::unique_ptr<ado::Statement>> named, deleteWhere;
+    // The id column is the table's row id (its autonumber key): an added row's id is the row id
+    // the engine gave it, read without reading the row back. Learned with the insert statement.
+    bool idIsRowid = false;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -415,11 +420,25 @@ void AccessInsertLists(const std::vector<std::string>& names, size_t first, size
     }
 }
 
-// Binds the row's columns from first on to the command's parameters 0, 1, ...
-void AccessBindColumns(const ado::CommandPtr& cmd, const tRowLayout& layout, size_t first, const unsigned char* row)
+// Binds the row's columns from first on to the statement's values 0, 1, ...
+void AccessBindColumns(ado::Statement& st, const tRowLayout& layout, size_t first, const unsigned char* row)
 {
     for (size_t i = first; i < layout.columns.size(); ++i)
-        cmd->GetParameters().Item(static_cast<long>(i - first))->Value = AccessCellValue(layout.columns[i], row);
+        AccessBindCell(st, static_cast<int>(i - first), layout.columns[i], row);
+}
+
+// Whether the column is the table's autonumber key, which is the row id of its rows.
+bool AccessKeyIsRowid(const std::shared_ptr<ado::Connection>& c, const std::string& table, const std::string& column)
+{
+    ado::Statement keys(c, "SELECT COUNT(*), SUM(name = ? COLLATE NOCASE AND type = 'INTEGER' COLLATE NOCASE) "
+                           "FROM pragma_table_info(?) WHERE pk > 0");
+    keys.BindText(0, column);
+    keys.BindText(1, table);
+    if (!keys.Step() || keys.ColumnInt(0) != 1 || keys.ColumnInt(1) != 1) return false;
+    keys.Reset();
+    ado::Statement list(c, "SELECT wr FROM pragma_table_list(?)");
+    list.BindText(0, table);
+    return list.Step() && list.ColumnInt(0) == 0;
 }
 
 }   // namespace
@@ -455,15 +474,13 @@ std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
 {
     std::vector<long> ids;
     if (!Bind()) return ids;
-    ado::CommandPtr& cmd = statements_->named[column];
-    if (!cmd)
-        cmd = AccessCommand(context_->Connection(),
-                            "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] WHERE [" +
-                                names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]",
-                            1);
-    cmd->GetParameters().Item(0L)->Value = _variant_t(name);
-    ado::RecordsetPtr rs = cmd->Execute();
-    for (; !rs->EndOfFile(); rs->MoveNext()) ids.push_back(static_cast<long>(rs->GetField(0L).Value()));
+    std::unique_ptr<ado::Statement>& st = statements_->named[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(),
+                                              "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] WHERE [" +
+                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
+    st->BindText(0, name);
+    while (st->Step()) ids.push_back(static_cast<long>(st->ColumnInt(0)));
     return ids;
 }
 
@@ -489,15 +506,12 @@ int tAccessTable::AppendWithID(const void* row)
     if (!statements_->insertWithID) {
         std::string cols, vals;
         AccessInsertLists(names_, 0, n, cols, vals);
-        statements_->insertWithID = AccessCommand(
-            context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")",
-            static_cast<int>(n));
+        statements_->insertWithID = std::make_unique<ado::Statement>(
+            context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")");
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindColumns(statements_->insertWithID, *layout_, 0, p);
-    long affected = 0;
-    statements_->insertWithID->Execute(&affected);
-    if (affected <= 0) return 0;
+    AccessBindColumns(*statements_->insertWithID, *layout_, 0, p);
+    if (statements_->insertWithID->Execute() <= 0) return 0;
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(4, id);
@@ -509,18 +523,27 @@ long tAccessTable::Append(const void* row)
     if (!Bind()) return 0;
     size_t n = layout_->columns.size();
     if (!statements_->insert) {
+        std::string table = AccessTableName(type_);
         std::string cols, vals;
         AccessInsertLists(names_, 1, n, cols, vals);
-        statements_->insert = AccessCommand(context_->Connection(),
-                                            "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals +
-                                                ") RETURNING [" + names_[0] + "]",
-                                            static_cast<int>(n - 1));
+        std::string sql = "INSERT INTO [" + table + "] (" + cols + ") VALUES (" + vals + ")";
+        statements_->idIsRowid = AccessKeyIsRowid(context_->Connection(), table, names_[0]);
+        if (!statements_->idIsRowid) sql += " RETURNING [" + names_[0] + "]";
+        statements_->insert = std::make_unique<ado::Statement>(context_->Connection(), sql);
     }
+    ado::Statement& st = *statements_->insert;
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindColumns(statements_->insert, *layout_, 1, p);
-    ado::RecordsetPtr rs = statements_->insert->Execute();
-    if (rs->State() == ado::adStateClosed || rs->EndOfFile()) return 0;
-    long id = static_cast<long>(rs->GetField(0L).Value());
+    AccessBindColumns(st, *layout_, 1, p);
+    long id = 0;
+    if (statements_->idIsRowid) {
+        // A trigger may have dropped the row.
+        if (st.Execute() != 1) return 0;
+        id = static_cast<long>(st.LastInsertRowid());
+    } else {
+        if (!st.Step()) return 0;
+        id = static_cast<long>(st.ColumnInt(0));
+        st.Reset();
+    }
     Publish(4, id);
     return id;
 }
@@ -532,19 +555,16 @@ int tAccessTable::Update(const void* row)
     if (!statements_->update) {
         std::string sets;
         for (size_t i = 1; i < n; ++i) sets += (i > 1 ? ", [" : "[") + names_[i] + "] = ?";
-        statements_->update = AccessCommand(context_->Connection(),
-                                            "UPDATE [" + AccessTableName(type_) + "] SET " + sets + " WHERE [" + names_[0] +
-                                                "] = ?",
-                                            static_cast<int>(n));
+        statements_->update = std::make_unique<ado::Statement>(
+            context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets + " WHERE [" + names_[0] + "] = ?");
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(2, id);
-    AccessBindColumns(statements_->update, *layout_, 1, p);
-    statements_->update->GetParameters().Item(static_cast<long>(n - 1))->Value = _variant_t(static_cast<long>(id));
-    long affected = 0;
-    statements_->update->Execute(&affected);
+    AccessBindColumns(*statements_->update, *layout_, 1, p);
+    statements_->update->BindInt(static_cast<int>(n - 1), id);
+    long affected = statements_->update->Execute();
     if (affected > 0) Publish(3, id);
     return affected > 0 ? 1 : 0;
 }
@@ -553,12 +573,11 @@ int tAccessTable::Delete(long id)
 {
     if (!Bind()) return 0;
     if (!statements_->remove)
-        statements_->remove = AccessCommand(context_->Connection(),
-                                            "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?", 1);
+        statements_->remove = std::make_unique<ado::Statement>(
+            context_->Connection(), "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?");
     Publish(5, id);
-    statements_->remove->GetParameters().Item(0L)->Value = _variant_t(id);
-    long affected = 0;
-    statements_->remove->Execute(&affected);
+    statements_->remove->BindInt(0, id);
+    long affected = statements_->remove->Execute();
     if (affected > 0) Publish(6, id);
     return affected > 0 ? 1 : 0;
 }
@@ -566,14 +585,12 @@ int tAccessTable::Delete(long id)
 long tAccessTable::DeleteWhere(int column, long value)
 {
     if (!Bind()) return 0;
-    ado::CommandPtr& cmd = statements_->deleteWhere[column];
-    if (!cmd)
-        cmd = AccessCommand(context_->Connection(),
-                            "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" + names_[static_cast<size_t>(column)] + "] = ?",
-                            1);
-    cmd->GetParameters().Item(0L)->Value = _variant_t(value);
-    long affected = 0;
-    cmd->Execute(&affected);
+    std::unique_ptr<ado::Statement>& st = statements_->deleteWhere[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(), "DELETE FROM [" + AccessTableName(type_) + "] WHERE [" +
+                                                                          names_[static_cast<size_t>(column)] + "] = ?");
+    st->BindInt(0, value);
+    long affected = st->Execute();
     if (affected > 0 && type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
     return affected;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ado {
@@ -374,6 +375,48 @@ private:
     std::string text_;
     CommandTypeEnum type_ = adCmdText;
     Parameters parameters_;
+};
+
+
+// ---- Statements run many times -------------------------------------------------------------------
+// One statement of the dialect run many times with values bound by position (from 0), for writers
+// and readers of many rows that need no record set: no variants, no copies of rows. The text is
+// translated once; every run takes the engine's prepared statement from the connection's cache and
+// hands it back when the run ends, so a schema change (the engine prepares it again) or a closed
+// connection (the run raises adErrObjectClosed) is met as by every other statement. Values reach
+// the engine only as bound values. Failures raise _com_error with the engine's message.
+class Statement {
+public:
+    Statement(const ConnectionPtr& connection, const std::string& text);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // The values of the next run; a value not set is Null. Setting one ends a run of rows.
+    void BindNull(int index);
+    void BindInt(int index, std::int64_t value);
+    void BindReal(int index, double value);
+    void BindText(int index, std::string_view value);   // UTF-8, copied
+
+    // Runs a statement that gives no rows; the number of rows it changed (triggers not counted).
+    long Execute();
+    // The row id of the last row the connection inserted.
+    std::int64_t LastInsertRowid() const;
+
+    // Runs a statement that gives rows, one row a call: false at the end (the run is then over).
+    // The columns of the current row are read by position (from 0). Read the rows before the
+    // connection writes or ends a transaction: a rollback ends the run with an error.
+    bool Step();
+    bool IsNull(int column) const;
+    std::int64_t ColumnInt(int column) const;
+    double ColumnReal(int column) const;
+    std::string_view ColumnText(int column) const;
+    // Ends a run of rows before its end.
+    void Reset();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
 };
 
 }   // namespace ado

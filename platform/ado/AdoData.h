@@ -120,6 +120,13 @@ struct ConnectionData {
     std::shared_ptr<const JetStatement> Translate(const std::string& jet);
     // "PRAGMA data_version", prepared on first use (DataVersion).
     sqlite3_stmt* dataVersion = nullptr;
+    // The version DataVersion read inside the transaction the connection holds, and the count of
+    // writes it was read at: while the connection holds its transaction (and so the write lock)
+    // no other connection commits, so the version stays what it was until this one writes or
+    // ends the transaction.
+    std::uint32_t keptVersion = 0;
+    std::uint64_t keptVersionWrites = 0;
+    bool versionKept = false;
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }
@@ -172,9 +179,44 @@ struct StatementShape {
     std::vector<FieldInfo> fields;
 };
 
+// The values of one row of a set: a run of cells in the set's cell store, which owns them.
+struct RowCells {
+    Cell* first = nullptr;
+    std::uint32_t count = 0;
+    size_t size() const { return count; }
+    Cell& operator[](size_t i) { return first[i]; }
+    const Cell& operator[](size_t i) const { return first[i]; }
+    Cell* begin() { return first; }
+    Cell* end() { return first + count; }
+    const Cell* begin() const { return first; }
+    const Cell* end() const { return first + count; }
+};
+
+// The cells of the rows of one set, made in blocks, so that a row read or added costs no
+// allocation of its own. Cells stay where they are until the store lets all of them go.
+class CellStore {
+public:
+    CellStore() = default;
+    CellStore(const CellStore&) = delete;
+    CellStore& operator=(const CellStore&) = delete;
+    ~CellStore() { Clear(); }
+    // Cells for a row of n values, each Null.
+    RowCells Take(size_t n);
+    void Clear();
+
+private:
+    struct Block {
+        Cell* cells;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t used_ = 0;       // cells taken from the last block
+    size_t capacity_ = 0;   // cells of the last block
+};
+
 struct Row {
     std::int64_t rowid = 0;
-    std::vector<Cell> cells;
+    RowCells cells;
     bool deleted = false;
 };
 
@@ -198,6 +240,7 @@ struct RecordsetData {
     bool updatable = false;
 
     std::vector<Row> rows;
+    CellStore cells;                    // the values of the rows
     std::vector<std::uint32_t> order;   // row numbers in the set's order
     long pos = 0;                       // place in order; -1 before the first, order.size() after the last
     long live = 0;                      // rows not deleted

@@ -432,6 +432,7 @@ void ConnectionData::Return(StatementCacheEntry* entry, std::shared_ptr<const St
 void ConnectionData::ClearCache() {
     sqlite3_finalize(dataVersion);
     dataVersion = nullptr;
+    versionKept = false;
     // Statements that are out stay until they are handed back.
     for (auto it = idle.begin(); it != idle.end();) {
         if (it->second.inUse) {
@@ -457,6 +458,12 @@ std::uint64_t ConnectionData::WriteStamp() const {
 
 bool ConnectionData::DataVersion(std::uint32_t& version) {
     if (!db) return false;
+    bool holding = transactionLevel > 0 && !sqlite3_get_autocommit(db);
+    if (holding && versionKept && keptVersionWrites == writes) {
+        version = keptVersion;
+        return true;
+    }
+    versionKept = false;
     if (!dataVersion &&
         sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion, nullptr) != SQLITE_OK) {
         sqlite3_finalize(dataVersion);
@@ -469,6 +476,11 @@ bool ConnectionData::DataVersion(std::uint32_t& version) {
     bool ok = sqlite3_step(dataVersion) == SQLITE_ROW &&
               sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
     sqlite3_reset(dataVersion);
+    if (ok && holding) {
+        keptVersion = version;
+        keptVersionWrites = writes;
+        versionKept = true;
+    }
     return ok;
 }
 

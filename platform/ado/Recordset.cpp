@@ -7,10 +7,68 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <tuple>
 
 namespace ado {
+
+// ---- Cells of a set ------------------------------------------------------------------------------
+namespace {
+
+// Blocks of cells as large as a huge page are made of huge pages where the system offers them: a
+// set of a hundred thousand rows takes some hundred megabytes, and filling them a small page at a
+// time costs more than reading the rows.
+constexpr size_t kCellHugePage = size_t(1) << 21;
+constexpr size_t kCellsInHugeBlock = kCellHugePage / sizeof(Cell);
+
+Cell* rsMakeCells(size_t n) {
+    size_t bytes = n * sizeof(Cell);
+    void* p = nullptr;
+    if (bytes >= kCellHugePage / 2) {
+        bytes = (bytes + kCellHugePage - 1) / kCellHugePage * kCellHugePage;
+        p = std::aligned_alloc(kCellHugePage, bytes);
+        if (p) ::madvise(p, bytes, MADV_HUGEPAGE);   // advice only: without it the pages are small
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p) throw std::bad_alloc();
+    Cell* cells = static_cast<Cell*>(p);
+    std::uninitialized_value_construct_n(cells, n);
+    return cells;
+}
+
+}   // namespace
+
+RowCells CellStore::Take(size_t n) {
+    if (n == 0) return {};
+    if (capacity_ - used_ < n) {
+        // Blocks grow with the set, so that a set of a few rows stays small.
+        constexpr size_t kSmallest = 64;
+        size_t size = std::max(n, std::min(kCellsInHugeBlock, std::max(kSmallest, capacity_ * 2)));
+        blocks_.reserve(blocks_.size() + 1);
+        Cell* cells = rsMakeCells(size);
+        blocks_.push_back({cells, size});
+        capacity_ = size;
+        used_ = 0;
+    }
+    RowCells r{blocks_.back().cells + used_, static_cast<std::uint32_t>(n)};
+    used_ += n;
+    return r;
+}
+
+void CellStore::Clear() {
+    for (const Block& b : blocks_) {
+        std::destroy_n(b.cells, b.size);
+        std::free(b.cells);
+    }
+    blocks_.clear();
+    used_ = 0;
+    capacity_ = 0;
+}
 
 // ---- RecordsetData -------------------------------------------------------------------------------
 void RecordsetData::RequireOpen() const {
@@ -47,6 +105,7 @@ void RecordsetData::Reset() {
     streamError = S_OK;
     streamErrorText.clear();
     rows.clear();
+    cells.Clear();
     order.clear();
     pos = 0;
     live = 0;
@@ -244,12 +303,12 @@ void rsTypeFromValues(RecordsetData& d) {
 }
 
 // Reads the statement's current row into a row of the set.
-void rsReadRow(const RecordsetData& d, sqlite3_stmt* st, Row& r, std::int64_t number) {
+void rsReadRow(RecordsetData& d, sqlite3_stmt* st, Row& r, std::int64_t number) {
     int n = sqlite3_column_count(st);
     int first = d.hasRowid ? 1 : 0;
     r.rowid = d.hasRowid ? sqlite3_column_int64(st, 0) : number;
     r.deleted = false;
-    r.cells.resize(static_cast<size_t>(n - first));
+    if (r.cells.size() != static_cast<size_t>(n - first)) r.cells = d.cells.Take(static_cast<size_t>(n - first));
     for (int i = first; i < n; ++i) r.cells[static_cast<size_t>(i - first)] = ColumnCell(st, i);
 }
 
@@ -962,8 +1021,11 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
     d_->RequireOpen();
     if (d_->indexFields.empty()) Raise(adErrFeatureNotAvailable, "Seek needs a current index");
     rsFlushEdit(*this, *d_);
+    // One key value (the common case) needs no list of its own.
+    Cell single;
     std::vector<Cell> keys;
-    if (key.vt == (VT_ARRAY | VT_VARIANT) && key.parray) {
+    bool array = key.vt == (VT_ARRAY | VT_VARIANT) && key.parray;
+    if (array) {
         LONG lo = 0, hi = -1;
         SafeArrayGetLBound(key.parray, 1, &lo);
         SafeArrayGetUBound(key.parray, 1, &hi);
@@ -975,13 +1037,15 @@ void Recordset::Seek(const _variant_t& key, SeekEnum option) {
             keys.push_back(VariantToCell(e, d_->fields[d_->indexFields[k].first].type));
         }
     } else {
-        keys.push_back(VariantToCell(key, d_->fields[d_->indexFields[0].first].type));
+        single = VariantToCell(key, d_->fields[d_->indexFields[0].first].type);
     }
+    const Cell* keyCells = array ? keys.data() : &single;
+    size_t keyCount = array ? keys.size() : 1;
     auto cmpKey = [&](std::uint32_t row) {
         const Row& r = d_->rows[row];
-        for (size_t k = 0; k < keys.size(); ++k) {
+        for (size_t k = 0; k < keyCount; ++k) {
             auto [f, desc] = d_->indexFields[k];
-            int c = CompareCells(r.cells[f], keys[k]);
+            int c = CompareCells(r.cells[f], keyCells[k]);
             if (c) return desc ? -c : c;
         }
         return 0;
@@ -1070,10 +1134,11 @@ void rsLearnLeftOut(RecordsetData& d, ConnectionData& c) {
     }
 }
 
-void rsReadReturned(RecordsetData& d, sqlite3_stmt* st, Row& row) {
-    row.rowid = sqlite3_column_int64(st, 0);
-    row.cells.resize(d.fields.size());
-    for (size_t f = 0; f < d.fields.size(); ++f) row.cells[f] = ColumnCell(st, static_cast<int>(f + 1));
+// The row id and values of the row the statement returned.
+std::int64_t rsReadReturned(RecordsetData& d, sqlite3_stmt* st, std::vector<Cell>& values) {
+    values.resize(d.fields.size());
+    for (size_t f = 0; f < d.fields.size(); ++f) values[f] = ColumnCell(st, static_cast<int>(f + 1));
+    return sqlite3_column_int64(st, 0);
 }
 
 // Puts the row at its place in the index order; answers its position.
@@ -1135,15 +1200,18 @@ void Recordset::Update() {
             int rc = sqlite3_step(st.get());
             if (d.insertReturns) {
                 if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
-                rsReadReturned(d, st.get(), row);
+                std::vector<Cell> values;
+                row.rowid = rsReadReturned(d, st.get(), values);
                 rc = sqlite3_step(st.get());
                 if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
+                row.cells = d.cells.Take(values.size());
+                std::move(values.begin(), values.end(), row.cells.begin());
             } else {
                 if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be added");
                 // A trigger may have dropped the row.
                 if (sqlite3_changes(c.db) != 1) Raise(adErrUpdateFailed, "The row cannot be added");
                 row.rowid = sqlite3_last_insert_rowid(c.db);
-                row.cells.resize(d.fields.size());
+                row.cells = d.cells.Take(d.fields.size());
                 for (size_t f = 0; f < d.fields.size(); ++f) {
                     if (d.editSet[f]) row.cells[f] = std::move(d.editCells[f]);
                     else if (d.leftOutKnown[f] == 2) row.cells[f] = Cell::FromInt(row.rowid);
@@ -1161,7 +1229,8 @@ void Recordset::Update() {
             for (size_t k = 0; k < set.size(); ++k)
                 sql += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "] = ?" + std::to_string(k + 1);
             sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1) + rsReturning(d);
-            Row row;
+            std::vector<Cell> values;
+            std::int64_t rowid = 0;
             {
                 auto st = c.Prepare(sql);
                 for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
@@ -1169,12 +1238,16 @@ void Recordset::Update() {
                 int rc = sqlite3_step(st.get());
                 if (rc == SQLITE_DONE) Raise(adErrUpdateFailed, "Row cannot be located for updating.");
                 if (rc != SQLITE_ROW) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
-                rsReadReturned(d, st.get(), row);
+                rowid = rsReadReturned(d, st.get(), values);
                 rc = sqlite3_step(st.get());
                 if (rc != SQLITE_DONE) RaiseEngine(c.db, rc, adErrUpdateFailed, "The row cannot be updated");
             }
             std::uint32_t r = d.order[d.pos];
-            d.rows[r] = std::move(row);
+            Row& written = d.rows[r];
+            written.rowid = rowid;
+            written.deleted = false;
+            if (written.cells.size() != values.size()) written.cells = d.cells.Take(values.size());
+            std::move(values.begin(), values.end(), written.cells.begin());
             if (!d.indexFields.empty()) d.pos = rsPlace(d, r, d.pos);
         }
     }
@@ -1241,7 +1314,7 @@ _variant_t Recordset::GetRows(long rows) {
     auto wanted = [&] { return rows < 0 || static_cast<long>(picked.size()) < rows; };
     if (d_->stream) {
         while (d_->stream && d_->AtRow() && wanted()) {
-            picked.push_back(d_->rows[0].cells);
+            picked.emplace_back(d_->rows[0].cells.begin(), d_->rows[0].cells.end());
             ++d_->passed;
             d_->Fetch();
         }
@@ -1254,7 +1327,7 @@ _variant_t Recordset::GetRows(long rows) {
             Row& r = d_->rows[d_->order[p]];
             int reread = keyset ? rsReread(*d_, r) : 0;
             reordered = reordered || reread == 1;
-            if (reread >= 0) picked.push_back(r.cells);
+            if (reread >= 0) picked.emplace_back(r.cells.begin(), r.cells.end());
             p = rsFirstLive(*d_, p + 1, 1);
         }
         d_->pos = p;
@@ -1365,7 +1438,8 @@ void Field::PutValue(const _variant_t& value) {
             _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");
     }
     if (rs_->editMode == adEditNone) {
-        rs_->editCells = rs_->Current().cells;
+        const RowCells& current = rs_->Current().cells;
+        rs_->editCells.assign(current.begin(), current.end());
         rs_->editSet.assign(rs_->fields.size(), false);
         rs_->editMode = adEditInProgress;
     }
@@ -1381,8 +1455,9 @@ RecordsetPtr MakeStaticRecordset(const std::vector<FieldInfo>& fields, std::vect
     for (auto& r : rows) {
         Row row;
         row.rowid = static_cast<std::int64_t>(d.rows.size() + 1);
-        row.cells = std::move(r);
-        d.rows.push_back(std::move(row));
+        row.cells = d.cells.Take(r.size());
+        std::move(r.begin(), r.end(), row.cells.begin());
+        d.rows.push_back(row);
     }
     d.order.resize(d.rows.size());
     for (size_t i = 0; i < d.rows.size(); ++i) d.order[i] = static_cast<std::uint32_t>(i);

@@ -1115,6 +1115,36 @@ TEST_F(AdoFixture, KeysetSetsSeeEveryChangeMadeAfterTheyReadARow) {
     }
 }
 
+// Inside a transaction of its connection a keyset set learns the database version once; what other
+// connections committed before the transaction began, and what the transaction itself writes or
+// takes back, still shows.
+TEST_F(AdoFixture, KeysetSetsInsideATransactionSeeWhatWasCommittedBeforeIt) {
+    auto rs = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    auto other = Connection::Create();
+    other->Open(path);
+    auto name = [&] {
+        rs->MoveFirst();
+        return Text(rs->GetField("Name").Value());
+    };
+    conn->BeginTrans();
+    EXPECT_EQ(name(), "beta");
+    rs->MoveNext();
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "Alpha");
+    conn->CommitTrans();
+    other->Execute("UPDATE [Point] SET [Name] = 'theirs' WHERE [PointID] = 1");
+    conn->BeginTrans();
+    EXPECT_EQ(name(), "theirs");
+    EXPECT_EQ(name(), "theirs");
+    conn->Execute("UPDATE [Point] SET [Name] = 'mine' WHERE [PointID] = 1");
+    EXPECT_EQ(name(), "mine");
+    conn->RollbackTrans();
+    EXPECT_EQ(name(), "theirs");
+    other->Execute("UPDATE [Point] SET [Name] = 'theirs again' WHERE [PointID] = 1");
+    conn->BeginTrans();
+    EXPECT_EQ(name(), "theirs again");
+    conn->CommitTrans();
+}
+
 // A table-direct source may be a statement; a name that is neither a table nor a query still fails.
 TEST_F(AdoFixture, TableDirectSourcesMayBeStatements) {
     auto rs = Open("SELECT [Name], [Code] FROM [Point] WHERE [Code] = 'tree' ORDER BY [Name]", adOpenStatic,

@@ -1,0 +1,121 @@
+// Statements run many times with values bound by position, past record sets and variants.
+#include "platform/ado/AdoData.h"
+#include "platform/ado/JetSql.h"
+
+#include <sqlite3.h>
+
+namespace ado {
+
+struct Statement::Data {
+    std::shared_ptr<ConnectionData> conn;
+    std::string sql;                        // the engine's text
+    std::vector<Cell> values;               // by position
+    std::unique_ptr<CachedStatement> run;   // while a run of rows is under way
+    bool atRow = false;
+
+    Cell& Value(int index) {
+        if (index < 0) Raise(adErrInvalidArgument, "A parameter position cannot be negative");
+        EndRun();
+        if (values.size() <= static_cast<size_t>(index)) values.resize(static_cast<size_t>(index) + 1);
+        return values[static_cast<size_t>(index)];
+    }
+    void EndRun() {
+        atRow = false;
+        run.reset();   // reset and handed back to the cache
+    }
+    CachedStatement Take() {
+        CachedStatement st = conn->Prepare(sql);
+        sqlite3_stmt* s = st.get();
+        // The values stay unchanged until the statement is handed back (which clears them).
+        for (size_t i = 0; i < values.size(); ++i) {
+            const Cell& c = values[i];
+            int at = static_cast<int>(i + 1);
+            switch (c.kind) {
+            case Cell::Null: sqlite3_bind_null(s, at); break;
+            case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
+            case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
+            case Cell::Text: sqlite3_bind_text(s, at, c.s.data(), static_cast<int>(c.s.size()), SQLITE_STATIC); break;
+            case Cell::Blob: sqlite3_bind_blob(s, at, c.s.data(), static_cast<int>(c.s.size()), SQLITE_STATIC); break;
+            }
+        }
+        return st;
+    }
+    [[noreturn]] void Fail(int rc, long adoError, const std::string& what) {
+        // The message is taken before the statement is reset; a failed statement may have ended
+        // the transaction, and the level follows the engine.
+        std::string msg = EngineMessage(conn->db, rc, what);
+        conn->TransactionLevel();
+        EndRun();
+        _com_issue_error((rc & 0xFF) == SQLITE_NOMEM ? E_OUTOFMEMORY : AdoResult(adoError), msg.c_str(), "ado");
+    }
+    sqlite3_stmt* Current() const {
+        if (!atRow || !run) Raise(adErrNoCurrentRecord, "The statement has no current row");
+        return run->get();
+    }
+};
+
+Statement::Statement(const ConnectionPtr& connection, const std::string& text) : d_(std::make_unique<Data>()) {
+    if (!connection || !connection->State()) Raise(adErrInvalidConnection, "The connection is closed or missing");
+    d_->conn = connection->Data();
+    d_->sql = d_->conn->Translate(text)->sql;
+}
+
+Statement::~Statement() = default;
+
+void Statement::BindNull(int index) { d_->Value(index) = Cell(); }
+void Statement::BindInt(int index, std::int64_t value) {
+    Cell& c = d_->Value(index);
+    c.kind = Cell::Int;
+    c.i = value;
+}
+void Statement::BindReal(int index, double value) {
+    Cell& c = d_->Value(index);
+    c.kind = Cell::Real;
+    c.d = value;
+}
+void Statement::BindText(int index, std::string_view value) {
+    Cell& c = d_->Value(index);
+    c.kind = Cell::Text;
+    c.s.assign(value.data(), value.size());
+}
+
+long Statement::Execute() {
+    d_->EndRun();
+    ConnectionData& c = *d_->conn;
+    CachedStatement st = d_->Take();
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) d_->Fail(rc, adErrUpdateFailed, "The statement failed");
+    return static_cast<long>(sqlite3_changes(c.db));
+}
+
+std::int64_t Statement::LastInsertRowid() const {
+    d_->conn->RequireOpen();
+    return sqlite3_last_insert_rowid(d_->conn->db);
+}
+
+bool Statement::Step() {
+    if (!d_->run) d_->run = std::make_unique<CachedStatement>(d_->Take());
+    int rc = sqlite3_step(d_->run->get());
+    if (rc == SQLITE_ROW) {
+        d_->atRow = true;
+        return true;
+    }
+    if (rc != SQLITE_DONE) d_->Fail(rc, adErrQueryFailed, "Reading the rows failed");
+    d_->EndRun();
+    return false;
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(d_->Current(), column) == SQLITE_NULL; }
+std::int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(d_->Current(), column); }
+double Statement::ColumnReal(int column) const { return sqlite3_column_double(d_->Current(), column); }
+std::string_view Statement::ColumnText(int column) const {
+    sqlite3_stmt* st = d_->Current();
+    const unsigned char* p = sqlite3_column_text(st, column);
+    if (!p) return {};
+    return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)));
+}
+
+void Statement::Reset() { d_->EndRun(); }
+
+}   // namespace ado

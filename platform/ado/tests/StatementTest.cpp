@@ -1,0 +1,132 @@
+// Statements run many times with values bound by position: reuse across schema changes, a closed
+// and reopened connection, and failures that reach the caller.
+#include "platform/ado/Ado.h"
+#include "platform/ado/Adox.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StatementFixture : ::testing::Test {
+    suite_testing::TempDir dir;
+    std::string path;
+    ado::ConnectionPtr conn;
+
+    void SetUp() override {
+        path = (std::filesystem::path(dir.path()) / "statements.MDB").string();
+        adox::Catalog cat;
+        cat.Create(path);
+        conn = cat.ActiveConnection();
+        conn->Execute("CREATE TABLE [Station] ([StationID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, "
+                      "[Name] TEXT(20), [Height] DOUBLE)");
+    }
+
+    std::vector<std::string> NamesByHeight() {
+        ado::Statement read(conn, "SELECT [Name] FROM [Station] ORDER BY [Height], [StationID]");
+        std::vector<std::string> names;
+        while (read.Step()) names.emplace_back(read.IsNull(0) ? "<null>" : std::string(read.ColumnText(0)));
+        return names;
+    }
+};
+
+std::string StatementFailure(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const _com_error& e) {
+        return e.Description().str();
+    }
+    return "<no error>";
+}
+
+}   // namespace
+
+TEST_F(StatementFixture, RunsAgainThroughSchemaChangesAndAReopenedConnection) {
+    ado::Statement add(conn, "INSERT INTO [Station] ([Name], [Height]) VALUES (?, ?)");
+    ado::Statement named(conn, "SELECT [StationID], [Height] FROM [Station] WHERE [Name] = ?");
+    const char* hostile = "'; DROP TABLE [Station]; --";
+    add.BindText(0, hostile);
+    add.BindReal(1, 12.5);
+    ASSERT_EQ(add.Execute(), 1);
+    std::int64_t first = add.LastInsertRowid();
+    add.BindText(0, "B2");
+    add.BindNull(1);
+    ASSERT_EQ(add.Execute(), 1);
+    EXPECT_EQ(add.LastInsertRowid(), first + 1);
+
+    // The name compares ignoring case, the value comes back as written.
+    named.BindText(0, "b2");
+    ASSERT_TRUE(named.Step());
+    EXPECT_EQ(named.ColumnInt(0), first + 1);
+    EXPECT_TRUE(named.IsNull(1));
+    // Binding again starts a new run.
+    named.BindText(0, hostile);
+    ASSERT_TRUE(named.Step());
+    EXPECT_EQ(named.ColumnInt(0), first);
+    EXPECT_DOUBLE_EQ(named.ColumnReal(1), 12.5);
+    EXPECT_FALSE(named.Step());
+
+    // A column added, and the table made again with its columns in another order: the same
+    // statements keep working on the new shape.
+    conn->Execute("ALTER TABLE [Station] ADD COLUMN [Code] TEXT(10)");
+    add.BindText(0, "C3");
+    add.BindReal(1, 1.0);
+    EXPECT_EQ(add.Execute(), 1);
+    conn->Execute("CREATE TABLE [Old] AS SELECT * FROM [Station]");
+    conn->Execute("DROP TABLE [Station]");
+    conn->Execute("CREATE TABLE [Station] ([Height] DOUBLE, [Code] TEXT(10), [Name] TEXT(20), "
+                  "[StationID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY)");
+    conn->Execute("INSERT INTO [Station] ([StationID], [Name], [Height]) SELECT [StationID], [Name], [Height] FROM [Old]");
+    add.BindText(0, "D4");
+    add.BindReal(1, -3.0);
+    EXPECT_EQ(add.Execute(), 1);
+    EXPECT_EQ(NamesByHeight(), (std::vector<std::string>{"B2", "D4", "C3", hostile}));
+
+    // Closed, the statements refuse; reopened, they run again.
+    conn->Close();
+    EXPECT_NE(StatementFailure([&] { add.Execute(); }).find("closed"), std::string::npos);
+    conn->Open(path);
+    named.BindText(0, "d4");
+    ASSERT_TRUE(named.Step());
+    EXPECT_DOUBLE_EQ(named.ColumnReal(1), -3.0);
+    named.Reset();
+
+    // A table gone is named in the failure.
+    conn->Execute("DROP TABLE [Station]");
+    EXPECT_NE(StatementFailure([&] { add.Execute(); }).find("no such table"), std::string::npos);
+    EXPECT_NE(StatementFailure([&] { named.Step(); }).find("no such table"), std::string::npos);
+}
+
+TEST_F(StatementFixture, AFailedStepReachesTheCallerAndTheLevelFollowsTheEngine) {
+    conn->Execute("CREATE TRIGGER [refuse] BEFORE INSERT ON [Station] WHEN NEW.[Name] = 'bad' "
+                  "BEGIN SELECT RAISE(ABORT, 'stations named bad are refused'); END");
+    conn->Execute("CREATE TRIGGER [undo] BEFORE INSERT ON [Station] WHEN NEW.[Name] = 'worse' "
+                  "BEGIN SELECT RAISE(ROLLBACK, 'the whole transaction goes'); END");
+    conn->Execute("CREATE TRIGGER [drop] BEFORE INSERT ON [Station] WHEN NEW.[Name] = 'quiet' "
+                  "BEGIN SELECT RAISE(IGNORE); END");
+    ado::Statement add(conn, "INSERT INTO [Station] ([Name]) VALUES (?)");
+
+    ASSERT_EQ(conn->BeginTrans(), 1);
+    add.BindText(0, "kept");
+    EXPECT_EQ(add.Execute(), 1);
+    add.BindText(0, "quiet");
+    EXPECT_EQ(add.Execute(), 0);   // dropped by the trigger: no row changed, no error
+    add.BindText(0, "bad");
+    EXPECT_NE(StatementFailure([&] { add.Execute(); }).find("stations named bad are refused"), std::string::npos);
+    EXPECT_EQ(conn->TransactionLevel(), 1);   // the statement failed, the transaction goes on
+    add.BindText(0, "worse");
+    EXPECT_NE(StatementFailure([&] { add.Execute(); }).find("the whole transaction goes"), std::string::npos);
+    EXPECT_EQ(conn->TransactionLevel(), 0);   // the engine rolled it back
+    EXPECT_EQ(NamesByHeight(), std::vector<std::string>{});
+
+    // An error met while reading rows reaches the caller too.
+    ado::Statement overflow(conn, "SELECT abs(?)");
+    overflow.BindInt(0, INT64_MIN);
+    EXPECT_NE(StatementFailure([&] { overflow.Step(); }).find("integer overflow"), std::string::npos);
+    EXPECT_NE(StatementFailure([&] { overflow.ColumnInt(0); }).find("no current row"), std::string::npos);
+}
