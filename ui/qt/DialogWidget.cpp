@@ -840,6 +840,12 @@ void QtFrontEnd::RunModal(CWnd& wnd)
     dlgStack().pop_back();
 }
 
+void QtFrontEnd::PumpPending()
+{
+    CFrontEnd::PumpPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 QtFrontEnd::~QtFrontEnd()
 {
     // Widgets may only go while Qt's application object lives.
