@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kMinuteToRadian = 0.0002908882086657216;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadianToDegree = 57.29577951308232;
 
 struct MapLayer {
     std::int16_t type;
@@ -68,8 +67,9 @@ int ReadRecord(std::FILE* f, std::uint8_t flags, const std::uint32_t* colours, M
         line.west += kTwoPi;
     if (line.east < 0)
         line.east += kTwoPi;
-    if ((type == 2 || type == 4) && line.north * kRadianToDegree < 54 && line.south * kRadianToDegree > 50 &&
-        line.east * kRadianToDegree < 14 && line.west * kRadianToDegree > 9)
+    // Borders and states inside 50..54 N, 9..14 E are left out. The limits are compared in the
+    // file's whole arc minutes, so that a limit of exactly 14° is not taken for 13.99999...°.
+    if ((type == 2 || type == 4) && limits[0] < 54 * 60 && limits[2] > 50 * 60 && limits[3] < 14 * 60 && limits[1] > 9 * 60)
         skip = true;
     const long bytes = 4L * count;
     if (skip) {

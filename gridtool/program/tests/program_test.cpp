@@ -1,0 +1,219 @@
+// The grid tool's windows on the real widgets of the Qt front end (offscreen): the program starts
+// with its menus and status panes, shows an opened grid coloured in its map, and the colouring
+// choice, its refusal message and the progress window work through their widgets.
+#include "coordsys/gridfile/GridFile.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/MainFrame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Messages.h"
+#include "testing/TempDir.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
+#include "ui/qt/FrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_gridtool_program";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        uiqt::installFrontEnd();
+    }
+    void TearDown() override
+    {
+        uiqt::uninstallFrontEnd();
+        app_.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void DrainQueue()
+{
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A geoid grid of one value over 40..50 N, 0..20 E.
+std::string FlatGrid(const suite_testing::TempDir& dir)
+{
+    gridfile::GridFileHeader h;
+    h.hasValueRange = 1;
+    h.description = "Flat";
+    h.minLat = 40;
+    h.maxLat = 50;
+    h.minLon = 0;
+    h.maxLon = 20;
+    h.latInterval = h.lonInterval = 1;
+    h.rowCount = 11;
+    h.columnCount = 21;
+    const std::string path = dir.file("flat.ggf");
+    EXPECT_EQ(gridfile::writeGridFile(path, h, std::vector<double>(11 * 21, 12.5)), "");
+    return path;
+}
+
+QStringList StatusTexts(QMainWindow& window)
+{
+    QStringList texts;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        DrainQueue();
+        ASSERT_TRUE(app.InitInstance());
+        window = std::make_unique<uiqt::FrameWindow>(app.MainFrame());
+        window->resize(800, 600);
+        window->show();
+        Wait(100);
+    }
+    void TearDown() override
+    {
+        if (window && window->frame())
+            window->frame()->SendMessage(WM_CLOSE);
+        // The quit the main window's end posts must not reach Qt's loop and end the next test's.
+        DrainQueue();
+        window.reset();
+        QApplication::processEvents();
+        DrainQueue();
+        CUiResources::Reset();
+    }
+    CDrummelApp app;
+    std::unique_ptr<uiqt::FrameWindow> window;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, StartsWithItsMenusAndShowsAColouredGrid)
+{
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_TRUE(StatusTexts(*window).contains("Geoid Grid Mode"));
+    // First start: the folders are set, the data folder holds the world map.
+    EXPECT_NE(app.GetProfileString("File", "Data", ""), "");
+    EXPECT_FALSE(app.View()->MapMissing());
+
+    Wait(50);
+    EXPECT_FALSE(window->action(ID_GRID_CLOSE)->isEnabled());
+    EXPECT_TRUE(window->action(ID_GEOID_MODE)->isEnabled());
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    Wait(200);  // the first paint centres the map on the grid
+    EXPECT_TRUE(window->action(ID_GRID_CLOSE)->isEnabled());
+    EXPECT_FALSE(window->action(ID_GEOID_MODE)->isEnabled());  // modes change only without grids
+    EXPECT_GT(app.View()->projection.zoom(), 1);
+
+    ASSERT_TRUE(app.View()->ColourGrids({0}, 1));
+    Wait(200);
+    const QImage image = window->centralWidget()->grab().toImage();
+    bool visible = false;
+    const POINT centre = app.View()->projection.Project(45 * 0.017453292519943295, 10 * 0.017453292519943295, visible);
+    ASSERT_TRUE(visible);
+    // One value over all grids: every cell takes the colour of the ramp's start.
+    EXPECT_EQ(image.pixelColor(centre.x + 3, centre.y + 3).rgb() & 0xFFFFFF, 0xBF3F3Fu);
+    EXPECT_EQ(image.pixelColor(2, image.height() / 2).rgb() & 0xFFFFFF, 0xFFFFFFu);
+
+    // Close Grids through its menu action: the colouring goes with the next rebuild.
+    window->action(ID_GRID_CLOSE)->trigger();
+    Wait(200);
+    EXPECT_EQ(app.Document()->GridCount(), 0);
+    const QImage after = window->centralWidget()->grab().toImage();
+    EXPECT_NE(after.pixelColor(centre.x + 3, centre.y + 3).rgb() & 0xFFFFFF, 0xBF3F3Fu);
+}
+
+TEST_F(ProgramTest, ColourChoiceRefusesNoGridThenColoursWithProgress)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    Wait(200);
+    QString refusal;
+    int step = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (step == 0) {
+            uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+            if (!dlg)
+                return;
+            auto* list = dlg->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->count(), 1);
+            EXPECT_TRUE(list->item(0)->isSelected());
+            list->clearSelection();
+            step = 1;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "OK")
+                    QTimer::singleShot(0, b, &QPushButton::click);  // outside this timer, which the box's loop needs
+        } else if (step == 1) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            refusal = box->text();
+            QTimer::singleShot(0, box, &QMessageBox::accept);
+            step = 2;
+        } else if (step == 2) {
+            uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+            if (!dlg)
+                return;
+            dlg->findChild<QListWidget*>()->item(0)->setSelected(true);
+            step = 3;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "OK")
+                    QTimer::singleShot(0, b, &QPushButton::click);  // outside this timer, which the box's loop needs
+        }
+    });
+    driver.start(10);
+    ASSERT_TRUE(window->action(ID_COLOR)->isEnabled());
+    window->action(ID_COLOR)->trigger();
+    Wait(100);
+    driver.stop();
+    EXPECT_EQ(refusal, QStringLiteral("You have not selected any grids to color."));
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(app.View()->coloured);
+    // The progress window is gone when the command ends.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->findChild<QProgressBar*>());
+}
