@@ -4,6 +4,7 @@
 #include "gridtool/app/GridSampler.h"
 #include "gridtool/app/ProgressModel.h"
 #include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/ProgressWindow.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
@@ -225,10 +226,14 @@ void CDrummelDoc::SaveGridAs(bool sub)
     if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
         return;
     const std::string path = dlg.m_choice.chosen.front().GetString();
+    gridfile::GridFileHeader& header = sub ? subGrid : combinedGrid;
+    CGridDescriptionDlg describe(AfxGetMainWnd(), header.description);
+    if (describe.DoModal() != IDOK || describe.cancelled)
+        return;
     CProgressWindow progress;
     progress.Create(AfxGetMainWnd());
     progress.SetText(drummel::LoadResourceText(1021) + " " + path + " ...");
-    const std::int16_t status = WriteGrid(path, sub ? subGrid : combinedGrid, progress);
+    const std::int16_t status = WriteGrid(path, header, progress);
     progress.DestroyWindow();
     if (status == -2)
         AfxMessageBox(drummel::LoadResourceText(1017).c_str(), MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/GridColorDlg.h"
+#include "gridtool/shell/GridImportDlg.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/view/GridColouring.h"
@@ -31,6 +32,8 @@ BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_ZOOM_EXTENT, OnZoomExtent)
     ON_COMMAND(ID_COLOR, OnColor)
+    ON_COMMAND(ID_IMPORT_GRIDS, OnImportGrids)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_GRIDS, OnUpdateImportGrids)
     ON_UPDATE_COMMAND_UI(ID_CENTRE, OnUpdateCentre)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
@@ -768,6 +771,14 @@ void CDrummelView::OnUpdateZoomIn(CCmdUI* ui) { ui->Enable(gridMode == CDrummelD
 void CDrummelView::OnUpdateZoomOut(CCmdUI* ui) { ui->Enable(gridMode == CDrummelDoc::kProjectionMode || projection.zoom() > 1); }
 void CDrummelView::OnUpdateCentre(CCmdUI* ui) { ui->Enable(GetDocument() && GetDocument()->GridCount() > 0); }
 void CDrummelView::OnUpdateColor(CCmdUI* ui) { ui->Enable(GetDocument() && GetDocument()->GridCount() > 0 && !GetDocument()->dfhbfMode); }
+
+void CDrummelView::OnImportGrids()
+{
+    CGridImportDlg dlg(GetParentFrame());
+    dlg.DoModal();
+}
+
+void CDrummelView::OnUpdateImportGrids(CCmdUI* ui) { ui->Enable(!GetDocument() || !GetDocument()->dfhbfMode); }
 
 void CDrummelView::OnColor()
 {

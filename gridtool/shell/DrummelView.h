@@ -62,6 +62,8 @@ public:
     void OnZoomOut();
     void OnZoomExtent();
     void OnColor();
+    void OnImportGrids();
+    void OnUpdateImportGrids(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateCentre(CCmdUI* ui);

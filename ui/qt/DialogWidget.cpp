@@ -243,8 +243,10 @@ void DialogWidget::Build()
                             list->UserSelect(i);
                 });
             } else {
-                connect(l, &QListWidget::currentRowChanged, this, [this, list](int row) {
-                    if (!refreshing_ && list && row >= 0)
+                // Qt makes a row current without selecting it when the list takes the focus; only
+                // a selected row is the user's choice.
+                connect(l, &QListWidget::currentRowChanged, this, [this, list, l](int row) {
+                    if (!refreshing_ && list && row >= 0 && l->item(row) && l->item(row)->isSelected())
                         list->UserSelect(row);
                 });
             }

@@ -5,6 +5,7 @@
 //   drummel-geoid.png    geoid grid mode, EGM96 coloured over the world map
 //   drummel-datum.png    datum grid mode, the latitude shifts of ntf_r93 coloured, with grid intervals
 //   drummel-color.png    the grid colouring choice
+//   drummel-import.png   the Grid Import dialog with a converter selected
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
 #include "coordsys/gridfile/GridWriter.h"
 #include "gridtool/app/ProgressModel.h"
@@ -14,6 +15,8 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/GridColorDlg.h"
+#include "gridtool/shell/GridImportDlg.h"
+#include "platform/mfc/Controls.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/win/Messages.h"
@@ -153,6 +156,32 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
     return ok;
 }
 
+bool ShowImportDialog(const std::string& file)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    bool ok = false;
+    CGridImportDlg dlg;
+    QTimer::singleShot(300, [&] {
+        if (auto* list = dynamic_cast<CListBox*>(dlg.GetDlgItem(IDC_TEMPLATES)))
+            list->UserSelect(list->FindStringExact(-1, "NTv2 Canada"));
+        Wait(100);
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+            ok = Grab(*w, file);
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    app.MainFrame()->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
 bool ShowColourDialog(const std::string& file, const std::vector<std::string>& grids)
 {
     CDrummelApp app;
@@ -203,6 +232,8 @@ int main(int argc, char** argv)
         ok = ShowMap(folder + "/drummel-datum.png", CDrummelDoc::kDatumMode, {ntf.written.front()}, 2, false);
     if (ok)
         ok = ShowColourDialog(folder + "/drummel-color.png", {egm});
+    if (ok)
+        ok = ShowImportDialog(folder + "/drummel-import.png");
     uiqt::uninstallFrontEnd();
     return ok ? 0 : 1;
 }

@@ -217,3 +217,28 @@ TEST_F(ProgramTest, ColourChoiceRefusesNoGridThenColoursWithProgress)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->findChild<QProgressBar*>());
 }
+
+TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
+{
+    int entries = -1;
+    bool importEnabled = true;
+    Wait(50);
+    ASSERT_TRUE(window->action(ID_IMPORT_GRIDS)->isEnabled());
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(dlg, nullptr);
+        if (auto* list = dlg->findChild<QListWidget*>())
+            entries = list->count();
+        for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+            if (b->text() == "&Import...")
+                importEnabled = b->isEnabled();
+        }
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                QTimer::singleShot(0, b, &QPushButton::click);
+    });
+    window->action(ID_IMPORT_GRIDS)->trigger();
+    EXPECT_GE(entries, 12);  // the converters, and the templates of the data folder
+    EXPECT_FALSE(importEnabled);
+    EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
+}
