@@ -12,6 +12,7 @@
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
 #include "gridtool/view/WorldMap.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CDrummelView, CView)
@@ -33,6 +36,7 @@ BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_COMMAND(ID_ZOOM_EXTENT, OnZoomExtent)
     ON_COMMAND(ID_COLOR, OnColor)
     ON_COMMAND(ID_IMPORT_GRIDS, OnImportGrids)
+    ON_COMMAND(ID_PRINT_MAP, OnPrintMap)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_GRIDS, OnUpdateImportGrids)
     ON_UPDATE_COMMAND_UI(ID_CENTRE, OnUpdateCentre)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
@@ -658,11 +662,32 @@ void CDrummelView::OnDraw(CDC* dc)
     }
     CRect client;
     ClientRect(client);
-    if (gridMode == CDrummelDoc::kProjectionMode && planeScaleX == 0 && doc && doc->GridCount() > 0)
-        Centre();
-    if (recalcNeeded || !memoryDC)
-        RebuildBackground(dc);
-    dc->BitBlt(0, 0, client.Width(), client.Height(), memoryDC.get(), 0, 0, SRCCOPY);
+    const bool printing = dc->IsPrinting() != FALSE;
+    if (printing) {
+        const int w = dc->GetDeviceCaps(HORZRES), h = dc->GetDeviceCaps(VERTRES);
+        if (gridMode == CDrummelDoc::kProjectionMode) {
+            FitPlaneExtent(dc);
+        } else {
+            FitGlobe(CRect(0, 0, w, h));
+            if (worldMap) {
+                worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
+                worldMap->Draw(*dc);
+            }
+            if (projection.zoom() < 2) {
+                const int r = projection.radius(), cx = projection.windowCentreX(), cy = projection.windowCentreY();
+                dc->MoveTo(cx + r, cy);
+                for (double t = 0; t <= 6.333185307179586; t += 0.05)
+                    dc->LineTo(static_cast<int>(std::trunc(std::cos(t) * r)) + cx, static_cast<int>(std::trunc(std::sin(t) * r)) + cy);
+            }
+        }
+        DrawGraticule(dc);
+    } else {
+        if (gridMode == CDrummelDoc::kProjectionMode && planeScaleX == 0 && doc && doc->GridCount() > 0)
+            Centre();
+        if (recalcNeeded || !memoryDC)
+            RebuildBackground(dc);
+        dc->BitBlt(0, 0, client.Width(), client.Height(), memoryDC.get(), 0, 0, SRCCOPY);
+    }
     if (doc && doc->GridCount() > 0) {
         for (int i = 0; i < doc->GridCount(); ++i)
             if (!doc->Slot(i).selected)
@@ -678,6 +703,64 @@ void CDrummelView::OnDraw(CDC* dc)
             DrawGridOutline(dc, doc->subGrid, doc->subSelected, doc->subSelected ? selectedGridColour : subGridColour, R2_NOTXORPEN,
                             doc->subSelected ? selectedGridWidth : subGridWidth, false);
     }
+    if (printing) {
+        CRect page(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+        dc->MoveTo(0, 0);
+        dc->LineTo(page.right - 1, 0);
+        dc->LineTo(page.right - 1, page.bottom - 1);
+        dc->LineTo(0, page.bottom - 1);
+        dc->LineTo(0, 0);
+        // Back to the screen's mapping; the background needs no rebuild.
+        if (gridMode == CDrummelDoc::kProjectionMode)
+            FitPlaneExtent(nullptr);
+        else
+            FitGlobe(client);
+    }
+}
+
+void CDrummelView::OnPrintMap()
+{
+    CFileDialog dlg(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
+    dlg.m_choice.title = "Print Map";
+    if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
+        return;
+    const std::string path = dlg.m_choice.chosen.front().GetString();
+    if (!PrintMapToPdf(path))
+        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
+}
+
+bool CDrummelView::PrintMapToPdf(const std::string& path)
+{
+    if (CDrummelDoc* doc = GetDocument())
+        doc->SetTitle(drummel::LoadResourceText(1044).c_str());
+    const std::string orientation = ProfileText("Printer", "Orientation", "Landscape");
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    bool ok = false;
+    {
+        CDC dc;
+        if (!dc.CreateDC("PDF", orientation == "Landscape" ? "A4,landscape" : "A4", temp.c_str(), nullptr))
+            return false;
+        dc.m_bPrinting = TRUE;
+        DOCINFO info;
+        const std::string title = drummel::LoadResourceText(1044);
+        info.lpszDocName = title.c_str();
+        info.lpszOutput = temp.c_str();
+        if (dc.StartDoc(&info) > 0 && dc.StartPage() > 0) {
+            OnPrepareDC(&dc);
+            OnDraw(&dc);
+            ok = dc.EndPage() > 0 && dc.EndDoc() > 0;
+        }
+        if (!ok)
+            dc.AbortDoc();
+    }
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(temp, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
 }
 
 void CDrummelView::Centre()

@@ -9,6 +9,7 @@
 #include "platform/mfc/DocView.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDrummelDoc;
@@ -63,6 +64,10 @@ public:
     void OnZoomExtent();
     void OnColor();
     void OnImportGrids();
+    void OnPrintMap();
+    // Prints the map on one page of a PDF file (A4, the orientation of "Printer"/"Orientation"):
+    // written beside the path and renamed into place. False when the file cannot be written.
+    bool PrintMapToPdf(const std::string& path);
     void OnUpdateImportGrids(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);
     void OnUpdateZoomOut(CCmdUI* ui);

@@ -3,7 +3,8 @@
 // writes into the folder the grids it shows (EGM96 from PROJ's egm96_15.gtx as a geoid grid; the
 // NTv2 grid ntf_r93.gsb converted into datum grids) and the pictures:
 //   drummel-geoid.png    geoid grid mode, EGM96 coloured over the world map
-//   drummel-datum.png    datum grid mode, the latitude shifts of ntf_r93 coloured, with grid intervals
+//   drummel-datum.png    datum grid mode, the latitude shifts of ntf_r93 coloured
+//   drummel-datum-print.pdf  the same map printed
 //   drummel-color.png    the grid colouring choice
 //   drummel-import.png   the Grid Import dialog with a converter selected
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
@@ -145,6 +146,10 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
             app.View()->ColourGrids({all.front()}, factor);
         Wait(400);
         ok = Grab(window, file);
+        if (ok && mode == CDrummelDoc::kDatumMode && !app.View()->PrintMapToPdf(file.substr(0, file.size() - 4) + "-print.pdf")) {
+            std::fprintf(stderr, "the map could not be printed\n");
+            ok = false;
+        }
         if (CFrameWnd* still = window.frame())
             still->SendMessage(WM_CLOSE);
     }
@@ -171,6 +176,8 @@ bool ShowImportDialog(const std::string& file)
         Wait(100);
         if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
             ok = Grab(*w, file);
+        else
+            std::fprintf(stderr, "the Grid Import dialog is not shown\n");
         dlg.EndDialog(IDOK);
     });
     dlg.DoModal();
@@ -204,6 +211,9 @@ bool ShowColourDialog(const std::string& file, const std::vector<std::string>& g
         std::fprintf(stderr, "the grid colouring choice cannot be shown\n");
     app.MainFrame()->SendMessage(WM_CLOSE);
     app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
     return ok;
 }
 

@@ -29,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,4 +242,28 @@ TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
     EXPECT_GE(entries, 12);  // the converters, and the templates of the data folder
     EXPECT_FALSE(importEnabled);
     EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
+}
+
+TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    Wait(200);
+    const int radius = app.View()->projection.radius();
+    const int centreX = app.View()->projection.windowCentreX();
+    const std::string pdf = dir.file("map.pdf");
+    ASSERT_TRUE(app.View()->PrintMapToPdf(pdf));
+    const std::string bytes = suite_testing::readFile(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
+    EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
+    EXPECT_EQ(app.View()->projection.radius(), radius);
+    EXPECT_EQ(app.View()->projection.windowCentreX(), centreX);
+    // Nothing but the PDF and the grid in the folder: the temporary file was renamed.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2);
+    // A folder that does not exist: failure, nothing left.
+    EXPECT_FALSE(app.View()->PrintMapToPdf(dir.file("missing/map.pdf")));
 }
