@@ -30,6 +30,17 @@ IMPLEMENT_DYNCREATE(CDrummelView, CView)
 
 BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONUP()
+    ON_COMMAND(ID_SUBGRID_MODE, OnSubGridMode)
+    ON_COMMAND(ID_ZOOM_MODE, OnZoomMode)
+    ON_COMMAND(ID_PAN_MODE, OnPanMode)
+    ON_COMMAND(ID_CANCEL_MODE, OnCancelMode)
+    ON_UPDATE_COMMAND_UI(ID_SUBGRID_MODE, OnUpdateSubGridMode)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_MODE, OnUpdateZoomMode)
+    ON_UPDATE_COMMAND_UI(ID_PAN_MODE, OnUpdatePanMode)
     ON_COMMAND(ID_CENTRE, OnCentre)
     ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
@@ -955,4 +966,301 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
     progress.DestroyWindow();
     Invalidate();
     return ranged;
+}
+
+void CDrummelView::OnSubGridMode()
+{
+    zoomMode = panMode = false;
+    SetPaneText(6, drummel::LoadResourceText(1036));
+}
+
+void CDrummelView::OnZoomMode()
+{
+    zoomMode = true;
+    panMode = false;
+    SetPaneText(6, drummel::LoadResourceText(1037));
+}
+
+void CDrummelView::OnPanMode()
+{
+    panMode = true;
+    zoomMode = false;
+    SetPaneText(6, drummel::LoadResourceText(1038));
+}
+
+void CDrummelView::OnCancelMode() { OnSubGridMode(); }
+
+bool CDrummelView::PositionAt(CPoint point, double& first, double& second) const
+{
+    if (gridMode == CDrummelDoc::kProjectionMode) {
+        if (planeScaleX == 0)
+            return false;
+        WindowToPlane(point, first, second);
+        return true;
+    }
+    double lat = 0, lon = 0;
+    if (!projection.Unproject(point, lat, lon))
+        return false;
+    first = lat * 57.29577951308232;
+    second = lon * 57.29577951308232;
+    if (second < 0)
+        second += 360;
+    else if (second > 360)
+        second -= 360;
+    return true;
+}
+
+void CDrummelView::SnapPosition(double& first, double& second) const
+{
+    const CDrummelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const gridfile::GridFileHeader& by = doc->subGrid.latInterval != 0 ? doc->subGrid : doc->combinedGrid;
+    if (by.latInterval == 0)
+        return;
+    drummel::SnapToMultiple(first, by.latInterval);
+    if (by.lonInterval != 0)
+        drummel::SnapToMultiple(second, by.lonInterval);
+}
+
+void CDrummelView::OnLButtonDown(UINT, CPoint point)
+{
+    CDrummelDoc* doc = GetDocument();
+    if (zoomMode || panMode || !doc || doc->GridCount() == 0)
+        return;
+    CClientDC dc(this);
+    if (bandShown)
+        DrawGridOutline(&dc, doc->subGrid, false, subGridColour, R2_NOTXORPEN, subGridWidth, false);
+    double a = 0, b = 0;
+    if (!PositionAt(point, a, b))
+        return;
+    SnapPosition(a, b);
+    if (!IsInGrid(a, b, doc->combinedGrid))
+        return;  // outside the combined grid: the band stays erased
+    anchorLat = a;
+    anchorLon = b;
+    doc->subGrid.minLat = doc->subGrid.maxLat = a;
+    doc->subGrid.minLon = doc->subGrid.maxLon = b;
+    if (doc->subGrid.latInterval == 0) {
+        doc->subGrid.latInterval = doc->combinedGrid.latInterval;
+        doc->subGrid.lonInterval = doc->combinedGrid.lonInterval;
+    }
+    DrawGridOutline(&dc, doc->subGrid, false, subGridColour, R2_NOTXORPEN, subGridWidth, false);
+    bandShown = true;
+    SetCapture();
+}
+
+void CDrummelView::UpdateSubGrid(double c1, double c2)
+{
+    CDrummelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const gridfile::GridFileHeader& comb = doc->combinedGrid;
+    SnapPosition(c1, c2);
+    double a1 = anchorLat, a2 = anchorLon;
+    if (gridMode != CDrummelDoc::kProjectionMode && comb.maxLon >= 360) {
+        if (a2 - c2 > 180) {
+            c2 += 360;
+        } else if (c2 - a2 > 180) {
+            std::swap(a2, c2);
+            c2 += 360;
+        } else if (a2 < c2 && a2 <= comb.minLon) {
+            a2 += 360;
+            c2 += 360;
+        } else if (a2 >= c2) {
+            const bool wrap = a2 <= comb.minLon;
+            std::swap(a2, c2);
+            if (wrap) {
+                a2 += 360;
+                c2 += 360;
+            }
+        }
+    }
+    if (a1 > c1)
+        std::swap(a1, c1);
+    if (a2 > c2)
+        std::swap(a2, c2);
+    a1 = std::clamp(a1, comb.minLat, comb.maxLat);
+    c1 = std::clamp(c1, comb.minLat, comb.maxLat);
+    const bool whole = gridMode != CDrummelDoc::kProjectionMode && comb.maxLon - comb.minLon >= 360;
+    if (!whole) {
+        a2 = std::clamp(a2, comb.minLon, comb.maxLon);
+        c2 = std::clamp(c2, comb.minLon, comb.maxLon);
+    }
+    doc->subGrid.minLat = a1;
+    doc->subGrid.minLon = a2;
+    doc->subGrid.maxLat = c1;
+    doc->subGrid.maxLon = c2;
+    cursorLat = c1;
+    cursorLon = c2;
+}
+
+void CDrummelView::OnMouseMove(UINT flags, CPoint point)
+{
+    if (inMouseMove)
+        return;
+    inMouseMove = true;
+    CDrummelDoc* doc = GetDocument();
+    double a = 0, b = 0;
+    if (!PositionAt(point, a, b)) {
+        for (int pane = 1; pane <= 4; ++pane)
+            SetPaneText(pane, "");
+        inMouseMove = false;
+        return;
+    }
+    std::string first, second;
+    if (gridMode == CDrummelDoc::kProjectionMode) {
+        drummel::FormatNumber(a, first, 20, 3, drummel::kTextLeft);
+        drummel::FormatNumber(b, second, 20, 3, drummel::kTextLeft);
+    } else {
+        drummel::FormatAngleDegrees(a, first, 20, 0, drummel::kLatitudeText);
+        drummel::FormatAngleDegrees(b, second, 20, 0, drummel::kLongitudeText);
+    }
+    drummel::RemoveBlanks(first);
+    drummel::RemoveBlanks(second);
+    SetPaneText(1, first);
+    SetPaneText(2, second);
+    if (!doc || doc->GridCount() == 0) {
+        SetPaneText(3, "");
+        SetPaneText(4, "");
+        inMouseMove = false;
+        return;
+    }
+    std::string valueText, name;
+    int best = -1;
+    double bestValue = 0, finest = 1.7976931348623157e308;
+    bool failed = false;
+    for (int i = 0; i < doc->GridCount() && !failed; ++i) {
+        double lat = a, lon = b, value = 0;
+        const std::int16_t status = doc->Slot(i).grid->Interpolate(lat, lon, value);
+        const gridfile::GridFileHeader& h = doc->Slot(i).header();
+        if (status == gridfile::kGridOk || status == gridfile::kGridMissingValue) {
+            const double v = status == gridfile::kGridOk ? value : -99999999.0;
+            if (h.latInterval < finest) {
+                finest = h.latInterval;
+                best = i;
+                bestValue = v;
+            }
+            if (h.lonInterval < finest) {
+                finest = h.lonInterval;
+                best = i;
+                bestValue = v;
+            }
+        } else if (status != gridfile::kGridOutside) {
+            valueText = drummel::LoadResourceText(1033);
+            name = h.description;
+            failed = true;
+        }
+    }
+    if (!failed) {
+        if (best < 0) {
+            if (doc->SubGridExists() && IsInGrid(a, b, doc->subGrid)) {
+                valueText = drummel::LoadResourceText(1062);
+                name = doc->subGrid.description;
+            } else if (IsInGrid(a, b, doc->combinedGrid)) {
+                valueText = drummel::LoadResourceText(1062);
+                name = doc->combinedGrid.description;
+            } else {
+                name = drummel::LoadResourceText(1034);
+            }
+        } else {
+            name = doc->Slot(best).header().description;
+            if (bestValue == -99999999.0) {
+                valueText = drummel::LoadResourceText(1062);
+            } else {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.7f", bestValue);
+                valueText = text;
+            }
+        }
+    }
+    if (name.empty())
+        name = drummel::LoadResourceText(1031);
+    SetPaneText(3, valueText);
+    SetPaneText(4, name);
+    if (bandShown && !zoomMode && !panMode && (flags & MK_LBUTTON)) {
+        CClientDC dc(this);
+        DrawGridOutline(&dc, doc->subGrid, false, subGridColour, R2_NOTXORPEN, subGridWidth, false);
+        UpdateSubGrid(a, b);
+        DrawGridOutline(&dc, doc->subGrid, false, subGridColour, R2_NOTXORPEN, subGridWidth, false);
+    }
+    inMouseMove = false;
+}
+
+void CDrummelView::OnLButtonUp(UINT, CPoint point)
+{
+    CDrummelDoc* doc = GetDocument();
+    if (!zoomMode && !panMode) {
+        ReleaseCapture();
+        if (doc && doc->SubGridExists()) {
+            gridfile::GridFileHeader& sub = doc->subGrid;
+            const gridfile::GridFileHeader& comb = doc->combinedGrid;
+            sub.interpolationMethod = comb.interpolationMethod;
+            sub.interpolationPoints = comb.interpolationPoints;
+            if (sub.latInterval == 0)
+                sub.latInterval = comb.latInterval;
+            if (sub.lonInterval == 0)
+                sub.lonInterval = comb.lonInterval;
+            sub.missingValue = comb.missingValue;
+            sub.northPoleValue = comb.northPoleValue;
+            sub.southPoleValue = comb.southPoleValue;
+            const std::uint8_t carried = gridfile::kHasMissingValue | gridfile::kHasNorthPoleValue | gridfile::kHasSouthPoleValue;
+            sub.flags = static_cast<std::uint8_t>((sub.flags & ~carried) | (comb.flags & carried));
+            sub.description = doc->GridCount() == 1 ? "Subgrid of " + doc->Slot(0).header().description : "Compound Subgrid";
+        }
+        return;
+    }
+    if (gridMode == CDrummelDoc::kProjectionMode) {
+        if (planeScaleX == 0)
+            return;
+        double n = 0, e = 0;
+        WindowToPlane(point, n, e);
+        const double hN = (planeExtent.maxNorth - planeExtent.minNorth) / 2, hE = (planeExtent.maxEast - planeExtent.minEast) / 2;
+        planeExtent = {e - hE, n - hN, e + hE, n + hN};
+        if (zoomMode) {
+            planeExtent.minEast += hE / 2;
+            planeExtent.maxEast -= hE / 2;
+            planeExtent.minNorth += hN / 2;
+            planeExtent.maxNorth -= hN / 2;
+        }
+        FitPlaneExtent(nullptr);
+    } else {
+        double lat = 0, lon = 0;
+        if (!projection.Unproject(point, lat, lon))
+            return;
+        projection.SetCentreLatitude(lat);
+        projection.SetCentreLongitude(lon);
+        if (zoomMode && projection.zoom() < 2048) {
+            projection.SetZoom(projection.zoom() * 2);
+            ShowZoomPane();
+        }
+    }
+    recalcNeeded = true;
+    Invalidate();
+}
+
+void CDrummelView::OnRButtonUp(UINT, CPoint point)
+{
+    // Only the zoom mode's right click is served here; in the other modes it opens the grid
+    // properties dialog, which this program does not have yet.
+    if (!zoomMode)
+        return;
+    if (gridMode == CDrummelDoc::kProjectionMode) {
+        const double qE = (planeExtent.maxEast - planeExtent.minEast) / 4, qN = (planeExtent.maxNorth - planeExtent.minNorth) / 4;
+        planeExtent.minEast -= qE;
+        planeExtent.maxEast += qE;
+        planeExtent.minNorth -= qN;
+        planeExtent.maxNorth += qN;
+        FitPlaneExtent(nullptr);
+    } else {
+        double lat = 0, lon = 0;
+        if (!projection.Unproject(point, lat, lon) || projection.zoom() < 2)
+            return;
+        projection.SetCentreLatitude(lat);
+        projection.SetCentreLongitude(lon);
+        projection.SetZoom(projection.zoom() / 2);
+        ShowZoomPane();
+    }
+    recalcNeeded = true;
+    Invalidate();
 }

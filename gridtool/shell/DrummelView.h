@@ -74,6 +74,29 @@ public:
     void OnUpdateCentre(CCmdUI* ui);
     void OnUpdateColor(CCmdUI* ui);
     void OnSize(UINT type, int cx, int cy);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnSubGridMode();
+    void OnZoomMode();
+    void OnPanMode();
+    void OnCancelMode();
+    void OnUpdateSubGridMode(CCmdUI* ui) { ui->Enable(zoomMode || panMode); }
+    void OnUpdateZoomMode(CCmdUI* ui) { ui->Enable(!zoomMode); }
+    void OnUpdatePanMode(CCmdUI* ui) { ui->Enable(!panMode); }
+
+    // The map position under a window point: degrees with the longitude in 0..360 (geographic
+    // modes) or northing and easting; false off the globe or without a plane mapping.
+    bool PositionAt(CPoint point, double& first, double& second) const;
+    // Snaps a position to the sub grid's intervals, else to the combined grid's.
+    void SnapPosition(double& first, double& second) const;
+    // The sub grid from the anchor to a cursor position, ordered and kept inside the combined grid.
+    void UpdateSubGrid(double cursorFirst, double cursorSecond);
+
+    bool zoomMode = false, panMode = false;
+    bool inMouseMove = false;
+    double anchorLat = 0, anchorLon = 0, cursorLat = 0, cursorLon = 0;
 
     drummel::CMapProjection projection;
     std::unique_ptr<drummel::CWorldMap> worldMap;

@@ -20,6 +20,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -266,4 +268,48 @@ TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
     EXPECT_EQ(files, 2);
     // A folder that does not exist: failure, nothing left.
     EXPECT_FALSE(app.View()->PrintMapToPdf(dir.file("missing/map.pdf")));
+}
+
+TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    Wait(200);
+    auto* area = qobject_cast<QAbstractScrollArea*>(window->centralWidget());
+    ASSERT_NE(area, nullptr);
+    QWidget* map = area->viewport();  // the map's pixels and its mouse
+    const auto at = [&](double lat, double lon) {
+        bool visible = false;
+        const POINT p = app.View()->projection.Project(lat * 0.017453292519943295, lon * 0.017453292519943295, visible);
+        EXPECT_TRUE(visible);
+        return QPoint(p.x, p.y);
+    };
+    // Drag from 42 N 2 E to 48 N 12 E: the sub grid snaps to the whole degrees of the grid's nodes.
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, at(42.1, 2.1));
+    QTest::mouseMove(map, at(46, 8));
+    QTest::mouseMove(map, at(47.9, 11.9));
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, at(47.9, 11.9));
+    Wait(50);
+    const gridfile::GridFileHeader& sub = app.Document()->subGrid;
+    EXPECT_EQ(sub.minLat, 42);
+    EXPECT_EQ(sub.maxLat, 48);
+    EXPECT_EQ(sub.minLon, 2);
+    EXPECT_EQ(sub.maxLon, 12);
+    EXPECT_EQ(sub.description, "Subgrid of Flat");
+    EXPECT_TRUE(app.View()->bandShown);
+    const QStringList panes = StatusTexts(*window);
+    EXPECT_TRUE(panes.contains("12.5000000")) << panes.join('|').toStdString();
+    EXPECT_TRUE(panes.contains("Flat"));
+    Wait(50);
+    EXPECT_TRUE(window->action(ID_SAVE_SUB_GRID)->isEnabled());
+
+    // Zoom mode: a click centres there and doubles the zoom factor; a right click halves it.
+    window->action(ID_ZOOM_MODE)->trigger();
+    const int zoom = app.View()->projection.zoom();
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, at(45, 10));
+    EXPECT_EQ(app.View()->projection.zoom(), zoom * 2);
+    EXPECT_NEAR(app.View()->projection.centreLat() / 0.017453292519943295, 45, 0.2);
+    EXPECT_TRUE(StatusTexts(*window).contains("Zoom"));
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, at(45, 10));
+    EXPECT_EQ(app.View()->projection.zoom(), zoom);
 }
