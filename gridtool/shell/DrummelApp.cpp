@@ -6,13 +6,21 @@
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/UiResources.h"
 
 #include <filesystem>
 
 BEGIN_MESSAGE_MAP(CDrummelApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
+
+void CDrummelApp::OnAppAbout()
+{
+    CDialog about(IDD_ABOUT, m_pMainWnd);
+    about.DoModal();
+}
 
 CDrummelApp::CDrummelApp() : CWinApp("Pallister") {}
 

@@ -27,6 +27,7 @@ public:
 
     // The start-up folder with its trailing separator.
     static std::string StartFolder();
+    void OnAppAbout();
 
 protected:
     DECLARE_MESSAGE_MAP()

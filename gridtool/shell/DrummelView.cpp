@@ -968,6 +968,33 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
     return ranged;
 }
 
+CDrummelView::FinestValue CDrummelView::FindFinestValue(double a, double b) const
+{
+    FinestValue found;
+    const CDrummelDoc* doc = GetDocument();
+    if (!doc)
+        return found;
+    double finest = 1.7976931348623157e308;
+    for (int i = 0; i < doc->GridCount(); ++i) {
+        double lat = a, lon = b, value = 0;
+        const std::int16_t status = doc->Slot(i).grid->Interpolate(lat, lon, value);
+        const gridfile::GridFileHeader& h = doc->Slot(i).header();
+        if (status == gridfile::kGridOk || status == gridfile::kGridMissingValue) {
+            for (double interval : {h.latInterval, h.lonInterval})
+                if (interval < finest) {
+                    finest = interval;
+                    found.best = i;
+                    found.missing = status == gridfile::kGridMissingValue;
+                    found.value = found.missing ? -99999999.0 : value;
+                }
+        } else if (status != gridfile::kGridOutside) {
+            found.errorSlot = i;
+            return found;
+        }
+    }
+    return found;
+}
+
 void CDrummelView::OnSubGridMode()
 {
     zoomMode = panMode = false;
@@ -1127,51 +1154,28 @@ void CDrummelView::OnMouseMove(UINT flags, CPoint point)
         return;
     }
     std::string valueText, name;
-    int best = -1;
-    double bestValue = 0, finest = 1.7976931348623157e308;
-    bool failed = false;
-    for (int i = 0; i < doc->GridCount() && !failed; ++i) {
-        double lat = a, lon = b, value = 0;
-        const std::int16_t status = doc->Slot(i).grid->Interpolate(lat, lon, value);
-        const gridfile::GridFileHeader& h = doc->Slot(i).header();
-        if (status == gridfile::kGridOk || status == gridfile::kGridMissingValue) {
-            const double v = status == gridfile::kGridOk ? value : -99999999.0;
-            if (h.latInterval < finest) {
-                finest = h.latInterval;
-                best = i;
-                bestValue = v;
-            }
-            if (h.lonInterval < finest) {
-                finest = h.lonInterval;
-                best = i;
-                bestValue = v;
-            }
-        } else if (status != gridfile::kGridOutside) {
-            valueText = drummel::LoadResourceText(1033);
-            name = h.description;
-            failed = true;
-        }
-    }
-    if (!failed) {
-        if (best < 0) {
-            if (doc->SubGridExists() && IsInGrid(a, b, doc->subGrid)) {
-                valueText = drummel::LoadResourceText(1062);
-                name = doc->subGrid.description;
-            } else if (IsInGrid(a, b, doc->combinedGrid)) {
-                valueText = drummel::LoadResourceText(1062);
-                name = doc->combinedGrid.description;
-            } else {
-                name = drummel::LoadResourceText(1034);
-            }
+    const FinestValue found = FindFinestValue(a, b);
+    if (found.errorSlot >= 0) {
+        valueText = drummel::LoadResourceText(1033);
+        name = doc->Slot(found.errorSlot).header().description;
+    } else if (found.best < 0) {
+        if (doc->SubGridExists() && IsInGrid(a, b, doc->subGrid)) {
+            valueText = drummel::LoadResourceText(1062);
+            name = doc->subGrid.description;
+        } else if (IsInGrid(a, b, doc->combinedGrid)) {
+            valueText = drummel::LoadResourceText(1062);
+            name = doc->combinedGrid.description;
         } else {
-            name = doc->Slot(best).header().description;
-            if (bestValue == -99999999.0) {
-                valueText = drummel::LoadResourceText(1062);
-            } else {
-                char text[64];
-                std::snprintf(text, sizeof text, "%.7f", bestValue);
-                valueText = text;
-            }
+            name = drummel::LoadResourceText(1034);
+        }
+    } else {
+        name = doc->Slot(found.best).header().description;
+        if (found.missing) {
+            valueText = drummel::LoadResourceText(1062);
+        } else {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.7f", found.value);
+            valueText = text;
         }
     }
     if (name.empty())

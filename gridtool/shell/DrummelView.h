@@ -89,6 +89,15 @@ public:
     // The map position under a window point: degrees with the longitude in 0..360 (geographic
     // modes) or northing and easting; false off the globe or without a plane mapping.
     bool PositionAt(CPoint point, double& first, double& second) const;
+    // The finest open grid at a position and its value: best is its slot (-1: none covers it),
+    // missing when its value there is missing; errorSlot the grid that failed (the search ends).
+    struct FinestValue {
+        int best = -1;
+        double value = 0;
+        bool missing = false;
+        int errorSlot = -1;
+    };
+    FinestValue FindFinestValue(double first, double second) const;
     // Snaps a position to the sub grid's intervals, else to the combined grid's.
     void SnapPosition(double& first, double& second) const;
     // The sub grid from the anchor to a cursor position, ordered and kept inside the combined grid.

@@ -4,6 +4,7 @@
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/EvaluateDlg.h"
 #include "platform/mfc/AfxRes.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -17,6 +18,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_GEOID_MODE, OnUpdateGeoidMode)
     ON_UPDATE_COMMAND_UI(ID_DATUM_MODE, OnUpdateDatumMode)
     ON_UPDATE_COMMAND_UI(ID_PROJECTION_MODE, OnUpdateProjectionMode)
+    ON_COMMAND(ID_VALUE, OnValue)
+    ON_UPDATE_COMMAND_UI(ID_VALUE, OnUpdateValue)
     ON_COMMAND(ID_SHOW_GRATICULE, OnShowGraticule)
     ON_UPDATE_COMMAND_UI(ID_SHOW_GRATICULE, OnUpdateShowGraticule)
     ON_COMMAND(ID_SHOW_INTERVALS, OnShowIntervals)
@@ -82,6 +85,16 @@ void CMainFrame::UpdateMode(CCmdUI* ui, int mode)
     ui->Enable(view && doc && doc->GridCount() == 0);
     ui->SetCheck(view && view->gridMode == mode ? 1 : 0);
 }
+
+void CMainFrame::OnValue()
+{
+    if (CDrummelView* view = MapView()) {
+        CEvaluateDlg dlg(*view, this);
+        dlg.DoModal();
+    }
+}
+
+void CMainFrame::OnUpdateValue(CCmdUI* ui) { ui->Enable(GridDocument() && GridDocument()->GridCount() > 0); }
 
 void CMainFrame::OnShowGraticule()
 {

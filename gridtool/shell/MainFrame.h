@@ -30,6 +30,8 @@ public:
     void OnUpdateGeoidMode(CCmdUI* ui) { UpdateMode(ui, 1); }
     void OnUpdateDatumMode(CCmdUI* ui) { UpdateMode(ui, 0); }
     void OnUpdateProjectionMode(CCmdUI* ui) { UpdateMode(ui, 2); }
+    void OnValue();
+    void OnUpdateValue(CCmdUI* ui);
     void OnShowGraticule();
     void OnUpdateShowGraticule(CCmdUI* ui);
     void OnShowIntervals();

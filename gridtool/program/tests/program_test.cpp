@@ -6,6 +6,7 @@
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/EvaluateDlg.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
@@ -24,6 +25,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -312,4 +314,56 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
     EXPECT_TRUE(StatusTexts(*window).contains("Zoom"));
     QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, at(45, 10));
     EXPECT_EQ(app.View()->projection.zoom(), zoom);
+}
+
+TEST_F(ProgramTest, EvaluateShowsTheFinestGridsValue)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    // A finer grid over part of the flat one: value 100 * latitude + longitude.
+    gridfile::GridFileHeader h;
+    h.description = "Fine";
+    h.minLat = 44;
+    h.maxLat = 46;
+    h.minLon = 8;
+    h.maxLon = 12;
+    h.latInterval = h.lonInterval = 0.5;
+    h.rowCount = 5;
+    h.columnCount = 9;
+    std::vector<double> values;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 9; ++c)
+            values.push_back((44 + 0.5 * r) * 100 + 8 + 0.5 * c);
+    ASSERT_EQ(gridfile::writeGridFile(dir.file("fine.ggf"), h, values), "");
+    ASSERT_TRUE(app.Document()->OnOpenDocument(dir.file("fine.ggf").c_str()));
+    app.View()->cursorLat = 41;
+    app.View()->cursorLon = 5;
+
+    CEvaluateDlg dlg(*app.View(), app.MainFrame());
+    std::vector<std::string> seen;
+    QTimer::singleShot(50, [&] {
+        auto text = [&](int id) { return std::string(dlg.GetDlgItem(id)->GetWindowTextString().GetString()); };
+        seen.push_back(text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        dlg.GetDlgItem(IDC_EVAL_FIRST)->SetWindowText("45 30 00 N");
+        dlg.OnKillFocusFirst();
+        dlg.GetDlgItem(IDC_EVAL_SECOND)->SetWindowText("9 0 0 E");
+        dlg.OnKillFocusSecond();
+        seen.push_back(text(IDC_EVAL_FIRST) + " | " + text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog()) {
+            QStringList shown;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                shown << e->text();
+            seen.push_back(shown.join('|').toStdString());
+        }
+        dlg.GetDlgItem(IDC_EVAL_SECOND)->SetWindowText("not an angle");
+        dlg.OnKillFocusSecond();
+        seen.push_back(text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "12.50000 | Flat");
+    EXPECT_EQ(seen[1].substr(seen[1].find(" | ")), " | 4559.00000 | Fine");
+    EXPECT_NE(seen[2].find("4559.00000"), std::string::npos) << seen[2];
+    EXPECT_EQ(seen[3], " | ");
 }
