@@ -368,22 +368,7 @@ void CDrummelView::RebuildBackground(CDC* dc)
             worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
             worldMap->Draw(*memoryDC);
         }
-        if (landmarks) {
-            CPen pen(PS_SOLID, 1, RGB(128, 0, 128));
-            CPen* old = memoryDC->SelectObject(&pen);
-            memoryDC->SetBkMode(TRANSPARENT);
-            memoryDC->SetTextColor(RGB(128, 0, 128));
-            for (std::size_t i = 0; i < landmarks->Count(); ++i) {
-                const drummel::Landmark& mark = (*landmarks)[i];
-                bool visible = false;
-                const POINT p = projection.Project(mark.latitude, mark.longitude, visible);
-                if (!visible)
-                    continue;
-                memoryDC->Ellipse(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-                memoryDC->TextOut(p.x + 4, p.y - 6, mark.name.c_str());
-            }
-            memoryDC->SelectObject(old);
-        }
+        DrawLandmarks(memoryDC.get());
         if (projection.zoom() < 2) {
             const int r = projection.radius(), cx = projection.windowCentreX(), cy = projection.windowCentreY();
             memoryDC->MoveTo(cx + r, cy);
@@ -392,6 +377,31 @@ void CDrummelView::RebuildBackground(CDC* dc)
         }
     }
     DrawGraticule(memoryDC.get());
+}
+
+void CDrummelView::DrawLandmarks(CDC* dc)
+{
+    if (!landmarks)
+        return;
+    const int k = dc->IsPrinting() ? 5 : 1;
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    CBrush brush(RGB(255, 0, 0));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    for (std::size_t i = 0; i < landmarks->Count(); ++i) {
+        const drummel::Landmark& mark = (*landmarks)[i];
+        bool visible = false;
+        const POINT p = projection.Project(mark.latitude, mark.longitude, visible);
+        if (!visible)
+            continue;
+        dc->Ellipse(p.x - 5 * k, p.y - 5 * k, p.x + 5 * k, p.y + 5 * k);
+        const CSize size = dc->GetTextExtent(mark.name);
+        dc->TextOut(p.x - size.cx / 2, p.y + 10 * k, mark.name.c_str());
+    }
+    dc->SetBkMode(oldMode);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
 }
 
 void CDrummelView::DrawGraticule(CDC* dc)
@@ -684,6 +694,7 @@ void CDrummelView::OnDraw(CDC* dc)
                 worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
                 worldMap->Draw(*dc);
             }
+            DrawLandmarks(dc);
             if (projection.zoom() < 2) {
                 const int r = projection.radius(), cx = projection.windowCentreX(), cy = projection.windowCentreY();
                 dc->MoveTo(cx + r, cy);
@@ -963,6 +974,8 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
     if (!plane && worldMap)
         worldMap->Draw(*memoryDC);
     DrawGraticule(memoryDC.get());
+    if (!plane)
+        DrawLandmarks(memoryDC.get());
     progress.DestroyWindow();
     Invalidate();
     return ranged;

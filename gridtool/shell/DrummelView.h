@@ -43,6 +43,8 @@ public:
     POINT PlaneToWindow(double northing, double easting) const;
     void WindowToPlane(POINT point, double& northing, double& easting) const;
     void DrawGraticule(CDC* dc);
+    // The visible landmarks: red dots with their names below.
+    void DrawLandmarks(CDC* dc);
     void DrawPlaneGraticule(CDC* dc);
     void DrawGridOutline(CDC* dc, const gridfile::GridFileHeader& header, bool selected, COLORREF colour, int rop, int width,
                          bool intervals);

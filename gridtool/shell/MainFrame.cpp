@@ -5,6 +5,7 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/shell/LandmarkDialogs.h"
 #include "platform/mfc/AfxRes.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -19,6 +20,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_DATUM_MODE, OnUpdateDatumMode)
     ON_UPDATE_COMMAND_UI(ID_PROJECTION_MODE, OnUpdateProjectionMode)
     ON_COMMAND(ID_VALUE, OnValue)
+    ON_COMMAND(ID_LANDMARKS, OnLandmarks)
+    ON_UPDATE_COMMAND_UI(ID_LANDMARKS, OnUpdateLandmarks)
     ON_UPDATE_COMMAND_UI(ID_VALUE, OnUpdateValue)
     ON_COMMAND(ID_SHOW_GRATICULE, OnShowGraticule)
     ON_UPDATE_COMMAND_UI(ID_SHOW_GRATICULE, OnUpdateShowGraticule)
@@ -93,6 +96,16 @@ void CMainFrame::OnValue()
         dlg.DoModal();
     }
 }
+
+void CMainFrame::OnLandmarks()
+{
+    if (CDrummelView* view = MapView()) {
+        CLandmarksDlg dlg(*view, this);
+        dlg.DoModal();
+    }
+}
+
+void CMainFrame::OnUpdateLandmarks(CCmdUI* ui) { ui->Enable(MapView() && MapView()->gridMode != CDrummelDoc::kProjectionMode); }
 
 void CMainFrame::OnUpdateValue(CCmdUI* ui) { ui->Enable(GridDocument() && GridDocument()->GridCount() > 0); }
 

@@ -31,6 +31,8 @@ public:
     void OnUpdateDatumMode(CCmdUI* ui) { UpdateMode(ui, 0); }
     void OnUpdateProjectionMode(CCmdUI* ui) { UpdateMode(ui, 2); }
     void OnValue();
+    void OnLandmarks();
+    void OnUpdateLandmarks(CCmdUI* ui);
     void OnUpdateValue(CCmdUI* ui);
     void OnShowGraticule();
     void OnUpdateShowGraticule(CCmdUI* ui);
