@@ -144,6 +144,16 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
             all.push_back(i);
         if (factor > 0)
             app.View()->ColourGrids({all.front()}, factor);
+        if (mode == CDrummelDoc::kDatumMode) {
+            // A sub grid over the Paris basin, shown as the band the mouse leaves.
+            gridfile::GridFileHeader& sub = app.Document()->subGrid;
+            sub.minLat = 47.5;
+            sub.maxLat = 49.5;
+            sub.minLon = 1;
+            sub.maxLon = 4;
+            app.View()->bandShown = true;
+            app.View()->Invalidate();
+        }
         Wait(400);
         ok = Grab(window, file);
         if (ok && mode == CDrummelDoc::kDatumMode && !app.View()->PrintMapToPdf(file.substr(0, file.size() - 4) + "-print.pdf")) {
