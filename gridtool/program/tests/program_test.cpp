@@ -69,6 +69,15 @@ void Wait(int ms)
     loop.exec();
 }
 
+// Lets Qt's loop run until the condition holds (at most five seconds, so a fault cannot hang).
+template <class Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        Wait(10);
+    return condition();
+}
+
 void DrainQueue()
 {
     MSG msg{};
@@ -147,8 +156,8 @@ TEST_F(ProgramTest, StartsWithItsMenusAndShowsAColouredGrid)
     EXPECT_TRUE(window->action(ID_GEOID_MODE)->isEnabled());
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
-    Wait(200);  // the first paint centres the map on the grid
-    EXPECT_TRUE(window->action(ID_GRID_CLOSE)->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));  // the first paint centres the map on the grid
+    EXPECT_TRUE(WaitFor([&] { return window->action(ID_GRID_CLOSE)->isEnabled(); }));  // the idle update
     EXPECT_FALSE(window->action(ID_GEOID_MODE)->isEnabled());  // modes change only without grids
     EXPECT_GT(app.View()->projection.zoom(), 1);
 
@@ -174,7 +183,8 @@ TEST_F(ProgramTest, ColourChoiceRefusesNoGridThenColoursWithProgress)
 {
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
-    Wait(200);
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
     QString refusal;
     int step = 0;
     QTimer driver;
@@ -211,7 +221,7 @@ TEST_F(ProgramTest, ColourChoiceRefusesNoGridThenColoursWithProgress)
         }
     });
     driver.start(10);
-    ASSERT_TRUE(window->action(ID_COLOR)->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_COLOR)->isEnabled(); }));
     window->action(ID_COLOR)->trigger();
     Wait(100);
     driver.stop();
@@ -227,8 +237,7 @@ TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
 {
     int entries = -1;
     bool importEnabled = true;
-    Wait(50);
-    ASSERT_TRUE(window->action(ID_IMPORT_GRIDS)->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_IMPORT_GRIDS)->isEnabled(); }));
     QTimer::singleShot(50, [&] {
         uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
         ASSERT_NE(dlg, nullptr);
@@ -252,7 +261,8 @@ TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
 {
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
-    Wait(200);
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
     const int radius = app.View()->projection.radius();
     const int centreX = app.View()->projection.windowCentreX();
     const std::string pdf = dir.file("map.pdf");
@@ -276,7 +286,8 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
 {
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
-    Wait(200);
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
     auto* area = qobject_cast<QAbstractScrollArea*>(window->centralWidget());
     ASSERT_NE(area, nullptr);
     QWidget* map = area->viewport();  // the map's pixels and its mouse
@@ -302,8 +313,7 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
     const QStringList panes = StatusTexts(*window);
     EXPECT_TRUE(panes.contains("12.5000000")) << panes.join('|').toStdString();
     EXPECT_TRUE(panes.contains("Flat"));
-    Wait(50);
-    EXPECT_TRUE(window->action(ID_SAVE_SUB_GRID)->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return window->action(ID_SAVE_SUB_GRID)->isEnabled(); }));
 
     // Zoom mode: a click centres there and doubles the zoom factor; a right click halves it.
     window->action(ID_ZOOM_MODE)->trigger();
