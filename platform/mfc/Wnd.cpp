@@ -59,6 +59,22 @@ void CFrontEnd::TopLevelCreated(CWnd&) {}
 void CFrontEnd::TopLevelDestroyed(CWnd&) {}
 UINT CFrontEnd::TrackPopupMenu(CMenu&, UINT, int, int, CWnd*) { return 0; }
 
+void CFrontEnd::PumpPending()
+{
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        CWnd* target = CWnd::FromHandle(msg.hwnd);
+        if (target && target->PreTranslateMessage(&msg)) continue;
+        ::DispatchMessage(&msg);
+    }
+}
+
+void AfxPumpPending() { AfxGetFrontEnd().PumpPending(); }
+
 void CScriptedFrontEnd::RunModal(CWnd& wnd)
 {
     ++modalRuns_;

@@ -73,6 +73,10 @@ public:
     // Shows a pop-up menu at the point (screen pixels) and answers the chosen command, 0 for none.
     // The headless front end chooses nothing.
     virtual UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd);
+    // Handles what is pending (posted messages, timers, and the front end's own events such as
+    // painting) without waiting, for long operations that must keep the windows alive. The headless
+    // front end handles the thread's pending messages.
+    virtual void PumpPending();
 };
 
 // A front end for tests: each modal window takes the next script, which acts on it as the user
@@ -114,6 +118,8 @@ private:
 
 // The modal loop of the headless front end, for front ends that want it.
 void AfxPumpModalLoop(CWnd& wnd);
+// The current front end's PumpPending.
+void AfxPumpPending();
 
 // The modifier keys the front end reports as held down (VK_SHIFT, VK_CONTROL, VK_MENU). GetKeyState
 // answers a negative number for a key held down.

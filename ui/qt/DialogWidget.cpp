@@ -231,10 +231,25 @@ void DialogWidget::Build()
         } else if (kind == "list") {
             auto* list = dynamic_cast<CListBox*>(control);
             auto* l = new QListWidget(this);
-            connect(l, &QListWidget::currentRowChanged, this, [this, list](int row) {
-                if (!refreshing_ && list && row >= 0)
-                    list->UserSelect(row);
-            });
+            if (list && list->IsMultiSelect()) {
+                // Several selections: each row whose state differs from the model's is the user's
+                // toggle of that row.
+                l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+                connect(l, &QListWidget::itemSelectionChanged, this, [this, list, l] {
+                    if (refreshing_)
+                        return;
+                    for (int i = 0; i < l->count() && i < list->GetCount(); ++i)
+                        if (l->item(i)->isSelected() != (list->GetSel(i) > 0))
+                            list->UserSelect(i);
+                });
+            } else {
+                // Qt makes a row current without selecting it when the list takes the focus; only
+                // a selected row is the user's choice.
+                connect(l, &QListWidget::currentRowChanged, this, [this, list, l](int row) {
+                    if (!refreshing_ && list && row >= 0 && l->item(row) && l->item(row)->isSelected())
+                        list->UserSelect(row);
+                });
+            }
             w = l;
         } else if (kind == "tab") {
             auto* tabs = dynamic_cast<CTabCtrl*>(control);
@@ -373,8 +388,12 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
             for (int i = 0; i < list->GetCount(); ++i)
                 l->addItem(dlgText(list->GetText(i)));
         }
-        if (l)
+        if (l && list->IsMultiSelect()) {
+            for (int i = 0; i < l->count() && i < list->GetCount(); ++i)
+                l->item(i)->setSelected(list->GetSel(i) > 0);
+        } else if (l) {
             l->setCurrentRow(list->GetCurSel());
+        }
     } else if (auto* listView = dynamic_cast<CListCtrl*>(&control)) {
         if (auto* v = qobject_cast<QTreeWidget*>(w))
             RefreshListView(*listView, *v, changes);
@@ -838,6 +857,12 @@ void QtFrontEnd::RunModal(CWnd& wnd)
         wnd.EndModalLoop(IDCANCEL);
     widget->hide();
     dlgStack().pop_back();
+}
+
+void QtFrontEnd::PumpPending()
+{
+    CFrontEnd::PumpPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 QtFrontEnd::~QtFrontEnd()

@@ -1,0 +1,259 @@
+// Pictures of the grid tool's windows under a virtual screen, with real grids:
+//   drummel_shots <folder>
+// writes into the folder the grids it shows (EGM96 from PROJ's egm96_15.gtx as a geoid grid; the
+// NTv2 grid ntf_r93.gsb converted into datum grids) and the pictures:
+//   drummel-geoid.png    geoid grid mode, EGM96 coloured over the world map
+//   drummel-datum.png    datum grid mode, the latitude shifts of ntf_r93 coloured
+//   drummel-datum-print.pdf  the same map printed
+//   drummel-color.png    the grid colouring choice
+//   drummel-import.png   the Grid Import dialog with a converter selected
+// Settings go to $CORVANE_HOME; point it at a scratch folder.
+#include "coordsys/gridfile/GridWriter.h"
+#include "gridtool/app/ProgressModel.h"
+#include "gridtool/convert/GridConverters.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/GridColorDlg.h"
+#include "gridtool/shell/GridImportDlg.h"
+#include "platform/mfc/Controls.h"
+#include "gridtool/shell/MainFrame.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/win/Messages.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
+#include "ui/qt/FrontEnd.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t BigEndian32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+double BigEndianDouble(const unsigned char* p)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = (bits << 8) | p[i];
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+// EGM96 of a GTX file as a geoid grid over the whole world (the first column repeated at 180°).
+bool WriteEgm96(const std::string& gtx, const std::string& out)
+{
+    std::FILE* f = std::fopen(gtx.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char head[40];
+    if (std::fread(head, 1, 40, f) != 40) {
+        std::fclose(f);
+        return false;
+    }
+    const int rows = static_cast<int>(BigEndian32(head + 32)), cols = static_cast<int>(BigEndian32(head + 36));
+    gridfile::GridFileHeader h;
+    h.hasValueRange = 1;
+    h.description = "EGM96 15'";
+    h.minLat = BigEndianDouble(head);
+    h.minLon = BigEndianDouble(head + 8);
+    h.latInterval = BigEndianDouble(head + 16);
+    h.lonInterval = BigEndianDouble(head + 24);
+    h.maxLat = h.minLat + (rows - 1) * h.latInterval;
+    h.maxLon = h.minLon + cols * h.lonInterval;
+    h.rowCount = rows;
+    h.columnCount = cols + 1;
+    gridfile::GridFileWriter writer;
+    if (!writer.Open(out, h).empty()) {
+        std::fclose(f);
+        return false;
+    }
+    std::vector<unsigned char> raw(static_cast<std::size_t>(cols) * 4);
+    std::vector<float> row(static_cast<std::size_t>(cols) + 1);
+    for (int r = 0; r < rows; ++r) {
+        if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) {
+            std::fclose(f);
+            return false;
+        }
+        for (int c = 0; c < cols; ++c) {
+            const std::uint32_t bits = BigEndian32(raw.data() + 4 * c);
+            std::memcpy(&row[static_cast<std::size_t>(c)], &bits, 4);
+        }
+        row[static_cast<std::size_t>(cols)] = row[0];
+        if (!writer.AppendFloats(row.data(), row.size()).empty()) {
+            std::fclose(f);
+            return false;
+        }
+    }
+    std::fclose(f);
+    return writer.Finish().empty();
+}
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Grab(QWidget& widget, const std::string& file)
+{
+    if (widget.grab().save(QString::fromStdString(file)))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return false;
+}
+
+// Runs the program with the grids in a mode, colours them, and grabs the main window.
+bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& grids, double factor, bool intervals)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    bool ok = true;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(200);
+        app.View()->SetGridMode(mode);
+        app.View()->showGraticule = true;
+        app.View()->showGridIntervals = intervals;
+        for (const std::string& g : grids)
+            app.Document()->OnOpenDocument(g.c_str());
+        app.View()->Centre();
+        if (mode == CDrummelDoc::kGeoidMode) {
+            app.Document()->centrePending = false;
+            // The whole world centres on a pole; a view from lower latitudes shows more of it.
+            app.View()->projection.SetCentreLatitude(30 * 0.017453292519943295);
+            app.View()->projection.SetCentreLongitude(10 * 0.017453292519943295);
+            app.View()->RequestRecalc();
+            app.View()->Invalidate();
+        }
+        Wait(400);
+        std::vector<int> all;
+        for (int i = 0; i < app.Document()->GridCount(); ++i)
+            all.push_back(i);
+        if (factor > 0)
+            app.View()->ColourGrids({all.front()}, factor);
+        if (mode == CDrummelDoc::kDatumMode) {
+            // A sub grid over the Paris basin, shown as the band the mouse leaves.
+            gridfile::GridFileHeader& sub = app.Document()->subGrid;
+            sub.minLat = 47.5;
+            sub.maxLat = 49.5;
+            sub.minLon = 1;
+            sub.maxLon = 4;
+            app.View()->bandShown = true;
+            app.View()->Invalidate();
+        }
+        Wait(400);
+        ok = Grab(window, file);
+        if (ok && mode == CDrummelDoc::kDatumMode && !app.View()->PrintMapToPdf(file.substr(0, file.size() - 4) + "-print.pdf")) {
+            std::fprintf(stderr, "the map could not be printed\n");
+            ok = false;
+        }
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    app.ExitInstance();
+    // Closing the main window posted the quit message; it must not end the next window at once.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
+bool ShowImportDialog(const std::string& file)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    bool ok = false;
+    CGridImportDlg dlg;
+    QTimer::singleShot(300, [&] {
+        if (auto* list = dynamic_cast<CListBox*>(dlg.GetDlgItem(IDC_TEMPLATES)))
+            list->UserSelect(list->FindStringExact(-1, "NTv2 Canada"));
+        Wait(100);
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+            ok = Grab(*w, file);
+        else
+            std::fprintf(stderr, "the Grid Import dialog is not shown\n");
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    app.MainFrame()->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
+bool ShowColourDialog(const std::string& file, const std::vector<std::string>& grids)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    for (const std::string& g : grids)
+        app.Document()->OnOpenDocument(g.c_str());
+    bool ok = false;
+    CGridColorDlg dlg(*app.Document());
+    QTimer::singleShot(300, [&] {
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+            ok = Grab(*w, file);
+        else
+            std::fprintf(stderr, "the grid colouring choice is not shown\n");
+        dlg.EndDialog(IDCANCEL);
+    });
+    if (dlg.DoModal() == -1)
+        std::fprintf(stderr, "the grid colouring choice cannot be shown\n");
+    app.MainFrame()->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pallister"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drummel_shots <folder>\n");
+        return 2;
+    }
+    uiqt::installFrontEnd();
+    const std::string folder = argv[1];
+    const std::string egm = folder + "/EGM96.ggf";
+    bool ok = WriteEgm96("/usr/share/proj/egm96_15.gtx", egm);
+    drummel::ProgressModel progress;
+    const drummel::ConvertOutcome ntf = drummel::ConvertNtv2Grid("/usr/share/proj/ntf_r93.gsb", folder, progress);
+    ok = ok && ntf.ok && !ntf.written.empty();
+    if (!ok)
+        std::fprintf(stderr, "the grids could not be made\n");
+    if (ok)
+        ok = ShowMap(folder + "/drummel-geoid.png", CDrummelDoc::kGeoidMode, {egm}, 0.25, false);
+    if (ok)
+        ok = ShowMap(folder + "/drummel-datum.png", CDrummelDoc::kDatumMode, {ntf.written.front()}, 2, false);
+    if (ok)
+        ok = ShowColourDialog(folder + "/drummel-color.png", {egm});
+    if (ok)
+        ok = ShowImportDialog(folder + "/drummel-import.png");
+    uiqt::uninstallFrontEnd();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,379 @@
+// The grid tool's windows on the real widgets of the Qt front end (offscreen): the program starts
+// with its menus and status panes, shows an opened grid coloured in its map, and the colouring
+// choice, its refusal message and the progress window work through their widgets.
+#include "coordsys/gridfile/GridFile.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/shell/MainFrame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Messages.h"
+#include "testing/TempDir.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
+#include "ui/qt/FrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_gridtool_program";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        uiqt::installFrontEnd();
+    }
+    void TearDown() override
+    {
+        uiqt::uninstallFrontEnd();
+        app_.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets Qt's loop run until the condition holds (at most five seconds, so a fault cannot hang).
+template <class Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        Wait(10);
+    return condition();
+}
+
+void DrainQueue()
+{
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A geoid grid of one value over 40..50 N, 0..20 E.
+std::string FlatGrid(const suite_testing::TempDir& dir)
+{
+    gridfile::GridFileHeader h;
+    h.hasValueRange = 1;
+    h.description = "Flat";
+    h.minLat = 40;
+    h.maxLat = 50;
+    h.minLon = 0;
+    h.maxLon = 20;
+    h.latInterval = h.lonInterval = 1;
+    h.rowCount = 11;
+    h.columnCount = 21;
+    const std::string path = dir.file("flat.ggf");
+    EXPECT_EQ(gridfile::writeGridFile(path, h, std::vector<double>(11 * 21, 12.5)), "");
+    return path;
+}
+
+QStringList StatusTexts(QMainWindow& window)
+{
+    QStringList texts;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        DrainQueue();
+        ASSERT_TRUE(app.InitInstance());
+        window = std::make_unique<uiqt::FrameWindow>(app.MainFrame());
+        window->resize(800, 600);
+        window->show();
+        Wait(100);
+    }
+    void TearDown() override
+    {
+        if (window && window->frame())
+            window->frame()->SendMessage(WM_CLOSE);
+        // The quit the main window's end posts must not reach Qt's loop and end the next test's.
+        DrainQueue();
+        window.reset();
+        QApplication::processEvents();
+        DrainQueue();
+        CUiResources::Reset();
+    }
+    CDrummelApp app;
+    std::unique_ptr<uiqt::FrameWindow> window;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, StartsWithItsMenusAndShowsAColouredGrid)
+{
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_TRUE(StatusTexts(*window).contains("Geoid Grid Mode"));
+    // First start: the folders are set, the data folder holds the world map.
+    EXPECT_NE(app.GetProfileString("File", "Data", ""), "");
+    EXPECT_FALSE(app.View()->MapMissing());
+
+    Wait(50);
+    EXPECT_FALSE(window->action(ID_GRID_CLOSE)->isEnabled());
+    EXPECT_TRUE(window->action(ID_GEOID_MODE)->isEnabled());
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));  // the first paint centres the map on the grid
+    EXPECT_TRUE(WaitFor([&] { return window->action(ID_GRID_CLOSE)->isEnabled(); }));  // the idle update
+    EXPECT_FALSE(window->action(ID_GEOID_MODE)->isEnabled());  // modes change only without grids
+    EXPECT_GT(app.View()->projection.zoom(), 1);
+
+    ASSERT_TRUE(app.View()->ColourGrids({0}, 1));
+    Wait(200);
+    const QImage image = window->centralWidget()->grab().toImage();
+    bool visible = false;
+    const POINT centre = app.View()->projection.Project(45 * 0.017453292519943295, 10 * 0.017453292519943295, visible);
+    ASSERT_TRUE(visible);
+    // One value over all grids: every cell takes the colour of the ramp's start.
+    EXPECT_EQ(image.pixelColor(centre.x + 3, centre.y + 3).rgb() & 0xFFFFFF, 0xBF3F3Fu);
+    EXPECT_EQ(image.pixelColor(2, image.height() / 2).rgb() & 0xFFFFFF, 0xFFFFFFu);
+
+    // Close Grids through its menu action: the colouring goes with the next rebuild.
+    window->action(ID_GRID_CLOSE)->trigger();
+    Wait(200);
+    EXPECT_EQ(app.Document()->GridCount(), 0);
+    const QImage after = window->centralWidget()->grab().toImage();
+    EXPECT_NE(after.pixelColor(centre.x + 3, centre.y + 3).rgb() & 0xFFFFFF, 0xBF3F3Fu);
+}
+
+TEST_F(ProgramTest, ColourChoiceRefusesNoGridThenColoursWithProgress)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
+    QString refusal;
+    int step = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (step == 0) {
+            uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+            if (!dlg)
+                return;
+            auto* list = dlg->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->count(), 1);
+            EXPECT_TRUE(list->item(0)->isSelected());
+            list->clearSelection();
+            step = 1;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "OK")
+                    QTimer::singleShot(0, b, &QPushButton::click);  // outside this timer, which the box's loop needs
+        } else if (step == 1) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            refusal = box->text();
+            QTimer::singleShot(0, box, &QMessageBox::accept);
+            step = 2;
+        } else if (step == 2) {
+            uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+            if (!dlg)
+                return;
+            dlg->findChild<QListWidget*>()->item(0)->setSelected(true);
+            step = 3;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "OK")
+                    QTimer::singleShot(0, b, &QPushButton::click);  // outside this timer, which the box's loop needs
+        }
+    });
+    driver.start(10);
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_COLOR)->isEnabled(); }));
+    window->action(ID_COLOR)->trigger();
+    Wait(100);
+    driver.stop();
+    EXPECT_EQ(refusal, QStringLiteral("You have not selected any grids to color."));
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(app.View()->coloured);
+    // The progress window is gone when the command ends.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->findChild<QProgressBar*>());
+}
+
+TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
+{
+    int entries = -1;
+    bool importEnabled = true;
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_IMPORT_GRIDS)->isEnabled(); }));
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(dlg, nullptr);
+        if (auto* list = dlg->findChild<QListWidget*>())
+            entries = list->count();
+        for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+            if (b->text() == "&Import...")
+                importEnabled = b->isEnabled();
+        }
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                QTimer::singleShot(0, b, &QPushButton::click);
+    });
+    window->action(ID_IMPORT_GRIDS)->trigger();
+    EXPECT_GE(entries, 12);  // the converters, and the templates of the data folder
+    EXPECT_FALSE(importEnabled);
+    EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
+}
+
+TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
+    const int radius = app.View()->projection.radius();
+    const int centreX = app.View()->projection.windowCentreX();
+    const std::string pdf = dir.file("map.pdf");
+    ASSERT_TRUE(app.View()->PrintMapToPdf(pdf));
+    const std::string bytes = suite_testing::readFile(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
+    EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
+    EXPECT_EQ(app.View()->projection.radius(), radius);
+    EXPECT_EQ(app.View()->projection.windowCentreX(), centreX);
+    // Nothing but the PDF and the grid in the folder: the temporary file was renamed.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2);
+    // A folder that does not exist: failure, nothing left.
+    EXPECT_FALSE(app.View()->PrintMapToPdf(dir.file("missing/map.pdf")));
+}
+
+TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
+    auto* area = qobject_cast<QAbstractScrollArea*>(window->centralWidget());
+    ASSERT_NE(area, nullptr);
+    QWidget* map = area->viewport();  // the map's pixels and its mouse
+    const auto at = [&](double lat, double lon) {
+        bool visible = false;
+        const POINT p = app.View()->projection.Project(lat * 0.017453292519943295, lon * 0.017453292519943295, visible);
+        EXPECT_TRUE(visible);
+        return QPoint(p.x, p.y);
+    };
+    // Drag from 42 N 2 E to 48 N 12 E: the sub grid snaps to the whole degrees of the grid's nodes.
+    QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, at(42.1, 2.1));
+    QTest::mouseMove(map, at(46, 8));
+    QTest::mouseMove(map, at(47.9, 11.9));
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, at(47.9, 11.9));
+    Wait(50);
+    const gridfile::GridFileHeader& sub = app.Document()->subGrid;
+    EXPECT_EQ(sub.minLat, 42);
+    EXPECT_EQ(sub.maxLat, 48);
+    EXPECT_EQ(sub.minLon, 2);
+    EXPECT_EQ(sub.maxLon, 12);
+    EXPECT_EQ(sub.description, "Subgrid of Flat");
+    EXPECT_TRUE(app.View()->bandShown);
+    const QStringList panes = StatusTexts(*window);
+    EXPECT_TRUE(panes.contains("12.5000000")) << panes.join('|').toStdString();
+    EXPECT_TRUE(panes.contains("Flat"));
+    EXPECT_TRUE(WaitFor([&] { return window->action(ID_SAVE_SUB_GRID)->isEnabled(); }));
+
+    // Zoom mode: a click centres there and doubles the zoom factor; a right click halves it.
+    window->action(ID_ZOOM_MODE)->trigger();
+    const int zoom = app.View()->projection.zoom();
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, at(45, 10));
+    EXPECT_EQ(app.View()->projection.zoom(), zoom * 2);
+    EXPECT_NEAR(app.View()->projection.centreLat() / 0.017453292519943295, 45, 0.2);
+    EXPECT_TRUE(StatusTexts(*window).contains("Zoom"));
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, at(45, 10));
+    EXPECT_EQ(app.View()->projection.zoom(), zoom);
+}
+
+TEST_F(ProgramTest, EvaluateShowsTheFinestGridsValue)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    // A finer grid over part of the flat one: value 100 * latitude + longitude.
+    gridfile::GridFileHeader h;
+    h.description = "Fine";
+    h.minLat = 44;
+    h.maxLat = 46;
+    h.minLon = 8;
+    h.maxLon = 12;
+    h.latInterval = h.lonInterval = 0.5;
+    h.rowCount = 5;
+    h.columnCount = 9;
+    std::vector<double> values;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 9; ++c)
+            values.push_back((44 + 0.5 * r) * 100 + 8 + 0.5 * c);
+    ASSERT_EQ(gridfile::writeGridFile(dir.file("fine.ggf"), h, values), "");
+    ASSERT_TRUE(app.Document()->OnOpenDocument(dir.file("fine.ggf").c_str()));
+    app.View()->cursorLat = 41;
+    app.View()->cursorLon = 5;
+
+    CEvaluateDlg dlg(*app.View(), app.MainFrame());
+    std::vector<std::string> seen;
+    QTimer::singleShot(50, [&] {
+        auto text = [&](int id) { return std::string(dlg.GetDlgItem(id)->GetWindowTextString().GetString()); };
+        seen.push_back(text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        dlg.GetDlgItem(IDC_EVAL_FIRST)->SetWindowText("45 30 00 N");
+        dlg.OnKillFocusFirst();
+        dlg.GetDlgItem(IDC_EVAL_SECOND)->SetWindowText("9 0 0 E");
+        dlg.OnKillFocusSecond();
+        seen.push_back(text(IDC_EVAL_FIRST) + " | " + text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog()) {
+            QStringList shown;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                shown << e->text();
+            seen.push_back(shown.join('|').toStdString());
+        }
+        dlg.GetDlgItem(IDC_EVAL_SECOND)->SetWindowText("not an angle");
+        dlg.OnKillFocusSecond();
+        seen.push_back(text(IDC_EVAL_VALUE) + " | " + text(IDC_EVAL_GRID));
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "12.50000 | Flat");
+    EXPECT_EQ(seen[1].substr(seen[1].find(" | ")), " | 4559.00000 | Fine");
+    EXPECT_NE(seen[2].find("4559.00000"), std::string::npos) << seen[2];
+    EXPECT_EQ(seen[3], " | ");
+}

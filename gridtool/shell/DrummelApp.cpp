@@ -1,0 +1,82 @@
+#include "gridtool/shell/DrummelApp.h"
+
+#include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/MainFrame.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
+
+#include <filesystem>
+
+BEGIN_MESSAGE_MAP(CDrummelApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+void CDrummelApp::OnAppAbout()
+{
+    CDialog about(IDD_ABOUT, m_pMainWnd);
+    about.DoModal();
+}
+
+CDrummelApp::CDrummelApp() : CWinApp("Pallister") {}
+
+std::string CDrummelApp::StartFolder()
+{
+    std::error_code ec;
+    std::string folder = std::filesystem::current_path(ec).string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+BOOL CDrummelApp::InitInstance()
+{
+    std::string error;
+    if (!CUiResources::LoadLibrary("drummel/Drummel", &error)) {
+        AfxMessageBox(error.c_str(), MB_ICONSTOP);
+        return FALSE;
+    }
+    SetRegistryKey(drummel::LoadResourceText(1041).c_str());
+    LoadStdProfileSettings(4);
+    const std::string start = StartFolder();
+    for (const char* entry : {"Help", "Data", "Domestic", "Import"}) {
+        if (GetProfileString("File", entry, "Not Found") != "Not Found")
+            continue;
+        // The data files (world map, landmarks, import templates) ship with the program's resources.
+        std::string value = start;
+        if (std::string(entry) == "Data")
+            value = drummel::ResourceFolder() + "/drummel/";
+        WriteProfileString("File", entry, value.c_str());
+    }
+
+    auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDrummelDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDrummelView));
+    docTemplate->SetDocStrings(drummel::LoadResourceText(IDR_MAINFRAME).c_str());
+    AddDocTemplate(docTemplate);
+    OnFileNew();
+    CMainFrame* frame = MainFrame();
+    if (!frame || !View())
+        return FALSE;
+    if (View()->MapMissing()) {
+        AfxMessageBox(drummel::LoadResourceText(1001).c_str(), MB_ICONSTOP);
+        frame->DestroyWindow();
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+    frame->SetTitle(drummel::LoadResourceText(57344).c_str());
+    frame->SetWindowText(drummel::LoadResourceText(57344).c_str());
+    frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    for (const std::string& file : files)
+        if (Document()->OnOpenDocument(file.c_str()))
+            AddToRecentFileList(file.c_str());
+    return TRUE;
+}
+
+CMainFrame* CDrummelApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+CDrummelView* CDrummelApp::View() const { return MainFrame() ? MainFrame()->MapView() : nullptr; }
+
+CDrummelDoc* CDrummelApp::Document() const { return View() ? View()->GetDocument() : nullptr; }

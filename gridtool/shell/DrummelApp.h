@@ -1,0 +1,34 @@
+#pragma once
+// The grid tool's application object: settings under Software\Corvane\Pallister, the start-up folders,
+// the window resources and the one document template (document, main frame, map view).
+#include "platform/mfc/WinApp.h"
+
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CDrummelDoc;
+class CDrummelView;
+
+class CDrummelApp : public CWinApp {
+public:
+    CDrummelApp();
+
+    // Start-up: false when the program cannot run (its resources or its world map are missing; the
+    // reason was shown).
+    BOOL InitInstance() override;
+
+    // Grid files named on the command line, opened after start-up.
+    std::vector<std::string> files;
+
+    CMainFrame* MainFrame() const;
+    CDrummelDoc* Document() const;
+    CDrummelView* View() const;
+
+    // The start-up folder with its trailing separator.
+    static std::string StartFolder();
+    void OnAppAbout();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,250 @@
+#include "gridtool/shell/DrummelDoc.h"
+
+#include "gridtool/app/DrummelStrings.h"
+#include "gridtool/app/GridSampler.h"
+#include "gridtool/app/ProgressModel.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/OutputDialogs.h"
+#include "gridtool/shell/ProgressWindow.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CDrummelDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CDrummelDoc, CDocument)
+    ON_COMMAND(ID_GRID_OPEN, OnOpenGrids)
+    ON_COMMAND(ID_GRID_CLOSE, OnCloseGrids)
+    ON_COMMAND(ID_SAVE_COMBINED_GRID, OnSaveCombinedGrid)
+    ON_COMMAND(ID_SAVE_SUB_GRID, OnSaveSubGrid)
+    ON_UPDATE_COMMAND_UI(ID_GRID_CLOSE, OnUpdateCloseGrids)
+    ON_UPDATE_COMMAND_UI(ID_SAVE_COMBINED_GRID, OnUpdateSaveCombinedGrid)
+    ON_UPDATE_COMMAND_UI(ID_SAVE_SUB_GRID, OnUpdateSaveSubGrid)
+END_MESSAGE_MAP()
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot + 1);
+}
+
+CString Profile(const char* entry)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString("File", entry, "") : CString();
+}
+
+void WriteProfile(const char* entry, const std::string& value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString("File", entry, value.c_str());
+}
+
+} // namespace
+
+CDrummelDoc::CDrummelDoc() { ResetHeaders(); }
+
+CDrummelDoc::~CDrummelDoc() = default;
+
+void CDrummelDoc::ResetHeaders()
+{
+    combinedGrid = gridfile::GridFileHeader{};
+    subGrid = gridfile::GridFileHeader{};
+    combinedGrid.description = drummel::LoadResourceText(1039);
+    subGrid.description = drummel::LoadResourceText(1040);
+}
+
+BOOL CDrummelDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    SetTitle(drummel::LoadResourceText(1044).c_str());
+    return TRUE;
+}
+
+const char* CDrummelDoc::GridFilter(int mode)
+{
+    switch (mode) {
+    case kDatumMode:
+        return "Corvane Datum Grid Files (*.dgf)|*.dgf|All Files (*.*)|*.*||";
+    case kProjectionMode:
+        return "Corvane Projection Grid Files (*.pgf)|*.pgf|All Files (*.*)|*.*||";
+    default:
+        return "Corvane Geoid Grid Files (*.ggf)|*.ggf|All Files (*.*)|*.*||";
+    }
+}
+
+void CDrummelDoc::UnionLongitudes(double& a, double& b, double c, double d)
+{
+    double span1 = d - a;
+    if (a > d)
+        span1 += 360;
+    double span2 = b - c;
+    if (c > b)
+        span2 += 360;
+    bool second;
+    if (span1 > 180 || span2 > 180)
+        second = span2 <= span1;
+    else
+        second = span2 >= span1;
+    if (second)
+        a = c;
+    else
+        b = d;
+    if (a > b)
+        b += 360;
+}
+
+BOOL CDrummelDoc::OnOpenDocument(LPCTSTR pathText)
+{
+    const std::string path = pathText ? pathText : "";
+    if (GridCount() >= kMaxGrids) {
+        AfxMessageBox((drummel::LoadResourceText(1008) + "\n" + drummel::LoadResourceText(1026) + path).c_str(), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    for (const GridSlot& slot : slots_)
+        if (slot.path == path)
+            return FALSE;
+    std::int16_t status = 0;
+    auto grid = std::make_unique<gridfile::CGridFile>(path, status);
+    if (status == gridfile::kGridNoMemory) {
+        AfxMessageBox(drummel::LoadResourceText(1003).c_str(), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (status < 0) {
+        AfxMessageBox((drummel::LoadResourceText(1004) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    gridfile::GridFileHeader& h = grid->header();
+    if ((h.flags & gridfile::kPlaneGrid) && gridMode != kProjectionMode) {
+        AfxMessageBox(drummel::LoadResourceText(59438).c_str(), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (gridMode != kProjectionMode) {
+        if (h.minLon < 0) {
+            h.minLon += 360;
+            h.maxLon += 360;
+        } else if (h.maxLon < 0) {
+            h.minLon += 360;
+            h.maxLon += 360;
+        }
+    }
+    slots_.push_back(GridSlot{std::move(grid), path, false});
+    const gridfile::GridFileHeader& g = slots_.back().header();
+    if (GridCount() == 1) {
+        combinedGrid = g;
+        subGrid = g;
+        combinedGrid.description = drummel::LoadResourceText(1039);
+        subGrid.description = drummel::LoadResourceText(1040);
+        subGrid.minLat = subGrid.maxLat = subGrid.minLon = subGrid.maxLon = 0;
+        const bool world = g.minLat == -90 && g.maxLat == 90 &&
+                           ((g.minLon == -180 && g.maxLon == 180) || (g.minLon == 0 && g.maxLon == 360));
+        centrePending = !world;
+    } else {
+        combinedGrid.latInterval = std::min(combinedGrid.latInterval, g.latInterval);
+        combinedGrid.lonInterval = std::min(combinedGrid.lonInterval, g.lonInterval);
+        combinedGrid.minLat = std::min(combinedGrid.minLat, g.minLat);
+        combinedGrid.maxLat = std::max(combinedGrid.maxLat, g.maxLat);
+        if (gridMode == kProjectionMode) {
+            combinedGrid.minLon = std::min(combinedGrid.minLon, g.minLon);
+            combinedGrid.maxLon = std::max(combinedGrid.maxLon, g.maxLon);
+        } else if (g.minLon < combinedGrid.minLon || g.maxLon > combinedGrid.maxLon) {
+            UnionLongitudes(combinedGrid.minLon, combinedGrid.maxLon, g.minLon, g.maxLon);
+        }
+    }
+    RepaintViews();
+    return TRUE;
+}
+
+bool CDrummelDoc::SubGridExists() const { return subGrid.minLat != subGrid.maxLat && subGrid.minLon != subGrid.maxLon; }
+
+void CDrummelDoc::CloseGrids()
+{
+    slots_.clear();
+    combinedGrid.description = drummel::LoadResourceText(1039);
+    subGrid.description = drummel::LoadResourceText(1040);
+    subGrid.minLat = subGrid.maxLat = subGrid.minLon = subGrid.maxLon = 0;
+    subGrid.latInterval = subGrid.lonInterval = 0;
+    dfhbfMode = false;
+    UpdateAllViews(nullptr, kHintGridsClosed);
+}
+
+void CDrummelDoc::RepaintViews() { UpdateAllViews(nullptr, kHintGridsChanged); }
+
+void CDrummelDoc::OnOpenGrids()
+{
+    CFileDialog dlg(TRUE, Profile("Extension"), nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                    GridFilter(gridMode));
+    dlg.m_choice.title = "Open Grid File";
+    dlg.m_choice.initialFolder = Profile("Domestic");
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (dfhbfMode)
+        CloseGrids();
+    std::string folder, extension;
+    const bool several = dlg.m_choice.chosen.size() > 1;
+    for (const CString& chosen : dlg.m_choice.chosen) {
+        const std::string path = chosen.GetString();
+        if (OnOpenDocument(path.c_str())) {
+            if (CWinApp* app = AfxGetApp())
+                app->AddToRecentFileList(path.c_str());
+            extension = ExtensionOf(path);
+            folder = FolderOf(path);
+        } else if (!several) {
+            folder.clear();
+        } else {
+            folder = FolderOf(path);
+        }
+    }
+    WriteProfile("Domestic", folder);
+    WriteProfile("Extension", extension);
+}
+
+std::int16_t CDrummelDoc::WriteGrid(const std::string& path, gridfile::GridFileHeader& header, drummel::IProgress& progress)
+{
+    std::vector<drummel::SampledSource> sources;
+    for (GridSlot& slot : slots_)
+        sources.push_back({slot.grid.get(), slot.header().latInterval, slot.header().lonInterval});
+    return drummel::WriteSampledGrid(path, header, sources, progress);
+}
+
+void CDrummelDoc::SaveGridAs(bool sub)
+{
+    CFileDialog dlg(FALSE, Profile("Extension"), nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, GridFilter(gridMode));
+    dlg.m_choice.title = sub ? "Save Sub Grid to File" : "Save Combined Grid to File";
+    dlg.m_choice.initialFolder = Profile("Domestic");
+    if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
+        return;
+    const std::string path = dlg.m_choice.chosen.front().GetString();
+    gridfile::GridFileHeader& header = sub ? subGrid : combinedGrid;
+    CGridDescriptionDlg describe(AfxGetMainWnd(), header.description);
+    if (describe.DoModal() != IDOK || describe.cancelled)
+        return;
+    CProgressWindow progress;
+    progress.Create(AfxGetMainWnd());
+    progress.SetText(drummel::LoadResourceText(1021) + " " + path + " ...");
+    const std::int16_t status = WriteGrid(path, header, progress);
+    progress.DestroyWindow();
+    if (status == -2)
+        AfxMessageBox(drummel::LoadResourceText(1017).c_str(), MB_ICONEXCLAMATION);
+    else if (status != 0 && status != -1)
+        AfxMessageBox(drummel::LoadResourceText(1006).c_str(), MB_ICONEXCLAMATION);
+    else if (status == 0) {
+        WriteProfile("Domestic", FolderOf(path));
+        WriteProfile("Extension", ExtensionOf(path));
+    }
+}
+
+void CDrummelDoc::OnUpdateCloseGrids(CCmdUI* ui) { ui->Enable(GridCount() > 0); }
+void CDrummelDoc::OnUpdateSaveCombinedGrid(CCmdUI* ui) { ui->Enable(GridCount() >= 1 && !dfhbfMode); }
+void CDrummelDoc::OnUpdateSaveSubGrid(CCmdUI* ui) { ui->Enable(GridCount() > 0 && SubGridExists()); }

@@ -1,0 +1,77 @@
+#pragma once
+// The grid tool's one document: the open grids (up to 1000, in opening order), the combined grid that
+// spans them and the sub grid cut out of it, and the saving of either by sampling the open grids.
+// Opening a file adds a grid; the document itself is never replaced.
+#include "coordsys/gridfile/GridFile.h"
+#include "platform/mfc/DocView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drummel {
+class IProgress;
+}
+
+class CDrummelDoc : public CDocument {
+    DECLARE_DYNCREATE(CDrummelDoc)
+public:
+    static constexpr int kMaxGrids = 1000;
+    enum GridMode { kDatumMode = 0, kGeoidMode = 1, kProjectionMode = 2 };
+
+    struct GridSlot {
+        std::unique_ptr<gridfile::CGridFile> grid;
+        std::string path;
+        bool selected = false;
+        const gridfile::GridFileHeader& header() const { return grid->header(); }
+    };
+
+    CDrummelDoc();
+    ~CDrummelDoc() override;
+
+    BOOL OnNewDocument() override;
+    // Adds the grid at path; false (with its message, the document unchanged) when it cannot be added.
+    BOOL OnOpenDocument(LPCTSTR path) override;
+
+    // Writes the grid the header describes (combined or sub grid) by sampling the open grids: 0; -1
+    // cancelled; -2 the file cannot be written; another status a grid's failure. Nothing is left at
+    // the path on failure. The description comes from the caller (the description dialog).
+    std::int16_t WriteGrid(const std::string& path, gridfile::GridFileHeader& header, drummel::IProgress& progress);
+
+    void CloseGrids();
+    void OnOpenGrids();
+    void OnCloseGrids() { CloseGrids(); }
+    void OnSaveCombinedGrid() { SaveGridAs(false); }
+    void OnSaveSubGrid() { SaveGridAs(true); }
+    void OnUpdateCloseGrids(CCmdUI* ui);
+    void OnUpdateSaveCombinedGrid(CCmdUI* ui);
+    void OnUpdateSaveSubGrid(CCmdUI* ui);
+
+    int GridCount() const { return static_cast<int>(slots_.size()); }
+    GridSlot& Slot(int i) { return slots_[static_cast<std::size_t>(i)]; }
+    const GridSlot& Slot(int i) const { return slots_[static_cast<std::size_t>(i)]; }
+    bool SubGridExists() const;
+    // The file filter of the Open and Save dialogs for a grid mode.
+    static const char* GridFilter(int gridMode);
+
+    // The combined grid's longitude extent after a grid over [c, d] joins one over [a, b].
+    static void UnionLongitudes(double& minLon, double& maxLon, double c, double d);
+
+    gridfile::GridFileHeader combinedGrid;
+    gridfile::GridFileHeader subGrid;
+    bool combinedSelected = false;
+    bool subSelected = false;
+    bool centrePending = false;
+    bool dfhbfMode = false;
+    // The view's grid mode; the view keeps it up to date.
+    int gridMode = kGeoidMode;
+
+protected:
+    void SaveGridAs(bool subGridToo);
+    void ResetHeaders();
+    void RepaintViews();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<GridSlot> slots_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The Grid Import dialog: the twelve built-in converters and the user's import templates in one
+// sorted list, and the import of foreign grid files through the selected entry.
+#include "platform/mfc/Dialog.h"
+
+#include <string>
+#include <vector>
+
+class CGridImportDlg : public CDialog {
+public:
+    explicit CGridImportDlg(CWnd* parent = nullptr);
+
+    void FillTemplateList();
+    void OnSelchangeTemplates();
+    void OnDblclkTemplates();
+    void OnNew();
+    void OnEdit();
+    void OnDelete();
+    void OnImport();
+
+    // The template file of a list entry; empty for the built-in converters.
+    std::string EntryPath(int index) const;
+    // The template folder (setting "Data" of section "File").
+    static std::string TemplateFolder();
+
+protected:
+    BOOL OnInitDialog() override;
+    // Converts one file through the selected entry; false when it failed or was cancelled (its
+    // message, if any, was shown).
+    bool ConvertFile(const std::string& entryText, const std::string& input);
+    void EnableEntryButtons(bool import, bool edit);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::string> paths_;  // one per list entry, by item data
+};

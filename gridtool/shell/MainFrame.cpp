@@ -1,0 +1,142 @@
+#include "gridtool/shell/MainFrame.h"
+
+#include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/shell/LandmarkDialogs.h"
+#include "platform/mfc/AfxRes.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_GEOID_MODE, OnGeoidMode)
+    ON_COMMAND(ID_DATUM_MODE, OnDatumMode)
+    ON_COMMAND(ID_PROJECTION_MODE, OnProjectionMode)
+    ON_UPDATE_COMMAND_UI(ID_GEOID_MODE, OnUpdateGeoidMode)
+    ON_UPDATE_COMMAND_UI(ID_DATUM_MODE, OnUpdateDatumMode)
+    ON_UPDATE_COMMAND_UI(ID_PROJECTION_MODE, OnUpdateProjectionMode)
+    ON_COMMAND(ID_VALUE, OnValue)
+    ON_COMMAND(ID_LANDMARKS, OnLandmarks)
+    ON_UPDATE_COMMAND_UI(ID_LANDMARKS, OnUpdateLandmarks)
+    ON_UPDATE_COMMAND_UI(ID_VALUE, OnUpdateValue)
+    ON_COMMAND(ID_SHOW_GRATICULE, OnShowGraticule)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_GRATICULE, OnUpdateShowGraticule)
+    ON_COMMAND(ID_SHOW_INTERVALS, OnShowIntervals)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_INTERVALS, OnUpdateShowIntervals)
+END_MESSAGE_MAP()
+
+int CMainFrame::OnCreate(void* cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TOOLBAR))
+        return -1;
+    m_toolBar.SetWindowText(drummel::LoadResourceText(1025).c_str());
+    static const UINT indicators[8] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR,
+                                      ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 8))
+        return -1;
+    static const int widths[8] = {60, 80, 80, 60, 200, 40, 55, 100};
+    for (int i = 0; i < 8; ++i)
+        m_statusBar.SetPaneInfo(i, ID_SEPARATOR, i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL, widths[i]);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolBar);
+    LoadBarState("ControlBars");
+    return 0;
+}
+
+void CMainFrame::OnClose()
+{
+    SaveBarState("ControlBars");
+    CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    SetTitle(drummel::LoadResourceText(57344).c_str());
+    SetWindowText(GetTitle());
+}
+
+void CMainFrame::SetPaneTextIfChanged(int pane, const std::string& text)
+{
+    if (pane < m_statusBar.GetCount() && m_statusBar.GetPaneText(pane) != text.c_str())
+        m_statusBar.SetPaneText(pane, text.c_str());
+}
+
+CDrummelView* CMainFrame::MapView() const { return dynamic_cast<CDrummelView*>(GetActiveView()); }
+
+CDrummelDoc* CMainFrame::GridDocument() const
+{
+    CDrummelView* view = MapView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CMainFrame::SetGridMode(int mode)
+{
+    if (CDrummelView* view = MapView())
+        view->SetGridMode(mode);
+}
+
+void CMainFrame::UpdateMode(CCmdUI* ui, int mode)
+{
+    CDrummelView* view = MapView();
+    CDrummelDoc* doc = GridDocument();
+    ui->Enable(view && doc && doc->GridCount() == 0);
+    ui->SetCheck(view && view->gridMode == mode ? 1 : 0);
+}
+
+void CMainFrame::OnValue()
+{
+    if (CDrummelView* view = MapView()) {
+        CEvaluateDlg dlg(*view, this);
+        dlg.DoModal();
+    }
+}
+
+void CMainFrame::OnLandmarks()
+{
+    if (CDrummelView* view = MapView()) {
+        CLandmarksDlg dlg(*view, this);
+        dlg.DoModal();
+    }
+}
+
+void CMainFrame::OnUpdateLandmarks(CCmdUI* ui) { ui->Enable(MapView() && MapView()->gridMode != CDrummelDoc::kProjectionMode); }
+
+void CMainFrame::OnUpdateValue(CCmdUI* ui) { ui->Enable(GridDocument() && GridDocument()->GridCount() > 0); }
+
+void CMainFrame::OnShowGraticule()
+{
+    if (CDrummelView* view = MapView()) {
+        view->showGraticule = !view->showGraticule;
+        view->RequestRecalc();
+        view->Invalidate();
+    }
+}
+
+void CMainFrame::OnUpdateShowGraticule(CCmdUI* ui)
+{
+    CDrummelView* view = MapView();
+    ui->Enable(view != nullptr);
+    ui->SetCheck(view && view->showGraticule ? 1 : 0);
+}
+
+void CMainFrame::OnShowIntervals()
+{
+    if (CDrummelView* view = MapView()) {
+        view->showGridIntervals = !view->showGridIntervals;
+        if (GridDocument() && GridDocument()->GridCount() > 0)
+            view->Invalidate();
+    }
+}
+
+void CMainFrame::OnUpdateShowIntervals(CCmdUI* ui)
+{
+    CDrummelView* view = MapView();
+    ui->Enable(view != nullptr);
+    ui->SetCheck(view && view->showGridIntervals ? 1 : 0);
+}

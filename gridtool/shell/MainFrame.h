@@ -1,0 +1,46 @@
+#pragma once
+// The grid tool's main window: tool bar, the status bar of eight panes, the grid mode commands and the
+// drawing options.
+#include "platform/mfc/Frame.h"
+
+#include <string>
+
+class CDrummelView;
+class CDrummelDoc;
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CToolBar m_toolBar;
+    CStatusBar m_statusBar;
+
+    int OnCreate(void* cs);
+    void OnClose();
+    // The title stays the program's name, without the document's.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // Replaces a status pane's text when it differs from the shown one.
+    void SetPaneTextIfChanged(int pane, const std::string& text);
+
+    CDrummelView* MapView() const;
+    CDrummelDoc* GridDocument() const;
+
+    void OnGeoidMode() { SetGridMode(1); }
+    void OnDatumMode() { SetGridMode(0); }
+    void OnProjectionMode() { SetGridMode(2); }
+    void OnUpdateGeoidMode(CCmdUI* ui) { UpdateMode(ui, 1); }
+    void OnUpdateDatumMode(CCmdUI* ui) { UpdateMode(ui, 0); }
+    void OnUpdateProjectionMode(CCmdUI* ui) { UpdateMode(ui, 2); }
+    void OnValue();
+    void OnLandmarks();
+    void OnUpdateLandmarks(CCmdUI* ui);
+    void OnUpdateValue(CCmdUI* ui);
+    void OnShowGraticule();
+    void OnUpdateShowGraticule(CCmdUI* ui);
+    void OnShowIntervals();
+    void OnUpdateShowIntervals(CCmdUI* ui);
+
+protected:
+    void SetGridMode(int mode);
+    void UpdateMode(CCmdUI* ui, int mode);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,64 @@
+#include "gridtool/shell/ProgressWindow.h"
+
+#include "gridtool/shell/DrummelIds.h"
+#include "platform/mfc/Controls.h"
+#include "platform/win/Messages.h"
+
+BEGIN_MESSAGE_MAP(CProgressWindow, CDialog)
+END_MESSAGE_MAP()
+
+bool CProgressWindow::Create(CWnd* owner)
+{
+    if (!CDialog::Create(IDD_PROGRESS, owner))
+        return false;
+    ShowWindow(SW_SHOW);
+    Show();
+    return true;
+}
+
+void CProgressWindow::Show()
+{
+    if (!GetSafeHwnd())
+        return;
+    if (CWnd* text = GetDlgItem(IDC_PROGRESS_TEXT))
+        text->SetWindowText(Text().c_str());
+    if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR))) {
+        bar->SetRange32(Lower(), Upper());
+        bar->SetPos(Position());
+    }
+    if (CWnd* label = GetDlgItem(IDC_PROGRESS_LABEL))
+        label->SetWindowText(Label().c_str());
+}
+
+void CProgressWindow::SetRange(int lower, int upper)
+{
+    ProgressModel::SetRange(lower, upper);
+    Show();
+}
+
+int CProgressWindow::SetPos(int position)
+{
+    const int old = ProgressModel::SetPos(position);
+    Show();
+    return old;
+}
+
+int CProgressWindow::StepIt()
+{
+    const int old = ProgressModel::StepIt();
+    Show();
+    return old;
+}
+
+void CProgressWindow::SetText(const std::string& text)
+{
+    ProgressModel::SetText(text);
+    Show();
+}
+
+void CProgressWindow::OnCancel() { RequestCancel(); }
+
+void CProgressWindow::Pump()
+{
+    AfxPumpPending();
+}

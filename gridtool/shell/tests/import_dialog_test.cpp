@@ -1,0 +1,167 @@
+// The Grid Import dialog driven through its model: the list of converters and templates, the
+// buttons that follow the selection, deleting a template, and a real import through a converter.
+#include "gridtool/shell/GridImportDlg.h"
+#include "gridtool/shell/OutputDialogs.h"
+
+#include "coordsys/gridfile/GridFile.h"
+#include "gridtool/import/GridImportTemplate.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/mfc/WinApp.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class ImportApp : public CWinApp {
+public:
+    ImportApp() : CWinApp("Pallister") {}
+};
+
+class GridImportDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("drummel/Drummel", &error), nullptr) << error;
+        app.WriteProfileString("File", "Data", (dir.path() + "/").c_str());
+        app.WriteProfileString("File", "Import", "");
+        app.WriteProfileString("File", "Domestic", (dir.path() + "/").c_str());
+    }
+    CListBox& List(CWnd& w) { return *dynamic_cast<CListBox*>(w.GetDlgItem(IDC_TEMPLATES)); }
+    bool Enabled(CWnd& w, int id) { return w.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    int Find(CWnd& w, const char* text) { return List(w).FindStringExact(-1, text); }
+
+    suite_testing::TempDir dir;
+    ImportApp app;
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope{frontEnd};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+};
+
+} // namespace
+
+TEST_F(GridImportDialog, ListAndButtonsFollowTheSelection)
+{
+    drummel::GridImportTemplate t;
+    t.description = "Zeta user grid";
+    ASSERT_TRUE(drummel::WriteTemplate(dir.file("git.001"), t));
+    dir.write("git.002", "not a template");
+
+    CGridImportDlg dlg;
+    frontEnd.Add([&](CWnd& w) {
+        CListBox& list = List(w);
+        EXPECT_EQ(list.GetCount(), 13);  // twelve converters and the one template
+        EXPECT_EQ(list.GetText(0), "Alaska 94 Geoid Model");  // sorted, letter case aside
+        EXPECT_EQ(list.GetText(1), "AUSGEOID93");
+        EXPECT_EQ(list.GetText(12), "Zeta user grid");
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_IMPORT));
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_EDIT));
+
+        list.UserSelect(Find(w, "AUSGEOID98"));
+        EXPECT_TRUE(Enabled(w, IDC_TEMPLATE_IMPORT));
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_EDIT));
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_DELETE));
+
+        list.UserSelect(Find(w, "Zeta user grid"));
+        EXPECT_TRUE(Enabled(w, IDC_TEMPLATE_EDIT));
+        EXPECT_TRUE(Enabled(w, IDC_TEMPLATE_DELETE));
+        EXPECT_EQ(dlg.EntryPath(list.GetCurSel()), dir.file("git.001"));
+
+        // Delete asks; No keeps the file, Yes removes file and entry.
+        prompter.Answer(IDNO);
+        prompter.Answer(IDYES);
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_DELETE))->Click();
+        EXPECT_TRUE(std::filesystem::exists(dir.file("git.001")));
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_DELETE))->Click();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("git.001")));
+        EXPECT_EQ(list.GetCount(), 12);
+        EXPECT_EQ(list.GetCurSel(), -1);
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_IMPORT));
+        EXPECT_FALSE(Enabled(w, IDC_TEMPLATE_DELETE));
+
+        // A double click with nothing selected only says so.
+        dlg.OnDblclkTemplates();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(prompter.Prompts().size(), 3u);
+    EXPECT_EQ(prompter.Prompts()[0].text, "Are you sure you want to delete this template ?\n>>> Zeta user grid <<<");
+    EXPECT_EQ(prompter.Prompts()[2].text, "You must select a template.");
+}
+
+TEST_F(GridImportDialog, ImportsAnNtv2FileThroughItsConverter)
+{
+    const std::string input = "/usr/share/proj/ntf_r93.gsb";
+    if (!std::filesystem::exists(input))
+        GTEST_SKIP() << "proj-data is not installed";
+    const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
+    chooser.AnswerFile({input.c_str()});
+    chooser.AnswerFolder(out.c_str());
+    CGridImportDlg dlg;
+    frontEnd.Add([&](CWnd& w) {
+        List(w).UserSelect(Find(w, "NTv2 Canada"));
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_IMPORT))->Click();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(chooser.FileChoices().size(), 1u);
+    EXPECT_EQ(chooser.FileChoices()[0].title, "Please select the grid file that you want to import:");
+    EXPECT_EQ(chooser.FileChoices()[0].filter, "NTV2 Grid Files (.gsb)|*.gsb|All Files (*.*)|*.*||");
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text, "The file has been imported.");
+    int grids = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        std::int16_t status = -1;
+        gridfile::CGridFile grid(entry.path().string(), status);
+        EXPECT_EQ(status, 0) << entry.path();
+        ++grids;
+    }
+    EXPECT_EQ(grids, 2);  // latitude and longitude shifts of its one sub-grid
+    EXPECT_EQ(app.GetProfileString("File", "Import", ""), "/usr/share/proj/");
+}
+
+TEST_F(GridImportDialog, OutputAndDescriptionDialogsRefuseEmptyDescriptions)
+{
+    const std::string existing = dir.write("EXISTING.GGF", "x");
+    COutputFileDlg names;
+    names.fileName = existing.c_str();
+    names.description = "  ";
+    frontEnd.Add([&](CWnd& w) {
+        auto& dlg = dynamic_cast<COutputFileDlg&>(w);
+        dlg.PressEnter();  // empty description: refused
+        EXPECT_FALSE(dlg.IsEnded());
+        w.GetDlgItem(IDC_OUTPUT_DESCRIPTION)->SetWindowText("  Geoid 2024 ");
+        prompter.Answer(IDNO);  // do not overwrite: stays
+        dlg.PressEnter();
+        EXPECT_FALSE(dlg.IsEnded());
+        prompter.Answer(IDYES);
+        dlg.PressEnter();
+    });
+    EXPECT_EQ(names.DoModal(), IDOK);
+    EXPECT_EQ(names.description, "Geoid 2024");
+    ASSERT_EQ(prompter.Prompts().size(), 3u);
+    EXPECT_EQ(prompter.Prompts()[0].text, "You must enter a description.");
+    EXPECT_EQ(prompter.Prompts()[1].text, ("This file already exists, do you want to overwrite it ?\n" + existing).c_str());
+
+    std::string description = " Combined Grid ";
+    CGridDescriptionDlg describe(nullptr, description);
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(w.GetDlgItem(IDC_GRID_DESCRIPTION)->GetWindowTextString(), "Combined Grid");
+        dynamic_cast<CDialog&>(w).PressEnter();
+    });
+    EXPECT_EQ(describe.DoModal(), IDOK);
+    EXPECT_FALSE(describe.cancelled);
+    EXPECT_EQ(description, "Combined Grid                   ");
+}
