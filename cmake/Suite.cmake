@@ -10,8 +10,12 @@ find_package(Threads REQUIRED)
 # Compiler and linker speed-ups when present.
 find_program(SUITE_CCACHE ccache)
 if(SUITE_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${SUITE_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${SUITE_CCACHE})
+  # The test programs share a precompiled googletest header; ccache caches such compiles only
+  # when told that the header's macros and timestamps may be trusted.
+  set(suite_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${SUITE_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
 endif()
 find_program(SUITE_MOLD mold)
 if(SUITE_MOLD)
@@ -72,6 +76,9 @@ function(suite_subsystem deliverable name)
       # Test sources are small; keeping them out of unity batches keeps test names and helpers
       # free of clashes between files.
       set_target_properties(${test} PROPERTIES UNITY_BUILD OFF)
+      # googletest's header is most of a small test file's compile time: parse it once.
+      target_precompile_headers(${test} REUSE_FROM suite_test_main)
+      target_compile_options(${test} PRIVATE -fPIC)
       gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})
