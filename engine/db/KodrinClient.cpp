@@ -5,6 +5,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tdserver.h"
 #include "platform/com/ClassFactory.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/macros/tMacros.h"
 

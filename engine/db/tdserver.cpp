@@ -17,6 +17,7 @@
 #include "engine/db/tCSIBManager.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

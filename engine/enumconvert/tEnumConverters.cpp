@@ -541,3 +541,32 @@ tGPSTimeDisplayTypeConverter::tGPSTimeDisplayTypeConverter()
 }
 
 tGPSTimeDisplayTypeConverter::~tGPSTimeDisplayTypeConverter() = default;
+
+namespace {
+
+// Items 0 to count - 1 from the fields of one resource list.
+template <class Converter, class E>
+void FillListItems(Converter& converter, unsigned resource, int count)
+{
+    const tString list(LoadStr(resource));
+    for (int i = 0; i < count; ++i)
+        converter.Add(static_cast<E>(i), tString(Token(list, i)));
+}
+
+} // namespace
+
+tFieldTypeEnum27Converter::tFieldTypeEnum27Converter()
+{
+    CreateComponent();
+    FillListItems<tFieldTypeEnum27Converter, tFieldType27Values>(*this, 983, 19);
+}
+
+tFieldTypeEnum27Converter::~tFieldTypeEnum27Converter() = default;
+
+tFieldTypeEnum28Converter::tFieldTypeEnum28Converter()
+{
+    CreateComponent();
+    FillListItems<tFieldTypeEnum28Converter, tFieldType28Values>(*this, 984, 15);
+}
+
+tFieldTypeEnum28Converter::~tFieldTypeEnum28Converter() = default;

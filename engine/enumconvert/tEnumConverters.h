@@ -286,3 +286,24 @@ public:
     ~tGPSTimeDisplayTypeConverter() override;
     tGPSTimeDisplayTypeConverter* Clone() const override { return new tGPSTimeDisplayTypeConverter(*this); }
 };
+
+// Values of the field types 27 (solution type of a vector, 19 items) and 28 (solution type of a
+// position, 15 items), numbered from 0.
+enum tFieldType27Values : int {};
+enum tFieldType28Values : int {};
+
+class tFieldTypeEnum27Converter : public tCOMEnumConverter<tFieldType27Values> {
+public:
+    tFieldTypeEnum27Converter();
+    tFieldTypeEnum27Converter(const tFieldTypeEnum27Converter& source) : tCOMEnumConverter<tFieldType27Values>(source) {}
+    ~tFieldTypeEnum27Converter() override;
+    tFieldTypeEnum27Converter* Clone() const override { return new tFieldTypeEnum27Converter(*this); }
+};
+
+class tFieldTypeEnum28Converter : public tCOMEnumConverter<tFieldType28Values> {
+public:
+    tFieldTypeEnum28Converter();
+    tFieldTypeEnum28Converter(const tFieldTypeEnum28Converter& source) : tCOMEnumConverter<tFieldType28Values>(source) {}
+    ~tFieldTypeEnum28Converter() override;
+    tFieldTypeEnum28Converter* Clone() const override { return new tFieldTypeEnum28Converter(*this); }
+};

@@ -4,14 +4,15 @@
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/comconvert/tCOMLongConverter.h"
 #include "engine/units/tDisplaySettings.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 
 #include <cfenv>
 #include <cmath>
 
 namespace {
 
-tFieldConverterLibrary& BasicLibrary() { return *tFieldConverterLibrary::GetLibrary(); }
+tTypeConversionLibrary& BasicLibrary() { return *tTypeConversionLibrary::GetLibrary(); }
 
 template <class T>
 T* KindOf(tCOMConverterAbs<double>* converter, unsigned short classId)
@@ -35,9 +36,9 @@ int FloatingPointError()
 
 // ---- tRealConverter -----------------------------------------------------------------------------
 tRealConverter::tRealConverter(double value)
-    : m_value(value), m_clone(BasicLibrary().DoubleCvtr(sftDouble)->Clone())
+    : m_value(value), m_clone(BasicLibrary().RealValueCvtr(sftDouble)->Clone())
 {
-    m_converter = KindOf<tCOMRealConverterAbs>(m_clone->Converter(), kCvtRealConverterAbs);
+    m_converter = KindOf<tCOMRealConverterAbs>(m_clone->Component(), kCvtRealConverterAbs);
     DecimalPlaces(3);
     DecimalFill(0);
 }
@@ -86,13 +87,13 @@ tString tRealConverter::AsString() const
 tFormatError tRealConverter::AsString(const tString& text) { return Parsed(m_clone->FromString(text, m_value)); }
 
 // ---- tLongConverter -----------------------------------------------------------------------------
-tLongConverter::tLongConverter(long value) : m_value(value), m_clone(BasicLibrary().LongCvtr(sftLong)->Clone()) {}
+tLongConverter::tLongConverter(long value) : m_value(value), m_clone(BasicLibrary().LongValueCvtr(sftLong)->Clone()) {}
 
 tLongConverter::~tLongConverter() = default;
 
 tCOMLongConverter* tLongConverter::GetConverter() const
 {
-    tCOMConverterAbs<long>* c = m_clone->Converter();
+    tCOMConverterAbs<long>* c = m_clone->Component();
     return c && c->IsKindOf(kCvtLongConverter) ? static_cast<tCOMLongConverter*>(c) : nullptr;
 }
 
@@ -137,7 +138,7 @@ double tLengthConverter::UnitToUnit(double value, tLengthUnits from, tLengthUnit
 }
 
 tLengthConverter::tLengthConverter(double value)
-    : m_value(value), m_clone(BasicLibrary().DoubleCvtr(sftDistance)->Clone())
+    : m_value(value), m_clone(BasicLibrary().RealValueCvtr(sftDistance)->Clone())
 {
 }
 
@@ -145,7 +146,7 @@ tLengthConverter::~tLengthConverter() = default;
 
 tCOMLengthConverter* tLengthConverter::GetConverter() const
 {
-    return m_clone ? KindOf<tCOMLengthConverter>(m_clone->Converter(), kCvtLengthConverter) : nullptr;
+    return m_clone ? KindOf<tCOMLengthConverter>(m_clone->Component(), kCvtLengthConverter) : nullptr;
 }
 
 void tLengthConverter::ShowUnits(int units, int secondUnits)
@@ -234,8 +235,8 @@ tAngleConverter::~tAngleConverter() = default;
 
 void tAngleConverter::UseClone(tSurveyFieldTypes type)
 {
-    m_clone.reset(BasicLibrary().DoubleCvtr(type)->Clone());
-    m_converter = KindOf<tCOMAngleConverterAbs>(m_clone->Converter(), kCvtAngleConverterAbs);
+    m_clone.reset(BasicLibrary().RealValueCvtr(type)->Clone());
+    m_converter = KindOf<tCOMAngleConverterAbs>(m_clone->Component(), kCvtAngleConverterAbs);
     AngleFormat(afDecimalDegrees);
 }
 
@@ -275,7 +276,7 @@ tAngleConverter* tAngleConverter::Clone() const
 {
     auto* copy = new tAngleConverter(m_value, NoClone{});
     copy->m_clone.reset(m_clone->Clone());
-    copy->m_converter = KindOf<tCOMAngleConverterAbs>(copy->m_clone->Converter(), kCvtAngleConverterAbs);
+    copy->m_converter = KindOf<tCOMAngleConverterAbs>(copy->m_clone->Component(), kCvtAngleConverterAbs);
     return copy;
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/tString.h"
 #include "engine/units/UnitTypes.h"
-#include "engine/units/tFieldConverter.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tFormatError.h"
 
 #include <memory>
@@ -47,7 +47,7 @@ public:
 
 private:
     double m_value;
-    std::unique_ptr<tRealFieldConverter> m_clone;
+    std::unique_ptr<tTypedConverterBase<double>> m_clone;
     tCOMRealConverterAbs* m_converter = nullptr;
 };
 
@@ -65,7 +65,7 @@ public:
 
 private:
     long m_value;
-    std::unique_ptr<tLongFieldConverter> m_clone;
+    std::unique_ptr<tTypedConverterBase<long>> m_clone;
 };
 
 class tLengthConverter {
@@ -99,7 +99,7 @@ private:
     struct NoClone {};
     explicit tLengthConverter(NoClone) {}
     double m_value = 0.0;
-    std::unique_ptr<tRealFieldConverter> m_clone;
+    std::unique_ptr<tTypedConverterBase<double>> m_clone;
     int m_tag = 0;
 };
 
@@ -144,7 +144,7 @@ protected:
 
     double m_value;
     tCOMAngleConverterAbs* m_converter = nullptr;
-    std::unique_ptr<tRealFieldConverter> m_clone;
+    std::unique_ptr<tTypedConverterBase<double>> m_clone;
 };
 
 class tLatitudeConverter : public tAngleConverter {

@@ -5,7 +5,8 @@
 #include "engine/comconvert/tCOMDateTimeConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/units/tDisplaySettings.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tRatioConverter.h"
 
 #include <cmath>
@@ -14,45 +15,45 @@
 
 namespace {
 
-tFieldConverterLibrary& FacadeLibrary() { return *tFieldConverterLibrary::GetLibrary(); }
+tTypeConversionLibrary& FacadeLibrary() { return *tTypeConversionLibrary::GetLibrary(); }
 
 tSurveyFieldTypes FacadeType(int t) { return static_cast<tSurveyFieldTypes>(t); }
 
 tString FormatReal(int type, double value)
 {
     tString text;
-    FacadeLibrary().DoubleCvtr(FacadeType(type))->ToString(value, text);
+    FacadeLibrary().RealValueCvtr(FacadeType(type))->ToString(value, text);
     return text;
 }
 
 int ParseReal(int type, const tString& text, double& value)
 {
-    return FacadeLibrary().DoubleCvtr(FacadeType(type))->FromString(text, value) ? 1 : 0;
+    return FacadeLibrary().RealValueCvtr(FacadeType(type))->FromString(text, value) ? 1 : 0;
 }
 
 tString FormatLong(int type, long value)
 {
     tString text;
-    FacadeLibrary().LongCvtr(FacadeType(type))->ToString(value, text);
+    FacadeLibrary().LongValueCvtr(FacadeType(type))->ToString(value, text);
     return text;
 }
 
 int ParseLong(int type, const tString& text, long& value)
 {
-    return FacadeLibrary().LongCvtr(FacadeType(type))->FromString(text, value) ? 1 : 0;
+    return FacadeLibrary().LongValueCvtr(FacadeType(type))->FromString(text, value) ? 1 : 0;
 }
 
 // The date-time converter of a field type; null when another kind of converter serves it.
 tCOMDateTimeConverter* DateConverter(int type)
 {
-    tCOMConverterAbs<double>* c = FacadeLibrary().DateCvtr(FacadeType(type))->Converter();
+    tCOMConverterAbs<double>* c = FacadeLibrary().RealValueCvtr(FacadeType(type))->Component();
     return c && c->IsKindOf(kCvtDateTimeConverter) ? static_cast<tCOMDateTimeConverter*>(c) : nullptr;
 }
 
 // The real converter of field type 68, for its separators.
 tCOMRealConverterAbs* FacadeRealConverter()
 {
-    tCOMConverterAbs<double>* c = FacadeLibrary().DoubleCvtr(sftDouble)->Converter();
+    tCOMConverterAbs<double>* c = FacadeLibrary().RealValueCvtr(sftDouble)->Component();
     return c && c->IsKindOf(kCvtRealConverterAbs) ? static_cast<tCOMRealConverterAbs*>(c) : nullptr;
 }
 
@@ -142,13 +143,13 @@ int tConvert::Double(const tString& text, tSurveyFieldTypes type, double& value)
 tString tConvert::String(tSurveyFieldTypes type, const tString& value)
 {
     tString text;
-    FacadeLibrary().StringCvtr(type)->ToString(value, text);
+    FacadeLibrary().StringValueCvtr(type)->ToString(value, text);
     return text;
 }
 
 int tConvert::String(const tString& text, tSurveyFieldTypes type, tString& value)
 {
-    return FacadeLibrary().StringCvtr(type)->FromString(text, value) ? 1 : 0;
+    return FacadeLibrary().StringValueCvtr(type)->FromString(text, value) ? 1 : 0;
 }
 
 long tConvert::Long(const tString& text)

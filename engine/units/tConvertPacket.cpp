@@ -5,7 +5,8 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/units/SurveyFieldTypeTable.h"
 #include "engine/units/tConvert.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 
 #include <memory>
 
@@ -45,7 +46,7 @@ tString tConvert::PacketField(tSurveyPacket& packet, int field)
         packet.GetField(field, v);
         if (HasOwnLongConverter(type, false)) {
             tString text;
-            tFieldConverterLibrary::GetLibrary()->LongCvtr(type)->ToString(v, text);
+            tTypeConversionLibrary::GetLibrary()->LongValueCvtr(type)->ToString(v, text);
             return text;
         }
         if (type == 24)
@@ -65,8 +66,8 @@ tString tConvert::PacketField(tSurveyPacket& packet, int field)
         double v = kNullDouble;
         packet.GetField(field, v);
         if (type == 145) {
-            std::unique_ptr<tRealFieldConverter> clone(tFieldConverterLibrary::GetLibrary()->DoubleCvtr(type)->Clone());
-            tCOMConverterAbs<double>* c = clone->Converter();
+            std::unique_ptr<tTypedConverterBase<double>> clone(tTypeConversionLibrary::GetLibrary()->RealValueCvtr(type)->Clone());
+            tCOMConverterAbs<double>* c = clone->Component();
             if (c && c->IsKindOf(kCvtRealConverterAbs))
                 static_cast<tCOMRealConverterAbs*>(c)->PutDecimalPlaces(packet.ColumnTypeInfo(field).decimalPlaces);
             tString text;

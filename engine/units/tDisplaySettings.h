@@ -153,6 +153,13 @@ public:
     tDisplayOptions& DOPOptions() { return m_dopOptions; }
     tDisplayOptions& VCVOptions() { return m_vcvOptions; }
 
+    // Decimal places that the type settings give some groups of field types; fixed at 3, set.
+    // The angle option serves angles in grads and mils; options A to G serve their own groups.
+    enum tFixedOption { kFixedOptionA, kFixedOptionB, kFixedOptionC, kFixedOptionD, kFixedOptionE, kFixedOptionF,
+                        kFixedOptionG, kFixedOptionCount };
+    const tDisplayOptions& AngleOptions() const { return m_angleOptions; }
+    const tDisplayOptions& FixedOptions(tFixedOption option) const { return m_fixedOptions[option]; }
+
     static CORECVTLib::cvtAngleUnits LumaricComAngleUnitsSwap(tAngleUnits units);
     static tAngleUnits LumaricComAngleUnitsSwap(CORECVTLib::cvtAngleUnits units);
     static int ComAngleFormatSwap(tAngleFormat format);
@@ -201,6 +208,8 @@ private:
     tDisplayOptions m_flatteningOptions;
     tDisplayOptions m_dopOptions;
     tDisplayOptions m_vcvOptions;
+    const tDisplayOptions m_angleOptions;
+    const tDisplayOptions m_fixedOptions[kFixedOptionCount];
     tWGSDisplayTypes m_wgsDisplayType = wdtLatLongHeight;
     int m_scaleInchToFeet = 0;
     tAngleUnits m_angleUnits = auDegrees;

@@ -2,7 +2,8 @@
 
 #include "engine/base/TempHeap.h"
 #include "engine/comconvert/tCOMRealConverter.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tDisplaySettings.h"
 
 #include <cmath>
@@ -15,14 +16,14 @@ constexpr double kScaleFeetPerMetre = 3.28083989501;
 
 tString TrimSpaces(const tString& text) { return text.Strip(tString::StripBoth, " ", true); }
 
-std::unique_ptr<tRealFieldConverter> RealClone()
+std::unique_ptr<tTypedConverterBase<double>> RealClone()
 {
-    return std::unique_ptr<tRealFieldConverter>(tFieldConverterLibrary::GetLibrary()->DoubleCvtr(sftDouble)->Clone());
+    return std::unique_ptr<tTypedConverterBase<double>>(tTypeConversionLibrary::GetLibrary()->RealValueCvtr(sftDouble)->Clone());
 }
 
-void SetPlaces(tRealFieldConverter& converter, long places)
+void SetPlaces(tTypedConverterBase<double>& converter, long places)
 {
-    tCOMConverterAbs<double>* c = converter.Converter();
+    tCOMConverterAbs<double>* c = converter.Component();
     if (c && c->IsKindOf(kCvtRealConverterAbs))
         static_cast<tCOMRealConverterAbs*>(c)->PutDecimalPlaces(places);
 }
@@ -59,7 +60,7 @@ void tScaleConverter::Numbers(tRatio ratio, tString& first, tString& second) con
 {
     int firstPlaces = -1, secondPlaces = -1;
     const tRatio shown = Shown(ratio, firstPlaces, secondPlaces);
-    std::unique_ptr<tRealFieldConverter> clone = RealClone();
+    std::unique_ptr<tTypedConverterBase<double>> clone = RealClone();
     if (firstPlaces == 0)
         SetPlaces(*clone, 0);
     clone->ToString(shown.Numerator(), first);
@@ -84,7 +85,7 @@ tString tScaleConverter::AsString() const
 
 tFormatError tScaleConverter::ReadParts(const tString& before, const tString& after, double& first, double& second) const
 {
-    std::unique_ptr<tRealFieldConverter> clone = RealClone();
+    std::unique_ptr<tTypedConverterBase<double>> clone = RealClone();
     if (!clone->FromString(before, first))
         return tFormatError(feInvalidNumber);
     if (!clone->FromString(after, second))

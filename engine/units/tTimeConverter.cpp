@@ -2,7 +2,8 @@
 
 #include "engine/base/tMask.h"
 #include "engine/comconvert/tCOMDateTimeConverter.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 
 #include <cstring>
 
@@ -42,7 +43,7 @@ void PutSeparator(tCOMDateTimeConverter& c, const char* which, const char* separ
 } // namespace
 
 tTimeConverter::tTimeConverter()
-    : m_clone(tFieldConverterLibrary::GetLibrary()->DateCvtr(static_cast<tSurveyFieldTypes>(85))->Clone())
+    : m_clone(tTypeConversionLibrary::GetLibrary()->RealValueCvtr(static_cast<tSurveyFieldTypes>(85))->Clone())
 {
 }
 
@@ -52,7 +53,7 @@ tTimeConverter::~tTimeConverter() = default;
 
 tCOMDateTimeConverter* tTimeConverter::GetConverter() const
 {
-    tCOMConverterAbs<double>* c = m_clone->Converter();
+    tCOMConverterAbs<double>* c = m_clone->Component();
     return c && c->IsKindOf(kCvtDateTimeConverter) ? static_cast<tCOMDateTimeConverter*>(c) : nullptr;
 }
 

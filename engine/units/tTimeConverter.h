@@ -4,7 +4,7 @@
 // converter's format patterns.
 
 #include "engine/base/tTime.h"
-#include "engine/units/tFieldConverter.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 
 #include <memory>
 
@@ -27,5 +27,5 @@ public:
     tCOMDateTimeConverter* GetConverter() const;
 
 private:
-    std::unique_ptr<tRealFieldConverter> m_clone;
+    std::unique_ptr<tTypedConverterBase<double>> m_clone;
 };

@@ -1,7 +1,8 @@
 #include "engine/units/tUItoSIConverter.h"
 
 #include "engine/comconvert/tCOMLengthConverter.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr double kSIRadiansToDegrees = 57.29577951308232;
 
 tCOMLengthConverter* SILengthConverter(int type)
 {
-    tCOMConverterAbs<double>* c = tFieldConverterLibrary::GetLibrary()->LengthCvtr(static_cast<tSurveyFieldTypes>(type))->Converter();
+    tCOMConverterAbs<double>* c = tTypeConversionLibrary::GetLibrary()->RealValueCvtr(static_cast<tSurveyFieldTypes>(type))->Component();
     return c && c->IsKindOf(kCvtLengthConverter) ? static_cast<tCOMLengthConverter*>(c) : nullptr;
 }
 

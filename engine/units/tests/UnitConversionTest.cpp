@@ -5,7 +5,8 @@
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/units/tConvert.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tUItoSIConverter.h"
 
 #include <memory>
@@ -17,17 +18,17 @@ protected:
     void SetUp() override
     {
         WithDisplaySettings::SetUp();
-        tFieldConverterLibrary::Reset();
+        tTypeConversionLibrary::DeleteLibrary();
     }
     void TearDown() override
     {
-        tFieldConverterLibrary::Reset();
+        tTypeConversionLibrary::DeleteLibrary();
         WithDisplaySettings::TearDown();
     }
     tCOMLengthConverter* LengthOf(int type)
     {
         return static_cast<tCOMLengthConverter*>(
-            tFieldConverterLibrary::GetLibrary()->LengthCvtr(static_cast<tSurveyFieldTypes>(type))->Converter());
+            tTypeConversionLibrary::GetLibrary()->RealValueCvtr(static_cast<tSurveyFieldTypes>(type))->Component());
     }
 };
 
@@ -82,7 +83,7 @@ TEST_F(UnitConversion, PacketFieldTexts)
     EXPECT_EQ(tString(), tConvert::PacketField(*packet, 1));
     EXPECT_EQ(tString("1.23"), tConvert::PacketField(*packet, 2));
     auto* shared = static_cast<tCOMRealConverterAbs*>(
-        tFieldConverterLibrary::GetLibrary()->DoubleCvtr(sftFeatureNumeric)->Converter());
+        tTypeConversionLibrary::GetLibrary()->RealValueCvtr(sftFeatureNumeric)->Component());
     EXPECT_EQ(3, shared->GetDecimalPlaces());
     EXPECT_EQ(tString("42"), tConvert::PacketField(*packet, 3));
 

@@ -9,7 +9,8 @@
 #include "engine/units/SurveyFieldTypeTable.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
-#include "engine/units/tFieldConverterLibrary.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tRatioConverter.h"
 #include "engine/units/tTimeConverter.h"
 
@@ -24,14 +25,14 @@ protected:
     void SetUp() override
     {
         WithDisplaySettings::SetUp();
-        tFieldConverterLibrary::Reset();
+        tTypeConversionLibrary::DeleteLibrary();
     }
     void TearDown() override
     {
-        tFieldConverterLibrary::Reset();
+        tTypeConversionLibrary::DeleteLibrary();
         WithDisplaySettings::TearDown();
     }
-    tFieldConverterLibrary& Library() { return *tFieldConverterLibrary::GetLibrary(); }
+    tTypeConversionLibrary& Library() { return *tTypeConversionLibrary::GetLibrary(); }
 };
 
 constexpr double kPi = 3.141592653589793;
@@ -126,7 +127,7 @@ TEST_F(ValueConverters, RealConverterKeepsItsSettingsPrivate)
     real.SignDisplay(sdAlways);
     EXPECT_EQ(tString("+2.5"), real.AsString());
     // The shared converter keeps its own settings.
-    tCOMRealConverterAbs* shared = static_cast<tCOMRealConverterAbs*>(Library().DoubleCvtr(sftDouble)->Converter());
+    tCOMRealConverterAbs* shared = static_cast<tCOMRealConverterAbs*>(Library().RealValueCvtr(sftDouble)->Component());
     EXPECT_EQ(-1, shared->GetTrailingZeros());
     real.AsDouble(2e101);
     EXPECT_EQ(2.5, real.AsDouble());
@@ -268,7 +269,7 @@ TEST_F(ValueConverters, FacadeFormatsAndParses)
 
 TEST_F(ValueConverters, FacadePunctuation)
 {
-    auto* real = static_cast<tCOMRealConverterAbs*>(Library().DoubleCvtr(sftDouble)->Converter());
+    auto* real = static_cast<tCOMRealConverterAbs*>(Library().RealValueCvtr(sftDouble)->Component());
     real->PutGroupingSeparator(",");
     real->PutDecimalSeparator(".");
     EXPECT_EQ(tString("12345.6"), tConvert::UserToStandardPunctuation("12,345.6"));

@@ -1,0 +1,155 @@
+#include "engine/fieldtypes/tSpecialTypeConverters.h"
+
+#include "engine/base/tCogoError.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/comconvert/tCOMAngleConverter.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tCOMStringConverter.h"
+#include "platform/mfc/Dialog.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+// The coordinate system of the oriented converters' world coordinates.
+long OrientedSystem(bool flag) { return flag ? -3 : -1; }
+
+} // namespace
+
+tNEE OrientatedFromGrid(const tNEE& grid, long) { return grid; }
+tNEE GridFromOrientated(const tNEE& orientated, long) { return orientated; }
+
+// ---- Eastings and northings
+
+tEastingTypeConverter::tEastingTypeConverter(tSurveyFieldTypes type, tCOMLengthConverter* component)
+    : tTypeConverter<double, tCOMLengthConverter>(type, component)
+{
+}
+
+tEastingTypeConverter::~tEastingTypeConverter() = default;
+
+tEastingTypeConverter* tEastingTypeConverter::Clone() const
+{
+    return new tEastingTypeConverter(FieldType(), CloneComponent());
+}
+
+bool tEastingTypeConverter::ToString(const double& value, tString& text) const
+{
+    AssertValid();
+    const tNEE shown = OrientatedFromGrid(tNEE(0, value, kNullDouble), OrientedSystem(Flag()));
+    tString t;
+    const bool ok = Converter()->ToString(shown.East(), t);
+    text = t;
+    return ok;
+}
+
+bool tEastingTypeConverter::FromString(const tString& text, double& value) const
+{
+    AssertValid();
+    double v = value;
+    if (!tTypeConverter<double, tCOMLengthConverter>::FromString(text, v))
+        return false;
+    value = GridFromOrientated(tNEE(0, v, kNullDouble), OrientedSystem(Flag())).East();
+    return true;
+}
+
+tNorthingTypeConverter::tNorthingTypeConverter(tSurveyFieldTypes type, tCOMLengthConverter* component)
+    : tTypeConverter<double, tCOMLengthConverter>(type, component)
+{
+}
+
+tNorthingTypeConverter::~tNorthingTypeConverter() = default;
+
+tNorthingTypeConverter* tNorthingTypeConverter::Clone() const
+{
+    return new tNorthingTypeConverter(FieldType(), CloneComponent());
+}
+
+bool tNorthingTypeConverter::ToString(const double& value, tString& text) const
+{
+    AssertValid();
+    const tNEE shown = OrientatedFromGrid(tNEE(value, 0, kNullDouble), OrientedSystem(Flag()));
+    tString t;
+    const bool ok = Converter()->ToString(shown.North(), t);
+    text = t;
+    return ok;
+}
+
+bool tNorthingTypeConverter::FromString(const tString& text, double& value) const
+{
+    AssertValid();
+    double v = value;
+    if (!tTypeConverter<double, tCOMLengthConverter>::FromString(text, v))
+        return false;
+    value = GridFromOrientated(tNEE(v, 0, kNullDouble), OrientedSystem(Flag())).North();
+    return true;
+}
+
+// ---- Azimuths
+
+tAzimuthTypeConverter::tAzimuthTypeConverter(tSurveyFieldTypes type, tCOMAzimuthConverter* component)
+    : tTypeConverter<double, tCOMAzimuthConverter>(type, component)
+{
+}
+
+tAzimuthTypeConverter::~tAzimuthTypeConverter() = default;
+
+tAzimuthTypeConverter* tAzimuthTypeConverter::Clone() const
+{
+    return new tAzimuthTypeConverter(FieldType(), CloneComponent());
+}
+
+bool tAzimuthTypeConverter::ToString(const double& value, tString& text) const
+{
+    const double azimuth = value == kNullDouble ? kNullDouble : NormaliseAngle(kHalfPi - value);
+    return tTypeConverter<double, tCOMAzimuthConverter>::ToString(azimuth, text);
+}
+
+bool tAzimuthTypeConverter::FromString(const tString& text, double& value) const
+{
+    AssertValid();
+    double a = value;
+    if (!tTypeConverter<double, tCOMAzimuthConverter>::FromString(text, a))
+        return false;
+    value = a == kNullDouble ? kNullDouble : NormaliseAngle(kHalfPi - a);
+    return true;
+}
+
+void tAzimuthTypeConverter::DDX(CDataExchange* pDX, int id, double& value, int flags) const
+{
+    AssertValid();
+    DDX_BoundedDouble(*this, pDX, id, value, flags, typeconv_detail::MessageText(1222), 0, 0, 0);
+}
+
+// ---- Point names
+
+tPointNameTypeConverter::tPointNameTypeConverter(tSurveyFieldTypes type, tCOMStringConverter* component)
+    : tTypeConverter<tString, tCOMStringConverter>(type, component)
+{
+}
+
+tPointNameTypeConverter::~tPointNameTypeConverter() = default;
+
+tPointNameTypeConverter* tPointNameTypeConverter::Clone() const
+{
+    return new tPointNameTypeConverter(FieldType(), CloneComponent());
+}
+
+void tPointNameTypeConverter::DDX(CDataExchange* pDX, int id, tString& name, int flags) const
+{
+    AssertValid();
+    CString text;
+    if (pDX->m_bSaveAndValidate) {
+        DDX_Text(pDX, id, text);
+        if (std::strpbrk(text, kPointNameRefusedCharacters)) {
+            typeconv_detail::Refuse(pDX, flags, typeconv_detail::MessageText(1233), 0);
+            return;
+        }
+        name = tString(text);
+        return;
+    }
+    text = name;
+    DDX_Text(pDX, id, text);
+}
