@@ -83,6 +83,17 @@ void DDX_Scale(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_PPM(CDataExchange* pDX, int id, double& value, int precise, long flags);
 
 // ---- Times, records, names
+class tGPSTime;
+// GPS times through tConvert::GPSTime; a save shows the text again in its normal form.
+void DDX_GPSTime(CDataExchange* pDX, int id, tGPSTime& value, long flags);
+// The time as text in the display settings' GPS time type (week and seconds, local, UTC); a null
+// time gives the display null text. Nonzero on success.
+int DDX_ConvertConfiguredTime(const tGPSTime& value, tString& text);
+// Reads a time in the display settings' GPS time type; an empty text or the null text give a
+// null time. Nonzero on success.
+int ParseConfiguredDayOrTime(const tString& text, tGPSTime& value);
+// GPS times in the display settings' type; the two ints are not used.
+void DDX_ConfiguredDayOrTime(CDataExchange* pDX, int id, tGPSTime& value, int, int, long flags);
 // Seconds of an occupation shown as hours, minutes and seconds ("%H:%M:%S", whole days as more
 // hours). Never fails: an unreadable text stores the null real.
 void DDX_GPSOccupationTime(CDataExchange* pDX, int id, double& value);

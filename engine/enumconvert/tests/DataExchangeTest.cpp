@@ -2,6 +2,7 @@
 
 #include "engine/settings/tests/SettingsTestProject.h"
 
+#include "engine/base/tTime.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
@@ -337,4 +338,39 @@ TEST_F(DataExchange, ElevationMaskFrom0To90)
     }
     ASSERT_EQ(Messages().size(), 3u);
     EXPECT_EQ(Messages()[0], LoadStr(1227));
+}
+
+TEST_F(DataExchange, ConfiguredGPSTimes)
+{
+    tDisplaySettings* settings = tDisplaySettings::Global();
+    ASSERT_NE(settings, nullptr);
+    const int before = settings->GPSTimeFormat();
+    settings->GPSTimeFormat(0);
+    tGPSTime t;
+    ASSERT_EQ(ParseConfiguredDayOrTime(" 1100/345600 ", t), 1);
+    EXPECT_EQ(t.Week(), 1100);
+    EXPECT_EQ(t.SecondsOfWeek(), 345600);
+    tString shown;
+    ASSERT_EQ(DDX_ConvertConfiguredTime(t, shown), 1);
+    tGPSTime back;
+    ASSERT_EQ(ParseConfiguredDayOrTime(shown, back), 1) << shown.str();
+    EXPECT_EQ(back.Week(), 1100);
+    tGPSTime keep = t;
+    EXPECT_EQ(ParseConfiguredDayOrTime("1100", keep), 0);
+    EXPECT_EQ(keep.Week(), 1100);
+    for (const tString& empty : {tString("   "), tDisplaySettings::GlobalNullString()}) {
+        tGPSTime n = t;
+        ASSERT_EQ(ParseConfiguredDayOrTime(empty, n), 1);
+        EXPECT_TRUE(n.IsNull());
+    }
+    ASSERT_EQ(DDX_ConvertConfiguredTime(tGPSTime(), shown), 1);
+    EXPECT_EQ(shown, tDisplaySettings::GlobalNullString());
+
+    // An unknown display type refuses every text with its message.
+    settings->GPSTimeFormat(7);
+    dialog_.Edit().UserType("1100/345600");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ConfiguredDayOrTime(pDX, kEdit, t, 0, 0, 0); }));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], LoadStr(168));
+    settings->GPSTimeFormat(before);
 }
