@@ -170,8 +170,30 @@ void DDX_SideSlopeGrade(CDataExchange* pDX, unsigned int id, double& value, long
 {
     DDXTyped(pDX, static_cast<int>(id), 105, value, flags);
 }
-void DDX_AntennaType(CDataExchange* pDX, int id, long& value, long flags) { DDXTyped(pDX, id, 36, value, flags); }
-void DDX_AntennaMeasurement(CDataExchange* pDX, int id, long& value, long flags) { DDXTyped(pDX, id, 39, value, flags); }
+void DDX_LongOfType(CDataExchange* pDX, int id, int type, long& value, long flags)
+{
+    tTypeConversionLibrary* library = DDXLibrary();
+    tTypeConverterBase* converter = library ? library->Cvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
+    if (auto* asLong = dynamic_cast<tTypedConverterBase<long>*>(converter)) {
+        asLong->DDX(pDX, id, value, static_cast<int>(flags));
+        return;
+    }
+    if (auto* asInt = dynamic_cast<tTypedConverterBase<int>*>(converter)) {
+        int v = static_cast<int>(value);
+        asInt->DDX(pDX, id, v, static_cast<int>(flags));
+        value = v;
+        return;
+    }
+    const tTypedConverterBase<long>* plain = library ? library->LongValueCvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
+    if (!plain) {
+        pDX->PrepareCtrl(id);
+        pDX->Fail();
+    }
+    plain->DDX(pDX, id, value, static_cast<int>(flags));
+}
+
+void DDX_AntennaType(CDataExchange* pDX, int id, long& value, long flags) { DDX_LongOfType(pDX, id, 36, value, flags); }
+void DDX_AntennaMeasurement(CDataExchange* pDX, int id, long& value, long flags) { DDX_LongOfType(pDX, id, 39, value, flags); }
 
 // ---- Reals with rules of their own
 

@@ -19,6 +19,7 @@
 class CComboBox;
 class CDataExchange;
 class CListBox;
+class CWnd;
 class tSurveyPacket;
 
 // ---- Window texts
@@ -128,3 +129,19 @@ void DDU_BuildAntennaTypeList(CComboBox& combo, int sort);
 int CanBuildList(int type, const tString& name);
 // The choices of the type's converter; an empty box when the type has none.
 void DDU_BuildList(CComboBox& combo, int type, const tString& name, tSurveyPacket* packet, int sort);
+
+// Whole numbers through the converter registered for the type, whether it works on longs or on
+// ints (booleans and the enumerations of int); other converters give the plain number of the type.
+void DDX_LongOfType(CDataExchange* pDX, int id, int type, long& value, long flags);
+
+// ---- Packet fields
+// One field of a packet in one control, exchanged by the field's survey field type: links to
+// named records by name, links to records without names as a read-only summary, numbers,
+// booleans and reals through the type's converter, numbers with limits (145), dates (146), times
+// (147), texts chosen from a list (177) and required texts (178, 179) by the column's rules, other
+// texts with their report macros substituted. A save marks the field's tag.
+void DDX_PacketField(CDataExchange* pDX, int id, tSurveyPacket& packet, int field, long flags);
+// The same for the control's identifier; nothing for a null window or identifier 0.
+void DDX_PacketField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field, long flags);
+// Shows the summary of a record; saving changes nothing.
+void DDX_RecordSummary(CDataExchange* pDX, int id, long& recordID, long view, long flags);

@@ -3,6 +3,8 @@
 #include "engine/settings/tests/SettingsTestProject.h"
 
 #include "engine/base/tTime.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
@@ -373,4 +375,103 @@ TEST_F(DataExchange, ConfiguredGPSTimes)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], LoadStr(168));
     settings->GPSTimeFormat(before);
+}
+
+namespace {
+
+tColumnTypeInfo Column(int type, int size = 0)
+{
+    tColumnTypeInfo c;
+    c.surveyFieldType = static_cast<tSurveyFieldTypes>(type);
+    c.size = size;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(DataExchange, PacketFieldsByTheirRules)
+{
+    const long a = AddPoint("A", 100, 200, 5);
+    tSurveyPacketDefn d(1);
+    tColumnTypeInfo from = Column(13);
+    from.linkViewID = static_cast<std::int32_t>(master_->TableQuery()->PointTableID());
+    d.AddField("From", from);                     // 0: a point link, required
+    d.AddField("Flag", Column(1));               // 1: a boolean
+    tColumnTypeInfo number = Column(145);
+    number.decimalPlaces = 2;
+    number.minimum = 0;
+    number.maximum = 10;
+    d.AddField("Number", number);                 // 2: number rule
+    tColumnTypeInfo menu = Column(177, 20);
+    menu.menuItems = {{"Oak", "", ""}, {"Elm", "", ""}};
+    d.AddField("Tree", menu);                     // 3: list rule
+    tColumnTypeInfo required = Column(178, 6);
+    required.required = 1;
+    d.AddField("Note", required);                 // 4: required text
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    p->SetField(0, static_cast<std::int32_t>(a));
+    p->SetField(2, 5.0);
+    p->SetField(3, "Oak");
+    p->SetField(4, "n");
+    p->FieldAddress(1)[0] = 1;
+    p->ClearFieldTags();
+
+    auto exchange = [&](BOOL save, int field, long flags = 0) {
+        return Exchange(save, [&](CDataExchange* pDX) { DDX_PacketField(pDX, kEdit, *p, field, flags); });
+    };
+    // The point link by name; a blank entry is refused since the point is required.
+    ASSERT_TRUE(exchange(FALSE, 0));
+    EXPECT_EQ(dialog_.Edit().GetWindowTextString(), "A");
+    dialog_.Edit().UserType("");
+    EXPECT_FALSE(exchange(TRUE, 0, 0x40));
+    std::int32_t link = 0;
+    p->GetField(0, link);
+    EXPECT_EQ(link, a);
+
+    // The boolean goes through the type's converter and back as one byte.
+    auto* flagConverter = dynamic_cast<tTypedConverterBase<int>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(1)));
+    ASSERT_NE(flagConverter, nullptr);
+    tString yes, no;
+    flagConverter->ToString(1, yes);
+    flagConverter->ToString(0, no);
+    ASSERT_TRUE(exchange(FALSE, 1));
+    EXPECT_EQ(tString(dialog_.Edit().GetWindowTextString()), yes);
+    dialog_.Edit().UserType(no);
+    ASSERT_TRUE(exchange(TRUE, 1));
+    EXPECT_EQ(p->FieldAddress(1)[0], 0);
+    EXPECT_EQ(p->FieldTag(1), 1);
+    EXPECT_EQ(p->FieldTag(2), 0);
+
+    // Numbers within the column's limits; the message names both limits in its decimals.
+    for (const char* good : {"10", "0", ""}) {
+        dialog_.Edit().UserType(good);
+        EXPECT_TRUE(exchange(TRUE, 2)) << good;
+    }
+    dialog_.Edit().UserType("10.001");
+    EXPECT_FALSE(exchange(TRUE, 2));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().find("0.00"), std::string::npos) << Messages().back();
+    EXPECT_NE(Messages().back().find("10.00"), std::string::npos) << Messages().back();
+
+    // The list: a value no longer listed fails already on load.
+    ASSERT_TRUE(exchange(FALSE, 3));
+    p->SetField(3, "Ash");
+    EXPECT_FALSE(exchange(FALSE, 3, 0x40));
+    dialog_.Edit().UserType("Elm");
+    ASSERT_TRUE(exchange(TRUE, 3));
+    tString tree;
+    p->GetField(3, tree);
+    EXPECT_STREQ(tree, "Elm");
+
+    // A required text may not be empty; a filled one is cut to the field's size.
+    dialog_.Edit().UserType("");
+    EXPECT_FALSE(exchange(TRUE, 4, 0x40));
+    dialog_.Edit().UserType("a long note");
+    ASSERT_TRUE(exchange(TRUE, 4));
+    tString note;
+    p->GetField(4, note);
+    EXPECT_STREQ(note, "a long");
+
+    // No window, or identifier 0: nothing.
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PacketField(pDX, static_cast<CWnd*>(nullptr), *p, 4, 0); }));
 }
