@@ -475,3 +475,26 @@ TEST_F(DataExchange, PacketFieldsByTheirRules)
     // No window, or identifier 0: nothing.
     ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PacketField(pDX, static_cast<CWnd*>(nullptr), *p, 4, 0); }));
 }
+
+TEST_F(DataExchange, ChoiceLists)
+{
+    auto* combo = static_cast<CComboBox*>(dialog_.GetDlgItem(kCombo));
+    combo->AddString("stale");
+    // A type with choices lists its converter's items; the name does not matter.
+    const bool choices = CanBuildList(1, "x") != 0;
+    EXPECT_EQ(CanBuildList(1, "y") != 0, choices);
+    DDU_BuildList(*combo, 1, tString(), nullptr, 0);
+    EXPECT_GT(combo->GetCount(), 0);
+    EXPECT_EQ(combo->FindStringExact(-1, "stale"), CB_ERR);
+    // A plain real offers none: the box is emptied.
+    EXPECT_EQ(CanBuildList(68, ""), 0);
+    DDU_BuildList(*combo, 68, tString(), nullptr, 0);
+    EXPECT_EQ(combo->GetCount(), 0);
+
+    tArrayOfStrings texts;
+    texts.Add("b");
+    texts.Add("A");
+    DDU_BuildStringList(*combo, texts);
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetLBText(0), "b");
+}
