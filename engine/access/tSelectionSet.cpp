@@ -2,6 +2,7 @@
 
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tMRUList.h"
+#include "engine/db/tdserver.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <set>
@@ -200,7 +201,14 @@ void tSelectionSet::DeleteMRUList()
 
 void tSelectionSet::RemoveUnselectableRecords()
 {
+    // The one rule for what may be selected: the registered selection handler, then the filter the
+    // application installed as the server's client value. The server's current selection is
+    // cleaned through here too, so both hooks always agree.
     if (gSelectionHandler) gSelectionHandler->RemoveUnselectable(*this);
+    if (KodrinServer* server = KodrinServer::Server()) {
+        if (const long value = server->GetClientValue())
+            reinterpret_cast<tUnselectableFilter*>(value)->RemoveUnselectableRecords(*this);
+    }
 }
 
 void tSelectionSet::AddAssociated()

@@ -68,7 +68,9 @@ public:
     int ContainsPointRecords() const;
     // A copy with the point records first, then the other primary records, then the rest.
     tSelectionSet OrderPrimaryRecordsFirst() const;
-    // Ask the registered selection handler; nothing when none is registered.
+    // Drops the handles the application does not allow to be selected: the registered selection
+    // handler is asked, then the filter installed as the server's client value (tUnselectableFilter);
+    // nothing when neither is there. The server cleans a new current selection through this too.
     void RemoveUnselectableRecords();
     void AddAssociated();
     static tSelectionHandler* SelectionHandler();

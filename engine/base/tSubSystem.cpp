@@ -3,8 +3,8 @@
 
 #include "platform/mfc/CmdTarget.h"
 
-void tRequesterExtension::ContextSet(tRequester*) {}
-void tRequesterExtension::SupplyField(tRequester*, char) {}
+void tRequesterExtension::ContextChanged(tRequester*) {}
+void tRequesterExtension::RequestInfo(tRequester*, tSurveyFieldTypes) {}
 
 tSubSystemArray& tSubSystem::Store()
 {

@@ -18,14 +18,16 @@ class tRequester;
 class tViewDefinition;
 template <class T> class tDynamicArray;
 enum CorvaneDevices : int;
+enum tSurveyFieldTypes : int;
 
-// A subsystem's extension of the field requester: told when the requester's context is set, and
-// asked for a field that the requester cannot supply itself. The base forms do nothing.
+// A subsystem's extension of the field requester: told after every change of the requester's
+// context, and asked for a value of a survey field type that the requester does not know; it
+// supplies one through tRequester::SetInfo. The base forms do nothing.
 class tRequesterExtension {
 public:
     virtual ~tRequesterExtension() = default;
-    virtual void ContextSet(tRequester* requester);
-    virtual void SupplyField(tRequester* requester, char fieldLetter);
+    virtual void ContextChanged(tRequester* requester);
+    virtual void RequestInfo(tRequester* requester, tSurveyFieldTypes type);
 };
 
 // What GetToolBarInfo fills; the caller zeroes it first.

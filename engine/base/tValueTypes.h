@@ -62,6 +62,23 @@ private:
     double height_ = kNullDouble;
 };
 
+// Two coordinates x, y.
+class t2DCoord {
+public:
+    t2DCoord() = default;
+    t2DCoord(double x, double y) : x_(x), y_(y) {}
+
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    void SetX(double v) { x_ = v; }
+    void SetY(double v) { y_ = v; }
+    bool operator==(const t2DCoord& o) const { return x_ == o.x_ && y_ == o.y_; }
+
+private:
+    double x_ = kNullDouble;
+    double y_ = kNullDouble;
+};
+
 // Three coordinates x, y, z.
 class t3DCoord {
 public:

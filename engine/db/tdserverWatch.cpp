@@ -347,8 +347,8 @@ void KodrinServer::TheSelectionSet(tSelectionSet& set, int flags)
         BeginWaitCursor();
     if (!(flags & 1))
         set.RemoveInvalidRecords();
-    if (!(flags & 2) && clientValue_ != 0)
-        reinterpret_cast<tUnselectableFilter*>(clientValue_)->RemoveUnselectableRecords(set);
+    if (!(flags & 2))
+        set.RemoveUnselectableRecords();
     if (!(flags & 4))
         set.RemoveDuplicates();
 

@@ -5,6 +5,10 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/CRegistry.h"
+#include "engine/settings/tConfigUtil.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Screen.h"
 #include "platform/com/Variant.h"
 
 #include <climits>
@@ -160,6 +164,62 @@ int tAppConfig::GetAllStrings(const tString& section, std::vector<std::unique_pt
 {
     CRegistry* r = SettingsSection(section);
     return r ? r->GetAllStrings(values) : 0;
+}
+
+namespace {
+
+constexpr const char* kWindowPlacementSection = "Window Placement";
+
+}  // namespace
+
+int tAppConfig::LoadWindowPlacement(const tString& windowName, CWnd* wnd, int load)
+{
+    if (windowName.IsEmpty()) return 0;
+    if (!load) {
+        tString text;
+        tConfigUtil::Convert(wnd, text);
+        return Put(kWindowPlacementSection, windowName, text);
+    }
+    tString text;
+    if (!Get(kWindowPlacementSection, windowName, text)) return 0;
+    return tConfigUtil::Convert(text, wnd);
+}
+
+int tAppConfig::LoadWindowPlacement(const tString& windowName, tagCREATESTRUCTA& create)
+{
+    if (windowName.IsEmpty()) return 0;
+    tString text;
+    if (!Get(kWindowPlacementSection, windowName, text)) return 0;
+    WINDOWPLACEMENT wp{};
+    if (!tConfigUtil::ReadPlacement(text, wp)) return 0;
+    POINT corner{wp.rcNormalPosition.left, wp.rcNormalPosition.top};
+    if (static_cast<DWORD>(create.style) & WS_CHILD) {
+        if (CWnd* parent = CWnd::FromHandle(create.hwndParent)) parent->ScreenToClient(&corner);
+    }
+    create.x = corner.x;
+    create.y = corner.y;
+    create.cx = wp.rcNormalPosition.right - wp.rcNormalPosition.left;
+    create.cy = wp.rcNormalPosition.bottom - wp.rcNormalPosition.top;
+    return 1;
+}
+
+int tAppConfig::LoadToolBarPlacements(const tString& name, CFrameWnd* frame, int load)
+{
+    if (name.IsEmpty() || !frame) return 0;
+    if (!load) {
+        frame->SaveBarState(name.GetString());
+        return 1;
+    }
+    if (name.GetLength() > 250) return 0;
+    CWinApp* app = AfxGetApp();
+    if (!app) return 0;
+    char section[256];
+    std::snprintf(section, sizeof section, "%s-Bar0", name.GetString());
+    // A bar state was saved when the first bar's id reads the same whatever the default.
+    if (static_cast<int>(app->GetProfileInt(section, "BarID", 0)) != static_cast<int>(app->GetProfileInt(section, "BarID", -1)))
+        return 0;
+    frame->LoadBarState(name.GetString());
+    return 1;
 }
 
 bool tAppConfig::CanShutdown()

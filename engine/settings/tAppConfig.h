@@ -14,6 +14,9 @@ class CRegistry;
 class COleVariant;
 class tRGBColour;
 class tRegStringValue;
+class CWnd;
+class CFrameWnd;
+struct tagCREATESTRUCTA;
 
 class tAppConfig {
 public:
@@ -53,6 +56,19 @@ public:
     static int DeleteKey(const tString& section, const tString& name);
     static int GetAllSubKeys(const tString& section, tArrayOfStrings& names);
     static int GetAllStrings(const tString& section, std::vector<std::unique_ptr<tRegStringValue>>& values);
+
+    // Window placements, one text value per window name in the section "Window Placement".
+    // load 0 saves the window's placement, nonzero restores it (tConfigUtil::Convert); an empty name
+    // answers 0 without touching the registry.
+    static int LoadWindowPlacement(const tString& windowName, CWnd* wnd, int load);
+    // Places a window that is being created: the stored restored rectangle (checked as for a
+    // restore) gives position and size; a child's corner is taken into its parent's client area.
+    // 0 with the parameters unchanged when nothing usable is stored.
+    static int LoadWindowPlacement(const tString& windowName, tagCREATESTRUCTA& create);
+    // Saves (load 0) or restores the frame's tool bars under the name, through the frame's bar
+    // state in the application's profile. A restore answers 0 and loads nothing when no bar state
+    // was saved under the name (or the name is longer than 250 characters).
+    static int LoadToolBarPlacements(const tString& name, CFrameWnd* frame, int load);
 
     // The project server's CanExit: true unless a subsystem of the store refuses CanShutdown
     // (asked in store order).

@@ -222,6 +222,11 @@ bool CEdit::UserType(LPCTSTR text)
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == EM_GETMODIFY) return m_bModified ? TRUE : FALSE;
+    if (message == EM_SETMODIFY) {
+        m_bModified = wParam != 0;
+        return 0;
+    }
     if (message == WM_SETFOCUS) NotifyParent(EN_SETFOCUS);
     if (message == WM_KILLFOCUS) NotifyParent(EN_KILLFOCUS);
     return CWnd::DefWindowProc(message, wParam, lParam);

@@ -2,6 +2,7 @@
 #include "platform/mfc/Wnd.h"
 
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Screen.h"
 #include "platform/win/WinBase.h"
 
 #include <algorithm>
@@ -521,6 +522,49 @@ void CWnd::GetWindowRect(LPRECT rect) const
 void CWnd::GetClientRect(LPRECT rect) const
 {
     if (rect) *rect = CRect(0, 0, m_rect.Width(), m_rect.Height());
+}
+
+void CWnd::ClientToScreen(LPPOINT point) const
+{
+    if (!point) return;
+    for (const CWnd* w = this; w; w = w->m_pParentWnd) {
+        point->x += w->m_rect.left;
+        point->y += w->m_rect.top;
+    }
+}
+
+void CWnd::ScreenToClient(LPPOINT point) const
+{
+    if (!point) return;
+    for (const CWnd* w = this; w; w = w->m_pParentWnd) {
+        point->x -= w->m_rect.left;
+        point->y -= w->m_rect.top;
+    }
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
+{
+    if (!placement || !m_hWnd) return FALSE;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = m_nPlacementFlags;
+    placement->showCmd = m_nShowState == SW_SHOWMINIMIZED || m_nShowState == SW_SHOWMAXIMIZED
+                             ? static_cast<UINT>(m_nShowState)
+                             : static_cast<UINT>(SW_SHOWNORMAL);
+    placement->ptMinPosition = m_ptMinPosition;
+    placement->ptMaxPosition = m_ptMaxPosition;
+    placement->rcNormalPosition = m_rect;
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
+{
+    if (!placement || !m_hWnd) return FALSE;
+    m_nPlacementFlags = placement->flags;
+    m_ptMinPosition = CPoint(placement->ptMinPosition.x, placement->ptMinPosition.y);
+    m_ptMaxPosition = CPoint(placement->ptMaxPosition.x, placement->ptMaxPosition.y);
+    MoveWindow(&placement->rcNormalPosition);
+    ShowWindow(static_cast<int>(placement->showCmd));
+    return TRUE;
 }
 
 void CWnd::Invalidate(BOOL)

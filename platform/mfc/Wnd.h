@@ -35,6 +35,7 @@ class CDC;
 class CMenu;
 class CDataExchange;
 struct CDialogItemRes;
+struct WINDOWPLACEMENT;
 
 // What changed in a window, for its observer. Several may come together.
 enum CWndChange : UINT {
@@ -196,6 +197,17 @@ public:
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
     void GetWindowRect(LPRECT rect) const;
     void GetClientRect(LPRECT rect) const;
+    // Points between screen pixels and the client area. The client area starts at the window's
+    // corner; a child's corner lies in its parent's client area.
+    void ScreenToClient(LPPOINT point) const;
+    void ClientToScreen(LPPOINT point) const;
+    // The placement: show state (SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED), flags,
+    // minimised and maximised positions (-1,-1 until set) and the restored rectangle. FALSE for a
+    // window that was not created.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+    // Moves the window to the restored rectangle, keeps flags and positions and shows it in the
+    // show state. FALSE, changing nothing, for a window that was not created.
+    virtual BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow() {}
@@ -316,6 +328,9 @@ protected:
     CWnd* m_pOwnerWnd = nullptr;
     CMenu* m_pMenu = nullptr;
     int m_nShowState = SW_HIDE;
+    UINT m_nPlacementFlags = 0;
+    CPoint m_ptMinPosition{-1, -1};
+    CPoint m_ptMaxPosition{-1, -1};
     bool m_bNeedsPaint = false;
     bool m_bInModalLoop = false;
     bool m_bContinueModal = false;

@@ -8,11 +8,16 @@
 
 
 // are in Messages.h).
+inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_KICKIDLE = 0x036A;
+
+// Edit messages: the modification flag.
+inline constexpr UINT EM_GETMODIFY = 0x00B8;
+inline constexpr UINT EM_SETMODIFY = 0x00B9;
 
 // Button messages.
 inline constexpr UINT BM_GETCHECK = 0x00F0;

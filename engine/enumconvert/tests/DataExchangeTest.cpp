@@ -1,0 +1,500 @@
+#include "engine/enumconvert/DataExchange.h"
+
+#include "engine/settings/tests/SettingsTestProject.h"
+
+#include "engine/base/tTime.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+enum : UINT {
+    kEdit = 101,
+    kEdit2 = 102,
+    kCombo = 103,
+    kCheck = 104,
+    kRadioA = 105,
+    kRadioB = 106,
+    kRadioC = 107,
+};
+
+// A dialog whose exchange is whatever the test gives it.
+class ExchangeDialog : public CDialog {
+public:
+    std::function<void(CDataExchange*)> exchange;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (exchange) exchange(pDX);
+    }
+    CEdit& Edit(UINT id = kEdit) { return *static_cast<CEdit*>(GetDlgItem(static_cast<int>(id))); }
+};
+
+CDialogItemRes Item(const char* kind, UINT id, DWORD style = 0)
+{
+    CDialogItemRes item;
+    item.kind = kind;
+    item.written = kind;
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    return item;
+}
+
+CDialogRes ExchangeTemplate()
+{
+    CDialogRes res;
+    res.id = 9001;
+    res.style = WS_POPUP;
+    res.items = {Item("edit", kEdit),
+                 Item("edit", kEdit2),
+                 Item("combo", kCombo, CBS_DROPDOWN),
+                 Item("button", kCheck, BS_3STATE),
+                 Item("button", kRadioA, BS_AUTORADIOBUTTON | WS_GROUP),
+                 Item("button", kRadioB, BS_AUTORADIOBUTTON),
+                 Item("button", kRadioC, BS_AUTORADIOBUTTON)};
+    return res;
+}
+
+// A headless dialog over an open template project, with the standard converters and a prompter
+// that records every message box.
+class DataExchange : public SettingsTestProject {
+protected:
+    void SetUp() override
+    {
+        SettingsTestProject::SetUp();
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+        ASSERT_TRUE(dialog_.CreateIndirect(template_));
+    }
+    void TearDown() override
+    {
+        dialog_.DestroyWindow();
+        SettingsTestProject::TearDown();
+    }
+    // Runs one exchange; false when it failed.
+    bool Exchange(BOOL save, std::function<void(CDataExchange*)> body)
+    {
+        dialog_.exchange = std::move(body);
+        const BOOL ok = dialog_.UpdateData(save);
+        dialog_.exchange = nullptr;
+        return ok != FALSE;
+    }
+    static tString Format(int type, double value)
+    {
+        auto* c = dynamic_cast<tTypedConverterBase<double>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(type)));
+        tString text;
+        if (c) c->ToString(value, text);
+        return text;
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const CPrompt& p : prompter_.Prompts()) out.push_back(p.text.GetString());
+        return out;
+    }
+
+    CDialogRes template_ = ExchangeTemplate();
+    ExchangeDialog dialog_;
+    CScriptedPrompter prompter_;
+    CPrompterScope scope_{prompter_};
+};
+
+}  // namespace
+
+TEST(WindowTexts, SetOnlyWhatDiffersAndTrackTheModificationFlag)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_POPUP, CRect(), nullptr, 0));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(nullptr, "", WS_CHILD, CRect(), &parent, 1));
+    edit.UserType("typed");
+    ASSERT_TRUE(edit.GetModify());
+    // The same text is not sent again, so the user's flag stays.
+    DDX_SetWindowText(edit.m_hWnd, "typed");
+    EXPECT_TRUE(edit.GetModify());
+    tString text;
+    ASSERT_EQ(DDX_GetModifiedText(edit.m_hWnd, text), 1);
+    EXPECT_STREQ(text, "typed");
+    // A different text is sent and clears the flag.
+    DDX_SetWindowText(edit.m_hWnd, "other");
+    text = "keep";
+    EXPECT_EQ(DDX_GetModifiedText(edit.m_hWnd, text), 0);
+    EXPECT_STREQ(text, "keep");
+    DDX_SetModifiedText(edit.m_hWnd, "marked");
+    ASSERT_EQ(DDX_GetModifiedText(edit.m_hWnd, text), 1);
+    EXPECT_STREQ(text, "marked");
+    // A long text is always sent (clearing the flag).
+    const tString longText(std::string(300, 'x').c_str());
+    DDX_SetModifiedText(edit.m_hWnd, longText);
+    DDX_SetWindowText(edit.m_hWnd, longText);
+    EXPECT_FALSE(edit.GetModify());
+    DDX_GetWindowText(edit.m_hWnd, text);
+    EXPECT_EQ(text.GetLength(), 300);
+}
+
+TEST_F(DataExchange, AnUntouchedLengthKeepsItsValueAndATypedOneIsRead)
+{
+    double length = 1.23456789;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_Length(pDX, kEdit, length, 0); }));
+    EXPECT_STREQ(tString(dialog_.Edit().GetWindowTextString()), Format(73, 1.23456789));
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Length(pDX, kEdit, length, 0); }));
+    EXPECT_EQ(length, 1.23456789);
+
+    dialog_.Edit().UserType(Format(73, 2.5));
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Length(pDX, kEdit, length, 0); }));
+    EXPECT_NEAR(length, 2.5, 1e-9);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DataExchange, ARefusedLatitudeChangesNothing)
+{
+    double latitude = 0.5;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_Latitude(pDX, kEdit, latitude, 0); }));
+    dialog_.Edit().UserType(Format(121, 1.7)); // beyond 90 degrees
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Latitude(pDX, kEdit, latitude, 0); }));
+    EXPECT_EQ(latitude, 0.5);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], LoadStr(1219));
+    // Tolerant: a text that does not parse is stored as the null value and the exchange goes on.
+    dialog_.Edit().UserType("north");
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Latitude(pDX, kEdit, latitude, 0x08); }));
+    EXPECT_EQ(latitude, kNullDouble);
+}
+
+TEST_F(DataExchange, AnglesWithRulesOfTheirOwn)
+{
+    // Shown negated; a refused entry leaves the stored angle as it was.
+    double angle = 0.5;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_NegativeAngle(pDX, kEdit, angle, 0); }));
+    EXPECT_EQ(angle, 0.5);
+    EXPECT_STREQ(tString(dialog_.Edit().GetWindowTextString()), Format(72, -0.5));
+    dialog_.Edit().UserType("not an angle");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_NegativeAngle(pDX, kEdit, angle, 0x40); }));
+    EXPECT_EQ(angle, 0.5);
+    double null = kNullDouble;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_NegativeAngle(pDX, kEdit, null, 0); }));
+    EXPECT_EQ(null, kNullDouble);
+
+    // Normalised fully into one turn around zero; pi stays.
+    const double pi = 3.141592653589793;
+    const struct { double in, out; } cases[] = {{4, 4 - 2 * pi}, {-3.5, -3.5 + 2 * pi}, {pi, pi}, {10, 10 - 4 * pi},
+                                               {-20, -20 + 6 * pi}, {kNullDouble, kNullDouble}};
+    for (const auto& c : cases) {
+        double v = c.in;
+        ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_PreciseNormalisedAngle(pDX, kEdit, v, 0); }));
+        EXPECT_NEAR(v, c.out, 1e-12) << c.in;
+        EXPECT_GE(v, c.out == kNullDouble ? kNullDouble : -pi) << c.in;
+    }
+}
+
+TEST_F(DataExchange, ScalesAndChecks)
+{
+    double scale = 1.5;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0); }));
+    ASSERT_TRUE(dialog_.Edit().GetModify());
+    for (const char* bad : {"0", "-2", "x"}) {
+        dialog_.Edit().UserType(bad);
+        EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0); })) << bad;
+        EXPECT_EQ(scale, 1.5) << bad;
+    }
+    EXPECT_EQ(Messages().back(), LoadStr(1223));
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0x08); }));
+    EXPECT_EQ(scale, kNullDouble);
+
+    // An indeterminate button saves as 0.
+    static_cast<CButton*>(dialog_.GetDlgItem(kCheck))->SetCheck(BST_INDETERMINATE);
+    int flag = 5;
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_BooleanCheckBox(pDX, kCheck, flag); }));
+    EXPECT_EQ(flag, 0);
+
+    // No radio button checked: the dimension space stays.
+    int space = 2;
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_DimensionSpace(pDX, kRadioA, space); }));
+    EXPECT_EQ(space, 2);
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_DimensionSpace(pDX, kRadioA, space); }));
+    EXPECT_EQ(dialog_.GetCheckedRadioButton(kRadioA, kRadioC), static_cast<int>(kRadioB));
+    dialog_.CheckRadioButton(kRadioA, kRadioC, kRadioC);
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_DimensionSpace(pDX, kRadioA, space); }));
+    EXPECT_EQ(space, 3);
+}
+
+TEST_F(DataExchange, ComboStringsPreferTheWholeItem)
+{
+    auto* combo = static_cast<CComboBox*>(dialog_.GetDlgItem(kCombo));
+    combo->AddString("Abc");
+    combo->AddString("ab");
+    tString text("Ab");
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_CBString(pDX, kCombo, text); }));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    text = "Zone";
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_CBString(pDX, kCombo, text); }));
+    EXPECT_EQ(combo->GetWindowTextString(), "Zone");
+}
+
+TEST_F(DataExchange, OccupationTimesKeepWholeDays)
+{
+    const struct { double seconds; const char* shown; } loads[] = {{3725, "01:02:05"}, {90000, "25:00:00"}, {0.9, "00:00:00"}};
+    for (const auto& c : loads) {
+        double v = c.seconds;
+        ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_GPSOccupationTime(pDX, kEdit, v); }));
+        EXPECT_EQ(dialog_.Edit().GetWindowTextString(), c.shown);
+    }
+    double null = kNullDouble;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_GPSOccupationTime(pDX, kEdit, null); }));
+    EXPECT_EQ(tString(dialog_.Edit().GetWindowTextString()), tDisplaySettings::GlobalNullString());
+
+    const struct { const char* text; double seconds; } saves[] = {
+        {"3725", 3725}, {"90000", 90000}, {"25:00:00", 90000}, {"1:02:05", 3725}, {"0:30", 1800},
+        {"nonsense", kNullDouble}, {"1:75:00", kNullDouble}, {"", kNullDouble}};
+    for (const auto& c : saves) {
+        dialog_.Edit().UserType(c.text);
+        double v = 1;
+        ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_GPSOccupationTime(pDX, kEdit, v); })) << c.text;
+        EXPECT_EQ(v, c.seconds) << c.text;
+        EXPECT_EQ(dialog_.Edit().GetWindowTextString(), c.text); // not rewritten
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DataExchange, PointsByName)
+{
+    const long a = AddPoint("A", 100, 200, 5);
+    const long b = AddPoint("B", 300, 400, 6);
+    long point = a;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_PointID(pDX, kEdit, point, 0); }));
+    EXPECT_EQ(dialog_.Edit().GetWindowTextString(), "A");
+    // Untouched: kept.
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PointID(pDX, kEdit, point, 0x01); }));
+    EXPECT_EQ(point, a);
+    dialog_.Edit().UserType("B");
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_NonGPSPointID(pDX, kEdit, point, 0x01); }));
+    EXPECT_EQ(point, b);
+    dialog_.Edit().UserType("ZZ");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PointID(pDX, kEdit, point, 0); }));
+    EXPECT_EQ(point, b);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(" table"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find(master_->TableQuery()->TableCaption(master_->TableQuery()->PointTableID()).str()),
+              std::string::npos)
+        << Messages()[0] << " / " << master_->TableQuery()->TableCaption(master_->TableQuery()->PointTableID()).str();
+
+    // Blank: no point, unless one is required.
+    const struct { long flags; bool ok; long stored; } blanks[] = {{0, true, 0}, {0x01, false, b}, {0x03, true, 0}, {0x09, true, 0}};
+    for (const auto& c : blanks) {
+        point = b;
+        dialog_.Edit().UserType("  ");
+        EXPECT_EQ(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PointID(pDX, kEdit, point, c.flags | 0x40); }), c.ok) << c.flags;
+        EXPECT_EQ(point, c.stored) << c.flags;
+    }
+}
+
+TEST_F(DataExchange, NamesAndCharacterArrays)
+{
+    tString name("ABCDEFG");
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_Name(pDX, kEdit, name, 5); }));
+    EXPECT_EQ(dialog_.Edit().GetWindowTextString(), "ABCD");
+    dialog_.Edit().UserType("PT(1)");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Name(pDX, kEdit, name, 5); }));
+    dialog_.Edit().UserType("LONGNAME");
+    char buffer[5] = "old";
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Name(pDX, kEdit, buffer, 5); }));
+    EXPECT_STREQ(buffer, "LONG");
+
+    // An empty array shows the null text with 0x80; saving without an edit keeps it empty.
+    char array[8] = "";
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_CharArray(pDX, kEdit2, array, 8, 0x80); }));
+    EXPECT_EQ(tString(dialog_.Edit(kEdit2).GetWindowTextString()), tDisplaySettings::GlobalNullString());
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_CharArray(pDX, kEdit2, array, 8, 0x80); }));
+    EXPECT_STREQ(array, "");
+    dialog_.Edit(kEdit2).UserType("0123456789");
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_CharArray(pDX, kEdit2, array, 8, 0); }));
+    EXPECT_STREQ(array, "0123456");
+}
+
+TEST_F(DataExchange, ElevationMaskFrom0To90)
+{
+    long mask = 10;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_ElevationMask(pDX, kEdit, mask); }));
+    for (const char* good : {"0", "90"}) {
+        dialog_.Edit().UserType(good);
+        ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ElevationMask(pDX, kEdit, mask); })) << good;
+        EXPECT_EQ(mask, std::stol(good));
+    }
+    for (const char* bad : {"-1", "91", "x"}) {
+        dialog_.Edit().UserType(bad);
+        EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ElevationMask(pDX, kEdit, mask); })) << bad;
+        EXPECT_EQ(mask, 90);
+    }
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages()[0], LoadStr(1227));
+}
+
+TEST_F(DataExchange, ConfiguredGPSTimes)
+{
+    tDisplaySettings* settings = tDisplaySettings::Global();
+    ASSERT_NE(settings, nullptr);
+    const int before = settings->GPSTimeFormat();
+    settings->GPSTimeFormat(0);
+    tGPSTime t;
+    ASSERT_EQ(ParseConfiguredDayOrTime(" 1100/345600 ", t), 1);
+    EXPECT_EQ(t.Week(), 1100);
+    EXPECT_EQ(t.SecondsOfWeek(), 345600);
+    tString shown;
+    ASSERT_EQ(DDX_ConvertConfiguredTime(t, shown), 1);
+    tGPSTime back;
+    ASSERT_EQ(ParseConfiguredDayOrTime(shown, back), 1) << shown.str();
+    EXPECT_EQ(back.Week(), 1100);
+    tGPSTime keep = t;
+    EXPECT_EQ(ParseConfiguredDayOrTime("1100", keep), 0);
+    EXPECT_EQ(keep.Week(), 1100);
+    for (const tString& empty : {tString("   "), tDisplaySettings::GlobalNullString()}) {
+        tGPSTime n = t;
+        ASSERT_EQ(ParseConfiguredDayOrTime(empty, n), 1);
+        EXPECT_TRUE(n.IsNull());
+    }
+    ASSERT_EQ(DDX_ConvertConfiguredTime(tGPSTime(), shown), 1);
+    EXPECT_EQ(shown, tDisplaySettings::GlobalNullString());
+
+    // An unknown display type refuses every text with its message.
+    settings->GPSTimeFormat(7);
+    dialog_.Edit().UserType("1100/345600");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ConfiguredDayOrTime(pDX, kEdit, t, 0, 0, 0); }));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], LoadStr(168));
+    settings->GPSTimeFormat(before);
+}
+
+namespace {
+
+tColumnTypeInfo Column(int type, int size = 0)
+{
+    tColumnTypeInfo c;
+    c.surveyFieldType = static_cast<tSurveyFieldTypes>(type);
+    c.size = size;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(DataExchange, PacketFieldsByTheirRules)
+{
+    const long a = AddPoint("A", 100, 200, 5);
+    tSurveyPacketDefn d(1);
+    tColumnTypeInfo from = Column(13);
+    from.linkViewID = static_cast<std::int32_t>(master_->TableQuery()->PointTableID());
+    d.AddField("From", from);                     // 0: a point link, required
+    d.AddField("Flag", Column(1));               // 1: a boolean
+    tColumnTypeInfo number = Column(145);
+    number.decimalPlaces = 2;
+    number.minimum = 0;
+    number.maximum = 10;
+    d.AddField("Number", number);                 // 2: number rule
+    tColumnTypeInfo menu = Column(177, 20);
+    menu.menuItems = {{"Oak", "", ""}, {"Elm", "", ""}};
+    d.AddField("Tree", menu);                     // 3: list rule
+    tColumnTypeInfo required = Column(178, 6);
+    required.required = 1;
+    d.AddField("Note", required);                 // 4: required text
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    p->SetField(0, static_cast<std::int32_t>(a));
+    p->SetField(2, 5.0);
+    p->SetField(3, "Oak");
+    p->SetField(4, "n");
+    p->FieldAddress(1)[0] = 1;
+    p->ClearFieldTags();
+
+    auto exchange = [&](BOOL save, int field, long flags = 0) {
+        return Exchange(save, [&](CDataExchange* pDX) { DDX_PacketField(pDX, kEdit, *p, field, flags); });
+    };
+    // The point link by name; a blank entry is refused since the point is required.
+    ASSERT_TRUE(exchange(FALSE, 0));
+    EXPECT_EQ(dialog_.Edit().GetWindowTextString(), "A");
+    dialog_.Edit().UserType("");
+    EXPECT_FALSE(exchange(TRUE, 0, 0x40));
+    std::int32_t link = 0;
+    p->GetField(0, link);
+    EXPECT_EQ(link, a);
+
+    // The boolean goes through the type's converter and back as one byte.
+    auto* flagConverter = dynamic_cast<tTypedConverterBase<int>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(1)));
+    ASSERT_NE(flagConverter, nullptr);
+    tString yes, no;
+    flagConverter->ToString(1, yes);
+    flagConverter->ToString(0, no);
+    ASSERT_TRUE(exchange(FALSE, 1));
+    EXPECT_EQ(tString(dialog_.Edit().GetWindowTextString()), yes);
+    dialog_.Edit().UserType(no);
+    ASSERT_TRUE(exchange(TRUE, 1));
+    EXPECT_EQ(p->FieldAddress(1)[0], 0);
+    EXPECT_EQ(p->FieldTag(1), 1);
+    EXPECT_EQ(p->FieldTag(2), 0);
+
+    // Numbers within the column's limits; the message names both limits in its decimals.
+    for (const char* good : {"10", "0", ""}) {
+        dialog_.Edit().UserType(good);
+        EXPECT_TRUE(exchange(TRUE, 2)) << good;
+    }
+    dialog_.Edit().UserType("10.001");
+    EXPECT_FALSE(exchange(TRUE, 2));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().find("0.00"), std::string::npos) << Messages().back();
+    EXPECT_NE(Messages().back().find("10.00"), std::string::npos) << Messages().back();
+
+    // The list: a value no longer listed fails already on load.
+    ASSERT_TRUE(exchange(FALSE, 3));
+    p->SetField(3, "Ash");
+    EXPECT_FALSE(exchange(FALSE, 3, 0x40));
+    dialog_.Edit().UserType("Elm");
+    ASSERT_TRUE(exchange(TRUE, 3));
+    tString tree;
+    p->GetField(3, tree);
+    EXPECT_STREQ(tree, "Elm");
+
+    // A required text may not be empty; a filled one is cut to the field's size.
+    dialog_.Edit().UserType("");
+    EXPECT_FALSE(exchange(TRUE, 4, 0x40));
+    dialog_.Edit().UserType("a long note");
+    ASSERT_TRUE(exchange(TRUE, 4));
+    tString note;
+    p->GetField(4, note);
+    EXPECT_STREQ(note, "a long");
+
+    // No window, or identifier 0: nothing.
+    ASSERT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_PacketField(pDX, static_cast<CWnd*>(nullptr), *p, 4, 0); }));
+}
+
+TEST_F(DataExchange, ChoiceLists)
+{
+    auto* combo = static_cast<CComboBox*>(dialog_.GetDlgItem(kCombo));
+    combo->AddString("stale");
+    // A type with choices lists its converter's items; the name does not matter.
+    const bool choices = CanBuildList(1, "x") != 0;
+    EXPECT_EQ(CanBuildList(1, "y") != 0, choices);
+    DDU_BuildList(*combo, 1, tString(), nullptr, 0);
+    EXPECT_GT(combo->GetCount(), 0);
+    EXPECT_EQ(combo->FindStringExact(-1, "stale"), CB_ERR);
+    // A plain real offers none: the box is emptied.
+    EXPECT_EQ(CanBuildList(68, ""), 0);
+    DDU_BuildList(*combo, 68, tString(), nullptr, 0);
+    EXPECT_EQ(combo->GetCount(), 0);
+
+    tArrayOfStrings texts;
+    texts.Add("b");
+    texts.Add("A");
+    DDU_BuildStringList(*combo, texts);
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetLBText(0), "b");
+}
