@@ -250,10 +250,6 @@ public:
     static void SetProjectionGridDescriber(tGridDescriber describer);
     static tString ProjectionGridDescription(const tString& folder, const tString& fileName);
 
-    // The world transformer's copy of the block it was built from (kept until the transformer
-    // builds its transformation from these parameters).
-    std::vector<std::uint8_t> block;
-
 private:
     friend class tTolvarGeoParametersLoader;
     int IsDatumValid() const;

@@ -313,8 +313,7 @@ TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
     auto& c = *tAccessContext::Current()->Connection();
     c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting) VALUES (1, 'A', 100, 200)");
     c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (2, 'B', 100, 200, 5)");
-    tTolvarGeoParameters parameters;
-    parameters.block = {'O', 'T', 'H', 'E', 'R'};
+    const tTolvarGeoParameters parameters = OtherSystemParameters();
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(parameters), 1);
     auto* secondary = new tSecondaryTransformer(&other, 0);
