@@ -21,7 +21,7 @@ tTolvarWorldCoord::tTolvarWorldCoord(const tTolvarWorldTransformer* transformer)
 tTolvarWorldCoord::tTolvarWorldCoord(long systemID)
 {
     KodrinClient* client = KodrinClient::InternalClient();
-    transformer_ = client ? client->Projection(systemID) : nullptr;
+    transformer_ = client && client->IsValid() ? client->Projection(systemID) : nullptr;
     Bind();
 }
 
