@@ -3,6 +3,7 @@
 #include "components/csdb/CsdInterfaces.h"
 #include "components/geodetic/GeodeticLib.h"
 #include "engine/base/TempHeap.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Prompter.h"
 
 #include <cstdio>
@@ -185,6 +186,29 @@ void tTolvarWorldTransformer::DefaultLocation(tLLH& llh) const
 {
     llh = tLLH(parameters_.SiteLocationLatitude(), parameters_.SiteLocationLongitude(),
                parameters_.SiteLocationHeight());
+}
+
+void tTolvarWorldTransformer::DefaultLocation(tLLH& llh, double& elevation) const
+{
+    DefaultLocation(llh);
+    elevation = kNullDouble;
+    if (llh.Height() == kNullDouble)
+        return;
+    if (llh.Latitude() == kNullDouble || llh.Longitude() == kNullDouble) {
+        elevation = llh.Height();
+        return;
+    }
+    tTolvarWorldCoord site(this);
+    site.AsLocalLLH(llh, kNullDouble);
+    elevation = site.AsNEE().Elevation();
+}
+
+double tTolvarWorldTransformer::LegacyDefaultElevation() const
+{
+    tLLH llh;
+    double elevation = kNullDouble;
+    DefaultLocation(llh, elevation);
+    return elevation;
 }
 
 void tTolvarWorldTransformer::OrientateDeltas(double& east, double& north) const

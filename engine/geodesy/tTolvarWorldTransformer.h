@@ -51,6 +51,10 @@ public:
     // The site location of the parameters (nulls included).
     void SetDefaultLocation(const tLLH& llh);
     void DefaultLocation(tLLH& llh) const;
+    // The same and the elevation there: null without a site height; the site height itself when
+    // latitude or longitude is missing; else the elevation of the site on this system.
+    void DefaultLocation(tLLH& llh, double& elevation) const;
+    double LegacyDefaultElevation() const;
 
     // Grid coordinate differences in the zone's orientation: a component is negated where the
     // zone's axis increases south or west. Null components stay null.

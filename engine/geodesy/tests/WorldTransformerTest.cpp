@@ -146,4 +146,12 @@ TEST(WorldTransformer, OrientationAndDefaults)
     tLLH llh;
     near0.DefaultLocation(llh);
     EXPECT_EQ(llh, tLLH(0.8, 0.1, kNullDouble));
+    double elevation = 0;
+    near0.DefaultLocation(llh, elevation);
+    EXPECT_EQ(elevation, kNullDouble);
+    near0.SetDefaultLocation(tLLH(kNullDouble, 0.1, 42.0));
+    EXPECT_EQ(near0.LegacyDefaultElevation(), 42.0);
+    // Without a geoid model the elevation is the height above the local ellipsoid.
+    near0.SetDefaultLocation(tLLH(0.8, 0.1, 42.0));
+    EXPECT_NEAR(near0.LegacyDefaultElevation(), 42.0, 1e-6);
 }
