@@ -45,6 +45,11 @@ tTolvarWorldTransformer::~tTolvarWorldTransformer()
 
 void tTolvarWorldTransformer::MakeObjects()
 {
+    // The two components this engine uses register their classes when their libraries load; naming
+    // their registration functions keeps the libraries loaded with the engine.
+    static void (*const volatile components[])() = {&csdb::RegisterComponentClasses,
+                                                    [] { (void)CorvaneGeodeticRegisterClasses(); }};
+    (void)components;
     _com_ptr_t<ICoordinateTransformer> t;
     if (SUCCEEDED(t.CreateInstance(CoreGeodeticLib::kTransformerProgId)))
         transformer_ = t.Detach();
