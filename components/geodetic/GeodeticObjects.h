@@ -10,8 +10,9 @@ namespace geodetic {
 
 using Block = std::vector<std::uint8_t>;
 
-// The engine has five slots. Transformers holding the same block share one slot; when all slots
-// are taken, the least recently used one is closed and its block is read again when one of its
+// The engine has five slots; the table uses four and leaves one to the engine's other users.
+// Transformers holding the same block share one slot; when the table's slots are taken, the least
+// recently used one is closed and its block is read again when one of its
 // transformers is next used.
 class SlotTable {
 public:

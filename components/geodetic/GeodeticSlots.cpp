@@ -45,7 +45,11 @@ void SlotTable::Drop(const Block& block)
 std::int16_t SlotTable::Load(Entry& entry)
 {
     for (;;) {
-        const std::int16_t r = geo_read_csib(entry.block.data(), entry.block.size());
+        // One slot stays free for the engine's other users (the coordinate system database
+        // component reads and builds blocks in a slot of its own while transformers are alive).
+        const std::int16_t r = LoadedCount() >= GEO_SLOT_COUNT - 1
+                                    ? GEO_ERR_SLOTS_FULL
+                                    : geo_read_csib(entry.block.data(), entry.block.size());
         if (r >= 0) {
             entry.slot = r;
             return r;

@@ -158,6 +158,7 @@ public:
     void SetFirstCode(std::int32_t code) { firstCode_ = code; }
     double FirstReal() const { return firstReal_; }
     double SecondReal() const { return secondReal_; }
+    void SetFirstReal(double v) { firstReal_ = v; }
     void SetSecondReal(double v) { secondReal_ = v; }
 
 private:

@@ -1,5 +1,8 @@
 #include "engine/geodesy/MeasurementSpaceCogo.h"
 
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+
 #include <cmath>
 
 namespace {
@@ -18,7 +21,17 @@ int CogoSign(double v) { return IsNullDouble(v) ? 0 : (v < 0 ? -1 : 1); }
 
 }  // namespace
 
-_com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> ProjectGeometryObject() { return CogoGeometrySlot(); }
+_com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> ProjectGeometryObject()
+{
+    if (CogoGeometrySlot())
+        return CogoGeometrySlot();
+    // Without one set, the geometry object of the open project's coordinate system.
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* t = client && client->IsValid() ? client->Projection(-1) : nullptr;
+    if (!t)
+        return nullptr;
+    return _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry>(t->CoordinateGeometry(), false);
+}
 
 void SetProjectGeometryObject(CoreGeodeticLib::ICoordinateGeometry* geometry) { CogoGeometrySlot() = geometry; }
 

@@ -4,6 +4,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tRSBase.h"
 #include "engine/db/tdserver.h"
+#include "engine/db/tLumaricCSIB.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tTableRows.h"
@@ -48,7 +49,7 @@ tPointConverter::tPointConverter(const tTolvarWorldTransformer* target, const tT
     }
     if (!target || !source) return;
     // The same system needs no conversion.
-    if (target->GeoParameters().block == source->GeoParameters().block) return;
+    if (tLumaricCSIB::Equal(target->GetCSIB(), source->GetCSIB())) return;
     if (PointConverterFactory()) conversion_ = PointConverterFactory()(*target, *source);
 }
 

@@ -1,112 +1,256 @@
-// World coordinates: the grid form here, the other forms through the installed geodesy.
 #include "engine/geodesy/tTolvarWorldCoord.h"
+
+#include "components/geodetic/GeodeticLib.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 
 namespace {
 
-tWorldCoordGeodesy*& InstalledGeodesy()
-{
-    static tWorldCoordGeodesy* geodesy = nullptr;
-    return geodesy;
-}
+bool wcPresent(double v) { return v != kNullDouble; }
 
-bool HasGrid(const tNEE& grid) { return grid.North() != kNullDouble && grid.East() != kNullDouble; }
+// The component's "no value" as the system's null.
+double wcNull(double v) { return v == CoreGeodeticLib::kMissing ? kNullDouble : v; }
 
 }  // namespace
 
-tTolvarWorldCoord::~tTolvarWorldCoord() = default;
-
-tWorldCoordGeodesy* tTolvarWorldCoord::SetGeodesy(tWorldCoordGeodesy* geodesy)
+tTolvarWorldCoord::tTolvarWorldCoord(const tTolvarWorldTransformer* transformer) : transformer_(transformer)
 {
-    tWorldCoordGeodesy* previous = InstalledGeodesy();
-    InstalledGeodesy() = geodesy;
-    return previous;
+    Bind();
 }
 
-tNEE tTolvarWorldCoord::AsNEE(double* secondHeight) const
+tTolvarWorldCoord::tTolvarWorldCoord(long systemID)
 {
-    if (secondHeight) *secondHeight = secondHeight_;
-    return grid_;
+    KodrinClient* client = KodrinClient::InternalClient();
+    transformer_ = client && client->IsValid() ? client->Projection(systemID) : nullptr;
+    Bind();
 }
 
-void tTolvarWorldCoord::AsNEE(const tNEE& grid, double secondHeight)
+tTolvarWorldCoord::~tTolvarWorldCoord()
 {
-    grid_ = grid;
-    secondHeight_ = secondHeight;
+    if (cache_)
+        cache_->Release();
 }
 
-int tTolvarWorldCoord::Available(tWorldCoordKind kind) const
+void tTolvarWorldCoord::Bind()
 {
-    if (!HasGrid(grid_)) return 0;
-    if (kind == wckGrid) return 1;
-    tWorldCoordGeodesy* g = InstalledGeodesy();
-    if (!g) return 0;
-    tLLH llh;
-    t3DCoord xyz;
-    switch (kind) {
-    case wckLocalGeographic: return g->LocalLLH(system_, grid_, secondHeight_, llh) ? 1 : 0;
-    case wckWGS84: return g->WGS84LLH(system_, grid_, secondHeight_, llh) ? 1 : 0;
-    case wckECEF: return g->ECEF(system_, grid_, secondHeight_, xyz) ? 1 : 0;
-    default: return 0;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateCache> cache;
+    if (FAILED(cache.CreateInstance(CoreGeodeticLib::kCacheProgId)) || !cache)
+        return;
+    cache_ = cache.Detach();
+    if (!transformer_)
+        return;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t(transformer_->CoordinateTransformer(), false);
+    if (t)
+        (void)cache_->SetTransformer(t);
+}
+
+void tTolvarWorldCoord::Set(long kind, double a, double b, double c) const
+{
+    if (cache_)
+        (void)cache_->SetCoordinate(kind, a, b, c);
+}
+
+long tTolvarWorldCoord::Get(long kind, double& a, double& b, double& c) const
+{
+    a = b = c = kNullDouble;
+    LONG status = 1;
+    if (!cache_ || FAILED(cache_->GetCoordinate(kind, &a, &b, &c, &status)))
+        return 1;
+    return status;
+}
+
+// ---- setters ----------------------------------------------------------------------------------------
+
+void tTolvarWorldCoord::AsECEF(const tECEF& xyz)
+{
+    elevation_ = kNullDouble;
+    if (!wcPresent(xyz.X()) || !wcPresent(xyz.Y()) || !wcPresent(xyz.Z())) {
+        heightMissing_ = globalUnavailable_ = localUnavailable_ = true;
+        return;
+    }
+    heightMissing_ = globalUnavailable_ = horizontalMissing_ = localUnavailable_ = false;
+    Set(0, xyz.X(), xyz.Y(), xyz.Z());
+}
+
+void tTolvarWorldCoord::AsWGS(const tLLH& llh, double elevation)
+{
+    heightMissing_ = globalUnavailable_ = horizontalMissing_ = localUnavailable_ = false;
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        globalUnavailable_ = localUnavailable_ = true;
+    elevation_ = wcPresent(llh.Height()) && wcPresent(elevation) ? elevation : kNullDouble;
+    if (wcPresent(llh.Height()))
+        Set(1, llh.Latitude(), llh.Longitude(), llh.Height());
+    else if (wcPresent(elevation))
+        Set(2, llh.Latitude(), llh.Longitude(), elevation);
+    else
+        globalUnavailable_ = localUnavailable_ = true;
+}
+
+void tTolvarWorldCoord::AsLocalLLH(const tLLH& llh, double elevation)
+{
+    heightMissing_ = globalUnavailable_ = horizontalMissing_ = localUnavailable_ = false;
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        horizontalMissing_ = globalUnavailable_ = localUnavailable_ = true;
+    elevation_ = wcPresent(llh.Height()) && wcPresent(elevation) ? elevation : kNullDouble;
+    if (wcPresent(llh.Height())) {
+        Set(4, llh.Latitude(), llh.Longitude(), llh.Height());
+    } else if (wcPresent(elevation)) {
+        Set(5, llh.Latitude(), llh.Longitude(), elevation);
+    } else {
+        heightMissing_ = globalUnavailable_ = true;
+        Set(5, llh.Latitude(), llh.Longitude(), 0.0);
     }
 }
 
-tLLH tTolvarWorldCoord::AsLocalLLH() const
+void tTolvarWorldCoord::SetGrid(const tNEE& nee, double height, long heightKind, long elevationKind)
 {
-    tLLH out;
-    tWorldCoordGeodesy* g = InstalledGeodesy();
-    if (g && HasGrid(grid_) && !g->LocalLLH(system_, grid_, secondHeight_, out)) out = tLLH();
-    return out;
+    heightMissing_ = globalUnavailable_ = horizontalMissing_ = localUnavailable_ = false;
+    if (!wcPresent(nee.North()) || !wcPresent(nee.East()))
+        horizontalMissing_ = globalUnavailable_ = localUnavailable_ = true;
+    elevation_ = nee.Elevation();
+    if (wcPresent(height)) {
+        Set(heightKind, nee.North(), nee.East(), height);
+    } else if (wcPresent(nee.Elevation())) {
+        Set(elevationKind, nee.North(), nee.East(), nee.Elevation());
+    } else {
+        heightMissing_ = globalUnavailable_ = true;
+        Set(elevationKind, nee.North(), nee.East(), 0.0);
+    }
+}
+
+void tTolvarWorldCoord::AsNEE(const tNEE& nee, double height) { SetGrid(nee, height, 6, 7); }
+
+void tTolvarWorldCoord::AsOrientatedNEE(const tNEE& nee, double height) { SetGrid(nee, height, 8, 9); }
+
+// ---- getters ----------------------------------------------------------------------------------------
+
+tECEF tTolvarWorldCoord::AsECEF() const
+{
+    if (globalUnavailable_ || localUnavailable_)
+        return tECEF();
+    double x, y, z;
+    if (Get(0, x, y, z) != 0)
+        return tECEF();
+    return tECEF(wcNull(x), wcNull(y), wcNull(z));
+}
+
+tLLH tTolvarWorldCoord::GetGeographic(long heightKind, long elevationKind) const
+{
+    double lat, lon, h;
+    if (Get(heightKind, lat, lon, h) == 0)
+        return tLLH(wcNull(lat), wcNull(lon), wcNull(h));
+    if (Get(elevationKind, lat, lon, h) == 0)
+        return tLLH(wcNull(lat), wcNull(lon), kNullDouble);
+    return tLLH();
 }
 
 tLLH tTolvarWorldCoord::AsWGS() const
 {
-    tLLH out;
-    tWorldCoordGeodesy* g = InstalledGeodesy();
-    if (g && HasGrid(grid_) && !g->WGS84LLH(system_, grid_, secondHeight_, out)) out = tLLH();
-    return out;
+    if (globalUnavailable_)
+        return tLLH();
+    return GetGeographic(1, 2);
 }
 
-t3DCoord tTolvarWorldCoord::AsECEF() const
+tLLH tTolvarWorldCoord::AsLocalLLH() const
 {
-    t3DCoord out;
-    tWorldCoordGeodesy* g = InstalledGeodesy();
-    if (g && HasGrid(grid_) && !g->ECEF(system_, grid_, secondHeight_, out)) out = t3DCoord();
-    return out;
-}
-
-namespace {
-
-template <typename Fn>
-int WorldCoordFactor(const tNEE& grid, double& value, Fn fn)
-{
-    tWorldCoordGeodesy* g = InstalledGeodesy();
-    double out = kNullDouble;
-    if (g && HasGrid(grid) && fn(*g, out)) {
-        value = out;
-        return 1;
+    if (localUnavailable_)
+        return tLLH();
+    // The component's missing values are the system's nulls here as in every other form.
+    tLLH llh = GetGeographic(4, 5);
+    if (horizontalMissing_) {
+        llh.SetLatitude(kNullDouble);
+        llh.SetLongitude(kNullDouble);
     }
-    value = kNullDouble;
-    return 0;
+    if (heightMissing_)
+        llh.SetHeight(kNullDouble);
+    return llh;
 }
 
-}  // namespace
-
-int tTolvarWorldCoord::GetPointScaleFactor(double& factor) const
+tNEE tTolvarWorldCoord::GetGrid(double* height, long heightKind, long elevationKind) const
 {
-    return WorldCoordFactor(grid_, factor, [&](tWorldCoordGeodesy& g, double& out) { return g.ScaleFactor(system_, grid_, out); });
+    if (height)
+        *height = kNullDouble;
+    if (localUnavailable_)
+        return tNEE(kNullDouble, kNullDouble, heightMissing_ ? kNullDouble : elevation_);
+    double north, east, elevation;
+    const long byElevation = Get(elevationKind, north, east, elevation);
+    if (byElevation != 0)
+        elevation = kNullDouble;
+    if (byElevation != 0 || height) {
+        double n, e, h;
+        const long byHeight = Get(heightKind, n, e, h);
+        if (byHeight == 0) {
+            north = n;
+            east = e;
+            if (height)
+                *height = wcNull(h);
+        } else if (byElevation != 0) {
+            return tNEE();
+        }
+    }
+    tNEE nee(wcNull(north), wcNull(east), wcNull(elevation));
+    if (horizontalMissing_) {
+        nee.SetNorth(kNullDouble);
+        nee.SetEast(kNullDouble);
+    }
+    if (heightMissing_)
+        nee.SetElevation(kNullDouble);
+    else if (wcPresent(elevation_))
+        nee.SetElevation(elevation_);
+    return nee;
 }
 
-int tTolvarWorldCoord::GetPointCombinedFactor(double& factor) const
+tNEE tTolvarWorldCoord::AsNEE(double* height) const { return GetGrid(height, 6, 7); }
+
+tNEE tTolvarWorldCoord::AsOrientatedNEE(double* height) const { return GetGrid(height, 8, 9); }
+
+bool tTolvarWorldCoord::Available(tWorldCoordSystem system) const
 {
-    return WorldCoordFactor(grid_, factor, [&](tWorldCoordGeodesy& g, double& out) { return g.CombinedFactor(system_, grid_, out); });
+    long first, second;
+    switch (system) {
+    case wcsWGSLatLong:
+        if (globalUnavailable_)
+            return false;
+        first = 1;
+        second = 2;
+        break;
+    case wcsECEF:
+        if (globalUnavailable_)
+            return false;
+        first = second = 0;
+        break;
+    case wcsLocalLatLong:
+        if (localUnavailable_)
+            return false;
+        first = 4;
+        second = 5;
+        break;
+    case wcsGrid:
+        if (localUnavailable_)
+            return false;
+        first = 7;
+        second = 6;
+        break;
+    default: return false;
+    }
+    double a, b, c;
+    long status = Get(first, a, b, c);
+    if (status != 0 && second != first)
+        status = Get(second, a, b, c);
+    return status != 1 && wcPresent(a) && wcPresent(b) && a != CoreGeodeticLib::kMissing &&
+           b != CoreGeodeticLib::kMissing;
 }
 
-int tTolvarWorldCoord::GetPointElevationFactor(double& factor) const
+int tTolvarWorldCoord::IsNull() const
 {
-    return WorldCoordFactor(grid_, factor, [&](tWorldCoordGeodesy& g, double& out) { return g.ElevationFactor(system_, grid_, out); });
-}
-
-int tTolvarWorldCoord::GetPointConvergence(double& convergence) const
-{
-    return WorldCoordFactor(grid_, convergence, [&](tWorldCoordGeodesy& g, double& out) { return g.Convergence(system_, grid_, out); });
+    if (!cache_)
+        return 0;
+    _com_ptr_t<IUnknown> unknown;
+    if (FAILED(cache_->GetTransformer(&unknown)) || !unknown)
+        return 0;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t(unknown.GetInterfacePtr());
+    _variant_t csib;
+    if (!t || FAILED(t->CoordinateSystemBlock(&csib)))
+        return 0;
+    return csib.vt != VT_EMPTY ? 1 : 0;
 }

@@ -1,72 +1,82 @@
 #pragma once
-// A world coordinate: one position of the open project, set as a grid coordinate and read back in
-// the other forms (geographic on the local datum and on WGS-84, earth-centred) with the scale
-// factors and the convergence at the point.
-//
-// The grid form is held here. Every other form is computed by the project's geodesy, which the
-// coordinate system share installs with SetGeodesy; until it does, a coordinate has its grid form
-// only, and every other form reports that it is not available.
+// One position in one coordinate system, set in one of five forms and read in any of them:
+// earth-centred cartesian, WGS-84 latitude/longitude/height, local datum latitude/longitude/height,
+// grid north/east/elevation and the grid in the zone's orientated axes. The geodetic component's
+// coordinate cache object does the conversions; this class keeps what was given.
 #include "engine/base/tValueTypes.h"
 
-#include <cstdint>
+namespace CoreGeodeticLib {
+struct ICoordinateCache;
+}
 
-// The forms of a world coordinate (Available).
-enum tWorldCoordKind : int {
-    wckGrid = 1,
-    wckLocalGeographic = 2,
-    wckWGS84 = 3,
-    wckECEF = 4,
+class tTolvarWorldTransformer;
+
+// Earth-centred cartesian coordinate (metres).
+class tECEF {
+public:
+    tECEF() = default;
+    tECEF(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    double Z() const { return z_; }
+    bool operator==(const tECEF& o) const { return x_ == o.x_ && y_ == o.y_ && z_ == o.z_; }
+
+private:
+    double x_ = kNullDouble, y_ = kNullDouble, z_ = kNullDouble;
 };
 
-// The computations behind the other forms, for the coordinate system selected by a world
-// coordinate (-1 the project's current system). Each answers false, leaving its output alone,
-// when it can't give a value.
-class tWorldCoordGeodesy {
-public:
-    virtual ~tWorldCoordGeodesy() = default;
-    virtual bool LocalLLH(std::int32_t system, const tNEE& grid, double secondHeight, tLLH& out) = 0;
-    virtual bool WGS84LLH(std::int32_t system, const tNEE& grid, double secondHeight, tLLH& out) = 0;
-    virtual bool ECEF(std::int32_t system, const tNEE& grid, double secondHeight, t3DCoord& out) = 0;
-    virtual bool ScaleFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
-    virtual bool ElevationFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
-    virtual bool CombinedFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
-    virtual bool Convergence(std::int32_t system, const tNEE& grid, double& out) = 0;
+enum tWorldCoordSystem : int {
+    wcsWGSLatLong = 0,
+    wcsECEF = 1,
+    wcsLocalLatLong = 2,
+    wcsGrid = 3,
 };
 
 class tTolvarWorldCoord {
 public:
-    // The coordinate system selector: -1 the project's current system.
-    explicit tTolvarWorldCoord(std::int32_t system = -1) : system_(system) {}
+    // Bound to a transformer that must outlive the coordinate.
+    explicit tTolvarWorldCoord(const tTolvarWorldTransformer* transformer);
+    // Bound to a coordinate system of the open project: a stored record id, -1 the project's
+    // system, -2 its primary system, -3 the secondary system when one is active.
+    explicit tTolvarWorldCoord(long systemID);
+    tTolvarWorldCoord(const tTolvarWorldCoord&) = delete;
+    tTolvarWorldCoord& operator=(const tTolvarWorldCoord&) = delete;
     virtual ~tTolvarWorldCoord();
 
-    std::int32_t System() const { return system_; }
+    // The second value is the elevation for the geographic forms and the height above the local
+    // ellipsoid for the grid forms; null when not known.
+    void AsECEF(const tECEF& xyz);
+    void AsWGS(const tLLH& llh, double elevation);
+    void AsLocalLLH(const tLLH& llh, double elevation);
+    void AsNEE(const tNEE& nee, double height);
+    void AsOrientatedNEE(const tNEE& nee, double height);
 
-    // The grid coordinate, and the second height it was set with when asked for.
-    tNEE AsNEE(double* secondHeight = nullptr) const;
-    // Replaces the coordinate by a grid coordinate; the second height may be the null real.
-    void AsNEE(const tNEE& grid, double secondHeight);
-
-    // Whether the coordinate can be given in the form.
-    int Available(tWorldCoordKind kind) const;
-    // The forms; all null where not available.
-    tLLH AsLocalLLH() const;
+    tECEF AsECEF() const;
     tLLH AsWGS() const;
-    t3DCoord AsECEF() const;
+    tLLH AsLocalLLH() const;
+    // A non-null height asks for the height above the local ellipsoid too (null when unknown).
+    tNEE AsNEE(double* height = nullptr) const;
+    tNEE AsOrientatedNEE(double* height = nullptr) const;
 
-    // 1 and the value, or 0 and the null real.
-    int GetPointScaleFactor(double& factor) const;
-    int GetPointCombinedFactor(double& factor) const;
-    int GetPointElevationFactor(double& factor) const;
-    // 1 and the grid convergence (radians), or 0 and the null real when it can't be computed;
-    // never a made-up 0.
-    int GetPointConvergence(double& convergence) const;
-
-    // Installs the geodesy behind the other forms (null for none); the caller keeps ownership.
-    // Answers the one it replaces.
-    static tWorldCoordGeodesy* SetGeodesy(tWorldCoordGeodesy* geodesy);
+    bool Available(tWorldCoordSystem system) const;
+    // 1 when the bound transformer has a system loaded.
+    int IsNull() const;
+    const tTolvarWorldTransformer* Transformer() const { return transformer_; }
 
 private:
-    std::int32_t system_;
-    tNEE grid_;
-    double secondHeight_ = kNullDouble;
+    void Bind();
+    void Set(long kind, double a, double b, double c) const;
+    // The status of the query (0 valid, 1 when it cannot be given or the call failed).
+    long Get(long kind, double& a, double& b, double& c) const;
+    void SetGrid(const tNEE& nee, double height, long heightKind, long elevationKind);
+    tNEE GetGrid(double* height, long heightKind, long elevationKind) const;
+    tLLH GetGeographic(long heightKind, long elevationKind) const;
+
+    bool heightMissing_ = true;
+    bool globalUnavailable_ = true;
+    bool horizontalMissing_ = true;
+    bool localUnavailable_ = true;
+    double elevation_ = kNullDouble;
+    const tTolvarWorldTransformer* transformer_ = nullptr;
+    CoreGeodeticLib::ICoordinateCache* cache_ = nullptr;
 };

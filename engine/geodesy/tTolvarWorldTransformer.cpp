@@ -1,42 +1,236 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "engine/db/tLumaricCSIB.h"
-#include "engine/base/tByteBuffer.h"
+#include "components/csdb/CsdInterfaces.h"
+#include "components/geodetic/GeodeticLib.h"
+#include "engine/base/TempHeap.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "platform/mfc/Prompter.h"
 
-tTolvarWorldTransformer::~tTolvarWorldTransformer() = default;
+#include <cstdio>
+#include <string>
+#include <utility>
+
+using CoreGeodeticLib::ICoordinateGeometry;
+using CoreGeodeticLib::ICoordinateTransformer;
+
+tTolvarWorldTransformer::tTolvarWorldTransformer() { MakeObjects(); }
+
+tTolvarWorldTransformer::tTolvarWorldTransformer(const tTolvarWorldTransformer& other)
+{
+    MakeObjects();
+    COleVariant csib = other.GetCSIB();
+    if (csib.vt != VT_EMPTY)
+        (void)LoadCSIB(csib, tString());
+}
+
+tTolvarWorldTransformer& tTolvarWorldTransformer::operator=(const tTolvarWorldTransformer& other)
+{
+    if (this == &other)
+        return *this;
+    tTolvarWorldTransformer copy(other);
+    std::swap(transformer_, copy.transformer_);
+    std::swap(geometry_, copy.geometry_);
+    std::swap(parameters_, copy.parameters_);
+    localPlaneHasWGSOrigin_ = 0;
+    return *this;
+}
+
+tTolvarWorldTransformer::~tTolvarWorldTransformer()
+{
+    if (geometry_)
+        geometry_->Release();
+    if (transformer_)
+        transformer_->Release();
+}
+
+void tTolvarWorldTransformer::MakeObjects()
+{
+    // The two components this engine uses register their classes when their libraries load; naming
+    // their registration functions keeps the libraries loaded with the engine.
+    static void (*const volatile components[])() = {&csdb::RegisterComponentClasses,
+                                                    [] { (void)CorvaneGeodeticRegisterClasses(); }};
+    (void)components;
+    _com_ptr_t<ICoordinateTransformer> t;
+    if (SUCCEEDED(t.CreateInstance(CoreGeodeticLib::kTransformerProgId)))
+        transformer_ = t.Detach();
+    _com_ptr_t<ICoordinateGeometry> g;
+    if (SUCCEEDED(g.CreateInstance(CoreGeodeticLib::kGeometryProgId)))
+        geometry_ = g.Detach();
+}
+
+void tTolvarWorldTransformer::Synchronise()
+{
+    if (!geometry_)
+        return;
+    (void)geometry_->AttachTransformer(transformer_);
+    (void)geometry_->Synchronise(1);
+}
+
+long tTolvarWorldTransformer::LoadIntoComponent(const COleVariant& csib, bool tellUser)
+{
+    // A block passed by reference is loaded by value.
+    _variant_t copy;
+    if (csib.vt & VT_BYREF) {
+        if (FAILED(VariantCopyInd(&copy, &csib)))
+            return 1;
+    } else {
+        copy = csib;
+    }
+    _variant_t message;
+    LONG status = 1;
+    LONG result = 1;
+    HRESULT hr = E_POINTER;
+    if (transformer_)
+        hr = transformer_->LoadCoordinateSystem(copy, &message, &result);
+    if (SUCCEEDED(hr))
+        status = result;
+    else if (tellUser && message.vt == VT_BSTR && message.bstrVal && message.bstrVal[0])
+    {
+        // The resource is a printf pattern with the component's text as its one argument.
+        const std::string text = _bstr_t(message.bstrVal).str();
+        char line[1024];
+        std::snprintf(line, sizeof line, LoadStr(61343), text.c_str());
+        AfxMessageBox(line, MB_OK);
+    }
+    return status;
+}
 
 int tTolvarWorldTransformer::LoadCSIB(COleVariant& csib, tString)
 {
-    tByteBuffer buffer;
-    tLumaricCSIB::ToBuffer(buffer, csib);
-    if (buffer.Length() <= 4)
+    // The system held before, to go back to when the parameters refuse the new block.
+    const COleVariant previous = GetCSIB();
+    const long status = LoadIntoComponent(csib, true);
+    Synchronise();
+    if (status != 0)
         return 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer.Data());
-    parameters_ = tTolvarGeoParameters();
-    parameters_.block.assign(bytes + 4, bytes + buffer.Length());
-    return 1;
-}
-
-COleVariant tTolvarWorldTransformer::GetCSIB() const
-{
-    COleVariant v;
-    if (parameters_.block.empty())
-        return v;
-    tByteBuffer buffer;
-    std::uint32_t n = static_cast<std::uint32_t>(parameters_.block.size());
-    std::uint8_t count[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                             static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    buffer.Append(count, 4);
-    buffer.Append(parameters_.block.data(), n);
-    tLumaricCSIB::FromBuffer(buffer, v);
-    return v;
+    if (parameters_.LoadCSIB(csib, 1))
+        return 1;
+    if (previous.vt != VT_EMPTY)
+        (void)LoadIntoComponent(previous, false);
+    Synchronise();
+    return 0;
 }
 
 int tTolvarWorldTransformer::Create(const tTolvarGeoParameters& parameters)
 {
-    if (parameters.block.empty())
+    COleVariant csib;
+    if (!parameters.GetCSIB(csib, 0, 0))
         return 0;
-    parameters_ = parameters;
-    return 1;
+    return LoadCSIB(csib, tString());
 }
 
+COleVariant tTolvarWorldTransformer::GetCSIB() const
+{
+    _variant_t csib;
+    if (!transformer_ || FAILED(transformer_->CoordinateSystemBlock(&csib)))
+        return COleVariant();
+    return COleVariant(csib);
+}
+
+bool tTolvarWorldTransformer::IsLoaded() const { return GetCSIB().vt != VT_EMPTY; }
+
+COleVariant tTolvarWorldTransformer::GetProjectCSIB() const
+{
+    COleVariant result = GetCSIB();
+    _com_ptr_t<csdb::ICsdCsib> block;
+    if (FAILED(block.CreateInstance("Corvane.CoordinateSystemDatabase.CSIB")) || !block)
+        return result;
+    _com_ptr_t<csdb::ICsdRecord> system;
+    if (FAILED(block->Parse(result, &system)) || !system)
+        return result;
+    _com_ptr_t<csdb::ICsdCsibRecord> fits(block.GetInterfacePtr());
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    if (!fits || FAILED(fits->FitsBlockVersion(system, 1.4, &answer)) || answer != VARIANT_TRUE)
+        return result;
+    _variant_t built;
+    if (FAILED(block->put_Version(1.4)) || FAILED(block->Build(system, nullptr, nullptr, &built)))
+        return GetCSIB();
+    return COleVariant(built);
+}
+
+ICoordinateTransformer* tTolvarWorldTransformer::CoordinateTransformer() const
+{
+    if (transformer_)
+        transformer_->AddRef();
+    return transformer_;
+}
+
+ICoordinateGeometry* tTolvarWorldTransformer::CoordinateGeometry() const
+{
+    if (geometry_)
+        geometry_->AddRef();
+    return geometry_;
+}
+
+int tTolvarWorldTransformer::IsCalibrated() const
+{
+    const tTolvarSiteAdjustmentParameters site = parameters_.SiteAdjustmentParameters();
+    return !site.IsNullPlaneAdjustment() || !site.IsNullHeightAdjustment();
+}
+
+int tTolvarWorldTransformer::DefaultProjectionWithUninitialisedLatLongOrigin() const
+{
+    return parameters_.ProjectionID() == 21 && parameters_.ProjectionCentralLatitude() == 0.0 &&
+           parameters_.ProjectionCentralLongitude() == 0.0;
+}
+
+int tTolvarWorldTransformer::DefaultProjectionWithUninitialisedNorthEastOrigin() const
+{
+    return DefaultProjectionWithUninitialisedLatLongOrigin() && parameters_.ProjectionFalseNorthing() == 0.0 &&
+           parameters_.ProjectionFalseEasting() == 0.0;
+}
+
+void tTolvarWorldTransformer::SetDefaultLocation(const tLLH& llh)
+{
+    parameters_.SiteLocationLatitude(llh.Latitude());
+    parameters_.SiteLocationLongitude(llh.Longitude());
+    parameters_.SiteLocationHeight(llh.Height());
+}
+
+void tTolvarWorldTransformer::DefaultLocation(tLLH& llh) const
+{
+    llh = tLLH(parameters_.SiteLocationLatitude(), parameters_.SiteLocationLongitude(),
+               parameters_.SiteLocationHeight());
+}
+
+void tTolvarWorldTransformer::DefaultLocation(tLLH& llh, double& elevation) const
+{
+    DefaultLocation(llh);
+    elevation = kNullDouble;
+    if (llh.Height() == kNullDouble)
+        return;
+    if (llh.Latitude() == kNullDouble || llh.Longitude() == kNullDouble) {
+        elevation = llh.Height();
+        return;
+    }
+    tTolvarWorldCoord site(this);
+    site.AsLocalLLH(llh, kNullDouble);
+    elevation = site.AsNEE().Elevation();
+}
+
+double tTolvarWorldTransformer::LegacyDefaultElevation() const
+{
+    tLLH llh;
+    double elevation = kNullDouble;
+    DefaultLocation(llh, elevation);
+    return elevation;
+}
+
+void tTolvarWorldTransformer::OrientateDeltas(double& east, double& north) const
+{
+    tNEE nee(north, east, kNullDouble);
+    OrientateDeltaNEE(nee);
+    east = nee.East();
+    north = nee.North();
+}
+
+void tTolvarWorldTransformer::OrientateDeltaNEE(const tTolvarGeoParameters& parameters, tNEE& nee)
+{
+    const tTolvarAziParameters azi = parameters.AziParameters();
+    double north = nee.North(), east = nee.East();
+    if (azi.IncreasesSouth() && north != kNullDouble)
+        north = -north;
+    if (azi.IncreasesWest() && east != kNullDouble)
+        east = -east;
+    nee = tNEE(north, east, nee.Elevation());
+}

@@ -1,75 +1,75 @@
 #pragma once
-// The transformer of one coordinate system, built from its coordinate system information block
-// (CSIB).
-#include "platform/com/Variant.h"
+// One coordinate system made ready for computation: its parameters and the geodetic component's
+// transformer and geometry objects loaded with its coordinate system information block (CSIB).
 #include "engine/base/tString.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "platform/com/Variant.h"
 
 #include <cstdint>
-#include <vector>
 
-class tViewRS;
-
-// The site adjustment of a coordinate system. The horizontal plane adjustment is held here; the
-// vertical adjustment and the rest of the parameter set come with the coordinate system parameters.
-class tTolvarSiteAdjustmentParameters {
-public:
-    tTolvarSiteAdjustmentParameters() = default;
-    explicit tTolvarSiteAdjustmentParameters(bool adjusted) : adjusted_(adjusted) {}
-    bool HasAdjustment() const { return adjusted_; }
-
-    // Origin (metres), rotation about it (radians, clockwise), translation (metres) and scale.
-    void SetPlaneAdjustment(double originNorth, double originEast, double rotation, double translationNorth,
-                            double translationEast, double scale)
-    {
-        planeOriginNorth_ = originNorth;
-        planeOriginEast_ = originEast;
-        planeRotation_ = rotation;
-        planeTranslationNorth_ = translationNorth;
-        planeTranslationEast_ = translationEast;
-        planeScale_ = scale;
-    }
-    double PlaneOriginNorthing() const { return planeOriginNorth_; }
-    double PlaneOriginEasting() const { return planeOriginEast_; }
-    double PlaneRotationAboutOrigin() const { return planeRotation_; }
-    double PlaneTranslationNorth() const { return planeTranslationNorth_; }
-    double PlaneTranslationEast() const { return planeTranslationEast_; }
-    double PlaneScaleFactor() const { return planeScale_; }
-
-private:
-    bool adjusted_ = false;
-    double planeOriginNorth_ = 0, planeOriginEast_ = 0, planeRotation_ = 0;
-    double planeTranslationNorth_ = 0, planeTranslationEast_ = 0, planeScale_ = 1;
-};
-
-class tTolvarGeoParameters {
-public:
-    void SiteAdjustmentParameters(const tTolvarSiteAdjustmentParameters& p) { site_ = p; }
-    const tTolvarSiteAdjustmentParameters& SiteAdjustmentParameters() const { return site_; }
-    // The coordinate system's block.
-    std::vector<std::uint8_t> block;
-
-private:
-    tTolvarSiteAdjustmentParameters site_;
-};
+namespace CoreGeodeticLib {
+struct ICoordinateTransformer;
+struct ICoordinateGeometry;
+}  // namespace CoreGeodeticLib
 
 class tTolvarWorldTransformer {
 public:
-    tTolvarWorldTransformer() = default;
-    tTolvarWorldTransformer(const tTolvarWorldTransformer&) = default;
-    tTolvarWorldTransformer& operator=(const tTolvarWorldTransformer&) = default;
+    tTolvarWorldTransformer();
+    // A new pair of component objects loaded with the other's block; the origin flag starts at 0.
+    tTolvarWorldTransformer(const tTolvarWorldTransformer& other);
+    tTolvarWorldTransformer& operator=(const tTolvarWorldTransformer& other);
     virtual ~tTolvarWorldTransformer();
 
-    // Loads the coordinate system the block describes: 1 when the variant holds a block.
+    // Loads the system of a block: 1 when the component and the parameters took it. A refused
+    // block leaves the transformer on the system it had.
     int LoadCSIB(COleVariant& csib, tString name);
-    COleVariant GetCSIB() const;
-    // The block in the form the project stores.
-    COleVariant GetProjectCSIB() const { return GetCSIB(); }
-    int IsCalibrated() const { return parameters_.SiteAdjustmentParameters().HasAdjustment() ? 1 : 0; }
-    tTolvarGeoParameters GeoParameters() const { return parameters_; }
-    // Builds the transformer from parameters: 1 when they hold a block.
+    // Builds the block of the parameters and loads it: 0 when no block can be built.
     int Create(const tTolvarGeoParameters& parameters);
-    bool IsLoaded() const { return !parameters_.block.empty(); }
+    // The loaded block; empty when none is loaded.
+    COleVariant GetCSIB() const;
+    // The block in the form the project stores: version 1.4 when the system fits it.
+    COleVariant GetProjectCSIB() const;
+    bool IsLoaded() const;
+
+    // The component objects with one added reference (the caller releases them); null without.
+    CoreGeodeticLib::ICoordinateTransformer* CoordinateTransformer() const;
+    CoreGeodeticLib::ICoordinateGeometry* CoordinateGeometry() const;
+
+    tTolvarGeoParameters GeoParameters() const { return parameters_; }
+    int HasGeoidModel() const { return parameters_.GeoidMethodID() == tTolvarGeoParameters::gmGrid; }
+    tTolvarAziParameters AziParameters() const { return parameters_.AziParameters(); }
+    void AziParameters(const tTolvarAziParameters& p) { parameters_.AziParameters(p); }
+    tEllipsoid Ellipsoid() const { return parameters_.Ellipsoid(); }
+    tZoneOrientation ZoneOrientation() const { return parameters_.ZoneOrientation(); }
+    int IsCalibrated() const;
+    int LocalPlaneHasWGSOrigin() const { return localPlaneHasWGSOrigin_; }
+    void LocalPlaneHasWGSOrigin(int flag) { localPlaneHasWGSOrigin_ = flag; }
+    int DefaultProjectionWithUninitialisedLatLongOrigin() const;
+    int DefaultProjectionWithUninitialisedNorthEastOrigin() const;
+
+    // The site location of the parameters (nulls included).
+    void SetDefaultLocation(const tLLH& llh);
+    void DefaultLocation(tLLH& llh) const;
+    // The same and the elevation there: null without a site height; the site height itself when
+    // latitude or longitude is missing; else the elevation of the site on this system.
+    void DefaultLocation(tLLH& llh, double& elevation) const;
+    double LegacyDefaultElevation() const;
+
+    // Grid coordinate differences in the zone's orientation: a component is negated where the
+    // zone's axis increases south or west. Null components stay null.
+    void OrientateDeltas(double& east, double& north) const;
+    void OrientateDeltaNEE(tNEE& nee) const { OrientateDeltaNEE(parameters_, nee); }
+    static void OrientateDeltaNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
 
 private:
+    void MakeObjects();
+    void Synchronise();
+    // Loads a block into the transformer object: its status (0 loaded), 1 when the call failed.
+    long LoadIntoComponent(const COleVariant& csib, bool tellUser);
+
+    int localPlaneHasWGSOrigin_ = 0;
+    CoreGeodeticLib::ICoordinateTransformer* transformer_ = nullptr;
+    CoreGeodeticLib::ICoordinateGeometry* geometry_ = nullptr;
     tTolvarGeoParameters parameters_;
 };

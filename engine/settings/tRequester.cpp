@@ -1,5 +1,6 @@
 // The requester: values of one context by survey field type.
 #include "engine/settings/tRequester.h"
+#include "engine/settings/tRequesterGeodesy.h"
 
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tSubSystem.h"
@@ -7,7 +8,6 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
-#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/units/tDisplaySettings.h"
@@ -265,34 +265,34 @@ void tRequester::DeriveGeodeticValues(int type)
     if (!ReqIsDerived(type)) return;
     if (!Known(kReqEasting) || !Known(kReqNorthing) || !Known(kReqElevation)) return;
     Tables& t = T();
-    tTolvarWorldCoord coord(-1);
+    tRequesterGeodesy& geodesy = tRequesterGeodesy::Current();
+    const std::int32_t system = -1;
     const double secondHeight = Known(kReqLocalHeight) ? t.reals[kReqLocalHeight] : kNullDouble;
-    coord.AsNEE(tNEE(t.reals[kReqNorthing], t.reals[kReqEasting], t.reals[kReqElevation]), secondHeight);
+    const tNEE grid(t.reals[kReqNorthing], t.reals[kReqEasting], t.reals[kReqElevation]);
 
     // What can't be computed stays unknown, so that an extension may still supply it.
-    const tLLH local = coord.AsLocalLLH();
-    if (local.Latitude() != kNullDouble && local.Longitude() != kNullDouble) {
-        SetInfo(ReqType(kReqLocalLatitude), local.Latitude());
-        SetInfo(ReqType(kReqLocalLongitude), local.Longitude());
-        SetInfo(ReqType(kReqLocalHeight), local.Height());
+    tLLH llh;
+    if (geodesy.LocalLLH(system, grid, secondHeight, llh)) {
+        SetInfo(ReqType(kReqLocalLatitude), llh.Latitude());
+        SetInfo(ReqType(kReqLocalLongitude), llh.Longitude());
+        SetInfo(ReqType(kReqLocalHeight), llh.Height());
     }
-    const tLLH wgs = coord.AsWGS();
-    if (wgs.Latitude() != kNullDouble && wgs.Longitude() != kNullDouble) {
-        SetInfo(ReqType(kReqWGSLatitude), wgs.Latitude());
-        SetInfo(ReqType(kReqWGSLongitude), wgs.Longitude());
-        SetInfo(ReqType(kReqWGSHeight), wgs.Height());
+    if (geodesy.WGS84LLH(system, grid, secondHeight, llh)) {
+        SetInfo(ReqType(kReqWGSLatitude), llh.Latitude());
+        SetInfo(ReqType(kReqWGSLongitude), llh.Longitude());
+        SetInfo(ReqType(kReqWGSHeight), llh.Height());
     }
-    const t3DCoord xyz = coord.AsECEF();
-    if (xyz.X() != kNullDouble) {
+    t3DCoord xyz;
+    if (geodesy.ECEF(system, grid, secondHeight, xyz)) {
         SetInfo(ReqType(kReqECEFX), xyz.X());
         SetInfo(ReqType(kReqECEFY), xyz.Y());
         SetInfo(ReqType(kReqECEFZ), xyz.Z());
     }
     double v = kNullDouble;
-    if (coord.GetPointScaleFactor(v)) SetInfo(ReqType(kReqScaleFactor), v);
-    if (coord.GetPointCombinedFactor(v)) SetInfo(ReqType(kReqCombinedFactor), v);
-    if (coord.GetPointElevationFactor(v)) SetInfo(ReqType(kReqElevationFactor), v);
-    if (coord.GetPointConvergence(v)) SetInfo(ReqType(kReqConvergence), v);
+    if (geodesy.ScaleFactor(system, grid, v)) SetInfo(ReqType(kReqScaleFactor), v);
+    if (geodesy.CombinedFactor(system, grid, v)) SetInfo(ReqType(kReqCombinedFactor), v);
+    if (geodesy.ElevationFactor(system, grid, v)) SetInfo(ReqType(kReqElevationFactor), v);
+    if (geodesy.Convergence(system, grid, v)) SetInfo(ReqType(kReqConvergence), v);
 }
 
 void tRequester::AskExtensions(tSurveyFieldTypes type)

@@ -8,6 +8,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/ado/Ado.h"
@@ -20,6 +21,23 @@
 #include <string>
 #include <vector>
 
+// UTM zone 33 on WGS 84 (the test projects are on zone 32).
+inline tTolvarGeoParameters OtherSystemParameters()
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("Other Zone");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(0.2617993877991494);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    return p;
+}
+
 // A project folder from the template with a project coordinate system, as a project of the
 // desktop application carries one.
 inline void MakeServerTestProject(const suite_testing::TempDir& dir)
@@ -27,7 +45,7 @@ inline void MakeServerTestProject(const suite_testing::TempDir& dir)
     CreateTemplateDatabase(dir.file("qvx_v160.MDB"));
     auto c = ado::Connection::Create();
     c->Open(dir.file("qvx_v160.MDB"));
-    c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
+    c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'2E01000056525A2043534942666666666666F63F00303035303100000000000000000000000000000000000000000000000000000000000100000000303032303100000000000040A654584151DA1B14C43F58410E00000000000000000000E0F09C762F1BC43F00000000000000000000000080841E41789CA223B9FCEF3F000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000101010101010354006500730074000000540065007300740020005A006F006E006500000000000000000057006F0072006C0064002000470065006F00640065007400690063002000530079007300740065006D0020003100390038003400000000000000000000000000000001000C000E08000005020000000000001000000056525A58')");
     c->Close();
     WritePrivateProfileString("Projection", "Base Projection ID", "1", dir.file("qvx_v160.ini").c_str());
 }

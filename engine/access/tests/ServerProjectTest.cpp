@@ -15,6 +15,7 @@
 #include "engine/db/tdserver.h"
 #include "engine/geodesy/tPointConverter.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
@@ -313,8 +314,7 @@ TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
     auto& c = *tAccessContext::Current()->Connection();
     c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting) VALUES (1, 'A', 100, 200)");
     c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (2, 'B', 100, 200, 5)");
-    tTolvarGeoParameters parameters;
-    parameters.block = {'O', 'T', 'H', 'E', 'R'};
+    const tTolvarGeoParameters parameters = OtherSystemParameters();
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(parameters), 1);
     auto* secondary = new tSecondaryTransformer(&other, 0);
@@ -351,3 +351,39 @@ TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
 }
 
 }   // namespace
+
+// The project's system is UTM zone 32 on WGS 84: a point given by latitude and longitude gets its
+// grid position, and one given on the grid its latitude and longitude.
+TEST_F(OpenedProject, PointRowsDeriveGridFromLatitudeAndLongitudeAndBack)
+{
+    constexpr double kDeg = 0.017453292519943295;
+    tZorPointRS rs;
+    rs.OpenTable(ado::adLockOptimistic);
+    rs.AddNew(1);
+    std::strcpy(rs.RowData().Name, "L");
+    rs.RowData().Latitude = 48.1 * kDeg;
+    rs.RowData().Longitude = 9.3 * kDeg;
+    rs.RowData().EllipsoidHeight = 310.0;
+    rs.UpdateAndMoveLast();
+    const tZorPointTbl local = rs.RowData();
+
+    tTolvarWorldCoord expected(-1L);
+    expected.AsLocalLLH(tLLH(48.1 * kDeg, 9.3 * kDeg, 310.0), kNullDouble);
+    const tNEE grid = expected.AsNEE();
+    ASSERT_NE(grid.North(), kNullDouble);
+    EXPECT_NEAR(local.Northing, grid.North(), 1e-6);
+    EXPECT_NEAR(local.Easting, grid.East(), 1e-6);
+    EXPECT_NEAR(local.Easting, 522330.0, 100.0);   // 0.3 degree east of the central meridian
+    // Without a geoid model the elevation is the ellipsoidal height.
+    EXPECT_NEAR(local.Elevation, 310.0, 1e-6);
+
+    rs.AddNew(1);
+    std::strcpy(rs.RowData().Name, "G");
+    rs.RowData().Northing = local.Northing;
+    rs.RowData().Easting = local.Easting;
+    rs.RowData().Elevation = 310.0;
+    rs.UpdateAndMoveLast();
+    EXPECT_NEAR(rs.RowData().Latitude, 48.1 * kDeg, 1e-10);
+    EXPECT_NEAR(rs.RowData().Longitude, 9.3 * kDeg, 1e-10);
+    EXPECT_NEAR(rs.RowData().EllipsoidHeight, 310.0, 1e-6);
+}

@@ -7,6 +7,9 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/win/Profile.h"
 
+#include <cstdio>
+#include <string>
+
 namespace server_test {
 namespace {
 
@@ -15,7 +18,7 @@ protected:
     // A second row, named as the calibrated coordinate system of the project.
     long AddCalibratedRow(long id = 0)
     {
-        Query("INSERT INTO CSIB (CSIB) VALUES (X'03000000434131');");
+        Query(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + kOtherCSIBHex + "');");
         long row = std::atol(Query("SELECT MAX(CSIBID) FROM CSIB;").c_str());
         WritePrivateProfileString("Projection", "Calibrated Projection ID", std::to_string(id ? id : row).c_str(),
                                   dir_.file("qvx_v160.ini").c_str());
@@ -23,16 +26,18 @@ protected:
     }
     tCSIBManager* Manager() { return KodrinServer::Server()->TheCSIBManager(); }
 
-    static COleVariant Block(std::vector<unsigned char> bytes)
+    // The stored form of a block as sqlite3 prints it.
+    static std::string StoredHex(const COleVariant& csib)
     {
         tByteBuffer buffer;
-        std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
-        unsigned char count[4] = {static_cast<unsigned char>(n), 0, 0, 0};
-        buffer.Append(count, 4);
-        buffer.Append(bytes.data(), n);
-        COleVariant v;
-        tLumaricCSIB::FromBuffer(buffer, v);
-        return v;
+        tLumaricCSIB::ToBuffer(buffer, csib);
+        std::string hex;
+        char digits[3];
+        for (std::size_t i = 0; i < buffer.Length(); ++i) {
+            std::snprintf(digits, sizeof digits, "%02X", static_cast<const unsigned char*>(buffer.Data())[i]);
+            hex += digits;
+        }
+        return hex;
     }
 };
 
@@ -64,8 +69,8 @@ TEST_F(CSIBManagerTest, StoringAnUncalibratedSystemClearsTheCalibratedIdentifier
 {
     const long calibrated = AddCalibratedRow();
     ASSERT_EQ(OpenProject(), 1);
-    tTolvarGeoParameters p;
-    p.block = {1, 2, 3};
+    tTolvarGeoParameters p = OtherSystemParameters();
+    p.ZoneName("Plain");
     tTolvarWorldTransformer plain;
     ASSERT_EQ(plain.Create(p), 1);
     Manager()->Store(plain, 1);
@@ -74,25 +79,25 @@ TEST_F(CSIBManagerTest, StoringAnUncalibratedSystemClearsTheCalibratedIdentifier
     EXPECT_EQ(base, csibID_);
     EXPECT_EQ(cal, 0);
     EXPECT_EQ(Manager()->Projection(-1), Manager()->Projection(-2));
-    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetProjectCSIB()));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB WHERE CSIBID = " + std::to_string(calibrated) + ";"), "1");
-    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(csibID_) + ";"), "03000000010203");
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(csibID_) + ";"),
+              StoredHex(plain.GetProjectCSIB()));
 }
 
 TEST_F(CSIBManagerTest, StoringOverARowThatIsGoneWritesANewRow)
 {
     ASSERT_EQ(OpenProject(), 1);
     Query("DELETE FROM CSIB;");
-    tTolvarGeoParameters p;
-    p.block = {4, 5};
     tTolvarWorldTransformer plain;
-    ASSERT_EQ(plain.Create(p), 1);
+    ASSERT_EQ(plain.Create(OtherSystemParameters()), 1);
     Manager()->Store(plain, 1);
     long base = 0, cal = 0;
     Manager()->Identifiers(base, cal);
     EXPECT_NE(base, csibID_);
-    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(base) + ";"), "020000000405");
-    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCSIB()));
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(base) + ";"),
+              StoredHex(plain.GetProjectCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetProjectCSIB()));
 }
 
 TEST_F(CSIBManagerTest, GetDBIdFindsALoadedBlockOrAddsARow)
@@ -104,10 +109,12 @@ TEST_F(CSIBManagerTest, GetDBIdFindsALoadedBlockOrAddsARow)
     EXPECT_EQ(id, csibID_);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "1");
 
-    const COleVariant fresh = Block({9, 8, 7, 6});
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(OtherSystemParameters()), 1);
+    const COleVariant fresh = other.GetCSIB();
     EXPECT_EQ(Manager()->GetDBId(fresh, id), 0);
     EXPECT_GT(id, csibID_);
-    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(id) + ";"), "0400000009080706");
+    EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(id) + ";"), StoredHex(fresh));
     long again = 0;
     EXPECT_EQ(Manager()->GetDBId(fresh, again), 1);
     EXPECT_EQ(again, id);

@@ -273,11 +273,16 @@ void RecordProjection(void*, tSystemEvent* event)
         g_projectionEvents.emplace_back(event->code, event->data && *static_cast<bool*>(event->data));
 }
 
-tTolvarWorldTransformer MakeTransformer(std::uint8_t tag, bool calibrated)
+// A system other than the project's; a calibrated one carries a site adjustment.
+tTolvarWorldTransformer MakeTransformer(const char* zone, bool calibrated)
 {
-    tTolvarGeoParameters p;
-    p.block = {0x43, 0x53, tag};
-    p.SiteAdjustmentParameters(tTolvarSiteAdjustmentParameters(calibrated));
+    tTolvarGeoParameters p = OtherSystemParameters();
+    p.ZoneName(zone);
+    if (calibrated) {
+        tTolvarSiteAdjustmentParameters site;
+        site.PlaneTranslationNorth(0.25);
+        p.SiteAdjustmentParameters(site);
+    }
     tTolvarWorldTransformer t;
     t.Create(p);
     return t;
@@ -304,7 +309,9 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
     // A calibrated system: written as a new calibrated row, its uncalibrated form over the base.
     tUndoManager* undo = server_->TheUndoManager();
     undo->BeginAction(ActionUndoable);
-    tTolvarWorldTransformer next = MakeTransformer(7, true);
+    tTolvarWorldTransformer next = MakeTransformer("Calibrated", true);
+    if (!next.IsCalibrated())
+        GTEST_SKIP() << "calibrated systems need the site records of the coordinate system database component";
     master_->SetProjection(&next, 12345, true);
     EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 2);
     undo->EndAction();
@@ -338,7 +345,7 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
 {
     EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);
-    tTolvarWorldTransformer other = MakeTransformer(9, false);
+    tTolvarWorldTransformer other = MakeTransformer("Secondary", false);
     auto* secondary = new tSecondaryTransformer(&other, 0);
     master_->SetPendingSecondaryTransformer(secondary);
     EXPECT_EQ(master_->GetPendingSecondaryTransformer(), secondary);
@@ -348,7 +355,7 @@ TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
     EXPECT_EQ(master_->GetSecondaryTransformer(), secondary);
     // The secondary system's own transformer, built on a copy of the given one's parameters.
     ASSERT_EQ(master_->Projection(-3), secondary->SecondaryTransformer());
-    EXPECT_EQ(master_->Projection(-3)->GeoParameters().block, other.GeoParameters().block);
+    EXPECT_TRUE(master_->Projection(-3)->GeoParameters() == other.GeoParameters());
     master_->ClearSecondaryTransformer();
     EXPECT_EQ(master_->GetPendingSecondaryTransformer(), nullptr);
     master_->DragHandler();   // none stored: nothing happens

@@ -151,6 +151,11 @@ TEST_F(StoredUnits, EachUnitClassConvertsWithItsOwnDatabaseUnit)
 
 TEST_F(StoredUnits, RealsAreSIInMemoryAndInTheDatabaseUnitsOnDisk)
 {
+    // Units only: the project's coordinate system derives nothing here.
+    struct NoConversion {
+        tPointCoordinateConverter* previous = tPointCoordinateConverter::SetCurrent(nullptr);
+        ~NoConversion() { tPointCoordinateConverter::SetCurrent(previous); }
+    } noConversion;
     tZorPointRS rs;
     rs.OpenTable(3);
     rs.AddNew(1);

@@ -1,3 +1,4 @@
+#include "ProjectFolder.h"
 #include "RecordSetFixture.h"
 
 #include "engine/db/tTableQuery.h"
@@ -205,8 +206,7 @@ TEST_F(TableQuery, RowsReadOnTheirOwnAreConvertedForTheSecondarySystemAsCachedOn
             tPointConverter::SetFactory(nullptr);
         }
     } restore{master_.get()};
-    tTolvarGeoParameters parameters;
-    parameters.block = {'O', 'T', 'H', 'E', 'R'};
+    const tTolvarGeoParameters parameters = server_test::OtherSystemParameters();
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(parameters), 1);
     auto* secondary = new tSecondaryTransformer(&other, 0);

@@ -15,8 +15,7 @@ TEST(HorizontalPlaneAdjuster, RotationScaleTranslationAndNulls)
     EXPECT_NEAR(p.East(), 2010, 1e-9);
     EXPECT_EQ(p.Elevation(), 55);
 
-    tTolvarSiteAdjustmentParameters site;
-    site.SetPlaneAdjustment(1000, 2000, 0, 0.5, -0.25, 1.0001);
+    const tTolvarSiteAdjustmentParameters site(1000, 2000, 0, 0.5, -0.25, 1.0001, 0, 0, 0, 0, 0);
     const tHorizontalPlaneAdjuster scaled(site);
     double east = 3000, north = 1000;
     scaled.Adjust(east, north);

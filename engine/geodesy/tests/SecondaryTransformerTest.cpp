@@ -32,18 +32,25 @@ public:
     }
 };
 
-std::string BlockText(const tTolvarWorldTransformer& t)
-{
-    const auto& b = t.GeoParameters().block;
-    return std::string(b.begin(), b.end());
-}
+// Systems are told apart by their zone name.
+std::string BlockText(const tTolvarWorldTransformer& t) { return t.GeoParameters().ZoneName().GetString(); }
 
 tTolvarWorldTransformer System(const std::string& name)
 {
     tTolvarGeoParameters p;
-    p.block.assign(name.begin(), name.end());
+    p.ZoneName(name.c_str());
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(0.0);
+    p.ProjectionFalseNorthing(0.0);
+    // Each name its own false easting, so that two names are two systems.
+    p.ProjectionFalseEasting(500000.0 + static_cast<double>(name.size()));
+    p.ProjectionScaleFactor(0.9996);
     tTolvarWorldTransformer t;
-    t.Create(p);
+    EXPECT_EQ(t.Create(p), 1) << name;
     return t;
 }
 

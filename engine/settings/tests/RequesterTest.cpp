@@ -6,7 +6,7 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
-#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/settings/tRequesterGeodesy.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
@@ -46,7 +46,7 @@ public:
 };
 
 // A geodesy that counts its computations; the convergence can be made to fail.
-class CountingGeodesy : public tWorldCoordGeodesy {
+class CountingGeodesy : public tRequesterGeodesy {
 public:
     bool LocalLLH(std::int32_t, const tNEE& g, double, tLLH& out) override
     {
@@ -78,9 +78,9 @@ public:
 };
 
 struct GeodesyScope {
-    explicit GeodesyScope(tWorldCoordGeodesy* g) : previous(tTolvarWorldCoord::SetGeodesy(g)) {}
-    ~GeodesyScope() { tTolvarWorldCoord::SetGeodesy(previous); }
-    tWorldCoordGeodesy* previous;
+    explicit GeodesyScope(tRequesterGeodesy* g) : previous(tRequesterGeodesy::Install(g)) {}
+    ~GeodesyScope() { tRequesterGeodesy::Install(previous); }
+    tRequesterGeodesy* previous;
 };
 
 }  // namespace

@@ -1,0 +1,118 @@
+// What the open project's coordinate system provides to the rest of the engine: the point record
+// set's conversions between local latitude, longitude and height and grid northing, easting and
+// elevation (through a world coordinate), and the default location and ellipsoid of the
+// observation corrections. Installed when the library loads.
+#include "engine/base/GeodeticFollowAzimuth.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/MeasurementSpaceCogo.h"
+#include "engine/geodesy/tSDRCorrections.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The project's coordinate system; none without an open project that has one loaded.
+const tTolvarWorldTransformer* ProjectSystem()
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* t = client && client->IsValid() ? client->Projection(-1) : nullptr;
+    return t && t->IsLoaded() ? t : nullptr;
+}
+
+class tWorldCoordPointConverter final : public tPointCoordinateConverter {
+public:
+    bool LocalToGrid(double lat, double lon, double height, double elevation, double& north, double& east,
+                     double& gridElevation, double& localHeight) override
+    {
+        const tTolvarWorldTransformer* project = ProjectSystem();
+        if (!project)
+            return false;
+        tTolvarWorldCoord coord(project);
+        coord.AsLocalLLH(tLLH(lat, lon, height), elevation);
+        double h = kNullDouble;
+        const tNEE nee = coord.AsNEE(&h);
+        if (nee.North() == kNullDouble || nee.East() == kNullDouble)
+            return false;
+        north = nee.North();
+        east = nee.East();
+        gridElevation = nee.Elevation();
+        localHeight = h;
+        return true;
+    }
+    bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
+                     double& localHeight, double& gridElevation) override
+    {
+        const tTolvarWorldTransformer* project = ProjectSystem();
+        if (!project)
+            return false;
+        tTolvarWorldCoord coord(project);
+        coord.AsNEE(tNEE(north, east, elevation), height);
+        const tLLH llh = coord.AsLocalLLH();
+        if (llh.Latitude() == kNullDouble || llh.Longitude() == kNullDouble)
+            return false;
+        lat = llh.Latitude();
+        lon = llh.Longitude();
+        localHeight = llh.Height();
+        gridElevation = coord.AsNEE().Elevation();
+        return true;
+    }
+};
+
+// The direct problem on the ellipsoid of whatever system the open project has at the time of the
+// call (its geometry object); fails like a missing object without one.
+class tProjectDirectGeometry final : public tGeodeticDirectGeometry {
+public:
+    int Direct(double latitude, double longitude, double azimuth, double distance, double& endLatitude,
+               double& endLongitude, double& endAzimuth) override
+    {
+        const auto geometry = ProjectGeometryObject();
+        if (!geometry)
+            return 1;
+        tComponentCoordinateGeometry g(geometry);
+        return g.Direct(latitude, longitude, azimuth, distance, endLatitude, endLongitude, endAzimuth);
+    }
+    double WorkingHeight() const override
+    {
+        const auto geometry = ProjectGeometryObject();
+        if (!geometry)
+            throw std::runtime_error("no coordinate system is open");
+        return tComponentCoordinateGeometry(geometry).WorkingHeight();
+    }
+    void SetWorkingHeight(double height) override
+    {
+        const auto geometry = ProjectGeometryObject();
+        if (!geometry)
+            throw std::runtime_error("no coordinate system is open");
+        tComponentCoordinateGeometry(geometry).SetWorkingHeight(height);
+    }
+};
+
+struct tProjectSystemServicesInstaller {
+    tProjectSystemServicesInstaller()
+    {
+        static tWorldCoordPointConverter converter;
+        if (!tPointCoordinateConverter::Current())
+            tPointCoordinateConverter::SetCurrent(&converter);
+        tSDRCorrections::tProjectContext context;
+        context.defaultLocation = [] {
+            tLLH llh(kNullDouble, kNullDouble, kNullDouble);
+            if (const tTolvarWorldTransformer* t = ProjectSystem())
+                t->DefaultLocation(llh);
+            return llh;
+        };
+        context.ellipsoid = [] {
+            const tTolvarWorldTransformer* t = ProjectSystem();
+            return t ? t->Ellipsoid() : tEllipsoid();
+        };
+        tSDRCorrections::SetProjectContext(std::move(context));
+        if (!ProjectCoordinateGeometry())
+            SetProjectCoordinateGeometry(std::make_shared<tProjectDirectGeometry>());
+    }
+} projectSystemServicesInstaller;
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+tTolvarGeoParameters UtmOn(int zone, tTolvarGeoParameters::tDatumMethodID method, double dx, double dy, double dz)
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("UTM");
+    p.EllipsoidSemiMajorAxis(6378388.0);   // International 1924
+    p.EllipsoidSemiMinorAxis(6356911.946127947);
+    p.DatumMethodID(method);
+    p.DatumTranslationX(dx);
+    p.DatumTranslationY(dy);
+    p.DatumTranslationZ(dz);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude((zone * 6 - 183) * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    return p;
+}
+
+// Runs a PROJ pipeline on one coordinate (the same code the cct tool runs).
+PJ_COORD Proj(const std::string& pipeline, PJ_COORD in, PJ_DIRECTION direction = PJ_FWD)
+{
+    PJ* p = proj_create(PJ_DEFAULT_CTX, pipeline.c_str());
+    EXPECT_NE(p, nullptr) << pipeline;
+    if (!p)
+        return proj_coord(HUGE_VAL, HUGE_VAL, HUGE_VAL, 0);
+    const PJ_COORD out = proj_trans(p, direction, in);
+    proj_destroy(p);
+    return out;
+}
+
+}  // namespace
+
+TEST(WorldCoord, EveryFormAgainstProjPipelines)
+{
+    // A Molodensky datum shift from International 1924 to WGS 84, then UTM zone 32.
+    const double dx = -87, dy = -98, dz = -121;
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(UtmOn(32, tTolvarGeoParameters::dmMolodensky, dx, dy, dz)), 1);
+    const std::string local = "+ellps=intl";
+    const std::string toWgs = "+proj=pipeline +step +proj=cart " + local +
+                              " +step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84";
+    const std::string utm = "+proj=utm +zone=32 " + local;
+
+    const struct {
+        double lat, lon, h;
+    } points[] = {{48.1, 9.3, 310.0}, {40.0, 7.5, -20.0}, {60.5, 11.9, 1500.0}, {0.5, 9.0, 0.0}};
+    for (const auto& p : points) {
+        tTolvarWorldCoord c(&t);
+        c.AsLocalLLH(tLLH(p.lat * kDeg, p.lon * kDeg, p.h), kNullDouble);
+
+        const PJ_COORD grid = Proj(utm, proj_coord(p.lon * kDeg, p.lat * kDeg, p.h, 0));
+        double height = 0;
+        const tNEE nee = c.AsNEE(&height);
+        EXPECT_NEAR(nee.North(), grid.enu.n, 0.001) << p.lat;
+        EXPECT_NEAR(nee.East(), grid.enu.e, 0.001) << p.lat;
+        EXPECT_NEAR(height, p.h, 0.001);
+
+        // WGS-84 by the standard Molodensky formulas (PROJ's molodensky, not abridged).
+        char molodensky[256];
+        std::snprintf(molodensky, sizeof molodensky,
+                      "+proj=molodensky +ellps=intl +dx=-87 +dy=-98 +dz=-121 +da=%.10f +df=%.17g",
+                      6378137.0 - 6378388.0, 1 / 298.257223563 - 1 / 297.0);
+        const PJ_COORD wgs = Proj(molodensky, proj_coord(p.lon * kDeg, p.lat * kDeg, p.h, 0));
+        const tLLH w = c.AsWGS();
+        EXPECT_NEAR(w.Latitude(), wgs.lpz.phi, 1e-10) << p.lat;
+        EXPECT_NEAR(w.Longitude(), wgs.lpz.lam, 1e-10) << p.lat;
+        EXPECT_NEAR(w.Height(), wgs.lpz.z, 0.001) << p.lat;
+        // The cartesian shift agrees to centimetres.
+        const PJ_COORD shifted = Proj(toWgs, proj_coord(p.lon * kDeg, p.lat * kDeg, p.h, 0));
+        EXPECT_NEAR(w.Latitude(), shifted.lpz.phi, 1e-8);
+
+        // Earth-centred cartesian on WGS-84.
+        const PJ_COORD xyz = Proj("+proj=cart +ellps=WGS84", proj_coord(w.Longitude(), w.Latitude(), w.Height(), 0));
+        const tECEF ecef = c.AsECEF();
+        EXPECT_NEAR(ecef.X(), xyz.xyz.x, 0.001);
+        EXPECT_NEAR(ecef.Y(), xyz.xyz.y, 0.001);
+        EXPECT_NEAR(ecef.Z(), xyz.xyz.z, 0.001);
+
+        // Read back in every other form and set again from it: the same local position.
+        tTolvarWorldCoord back(&t);
+        back.AsNEE(tNEE(grid.enu.n, grid.enu.e, kNullDouble), p.h);
+        const tLLH l = back.AsLocalLLH();
+        EXPECT_NEAR(l.Latitude(), p.lat * kDeg, 1e-10);
+        EXPECT_NEAR(l.Longitude(), p.lon * kDeg, 1e-10);
+        EXPECT_NEAR(l.Height(), p.h, 0.001);
+        back.AsWGS(w, kNullDouble);
+        const tLLH l2 = back.AsLocalLLH();
+        EXPECT_NEAR(l2.Latitude(), p.lat * kDeg, 1e-10);
+        EXPECT_NEAR(l2.Longitude(), p.lon * kDeg, 1e-10);
+        back.AsECEF(ecef);
+        const tNEE n2 = back.AsNEE();
+        EXPECT_NEAR(n2.North(), grid.enu.n, 0.001);
+        EXPECT_NEAR(n2.East(), grid.enu.e, 0.001);
+    }
+}
+
+TEST(WorldCoord, MissingPartsGiveNulls)
+{
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0, 0, 0)), 1);
+
+    tTolvarWorldCoord never(&t);
+    EXPECT_EQ(never.AsNEE(), tNEE());
+    EXPECT_EQ(never.AsLocalLLH(), tLLH());
+    EXPECT_EQ(never.AsWGS(), tLLH());
+    EXPECT_EQ(never.AsECEF(), tECEF());
+    for (int s = 0; s < 5; ++s)
+        EXPECT_FALSE(never.Available(static_cast<tWorldCoordSystem>(s))) << s;
+
+    // Latitude and longitude alone: a grid position without elevation, no global form.
+    tTolvarWorldCoord flat(&t);
+    flat.AsLocalLLH(tLLH(48 * kDeg, 9 * kDeg, kNullDouble), kNullDouble);
+    const tNEE grid = flat.AsNEE();
+    EXPECT_NE(grid.North(), kNullDouble);
+    EXPECT_EQ(grid.Elevation(), kNullDouble);
+    EXPECT_EQ(flat.AsLocalLLH().Height(), kNullDouble);
+    EXPECT_EQ(flat.AsWGS(), tLLH());
+    EXPECT_FALSE(flat.Available(wcsWGSLatLong));
+    EXPECT_TRUE(flat.Available(wcsGrid));
+
+    tTolvarWorldCoord wgs(&t);
+    wgs.AsWGS(tLLH(48 * kDeg, 9 * kDeg, kNullDouble), kNullDouble);
+    EXPECT_EQ(wgs.AsNEE(), tNEE());
+    EXPECT_EQ(wgs.AsLocalLLH(), tLLH());
+
+    // The given elevation is reported unchanged; the height comes from the component.
+    tTolvarWorldCoord both(&t);
+    both.AsNEE(tNEE(5300000.0, 510000.0, 12.5), 60.0);
+    double h = 0;
+    EXPECT_EQ(both.AsNEE(&h).Elevation(), 12.5);
+    EXPECT_NEAR(h, 60.0, 1e-6);
+
+    tTolvarWorldCoord noNorth(&t);
+    noNorth.AsNEE(tNEE(kNullDouble, 510000.0, 12.5), kNullDouble);
+    EXPECT_EQ(noNorth.AsNEE(), tNEE(kNullDouble, kNullDouble, 12.5));
+    EXPECT_EQ(noNorth.AsLocalLLH(), tLLH());
+    EXPECT_EQ(noNorth.AsWGS(), tLLH());
+
+    // A position the projection cannot give: null, never the component's -1e308.
+    tTolvarWorldCoord far(&t);
+    far.AsNEE(tNEE(5300000.0, 1e12, kNullDouble), 0.0);
+    const tLLH l = far.AsLocalLLH();
+    EXPECT_TRUE(l.Latitude() == kNullDouble || std::isfinite(l.Latitude()));
+    EXPECT_NE(l.Latitude(), -1e308);
+    EXPECT_NE(l.Longitude(), -1e308);
+    EXPECT_NE(l.Height(), -1e308);
+}
+
+TEST(WorldCoord, SouthWestOrientation)
+{
+    tTolvarGeoParameters p = UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0, 0, 0);
+    tTolvarAziParameters southWest;
+    southWest.IncreasesSouth(1);
+    southWest.IncreasesWest(1);
+    p.AziParameters(southWest);
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(p), 1);
+    tTolvarWorldCoord c(&t);
+    c.AsNEE(tNEE(5300000.0, 510000.0, 100.0), kNullDouble);
+    const tNEE o = c.AsOrientatedNEE();
+    EXPECT_NEAR(o.North(), -5300000.0, 1e-6);
+    EXPECT_NEAR(o.East(), -510000.0, 1e-6);
+    EXPECT_EQ(o.Elevation(), 100.0);
+    tTolvarWorldCoord back(&t);
+    back.AsOrientatedNEE(o, kNullDouble);
+    EXPECT_NEAR(back.AsNEE().North(), 5300000.0, 1e-6);
+    EXPECT_NEAR(back.AsNEE().East(), 510000.0, 1e-6);
+}
