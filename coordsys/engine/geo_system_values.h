@@ -1,13 +1,18 @@
 #pragma once
 // Value types the engine's parameter block shares with the coordinate system record model: narrow
 // and UTF-16 texts, the three-vector, and the zone group's display settings. Only what the
-// parameter block, the CSIB builder and the wizard system object use; the record model gives them
-// their stream forms.
+// parameter block, the CSIB builder and the wizard system object use; their stream forms are in
+// geo_value_streams.
 #include <cstdint>
 #include <string>
 
 using tCharString = std::string;     // narrow text (UTF-8 in memory)
 using tWideString = std::u16string;  // UTF-16 text
+
+namespace vorna {
+class tInputStream;
+class tOutputStream;
+}  // namespace vorna
 
 inline constexpr double kGeoNull = 1e308;  // the null value of a double, compared exactly
 
@@ -16,6 +21,10 @@ class tVector3 {
 public:
     tVector3() = default;  // 0, 0, 0
     tVector3(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    // Stream form: version byte 0, then x, y, z (25 bytes). Another version records error 1 and
+    // leaves 0, 0, 0.
+    explicit tVector3(vorna::tInputStream& in);
+    void Write(vorna::tOutputStream& out) const;
     static tVector3 Null() { return {kGeoNull, kGeoNull, kGeoNull}; }
 
     double X() const { return x_; }
