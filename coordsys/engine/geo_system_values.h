@@ -43,7 +43,19 @@ private:
 // altitude reference.
 class tAziParameters {
 public:
+    tAziParameters() = default;
+    tAziParameters(const tAziParameters&) = default;
+    tAziParameters& operator=(const tAziParameters&) = default;
     virtual ~tAziParameters() = default;
+
+    // Stream form: version byte 2, the horizontal and vertical unit letters, the three flags as
+    // 32-bit values, the display code and altitude reference digits (17 bytes). Reads versions 0
+    // to 2; a newer version, or an unknown letter or digit, records error 1 (the field keeps its
+    // default). Writing a value without a letter or digit records error 1 and leaves its byte out.
+    explicit tAziParameters(vorna::tInputStream& in);
+    void Write(vorna::tOutputStream& out) const;
+    // The stream version read last (2 unless read from an older stream).
+    std::uint8_t Version() const { return version_; }
 
     std::int32_t HorizontalUnit() const { return horizontalUnit_; }
     void HorizontalUnit(std::int32_t v) { horizontalUnit_ = v; }
@@ -72,12 +84,21 @@ private:
     std::int32_t horizontalUnit_ = 0, verticalUnit_ = 0, displayCode_ = 1;
     std::int32_t southAzimuth_ = 0, increasesSouth_ = 0, increasesWest_ = 0;
     std::int32_t altitudeReference_ = 3;
+    std::uint8_t version_ = 2;
 };
 
+namespace vorna {
+
 // The azimuth reference, coordinate direction and false origin of a zone as the wizard reads them.
+// (The data engine has a class of this name with another layout.)
 class tZoneOrientation {
 public:
     virtual ~tZoneOrientation() = default;
+
+    // The angle (radians) seen from the azimuth reference: 2 from south (x - pi), 3 counter-
+    // clockwise from east (pi/2 - x), else unchanged; normalised into [0, 2 pi). Its own inverse up
+    // to a whole turn. The null value stays null.
+    double Turn(double angle) const;
 
     std::int32_t AzimuthReference() const { return azimuthReference_; }
     void AzimuthReference(std::int32_t v) { azimuthReference_ = v; }
@@ -92,3 +113,5 @@ private:
     std::int32_t azimuthReference_ = 1, coordinateDirection_ = 2;
     double falseNorthing_ = 0, falseEasting_ = 0;
 };
+
+}  // namespace vorna

@@ -3,6 +3,7 @@
 
 #include "coordsys/engine/geo_value_strings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -230,3 +231,97 @@ tVector3::tVector3(vorna::tInputStream& in)
 }
 
 void tVector3::Write(vorna::tOutputStream& out) const { out << char(0) << x_ << y_ << z_; }
+
+namespace {
+
+// Unit letters by length unit code; the link (11) has none.
+constexpr char kAziUnitLetters[13] = {'M', 'F', 'I', 'Y', 'K', 'Q', 'N', 'U', 'X', 'Z', 'C', 0, 'E'};
+
+char aziUnitLetter(std::int32_t unit) { return unit >= 0 && unit < 13 ? kAziUnitLetters[unit] : 0; }
+
+// The unit of a letter, or -1.
+std::int32_t aziUnitOfLetter(char c)
+{
+    for (std::int32_t i = 0; i < 13; ++i)
+        if (c != 0 && kAziUnitLetters[i] == c)
+            return i;
+    return -1;
+}
+
+void aziWriteCode(vorna::tOutputStream& out, char c)
+{
+    if (c == 0)
+        out.SetError(1);
+    else
+        out << c;
+}
+
+// A digit '1' to the highest; else error 1 and the fallback.
+std::int32_t aziReadDigit(vorna::tInputStream& in, char highest, std::int32_t fallback)
+{
+    char c = 0;
+    in >> c;
+    if (c >= '1' && c <= highest)
+        return c - '0';
+    in.SetError(1);
+    return fallback;
+}
+
+}  // namespace
+
+tAziParameters::tAziParameters(vorna::tInputStream& in)
+{
+    char version = 2;  // stays when nothing can be read: every field keeps its default
+    in >> version;
+    version_ = static_cast<std::uint8_t>(version);
+    if (static_cast<unsigned char>(version) > 2) {
+        in.SetError(1);
+        return;
+    }
+    for (std::int32_t* unit : {&horizontalUnit_, &verticalUnit_}) {
+        char letter = 0;
+        in >> letter;
+        const std::int32_t u = aziUnitOfLetter(letter);
+        if (u < 0)
+            in.SetError(1);
+        *unit = u < 0 ? 0 : u;
+    }
+    in >> southAzimuth_;
+    if (version == 2) {
+        in >> increasesSouth_ >> increasesWest_;
+    } else {
+        std::int32_t southWest = 0;
+        in >> southWest;
+        increasesSouth_ = increasesWest_ = southWest != 0;
+    }
+    if (version == 0)
+        return;
+    displayCode_ = aziReadDigit(in, '4', 1);
+    altitudeReference_ = aziReadDigit(in, '3', 3);
+}
+
+void tAziParameters::Write(vorna::tOutputStream& out) const
+{
+    out << char(2);
+    aziWriteCode(out, aziUnitLetter(horizontalUnit_));
+    aziWriteCode(out, aziUnitLetter(verticalUnit_));
+    out << southAzimuth_ << increasesSouth_ << increasesWest_;
+    aziWriteCode(out, displayCode_ >= 1 && displayCode_ <= 4 ? static_cast<char>('0' + displayCode_) : 0);
+    aziWriteCode(out, altitudeReference_ >= 1 && altitudeReference_ <= 3 ? static_cast<char>('0' + altitudeReference_) : 0);
+}
+
+double vorna::tZoneOrientation::Turn(double angle) const
+{
+    if (angle == kGeoNull)
+        return angle;
+    constexpr double pi = 3.141592653589793, twoPi = 6.283185307179586, halfPi = 1.5707963267948966;
+    double x = angle;
+    if (azimuthReference_ == 2)
+        x = angle - pi;
+    else if (azimuthReference_ == 3)
+        x = halfPi - angle;
+    double r = std::fmod(x, twoPi);
+    if (r < 0)
+        r += twoPi;
+    return r;
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -346,6 +347,84 @@ TEST(SiteValueStreams, UnknownVersionConsumesOnlyItsByte)
     tSiteTransformationParameters t(in2);
     EXPECT_EQ(in2.Error(), 1);
     EXPECT_TRUE(t.Origin() == tVector3::Null());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AziParameters, StreamFormAndOlderVersions)
+{
+    tDynamicMemoryOutputStream out(512);
+    tAziParameters().Write(out);
+    const std::vector<std::uint8_t> defaults = {2, 'M', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '1', '3'};
+    EXPECT_EQ(bytesOf(out), defaults);
+
+    tAziParameters a;
+    a.HorizontalUnit(7);
+    a.VerticalUnit(12);
+    a.DisplayCode(4);
+    a.SouthAzimuth(1);
+    a.IncreasesWest(1);
+    a.AltitudeReference(1);
+    tDynamicMemoryOutputStream out2(512);
+    a.Write(out2);
+    tMemoryInputStream in(out2.Buffer(), out2.Size());
+    EXPECT_TRUE(tAziParameters(in) == a);
+    EXPECT_FALSE(in.Failed());
+
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool fails;
+        std::int32_t south, west, display, altitude;
+    } cases[] = {
+        {{1, 'F', 'M', 0, 0, 0, 0, 1, 0, 0, 0, '2', '1'}, false, 1, 1, 2, 1},
+        {{0, 'F', 'M', 1, 0, 0, 0, 1, 0, 0, 0}, false, 1, 1, 1, 3},
+        {{3, 'F', 'M', 0, 0, 0, 0, 1, 0, 0, 0}, true, 0, 0, 1, 3},
+        {{1, 'F', 'M', 0, 0, 0, 0, 0, 0, 0, 0, '5', '4'}, true, 0, 0, 1, 3},
+        {{1, 'L', 'M', 0, 0, 0, 0, 0, 0, 0, 0, '1', '1'}, true, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        tMemoryInputStream cin(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+        tAziParameters r(cin);
+        EXPECT_EQ(cin.Failed(), c.fails) << int(c.bytes[0]);
+        EXPECT_EQ(r.IncreasesSouth(), c.south);
+        EXPECT_EQ(r.IncreasesWest(), c.west);
+        EXPECT_EQ(r.DisplayCode(), c.display);
+        EXPECT_EQ(r.AltitudeReference(), c.altitude);
+        EXPECT_EQ(r.Version(), c.bytes[0]);
+    }
+    // Every cut of the 17 bytes fails.
+    for (std::uint32_t n = 0; n < 17; ++n) {
+        tMemoryInputStream cut(out2.Buffer(), n);
+        tAziParameters r(cut);
+        EXPECT_EQ(cut.Error(), 1) << n;
+    }
+
+    // A unit without a letter fails the stream and leaves only its byte out.
+    tAziParameters link;
+    link.HorizontalUnit(11);
+    tDynamicMemoryOutputStream out3(512);
+    link.Write(out3);
+    EXPECT_EQ(out3.Error(), 1);
+    EXPECT_EQ(out3.Size(), 16u);
+}
+
+TEST(ZoneOrientation, TurnIsItsOwnInverse)
+{
+    const double pi = 3.141592653589793, twoPi = 6.283185307179586;
+    vorna::tZoneOrientation o;
+    EXPECT_DOUBLE_EQ(o.Turn(-0.1), twoPi - 0.1);
+    EXPECT_EQ(o.Turn(kGeoNull), kGeoNull);
+    o.AzimuthReference(2);
+    EXPECT_DOUBLE_EQ(o.Turn(0), pi);
+    o.AzimuthReference(3);
+    EXPECT_DOUBLE_EQ(o.Turn(0), pi / 2);
+    for (std::int32_t ref : {1, 2, 3})
+        for (double x : {0.3, -2.0, 7.5}) {
+            o.AzimuthReference(ref);
+            EXPECT_NEAR(o.Turn(o.Turn(x)), std::fmod(std::fmod(x, twoPi) + twoPi, twoPi), 1e-12) << ref << " " << x;
+        }
 }
 
 }  // namespace
