@@ -1,5 +1,7 @@
 // Sameness, range checks, keys and the database: lists, references, dependants, removal, names.
+#include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,75 @@ TEST(RecordSameness, OtherKinds)
     tm2.GeoidSeparation(30);
     EXPECT_NE(tm.IsSame(tm2, 1, 0), 0);
     EXPECT_EQ(tm.IsSame(tm2, 1, 1), 0);
+}
+
+TEST(RecordSameness, ObliqueMercatorFlagsMakeAnotherGrid)
+{
+    tZoneGroupRecord group(systemBlock(1), tAziParameters());
+    tZoneCreationBlock zb;
+    zb.ZoneGroup = &group;
+    const tObliqueMercatorAngleZoneRecord base(zb, 0.8, 0.2, 0, 0.9, 0, 0, 0.99, 0, 1);
+    struct Case {
+        const char* name;
+        std::int32_t azimuthAtCentre, rectified, originAtEquator;
+        int same;
+    } cases[] = {
+        {"identical", 0, 0, 1, 1},
+        {"azimuth at the centre", 1, 0, 1, 0},
+        {"rectified", 0, 1, 1, 0},
+        {"origin at the centre", 0, 0, 0, 0},
+        {"rectified written as -1", 0, -1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        tObliqueMercatorAngleZoneRecord other(zb, 0.8, 0.2, c.azimuthAtCentre, 0.9, 0, 0, 0.99, c.rectified,
+                                              c.originAtEquator);
+        EXPECT_EQ(base.IsSame(other) != 0, c.same != 0) << c.name;
+    }
+    tObliqueMercatorTwoPointsZoneRecord p1(zb, 0.8, 0.7, 0.1, 0.9, 0.3, 0, 0, 0.99, 0, 1);
+    tObliqueMercatorTwoPointsZoneRecord p2(zb, 0.8, 0.7, 0.1, 0.9, 0.3, 0, 0, 0.99, 0, 0);
+    std::unique_ptr<tMiroskDatabaseRecord> p3(p1.Clone());
+    EXPECT_EQ(p1.IsSame(p2), 0);
+    EXPECT_NE(p1.IsSame(*p3), 0);
+    EXPECT_EQ(p1.IsSame(base), 0);
+}
+
+TEST(RangeChecks, ProjectionParameters)
+{
+    const double nan = kGeoNull;
+    struct Case {
+        const char* name;
+        tParameterCheck check;
+        std::int32_t status, field;
+    } cases[] = {
+        {"TM scale at bound", CheckTransverseMercator(0, 0, 0, 0, 1.95), 0, -1},
+        {"TM scale over", CheckTransverseMercator(0, 0, 0, 0, 1.9500001), 2, 4},
+        {"TM longitude", CheckTransverseMercator(0, 3.2, 0, 0, 1), 2, 1},
+        {"polar scale", CheckPolarStereographic(0, 0, 0, 2), 2, 4},
+        {"double stereographic 0.9", CheckDoubleStereographic(0, 0, 0, 0, 0.9), 0, -1},
+        {"double stereographic 0.7", CheckDoubleStereographic(0, 0, 0, 0, 0.7), 3, 4},
+        {"parallels equal", CheckLambertTwoParallels(0.5, 0, 0.5, 0.5, 0, 0), 3, 2},
+        {"parallels symmetric", CheckLambertTwoParallels(0.5, 0, 0.5, -0.5, 0, 0), 4, 2},
+        {"two parallels false easting", CheckLambertTwoParallels(0.5, 0, 0.6, 0.4, 0, 4e7), 2, 5},
+        {"one parallel near 0", CheckLambertOneParallel(1e-11, 0, 0, 0, 1), 4, 0},
+        {"one parallel 0", CheckLambertOneParallel(0, 0, 0, 0, 1), 4, 0},
+        {"plane false easting null", CheckPlane(0, 0, 0, 0, 0, 0, nan, 1), 1, 6},
+        {"plane height", CheckPlane(0, 0, 0, 10001, 0, 0, 0, 1), 2, 3},
+        {"plane rotation", CheckPlane(0, 0, 0, 0, -7, 0, 0, 1), 3, 4},
+        {"angle scale", CheckObliqueMercatorAngle(0, 0, 0, 0, 0, 3), 2, 5},
+        {"angle azimuth", CheckObliqueMercatorAngle(0, 0, 7, 0, 0, 1), 2, 2},
+        {"two points northing null", CheckObliqueMercatorTwoPoints(0, 0, 0, 0, 0, nan, 0, 1), 1, 5},
+        {"two points latitude null", CheckObliqueMercatorTwoPoints(nan, 0, 0, 0, 0, 0, 0, 1), 1, 0},
+        {"two points scale before points", CheckObliqueMercatorTwoPoints(0, 9, 0, 0, 0, 0, 0, 3), 2, 7},
+        {"two points second latitude", CheckObliqueMercatorTwoPoints(0, 0, 9, 2, 0, 0, 0, 1), 2, 3},
+        {"Krovak", CheckKrovak(3.2), 2, 0},
+        {"working area", CheckWorkingArea(2.0, 0, 0, 0), 2, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.check.Status, c.status) << c.name;
+        EXPECT_EQ(c.check.FieldId, c.field) << c.name;
+    }
+    EXPECT_EQ(CheckTransverseMercator(0, 0, 0, 0, 1.9500001).Maximum, 1.95);
+    EXPECT_EQ(CheckDoubleStereographic(0, 0, 0, 0, 0.7).Minimum, 0.75);
 }
 
 TEST(RangeChecks, ChainsStopAtTheirFirstFailure)

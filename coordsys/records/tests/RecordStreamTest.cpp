@@ -1,4 +1,5 @@
 // Stream forms of every record kind: golden layouts, read-back, every cut, unknown versions.
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,20 @@ std::vector<KindCase> kindCases()
          kBaseBytes + kZoneBytes + 1},
         {"plane", named(new tPlaneZoneRecord(zoneBlock(), {0.1, 0.2, 30, 40, 0.01, 1000, 2000, 1.0001})),
          readerOf<tPlaneZoneRecord>(), kBaseBytes + kZoneBytes + 1 + 64},
+        {"oblique Mercator by azimuth",
+         named(new tObliqueMercatorAngleZoneRecord(zoneBlock(), 0.8, 0.2, 1, 0.9, 0, 0, 0.99, 1, 0)),
+         readerOf<tObliqueMercatorAngleZoneRecord>(), kBaseBytes + kZoneBytes + 1 + 32 + 8 + 1 + 8 + 4 + 8},
+        {"oblique Mercator by two points",
+         named(new tObliqueMercatorTwoPointsZoneRecord(zoneBlock(), 0.8, 0.7, 0.1, 0.9, 0.3, 0, 0, 0.99, 0, 1)),
+         readerOf<tObliqueMercatorTwoPointsZoneRecord>(), kBaseBytes + kZoneBytes + 1 + 32 + 8 + 1 + 32},
+        {"Lambert one parallel", named(new tLambertOneParallelZoneRecord(zoneBlock(), 0.8, 0.05, 0, 6e5, 0.99987)),
+         readerOf<tLambertOneParallelZoneRecord>(), kBaseBytes + kZoneBytes + 1 + 32 + 1 + 8},
+        {"Lambert two parallels", named(new tLambertTwoParallelZoneRecord(zoneBlock(), 0.8, 0.05, 0.85, 0.77, 6.6e6, 7e5)),
+         readerOf<tLambertTwoParallelZoneRecord>(), kBaseBytes + kZoneBytes + 1 + 32 + 1 + 16},
+        {"grid projection", named(new tGridProjectionZoneRecord()), readerOf<tGridProjectionZoneRecord>(),
+         kBaseBytes + kZoneBytes - 18 + 1 + 4 + 4},  // no shift grid name
+        {"latitude/longitude", named(new tLatLongZoneRecord(zoneBlock())), readerOf<tLatLongZoneRecord>(),
+         kBaseBytes + kZoneBytes + 1},
     };
     return cases;
 }
@@ -273,6 +288,36 @@ TEST(RecordStreams, MercatorAndKrovakVersionRules)
     double second;
     std::memcpy(&second, &bytes[bytes.size() - 1 - 40 + 8], 8);
     EXPECT_EQ(second, 0.2617993877991);
+}
+
+TEST(RecordStreams, GridProjectionForms)
+{
+    tGridProjectionZoneRecord pair;
+    pair.UsesCombinedGridFile(0);
+    pair.CombinedGridFile(u"lost.pjg");
+    pair.LatitudeGridFile(u"a.lat");
+    pair.LongitudeGridFile(u"a.lon");
+    std::vector<std::uint8_t> bytes = bytesOf(pair);
+    {
+        vorna::tMemoryInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        tGridProjectionZoneRecord r(in);
+        EXPECT_FALSE(in.Failed());
+        EXPECT_EQ(r.CombinedGridFile(), u"");
+        EXPECT_EQ(r.LongitudeGridFile(), u"a.lon");
+        EXPECT_EQ(r.MinimumVersion(), 10.3);
+    }
+    // A version-0 part: the two names only, block version 10.1.
+    const std::size_t part = bytes.size() - (1 + 4 + 14 + 14);
+    std::vector<std::uint8_t> v0 = bytes;
+    v0[part] = 0;
+    v0.erase(v0.begin() + part + 1, v0.begin() + part + 5);
+    vorna::tMemoryInputStream in(v0.data(), static_cast<std::uint32_t>(v0.size()));
+    tGridProjectionZoneRecord r(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(r.UsesCombinedGridFile(), 0);
+    EXPECT_EQ(r.LatitudeGridFile(), u"a.lat");
+    EXPECT_TRUE(r.IsCompatible(10.1));
+    EXPECT_FALSE(r.IsCompatible(10.0));
 }
 
 }  // namespace
