@@ -4,7 +4,9 @@
 #include "coordsys/engine/geo_engine.h"
 #include "coordsys/records/tGeoSystemAssembler.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
+#include "coordsys/records/tRecordsFromCSIB.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
+#include "coordsys/engine/geo_value_strings.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -26,7 +28,7 @@ protected:
     // A small database of real systems.
     AssemblerTest()
     {
-        wgs84 = add(new tEllipsoidRecord(systemBlock(1, u"WGS 84"), 6378137, 6356752.314245179));
+        wgs84 = add(new tEllipsoidRecord(systemBlock(1, u"WGS 84"), 6378137, 6356752.3142));
         grs80 = add(new tEllipsoidRecord(systemBlock(2, u"GRS 1980"), 6378137, 6356752.314140356));
         airy = add(new tEllipsoidRecord(systemBlock(3, u"Airy 1830"), 6377563.396, 6356256.909237285));
         tDatumCreationBlock b;
@@ -222,6 +224,71 @@ TEST_F(AssemblerTest, DatumAndGeoidChoices)
     EXPECT_EQ(g.DatumMethod(), 5);
     EXPECT_EQ(g.GeoidMethod(), 1);
     EXPECT_EQ(g.GeoidGridFile(), "g.ggf");
+}
+
+TEST_F(AssemblerTest, RecordsFromABlockReuseWhatTheDatabaseHolds)
+{
+    // Records of the database need names for blocks that come back.
+    for (tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(wgs84), static_cast<tMiroskDatabaseRecord*>(airy),
+                                     static_cast<tMiroskDatabaseRecord*>(noDatum), static_cast<tMiroskDatabaseRecord*>(osgb),
+                                     static_cast<tMiroskDatabaseRecord*>(group)})
+        r->ExportName(vorna::ToNarrow(r->Name()));
+    auto* utm = add(new tTransverseMercatorZoneRecord(zoneOn(noDatum, "UTM32N"), 0, 9 * kDeg, 0, 500000, 0.9996));
+    utm->Name(u"UTM zone 32 north");
+    auto* bng = add(new tTransverseMercatorZoneRecord(zoneOn(osgb, "BNG"), 49 * kDeg, -2 * kDeg, -100000, 400000,
+                                                      0.9996012717));
+    bng->Name(u"British National Grid");
+    bng->Hidden(1);
+    osgb->Hidden(1);
+    const std::int32_t count = db.Count();
+
+    for (tZoneRecord* zone : {static_cast<tZoneRecord*>(utm), static_cast<tZoneRecord*>(bng)}) {
+        tGeoSystemAssembler assembler(zone, nullptr, nullptr, kGeoNull, u"");
+        std::unique_ptr<tCSIBSystem> csib = assembler.MakeCSIB();
+        ASSERT_TRUE(csib);
+        const tMiroskDatabaseRecord* expected[] = {zone->Datum()->Ellipsoid(), zone->Datum(), nullptr, group, zone};
+        for (std::int32_t kind = kCSIBEllipsoid; kind <= kCSIBZone; ++kind) {
+            tCharString key = "unchanged";
+            ASSERT_EQ(RecordFromCSIB(*csib, u"", db, kind, true, key), kCSIBDone) << kind;
+            EXPECT_EQ(key, expected[kind] ? expected[kind]->Key() : tCharString()) << kind;
+        }
+        EXPECT_EQ(db.Count(), count);
+    }
+    // The zone found is made visible with what it uses.
+    EXPECT_EQ(bng->Hidden(), 0);
+    EXPECT_EQ(osgb->Hidden(), 0);
+
+    // Another zone under a known export name differs; under a new name it is added, resolved
+    // against the database's records.
+    tTransverseMercatorZoneRecord changed(zoneOn(noDatum, "UTM32N"), 0, 9 * kDeg, 0, 500000, 0.9995);
+    changed.Name(u"UTM zone 32 north");
+    tGeoSystemAssembler a(&changed, nullptr, nullptr, kGeoNull, u"");
+    std::unique_ptr<tCSIBSystem> csib = a.MakeCSIB();
+    ASSERT_TRUE(csib);
+    tCharString key;
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", db, kCSIBZone, true, key), kCSIBDiffers);
+    changed.ExportName("UTM32N-2");
+    changed.Name(u"Other");
+    csib = tGeoSystemAssembler(&changed, nullptr, nullptr, kGeoNull, u"").MakeCSIB();
+    ASSERT_TRUE(csib);
+    ASSERT_EQ(RecordFromCSIB(*csib, u"", db, kCSIBZone, true, key), kCSIBDone);
+    ASSERT_EQ(db.Count(), count + 1);
+    auto* added = dynamic_cast<tTransverseMercatorZoneRecord*>(db.RecordAt(count));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Key(), key);
+    EXPECT_EQ(added->Datum(), noDatum);
+    EXPECT_EQ(added->ZoneGroup(), group);
+    EXPECT_EQ(added->ScaleFactor(), 0.9995);
+
+    // A database without a record for WGS-84 itself cannot stand for it.
+    tMiroskDatabase bare;
+    bare.Add(wgs84->Clone());
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBDatumTransformation, true, key), kCSIBNoDatum);
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBZone, true, key), kCSIBNoDatum);
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBSite, true, key), kCSIBInvalid);
+    tCSIBSystem garbage(reinterpret_cast<const std::uint8_t*>("VRZ CSIB garbage"), 16);
+    EXPECT_EQ(RecordFromCSIB(garbage, u"", db, kCSIBZone, true, key), kCSIBCannotOpen);
+    EXPECT_EQ(bare.Count(), 1);
 }
 
 }  // namespace
