@@ -46,6 +46,13 @@ void tGeoSystemAssembler::fillDatum(const tDatumConversionRecord* datum)
         return;
     }
     const tEllipsoidRecord* ellipsoid = datum->Ellipsoid();
+    if (!ellipsoid && datum->TypeOf() == typeid(tNoDatumConversionRecord)) {
+        // WGS-84 itself: its axes are the block's own, with or without an ellipsoid record.
+        fillDatum(nullptr);
+        DatumTransformationExportName(datum->ExportName());
+        DatumTransformationName(datum->Name());
+        return;
+    }
     if (!ellipsoid) {
         // Without its ellipsoid a transformation is no datum: the block stays incomplete.
         refuse("datum transformation without ellipsoid");

@@ -110,6 +110,13 @@ public:
     double PointOneLongitude() const { return points_[1]; }
     double PointTwoLatitude() const { return points_[2]; }
     double PointTwoLongitude() const { return points_[3]; }
+    void SetPoints(double lat1, double lon1, double lat2, double lon2)
+    {
+        points_[0] = lat1;
+        points_[1] = lon1;
+        points_[2] = lat2;
+        points_[3] = lon2;
+    }
 
 protected:
     tObliqueMercatorTwoPointsZoneRecord(const tObliqueMercatorTwoPointsZoneRecord&) = default;
@@ -124,6 +131,13 @@ public:
     double CentralLongitude() const { return v_[1]; }
     double FalseNorthing() const { return v_[2]; }
     double FalseEasting() const { return v_[3]; }
+    void SetCommon(double centralLatitude, double centralLongitude, double falseNorthing, double falseEasting)
+    {
+        v_[0] = centralLatitude;
+        v_[1] = centralLongitude;
+        v_[2] = falseNorthing;
+        v_[3] = falseEasting;
+    }
 
 protected:
     tLambertConformalConicZoneRecord() = default;
@@ -160,6 +174,7 @@ public:
         return u"Corvane.CoordinateSystemDatabase.LambertConformalConicOneParallelZoneRecord";
     }
     double ScaleFactor() const { return scale_; }
+    void ScaleFactor(double v) { scale_ = v; }
 
 protected:
     tLambertOneParallelZoneRecord(const tLambertOneParallelZoneRecord&) = default;
@@ -190,6 +205,11 @@ public:
     }
     double NorthernParallel() const { return northern_; }
     double SouthernParallel() const { return southern_; }
+    void SetParallels(double northern, double southern)
+    {
+        northern_ = northern;
+        southern_ = southern;
+    }
 
 protected:
     tLambertTwoParallelZoneRecord(const tLambertTwoParallelZoneRecord&) = default;

@@ -122,6 +122,8 @@ public:
     double SouthernParallel() const { return v_[3]; }
     double FalseNorthing() const { return v_[4]; }
     double FalseEasting() const { return v_[5]; }
+    // Central latitude and longitude, northern and southern parallel, false northing and easting.
+    void Values(const std::array<double, 6>& v) { v_ = v; }
 
 protected:
     tAlbersZoneRecord(const tAlbersZoneRecord&) = default;

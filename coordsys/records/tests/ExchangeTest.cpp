@@ -1,0 +1,173 @@
+// Records through the coordinate system database component: the seed database loaded, every key
+// finding its record again, saved and reloaded records equal pairwise.
+#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/engine/geo_value_strings.h"
+#include "coordsys/records/RecordExchange.h"
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
+#include "coordsys/records/tests/RecordTestUtil.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace recordtest;
+using suite_testing::TempDir;
+
+struct Registered {
+    Registered() { csdb::RegisterComponentClasses(); }
+} registered;
+
+std::unique_ptr<tMiroskDatabase> loadSeed()
+{
+    std::unique_ptr<tMiroskDatabase> db;
+    const tExchangeResult hr = LoadDatabaseFile(u"" CSRECORDS_SEED_FILE_U, db);
+    EXPECT_GE(hr, 0) << std::hex << hr;
+    return db;
+}
+
+// The number of rows sqlite3 counts in a query over a database file.
+int sqliteCount(const std::string& file, const std::string& query)
+{
+    const std::string command = "sqlite3 '" + file + "' \"" + query + "\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    int n = -1;
+    if (std::fscanf(pipe, "%d", &n) != 1)
+        n = -1;
+    pclose(pipe);
+    return n;
+}
+
+TEST(Exchange, SeedLoadsKeysFindTheirRecordsAndSavedRecordsReloadEqual)
+{
+    std::unique_ptr<tMiroskDatabase> seed = loadSeed();
+    ASSERT_TRUE(seed);
+    EXPECT_EQ(seed->Ellipsoids().size(), 6u);
+    EXPECT_EQ(seed->DatumTransformations().size(), 9u);
+    EXPECT_EQ(seed->ZoneGroups().size(), 5u);
+    EXPECT_EQ(seed->Count(), sqliteCount(CSRECORDS_SEED_FILE_U, "SELECT count(*) FROM record"));
+    // Every zone has its group, datum and the datum its ellipsoid; every key finds its record.
+    for (tMiroskDatabaseRecord* r : seed->Zones()) {
+        auto* z = static_cast<tZoneRecord*>(r);
+        ASSERT_TRUE(z->ZoneGroup()) << vorna::ToNarrow(z->Name());
+        ASSERT_TRUE(z->Datum()) << vorna::ToNarrow(z->Name());
+        if (z->Datum()->TypeOf() != typeid(tNoDatumConversionRecord))
+            EXPECT_TRUE(z->Datum()->Ellipsoid()) << vorna::ToNarrow(z->Name());
+    }
+    for (std::int32_t i = 0; i < seed->Count(); ++i) {
+        tMiroskDatabaseRecord* found = nullptr;
+        const tCharString key = seed->RecordAt(i)->Key();
+        ASSERT_TRUE(seed->FindByKey(key, found)) << key;
+        EXPECT_EQ(found, seed->RecordAt(i)) << key;
+    }
+
+    TempDir dir;
+    const std::string path = dir.path() + "/copy.csw";
+    ASSERT_GE(SaveDatabaseFile(*seed, vorna::ToWide(path)), 0);
+    EXPECT_EQ(sqliteCount(path, "SELECT count(*) FROM record"), seed->Count());
+    std::unique_ptr<tMiroskDatabase> back;
+    ASSERT_GE(LoadDatabaseFile(vorna::ToWide(path), back), 0);
+    ASSERT_EQ(back->Count(), seed->Count());
+    for (std::int32_t i = 0; i < seed->Count(); ++i) {
+        tMiroskDatabaseRecord* found = nullptr;
+        const tMiroskDatabaseRecord* r = seed->RecordAt(i);
+        ASSERT_TRUE(back->FindByKey(r->Key(), found)) << r->Key();
+        EXPECT_NE(r->IsSame(*found, 0, 1), 0) << r->Key();
+        EXPECT_EQ(r->Name(), found->Name());
+        EXPECT_EQ(r->Hidden(), found->Hidden());
+    }
+    ReleaseClassObjectCache();
+}
+
+TEST(Exchange, UserRecordsOfEveryKindTravel)
+{
+    tMiroskDatabase db;
+    auto* e = new tEllipsoidRecord(userBlock("E", u"Ellipsoid"), 6378388, 6356911.946);
+    db.Add(e);
+    tDatumCreationBlock b;
+    static_cast<tRecordCreationBlock&>(b) = userBlock("M", u"Molodensky");
+    b.Ellipsoid = e;
+    b.IsDefault = 1;
+    auto* m = new tMolodenskyRecord(b, 0, tVector3(-87, -98, -121));
+    db.Add(m);
+    static_cast<tRecordCreationBlock&>(b) = userBlock("G", u"Grid");
+    auto* grid = new tDatumGridRecord(b, u"a.las", u"a.los");
+    grid->HeightGridFileName(u"a.hgt");
+    db.Add(grid);
+    auto* geoid = new tSiteCalibrationGeoidRecord(userBlock("SC", u"Calibrated"), tVector3(4e6, 3e5, 4.9e6), 1.5, 1e-6,
+                                                  -2e-6, 1.00001);
+    db.Add(geoid);
+    auto* group = new tZoneGroupRecord(userBlock("GRP", u"Group"), tAziParameters());
+    db.Add(group);
+    tZoneCreationBlock zb;
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("OM", u"Oblique");
+    zb.ZoneGroup = group;
+    zb.Datum = m;
+    zb.GeoidModel = geoid;
+    zb.HasWorkingArea = 1;
+    zb.AreaSouth = 0.1;
+    zb.AreaNorth = 0.2;
+    zb.AreaWest = 0.3;
+    zb.AreaEast = 0.4;
+    zb.AziParameters.HorizontalUnit(7);
+    zb.AziParameters.IncreasesWest(1);
+    db.Add(new tObliqueMercatorAngleZoneRecord(zb, 0.9, 0.2, 1, 0.8, 100, 200, 0.9999, 1, 0));
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("LCC", u"Lambert");
+    zb.Datum = grid;
+    zb.GeoidModel = nullptr;
+    zb.GeoidSeparation = 31.5;
+    db.Add(new tLambertTwoParallelZoneRecord(zb, 0.8, 0.05, 0.85, 0.77, 6.6e6, 7e5));
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("DK", u"Denmark");
+    db.Add(new tDenmarkZoneRecord(zb, 3));
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("GP", u"Grid projection");
+    auto* gp = new tGridProjectionZoneRecord(tGridProjectionZoneRecord());
+    gp->Name(u"Grid projection");
+    gp->ExportName("GP");
+    gp->SetZoneGroup(group);
+    gp->SetDatum(m);
+    gp->UsesCombinedGridFile(0);
+    gp->LatitudeGridFile(u"p.lat");
+    gp->LongitudeGridFile(u"p.lon");
+    db.Add(gp);
+    db.IndexAllReferences();
+
+    TempDir dir;
+    const std::string path = dir.path() + "/user.csw";
+    ASSERT_GE(SaveDatabaseFile(db, vorna::ToWide(path)), 0);
+    std::unique_ptr<tMiroskDatabase> back;
+    ASSERT_GE(LoadDatabaseFile(vorna::ToWide(path), back), 0);
+    ASSERT_EQ(back->Count(), db.Count());
+    for (std::int32_t i = 0; i < db.Count(); ++i) {
+        tMiroskDatabaseRecord* found = nullptr;
+        const tMiroskDatabaseRecord* r = db.RecordAt(i);
+        ASSERT_TRUE(back->FindByKey(r->Key(), found)) << r->Key();
+        EXPECT_NE(r->IsSame(*found, 0, 1), 0) << r->Key();
+        EXPECT_EQ(r->Note(), found->Note());
+    }
+    tMiroskDatabaseRecord* found = nullptr;
+    ASSERT_TRUE(back->FindByKey(e->Key(), found));
+    EXPECT_EQ(static_cast<tEllipsoidRecord*>(found)->SemiMinorAxis(), 6356911.946);
+    ASSERT_TRUE(back->FindByKey(grid->Key(), found));
+    EXPECT_EQ(found->MinimumVersion(), 1.2);
+
+    // A zone without its group and a kind without a component class are refused.
+    IUnknown* com = nullptr;
+    tTransverseMercatorZoneRecord lone;
+    EXPECT_LT(ToComRecord(lone, &com), 0);
+    tLatLongZoneRecord latLong;
+    latLong.SetZoneGroup(group);
+    EXPECT_LT(ToComRecord(latLong, &com), 0);
+    EXPECT_EQ(com, nullptr);
+    std::unique_ptr<tMiroskDatabase> none;
+    EXPECT_LT(LoadDatabaseFile(vorna::ToWide(dir.path() + "/missing.csw"), none), 0);
+    EXPECT_FALSE(none);
+    ReleaseClassObjectCache();
+}
+
+}  // namespace
