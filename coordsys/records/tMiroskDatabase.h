@@ -62,6 +62,13 @@ public:
     // they clash with a record of its family here; false when the last suffix still clashes
     // (names unchanged).
     bool MakeNameUnique(tMiroskDatabaseRecord& record) const;
+    // Moves this (old) database's user records onto a newer system database: obsolete system records
+    // that user records need become user records (first callback confirms), changed system records
+    // are followed (second callback confirms), references are re-targeted by identity, default
+    // datum transformations are settled. Answers the second callback's result (0 when one declined).
+    // Sites are not upgraded yet (their kinds are not built).
+    int Upgrade(tMiroskDatabase& newDatabase, tConfirmRemoval confirmObsolete, tConfirmRemoval confirmChanged,
+                void* context);
     // The record a key names (see RecordKeys.h).
     bool FindByKey(const tCharString& key, tMiroskDatabaseRecord*& record) const;
 

@@ -171,3 +171,134 @@ TEST(Exchange, UserRecordsOfEveryKindTravel)
 }
 
 }  // namespace
+
+namespace {
+
+struct Calls {
+    int obsoleteCalls = 0, changedCalls = 0;
+    tRecordListPair obsolete, changed;
+    int answer = 1;
+};
+
+int onObsolete(const tRecordListPair& pair, void* context)
+{
+    auto* c = static_cast<Calls*>(context);
+    ++c->obsoleteCalls;
+    c->obsolete = pair;
+    return c->answer;
+}
+
+int onChanged(const tRecordListPair& pair, void* context)
+{
+    auto* c = static_cast<Calls*>(context);
+    ++c->changedCalls;
+    c->changed = pair;
+    return c->answer;
+}
+
+tMiroskDatabaseRecord* bySystemNumber(const tMiroskDatabase& db, std::int32_t number)
+{
+    for (std::int32_t i = 0; i < db.Count(); ++i)
+        if (db.RecordAt(i)->IsSystem() && db.RecordAt(i)->SystemNumber() == number)
+            return db.RecordAt(i);
+    return nullptr;
+}
+
+TEST(Upgrade, AUserDatabaseMovesOntoAChangedSeed)
+{
+    std::unique_ptr<tMiroskDatabase> old = loadSeed();
+    std::unique_ptr<tMiroskDatabase> fresh = loadSeed();
+    ASSERT_TRUE(old && fresh);
+
+    // In the new seed one seven parameter transformation changed.
+    auto* sevenNew = static_cast<tSevenParameterRecord*>(fresh->SevenParameterRecords().front());
+    const std::int32_t changedNumber = sevenNew->SystemNumber();
+    sevenNew->Translation(tVector3(sevenNew->Translation().X() + 1, sevenNew->Translation().Y(), sevenNew->Translation().Z()));
+    // The old seed had a system ellipsoid the new one dropped, used by a user transformation, and
+    // one nobody uses.
+    auto* gone = new tEllipsoidRecord(systemBlock(30001, u"Gone"), 6378000, 6357000);
+    old->Add(gone);
+    old->Add(new tEllipsoidRecord(systemBlock(30002, u"Unused"), 6378001, 6357001));
+    tDatumCreationBlock b;
+    static_cast<tRecordCreationBlock&>(b) = userBlock("MYDATUM", u"My datum");
+    b.Ellipsoid = gone;
+    auto* userDatum = new tMolodenskyRecord(b, 0, tVector3(1, 2, 3));
+    old->Add(userDatum);
+    // A user zone on the changed system transformation, in a hidden system group.
+    auto* sevenOld = static_cast<tSevenParameterRecord*>(bySystemNumber(*old, changedNumber));
+    tZoneGroupRecord* group = static_cast<tZoneGroupRecord*>(old->ZoneGroups().front());
+    group->Hidden(1);
+    tZoneCreationBlock zb;
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("MYZONE", u"My zone");
+    zb.ZoneGroup = group;
+    zb.Datum = sevenOld;
+    old->Add(new tTransverseMercatorZoneRecord(zb, 0, 0.1, 0, 500000, 0.9996));
+    // Two user namesakes of a system transformation, the second marked default.
+    for (int i = 0; i < 2; ++i) {
+        static_cast<tRecordCreationBlock&>(b) = userBlock(sevenOld->ExportName().c_str(), i ? u"Twin b" : u"Twin a");
+        b.Ellipsoid = sevenOld->Ellipsoid();
+        b.IsDefault = i;
+        old->Add(new tSevenParameterRecord(b, 0, tVector3(i, 0, 0), tVector3(), 1));
+    }
+    const std::int32_t freshCount = fresh->Count();
+
+    Calls calls;
+    ASSERT_EQ(old->Upgrade(*fresh, onObsolete, onChanged, &calls), 1);
+    // Only the obsolete record that a user record needs is shown, with that record.
+    EXPECT_EQ(calls.obsoleteCalls, 1);
+    EXPECT_EQ(calls.obsolete.Records, (tRecordList{gone, userDatum}));
+    EXPECT_EQ(calls.changed.Records.front(), sevenOld);
+    // The new database: its own records, then the user records (the dropped ellipsoid now one of
+    // them), references into the new database only.
+    EXPECT_EQ(fresh->Count(), freshCount + 5);
+    tMiroskDatabaseRecord* found = nullptr;
+    ASSERT_TRUE(fresh->FindByKey(userDatum->Key(), found));
+    auto* movedDatum = static_cast<tMolodenskyRecord*>(found);
+    ASSERT_TRUE(movedDatum->Ellipsoid());
+    EXPECT_EQ(movedDatum->Ellipsoid()->IsSystem(), 0);
+    EXPECT_EQ(movedDatum->Ellipsoid()->Name(), u"Gone");
+    auto* movedZone = static_cast<tZoneRecord*>(fresh->RecordAt(fresh->Count() - 1));
+    EXPECT_EQ(movedZone->Name(), u"My zone");
+    EXPECT_EQ(movedZone->Datum(), sevenNew);
+    EXPECT_EQ(movedZone->ZoneGroup(), bySystemNumber(*fresh, group->SystemNumber()));
+    EXPECT_EQ(movedZone->ZoneGroup()->Hidden(), 1);
+    for (std::int32_t i = 0; i < fresh->Count(); ++i) {
+        tRecordList refs;
+        fresh->RecordAt(i)->CollectReferences(refs);
+        for (tMiroskDatabaseRecord* r : refs) {
+            bool inNew = false;
+            for (std::int32_t j = 0; j < fresh->Count() && !inNew; ++j)
+                inNew = fresh->RecordAt(j) == r;
+            EXPECT_TRUE(inNew) << vorna::ToNarrow(fresh->RecordAt(i)->Name());
+        }
+    }
+    // User namesakes of a system transformation are renamed on the way; a transformation without
+    // namesake is no one's default.
+    int twins = 0;
+    for (tMiroskDatabaseRecord* r : fresh->DatumTransformations())
+        if (r->Name().substr(0, 4) == u"Twin") {
+            ++twins;
+            EXPECT_EQ(r->ExportName(), sevenNew->ExportName() + (r->Name() == u"Twin a (1)" ? " (1)" : " (2)"));
+            EXPECT_EQ(static_cast<tDatumConversionRecord*>(r)->IsDefault(), 0);
+        }
+    EXPECT_EQ(twins, 2);
+
+    // Declining the obsolete records stops everything.
+    std::unique_ptr<tMiroskDatabase> again = loadSeed();
+    std::unique_ptr<tMiroskDatabase> other = loadSeed();
+    auto* lost = new tEllipsoidRecord(systemBlock(30003, u"Lost"), 6378000, 6357000);
+    again->Add(lost);
+    static_cast<tRecordCreationBlock&>(b) = userBlock("ON LOST", u"On lost");
+    b.Ellipsoid = lost;
+    b.IsDefault = 0;
+    again->Add(new tMolodenskyRecord(b, 0, tVector3(1, 2, 3)));
+    Calls no;
+    no.answer = 0;
+    const std::int32_t otherCount = other->Count();
+    EXPECT_EQ(again->Upgrade(*other, onObsolete, onChanged, &no), 0);
+    EXPECT_EQ(no.changedCalls, 0);
+    EXPECT_EQ(other->Count(), otherCount);
+    EXPECT_EQ(lost->IsSystem(), 1);
+}
+
+}  // namespace
