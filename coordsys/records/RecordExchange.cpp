@@ -1284,6 +1284,116 @@ void ReleaseClassObjectCacheImpl()
     cache = nullptr;
 }
 
+
+void ComSystemMake(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
+                   const tMiroskDatabaseRecord* geoid, double separation, IUnknown*& system, IUnknown*& datumOut,
+                   IUnknown*& geoidOut)
+{
+    auto toCom = [](const tMiroskDatabaseRecord* r, IUnknown*& out) -> HRESULT {
+        if (!r)
+            return E_FAIL;
+        _com_ptr_t<ICsdRecord> c;
+        const HRESULT hr = exToCom(*r, c);
+        if (SUCCEEDED(hr))
+            out = c.Detach();
+        return hr;
+    };
+    auto separationToCom = [](double s, IUnknown*& out) -> HRESULT {
+        if (s == kGeoNull)
+            return E_FAIL;
+        _com_ptr_t<ICsdRecord> c;
+        const HRESULT hr = exConstantSeparation(s, c);
+        if (SUCCEEDED(hr))
+            out = c.Detach();
+        return hr;
+    };
+    const bool noGeoid = geoid && dynamic_cast<const tNoGeoidConversionRecord*>(geoid);
+    if (const auto* z = dynamic_cast<const tZoneRecord*>(main)) {
+        if (!z->ZoneGroup() || FAILED(toCom(z, system)))
+            return;
+        if (datum && !z->Datum() && FAILED(toCom(datum, datumOut)))
+            return;
+        if (geoid && noGeoid) {
+            HRESULT hr;
+            auto zone = exAsk<ICsdZone>(system, hr);
+            if (SUCCEEDED(hr))
+                zone->put_Geoid(nullptr);
+        } else if (geoid) {
+            toCom(geoid, geoidOut);
+        } else if (separation != kGeoNull) {
+            separationToCom(separation, geoidOut);
+        }
+    } else if (dynamic_cast<const tDatumConversionRecord*>(main)) {
+        toCom(main, system);
+        if (geoid && !noGeoid)
+            toCom(geoid, geoidOut);
+        if (separation != kGeoNull) {
+            if (geoidOut) {
+                geoidOut->Release();
+                geoidOut = nullptr;
+            }
+            separationToCom(separation, geoidOut);
+        }
+    } else if (dynamic_cast<const tGeoidConversionRecord*>(main)) {
+        toCom(main, system);
+    }
+}
+
+std::vector<std::uint8_t> ComSystemBuild(IUnknown* system, IUnknown* datum, IUnknown* geoid, double version,
+                                         const tAziParameters* units, bool withGeoid)
+{
+    if (!system)
+        return {};
+    HRESULT hr;
+    if (units) {
+        auto display = exAsk<ICsdDisplaySettings>(system, hr);
+        if (SUCCEEDED(hr)) {
+            hr = display->put_HorizontalUnit(units->HorizontalUnit());
+            if (SUCCEEDED(hr)) hr = display->put_VerticalUnit(units->VerticalUnit());
+            if (SUCCEEDED(hr)) hr = display->put_AltitudeReference(units->AltitudeReference());
+            if (FAILED(hr))
+                return {};
+        } else if (hr != E_NOINTERFACE) {
+            return {};
+        }
+    }
+    ICsdCsib* c = nullptr;
+    if (FAILED(exCreate(u"Corvane.CoordinateSystemDatabase.CSIB", ICsdCsib::iid, reinterpret_cast<void**>(&c), false)))
+        return {};
+    _com_ptr_t<ICsdCsib> csib(c, false);
+    _com_ptr_t<ICsdDatum> d;
+    _com_ptr_t<ICsdGeoid> g;
+    if (datum) {
+        d = exAsk<ICsdDatum>(datum, hr);
+        if (FAILED(hr))
+            return {};
+    }
+    if (geoid && withGeoid) {
+        g = exAsk<ICsdGeoid>(geoid, hr);
+        if (FAILED(hr))
+            return {};
+    }
+    auto main = exAsk<ICsdRecord>(system, hr);
+    if (FAILED(hr))
+        return {};
+    VARIANT out;
+    VariantInit(&out);
+    std::vector<std::uint8_t> bytes;
+    if (SUCCEEDED(csib->put_Version(version)) && SUCCEEDED(csib->Build(main, d, g, &out)) &&
+        out.vt == (VT_ARRAY | VT_UI1) && out.parray) {
+        LONG lo = 0, hi = -1;
+        void* data = nullptr;
+        if (SUCCEEDED(SafeArrayGetLBound(out.parray, 1, &lo)) && SUCCEEDED(SafeArrayGetUBound(out.parray, 1, &hi)) &&
+            SUCCEEDED(SafeArrayAccessData(out.parray, &data))) {
+            const auto* p = static_cast<const std::uint8_t*>(data);
+            bytes.assign(p, p + (hi - lo + 1));
+            SafeArrayUnaccessData(out.parray);
+        }
+    }
+    VariantClear(&out);
+    return bytes;
+}
+
 }  // namespace csrecords_exchange
 
 tExchangeResult ToComRecord(const tMiroskDatabaseRecord& record, IUnknown** comRecord)
@@ -1318,3 +1428,28 @@ tExchangeResult SaveDatabaseFile(const tMiroskDatabase& database, const tWideStr
 }
 
 void ReleaseClassObjectCache() { csrecords_exchange::ReleaseClassObjectCacheImpl(); }
+
+tComSystem::tComSystem(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
+                       const tMiroskDatabaseRecord* geoid, double separation)
+{
+    csrecords_exchange::ComSystemMake(main, datum, geoid, separation, system_, datum_, geoid_);
+}
+
+tComSystem::~tComSystem()
+{
+    for (IUnknown** p : {&system_, &datum_, &geoid_})
+        if (*p) {
+            (*p)->Release();
+            *p = nullptr;
+        }
+}
+
+std::vector<std::uint8_t> tComSystem::Csib(double version, const tAziParameters* units) const
+{
+    return csrecords_exchange::ComSystemBuild(system_, datum_, geoid_, version, units, true);
+}
+
+std::vector<std::uint8_t> tComSystem::CsibWithoutGeoid(double version, const tAziParameters* units) const
+{
+    return csrecords_exchange::ComSystemBuild(system_, datum_, geoid_, version, units, false);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct IUnknown;
 class tMiroskDatabase;
@@ -36,3 +37,33 @@ tExchangeResult SaveDatabaseFile(const tMiroskDatabase& database, const tWideStr
 // Releases the class objects kept for the record classes (the editor does so when its document
 // closes).
 void ReleaseClassObjectCache();
+
+// One coordinate system as component records (the main record, a datum transformation passed
+// separately, a geoid model or constant separation), from which the component builds a block.
+// Zones, datum transformations and geoid models are taken; sites are not built yet and give an
+// empty system.
+class tComSystem {
+public:
+    tComSystem(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
+               const tMiroskDatabaseRecord* geoid, double separation);
+    ~tComSystem();
+    tComSystem(const tComSystem&) = delete;
+    tComSystem& operator=(const tComSystem&) = delete;
+
+    // The block the component builds at `version` (with the units and altitude reference of
+    // `units` when given); empty when it cannot.
+    std::vector<std::uint8_t> Csib(double version, const tAziParameters* units = nullptr) const;
+    // The same without the geoid part.
+    std::vector<std::uint8_t> CsibWithoutGeoid(double version, const tAziParameters* units = nullptr) const;
+
+    IUnknown* System() const { return system_; }
+    IUnknown* DatumRecord() const { return datum_; }
+    IUnknown* GeoidRecord() const { return geoid_; }
+
+private:
+    std::vector<std::uint8_t> build(double version, const tAziParameters* units, bool withGeoid) const;
+
+    IUnknown* system_ = nullptr;
+    IUnknown* datum_ = nullptr;
+    IUnknown* geoid_ = nullptr;
+};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -299,6 +300,74 @@ TEST(Upgrade, AUserDatabaseMovesOntoAChangedSeed)
     EXPECT_EQ(no.changedCalls, 0);
     EXPECT_EQ(other->Count(), otherCount);
     EXPECT_EQ(lost->IsSystem(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComSystem, ComponentBlocksParseBackToEqualRecords)
+{
+    std::unique_ptr<tMiroskDatabase> seed = loadSeed();
+    ASSERT_TRUE(seed);
+    int checked = 0;
+    for (tMiroskDatabaseRecord* r : seed->Zones()) {
+        auto* zone = static_cast<tZoneRecord*>(r);
+        // One zone of each datum transformation kind the seed holds, and a few others.
+        if (checked >= 6 && zone->TypeOf() == typeid(tTransverseMercatorZoneRecord))
+            continue;
+        // The component's block of a rectified oblique Mercator zone comes back unrectified (left
+        // to the component's owner); such a zone is another coordinate system, so it is skipped.
+        if (const auto* o = dynamic_cast<const tObliqueMercatorZoneRecord*>(zone); o && o->Rectified())
+            continue;
+        tComSystem system(zone, nullptr, nullptr, kGeoNull);
+        ASSERT_TRUE(system.System());
+        const std::vector<std::uint8_t> block = system.Csib(1.4);
+        ASSERT_FALSE(block.empty()) << vorna::ToNarrow(zone->Name());
+
+        _com_ptr_t<csdb::ICsdCsib> csib;
+        ASSERT_GE(csib.CreateInstance("Corvane.CoordinateSystemDatabase.CSIB"), 0);
+        VARIANT bytes;
+        VariantInit(&bytes);
+        bytes.vt = VT_ARRAY | VT_UI1;
+        bytes.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(block.size()));
+        void* data = nullptr;
+        ASSERT_GE(SafeArrayAccessData(bytes.parray, &data), 0);
+        std::memcpy(data, block.data(), block.size());
+        SafeArrayUnaccessData(bytes.parray);
+        csdb::ICsdRecord* parsed = nullptr;
+        ASSERT_GE(csib->Parse(bytes, &parsed), 0) << vorna::ToNarrow(zone->Name());
+        VariantClear(&bytes);
+        _com_ptr_t<csdb::ICsdRecord> parsedRecord(parsed, false);
+
+        tMiroskDatabase scratch;
+        std::unique_ptr<tMiroskDatabaseRecord> back;
+        ASSERT_GE(RecordFromComRecord(*seed, parsed, false, back), 0);
+        auto* backZone = static_cast<tZoneRecord*>(back.get());
+        _com_ptr_t<csdb::ICsdZone> comZone(parsed);
+        csdb::ICsdZoneGroup* group = nullptr;
+        ASSERT_GE(comZone->get_ZoneGroup(&group), 0);
+        _com_ptr_t<csdb::ICsdZoneGroup> groupRecord(group, false);
+        tMiroskDatabaseRecord* found = nullptr;
+        ASSERT_GE(FindComRecord(*seed, group, found), 0);
+        backZone->SetZoneGroup(static_cast<tZoneGroupRecord*>(found));
+        // Blocks carry the working area in their own form (longitudes 0 to 2 pi), so display settings
+        // and area are left out of the comparison.
+        EXPECT_NE(zone->IsSame(*backZone, 1, 1), 0) << vorna::ToNarrow(zone->Name());
+        EXPECT_EQ(backZone->Key(), zone->Key());
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+
+    // Without the geoid part, and refused for a zone without group.
+    auto* zone = static_cast<tZoneRecord*>(seed->Zones().front());
+    tComSystem withSeparation(zone, nullptr, nullptr, 25.0);
+    ASSERT_TRUE(withSeparation.GeoidRecord());
+    EXPECT_NE(withSeparation.Csib(1.1), withSeparation.CsibWithoutGeoid(1.1));
+    EXPECT_EQ(withSeparation.CsibWithoutGeoid(1.1), tComSystem(zone, nullptr, nullptr, kGeoNull).Csib(1.1));
+    tTransverseMercatorZoneRecord lone;
+    EXPECT_FALSE(tComSystem(&lone, nullptr, nullptr, kGeoNull).System());
+    ReleaseClassObjectCache();
 }
 
 }  // namespace
