@@ -1,6 +1,69 @@
 // The parameter block and its site and transformation values.
 #include "coordsys/engine/geo_param_block.h"
 
+#include "coordsys/engine/geo_value_streams.h"
+
+#include <algorithm>
+#include <iterator>
+
+// Reads the version byte; true when the values that follow are of a known version.
+static bool geoValuesVersionKnown(vorna::tInputStream& in)
+{
+    char version = 0;
+    in >> version;
+    if (in.Failed())
+        return false;
+    if (version != 0) {
+        in.SetError(1);
+        return false;
+    }
+    return true;
+}
+
+tSiteAdjustmentParameters::tSiteAdjustmentParameters(vorna::tInputStream& in)
+{
+    if (!geoValuesVersionKnown(in))
+        return;
+    double v[11];
+    std::copy(std::begin(v_), std::end(v_), v);
+    for (double& x : v)
+        in >> x;
+    // A cut stream leaves every value at its default rather than half a set.
+    if (!in.Failed())
+        std::copy(std::begin(v), std::end(v), v_);
+}
+
+void tSiteAdjustmentParameters::Write(vorna::tOutputStream& out) const
+{
+    out << char(0);
+    for (double x : v_)
+        out << x;
+}
+
+tSiteTransformationParameters::tSiteTransformationParameters(vorna::tInputStream& in)
+{
+    if (!geoValuesVersionKnown(in))
+        return;
+    double x = 0, y = 0, z = 0;
+    in >> x >> y >> z;
+    const tVector3 origin(x, y, z);
+    double v[7];
+    std::copy(std::begin(v_), std::end(v_), v);
+    for (double& d : v)
+        in >> d;
+    if (!in.Failed()) {
+        origin_ = origin;
+        std::copy(std::begin(v), std::end(v), v_);
+    }
+}
+
+void tSiteTransformationParameters::Write(vorna::tOutputStream& out) const
+{
+    out << char(0) << origin_.X() << origin_.Y() << origin_.Z();
+    for (double d : v_)
+        out << d;
+}
+
 bool tSiteAdjustmentParameters::IsNullPlaneAdjustment() const
 {
     return v_[0] == 0 && v_[1] == 0 && v_[2] == 0 && v_[3] == 0 && v_[4] == 0 && v_[5] == 1.0;

@@ -12,6 +12,10 @@ public:
     tSiteAdjustmentParameters(const tSiteAdjustmentParameters&) = default;
     tSiteAdjustmentParameters& operator=(const tSiteAdjustmentParameters&) = default;
     virtual ~tSiteAdjustmentParameters() = default;
+    // Stream form: version byte 0, then the eleven values in the order below (89 bytes). Another
+    // version records stream error 1 and leaves the defaults.
+    explicit tSiteAdjustmentParameters(vorna::tInputStream& in);
+    void Write(vorna::tOutputStream& out) const;
 
     double PlaneOriginNorthing() const { return v_[0]; }
     void PlaneOriginNorthing(double v) { v_[0] = v; }
@@ -53,6 +57,10 @@ public:
     tSiteTransformationParameters(const tSiteTransformationParameters&) = default;
     tSiteTransformationParameters& operator=(const tSiteTransformationParameters&) = default;
     virtual ~tSiteTransformationParameters() = default;
+    // Stream form: version byte 0, origin x, y, z, then the seven values in the order below (81
+    // bytes). Another version records stream error 1 and leaves the null origin and the defaults.
+    explicit tSiteTransformationParameters(vorna::tInputStream& in);
+    void Write(vorna::tOutputStream& out) const;
 
     tVector3 Origin() const { return origin_; }
     void SetOrigin(const tVector3& origin) { origin_ = origin; }

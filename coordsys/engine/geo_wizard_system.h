@@ -21,7 +21,7 @@ public:
     bool HasHorizontalAdjustment() const;
     bool HasVerticalAdjustment() const;
     tAziParameters AziParameters() const { return azi_; }
-    const tZoneOrientation& Orientation() const { return orientation_; }
+    const vorna::tZoneOrientation& Orientation() const { return orientation_; }
     // The slot as a parameter block; a default block when the slot cannot be described by one.
     tGeoSystemParameters Parameters() const;
 
@@ -31,5 +31,5 @@ private:
     tCSIBSystem holder_;
     tCharString dataDirectory_;
     tAziParameters azi_;
-    tZoneOrientation orientation_;
+    vorna::tZoneOrientation orientation_;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// What the coordinate system editor application provides to the record model, as functions the
+// editor's document and start-up call: the default datum transformation of a list, the default
+// format symbols from the editor's texts, and class tests of records.
+#include "coordsys/engine/geo_system_values.h"
+
+#include <vector>
+
+namespace vorna {
+class tFormatSymbols;
+}
+class tDatumConversionRecord;
+class tEllipsoidRecord;
+class tGeoidConversionRecord;
+class tMiroskDatabaseRecord;
+class tSiteRecord;
+class tZoneGroupRecord;
+class tZoneRecord;
+
+// Of the transformations offered for a coordinate system: the first acceptable one marked default,
+// else the first acceptable one, else the first of the list (none for an empty list).
+using tDatumAcceptance = bool (*)(const tDatumConversionRecord& datum, const void* first, const void* second);
+tDatumConversionRecord* DefaultDatumTransformation(const std::vector<tDatumConversionRecord*>& offered,
+                                                   tDatumAcceptance accept, const void* first, const void* second);
+// Marks one transformation of the list as the default and clears the mark on the others.
+void SetDefaultDatumTransformation(const std::vector<tDatumConversionRecord*>& offered,
+                                   const tDatumConversionRecord* chosen);
+
+// Fills the symbols from the editor's texts (degree mark 231, minute and second marks, N, S, E, W
+// 274-279, minus and plus signs 282 and 283) and the decimal point and thousands separator from
+// the C library's locale, else texts 280 and 281. An empty degree text gives U+00B0.
+void FillDefaultSymbols(vorna::tFormatSymbols& symbols);
+
+// Class tests: the record as that class, or none.
+tGeoidConversionRecord* AsGeoidModel(tMiroskDatabaseRecord* r);
+tZoneRecord* AsZone(tMiroskDatabaseRecord* r);
+tZoneGroupRecord* AsZoneGroup(tMiroskDatabaseRecord* r);
+tDatumConversionRecord* AsDatumTransformation(tMiroskDatabaseRecord* r);
+tSiteRecord* AsSite(tMiroskDatabaseRecord* r);
+tEllipsoidRecord* AsEllipsoid(tMiroskDatabaseRecord* r);

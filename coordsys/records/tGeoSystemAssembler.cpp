@@ -1,0 +1,330 @@
+// A geodetic system from database records.
+#include "coordsys/records/tGeoSystemAssembler.h"
+
+#include "coordsys/engine/geo_csib_holder.h"
+#include "coordsys/engine/geo_value_strings.h"
+#include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tDatumConversionRecord.h"
+#include "coordsys/records/tEllipsoidRecord.h"
+#include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
+#include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
+
+tGeoSystemAssembler::tGeoSystemAssembler(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
+                                         const tMiroskDatabaseRecord* geoid, double separation,
+                                         const tWideString& dataDirectory)
+    : dataDirectory_(vorna::ToNarrow(dataDirectory))
+{
+    if (!main)
+        return;
+    ZoneGroupKey(SystemKey(main, datum, geoid, separation));
+    const auto* datumRecord = dynamic_cast<const tDatumConversionRecord*>(datum);
+    const auto* geoidRecord = dynamic_cast<const tGeoidConversionRecord*>(geoid);
+    if (const auto* d = dynamic_cast<const tDatumConversionRecord*>(main)) {
+        fillDatum(d);
+        if (geoidRecord || separation != kGeoNull)
+            fillGeoid(geoidRecord, separation);
+    } else if (const auto* g = dynamic_cast<const tGeoidConversionRecord*>(main)) {
+        fillDatum(nullptr);
+        fillGeoid(g, kGeoNull);
+    } else if (const auto* z = dynamic_cast<const tZoneRecord*>(main)) {
+        const tDatumConversionRecord* own = z->Datum();
+        fillFromZone(*z, own ? own : datumRecord, geoidRecord, separation);
+    } else if (dynamic_cast<const tSiteRecord*>(main)) {
+        // The site kinds are not built yet: a site gives no system.
+        refuse("site");
+    }
+}
+
+void tGeoSystemAssembler::fillDatum(const tDatumConversionRecord* datum)
+{
+    if (!datum) {
+        DatumMethod(5);
+        SemiMajorAxis(6378137.0);
+        SemiMinorAxis(6356752.3142);
+        return;
+    }
+    const tEllipsoidRecord* ellipsoid = datum->Ellipsoid();
+    if (!ellipsoid && datum->TypeOf() == typeid(tNoDatumConversionRecord)) {
+        // WGS-84 itself: its axes are the block's own, with or without an ellipsoid record.
+        fillDatum(nullptr);
+        DatumTransformationExportName(datum->ExportName());
+        DatumTransformationName(datum->Name());
+        return;
+    }
+    if (!ellipsoid) {
+        // Without its ellipsoid a transformation is no datum: the block stays incomplete.
+        refuse("datum transformation without ellipsoid");
+        return;
+    }
+    EllipsoidExportName(ellipsoid->ExportName());
+    EllipsoidName(ellipsoid->Name());
+    SemiMajorAxis(ellipsoid->SemiMajorAxis());
+    SemiMinorAxis(ellipsoid->SemiMinorAxis());
+    DatumTransformationExportName(datum->ExportName());
+    DatumTransformationName(datum->Name());
+    const std::type_info& kind = datum->TypeOf();
+    if (kind == typeid(tNoDatumConversionRecord)) {
+        DatumMethod(5);
+    } else if (kind == typeid(tMolodenskyRecord)) {
+        const tVector3 t = static_cast<const tMolodenskyRecord*>(datum)->BlockTranslation();
+        DatumMethod(2);
+        DatumParameter1(t.X());
+        DatumParameter2(t.Y());
+        DatumParameter3(t.Z());
+    } else if (kind == typeid(tSevenParameterRecord)) {
+        // The component that turns seven parameters round is not available here; the stored values
+        // are used as they stand, as without the component.
+        const auto* s = static_cast<const tSevenParameterRecord*>(datum);
+        DatumMethod(4);
+        DatumParameter1(s->Translation().X());
+        DatumParameter2(s->Translation().Y());
+        DatumParameter3(s->Translation().Z());
+        DatumParameter4(s->Rotation().X());
+        DatumParameter5(s->Rotation().Y());
+        DatumParameter6(s->Rotation().Z());
+        DatumParameter7(s->ScaleFactor());
+    } else if (kind == typeid(tMultipleRegressionRecord)) {
+        DatumMethod(3);
+        MultipleRegressionFile(vorna::ToNarrow(static_cast<const tMultipleRegressionRecord*>(datum)->ParameterFileName()));
+    } else if (kind == typeid(tDatumGridRecord)) {
+        const auto* g = static_cast<const tDatumGridRecord*>(datum);
+        if (!g->HeightGridFileName().empty())
+            refuse("datum height grid");
+        DatumMethod(1);
+        DatumLatitudeGridFile(vorna::ToNarrow(g->LatitudeGridFileName()));
+        DatumLongitudeGridFile(vorna::ToNarrow(g->LongitudeGridFileName()));
+    }
+}
+
+void tGeoSystemAssembler::fillGeoid(const tGeoidConversionRecord* geoid, double separation)
+{
+    if (separation != kGeoNull) {
+        GeoidMethod(3);
+        GeoidSeparation(separation);
+        return;
+    }
+    if (!geoid)
+        return;
+    GeoidModelExportName(geoid->ExportName());
+    GeoidModelName(geoid->Name());
+    if (dynamic_cast<const tNoGeoidConversionRecord*>(geoid)) {
+        GeoidMethod(0);
+    } else if (const auto* g = dynamic_cast<const tGeoidGridRecord*>(geoid)) {
+        GeoidMethod(1);
+        GeoidGridFile(vorna::ToNarrow(g->GridFileName()));
+    } else if (const auto* s = dynamic_cast<const tSiteCalibrationGeoidRecord*>(geoid)) {
+        tSiteTransformationParameters t;
+        t.SetOrigin(s->Origin());
+        t.TranslationX(0);
+        t.TranslationY(0);
+        t.TranslationZ(s->TranslationZ());
+        t.RotationX(s->RotationX());
+        t.RotationY(s->RotationY());
+        t.RotationZ(0);
+        t.ScaleFactor(s->ScaleFactor());
+        ApplySiteTransformation(t, 2);
+    }
+}
+
+namespace {
+
+template <class Z>
+void asCommon(tGeoSystemParameters& p, const Z& z)
+{
+    p.CentralLatitude(z.CentralLatitude());
+    p.CentralLongitude(z.CentralLongitude());
+    p.FalseNorthing(z.FalseNorthing());
+    p.FalseEasting(z.FalseEasting());
+    p.ScaleFactor(z.ScaleFactor());
+}
+
+}  // namespace
+
+void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
+{
+    if (dynamic_cast<const tLatLongZoneRecord*>(&zone))
+        return;
+    CentralLatitude(0);
+    CentralLongitude(0);
+    FalseNorthing(0);
+    FalseEasting(0);
+    ScaleFactor(1.0);
+    const std::type_info& k = zone.TypeOf();
+    if (k == typeid(tAlbersZoneRecord)) {
+        const auto& z = static_cast<const tAlbersZoneRecord&>(zone);
+        ProjectionKind(1);
+        CentralLatitude(z.CentralLatitude());
+        CentralLongitude(z.CentralLongitude());
+        NorthernParallel(z.NorthernParallel());
+        SouthernParallel(z.SouthernParallel());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+    } else if (k == typeid(tCassiniZoneRecord)) {
+        ProjectionKind(2);
+        asCommon(*this, static_cast<const tCassiniZoneRecord&>(zone));
+    } else if (k == typeid(tKrovakZoneRecord)) {
+        if (static_cast<const tKrovakZoneRecord&>(zone).FerroConstant() != tKrovakZoneRecord::kDefaultFerroConstant)
+            refuse("Krovak with another Ferro constant");
+        ProjectionKind(3);
+    } else if (k == typeid(tLambertOneParallelZoneRecord)) {
+        const auto& z = static_cast<const tLambertOneParallelZoneRecord&>(zone);
+        ProjectionKind(4);
+        CentralLatitude(z.CentralLatitude());
+        CentralLongitude(z.CentralLongitude());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+        ScaleFactor(z.ScaleFactor());
+    } else if (k == typeid(tLambertTwoParallelZoneRecord)) {
+        const auto& z = static_cast<const tLambertTwoParallelZoneRecord&>(zone);
+        ProjectionKind(5);
+        CentralLatitude(z.CentralLatitude());
+        CentralLongitude(z.CentralLongitude());
+        NorthernParallel(z.NorthernParallel());
+        SouthernParallel(z.SouthernParallel());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+    } else if (k == typeid(tMercatorZoneRecord)) {
+        const auto& z = static_cast<const tMercatorZoneRecord&>(zone);
+        if (z.CentralLatitude() != 0)
+            refuse("Mercator latitude of true scale off the equator");
+        ProjectionKind(6);
+        CentralLongitude(z.CentralLongitude());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+        ScaleFactor(z.ScaleFactor());
+    } else if (k == typeid(tNZMapGridZoneRecord)) {
+        ProjectionKind(7);
+    } else if (k == typeid(tObliqueConformalCylindricalZoneRecord)) {
+        ProjectionKind(8);
+        asCommon(*this, static_cast<const tObliqueConformalCylindricalZoneRecord&>(zone));
+    } else if (k == typeid(tObliqueMercatorAngleZoneRecord)) {
+        const auto& z = static_cast<const tObliqueMercatorAngleZoneRecord&>(zone);
+        CentralLatitude(z.CentralLatitude());
+        CentralLongitude(z.CentralLongitude());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+        ScaleFactor(z.ScaleFactor());
+        OriginAtEquator(z.OriginAtEquator());
+        if (z.AzimuthAtCentre()) {
+            ProjectionKind(z.Rectified() ? 17 : 9);
+            CentreAzimuth(z.Azimuth());
+        } else {
+            ProjectionKind(z.Rectified() ? 18 : 10);
+            EquatorAzimuth(z.Azimuth());
+        }
+    } else if (k == typeid(tObliqueMercatorTwoPointsZoneRecord)) {
+        const auto& z = static_cast<const tObliqueMercatorTwoPointsZoneRecord&>(zone);
+        ProjectionKind(z.Rectified() ? 16 : 11);
+        CentralLatitude(z.CentralLatitude());
+        FalseNorthing(z.FalseNorthing());
+        FalseEasting(z.FalseEasting());
+        ScaleFactor(z.ScaleFactor());
+        OriginAtEquator(z.OriginAtEquator());
+        PointOneLatitude(z.PointOneLatitude());
+        PointOneLongitude(z.PointOneLongitude());
+        PointTwoLatitude(z.PointTwoLatitude());
+        PointTwoLongitude(z.PointTwoLongitude());
+    } else if (k == typeid(tObliqueStereographicZoneRecord)) {
+        ProjectionKind(12);
+        asCommon(*this, static_cast<const tObliqueStereographicZoneRecord&>(zone));
+    } else if (k == typeid(tPlaneZoneRecord)) {
+        const auto& v = static_cast<const tPlaneZoneRecord&>(zone).Values();
+        ProjectionKind(13);
+        CentralLatitude(v[0]);
+        CentralLongitude(v[1]);
+        HeightAboveEllipsoid(v[2]);
+        HeightAboveGeoid(v[3]);
+        RotationAboutOrigin(v[4]);
+        FalseNorthing(v[5]);
+        FalseEasting(v[6]);
+        ScaleFactor(v[7]);
+    } else if (k == typeid(tPolarStereographicZoneRecord)) {
+        ProjectionKind(14);
+        asCommon(*this, static_cast<const tPolarStereographicZoneRecord&>(zone));
+    } else if (k == typeid(tRDStereographicZoneRecord)) {
+        ProjectionKind(15);
+    } else if (k == typeid(tTransverseMercatorZoneRecord)) {
+        ProjectionKind(20);
+        asCommon(*this, static_cast<const tTransverseMercatorZoneRecord&>(zone));
+    } else if (k == typeid(tUKNationalGridZoneRecord)) {
+        const auto& z = static_cast<const tUKNationalGridZoneRecord&>(zone);
+        ProjectionKind(21);
+        NorthShiftGridFile(vorna::ToNarrow(z.NorthShiftGridFile()));
+        EastShiftGridFile(vorna::ToNarrow(z.EastShiftGridFile()));
+    } else if (k == typeid(tDenmarkZoneRecord)) {
+        ProjectionKind(22);
+        DenmarkSystemType(static_cast<const tDenmarkZoneRecord&>(zone).SystemType());
+    } else if (k == typeid(tHungarianZoneRecord)) {
+        ProjectionKind(23);
+    } else if (k == typeid(tDoubleStereographicZoneRecord)) {
+        ProjectionKind(24);
+        asCommon(*this, static_cast<const tDoubleStereographicZoneRecord&>(zone));
+    } else {
+        // A grid projection (or any kind without a place in the block) must not become
+        // latitude/longitude.
+        refuse("projection a 1.1 block cannot carry");
+    }
+}
+
+void tGeoSystemAssembler::fillFromZone(const tZoneRecord& zone, const tDatumConversionRecord* datum,
+                                       const tGeoidConversionRecord* geoid, double separation)
+{
+    const tZoneGroupRecord* group = zone.ZoneGroup();
+    if (!group)
+        return;
+    if (!zone.ShiftGridFile().empty())
+        refuse("projection shift grid");
+    ZoneGroupExportName(group->ExportName());
+    ZoneGroupName(group->Name());
+    ZoneExportName(zone.ExportName());
+    ZoneName(zone.Name());
+    fillDatum(datum);
+    fillProjection(zone);
+    if (!geoid && separation == kGeoNull) {
+        geoid = zone.GeoidModel();
+        separation = zone.GeoidSeparation();
+    }
+    fillGeoid(geoid, separation);
+    AziParameters(zone.AziParameters());
+    if (zone.HasWorkingArea()) {
+        AreaSouth(zone.AreaSouth());
+        AreaNorth(zone.AreaNorth());
+        AreaWest(zone.AreaWest());
+        AreaEast(zone.AreaEast());
+    }
+}
+
+std::unique_ptr<tCSIBSystem> tGeoSystemAssembler::MakeCSIB(const tAziParameters* settings)
+{
+    if (*refusal_)
+        return nullptr;
+    const tAziParameters kept = AziParameters();
+    if (settings) {
+        tAziParameters shown = kept;
+        shown.HorizontalUnit(settings->HorizontalUnit());
+        shown.VerticalUnit(settings->VerticalUnit());
+        shown.AltitudeReference(settings->AltitudeReference());
+        AziParameters(shown);
+    }
+    std::unique_ptr<tCSIBSystem> result = BuildCSIB(*this, dataDirectory_);
+    if (settings)
+        AziParameters(kept);
+    return result;
+}
+
+std::unique_ptr<tCSIBSystem> tGeoSystemAssembler::MakeCSIBWithoutGeoid(const tAziParameters* settings)
+{
+    const std::int32_t method = GeoidMethod();
+    const tCharString exportName = GeoidModelExportName();
+    const tWideString name = GeoidModelName();
+    GeoidMethod(0);
+    GeoidModelExportName(tCharString());
+    GeoidModelName(tWideString());
+    std::unique_ptr<tCSIBSystem> result = MakeCSIB(settings);
+    GeoidMethod(method);
+    GeoidModelExportName(exportName);
+    GeoidModelName(name);
+    return result;
+}
