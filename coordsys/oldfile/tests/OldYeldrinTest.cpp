@@ -620,7 +620,15 @@ TEST(OldYeldrin, GoldenBytesOfEveryKind)
         const std::string before = fileOf(f, row.after, nullptr);
         ASSERT_GE(before.size(), 46u);
         const std::string file = fileOf(f, row.after, row.record(f));
-        EXPECT_EQ(file, before.substr(0, before.size() - 4) + row.bytes + le32(0));
+        const std::string want = before.substr(0, before.size() - 4) + row.bytes + le32(0);
+        EXPECT_EQ(file, want);
+        // The hand-made file reads back into records that write it again.
+        HRESULT hr = E_FAIL;
+        auto back = readDb(dir.write("hand.dat", want), hr);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(hr, S_OK);
+        ASSERT_EQ(writeDb(back, dir.file("again.dat")), S_OK);
+        EXPECT_EQ(suite_testing::readFile(dir.file("again.dat")), want);
     }
 
     // A zone based site of site version 0 has no extension: it reads without site location and
