@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using suite_testing::TempDir;
 using namespace yeldrin;
@@ -323,6 +326,329 @@ TEST(OldYeldrin, GoldenBytesOfAnEllipsoidAMolodenskyTransformationAndAZone)
     EXPECT_EQ(zones[0]->geoid->Real("Separation"), 12.5);
     EXPECT_EQ(zones[0]->datum->Real("Translation X"), -1);
     EXPECT_EQ(zones[0]->datum->Real("Direction"), 1);
+}
+
+// Every other kind, a row each: the record set up on a small fixture and the bytes of its record as
+// the layout lays them out. The record under test is always the last one written, so its bytes stand
+// between the fixture's records and the end mark. Fixture positions: 0 ellipsoid, 1 seven-parameter
+// transformation, 2 geoid grid, 3 zone group, 4 transverse Mercator zone.
+TEST(OldYeldrin, GoldenBytesOfEveryKind)
+{
+    enum Stage { kNothing, kEllipsoid, kGroup, kZone };
+    struct Fixture {
+        csdb::RecordPtr e, d, gg, g, z;
+    };
+    auto named = [](std::int32_t kind, const char* name) {
+        auto r = csdb::NewRecord(kind);
+        r->name = csdb::ToUtf16(name);
+        r->exportName = name;
+        return r;
+    };
+    auto setReals = [](const csdb::RecordPtr& r, std::initializer_list<std::pair<const char*, double>> values) {
+        for (const auto& [k, v] : values)
+            r->SetReal(k, v);
+    };
+    // Display settings of zones and sites: unit 7 ("U"), vertical unit 12 ("E"), increases west,
+    // display code 2, altitude reference 1, area in force.
+    auto display = [&](const csdb::RecordPtr& r) {
+        setReals(r, {{"Horizontal Unit", 7}, {"Vertical Unit", 12}, {"South Azimuth", 0}, {"Increases South", 0},
+                     {"Increases West", 1}, {"Display Code", 2}, {"Altitude Reference", 1}, {"Area In Force", 1},
+                     {"Area South", 0.5}, {"Area West", 0.125}, {"Area North", 0.75}, {"Area East", 0.25}});
+    };
+    const std::string azimuthUE = std::string{2, 'U', 'E'} + le32(0) + le32(0) + le32(1) + "21";
+    const std::string area = le32(1) + f64(0.5) + f64(0.125) + f64(0.75) + f64(0.25);
+    // Zone base of a zone on the fixture's transformation, geoid grid and group.
+    const std::string zoneBase = std::string(1, '\0') + azimuthUE + area + le32(1) + le32(2) + f64(1e308) + le32(3);
+    auto fixture = [&]() {
+        Fixture f;
+        f.e = named(csdb::kEllipsoid, "E");
+        setReals(f.e, {{"Semi-Major Axis", 6377397.155}, {"Semi-Minor Axis", 6356078.963}});
+        f.d = named(csdb::kSevenParameter, "D");
+        f.d->ellipsoid = f.e;
+        f.gg = named(csdb::kGeoidGrid, "GG");
+        f.gg->SetText("Grid File", u"G.GGF");
+        f.g = named(csdb::kZoneGroup, "G");
+        f.z = named(csdb::kTransverseMercator, "TM");
+        f.z->zoneGroup = f.g;
+        f.z->datum = f.d;
+        f.z->geoid = f.gg;
+        display(f.z);
+        return f;
+    };
+    auto zone = [&](Fixture& f, std::int32_t kind, std::initializer_list<std::pair<const char*, double>> values) {
+        auto z = named(kind, "Z");
+        z->zoneGroup = f.g;
+        z->datum = f.d;
+        z->geoid = f.gg;
+        display(z);
+        setReals(z, values);
+        return z;
+    };
+    auto zoneSite = [&](Fixture& f) {
+        auto s = named(csdb::kZoneBasedSite, "S");
+        s->zone = f.z;
+        display(s);
+        return s;
+    };
+    const std::string siteHead = std::string(1, '\0') + azimuthUE + area;
+    const std::string datumHead = std::string(1, '\0') + le32(1) + le32(0);
+    const std::string minimalSite = narrow(".?AVtZoneBasedSiteRecord@@") + base("S", "S") + siteHead + le32(-1) +
+                                    f64(12.5) + std::string(1, '\0') + le32(-1) + le32(0) + std::string{1, 0} +
+                                    f64(0) + f64(0) + f64(0) + f64(0) + f64(0) + f64(1) + f64(0) + f64(0) + f64(0) +
+                                    f64(0) + f64(0) + le32(0) + le32(4) + f64(1) + f64(0) + f64(0) + le32(0) +
+                                    f64(1e308) + f64(1e308) + f64(1e308) + le32(0);
+
+    struct Row {
+        const char* name;
+        Stage after;
+        std::function<csdb::RecordPtr(Fixture&)> record;
+        std::string bytes;
+    };
+    std::vector<Row> rows = {
+        {"WGS 84", kNothing,
+         [&](Fixture&) { return named(csdb::kWgs84Datum, "W"); },
+         narrow(".?AVtNoDatumConversionRecord@@") + base("W", "W") + std::string(1, '\0') + le32(0) + le32(-1) +
+             std::string(1, '\0')},
+        {"seven-parameter, turned", kEllipsoid,
+         [&](Fixture& f) {
+             auto r = named(csdb::kSevenParameter, "S7");
+             r->ellipsoid = f.e;
+             setReals(r, {{"Default Method", 1}, {"Direction", 1}, {"Translation X", 1}, {"Translation Y", 2},
+                          {"Translation Z", 3}, {"Rotation X", 4e-6}, {"Rotation Y", 5e-6}, {"Rotation Z", 6e-6},
+                          {"Scale Factor", 1.0000042}});
+             return r;
+         },
+         narrow(".?AVtSevenParameterRecord@@") + base("S7", "S7") + datumHead + std::string(1, '\0') + le32(1) +
+             std::string(1, '\0') + f64(1) + f64(2) + f64(3) + std::string(2, '\0') + f64(4e-6) + f64(5e-6) +
+             f64(6e-6) + f64(1.0000042)},
+        {"multiple regression", kEllipsoid,
+         [&](Fixture& f) {
+             auto r = named(csdb::kMultipleRegression, "MR");
+             r->ellipsoid = f.e;
+             r->SetReal("Default Method", 1);
+             r->SetText("Parameter File", u"P.MRP");
+             return r;
+         },
+         narrow(".?AVtMultipleRegressionRecord@@") + base("MR", "MR") + datumHead + std::string(1, '\0') +
+             wide("P.MRP")},
+        {"datum grid with a height grid", kEllipsoid,
+         [&](Fixture& f) {
+             auto r = named(csdb::kDatumGrid, "DG");
+             r->ellipsoid = f.e;
+             r->SetReal("Default Method", 1);
+             r->SetText("Latitude Grid File", u"A.DGF");
+             r->SetText("Longitude Grid File", u"B.DGF");
+             r->SetText("Height Grid File", u"C.DGF");
+             r->SetReal("Has Height Grid", 1);
+             return r;
+         },
+         narrow(".?AVtDatumGridRecord@@") + base("DG", "DG") + datumHead + std::string(1, '\1') + wide("A.DGF") +
+             wide("B.DGF") + wide("C.DGF")},
+        {"datum grid without a height grid", kEllipsoid,
+         [&](Fixture& f) {
+             auto r = named(csdb::kDatumGrid, "DG");
+             r->ellipsoid = f.e;
+             r->SetText("Latitude Grid File", u"A.DGF");
+             r->SetText("Longitude Grid File", u"B.DGF");
+             return r;
+         },
+         narrow(".?AVtDatumGridRecord@@") + base("DG", "DG") + std::string(1, '\0') + le32(0) + le32(0) +
+             std::string(1, '\0') + wide("A.DGF") + wide("B.DGF")},
+        {"geoid grid", kNothing,
+         [&](Fixture& f) { return f.gg; },
+         narrow(".?AVtGeoidGridRecord@@") + base("GG", "GG") + std::string(2, '\0') + wide("G.GGF")},
+        {"site calibrated geoid", kNothing,
+         [&](Fixture&) {
+             auto r = named(csdb::kSiteCalibrationGeoid, "SG");
+             setReals(r, {{"Origin X", 1}, {"Origin Y", 2}, {"Origin Z", 3}, {"Translation Z", 4}, {"Rotation X", 5},
+                          {"Rotation Y", 6}, {"Scale Factor", 7}});
+             return r;
+         },
+         narrow(".?AVtSiteCalibrationGeoidRecord@@") + base("SG", "SG") + std::string(3, '\0') + f64(1) + f64(2) +
+             f64(3) + f64(4) + f64(5) + f64(6) + f64(7)},
+        {"Albers", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kAlbers, {{"Central Latitude", 1}, {"Central Longitude", 2}, {"Northern Parallel", 3},
+                                            {"Southern Parallel", 4}, {"False Northing", 5}, {"False Easting", 6}});
+         },
+         narrow(".?AVtAlbersZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) + f64(2) +
+             f64(3) + f64(4) + f64(5) + f64(6)},
+        {"Lambert one parallel", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kLambertOneParallel, {{"Central Latitude", 1}, {"Central Longitude", 2},
+                                                        {"False Northing", 3}, {"False Easting", 4}, {"Scale Factor", 5}});
+         },
+         narrow(".?AVtLambertOneParallelZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) +
+             f64(2) + f64(3) + f64(4) + std::string(1, '\0') + f64(5)},
+        {"Lambert two parallels", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kLambertTwoParallel, {{"Central Latitude", 1}, {"Central Longitude", 2},
+                                                        {"Northern Parallel", 3}, {"Southern Parallel", 4},
+                                                        {"False Northing", 5}, {"False Easting", 6}});
+         },
+         narrow(".?AVtLambertTwoParallelZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) +
+             f64(2) + f64(5) + f64(6) + std::string(1, '\0') + f64(3) + f64(4)},
+        {"Krovak", kGroup, [&](Fixture& f) { return zone(f, csdb::kKrovak, {{"Ferro Constant", 0.3}}); },
+         narrow(".?AVtKrovakZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\1') + f64(0.3)},
+        {"oblique Mercator by azimuth", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kObliqueMercatorAngle,
+                         {{"Central Latitude", 1}, {"Central Longitude", 2}, {"False Northing", 3}, {"False Easting", 4},
+                          {"Scale Factor", 5}, {"Azimuth", 6}, {"Rectified", 1}, {"Origin Type", 0}, {"Azimuth Type", 1}});
+         },
+         narrow(".?AVtObliqueMercatorAngleZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) +
+             f64(3) + f64(4) + f64(5) + le32(1) + le32(1) + std::string(1, '\0') + f64(2) + le32(0) + f64(6)},
+        {"oblique Mercator by two points", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kObliqueMercatorTwoPoints,
+                         {{"Central Latitude", 1}, {"False Northing", 3}, {"False Easting", 4}, {"Scale Factor", 5},
+                          {"Point One Latitude", 6}, {"Point One Longitude", 7}, {"Point Two Latitude", 8},
+                          {"Point Two Longitude", 9}, {"Rectified", 0}, {"Origin Type", 1}});
+         },
+         narrow(".?AVtObliqueMercatorTwoPointsZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') +
+             f64(1) + f64(3) + f64(4) + f64(5) + le32(0) + le32(0) + std::string(1, '\0') + f64(6) + f64(7) + f64(8) +
+             f64(9)},
+        {"plane", kGroup,
+         [&](Fixture& f) {
+             return zone(f, csdb::kPlane,
+                         {{"Central Latitude", 1}, {"Central Longitude", 2}, {"False Northing", 3}, {"False Easting", 4},
+                          {"Scale Factor", 5}, {"Height Above Ellipsoid", 6}, {"Height Above Geoid", 7},
+                          {"Rotation About Origin", 8}});
+         },
+         narrow(".?AVtPlaneZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) + f64(2) + f64(6) +
+             f64(7) + f64(8) + f64(3) + f64(4) + f64(5)},
+        {"United Kingdom national grid", kGroup,
+         [&](Fixture& f) {
+             auto z = zone(f, csdb::kUKNationalGrid, {});
+             z->SetText("North Shift Grid File Name", u"N.GRD");
+             z->SetText("East Shift Grid File Name", u"E.GRD");
+             return z;
+         },
+         narrow(".?AVtUKNationalGridZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + wide("N.GRD") +
+             wide("E.GRD")},
+        // The component numbers the systems 1 to 3, as the file does.
+        {"Denmark", kGroup, [&](Fixture& f) { return zone(f, csdb::kDenmark, {{"System Type", 2}}); },
+         narrow(".?AVtDenmarkZoneRecord@@") + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(0.0) +
+             f64(0.1570796326795) + f64(0.0) + f64(500000.0) + f64(0.9996) + std::string(1, '\2')},
+        {"zone based site with every adjustment", kZone,
+         [&](Fixture& f) {
+             auto s = zoneSite(f);
+             s->siteFlag = true;
+             s->datum = f.d;
+             s->geoid = f.gg;
+             setReals(s, {{"LLH Adjustment", 1}, {"LLH Translation X", 1}, {"LLH Translation Y", 2},
+                          {"LLH Translation Z", 3}, {"LLH Rotation X", 4}, {"LLH Rotation Y", 5}, {"LLH Rotation Z", 6},
+                          {"LLH Scale Factor", 7}, {"Plane Adjustment", 1}, {"Plane Origin Northing", 11},
+                          {"Plane Origin Easting", 12}, {"Plane Translation North", 13}, {"Plane Translation East", 14},
+                          {"Plane Rotation", 15}, {"Plane Scale Factor", 16}, {"Height Adjustment", 1},
+                          {"Height Origin Northing", 21}, {"Height Origin Easting", 22}, {"Height Above Origin", 23},
+                          {"Height Slope North", 24}, {"Height Slope East", 25}, {"Ground Scale Factor", 31},
+                          {"False Northing Offset", 32}, {"False Easting Offset", 33}, {"Computed Scale Factor", 1},
+                          {"Site Latitude", 34}, {"Site Longitude", 35}, {"Site Height", 36}, {"Has Site Location", 1}});
+             return s;
+         },
+         narrow(".?AVtZoneBasedSiteRecord@@") + base("S", "S") + siteHead + le32(2) + f64(1e308) +
+             std::string(1, '\0') + le32(1) + le32(1) + std::string(2, '\0') + f64(1) + f64(2) + f64(3) +
+             std::string(1, '\0') + f64(4) + f64(5) + f64(6) + f64(7) + std::string{1, 0} + f64(11) + f64(12) +
+             f64(13) + f64(14) + f64(15) + f64(16) + f64(21) + f64(22) + f64(23) + f64(24) + f64(25) + le32(1) + le32(4) +
+             f64(31) + f64(32) + f64(33) + le32(1) + f64(34) + f64(35) + f64(36) + le32(1)},
+        // Adjustments not in force are written as the identity; no site location.
+        {"zone based site on a constant separation, nothing adjusted", kZone,
+         [&](Fixture& f) {
+             auto s = zoneSite(f);
+             auto sep = named(csdb::kConstantSeparation, "Constant Separation 0");
+             sep->SetReal("Separation", 12.5);
+             s->geoid = sep;
+             return s;
+         },
+         minimalSite},
+        {"direct calibrated site", kZone,
+         [&](Fixture&) {
+             auto s = named(csdb::kDirectSiteCalibration, "C");
+             display(s);
+             setReals(s, {{"Origin X", 1}, {"Origin Y", 2}, {"Origin Z", 3}, {"Translation X", 4}, {"Translation Y", 5},
+                          {"Translation Z", 6}, {"Rotation X", 7}, {"Rotation Y", 8}, {"Rotation Z", 9},
+                          {"Scale Factor", 10}});
+             return s;
+         },
+         narrow(".?AVtDirectSiteCalibrationRecord@@") + base("C", "C") + siteHead + le32(-1) + f64(1e308) +
+             std::string(2, '\0') + f64(1) + f64(2) + f64(3) + f64(4) + f64(5) + f64(6) + f64(7) + f64(8) + f64(9) +
+             f64(10)},
+    };
+    // The kinds whose body is the five reals of central latitude, central longitude, false northing,
+    // false easting and scale factor.
+    for (const auto& [kind, id] :
+         std::initializer_list<std::pair<std::int32_t, const char*>>{
+             {csdb::kCassini, ".?AVtCassiniZoneRecord@@"},
+             {csdb::kObliqueConformalCylindrical, ".?AVtObliqueConformalCylindricalZoneRecord@@"},
+             {csdb::kObliqueStereographic, ".?AVtObliqueStereographicZoneRecord@@"},
+             {csdb::kPolarStereographic, ".?AVtPolarStereographicZoneRecord@@"},
+             {csdb::kTransverseMercator, ".?AVtTransverseMercatorZoneRecord@@"},
+             {csdb::kDoubleStereographic, ".?AVtDoubleStereographicZoneRecord@@"}})
+        rows.push_back({id, kGroup,
+                        [&, kind = kind](Fixture& f) {
+                            return zone(f, kind, {{"Central Latitude", 1}, {"Central Longitude", 2},
+                                                  {"False Northing", 3}, {"False Easting", 4}, {"Scale Factor", 5}});
+                        },
+                        narrow(id) + base("Z", "Z") + zoneBase + std::string(1, '\0') + f64(1) + f64(2) + f64(3) +
+                            f64(4) + f64(5)});
+    // The kinds with nothing after their kind version.
+    for (const auto& [kind, id] : std::initializer_list<std::pair<std::int32_t, const char*>>{
+             {csdb::kNZMapGrid, ".?AVtNZMapGridZoneRecord@@"},
+             {csdb::kRDStereographic, ".?AVtRDStereographicZoneRecord@@"},
+             {csdb::kHungarian, ".?AVtHungarianZoneRecord@@"}})
+        rows.push_back({id, kGroup, [&, kind = kind](Fixture& f) { return zone(f, kind, {}); },
+                        narrow(id) + base("Z", "Z") + zoneBase + std::string(1, '\0')});
+
+    TempDir dir;
+    auto fileOf = [&](const Fixture& f, Stage after, const csdb::RecordPtr& extra) {
+        auto db = std::make_shared<csdb::Database>();
+        if (after >= kEllipsoid)
+            db->Records().push_back(f.e);
+        if (after >= kGroup)
+            db->Records().insert(db->Records().end(), {f.d, f.gg, f.g});
+        if (after >= kZone)
+            db->Records().push_back(f.z);
+        if (extra)
+            db->Records().push_back(extra);
+        EXPECT_EQ(writeDb(db, dir.file("k.dat")), S_OK);
+        return suite_testing::readFile(dir.file("k.dat"));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f = fixture();
+        const std::string before = fileOf(f, row.after, nullptr);
+        ASSERT_GE(before.size(), 46u);
+        const std::string file = fileOf(f, row.after, row.record(f));
+        const std::string want = before.substr(0, before.size() - 4) + row.bytes + le32(0);
+        EXPECT_EQ(file, want);
+        // The hand-made file reads back into records that write it again.
+        HRESULT hr = E_FAIL;
+        auto back = readDb(dir.write("hand.dat", want), hr);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(hr, S_OK);
+        ASSERT_EQ(writeDb(back, dir.file("again.dat")), S_OK);
+        EXPECT_EQ(suite_testing::readFile(dir.file("again.dat")), want);
+    }
+
+    // A zone based site of site version 0 has no extension: it reads without site location and
+    // ground values and is written back as version 1 with their defaults.
+    Fixture f = fixture();
+    const std::string before = fileOf(f, kZone, nullptr);
+    std::string v0 = minimalSite;
+    const std::size_t ext = v0.size() - (3 * 8 + 4) * 2;
+    v0 = v0.substr(0, ext);
+    v0[v0.size() - (11 * 8 + 4 + 4 + 2)] = '\0';
+    HRESULT hr = E_FAIL;
+    auto back = readDb(dir.write("v0.dat", before.substr(0, before.size() - 4) + v0 + le32(0)), hr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(hr, S_OK);
+    auto site = back->FindByName(csdb::kFamilySite, u"S");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->Real("Site Latitude"), csdb::kNull);
+    EXPECT_NE(site->Real("Has Site Location"), 1.0);
+    ASSERT_EQ(writeDb(back, dir.file("v1.dat")), S_OK);
+    EXPECT_EQ(suite_testing::readFile(dir.file("v1.dat")), before.substr(0, before.size() - 4) + minimalSite + le32(0));
 }
 
 TEST(OldYeldrin, DamagedFilesGiveACodeAndNoDatabase)
