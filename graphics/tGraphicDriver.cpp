@@ -627,9 +627,13 @@ CRect tCDCGraphicDriver::DeviceRect() const
         return CRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
     const CBitmap* bitmap = dc->GetCurrentBitmap();
-    if (!bitmap) return CRect();
-    const CSize size = bitmap->GetBitmapDimension();
-    return CRect(0, 0, size.cx, size.cy);
+    if (bitmap) {
+        const CSize size = bitmap->GetBitmapDimension();
+        return CRect(0, 0, size.cx, size.cy);
+    }
+    // Memory DCs always hold a bitmap; a DC without one draws on a window's surface, whose device
+    // is the client area.
+    return CRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
 }
 
 bool tCDCGraphicDriver::BlitToDC(CDC* target, int sl, int st, int, int, int dl, int dt, int dr, int db, DWORD rop)
