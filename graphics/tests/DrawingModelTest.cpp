@@ -1,0 +1,140 @@
+#include "graphics/t3DGraphicPort.h"
+#include "graphics/tDorxQuastelDrawing.h"
+
+#include "platform/gdi/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using CoreQuastel::CRefPtr;
+using CoreQuastel::t3DGraphicPort;
+using CoreQuastel::tCDCGraphicDriver;
+using CoreQuastel::tColour;
+using CoreQuastel::tGraphicDriver;
+
+namespace {
+
+struct Ports {
+    CRefPtr<tGraphicDriver> driver{new tCDCGraphicDriver};
+    t3DGraphicPort a{driver}, b{driver}, c{driver}, stranger{driver};
+    tDorxQuastelDrawing model;
+    Ports()
+    {
+        model.SetPort(0, &a);
+        model.SetPort(3, &b);
+        model.SetPort(15, &c);
+    }
+};
+
+}  // namespace
+
+TEST(DrawingModelTest, PortsHaveOneBitEach)
+{
+    Ports p;
+    struct Case {
+        const t3DGraphicPort* port;
+        std::uint16_t mask;
+        int index;
+    };
+    for (const Case& c : {Case{&p.a, 0x0001, 0}, Case{&p.b, 0x0008, 3}, Case{&p.c, 0x8000, 15},
+                          Case{&p.stranger, 0, 16}, Case{nullptr, 0, 16}}) {
+        EXPECT_EQ(p.model.PortMask(c.port), c.mask);
+        int index = -1;
+        EXPECT_EQ(p.model.FindPort(c.port, index), c.mask != 0);
+        EXPECT_EQ(index, c.index);
+    }
+    EXPECT_FALSE(p.model.SetPort(16, &p.stranger));
+    EXPECT_FALSE(p.model.SetPort(-1, &p.stranger));
+    // A port in two slots answers the first.
+    p.model.SetPort(7, &p.c);
+    EXPECT_EQ(p.model.PortMask(&p.c), 0x0080);
+}
+
+TEST(DrawingModelTest, LayersAreShownAndHiddenPerPort)
+{
+    Ports p;
+    tMapLayer layer(&p.model, 42);
+    EXPECT_EQ(layer.LayerID(), 42);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+    EXPECT_FALSE(layer.IsVisibleInPort(&p.stranger));
+    layer.SetVisibleInPort(false, &p.stranger);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+
+    layer.SetVisibleInPort(false, &p.b);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFF7);
+    EXPECT_FALSE(layer.IsVisibleInPort(&p.b));
+    EXPECT_TRUE(layer.IsVisibleInPort(&p.a));
+    EXPECT_TRUE(DrawsInPort(1, layer, &p.a));
+    EXPECT_FALSE(DrawsInPort(0, layer, &p.a));  // not live
+    EXPECT_FALSE(DrawsInPort(1, layer, &p.b));
+    EXPECT_FALSE(DrawsInPort(1, layer, &p.stranger));
+
+    layer.SetVisibleInPort(false, nullptr);
+    EXPECT_EQ(layer.PortVisibility(), 0);
+    layer.SetVisibleInPort(true, &p.c);
+    EXPECT_EQ(layer.PortVisibility(), 0x8000);
+    layer.SetVisibleInPort(true, nullptr);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+
+    tMapLayer orphan(nullptr, 1);
+    EXPECT_FALSE(orphan.IsVisibleInPort(&p.a));
+}
+
+TEST(DrawingModelTest, DrawingLockNestsAndSerialises)
+{
+    tDorxQuastelDrawing model;
+    model.LockForDrawing();
+    model.LockForDrawing();
+    EXPECT_EQ(model.DrawingDepth(), 2);
+    EXPECT_TRUE(model.IsDrawing());
+    std::atomic<bool> otherRan{false};
+    std::thread other([&] {
+        model.LockForDrawing();
+        otherRan = true;
+        model.UnlockForDrawing();
+    });
+    model.UnlockForDrawing();
+    EXPECT_FALSE(otherRan);  // still held once by this thread
+    model.UnlockForDrawing();
+    other.join();
+    EXPECT_TRUE(otherRan);
+    EXPECT_EQ(model.DrawingDepth(), 0);
+}
+
+TEST(DrawingModelTest, SymbolToolTakesItsColoursFromTheMode)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
+    auto* cdcDriver = new tCDCGraphicDriver;
+    CRefPtr<tGraphicDriver> driver(cdcDriver);
+    cdcDriver->SetDC(dc.m_hDC, nullptr);
+    t3DGraphicPort port(driver);
+    driver->BeginDraw();
+    driver->SetBackgroundColour(tColour(10, 20, 30));
+
+    struct Case {
+        int mode;
+        tColour pen;
+    };
+    const tColour highlight(tColour::System, 0);
+    for (const Case& c : {Case{1, {10, 20, 30}}, Case{3, {10, 20, 30}}, Case{2, highlight}, Case{0, {200, 100, 0}}}) {
+        driver->SetColour(tColour(200, 100, 0));
+        tQuastelPatternVectorSymbolTool tool;
+        tool.Attach(&port, c.mode);
+        EXPECT_TRUE(tool.IsAttached());
+        EXPECT_EQ(driver->Colour(), c.pen) << c.mode;
+    }
+
+    tQuastelPatternVectorSymbolTool arrow;
+    arrow.SetIntOption(2);
+    EXPECT_EQ(arrow.Options(), 1);
+    arrow.SetSymbolSize(12.5);
+    arrow.SetRotation(-0.3);
+    EXPECT_EQ(arrow.Options(), 1 | 4 | 8);
+    EXPECT_EQ(arrow.IntValue(), 2);
+    EXPECT_EQ(arrow.SymbolSize(), 12.5);
+    EXPECT_EQ(arrow.Rotation(), -0.3);
+    driver->EndDraw();
+}
