@@ -5,11 +5,18 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
+#include "engine/comconvert/tCOMDateTimeConverter.h"
+#include "engine/comconvert/tCOMGradeConverter.h"
+#include "engine/comconvert/tCOMLatLongConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"
+#include "engine/comconvert/tCOMStationingConverter.h"
+#include "engine/access/tPacketUtility.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/enumconvert/tEnumConverters.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
@@ -20,7 +27,6 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
-#include "engine/units/tFieldConverterLibrary.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
 
@@ -96,6 +102,8 @@ enum : int {
     fcFixedWidth = 180,
     fcUnitsOff = 181,
     fcUnitsOn = 182,
+    fcAzimuthOn = 183,
+    fcAzimuthOff = 184,
     fcNegate = 185,
     fcFullNames = 186,
     fcNoStore = 187,
@@ -170,10 +178,12 @@ bool StartsWithKeyword(const tString& nameKey, int code)
     return keyword && !keyword->IsEmpty() && nameKey.Find(keyword->GetString()) == 0;
 }
 
-std::unique_ptr<tRealFieldConverter> CloneRealConverter(tSurveyFieldTypes type)
+using tRealConverterCopy = std::unique_ptr<tTypedConverterBase<double>>;
+
+tRealConverterCopy CloneRealConverter(tSurveyFieldTypes type)
 {
-    tRealFieldConverter* shared = tFieldConverterLibrary::GetLibrary()->DoubleCvtr(type);
-    return std::unique_ptr<tRealFieldConverter>(shared ? shared->Clone() : nullptr);
+    const tTypedConverterBase<double>* shared = tTypeConversionLibrary::GetLibrary()->RealValueCvtr(type);
+    return tRealConverterCopy(shared ? shared->Clone() : nullptr);
 }
 
 // Angle format keywords, tested in this order.
@@ -198,42 +208,175 @@ int AngleFormatFromText(const tString& lowerFormat, bool& signPrefix)
     return -1;
 }
 
-// A copy of the type's real converter, set up by the format options.
-std::unique_ptr<tRealFieldConverter> PrepareRealConverter(tSurveyFieldTypes type, int decimals,
-                                                          const tString& formatText, int showUnits1, int showUnits2)
+bool HasResourceKeyword(const tString& lowerFormat, unsigned id)
 {
-    std::unique_ptr<tRealFieldConverter> cvtr = CloneRealConverter(type);
+    const tString keyword = tString(LoadStr(id)).Lower();
+    return !keyword.IsEmpty() && lowerFormat.Find(keyword.GetString()) >= 0;
+}
+
+// Angle format keywords, then the decimals (filled with trailing zeros) when asked for.
+void ApplyAngleOptions(tCOMAngleConverterAbs& angle, int decimals, const tString& lowerFormat)
+{
+    bool signPrefix = false;
+    const int format = AngleFormatFromText(lowerFormat, signPrefix);
+    if (format >= 0) angle.PutAngleFormat(format);
+    if (signPrefix) {
+        angle.PutPositivePrefix("+");
+        angle.PutNegativePrefix("-");
+    }
+    if (decimals != -1) {
+        angle.PutDecimalPlaces(decimals);
+        angle.PutTrailingZeros(-1);
+    }
+}
+
+// Hemisphere symbols: "+" and "-" before the value with the signed keyword, else the letters with
+// the "English" option; with neither the converter's own symbols stay.
+template <class C>
+void ApplyHemisphereOptions(C& c, const tString& formatText, const tString& lowerFormat, bool latitude)
+{
+    const char* positive;
+    const char* negative;
+    if (HasResourceKeyword(lowerFormat, 571) || lowerFormat.Find("+d.dd") >= 0) {
+        c.PutUsePrefix(true);
+        positive = "+";
+        negative = "-";
+    } else if (HasFieldCode(formatText, fcEnglish)) {
+        positive = latitude ? "N" : "E";
+        negative = latitude ? "S" : "W";
+    } else {
+        return;
+    }
+    if (latitude) {
+        c.PutNorthSymbol(positive);
+        c.PutSouthSymbol(negative);
+    } else {
+        c.PutEastSymbol(positive);
+        c.PutWestSymbol(negative);
+    }
+}
+
+bool ShowsUnits(const tString& formatText, int showUnits1, int showUnits2)
+{
+    if (HasFieldCode(formatText, fcUnitsOff)) return false;
+    if (HasFieldCode(formatText, fcUnitsOn)) return true;
+    if (showUnits1) return showUnits2 != 0;
+    return tDisplaySettings::Global() && tDisplaySettings::Global()->ShowUnits() != 0;
+}
+
+// Decimals, trailing zeros and units shown, common to lengths, stations and grades.
+template <class C>
+void ApplyUnitOptions(C& c, int decimals, const tString& formatText, int showUnits1, int showUnits2)
+{
+    if (decimals != -1) c.PutDecimalPlaces(decimals);
+    c.PutTrailingZeros(-1);
+    c.PutShowUnits(ShowsUnits(formatText, showUnits1, showUnits2));
+}
+
+CORECVTLib::cvtRealFormats RealFormatOf(const tString& formatText)
+{
+    return HasFieldCode(formatText, fcRealFormat) ? CORECVTLib::cvtScientific : CORECVTLib::cvtFixed;
+}
+
+// Survey field types formatted by their own converters: stations, the two grade types and two
+// lengths.
+constexpr int kStationType = 155;
+constexpr int kGradeType = 104;
+constexpr int kGradeRatioType = 105;
+constexpr int kLengthType165 = 165;
+constexpr int kLengthType166 = 166;
+
+// Places of an azimuth by the display settings' angle format.
+int AzimuthDecimalPlaces()
+{
+    const tDisplaySettings* settings = tDisplaySettings::Global();
+    if (!settings) return -1;
+    if (settings->AngleUnits() == auDegrees) {
+        static const int kDegrees[] = {0, 1, 2, 4};
+        const int f = settings->DegreesFormat();
+        return f >= 0 && f < 4 ? kDegrees[f] : -1;
+    }
+    static const int kGradsMils[] = {3, 4, 5};
+    const int f = settings->GradsMilsFormat();
+    return f >= 0 && f < 3 ? kGradsMils[f] : -1;
+}
+
+// A copy of the type's real converter, set up by the format options. The options follow the
+// type's kind (angle, latitude, longitude, azimuth) and, for other reals, the type itself
+// (stations, grades, lengths); a converter of another kind than the type asks for is left as it is.
+tRealConverterCopy PrepareRealConverter(tSurveyFieldTypes type, int decimals, const tString& formatText,
+                                        int showUnits1, int showUnits2)
+{
+    tRealConverterCopy cvtr = CloneRealConverter(type);
     if (!cvtr) return cvtr;
-    tCOMConverterAbs<double>* c = cvtr->Converter();
+    tCOMConverterAbs<double>* c = cvtr->Component();
     if (!c) return cvtr;
     const tString lower = formatText.Lower();
-    if (auto* angle = static_cast<tCOMAngleConverterAbs*>(c->IsKindOf(kCvtAngleConverterAbs))) {
-        bool signPrefix = false;
-        const int format = AngleFormatFromText(lower, signPrefix);
-        if (format >= 0) angle->PutAngleFormat(format);
-        if (signPrefix) {
-            angle->PutPositivePrefix("+");
-            angle->PutNegativePrefix("-");
-        }
-        if (decimals != -1) {
-            angle->PutDecimalPlaces(decimals);
-            angle->PutTrailingZeros(-1);
+    const std::uint32_t flags = TypeFlags(type).attributes;
+    if (flags & 0x10u) {
+        if (auto* angle = static_cast<tCOMAngleConverterAbs*>(c->IsKindOf(kCvtAngleConverter)))
+            ApplyAngleOptions(*angle, decimals, lower);
+        return cvtr;
+    }
+    if (flags & 0x40u) {
+        if (auto* lat = static_cast<tCOMLatitudeConverter*>(c->IsKindOf(kCvtLatitudeConverter))) {
+            ApplyAngleOptions(*lat, decimals, lower);
+            ApplyHemisphereOptions(*lat, formatText, lower, true);
         }
         return cvtr;
     }
-    auto* real = static_cast<tCOMRealConverterAbs*>(c->IsKindOf(kCvtRealConverterAbs));
-    if (!real) return cvtr;
-    if (decimals != -1) real->PutDecimalPlaces(decimals);
-    if (auto* length = static_cast<tCOMLengthConverter*>(c->IsKindOf(kCvtLengthConverter))) {
-        length->PutTrailingZeros(-1);
-        bool show;
-        if (HasFieldCode(formatText, fcUnitsOff)) show = false;
-        else if (HasFieldCode(formatText, fcUnitsOn)) show = true;
-        else if (showUnits1) show = showUnits2 != 0;
-        else show = tDisplaySettings::Global() && tDisplaySettings::Global()->ShowUnits() != 0;
-        length->PutShowUnits(show);
+    if (flags & 0x80u) {
+        if (auto* lon = static_cast<tCOMLongitudeConverter*>(c->IsKindOf(kCvtLongitudeConverter))) {
+            ApplyAngleOptions(*lon, decimals, lower);
+            ApplyHemisphereOptions(*lon, formatText, lower, false);
+        }
+        return cvtr;
     }
-    real->PutRealFormat(HasFieldCode(formatText, fcRealFormat) ? CORECVTLib::cvtScientific : CORECVTLib::cvtFixed);
+    if (flags & 0x20u) {
+        if (auto* azimuth = static_cast<tCOMAngleConverterAbs*>(c->IsKindOf(kCvtAzimuthConverter))) {
+            const int places = AzimuthDecimalPlaces();
+            if (places >= 0) azimuth->PutDecimalPlaces(places);
+            ApplyAngleOptions(*azimuth, decimals, lower);
+            if (!formatText.IsEmpty()) {
+                if (HasFieldCode(formatText, fcAzimuthOn)) azimuth->PutAzimuthFormat(true);
+                else if (HasFieldCode(formatText, fcAzimuthOff)) azimuth->PutAzimuthFormat(false);
+            }
+        }
+        return cvtr;
+    }
+    if (type == kStationType) {
+        if (auto* station = static_cast<tCOMStationingConverter*>(c->IsKindOf(kCvtStationingConverter))) {
+            ApplyUnitOptions(*station, decimals, formatText, showUnits1, showUnits2);
+            static const unsigned kStationingKeywords[] = {59437, 59438, 59439, 59440};
+            for (int i = 0; i < 4; ++i) {
+                if (HasResourceKeyword(lower, kStationingKeywords[i])) {
+                    station->PutStationingType(i);
+                    break;
+                }
+            }
+        }
+        return cvtr;
+    }
+    if (type == kGradeType || type == kGradeRatioType) {
+        if (auto* grade = static_cast<tCOMGradeConverter*>(c->IsKindOf(kCvtGradeConverter))) {
+            ApplyUnitOptions(*grade, decimals, formatText, showUnits1, showUnits2);
+            grade->PutRealFormat(CORECVTLib::cvtFixed);
+            if (HasResourceKeyword(lower, 59434)) grade->PutGradeDisplay(0, grade->GetGradeRatioType());
+            else if (HasResourceKeyword(lower, 59435)) grade->PutGradeDisplay(1, 0);
+            else if (HasResourceKeyword(lower, 59436)) grade->PutGradeDisplay(1, 1);
+        }
+        return cvtr;
+    }
+    if (auto* length = static_cast<tCOMLengthConverter*>(c->IsKindOf(kCvtLengthConverter))) {
+        ApplyUnitOptions(*length, decimals, formatText, showUnits1, showUnits2);
+        length->PutRealFormat(RealFormatOf(formatText));
+        return cvtr;
+    }
+    if (type == kLengthType165 || type == kLengthType166) return cvtr;
+    if (auto* real = static_cast<tCOMRealConverterAbs*>(c->IsKindOf(kCvtRealConverterAbs))) {
+        if (decimals != -1) real->PutDecimalPlaces(decimals);
+        real->PutRealFormat(RealFormatOf(formatText));
+    }
     return cvtr;
 }
 
@@ -329,6 +472,40 @@ int Search(const tString& text, const tString& what, int& position, int start, i
                          : text.ReverseFindFrom(what.GetString(), start);
     }
     return position >= 0 && position < length ? 1 : 0;
+}
+
+tString ExpandSecondFractions(const tString& mask, double seconds)
+{
+    tString result = mask;
+    if (seconds == kNullReal || !std::isfinite(seconds)) return result;
+    const double fraction = std::fabs(seconds - std::floor(seconds));
+    tRealConverterCopy cvtr;
+    static const char* const kPlaceholders[] = {"nnnnnn", "nnnnn", "nnnn"};
+    for (;;) {
+        int places = 0;
+        const char* placeholder = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            if (result.Find(kPlaceholders[i]) >= 0) {
+                placeholder = kPlaceholders[i];
+                places = 6 - i;
+                break;
+            }
+        }
+        if (!placeholder) break;
+        if (!cvtr) cvtr = CloneRealConverter(static_cast<tSurveyFieldTypes>(151));
+        tString digits;
+        tCOMConverterAbs<double>* c = cvtr ? cvtr->Component() : nullptr;
+        auto* real = c ? static_cast<tCOMRealConverterAbs*>(c->IsKindOf(kCvtRealConverterAbs)) : nullptr;
+        if (real) {
+            real->PutDecimalPlaces(places);
+            tString text;
+            if (cvtr->ToString(fraction, text) && text.GetLength() > 2) digits = text.Mid(2);
+            // A converter that drops trailing zeros still gives the placeholder all its digits.
+            while (!digits.IsEmpty() && digits.GetLength() < places) digits += "0";
+        }
+        result = result.Replace(placeholder, digits.GetString());
+    }
+    return result;
 }
 
 void TrimTrailingRun(tString& text, char c)
@@ -747,7 +924,7 @@ bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket*, const tString&, 
     return false;
 }
 
-bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket*, const tString& qualifier, const tString& nameKey,
+bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                                         const tString& nameText, tString& value, int width, const tString& formatText,
                                         int& alreadyFormatted, tString& output)
 {
@@ -790,7 +967,20 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket*, const tString& qua
         }
         return true;
     }
-    if (IsFieldCode(nameKey, fcSummary)) return false;  // record summaries need the project's summary templates
+    if (IsFieldCode(nameKey, fcSummary)) {
+        // The summary of the record being expanded, in the outer expansion only.
+        if (!packet || depth_ != 1 || !packet->Definition()) return false;
+        const long table = tTableQuery::TableIDFromCaption(packet->Definition()->TableName());
+        int field = -1;
+        if (!tPacketUtility::FindFieldOfType(packet->Definition(), sftRecordID, field)) return false;
+        std::int32_t id = 0;
+        if (packet->GetField(field, id) != tPacketBase::rsSuccess) return false;
+        KodrinClient* client = KodrinClient::InternalClient();
+        tPacketUtility* utility = client ? client->PacketUtility() : nullptr;
+        if (!utility) return false;
+        value = utility->Summary(tRecordHandle(table, id), const_cast<tSurveyPacket*>(packet));
+        return true;
+    }
     if (IsFieldCode(nameKey, fcSpace)) {
         value = " ";
         return true;
@@ -936,9 +1126,25 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
             }
             return false;
         }
-        // The next point name and the projection name come from the project's name utility and
-        // world transformer once they reach this folder.
-        if (IsFieldCode(nameKey, fcNextPointName) || IsFieldCode(nameKey, fcProjectionName)) return false;
+        if (IsFieldCode(nameKey, fcNextPointName)) {
+            // Only the point table has automatic names; a format naming another table's caption
+            // before its ":" is not answered.
+            KodrinClient* client = KodrinClient::InternalClient();
+            tTableQuery* tables = client ? client->TableQuery() : nullptr;
+            tNameUtility* names = client ? client->NameUtility() : nullptr;
+            if (!tables || !names) return false;
+            const long pointTable = tables->PointTableID();
+            const int tableEnd = formatText.Find(':');
+            if (tableEnd >= 0) {
+                const long named = tTableQuery::TableIDFromCaption(formatText.Mid(0, tableEnd));
+                if (named > 0 && named != pointTable) return false;
+            }
+            value.Empty();
+            return names->AutoName(static_cast<int>(pointTable), value) != 0;
+        }
+        // The projection name needs the projection identifier and name of the project's world
+        // transformer parameters, which the coordinate system work adds.
+        if (IsFieldCode(nameKey, fcProjectionName)) return false;
         if (IsFieldCode(nameKey, fcDictionaryFile)) {
             value.Empty();
             tProjCfg::Get("Data Dictionary", "DDFName", value);
@@ -1094,8 +1300,8 @@ bool tMacroEngine::EvaluateSpecialValue(const tString& qualifier, const tString&
 
 tString tMacroEngine::UserDecimalSeparator()
 {
-    tRealFieldConverter* c = tFieldConverterLibrary::GetLibrary()->DoubleCvtr(sftDouble);
-    tCOMConverterAbs<double>* inner = c ? c->Converter() : nullptr;
+    const tTypedConverterBase<double>* c = tTypeConversionLibrary::GetLibrary()->RealValueCvtr(sftDouble);
+    tCOMConverterAbs<double>* inner = c ? c->Component() : nullptr;
     auto* real = inner ? static_cast<tCOMRealConverterAbs*>(inner->IsKindOf(kCvtRealConverterAbs)) : nullptr;
     tString separator = real ? real->GetDecimalSeparator() : tString();
     return separator.IsEmpty() ? tString(".") : separator;
@@ -1106,8 +1312,25 @@ tString tMacroEngine::FormatValue(const void* value, tSurveyFieldTypes type, int
 {
     if (type == sftGPSTime || type == sftFeatureDate || type == sftFeatureTime) {
         const double v = *static_cast<const double*>(value);
-        if (type == sftGPSTime) return tConvert::DateTime(v);
-        return tConvert::Double(type, v);
+        tRealConverterCopy cvtr = CloneRealConverter(type);
+        tCOMConverterAbs<double>* c = cvtr ? cvtr->Component() : nullptr;
+        auto* date = c ? static_cast<tCOMDateTimeConverter*>(c->IsKindOf(kCvtDateTimeConverter)) : nullptr;
+        if (!date) return tConvert::Double(type, v);
+        tString text;
+        if (type == sftGPSTime) {
+            const tGPSTime time(v);
+            tString mask;
+            if (Delimited(formatText, mask)) {
+                date->PutFormat(macrotext::ExpandSecondFractions(mask, time.IsNull() ? kNullReal : time.Time().Seconds()));
+                date->PutStandardFormat(-1);
+            }
+            date->GPSTimeToString(time, text, formatText);
+            return text;
+        }
+        date->PutFormat(type == sftFeatureDate ? "dd-MM-yyyy" : "HH:mm:ss");
+        date->PutStandardFormat(-1);
+        date->ToString(v, text);
+        return text;
     }
     if (IsDouble(type)) {
         double v = *static_cast<const double*>(value);

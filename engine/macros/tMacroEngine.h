@@ -177,4 +177,7 @@ tString LastCharacters(const tString& text, int count);
 tString RemoveChar(const tString& text, int mode, char c);
 int Search(const tString& text, const tString& what, int& position, int start, int backwards, int anyOf);
 void TrimTrailingRun(tString& text, char c);
+// Replaces the runs "nnnnnn", "nnnnn" and "nnnn" of a date-time mask by the first 6, 5 or 4
+// decimals of the second of the time (seconds); shorter runs stay for the date converter.
+tString ExpandSecondFractions(const tString& mask, double seconds);
 }  // namespace macrotext
