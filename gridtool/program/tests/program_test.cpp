@@ -148,6 +148,15 @@ TEST_F(ProgramTest, StartsWithItsMenusAndShowsAColouredGrid)
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_TRUE(StatusTexts(*window).contains("Geoid Grid Mode"));
+    // The mouse mode buttons have no menu item: they are named by their prompts.
+    const struct {
+        UINT id;
+        const char* text;
+    } buttons[] = {{ID_ZOOM_MODE, "Zoom Mode"}, {ID_PAN_MODE, "Pan Mode"}, {ID_SUBGRID_MODE, "Sub Grid Selection Mode"}};
+    for (const auto& b : buttons) {
+        ASSERT_NE(window->action(b.id), nullptr) << b.id;
+        EXPECT_EQ(window->action(b.id)->text(), QString::fromUtf8(b.text)) << b.id;
+    }
     // First start: the folders are set, the data folder holds the world map.
     EXPECT_NE(app.GetProfileString("File", "Data", ""), "");
     EXPECT_FALSE(app.View()->MapMissing());
