@@ -8,6 +8,7 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 
 #include <filesystem>
@@ -40,6 +41,9 @@ BOOL CDrummelApp::InitInstance()
         AfxMessageBox(error.c_str(), MB_ICONSTOP);
         return FALSE;
     }
+    // The program's texts join the resource chain, so the frame finds the command prompts (status
+    // line texts and the names of tool buttons that have no menu item).
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("drummel/DrummelRes"));
     SetRegistryKey(drummel::LoadResourceText(1041).c_str());
     LoadStdProfileSettings(4);
     const std::string start = StartFolder();

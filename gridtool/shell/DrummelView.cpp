@@ -1030,6 +1030,22 @@ void CDrummelView::OnPanMode()
 
 void CDrummelView::OnCancelMode() { OnSubGridMode(); }
 
+void CDrummelView::ClearSubGrid()
+{
+    CDrummelDoc* doc = GetDocument();
+    if (!doc || !doc->SubGridExists())
+        return;
+    if (bandShown) {
+        // Drawn once more in not-XOR, the band leaves the pixels it was drawn over.
+        CClientDC dc(this);
+        DrawGridOutline(&dc, doc->subGrid, doc->subSelected, doc->subSelected ? selectedGridColour : subGridColour,
+                        R2_NOTXORPEN, doc->subSelected ? selectedGridWidth : subGridWidth, false);
+        bandShown = false;
+    }
+    doc->subGrid.minLat = doc->subGrid.maxLat = 0;
+    doc->subGrid.minLon = doc->subGrid.maxLon = 0;
+}
+
 bool CDrummelView::PositionAt(CPoint point, double& first, double& second) const
 {
     if (gridMode == CDrummelDoc::kProjectionMode) {

@@ -84,6 +84,8 @@ public:
     void OnZoomMode();
     void OnPanMode();
     void OnCancelMode();
+    // Erases the sub grid band and empties the sub grid (the frame's Shift+Esc).
+    void ClearSubGrid();
     void OnUpdateSubGridMode(CCmdUI* ui) { ui->Enable(zoomMode || panMode); }
     void OnUpdateZoomMode(CCmdUI* ui) { ui->Enable(!zoomMode); }
     void OnUpdatePanMode(CCmdUI* ui) { ui->Enable(!panMode); }

@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_SHOW_GRATICULE, OnUpdateShowGraticule)
     ON_COMMAND(ID_SHOW_INTERVALS, OnShowIntervals)
     ON_UPDATE_COMMAND_UI(ID_SHOW_INTERVALS, OnUpdateShowIntervals)
+    ON_COMMAND(ID_CLEAR_SUBGRID, OnClearSubGrid)
 END_MESSAGE_MAP()
 
 int CMainFrame::OnCreate(void* cs)
@@ -139,4 +140,10 @@ void CMainFrame::OnUpdateShowIntervals(CCmdUI* ui)
     CDrummelView* view = MapView();
     ui->Enable(view != nullptr);
     ui->SetCheck(view && view->showGridIntervals ? 1 : 0);
+}
+
+void CMainFrame::OnClearSubGrid()
+{
+    if (CDrummelView* view = MapView())
+        view->ClearSubGrid();
 }

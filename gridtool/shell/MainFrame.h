@@ -38,6 +38,7 @@ public:
     void OnUpdateShowGraticule(CCmdUI* ui);
     void OnShowIntervals();
     void OnUpdateShowIntervals(CCmdUI* ui);
+    void OnClearSubGrid();
 
 protected:
     void SetGridMode(int mode);

@@ -5,6 +5,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
 
@@ -40,6 +41,21 @@ QString buttonText(const QString& text)
     if (label.endsWith(QStringLiteral("...")))
         label.chop(3);
     return label;
+}
+
+// The string table's prompt of a command: "status line text\ntip". The tip names a tool button
+// that has no menu item to lend it a label; a prompt without a tip names it by its status text.
+struct CommandPrompt {
+    QString label;
+    QString tip;
+};
+
+CommandPrompt commandPrompt(UINT id)
+{
+    const QString text = QString::fromUtf8(LoadStr(id));
+    const QString status = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString tip = text.section(QLatin1Char('\n'), 1, 1).trimmed();
+    return {tip.isEmpty() ? status : tip, tip};
 }
 
 // The Qt key of an accelerator entry; Qt::Key_unknown for a key Qt has no name for.
@@ -277,12 +293,16 @@ QAction* FrameWindow::actionFor(UINT id, const QString& text)
         a->setData(static_cast<uint>(id));
         connect(a, &QAction::triggered, this, [this, id] { sendCommand(id); });
         addAction(a); // its shortcuts work wherever the command shows
+        const QString tip = commandPrompt(id).tip;
+        if (!tip.isEmpty())
+            a->setToolTip(tip);
     }
     if (!text.isEmpty() && a->text() != text) {
         a->setText(text);
         a->setIconText(buttonText(text));
     } else if (a->text().isEmpty()) {
-        a->setText(QStringLiteral("#%1").arg(id));
+        const QString label = commandPrompt(id).label;
+        a->setText(label.isEmpty() ? QStringLiteral("#%1").arg(id) : label);
     }
     return a;
 }

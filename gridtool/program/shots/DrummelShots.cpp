@@ -4,6 +4,7 @@
 // NTv2 grid ntf_r93.gsb converted into datum grids) and the pictures:
 //   drummel-geoid.png    geoid grid mode, EGM96 coloured over the world map
 //   drummel-datum.png    datum grid mode, the latitude shifts of ntf_r93 coloured
+//   drummel-datum-cleared.png  the same after Shift+Esc cleared the sub grid
 //   drummel-datum-print.pdf  the same map printed
 //   drummel-color.png    the grid colouring choice
 //   drummel-import.png   the Grid Import dialog with a converter selected
@@ -27,6 +28,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -159,6 +161,13 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
         if (ok && mode == CDrummelDoc::kDatumMode && !app.View()->PrintMapToPdf(file.substr(0, file.size() - 4) + "-print.pdf")) {
             std::fprintf(stderr, "the map could not be printed\n");
             ok = false;
+        }
+        if (ok && mode == CDrummelDoc::kDatumMode) {
+            // Shift+Esc: the band is erased and the sub grid emptied.
+            if (QAction* clear = window.action(ID_CLEAR_SUBGRID))
+                clear->trigger();
+            Wait(200);
+            ok = Grab(window, file.substr(0, file.size() - 4) + "-cleared.png");
         }
         if (CFrameWnd* still = window.frame())
             still->SendMessage(WM_CLOSE);

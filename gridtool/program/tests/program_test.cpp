@@ -21,6 +21,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
+#include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
@@ -147,6 +148,15 @@ TEST_F(ProgramTest, StartsWithItsMenusAndShowsAColouredGrid)
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_TRUE(StatusTexts(*window).contains("Geoid Grid Mode"));
+    // The mouse mode buttons have no menu item: they are named by their prompts.
+    const struct {
+        UINT id;
+        const char* text;
+    } buttons[] = {{ID_ZOOM_MODE, "Zoom Mode"}, {ID_PAN_MODE, "Pan Mode"}, {ID_SUBGRID_MODE, "Sub Grid Selection Mode"}};
+    for (const auto& b : buttons) {
+        ASSERT_NE(window->action(b.id), nullptr) << b.id;
+        EXPECT_EQ(window->action(b.id)->text(), QString::fromUtf8(b.text)) << b.id;
+    }
     // First start: the folders are set, the data folder holds the world map.
     EXPECT_NE(app.GetProfileString("File", "Data", ""), "");
     EXPECT_FALSE(app.View()->MapMissing());
@@ -297,6 +307,8 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
         EXPECT_TRUE(visible);
         return QPoint(p.x, p.y);
     };
+    const auto picture = [&] { return map->grab().toImage(); };
+    const QImage unmarked = picture();
     // Drag from 42 N 2 E to 48 N 12 E: the sub grid snaps to the whole degrees of the grid's nodes.
     QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, at(42.1, 2.1));
     QTest::mouseMove(map, at(46, 8));
@@ -314,6 +326,22 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
     EXPECT_TRUE(panes.contains("12.5000000")) << panes.join('|').toStdString();
     EXPECT_TRUE(panes.contains("Flat"));
     EXPECT_TRUE(WaitFor([&] { return window->action(ID_SAVE_SUB_GRID)->isEnabled(); }));
+    EXPECT_NE(picture(), unmarked);  // the band is drawn
+
+    // Shift+Esc erases the band and empties the sub grid; saving it is no longer offered.
+    QAction* clear = window->action(ID_CLEAR_SUBGRID);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Escape));
+    clear->trigger();
+    EXPECT_EQ(sub.minLat, 0);
+    EXPECT_EQ(sub.maxLat, 0);
+    EXPECT_EQ(sub.minLon, 0);
+    EXPECT_EQ(sub.maxLon, 0);
+    EXPECT_FALSE(app.View()->bandShown);
+    EXPECT_TRUE(picture() == unmarked);  // and gone again
+    EXPECT_TRUE(WaitFor([&] { return !window->action(ID_SAVE_SUB_GRID)->isEnabled(); }));
+    clear->trigger();  // nothing left to clear
+    EXPECT_EQ(sub.maxLat, 0);
 
     // Zoom mode: a click centres there and doubles the zoom factor; a right click halves it.
     window->action(ID_ZOOM_MODE)->trigger();

@@ -6,6 +6,7 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
@@ -221,6 +222,46 @@ TEST_F(FrameWindowTest, MenuBarAndToolBarShowTheModelsCommandsWithOneActionPerCo
     CloseFrame(frame);
     EXPECT_EQ(window.frame(), nullptr);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(FrameWindowTest, ToolButtonsWithoutMenuItemsAreNamedByTheirPrompts)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    tStringTable prompts;
+    prompts.Set(32780, "Zoom in or out with the mouse\nZoom Mode");
+    prompts.Set(32781, "Move the map with the mouse");
+    prompts.Set(32782, "\n");
+    prompts.Set(kMeasure, "Measure a distance\nMeasure Tool");
+    tResourceModules::AddExtension(&prompts);
+    const UINT ids[] = {kMeasure, ID_SEPARATOR, 32780, 32781, 32782, 32783};
+    ASSERT_TRUE(frame->m_toolBar.SetButtons(ids, 6));
+    {
+        uiqt::FrameWindow window(frame);
+        QToolBar* bar = window.toolBar(AFX_IDW_TOOLBAR);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(Commands(bar->actions()), (std::vector<UINT>{kMeasure, 0, 32780, 32781, 32782, 32783}));
+        const struct {
+            UINT id;
+            const char* text;
+            const char* tip;
+        } cases[] = {
+            {32780, "Zoom Mode", "Zoom Mode"},                                    // the tip part
+            {32781, "Move the map with the mouse", "Move the map with the mouse"}, // no tip: the status text
+            {32782, "#32782", "#32782"},                                          // empty parts
+            {32783, "#32783", "#32783"},                                          // no text at all
+            {kMeasure, "&Measure\tF5", "Measure Tool"},                           // the menu item's label wins
+        };
+        for (const auto& c : cases) {
+            QAction* a = window.action(c.id);
+            ASSERT_NE(a, nullptr) << c.id;
+            EXPECT_EQ(a->text(), QString::fromUtf8(c.text)) << c.id;
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(c.tip)) << c.id;
+        }
+        EXPECT_EQ(window.action(kMeasure)->iconText(), QStringLiteral("Measure"));
+        CloseFrame(frame);
+    }
+    tResourceModules::RemoveExtension(&prompts);
 }
 
 TEST_F(FrameWindowTest, CommandUpdateDecidesMenuActionAndToolBarButtonAlike)
