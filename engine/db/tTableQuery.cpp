@@ -322,6 +322,8 @@ void tTableQuery::ResetCaches()
         delete rs;
     }
     if (rsCache_) rsCache_->Clear();
+    pointsNamed_.reset();
+    pointsNamedConnection_ = nullptr;
     appendedTypes_.clear();
     std::fill(std::begin(pointCache_.ids), std::end(pointCache_.ids), 0);
     std::fill(std::begin(generalCache_.ids), std::end(generalCache_.ids), 0);
@@ -544,6 +546,14 @@ int tTableQuery::RecordHandle(int view, const tString& name, long& recordID, Rec
         recordID = id;
         return 1;
     }
+    std::vector<long> ids;
+    if (PointIDsNamed(view, name, ids)) {
+        for (long candidate : ids) {
+            recordID = candidate;
+            if (!filter || filter(view, static_cast<int>(candidate), data)) return 1;
+        }
+        return 0;
+    }
     tString nameColumn = NameColumnName(view);
     tViewRS rs(view);
     rs.OpenWithNameIndex();
@@ -564,6 +574,38 @@ int tTableQuery::RecordHandle(int view, const tString& name, long& recordID, Rec
     }
     rs.Close();
     return accepted;
+}
+
+// The points of one name (letters compared as the name index compares them), in the order the
+// name index gives them: a single statement prepared once, instead of opening the whole table
+// for each look-up. Answers 0 when the view is not the point table itself, whose name index the
+// general path seeks.
+int tTableQuery::PointIDsNamed(int view, const tString& name, std::vector<long>& ids)
+{
+    KodrinDatabase* db = Owner() ? Database() : nullptr;
+    const tSurveyPacketDefn* d = DefinitionOf(view);
+    if (!db || !db->m_pConnection || !d || d->Class() != spcTable || d->FieldCount() == 0) return 0;
+    if (TableTypeFromViewID(view) != ttPoint || TableID(view) != PointTableID()) return 0;
+    tString nameColumn = NameColumnName(view);
+    if (nameColumn.IsEmpty() || CaseInsensitiveCompare(nameColumn.GetString(), "Name") != 0) return 0;
+    try {
+        if (!pointsNamed_ || pointsNamedConnection_ != db->m_pConnection.get()) {
+            pointsNamed_.reset();
+            pointsNamed_ = std::make_unique<ado::Statement>(
+                db->m_pConnection, "SELECT [" + d->FieldName(0).str() + "] FROM [" + d->TableName().str() + "] WHERE [" +
+                                       nameColumn.str() + "] = ? COLLATE NOCASE ORDER BY _rowid_");
+            pointsNamedConnection_ = db->m_pConnection.get();
+        }
+        pointsNamed_->BindText(0, name.str());
+        while (pointsNamed_->Step()) ids.push_back(static_cast<long>(pointsNamed_->ColumnInt(0)));
+    } catch (_com_error& e) {
+        pointsNamed_.reset();
+        pointsNamedConnection_ = nullptr;
+        ids.clear();
+        KodrinDatabase::ImportErrorEx(e, "tTableQuery", __LINE__);
+        return 1;
+    }
+    return 1;
 }
 
 int tTableQuery::RecordHandle(int view, const tString& name, long& recordID)

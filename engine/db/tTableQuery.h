@@ -12,6 +12,7 @@
 #include "platform/com/Variant.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class tSchema;
@@ -22,6 +23,9 @@ class tTableRSCache;
 class tViewRS;
 template <class T>
 class tBufferTemplate;
+namespace ado {
+class Statement;
+}
 
 // The stored application queries, selected by view type among the views of packet class 8.
 enum tApplicationQuery : int { aqNone = 0 };
@@ -106,6 +110,7 @@ private:
     bool Appended(tTableType type) const;
     int ReadRowDirectly(tTableRS* rs, long recordID);
     const tSurveyPacketDefn* DefinitionOf(long view) const;
+    int PointIDsNamed(int view, const tString& name, std::vector<long>& ids);
 
     struct PointCache {
         _variant_t bookmarks[256];
@@ -132,4 +137,7 @@ private:
     std::vector<unsigned char> generalRowCopy_;
     tString autoPointName_;
     std::int32_t defaultQuality_ = 3;
+    // The prepared look-up of points by name, and the connection it was prepared on.
+    std::unique_ptr<ado::Statement> pointsNamed_;
+    const void* pointsNamedConnection_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,38 @@ TEST_F(TableQuery, NamesRecordsAndFindsThemByName)
     auto rejectFirst = [](int, int id, void* data) { return id != *static_cast<long*>(data) ? 1 : 0; };
     EXPECT_EQ(Tq().RecordHandle(static_cast<int>(view), "Stn1", found, rejectFirst, &named), 1);
     EXPECT_EQ(found, second);
+}
+
+TEST_F(TableQuery, FindsEveryPointOfANameInTheOrderTheyWereAdded)
+{
+    int view = static_cast<int>(Tq().PointTableID());
+    long a = AddPoint("o'Brien");
+    long b = AddPoint("O'BRIEN");
+    AddPoint("o'Brien ");   // another name
+    EXPECT_EQ(Tq().RecordHandle(view, "O'Brien"), a);
+    EXPECT_EQ(Tq().RecordHandle(view, "x' OR '1'='1"), 0);
+
+    auto collect = [](int, int id, void* data) {
+        static_cast<std::vector<long>*>(data)->push_back(id);
+        return 0;
+    };
+    std::vector<long> seen;
+    long found = 0;
+    EXPECT_EQ(Tq().RecordHandle(view, "o'brien", found, collect, &seen), 0);
+    EXPECT_EQ(seen, (std::vector<long>{a, b}));
+
+    // Points added and removed after a look-up are seen by the next one.
+    long d = AddPoint("O'brien");
+    ASSERT_EQ(points_->SeekByHandle(a), 1);
+    ASSERT_EQ(points_->Delete(), S_OK);
+    seen.clear();
+    EXPECT_EQ(Tq().RecordHandle(view, "O'BRIEN", found, collect, &seen), 0);
+    EXPECT_EQ(seen, (std::vector<long>{b, d}));
+    EXPECT_EQ(Tq().RecordHandle(view, "o'brien"), b);
+
+    // After the caches are dropped (as at project close) the look-up is prepared again.
+    Tq().ResetCaches();
+    EXPECT_EQ(Tq().RecordHandle(view, "o'brien"), b);
 }
 
 TEST_F(TableQuery, LocatesPointsAndAnswersTheirQuality)
