@@ -9,6 +9,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TestCSIB.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
         CreateTemplateDatabase(db);
         auto c = ado::Connection::Create();
         c->Open(db);
-        c->Execute("INSERT INTO CSIB (CSIB) VALUES (X'0800000054455354435349420A')");
+        c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
         c->Close();
         WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
         DatabaseErrorLog::Instance().SetEcho(false);
