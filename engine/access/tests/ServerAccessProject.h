@@ -16,28 +16,14 @@
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
 #include "testing/TestCSIB.h"
+#include "engine/db/tests/ProjectFolder.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// UTM zone 33 on WGS 84 (the test projects are on zone 32).
-inline tTolvarGeoParameters OtherSystemParameters()
-{
-    tTolvarGeoParameters p;
-    p.ZoneName("Other Zone");
-    p.EllipsoidSemiMajorAxis(6378137.0);
-    p.EllipsoidSemiMinorAxis(6356752.314245179);
-    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
-    p.ProjectionID(21);
-    p.ProjectionCentralLatitude(0.0);
-    p.ProjectionCentralLongitude(0.2617993877991494);
-    p.ProjectionFalseNorthing(0.0);
-    p.ProjectionFalseEasting(500000.0);
-    p.ProjectionScaleFactor(0.9996);
-    return p;
-}
+using server_test::OtherSystemParameters;
 
 // A project folder from the template with a project coordinate system, as a project of the
 // desktop application carries one.

@@ -9,7 +9,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
-#include "testing/TestCSIB.h"
+#include "engine/access/tests/ServerAccessProject.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,7 @@ class SettingsTestProject : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string db = dir_.file("qvx_v160.MDB");
-        CreateTemplateDatabase(db);
-        auto c = ado::Connection::Create();
-        c->Open(db);
-        c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-        c->Close();
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        MakeServerTestProject(dir_);
         DatabaseErrorLog::Instance().SetEcho(false);
         master_ = std::make_unique<KodrinMasterClient>();
         ASSERT_EQ(master_->Open(dir_.path().c_str()), 1);
