@@ -340,6 +340,9 @@ HRESULT CsdParameterObject::put_Value(VARIANT v)
         return hr;
     if (def_.text)
         owner_->texts[def_.name] = csdInText(c.bstrVal);
+    else if (!def_.choices.empty() && v.vt == VT_BOOL)
+        // A two-way choice set from a boolean: true (-1 as a number) is the second choice.
+        owner_->reals[def_.name] = (v.boolVal ? 1 : 0) + def_.choiceBase;
     else
         owner_->reals[def_.name] = c.dblVal;
     VariantClear(&c);

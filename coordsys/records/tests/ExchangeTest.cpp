@@ -316,10 +316,6 @@ TEST(ComSystem, ComponentBlocksParseBackToEqualRecords)
         // One zone of each datum transformation kind the seed holds, and a few others.
         if (checked >= 6 && zone->TypeOf() == typeid(tTransverseMercatorZoneRecord))
             continue;
-        // The component's block of a rectified oblique Mercator zone comes back unrectified (left
-        // to the component's owner); such a zone is another coordinate system, so it is skipped.
-        if (const auto* o = dynamic_cast<const tObliqueMercatorZoneRecord*>(zone); o && o->Rectified())
-            continue;
         tComSystem system(zone, nullptr, nullptr, kGeoNull);
         ASSERT_TRUE(system.System());
         const std::vector<std::uint8_t> block = system.Csib(1.4);
