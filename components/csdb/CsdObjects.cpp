@@ -140,6 +140,9 @@ struct CsdParamDef {
     std::vector<const char*> choices;  // for a choice parameter; value = index + base
     int choiceBase;
     double minimum, maximum;
+    // A two-way flag whose choices are listed set first: index 0 is the value 1 (the oblique
+    // Mercator's origin at the equator, its azimuth at the centre), as the choice's users count.
+    bool setFirst = false;
 };
 
 constexpr double kCsdPi = 3.14159265358979323846;
@@ -154,8 +157,8 @@ std::vector<CsdParamDef> csdParamsOf(std::int32_t kind)
 {
     const CsdParamDef az{"Azimuth", false, {}, 0, -2 * kCsdPi, 2 * kCsdPi};
     const CsdParamDef rect{"Rectified", false, {"Skew", "Rectified"}, 0, 0, 1};
-    const CsdParamDef origin{"Origin Type", false, {"Centre", "Equator"}, 0, 0, 1};
-    const CsdParamDef azType{"Azimuth Type", false, {"Equator", "Centre"}, 0, 0, 1};
+    const CsdParamDef origin{"Origin Type", false, {"Equator", "Centre"}, 0, 0, 1, true};
+    const CsdParamDef azType{"Azimuth Type", false, {"Centre", "Equator"}, 0, 0, 1, true};
     const CsdParamDef np{"Northern Parallel", false, {}, 0, -kCsdPi / 2, kCsdPi / 2};
     const CsdParamDef sp{"Southern Parallel", false, {}, 0, -kCsdPi / 2, kCsdPi / 2};
     const CsdParamDef lat1{"Point One Latitude", false, {}, 0, -kCsdPi / 2, kCsdPi / 2};
@@ -341,7 +344,7 @@ HRESULT CsdParameterObject::put_Value(VARIANT v)
     if (def_.text)
         owner_->texts[def_.name] = csdInText(c.bstrVal);
     else if (!def_.choices.empty() && v.vt == VT_BOOL)
-        // A two-way choice set from a boolean: true (-1 as a number) is the second choice.
+        // A two-way flag set from a boolean: true (-1 as a number) sets it.
         owner_->reals[def_.name] = (v.boolVal ? 1 : 0) + def_.choiceBase;
     else
         owner_->reals[def_.name] = c.dblVal;
@@ -355,6 +358,8 @@ HRESULT CsdParameterObject::get_Index(LONG* index)
         return E_POINTER;
     const double v = owner_->reals[def_.name];
     *index = v == kNull ? 0 : static_cast<LONG>(v) - def_.choiceBase;
+    if (def_.setFirst && v != kNull)
+        *index = 1 - *index;
     return S_OK;
 }
 
@@ -362,7 +367,7 @@ HRESULT CsdParameterObject::put_Index(LONG index)
 {
     if (index < 0 || index >= static_cast<LONG>(def_.choices.size()))
         return E_INVALIDARG;
-    owner_->reals[def_.name] = index + def_.choiceBase;
+    owner_->reals[def_.name] = (def_.setFirst ? 1 - index : index) + def_.choiceBase;
     return S_OK;
 }
 

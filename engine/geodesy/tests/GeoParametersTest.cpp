@@ -2,6 +2,7 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
 #include "components/csdb/CsdInterfaces.h"
+#include "components/csdb/CsdRecord.h"
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
@@ -556,6 +557,43 @@ TEST_F(GeoParameters, RefusedBlocksLeaveTheParametersAndShowAMessage)
         EXPECT_EQ(p.LoadCSIB(COleVariant(datumBlock), 0), 1);
         EXPECT_EQ(p.DatumMethodID(), tTolvarGeoParameters::dmSevenParameter);
         EXPECT_EQ(p.ProjectionID(), 0);
+    }
+}
+
+TEST_F(GeoParameters, ObliqueMercatorChoicesMeanWhatTheDatabaseStores)
+{
+    // The database keeps "Origin Type" 1 for an origin at the equator and "Azimuth Type" 1 for an
+    // azimuth at the centre; a block built from the parameters must say the same.
+    struct Case {
+        int id, originAtEquator;
+        double originFlag, azimuthFlag;
+    } cases[] = {{9, 1, 1, 1}, {9, 0, 0, 1}, {10, 1, 1, 0}, {10, 0, 0, 0}};
+    for (const Case& c : cases) {
+        tTolvarGeoParameters p = Complete();
+        p.ProjectionID(c.id);
+        p.ProjectionCentralLatitude(4 * kDeg);
+        p.ProjectionCentralLongitude(115 * kDeg);
+        if (c.id == 9)
+            p.ProjectionAzimuth(53.3 * kDeg);
+        else
+            p.ProjectionConvergence(53.3 * kDeg);
+        p.ProjectionObliqueMercatorOriginAtEquator(c.originAtEquator);
+        COleVariant block;
+        ASSERT_EQ(p.GetCSIB(block, 0, 0), 1) << c.id << c.originAtEquator;
+
+        _com_ptr_t<csdb::ICsdCsib> csib;
+        ASSERT_TRUE(SUCCEEDED(csib.CreateInstance("Corvane.CoordinateSystemDatabase.CSIB")));
+        _com_ptr_t<csdb::ICsdRecord> top;
+        ASSERT_TRUE(SUCCEEDED(csib->Parse(block, &top)));
+        const csdb::RecordPtr zone = csdb::RecordOf(top.GetInterfacePtr());
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->Real("Origin Type"), c.originFlag) << c.id << c.originAtEquator;
+        EXPECT_EQ(zone->Real("Azimuth Type"), c.azimuthFlag) << c.id << c.originAtEquator;
+
+        tTolvarGeoParameters back;
+        ASSERT_EQ(back.LoadCSIB(block, 1), 1);
+        EXPECT_EQ(back.ProjectionID(), c.id);
+        EXPECT_EQ(back.ProjectionObliqueMercatorOriginAtEquator(), c.originAtEquator);
     }
 }
 
