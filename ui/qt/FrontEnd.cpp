@@ -8,6 +8,7 @@
 #include "platform/win/WaitCursor.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
+#include "ui/qt/FrameWindow.h"
 #include "ui/qt/MessagePump.h"
 #include "ui/qt/QtChooser.h"
 #include "ui/qt/QtPrompter.h"
@@ -120,6 +121,27 @@ int runEventLoop()
 {
     installFrontEnd();
     return QApplication::exec();
+}
+
+int runFrameProgram(int argc, char** argv, const char* name, const std::function<CFrameWnd*()>& start,
+                    const std::function<void()>& finish, int width, int height)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(name));
+    installFrontEnd();
+    int code = 1;
+    if (CFrameWnd* frame = start()) {
+        auto* window = new FrameWindow(frame);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(width, height);
+        window->show();
+        code = runEventLoop();
+        if (CFrameWnd* still = window->frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    finish();
+    uninstallFrontEnd();
+    return code;
 }
 
 void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,

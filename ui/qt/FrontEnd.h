@@ -9,6 +9,9 @@
 // wait cursor shows as Qt's busy cursor.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+class CFrameWnd;
 
 namespace uiqt {
 
@@ -18,6 +21,13 @@ void uninstallFrontEnd();
 // Runs Qt's event loop until the application quits (PostQuitMessage or the last window closed);
 // answers the exit code.
 int runEventLoop();
+
+// Runs a windowed program: makes the Qt application named `name`, puts the front end in place,
+// asks `start` for the main frame (null ends the program with code 1), shows it at the given size,
+// runs the event loop, closes the frame if it is still open, then calls `finish`; answers the exit
+// code.
+int runFrameProgram(int argc, char** argv, const char* name, const std::function<CFrameWnd*()>& start,
+                    const std::function<void()>& finish, int width, int height);
 
 // The reference for the device context's line drawing: segments (x0, y0, x1, y1 each) drawn with
 // QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.
