@@ -1,5 +1,6 @@
 #include "gridtool/shell/DrummelDoc.h"
 
+#include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/app/GridSampler.h"
 #include "gridtool/app/ProgressModel.h"
@@ -10,6 +11,8 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CDrummelDoc, CDocument)
 
@@ -167,6 +170,60 @@ BOOL CDrummelDoc::OnOpenDocument(LPCTSTR pathText)
 }
 
 bool CDrummelDoc::SubGridExists() const { return subGrid.minLat != subGrid.maxLat && subGrid.minLon != subGrid.maxLon; }
+
+void CDrummelDoc::RemoveGrid(int index)
+{
+    if (index < 0 || index >= GridCount())
+        return;
+    slots_.erase(slots_.begin() + index);
+}
+
+void CDrummelDoc::RebuildCombinedExtent()
+{
+    for (int i = 0; i < GridCount(); ++i) {
+        const gridfile::GridFileHeader& g = Slot(i).header();
+        gridfile::GridFileHeader& c = combinedGrid;
+        if (i == 0) {
+            c.minLat = g.minLat;
+            c.maxLat = g.maxLat;
+            c.latInterval = g.latInterval;
+            c.minLon = g.minLon;
+            c.maxLon = g.maxLon;
+            c.lonInterval = g.lonInterval;
+            continue;
+        }
+        c.minLat = std::min(c.minLat, g.minLat);
+        c.maxLat = std::max(c.maxLat, g.maxLat);
+        c.minLon = std::min(c.minLon, g.minLon);
+        c.maxLon = std::max(c.maxLon, g.maxLon);
+        c.latInterval = std::min(c.latInterval, g.latInterval);
+        c.lonInterval = std::min(c.lonInterval, g.lonInterval);
+        // Both intervals become the smaller of the two.
+        c.latInterval = c.lonInterval = std::min(c.latInterval, c.lonInterval);
+    }
+}
+
+void CDrummelDoc::FitSubGridToCombined()
+{
+    gridfile::GridFileHeader& s = subGrid;
+    const gridfile::GridFileHeader& c = combinedGrid;
+    const gridfile::GridFileHeader* by = s.latInterval != 0 ? &s : c.latInterval != 0 ? &c : nullptr;
+    if (by) {
+        const double latStep = by->latInterval, lonStep = by->lonInterval;
+        drummel::SnapToMultiple(s.minLat, latStep);
+        drummel::SnapToMultiple(s.minLon, lonStep);
+        drummel::SnapToMultiple(s.maxLat, latStep);
+        drummel::SnapToMultiple(s.maxLon, lonStep);
+    }
+    s.minLat = std::clamp(s.minLat, c.minLat, std::max(c.minLat, c.maxLat));
+    s.maxLat = std::clamp(s.maxLat, c.minLat, std::max(c.minLat, c.maxLat));
+    if (!drummel::IsWholeLongitudeRange(c)) {
+        s.minLon = std::clamp(s.minLon, c.minLon, std::max(c.minLon, c.maxLon));
+        s.maxLon = std::clamp(s.maxLon, c.minLon, std::max(c.minLon, c.maxLon));
+    }
+    if (s.minLat > s.maxLat)
+        std::swap(s.minLat, s.maxLat);
+}
 
 void CDrummelDoc::CloseGrids()
 {

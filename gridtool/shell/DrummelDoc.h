@@ -39,6 +39,13 @@ public:
     std::int16_t WriteGrid(const std::string& path, gridfile::GridFileHeader& header, drummel::IProgress& progress);
 
     void CloseGrids();
+    // Closes one grid; the later grids move down by one.
+    void RemoveGrid(int index);
+    // The combined grid's extent and intervals from the open grids in list order.
+    void RebuildCombinedExtent();
+    // Snaps the sub grid to its intervals (else the combined grid's) and keeps it inside the
+    // combined grid.
+    void FitSubGridToCombined();
     void OnOpenGrids();
     void OnCloseGrids() { CloseGrids(); }
     void OnSaveCombinedGrid() { SaveGridAs(false); }

@@ -5,6 +5,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/GridPropertiesDlg.h"
 #include "gridtool/shell/GridColorDlg.h"
 #include "gridtool/shell/GridImportDlg.h"
 #include "gridtool/shell/MainFrame.h"
@@ -48,6 +49,8 @@ BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_COMMAND(ID_COLOR, OnColor)
     ON_COMMAND(ID_IMPORT_GRIDS, OnImportGrids)
     ON_COMMAND(ID_PRINT_MAP, OnPrintMap)
+    ON_COMMAND(ID_GRID_PROPERTIES, OnGridProperties)
+    ON_UPDATE_COMMAND_UI(ID_GRID_PROPERTIES, OnUpdateGridProperties)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_GRIDS, OnUpdateImportGrids)
     ON_UPDATE_COMMAND_UI(ID_CENTRE, OnUpdateCentre)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
@@ -1272,12 +1275,61 @@ void CDrummelView::OnLButtonUp(UINT, CPoint point)
     Invalidate();
 }
 
+void CDrummelView::OnUpdateGridProperties(CCmdUI* ui) { ui->Enable(GetDocument() && GetDocument()->GridCount() > 0); }
+
+namespace {
+
+void RunPropertiesDialog(CDrummelView& view, CDrummelDoc& doc, bool subOffered, bool combinedOffered,
+                         const std::vector<std::uint8_t>& selection)
+{
+    if (doc.dfhbfMode) {
+        CDfhbfGridPropertiesDlg dlg(view, subOffered, selection);
+        dlg.DoModal();
+    } else {
+        CGridPropertiesDlg dlg(view, subOffered, combinedOffered, selection);
+        dlg.DoModal();
+    }
+}
+
+} // namespace
+
+void CDrummelView::OnGridProperties()
+{
+    CDrummelDoc* doc = GetDocument();
+    if (!doc || doc->GridCount() == 0)
+        return;
+    const std::vector<std::uint8_t> selection(CDrummelDoc::kMaxGrids, 1);
+    RunPropertiesDialog(*this, *doc, doc->SubGridExists(), true, selection);
+}
+
+bool CDrummelView::OpenPropertiesAt(CPoint point)
+{
+    CDrummelDoc* doc = GetDocument();
+    double first = 0, second = 0;
+    std::vector<std::uint8_t> selection(CDrummelDoc::kMaxGrids, 0);
+    bool any = false, subOffered = false, combinedOffered = false;
+    if (doc && PositionAt(point, first, second)) {
+        for (int i = 0; i < doc->GridCount(); ++i)
+            if (IsInGrid(first, second, doc->Slot(i).header()))
+                selection[static_cast<std::size_t>(i)] = 1, any = true;
+        subOffered = doc->SubGridExists() && IsInGrid(first, second, doc->subGrid);
+        combinedOffered = doc->GridCount() > 0 && IsInGrid(first, second, doc->combinedGrid);
+    }
+    if (!any && !subOffered && !combinedOffered) {
+        AfxGetFrontEnd().Beep();
+        return false;
+    }
+    RunPropertiesDialog(*this, *doc, subOffered, combinedOffered, selection);
+    return true;
+}
+
 void CDrummelView::OnRButtonUp(UINT, CPoint point)
 {
-    // Only the zoom mode's right click is served here; in the other modes it opens the grid
-    // properties dialog, which this program does not have yet.
-    if (!zoomMode)
+    // Outside the zoom mode the right click shows the properties of the grids under the cursor.
+    if (!zoomMode) {
+        OpenPropertiesAt(point);
         return;
+    }
     if (gridMode == CDrummelDoc::kProjectionMode) {
         const double qE = (planeExtent.maxEast - planeExtent.minEast) / 4, qN = (planeExtent.maxNorth - planeExtent.minNorth) / 4;
         planeExtent.minEast -= qE;

@@ -67,6 +67,12 @@ public:
     void OnColor();
     void OnImportGrids();
     void OnPrintMap();
+    // Edit > Properties: every open grid, the sub grid when it has an extent, the combined grid.
+    void OnGridProperties();
+    void OnUpdateGridProperties(CCmdUI* ui);
+    // Opens the grid properties dialog for what the map shows at a window point; false (a beep,
+    // nothing opened) when no grid is there.
+    bool OpenPropertiesAt(CPoint point);
     // Prints the map on one page of a PDF file (A4, the orientation of "Printer"/"Orientation"):
     // written beside the path and renamed into place. False when the file cannot be written.
     bool PrintMapToPdf(const std::string& path);

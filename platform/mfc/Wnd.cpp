@@ -60,6 +60,8 @@ void CFrontEnd::TopLevelCreated(CWnd&) {}
 void CFrontEnd::TopLevelDestroyed(CWnd&) {}
 UINT CFrontEnd::TrackPopupMenu(CMenu&, UINT, int, int, CWnd*) { return 0; }
 
+void CFrontEnd::Beep() {}
+
 void CFrontEnd::PumpPending()
 {
     MSG msg{};

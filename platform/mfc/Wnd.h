@@ -78,6 +78,8 @@ public:
     // painting) without waiting, for long operations that must keep the windows alive. The headless
     // front end handles the thread's pending messages.
     virtual void PumpPending();
+    // The short warning sound of a refused action. The headless front end makes none.
+    virtual void Beep();
 };
 
 // A front end for tests: each modal window takes the next script, which acts on it as the user
@@ -94,8 +96,11 @@ public:
     void TopLevelDestroyed(CWnd& wnd) override;
     const std::vector<CWnd*>& Shown() const { return shown_; }
     int ModalRuns() const { return modalRuns_; }
+    void Beep() override { ++beeps_; }
+    int Beeps() const { return beeps_; }
 
 private:
+    int beeps_ = 0;
     std::deque<Script> scripts_;
     std::vector<CWnd*> shown_;
     int modalRuns_ = 0;

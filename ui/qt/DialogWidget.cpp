@@ -859,6 +859,8 @@ void QtFrontEnd::RunModal(CWnd& wnd)
     dlgStack().pop_back();
 }
 
+void QtFrontEnd::Beep() { QApplication::beep(); }
+
 void QtFrontEnd::PumpPending()
 {
     CFrontEnd::PumpPending();

@@ -97,6 +97,7 @@ public:
     void TopLevelDestroyed(CWnd& wnd) override;
     // Qt's pending events (painting, input; the platform's messages come through the pump).
     void PumpPending() override;
+    void Beep() override;
     // The widget showing a modeless dialog or sheet; null when none.
     QDialog* ModelessWidget(CWnd& wnd) const;
     // The widget of the modal dialog or sheet running now (the innermost); null when none.

@@ -18,6 +18,7 @@
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/GridColorDlg.h"
 #include "gridtool/shell/GridImportDlg.h"
+#include "gridtool/shell/GridPropertiesDlg.h"
 #include "platform/mfc/Controls.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/AfxRes.h"
@@ -236,6 +237,36 @@ bool ShowColourDialog(const std::string& file, const std::vector<std::string>& g
     return ok;
 }
 
+bool ShowPropertiesDialog(const std::string& file, const std::vector<std::string>& grids)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    app.View()->SetGridMode(CDrummelDoc::kDatumMode);
+    for (const std::string& g : grids)
+        app.Document()->OnOpenDocument(g.c_str());
+    bool ok = false;
+    std::vector<std::uint8_t> selection(CDrummelDoc::kMaxGrids, 1);
+    CGridPropertiesDlg dlg(*app.View(), false, true, selection);
+    QTimer::singleShot(300, [&] {
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+            ok = Grab(*w, file);
+        else
+            std::fprintf(stderr, "the grid properties are not shown\n");
+        dlg.EndDialog(IDCANCEL);
+    });
+    if (dlg.DoModal() == -1)
+        std::fprintf(stderr, "the grid properties cannot be shown\n");
+    app.MainFrame()->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,6 +294,8 @@ int main(int argc, char** argv)
         ok = ShowColourDialog(folder + "/drummel-color.png", {egm});
     if (ok)
         ok = ShowImportDialog(folder + "/drummel-import.png");
+    if (ok)
+        ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
     uiqt::uninstallFrontEnd();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,450 @@
+// The Grid Properties dialog in the running program: the checks of Apply, the pole controls, the
+// cycle of Next Grid, Copy Properties, closing single grids, and the DFHBF variant.
+#include "gridtool/shell/GridPropertiesDlg.h"
+
+#include "coordsys/gridfile/GridFile.h"
+#include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelView.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string WriteGrid(const suite_testing::TempDir& dir, const std::string& name, double minLat, double maxLat, double minLon,
+                      double maxLon, double latStep, double lonStep, std::uint8_t flags = 0)
+{
+    gridfile::GridFileHeader h;
+    h.description = name;
+    h.minLat = minLat;
+    h.maxLat = maxLat;
+    h.minLon = minLon;
+    h.maxLon = maxLon;
+    h.latInterval = latStep;
+    h.lonInterval = lonStep;
+    h.rowCount = gridfile::nodeCount(minLat, maxLat, latStep);
+    h.columnCount = gridfile::nodeCount(minLon, maxLon, lonStep);
+    h.flags = flags;
+    std::vector<double> values(static_cast<std::size_t>(h.rowCount) * h.columnCount, 1.5);
+    const std::string path = dir.file(name + ".ggf");
+    EXPECT_EQ(gridfile::writeGridFile(path, h, values), "");
+    return path;
+}
+
+// The program started on an empty world map, with a scripted front end, prompter and chooser.
+struct Program {
+    suite_testing::TempDir dir;
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope{frontEnd};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CDrummelApp app;
+
+    Program()
+    {
+        dir.write("Map", std::string("\0\0", 2));
+        app.SetRegistryKey("Corvane");
+        app.WriteProfileString("File", "Data", (dir.path() + "/").c_str());
+        app.WriteProfileString("Map", "GridMode", "Geoid");  // a test before may have left another
+        EXPECT_TRUE(app.InitInstance());
+    }
+    CDrummelView& view() { return *app.View(); }
+    CDrummelDoc& doc() { return *app.Document(); }
+    void open(const std::string& path) { ASSERT_TRUE(doc().OnOpenDocument(path.c_str())); }
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        for (const CPrompt& p : prompter.Prompts())
+            out.push_back(p.text.GetString());
+        return out;
+    }
+};
+
+std::vector<std::uint8_t> Selected(std::initializer_list<int> grids)
+{
+    std::vector<std::uint8_t> s(CDrummelDoc::kMaxGrids, 0);
+    for (int g : grids)
+        s[static_cast<std::size_t>(g)] = 1;
+    return s;
+}
+
+std::string Text(CWnd& w, int id) { return w.GetDlgItem(id)->GetWindowTextString().GetString(); }
+void Type(CWnd& w, int id, const std::string& text) { w.GetDlgItem(id)->SetWindowText(text.c_str()); }
+std::string Msg(unsigned id) { return drummel::LoadResourceText(id); }
+
+// Runs the dialog modally with one script.
+void RunDialog(Program& p, CGridPropertiesDlg& dlg, std::function<void(CGridPropertiesDlg&)> script)
+{
+    p.frontEnd.Add([&dlg, script](CWnd&) {
+        script(dlg);
+        if (!dlg.IsEnded())
+            dlg.PressEscape();
+    });
+    dlg.DoModal();
+}
+
+} // namespace
+
+TEST(GridPropertiesDialog, ApplyChecksInOrderAndWritesTheHeader)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> typed;
+        double combinedMinLatShift;  // added to the combined grid's latitude minimum
+        unsigned message;            // 0: accepted
+        int focus;
+    };
+    const std::string name31(31, 'g');
+    const Case cases[] = {
+        {"31 characters", {{501, name31}}, 0, 0, 0},
+        {"32 characters", {{501, name31 + "g"}}, 0, 59443, 501},
+        {"blanks at both ends do not count", {{501, "  " + name31.substr(0, 29) + "  "}}, 0, 0, 0},
+        {"empty description", {{501, ""}}, 0, 0, 0},
+        {"latitude minimum empty", {{503, ""}}, 0, 1014, 503},
+        {"latitude maximum unreadable", {{502, "north"}}, 0, 1013, 502},
+        {"latitude interval 10 over 10..20", {{503, "10N"}, {502, "20N"}, {506, "10"}}, 0, 0, 0},
+        {"latitude interval 10.5 over 10..20", {{503, "10N"}, {502, "20N"}, {506, "10.5"}}, 0, 1016, 506},
+        {"longitude interval empty", {{507, ""}}, 0, 1014, 507},
+        {"1e-11 below the combined minimum", {}, 1e-11, 0, 0},
+        {"1e-9 below the combined minimum", {}, 1e-9, 1016, 503},
+        {"beyond the combined maximum", {{502, "31N"}}, 0, 1016, 502},
+        {"east of the combined grid", {{504, "21E"}}, 0, 1016, 504},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+        p.open(WriteGrid(p.dir, "b", 15, 30, 5, 20, 1, 1));
+        p.doc().combinedGrid.minLat += c.combinedMinLatShift;
+        CGridPropertiesDlg dlg(p.view(), false, false, Selected({0}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            for (const auto& [id, text] : c.typed)
+                Type(d, id, text);
+            const bool applied = d.Apply();
+            EXPECT_EQ(applied, c.message == 0);
+            if (c.message == 0) {
+                EXPECT_TRUE(p.messages().empty());
+            } else {
+                ASSERT_EQ(p.messages().size(), 1u);
+                EXPECT_EQ(p.messages()[0], Msg(c.message));
+                ASSERT_NE(CWnd::GetFocus(), nullptr);
+                EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), c.focus);
+            }
+        });
+        const gridfile::GridFileHeader& h = p.doc().Slot(0).header();
+        if (c.message == 0 && c.typed.size() == 3) {
+            EXPECT_EQ(h.latInterval, 10);
+        }
+        if (c.message == 59443)
+            EXPECT_EQ(h.description, "a");  // nothing written
+    }
+}
+
+TEST(GridPropertiesDialog, LongitudesAcrossTheAntimeridianAndInThePlane)
+{
+    // Geographic: 170° to -170° spans 20°; an interval of 20° passes, 21° is refused.
+    for (const auto& [interval, ok] : {std::pair{"20", true}, std::pair{"21", false}}) {
+        Program p;
+        p.open(WriteGrid(p.dir, "a", 0, 10, 170, 190, 1, 1));
+        CGridPropertiesDlg dlg(p.view(), false, false, Selected({0}));
+        RunDialog(p, dlg, [&, interval = std::string(interval), ok = ok](CGridPropertiesDlg& d) {
+            Type(d, 505, "170E");
+            Type(d, 504, "170W");
+            Type(d, 507, interval);
+            EXPECT_EQ(d.Apply(), ok);
+            if (!ok) {
+                ASSERT_EQ(p.messages().size(), 1u);
+                EXPECT_EQ(p.messages()[0], Msg(1016));
+                EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 507);
+            }
+        });
+        if (ok) {
+            const gridfile::GridFileHeader& h = p.doc().Slot(0).header();
+            EXPECT_DOUBLE_EQ(h.minLon, 170);
+            EXPECT_DOUBLE_EQ(h.maxLon, 190);
+        }
+    }
+    // Projection grid mode: an easting maximum below the minimum is refused on the easting interval,
+    // and negative eastings stay negative.
+    Program p;
+    p.view().SetGridMode(CDrummelDoc::kProjectionMode);
+    p.open(WriteGrid(p.dir, "plane", -1000, 1000, -2000, 2000, 100, 100, gridfile::kPlaneGrid));
+    CGridPropertiesDlg dlg(p.view(), false, false, Selected({0}));
+    RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+        EXPECT_EQ(d.GetWindowTextString(), Msg(1012));
+        EXPECT_EQ(Text(d, 1161), "Northing Limits");
+        EXPECT_EQ(Text(d, 505), "-2000.000");
+        Type(d, 505, "500");
+        Type(d, 504, "-500");
+        EXPECT_FALSE(d.Apply());
+        EXPECT_EQ(p.messages().back(), Msg(1013));
+        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 507);
+        Type(d, 505, "-1500");
+        Type(d, 504, "-500");
+        EXPECT_TRUE(d.Apply());
+    });
+    EXPECT_DOUBLE_EQ(p.doc().Slot(0).header().minLon, -1500);
+    EXPECT_DOUBLE_EQ(p.doc().Slot(0).header().maxLon, -500);
+}
+
+TEST(GridPropertiesDialog, PoleControlsFollowTheLatitudeMaximum)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 60, 80, 0, 10, 1, 1));
+    CGridPropertiesDlg dlg(p.view(), false, false, Selected({0}));
+    RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+        EXPECT_FALSE(d.GetDlgItem(512)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(205)->IsWindowEnabled());
+        Type(d, 502, "90N");
+        d.OnKillFocusLatMax();
+        EXPECT_TRUE(d.GetDlgItem(509)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(512)->IsWindowEnabled());
+        EXPECT_TRUE(d.Pending());
+        EXPECT_TRUE(d.GetDlgItem(205)->IsWindowEnabled());
+        EXPECT_EQ(Text(d, 502).substr(0, 2), "90");  // rewritten as a latitude text
+        Type(d, 502, "89N");
+        d.OnKillFocusLatMax();
+        EXPECT_FALSE(d.GetDlgItem(509)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(512)->IsWindowEnabled());
+        // A special value is rewritten with three decimals.
+        Type(d, 508, "-9999");
+        d.OnKillFocusMissing();
+        EXPECT_EQ(Text(d, 508), "-9999.000");
+    });
+}
+
+TEST(GridPropertiesDialog, NextGridCyclesAndAsksAboutPendingEdits)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+    p.open(WriteGrid(p.dir, "b", 15, 30, 5, 20, 1, 1));
+    {
+        // One grid and nothing else: no Next Grid.
+        CGridPropertiesDlg dlg(p.view(), false, false, Selected({1}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            EXPECT_EQ(d.CurrentItem(), 1);
+            EXPECT_TRUE(p.doc().Slot(1).selected);  // highlighted while shown
+            EXPECT_FALSE(d.GetDlgItem(202)->IsWindowVisible());
+            EXPECT_TRUE(d.GetDlgItem(207)->IsWindowVisible());
+        });
+        EXPECT_FALSE(p.doc().Slot(1).selected);
+    }
+    {
+        // One grid and the combined grid: they alternate.
+        CGridPropertiesDlg dlg(p.view(), false, true, Selected({0}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            EXPECT_TRUE(d.GetDlgItem(202)->IsWindowVisible());
+            d.OnNextGrid();
+            EXPECT_EQ(d.CurrentItem(), CGridPropertiesDlg::kCombinedGrid);
+            EXPECT_EQ(d.GetWindowTextString(), Msg(1010));
+            EXPECT_FALSE(d.GetDlgItem(207)->IsWindowVisible());
+            EXPECT_TRUE(p.doc().combinedSelected);
+            EXPECT_FALSE(p.doc().Slot(0).selected);
+            d.OnNextGrid();
+            EXPECT_EQ(d.CurrentItem(), 0);
+        });
+    }
+    p.doc().subGrid.minLat = 16;
+    p.doc().subGrid.maxLat = 18;
+    p.doc().subGrid.minLon = 6;
+    p.doc().subGrid.maxLon = 8;
+    {
+        // Both grids, the sub grid and the combined grid, in that order; a pending edit answered No
+        // is dropped, Cancel stays, Yes applies.
+        CGridPropertiesDlg dlg(p.view(), true, true, Selected({0, 1}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            std::vector<int> order{d.CurrentItem()};
+            for (int i = 0; i < 4; ++i) {
+                d.OnNextGrid();
+                order.push_back(d.CurrentItem());
+            }
+            EXPECT_EQ(order, (std::vector<int>{0, 1, -2, -1, 0}));
+            Type(d, 501, "renamed");
+            d.OnKillFocusDescription();
+            ASSERT_TRUE(d.Pending());
+            p.prompter.Answer(IDCANCEL);
+            d.OnNextGrid();
+            EXPECT_EQ(d.CurrentItem(), 0);
+            p.prompter.Answer(IDNO);
+            d.OnNextGrid();
+            EXPECT_EQ(d.CurrentItem(), 1);
+            EXPECT_EQ(p.doc().Slot(0).header().description, "a");
+            Type(d, 501, "second");
+            d.OnKillFocusDescription();
+            p.prompter.Answer(IDYES);
+            d.OnNextGrid();
+            EXPECT_EQ(d.CurrentItem(), CGridPropertiesDlg::kSubGrid);
+            EXPECT_EQ(d.GetWindowTextString(), Msg(1011));
+        });
+        EXPECT_EQ(p.doc().Slot(1).header().description, "second");
+        EXPECT_EQ(p.messages(), (std::vector<std::string>(3, Msg(1022))));
+    }
+}
+
+TEST(GridPropertiesDialog, BiquadraticRebuildsTheGridsInterpolation)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+    CGridPropertiesDlg dlg(p.view(), false, false, Selected({0}));
+    RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+        d.CheckRadioButton(514, 1214, 516);
+        d.OnMethod();
+        EXPECT_TRUE(d.Pending());
+        Type(d, 508, "-1234567890.5");  // more than nine characters: every digit is kept
+        d.CheckDlgButton(511, BST_CHECKED);
+        d.PressEnter();  // OK applies and closes
+
+        EXPECT_TRUE(d.IsEnded());
+    });
+    const gridfile::CGridFile& grid = *p.doc().Slot(0).grid;
+    EXPECT_EQ(grid.header().interpolationMethod, gridfile::kMethodBiquadratic);
+    EXPECT_EQ(grid.header().interpolationPoints, 3);
+    EXPECT_EQ(grid.interpolationMethod(), 1);
+    EXPECT_EQ(grid.interpolationPoints(), 3);
+    EXPECT_DOUBLE_EQ(grid.header().missingValue, -1234567890.5);
+    EXPECT_TRUE(grid.header().flags & gridfile::kHasMissingValue);
+    EXPECT_FALSE(p.doc().Slot(0).selected);
+}
+
+TEST(GridPropertiesDialog, CopyPropertiesIntoTheCombinedGrid)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+    const std::string source = WriteGrid(p.dir, "source", 12, 14, 2, 4, 0.5, 0.25);
+    p.dir.write("broken.ggf", "not a grid");
+    CGridPropertiesDlg dlg(p.view(), false, true, Selected({0}));
+    p.chooser.AnswerFile({p.dir.file("broken.ggf").c_str()});
+    p.chooser.AnswerFile({source.c_str()});
+    RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+        d.OnCopyProperties();
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0], Msg(1017));
+        EXPECT_DOUBLE_EQ(p.doc().combinedGrid.minLat, 10);
+        d.OnCopyProperties();
+        EXPECT_EQ(p.messages().size(), 1u);
+        // A grid file is shown, so the combined grid takes the copy.
+        EXPECT_EQ(d.CurrentItem(), 0);
+        EXPECT_DOUBLE_EQ(p.doc().combinedGrid.minLat, 12);
+        EXPECT_DOUBLE_EQ(p.doc().combinedGrid.lonInterval, 0.25);
+        EXPECT_EQ(p.doc().combinedGrid.description, "source");
+        EXPECT_FALSE(d.Pending());
+    });
+    ASSERT_EQ(p.chooser.FileChoices().size(), 2u);
+    EXPECT_EQ(p.chooser.FileChoices()[0].title, "Open Grid File");
+}
+
+TEST(GridPropertiesDialog, ClosingGridsRebuildsTheCombinedGrid)
+{
+    {
+        // Two grids with crossed intervals: the one left keeps its own.
+        Program p;
+        p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 2));
+        p.open(WriteGrid(p.dir, "b", 15, 30, 5, 20, 2, 1));
+        CGridPropertiesDlg dlg(p.view(), false, true, Selected({0, 1}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            d.OnCloseGrid();
+            EXPECT_EQ(p.doc().GridCount(), 1);
+            EXPECT_EQ(d.CurrentItem(), 0);
+            EXPECT_EQ(p.doc().Slot(0).header().description, "b");
+            EXPECT_FALSE(d.IsEnded());
+        });
+        const gridfile::GridFileHeader& c = p.doc().combinedGrid;
+        EXPECT_DOUBLE_EQ(c.minLat, 15);
+        EXPECT_DOUBLE_EQ(c.maxLon, 20);
+        EXPECT_DOUBLE_EQ(c.latInterval, 2);
+        EXPECT_DOUBLE_EQ(c.lonInterval, 1);
+    }
+    {
+        // Three grids: the two left give both intervals the smallest of theirs; the sub grid is
+        // snapped and kept inside the new combined grid; closing the last grid closes the dialog.
+        Program p;
+        p.open(WriteGrid(p.dir, "a", 0, 40, 0, 40, 1, 1));
+        p.open(WriteGrid(p.dir, "b", 10, 20, 0, 10, 1, 2));
+        p.open(WriteGrid(p.dir, "c", 15, 30, 5, 20, 2, 1));
+        p.doc().subGrid.minLat = 5.2;
+        p.doc().subGrid.maxLat = 35;
+        p.doc().subGrid.minLon = 2;
+        p.doc().subGrid.maxLon = 8;
+        p.doc().subGrid.latInterval = p.doc().subGrid.lonInterval = 0;
+        CGridPropertiesDlg dlg(p.view(), true, false, Selected({0, 1, 2}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+            d.OnCloseGrid();
+            EXPECT_EQ(d.CurrentItem(), 0);
+            EXPECT_EQ(p.doc().Slot(0).header().description, "b");
+            d.OnCloseGrid();
+            d.OnCloseGrid();
+            EXPECT_TRUE(d.IsEnded());
+        });
+        EXPECT_EQ(p.doc().GridCount(), 0);
+    }
+    {
+        Program p;
+        p.open(WriteGrid(p.dir, "a", 0, 40, 0, 40, 1, 1));
+        p.open(WriteGrid(p.dir, "b", 10, 20, 0, 10, 1, 2));
+        p.open(WriteGrid(p.dir, "c", 15, 30, 5, 20, 2, 1));
+        p.doc().subGrid.minLat = 5.2;
+        p.doc().subGrid.maxLat = 35;
+        p.doc().subGrid.minLon = 2;
+        p.doc().subGrid.maxLon = 8;
+        p.doc().subGrid.latInterval = p.doc().subGrid.lonInterval = 0;
+        CGridPropertiesDlg dlg(p.view(), true, false, Selected({0}));
+        RunDialog(p, dlg, [&](CGridPropertiesDlg& d) { d.OnCloseGrid(); });
+        const gridfile::GridFileHeader& c = p.doc().combinedGrid;
+        EXPECT_DOUBLE_EQ(c.minLat, 10);
+        EXPECT_DOUBLE_EQ(c.maxLat, 30);
+        EXPECT_DOUBLE_EQ(c.latInterval, 1);
+        EXPECT_DOUBLE_EQ(c.lonInterval, 1);
+        const gridfile::GridFileHeader& s = p.doc().subGrid;
+        EXPECT_DOUBLE_EQ(s.minLat, 10);  // 5 after snapping, then clamped
+        EXPECT_DOUBLE_EQ(s.maxLat, 30);
+        EXPECT_DOUBLE_EQ(s.minLon, 2);
+        EXPECT_DOUBLE_EQ(s.maxLon, 8);
+    }
+}
+
+TEST(GridPropertiesDialog, DfhbfVariantEditsLimitsOnly)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "db", 30, 45, 130, 146, 0.5, 0.5));
+    p.doc().dfhbfMode = true;
+    CDfhbfGridPropertiesDlg dlg(p.view(), false, Selected({0}));
+    RunDialog(p, dlg, [&](CGridPropertiesDlg& d) {
+        EXPECT_EQ(Text(d, 506), Msg(59451));
+        EXPECT_FALSE(d.GetDlgItem(506)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(516)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(205)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(204)->IsWindowEnabled());
+        Type(d, 503, "31N");
+        Type(d, 502, "");
+        EXPECT_FALSE(d.Apply());
+        EXPECT_EQ(p.messages().back(), Msg(1014));
+        Type(d, 502, "44N");
+        EXPECT_TRUE(d.Apply());
+    });
+    const gridfile::GridFileHeader& h = p.doc().Slot(0).header();
+    EXPECT_DOUBLE_EQ(h.minLat, 31);
+    EXPECT_DOUBLE_EQ(h.maxLat, 44);
+    EXPECT_EQ(h.latInterval, 0);
+    EXPECT_EQ(h.interpolationMethod, gridfile::kMethodBilinear);
+}
+
+TEST(GridPropertiesDialog, RightClickOverNothingBeepsAndOpensNothing)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+    const int runs = p.frontEnd.ModalRuns();
+    EXPECT_FALSE(p.view().OpenPropertiesAt(CPoint(-5000, -5000)));
+    EXPECT_EQ(p.frontEnd.Beeps(), 1);
+    EXPECT_EQ(p.frontEnd.ModalRuns(), runs);
+}
