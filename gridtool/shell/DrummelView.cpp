@@ -236,6 +236,8 @@ void CDrummelView::OnSize(UINT, int cx, int cy)
 {
     width_ = cx;
     height_ = cy;
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+        frame->RecordPlacement();
     if (gridMode == CDrummelDoc::kProjectionMode) {
         if (GetDocument() && GetDocument()->GridCount() > 0)
             Centre();

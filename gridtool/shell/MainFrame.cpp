@@ -7,12 +7,17 @@
 #include "gridtool/shell/EvaluateDlg.h"
 #include "gridtool/shell/LandmarkDialogs.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/WinApp.h"
+
+#include <cstdio>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_MOVE()
+    ON_WM_SIZE()
     ON_COMMAND(ID_GEOID_MODE, OnGeoidMode)
     ON_COMMAND(ID_DATUM_MODE, OnDatumMode)
     ON_COMMAND(ID_PROJECTION_MODE, OnProjectionMode)
@@ -47,7 +52,61 @@ int CMainFrame::OnCreate(void* cs)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_toolBar);
     LoadBarState("ControlBars");
+    // The placement of the last session: "Restored" and "Maximized" each take their own size. A
+    // size that does not hold four numbers leaves the framework's placement.
+    if (CWinApp* app = AfxGetApp()) {
+        const CString state = app->GetProfileString("Window", "State", "");
+        const char* entry = state == "Restored" ? "Restored Size" : state == "Maximized" ? "Maximized Size" : nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+        char tail = 0;
+        if (entry && std::sscanf(app->GetProfileString("Window", entry, "").GetString(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &tail) == 4 &&
+            w > 0 && h > 0)
+            MoveWindow(x, y, w, h);
+    }
     return 0;
+}
+
+std::string CMainFrame::PlacementText() const
+{
+    CRect r;
+    GetWindowRect(&r);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()),
+                  static_cast<int>(r.Height()));
+    return text;
+}
+
+void CMainFrame::OnMove(int, int)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !MapView())
+        return;
+    app->WriteProfileString("Window", "Saved Size", app->GetProfileString("Window", "Restored Size", ""));
+    app->WriteProfileString("Window", "State", "Restored");
+    app->WriteProfileString("Window", "Restored Size", PlacementText().c_str());
+}
+
+void CMainFrame::OnSize(UINT, int, int)
+{
+    // The view hears of a new size only when the front end lays it out again; the frame's own
+    // size change is recorded at once.
+    RecordPlacement();
+}
+
+void CMainFrame::RecordPlacement()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !MapView() || IsIconic())
+        return;
+    if (IsZoomed()) {
+        app->WriteProfileString("Window", "State", "Maximized");
+        app->WriteProfileString("Window", "Maximized Size", PlacementText().c_str());
+        // Maximizing moved the window first, so the move handling overwrote the restored size.
+        app->WriteProfileString("Window", "Restored Size", app->GetProfileString("Window", "Saved Size", ""));
+    } else {
+        app->WriteProfileString("Window", "State", "Restored");
+        app->WriteProfileString("Window", "Restored Size", PlacementText().c_str());
+    }
 }
 
 void CMainFrame::OnClose()

@@ -16,6 +16,14 @@ public:
 
     int OnCreate(void* cs);
     void OnClose();
+    // While the frame has a view, every move is remembered under "Window": the restored size
+    // before it as "Saved Size", the new one as "Restored Size".
+    void OnMove(int x, int y);
+    void OnSize(UINT type, int cx, int cy);
+    // Writes the window's state and size under "Window" ("Restored" or "Maximized").
+    void RecordPlacement();
+    // The window rectangle as "left,top,width,height".
+    std::string PlacementText() const;
     // The title stays the program's name, without the document's.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     // Replaces a status pane's text when it differs from the shown one.

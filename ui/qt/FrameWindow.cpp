@@ -13,6 +13,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
+#include <QtGui/QWindow>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -193,6 +194,7 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
         return;
     setWindowTitle(frameText(frame_->GetWindowTextString()));
     observe(frame_);
+    installEventFilter(this);
     syncMenu();
     syncBars();
     if (mdiFrame_)
@@ -733,6 +735,74 @@ void FrameWindow::windowDestroyed(CWnd& wnd)
         v->bindWindow(nullptr, nullptr);
     }
     forget(&wnd);
+}
+
+void FrameWindow::showAtModelPlacement()
+{
+    if (frame_) {
+        CRect r;
+        frame_->GetWindowRect(&r);
+        placing_ = true;
+        if (r.Width() > 0 && r.Height() > 0) {
+            move(r.left, r.top);
+            resize(r.Width(), r.Height());
+        }
+        placing_ = false;
+        if (frame_->IsZoomed()) {
+            showMaximized();
+            return;
+        }
+    }
+    show();
+}
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen before the layout resizes the view, so that the frame knows its new place and state
+    // before the view hears of its own new size. The frame gets one MoveWindow for a move and a
+    // size change of one step.
+    if (watched == this && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        reportPlacement();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int FrameWindow::qtShowState() const
+{
+    return isMaximized() ? SW_SHOWMAXIMIZED : isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+}
+
+void FrameWindow::reportPlacement()
+{
+    if (!frame_ || placing_ || !isVisible())
+        return;
+    if (frame_->GetShowState() != qtShowState())
+        frame_->ShowWindow(qtShowState());
+    // The native window has its whole new geometry by the first of the two events; the widget's
+    // position may still be the old one then.
+    const QWindow* native = windowHandle();
+    const QPoint at = native ? native->framePosition() : pos();
+    const QSize size = native ? native->size() : this->size();
+    const CRect now(at.x(), at.y(), at.x() + size.width(), at.y() + size.height());
+    CRect r;
+    frame_->GetWindowRect(&r);
+    if (r != now)
+        frame_->MoveWindow(now.left, now.top, now.Width(), now.Height());
+}
+
+void FrameWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !frame_ || placing_)
+        return;
+    // The show state reaches the frame with the geometry that follows it (maximizing moves and
+    // sizes the window). When no geometry follows, or it came first, the frame hears of the state
+    // alone, as a size change.
+    QTimer::singleShot(100, this, [this] {
+        if (!frame_ || !isVisible() || frame_->GetShowState() == qtShowState())
+            return;
+        frame_->ShowWindow(qtShowState());
+        frame_->SendMessage(WM_SIZE, frame_->IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width(), height()));
+    });
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event)

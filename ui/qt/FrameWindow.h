@@ -66,8 +66,16 @@ public:
     // The idle pass: the frame's command update, then views and children brought up to date.
     void updateCommandUI();
 
+    // Shows the window where the frame's model places it: its window rectangle, maximized when
+    // the model's show state says so.
+    void showAtModelPlacement();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Moves, size changes and maximizing by the user reach the model frame as MoveWindow and
+    // ShowWindow, so that it can remember them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Observer;
@@ -108,6 +116,9 @@ private:
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>> children_;
     UINT arrangement_ = 0;
     bool syncingChildren_ = false;
+    bool placing_ = false;
+    void reportPlacement();
+    int qtShowState() const;
     qint64 lastIdle_ = -1;
     bool idleQueued_ = false;
     QMetaObject::Connection idleConnection_;

@@ -133,8 +133,11 @@ int runFrameProgram(int argc, char** argv, const char* name, const std::function
     if (CFrameWnd* frame = start()) {
         auto* window = new FrameWindow(frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(width, height);
-        window->show();
+        CRect placed;
+        frame->GetWindowRect(&placed);
+        if (placed.IsRectEmpty())
+            window->resize(width, height);
+        window->showAtModelPlacement();
         code = runEventLoop();
         if (CFrameWnd* still = window->frame())
             still->SendMessage(WM_CLOSE);

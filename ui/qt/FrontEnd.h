@@ -23,7 +23,8 @@ void uninstallFrontEnd();
 int runEventLoop();
 
 // Runs a windowed program: makes the Qt application named `name`, puts the front end in place,
-// asks `start` for the main frame (null ends the program with code 1), shows it at the given size,
+// asks `start` for the main frame (null ends the program with code 1), shows it where the frame
+// places itself (at the given size when the frame has no size of its own),
 // runs the event loop, closes the frame if it is still open, then calls `finish`; answers the exit
 // code.
 int runFrameProgram(int argc, char** argv, const char* name, const std::function<CFrameWnd*()>& start,

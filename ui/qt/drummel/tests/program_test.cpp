@@ -405,3 +405,35 @@ TEST_F(ProgramTest, EvaluateShowsTheFinestGridsValue)
     EXPECT_NE(seen[2].find("4559.00000"), std::string::npos) << seen[2];
     EXPECT_EQ(seen[3], " | ");
 }
+
+TEST(ProgramPlacement, OpensWhereItWasLeftAndRemembersMaximizing)
+{
+    CUiResources::Reset();
+    DrainQueue();
+    suite_testing::TempDir dir;
+    CDrummelApp app;
+    app.SetRegistryKey("Corvane");
+    app.WriteProfileString("Window", "State", "Restored");
+    app.WriteProfileString("Window", "Restored Size", "30,40,640,480");
+    ASSERT_TRUE(app.InitInstance());
+    auto setting = [&](const char* entry) { return std::string(app.GetProfileString("Window", entry, "").GetString()); };
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.showAtModelPlacement();
+        Wait(100);
+        EXPECT_EQ(window.size(), QSize(640, 480));
+        window.resize(700, 500);
+        EXPECT_TRUE(WaitFor([&] { return setting("Restored Size") == "30,40,700,500"; })) << setting("Restored Size");
+        window.showMaximized();
+        EXPECT_TRUE(WaitFor([&] { return setting("State") == "Maximized"; }));
+        Wait(100);
+        EXPECT_TRUE(app.MainFrame()->IsZoomed());
+        EXPECT_EQ(setting("Restored Size"), "30,40,700,500");
+        EXPECT_NE(setting("Maximized Size"), "");
+        window.frame()->SendMessage(WM_CLOSE);
+        DrainQueue();
+    }
+    QApplication::processEvents();
+    DrainQueue();
+    CUiResources::Reset();
+}
