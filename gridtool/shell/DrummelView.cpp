@@ -4,6 +4,7 @@
 #include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DatumWizard.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/GridPropertiesDlg.h"
 #include "gridtool/shell/GridColorDlg.h"
@@ -730,6 +731,10 @@ void CDrummelView::OnDraw(CDC* dc)
             DrawGridOutline(dc, doc->subGrid, doc->subSelected, doc->subSelected ? selectedGridColour : subGridColour, R2_NOTXORPEN,
                             doc->subSelected ? selectedGridWidth : subGridWidth, false);
     }
+    // The datum grid wizard's extent, while its page is shown.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()); frame && frame->runningWizard && !printing)
+        if (CGridExtentPage* page = frame->runningWizard->gridExtentPage.get(); page && page->m_hWnd)
+            page->DrawOutline(dc);
     if (printing) {
         CRect page(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
         dc->MoveTo(0, 0);

@@ -141,8 +141,10 @@ public:
              selectedGridColour = RGB(0, 0, 0);
     int combinedGridWidth = 3, subGridWidth = 3, gridWidth = 3, selectedGridWidth = 3;
 
-protected:
+    // The client rectangle as the last size change gave it.
     void ClientRect(CRect& rect) const;
+
+protected:
     void SetPaneText(int pane, const std::string& text);
     void ShowZoomPane();
     void ShowModePane();

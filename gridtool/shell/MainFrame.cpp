@@ -1,6 +1,7 @@
 #include "gridtool/shell/MainFrame.h"
 
 #include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DatumWizard.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_SHOW_INTERVALS, OnShowIntervals)
     ON_UPDATE_COMMAND_UI(ID_SHOW_INTERVALS, OnUpdateShowIntervals)
     ON_COMMAND(ID_CLEAR_SUBGRID, OnClearSubGrid)
+    ON_COMMAND(ID_DATUM_GRIDS, OnDatumGrids)
 END_MESSAGE_MAP()
 
 int CMainFrame::OnCreate(void* cs)
@@ -64,6 +66,19 @@ int CMainFrame::OnCreate(void* cs)
             MoveWindow(x, y, w, h);
     }
     return 0;
+}
+
+void CMainFrame::OnDatumGrids()
+{
+    CDrummelView* view = MapView();
+    if (!view)
+        return;
+    CDatumGridWizardPages wizard(*view);
+    runningWizard = &wizard;
+    wizard.CreatePages();
+    wizard.Run();
+    wizard.DeletePages();
+    runningWizard = nullptr;
 }
 
 std::string CMainFrame::PlacementText() const

@@ -7,6 +7,7 @@
 
 class CDrummelView;
 class CDrummelDoc;
+class CDatumGridWizardPages;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -47,6 +48,11 @@ public:
     void OnShowIntervals();
     void OnUpdateShowIntervals(CCmdUI* ui);
     void OnClearSubGrid();
+    // Create Datum Grids: runs the datum grid wizard on the view.
+    void OnDatumGrids();
+
+    // The datum grid wizard while it runs (the view draws its grid extent).
+    CDatumGridWizardPages* runningWizard = nullptr;
 
 protected:
     void SetGridMode(int mode);

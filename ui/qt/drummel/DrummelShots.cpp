@@ -12,6 +12,7 @@
 #include "coordsys/gridfile/GridWriter.h"
 #include "gridtool/app/ProgressModel.h"
 #include "gridtool/convert/GridConverters.h"
+#include "gridtool/shell/DatumWizard.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
@@ -267,6 +268,64 @@ bool ShowPropertiesDialog(const std::string& file, const std::vector<std::string
     return ok;
 }
 
+// The datum grid wizard's pages over a map: ellipsoids, control points read from a file, and the
+// grid extent with its outline on the globe.
+bool ShowDatumWizard(const std::string& folder)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    app.WriteProfileString("Create", "Fm Ellipsoid", "World Geodetic System 1984");
+    app.WriteProfileString("Create", "To Ellipsoid", "GRS 1980");
+    const std::string points = folder + "/site.asc";
+    if (std::FILE* f = std::fopen(points.c_str(), "w")) {
+        const double at[5][2] = {{46.1, 6.6}, {46.2, 7.4}, {46.9, 6.8}, {46.8, 7.6}, {46.5, 7.1}};
+        for (int i = 0; i < 5; ++i)
+            std::fprintf(f, "Station %d\n%.6fN, %.6fE, %.3f\n%.6fN, %.6fE, %.3f\n\n", i + 1, at[i][0], at[i][1], 500.0 + 37 * i,
+                         at[i][0] + 0.0012, at[i][1] - 0.0009, 548.0 + 37 * i);
+        std::fclose(f);
+    }
+    bool ok = true;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(200);
+        app.View()->SetGridMode(CDrummelDoc::kDatumMode);
+        Wait(200);
+        CDatumGridWizardPages wizard(*app.View());
+        app.MainFrame()->runningWizard = &wizard;
+        wizard.CreatePages();
+        wizard.controlPointPage->fileName = points;
+        wizard.controlPointPage->ReadPointFile();
+        auto grab = [&](int page, const std::string& name, bool map) {
+            bool grabbed = false;
+            QTimer::singleShot(400, [&] {
+                if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+                    grabbed = Grab(*w, folder + "/" + name + ".png");
+                if (map)
+                    grabbed = grabbed && Grab(window, folder + "/" + name + "-map.png");
+                wizard.Page(page)->EndDialog(IDCANCEL);
+            });
+            wizard.Page(page)->DoModal();
+            if (!grabbed)
+                std::fprintf(stderr, "the wizard page %d was not shown\n", page);
+            return grabbed;
+        };
+        ok = grab(0, "drummel-wizard-ellipsoids", false) && grab(1, "drummel-wizard-points", false) &&
+             grab(5, "drummel-wizard-extent", true);
+        wizard.DeletePages();
+        app.MainFrame()->runningWizard = nullptr;
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -294,6 +353,8 @@ int main(int argc, char** argv)
         ok = ShowColourDialog(folder + "/drummel-color.png", {egm});
     if (ok)
         ok = ShowImportDialog(folder + "/drummel-import.png");
+    if (ok)
+        ok = ShowDatumWizard(folder);
     if (ok)
         ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
     uiqt::uninstallFrontEnd();

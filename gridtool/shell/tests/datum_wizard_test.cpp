@@ -1,0 +1,305 @@
+// The datum grid wizard's windows in the running program: a whole run from the ellipsoids to the
+// residuals, the rules of the node selection and extent pages, the ellipsoid list's checks and the
+// control point dialog.
+#include "gridtool/shell/DatumWizard.h"
+
+#include "coordsys/gridfile/GridFile.h"
+#include "gridtool/app/AngleText.h"
+#include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/MainFrame.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Program {
+    suite_testing::TempDir dir;
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope{frontEnd};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CDrummelApp app;
+
+    Program()
+    {
+        dir.write("Map", std::string("\0\0", 2));
+        dir.write("Ellipse", ReadFile(std::string(SUITE_SOURCE_DIR) + "/resources/drummel/Ellipse"));
+        app.SetRegistryKey("Corvane");
+        app.WriteProfileString("File", "Data", (dir.path() + "/").c_str());
+        app.WriteProfileString("File", "Domestic", (dir.path() + "/grids/").c_str());
+        app.WriteProfileString("Map", "GridMode", "Datum");
+        for (const char* e : {"Method", "Number", "Distance", "Interpolation", "Fm Ellipsoid", "To Ellipsoid"})
+            app.WriteProfileString("Create", e, nullptr);
+        std::filesystem::create_directories(dir.path() + "/grids");
+        EXPECT_TRUE(app.InitInstance());
+    }
+    CDrummelView& view() { return *app.View(); }
+    std::string setting(const char* section, const char* entry) { return app.GetProfileString(section, entry, "").GetString(); }
+};
+
+std::string Text(CWnd& w, int id) { return w.GetDlgItem(id)->GetWindowTextString().GetString(); }
+void Type(CWnd& w, int id, const std::string& text) { w.GetDlgItem(id)->SetWindowText(text.c_str()); }
+bool Enabled(CWnd& w, int id) { return w.GetDlgItem(id)->IsWindowEnabled(); }
+CComboBox& Combo(CWnd& w, int id) { return *static_cast<CComboBox*>(w.GetDlgItem(id)); }
+
+void Choose(CWnd& w, int id, const char* name)
+{
+    CComboBox& box = Combo(w, id);
+    const int item = box.FindStringExact(-1, name);
+    ASSERT_GE(item, 0) << name;
+    box.UserSelect(item);
+}
+
+// Five points 1° apart around 45.5°N 7.5°E whose TO positions lie 0.36" north, 0.72" east and 1 m
+// above the FROM ones.
+std::string PointFile(const suite_testing::TempDir& dir)
+{
+    std::string text;
+    const double at[5][2] = {{45.1, 7.1}, {45.1, 7.9}, {45.9, 7.1}, {45.9, 7.9}, {45.5, 7.5}};
+    char line[200];
+    for (int i = 0; i < 5; ++i) {
+        std::snprintf(line, sizeof line, "P%d\n%.6fN, %.6fE, %.3f\n%.6fN, %.6fE, %.3f\n\n", i + 1, at[i][0], at[i][1], 400.0 + i,
+                      at[i][0] + 0.0001, at[i][1] + 0.0002, 401.0 + i);
+        text += line;
+    }
+    return dir.write("site.asc", text);
+}
+
+} // namespace
+
+TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
+{
+    Program p;
+    const std::string points = PointFile(p.dir);
+    p.chooser.AnswerFile({points.c_str()});
+    CDatumGridWizardPages wizard(p.view());
+    wizard.model.settings.reportFileName = p.dir.file("report.asc");
+    p.app.MainFrame()->runningWizard = &wizard;
+    wizard.CreatePages();
+    std::vector<std::string> seen;
+    // Page 0: no ellipsoid chosen yet, so Next and Finish are disabled until both sides are.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("ellipsoids");
+        auto& page = dynamic_cast<CEllipsoidPage&>(w);
+        EXPECT_FALSE(Enabled(w, 202));
+        Choose(w, 1203, "World Geodetic System 1984");
+        EXPECT_FALSE(Enabled(w, 202));
+        Choose(w, 1204, "World Geodetic System 1984");
+        EXPECT_TRUE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 1049));
+        EXPECT_EQ(Text(w, 1190), "6378137.000000");
+        EXPECT_EQ(Text(w, 1193), "298.2572236");
+        page.OnNext();
+    });
+    // Page 1: the file gives five points.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("points");
+        auto& page = dynamic_cast<CControlPointPage&>(w);
+        EXPECT_FALSE(Enabled(w, 202));
+        page.OnFile();
+        auto* list = static_cast<CListCtrl*>(w.GetDlgItem(1191));
+        ASSERT_EQ(list->GetItemCount(), 5);
+        EXPECT_EQ(list->GetItemText(0, 0), "P1");
+        EXPECT_EQ(list->GetItemText(0, 3), "400.000");
+        EXPECT_TRUE(Enabled(w, 202));
+        page.OnNext();
+    });
+    // Page 2: the names come from the point file.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("files");
+        EXPECT_EQ(Text(w, 1115), p.dir.path() + "/grids/sitelat.dgf");
+        EXPECT_EQ(Text(w, 1151), p.dir.path() + "/grids/sitehgt.dgf");
+        dynamic_cast<CWizardPage&>(w).OnNext();
+    });
+    // Page 3: defaults 3 and 0; a count above the points is not accepted.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("nodes");
+        auto& page = dynamic_cast<CNodeSelectionPage&>(w);
+        EXPECT_EQ(Text(w, 1181), "3");
+        EXPECT_EQ(Text(w, 1180), "0");
+        EXPECT_TRUE(w.IsDlgButtonChecked(1210));
+        EXPECT_FALSE(Enabled(w, 1180));
+        Type(w, 1181, "6");
+        page.OnKillFocusCount();
+        EXPECT_FALSE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 1049));
+        Type(w, 1181, "5");
+        page.OnKillFocusCount();
+        EXPECT_TRUE(Enabled(w, 202));
+        EXPECT_EQ(p.setting("Create", "Number"), "5");
+        page.OnNext();
+    });
+    // Page 4: bilinear by default.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("interpolation");
+        EXPECT_TRUE(w.IsDlgButtonChecked(1211));
+        EXPECT_TRUE(Enabled(w, 1049));
+        dynamic_cast<CWizardPage&>(w).OnNext();
+    });
+    // Page 5: the default extent of the points; Finish.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("extent");
+        auto& page = dynamic_cast<CGridExtentPage&>(w);
+        EXPECT_TRUE(Enabled(w, 1049));
+        EXPECT_LE(page.values[0], 45.1);
+        EXPECT_GE(page.values[1], 45.9);
+        page.OnFinish();
+    });
+    // The residuals of the one pass: five points and three statistics. A shift of constant angles is
+    // not quite a similarity transformation, so a few centimetres remain.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("residuals");
+        auto* list = static_cast<CListCtrl*>(w.GetDlgItem(1200));
+        ASSERT_EQ(list->GetItemCount(), 8);
+        EXPECT_EQ(list->GetItemText(0, 0), drummel::LoadResourceText(59427).c_str());
+        for (int r = 0; r < 8; ++r)
+            EXPECT_LT(std::fabs(std::atof(list->GetItemText(r, 4).GetString())), 0.1) << r;
+        EXPECT_EQ(Text(w, IDOK), "OK");
+        dynamic_cast<CResidualsDialog&>(w).OnReport();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    // The parameters report: the group map, then the parameter group.
+    p.frontEnd.Add([&](CWnd& w) {
+        seen.push_back("report");
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(1206));
+        bool group = false;
+        for (int i = 0; i < list->GetCount(); ++i)
+            group = group || list->GetText(i) == "Parameter Group #1";
+        EXPECT_TRUE(group);
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    wizard.Run();
+    wizard.DeletePages();
+    p.app.MainFrame()->runningWizard = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"ellipsoids", "points", "files", "nodes", "interpolation", "extent", "residuals", "report"}));
+    EXPECT_EQ(p.setting("Create", "Fm Ellipsoid"), "World Geodetic System 1984");
+    EXPECT_EQ(p.setting("Create", "Interpolation"), "0");
+    std::int16_t status = 0;
+    gridfile::CGridFile lat(p.dir.path() + "/grids/sitelat.dgf", status);
+    ASSERT_GE(status, 0);
+    double la = 45.5, lo = 7.5, value = 0;
+    ASSERT_EQ(lat.Interpolate(la, lo, value), 0);
+    EXPECT_NEAR(value, 0.36, 0.01);  // seconds of arc
+}
+
+TEST(DatumWizard, ExtentIntervalsSnapToNiceValues)
+{
+    struct Case {
+        double interval, lower, upper;
+        bool found;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.1 / 15, 10, 12.1, true, 1 / 30.0},  // 5' does not divide 12.1°, 2' does
+        {2.0 / 15, 10, 12, true, 1 / 12.0},    // 5' divides both
+        {45, 0, 90, true, 30},
+        {0, 10, 12, false, 0},                 // no entry for a zero interval
+        {-1, 10, 12, false, -1},
+    };
+    for (const Case& c : cases) {
+        double interval = c.interval;
+        EXPECT_EQ(CGridExtentPage::SnapInterval(interval, c.lower, c.upper), c.found) << c.interval;
+        EXPECT_NEAR(interval, c.expected, 1e-12) << c.interval;
+    }
+}
+
+TEST(DatumWizard, EllipsoidChecksAndDeletion)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    wizard.CreatePages();
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& page = dynamic_cast<CEllipsoidPage&>(w);
+        Choose(w, 1203, "Bessel 1841");
+        Choose(w, 1204, "Bessel 1841");
+        struct Case {
+            int edit;
+            const char* typed;
+            bool refused;
+        };
+        const Case cases[] = {
+            {1190, "6375999.9", true}, {1190, "6376000", false}, {1190, "6379000", false},
+            {1188, "310", false},      {1188, "310.01", true},   {1188, "299.1528128", false},
+        };
+        for (const Case& c : cases) {
+            const std::size_t before = p.prompter.Prompts().size();
+            Type(w, c.edit, c.typed);
+            c.edit == 1190 ? page.OnKillFocusFromAxis() : page.OnKillFocusFromFlattening();
+            EXPECT_EQ(p.prompter.Prompts().size(), before + (c.refused ? 1 : 0)) << c.typed;
+        }
+        EXPECT_EQ(page.FromSemiMajorAxis(), 6379000);
+        // The same ellipsoid on both sides: the TO side shows the FROM side's new value.
+        EXPECT_EQ(Text(w, 1191), "6379000.000000");
+        // Deleting the ellipsoid chosen on both sides clears both.
+        p.prompter.Answer(IDYES);
+        Combo(w, 1203).UserType("");
+        page.OnKillFocusFromCombo();
+        EXPECT_EQ(page.fromEntry, -1);
+        EXPECT_EQ(page.toEntry, -1);
+        EXPECT_FALSE(Enabled(w, 202));
+        EXPECT_EQ(Combo(w, 1203).FindStringExact(-1, "Bessel 1841"), -1);
+        dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    wizard.Page(0)->DoModal();
+    EXPECT_EQ(ReadFile(p.dir.path() + "/Ellipse").find("Bessel 1841"), std::string::npos);
+    EXPECT_NE(ReadFile(p.dir.path() + "/Ellipse").find("GRS 1980"), std::string::npos);
+}
+
+TEST(DatumWizard, EditingOneComponentKeepsTheOthersExactly)
+{
+    Program p;
+    drummel::ControlPoint point;
+    point.name = "Station 12";
+    point.fromLat = 0.7941941234567891;
+    point.fromLon = 0.1265363987654321;
+    point.fromHeight = 412.30000001;
+    point.toLat = 0.79419;
+    point.toLon = 0.12653;
+    point.toHeight = 410.123456789;
+    point.toLatKnown = point.toLonKnown = point.toHeightKnown = true;
+    const drummel::ControlPoint before = point;
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& dlg = dynamic_cast<CControlPointDialog&>(w);
+        EXPECT_EQ(w.GetWindowTextString(), drummel::LoadResourceText(59398).c_str());
+        Type(w, 1023, "45.5N");
+        dlg.OnKillFocusToLat();
+        EXPECT_EQ(Text(w, 1023), "45°30'00.00000\"N");
+        w.CheckDlgButton(1209, BST_UNCHECKED);
+        dlg.OnEnableClicked();
+        EXPECT_FALSE(Enabled(w, 1025));
+        dlg.PressEnter();
+    });
+    CControlPointDialog dlg(point, 59398, &p.view());
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.changed);
+    EXPECT_EQ(point.fromLat, before.fromLat);
+    EXPECT_EQ(point.fromLon, before.fromLon);
+    EXPECT_EQ(point.fromHeight, before.fromHeight);
+    EXPECT_EQ(point.toLon, before.toLon);
+    EXPECT_NEAR(point.toLat, 45.5 * drummel::kRadiansPerDegree, 1e-15);
+    EXPECT_FALSE(point.toHeightKnown);
+    EXPECT_TRUE(point.Is2D());
+}
