@@ -3,6 +3,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/convert/GridConverters.h"
 #include "gridtool/import/GridImportTemplate.h"
+#include "gridtool/import/TemplateImport.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/ProgressWindow.h"
@@ -12,6 +13,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <cstdio>
+#include <memory>
 
 BEGIN_MESSAGE_MAP(CGridImportDlg, CDialog)
     ON_LBN_SELCHANGE(IDC_TEMPLATES, OnSelchangeTemplates)
@@ -149,16 +151,60 @@ void CGridImportDlg::OnDelete()
     EnableEntryButtons(false, false);
 }
 
-bool CGridImportDlg::ConvertFile(const std::string& entryText, const std::string& input)
+bool CGridImportDlg::ImportWithTemplate(const std::string& templatePath, const std::string& input)
+{
+    drummel::GridImportTemplate t;
+    if (templatePath.empty() || !drummel::ReadTemplate(templatePath, t)) {
+        AfxMessageBox(drummel::LoadResourceText(drummel::kMsgTemplateUnreadable).c_str(), MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (std::FILE* f = std::fopen(input.c_str(), "rb"))
+        std::fclose(f);
+    else {
+        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + input).c_str(), MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::vector<drummel::TemplateOutput> outputs = drummel::ProposedTemplateOutputs(t, input, FileSetting("Domestic"));
+    auto slotOf = [](drummel::TemplateKind kind) {
+        switch (kind) {
+        case drummel::TemplateKind::LatShifts:
+        case drummel::TemplateKind::NorthingShifts: return 0;
+        case drummel::TemplateKind::LonShifts:
+        case drummel::TemplateKind::EastingShifts: return 1;
+        default: return 2;
+        }
+    };
+    std::unique_ptr<COutputNamesDlg> names;
+    if (t.columnAxis <= 1)
+        names = std::make_unique<CLatLonOutputNamesDlg>(t, this);
+    else
+        names = std::make_unique<CPlaneOutputNamesDlg>(t, this);
+    for (const drummel::TemplateOutput& o : outputs)
+        names->fileNames[static_cast<std::size_t>(slotOf(o.kind))] = o.path.c_str();
+    if (names->DoModal() != IDOK)
+        return false;
+    for (drummel::TemplateOutput& o : outputs) {
+        o.path = names->fileNames[static_cast<std::size_t>(slotOf(o.kind))].GetString();
+        o.description = names->descriptions[static_cast<std::size_t>(slotOf(o.kind))].GetString();
+    }
+    CProgressWindow progress;
+    progress.Create(AfxGetMainWnd());
+    progress.SetText(drummel::LoadResourceText(drummel::kMsgImporting) + " " + input + " ");
+    const drummel::ConvertOutcome outcome = drummel::ImportWithTemplate(t, input, outputs, progress);
+    progress.DestroyWindow();
+    if (!outcome.ok && outcome.message != 0)
+        AfxMessageBox(outcome.Text().c_str(), MB_ICONEXCLAMATION);
+    if (outcome.ok && !outputs.empty())
+        WriteFileSetting("Domestic", drummel::FolderOfPath(outputs.front().path));
+    return outcome.ok;
+}
+
+bool CGridImportDlg::ConvertFile(const std::string& entryText, const std::string& input, const std::string& templatePath)
 {
     using drummel::ConverterKind;
     const ConverterKind kind = drummel::ConverterForListText(entryText);
-    if (kind == ConverterKind::Template) {
-        // The import by a user's template needs the template wizard's pages and output name
-        // dialogs, which this program does not have yet.
-        AfxMessageBox("The template wizard is not available yet.", MB_ICONINFORMATION);
-        return false;
-    }
+    if (kind == ConverterKind::Template)
+        return ImportWithTemplate(templatePath, input);
     std::string output;
     std::string description;
     if (kind == ConverterKind::Ntv2 || kind == ConverterKind::Tokyo) {
@@ -220,8 +266,9 @@ void CGridImportDlg::OnImport()
     if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
         return;
     const unsigned done = dlg.m_choice.chosen.size() > 1 ? 59435 : 59436;
+    const std::string templatePath = EntryPath(index);
     for (const CString& file : dlg.m_choice.chosen)
-        if (!ConvertFile(entry, file.GetString())) {
+        if (!ConvertFile(entry, file.GetString(), templatePath)) {
             AfxMessageBox(drummel::LoadResourceText(59446).c_str(), MB_OK);
             return;
         }

@@ -27,7 +27,10 @@ protected:
     BOOL OnInitDialog() override;
     // Converts one file through the selected entry; false when it failed or was cancelled (its
     // message, if any, was shown).
-    bool ConvertFile(const std::string& entryText, const std::string& input);
+    bool ConvertFile(const std::string& entryText, const std::string& input, const std::string& templatePath = {});
+    // Imports one foreign file with the user template at templatePath: the output names dialog,
+    // then the import; false after a failure (its message shown) or a cancel.
+    bool ImportWithTemplate(const std::string& templatePath, const std::string& input);
     void EnableEntryButtons(bool import, bool edit);
     DECLARE_MESSAGE_MAP()
 

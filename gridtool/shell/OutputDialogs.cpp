@@ -1,6 +1,7 @@
 #include "gridtool/shell/OutputDialogs.h"
 
 #include "gridtool/convert/GridConverters.h"
+#include "gridtool/import/GridImportTemplate.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
@@ -101,4 +102,105 @@ void CGridDescriptionDlg::OnCancel()
 {
     cancelled = true;
     CDialog::OnCancel();
+}
+
+namespace {
+
+const COutputNamesDlg::Kind kLatLonKinds[3] = {
+    {1115, 3, 1116, "Enter the output latitude shift file name :"},
+    {1117, 4, 1118, "Enter the output longitude shift file name :"},
+    {1119, 5, 1120, "Enter the geoid separation file name :"},
+};
+const COutputNamesDlg::Kind kPlaneKinds[2] = {
+    {1119, 1120, 1121, "Enter the output northing shift file name :"},
+    {1125, 1126, 1127, "Enter the output easting shift file name :"},
+};
+
+} // namespace
+
+COutputNamesDlg::COutputNamesDlg(UINT templateId, const Kind* kinds, int count, std::array<bool, 3> made, CWnd* parent)
+    : CDialog(templateId, parent), kinds_(kinds), count_(count), made_(made)
+{
+}
+
+void COutputNamesDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    for (int k = 0; k < count_; ++k) {
+        DDX_Text(pDX, kinds_[k].nameBox, fileNames[static_cast<std::size_t>(k)]);
+        DDX_Text(pDX, kinds_[k].descriptionBox, descriptions[static_cast<std::size_t>(k)]);
+        DDV_MaxChars(pDX, descriptions[static_cast<std::size_t>(k)], 32);
+    }
+}
+
+BOOL COutputNamesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (int k = 0; k < count_; ++k)
+        for (int id : {kinds_[k].nameBox, kinds_[k].button, kinds_[k].descriptionBox})
+            if (CWnd* control = GetDlgItem(id))
+                control->EnableWindow(made_[static_cast<std::size_t>(k)]);
+    return TRUE;
+}
+
+void COutputNamesDlg::OnChange(int kind)
+{
+    if (kind >= count_)
+        return;
+    UpdateData(TRUE);
+    CString& name = fileNames[static_cast<std::size_t>(kind)];
+    const std::string current = name.GetString();
+    CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, "Corvane Grid Files (*.dgf;*.ggf)|*.dgf;*.ggf|All Files (*.*)|*.*||", this);
+    dlg.m_choice.title = kinds_[kind].title;
+    dlg.m_choice.initialFolder = drummel::FolderOfPath(current).c_str();
+    dlg.m_choice.fileName = std::filesystem::path(current).filename().string().c_str();
+    if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
+        return;
+    name = dlg.m_choice.chosen.front();
+    UpdateData(FALSE);
+}
+
+void COutputNamesDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    for (int k = 0; k < count_; ++k) {
+        CString& d = descriptions[static_cast<std::size_t>(k)];
+        d = Trimmed(d).c_str();
+        if (made_[static_cast<std::size_t>(k)] && d.IsEmpty()) {
+            AfxMessageBox("You must enter a description.", MB_ICONEXCLAMATION);
+            if (CWnd* box = GetDlgItem(kinds_[k].descriptionBox))
+                GotoDlgCtrl(box);
+            return;
+        }
+    }
+    std::string existing;
+    for (int k = 0; k < count_; ++k)
+        if (made_[static_cast<std::size_t>(k)] && FileExists(fileNames[static_cast<std::size_t>(k)]))
+            existing += std::string(fileNames[static_cast<std::size_t>(k)].GetString()) + "\n";
+    if (!existing.empty() &&
+        AfxMessageBox(("Are you sure you want to overwrite these files ?\n" + existing).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    EndDialog(IDOK);
+}
+
+BEGIN_MESSAGE_MAP(CLatLonOutputNamesDlg, COutputNamesDlg)
+    ON_BN_CLICKED(3, OnChange0)
+    ON_BN_CLICKED(4, OnChange1)
+    ON_BN_CLICKED(5, OnChange2)
+END_MESSAGE_MAP()
+
+CLatLonOutputNamesDlg::CLatLonOutputNamesDlg(const drummel::GridImportTemplate& t, CWnd* parent)
+    : COutputNamesDlg(166, kLatLonKinds, 3, {t.MakesLatShifts(), t.MakesLonShifts(), t.MakesGeoidSeparations()}, parent)
+{
+}
+
+BEGIN_MESSAGE_MAP(CPlaneOutputNamesDlg, COutputNamesDlg)
+    ON_BN_CLICKED(1120, OnChange0)
+    ON_BN_CLICKED(1126, OnChange1)
+END_MESSAGE_MAP()
+
+CPlaneOutputNamesDlg::CPlaneOutputNamesDlg(const drummel::GridImportTemplate& t, CWnd* parent)
+    : COutputNamesDlg(167, kPlaneKinds, 2, {t.MakesNorthingShifts(), t.MakesEastingShifts(), false}, parent)
+{
 }

@@ -165,3 +165,55 @@ TEST_F(GridImportDialog, OutputAndDescriptionDialogsRefuseEmptyDescriptions)
     EXPECT_FALSE(describe.cancelled);
     EXPECT_EQ(description, "Combined Grid                   ");
 }
+
+TEST_F(GridImportDialog, ImportsThroughAUserTemplateWithItsOutputNames)
+{
+    const std::string gtx = "/usr/share/proj/egm96_15.gtx";
+    if (std::system("command -v gdal_translate >/dev/null 2>&1") != 0 || !std::filesystem::exists(gtx))
+        GTEST_SKIP() << "GDAL or proj-data is not installed";
+    ASSERT_EQ(std::system(("gdal_translate -q -of AAIGrid -srcwin 800 100 20 12 " + gtx + " " + dir.file("crop.asc")).c_str()), 0);
+    // An ASCII geoid grid: six header lines, rows from 65° down to 62.25°, columns 20° to 24.75°.
+    drummel::GridImportTemplate t;
+    t.description = "ASCII grid";
+    t.fileType = 0;
+    t.startOfData = 6;
+    t.leftMargin = t.rightMargin = 0;
+    t.recordLength = 1;
+    t.columnAxis = 1;
+    t.rowLatitudes = {65.0, 62.25, 0.25};
+    t.columnLongitudes = {20.0, 24.75, 0.25};
+    t.hasGeoidSeparations = true;
+    t.geoidField = {3, 0, 1.0};
+    long number = 0;
+    ASSERT_TRUE(drummel::WriteTemplate(drummel::NewTemplatePath(dir.path() + "/", 0, number), t));
+    chooser.AnswerFile({dir.file("crop.asc").c_str()});
+    CGridImportDlg dlg;
+    frontEnd.Add([&](CWnd& w) {
+        ASSERT_GE(Find(w, "ASCII grid"), 0);
+        List(w).UserSelect(Find(w, "ASCII grid"));
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_IMPORT))->Click();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    // The output names: only the geoid row is enabled; its description is required, the others not.
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_FALSE(Enabled(w, 1115));
+        EXPECT_FALSE(Enabled(w, 4));
+        EXPECT_TRUE(Enabled(w, 1119));
+        EXPECT_EQ(w.GetDlgItem(1119)->GetWindowTextString(), (dir.path() + "/CROP_GEO.GGF").c_str());
+        auto& names = dynamic_cast<CDialog&>(w);
+        names.PressEnter();
+        EXPECT_FALSE(names.IsEnded());
+        EXPECT_EQ(prompter.Prompts().back().text, "You must enter a description.");
+        w.GetDlgItem(1120)->SetWindowText("  EGM96 crop  ");
+        names.PressEnter();
+        EXPECT_TRUE(names.IsEnded());
+    });
+    dlg.DoModal();
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text, "The file has been imported.");
+    std::int16_t status = -1;
+    gridfile::CGridFile grid(dir.path() + "/CROP_GEO.GGF", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(grid.header().description, "EGM96 crop");
+    EXPECT_EQ(grid.header().rowCount, 12);
+}
