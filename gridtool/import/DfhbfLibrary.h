@@ -84,6 +84,8 @@ public:
     std::int16_t ComputeValueRange(double&, double&) override { return gridfile::kGridNoValueRange; }
 
     const gridfile::GridFileHeader& header() const { return header_; }
+    // The document keeps its longitudes east of 0° and the properties dialog edits the header.
+    gridfile::GridFileHeader& header() { return header_; }
     const std::string& fileName() const { return fileName_; }
 
 private:

@@ -13,6 +13,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <filesystem>
 
 IMPLEMENT_DYNCREATE(CDrummelDoc, CDocument)
 
@@ -21,6 +22,8 @@ BEGIN_MESSAGE_MAP(CDrummelDoc, CDocument)
     ON_COMMAND(ID_GRID_CLOSE, OnCloseGrids)
     ON_COMMAND(ID_SAVE_COMBINED_GRID, OnSaveCombinedGrid)
     ON_COMMAND(ID_SAVE_SUB_GRID, OnSaveSubGrid)
+    ON_COMMAND(ID_IMPORT_DFHBF, OnImportDfhbf)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_DFHBF, OnUpdateImportDfhbf)
     ON_UPDATE_COMMAND_UI(ID_GRID_CLOSE, OnUpdateCloseGrids)
     ON_UPDATE_COMMAND_UI(ID_SAVE_COMBINED_GRID, OnUpdateSaveCombinedGrid)
     ON_UPDATE_COMMAND_UI(ID_SAVE_SUB_GRID, OnUpdateSaveSubGrid)
@@ -52,6 +55,22 @@ void WriteProfile(const char* entry, const std::string& value)
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileString("File", entry, value.c_str());
 }
+
+// The DFHBF library's remembered path in section "File" of the program's settings.
+class ProfileDfhbfSettings : public drummel::DfhbfSettings {
+public:
+    std::string Get(const std::string& name, const std::string& fallback) override
+    {
+        CWinApp* app = AfxGetApp();
+        return app ? std::string(app->GetProfileString("File", name.c_str(), fallback.c_str()).GetString()) : fallback;
+    }
+    void Set(const std::string& name, const std::string& value) override { WriteProfile(name.c_str(), value); }
+    void Remove(const std::string& name) override
+    {
+        if (CWinApp* app = AfxGetApp())
+            app->WriteProfileString("File", name.c_str(), nullptr);
+    }
+};
 
 } // namespace
 
@@ -119,7 +138,12 @@ BOOL CDrummelDoc::OnOpenDocument(LPCTSTR pathText)
         if (slot.path == path)
             return FALSE;
     std::int16_t status = 0;
-    auto grid = std::make_unique<gridfile::CGridFile>(path, status);
+    GridSlot slot;
+    slot.path = path;
+    if (dfhbfMode)
+        slot.dfhbf = std::make_unique<drummel::CDfhbfGrid>(path, status);
+    else
+        slot.grid = std::make_unique<gridfile::CGridFile>(path, status);
     if (status == gridfile::kGridNoMemory) {
         AfxMessageBox(drummel::LoadResourceText(1003).c_str(), MB_ICONEXCLAMATION);
         return FALSE;
@@ -128,7 +152,7 @@ BOOL CDrummelDoc::OnOpenDocument(LPCTSTR pathText)
         AfxMessageBox((drummel::LoadResourceText(1004) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
         return FALSE;
     }
-    gridfile::GridFileHeader& h = grid->header();
+    gridfile::GridFileHeader& h = slot.header();
     if ((h.flags & gridfile::kPlaneGrid) && gridMode != kProjectionMode) {
         AfxMessageBox(drummel::LoadResourceText(59438).c_str(), MB_ICONEXCLAMATION);
         return FALSE;
@@ -142,7 +166,7 @@ BOOL CDrummelDoc::OnOpenDocument(LPCTSTR pathText)
             h.maxLon += 360;
         }
     }
-    slots_.push_back(GridSlot{std::move(grid), path, false});
+    slots_.push_back(std::move(slot));
     const gridfile::GridFileHeader& g = slots_.back().header();
     if (GridCount() == 1) {
         combinedGrid = g;
@@ -271,7 +295,7 @@ std::int16_t CDrummelDoc::WriteGrid(const std::string& path, gridfile::GridFileH
 {
     std::vector<drummel::SampledSource> sources;
     for (GridSlot& slot : slots_)
-        sources.push_back({slot.grid.get(), slot.header().latInterval, slot.header().lonInterval});
+        sources.push_back({slot.source(), slot.header().latInterval, slot.header().lonInterval});
     return drummel::WriteSampledGrid(path, header, sources, progress);
 }
 
@@ -287,6 +311,20 @@ void CDrummelDoc::SaveGridAs(bool sub)
     CGridDescriptionDlg describe(AfxGetMainWnd(), header.description);
     if (describe.DoModal() != IDOK || describe.cancelled)
         return;
+    if (dfhbfMode) {
+        CSaveDetailsDlg details(AfxGetMainWnd(), std::filesystem::path(path).filename().string());
+        details.SetLatIntervalFor(header.maxLat - header.minLat);
+        details.SetLonIntervalFor(header.maxLon - header.minLon);
+        if (details.DoModal() != IDOK)
+            return;
+        static const std::uint8_t methods[3] = {gridfile::kMethodBilinear, gridfile::kMethodBiquadratic, gridfile::kMethodBispline};
+        header.latInterval = details.GetLatInterval();
+        header.lonInterval = details.GetLonInterval();
+        const int method = std::clamp(details.GetInterpolationMethod(), 0, 2);
+        header.interpolationMethod = methods[method];
+        header.interpolationPoints = static_cast<std::int16_t>(method + 2);
+        drummel::DfhbfLibrary::Instance().ellipsoidHeight = details.GetEllipsoidHeight();
+    }
     CProgressWindow progress;
     progress.Create(AfxGetMainWnd());
     progress.SetText(drummel::LoadResourceText(1021) + " " + path + " ...");
@@ -301,6 +339,48 @@ void CDrummelDoc::SaveGridAs(bool sub)
         WriteProfile("Extension", ExtensionOf(path));
     }
 }
+
+void CDrummelDoc::OnImportDfhbf()
+{
+    CloseGrids();
+    ProfileDfhbfSettings settings;
+    std::vector<unsigned> messages;
+    drummel::DfhbfLibrary& library = drummel::DfhbfLibrary::Instance();
+    const bool loaded = library.Ensure(
+        settings,
+        [] {
+            CFileDialog dlg(TRUE, "so", drummel::kDfhbfLibraryName, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                            "DFHBF Libraries (*.so)|*.so|All Files (*.*)|*.*||");
+            return dlg.DoModal() == IDOK && !dlg.m_choice.chosen.empty() ? std::string(dlg.m_choice.chosen.front().GetString())
+                                                                        : std::string();
+        },
+        messages);
+    for (unsigned m : messages)
+        AfxMessageBox(drummel::LoadResourceText(m).c_str(), MB_ICONEXCLAMATION);
+    if (!loaded)
+        return;
+    std::vector<std::string> names, locations;
+    if (!library.ListDatabases(names, locations)) {
+        AfxMessageBox(drummel::LoadResourceText(drummel::kMsgDfhbfNotInstalled).c_str(), MB_ICONEXCLAMATION);
+        return;
+    }
+    if (locations.empty()) {
+        AfxMessageBox(drummel::LoadResourceText(drummel::kMsgDfhbfNoDatabase).c_str(), MB_ICONEXCLAMATION);
+        return;
+    }
+    int chosen = 0;
+    if (locations.size() > 1) {
+        CDfhbfDatabaseDlg dlg(AfxGetMainWnd(), names);
+        if (dlg.DoModal() != IDOK)
+            return;
+        chosen = dlg.chosen;
+    }
+    dfhbfMode = true;
+    if (!OnOpenDocument(locations[static_cast<std::size_t>(chosen)].c_str()))
+        dfhbfMode = false;
+}
+
+void CDrummelDoc::OnUpdateImportDfhbf(CCmdUI* ui) { ui->Enable(gridMode == kGeoidMode && !dfhbfMode); }
 
 void CDrummelDoc::OnUpdateCloseGrids(CCmdUI* ui) { ui->Enable(GridCount() > 0); }
 void CDrummelDoc::OnUpdateSaveCombinedGrid(CCmdUI* ui) { ui->Enable(GridCount() >= 1 && !dfhbfMode); }

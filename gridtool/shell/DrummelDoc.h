@@ -3,6 +3,7 @@
 // spans them and the sub grid cut out of it, and the saving of either by sampling the open grids.
 // Opening a file adds a grid; the document itself is never replaced.
 #include "coordsys/gridfile/GridFile.h"
+#include "gridtool/import/DfhbfLibrary.h"
 #include "platform/mfc/DocView.h"
 
 #include <memory>
@@ -19,11 +20,18 @@ public:
     static constexpr int kMaxGrids = 1000;
     enum GridMode { kDatumMode = 0, kGeoidMode = 1, kProjectionMode = 2 };
 
+    // An open grid: a grid file, or in DFHBF mode the one DFHBF database.
     struct GridSlot {
         std::unique_ptr<gridfile::CGridFile> grid;
+        std::unique_ptr<drummel::CDfhbfGrid> dfhbf;
         std::string path;
         bool selected = false;
-        const gridfile::GridFileHeader& header() const { return grid->header(); }
+        const gridfile::GridFileHeader& header() const { return grid ? grid->header() : dfhbf->header(); }
+        gridfile::GridFileHeader& header() { return grid ? grid->header() : dfhbf->header(); }
+        gridfile::CGridInterpolator* source() const
+        {
+            return grid ? static_cast<gridfile::CGridInterpolator*>(grid.get()) : dfhbf.get();
+        }
     };
 
     CDrummelDoc();
@@ -50,6 +58,9 @@ public:
     void OnCloseGrids() { CloseGrids(); }
     void OnSaveCombinedGrid() { SaveGridAs(false); }
     void OnSaveSubGrid() { SaveGridAs(true); }
+    // Import DFHBF Data: closes the grids and opens an installed DFHBF database as the only grid.
+    void OnImportDfhbf();
+    void OnUpdateImportDfhbf(CCmdUI* ui);
     void OnUpdateCloseGrids(CCmdUI* ui);
     void OnUpdateSaveCombinedGrid(CCmdUI* ui);
     void OnUpdateSaveSubGrid(CCmdUI* ui);

@@ -921,10 +921,10 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
     progress.SetText("");
     std::vector<gridfile::CGridInterpolator*> all, chosenGrids;
     for (int i = 0; i < doc->GridCount(); ++i)
-        all.push_back(doc->Slot(i).grid.get());
+        all.push_back(doc->Slot(i).source());
     for (int i : chosen)
         if (i >= 0 && i < doc->GridCount())
-            chosenGrids.push_back(doc->Slot(i).grid.get());
+            chosenGrids.push_back(doc->Slot(i).source());
     double minimum = 0, maximum = 0;
     bool ranged = drummel::GridsValueRange(all, minimum, maximum);
     if (!ranged)
@@ -935,8 +935,8 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
         const int slot = chosen[g];
         if (slot < 0 || slot >= doc->GridCount())
             continue;
-        gridfile::CGridFile& grid = *doc->Slot(slot).grid;
-        const gridfile::GridFileHeader& h = grid.header();
+        gridfile::CGridInterpolator& grid = *doc->Slot(slot).source();
+        const gridfile::GridFileHeader& h = doc->Slot(slot).header();
         const drummel::ColourRaster raster = drummel::MakeColourRaster(h, factor, plane, plane ? nullptr : &clip);
         std::string caption = drummel::LoadResourceText(1064);
         const std::size_t mark = caption.find("%s");
@@ -1000,7 +1000,7 @@ CDrummelView::FinestValue CDrummelView::FindFinestValue(double a, double b) cons
     double finest = 1.7976931348623157e308;
     for (int i = 0; i < doc->GridCount(); ++i) {
         double lat = a, lon = b, value = 0;
-        const std::int16_t status = doc->Slot(i).grid->Interpolate(lat, lon, value);
+        const std::int16_t status = doc->Slot(i).source()->Interpolate(lat, lon, value);
         const gridfile::GridFileHeader& h = doc->Slot(i).header();
         if (status == gridfile::kGridOk || status == gridfile::kGridMissingValue) {
             for (double interval : {h.latInterval, h.lonInterval})

@@ -148,7 +148,7 @@ gridfile::GridFileHeader& CGridPropertiesDlg::HeaderOf(std::int16_t item)
         return doc_.subGrid;
     if (item == kCombinedGrid)
         return doc_.combinedGrid;
-    return doc_.Slot(item).grid->header();
+    return doc_.Slot(item).header();
 }
 
 void CGridPropertiesDlg::SetHighlight(std::int16_t item, bool on)
@@ -439,7 +439,7 @@ bool CGridPropertiesDlg::Apply()
         const int choice = checked == kBiquadraticRadio ? 1 : checked == kBisplineRadio ? 2 : 0;
         target.interpolationMethod = kMethodCodes[choice];
         target.interpolationPoints = static_cast<std::int16_t>(choice + 2);
-        if (current_ >= 0) {
+        if (current_ >= 0 && doc_.Slot(current_).grid) {
             gridfile::CGridFile& grid = *doc_.Slot(current_).grid;
             grid.Release();
             grid.setInterpolation(choice, choice + 2);

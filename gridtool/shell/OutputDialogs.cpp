@@ -1,11 +1,15 @@
 #include "gridtool/shell/OutputDialogs.h"
 
 #include "gridtool/convert/GridConverters.h"
+#include "gridtool/app/AngleText.h"
+#include "gridtool/import/DfhbfLibrary.h"
 #include "gridtool/import/GridImportTemplate.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -203,4 +207,154 @@ END_MESSAGE_MAP()
 CPlaneOutputNamesDlg::CPlaneOutputNamesDlg(const drummel::GridImportTemplate& t, CWnd* parent)
     : COutputNamesDlg(167, kPlaneKinds, 2, {t.MakesNorthingShifts(), t.MakesEastingShifts(), false}, parent)
 {
+}
+
+namespace {
+
+std::string IntervalText(double degrees)
+{
+    std::string text;
+    drummel::FormatAngleDegrees(degrees, text, 20, 5, drummel::kIntervalText);
+    drummel::TrimLeadingBlanks(text);
+    drummel::TrimTrailingBlanks(text);
+    return text;
+}
+
+std::string HeightText(double metres)
+{
+    std::string text;
+    drummel::FormatNumber(metres, text, 20, 3, drummel::kTextLeft);
+    drummel::TrimLeadingBlanks(text);
+    drummel::TrimTrailingBlanks(text);
+    return text;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CSaveDetailsDlg, CDialog)
+    ON_EN_KILLFOCUS(506, OnKillFocusLat)
+    ON_EN_KILLFOCUS(507, OnKillFocusLon)
+    ON_EN_KILLFOCUS(508, OnKillFocusHeight)
+END_MESSAGE_MAP()
+
+CSaveDetailsDlg::CSaveDetailsDlg(CWnd* parent, const std::string& n)
+    : CDialog(192, parent), name(n.c_str()), ellipsoidHeight(drummel::DfhbfLibrary::Instance().ellipsoidHeight)
+{
+}
+
+double CSaveDetailsDlg::IntervalFor(double extent)
+{
+    double interval = 1 / 60.0;
+    while (extent / interval > 700)
+        interval *= 2;
+    return interval;
+}
+
+void CSaveDetailsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, 501, name);
+    DDV_MaxChars(pDX, name, 32);
+    DDX_Text(pDX, 506, latIntervalText);
+    DDV_MaxChars(pDX, latIntervalText, 20);
+    DDX_Text(pDX, 507, lonIntervalText);
+    DDV_MaxChars(pDX, lonIntervalText, 20);
+    DDX_Text(pDX, 508, heightText);
+    DDV_MaxChars(pDX, heightText, 20);
+    DDX_Radio(pDX, 514, method);
+}
+
+BOOL CSaveDetailsDlg::OnInitDialog()
+{
+    heightText = HeightText(ellipsoidHeight).c_str();
+    latIntervalText = IntervalText(latInterval).c_str();
+    lonIntervalText = IntervalText(lonInterval).c_str();
+    CDialog::OnInitDialog();
+    if (CWnd* box = GetDlgItem(501))
+        box->EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CSaveDetailsDlg::TakeInterval(bool latitude)
+{
+    const int id = latitude ? 506 : 507;
+    std::string text = GetDlgItem(id)->GetWindowTextString().GetString();
+    if (text.size() > 20)
+        text.resize(20);
+    double value = 0;
+    if (!drummel::ParseAngleDegrees(text, value, drummel::kIntervalText))
+        return;
+    (latitude ? latInterval : lonInterval) = value;
+    const std::string shown = IntervalText(value);
+    CString& member = latitude ? latIntervalText : lonIntervalText;
+    if (shown != member.GetString()) {
+        member = shown.c_str();
+        GetDlgItem(id)->SetWindowText(member);
+    }
+}
+
+void CSaveDetailsDlg::OnKillFocusHeight()
+{
+    std::string text = GetDlgItem(508)->GetWindowTextString().GetString();
+    if (text.size() > 20)
+        text.resize(20);
+    double value = 0;
+    if (!drummel::ParseNumber(text, value))
+        return;
+    ellipsoidHeight = value;
+    const std::string shown = HeightText(value);
+    if (shown != heightText.GetString()) {
+        heightText = shown.c_str();
+        GetDlgItem(508)->SetWindowText(heightText);
+    }
+}
+
+void CSaveDetailsDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    double lat = 0, lon = 0, height = 0;
+    if (!drummel::ParseAngleDegrees(latIntervalText.GetString(), lat, drummel::kIntervalText) ||
+        !drummel::ParseAngleDegrees(lonIntervalText.GetString(), lon, drummel::kIntervalText) ||
+        !drummel::ParseNumber(heightText.GetString(), height))
+        return;
+    const double least = 1 / 7200.0, most = 30;
+    const int outside = lat < least || lat > most ? 506 : lon < least || lon > most ? 507 : 0;
+    if (outside != 0) {
+        GotoDlgCtrl(GetDlgItem(outside));
+        AfxMessageBox("The interval values must be between 00\u00b000'00.5\" and 30\u00b000'00.", MB_ICONEXCLAMATION);
+        return;
+    }
+    latInterval = lat;
+    lonInterval = lon;
+    ellipsoidHeight = height;
+    EndDialog(IDOK);
+}
+
+CDfhbfDatabaseDlg::CDfhbfDatabaseDlg(CWnd* parent, std::vector<std::string> names) : CDialog(196, parent), names_(std::move(names)) {}
+
+BOOL CDfhbfDatabaseDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    auto* box = static_cast<CComboBox*>(GetDlgItem(1216));
+    for (const std::string& n : names_)
+        box->AddString(n.c_str());
+    if (chosen >= 0 && chosen < static_cast<int>(names_.size()))
+        box->SetCurSel(box->FindStringExact(-1, names_[static_cast<std::size_t>(chosen)].c_str()));
+    GotoDlgCtrl(box);
+    return FALSE;
+}
+
+void CDfhbfDatabaseDlg::OnOK()
+{
+    auto* box = static_cast<CComboBox*>(GetDlgItem(1216));
+    const int selected = box->GetCurSel();
+    const std::string text = selected >= 0 ? std::string(box->GetLBText(selected).GetString()) : std::string();
+    const auto it = std::find(names_.begin(), names_.end(), text);
+    if (selected < 0 || it == names_.end()) {
+        AfxMessageBox("Please select one of the databases from the list.", MB_ICONEXCLAMATION);
+        return;
+    }
+    chosen = static_cast<int>(it - names_.begin());
+    EndDialog(IDOK);
 }

@@ -5,6 +5,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include <array>
+#include <vector>
 
 #include <string>
 
@@ -84,4 +85,51 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+};
+
+// The details of a geoid grid saved from a DFHBF database: node intervals, interpolation method and
+// the ellipsoid height the DFHBF values are computed at.
+class CSaveDetailsDlg : public CDialog {
+public:
+    CSaveDetailsDlg(CWnd* parent, const std::string& name);
+
+    // The interval (degrees) for an extent: one minute of arc, doubled while the extent holds more
+    // than 700 of them.
+    void SetLatIntervalFor(double extent) { latInterval = IntervalFor(extent); }
+    void SetLonIntervalFor(double extent) { lonInterval = IntervalFor(extent); }
+    static double IntervalFor(double extent);
+    double GetLatInterval() const { return latInterval; }
+    double GetLonInterval() const { return lonInterval; }
+    int GetInterpolationMethod() const { return method; }
+    double GetEllipsoidHeight() const { return ellipsoidHeight; }
+
+    void OnKillFocusLat() { TakeInterval(true); }
+    void OnKillFocusLon() { TakeInterval(false); }
+    void OnKillFocusHeight();
+
+    CString name, latIntervalText, lonIntervalText, heightText;
+    int method = 0;
+    double latInterval = 0, lonInterval = 0, ellipsoidHeight = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void TakeInterval(bool latitude);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The choice of one of several installed DFHBF databases; the chosen index is in the library's
+// order, whatever order the sorted list shows.
+class CDfhbfDatabaseDlg : public CDialog {
+public:
+    CDfhbfDatabaseDlg(CWnd* parent, std::vector<std::string> names);
+    int chosen = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::vector<std::string> names_;
 };

@@ -1,12 +1,14 @@
 // The datum grid wizard's windows in the running program: a whole run from the ellipsoids to the
 // residuals, the rules of the node selection and extent pages, the ellipsoid list's checks and the
-// control point dialog.
+// control point dialog; and the geoid grid made from a DFHBF database.
 #include "gridtool/shell/DatumWizard.h"
 
 #include "coordsys/gridfile/GridFile.h"
 #include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/Chooser.h"
@@ -302,4 +304,72 @@ TEST(DatumWizard, EditingOneComponentKeepsTheOthersExactly)
     EXPECT_NEAR(point.toLat, 45.5 * drummel::kRadiansPerDegree, 1e-15);
     EXPECT_FALSE(point.toHeightKnown);
     EXPECT_TRUE(point.Is2D());
+}
+
+TEST(DfhbfImport, OpensTheChosenDatabaseAndSavesAGeoidGridFromIt)
+{
+    Program p;
+    p.app.WriteProfileString("File", "DFHBF Location", FAKE_DFHBF);
+    p.view().SetGridMode(1);
+    CDrummelDoc& doc = *p.app.Document();
+    // Two databases: the list is sorted, the index is the library's. The second one cannot be
+    // opened: its message, and no DFHBF mode.
+    auto choose = [&](const char* name) {
+        p.frontEnd.Add([&p, name](CWnd& w) {
+            auto& box = Combo(w, 1216);
+            box.UserSelect(box.FindStringExact(-1, name));
+            dynamic_cast<CDialog&>(w).PressEnter();
+        });
+    };
+    choose("Second");
+    doc.OnImportDfhbf();
+    ASSERT_EQ(p.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(p.prompter.Prompts()[0].text, "Error reading grid file.\n/fake/db2");
+    EXPECT_FALSE(doc.dfhbfMode);
+    EXPECT_EQ(doc.GridCount(), 0);
+    choose("Fake height reference surface with a long name");
+    doc.OnImportDfhbf();
+    ASSERT_TRUE(doc.dfhbfMode);
+    ASSERT_EQ(doc.GridCount(), 1);
+    EXPECT_EQ(doc.Slot(0).path, "/fake/db1");
+    EXPECT_EQ(doc.Slot(0).header().description, "Fake height reference surface w");
+    // Save a sub grid: the description, then the details; an interval under half a second is
+    // refused, then the values are taken.
+    doc.subGrid.minLat = 48;
+    doc.subGrid.maxLat = 50;
+    doc.subGrid.minLon = 6;
+    doc.subGrid.maxLon = 9;
+    const std::string out = p.dir.file("dfhbf.ggf");
+    p.chooser.AnswerFile({out.c_str()});
+    p.frontEnd.Add([&](CWnd& w) {
+        Type(w, 1002, "Fake geoid");
+        dynamic_cast<CDialog&>(w).PressEnter();
+    });
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& details = dynamic_cast<CSaveDetailsDlg&>(w);
+        EXPECT_EQ(Text(w, 506), "0°01'00.00000\"");  // 2° / 1' = 120 nodes
+        EXPECT_FALSE(Enabled(w, 501));
+        Type(w, 507, "0°00'00.4\"");
+        details.PressEnter();
+        EXPECT_FALSE(details.IsEnded());
+        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 507);
+        Type(w, 507, "0°02'");
+        Type(w, 508, "100");
+        details.OnKillFocusHeight();
+        EXPECT_EQ(Text(w, 508), "100.000");
+        w.CheckRadioButton(514, 1214, 516);
+        details.PressEnter();
+        EXPECT_TRUE(details.IsEnded());
+    });
+    doc.OnSaveSubGrid();
+    std::int16_t status = -1;
+    gridfile::CGridFile grid(out, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(grid.header().interpolationMethod, gridfile::kMethodBiquadratic);
+    EXPECT_NEAR(grid.header().lonInterval, 1 / 30.0, 1e-12);
+    double lat = 49, lon = 7, value = 0;
+    ASSERT_EQ(grid.Interpolate(lat, lon, value), 0);
+    EXPECT_NEAR(value, 100 - (40 + 49 - 7), 1e-3);  // the ellipsoid height less the height above the surface
+    doc.CloseGrids();
+    EXPECT_FALSE(doc.dfhbfMode);
 }
