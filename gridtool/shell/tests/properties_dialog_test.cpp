@@ -146,8 +146,9 @@ TEST(GridPropertiesDialog, ApplyChecksInOrderAndWritesTheHeader)
         if (c.message == 0 && c.typed.size() == 3) {
             EXPECT_EQ(h.latInterval, 10);
         }
-        if (c.message == 59443)
+        if (c.message == 59443) {
             EXPECT_EQ(h.description, "a");  // nothing written
+        }
     }
 }
 
