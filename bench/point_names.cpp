@@ -1,8 +1,11 @@
 // Finds points by name through the table look-up service of an open project, as the name fields
 // of the editors and the importers do, against the same look-up run straight on the engine over
 // a connection of its own. Case 0: every one of 100,000 names; case 1: the way a look-up ran
-// before, opening the point table with its name index for each name (a few names only).
+// before, opening the point table with its name index for each name (a few names only); case 2:
+// every name through the access classes' look-up (the one unique names are made with); case 3:
+// the way that look-up ran before, a command and its record set for each name (2,000 names).
 #include "BenchProject.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/db/tTableQuery.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@ namespace {
 
 constexpr long kPoints = 100000;
 constexpr long kOpenedSetLookUps = 20;
+constexpr long kCommandLookUps = 2000;
 
 void AppendPoints(BenchProject& project)
 {
@@ -42,8 +46,12 @@ void BM_PointsByName(benchmark::State& state)
     AppendPoints(*project);
     tTableQuery* query = project->master->TableQuery();
     int view = static_cast<int>(query->PointTableID());
-    bool openedSet = state.range(0) != 0;
-    long count = openedSet ? kOpenedSetLookUps : kPoints;
+    bool openedSet = state.range(0) == 1;
+    bool access = state.range(0) == 2;
+    bool command = state.range(0) == 3;
+    tAccessContext* context = tAccessContext::Current();
+    if (access && !context) throw std::runtime_error("no access context");
+    long count = openedSet ? kOpenedSetLookUps : command ? kCommandLookUps : kPoints;
     long found = 0;
     char name[32];
     for (auto _ : state) {
@@ -55,6 +63,16 @@ void BM_PointsByName(benchmark::State& state)
                 rs.OpenWithNameIndex();
                 if (rs.SeekByName(name)) ++found;
                 rs.Close();
+            } else if (command) {
+                auto c = ado::Command::Create();
+                c->PutActiveConnection(project->master->Database()->m_pConnection);
+                c->PutCommandText("SELECT [PointID] FROM [Point] WHERE [Name] = ? ORDER BY [PointID]");
+                c->GetParameters().Append(
+                    ado::Command::CreateParameter("name", ado::adVarWChar, ado::adParamInput, 0, _variant_t(name)));
+                ado::RecordsetPtr rs = c->Execute();
+                if (!rs->EndOfFile()) ++found;
+            } else if (access) {
+                if (context->RecordHandle(view, name).recordID != 0) ++found;
             } else if (query->RecordHandle(view, name) != 0) {
                 ++found;
             }
@@ -97,6 +115,6 @@ void BM_PointsByNameSqlite(benchmark::State& state)
 
 }   // namespace
 
-BENCHMARK(BM_PointsByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PointsByName)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PointsByNameSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

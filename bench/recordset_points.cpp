@@ -1,14 +1,19 @@
 // Appends 100,000 points through the point record set of an open project (made from the template
 // project database) in one transaction, then reads every one of them back by name through the
-// name index.
+// name index. Each is run beside its peer on the same project file: the same rows through a
+// prepared INSERT of the engine on a connection of its own, and the same rows read back by name
+// through a prepared SELECT. The counter "of peer" is the case's rate divided by its peer's, both
+// in processor time of the same run (run the peer first, as registered).
 #include "BenchProject.h"
 #include "engine/db/tZorPointRS.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -35,15 +40,129 @@ void AppendPoints(BenchProject& project)
     rs.Close();
 }
 
+// Processor time of the process, for the ratios to the peers.
+double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double gAppendPeerRate = 0;
+double gReadPeerRate = 0;
+
+sqlite3* OpenPeer(BenchProject& project)
+{
+    sqlite3* db = nullptr;
+    std::string path = (project.folder / "qvx_v160.MDB").string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("open");
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+sqlite3_stmt* PreparePeer(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    return st;
+}
+
+// The same points through a prepared INSERT of every column but the key, in one transaction.
+void AppendPointsRaw(sqlite3* db)
+{
+    sqlite3_stmt* st = PreparePeer(
+        db, "INSERT INTO [Point] ([Name], [Description], [FeatureCode], [Latitude], [Longitude], [Northing], [Easting], "
+            "[Elevation], [EllipsoidHeight], [HorizontalQuality], [ElevationQuality], [EllipsoidHeightQuality], "
+            "[PointStyleID], [LayerID], [SourceReferenceID], [GeoidDerived], [NetworkFlowOut], [FlowOut2], [FlowOut3], "
+            "[fHorizontalFixed], [VerticalFixed], [PointClass]) "
+            "VALUES (?, ?, ?, NULL, NULL, ?, ?, ?, NULL, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (long i = 0; i < kPoints; ++i) {
+        tZorPointTbl r{};
+        FillBenchPoint(r, i);
+        sqlite3_bind_text(st, 1, r.Name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, r.Description, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, r.FeatureCode, -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 4, r.Northing);
+        sqlite3_bind_double(st, 5, r.Easting);
+        sqlite3_bind_double(st, 6, r.Elevation);
+        sqlite3_bind_int(st, 7, r.HorizontalQuality);
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error("commit");
+    sqlite3_finalize(st);
+}
+
+void BM_AppendPointsRawPeer(benchmark::State& state)
+{
+    auto project = std::make_unique<BenchProject>("recordset_points");
+    sqlite3* db = OpenPeer(*project);
+    double seconds = 0;
+    for (auto _ : state) {
+        double start = CpuSeconds();
+        AppendPointsRaw(db);
+        seconds += CpuSeconds() - start;
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM [Point]", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+    gAppendPeerRate = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["points/s"] =
+        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_AppendPoints(benchmark::State& state)
 {
     auto project = std::make_unique<BenchProject>("recordset_points");
+    double seconds = 0;
     for (auto _ : state) {
+        double start = CpuSeconds();
         AppendPoints(*project);
+        seconds += CpuSeconds() - start;
         state.PauseTiming();
         project->master->Database()->Execute("DELETE FROM [Point]");
         state.ResumeTiming();
     }
+    state.counters["points/s"] =
+        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    double rate = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
+    if (gAppendPeerRate > 0) state.counters["of peer"] = rate / gAppendPeerRate;
+}
+
+// Every point read back by name, all its columns, through a prepared SELECT outside a transaction.
+void BM_ReadPointsByNameRawPeer(benchmark::State& state)
+{
+    auto project = std::make_unique<BenchProject>("recordset_points");
+    AppendPoints(*project);
+    sqlite3* db = OpenPeer(*project);
+    sqlite3_stmt* st = PreparePeer(db, "SELECT * FROM [Point] WHERE [Name] = ? COLLATE NOCASE ORDER BY [PointID]");
+    double sum = 0, seconds = 0;
+    long found = 0;
+    for (auto _ : state) {
+        double start = CpuSeconds();
+        found = 0;
+        char name[32];
+        for (long i = 0; i < kPoints; ++i) {
+            std::snprintf(name, sizeof name, "PT%ld", i + 1);
+            sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    if (sqlite3_column_type(st, c) == SQLITE_TEXT) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                }
+                sum += sqlite3_column_double(st, 6);
+                ++found;
+            }
+            sqlite3_reset(st);
+        }
+        seconds += CpuSeconds() - start;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+    if (found != kPoints) state.SkipWithError("not every point was found");
+    gReadPeerRate = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
     state.counters["points/s"] =
         benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -56,9 +175,10 @@ void BM_ReadPointsByName(benchmark::State& state)
     AppendPoints(*project);
     ado::ConnectionPtr connection = project->master->Database()->m_pConnection;
     bool inTransaction = state.range(0) != 0;
-    double sum = 0;
+    double sum = 0, seconds = 0;
     long found = 0;
     for (auto _ : state) {
+        double start = CpuSeconds();
         if (inTransaction) connection->BeginTrans();
         tZorPointRS rs;
         rs.OpenWithNameIndex();
@@ -73,15 +193,20 @@ void BM_ReadPointsByName(benchmark::State& state)
         }
         rs.Close();
         if (inTransaction) connection->CommitTrans();
+        seconds += CpuSeconds() - start;
     }
     benchmark::DoNotOptimize(sum);
     if (found != kPoints) state.SkipWithError("not every point was found");
     state.counters["points/s"] =
         benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    double rate = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
+    if (gReadPeerRate > 0) state.counters["of peer"] = rate / gReadPeerRate;
 }
 
 }   // namespace
 
+BENCHMARK(BM_AppendPointsRawPeer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AppendPoints)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadPointsByNameRawPeer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadPointsByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

@@ -97,15 +97,16 @@ tRecordHandle tAccessContext::RecordHandle(long viewID, const tString& name) con
     if (!connection_ || !d) return tRecordHandle();
     int nameField = AccessNameField(*d);
     if (nameField < 0) return tRecordHandle();
-    ado::CommandPtr command = ado::Command::Create();
-    command->PutActiveConnection(connection_);
-    command->PutCommandText("SELECT [" + d->FieldName(0).str() + "] FROM [" + d->TableName().str() + "] WHERE [" +
-                            d->FieldName(nameField).str() + "] = ? ORDER BY [" + d->FieldName(0).str() + "]");
-    command->GetParameters().Append(
-        ado::Command::CreateParameter("name", ado::adVarWChar, ado::adParamInput, 0, _variant_t(name)));
-    ado::RecordsetPtr rs = command->Execute();
-    if (rs->EndOfFile()) return tRecordHandle();
-    return tRecordHandle(table, static_cast<long>(rs->GetField(0L).Value()));
+    std::unique_ptr<ado::Statement>& lookup = nameLookups_[table];
+    if (!lookup)
+        lookup = std::make_unique<ado::Statement>(
+            connection_, "SELECT [" + d->FieldName(0).str() + "] FROM [" + d->TableName().str() + "] WHERE [" +
+                             d->FieldName(nameField).str() + "] = ? ORDER BY [" + d->FieldName(0).str() + "]");
+    lookup->BindText(0, name.str());
+    if (!lookup->Step()) return tRecordHandle();
+    long id = static_cast<long>(lookup->ColumnInt(0));
+    lookup->Reset();
+    return tRecordHandle(table, id);
 }
 
 int tAccessContext::Recording() const

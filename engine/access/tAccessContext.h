@@ -10,10 +10,12 @@
 #include "engine/schema/tTableType.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ado {
 class Connection;
+class Statement;
 }
 class tSchema;
 class tSurveyPacketDefn;
@@ -54,7 +56,8 @@ public:
     // 1 when the row of the handle exists.
     int RecordExists(tRecordHandle handle) const;
     // The first record of the view whose name field holds the name (the database's comparison,
-    // letter case ignored); the empty handle when none or when the view has no name field.
+    // letter case ignored); the empty handle when none or when the view has no name field. Each
+    // table's look-up is prepared once and kept for the life of the context.
     tRecordHandle RecordHandle(long viewID, const tString& name) const;
 
     // The project's proposed name for the next new point.
@@ -84,4 +87,6 @@ private:
     tString projectFolder_;
     tString autoPointName_;
     const tViewLookup* previousLookup_ = nullptr;
+    // The look-up by name of each table id, made on first use.
+    mutable std::map<long, std::unique_ptr<ado::Statement>> nameLookups_;
 };

@@ -3,10 +3,13 @@
 #include "platform/ado/Ado.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,20 +18,88 @@ struct sqlite3_stmt;
 
 namespace ado {
 
-// One value as the engine holds it.
+// One value as the engine holds it. A record set keeps one cell per value of every row it
+// holds, so a cell is kept small (24 bytes): text and bytes of up to 16 bytes are held in the
+// cell itself, longer ones in a block of their own. Read `i` and `d` directly; write a cell by
+// assigning one made with the From functions.
 struct Cell {
     enum Kind : std::uint8_t { Null, Int, Real, Text, Blob };
     Kind kind = Null;
+
+private:
+    static constexpr std::uint32_t kLocal = 16;
+    bool onHeap_ = false;
+    std::uint32_t size_ = 0;   // bytes of text or bytes
+
+public:
     union {
         std::int64_t i;
         double d;
+        char* heap_;
+        char local_[kLocal];
     };
-    std::string s;   // text or bytes
+
     Cell() : i(0) {}
+    Cell(const Cell& o) : kind(o.kind), i(0) { CopyFrom(o); }
+    Cell(Cell&& o) noexcept : kind(o.kind), onHeap_(o.onHeap_), size_(o.size_) { TakeFrom(o); }
+    Cell& operator=(const Cell& o) {
+        if (this != &o) {
+            Release();
+            kind = o.kind;
+            CopyFrom(o);
+        }
+        return *this;
+    }
+    Cell& operator=(Cell&& o) noexcept {
+        if (this != &o) {
+            Release();
+            kind = o.kind;
+            onHeap_ = o.onHeap_;
+            size_ = o.size_;
+            TakeFrom(o);
+        }
+        return *this;
+    }
+    ~Cell() { Release(); }
+
     static Cell FromInt(std::int64_t v) { Cell c; c.kind = Int; c.i = v; return c; }
     static Cell FromReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
-    static Cell FromText(std::string v) { Cell c; c.kind = Text; c.s = std::move(v); return c; }
+    static Cell FromText(std::string_view v) { Cell c; c.SetBytes(Text, v); return c; }
+    static Cell FromBytes(std::string_view v) { Cell c; c.SetBytes(Blob, v); return c; }
+
+    // The text or bytes of a Text or Blob cell; empty for the other kinds.
+    std::string_view str() const {
+        if (kind != Text && kind != Blob) return {};
+        return std::string_view(onHeap_ ? heap_ : local_, size_);
+    }
+
+private:
+    void SetBytes(Kind k, std::string_view v);
+    void Release() {
+        if (onHeap_) std::free(heap_);
+        onHeap_ = false;
+        size_ = 0;
+    }
+    void CopyFrom(const Cell& o) {
+        if (o.onHeap_) {
+            onHeap_ = false;
+            size_ = 0;
+            SetBytes(o.kind, o.str());
+        } else {
+            onHeap_ = false;
+            size_ = o.size_;
+            std::memcpy(local_, o.local_, kLocal);
+        }
+    }
+    void TakeFrom(Cell& o) {
+        std::memcpy(local_, o.local_, kLocal);
+        o.onHeap_ = false;
+        o.size_ = 0;
+        o.kind = Null;
+        o.i = 0;
+    }
 };
+static_assert(sizeof(Cell) == 24, "a cell stays small: record sets keep one for every value of every row");
 
 // Order of two values as the engine orders them (null, numbers, text ignoring case, bytes).
 int CompareCells(const Cell& a, const Cell& b);

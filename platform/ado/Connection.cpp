@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,25 @@ bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && sqlite3_strnicmp(a.c_str(), b.c_str(), static_cast<int>(a.size())) == 0;
 }
 
+void Cell::SetBytes(Kind k, std::string_view v) {
+    Release();
+    kind = k;
+    if (v.size() > UINT32_MAX) throw std::length_error("A value is too long");
+    size_ = static_cast<std::uint32_t>(v.size());
+    if (size_ <= kLocal) {
+        if (size_) std::memcpy(local_, v.data(), size_);
+        return;
+    }
+    char* p = static_cast<char*>(std::malloc(size_));
+    if (!p) {
+        size_ = 0;
+        throw std::bad_alloc();
+    }
+    std::memcpy(p, v.data(), size_);
+    heap_ = p;
+    onHeap_ = true;
+}
+
 int CompareCells(const Cell& a, const Cell& b) {
     auto rank = [](const Cell& c) { return c.kind == Cell::Null ? 0 : c.kind == Cell::Int || c.kind == Cell::Real ? 1 : c.kind == Cell::Text ? 2 : 3; };
     int ra = rank(a), rb = rank(b);
@@ -82,18 +104,20 @@ int CompareCells(const Cell& a, const Cell& b) {
     }
     case 2: {
         // As the engine's NOCASE collation: ASCII letters folded, then bytes.
-        size_t n = std::min(a.s.size(), b.s.size());
+        std::string_view as = a.str(), bs = b.str();
+        size_t n = std::min(as.size(), bs.size());
         for (size_t k = 0; k < n; ++k) {
-            int x = std::tolower(static_cast<unsigned char>(a.s[k]));
-            int y = std::tolower(static_cast<unsigned char>(b.s[k]));
+            int x = std::tolower(static_cast<unsigned char>(as[k]));
+            int y = std::tolower(static_cast<unsigned char>(bs[k]));
             if (x != y) return x < y ? -1 : 1;
         }
-        return a.s.size() < b.s.size() ? -1 : a.s.size() > b.s.size() ? 1 : 0;
+        return as.size() < bs.size() ? -1 : as.size() > bs.size() ? 1 : 0;
     }
     default: {
-        int c = std::memcmp(a.s.data(), b.s.data(), std::min(a.s.size(), b.s.size()));
+        std::string_view as = a.str(), bs = b.str();
+        int c = as.empty() || bs.empty() ? 0 : std::memcmp(as.data(), bs.data(), std::min(as.size(), bs.size()));
         if (c) return c < 0 ? -1 : 1;
-        return a.s.size() < b.s.size() ? -1 : a.s.size() > b.s.size() ? 1 : 0;
+        return as.size() < bs.size() ? -1 : as.size() > bs.size() ? 1 : 0;
     }
     }
 }
@@ -141,8 +165,8 @@ _variant_t connNatural(const Cell& c) {
         if (c.i >= INT32_MIN && c.i <= INT32_MAX) return _variant_t(static_cast<int>(c.i));
         return _variant_t(static_cast<long long>(c.i));
     case Cell::Real: return _variant_t(c.d);
-    case Cell::Text: return _variant_t(c.s);
-    case Cell::Blob: return connBytesVariant(c.s);
+    case Cell::Text: return _variant_t(std::string(c.str()));
+    case Cell::Blob: return connBytesVariant(std::string(c.str()));
     }
     return _variant_t();
 }
@@ -186,7 +210,7 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
         if (c.kind == Cell::Int) return _variant_t(static_cast<double>(c.i));
         break;
     case VT_BSTR:
-        if (c.kind == Cell::Text) return _variant_t(c.s);
+        if (c.kind == Cell::Text) return _variant_t(std::string(c.str()));
         break;
     case VT_BOOL:
         if (c.kind == Cell::Int || c.kind == Cell::Real) return _variant_t((c.kind == Cell::Int ? c.i != 0 : c.d != 0));
@@ -207,7 +231,7 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
         }
         break;
     case VT_ARRAY | VT_UI1:
-        if (c.kind == Cell::Blob || c.kind == Cell::Text) return connBytesVariant(c.s);
+        if (c.kind == Cell::Blob || c.kind == Cell::Text) return connBytesVariant(std::string(c.str()));
         break;
     case VT_EMPTY: return connNatural(c);
     default: break;
@@ -232,13 +256,9 @@ Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
     if (v.vt == VT_EMPTY || v.vt == VT_NULL) return Cell();
     VARTYPE vt = connVarType(type);
     if (vt == (VT_ARRAY | VT_UI1)) {
-        Cell c;
-        c.kind = Cell::Blob;
-        if (connArrayBytes(v, c.s)) return c;
-        if (v.vt == VT_BSTR) {
-            c.s = BstrToUtf8(v.bstrVal);
-            return c;
-        }
+        std::string bytes;
+        if (connArrayBytes(v, bytes)) return Cell::FromBytes(bytes);
+        if (v.vt == VT_BSTR) return Cell::FromBytes(BstrToUtf8(v.bstrVal));
         connConversionFailed(DISP_E_TYPEMISMATCH);
     }
     if (vt == VT_EMPTY) {
@@ -252,12 +272,7 @@ Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
         case VT_CY: return Cell::FromReal(static_cast<double>(v.cyVal.int64) / 10000.0);
         default: {
             std::string bytes;
-            if (connArrayBytes(v, bytes)) {
-                Cell c;
-                c.kind = Cell::Blob;
-                c.s = std::move(bytes);
-                return c;
-            }
+            if (connArrayBytes(v, bytes)) return Cell::FromBytes(bytes);
             _variant_t out;
             HRESULT hr = VariantChangeType(&out, &v, 0, VT_I8);
             if (FAILED(hr)) connConversionFailed(hr);
@@ -297,8 +312,8 @@ void BindCell(sqlite3_stmt* st, int index, const Cell& c) {
     case Cell::Null: sqlite3_bind_null(st, index); break;
     case Cell::Int: sqlite3_bind_int64(st, index, c.i); break;
     case Cell::Real: sqlite3_bind_double(st, index, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, index, c.s.data(), static_cast<int>(c.s.size()), SQLITE_TRANSIENT); break;
-    case Cell::Blob: sqlite3_bind_blob(st, index, c.s.data(), static_cast<int>(c.s.size()), SQLITE_TRANSIENT); break;
+    case Cell::Text: sqlite3_bind_text(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
+    case Cell::Blob: sqlite3_bind_blob(st, index, c.str().data(), static_cast<int>(c.str().size()), SQLITE_TRANSIENT); break;
     }
 }
 
@@ -308,15 +323,14 @@ Cell ColumnCell(sqlite3_stmt* st, int column) {
     case SQLITE_FLOAT: return Cell::FromReal(sqlite3_column_double(st, column));
     case SQLITE_TEXT: {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        return Cell::FromText(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, column))));
+        if (!p) return Cell::FromText({});
+        return Cell::FromText(std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, column))));
     }
     case SQLITE_BLOB: {
-        Cell c;
-        c.kind = Cell::Blob;
         const void* p = sqlite3_column_blob(st, column);
         int n = sqlite3_column_bytes(st, column);
-        if (p && n > 0) c.s.assign(static_cast<const char*>(p), static_cast<size_t>(n));
-        return c;
+        if (!p || n <= 0) return Cell::FromBytes({});
+        return Cell::FromBytes(std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)));
     }
     default: return Cell();
     }

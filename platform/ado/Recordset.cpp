@@ -902,7 +902,7 @@ bool rsMatches(const RsCriterion& c, const Row& r) {
     const Cell& v = r.cells[c.field];
     if (c.op == "LIKE") {
         if (v.kind == Cell::Null) return false;
-        std::string s = v.kind == Cell::Text ? v.s : v.kind == Cell::Int ? std::to_string(v.i) : std::to_string(v.d);
+        std::string s = v.kind == Cell::Text ? std::string(v.str()) : v.kind == Cell::Int ? std::to_string(v.i) : std::to_string(v.d);
         return rsLike(s.c_str(), c.pattern.c_str());
     }
     if (c.value.kind == Cell::Null) return (v.kind == Cell::Null) == (c.op == "=");
@@ -1402,7 +1402,7 @@ long Field::ActualSize() const {
     switch (c->kind) {
     case Cell::Null: return 0;
     case Cell::Text:
-    case Cell::Blob: return static_cast<long>(c->s.size());
+    case Cell::Blob: return static_cast<long>(c->str().size());
     default: return rs_->fields[index_].definedSize;
     }
 }
@@ -1432,7 +1432,7 @@ void Field::PutValue(const _variant_t& value) {
     if ((f.type == adVarWChar || f.type == adWChar) && c.kind == Cell::Text && f.definedSize > 0) {
         // The defined size counts characters.
         long chars = 0;
-        for (unsigned char ch : c.s)
+        for (unsigned char ch : c.str())
             if ((ch & 0xC0) != 0x80) ++chars;
         if (chars > f.definedSize)
             _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");

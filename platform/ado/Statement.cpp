@@ -34,8 +34,8 @@ struct Statement::Data {
             case Cell::Null: sqlite3_bind_null(s, at); break;
             case Cell::Int: sqlite3_bind_int64(s, at, c.i); break;
             case Cell::Real: sqlite3_bind_double(s, at, c.d); break;
-            case Cell::Text: sqlite3_bind_text(s, at, c.s.data(), static_cast<int>(c.s.size()), SQLITE_STATIC); break;
-            case Cell::Blob: sqlite3_bind_blob(s, at, c.s.data(), static_cast<int>(c.s.size()), SQLITE_STATIC); break;
+            case Cell::Text: sqlite3_bind_text(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
+            case Cell::Blob: sqlite3_bind_blob(s, at, c.str().data(), static_cast<int>(c.str().size()), SQLITE_STATIC); break;
             }
         }
         return st;
@@ -63,21 +63,9 @@ Statement::Statement(const ConnectionPtr& connection, const std::string& text) :
 Statement::~Statement() = default;
 
 void Statement::BindNull(int index) { d_->Value(index) = Cell(); }
-void Statement::BindInt(int index, std::int64_t value) {
-    Cell& c = d_->Value(index);
-    c.kind = Cell::Int;
-    c.i = value;
-}
-void Statement::BindReal(int index, double value) {
-    Cell& c = d_->Value(index);
-    c.kind = Cell::Real;
-    c.d = value;
-}
-void Statement::BindText(int index, std::string_view value) {
-    Cell& c = d_->Value(index);
-    c.kind = Cell::Text;
-    c.s.assign(value.data(), value.size());
-}
+void Statement::BindInt(int index, std::int64_t value) { d_->Value(index) = Cell::FromInt(value); }
+void Statement::BindReal(int index, double value) { d_->Value(index) = Cell::FromReal(value); }
+void Statement::BindText(int index, std::string_view value) { d_->Value(index) = Cell::FromText(value); }
 
 long Statement::Execute() {
     d_->EndRun();

@@ -113,4 +113,84 @@ TEST(NameUtility, UniqueNamesCountFromTheBaseAndFitTheField)
     EXPECT_EQ(proposed, tString("PT100"));
 }
 
+TEST(AccessContext, FindsRecordsByNameAndSeesEveryLaterChange)
+{
+    AccessTestProject project;
+    tAccessContext& context = project.Context();
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name) {
+        tZorPointTbl p{};
+        std::strcpy(p.Name, name);
+        p.Latitude = p.Longitude = p.Northing = p.Easting = p.Elevation = p.EllipsoidHeight = 1e308;
+        return points.Append(&p);
+    };
+    long pointTable = context.PointTableID();
+    long first = add("O'Neil North");
+    long second = add("o'neil north");
+    add("'; DROP TABLE Point; --");
+    auto find = [&](const char* name) { return context.RecordHandle(pointTable, name); };
+
+    EXPECT_TRUE(find("O'NEIL NORTH") == tRecordHandle(pointTable, first));   // the first of the name, case ignored
+    EXPECT_TRUE(find("'; DROP TABLE Point; --") != tRecordHandle());
+    EXPECT_TRUE(find("O'Neil") == tRecordHandle());
+    EXPECT_TRUE(find("") == tRecordHandle());
+    EXPECT_TRUE(context.RecordHandle(context.TableIDFromTableType(ttNECoordinate), "O'Neil North") == tRecordHandle());
+
+    // The kept look-up sees rows written after it ran, here and by another connection.
+    ASSERT_EQ(points.Delete(first), 1);
+    EXPECT_TRUE(find("O'Neil North") == tRecordHandle(pointTable, second));
+    long later = add("LATER");
+    EXPECT_TRUE(find("later") == tRecordHandle(pointTable, later));
+    {
+        auto other = ado::Connection::Create();
+        other->Open(project.Folder() + "/qvx_v160.MDB");
+        other->Execute("INSERT INTO [Point] ([Name]) VALUES ('ELSEWHERE')");
+        other->Close();
+    }
+    long elsewhere = std::stol(project.Column("SELECT PointID FROM Point WHERE Name = 'ELSEWHERE'").at(0));
+    EXPECT_TRUE(find("elsewhere") == tRecordHandle(pointTable, elsewhere));
+
+    // A closed connection is refused; once it is open again the look-up runs again.
+    project.Connection()->Close();
+    EXPECT_THROW(find("LATER"), _com_error);
+    project.Connection()->Open(project.Folder() + "/qvx_v160.MDB");
+    EXPECT_TRUE(find("LATER") == tRecordHandle(pointTable, later));
+}
+
+// A table whose key is not the row id (a key of another type, a table without row ids) learns
+// the ids the database gave from the insert itself.
+TEST(AccessTable, AppendAnswersTheGivenIdWhenTheKeyIsNotTheRowId)
+{
+    const char* tails[] = {
+        "[DatabaseSettingID] INT PRIMARY KEY DEFAULT (abs(random() % 1000000000) + 1), [Name] TEXT(255) COLLATE NOCASE, "
+        "[Value] TEXT(255) COLLATE NOCASE)",
+        "[DatabaseSettingID] INTEGER PRIMARY KEY DEFAULT (abs(random() % 1000000000) + 1), [Name] TEXT(255) COLLATE "
+        "NOCASE, [Value] TEXT(255) COLLATE NOCASE) WITHOUT ROWID",
+    };
+    for (const char* tail : tails) {
+        SCOPED_TRACE(tail);
+        AccessTestProject project;
+        project.Connection()->Execute("DROP TABLE [Database Setting]");
+        project.Connection()->Execute(std::string("CREATE TABLE [Database Setting] (") + tail);
+        project.Connection()->Execute("CREATE TRIGGER [refuse] BEFORE INSERT ON [Database Setting] WHEN NEW.[Name] = 'NO' "
+                                      "BEGIN SELECT RAISE(IGNORE); END");
+        tAccessTable settings(ttDatabaseSetting);
+        tDatabaseSettingTbl row{};
+        std::vector<long> ids;
+        for (const char* name : {"first", "it's", "NO", "last"}) {
+            std::strcpy(row.Name, name);
+            std::strcpy(row.Value, "v");
+            ids.push_back(settings.Append(&row));
+        }
+        EXPECT_EQ(ids[2], 0);   // the row the trigger dropped
+        EXPECT_EQ(project.Count("Database Setting"), 3);
+        for (size_t i : {0u, 1u, 3u}) {
+            ASSERT_GT(ids[i], 0);
+            tDatabaseSettingTbl back{};
+            ASSERT_EQ(settings.Read(ids[i], &back), 1);
+            EXPECT_STREQ(back.Name, i == 0 ? "first" : i == 1 ? "it's" : "last");
+        }
+    }
+}
+
 }   // namespace

@@ -435,6 +435,63 @@ TEST_F(AdoFixture, BinaryTextAndDateValuesRoundTrip) {
     EXPECT_FLOAT_EQ(rs->GetField("Height").Value().fltVal, 2.5f);
 }
 
+// Values held in the set itself (short ones) and apart from it (long ones) keep their bytes
+// through adding, the copy an edit makes, a cancelled edit, an edit of another field, the index
+// order, and reading back in a new set.
+TEST_F(AdoFixture, TextsOfEveryLengthKeepTheirBytesInTheSetAndOnDisk) {
+    const std::vector<std::string> notes = {"", "a", std::string(15, 'b'), std::string(16, 'c'), std::string(17, 'd'),
+                                            "H\xC3\xB6he \xE2\x80\x94 " + std::string(40, 'e'), std::string(100000, 'f')};
+    // Names on both sides of the length a cell holds itself, differing only in case.
+    const std::vector<std::string> names = {"sixteen-letters!", "SEVENTEEN-LETTERS", "Sixteen-Letters?", "seventeen-letters"};
+    auto t = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
+    t->PutIndex("NameIndex");
+    for (size_t i = 0; i < notes.size(); ++i) {
+        t->AddNew();
+        t->GetField("Name").PutValue(_variant_t(names[i % names.size()].c_str()));
+        t->GetField("Note").PutValue(_variant_t(notes[i].c_str()));
+        t->GetField("Code").PutValue(_variant_t(std::to_string(i).c_str()));
+        t->Update();
+    }
+    auto note = [](const RecordsetPtr& rs) { return static_cast<_bstr_t>(rs->GetField("Note").Value()).str(); };
+    auto check = [&](const RecordsetPtr& rs, const char* when) {
+        for (size_t i = 0; i < notes.size(); ++i) {
+            rs->MoveFirst();
+            rs->Find("Code = '" + std::to_string(i) + "'");
+            ASSERT_FALSE(rs->EndOfFile()) << when << i;
+            EXPECT_EQ(note(rs), notes[i]) << when << i;
+            EXPECT_EQ(rs->GetField("Note").ActualSize(), static_cast<long>(notes[i].size())) << when << i;
+        }
+    };
+    check(t, "added ");
+    // An edit copies the row; cancelling it or changing another field leaves the text as it was.
+    for (size_t i = 0; i < notes.size(); ++i) {
+        t->MoveFirst();
+        t->Find("Code = '" + std::to_string(i) + "'");
+        t->GetField("Northing").PutValue(_variant_t(1.5));
+        EXPECT_EQ(note(t), notes[i]);
+        t->CancelUpdate();
+        t->GetField("Northing").PutValue(_variant_t(2.5));
+        t->Update();
+    }
+    check(t, "edited ");
+    struct {
+        const char* key;
+        SeekEnum opt;
+        const char* code;
+    } seeks[] = {{"SIXTEEN-LETTERS!", adSeekFirstEQ, "0"}, {"SIXTEEN-LETTERS!", adSeekLastEQ, "4"},
+                 {"Seventeen-Letters", adSeekFirstEQ, "1"}, {"Seventeen-Letters", adSeekLastEQ, "5"},
+                 {"sixteen-letters?", adSeekFirstEQ, "2"}};
+    for (const auto& k : seeks) {
+        t->Seek(_variant_t(k.key), k.opt);
+        ASSERT_FALSE(t->EndOfFile()) << k.key;
+        EXPECT_EQ(static_cast<_bstr_t>(t->GetField("Code").Value()).str(), k.code) << k.key;
+    }
+    check(Open("SELECT * FROM [Point]", adOpenStatic, adLockReadOnly), "read back ");
+    EXPECT_EQ(Names(Open("SELECT [Name] FROM [Point] WHERE [Note] IS NOT NULL ORDER BY [Code]")),
+              (std::vector<std::string>{"sixteen-letters!", "SEVENTEEN-LETTERS", "Sixteen-Letters?", "seventeen-letters",
+                                        "sixteen-letters!", "SEVENTEEN-LETTERS", "Sixteen-Letters?"}));
+}
+
 TEST_F(AdoFixture, JetFunctionsInQueries) {
     struct { const char* expr; const char* result; } cases[] = {
         {"Left('Survey', 3)", "Sur"},     {"Right('Survey', 2)", "ey"},    {"Mid('Survey', 2, 3)", "urv"},
