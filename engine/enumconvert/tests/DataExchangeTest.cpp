@@ -11,6 +11,10 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
@@ -371,6 +375,64 @@ TEST_F(DataExchange, GPSPointsHaveAWGSPositionOfTheirOwn)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(query->TableCaption(query->PointTableID()).str()), std::string::npos) << Messages()[0];
     EXPECT_EQ(AcceptGPSPoints(0, 0, nullptr), 0);
+}
+
+TEST_F(DataExchange, GridValuesAndAzimuthsFollowTheProjectsZone)
+{
+    auto* easting = dynamic_cast<tTypedConverterBase<double>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(69)));
+    auto* northing = dynamic_cast<tTypedConverterBase<double>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(70)));
+    ASSERT_NE(easting, nullptr);
+    ASSERT_NE(northing, nullptr);
+    const tString east = Format(69, 510000.0);
+    EXPECT_EQ(east.GetString()[0] == '-', false);
+    EXPECT_FALSE(ProjectSouthAzimuth());
+
+    // A UTM zone whose grid increases south and west, with azimuths reckoned from south.
+    tTolvarGeoParameters p;
+    p.ZoneName("UTM 32 south-west");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(0.0);
+    p.DatumTranslationY(0.0);
+    p.DatumTranslationZ(0.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * 0.017453292519943295);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarAziParameters southWest;
+    southWest.IncreasesSouth(1);
+    southWest.IncreasesWest(1);
+    southWest.SouthAzimuth(1);
+    p.AziParameters(southWest);
+    tTolvarWorldTransformer zone;
+    ASSERT_EQ(zone.Create(p), 1);
+    tUndoManager* undo = master_->TheUndoManager();
+    undo->BeginAction(ActionUndoable);
+    master_->SetProjection(&zone, 0, false);
+    undo->EndAction();
+    ASSERT_NE(master_->TheProjection(), nullptr);
+    EXPECT_TRUE(ProjectSouthAzimuth());
+
+    // Shown in the orientated sense, read back into the grid.
+    struct Case {
+        tTypedConverterBase<double>* converter;
+        double grid;
+    };
+    for (const Case& c : {Case{easting, 510000.0}, Case{northing, 5300000.0}}) {
+        tString text;
+        c.converter->ToString(c.grid, text);
+        EXPECT_EQ(text.GetString()[0], '-') << text.str();
+        double back = 0;
+        ASSERT_TRUE(c.converter->FromString(text, back)) << text.str();
+        EXPECT_NEAR(back, c.grid, 1e-3) << text.str();
+    }
+    // A null stays null.
+    tString text;
+    easting->ToString(kNullDouble, text);
+    EXPECT_EQ(text, tDisplaySettings::GlobalNullString());
 }
 
 TEST_F(DataExchange, NamesAndCharacterArrays)
