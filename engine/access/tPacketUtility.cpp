@@ -1,5 +1,7 @@
 #include "engine/access/tPacketUtility.h"
 
+#include "engine/macros/tMacros.h"
+
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/base/TempHeap.h"
@@ -58,7 +60,7 @@ void PacketUtilityCopy(tSurveyPacket* destination, int j, const tSurveyPacket* s
 
 }   // namespace
 
-tPacketUtility::tPacketUtility() = default;
+tPacketUtility::tPacketUtility() { SetSummarySubstitution(&tMacros::ProjectSummary); }
 tPacketUtility::~tPacketUtility() = default;
 
 int tPacketUtility::FindFieldOfType(const tSurveyPacketDefn* d, int type, int& index, int start)
