@@ -23,6 +23,10 @@
 #include "engine/enumconvert/tEnumConverters.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/access/tPointAttributeMap.h"
+#include "engine/base/tVariant.h"
+#include "engine/db/tddbase.h"
+#include "engine/schema/tSchema.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
@@ -925,10 +929,22 @@ bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString&
     return true;
 }
 
+namespace {
+
+// The open project's table query, packet utility and database (through the master client, so
+// that an interpreter made after the master client reaches them too); null while none is open.
+KodrinClient* OpenProjectClient()
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    return client && client->IsValid() ? client : nullptr;
+}
+
+}  // namespace
+
 bool tMacroEngine::RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value)
 {
     if (!requester_) return false;
-    tTableQuery* query = Owner() ? TableQuery() : nullptr;
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
     if (query && packet && packet->Definition() && type >= 118 && type <= 123 &&
         tTableQuery::TableIDFromCaption(packet->Definition()->TableName()) == query->PointTableID()) {
         std::int32_t pointID = 0;
@@ -951,19 +967,143 @@ bool tMacroEngine::RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes
     return requester_->GetInfo(type, value, 1) != 0;
 }
 
-bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket*, const tString&, const tString&, tString&)
+bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier,
+                                           const tString& nameKey, tString& value)
 {
-    // The point's attribute records come from the record finder; until it answers them here the
-    // attribute macro is left to the later evaluators.
-    return false;
+    if (!packet || !qualifier.IsEmpty() || !packet->Definition() || !IsFieldCode(nameKey, 198)) return false;
+    KodrinClient* client = KodrinClient::InternalClient();
+    tTableQuery* query = client && client->IsValid() ? client->TableQuery() : nullptr;
+    if (!query || tTableQuery::TableIDFromCaption(packet->Definition()->TableName()) != query->PointTableID())
+        return false;
+    std::int32_t pointID = 0;
+    if (packet->FieldCount() > 0) packet->GetField(0, pointID);
+    tPointAttributeMap& attributes = client->PointAttributeMap();
+    for (long n = 0;; ++n) {
+        const tSurveyPacket* attribute = attributes.GetAttribute(pointID, n);
+        if (!attribute) break;
+        state_.attributePackets.push_back(*attribute);
+    }
+    state_.attributes = true;
+    value = tString(kAttributeMarker, 1);
+    return true;
 }
 
-bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket*, const tString&, const tString&, int, int,
-                                          const tString&, char, tMacroCustomization*, int, tString&, long&,
-                                          tSurveyFieldTypes&, long&)
+bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                                          int width, int decimals, const tString& formatText, char pad,
+                                          tMacroCustomization*, int mode, tString& value, long& fieldIndex,
+                                          tSurveyFieldTypes& fieldType, long& table)
 {
-    // Sub-record rows come through the table links of the project database; not answered here yet.
-    return false;
+    table = -1;
+    fieldType = sftNone;
+    fieldIndex = -1;
+    if (!packet || !packet->Definition()) return false;
+    const long current = tTableQuery::TableIDFromCaption(packet->Definition()->TableName());
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    tPacketUtility* utility = OpenProjectClient() ? OpenProjectClient()->PacketUtility() : nullptr;
+    if (current == 0 || !query || !utility) return false;
+
+    std::vector<std::int32_t> path;
+    int field = -1;
+    // A table whose records can belong to the current record, with a field of the name.
+    auto accepts = [&](long candidate) {
+        if (candidate == 0) return false;
+        std::vector<std::int32_t> chain;
+        if (!query->CanBeSubRecordOf(static_cast<int>(current), static_cast<int>(candidate), 1, &chain, 1)) return false;
+        const tSurveyPacketDefn* definition = query->Definition(candidate);
+        int index = -1;
+        if (!definition || !utility->FindFieldByName(definition, nameKey, index, 0) || index < 0) return false;
+        path = std::move(chain);
+        field = index;
+        return true;
+    };
+    if (!qualifier.IsEmpty()) {
+        const long candidate = tTableQuery::TableIDFromCaption(qualifier);
+        if (accepts(candidate)) table = candidate;
+    } else if (tSchema* schema = OpenProjectClient() ? OpenProjectClient()->TheSchema() : nullptr) {
+        for (int view = 1; view < schema->ViewCount() && table < 1; ++view) {
+            const tSurveyPacketDefn* definition = schema->View(view);
+            if (!definition || schema->TableID(view) != view) continue;
+            const int packetClass = static_cast<int>(definition->Class());
+            if ((packetClass == 2 || packetClass == 3) && accepts(view)) table = view;
+        }
+    }
+    if (table < 1) return false;
+    fieldIndex = field;
+    if (const tSurveyPacketDefn* definition = query->Definition(table))
+        fieldType = definition->SurveyFieldType(field);
+    value.Empty();
+    if (mode == 0 && CollectLinkedRows(packet, path)) {
+        state_.repeat = true;
+        AddPlaceholder(table, field, width, decimals, formatText, pad);
+        value = tString(kRepeatMarker, 1);
+    }
+    return true;
+}
+
+tString tMacroEngine::LinkField(long table, long linkedTable)
+{
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    const tSurveyPacketDefn* definition = query ? query->Definition(table) : nullptr;
+    if (!definition) return tString();
+    for (int field = 1; field < definition->ColumnCount(); ++field)
+        if (tPacketUtility::TableIDOfField(definition, field) == linkedTable) return definition->FieldName(field);
+    return tString();
+}
+
+tString tMacroEngine::LinkedRowsQuery(long recordID, const std::vector<std::int32_t>& path)
+{
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    if (path.size() < 2 || !query) return tString();
+    std::vector<tString> names, keys;
+    for (std::int32_t t : path) {
+        const tSurveyPacketDefn* definition = query->Definition(t);
+        if (!definition) return tString();
+        names.push_back(definition->TableName());
+        keys.push_back(definition->FieldName(0));
+    }
+    // Names come from the schema; the identifier is a number read from the record.
+    tString join;
+    join.Format("[%s] INNER JOIN [%s] ON [%s].[%s] = [%s].[%s]", names[0].GetString(), names[1].GetString(),
+                names[0].GetString(), keys[0].GetString(), names[1].GetString(),
+                LinkField(path[1], path[0]).GetString());
+    for (size_t i = 2; i < path.size(); ++i) {
+        tString next;
+        next.Format("(%s) INNER JOIN [%s] ON [%s].[%s] = [%s].[%s]", join.GetString(), names[i].GetString(),
+                    names[i - 1].GetString(), keys[i - 1].GetString(), names[i].GetString(),
+                    LinkField(path[i], path[i - 1]).GetString());
+        join = next;
+    }
+    const size_t last = path.size() - 1;
+    tString sql;
+    sql.Format("SELECT DISTINCTROW [%s].[%s] FROM %s WHERE ([%s].[%s]=%li)", names[last].GetString(),
+               keys[last].GetString(), join.GetString(), names[0].GetString(), keys[0].GetString(), recordID);
+    return sql;
+}
+
+int tMacroEngine::CollectLinkedRows(const tPacketBase* record, const std::vector<std::int32_t>& path)
+{
+    if (path.size() < 2 || !record) return 0;
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    KodrinDatabase* database = OpenProjectClient() ? OpenProjectClient()->Database() : nullptr;
+    if (!query || !database) return 0;
+    std::int32_t id = 0;
+    if (record->GetField(0, id) != tPacketBase::rsSuccess) return 0;
+    const tString sql = LinkedRowsQuery(id, path);
+    if (sql.IsEmpty()) return 0;
+    KodrinRecordset rows = database->OpenRecordset(sql, 1, 1, 512);
+    if (rows.IsEmpty()) return 0;
+    if (rows.GetEOF()) {
+        rows.Close();
+        return 0;
+    }
+    const long table = path.back();
+    for (; !rows.GetEOF(); rows.MoveNext()) {
+        const long rowID = tVariant::VToLong(rows.GetField(0));
+        if (const tSurveyPacket* row = query->RecordData(tRecordHandle(static_cast<int>(table), rowID)))
+            AddRow(table, *row);
+    }
+    rows.Close();
+    return 1;
 }
 
 bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,

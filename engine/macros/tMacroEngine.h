@@ -7,6 +7,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyFieldTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@ class tMacroCustomization;
 class tMacroExtension;
 class tMacroInterpretationSource;
 class tMacroParseInformation;
+class tPacketBase;
 class tRequester;
 class tSurveyPacket;
 
@@ -84,6 +86,13 @@ public:
                                 int width, int decimals, const tString& formatText, char pad,
                                 tMacroCustomization* customisation, int mode, tString& value, long& fieldIndex,
                                 tSurveyFieldTypes& fieldType, long& table);
+    // The field of the table that links it to the linked table (from index 1 on); empty when none.
+    tString LinkField(long table, long linkedTable);
+    // The query of the records at the far end of a path of tables (the current record's table
+    // first) that belong to the record of the identifier; empty for a path of fewer than two tables.
+    tString LinkedRowsQuery(long recordID, const std::vector<std::int32_t>& path);
+    // Hands every such record of the current record to AddRow: 1 when there was at least one.
+    int CollectLinkedRows(const tPacketBase* record, const std::vector<std::int32_t>& path);
     bool EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                               const tString& nameText, tString& value, int width, const tString& formatText,
                               int& alreadyFormatted, tString& output);
