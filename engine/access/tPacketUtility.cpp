@@ -1,10 +1,9 @@
 #include "engine/access/tPacketUtility.h"
 
-#include "engine/macros/tMacros.h"
-
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/base/TempHeap.h"
+#include "engine/macros/tMacros.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/units/tBasicConverters.h"
 #include "platform/mfc/Prompter.h"

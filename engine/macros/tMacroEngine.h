@@ -75,10 +75,9 @@ public:
     bool EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
                            const tString& formatText, tMacroCustomization* customisation, tString& value,
                            tSurveyFieldTypes& fieldType);
-    // The value behind a field code of the current record.
-    // The value behind a field code: the requester of the expansion under way, which derives or asks
-    // its extensions for what it does not hold; WGS-84 and local positions of a point record are
-    // given to it first.
+    // The value behind a field code of the current record: the requester of the expansion under
+    // way, which derives or asks its extensions for what it does not hold; WGS-84 and local
+    // positions of a point record are given to it first.
     bool RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value);
     bool EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                                  tString& value);
