@@ -4,6 +4,7 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tCOMStringConverter.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Dialog.h"
@@ -26,6 +27,10 @@ namespace {
 // stays as given: a value is never lost to a conversion that could not be made.
 tNEE ReorientedNEE(const tNEE& from, long coordinateSystem, bool toOrientated)
 {
+    // Without an open project no coordinate is made at all (values are shown often).
+    KodrinClient* client = KodrinClient::InternalClient();
+    if (!client || !client->IsValid() || !client->Projection(coordinateSystem))
+        return from;
     tTolvarWorldCoord coord(coordinateSystem);
     if (!coord.Transformer())
         return from;
