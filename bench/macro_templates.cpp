@@ -7,6 +7,7 @@
 #include "engine/macros/tMacroInterpretationSource.h"
 #include "engine/macros/tMacroParseInformation.h"
 #include "engine/macros/tMacros.h"
+#include "engine/settings/tRequester.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
@@ -114,7 +115,7 @@ void BM_InterpretLines(benchmark::State& state)
     custom.StandardPunctuation(1);
     tMacroParseInformation info;
     macros.Substitute("[Name],[Northing],[Easting],[Elevation]", packet.get(), tMacros::kReading, &info, &custom);
-    tMacroRequestedValues requested;
+    tRequester requested;
     for (auto _ : state) {
         int ok = 0;
         for (const tString& line : lines) {

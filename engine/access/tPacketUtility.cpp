@@ -3,6 +3,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/base/TempHeap.h"
+#include "engine/macros/tMacros.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/units/tBasicConverters.h"
 #include "platform/mfc/Prompter.h"
@@ -58,7 +59,7 @@ void PacketUtilityCopy(tSurveyPacket* destination, int j, const tSurveyPacket* s
 
 }   // namespace
 
-tPacketUtility::tPacketUtility() = default;
+tPacketUtility::tPacketUtility() { SetSummarySubstitution(&tMacros::ProjectSummary); }
 tPacketUtility::~tPacketUtility() = default;
 
 int tPacketUtility::FindFieldOfType(const tSurveyPacketDefn* d, int type, int& index, int start)

@@ -1,6 +1,7 @@
 #include "engine/db/tTableQuery.h"
 
 #include "engine/access/tNameUtility.h"
+#include "engine/access/tSourceReference.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/tVariant.h"
 #include "engine/db/KodrinClient.h"
@@ -10,6 +11,8 @@
 #include "engine/db/tTableRSCache.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/tDisplaySettings.h"
@@ -667,6 +670,78 @@ int tTableQuery::IndependentNEELocation(long pointID, tNEE* nee, int* horizontal
     }
     if (nee) *nee = tNEE(north, east, elevation);
     return north == kNullDouble && east == kNullDouble && elevation == kNullDouble ? 0 : 1;
+}
+
+namespace {
+
+// A world coordinate of the project's coordinate system at a point row: the grid position when the
+// system is calibrated, else the local latitude, longitude and height.
+std::unique_ptr<tTolvarWorldCoord> PointWorldCoord(const tZorPointTbl& row)
+{
+    auto coord = std::make_unique<tTolvarWorldCoord>(-1L);
+    const tTolvarWorldTransformer* transformer = coord->Transformer();
+    if (transformer && transformer->IsCalibrated())
+        coord->AsNEE(tNEE(row.Northing, row.Easting, row.Elevation), row.EllipsoidHeight);
+    else
+        coord->AsLocalLLH(tLLH(row.Latitude, row.Longitude, row.EllipsoidHeight), kNullDouble);
+    return coord;
+}
+
+}  // namespace
+
+int tTableQuery::WGSLocation(long pointID, tLLH& llh)
+{
+    tZorPointTbl row;
+    if (!RowData(ttPoint, pointID, &row)) return 0;
+    const std::unique_ptr<tTolvarWorldCoord> coord = PointWorldCoord(row);
+    if (!coord->Available(wcsWGSLatLong)) return 0;
+    llh = coord->AsWGS();
+    return 1;
+}
+
+int tTableQuery::IndependentWGSLocation(long pointID, tLLH* llh, int* horizontalFound, int* verticalFound)
+{
+    double latitude = kNullDouble, longitude = kNullDouble, height = kNullDouble;
+    if (horizontalFound) *horizontalFound = 0;
+    if (verticalFound) *verticalFound = 0;
+    tZorPointTbl row;
+    if (!RowData(ttPoint, pointID, &row)) return 0;
+    const std::unique_ptr<tTolvarWorldCoord> coord = PointWorldCoord(row);
+    const bool available = coord->Available(wcsWGSLatLong);
+    const tLLH wgs = available ? coord->AsWGS() : tLLH();
+    if (row.VerticalFixed == 1 && available) {
+        latitude = wgs.Latitude();
+        longitude = wgs.Longitude();
+        height = wgs.Height();
+        if (horizontalFound) *horizontalFound = 1;
+        if (verticalFound) *verticalFound = 1;
+    }
+    if ((row.GeoidDerived == 0 || row.GeoidDerived == 2) && height == kNullDouble && available) {
+        height = wgs.Height();
+        if (verticalFound) *verticalFound = 1;
+    }
+    if (latitude == kNullDouble || longitude == kNullDouble || height == kNullDouble) {
+        auto* rs = static_cast<tLLCoordinateRS*>(CreateTableRS(ttLLCoordinate));
+        if (rs) {
+            tString sql = rs->QueryByParentSQL(pointID, static_cast<tTableType>(-1), 1);
+            rs->Open(sql.GetString(), ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdText);
+            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+                const tLLCoordinateTbl& c = rs->RowData();
+                if (c.CSIBReference != 0) continue;
+                const tSourceType source = tSourceReference(c.HorizSourceRefID).SourceType();
+                if (source != stCalibrationAdjustment && source != stCalibrationAdjusted) continue;
+                if (latitude == kNullDouble || longitude == kNullDouble) {
+                    latitude = c.Latitude;
+                    longitude = c.Longitude;
+                }
+                if (height == kNullDouble) height = c.EllipsoidHeight;
+            }
+            rs->Close();
+            delete rs;
+        }
+    }
+    if (llh) *llh = tLLH(latitude, longitude, height);
+    return latitude == kNullDouble && longitude == kNullDouble && height == kNullDouble ? 0 : 1;
 }
 
 int tTableQuery::Quality(long pointID)

@@ -95,6 +95,12 @@ public:
     t3DCoord Location(tRecordHandle handle);
     t3DCoord Location(long pointID);
     int IndependentNEELocation(long pointID, tNEE* nee, int* horizontalFound, int* verticalFound);
+    // The point's WGS-84 position through a world coordinate of the project's system; 1 when it
+    // could be computed.
+    int WGSLocation(long pointID, tLLH& llh);
+    // The WGS-84 position the point's own observations give (null components where none); 0 when
+    // the point does not exist or no component is known.
+    int IndependentWGSLocation(long pointID, tLLH* llh, int* horizontalFound, int* verticalFound);
     int Quality(long pointID);
 
     // Drops every cached row, record set and packet (after a deletion and at project close).

@@ -87,6 +87,10 @@ void DDX_PPM(CDataExchange* pDX, int id, double& value, int precise, long flags)
 class tGPSTime;
 // GPS times through tConvert::GPSTime; a save shows the text again in its normal form.
 void DDX_GPSTime(CDataExchange* pDX, int id, tGPSTime& value, long flags);
+// A day of the year (digits alone, read by tConvert::DayNumber in the year of the value, or of
+// today when the value is null; dayStart nonzero gives the start of the day, zero its end) or any
+// GPS time text as DDX_GPSTime reads it. The first int is not used.
+void DDX_JulianDayOrGPSTime(CDataExchange* pDX, int id, tGPSTime& value, int, int dayStart, long flags);
 // The time as text in the display settings' GPS time type (week and seconds, local, UTC); a null
 // time gives the display null text. Nonzero on success.
 int DDX_ConvertConfiguredTime(const tGPSTime& value, tString& text);
@@ -104,7 +108,10 @@ void DDX_RecordName(CDataExchange* pDX, int id, long& recordID, long view, long 
                     void* data);
 // Points by name.
 void DDX_PointID(CDataExchange* pDX, int id, long& recordID, long flags);
+void DDX_GPSPointID(CDataExchange* pDX, int id, long& recordID, long flags);
 void DDX_NonGPSPointID(CDataExchange* pDX, int id, long& recordID, long flags);
+// Accepts points with a WGS-84 position of their own.
+int AcceptGPSPoints(int view, int recordID, void* data);
 // Accepts points with a grid position of their own.
 int AcceptNonGPSPoints(int view, int recordID, void* data);
 // Names through the point name converter, cut to size - 1 characters.

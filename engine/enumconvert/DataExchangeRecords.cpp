@@ -159,10 +159,23 @@ int AcceptNonGPSPoints(int, int recordID, void*)
     return horizontal ? 1 : 0;
 }
 
+int AcceptGPSPoints(int, int recordID, void*)
+{
+    if (recordID == 0) return 0;
+    tTableQuery* query = DDXTableQuery();
+    return query && query->IndependentWGSLocation(recordID, nullptr, nullptr, nullptr) ? 1 : 0;
+}
+
 void DDX_PointID(CDataExchange* pDX, int id, long& recordID, long flags)
 {
     tTableQuery* query = DDXTableQuery();
     DDX_RecordName(pDX, id, recordID, query ? query->PointTableID() : 0, flags, nullptr, nullptr);
+}
+
+void DDX_GPSPointID(CDataExchange* pDX, int id, long& recordID, long flags)
+{
+    tTableQuery* query = DDXTableQuery();
+    DDX_RecordName(pDX, id, recordID, query ? query->PointTableID() : 0, flags, AcceptGPSPoints, nullptr);
 }
 
 void DDX_NonGPSPointID(CDataExchange* pDX, int id, long& recordID, long flags)

@@ -1,6 +1,7 @@
 // Dialog data exchange of GPS times, in the general text form and in the configured display type.
 #include "engine/enumconvert/DataExchange.h"
 
+#include "engine/base/tQVXTimeZone.h"
 #include "engine/base/tTime.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/comconvert/tCOMDateTimeConverter.h"
@@ -64,6 +65,32 @@ void DDX_GPSTime(CDataExchange* pDX, int id, tGPSTime& value, long flags)
         tGPSTime read = value;
         if (!tConvert::GPSTime(text, read)) {
             RefuseTime(pDX, flags, 1226);
+            return;
+        }
+        value = read;
+    }
+    DDX_SetWindowText(hwnd, tConvert::GPSTime(value));
+}
+
+void DDX_JulianDayOrGPSTime(CDataExchange* pDX, int id, tGPSTime& value, int, int dayStart, long flags)
+{
+    HWND hwnd = pDX->PrepareEditCtrl(id);
+    if (pDX->m_bSaveAndValidate) {
+        tString text;
+        DDX_GetWindowText(hwnd, text);
+        for (const char* p = text.GetString(); *p; ++p)
+            if (*p < '0' || *p > '9') {
+                DDX_GPSTime(pDX, id, value, flags);
+                return;
+            }
+        tGPSTime read = value;
+        if (read.IsNull()) {
+            // Today's local date at 00:00, taken as a GPS time as it stands.
+            const tTime local = tQVXTimeZone().FromUniversalTime(tConvert::Now());
+            read = tGPSTime(tTime(local.Date(), tDuration(0.0)));
+        }
+        if (!tConvert::DayNumber(text, read, 1, dayStart)) {
+            RefuseTime(pDX, flags, 59469);
             return;
         }
         value = read;

@@ -4,7 +4,9 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tCOMStringConverter.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Dialog.h"
 
 #include <cstring>
@@ -18,8 +20,39 @@ long OrientedSystem(bool flag) { return flag ? -3 : -1; }
 
 } // namespace
 
-tNEE OrientatedFromGrid(const tNEE& grid, long) { return grid; }
-tNEE GridFromOrientated(const tNEE& orientated, long) { return orientated; }
+namespace {
+
+// A grid position read back in the other sense of the coordinate system's zone orientation.
+// Without an open project's system, or where the system cannot take the position, the position
+// stays as given: a value is never lost to a conversion that could not be made.
+tNEE ReorientedNEE(const tNEE& from, long coordinateSystem, bool toOrientated)
+{
+    // Without an open project no coordinate is made at all (values are shown often).
+    KodrinClient* client = KodrinClient::InternalClient();
+    if (!client || !client->IsValid() || !client->Projection(coordinateSystem))
+        return from;
+    tTolvarWorldCoord coord(coordinateSystem);
+    if (!coord.Transformer())
+        return from;
+    if (toOrientated)
+        coord.AsNEE(from, kNullDouble);
+    else
+        coord.AsOrientatedNEE(from, kNullDouble);
+    const tNEE to = toOrientated ? coord.AsOrientatedNEE() : coord.AsNEE();
+    const auto lost = [](double given, double read) { return given != kNullDouble && read == kNullDouble; };
+    if (lost(from.North(), to.North()) || lost(from.East(), to.East()))
+        return from;
+    return tNEE(to.North(), to.East(), from.Elevation());
+}
+
+} // namespace
+
+tNEE OrientatedFromGrid(const tNEE& grid, long coordinateSystem) { return ReorientedNEE(grid, coordinateSystem, true); }
+
+tNEE GridFromOrientated(const tNEE& orientated, long coordinateSystem)
+{
+    return ReorientedNEE(orientated, coordinateSystem, false);
+}
 
 // ---- Eastings and northings
 

@@ -9,12 +9,14 @@
 #include "engine/comconvert/tCOMLongConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/comconvert/tCOMStationingConverter.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tdserver.h"
 #include "engine/enumconvert/tEnumConverters.h"
 #include "engine/fieldtypes/tCOMStringConverter.h"
 #include "engine/fieldtypes/tSpecialTypeConverters.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
 
 #include <algorithm>
@@ -256,7 +258,12 @@ void ApplyDateTime(int t, tCOMDateTimeConverter* c)
 
 } // namespace
 
-bool ProjectSouthAzimuth() { return false; }
+bool ProjectSouthAzimuth()
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* projection = client && client->IsValid() ? client->TheProjection() : nullptr;
+    return projection && projection->AziParameters().SouthAzimuth() != 0;
+}
 
 const int* tTypeSettings::StandardTypes(int& count)
 {

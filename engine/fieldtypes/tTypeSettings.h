@@ -37,6 +37,6 @@ private:
 // need is left alone.
 void ApplyDisplaySettings(tSurveyFieldTypes type, tTypeConverterBase* converter);
 
-// Whether azimuths of the open project are reckoned from south. Always false until the azimuth
-// parameters of the project's coordinate system are available here.
+// Whether azimuths of the open project are reckoned from south (the azimuth parameters of its
+// coordinate system); false without an open project.
 bool ProjectSouthAzimuth();

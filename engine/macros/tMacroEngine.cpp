@@ -4,6 +4,7 @@
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/base/tQVXTimeZone.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMDateTimeConverter.h"
 #include "engine/comconvert/tCOMGradeConverter.h"
@@ -14,9 +15,18 @@
 #include "engine/access/tPacketUtility.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tEllipsoid.h"
+#include "engine/geodesy/tSiteTransformationParameters.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/enumconvert/tEnumConverters.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/access/tPointAttributeMap.h"
+#include "engine/base/tVariant.h"
+#include "engine/db/tddbase.h"
+#include "engine/schema/tSchema.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
@@ -25,6 +35,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/settings/tRequester.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/win/CodePage.h"
@@ -39,11 +50,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <iterator>
 
 extern char** environ;
 
 namespace {
+
+// A requester for one expansion whose context is the expansion's packet. It is the engine's
+// current requester while the expansion runs; the outer expansion's comes back after it.
+class ExpansionRequester {
+public:
+    ExpansionRequester(tRequester*& current, const tSurveyPacket* packet) : current_(current), outer_(current)
+    {
+        requester_.SetContext(packet);
+        current_ = &requester_;
+    }
+    ~ExpansionRequester() { current_ = outer_; }
+    ExpansionRequester(const ExpansionRequester&) = delete;
+    ExpansionRequester& operator=(const ExpansionRequester&) = delete;
+
+private:
+    tRequester requester_;
+    tRequester*& current_;
+    tRequester* outer_;
+};
 
 constexpr char kRepeatMarker = '\x01';
 constexpr char kAttributeMarker = '\x02';
@@ -388,13 +419,6 @@ bool NegatesWithFormat(tSurveyFieldTypes type, const tString& formatText)
 
 }  // namespace
 
-bool tMacroRequestedValues::GetInfo(tSurveyFieldTypes type, double& value) const
-{
-    auto it = values_.find(type);
-    if (it == values_.end()) return false;
-    value = it->second;
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Text operations
@@ -600,6 +624,7 @@ tString tMacroEngine::ExpandTemplate(const tString& text, const tSurveyPacket* p
         return text;
     }
 
+    ExpansionRequester requester(requester_, packet);
     ++depth_;
     tString out;
     const int length = text.GetLength();
@@ -706,6 +731,7 @@ tString tMacroEngine::ReplayTemplate(const tSurveyPacket* packet, tMacroParseInf
                                      tMacroCustomization* customisation)
 {
     ResetExpansionState();
+    ExpansionRequester requester(requester_, packet);
     ++depth_;
     tString out;
     const int count = info.ItemCount();
@@ -855,8 +881,12 @@ bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString&
     fieldType = sftNone;
     if (!packet || !packet->Definition()) return false;
     if (IsFieldCode(nameKey, 92)) {
-        // Shown only when the record's overflow value exceeds the width; no record value gives it yet.
+        // Its own keyword, shown only when the record's value of type 136 exceeds the width.
         value.Empty();
+        double over = kNullReal;
+        if (requester_ && requester_->GetInfo(static_cast<tSurveyFieldTypes>(136), over, 1) && over != kNullReal &&
+            over > width)
+            value = LoadStr(50542);
         return true;
     }
 
@@ -899,29 +929,181 @@ bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString&
     return true;
 }
 
+namespace {
+
+// The open project's table query, packet utility and database (through the master client, so
+// that an interpreter made after the master client reaches them too); null while none is open.
+KodrinClient* OpenProjectClient()
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    return client && client->IsValid() ? client : nullptr;
+}
+
+}  // namespace
+
 bool tMacroEngine::RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value)
 {
-    // The record's own field of the type. Values computed from other records (positions in other
-    // datums, summaries of observations) come with the project's requester.
-    if (!packet) return false;
-    const int field = FindFieldOfSurveyType(*packet, type);
-    if (field < 0 || !IsDouble(type)) return false;
-    return packet->GetField(field, value) == tPacketBase::rsSuccess;
+    if (!requester_) return false;
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    if (query && packet && packet->Definition() && type >= 118 && type <= 123 &&
+        tTableQuery::TableIDFromCaption(packet->Definition()->TableName()) == query->PointTableID()) {
+        std::int32_t pointID = 0;
+        tLLH wgs;
+        if (packet->FieldCount() > 0 && packet->GetField(0, pointID) == tPacketBase::rsSuccess &&
+            query->WGSLocation(pointID, wgs)) {
+            requester_->SetInfo(static_cast<tSurveyFieldTypes>(118), wgs.Latitude());
+            requester_->SetInfo(static_cast<tSurveyFieldTypes>(119), wgs.Longitude());
+            requester_->SetInfo(static_cast<tSurveyFieldTypes>(120), wgs.Height());
+            tTolvarWorldCoord coord(-1L);
+            coord.AsWGS(wgs, kNullReal);
+            if (coord.Available(wcsLocalLatLong)) {
+                const tLLH local = coord.AsLocalLLH();
+                requester_->SetInfo(static_cast<tSurveyFieldTypes>(121), local.Latitude());
+                requester_->SetInfo(static_cast<tSurveyFieldTypes>(122), local.Longitude());
+                requester_->SetInfo(static_cast<tSurveyFieldTypes>(123), local.Height());
+            }
+        }
+    }
+    return requester_->GetInfo(type, value, 1) != 0;
 }
 
-bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket*, const tString&, const tString&, tString&)
+bool tMacroEngine::EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier,
+                                           const tString& nameKey, tString& value)
 {
-    // The point's attribute records come from the record finder; until it answers them here the
-    // attribute macro is left to the later evaluators.
-    return false;
+    if (!packet || !qualifier.IsEmpty() || !packet->Definition() || !IsFieldCode(nameKey, 198)) return false;
+    KodrinClient* client = KodrinClient::InternalClient();
+    tTableQuery* query = client && client->IsValid() ? client->TableQuery() : nullptr;
+    if (!query || tTableQuery::TableIDFromCaption(packet->Definition()->TableName()) != query->PointTableID())
+        return false;
+    std::int32_t pointID = 0;
+    if (packet->FieldCount() > 0) packet->GetField(0, pointID);
+    tPointAttributeMap& attributes = client->PointAttributeMap();
+    for (long n = 0;; ++n) {
+        const tSurveyPacket* attribute = attributes.GetAttribute(pointID, n);
+        if (!attribute) break;
+        state_.attributePackets.push_back(*attribute);
+    }
+    state_.attributes = true;
+    value = tString(kAttributeMarker, 1);
+    return true;
 }
 
-bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket*, const tString&, const tString&, int, int,
-                                          const tString&, char, tMacroCustomization*, int, tString&, long&,
-                                          tSurveyFieldTypes&, long&)
+bool tMacroEngine::EvaluateSubRecordField(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
+                                          int width, int decimals, const tString& formatText, char pad,
+                                          tMacroCustomization*, int mode, tString& value, long& fieldIndex,
+                                          tSurveyFieldTypes& fieldType, long& table)
 {
-    // Sub-record rows come through the table links of the project database; not answered here yet.
-    return false;
+    table = -1;
+    fieldType = sftNone;
+    fieldIndex = -1;
+    if (!packet || !packet->Definition()) return false;
+    const long current = tTableQuery::TableIDFromCaption(packet->Definition()->TableName());
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    tPacketUtility* utility = OpenProjectClient() ? OpenProjectClient()->PacketUtility() : nullptr;
+    if (current == 0 || !query || !utility) return false;
+
+    std::vector<std::int32_t> path;
+    int field = -1;
+    // A table whose records can belong to the current record, with a field of the name.
+    auto accepts = [&](long candidate) {
+        if (candidate == 0) return false;
+        std::vector<std::int32_t> chain;
+        if (!query->CanBeSubRecordOf(static_cast<int>(current), static_cast<int>(candidate), 1, &chain, 1)) return false;
+        const tSurveyPacketDefn* definition = query->Definition(candidate);
+        int index = -1;
+        if (!definition || !utility->FindFieldByName(definition, nameKey, index, 0) || index < 0) return false;
+        path = std::move(chain);
+        field = index;
+        return true;
+    };
+    if (!qualifier.IsEmpty()) {
+        const long candidate = tTableQuery::TableIDFromCaption(qualifier);
+        if (accepts(candidate)) table = candidate;
+    } else if (tSchema* schema = OpenProjectClient() ? OpenProjectClient()->TheSchema() : nullptr) {
+        for (int view = 1; view < schema->ViewCount() && table < 1; ++view) {
+            const tSurveyPacketDefn* definition = schema->View(view);
+            if (!definition || schema->TableID(view) != view) continue;
+            const int packetClass = static_cast<int>(definition->Class());
+            if ((packetClass == 2 || packetClass == 3) && accepts(view)) table = view;
+        }
+    }
+    if (table < 1) return false;
+    fieldIndex = field;
+    if (const tSurveyPacketDefn* definition = query->Definition(table))
+        fieldType = definition->SurveyFieldType(field);
+    value.Empty();
+    if (mode == 0 && CollectLinkedRows(packet, path)) {
+        state_.repeat = true;
+        AddPlaceholder(table, field, width, decimals, formatText, pad);
+        value = tString(kRepeatMarker, 1);
+    }
+    return true;
+}
+
+tString tMacroEngine::LinkField(long table, long linkedTable)
+{
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    const tSurveyPacketDefn* definition = query ? query->Definition(table) : nullptr;
+    if (!definition) return tString();
+    for (int field = 1; field < definition->ColumnCount(); ++field)
+        if (tPacketUtility::TableIDOfField(definition, field) == linkedTable) return definition->FieldName(field);
+    return tString();
+}
+
+tString tMacroEngine::LinkedRowsQuery(long recordID, const std::vector<std::int32_t>& path)
+{
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    if (path.size() < 2 || !query) return tString();
+    std::vector<tString> names, keys;
+    for (std::int32_t t : path) {
+        const tSurveyPacketDefn* definition = query->Definition(t);
+        if (!definition) return tString();
+        names.push_back(definition->TableName());
+        keys.push_back(definition->FieldName(0));
+    }
+    // Names come from the schema; the identifier is a number read from the record.
+    tString join;
+    join.Format("[%s] INNER JOIN [%s] ON [%s].[%s] = [%s].[%s]", names[0].GetString(), names[1].GetString(),
+                names[0].GetString(), keys[0].GetString(), names[1].GetString(),
+                LinkField(path[1], path[0]).GetString());
+    for (size_t i = 2; i < path.size(); ++i) {
+        tString next;
+        next.Format("(%s) INNER JOIN [%s] ON [%s].[%s] = [%s].[%s]", join.GetString(), names[i].GetString(),
+                    names[i - 1].GetString(), keys[i - 1].GetString(), names[i].GetString(),
+                    LinkField(path[i], path[i - 1]).GetString());
+        join = next;
+    }
+    const size_t last = path.size() - 1;
+    tString sql;
+    sql.Format("SELECT DISTINCTROW [%s].[%s] FROM %s WHERE ([%s].[%s]=%li)", names[last].GetString(),
+               keys[last].GetString(), join.GetString(), names[0].GetString(), keys[0].GetString(), recordID);
+    return sql;
+}
+
+int tMacroEngine::CollectLinkedRows(const tPacketBase* record, const std::vector<std::int32_t>& path)
+{
+    if (path.size() < 2 || !record) return 0;
+    tTableQuery* query = OpenProjectClient() ? OpenProjectClient()->TableQuery() : nullptr;
+    KodrinDatabase* database = OpenProjectClient() ? OpenProjectClient()->Database() : nullptr;
+    if (!query || !database) return 0;
+    std::int32_t id = 0;
+    if (record->GetField(0, id) != tPacketBase::rsSuccess) return 0;
+    const tString sql = LinkedRowsQuery(id, path);
+    if (sql.IsEmpty()) return 0;
+    KodrinRecordset rows = database->OpenRecordset(sql, 1, 1, 512);
+    if (rows.IsEmpty()) return 0;
+    if (rows.GetEOF()) {
+        rows.Close();
+        return 0;
+    }
+    const long table = path.back();
+    for (; !rows.GetEOF(); rows.MoveNext()) {
+        const long rowID = tVariant::VToLong(rows.GetField(0));
+        if (const tSurveyPacket* row = query->RecordData(tRecordHandle(static_cast<int>(table), rowID)))
+            AddRow(table, *row);
+    }
+    rows.Close();
+    return 1;
 }
 
 bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
@@ -932,30 +1114,21 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tStri
     if (!qualifier.IsEmpty() && !IsFieldCode(qualifier, fcSystem)) return false;
 
     if (IsFieldCode(nameKey, fcDate) || IsFieldCode(nameKey, fcTime)) {
-        const bool date = IsFieldCode(nameKey, fcDate);
-        tString mask;
-        std::string pattern = date ? "%d-%m-%Y" : "%H:%M:%S";
-        if (Delimited(formatText, mask)) {
-            // Converter masks: dd MM yyyy HH mm ss.
-            std::string p = mask.GetString();
-            auto replace = [&p](const char* from, const char* to) {
-                for (size_t at = p.find(from); at != std::string::npos; at = p.find(from, at + std::strlen(to)))
-                    p.replace(at, std::strlen(from), to);
-            };
-            replace("yyyy", "%Y");
-            replace("dd", "%d");
-            replace("MM", "%m");
-            replace("HH", "%H");
-            replace("mm", "%M");
-            replace("ss", "%S");
-            pattern = p;
+        // The clock's time in local time, through a copy of the type's date-time converter; a
+        // <mask> in the format becomes the copy's pattern.
+        const auto type = static_cast<tSurveyFieldTypes>(IsFieldCode(nameKey, fcDate) ? 84 : 83);
+        tRealConverterCopy cvtr = CloneRealConverter(type);
+        tCOMConverterAbs<double>* c = cvtr ? cvtr->Component() : nullptr;
+        auto* converter = c ? static_cast<tCOMDateTimeConverter*>(c->IsKindOf(kCvtDateTimeConverter)) : nullptr;
+        value.Empty();
+        if (converter) {
+            tString mask;
+            if (Delimited(formatText, mask)) {
+                converter->PutFormat(mask);
+                converter->PutStandardFormat(-1);
+            }
+            converter->ToString(tQVXTimeZone().FromUniversalTime(tConvert::Now()), value);
         }
-        const std::time_t now = std::time(nullptr);
-        std::tm local {};
-        localtime_r(&now, &local);
-        char buffer[256];
-        const size_t n = std::strftime(buffer, sizeof buffer, pattern.c_str(), &local);
-        value = tString(buffer, static_cast<int>(n));
         return true;
     }
     if (IsFieldCode(nameKey, fcCounter) || IsFieldCode(nameKey, fcLineCounter)) {
@@ -1142,9 +1315,17 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
             value.Empty();
             return names->AutoName(static_cast<int>(pointTable), value) != 0;
         }
-        // The projection name needs the projection identifier and name of the project's world
-        // transformer parameters, which the coordinate system work adds.
-        if (IsFieldCode(nameKey, fcProjectionName)) return false;
+        if (IsFieldCode(nameKey, fcProjectionName)) {
+            // Plane projections (13) have no name of their own.
+            KodrinClient* client = KodrinClient::InternalClient();
+            const tTolvarWorldTransformer* transformer = client && client->IsValid() ? client->Projection(-1) : nullptr;
+            value.Empty();
+            if (transformer) {
+                const tTolvarGeoParameters p = transformer->GeoParameters();
+                value = p.ProjectionID() == 13 ? tString(LoadStr(328)) : p.ProjectionName();
+            }
+            return true;
+        }
         if (IsFieldCode(nameKey, fcDictionaryFile)) {
             value.Empty();
             tProjCfg::Get("Data Dictionary", "DDFName", value);
@@ -1249,8 +1430,165 @@ tString tMacroEngine::ConfiguredValue(const tString& nameText)
     return result;
 }
 
+namespace {
+
+// The values of the project's coordinate system under the qualifiers of codes 6, 7, 3, 5 and 4:
+// datum and ellipsoid, site calibration, names, project location and ground coordinates,
+// projection. False when the qualifier or the name is none of these.
+bool CoordinateSystemSectionValue(const tString& qualifier, const tString& nameKey, int decimals, tString& value)
+{
+    constexpr int kDatum = 6, kCalibration = 7, kNames = 3, kLocation = 5, kProjection = 4;
+    int section = 0;
+    for (int code : {kDatum, kCalibration, 8, kNames, kLocation, kProjection})
+        if (IsFieldCode(qualifier, code)) {
+            section = code;
+            break;
+        }
+    // The transformation parameters (8) are not held by the world transformer here.
+    if (section == 0 || section == 8) return false;
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* transformer = client && client->IsValid() ? client->Projection(-1) : nullptr;
+    if (!transformer) return false;
+    const tTolvarGeoParameters p = transformer->GeoParameters();
+    const tString unavailable = MessageText(306);
+    auto name = [&](int code) { return IsFieldCode(nameKey, code); };
+    auto negated = [](double v) { return v == kNullReal ? v : -v; };
+
+    if (section == kDatum) {
+        const int method = p.DatumMethodID();
+        if (name(141)) {
+            const int index = method >= 1 && method <= 4 ? method - 1 : method == 5 ? 5 : 4;
+            const char* token = Token(LoadStr(553), index);
+            value = token ? token : "";
+            return true;
+        }
+        double t[7] = {kNullReal, kNullReal, kNullReal, kNullReal, kNullReal, kNullReal, kNullReal};
+        if (method == tTolvarGeoParameters::dmSevenParameter) {
+            tSevenParameterDirectionConverter direction;
+            direction.ForwardParameters(p.DatumTranslationX(), p.DatumTranslationY(), p.DatumTranslationZ(),
+                                        p.DatumRotationX(), p.DatumRotationY(), p.DatumRotationZ(),
+                                        p.DatumScaleFactor());
+            direction.ReverseParameters(t[0], t[1], t[2], t[3], t[4], t[5], t[6]);
+        } else if (method == tTolvarGeoParameters::dmMolodensky) {
+            t[0] = negated(p.DatumTranslationX());
+            t[1] = negated(p.DatumTranslationY());
+            t[2] = negated(p.DatumTranslationZ());
+        }
+        const bool translated = method == tTolvarGeoParameters::dmMolodensky ||
+                                method == tTolvarGeoParameters::dmSevenParameter;
+        const bool sevenParameters = method == tTolvarGeoParameters::dmSevenParameter;
+        value = unavailable;
+        if (name(142) || name(143) || name(144)) {
+            if (translated) value = tConvert::CoordinateDelta(t[name(142) ? 0 : name(143) ? 1 : 2]);
+        } else if (name(145) || name(146) || name(147)) {
+            if (sevenParameters) value = tConvert::PreciseAngle(t[name(145) ? 3 : name(146) ? 4 : 5]);
+        } else if (name(148)) {
+            if (sevenParameters) value = tConvert::ProjectionScaleFactor(t[6] == kNullReal ? t[6] : (t[6] - 1.0) * 1000000.0);
+        } else if (name(149)) {
+            value = p.EllipsoidName();
+        } else if (name(150)) {
+            const tEllipsoid ellipsoid(p.EllipsoidSemiMajorAxis(), p.EllipsoidSemiMinorAxis(), eptSemiMinorAxis);
+            tRealConverterCopy real = CloneRealConverter(static_cast<tSurveyFieldTypes>(68));
+            if (real && decimals != -1)
+                if (auto* component = dynamic_cast<tCOMRealConverterAbs*>(real->Component())) component->PutDecimalPlaces(decimals);
+            value.Empty();
+            if (real) real->ToString(ellipsoid.InverseFlattening(), value);
+        } else if (name(151)) {
+            value = tConvert::Length(p.EllipsoidSemiMajorAxis());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    if (section == kCalibration) {
+        const tTolvarSiteAdjustmentParameters site = p.SiteAdjustmentParameters();
+        double slopeNorth = site.HeightUnitSlopeNorth(), slopeEast = site.HeightUnitSlopeEast();
+        double shiftNorth = site.PlaneTranslationNorth(), shiftEast = site.PlaneTranslationEast();
+        transformer->OrientateDeltas(slopeEast, slopeNorth);
+        transformer->OrientateDeltas(shiftEast, shiftNorth);
+        value.Empty();
+        if (name(152)) value = tConvert::Easting(site.HeightOriginEasting());
+        else if (name(153)) value = tConvert::Northing(site.HeightOriginNorthing());
+        else if (name(154)) value = tConvert::ElevationDelta(site.HeightHeightAboveOrigin());
+        else if (name(155)) value = tConvert::PPM(slopeEast, 0);
+        else if (name(156)) value = tConvert::PPM(slopeNorth, 0);
+        else if (name(157)) value = tConvert::Easting(site.PlaneOriginEasting());
+        else if (name(158)) value = tConvert::Northing(site.PlaneOriginNorthing());
+        else if (name(159)) value = tConvert::CoordinateDelta(shiftEast);
+        else if (name(160)) value = tConvert::CoordinateDelta(shiftNorth);
+        else if (name(161)) value = tConvert::PreciseAngle(site.PlaneRotationAboutOrigin());
+        else if (name(162)) value = tConvert::PreciseReal(site.PlaneScaleFactor());
+        bool height = false, plane = false;
+        for (int code = 152; code <= 156; ++code) height = height || name(code);
+        for (int code = 157; code <= 162; ++code) plane = plane || name(code);
+        if ((height && site.IsNullHeightAdjustment()) || (plane && site.IsNullPlaneAdjustment())) value = unavailable;
+        return !value.IsEmpty();
+    }
+
+    if (section == kNames) {
+        if (name(110)) value = p.SiteName();
+        else if (name(111)) value = p.CoordinateSystemName() + (p.IsUsingGroundCoordinates() ? tString(LoadStr(59471)) : tString());
+        else if (name(112)) value = p.ZoneName();
+        else if (name(113)) value = p.DatumName();
+        else if (name(114)) value = p.GeoidName();
+        else return false;
+        if (value.IsEmpty()) value = MessageText(307);
+        return true;
+    }
+
+    if (section == kLocation) {
+        value = unavailable;
+        const bool site = p.HasSiteLocation(), ground = p.IsUsingGroundCoordinates();
+        if (name(135)) { if (site) value = tConvert::Latitude(p.SiteLocationLatitude()); }
+        else if (name(136)) { if (site) value = tConvert::Longitude(p.SiteLocationLongitude()); }
+        else if (name(137)) { if (site) value = tConvert::Height(p.SiteLocationHeight()); }
+        else if (name(138)) { if (ground) value = tConvert::ProjectionScaleFactor(p.GroundCoordinatesScaleFactor()); }
+        else if (name(139)) { if (ground) value = tConvert::CoordinateDelta(p.GroundCoordinatesFalseEastingOffset()); }
+        else if (name(140)) { if (ground) value = tConvert::CoordinateDelta(p.GroundCoordinatesFalseNorthingOffset()); }
+        else return false;
+        return true;
+    }
+
+    // The projection.
+    const int id = p.ProjectionID();
+    auto among = [id](std::initializer_list<int> ids) {
+        for (int i : ids)
+            if (i == id) return true;
+        return false;
+    };
+    value = unavailable;
+    if (name(115)) value = p.ProjectionName();
+    else if (name(116)) { if (id != 26) value = tConvert::CoordinateDelta(p.ProjectionFalseNorthing()); }
+    else if (name(117)) { if (id != 26) value = tConvert::CoordinateDelta(p.ProjectionFalseEasting()); }
+    else if (name(118)) { if (!among({1, 5, 26})) value = tConvert::PreciseReal(p.ProjectionScaleFactor()); }
+    else if (name(119)) { if (among({9, 18})) value = tConvert::PreciseAngle(p.ObliqueMercatorAngleAzimuth()); }
+    else if (name(125)) { if (among({10, 19})) value = tConvert::PreciseAngle(p.ObliqueMercatorAngleAzimuth()); }
+    else if (name(120)) { if (id == 13) value = tConvert::Height(p.ProjectionCentralHeightAboveEllipsoid()); }
+    else if (name(121)) { if (id == 13) value = tConvert::Height(p.ProjectionCentralHeightAboveGeoid()); }
+    else if (name(122)) { if (id == 13) value = tConvert::Angle(p.ProjectionRotationAboutOrigin()); }
+    else if (name(123)) { if (id != 26) value = tConvert::Latitude(p.ProjectionCentralLatitude()); }
+    else if (name(124)) { if (id != 26) value = tConvert::Longitude(p.ProjectionCentralLongitude()); }
+    else if (name(126)) { if (id == 3) value = tConvert::Longitude(p.ProjectionFerroConstant()); }
+    else if (name(127)) { if (among({1, 5})) value = tConvert::Latitude(p.ProjectionParallel1()); }
+    else if (name(128)) { if (among({1, 5})) value = tConvert::Latitude(p.ProjectionParallel2()); }
+    else if (name(129)) { if (among({11, 17})) value = tConvert::Latitude(p.ProjectionPoint1Latitude()); }
+    else if (name(130)) { if (among({11, 17})) value = tConvert::Longitude(p.ProjectionPoint1Longitude()); }
+    else if (name(131)) { if (among({11, 17})) value = tConvert::Latitude(p.ProjectionPoint2Latitude()); }
+    else if (name(132)) { if (among({11, 17})) value = tConvert::Longitude(p.ProjectionPoint2Longitude()); }
+    else if (name(133)) { if (id == 26) value = p.ProjectionProjectionGridDesc(); }
+    else if (name(134)) {
+        value = p.ProjectionShiftGridDesc();
+        if (value.IsEmpty()) value = MessageText(1012);
+    }
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 bool tMacroEngine::EvaluateSpecialValue(const tString& qualifier, const tString& nameKey, const tString& nameText,
-                                        tString& value, int width, int, const tString&, int& alreadyFormatted,
+                                        tString& value, int width, int decimals, const tString&, int& alreadyFormatted,
                                         int mode)
 {
     if (qualifier.IsEmpty()) return false;
@@ -1290,9 +1628,7 @@ bool tMacroEngine::EvaluateSpecialValue(const tString& qualifier, const tString&
         }
         return true;
     }
-    // The coordinate system sections (codes 3 to 8) are answered from the project's world
-    // transformer once it is reachable from this folder.
-    return false;
+    return CoordinateSystemSectionValue(qualifier, nameKey, decimals, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1386,6 +1722,20 @@ tString tMacroEngine::NestedExpansion(const tString& text, const tSurveyPacket* 
     ++valueExpansion_;
     tString result = ExpandTemplate(text, packet, 0, nullptr, customisation);
     --valueExpansion_;
+    state_ = std::move(saved);
+    return result;
+}
+
+tString tMacroEngine::SummaryExpansion(const tString& text, const tSurveyPacket* packet,
+                                       tMacroCustomization* customisation)
+{
+    constexpr int kSummaryNestingLimit = 8;
+    if (depth_ >= kSummaryNestingLimit) return tString();
+    ExpansionState saved = std::move(state_);
+    const int substitutions = substitutionCounter_, lines = lineCounter_;
+    tString result = ExpandTemplate(text, packet, 0, nullptr, customisation);
+    substitutionCounter_ = substitutions;
+    lineCounter_ = lines;
     state_ = std::move(saved);
     return result;
 }
@@ -1649,7 +1999,7 @@ bool tMacroEngine::StoreFieldText(const tString& text, tSurveyPacket& packet, in
 }
 
 int tMacroEngine::InterpretTemplate(tMacroInterpretationSource& source, tSurveyPacket* packet,
-                                    tMacroRequestedValues& requester, const tMacroParseInformation& info,
+                                    tRequester& requester, const tMacroParseInformation& info,
                                     int matchOnly, tMacroCustomization* customisation)
 {
     requester.Clear();
@@ -1845,7 +2195,7 @@ int tMacroEngine::InterpretTemplate(tMacroInterpretationSource& source, tSurveyP
             for (tSurveyFieldTypes derived : kDerived) {
                 if (type != derived) continue;
                 double v = kNullReal;
-                if (!requester.GetInfo(type, v)) v = kNullReal;
+                if (!requester.GetInfo(type, v, 1)) v = kNullReal;
                 packet->SetField(field, v);
             }
         }

@@ -7,6 +7,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyFieldTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,19 +16,9 @@ class tMacroCustomization;
 class tMacroExtension;
 class tMacroInterpretationSource;
 class tMacroParseInformation;
+class tPacketBase;
+class tRequester;
 class tSurveyPacket;
-
-// The values that a reading stores besides packet fields (requested values by survey field type).
-// It stands where the project's requester will be passed once the requester exists.
-class tMacroRequestedValues {
-public:
-    void Clear() { values_.clear(); }
-    void SetInfo(tSurveyFieldTypes type, double value) { values_[type] = value; }
-    bool GetInfo(tSurveyFieldTypes type, double& value) const;
-
-private:
-    std::map<int, double> values_;
-};
 
 // A macro's text taken apart.
 struct tMacroText {
@@ -68,7 +59,11 @@ public:
                          tMacroCustomization* customisation);
     tString ReplayTemplate(const tSurveyPacket* packet, tMacroParseInformation& info,
                            tMacroCustomization* customisation);
-    int InterpretTemplate(tMacroInterpretationSource& source, tSurveyPacket* packet, tMacroRequestedValues& requester,
+    // A record summary's template expanded for the packet utility, also in the middle of another
+    // expansion: that expansion's rows, attributes and counters are kept; summaries of summaries
+    // deeper than a few levels (records that link to each other) give an empty text.
+    tString SummaryExpansion(const tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation);
+    int InterpretTemplate(tMacroInterpretationSource& source, tSurveyPacket* packet, tRequester& requester,
                           const tMacroParseInformation& info, int matchOnly, tMacroCustomization* customisation);
 
     // Evaluators in the order the scan asks them.
@@ -80,7 +75,9 @@ public:
     bool EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
                            const tString& formatText, tMacroCustomization* customisation, tString& value,
                            tSurveyFieldTypes& fieldType);
-    // The value behind a field code of the current record.
+    // The value behind a field code of the current record: the requester of the expansion under
+    // way, which derives or asks its extensions for what it does not hold; WGS-84 and local
+    // positions of a point record are given to it first.
     bool RequesterValue(const tSurveyPacket* packet, tSurveyFieldTypes type, double& value);
     bool EvaluatePointAttributes(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                                  tString& value);
@@ -88,6 +85,13 @@ public:
                                 int width, int decimals, const tString& formatText, char pad,
                                 tMacroCustomization* customisation, int mode, tString& value, long& fieldIndex,
                                 tSurveyFieldTypes& fieldType, long& table);
+    // The field of the table that links it to the linked table (from index 1 on); empty when none.
+    tString LinkField(long table, long linkedTable);
+    // The query of the records at the far end of a path of tables (the current record's table
+    // first) that belong to the record of the identifier; empty for a path of fewer than two tables.
+    tString LinkedRowsQuery(long recordID, const std::vector<std::int32_t>& path);
+    // Hands every such record of the current record to AddRow: 1 when there was at least one.
+    int CollectLinkedRows(const tPacketBase* record, const std::vector<std::int32_t>& path);
     bool EvaluateProjectValue(const tSurveyPacket* packet, const tString& qualifier, const tString& nameKey,
                               const tString& nameText, tString& value, int width, const tString& formatText,
                               int& alreadyFormatted, tString& output);
@@ -158,6 +162,8 @@ private:
     int showUnits2_ = 1;
     int lineCounter_ = -1;
     int depth_ = 0;
+    // The requester of the innermost expansion under way (its context is that expansion's packet).
+    tRequester* requester_ = nullptr;
     int substitutionCounter_ = -1;
     int html_ = 0;
     // Set while a record value is expanded as a template: file, environment and configured

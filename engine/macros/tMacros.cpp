@@ -1,6 +1,7 @@
 #include "engine/macros/tMacros.h"
 
 #include "engine/base/FieldCodeKeywords.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroEngine.h"
 
@@ -45,7 +46,15 @@ tString tMacros::Substitute(const tString& text, tRecordHandle record, int mode,
     return engine_->ExpandRecord(text, record, mode, info, customisation ? customisation : customisation_);
 }
 
-int tMacros::Interpret(tMacroInterpretationSource& source, tSurveyPacket* packet, tMacroRequestedValues& requester,
+tString tMacros::ProjectSummary(const tString& text, const tSurveyPacket* packet)
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    tMacros* macros = client ? client->Macro() : nullptr;
+    if (!macros) return tString();
+    return macros->engine_->SummaryExpansion(text, packet, macros->customisation_);
+}
+
+int tMacros::Interpret(tMacroInterpretationSource& source, tSurveyPacket* packet, tRequester& requester,
                        tMacroParseInformation& info, int matchOnly, tMacroCustomization* customisation)
 {
     return engine_->InterpretTemplate(source, packet, requester, info, matchOnly,

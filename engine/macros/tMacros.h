@@ -13,7 +13,7 @@ class tMacroParseInformation;
 class tMacroCustomization;
 class tMacroExtension;
 class tMacroInterpretationSource;
-class tMacroRequestedValues;
+class tRequester;
 
 class tMacros : public tMasterContextUser {
 public:
@@ -38,9 +38,12 @@ public:
     // text unchanged.
     tString Substitute(const tString& text, tRecordHandle record, int mode = 0, tMacroParseInformation* info = nullptr,
                        tMacroCustomization* customisation = nullptr);
+    // A record's summary by its project's summary template: the template expanded against the
+    // record's packet by the project's interpreter (the packet utility's summary substitution).
+    static tString ProjectSummary(const tString& text, const tSurveyPacket* packet);
     // Reads the input against a template compiled in mode 2: 1 when the whole template matched, 0
     // after an error, which the source holds.
-    int Interpret(tMacroInterpretationSource& source, tSurveyPacket* packet, tMacroRequestedValues& requester,
+    int Interpret(tMacroInterpretationSource& source, tSurveyPacket* packet, tRequester& requester,
                   tMacroParseInformation& info, int matchOnly, tMacroCustomization* customisation = nullptr);
 
     void InitialiseSubstitutionCount(int on);

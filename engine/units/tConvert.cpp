@@ -2,6 +2,7 @@
 
 #include "engine/base/LeapSeconds.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tQVXTimeZone.h"
 #include "engine/comconvert/tCOMDateTimeConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/units/tDisplaySettings.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -238,6 +241,42 @@ int tConvert::AbsoluteGPSTime(const tString& text, tGPSTime& value)
         return 0;
     value = AsGPSTime(t);
     return 1;
+}
+
+int tConvert::DayNumber(const tString& text, tGPSTime& value, int dayOption, int startOfDay)
+{
+    const char* s = text.GetString();
+    bool digits = dayOption != 0 && *s != '\0';
+    for (const char* p = s; digits && *p; ++p)
+        digits = *p >= '0' && *p <= '9';
+    if (!digits)
+        return GPSTime(text, value, dayOption, startOfDay);
+    if (value.IsNull() || std::strlen(s) > 3)
+        return 0;
+    const long day = std::strtol(s, nullptr, 10);
+    const tQVXTimeZone zone;
+    const unsigned year = zone.FromUniversalTime(AsUTCTime(value)).Date().Year();
+    const long first = tDate(year, 1, 1).JulianDay();
+    const long daysInYear = tDate(year + 1, 1, 1).JulianDay() - first;
+    if (day < 1 || day > daysInYear)
+        return 0;
+    const tTime local(tDate(first + day - 1), tDuration(startOfDay ? 0.0 : 86399.0));
+    value = AsGPSTime(zone.ToUniversalTime(local));
+    return 1;
+}
+
+namespace {
+tClock* g_convertClock = nullptr;
+}
+
+void tConvert::SetClock(tClock* clock) { g_convertClock = clock; }
+
+tTime tConvert::Now()
+{
+    if (g_convertClock)
+        return g_convertClock->Now();
+    tSystemClock system;
+    return system.Now();
 }
 
 tString tConvert::Scale(double factor)

@@ -86,6 +86,16 @@ public:
     static int GPSTime(const tString& text, tGPSTime& value);
     static int GPSTime(const tString& text, tGPSTime& value, int dateOnly, int startOfDay);
     static int AbsoluteGPSTime(const tString& text, tGPSTime& value);
+    // A day given by its number in the local year of value (1 for 1 January): with dayOption set,
+    // a text of digits alone is such a number; the time becomes the start of that local day
+    // (startOfDay) or its last second. Any other text is read as GPSTime(text, value, dayOption,
+    // startOfDay). A null value has no year, so a day number is then refused.
+    static int DayNumber(const tString& text, tGPSTime& value, int dayOption, int startOfDay);
+
+    // The clock that "now" and "today" are read from (UTC); none restores the computer's clock.
+    // Tests set their own; the clock must outlive its use.
+    static void SetClock(tClock* clock);
+    static tTime Now();
 
     // Scale factors shown as ratios 1:n through the scale converter.
     static tString Scale(double factor);

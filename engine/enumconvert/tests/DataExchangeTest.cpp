@@ -2,12 +2,21 @@
 
 #include "engine/settings/tests/SettingsTestProject.h"
 
+#include "engine/base/LeapSeconds.h"
+#include "engine/base/tQVXTimeZone.h"
 #include "engine/base/tTime.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/access/tSourceReference.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeSettings.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -301,6 +310,131 @@ TEST_F(DataExchange, PointsByName)
     }
 }
 
+TEST_F(DataExchange, GPSPointsHaveAWGSPositionOfTheirOwn)
+{
+    tTableQuery* query = master_->TableQuery();
+    // Both rows as the record finder leaves points keyed in with grid coordinates: the ellipsoid
+    // height comes from the geoid.
+    const long grid = AddPoint("GRID", 100, 200, 5);
+    const long gps = AddPoint("GPS", 300, 400, 6);
+    for (long p : {grid, gps}) {
+        ASSERT_EQ(points_->SeekByHandle(p), 1);
+        points_->Edit();
+        points_->RowData().GeoidDerived = 1;
+        ASSERT_EQ(points_->Update(), S_OK);
+    }
+    // A WGS-84 position from a calibration, and one of another coordinate system that does not count.
+    const long calibration = tSourceReference::NewSourceReference("calibration", stCalibrationAdjustment, 0);
+    const long keyed = tSourceReference::NewSourceReference("keyed", stKeyedIn, 0);
+    ASSERT_GT(calibration, 0);
+    tLLCoordinateRS ll;
+    ll.OpenTable(3);
+    const struct { long point; long source; std::int32_t system; double latitude; } rows[] = {
+        {grid, keyed, 0, 0.2}, {grid, calibration, 7, 0.3}, {gps, calibration, 0, 0.5}};
+    for (const auto& r : rows) {
+        ll.AddNew(1);
+        ll.RowData().PointID = static_cast<std::int32_t>(r.point);
+        ll.RowData().Latitude = r.latitude;
+        ll.RowData().Longitude = -1.5;
+        ll.RowData().EllipsoidHeight = 40;
+        ll.RowData().HorizSourceRefID = static_cast<std::int32_t>(r.source);
+        ll.RowData().CSIBReference = r.system;
+        ASSERT_GT(ll.UpdateAndMoveLast(), 0);
+    }
+    ll.Close();
+
+    tLLH llh;
+    int horizontal = -1, vertical = -1;
+    EXPECT_EQ(query->IndependentWGSLocation(gps, &llh, &horizontal, &vertical), 1);
+    EXPECT_DOUBLE_EQ(llh.Latitude(), 0.5);
+    EXPECT_DOUBLE_EQ(llh.Longitude(), -1.5);
+    EXPECT_DOUBLE_EQ(llh.Height(), 40);
+    EXPECT_EQ(horizontal, 0);   // rows of observations do not set the flags
+    EXPECT_EQ(query->IndependentWGSLocation(grid, &llh, &horizontal, &vertical), 0);
+    EXPECT_EQ(llh.Latitude(), kNullDouble);
+    EXPECT_EQ(query->IndependentWGSLocation(424242, nullptr, &horizontal, &vertical), 0);
+    EXPECT_EQ(horizontal, 0);
+    EXPECT_EQ(vertical, 0);
+
+    struct Case {
+        const char* name;
+        bool gpsOnly;   // DDX_GPSPointID, else DDX_NonGPSPointID
+        long stored;    // 0: refused
+    };
+    const Case cases[] = {{"GPS", true, gps}, {"GRID", true, 0}, {"GRID", false, grid}};
+    for (const Case& c : cases) {
+        long point = -1;
+        dialog_.Edit().UserType(c.name);
+        const bool ok = Exchange(TRUE, [&](CDataExchange* pDX) {
+            if (c.gpsOnly) DDX_GPSPointID(pDX, kEdit, point, 0);
+            else DDX_NonGPSPointID(pDX, kEdit, point, 0);
+        });
+        EXPECT_EQ(ok, c.stored != 0) << c.name;
+        EXPECT_EQ(point, c.stored ? c.stored : -1) << c.name;
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(query->TableCaption(query->PointTableID()).str()), std::string::npos) << Messages()[0];
+    EXPECT_EQ(AcceptGPSPoints(0, 0, nullptr), 0);
+}
+
+TEST_F(DataExchange, GridValuesAndAzimuthsFollowTheProjectsZone)
+{
+    auto* easting = dynamic_cast<tTypedConverterBase<double>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(69)));
+    auto* northing = dynamic_cast<tTypedConverterBase<double>*>(tTypeConversionLibrary::GetLibrary()->Cvtr(static_cast<tSurveyFieldTypes>(70)));
+    ASSERT_NE(easting, nullptr);
+    ASSERT_NE(northing, nullptr);
+    const tString east = Format(69, 510000.0);
+    EXPECT_EQ(east.GetString()[0] == '-', false);
+    EXPECT_FALSE(ProjectSouthAzimuth());
+
+    // A UTM zone whose grid increases south and west, with azimuths reckoned from south.
+    tTolvarGeoParameters p;
+    p.ZoneName("UTM 32 south-west");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(0.0);
+    p.DatumTranslationY(0.0);
+    p.DatumTranslationZ(0.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * 0.017453292519943295);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarAziParameters southWest;
+    southWest.IncreasesSouth(1);
+    southWest.IncreasesWest(1);
+    southWest.SouthAzimuth(1);
+    p.AziParameters(southWest);
+    tTolvarWorldTransformer zone;
+    ASSERT_EQ(zone.Create(p), 1);
+    tUndoManager* undo = master_->TheUndoManager();
+    undo->BeginAction(ActionUndoable);
+    master_->SetProjection(&zone, 0, false);
+    undo->EndAction();
+    ASSERT_NE(master_->TheProjection(), nullptr);
+    EXPECT_TRUE(ProjectSouthAzimuth());
+
+    // Shown in the orientated sense, read back into the grid.
+    struct Case {
+        tTypedConverterBase<double>* converter;
+        double grid;
+    };
+    for (const Case& c : {Case{easting, 510000.0}, Case{northing, 5300000.0}}) {
+        tString text;
+        c.converter->ToString(c.grid, text);
+        EXPECT_EQ(text.GetString()[0], '-') << text.str();
+        double back = 0;
+        ASSERT_TRUE(c.converter->FromString(text, back)) << text.str();
+        EXPECT_NEAR(back, c.grid, 1e-3) << text.str();
+    }
+    // A null stays null.
+    tString text;
+    easting->ToString(kNullDouble, text);
+    EXPECT_EQ(text, tDisplaySettings::GlobalNullString());
+}
+
 TEST_F(DataExchange, NamesAndCharacterArrays)
 {
     tString name("ABCDEFG");
@@ -375,6 +509,90 @@ TEST_F(DataExchange, ConfiguredGPSTimes)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], LoadStr(168));
     settings->GPSTimeFormat(before);
+}
+
+namespace {
+
+// A clock that stays where the test puts it, installed for the scope.
+class FixedClock : public tClock {
+public:
+    explicit FixedClock(const tTime& now) : now_(now) { tConvert::SetClock(this); }
+    ~FixedClock() override { tConvert::SetClock(nullptr); }
+    tTime Now() override { return now_; }
+
+private:
+    tTime now_;
+};
+
+// The GPS time of a local date and time of day.
+tGPSTime LocalGPSTime(unsigned year, unsigned month, unsigned day, double seconds)
+{
+    return AsGPSTime(tQVXTimeZone().ToUniversalTime(tTime(tDate(year, month, day), tDuration(seconds))));
+}
+
+}  // namespace
+
+TEST_F(DataExchange, DayNumbersOrGPSTimes)
+{
+    const FixedClock clock(tTime(tDate(2026, 3, 10), tDuration(12 * 3600.0)));
+    struct Case {
+        const char* text;
+        tGPSTime before;
+        int dayStart;
+        tGPSTime after;   // null: refused, the value is kept
+    };
+    const tGPSTime in2024 = LocalGPSTime(2024, 7, 1, 3600.0);
+    const Case cases[] = {
+        {"45", tGPSTime(), 1, LocalGPSTime(2026, 2, 14, 0)},             // today's year
+        {"45", tGPSTime(), 0, LocalGPSTime(2026, 2, 14, 86399.0)},       // the day's last second
+        {"001", in2024, 1, LocalGPSTime(2024, 1, 1, 0)},                 // the value's year
+        {"366", in2024, 0, LocalGPSTime(2024, 12, 31, 86399.0)},         // a leap year
+        {"366", tGPSTime(), 1, tGPSTime()},
+        {"0", in2024, 1, tGPSTime()},
+        {"1000", in2024, 1, tGPSTime()},
+    };
+    for (const Case& c : cases) {
+        tGPSTime value = c.before;
+        dialog_.Edit().UserType(c.text);
+        const bool ok = Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, value, 0, c.dayStart, 0); });
+        EXPECT_EQ(ok, !c.after.IsNull()) << c.text;
+        if (ok) {
+            EXPECT_EQ(value.SinceEpoch().Seconds(), c.after.SinceEpoch().Seconds()) << c.text;
+            EXPECT_EQ(dialog_.Edit().GetWindowTextString(), tConvert::GPSTime(c.after).str()) << c.text;
+        } else {
+            EXPECT_EQ(value.IsNull(), c.before.IsNull()) << c.text;
+            if (!c.before.IsNull()) EXPECT_EQ(value.SinceEpoch().Seconds(), c.before.SinceEpoch().Seconds()) << c.text;
+        }
+    }
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages()[0], LoadStr(59469));
+
+    // Any other text is a GPS time exchange: the same outcome, value and text.
+    std::size_t accepted = 0;
+    for (const char* text : {"2024-08-02", "02/08/2024 10:00", "2321 / 90018.0", "x"}) {
+        tGPSTime byDay = in2024, byTime = in2024;
+        dialog_.Edit().UserType(text);
+        const bool dayOk = Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x40); });
+        const std::string dayShown = dialog_.Edit().GetWindowTextString().GetString();
+        dialog_.Edit().UserType(text);
+        const bool timeOk = Exchange(TRUE, [&](CDataExchange* pDX) { DDX_GPSTime(pDX, kEdit, byTime, 0x40); });
+        EXPECT_EQ(dayOk, timeOk) << text;
+        EXPECT_EQ(byDay.SinceEpoch().Seconds(), byTime.SinceEpoch().Seconds()) << text;
+        EXPECT_EQ(dayShown, std::string(dialog_.Edit().GetWindowTextString().GetString())) << text;
+        accepted += dayOk ? 1 : 0;
+    }
+    EXPECT_GE(accepted, 1u);
+    tGPSTime byDay = in2024;
+    dialog_.Edit().UserType("4x5");
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0); }));
+    EXPECT_EQ(Messages().back(), LoadStr(1226));
+    // 0x08 refuses quietly and keeps the value; 0x40 fails without a message.
+    const std::size_t shown = Messages().size();
+    dialog_.Edit().UserType("999");
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x08); }));
+    EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x40); }));
+    EXPECT_EQ(byDay.SinceEpoch().Seconds(), in2024.SinceEpoch().Seconds());
+    EXPECT_EQ(Messages().size(), shown);
 }
 
 namespace {

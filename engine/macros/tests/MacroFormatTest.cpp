@@ -11,10 +11,14 @@
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroEngine.h"
 #include "engine/macros/tMacros.h"
+#include "engine/base/tQVXTimeZone.h"
+#include "engine/base/tTime.h"
+#include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
@@ -177,6 +181,35 @@ TEST_F(MacroFormat, DatesTimesAndMasks)
     // the date converter's own word for the form of a GPS time.
     const std::string gps = Format(1234567.25, sftGPSTime, ":utc:<HH:mm:ss.nnnn>");
     EXPECT_EQ(gps, "06:56:07.2500");
+}
+
+// A clock that stays where the test puts it, installed for the scope.
+class FixedClock : public tClock {
+public:
+    explicit FixedClock(const tTime& now) : now_(now) { tConvert::SetClock(this); }
+    ~FixedClock() override { tConvert::SetClock(nullptr); }
+    tTime Now() override { return now_; }
+
+private:
+    tTime now_;
+};
+
+TEST_F(MacroFormat, TheCurrentDateAndTimeComeFromTheClockInLocalTime)
+{
+    const tTime utc(tDate(2026, 12, 31), tDuration(23 * 3600.0 + 59 * 60.0 + 30.0));
+    const FixedClock clock(utc);
+    const tTime local = tQVXTimeZone().FromUniversalTime(utc);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%04u.%02u.%02u %02ld.%02ld.%02ld", local.Date().Year(),
+                  local.Date().Month(), local.Date().Day(), local.TimeOfDay().Hours(), local.TimeOfDay().Minutes(),
+                  local.TimeOfDay().Seconds());
+    const tString date = tMacros::GetFieldCodeText(14), time = tMacros::GetFieldCodeText(15);
+    EXPECT_EQ(macros_.Substitute("[" + date + ":<yyyy.MM.dd HH.mm.ss>]", nullptr), tString(expected));
+    EXPECT_EQ(macros_.Substitute("[" + time + ":<yyyy.MM.dd HH.mm.ss>]", nullptr), tString(expected));
+    // Without a mask each converter shows the time in its own form; the shared ones keep theirs.
+    EXPECT_FALSE(macros_.Substitute("[" + date + "]", nullptr).IsEmpty());
+    EXPECT_NE(Shared<tCOMDateTimeConverter>(84)->GetFormat(), tString("yyyy.MM.dd HH.mm.ss"));
+    EXPECT_NE(Shared<tCOMDateTimeConverter>(83)->GetFormat(), tString("yyyy.MM.dd HH.mm.ss"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/macros/tMacroInterpretationSource.h"
 #include "engine/macros/tMacroParseInformation.h"
 #include "engine/macros/tMacros.h"
+#include "engine/settings/tRequester.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "testing/TempDir.h"
@@ -36,7 +37,7 @@ struct Reader {
     tSurveyPacketDefn definition = ImportDefinition();
     std::unique_ptr<tSurveyPacket> packet{definition.Generate()};
     tMacroParseInformation info;
-    tMacroRequestedValues requested;
+    tRequester requested;
     tMacroCustomization custom;
 
     explicit Reader(const tString& tmpl)

@@ -3,14 +3,23 @@
 #include "../../access/tests/ServerAccessProject.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/units/tConvert.h"
+#include "platform/mfc/TempHeap.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <gtest/gtest.h>
+#include <proj.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -51,6 +60,129 @@ TEST(MacroProject, RecordSummaryAndNextPointName)
     const tString otherCaption = tables->TableCaption(tTableQuery::ViewIDFromTableType(ttLevelRun));
     const tString other = "[" + Keyword(43) + ":" + otherCaption + ":]";
     EXPECT_EQ(macros.Substitute(other, nullptr), other);
+}
+
+TEST(MacroProject, SummaryTemplatesOfTheProjectExpandWithoutDisturbingAReport)
+{
+    ServerAccessProject project;
+    std::ofstream(project.Folder() + "/options.ini") << "[Summary]\nPoint=[Name] of point\n";
+    project.Connection()->Execute("INSERT INTO Point (PointID, Name) VALUES (1, 'A')");
+    project.Connection()->Execute("INSERT INTO Point (PointID, Name) VALUES (2, 'B')");
+    project.Connection()->Execute("INSERT INTO [Level Run] (LevelRunID, FromPointID, ToPointID) VALUES (4, 1, 2)");
+
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    client->PacketUtility()->ClearSummaryTemplates();
+    const tRecordHandle run(tTableQuery::ViewIDFromTableType(ttLevelRun), 4);
+    EXPECT_EQ(client->PacketUtility()->Summary(run, nullptr), tString("A of point ~ B of point"));
+
+    // Inside a report the summaries' own expansions leave its counter alone.
+    tMacros* report = client->Macro();
+    report->InitialiseSubstitutionCount(1);
+    const tString counter = "[" + Keyword(16) + "]";
+    EXPECT_EQ(report->Substitute(counter + "/[" + Keyword(18) + "]/" + counter, run),
+              tString("1/A of point ~ B of point/1"));
+    EXPECT_EQ(report->Substitute(counter, nullptr), tString("2"));
+}
+
+// A value of a coordinate system section, read back as a number through the converter that wrote it.
+double SectionNumber(tMacros& macros, int section, int name, int (*parse)(const tString&, double&))
+{
+    const tString text = macros.Substitute("[" + Keyword(section) + "." + Keyword(name) + "]", nullptr);
+    double v = kNullReal;
+    EXPECT_EQ(parse(text, v), 1) << section << "." << name << " gave " << text.str();
+    return v;
+}
+
+TEST(MacroProject, EllipsoidAndProjectionOfAUTMProjectAgreeWithPROJ)
+{
+    ServerAccessProject project;
+    // UTM zone 32 on the International 1924 ellipsoid, a three-parameter datum shift to WGS-84.
+    constexpr double kDeg = 0.017453292519943295;
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("UTM");
+    p.ZoneName("32 North");
+    p.DatumName("European 1950");
+    p.EllipsoidName("International 1924");
+    p.EllipsoidSemiMajorAxis(6378388.0);
+    p.EllipsoidSemiMinorAxis(6356911.946127947);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(-87.0);
+    p.DatumTranslationY(-98.0);
+    p.DatumTranslationZ(-121.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer utm;
+    ASSERT_EQ(utm.Create(p), 1);
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    tUndoManager* undo = client->TheUndoManager();
+    undo->BeginAction(ActionUndoable);
+    client->SetProjection(&utm, 0, false);
+    undo->EndAction();
+
+    // The oracles: the ellipsoid list of PROJ (as "proj -le" prints it) and the projection that
+    // PROJ's database defines for the same system (as "projinfo EPSG:23032" shows it).
+    double a = 0, rf = 0;
+    for (const PJ_ELLPS* e = proj_list_ellps(); e->id; ++e)
+        if (std::string(e->id) == "intl") {
+            a = std::strtod(std::string(e->major).substr(2).c_str(), nullptr);
+            rf = std::strtod(std::string(e->ell).substr(3).c_str(), nullptr);
+        }
+    ASSERT_GT(a, 0);
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* crs = proj_create(ctx, "EPSG:23032");
+    ASSERT_NE(crs, nullptr);
+    PJ* conversion = proj_crs_get_coordoperation(ctx, crs);
+    ASSERT_NE(conversion, nullptr);
+    auto parameter = [&](const char* name) {
+        const int index = proj_coordoperation_get_param_index(ctx, conversion, name);
+        double value = kNullReal, toSI = 1;
+        EXPECT_GE(index, 0) << name;
+        proj_coordoperation_get_param(ctx, conversion, index, nullptr, nullptr, nullptr, &value, nullptr, &toSI,
+                                      nullptr, nullptr, nullptr, nullptr);
+        return value * toSI;
+    };
+    const double lat0 = parameter("Latitude of natural origin"), lon0 = parameter("Longitude of natural origin");
+    const double k0 = parameter("Scale factor at natural origin"), fe = parameter("False easting");
+    const double fn = parameter("False northing");
+    proj_destroy(conversion);
+    proj_destroy(crs);
+    proj_context_destroy(ctx);
+
+    tMacros macros;
+    EXPECT_NEAR(SectionNumber(macros, 6, 151, &tConvert::Length), a, 1e-3);
+    EXPECT_NEAR(SectionNumber(macros, 6, 150, &tConvert::Real), rf, 1e-6);
+    EXPECT_EQ(macros.Substitute("[" + Keyword(6) + "." + Keyword(149) + "]", nullptr), tString("International 1924"));
+    EXPECT_EQ(macros.Substitute("[" + Keyword(6) + "." + Keyword(141) + "]", nullptr), tString("Molodensky"));
+    // The translations are written in the direction back from WGS-84; rotations need seven parameters.
+    EXPECT_NEAR(SectionNumber(macros, 6, 142, &tConvert::Length), 87.0, 1e-3);
+    EXPECT_EQ(macros.Substitute("[" + Keyword(6) + "." + Keyword(145) + "]", nullptr), tString(LoadStr(306)));
+
+    EXPECT_NEAR(SectionNumber(macros, 4, 123, &tConvert::Latitude), lat0, 1e-12);
+    EXPECT_NEAR(SectionNumber(macros, 4, 124, &tConvert::Longitude), lon0, 1e-9);
+    // The scale factor is shown with the display's decimals of precise reals.
+    EXPECT_EQ(macros.Substitute("[" + Keyword(4) + "." + Keyword(118) + "]", nullptr), tConvert::PreciseReal(k0));
+    EXPECT_NEAR(SectionNumber(macros, 4, 117, &tConvert::Length), fe, 1e-3);
+    EXPECT_NEAR(SectionNumber(macros, 4, 116, &tConvert::Length), fn, 1e-3);
+    // Parallels belong to conic projections only.
+    EXPECT_EQ(macros.Substitute("[" + Keyword(4) + "." + Keyword(127) + "]", nullptr), tString(LoadStr(306)));
+
+    EXPECT_EQ(macros.Substitute("[" + Keyword(3) + "." + Keyword(113) + "]", nullptr), tString("European 1950"));
+    EXPECT_EQ(macros.Substitute("[" + Keyword(3) + "." + Keyword(110) + "]", nullptr), tString(LoadStr(307)));
+    // No site calibration: its values are not available.
+    EXPECT_EQ(macros.Substitute("[" + Keyword(7) + "." + Keyword(157) + "]", nullptr), tString(LoadStr(306)));
+    // The projection's name, under its section and as a setting value.
+    const tString projection = macros.Substitute("[" + Keyword(4) + "." + Keyword(115) + "]", nullptr);
+    EXPECT_EQ(macros.Substitute("[" + Keyword(46) + "]", nullptr), projection);
+    EXPECT_NE(projection, tString(LoadStr(306)));
+    EXPECT_FALSE(projection.IsEmpty());
+    const tString unknown = "[" + Keyword(4) + ".nothing]";
+    EXPECT_EQ(macros.Substitute(unknown, nullptr), unknown);
 }
 
 }  // namespace
