@@ -31,9 +31,97 @@ tGeoSystemAssembler::tGeoSystemAssembler(const tMiroskDatabaseRecord* main, cons
     } else if (const auto* z = dynamic_cast<const tZoneRecord*>(main)) {
         const tDatumConversionRecord* own = z->Datum();
         fillFromZone(*z, own ? own : datumRecord, geoidRecord, separation);
-    } else if (dynamic_cast<const tSiteRecord*>(main)) {
-        // The site kinds are not built yet: a site gives no system.
-        refuse("site");
+    } else if (const auto* site = dynamic_cast<const tSiteRecord*>(main)) {
+        fillFromSite(*site);
+    }
+}
+
+void tGeoSystemAssembler::fillArea(const tSiteRecord& site)
+{
+    if (!site.HasWorkingArea())
+        return;
+    AreaSouth(site.AreaSouth());
+    AreaNorth(site.AreaNorth());
+    AreaWest(site.AreaWest());
+    AreaEast(site.AreaEast());
+}
+
+void tGeoSystemAssembler::fillFromSite(const tSiteRecord& site)
+{
+    SiteExportName(site.ExportName());
+    SiteName(site.Name());
+    AziParameters(site.AziParameters());
+    fillArea(site);
+    const tGeoidConversionRecord* geoid = site.GeoidModel();
+    const double separation = site.GeoidSeparation();
+    const bool hasGeoid = geoid || separation != kGeoNull;
+    if (const auto* direct = dynamic_cast<const tDirectSiteCalibrationRecord*>(&site)) {
+        if (!hasGeoid) {
+            ApplySiteTransformation(direct->Transformation(), 3);
+        } else {
+            ApplySiteTransformation(direct->Transformation(), 1);
+            fillGeoid(geoid, separation);
+        }
+        return;
+    }
+    const auto* latLong = dynamic_cast<const tLatLongSiteRecord*>(&site);
+    if (!latLong)
+        return;
+    // A block has no place for an LLH adjustment: leaving it out would give other coordinates.
+    if (latLong->LLHAdjustment())
+        refuse("site with an LLH adjustment");
+    fillDatum(latLong->Datum());
+    if (hasGeoid)
+        fillGeoid(geoid, separation);
+    if (const auto* plane = dynamic_cast<const tPlaneSiteRecord*>(&site)) {
+        const double* v = plane->Values;
+        ProjectionKind(13);
+        CentralLatitude(v[0]);
+        CentralLongitude(v[1]);
+        HeightAboveEllipsoid(v[2]);
+        HeightAboveGeoid(v[3]);
+        RotationAboutOrigin(v[4]);
+        FalseNorthing(v[5]);
+        FalseEasting(v[6]);
+        ScaleFactor(v[7]);
+        return;
+    }
+    if (const auto* tm = dynamic_cast<const tTMSiteRecord*>(&site)) {
+        const double* v = tm->Values;
+        ProjectionKind(20);
+        CentralLatitude(v[0]);
+        CentralLongitude(v[1]);
+        FalseNorthing(v[2]);
+        FalseEasting(v[3]);
+        ScaleFactor(v[4]);
+        return;
+    }
+    const auto* zoneBased = dynamic_cast<const tZoneBasedSiteRecord*>(&site);
+    if (!zoneBased)
+        return;
+    const tZoneRecord* zone = zoneBased->Zone();
+    if (!zone || !zone->ZoneGroup()) {
+        // Without its zone (and the zone's group) the site is no coordinate system.
+        refuse("zone based site without zone");
+        return;
+    }
+    // Ground coordinates and a site location change the coordinates the site gives; a block cannot
+    // carry them.
+    if (zoneBased->GroundScaleFactor() != 1.0 || zoneBased->FalseNorthingOffset() != 0 ||
+        zoneBased->FalseEastingOffset() != 0)
+        refuse("site with ground coordinates");
+    if (zoneBased->HasSiteLocation())
+        refuse("site with a site location");
+    if (!zone->ShiftGridFile().empty())
+        refuse("projection shift grid");
+    ZoneGroupExportName(zone->ZoneGroup()->ExportName());
+    ZoneGroupName(zone->ZoneGroup()->Name());
+    ZoneExportName(zone->ExportName());
+    ZoneName(zone->Name());
+    AziParameters(zone->AziParameters());
+    if (!dynamic_cast<const tLatLongZoneRecord*>(zone)) {
+        fillProjection(*zone);
+        SiteAdjustment(zoneBased->SiteAdjustment());
     }
 }
 

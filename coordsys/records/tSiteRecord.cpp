@@ -2,6 +2,7 @@
 #include "coordsys/records/tSiteRecord.h"
 
 #include "coordsys/engine/geo_value_streams.h"
+#include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
@@ -132,19 +133,7 @@ tCharString tSiteRecord::SiteBaseKey() const
 
 tParameterCheck tSiteRecord::CheckWorkingArea(double south, double north, double west, double east)
 {
-    tParameterCheck c;
-    c.Minimum = -M_PI / 2;
-    c.Maximum = M_PI / 2;
-    if (!CheckParameterRange(south, 0, c))
-        return c;
-    c.Minimum = south;
-    if (!CheckParameterRange(north, 1, c))
-        return c;
-    c.Minimum = -M_PI;
-    c.Maximum = M_PI;
-    if (CheckParameterRange(west, 2, c))
-        CheckParameterRange(east, 3, c);
-    return c;
+    return ::CheckWorkingArea(south, north, west, east);
 }
 
 void tSiteRecord::IndexReferences(tMiroskDatabase& database) { database.IndexOf(geoid_); }
