@@ -185,7 +185,7 @@ std::int32_t rcFindGeoid(const SlotReader& slot, tMiroskDatabase& db, bool exact
 
 // The working area of a zone or site block; false when it fails its range check.
 template <class Block>
-bool rcArea(const SlotReader& slot, Block& b)
+bool rcArea(const SlotReader& slot, Block& b, tParameterCheck (*check)(double, double, double, double))
 {
     double south = 0, west = 0, north = 0, east = 0;
     geo_get_area(slot.s, &south, &west, &north, &east);
@@ -196,7 +196,7 @@ bool rcArea(const SlotReader& slot, Block& b)
     b.AreaNorth = north;
     b.AreaWest = west;
     b.AreaEast = east;
-    return CheckWorkingArea(south, north, west, east).Status == 0;
+    return check(south, north, west, east).Status == 0;
 }
 
 tAziParameters rcDisplaySettings(const SlotReader& slot)
@@ -239,7 +239,7 @@ std::int32_t rcZone(const SlotReader& slot, tMiroskDatabase& db, bool exactNames
             return kCSIBNoZoneGroup;
     }
     zb.AziParameters = rcDisplaySettings(slot);
-    if (!rcArea(slot, zb))
+    if (!rcArea(slot, zb, &CheckWorkingArea))
         return kCSIBInvalid;
 
     double p[13];
@@ -333,7 +333,7 @@ std::int32_t rcSite(const SlotReader& slot, tMiroskDatabase& db, bool exactNames
     tLatLongSiteCreationBlock sb;
     static_cast<tRecordCreationBlock&>(sb) = slot.identity(GEO_NAME_SITE);
     sb.AziParameters = rcDisplaySettings(slot);
-    if (!rcArea(slot, sb))
+    if (!rcArea(slot, sb, &tSiteRecord::CheckWorkingArea))
         return kCSIBInvalid;
     const std::int16_t projectionKind = geo_get_projection_kind(slot.s);
     if (projectionKind == 13) {

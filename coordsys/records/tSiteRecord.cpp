@@ -133,7 +133,15 @@ tCharString tSiteRecord::SiteBaseKey() const
 
 tParameterCheck tSiteRecord::CheckWorkingArea(double south, double north, double west, double east)
 {
-    return ::CheckWorkingArea(south, north, west, east);
+    // As the zones' check, but the north edge may not lie south of the south edge.
+    tParameterCheck c = ::CheckWorkingArea(south, north, west, east);
+    if (c.Status == 0 && north < south) {
+        c.Status = 3;
+        c.FieldId = 1;
+        c.Minimum = south;
+        c.Maximum = M_PI / 2;
+    }
+    return c;
 }
 
 void tSiteRecord::IndexReferences(tMiroskDatabase& database) { database.IndexOf(geoid_); }

@@ -539,4 +539,70 @@ TEST(DatabaseExport, FailuresReachTheCaller)
     ReleaseClassObjectCache();
 }
 
+TEST(SiteRecords, UpgradeCopiesWhatChangedUnderASite)
+{
+    std::unique_ptr<tMiroskDatabase> old, fresh;
+    ASSERT_GE(LoadDatabaseFile(u"" CSRECORDS_SEED_FILE_U, old), 0);
+    ASSERT_GE(LoadDatabaseFile(u"" CSRECORDS_SEED_FILE_U, fresh), 0);
+    // A system zone on a seven parameter transformation that the new seed changes, and one on
+    // something else.
+    tZoneRecord *onChanged = nullptr, *unchanged = nullptr;
+    for (tMiroskDatabaseRecord* r : old->Zones()) {
+        auto* z = static_cast<tZoneRecord*>(r);
+        if (!onChanged && z->Datum() && z->Datum()->TypeOf() == typeid(tSevenParameterRecord))
+            onChanged = z;
+    }
+    ASSERT_TRUE(onChanged);
+    for (tMiroskDatabaseRecord* r : old->Zones())
+        if (static_cast<tZoneRecord*>(r)->Datum() != onChanged->Datum())
+            unchanged = static_cast<tZoneRecord*>(r);
+    ASSERT_TRUE(unchanged);
+    const std::int32_t changedNumber = onChanged->Datum()->SystemNumber();
+    for (tMiroskDatabaseRecord* r : fresh->SevenParameterRecords())
+        if (r->SystemNumber() == changedNumber) {
+            auto* s7 = static_cast<tSevenParameterRecord*>(r);
+            s7->Translation(tVector3(s7->Translation().X() + 1, s7->Translation().Y(), s7->Translation().Z()));
+        }
+    tLatLongSiteCreationBlock sb;
+    static_cast<tRecordCreationBlock&>(sb) = userBlock("SITE A", u"Site A");
+    auto* a = new tZoneBasedSiteRecord(sb, onChanged, 1, tSiteAdjustmentParameters());
+    static_cast<tRecordCreationBlock&>(sb) = userBlock("SITE B", u"Site B");
+    auto* b = new tZoneBasedSiteRecord(sb, onChanged, 1, tSiteAdjustmentParameters());
+    static_cast<tRecordCreationBlock&>(sb) = userBlock("SITE C", u"Site C");
+    auto* c = new tZoneBasedSiteRecord(sb, unchanged, 1, tSiteAdjustmentParameters());
+    for (tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(a), static_cast<tMiroskDatabaseRecord*>(b),
+                                     static_cast<tMiroskDatabaseRecord*>(c)})
+        old->Add(r);
+    old->IndexAllReferences();
+    const std::int32_t freshCount = fresh->Count();
+    auto yes = [](const tRecordListPair&, void*) { return 1; };
+    ASSERT_EQ(old->Upgrade(*fresh, yes, yes, nullptr), 1);
+
+    // A copy of the old transformation and of the zone, made once, before the first site.
+    ASSERT_EQ(fresh->Count(), freshCount + 5);
+    auto* datumCopy = dynamic_cast<tSevenParameterRecord*>(fresh->RecordAt(freshCount));
+    auto* zoneCopy = dynamic_cast<tZoneRecord*>(fresh->RecordAt(freshCount + 1));
+    ASSERT_TRUE(datumCopy && zoneCopy);
+    EXPECT_EQ(datumCopy->IsSystem(), 0);
+    EXPECT_EQ(datumCopy->ExportName(), onChanged->Datum()->ExportName() + " (1)");
+    EXPECT_NE(datumCopy->IsSame(*onChanged->Datum(), 1, 1), 0);
+    EXPECT_EQ(zoneCopy->Datum(), datumCopy);
+    EXPECT_EQ(zoneCopy->IsSystem(), 0);
+    for (int i = 2; i < 4; ++i) {
+        auto* moved = dynamic_cast<tZoneBasedSiteRecord*>(fresh->RecordAt(freshCount + i));
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->Zone(), zoneCopy);
+        EXPECT_EQ(moved->Datum(), datumCopy);
+    }
+    // The site on an unchanged zone uses the new database's zone.
+    auto* movedC = dynamic_cast<tZoneBasedSiteRecord*>(fresh->RecordAt(freshCount + 4));
+    ASSERT_TRUE(movedC);
+    ASSERT_TRUE(movedC->Zone());
+    EXPECT_EQ(movedC->Zone()->IsSystem(), 1);
+    tMiroskDatabaseRecord* inNew = nullptr;
+    ASSERT_TRUE(fresh->FindByKey(unchanged->Key(), inNew));
+    EXPECT_EQ(movedC->Zone(), inNew);
+    ReleaseClassObjectCache();
+}
+
 }  // namespace
