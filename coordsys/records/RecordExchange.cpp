@@ -111,124 +111,96 @@ _com_ptr_t<ICsdParameter> exParameter(ICsdProjection* projection, const char16_t
     return _com_ptr_t<ICsdParameter>(p, false);
 }
 
-HRESULT exSetReal(ICsdProjection* projection, const char16_t* name, double value)
+// Puts a value into a named parameter; the parameter takes over nothing (the value is cleared).
+HRESULT exPutParameter(ICsdProjection* projection, const char16_t* name, VARIANT& v)
+{
+    HRESULT hr;
+    auto p = exParameter(projection, name, hr);
+    if (SUCCEEDED(hr))
+        hr = p->put_Value(v);
+    VariantClear(&v);
+    return hr;
+}
+
+// The value of a named parameter as `vt`, handed to `take` when it converts.
+template <class F>
+HRESULT exGetParameter(ICsdProjection* projection, const char16_t* name, VARTYPE vt, F&& take)
 {
     HRESULT hr;
     auto p = exParameter(projection, name, hr);
     if (FAILED(hr))
         return hr;
+    VARIANT v, r;
+    VariantInit(&v);
+    VariantInit(&r);
+    hr = p->get_Value(&v);
+    if (SUCCEEDED(hr) && SUCCEEDED(hr = VariantChangeType(&r, &v, 0, vt)))
+        take(r);
+    VariantClear(&v);
+    VariantClear(&r);
+    return hr;
+}
+
+HRESULT exSetReal(ICsdProjection* projection, const char16_t* name, double value)
+{
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_R8;
     v.dblVal = value;
-    return p->put_Value(v);
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetReal(ICsdProjection* projection, const char16_t* name, double& value)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_R8);
-        if (SUCCEEDED(hr))
-            value = r.dblVal;
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return exGetParameter(projection, name, VT_R8, [&](const VARIANT& r) { value = r.dblVal; });
 }
 
 HRESULT exSetTextParameter(ICsdProjection* projection, const char16_t* name, const tWideString& text)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BSTR;
     v.bstrVal = exBstr(text);
-    hr = p->put_Value(v);
-    VariantClear(&v);
-    return hr;
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetTextParameter(ICsdProjection* projection, const char16_t* name, tWideString& text)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_BSTR);
-        if (SUCCEEDED(hr))
-            text = exText(r.bstrVal);
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return exGetParameter(projection, name, VT_BSTR, [&](const VARIANT& r) { text = exText(r.bstrVal); });
 }
 
 HRESULT exSetBoolParameter(ICsdProjection* projection, const char16_t* name, bool flag)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BOOL;
     v.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-    return p->put_Value(v);
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetBoolParameter(ICsdProjection* projection, const char16_t* name, std::int32_t& flag)
 {
-    HRESULT hr;
+    return exGetParameter(projection, name, VT_BOOL, [&](const VARIANT& r) { flag = r.boolVal != 0; });
+}
+
+// The choice interface of a named parameter.
+_com_ptr_t<ICsdChoice> exChoice(ICsdProjection* projection, const char16_t* name, HRESULT& hr)
+{
     auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_BOOL);
-        if (SUCCEEDED(hr))
-            flag = r.boolVal != 0;
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return FAILED(hr) ? _com_ptr_t<ICsdChoice>() : exAsk<ICsdChoice>(p, hr);
 }
 
 HRESULT exSetChoice(ICsdProjection* projection, const char16_t* name, LONG index)
 {
     HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    auto choice = exAsk<ICsdChoice>(p, hr);
+    auto choice = exChoice(projection, name, hr);
     return FAILED(hr) ? hr : choice->put_Index(index);
 }
 
 HRESULT exGetChoice(ICsdProjection* projection, const char16_t* name, LONG& index)
 {
     HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    auto choice = exAsk<ICsdChoice>(p, hr);
+    auto choice = exChoice(projection, name, hr);
     return FAILED(hr) ? hr : choice->get_Index(&index);
 }
 

@@ -64,6 +64,19 @@ tMiroskDatabaseRecord::tMiroskDatabaseRecord(vorna::tInputStream& in)
         in.ReadWideString(note_);
 }
 
+bool tMiroskDatabaseRecord::readKindVersion(vorna::tInputStream& in, int highest, char& version)
+{
+    version = 0;
+    in >> version;
+    if (in.Failed())
+        return false;
+    if (version < 0 || version > highest) {
+        in.SetError(1);
+        return false;
+    }
+    return true;
+}
+
 void tMiroskDatabaseRecord::WriteBase(vorna::tOutputStream& out) const
 {
     out << char(1);

@@ -92,6 +92,9 @@ protected:
     tMiroskDatabaseRecord(const tMiroskDatabaseRecord&) = default;
     tMiroskDatabaseRecord& operator=(const tMiroskDatabaseRecord&) = default;
     void SetMinimumVersion(double v) { minimumVersion_ = v; }
+    // Reads the version byte of a kind's part of the stream; false (stream error 1 for a version
+    // outside 0 to highest) when reading must stop.
+    static bool readKindVersion(vorna::tInputStream& in, int highest, char& version);
     // Reference helpers for the kinds.
     static void referenceToHandle(RecordReference& r);
     static void handleToReference(RecordReference& r);

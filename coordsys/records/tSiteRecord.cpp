@@ -54,19 +54,6 @@ tSiteRecord::tSiteRecord(const tSiteCreationBlock& block)
     geoid_.Target = block.GeoidModel;
 }
 
-bool tSiteRecord::readKindVersion(vorna::tInputStream& in, int highest, char& version)
-{
-    version = 0;
-    in >> version;
-    if (in.Failed())
-        return false;
-    if (version < 0 || version > highest) {
-        in.SetError(1);
-        return false;
-    }
-    return true;
-}
-
 tSiteRecord::tSiteRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
 {
     char version = 0;

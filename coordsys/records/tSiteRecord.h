@@ -94,8 +94,6 @@ protected:
     // Display settings, working area and point pairs unless flagA; geoid model identity and
     // separation always.
     bool SameSite(const tSiteRecord& other, int flagA) const;
-    // Reads a kind part's version byte; false (error 1 for an unknown version) to stop.
-    static bool readKindVersion(vorna::tInputStream& in, int highest, char& version);
 
 private:
     tAziParameters azi_;

@@ -58,19 +58,6 @@ tZoneRecord::tZoneRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
     shiftGridFile_ = shiftGrid;
 }
 
-bool tZoneRecord::readKindVersion(vorna::tInputStream& in, int highest, char& version)
-{
-    version = 0;
-    in >> version;
-    if (in.Failed())
-        return false;
-    if (version < 0 || version > highest) {
-        in.SetError(1);
-        return false;
-    }
-    return true;
-}
-
 void tZoneRecord::WriteZone(vorna::tOutputStream& out) const
 {
     WriteBase(out);

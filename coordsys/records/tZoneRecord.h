@@ -78,8 +78,6 @@ protected:
     // Display settings and working area (unless ignoreDisplay), geoid (when compareGeoid), shift
     // grid, zone group and datum.
     bool SameZone(const tZoneRecord& other, int ignoreDisplay, int compareGeoid) const;
-    // Reads a kind part's version byte; false (error 1 for an unknown version) to stop.
-    static bool readKindVersion(vorna::tInputStream& in, int highest, char& version);
 
 private:
     tAziParameters azi_;
