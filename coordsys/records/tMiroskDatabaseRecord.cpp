@@ -99,6 +99,33 @@ tCharString tMiroskDatabaseRecord::BaseKey() const
     return tCharString();
 }
 
+void tDisplayArea::WriteDisplayArea(vorna::tOutputStream& out) const
+{
+    azi_.Write(out);
+    out << hasWorkingArea_ << area_[0] << area_[1] << area_[2] << area_[3];
+}
+
+void tDisplayArea::ReadDisplayArea(vorna::tInputStream& in)
+{
+    tAziParameters azi(in);
+    std::int32_t hasArea = 0;
+    double area[4] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+    in >> hasArea;
+    for (double& a : area)
+        in >> a;
+    if (in.Failed())
+        return;
+    azi_ = azi;
+    hasWorkingArea_ = hasArea;
+    SetArea(area[0], area[1], area[2], area[3]);
+}
+
+bool tDisplayArea::SameDisplayArea(const tDisplayArea& o) const
+{
+    return azi_ == o.azi_ && area_[0] == o.area_[0] && area_[1] == o.area_[1] && area_[2] == o.area_[2] &&
+           area_[3] == o.area_[3];
+}
+
 void tMiroskDatabaseRecord::IndexReferences(tMiroskDatabase&) {}
 void tMiroskDatabaseRecord::ReferencesToHandles() {}
 void tMiroskDatabaseRecord::HandlesToReferences() {}

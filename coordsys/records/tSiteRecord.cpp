@@ -43,12 +43,8 @@ void tPointPairsRef::Reset(IUnknown* adopted)
 
 tSiteRecord::tSiteRecord(const tSiteCreationBlock& block)
     : tMiroskDatabaseRecord(block),
-      azi_(block.AziParameters),
-      hasWorkingArea_(block.HasWorkingArea),
-      areaSouth_(block.AreaSouth),
-      areaNorth_(block.AreaNorth),
-      areaWest_(block.AreaWest),
-      areaEast_(block.AreaEast),
+      tDisplayArea(block.AziParameters, block.HasWorkingArea, block.AreaSouth, block.AreaNorth, block.AreaWest,
+                   block.AreaEast),
       geoidSeparation_(block.GeoidModel ? kGeoNull : block.GeoidSeparation)
 {
     geoid_.Target = block.GeoidModel;
@@ -59,13 +55,10 @@ tSiteRecord::tSiteRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
     char version = 0;
     if (in.Failed() || !readKindVersion(in, 1, version))
         return;
-    tAziParameters azi(in);
-    std::int32_t hasArea = 0, geoidIndex = -1;
-    double area[4] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+    tDisplayArea shown;
+    shown.ReadDisplayArea(in);
+    std::int32_t geoidIndex = -1;
     double separation = kGeoNull;
-    in >> hasArea;
-    for (double& a : area)
-        in >> a;
     in >> geoidIndex >> separation;
     if (geoidIndex != -1)
         separation = kGeoNull;
@@ -74,9 +67,7 @@ tSiteRecord::tSiteRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
         pairs.Reset(ReadPointPairs(in));
     if (in.Failed())
         return;
-    azi_ = azi;
-    hasWorkingArea_ = hasArea;
-    SetArea(area[0], area[1], area[2], area[3]);
+    static_cast<tDisplayArea&>(*this) = shown;
     geoid_.Index = geoidIndex;
     geoidSeparation_ = separation;
     pairs_ = pairs;
@@ -86,8 +77,7 @@ void tSiteRecord::WriteSiteBase(vorna::tOutputStream& out) const
 {
     WriteBase(out);
     out << char(1);
-    azi_.Write(out);
-    out << hasWorkingArea_ << areaSouth_ << areaNorth_ << areaWest_ << areaEast_;
+    WriteDisplayArea(out);
     out << geoid_.Index;
     out << (geoid_.Index == -1 || geoidSeparation_ == kGeoNull ? geoidSeparation_ : kGeoNull);
     if (pairs_.Get())
@@ -99,8 +89,7 @@ void tSiteRecord::WriteSiteBase(vorna::tOutputStream& out) const
 bool tSiteRecord::SameSite(const tSiteRecord& other, int flagA) const
 {
     if (!flagA) {
-        if (!(azi_ == other.azi_) || areaSouth_ != other.areaSouth_ || areaNorth_ != other.areaNorth_ ||
-            areaWest_ != other.areaWest_ || areaEast_ != other.areaEast_)
+        if (!SameDisplayArea(other))
             return false;
         if (!SamePointPairs(pairs_.Get(), other.pairs_.Get()))
             return false;

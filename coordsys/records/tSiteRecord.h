@@ -38,7 +38,7 @@ private:
     IUnknown* p_ = nullptr;
 };
 
-class tSiteRecord : public tMiroskDatabaseRecord {
+class tSiteRecord : public tMiroskDatabaseRecord, public tDisplayArea {
 public:
     // Every site kind's key: the base key with the family '7'.
     tCharString Key() const override { return SiteBaseKey(); }
@@ -57,22 +57,6 @@ public:
     RecordReference& GeoidReference() { return geoid_; }
     const RecordReference& GeoidReference() const { return geoid_; }
     double OwnGeoidSeparation() const { return geoidSeparation_; }
-
-    const tAziParameters& AziParameters() const { return azi_; }
-    void AziParameters(const tAziParameters& v) { azi_ = v; }
-    std::int32_t HasWorkingArea() const { return hasWorkingArea_; }
-    void HasWorkingArea(std::int32_t v) { hasWorkingArea_ = v; }
-    double AreaSouth() const { return areaSouth_; }
-    double AreaNorth() const { return areaNorth_; }
-    double AreaWest() const { return areaWest_; }
-    double AreaEast() const { return areaEast_; }
-    void SetArea(double south, double north, double west, double east)
-    {
-        areaSouth_ = south;
-        areaNorth_ = north;
-        areaWest_ = west;
-        areaEast_ = east;
-    }
 
     // The component's point-pair container of this site (shared with its copies), or none.
     IUnknown* PointPairs() const { return pairs_.Get(); }
@@ -96,9 +80,6 @@ protected:
     bool SameSite(const tSiteRecord& other, int flagA) const;
 
 private:
-    tAziParameters azi_;
-    std::int32_t hasWorkingArea_ = 0;
-    double areaSouth_ = kGeoNull, areaNorth_ = kGeoNull, areaWest_ = kGeoNull, areaEast_ = kGeoNull;
     RecordReference geoid_;
     double geoidSeparation_ = kGeoNull;
     tPointPairsRef pairs_;
