@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -602,6 +603,59 @@ TEST(SiteRecords, UpgradeCopiesWhatChangedUnderASite)
     tMiroskDatabaseRecord* inNew = nullptr;
     ASSERT_TRUE(fresh->FindByKey(unchanged->Key(), inNew));
     EXPECT_EQ(movedC->Zone(), inNew);
+    ReleaseClassObjectCache();
+}
+
+TEST(SiteRecords, WizardSitesBecomeADefaultZoneForTheComponent)
+{
+    StDatabase s;
+    tPlaneSiteRecord plane;
+    plane.SetDatum(s.datum);
+    plane.SetGeoidSeparation(30.0);
+    const double values[8] = {0.9, 0.1, 250.0, 200.0, 0.001, 1000.0, 2000.0, 1.0001};
+    std::copy(values, values + 8, plane.Values);
+    tAziParameters shown;
+    shown.HorizontalUnit(3);
+    shown.IncreasesWest(1);
+    plane.AziParameters(shown);
+    tComSystem system(&plane, nullptr, nullptr, kGeoNull);
+    ASSERT_TRUE(system.System() && system.DatumRecord() && system.GeoidRecord());
+    _com_ptr_t<csdb::ICsdZone> zone(system.System());
+    ASSERT_TRUE(zone);
+    _bstr_t name, groupName;
+    zone->get_Name(name.GetAddress());
+    _com_ptr_t<csdb::ICsdZoneGroup> group;
+    ASSERT_EQ(zone->get_ZoneGroup(&group), S_OK);
+    group->get_Name(groupName.GetAddress());
+    EXPECT_EQ(std::u16string(name), u"Default");
+    EXPECT_EQ(std::u16string(groupName), u"Default");
+    _com_ptr_t<csdb::ICsdProjection> projection;
+    ASSERT_EQ(zone->get_Projection(&projection), S_OK);
+    const char16_t* names[8] = {u"Central Latitude", u"Central Longitude", u"Height Above Ellipsoid",
+                                u"Height Above Geoid", u"Rotation About Origin", u"False Northing",
+                                u"False Easting", u"Scale Factor"};
+    for (int i = 0; i < 8; ++i) {
+        _com_ptr_t<csdb::ICsdParameter> p;
+        ASSERT_EQ(projection->get_Parameter(_bstr_t(names[i]), &p), S_OK) << i;
+        _variant_t v;
+        p->get_Value(&v);
+        EXPECT_DOUBLE_EQ(static_cast<double>(v), values[i]) << i;
+    }
+    _com_ptr_t<csdb::ICsdDisplaySettings> display(system.System());
+    LONG unit = 0;
+    VARIANT_BOOL west = VARIANT_FALSE;
+    display->get_HorizontalUnit(&unit);
+    display->get_IncreasesWest(&west);
+    EXPECT_EQ(unit, 3);
+    EXPECT_EQ(west, VARIANT_TRUE);
+    EXPECT_FALSE(system.Csib(1.1).empty());
+
+    // A lat/long site hands over its datum transformation as the main record.
+    tLatLongSiteRecord latLong;
+    latLong.SetDatum(s.datum);
+    tComSystem onDatum(&latLong, nullptr, nullptr, kGeoNull);
+    _com_ptr_t<csdb::ICsdDatum> datum(onDatum.System());
+    EXPECT_TRUE(datum);
     ReleaseClassObjectCache();
 }
 
