@@ -11,30 +11,41 @@
 
 namespace {
 
-// The first record of the new database of T's family with the same identity as `old`; none when
-// there is none.
+// The first record of the new database of T's family with the same identity as `old` (and, when
+// sameContent is asked, equal content); none when there is none.
 template <class T>
-T* upCounterpart(const tMiroskDatabase& db, const tMiroskDatabaseRecord* old)
+T* upCounterpart(const tMiroskDatabase& db, const tMiroskDatabaseRecord* old, bool sameContent)
 {
     for (std::int32_t i = 0; i < db.Count(); ++i)
-        if (auto* r = dynamic_cast<T*>(db.RecordAt(i)); r && SameIdentity(r, old))
+        if (auto* r = dynamic_cast<T*>(db.RecordAt(i)); r && SameIdentity(r, old) && (!sameContent || old->IsSame(*r, 1, 1)))
             return r;
     return nullptr;
 }
 
 // Re-targets the references of user records; a reference without counterpart in the new database
 // gets a user copy of its old target (made once), so that nothing keeps pointing into the old one.
+// Zones and datum transformations follow a changed system record; sites ask for equal content too
+// (sameContent), so that a changed definition does not silently change what a site gives.
 struct Retargeter {
     tMiroskDatabase& db;
     std::map<const tMiroskDatabaseRecord*, tMiroskDatabaseRecord*> copies;
 
     template <class T>
-    T* find(T* old)
+    T* counterpart(T* old, bool sameContent)
     {
         if (!old)
             return nullptr;
-        if (T* r = upCounterpart<T>(db, old))
-            return r;
+        T* r = upCounterpart<T>(db, old, sameContent);
+        // A datum transformation stands only with its ellipsoid.
+        if (auto* d = dynamic_cast<tDatumConversionRecord*>(old); r && sameContent && d && d->Ellipsoid() &&
+                                                                 !counterpart(d->Ellipsoid(), true))
+            return nullptr;
+        return r;
+    }
+
+    template <class T>
+    T* copyOf(T* old)
+    {
         auto it = copies.find(old);
         if (it != copies.end())
             return static_cast<T*>(it->second);
@@ -43,10 +54,64 @@ struct Retargeter {
         copy->SystemNumber(-1);
         db.MakeNameUnique(*copy);
         copies[old] = copy;
-        if (auto* d = dynamic_cast<tDatumConversionRecord*>(copy))
-            d->SetEllipsoid(find(d->Ellipsoid()));
-        db.Add(copy);
         return copy;
+    }
+
+    template <class T>
+    T* find(T* old, bool sameContent = false)
+    {
+        if (!old)
+            return nullptr;
+        if (T* r = counterpart(old, sameContent))
+            return r;
+        const bool made = copies.count(old) == 0;
+        T* copy = copyOf(old);
+        if (made) {
+            if (auto* d = dynamic_cast<tDatumConversionRecord*>(copy))
+                d->SetEllipsoid(find(d->Ellipsoid(), sameContent));
+            db.Add(copy);
+        }
+        return copy;
+    }
+
+    // The zone of a site: the new database's own when it and everything it uses are unchanged,
+    // else a user copy of the old zone over the records found or copied for it.
+    tZoneRecord* zoneFor(tZoneRecord* old)
+    {
+        if (!old)
+            return nullptr;
+        tZoneRecord* found = counterpart(old, true);
+        auto same = [&](auto* r) { return !r || counterpart(r, true); };
+        if (found && same(old->ZoneGroup()) && same(old->Datum()) && same(old->GeoidModel()))
+            return found;
+        const bool made = copies.count(old) == 0;
+        tZoneRecord* copy = copyOf(old);
+        if (made) {
+            copy->SetZoneGroup(find(old->ZoneGroup(), true));
+            copy->SetDatum(find(old->Datum(), true));
+            if (tGeoidConversionRecord* g = old->GeoidModel())
+                copy->SetGeoidModel(find(g, true));
+            db.Add(copy);
+        }
+        return copy;
+    }
+
+    void site(tSiteRecord& s)
+    {
+        if (auto* z = dynamic_cast<tZoneBasedSiteRecord*>(&s)) {
+            // What the site takes from its zone follows the zone.
+            z->SetZone(zoneFor(z->Zone()));
+            if (tDatumConversionRecord* own = z->OwnDatum())
+                z->SetDatum(find(own, true));
+            if (!z->UseSystemGeoid())
+                if (tGeoidConversionRecord* g = z->GeoidModel())
+                    z->SetGeoidModel(find(g, true));
+            return;
+        }
+        if (auto* l = dynamic_cast<tLatLongSiteRecord*>(&s))
+            l->SetDatum(find(l->Datum(), true));
+        if (tGeoidConversionRecord* g = s.GeoidModel())
+            s.SetGeoidModel(find(g, true));
     }
 };
 
@@ -105,8 +170,8 @@ int tMiroskDatabase::Upgrade(tMiroskDatabase& newDb, tConfirmRemoval confirmObso
             for (tMiroskDatabaseRecord* reason : obsoletePair.Reasons)
                 if (reason)
                     reason->IsSystem(0);
-        // 6-8. User records into the new database, their references re-targeted.
-        tRecordList datums, zones;
+        // 6-9. User records into the new database, their references re-targeted.
+        tRecordList datums, zones, sites;
         Retargeter retarget{newDb, {}};
         for (tMiroskDatabaseRecord* r : records_) {
             if (r->IsSystem())
@@ -115,7 +180,9 @@ int tMiroskDatabase::Upgrade(tMiroskDatabase& newDb, tConfirmRemoval confirmObso
                 datums.push_back(r);
             } else if (dynamic_cast<tZoneRecord*>(r)) {
                 zones.push_back(r);
-            } else if (!dynamic_cast<tSiteRecord*>(r)) {
+            } else if (dynamic_cast<tSiteRecord*>(r)) {
+                sites.push_back(r);
+            } else {
                 newDb.MakeNameUnique(*r);
                 newDb.Add(r->Clone());
             }
@@ -136,6 +203,13 @@ int tMiroskDatabase::Upgrade(tMiroskDatabase& newDb, tConfirmRemoval confirmObso
             }
             z->SetZoneGroup(retarget.find(z->ZoneGroup()));
             newDb.Add(z->Clone());
+        }
+        // 9. Sites, with user copies of what changed under them placed before them.
+        for (tMiroskDatabaseRecord* r : sites) {
+            auto* site = static_cast<tSiteRecord*>(r);
+            newDb.MakeNameUnique(*site);
+            retarget.site(*site);
+            newDb.Add(site->Clone());
         }
     }
     // 10. One default among the datum transformations of one export name.

@@ -9,6 +9,8 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
+#include "coordsys/engine/geo_value_streams.h"
 #include "platform/com/ClassFactory.h"
 
 #include <map>
@@ -109,124 +111,96 @@ _com_ptr_t<ICsdParameter> exParameter(ICsdProjection* projection, const char16_t
     return _com_ptr_t<ICsdParameter>(p, false);
 }
 
-HRESULT exSetReal(ICsdProjection* projection, const char16_t* name, double value)
+// Puts a value into a named parameter; the parameter takes over nothing (the value is cleared).
+HRESULT exPutParameter(ICsdProjection* projection, const char16_t* name, VARIANT& v)
+{
+    HRESULT hr;
+    auto p = exParameter(projection, name, hr);
+    if (SUCCEEDED(hr))
+        hr = p->put_Value(v);
+    VariantClear(&v);
+    return hr;
+}
+
+// The value of a named parameter as `vt`, handed to `take` when it converts.
+template <class F>
+HRESULT exGetParameter(ICsdProjection* projection, const char16_t* name, VARTYPE vt, F&& take)
 {
     HRESULT hr;
     auto p = exParameter(projection, name, hr);
     if (FAILED(hr))
         return hr;
+    VARIANT v, r;
+    VariantInit(&v);
+    VariantInit(&r);
+    hr = p->get_Value(&v);
+    if (SUCCEEDED(hr) && SUCCEEDED(hr = VariantChangeType(&r, &v, 0, vt)))
+        take(r);
+    VariantClear(&v);
+    VariantClear(&r);
+    return hr;
+}
+
+HRESULT exSetReal(ICsdProjection* projection, const char16_t* name, double value)
+{
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_R8;
     v.dblVal = value;
-    return p->put_Value(v);
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetReal(ICsdProjection* projection, const char16_t* name, double& value)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_R8);
-        if (SUCCEEDED(hr))
-            value = r.dblVal;
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return exGetParameter(projection, name, VT_R8, [&](const VARIANT& r) { value = r.dblVal; });
 }
 
 HRESULT exSetTextParameter(ICsdProjection* projection, const char16_t* name, const tWideString& text)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BSTR;
     v.bstrVal = exBstr(text);
-    hr = p->put_Value(v);
-    VariantClear(&v);
-    return hr;
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetTextParameter(ICsdProjection* projection, const char16_t* name, tWideString& text)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_BSTR);
-        if (SUCCEEDED(hr))
-            text = exText(r.bstrVal);
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return exGetParameter(projection, name, VT_BSTR, [&](const VARIANT& r) { text = exText(r.bstrVal); });
 }
 
 HRESULT exSetBoolParameter(ICsdProjection* projection, const char16_t* name, bool flag)
 {
-    HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_BOOL;
     v.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-    return p->put_Value(v);
+    return exPutParameter(projection, name, v);
 }
 
 HRESULT exGetBoolParameter(ICsdProjection* projection, const char16_t* name, std::int32_t& flag)
 {
-    HRESULT hr;
+    return exGetParameter(projection, name, VT_BOOL, [&](const VARIANT& r) { flag = r.boolVal != 0; });
+}
+
+// The choice interface of a named parameter.
+_com_ptr_t<ICsdChoice> exChoice(ICsdProjection* projection, const char16_t* name, HRESULT& hr)
+{
     auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    VARIANT v, r;
-    VariantInit(&v);
-    VariantInit(&r);
-    hr = p->get_Value(&v);
-    if (SUCCEEDED(hr)) {
-        hr = VariantChangeType(&r, &v, 0, VT_BOOL);
-        if (SUCCEEDED(hr))
-            flag = r.boolVal != 0;
-    }
-    VariantClear(&v);
-    VariantClear(&r);
-    return hr;
+    return FAILED(hr) ? _com_ptr_t<ICsdChoice>() : exAsk<ICsdChoice>(p, hr);
 }
 
 HRESULT exSetChoice(ICsdProjection* projection, const char16_t* name, LONG index)
 {
     HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    auto choice = exAsk<ICsdChoice>(p, hr);
+    auto choice = exChoice(projection, name, hr);
     return FAILED(hr) ? hr : choice->put_Index(index);
 }
 
 HRESULT exGetChoice(ICsdProjection* projection, const char16_t* name, LONG& index)
 {
     HRESULT hr;
-    auto p = exParameter(projection, name, hr);
-    if (FAILED(hr))
-        return hr;
-    auto choice = exAsk<ICsdChoice>(p, hr);
+    auto choice = exChoice(projection, name, hr);
     return FAILED(hr) ? hr : choice->get_Index(&index);
 }
 
@@ -669,6 +643,59 @@ HRESULT exConstantSeparation(double separation, _com_ptr_t<ICsdRecord>& out)
     return FAILED(hr) ? hr : i->put_Separation(separation);
 }
 
+// Puts a geoid model, or else a constant separation, or else none into a record that carries one.
+template <class I>
+HRESULT exPutGeoidOf(I* target, const tGeoidConversionRecord* model, double separation)
+{
+    _com_ptr_t<ICsdRecord> geoid;
+    HRESULT hr = S_OK;
+    if (model)
+        hr = exGeoidTo(*model, geoid);
+    else if (separation != kGeoNull)
+        hr = exConstantSeparation(separation, geoid);
+    if (FAILED(hr))
+        return hr;
+    ICsdGeoid* gi = nullptr;
+    if (geoid && FAILED(hr = geoid->QueryInterface(ICsdGeoid::iid, reinterpret_cast<void**>(&gi))))
+        return hr;
+    hr = target->put_Geoid(gi);
+    if (gi)
+        gi->Release();
+    return hr;
+}
+
+// Display settings of a zone or site record.
+HRESULT exPutDisplay(ICsdRecord* record, const tAziParameters& a)
+{
+    HRESULT hr;
+    auto display = exAsk<ICsdDisplaySettings>(record, hr);
+    if (FAILED(hr))
+        return hr;
+    hr = display->put_SouthAzimuth(exBool(a.SouthAzimuth()));
+    if (SUCCEEDED(hr)) hr = display->put_IncreasesSouth(exBool(a.IncreasesSouth()));
+    if (SUCCEEDED(hr)) hr = display->put_IncreasesWest(exBool(a.IncreasesWest()));
+    if (SUCCEEDED(hr)) hr = display->put_HorizontalUnit(a.HorizontalUnit());
+    if (SUCCEEDED(hr)) hr = display->put_VerticalUnit(a.VerticalUnit());
+    if (SUCCEEDED(hr)) hr = display->put_DisplayCode(a.DisplayCode());
+    if (SUCCEEDED(hr)) hr = display->put_AltitudeReference(a.AltitudeReference());
+    return hr;
+}
+
+// Working area of a zone or site record (the values are put whether or not it is in force).
+HRESULT exPutArea(ICsdRecord* record, std::int32_t inForce, double south, double north, double west, double east)
+{
+    HRESULT hr;
+    auto area = exAsk<ICsdWorkingArea>(record, hr);
+    if (FAILED(hr))
+        return hr;
+    hr = area->put_South(south);
+    if (SUCCEEDED(hr)) hr = area->put_North(north);
+    if (SUCCEEDED(hr)) hr = area->put_West(west);
+    if (SUCCEEDED(hr)) hr = area->put_East(east);
+    if (SUCCEEDED(hr)) hr = area->put_InForce(exBool(inForce));
+    return hr;
+}
+
 HRESULT exZoneTo(const tZoneRecord& z, _com_ptr_t<ICsdRecord>& out)
 {
     if (!z.ZoneGroup())
@@ -697,23 +724,8 @@ HRESULT exZoneTo(const tZoneRecord& z, _com_ptr_t<ICsdRecord>& out)
     } else if (FAILED(hr = zone->put_Datum(nullptr))) {
         return hr;
     }
-    _com_ptr_t<ICsdRecord> geoid;
-    if (const tGeoidConversionRecord* g = z.GeoidModel())
-        hr = exGeoidTo(*g, geoid);
-    else if (z.GeoidSeparation() != kGeoNull)
-        hr = exConstantSeparation(z.GeoidSeparation(), geoid);
-    if (FAILED(hr))
+    if (FAILED(hr = exPutGeoidOf(static_cast<ICsdZone*>(zone), z.GeoidModel(), z.GeoidSeparation())))
         return hr;
-    {
-        ICsdGeoid* gi = nullptr;
-        if (geoid && FAILED(hr = geoid->QueryInterface(ICsdGeoid::iid, reinterpret_cast<void**>(&gi))))
-            return hr;
-        hr = zone->put_Geoid(gi);
-        if (gi)
-            gi->Release();
-        if (FAILED(hr))
-            return hr;
-    }
     {
         ICsdProjection* p = nullptr;
         if (FAILED(hr = zone->get_Projection(&p)))
@@ -722,31 +734,230 @@ HRESULT exZoneTo(const tZoneRecord& z, _com_ptr_t<ICsdRecord>& out)
         if (FAILED(hr = exWriteProjection(z, p)) || FAILED(hr = zone->put_Projection(p)))
             return hr;
     }
-    auto display = exAsk<ICsdDisplaySettings>(out, hr);
-    if (FAILED(hr))
-        return hr;
-    const tAziParameters& a = z.AziParameters();
-    hr = display->put_SouthAzimuth(exBool(a.SouthAzimuth()));
-    if (SUCCEEDED(hr)) hr = display->put_IncreasesSouth(exBool(a.IncreasesSouth()));
-    if (SUCCEEDED(hr)) hr = display->put_IncreasesWest(exBool(a.IncreasesWest()));
-    if (SUCCEEDED(hr)) hr = display->put_HorizontalUnit(a.HorizontalUnit());
-    if (SUCCEEDED(hr)) hr = display->put_VerticalUnit(a.VerticalUnit());
-    if (SUCCEEDED(hr)) hr = display->put_AltitudeReference(a.AltitudeReference());
-    if (SUCCEEDED(hr)) hr = display->put_DisplayCode(a.DisplayCode());
-    if (FAILED(hr))
-        return hr;
-    auto area = exAsk<ICsdWorkingArea>(out, hr);
-    if (FAILED(hr))
-        return hr;
-    hr = area->put_South(z.AreaSouth());
-    if (SUCCEEDED(hr)) hr = area->put_North(z.AreaNorth());
-    if (SUCCEEDED(hr)) hr = area->put_West(z.AreaWest());
-    if (SUCCEEDED(hr)) hr = area->put_East(z.AreaEast());
-    if (SUCCEEDED(hr)) hr = area->put_InForce(exBool(z.HasWorkingArea()));
-    if (FAILED(hr))
+    if (FAILED(hr = exPutDisplay(out, z.AziParameters())) ||
+        FAILED(hr = exPutArea(out, z.HasWorkingArea(), z.AreaSouth(), z.AreaNorth(), z.AreaWest(), z.AreaEast())))
         return hr;
     auto shift = exAsk<ICsdShiftGrid>(out, hr);
     return FAILED(hr) ? hr : exPutText([&](BSTR b) { return shift->put_ShiftGridFileName(b); }, z.ShiftGridFile());
+}
+
+// ---- calibration point pairs ---------------------------------------------------------------------------
+
+struct exPair {
+    tWideString First, Second;
+    double C[6] = {};
+    bool Flag = false;
+    BYTE Code = 0;
+    bool operator==(const exPair& o) const
+    {
+        for (int i = 0; i < 6; ++i)
+            if (!(C[i] == o.C[i]))
+                return false;
+        return First == o.First && Second == o.Second && Flag == o.Flag && Code == o.Code;
+    }
+};
+
+// The pairs of a container in order; stops at the first failing call (the pairs before it stay).
+HRESULT exPairsOf(IUnknown* container, std::vector<exPair>& pairs)
+{
+    HRESULT hr;
+    auto list = exAsk<ICsdPointPairs>(container, hr);
+    if (FAILED(hr))
+        return hr;
+    LONG n = 0;
+    if (FAILED(hr = list->get_PairCount(&n)))
+        return hr;
+    for (LONG i = 1; i <= n; ++i) {
+        ICsdPairCoordinates* c = nullptr;
+        if (FAILED(hr = list->get_Pair(i, &c)))
+            return hr;
+        _com_ptr_t<ICsdPairCoordinates> coordinates(c, false);
+        auto props = exAsk<ICsdPairProperties>(c, hr);
+        if (FAILED(hr))
+            return hr;
+        exPair p;
+        VARIANT_BOOL flag = VARIANT_FALSE;
+        hr = exGetText([&](BSTR* b) { return props->get_FirstName(b); }, p.First);
+        if (SUCCEEDED(hr)) hr = exGetText([&](BSTR* b) { return props->get_SecondName(b); }, p.Second);
+        if (SUCCEEDED(hr)) hr = props->GetCoordinates(&p.C[0], &p.C[1], &p.C[2], &p.C[3], &p.C[4], &p.C[5]);
+        if (SUCCEEDED(hr)) hr = props->get_Flag(&flag);
+        if (SUCCEEDED(hr)) hr = props->get_UseCode(&p.Code);
+        if (FAILED(hr))
+            return hr;
+        p.Flag = flag != VARIANT_FALSE;
+        pairs.push_back(std::move(p));
+    }
+    return S_OK;
+}
+
+// A new container (the component's site object) holding the pairs.
+HRESULT exNewContainer(const std::vector<exPair>& pairs, _com_ptr_t<ICsdPointPairs>& out)
+{
+    ICsdPointPairs* created = nullptr;
+    HRESULT hr = exCreate(u"Corvane.CoordinateSystemDatabase.ZoneBasedSiteRecord", ICsdPointPairs::iid,
+                          reinterpret_cast<void**>(&created), false);
+    out = _com_ptr_t<ICsdPointPairs>(created, false);
+    for (const exPair& p : pairs) {
+        if (FAILED(hr))
+            return hr;
+        ICsdPairCoordinates* made = nullptr;
+        hr = exCreate(u"Corvane.CoordinateSystemDatabase.CalibrationPointPair", ICsdPairCoordinates::iid,
+                      reinterpret_cast<void**>(&made), false);
+        _com_ptr_t<ICsdPairCoordinates> pair(made, false);
+        if (FAILED(hr))
+            return hr;
+        auto props = exAsk<ICsdPairProperties>(made, hr);
+        if (SUCCEEDED(hr)) hr = exPutText([&](BSTR b) { return props->put_FirstName(b); }, p.First);
+        if (SUCCEEDED(hr)) hr = exPutText([&](BSTR b) { return props->put_SecondName(b); }, p.Second);
+        if (SUCCEEDED(hr)) hr = props->put_Flag(exBool(p.Flag));
+        if (SUCCEEDED(hr)) hr = props->put_UseCode(p.Code);
+        if (SUCCEEDED(hr)) hr = pair->SetCoordinates(p.C[0], p.C[1], p.C[2], p.C[3], p.C[4], p.C[5]);
+        if (SUCCEEDED(hr)) hr = out->AddPair(made);
+    }
+    return hr;
+}
+
+// ---- sites to the component ----------------------------------------------------------------------------
+
+HRESULT exPairsTo(IUnknown* container, IUnknown* comSite)
+{
+    HRESULT hr;
+    auto target = exAsk<ICsdPointPairs>(comSite, hr);
+    if (FAILED(hr))
+        return hr;
+    auto source = exAsk<ICsdPointPairs>(container, hr);
+    if (FAILED(hr) || FAILED(hr = target->ClearPairs()))
+        return hr;
+    return target->AddPairsOf(source);
+}
+
+HRESULT exSiteTo(const tSiteRecord& s, _com_ptr_t<ICsdRecord>& out)
+{
+    HRESULT hr = exBaseTo(s, out);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdSite>(out, hr);
+    if (FAILED(hr))
+        return hr;
+    if (s.PointPairs() && FAILED(hr = exPairsTo(s.PointPairs(), site)))
+        return hr;
+    if (FAILED(hr = exPutDisplay(out, s.AziParameters())))
+        return hr;
+    return exPutArea(out, s.HasWorkingArea(), s.AreaSouth(), s.AreaNorth(), s.AreaWest(), s.AreaEast());
+}
+
+// Puts a record made for the component into a reference of another component record.
+template <class I, class F>
+HRESULT exPutReferenced(const _com_ptr_t<ICsdRecord>& made, F&& put)
+{
+    HRESULT hr;
+    auto i = exAsk<I>(made, hr);
+    return FAILED(hr) ? hr : put(static_cast<I*>(i));
+}
+
+HRESULT exZoneBasedSiteTo(const tZoneBasedSiteRecord& s, _com_ptr_t<ICsdRecord>& out)
+{
+    // A zone based site without its zone is incomplete: it is not handed on as if it had one.
+    const tZoneRecord* zone = s.Zone();
+    if (!zone)
+        return E_FAIL;
+    HRESULT hr = exSiteTo(s, out);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdZoneBasedSite>(out, hr);
+    if (FAILED(hr))
+        return hr;
+    const tSiteAdjustmentParameters& a = s.SiteAdjustment();
+    if (a.IsNullPlaneAdjustment()) {
+        hr = site->put_PlaneAdjustment(VARIANT_FALSE);
+    } else {
+        hr = site->put_PlaneAdjustment(VARIANT_TRUE);
+        if (SUCCEEDED(hr)) hr = site->put_PlaneOriginNorthing(a.PlaneOriginNorthing());
+        if (SUCCEEDED(hr)) hr = site->put_PlaneOriginEasting(a.PlaneOriginEasting());
+        if (SUCCEEDED(hr)) hr = site->put_PlaneTranslationNorth(a.PlaneTranslationNorth());
+        if (SUCCEEDED(hr)) hr = site->put_PlaneTranslationEast(a.PlaneTranslationEast());
+        if (SUCCEEDED(hr)) hr = site->put_PlaneRotation(a.PlaneRotationAboutOrigin());
+        if (SUCCEEDED(hr)) hr = site->put_PlaneScaleFactor(a.PlaneScaleFactor());
+    }
+    if (FAILED(hr))
+        return hr;
+    if (a.IsNullHeightAdjustment()) {
+        hr = site->put_HeightAdjustment(VARIANT_FALSE);
+    } else {
+        hr = site->put_HeightAdjustment(VARIANT_TRUE);
+        if (SUCCEEDED(hr)) hr = site->put_HeightOriginNorthing(a.HeightOriginNorthing());
+        if (SUCCEEDED(hr)) hr = site->put_HeightOriginEasting(a.HeightOriginEasting());
+        if (SUCCEEDED(hr)) hr = site->put_HeightAboveOrigin(a.HeightHeightAboveOrigin());
+        if (SUCCEEDED(hr)) hr = site->put_HeightSlopeNorth(a.HeightUnitSlopeNorth());
+        if (SUCCEEDED(hr)) hr = site->put_HeightSlopeEast(a.HeightUnitSlopeEast());
+    }
+    if (FAILED(hr))
+        return hr;
+    if (const auto& llh = s.LLHAdjustment()) {
+        hr = site->put_LlhAdjustment(VARIANT_TRUE);
+        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationX(llh->Translation.X());
+        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationY(llh->Translation.Y());
+        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationZ(llh->Translation.Z());
+        if (SUCCEEDED(hr)) hr = site->put_LlhRotationX(llh->Rotation.X());
+        if (SUCCEEDED(hr)) hr = site->put_LlhRotationY(llh->Rotation.Y());
+        if (SUCCEEDED(hr)) hr = site->put_LlhRotationZ(llh->Rotation.Z());
+        if (SUCCEEDED(hr)) hr = site->put_LlhScaleFactor(llh->ScaleFactor);
+    } else {
+        hr = site->put_LlhAdjustment(VARIANT_FALSE);
+    }
+    if (SUCCEEDED(hr)) hr = site->put_GroundScaleFactor(s.GroundScaleFactor());
+    if (SUCCEEDED(hr)) hr = site->put_FalseNorthingOffset(s.FalseNorthingOffset());
+    if (SUCCEEDED(hr)) hr = site->put_FalseEastingOffset(s.FalseEastingOffset());
+    if (SUCCEEDED(hr)) hr = site->put_HasSiteLocation(exBool(s.HasSiteLocation()));
+    if (SUCCEEDED(hr) && s.HasSiteLocation()) {
+        hr = site->put_SiteLatitude(s.SiteLocationLatitude());
+        if (SUCCEEDED(hr)) hr = site->put_SiteLongitude(s.SiteLocationLongitude());
+        if (SUCCEEDED(hr)) hr = site->put_SiteHeight(s.SiteLocationHeight());
+        if (SUCCEEDED(hr)) hr = site->put_ComputedScaleFactor(exBool(s.IsComputedScaleFactor()));
+    }
+    if (FAILED(hr))
+        return hr;
+    {
+        _com_ptr_t<ICsdRecord> z;
+        if (FAILED(hr = exZoneTo(*zone, z)) ||
+            FAILED(hr = exPutReferenced<ICsdZone>(z, [&](ICsdZone* i) { return site->put_Zone(i); })))
+            return hr;
+    }
+    if (const tDatumConversionRecord* own = s.OwnDatum()) {
+        _com_ptr_t<ICsdRecord> d;
+        if (FAILED(hr = exDatumTo(*own, d)) ||
+            FAILED(hr = exPutReferenced<ICsdDatum>(d, [&](ICsdDatum* i) { return site->put_Datum(i); })))
+            return hr;
+    }
+    if (s.UseSystemGeoid()) {
+        hr = site->put_Geoid(nullptr);
+        return FAILED(hr) ? hr : site->put_UseSystemGeoid(VARIANT_TRUE);
+    }
+    if (FAILED(hr = site->put_UseSystemGeoid(VARIANT_FALSE)))
+        return hr;
+    return exPutGeoidOf(static_cast<ICsdZoneBasedSite*>(site), s.GeoidModel(), s.GeoidSeparation());
+}
+
+HRESULT exDirectSiteTo(const tDirectSiteCalibrationRecord& s, _com_ptr_t<ICsdRecord>& out)
+{
+    HRESULT hr = exSiteTo(s, out);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdDirectSite>(out, hr);
+    if (FAILED(hr) || FAILED(hr = exPutGeoidOf(static_cast<ICsdDirectSite*>(site), s.GeoidModel(), s.GeoidSeparation())))
+        return hr;
+    const tSiteTransformationParameters& t = s.Transformation();
+    hr = site->put_OriginX(t.Origin().X());
+    if (SUCCEEDED(hr)) hr = site->put_OriginY(t.Origin().Y());
+    if (SUCCEEDED(hr)) hr = site->put_OriginZ(t.Origin().Z());
+    if (SUCCEEDED(hr)) hr = site->put_TranslationX(t.TranslationX());
+    if (SUCCEEDED(hr)) hr = site->put_TranslationY(t.TranslationY());
+    if (SUCCEEDED(hr)) hr = site->put_TranslationZ(t.TranslationZ());
+    if (SUCCEEDED(hr)) hr = site->put_RotationX(t.RotationX());
+    if (SUCCEEDED(hr)) hr = site->put_RotationY(t.RotationY());
+    if (SUCCEEDED(hr)) hr = site->put_RotationZ(t.RotationZ());
+    if (SUCCEEDED(hr)) hr = site->put_ScaleFactor(t.ScaleFactor());
+    return hr;
 }
 
 HRESULT exToCom(const tMiroskDatabaseRecord& r, _com_ptr_t<ICsdRecord>& out)
@@ -761,6 +972,12 @@ HRESULT exToCom(const tMiroskDatabaseRecord& r, _com_ptr_t<ICsdRecord>& out)
         return exZoneTo(*z, out);
     if (dynamic_cast<const tZoneGroupRecord*>(&r))
         return exBaseTo(r, out);
+    if (const auto* s = dynamic_cast<const tZoneBasedSiteRecord*>(&r))
+        return exZoneBasedSiteTo(*s, out);
+    if (const auto* s = dynamic_cast<const tDirectSiteCalibrationRecord*>(&r))
+        return exDirectSiteTo(*s, out);
+    if (const auto* s = dynamic_cast<const tSiteRecord*>(&r))
+        return exSiteTo(*s, out);
     return E_FAIL;
 }
 
@@ -1044,6 +1261,273 @@ HRESULT exZoneFrom(tZoneRecord& z, ICsdRecord* c, const tMiroskDatabase& db)
     return p ? exReadProjection(z, p) : E_POINTER;
 }
 
+// ---- sites from the component --------------------------------------------------------------------------
+
+HRESULT exSiteFrom(tSiteRecord& s, ICsdRecord* c)
+{
+    HRESULT hr = exBaseFrom(s, c);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdSite>(c, hr);
+    if (FAILED(hr))
+        return hr == E_NOINTERFACE ? E_POINTER : hr;
+    auto display = exAsk<ICsdDisplaySettings>(c, hr);
+    if (FAILED(hr))
+        return hr;
+    tAziParameters a = s.AziParameters();
+    LONG value = 0;
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    hr = display->get_DisplayCode(&value);
+    if (SUCCEEDED(hr)) { a.DisplayCode(value); hr = display->get_VerticalUnit(&value); }
+    if (SUCCEEDED(hr)) { a.VerticalUnit(value); hr = display->get_HorizontalUnit(&value); }
+    if (SUCCEEDED(hr)) { a.HorizontalUnit(value); hr = display->get_AltitudeReference(&value); }
+    if (SUCCEEDED(hr)) { a.AltitudeReference(value); hr = display->get_SouthAzimuth(&flag); }
+    if (SUCCEEDED(hr)) { a.SouthAzimuth(flag == VARIANT_TRUE); hr = display->get_IncreasesSouth(&flag); }
+    if (SUCCEEDED(hr)) { a.IncreasesSouth(flag == VARIANT_TRUE); hr = display->get_IncreasesWest(&flag); }
+    if (SUCCEEDED(hr)) a.IncreasesWest(flag == VARIANT_TRUE);
+    s.AziParameters(a);
+    if (FAILED(hr))
+        return hr;
+    auto area = exAsk<ICsdWorkingArea>(c, hr);
+    if (FAILED(hr) || FAILED(hr = area->get_InForce(&flag)))
+        return hr;
+    s.HasWorkingArea(flag == VARIANT_TRUE);
+    if (s.HasWorkingArea()) {
+        double v[4] = {s.AreaSouth(), s.AreaNorth(), s.AreaWest(), s.AreaEast()};
+        hr = area->get_North(&v[1]);
+        if (SUCCEEDED(hr)) hr = area->get_East(&v[3]);
+        if (SUCCEEDED(hr)) hr = area->get_South(&v[0]);
+        if (SUCCEEDED(hr)) hr = area->get_West(&v[2]);
+        s.SetArea(v[0], v[1], v[2], v[3]);
+        if (FAILED(hr))
+            return hr;
+    }
+    s.AdoptPointPairs(nullptr);
+    auto pairs = exAsk<ICsdPointPairs>(c, hr);
+    if (FAILED(hr))
+        return hr;
+    s.AdoptPointPairs(pairs.Detach());
+    return S_OK;
+}
+
+// Whether two component records are the same (both none counts as the same).
+HRESULT exSameRecord(IUnknown* a, IUnknown* b, bool& same)
+{
+    if (!a || !b) {
+        same = !a && !b;
+        return S_OK;
+    }
+    HRESULT hr;
+    auto test = exAsk<ICsdSameness>(a, hr);
+    VARIANT_BOOL v = VARIANT_FALSE;
+    if (SUCCEEDED(hr))
+        hr = test->IsSame(b, &v);
+    same = SUCCEEDED(hr) && v == VARIANT_TRUE;
+    return hr;
+}
+
+HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiroskDatabase& db)
+{
+    HRESULT hr = exSiteFrom(s, c);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdZoneBasedSite>(c, hr);
+    if (FAILED(hr))
+        return hr == E_NOINTERFACE ? E_POINTER : hr;
+    // Zone: the database's zone record; a site without one is refused.
+    ICsdZone* zc = nullptr;
+    if (FAILED(hr = site->get_Zone(&zc)))
+        return hr;
+    _com_ptr_t<ICsdZone> comZone(zc, false);
+    if (!zc)
+        return E_FAIL;
+    {
+        ICsdZoneGroup* gc = nullptr;
+        if (FAILED(hr = comZone->get_ZoneGroup(&gc)))
+            return hr;
+        _com_ptr_t<ICsdZoneGroup> comGroup(gc, false);
+        tZoneGroupRecord* group = nullptr;
+        tZoneRecord* zone = nullptr;
+        if ((gc && FAILED(hr = exReference(db, gc, group))) || FAILED(hr = exReference(db, zc, zone)))
+            return hr;
+        if (!zone)
+            return E_FAIL;
+        if (group)
+            zone->SetZoneGroup(group);
+        s.SetZone(zone);
+    }
+    // Datum: an own one only when it is not the zone's.
+    {
+        ICsdDatum* dc = nullptr;
+        if (FAILED(hr = site->get_Datum(&dc)))
+            return hr;
+        _com_ptr_t<ICsdDatum> comDatum(dc, false);
+        tDatumConversionRecord* own = nullptr;
+        if (hr == S_OK && dc) {
+            ICsdDatum* zd = nullptr;
+            const HRESULT zr = comZone->get_Datum(&zd);
+            if (FAILED(zr))
+                return zr;
+            _com_ptr_t<ICsdDatum> zoneDatum(zd, false);
+            bool same = false;
+            if (zr == S_OK && zd)
+                exSameRecord(zd, dc, same);
+            if (!same && FAILED(hr = exReference(db, dc, own)))
+                return hr;
+        }
+        s.SetDatum(own);
+    }
+    // Geoid: the site's own, or its zone's.
+    {
+        ICsdGeoid* gc = nullptr;
+        ICsdGeoid* zg = nullptr;
+        VARIANT_BOOL useSystem = VARIANT_FALSE;
+        if (FAILED(hr = site->get_Geoid(&gc)))
+            return hr;
+        _com_ptr_t<ICsdGeoid> g(gc, false);
+        if (FAILED(hr = site->get_UseSystemGeoid(&useSystem)) || FAILED(hr = comZone->get_Geoid(&zg)))
+            return hr;
+        _com_ptr_t<ICsdGeoid> z(zg, false);
+        bool same = false;
+        exSameRecord(zg, gc, same);
+        if (!gc || same) {
+            s.SetGeoidModel(nullptr);
+        } else if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
+            double separation = kGeoNull;
+            if (FAILED(hr = constant->get_Separation(&separation)))
+                return hr;
+            s.SetGeoidSeparation(separation);
+        } else {
+            tGeoidConversionRecord* model = nullptr;
+            if (FAILED(hr = exReference(db, gc, model)))
+                return hr;
+            s.SetGeoidModel(model);
+        }
+        if (useSystem == VARIANT_TRUE || same) {
+            s.tSiteRecord::SetGeoidSeparation(kGeoNull);
+            s.UseSystemGeoid(1);
+        } else {
+            s.UseSystemGeoid(0);
+        }
+    }
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    if (FAILED(hr = site->get_LlhAdjustment(&flag)))
+        return hr;
+    if (flag == VARIANT_TRUE) {
+        double v[7];
+        hr = site->get_LlhTranslationX(&v[0]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhTranslationY(&v[1]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhTranslationZ(&v[2]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhRotationX(&v[3]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhRotationY(&v[4]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhRotationZ(&v[5]);
+        if (SUCCEEDED(hr)) hr = site->get_LlhScaleFactor(&v[6]);
+        if (FAILED(hr))
+            return hr;
+        tLLHAdjustment llh;
+        llh.Translation = tVector3(v[0], v[1], v[2]);
+        llh.Rotation = tVector3(v[3], v[4], v[5]);
+        llh.ScaleFactor = v[6];
+        s.LLHAdjustment(llh);
+    }
+    tSiteAdjustmentParameters a = s.SiteAdjustment();
+    double v = 0;
+    if (FAILED(hr = site->get_PlaneAdjustment(&flag)))
+        return hr;
+    if (flag == VARIANT_TRUE) {
+        hr = site->get_PlaneOriginNorthing(&v);
+        if (SUCCEEDED(hr)) { a.PlaneOriginNorthing(v); hr = site->get_PlaneOriginEasting(&v); }
+        if (SUCCEEDED(hr)) { a.PlaneOriginEasting(v); hr = site->get_PlaneTranslationNorth(&v); }
+        if (SUCCEEDED(hr)) { a.PlaneTranslationNorth(v); hr = site->get_PlaneTranslationEast(&v); }
+        if (SUCCEEDED(hr)) { a.PlaneTranslationEast(v); hr = site->get_PlaneRotation(&v); }
+        if (SUCCEEDED(hr)) { a.PlaneRotationAboutOrigin(v); hr = site->get_PlaneScaleFactor(&v); }
+        if (SUCCEEDED(hr)) a.PlaneScaleFactor(v);
+        s.SiteAdjustment(a);
+        if (FAILED(hr))
+            return hr;
+    }
+    if (FAILED(hr = site->get_HeightAdjustment(&flag)))
+        return hr;
+    if (flag == VARIANT_TRUE) {
+        hr = site->get_HeightOriginNorthing(&v);
+        if (SUCCEEDED(hr)) { a.HeightOriginNorthing(v); hr = site->get_HeightOriginEasting(&v); }
+        if (SUCCEEDED(hr)) { a.HeightOriginEasting(v); hr = site->get_HeightAboveOrigin(&v); }
+        if (SUCCEEDED(hr)) { a.HeightHeightAboveOrigin(v); hr = site->get_HeightSlopeNorth(&v); }
+        if (SUCCEEDED(hr)) { a.HeightUnitSlopeNorth(v); hr = site->get_HeightSlopeEast(&v); }
+        if (SUCCEEDED(hr)) a.HeightUnitSlopeEast(v);
+        s.SiteAdjustment(a);
+        if (FAILED(hr))
+            return hr;
+    }
+    hr = site->get_GroundScaleFactor(&v);
+    if (SUCCEEDED(hr)) { s.GroundScaleFactor(v); hr = site->get_FalseNorthingOffset(&v); }
+    if (SUCCEEDED(hr)) { s.FalseNorthingOffset(v); hr = site->get_FalseEastingOffset(&v); }
+    if (SUCCEEDED(hr)) { s.FalseEastingOffset(v); hr = site->get_HasSiteLocation(&flag); }
+    if (FAILED(hr))
+        return hr;
+    s.HasSiteLocation(flag == VARIANT_TRUE);
+    if (s.HasSiteLocation()) {
+        double l[3] = {s.SiteLocationLatitude(), s.SiteLocationLongitude(), s.SiteLocationHeight()};
+        hr = site->get_SiteLatitude(&l[0]);
+        if (SUCCEEDED(hr)) hr = site->get_SiteLongitude(&l[1]);
+        if (SUCCEEDED(hr)) hr = site->get_SiteHeight(&l[2]);
+        s.SetSiteLocation(l[0], l[1], l[2]);
+        if (SUCCEEDED(hr)) hr = site->get_ComputedScaleFactor(&flag);
+        if (FAILED(hr))
+            return hr;
+        s.IsComputedScaleFactor(flag == VARIANT_TRUE);
+    }
+    s.UpdateMinimumVersion();
+    return S_OK;
+}
+
+HRESULT exDirectSiteFrom(tDirectSiteCalibrationRecord& s, ICsdRecord* c, const tMiroskDatabase& db)
+{
+    HRESULT hr = exSiteFrom(s, c);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdDirectSite>(c, hr);
+    if (FAILED(hr))
+        return hr == E_NOINTERFACE ? E_POINTER : hr;
+    ICsdGeoid* gc = nullptr;
+    if (FAILED(hr = site->get_Geoid(&gc)))
+        return hr;
+    _com_ptr_t<ICsdGeoid> g(gc, false);
+    if (hr == S_OK && gc) {
+        if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
+            double separation = kGeoNull;
+            if (FAILED(hr = constant->get_Separation(&separation)))
+                return hr;
+            s.SetGeoidSeparation(separation);
+        } else {
+            // A geoid model the database does not hold leaves the site without one.
+            tMiroskDatabaseRecord* found = nullptr;
+            if (FAILED(hr = FindComRecordImpl(db, gc, found)) && hr != E_FAIL)
+                return hr;
+            s.SetGeoidModel(dynamic_cast<tGeoidConversionRecord*>(found));
+        }
+    }
+    double o[3];
+    hr = site->get_OriginX(&o[0]);
+    if (SUCCEEDED(hr)) hr = site->get_OriginY(&o[1]);
+    if (SUCCEEDED(hr)) hr = site->get_OriginZ(&o[2]);
+    if (FAILED(hr))
+        return hr;
+    tSiteTransformationParameters t = s.Transformation();
+    t.SetOrigin(tVector3(o[0], o[1], o[2]));
+    double v = 0;
+    hr = site->get_TranslationX(&v);
+    if (SUCCEEDED(hr)) { t.TranslationX(v); hr = site->get_TranslationY(&v); }
+    if (SUCCEEDED(hr)) { t.TranslationY(v); hr = site->get_TranslationZ(&v); }
+    if (SUCCEEDED(hr)) { t.TranslationZ(v); hr = site->get_RotationX(&v); }
+    if (SUCCEEDED(hr)) { t.RotationX(v); hr = site->get_RotationY(&v); }
+    if (SUCCEEDED(hr)) { t.RotationY(v); hr = site->get_RotationZ(&v); }
+    if (SUCCEEDED(hr)) { t.RotationZ(v); hr = site->get_ScaleFactor(&v); }
+    if (SUCCEEDED(hr)) t.ScaleFactor(v);
+    s.Transformation(t);
+    return hr;
+}
+
 // A new record of the class of a component type code; none for a code without one.
 tMiroskDatabaseRecord* exNewRecord(LONG code)
 {
@@ -1077,6 +1561,8 @@ tMiroskDatabaseRecord* exNewRecord(LONG code)
     case kDoubleStereographic: return new tDoubleStereographicZoneRecord();
     case kGridProjection: return new tGridProjectionZoneRecord();
     case kZoneGroup: return new tZoneGroupRecord();
+    case kZoneBasedSite: return new tZoneBasedSiteRecord();
+    case kDirectSiteCalibration: return new tDirectSiteCalibrationRecord();
     default: return nullptr;
     }
 }
@@ -1091,6 +1577,12 @@ HRESULT exFill(tMiroskDatabaseRecord& r, ICsdRecord* c, const tMiroskDatabase& d
         return exGeoidFrom(*g, c);
     if (auto* z = dynamic_cast<tZoneRecord*>(&r))
         return exZoneFrom(*z, c, db);
+    if (auto* s = dynamic_cast<tZoneBasedSiteRecord*>(&r))
+        return exZoneBasedSiteFrom(*s, c, db);
+    if (auto* s = dynamic_cast<tDirectSiteCalibrationRecord*>(&r))
+        return exDirectSiteFrom(*s, c, db);
+    if (auto* s = dynamic_cast<tSiteRecord*>(&r))
+        return exSiteFrom(*s, c);
     return exBaseFrom(r, c);
 }
 
@@ -1116,6 +1608,78 @@ HRESULT exEach(ICsdCollection* collection, F&& f)
 }
 
 }  // namespace
+
+void WritePointPairsImpl(IUnknown* container, vorna::tOutputStream& out)
+{
+    std::vector<exPair> pairs;
+    const HRESULT hr = exPairsOf(container, pairs);
+    // The count is the number of pairs that follow, so that the fields after them stay in place.
+    out << static_cast<std::int32_t>(pairs.size());
+    for (const exPair& p : pairs) {
+        out.WriteWideString(p.First);
+        out.WriteWideString(p.Second);
+        out << p.C[3] << p.C[4] << p.C[5] << p.C[0] << p.C[1] << p.C[2];
+        out << std::int32_t(p.Flag ? 1 : 0) << static_cast<std::uint8_t>(p.Code);
+    }
+    if (FAILED(hr))
+        out.SetError(1);
+}
+
+IUnknown* ReadPointPairsImpl(vorna::tInputStream& in)
+{
+    std::int32_t n = 0;
+    in >> n;
+    if (in.Failed())
+        return nullptr;
+    if (n < 0) {
+        in.SetError(1);
+        return nullptr;
+    }
+    // Every announced pair is read before the component is asked to hold them.
+    std::vector<exPair> pairs;
+    for (std::int32_t i = 0; i < n && !in.Failed(); ++i) {
+        exPair p;
+        double s[6];
+        std::int32_t flag = 0;
+        std::uint8_t code = 0;
+        in.ReadWideString(p.First);
+        in.ReadWideString(p.Second);
+        for (double& v : s)
+            in >> v;
+        in >> flag >> code;
+        p.C[0] = s[3], p.C[1] = s[4], p.C[2] = s[5], p.C[3] = s[0], p.C[4] = s[1], p.C[5] = s[2];
+        p.Flag = flag == 1;
+        p.Code = code;
+        pairs.push_back(std::move(p));
+    }
+    if (in.Failed())
+        return nullptr;
+    _com_ptr_t<ICsdPointPairs> container;
+    if (FAILED(exNewContainer(pairs, container))) {
+        in.SetError(1);
+        return nullptr;
+    }
+    return container.Detach();
+}
+
+bool SamePointPairsImpl(IUnknown* a, IUnknown* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    IUnknown* ia = nullptr;
+    IUnknown* ib = nullptr;
+    a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ia));
+    b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ib));
+    _com_ptr_t<IUnknown> ha(ia, false), hb(ib, false);
+    if (ia && ia == ib)
+        return true;
+    std::vector<exPair> pa, pb;
+    if (FAILED(exPairsOf(a, pa)) || FAILED(exPairsOf(b, pb)))
+        return false;
+    return pa == pb;
+}
+
+tExchangeResult PointPairsToComImpl(IUnknown* container, IUnknown* comSite) { return exPairsTo(container, comSite); }
 
 tExchangeResult ToComRecordImpl(const tMiroskDatabaseRecord& record, IUnknown** comRecord)
 {
@@ -1242,7 +1806,7 @@ tExchangeResult LoadDatabaseFileImpl(const tWideString& path, std::unique_ptr<tM
             return q;
         });
     });
-    if (FAILED(hr))
+    if (FAILED(hr) || FAILED(hr = addAll(&ICsdDatabase::get_Sites, false)))
         return hr;
     SHORT level = 0;
     if (FAILED(hr = d->get_DataVersion(&level)))
@@ -1285,6 +1849,34 @@ void ReleaseClassObjectCacheImpl()
 }
 
 
+// A zone of the given kind named "Default" in a zone group "Default", and its projection object.
+HRESULT exMakeDefaultZone(const char16_t* progId, _com_ptr_t<ICsdZone>& zone, _com_ptr_t<ICsdProjection>& projection)
+{
+    ICsdZone* z = nullptr;
+    HRESULT hr = exCreate(progId, ICsdZone::iid, reinterpret_cast<void**>(&z), false);
+    zone = _com_ptr_t<ICsdZone>(z, false);
+    if (FAILED(hr))
+        return hr;
+    const tWideString name = u"Default";
+    hr = exPutText([&](BSTR b) { return zone->put_Name(b); }, name);
+    if (SUCCEEDED(hr)) hr = exPutText([&](BSTR b) { return zone->put_ExportName(b); }, name);
+    if (FAILED(hr))
+        return hr;
+    ICsdZoneGroup* g = nullptr;
+    hr = exCreate(u"Corvane.CoordinateSystemDatabase.ZoneGroupRecord", ICsdZoneGroup::iid, reinterpret_cast<void**>(&g),
+                  false);
+    _com_ptr_t<ICsdZoneGroup> group(g, false);
+    if (SUCCEEDED(hr)) hr = exPutText([&](BSTR b) { return group->put_Name(b); }, name);
+    if (SUCCEEDED(hr)) hr = exPutText([&](BSTR b) { return group->put_ExportName(b); }, name);
+    if (SUCCEEDED(hr)) hr = zone->put_ZoneGroup(group);
+    if (FAILED(hr))
+        return hr;
+    ICsdProjection* p = nullptr;
+    hr = zone->get_Projection(&p);
+    projection = _com_ptr_t<ICsdProjection>(p, false);
+    return hr;
+}
+
 void ComSystemMake(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
                    const tMiroskDatabaseRecord* geoid, double separation, IUnknown*& system, IUnknown*& datumOut,
                    IUnknown*& geoidOut)
@@ -1308,6 +1900,51 @@ void ComSystemMake(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecor
         return hr;
     };
     const bool noGeoid = geoid && dynamic_cast<const tNoGeoidConversionRecord*>(geoid);
+    if (const auto* site = dynamic_cast<const tSiteRecord*>(main)) {
+        const auto* plane = dynamic_cast<const tPlaneSiteRecord*>(site);
+        const auto* tm = dynamic_cast<const tTMSiteRecord*>(site);
+        if (dynamic_cast<const tZoneBasedSiteRecord*>(site) || dynamic_cast<const tDirectSiteCalibrationRecord*>(site)) {
+            toCom(site, system);
+            return;
+        }
+        const auto* latLong = dynamic_cast<const tLatLongSiteRecord*>(site);
+        if (!latLong)
+            return;
+        IUnknown*& datumTarget = plane || tm ? datumOut : system;
+        toCom(latLong->Datum(), datumTarget);
+        if (site->GeoidModel())
+            toCom(site->GeoidModel(), geoidOut);
+        else
+            separationToCom(site->GeoidSeparation(), geoidOut);
+        if (!plane && !tm)
+            return;
+        // The wizard's plane and transverse Mercator sites become a zone "Default" of a group "Default".
+        _com_ptr_t<ICsdZone> zone;
+        _com_ptr_t<ICsdProjection> projection;
+        if (FAILED(exMakeDefaultZone(plane ? u"Corvane.CoordinateSystemDatabase.PlaneZoneRecord"
+                                           : u"Corvane.CoordinateSystemDatabase.TransverseMercatorZoneRecord",
+                                     zone, projection)))
+            return;
+        static const char16_t* const planeNames[] = {u"Central Latitude", u"Central Longitude", u"False Northing",
+                                                     u"False Easting", u"Height Above Ellipsoid",
+                                                     u"Height Above Geoid", u"Rotation About Origin", u"Scale Factor"};
+        static const char16_t* const tmNames[] = {u"Central Latitude", u"Central Longitude", u"False Northing",
+                                                  u"False Easting", u"Scale Factor"};
+        if (plane) {
+            const double* v = plane->Values;
+            const double values[8] = {v[0], v[1], v[5], v[6], v[2], v[3], v[4], v[7]};
+            exSetReals(projection, planeNames, values, 8);
+        } else {
+            exSetReals(projection, tmNames, tm->Values, 5);
+        }
+        if (FAILED(zone->put_Projection(projection)))
+            return;
+        ICsdRecord* r = nullptr;
+        if (SUCCEEDED(zone->QueryInterface(ICsdRecord::iid, reinterpret_cast<void**>(&r))))
+            system = r;
+        exPutDisplay(zone, site->AziParameters());
+        return;
+    }
     if (const auto* z = dynamic_cast<const tZoneRecord*>(main)) {
         if (!z->ZoneGroup() || FAILED(toCom(z, system)))
             return;
@@ -1428,6 +2065,18 @@ tExchangeResult SaveDatabaseFile(const tMiroskDatabase& database, const tWideStr
 }
 
 void ReleaseClassObjectCache() { csrecords_exchange::ReleaseClassObjectCacheImpl(); }
+
+void WritePointPairs(IUnknown* container, vorna::tOutputStream& out) { csrecords_exchange::WritePointPairsImpl(container, out); }
+
+IUnknown* ReadPointPairs(vorna::tInputStream& in) { return csrecords_exchange::ReadPointPairsImpl(in); }
+
+bool SamePointPairs(IUnknown* a, IUnknown* b) { return csrecords_exchange::SamePointPairsImpl(a, b); }
+
+tExchangeResult PointPairsToCom(IUnknown* container, IUnknown* comSite)
+{
+    return csrecords_exchange::PointPairsToComImpl(container, comSite);
+}
+
 
 tComSystem::tComSystem(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
                        const tMiroskDatabaseRecord* geoid, double separation)

@@ -9,13 +9,18 @@
 #include <vector>
 
 struct IUnknown;
+namespace vorna {
+class tInputStream;
+class tOutputStream;
+}  // namespace vorna
 class tMiroskDatabase;
 class tMiroskDatabaseRecord;
 
 using tExchangeResult = std::int32_t;  // an HRESULT
 
 // The component record (its base record interface) for a record; kinds without a component class
-// (sites, the latitude/longitude zone) fail. A zone needs its zone group, a datum transformation
+// (lat/long, plane and transverse Mercator sites, the latitude/longitude zone) fail, and so does a
+// zone based site without its zone. A zone needs its zone group, a datum transformation
 // its ellipsoid (E_FAIL otherwise).
 tExchangeResult ToComRecord(const tMiroskDatabaseRecord& record, IUnknown** comRecord);
 // The database record a component record names (by its key), or E_FAIL.
@@ -34,14 +39,27 @@ tExchangeResult LoadDatabaseFile(const tWideString& path, std::unique_ptr<tMiros
 // writes to the file.
 tExchangeResult SaveDatabaseFile(const tMiroskDatabase& database, const tWideString& path);
 
+// The calibration point pairs of a site live in a point-pair container of the component. The stream
+// form is the count and then each pair (two wide names, the second triple, the first triple, the
+// flag as 1 or 0, the use code byte). The count written is the number of pairs written: when the
+// component fails part-way, the pairs before it are written and the stream records error 1.
+void WritePointPairs(IUnknown* container, vorna::tOutputStream& out);
+// A new container (one reference, for the caller) holding every pair the stream announces; none,
+// with stream error 1, when the stream ends early or the component cannot hold the pairs.
+IUnknown* ReadPointPairs(vorna::tInputStream& in);
+// Both none, or the same object, or equal pairs in the same order; any failure counts as different.
+bool SamePointPairs(IUnknown* a, IUnknown* b);
+// Hands the pairs of a container to a component site (its pairs are replaced).
+tExchangeResult PointPairsToCom(IUnknown* container, IUnknown* comSite);
+
 // Releases the class objects kept for the record classes (the editor does so when its document
 // closes).
 void ReleaseClassObjectCache();
 
 // One coordinate system as component records (the main record, a datum transformation passed
 // separately, a geoid model or constant separation), from which the component builds a block.
-// Zones, datum transformations and geoid models are taken; sites are not built yet and give an
-// empty system.
+// Zones, datum transformations, geoid models and sites are taken; the wizard's plane and transverse
+// Mercator sites become a zone "Default" in a zone group "Default".
 class tComSystem {
 public:
     tComSystem(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,

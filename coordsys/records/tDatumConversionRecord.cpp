@@ -16,7 +16,7 @@ tDatumConversionRecord::tDatumConversionRecord(const tDatumCreationBlock& block)
 tDatumConversionRecord::tDatumConversionRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
 {
     char version = 0;
-    if (!readVersion(in, 0, version))
+    if (!readKindVersion(in, 0, version))
         return;
     std::int32_t isDefault = 0, index = -1;
     in >> isDefault >> index;
@@ -24,19 +24,6 @@ tDatumConversionRecord::tDatumConversionRecord(vorna::tInputStream& in) : tMiros
         return;
     isDefault_ = isDefault;
     ellipsoid_.Index = index;
-}
-
-bool tDatumConversionRecord::readVersion(vorna::tInputStream& in, int highest, char& version)
-{
-    version = 0;
-    in >> version;
-    if (in.Failed())
-        return false;
-    if (version < 0 || version > highest) {
-        in.SetError(1);
-        return false;
-    }
-    return true;
 }
 
 void tDatumConversionRecord::WriteDatumBase(vorna::tOutputStream& out) const
@@ -111,7 +98,7 @@ tParameterCheck tDatumConversionRecord::CheckSevenParameters(double dx, double d
 tNoDatumConversionRecord::tNoDatumConversionRecord(vorna::tInputStream& in) : tDatumConversionRecord(in)
 {
     char version = 0;
-    readVersion(in, 0, version);
+    readKindVersion(in, 0, version);
 }
 
 void tNoDatumConversionRecord::Write(vorna::tOutputStream& out) const
@@ -130,7 +117,7 @@ int tNoDatumConversionRecord::IsSame(const tMiroskDatabaseRecord& other, int fla
 tMolodenskyRecord::tMolodenskyRecord(vorna::tInputStream& in) : tDatumConversionRecord(in)
 {
     char version = 0;
-    if (!readVersion(in, 0, version))
+    if (!readKindVersion(in, 0, version))
         return;
     std::int32_t direction = direction_;
     in >> direction;
@@ -172,7 +159,7 @@ int tMolodenskyRecord::IsSame(const tMiroskDatabaseRecord& other, int flagA, int
 tSevenParameterRecord::tSevenParameterRecord(vorna::tInputStream& in) : tMolodenskyRecord(in)
 {
     char version = 0;
-    if (!readVersion(in, 0, version))
+    if (!readKindVersion(in, 0, version))
         return;
     tVector3 rotation(in);
     double scale = scale_;
@@ -215,7 +202,7 @@ tMultipleRegressionRecord::tMultipleRegressionRecord(vorna::tInputStream& in) : 
 {
     SetMinimumVersion(1.1);
     char version = 0;
-    if (!readVersion(in, 0, version))
+    if (!readKindVersion(in, 0, version))
         return;
     tWideString file;
     in.ReadWideString(file);
@@ -242,7 +229,7 @@ tDatumGridRecord::tDatumGridRecord(vorna::tInputStream& in) : tDatumConversionRe
 {
     SetMinimumVersion(1.1);
     char version = 0;
-    if (!readVersion(in, 1, version))
+    if (!readKindVersion(in, 1, version))
         return;
     tWideString latitude, longitude, height;
     in.ReadWideString(latitude);

@@ -44,8 +44,6 @@ protected:
     // IsDefault equal unless flag A is set, and the same ellipsoid.
     bool SameDatumBase(const tMiroskDatabaseRecord& other, int flagA) const;
     tCharString DatumKey(char kind) const;
-    // Reads a kind's version byte; false (error 1 when it is not one of the known) to stop.
-    static bool readVersion(vorna::tInputStream& in, int highest, char& version);
 
 private:
     std::int32_t isDefault_ = 0;

@@ -11,6 +11,57 @@
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
 
+namespace {
+
+// The datum shifts or translations X, Y, Z.
+void asTranslation(tGeoSystemParameters& p, const tVector3& t)
+{
+    p.DatumParameter1(t.X());
+    p.DatumParameter2(t.Y());
+    p.DatumParameter3(t.Z());
+}
+
+// The five values most projections share.
+void asCommon(tGeoSystemParameters& p, double centralLatitude, double centralLongitude, double falseNorthing,
+              double falseEasting, double scale)
+{
+    p.CentralLatitude(centralLatitude);
+    p.CentralLongitude(centralLongitude);
+    p.FalseNorthing(falseNorthing);
+    p.FalseEasting(falseEasting);
+    p.ScaleFactor(scale);
+}
+
+template <class Z>
+void asCommon(tGeoSystemParameters& p, const Z& z)
+{
+    asCommon(p, z.CentralLatitude(), z.CentralLongitude(), z.FalseNorthing(), z.FalseEasting(), z.ScaleFactor());
+}
+
+// Albers and Lambert conic with two standard parallels.
+template <class Z>
+void asTwoParallels(tGeoSystemParameters& p, const Z& z)
+{
+    p.CentralLatitude(z.CentralLatitude());
+    p.CentralLongitude(z.CentralLongitude());
+    p.NorthernParallel(z.NorthernParallel());
+    p.SouthernParallel(z.SouthernParallel());
+    p.FalseNorthing(z.FalseNorthing());
+    p.FalseEasting(z.FalseEasting());
+}
+
+// The plane projection's eight values: central latitude and longitude, heights above ellipsoid and
+// geoid, rotation, false northing and easting, scale.
+void asPlane(tGeoSystemParameters& p, const double* v)
+{
+    asCommon(p, v[0], v[1], v[5], v[6], v[7]);
+    p.HeightAboveEllipsoid(v[2]);
+    p.HeightAboveGeoid(v[3]);
+    p.RotationAboutOrigin(v[4]);
+}
+
+}  // namespace
+
 tGeoSystemAssembler::tGeoSystemAssembler(const tMiroskDatabaseRecord* main, const tMiroskDatabaseRecord* datum,
                                          const tMiroskDatabaseRecord* geoid, double separation,
                                          const tWideString& dataDirectory)
@@ -31,9 +82,85 @@ tGeoSystemAssembler::tGeoSystemAssembler(const tMiroskDatabaseRecord* main, cons
     } else if (const auto* z = dynamic_cast<const tZoneRecord*>(main)) {
         const tDatumConversionRecord* own = z->Datum();
         fillFromZone(*z, own ? own : datumRecord, geoidRecord, separation);
-    } else if (dynamic_cast<const tSiteRecord*>(main)) {
-        // The site kinds are not built yet: a site gives no system.
-        refuse("site");
+    } else if (const auto* site = dynamic_cast<const tSiteRecord*>(main)) {
+        fillFromSite(*site);
+    }
+}
+
+void tGeoSystemAssembler::fillArea(const tSiteRecord& site)
+{
+    if (!site.HasWorkingArea())
+        return;
+    AreaSouth(site.AreaSouth());
+    AreaNorth(site.AreaNorth());
+    AreaWest(site.AreaWest());
+    AreaEast(site.AreaEast());
+}
+
+void tGeoSystemAssembler::fillFromSite(const tSiteRecord& site)
+{
+    SiteExportName(site.ExportName());
+    SiteName(site.Name());
+    AziParameters(site.AziParameters());
+    fillArea(site);
+    const tGeoidConversionRecord* geoid = site.GeoidModel();
+    const double separation = site.GeoidSeparation();
+    const bool hasGeoid = geoid || separation != kGeoNull;
+    if (const auto* direct = dynamic_cast<const tDirectSiteCalibrationRecord*>(&site)) {
+        if (!hasGeoid) {
+            ApplySiteTransformation(direct->Transformation(), 3);
+        } else {
+            ApplySiteTransformation(direct->Transformation(), 1);
+            fillGeoid(geoid, separation);
+        }
+        return;
+    }
+    const auto* latLong = dynamic_cast<const tLatLongSiteRecord*>(&site);
+    if (!latLong)
+        return;
+    // A block has no place for an LLH adjustment: leaving it out would give other coordinates.
+    if (latLong->LLHAdjustment())
+        refuse("site with an LLH adjustment");
+    fillDatum(latLong->Datum());
+    if (hasGeoid)
+        fillGeoid(geoid, separation);
+    if (const auto* plane = dynamic_cast<const tPlaneSiteRecord*>(&site)) {
+        ProjectionKind(13);
+        asPlane(*this, plane->Values);
+        return;
+    }
+    if (const auto* tm = dynamic_cast<const tTMSiteRecord*>(&site)) {
+        const double* v = tm->Values;
+        ProjectionKind(20);
+        asCommon(*this, v[0], v[1], v[2], v[3], v[4]);
+        return;
+    }
+    const auto* zoneBased = dynamic_cast<const tZoneBasedSiteRecord*>(&site);
+    if (!zoneBased)
+        return;
+    const tZoneRecord* zone = zoneBased->Zone();
+    if (!zone || !zone->ZoneGroup()) {
+        // Without its zone (and the zone's group) the site is no coordinate system.
+        refuse("zone based site without zone");
+        return;
+    }
+    // Ground coordinates and a site location change the coordinates the site gives; a block cannot
+    // carry them.
+    if (zoneBased->GroundScaleFactor() != 1.0 || zoneBased->FalseNorthingOffset() != 0 ||
+        zoneBased->FalseEastingOffset() != 0)
+        refuse("site with ground coordinates");
+    if (zoneBased->HasSiteLocation())
+        refuse("site with a site location");
+    if (!zone->ShiftGridFile().empty())
+        refuse("projection shift grid");
+    ZoneGroupExportName(zone->ZoneGroup()->ExportName());
+    ZoneGroupName(zone->ZoneGroup()->Name());
+    ZoneExportName(zone->ExportName());
+    ZoneName(zone->Name());
+    AziParameters(zone->AziParameters());
+    if (!dynamic_cast<const tLatLongZoneRecord*>(zone)) {
+        fillProjection(*zone);
+        SiteAdjustment(zoneBased->SiteAdjustment());
     }
 }
 
@@ -68,19 +195,14 @@ void tGeoSystemAssembler::fillDatum(const tDatumConversionRecord* datum)
     if (kind == typeid(tNoDatumConversionRecord)) {
         DatumMethod(5);
     } else if (kind == typeid(tMolodenskyRecord)) {
-        const tVector3 t = static_cast<const tMolodenskyRecord*>(datum)->BlockTranslation();
         DatumMethod(2);
-        DatumParameter1(t.X());
-        DatumParameter2(t.Y());
-        DatumParameter3(t.Z());
+        asTranslation(*this, static_cast<const tMolodenskyRecord*>(datum)->BlockTranslation());
     } else if (kind == typeid(tSevenParameterRecord)) {
         // The component that turns seven parameters round is not available here; the stored values
         // are used as they stand, as without the component.
         const auto* s = static_cast<const tSevenParameterRecord*>(datum);
         DatumMethod(4);
-        DatumParameter1(s->Translation().X());
-        DatumParameter2(s->Translation().Y());
-        DatumParameter3(s->Translation().Z());
+        asTranslation(*this, s->Translation());
         DatumParameter4(s->Rotation().X());
         DatumParameter5(s->Rotation().Y());
         DatumParameter6(s->Rotation().Z());
@@ -128,19 +250,6 @@ void tGeoSystemAssembler::fillGeoid(const tGeoidConversionRecord* geoid, double 
     }
 }
 
-namespace {
-
-template <class Z>
-void asCommon(tGeoSystemParameters& p, const Z& z)
-{
-    p.CentralLatitude(z.CentralLatitude());
-    p.CentralLongitude(z.CentralLongitude());
-    p.FalseNorthing(z.FalseNorthing());
-    p.FalseEasting(z.FalseEasting());
-    p.ScaleFactor(z.ScaleFactor());
-}
-
-}  // namespace
 
 void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
 {
@@ -153,14 +262,8 @@ void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
     ScaleFactor(1.0);
     const std::type_info& k = zone.TypeOf();
     if (k == typeid(tAlbersZoneRecord)) {
-        const auto& z = static_cast<const tAlbersZoneRecord&>(zone);
         ProjectionKind(1);
-        CentralLatitude(z.CentralLatitude());
-        CentralLongitude(z.CentralLongitude());
-        NorthernParallel(z.NorthernParallel());
-        SouthernParallel(z.SouthernParallel());
-        FalseNorthing(z.FalseNorthing());
-        FalseEasting(z.FalseEasting());
+        asTwoParallels(*this, static_cast<const tAlbersZoneRecord&>(zone));
     } else if (k == typeid(tCassiniZoneRecord)) {
         ProjectionKind(2);
         asCommon(*this, static_cast<const tCassiniZoneRecord&>(zone));
@@ -169,31 +272,17 @@ void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
             refuse("Krovak with another Ferro constant");
         ProjectionKind(3);
     } else if (k == typeid(tLambertOneParallelZoneRecord)) {
-        const auto& z = static_cast<const tLambertOneParallelZoneRecord&>(zone);
         ProjectionKind(4);
-        CentralLatitude(z.CentralLatitude());
-        CentralLongitude(z.CentralLongitude());
-        FalseNorthing(z.FalseNorthing());
-        FalseEasting(z.FalseEasting());
-        ScaleFactor(z.ScaleFactor());
+        asCommon(*this, static_cast<const tLambertOneParallelZoneRecord&>(zone));
     } else if (k == typeid(tLambertTwoParallelZoneRecord)) {
-        const auto& z = static_cast<const tLambertTwoParallelZoneRecord&>(zone);
         ProjectionKind(5);
-        CentralLatitude(z.CentralLatitude());
-        CentralLongitude(z.CentralLongitude());
-        NorthernParallel(z.NorthernParallel());
-        SouthernParallel(z.SouthernParallel());
-        FalseNorthing(z.FalseNorthing());
-        FalseEasting(z.FalseEasting());
+        asTwoParallels(*this, static_cast<const tLambertTwoParallelZoneRecord&>(zone));
     } else if (k == typeid(tMercatorZoneRecord)) {
         const auto& z = static_cast<const tMercatorZoneRecord&>(zone);
         if (z.CentralLatitude() != 0)
             refuse("Mercator latitude of true scale off the equator");
         ProjectionKind(6);
-        CentralLongitude(z.CentralLongitude());
-        FalseNorthing(z.FalseNorthing());
-        FalseEasting(z.FalseEasting());
-        ScaleFactor(z.ScaleFactor());
+        asCommon(*this, 0, z.CentralLongitude(), z.FalseNorthing(), z.FalseEasting(), z.ScaleFactor());
     } else if (k == typeid(tNZMapGridZoneRecord)) {
         ProjectionKind(7);
     } else if (k == typeid(tObliqueConformalCylindricalZoneRecord)) {
@@ -201,11 +290,7 @@ void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
         asCommon(*this, static_cast<const tObliqueConformalCylindricalZoneRecord&>(zone));
     } else if (k == typeid(tObliqueMercatorAngleZoneRecord)) {
         const auto& z = static_cast<const tObliqueMercatorAngleZoneRecord&>(zone);
-        CentralLatitude(z.CentralLatitude());
-        CentralLongitude(z.CentralLongitude());
-        FalseNorthing(z.FalseNorthing());
-        FalseEasting(z.FalseEasting());
-        ScaleFactor(z.ScaleFactor());
+        asCommon(*this, z);
         OriginAtEquator(z.OriginAtEquator());
         if (z.AzimuthAtCentre()) {
             ProjectionKind(z.Rectified() ? 17 : 9);
@@ -230,16 +315,8 @@ void tGeoSystemAssembler::fillProjection(const tZoneRecord& zone)
         ProjectionKind(12);
         asCommon(*this, static_cast<const tObliqueStereographicZoneRecord&>(zone));
     } else if (k == typeid(tPlaneZoneRecord)) {
-        const auto& v = static_cast<const tPlaneZoneRecord&>(zone).Values();
         ProjectionKind(13);
-        CentralLatitude(v[0]);
-        CentralLongitude(v[1]);
-        HeightAboveEllipsoid(v[2]);
-        HeightAboveGeoid(v[3]);
-        RotationAboutOrigin(v[4]);
-        FalseNorthing(v[5]);
-        FalseEasting(v[6]);
-        ScaleFactor(v[7]);
+        asPlane(*this, static_cast<const tPlaneZoneRecord&>(zone).Values().data());
     } else if (k == typeid(tPolarStereographicZoneRecord)) {
         ProjectionKind(14);
         asCommon(*this, static_cast<const tPolarStereographicZoneRecord&>(zone));

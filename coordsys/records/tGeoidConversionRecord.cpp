@@ -12,14 +12,7 @@ tGeoidConversionRecord::tGeoidConversionRecord(vorna::tInputStream& in) : tMiros
 bool tGeoidConversionRecord::readKindVersion(vorna::tInputStream& in)
 {
     char version = 0;
-    in >> version;
-    if (in.Failed())
-        return false;
-    if (version != 0) {
-        in.SetError(1);
-        return false;
-    }
-    return true;
+    return tMiroskDatabaseRecord::readKindVersion(in, 0, version);
 }
 
 void tGeoidConversionRecord::WriteGeoidBase(vorna::tOutputStream& out) const

@@ -136,7 +136,7 @@ tRecordListPair tMiroskDatabase::Dependants(const tRecordList& records) const
         if (latLong && mdContains(datums, latLong->DatumReference().Target))
             add(r, latLong->DatumReference().Target);
         tMiroskDatabaseRecord* geoid = site->GeoidReference().Target;
-        if (geoid && mdContains(geoids, geoid) && !(zoneBased && zoneBased->UsesZoneGeoid()))
+        if (geoid && mdContains(geoids, geoid) && !(zoneBased && zoneBased->UseSystemGeoid()))
             add(r, geoid);
         if (zoneBased && mdContains(zones, zoneBased->ZoneReference().Target))
             add(r, zoneBased->ZoneReference().Target);

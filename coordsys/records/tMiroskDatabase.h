@@ -66,7 +66,6 @@ public:
     // that user records need become user records (first callback confirms), changed system records
     // are followed (second callback confirms), references are re-targeted by identity, default
     // datum transformations are settled. Answers the second callback's result (0 when one declined).
-    // Sites are not upgraded yet (their kinds are not built).
     int Upgrade(tMiroskDatabase& newDatabase, tConfirmRemoval confirmObsolete, tConfirmRemoval confirmChanged,
                 void* context);
     // The record a key names (see RecordKeys.h).

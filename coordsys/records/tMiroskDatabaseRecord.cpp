@@ -64,6 +64,19 @@ tMiroskDatabaseRecord::tMiroskDatabaseRecord(vorna::tInputStream& in)
         in.ReadWideString(note_);
 }
 
+bool tMiroskDatabaseRecord::readKindVersion(vorna::tInputStream& in, int highest, char& version)
+{
+    version = 0;
+    in >> version;
+    if (in.Failed())
+        return false;
+    if (version < 0 || version > highest) {
+        in.SetError(1);
+        return false;
+    }
+    return true;
+}
+
 void tMiroskDatabaseRecord::WriteBase(vorna::tOutputStream& out) const
 {
     out << char(1);
@@ -84,6 +97,33 @@ tCharString tMiroskDatabaseRecord::BaseKey() const
     if (n < 256)
         return key + "1" + HexByte(static_cast<std::uint8_t>(n)) + exportName_;
     return tCharString();
+}
+
+void tDisplayArea::WriteDisplayArea(vorna::tOutputStream& out) const
+{
+    azi_.Write(out);
+    out << hasWorkingArea_ << area_[0] << area_[1] << area_[2] << area_[3];
+}
+
+void tDisplayArea::ReadDisplayArea(vorna::tInputStream& in)
+{
+    tAziParameters azi(in);
+    std::int32_t hasArea = 0;
+    double area[4] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+    in >> hasArea;
+    for (double& a : area)
+        in >> a;
+    if (in.Failed())
+        return;
+    azi_ = azi;
+    hasWorkingArea_ = hasArea;
+    SetArea(area[0], area[1], area[2], area[3]);
+}
+
+bool tDisplayArea::SameDisplayArea(const tDisplayArea& o) const
+{
+    return azi_ == o.azi_ && area_[0] == o.area_[0] && area_[1] == o.area_[1] && area_[2] == o.area_[2] &&
+           area_[3] == o.area_[3];
 }
 
 void tMiroskDatabaseRecord::IndexReferences(tMiroskDatabase&) {}

@@ -92,6 +92,9 @@ protected:
     tMiroskDatabaseRecord(const tMiroskDatabaseRecord&) = default;
     tMiroskDatabaseRecord& operator=(const tMiroskDatabaseRecord&) = default;
     void SetMinimumVersion(double v) { minimumVersion_ = v; }
+    // Reads the version byte of a kind's part of the stream; false (stream error 1 for a version
+    // outside 0 to highest) when reading must stop.
+    static bool readKindVersion(vorna::tInputStream& in, int highest, char& version);
     // Reference helpers for the kinds.
     static void referenceToHandle(RecordReference& r);
     static void handleToReference(RecordReference& r);
@@ -109,6 +112,45 @@ private:
     std::int32_t systemNumber_ = -1;
     tWideString note_;
     double minimumVersion_ = 1.0;
+};
+
+// Display settings and working area, which zones and sites both carry.
+class tDisplayArea {
+public:
+    tDisplayArea() = default;
+    tDisplayArea(const tAziParameters& azi, std::int32_t hasWorkingArea, double south, double north, double west,
+                 double east)
+        : azi_(azi), hasWorkingArea_(hasWorkingArea), area_{south, north, west, east}
+    {
+    }
+
+    const tAziParameters& AziParameters() const { return azi_; }
+    void AziParameters(const tAziParameters& v) { azi_ = v; }
+    std::int32_t HasWorkingArea() const { return hasWorkingArea_; }
+    void HasWorkingArea(std::int32_t v) { hasWorkingArea_ = v; }
+    double AreaSouth() const { return area_[0]; }
+    double AreaNorth() const { return area_[1]; }
+    double AreaWest() const { return area_[2]; }
+    double AreaEast() const { return area_[3]; }
+    void SetArea(double south, double north, double west, double east)
+    {
+        area_[0] = south;
+        area_[1] = north;
+        area_[2] = west;
+        area_[3] = east;
+    }
+
+    // The display settings, the in-force flag, south, north, west, east.
+    void WriteDisplayArea(vorna::tOutputStream& out) const;
+    // Reads that form; the fields change only when the whole of it was read.
+    void ReadDisplayArea(vorna::tInputStream& in);
+    // Equal display settings and area edges (whether the area is in force is not compared).
+    bool SameDisplayArea(const tDisplayArea& o) const;
+
+private:
+    tAziParameters azi_;
+    std::int32_t hasWorkingArea_ = 0;
+    double area_[4] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull};
 };
 
 // Same identity: both absent; or both system records of one number; or both user records of one

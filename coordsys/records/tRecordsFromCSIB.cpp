@@ -12,6 +12,7 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
 
 #include <cstring>
 #include <memory>
@@ -157,6 +158,47 @@ std::int32_t rcGeoid(const SlotReader& slot, RecordPtr& out, double& separation)
     }
 }
 
+// The database's datum transformation that the slot describes.
+std::int32_t rcFindDatum(const SlotReader& slot, tMiroskDatabase& db, bool exactNames, tDatumConversionRecord*& found)
+{
+    RecordPtr datum;
+    if (const std::int32_t rc = rcDatum(slot, db, exactNames, datum))
+        return rc;
+    found = static_cast<tDatumConversionRecord*>(rcFind(*datum, db.DatumTransformations(), exactNames));
+    return found ? kCSIBDone : kCSIBNoDatum;
+}
+
+// The database's geoid model that the slot describes, or its separation, or neither.
+std::int32_t rcFindGeoid(const SlotReader& slot, tMiroskDatabase& db, bool exactNames, tGeoidConversionRecord*& found,
+                         double& separation)
+{
+    RecordPtr geoid;
+    separation = kGeoNull;
+    found = nullptr;
+    if (const std::int32_t rc = rcGeoid(slot, geoid, separation))
+        return rc;
+    if (!geoid)
+        return kCSIBDone;
+    found = static_cast<tGeoidConversionRecord*>(rcFind(*geoid, db.GeoidModels(), exactNames));
+    return found ? kCSIBDone : kCSIBNoGeoid;
+}
+
+// The working area of a zone or site block; false when it fails its range check.
+template <class Block>
+bool rcArea(const SlotReader& slot, Block& b, tParameterCheck (*check)(double, double, double, double))
+{
+    double south = 0, west = 0, north = 0, east = 0;
+    geo_get_area(slot.s, &south, &west, &north, &east);
+    if (south == 0 && west == 0 && north == 0 && east == 0)
+        return true;
+    b.HasWorkingArea = 1;
+    b.AreaSouth = south;
+    b.AreaNorth = north;
+    b.AreaWest = west;
+    b.AreaEast = east;
+    return check(south, north, west, east).Status == 0;
+}
+
 tAziParameters rcDisplaySettings(const SlotReader& slot)
 {
     static constexpr std::int32_t unitOfCode[14] = {-1, 0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12};
@@ -182,26 +224,10 @@ std::int32_t rcZone(const SlotReader& slot, tMiroskDatabase& db, bool exactNames
 {
     tZoneCreationBlock zb;
     static_cast<tRecordCreationBlock&>(zb) = slot.identity(GEO_NAME_ZONE);
-    {
-        RecordPtr datum;
-        if (const std::int32_t rc = rcDatum(slot, db, exactNames, datum))
-            return rc;
-        zb.Datum = static_cast<tDatumConversionRecord*>(rcFind(*datum, db.DatumTransformations(), exactNames));
-        if (!zb.Datum)
-            return kCSIBNoDatum;
-    }
-    {
-        RecordPtr geoid;
-        double separation = kGeoNull;
-        if (const std::int32_t rc = rcGeoid(slot, geoid, separation))
-            return rc;
-        if (geoid) {
-            zb.GeoidModel = static_cast<tGeoidConversionRecord*>(rcFind(*geoid, db.GeoidModels(), exactNames));
-            if (!zb.GeoidModel)
-                return kCSIBNoGeoid;
-        }
-        zb.GeoidSeparation = separation;
-    }
+    if (const std::int32_t rc = rcFindDatum(slot, db, exactNames, zb.Datum))
+        return rc;
+    if (const std::int32_t rc = rcFindGeoid(slot, db, exactNames, zb.GeoidModel, zb.GeoidSeparation))
+        return rc;
     {
         const tCharString groupName = slot.identity(GEO_NAME_ZONE_GROUP).ExportName;
         for (tMiroskDatabaseRecord* g : db.ZoneGroups())
@@ -213,17 +239,8 @@ std::int32_t rcZone(const SlotReader& slot, tMiroskDatabase& db, bool exactNames
             return kCSIBNoZoneGroup;
     }
     zb.AziParameters = rcDisplaySettings(slot);
-    double south = 0, west = 0, north = 0, east = 0;
-    geo_get_area(slot.s, &south, &west, &north, &east);
-    if (south != 0 || west != 0 || north != 0 || east != 0) {
-        zb.HasWorkingArea = 1;
-        zb.AreaSouth = south;
-        zb.AreaNorth = north;
-        zb.AreaWest = west;
-        zb.AreaEast = east;
-        if (CheckWorkingArea(south, north, west, east).Status != 0)
-            return kCSIBInvalid;
-    }
+    if (!rcArea(slot, zb, &CheckWorkingArea))
+        return kCSIBInvalid;
 
     double p[13];
     for (int i = 0; i < 13; ++i)
@@ -307,6 +324,85 @@ std::int32_t rcZone(const SlotReader& slot, tMiroskDatabase& db, bool exactNames
     case 16: out = std::make_unique<tDenmarkZoneRecord>(zb, static_cast<std::uint8_t>(slot.projectionByte(5))); break;
     default: return kCSIBInvalid;
     }
+    return kCSIBDone;
+}
+
+// A site: a direct calibration, a lat/long site, or a site on a zone of the database.
+std::int32_t rcSite(const SlotReader& slot, tMiroskDatabase& db, bool exactNames, RecordPtr& out)
+{
+    tLatLongSiteCreationBlock sb;
+    static_cast<tRecordCreationBlock&>(sb) = slot.identity(GEO_NAME_SITE);
+    sb.AziParameters = rcDisplaySettings(slot);
+    if (!rcArea(slot, sb, &tSiteRecord::CheckWorkingArea))
+        return kCSIBInvalid;
+    const std::int16_t projectionKind = geo_get_projection_kind(slot.s);
+    if (projectionKind == 13) {
+        tSiteTransformationParameters t;
+        t.SetOrigin(tVector3(slot.projection(5), slot.projection(6), slot.projection(7)));
+        t.TranslationX(slot.projection(8));
+        t.TranslationY(slot.projection(9));
+        t.TranslationZ(slot.projection(10));
+        t.RotationX(slot.projection(11));
+        t.RotationY(slot.projection(12));
+        t.RotationZ(slot.projection(13));
+        t.ScaleFactor(slot.projection(14));
+        // A geoid that is this very calibration is not looked up: the site serves as its own geoid.
+        const bool ownGeoid = geo_get_geoid_kind(slot.s) == 2 &&
+                              tVector3(slot.geoid(0), slot.geoid(1), slot.geoid(2)) == t.Origin() &&
+                              slot.geoid(3) == t.TranslationZ() && slot.geoid(4) == t.RotationX() &&
+                              slot.geoid(5) == t.RotationY() && slot.geoid(6) == t.ScaleFactor();
+        if (!ownGeoid)
+            if (const std::int32_t rc = rcFindGeoid(slot, db, exactNames, sb.GeoidModel, sb.GeoidSeparation))
+                return rc;
+        out = std::make_unique<tDirectSiteCalibrationRecord>(sb, t);
+        return kCSIBDone;
+    }
+    if (const std::int32_t rc = rcFindDatum(slot, db, exactNames, sb.Datum))
+        return rc;
+    if (const std::int32_t rc = rcFindGeoid(slot, db, exactNames, sb.GeoidModel, sb.GeoidSeparation))
+        return rc;
+    if (projectionKind == 0) {
+        out = std::make_unique<tLatLongSiteRecord>(sb);
+        return kCSIBDone;
+    }
+    RecordPtr made;
+    if (const std::int32_t rc = rcZone(slot, db, exactNames, made))
+        return rc;
+    const auto& madeZone = static_cast<const tZoneRecord&>(*made);
+    tZoneRecord* zone = nullptr;
+    for (tMiroskDatabaseRecord* r : db.ZonesOfGroup(madeZone.ZoneGroup()))
+        if (!madeZone.ExportName().empty() && r->ExportName() == madeZone.ExportName() &&
+            r->TypeOf() == madeZone.TypeOf() && madeZone.IsSame(*r, 1, 0)) {
+            zone = static_cast<tZoneRecord*>(r);
+            break;
+        }
+    if (!zone)
+        return kCSIBNoZone;
+    if (zone->Datum() == sb.Datum)
+        sb.Datum = nullptr;
+    std::int32_t useSystemGeoid = 0;
+    if (zone->GeoidModel() == sb.GeoidModel && zone->GeoidSeparation() == sb.GeoidSeparation) {
+        sb.GeoidModel = nullptr;
+        sb.GeoidSeparation = kGeoNull;
+        useSystemGeoid = 1;
+    }
+    tSiteAdjustmentParameters a;
+    if (geo_get_horizontal_present(slot.s)) {
+        a.PlaneOriginNorthing(geo_get_horizontal_parameter(slot.s, 1));
+        a.PlaneOriginEasting(geo_get_horizontal_parameter(slot.s, 2));
+        a.PlaneTranslationNorth(geo_get_horizontal_parameter(slot.s, 3));
+        a.PlaneTranslationEast(geo_get_horizontal_parameter(slot.s, 4));
+        a.PlaneRotationAboutOrigin(geo_get_horizontal_parameter(slot.s, 5));
+        a.PlaneScaleFactor(geo_get_horizontal_parameter(slot.s, 6));
+    }
+    if (geo_get_vertical_present(slot.s)) {
+        a.HeightOriginNorthing(geo_get_vertical_parameter(slot.s, 1));
+        a.HeightOriginEasting(geo_get_vertical_parameter(slot.s, 2));
+        a.HeightHeightAboveOrigin(geo_get_vertical_parameter(slot.s, 3));
+        a.HeightUnitSlopeNorth(geo_get_vertical_parameter(slot.s, 4));
+        a.HeightUnitSlopeEast(geo_get_vertical_parameter(slot.s, 5));
+    }
+    out = std::make_unique<tZoneBasedSiteRecord>(sb, zone, useSystemGeoid, a);
     return kCSIBDone;
 }
 
@@ -417,7 +513,10 @@ std::int32_t RecordFromCSIB(const tCSIBSystem& holder, const tWideString& dataDi
             return rc;
         return rcMerge(*made, db.ZonesOfGroup(static_cast<tZoneRecord&>(*made).ZoneGroupReference().Target), db, key);
     }
-    case kCSIBSite: return kCSIBInvalid;
+    case kCSIBSite:
+        if (const std::int32_t rc = rcSite(slot, db, exactNames, made))
+            return rc;
+        return rcMerge(*made, db.Sites(), db, key);
     default: return kCSIBDone;
     }
 }

@@ -35,7 +35,7 @@ enum tCSIBRecordResult : std::int32_t {
 
 // Makes the record of `kind` from the block and merges it into the database; `key` names the
 // record that now stands for it. With exactNames, referenced records are found only under their
-// export names. Replaces the engine's data directory list with `dataDirectory`. Sites give
-// kCSIBInvalid: the site kinds are not built yet.
+// export names. Replaces the engine's data directory list with `dataDirectory`. A site on a zone
+// needs that zone in the database (kCSIBNoZone otherwise).
 std::int32_t RecordFromCSIB(const tCSIBSystem& holder, const tWideString& dataDirectory, tMiroskDatabase& database,
                             std::int32_t kind, bool exactNames, tCharString& key);

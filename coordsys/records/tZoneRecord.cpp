@@ -10,12 +10,8 @@
 
 tZoneRecord::tZoneRecord(const tZoneCreationBlock& block)
     : tMiroskDatabaseRecord(block),
-      azi_(block.AziParameters),
-      hasWorkingArea_(block.HasWorkingArea),
-      areaSouth_(block.AreaSouth),
-      areaNorth_(block.AreaNorth),
-      areaWest_(block.AreaWest),
-      areaEast_(block.AreaEast),
+      tDisplayArea(block.AziParameters, block.HasWorkingArea, block.AreaSouth, block.AreaNorth, block.AreaWest,
+                   block.AreaEast),
       shiftGridFile_(block.ShiftGridFile),
       geoidSeparation_(block.GeoidModel ? kGeoNull : block.GeoidSeparation)
 {
@@ -29,14 +25,11 @@ tZoneRecord::tZoneRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
     char version = 0;
     if (!readKindVersion(in, 1, version))
         return;
-    tAziParameters azi(in);
-    std::int32_t hasArea = 0, datumIndex = -1, geoidIndex = -1, groupIndex = -1;
-    double area[4] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+    tDisplayArea shown;
+    shown.ReadDisplayArea(in);
+    std::int32_t datumIndex = -1, geoidIndex = -1, groupIndex = -1;
     double separation = kGeoNull;
     tWideString shiftGrid;
-    in >> hasArea;
-    for (double& a : area)
-        in >> a;
     in >> datumIndex >> geoidIndex >> separation;
     if (geoidIndex != -1)
         separation = kGeoNull;
@@ -45,12 +38,7 @@ tZoneRecord::tZoneRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
         in.ReadWideString(shiftGrid);
     if (in.Failed())
         return;
-    azi_ = azi;
-    hasWorkingArea_ = hasArea;
-    areaSouth_ = area[0];
-    areaNorth_ = area[1];
-    areaWest_ = area[2];
-    areaEast_ = area[3];
+    static_cast<tDisplayArea&>(*this) = shown;
     datum_.Index = datumIndex;
     geoid_.Index = geoidIndex;
     geoidSeparation_ = separation;
@@ -58,25 +46,11 @@ tZoneRecord::tZoneRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
     shiftGridFile_ = shiftGrid;
 }
 
-bool tZoneRecord::readKindVersion(vorna::tInputStream& in, int highest, char& version)
-{
-    version = 0;
-    in >> version;
-    if (in.Failed())
-        return false;
-    if (version < 0 || version > highest) {
-        in.SetError(1);
-        return false;
-    }
-    return true;
-}
-
 void tZoneRecord::WriteZone(vorna::tOutputStream& out) const
 {
     WriteBase(out);
     out << char(1);
-    azi_.Write(out);
-    out << hasWorkingArea_ << areaSouth_ << areaNorth_ << areaWest_ << areaEast_;
+    WriteDisplayArea(out);
     out << datum_.Index << geoid_.Index;
     out << (geoid_.Index == -1 ? geoidSeparation_ : kGeoNull);
     out << zoneGroup_.Index;
@@ -136,13 +110,12 @@ bool tZoneRecord::IsCompatible(double v) const
 {
     return tMiroskDatabaseRecord::IsCompatible(v) && (!datum_.Target || datum_.Target->IsCompatible(v)) &&
            (!geoid_.Target || geoid_.Target->IsCompatible(v)) &&
-           (v > 1.0 || (!azi_.IncreasesSouth() && !azi_.IncreasesWest())) && (v > 10.2 || shiftGridFile_.empty());
+           (v > 1.0 || (!AziParameters().IncreasesSouth() && !AziParameters().IncreasesWest())) && (v > 10.2 || shiftGridFile_.empty());
 }
 
 bool tZoneRecord::SameZone(const tZoneRecord& o, int ignoreDisplay, int compareGeoid) const
 {
-    if (!ignoreDisplay && !(azi_ == o.azi_ && areaSouth_ == o.areaSouth_ && areaNorth_ == o.areaNorth_ &&
-                            areaWest_ == o.areaWest_ && areaEast_ == o.areaEast_))
+    if (!ignoreDisplay && !SameDisplayArea(o))
         return false;
     if (compareGeoid && !(SameIdentity(geoid_.Target, o.geoid_.Target) && geoidSeparation_ == o.geoidSeparation_))
         return false;

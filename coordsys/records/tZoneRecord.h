@@ -19,7 +19,7 @@ struct tZoneCreationBlock : tRecordCreationBlock {
     tGeoidConversionRecord* GeoidModel = nullptr;
 };
 
-class tZoneRecord : public tMiroskDatabaseRecord {
+class tZoneRecord : public tMiroskDatabaseRecord, public tDisplayArea {
 public:
     // The zone key: the family '6', '1' or '2' for a system or user zone group, and the group's
     // number or export name appended. Empty without a zone group.
@@ -33,21 +33,6 @@ public:
     // above 10.2.
     bool IsCompatible(double csibVersion) const override;
 
-    const tAziParameters& AziParameters() const { return azi_; }
-    void AziParameters(const tAziParameters& v) { azi_ = v; }
-    std::int32_t HasWorkingArea() const { return hasWorkingArea_; }
-    void HasWorkingArea(std::int32_t v) { hasWorkingArea_ = v; }
-    double AreaSouth() const { return areaSouth_; }
-    double AreaNorth() const { return areaNorth_; }
-    double AreaWest() const { return areaWest_; }
-    double AreaEast() const { return areaEast_; }
-    void SetArea(double south, double north, double west, double east)
-    {
-        areaSouth_ = south;
-        areaNorth_ = north;
-        areaWest_ = west;
-        areaEast_ = east;
-    }
     const tWideString& ShiftGridFile() const { return shiftGridFile_; }
     void ShiftGridFile(const tWideString& v) { shiftGridFile_ = v; }
     double GeoidSeparation() const { return geoidSeparation_; }
@@ -78,13 +63,8 @@ protected:
     // Display settings and working area (unless ignoreDisplay), geoid (when compareGeoid), shift
     // grid, zone group and datum.
     bool SameZone(const tZoneRecord& other, int ignoreDisplay, int compareGeoid) const;
-    // Reads a kind part's version byte; false (error 1 for an unknown version) to stop.
-    static bool readKindVersion(vorna::tInputStream& in, int highest, char& version);
 
 private:
-    tAziParameters azi_;
-    std::int32_t hasWorkingArea_ = 0;
-    double areaSouth_ = kGeoNull, areaNorth_ = kGeoNull, areaWest_ = kGeoNull, areaEast_ = kGeoNull;
     tWideString shiftGridFile_;
     RecordReference datum_;
     RecordReference geoid_;

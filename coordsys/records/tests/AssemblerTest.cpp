@@ -5,6 +5,7 @@
 #include "coordsys/records/tGeoSystemAssembler.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tRecordsFromCSIB.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
 #include "coordsys/engine/geo_value_strings.h"
 
@@ -285,10 +286,99 @@ TEST_F(AssemblerTest, RecordsFromABlockReuseWhatTheDatabaseHolds)
     bare.Add(wgs84->Clone());
     EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBDatumTransformation, true, key), kCSIBNoDatum);
     EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBZone, true, key), kCSIBNoDatum);
-    EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBSite, true, key), kCSIBInvalid);
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", bare, kCSIBSite, true, key), kCSIBNoDatum);
     tCSIBSystem garbage(reinterpret_cast<const std::uint8_t*>("VRZ CSIB garbage"), 16);
     EXPECT_EQ(RecordFromCSIB(garbage, u"", db, kCSIBZone, true, key), kCSIBCannotOpen);
     EXPECT_EQ(bare.Count(), 1);
+}
+
+TEST_F(AssemblerTest, SitesMakeBlocksAndComeBackAsTheSameRecords)
+{
+    for (tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(wgs84), static_cast<tMiroskDatabaseRecord*>(airy),
+                                     static_cast<tMiroskDatabaseRecord*>(noDatum), static_cast<tMiroskDatabaseRecord*>(osgb),
+                                     static_cast<tMiroskDatabaseRecord*>(group)})
+        r->ExportName(vorna::ToNarrow(r->Name()));
+    tZoneCreationBlock zb = zoneOn(osgb, "BNG");
+    zb.GeoidSeparation = 48.0;
+    auto* bng = add(new tTransverseMercatorZoneRecord(zb, 49 * kDeg, -2 * kDeg, -100000, 400000, 0.9996012717));
+    bng->Name(u"British National Grid");
+
+    // A site on the grid, with a plane and a height adjustment, taking its geoid from the zone.
+    tLatLongSiteCreationBlock sb;
+    static_cast<tRecordCreationBlock&>(sb) = userBlock("DAM", u"Dam");
+    tSiteAdjustmentParameters a;
+    a.PlaneOriginNorthing(300000);
+    a.PlaneOriginEasting(400000);
+    a.PlaneTranslationNorth(1.25);
+    a.PlaneTranslationEast(-0.75);
+    a.PlaneRotationAboutOrigin(1e-6);
+    a.PlaneScaleFactor(1.00002);
+    a.HeightHeightAboveOrigin(0.3);
+    auto* site = add(new tZoneBasedSiteRecord(sb, bng, 1, a));
+    // A direct calibration with a constant separation.
+    tSiteCreationBlock db2;
+    static_cast<tRecordCreationBlock&>(db2) = userBlock("QUARRY", u"Quarry");
+    db2.GeoidSeparation = 25.0;
+    tSiteTransformationParameters t;
+    t.SetOrigin(tVector3(3980000, -100000, 4960000));
+    t.TranslationX(10), t.TranslationY(-20), t.TranslationZ(5);
+    t.RotationX(1e-6), t.RotationY(-1e-6), t.RotationZ(2e-6), t.ScaleFactor(1.00001);
+    auto* direct = add(new tDirectSiteCalibrationRecord(db2, t));
+    db.IndexAllReferences();
+    const std::int32_t count = db.Count();
+
+    for (tSiteRecord* s : {static_cast<tSiteRecord*>(site), static_cast<tSiteRecord*>(direct)}) {
+        tGeoSystemAssembler assembler(s, nullptr, nullptr, kGeoNull, u"");
+        std::unique_ptr<tCSIBSystem> csib = assembler.MakeCSIB();
+        ASSERT_TRUE(csib) << assembler.Refusal();
+        tCharString key;
+        ASSERT_EQ(RecordFromCSIB(*csib, u"", db, kCSIBSite, true, key), kCSIBDone) << s->ExportName();
+        EXPECT_EQ(key, s->Key());
+        EXPECT_EQ(db.Count(), count);
+    }
+
+    // Under a new name the block's site is added on the database's zone, taking the zone's datum
+    // and geoid, with the adjustment it carried.
+    site->ExportName("DAM-2");
+    site->Name(u"Dam 2");
+    std::unique_ptr<tCSIBSystem> csib = tGeoSystemAssembler(site, nullptr, nullptr, kGeoNull, u"").MakeCSIB();
+    ASSERT_TRUE(csib);
+    site->ExportName("DAM");
+    site->Name(u"Dam");
+    tCharString key;
+    ASSERT_EQ(RecordFromCSIB(*csib, u"", db, kCSIBSite, true, key), kCSIBDone);
+    ASSERT_EQ(db.Count(), count + 1);
+    auto* added = dynamic_cast<tZoneBasedSiteRecord*>(db.RecordAt(count));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Zone(), bng);
+    EXPECT_EQ(added->OwnDatum(), nullptr);
+    EXPECT_EQ(added->UseSystemGeoid(), 1);
+    EXPECT_TRUE(added->SiteAdjustment() == a);
+    EXPECT_NE(added->IsSame(*site, 1), 0);
+
+    // A site whose zone the database does not hold.
+    tMiroskDatabase other;
+    for (tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(airy), static_cast<tMiroskDatabaseRecord*>(osgb),
+                                     static_cast<tMiroskDatabaseRecord*>(group)})
+        other.Add(r->Clone());
+    EXPECT_EQ(RecordFromCSIB(*csib, u"", other, kCSIBSite, true, key), kCSIBNoZone);
+
+    // What a block cannot carry, or a site without its zone, gives no block.
+    auto refused = [](const tSiteRecord& s) {
+        tGeoSystemAssembler assembler(&s, nullptr, nullptr, kGeoNull, u"");
+        return !assembler.MakeCSIB() && *assembler.Refusal();
+    };
+    std::unique_ptr<tZoneBasedSiteRecord> ground(static_cast<tZoneBasedSiteRecord*>(site->Clone()));
+    ground->GroundScaleFactor(1.0001);
+    std::unique_ptr<tZoneBasedSiteRecord> located(static_cast<tZoneBasedSiteRecord*>(site->Clone()));
+    located->HasSiteLocation(1);
+    std::unique_ptr<tZoneBasedSiteRecord> llh(static_cast<tZoneBasedSiteRecord*>(site->Clone()));
+    llh->LLHAdjustment(tLLHAdjustment());
+    tZoneBasedSiteRecord orphan(sb, nullptr, 0, a);
+    EXPECT_TRUE(refused(*ground));
+    EXPECT_TRUE(refused(*located));
+    EXPECT_TRUE(refused(*llh));
+    EXPECT_TRUE(refused(orphan));
 }
 
 }  // namespace
