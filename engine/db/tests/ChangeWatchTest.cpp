@@ -10,6 +10,8 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/geodesy/tPointConverter.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
@@ -20,6 +22,9 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace server_test {
 namespace {
@@ -310,15 +315,14 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
     tUndoManager* undo = server_->TheUndoManager();
     undo->BeginAction(ActionUndoable);
     tTolvarWorldTransformer next = MakeTransformer("Calibrated", true);
-    if (!next.IsCalibrated())
-        GTEST_SKIP() << "calibrated systems need the site records of the coordinate system database component";
+    ASSERT_TRUE(next.IsCalibrated());
     master_->SetProjection(&next, 12345, true);
     EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 2);
     undo->EndAction();
 
     EXPECT_EQ(received, 1u);
     EXPECT_EQ(g_projectionEvents, (std::vector<std::pair<int, bool>>{{4, true}}));
-    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetProjectCSIB()));
     EXPECT_EQ(master_->TheProjection(), master_->Projection(-1));
     EXPECT_NE(master_->Projection(-1), master_->Projection(-2));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "2");
@@ -340,6 +344,113 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
     server_->SystemEventPublisher().Unsubscribe(nullptr, &RecordProjection);
     KodrinServer::SetMainWindow(nullptr);
     DestroyWindow(window);
+}
+
+double ChangeWatchNumber(const std::string& text) { return std::stod(text); }
+
+// A grid coordinate row added through the row bindings; its identifier.
+long ChangeWatchAddGrid(double north, double east)
+{
+    tNECoordinateRS grid;
+    grid.OpenTable(ado::adLockOptimistic);
+    grid.AddNew(1);
+    grid.RowData().Northing = north;
+    grid.RowData().Easting = east;
+    return grid.UpdateAndMoveLast();
+}
+
+// Moves north by a kilometre: a conversion that is plain to see.
+class ChangeWatchShift : public tCoordinateConversion {
+public:
+    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
+    void ConvertLLHE(double&, double&, double&, double&) override {}
+};
+
+// A secondary system that converts through ChangeWatchShift, in use for the life of the object.
+class ChangeWatchShiftedSecondary {
+public:
+    ChangeWatchShiftedSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other) : master_(master)
+    {
+        tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
+            return std::unique_ptr<tCoordinateConversion>(std::make_unique<ChangeWatchShift>());
+        });
+        auto* secondary = new tSecondaryTransformer(&other, 0);
+        converts_ = secondary->Converts();
+        master_.SetPendingSecondaryTransformer(secondary);
+        master_.EnableSecondaryTransformer(1);
+    }
+    ~ChangeWatchShiftedSecondary()
+    {
+        master_.ClearSecondaryTransformer();
+        tPointConverter::SetFactory(nullptr);
+    }
+    bool Converts() const { return converts_; }
+
+private:
+    KodrinMasterClient& master_;
+    bool converts_ = false;
+};
+
+TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
+{
+    tTolvarGeoParameters p = OtherSystemParameters();
+    p.ZoneName("South west");
+    tTolvarAziParameters azi = p.AziParameters();
+    azi.IncreasesSouth(1);
+    azi.IncreasesWest(1);
+    azi.SouthAzimuth(1);
+    p.AziParameters(azi);
+    tTolvarWorldTransformer southWest;
+    ASSERT_EQ(southWest.Create(p), 1);
+    server_->TheUndoManager()->BeginAction(ActionUndoable);
+    master_->SetProjection(&southWest, 777, true);
+    server_->TheUndoManager()->EndAction();
+    ASSERT_EQ(master_->Projection(-1)->AziParameters().IncreasesWest(), 1);
+
+    const auto stored = [&](long id) {
+        const std::string where = " FROM NECoordinate WHERE NECoordinateID = " + std::to_string(id) + ";";
+        return std::make_pair(ChangeWatchNumber(Query("SELECT Northing" + where)),
+                              ChangeWatchNumber(Query("SELECT Easting" + where)));
+    };
+    const long id = ChangeWatchAddGrid(6200100.25, 300200.5);
+    ASSERT_GT(id, 0);
+    // On disk in the zone's axes, in memory as plain grid again.
+    EXPECT_EQ(stored(id), std::make_pair(-6200100.25, -300200.5));
+    tNECoordinateTbl row{};
+    ASSERT_EQ(server_->TableQuery()->RowData(ttNECoordinate, id, &row), 1);
+    EXPECT_EQ(row.Northing, 6200100.25);
+    EXPECT_EQ(row.Easting, 300200.5);
+
+    // A transformer set for writing decides the orientation of what is written.
+    tTolvarWorldTransformer plain;
+    ASSERT_EQ(plain.Create(OtherSystemParameters()), 1);
+    tADO* ado = KodrinClient::InternalClient()->ADO();
+    const tTolvarWorldTransformer* before = ado->SIToDBTransformer(&plain);
+    EXPECT_EQ(before, nullptr);
+    const long plainID = ChangeWatchAddGrid(10.5, -20.25);
+    EXPECT_EQ(ado->SIToDBTransformer(before), &plain);
+    EXPECT_EQ(stored(plainID), std::make_pair(10.5, -20.25));
+
+    // A packet appended while a secondary system is in use is written in the project's system,
+    // as a row of the view record set is.
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(OtherSystemParameters()), 1);
+    ChangeWatchShiftedSecondary secondary(*master_, other);
+    ASSERT_TRUE(secondary.Converts());
+
+    tPacketRS packets(static_cast<int>(View(ttNECoordinate)));
+    packets.Open(nullptr, 3, 3, 512);
+    packets.AddNew(0);
+    tSurveyPacket* packet = packets.RowPacket();
+    const int n = packet->FieldIndex("Northing"), e = packet->FieldIndex("Easting");
+    ASSERT_GE(n, 0);
+    ASSERT_GE(e, 0);
+    packet->SetField(n, 100.0);
+    packet->SetField(e, 200.0);
+    const long packetID = packets.UpdateAndMoveLast();
+    packets.Close();
+    ASSERT_GT(packetID, 0);
+    EXPECT_EQ(stored(packetID), std::make_pair(-1100.0, -200.0));
 }
 
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
