@@ -234,3 +234,30 @@ void tTolvarWorldTransformer::OrientateDeltaNEE(const tTolvarGeoParameters& para
         east = -east;
     nee = tNEE(north, east, nee.Elevation());
 }
+
+void tTolvarWorldTransformer::TurnNEE(const tTolvarGeoParameters& parameters, tNEE& nee, bool toOrientated)
+{
+    if (nee.North() == kNullDouble || nee.East() == kNullDouble)
+        return;
+    tTolvarWorldTransformer transformer;
+    if (!transformer.Create(parameters))
+        return;
+    tTolvarWorldCoord coord(&transformer);
+    if (toOrientated) {
+        coord.AsNEE(nee, kNullDouble);
+        nee = coord.AsOrientatedNEE();
+    } else {
+        coord.AsOrientatedNEE(nee, kNullDouble);
+        nee = coord.AsNEE();
+    }
+}
+
+void tTolvarWorldTransformer::OrientateNEE(const tTolvarGeoParameters& parameters, tNEE& nee)
+{
+    TurnNEE(parameters, nee, true);
+}
+
+void tTolvarWorldTransformer::NormaliseNEE(const tTolvarGeoParameters& parameters, tNEE& nee)
+{
+    TurnNEE(parameters, nee, false);
+}

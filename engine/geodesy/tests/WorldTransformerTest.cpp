@@ -131,6 +131,27 @@ TEST(WorldTransformer, OrientationAndDefaults)
     EXPECT_EQ(east, kNullDouble);
     EXPECT_EQ(north, 4);
 
+    // Whole positions through the world coordinate: turned and back, elevation kept; a position
+    // without north stays as it is, as does one whose parameters make no system.
+    tNEE nee(5400000.0, 650000.0, 312.5);
+    tTolvarWorldTransformer::OrientateNEE(p, nee);
+    EXPECT_NEAR(nee.North(), -5400000.0, 1e-6);
+    EXPECT_NEAR(nee.East(), -650000.0, 1e-6);
+    EXPECT_EQ(nee.Elevation(), 312.5);
+    tTolvarWorldTransformer::NormaliseNEE(p, nee);
+    EXPECT_NEAR(nee.North(), 5400000.0, 1e-6);
+    EXPECT_NEAR(nee.East(), 650000.0, 1e-6);
+    for (const tNEE& same : {tNEE(kNullDouble, 650000.0, 1.0), tNEE(5400000.0, kNullDouble, kNullDouble)}) {
+        tNEE n = same;
+        tTolvarWorldTransformer::OrientateNEE(p, n);
+        EXPECT_EQ(n, same);
+    }
+    tTolvarGeoParameters none = p;
+    none.ProjectionID(0);
+    tNEE kept(5400000.0, 650000.0, kNullDouble);
+    tTolvarWorldTransformer::OrientateNEE(none, kept);
+    EXPECT_EQ(kept, tNEE(5400000.0, 650000.0, kNullDouble));
+
     tTolvarGeoParameters d = Utm(31);
     d.ProjectionCentralLongitude(1e-12);
     tTolvarWorldTransformer near0;
