@@ -4,6 +4,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
+#include <cmath>
+
 namespace {
 
 bool wcPresent(double v) { return v != kNullDouble; }
@@ -253,4 +255,21 @@ int tTolvarWorldCoord::IsNull() const
     if (!t || FAILED(t->CoordinateSystemBlock(&csib)))
         return 0;
     return csib.vt != VT_EMPTY ? 1 : 0;
+}
+
+void tTolvarWorldCoord::GetPointConvergence(double& convergence) const
+{
+    convergence = 0.0;
+    if (!transformer_)
+        return;
+    const tLLH llh = AsLocalLLH();
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t;
+    t.Attach(transformer_->CoordinateTransformer());
+    double value = 0.0;
+    LONG status = 1;
+    if (t && SUCCEEDED(t->ConvergenceAt(llh.Latitude(), llh.Longitude(), &value, &status)) && status == 0 &&
+        std::isfinite(value) && value != CoreGeodeticLib::kMissing)
+        convergence = value;
 }

@@ -59,6 +59,9 @@ public:
     tNEE AsOrientatedNEE(double* height = nullptr) const;
 
     bool Available(tWorldCoordSystem system) const;
+    // The grid convergence at the point (radians, the bearing of grid north clockwise from true
+    // north); 0 when the point has no local position or the convergence cannot be computed.
+    void GetPointConvergence(double& convergence) const;
     // 1 when the bound transformer has a system loaded.
     int IsNull() const;
     const tTolvarWorldTransformer* Transformer() const { return transformer_; }

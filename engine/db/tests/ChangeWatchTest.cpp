@@ -13,6 +13,8 @@
 #include "engine/db/TolvarADO.h"
 #include "engine/geodesy/tPointConverter.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/records/tSurveyPacket.h"
@@ -20,6 +22,8 @@
 #include "engine/settings/tUndoStack.h"
 #include "platform/win/Messages.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -451,6 +455,90 @@ TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
     packets.Close();
     ASSERT_GT(packetID, 0);
     EXPECT_EQ(stored(packetID), std::make_pair(-1100.0, -200.0));
+}
+
+// GeographicLib's GeodSolve: the end of the geodesic from a latitude and longitude along a bearing
+// (radians) for a distance on WGS 84; false when the tool cannot be run.
+bool ChangeWatchGeodSolve(double latitude, double longitude, double bearing, double distance, double& endLatitude,
+                          double& endLongitude)
+{
+    constexpr double kDegree = 0.017453292519943295;
+    char command[256];
+    std::snprintf(command, sizeof command, "echo '%.15f %.15f %.15f %.9f' | GeodSolve -p 12", latitude / kDegree,
+                  longitude / kDegree, bearing / kDegree, distance);
+    FILE* pipe = popen(command, "r");
+    if (!pipe) return false;
+    double lat = 0, lon = 0, azimuth = 0;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &lat, &lon, &azimuth);
+    const bool ok = pclose(pipe) == 0 && read == 3;
+    endLatitude = lat * kDegree;
+    endLongitude = lon * kDegree;
+    return ok;
+}
+
+TEST_F(ChangeWatchTest, FollowingAnAzimuthFromAPointOfTheProjectSystem)
+{
+    const tNEE startGrid(5400000.0, 520000.0, 250.0);
+    tTolvarWorldCoord start(-1L);
+    start.AsNEE(startGrid, kNullDouble);
+    ASSERT_TRUE(start.Available(wcsLocalLatLong));
+
+    // An ellipsoid distance: the geodesic along the bearing turned by the convergence, its end put
+    // back on the requested grid bearing at the geodesic's grid length.
+    for (const double bearing : {0.7, 2.9, 4.4}) {
+        tTolvarWorldCoord to(-1L);
+        const tCogoError error =
+            tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(1500.0, 2), tWorldAzimuth(bearing, 2), tWorldAzimuth(), to);
+        ASSERT_EQ(error.ErrorCode(), 0) << bearing;
+        const tNEE end = to.AsNEE();
+        EXPECT_NEAR(NormaliseAngle(std::atan2(end.East() - startGrid.East(), end.North() - startGrid.North())), bearing, 1e-10);
+        EXPECT_EQ(end.Elevation(), kNullDouble);
+
+        const tLLH llh = start.AsLocalLLH();
+        double convergence = 0;
+        start.GetPointConvergence(convergence);
+        EXPECT_GT(std::fabs(convergence), 1e-3);  // east of the central meridian: a real turn
+        double lat2 = 0, lon2 = 0;
+        ASSERT_TRUE(ChangeWatchGeodSolve(llh.Latitude(), llh.Longitude(), bearing + convergence, 1500.0, lat2, lon2));
+        tTolvarWorldCoord geodesicEnd(-1L);
+        geodesicEnd.AsLocalLLH(tLLH(lat2, lon2, 250.0), kNullDouble);
+        const tNEE oracle = geodesicEnd.AsNEE();
+        EXPECT_NEAR(std::hypot(end.North() - startGrid.North(), end.East() - startGrid.East()),
+                    std::hypot(oracle.North() - startGrid.North(), oracle.East() - startGrid.East()), 1e-6);
+    }
+
+    // A negative bearing is followed as the same direction turned once round.
+    tTolvarWorldCoord west(-1L), turned(-1L);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(800.0, 2), tWorldAzimuth(-M_PI / 2, 2),
+                                                  tWorldAzimuth(), west).ErrorCode(), 0);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(800.0, 2), tWorldAzimuth(3 * M_PI / 2, 2),
+                                                  tWorldAzimuth(), turned).ErrorCode(), 0);
+    EXPECT_NEAR(west.AsNEE().North(), turned.AsNEE().North(), 1e-8);
+    EXPECT_NEAR(west.AsNEE().East(), turned.AsNEE().East(), 1e-8);
+
+    // A grid distance from a start without elevation: the end has none either.
+    tTolvarWorldCoord flat(-1L), gridEnd(-1L);
+    flat.AsNEE(tNEE(startGrid.North(), startGrid.East(), kNullDouble), kNullDouble);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(flat, tWorldDistance(100.0, 0), tWorldAzimuth(0.3, 0),
+                                                  tWorldAzimuth(), gridEnd).ErrorCode(), 0);
+    const tNEE g = gridEnd.AsNEE();
+    EXPECT_NEAR(std::hypot(g.North() - startGrid.North(), g.East() - startGrid.East()), 100.0, 1e-9);
+    EXPECT_EQ(g.Elevation(), kNullDouble);
+
+    // Starts without a position: code 1 on the grid, 2 on the ellipsoid, the target untouched.
+    tTolvarWorldCoord nowhere(-1L);
+    nowhere.AsNEE(tNEE(kNullDouble, 520000.0, 10.0), kNullDouble);
+    for (const int space : {0, 2}) {
+        tTolvarWorldCoord target(-1L);
+        target.AsNEE(tNEE(1.0, 2.0, 3.0), kNullDouble);
+        const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(nowhere, tWorldDistance(10.0, space),
+                                                                     tWorldAzimuth(0.1, space), tWorldAzimuth(), target);
+        EXPECT_EQ(error.ErrorCode(), space == 0 ? 1 : 2);
+        const tNEE kept = target.AsNEE();
+        EXPECT_NEAR(kept.North(), 1.0, 1e-6) << space;
+        EXPECT_NEAR(kept.East(), 2.0, 1e-6) << space;
+        EXPECT_EQ(kept.Elevation(), 3.0) << space;
+    }
 }
 
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
