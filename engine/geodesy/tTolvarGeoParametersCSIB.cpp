@@ -1086,26 +1086,28 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
                              {{&S::put_GroundScaleFactor, GroundCoordinatesScaleFactor_},
                               {&S::put_FalseEastingOffset, GroundCoordinatesFalseEastingOffset_},
                               {&S::put_FalseNorthingOffset, GroundCoordinatesFalseNorthingOffset_}});
-                // The component keeps the adjustment origins as full grid coordinates.
-                if (SUCCEEDED(r))
-                    r = s->put_PlaneAdjustment(site_.IsNullPlaneAdjustment() ? VARIANT_FALSE : VARIANT_TRUE);
-                if (!site_.IsNullPlaneAdjustment())
-                    gcWriteReals(r, w,
-                                 {{&S::put_PlaneOriginNorthing, site_.PlaneOriginNorthing() + fn},
-                                  {&S::put_PlaneOriginEasting, site_.PlaneOriginEasting() + fe},
-                                  {&S::put_PlaneRotation, site_.PlaneRotationAboutOrigin()},
-                                  {&S::put_PlaneTranslationNorth, site_.PlaneTranslationNorth()},
-                                  {&S::put_PlaneTranslationEast, site_.PlaneTranslationEast()},
-                                  {&S::put_PlaneScaleFactor, site_.PlaneScaleFactor()}});
-                if (SUCCEEDED(r))
-                    r = s->put_HeightAdjustment(site_.IsNullHeightAdjustment() ? VARIANT_FALSE : VARIANT_TRUE);
-                if (!site_.IsNullHeightAdjustment())
-                    gcWriteReals(r, w,
-                                 {{&S::put_HeightOriginNorthing, site_.HeightOriginNorthing() + fn},
-                                  {&S::put_HeightOriginEasting, site_.HeightOriginEasting() + fe},
-                                  {&S::put_HeightAboveOrigin, site_.HeightHeightAboveOrigin()},
-                                  {&S::put_HeightSlopeNorth, site_.HeightUnitSlopeNorth()},
-                                  {&S::put_HeightSlopeEast, site_.HeightUnitSlopeEast()}});
+                // An adjustment: its present flag, then its values when present. The component
+                // keeps the adjustment origins as full grid coordinates.
+                const auto adjustment = [&](HRESULT (S::*present)(VARIANT_BOOL), bool isNull,
+                                            std::initializer_list<std::pair<HRESULT (S::*)(double), double>> writes) {
+                    if (SUCCEEDED(r))
+                        r = (w->*present)(isNull ? VARIANT_FALSE : VARIANT_TRUE);
+                    if (!isNull)
+                        gcWriteReals(r, w, writes);
+                };
+                adjustment(&S::put_PlaneAdjustment, site_.IsNullPlaneAdjustment(),
+                           {{&S::put_PlaneOriginNorthing, site_.PlaneOriginNorthing() + fn},
+                            {&S::put_PlaneOriginEasting, site_.PlaneOriginEasting() + fe},
+                            {&S::put_PlaneRotation, site_.PlaneRotationAboutOrigin()},
+                            {&S::put_PlaneTranslationNorth, site_.PlaneTranslationNorth()},
+                            {&S::put_PlaneTranslationEast, site_.PlaneTranslationEast()},
+                            {&S::put_PlaneScaleFactor, site_.PlaneScaleFactor()}});
+                adjustment(&S::put_HeightAdjustment, site_.IsNullHeightAdjustment(),
+                           {{&S::put_HeightOriginNorthing, site_.HeightOriginNorthing() + fn},
+                            {&S::put_HeightOriginEasting, site_.HeightOriginEasting() + fe},
+                            {&S::put_HeightAboveOrigin, site_.HeightHeightAboveOrigin()},
+                            {&S::put_HeightSlopeNorth, site_.HeightUnitSlopeNorth()},
+                            {&S::put_HeightSlopeEast, site_.HeightUnitSlopeEast()}});
                 // A failed site write fails the block, as the zone's writes do.
                 const HRESULT linked = s->put_Zone(zone);
                 if (SUCCEEDED(r))

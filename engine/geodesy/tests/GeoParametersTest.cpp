@@ -1,4 +1,5 @@
 #include "engine/geodesy/tGridFileReader.h"
+#include "engine/geodesy/tSubgridder.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
 #include "components/csdb/CsdInterfaces.h"
@@ -80,7 +81,7 @@ protected:
     void TearDown() override
     {
         tOSDirectory::SetMiroskSource(nullptr);
-        tTolvarGeoParameters::SetProjectionGridDescriber(nullptr);
+        tTolvarGeoParameters::SetProjectionGridDescriber(&tSubgridder::Describe);
     }
     suite_testing::TempDir dir_;
 };
