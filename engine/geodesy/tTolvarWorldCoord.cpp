@@ -2,6 +2,8 @@
 
 #include "components/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
 #include <cmath>
@@ -272,4 +274,97 @@ void tTolvarWorldCoord::GetPointConvergence(double& convergence) const
     if (t && SUCCEEDED(t->ConvergenceAt(llh.Latitude(), llh.Longitude(), &value, &status)) && status == 0 &&
         std::isfinite(value) && value != CoreGeodeticLib::kMissing)
         convergence = value;
+}
+
+// ---- factors at the point -------------------------------------------------------------------------
+
+namespace {
+
+enum : int { wcScale, wcCombined, wcElevation };
+
+}  // namespace
+
+bool tTolvarWorldCoord::AskFactor(int kind, double& factor) const
+{
+    const tLLH llh = AsLocalLLH();
+    if (!transformer_)
+        return false;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t;
+    t.Attach(transformer_->CoordinateTransformer());
+    if (!t)
+        return false;
+    double value = 0.0;
+    LONG status = 1;
+    HRESULT hr = E_FAIL;
+    switch (kind) {
+    case wcScale: hr = t->ScaleFactorAt(llh.Latitude(), llh.Longitude(), &value, &status); break;
+    case wcCombined: hr = t->CombinedFactorAt(llh.Latitude(), llh.Longitude(), llh.Height(), &value, &status); break;
+    default: hr = t->ElevationFactorAt(llh.Latitude(), llh.Longitude(), llh.Height(), &value, &status); break;
+    }
+    if (FAILED(hr) || status != 0 || !std::isfinite(value) || value == CoreGeodeticLib::kMissing)
+        return false;
+    if (kind == wcElevation) {
+        // The component gives the reciprocal.
+        if (value == 0.0)
+            return false;
+        value = 1.0 / value;
+    }
+    factor = value;
+    return true;
+}
+
+int tTolvarWorldCoord::ScaleFactorByFollowing(int space, double& factor, const tNEE& nee)
+{
+    factor = kNullDouble;
+    tTolvarWorldCoord from(-1L), to(-1L);
+    from.AsNEE(nee, kNullDouble);
+    const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(1.0, space), tWorldAzimuth(0.0, space),
+                                                                 tWorldAzimuth(M_PI / 2, space), to);
+    if (error.ErrorCode() != 0 || !to.Available(wcsGrid))
+        return 0;
+    double distance = kNullDouble;
+    tCoordinateGeometry::GridHorzDistance(nee, to.AsNEE(), distance);
+    if (distance == kNullDouble)
+        return 0;
+    factor = distance / 1.0;
+    return 1;
+}
+
+int tTolvarWorldCoord::GetPointScaleFactor(double& factor) const
+{
+    factor = kNullDouble;
+    const tLLH llh = AsLocalLLH();
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return 0;
+    if (AskFactor(wcScale, factor))
+        return 1;
+    return ScaleFactorByFollowing(2, factor, AsNEE());
+}
+
+int tTolvarWorldCoord::GetPointCombinedFactor(double& factor) const
+{
+    factor = kNullDouble;
+    const tLLH llh = AsLocalLLH();
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || !wcPresent(llh.Height()))
+        return 0;
+    if (AskFactor(wcCombined, factor))
+        return 1;
+    return ScaleFactorByFollowing(3, factor, AsNEE());
+}
+
+int tTolvarWorldCoord::GetPointElevationFactor(double& factor) const
+{
+    factor = kNullDouble;
+    const tLLH llh = AsLocalLLH();
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || !wcPresent(llh.Height()))
+        return 0;
+    if (AskFactor(wcElevation, factor))
+        return 1;
+    double combined = kNullDouble, scale = kNullDouble;
+    if (GetPointCombinedFactor(combined) && GetPointScaleFactor(scale) && scale != 0.0) {
+        factor = combined / scale;
+        return 1;
+    }
+    factor = kNullDouble;
+    return 0;
 }

@@ -59,6 +59,12 @@ public:
     tNEE AsOrientatedNEE(double* height = nullptr) const;
 
     bool Available(tWorldCoordSystem system) const;
+    // The grid scale factor, the elevation factor and their product (the combined factor) at the
+    // point: 1 when computed, else 0 with the factor null. Without a direct answer of the geodetic
+    // component, the grid length of a one-metre step on the ellipsoid (or the ground) is taken.
+    int GetPointScaleFactor(double& factor) const;
+    int GetPointElevationFactor(double& factor) const;
+    int GetPointCombinedFactor(double& factor) const;
     // The grid convergence at the point (radians, the bearing of grid north clockwise from true
     // north); 0 when the point has no local position or the convergence cannot be computed.
     void GetPointConvergence(double& convergence) const;
@@ -74,6 +80,10 @@ private:
     void SetGrid(const tNEE& nee, double height, long heightKind, long elevationKind);
     tNEE GetGrid(double* height, long heightKind, long elevationKind) const;
     tLLH GetGeographic(long heightKind, long elevationKind) const;
+    // A factor asked of the transformer object at the local position (with the height when the
+    // kind needs one); false when it cannot be had.
+    bool AskFactor(int kind, double& factor) const;
+    static int ScaleFactorByFollowing(int space, double& factor, const tNEE& nee);
 
     bool heightMissing_ = true;
     bool globalUnavailable_ = true;
