@@ -330,41 +330,123 @@ int tTolvarWorldCoord::ScaleFactorByFollowing(int space, double& factor, const t
     return 1;
 }
 
-int tTolvarWorldCoord::GetPointScaleFactor(double& factor) const
+int tTolvarWorldCoord::PointFactor(int kind, double& factor) const
 {
     factor = kNullDouble;
     const tLLH llh = AsLocalLLH();
-    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+    const bool needsHeight = kind != wcScale;
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || (needsHeight && !wcPresent(llh.Height())))
         return 0;
-    if (AskFactor(wcScale, factor))
+    if (AskFactor(kind, factor))
         return 1;
-    return ScaleFactorByFollowing(2, factor, AsNEE());
-}
-
-int tTolvarWorldCoord::GetPointCombinedFactor(double& factor) const
-{
-    factor = kNullDouble;
-    const tLLH llh = AsLocalLLH();
-    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || !wcPresent(llh.Height()))
+    if (kind == wcElevation) {
+        double combined = kNullDouble, scale = kNullDouble;
+        if (PointFactor(wcCombined, combined) && PointFactor(wcScale, scale) && scale != 0.0) {
+            factor = combined / scale;
+            return 1;
+        }
+        factor = kNullDouble;
         return 0;
-    if (AskFactor(wcCombined, factor))
-        return 1;
-    return ScaleFactorByFollowing(3, factor, AsNEE());
-}
-
-int tTolvarWorldCoord::GetPointElevationFactor(double& factor) const
-{
-    factor = kNullDouble;
-    const tLLH llh = AsLocalLLH();
-    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || !wcPresent(llh.Height()))
-        return 0;
-    if (AskFactor(wcElevation, factor))
-        return 1;
-    double combined = kNullDouble, scale = kNullDouble;
-    if (GetPointCombinedFactor(combined) && GetPointScaleFactor(scale) && scale != 0.0) {
-        factor = combined / scale;
-        return 1;
     }
-    factor = kNullDouble;
-    return 0;
+    // A step on the ellipsoid for the grid scale, on the ground for the combined factor.
+    return ScaleFactorByFollowing(kind == wcScale ? 2 : 3, factor, AsNEE());
+}
+
+int tTolvarWorldCoord::GetPointScaleFactor(double& factor) const { return PointFactor(wcScale, factor); }
+
+int tTolvarWorldCoord::GetPointCombinedFactor(double& factor) const { return PointFactor(wcCombined, factor); }
+
+int tTolvarWorldCoord::GetPointElevationFactor(double& factor) const { return PointFactor(wcElevation, factor); }
+
+// ---- bearings and the geoid -------------------------------------------------------------------------
+
+namespace {
+
+// The geometry object of the open project's system; none without.
+_com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> wcProjectGeometry()
+{
+    _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry;
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* t = client && client->IsValid() ? client->TheProjection() : nullptr;
+    if (t)
+        geometry.Attach(t->CoordinateGeometry());
+    return geometry;
+}
+
+double wcFromComponent(double v) { return v == CoreGeodeticLib::kMissing || !std::isfinite(v) ? kNullDouble : v; }
+
+}  // namespace
+
+bool tTolvarWorldCoord::ChordDirection(double direction, double distance, double& chord) const
+{
+    const tLLH llh = AsLocalLLH();
+    const _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry = wcProjectGeometry();
+    double lat2 = 0, lon2 = 0, unused = 0;
+    LONG status = 1;
+    if (!geometry ||
+        FAILED(geometry->GeodeticForward(llh.Latitude(), llh.Longitude(), direction, distance, &lat2, &lon2, &unused,
+                                         &status)) ||
+        status != 0 || !wcPresent(wcFromComponent(lat2)) || !wcPresent(wcFromComponent(lon2)))
+        return false;
+    tTolvarWorldCoord end(-1L);
+    end.AsLocalLLH(tLLH(lat2, lon2, 0.0), kNullDouble);
+    const tNEE from = AsNEE(), to = end.AsNEE();
+    double forward = 0, reverse = 0, length = 0;
+    status = 1;
+    chord = 0.0;
+    if (SUCCEEDED(geometry->GridInverse(from.North(), from.East(), to.North(), to.East(), &forward, &reverse, &length,
+                                        &status)) &&
+        status == 0 && wcPresent(wcFromComponent(forward)))
+        chord = forward;
+    return true;
+}
+
+double tTolvarWorldCoord::GeodeticToGridAzimuth(double bearing, double distance) const
+{
+    const tLLH llh = AsLocalLLH();
+    if (distance < 1.0 || !wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return bearing;
+    double chord = 0.0;
+    if (!ChordDirection(NormaliseAngle(M_PI / 2 - bearing), distance, chord)) {
+        double convergence = 0.0;
+        GetPointConvergence(convergence);
+        return NormaliseAngle(bearing - convergence);
+    }
+    return NormaliseAngle(M_PI / 2 - chord);
+}
+
+double tTolvarWorldCoord::GridToGeodeticAzimuth(double bearing, double distance) const
+{
+    double convergence = 0.0;
+    GetPointConvergence(convergence);
+    const tLLH llh = AsLocalLLH();
+    if (distance < 1.0 || !wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return NormaliseAngle(bearing + convergence);
+    // The geodetic direction whose chord on the grid has the wanted grid direction: start from
+    // the grid direction turned by the convergence and correct by what the chord misses.
+    const double wanted = NormaliseAngle(M_PI / 2 - bearing);
+    double direction = NormaliseAngle(wanted - convergence);
+    for (int step = 0; step < 10; ++step) {
+        double chord = 0.0;
+        if (!ChordDirection(direction, distance, chord))
+            return NormaliseAngle(bearing + convergence);
+        const double miss = AngleDifference(chord, wanted);
+        if (std::fabs(miss) <= 1e-6)
+            break;
+        direction = NormaliseAngle(direction + miss);
+    }
+    return NormaliseAngle(M_PI / 2 - direction);
+}
+
+double tTolvarWorldCoord::GeoidSeparation(const tLLH& llh)
+{
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return kNullDouble;
+    const _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry = wcProjectGeometry();
+    double separation = 0.0;
+    LONG status = 1;
+    if (!geometry || FAILED(geometry->GeoidSeparationAt(llh.Latitude(), llh.Longitude(), &separation, &status)) ||
+        status != 0)
+        return kNullDouble;
+    return wcFromComponent(separation);
 }

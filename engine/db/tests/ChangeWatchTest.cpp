@@ -541,6 +541,40 @@ TEST_F(ChangeWatchTest, FollowingAnAzimuthFromAPointOfTheProjectSystem)
     }
 }
 
+TEST_F(ChangeWatchTest, BearingsTurnBetweenGridAndGeodeticAlongTheLine)
+{
+    tTolvarWorldCoord start(-1L);
+    start.AsNEE(tNEE(5400000.0, 560000.0, 250.0), kNullDouble);
+    double convergence = 0;
+    start.GetPointConvergence(convergence);
+    ASSERT_GT(std::fabs(convergence), 1e-3);
+    const tLLH llh = start.AsLocalLLH();
+    for (const double grid : {0.4, 3.3, 5.9}) {
+        const double geodetic = start.GridToGeodeticAzimuth(grid, 3000.0);
+        // Close to the convergence turn, and exactly what reaches the grid bearing: the end of
+        // GeodSolve's geodesic along it lies on the grid bearing from the start.
+        EXPECT_NEAR(AngleDifference(NormaliseAngle(grid + convergence), geodetic), 0.0, 1e-4) << grid;
+        double lat2 = 0, lon2 = 0;
+        ASSERT_TRUE(ChangeWatchGeodSolve(llh.Latitude(), llh.Longitude(), geodetic, 3000.0, lat2, lon2));
+        tTolvarWorldCoord end(-1L);
+        end.AsLocalLLH(tLLH(lat2, lon2, 0.0), kNullDouble);
+        const tNEE a = start.AsNEE(), b = end.AsNEE();
+        EXPECT_NEAR(AngleDifference(NormaliseAngle(std::atan2(b.East() - a.East(), b.North() - a.North())), grid), 0.0,
+                    2e-6) << grid;
+        EXPECT_NEAR(AngleDifference(start.GeodeticToGridAzimuth(geodetic, 3000.0), grid), 0.0, 2e-6) << grid;
+    }
+    // Short lines turn by the convergence alone; points without a position not at all.
+    EXPECT_DOUBLE_EQ(start.GridToGeodeticAzimuth(1.0, 0.5), NormaliseAngle(1.0 + convergence));
+    EXPECT_EQ(start.GeodeticToGridAzimuth(1.0, 0.5), 1.0);
+    tTolvarWorldCoord nowhere(-1L);
+    nowhere.AsNEE(tNEE(kNullDouble, 560000.0, 1.0), kNullDouble);
+    EXPECT_DOUBLE_EQ(nowhere.GridToGeodeticAzimuth(-0.5, 100.0), NormaliseAngle(-0.5));
+    EXPECT_EQ(nowhere.GeodeticToGridAzimuth(-0.5, 100.0), -0.5);
+    // The project's system has no geoid model.
+    EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(llh), kNullDouble);
+    EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(tLLH(0.8, kNullDouble, 0.0)), kNullDouble);
+}
+
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)
 {
     EXPECT_EQ(master_->GetSecondaryTransformer(), nullptr);

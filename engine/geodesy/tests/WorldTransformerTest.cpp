@@ -177,6 +177,28 @@ TEST(WorldTransformer, OrientationAndDefaults)
     EXPECT_NEAR(near0.LegacyDefaultElevation(), 42.0, 1e-6);
 }
 
+namespace {
+
+void WtSevenParameters(tTolvarGeoParameters& p, double scale)
+{
+    p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
+    p.DatumTranslationX(1.0);
+    p.DatumRotationX(0.0);
+    p.DatumRotationY(0.0);
+    p.DatumRotationZ(0.0);
+    p.DatumScaleFactor(scale);
+}
+
+void WtGround(tTolvarGeoParameters& p, double falseNorthingOffset)
+{
+    p.SiteLocationLatitude(0.8);
+    p.SiteLocationLongitude(0.1);
+    p.SiteLocationHeight(200.0);
+    p.GroundCoordinatesFalseNorthingOffset(falseNorthingOffset);
+}
+
+}  // namespace
+
 TEST(WorldTransformer, SystemsDifferInDatumGroundOrProjectionBeyondTheirTolerances)
 {
     using Change = void (*)(tTolvarGeoParameters&);
@@ -197,24 +219,8 @@ TEST(WorldTransformer, SystemsDifferInDatumGroundOrProjectionBeyondTheirToleranc
         {"null translations never agree",
          [](tTolvarGeoParameters& p) { p.DatumTranslationX(kNullDouble); },
          [](tTolvarGeoParameters& p) { p.DatumTranslationX(kNullDouble); }, kDatum, 1},
-        {"seven parameter scale beyond 1e-9",
-         [](tTolvarGeoParameters& p) {
-             p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
-             p.DatumTranslationX(1.0);
-             p.DatumRotationX(0.0);
-             p.DatumRotationY(0.0);
-             p.DatumRotationZ(0.0);
-             p.DatumScaleFactor(1.0);
-         },
-         [](tTolvarGeoParameters& p) {
-             p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
-             p.DatumTranslationX(1.0);
-             p.DatumRotationX(0.0);
-             p.DatumRotationY(0.0);
-             p.DatumRotationZ(0.0);
-             p.DatumScaleFactor(1.000000002);
-         },
-         kDatum, 1},
+        {"seven parameter scale beyond 1e-9", [](tTolvarGeoParameters& p) { WtSevenParameters(p, 1.0); },
+         [](tTolvarGeoParameters& p) { WtSevenParameters(p, 1.000000002); }, kDatum, 1},
         {"grid file names differing in case",
          [](tTolvarGeoParameters& p) {
              p.DatumMethodID(tTolvarGeoParameters::dmGrid);
@@ -229,20 +235,8 @@ TEST(WorldTransformer, SystemsDifferInDatumGroundOrProjectionBeyondTheirToleranc
          [](tTolvarGeoParameters& p) { p.SiteLocationLatitude(0.8); }, kGround, 0},
         {"ground on one side only", none, [](tTolvarGeoParameters& p) { p.GroundCoordinatesScaleFactor(1.0001); },
          kGround, 1},
-        {"ground offsets within 0.1 mm",
-         [](tTolvarGeoParameters& p) {
-             p.SiteLocationLatitude(0.8);
-             p.SiteLocationLongitude(0.1);
-             p.SiteLocationHeight(200.0);
-             p.GroundCoordinatesFalseNorthingOffset(1000.0);
-         },
-         [](tTolvarGeoParameters& p) {
-             p.SiteLocationLatitude(0.8);
-             p.SiteLocationLongitude(0.1);
-             p.SiteLocationHeight(200.0);
-             p.GroundCoordinatesFalseNorthingOffset(1000.00009);
-         },
-         kGround, 0},
+        {"ground offsets within 0.1 mm", [](tTolvarGeoParameters& p) { WtGround(p, 1000.0); },
+         [](tTolvarGeoParameters& p) { WtGround(p, 1000.00009); }, kGround, 0},
         {"UTM zones", none, [](tTolvarGeoParameters& p) { p.ProjectionCentralLongitude(15 * kDeg); }, kProjection, 1},
         {"scale factor within 1e-6", none, [](tTolvarGeoParameters& p) { p.ProjectionScaleFactor(0.9996009); },
          kProjection, 0},
