@@ -8,6 +8,7 @@
 #include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/tDisplaySettings.h"
@@ -617,6 +618,30 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
     return rows;
 }
 
+namespace {
+
+const tTolvarWorldTransformer* TolvarProjectTransformer()
+{
+    KodrinServer* server = KodrinServer::Server();
+    return server ? server->Projection(-1) : nullptr;
+}
+
+// The database keeps grid coordinates in the axes of the zone's orientation: a zone whose grid
+// increases south or west stores its north or east negated. The orientated grid coordinate of a
+// world coordinate differs from the plain one by exactly that, so the value is turned here
+// directly rather than through a round trip over the projection, which would move it by the
+// projection's residue and lose it outside the projection's domain. The turn is its own inverse.
+void TolvarOrientate(const tTolvarWorldTransformer* transformer, std::uint32_t unitClass, double& value)
+{
+    if (!transformer) return;
+    double east = (unitClass & ucGridEast) ? value : 0.0;
+    double north = (unitClass & ucGridEast) ? 0.0 : value;
+    transformer->OrientateDeltas(east, north);
+    value = (unitClass & ucGridEast) ? east : north;
+}
+
+}  // namespace
+
 const tTolvarWorldTransformer* tADO::SIToDBTransformer(const tTolvarWorldTransformer* transformer)
 {
     const tTolvarWorldTransformer* old = transformer_;
@@ -655,8 +680,7 @@ void tADO::SIToDB(tSurveyFieldTypes type, double& value)
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
-        // The grid orientation of the coordinate system belongs to the world coordinate, which
-        // is not available yet: the plain grid value is stored.
+        TolvarOrientate(transformer_ ? transformer_ : TolvarProjectTransformer(), uc, value);
         ConvertLength(0, value, db->coordinateUnits);
     } else if (uc & (ucHeight | ucHeightDifference)) {
         ConvertLength(0, value, db->heightUnits);
@@ -682,6 +706,7 @@ void tADO::DBToSI(tSurveyFieldTypes type, double& value)
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
         ConvertLength(db->coordinateUnits, value, 0);
+        TolvarOrientate(TolvarProjectTransformer(), uc, value);
     } else if (uc & (ucHeight | ucHeightDifference)) {
         ConvertLength(db->heightUnits, value, 0);
     } else if (uc & (ucLatitude | ucLongitude)) {

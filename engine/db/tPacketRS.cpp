@@ -166,7 +166,13 @@ HRESULT tPacketRS::Update()
 
 long tPacketRS::UpdateAndMoveLast()
 {
-    if (!Adding() || FAILED(WriteAndUpdate(0))) {
+    if (!Adding()) {
+        rowStale_ = 1;
+        return 0;
+    }
+    // A new row is written in the project's system, as the view record set writes it.
+    if (secondaryActive_ && coordinateTable_) ConvertForSecondary();
+    if (FAILED(WriteAndUpdate(0))) {
         rowStale_ = 1;
         return 0;
     }

@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -64,6 +67,19 @@ HRESULT gcReadReal(double& target, F read)
     if (SUCCEEDED(hr))
         target = v;
     return hr;
+}
+
+// Real values read one after another while the running result is a success; each target
+// changes only when its own read succeeds.
+template <class I>
+void gcReadReals(HRESULT& r, I* record,
+                 std::initializer_list<std::pair<HRESULT (std::type_identity_t<I>::*)(double*), double*>> reads)
+{
+    for (const auto& [get, target] : reads) {
+        if (FAILED(r))
+            return;
+        r = gcReadReal(*target, [&](double* v) { return (record->*get)(v); });
+    }
 }
 
 void gcMessage(unsigned id) { AfxMessageBox(LoadStr(id), MB_OK); }
@@ -245,6 +261,7 @@ private:
     int Datum(const _com_ptr_t<csdb::ICsdDatum>& datum, HRESULT& r);
     int Projection(const _com_ptr_t<csdb::ICsdZone>& zone, std::int32_t zoneKind, HRESULT& r);
     int Geoid(const _com_ptr_t<csdb::ICsdGeoid>& geoid, HRESULT& r);
+    void Site(const _com_ptr_t<csdb::ICsdZoneBasedSite>& site, _com_ptr_t<csdb::ICsdZone>& zone);
 
     tTolvarGeoParameters& p_;
     bool planeRead_ = false, heightRead_ = false;
@@ -269,8 +286,9 @@ int tTolvarGeoParametersLoader::Load(const COleVariant& csib, int requireZone)
     std::int32_t zoneKind = 0;
     if ((kind & 0x800) == 0x800 || kind == csdb::kZoneBasedSite) {
         if (kind == csdb::kZoneBasedSite)
-            return Fail(50522);  // the component keeps no sites yet; it cannot hand one out
-        zone = gcQuery<csdb::ICsdZone>(top);
+            Site(gcQuery<csdb::ICsdZoneBasedSite>(top), zone);
+        else
+            zone = gcQuery<csdb::ICsdZone>(top);
         r = gcUse(zone)->get_Datum(&datum);
         if (SUCCEEDED(r)) {
             _com_ptr_t<csdb::ICsdZoneGroup> group;
@@ -302,10 +320,11 @@ int tTolvarGeoParametersLoader::Load(const COleVariant& csib, int requireZone)
             r = zone->get_Geoid(&geoid);
     } else if ((kind & 0x200) == 0x200) {
         datum = gcQuery<csdb::ICsdDatum>(top);
+    } else if ((kind & 0x8003) == 0x8003) {
+        r = gcUse(gcQuery<csdb::ICsdDatumCarrier>(top))->get_Datum(&datum);
     } else if ((kind & 0x400) == 0x400) {
         geoid = gcQuery<csdb::ICsdGeoid>(top);
     } else {
-        // Records that carry a datum of their own (and everything else) are not systems here.
         return Fail(50522);
     }
     if (FAILED(r))
@@ -388,11 +407,11 @@ int tTolvarGeoParametersLoader::Datum(const _com_ptr_t<csdb::ICsdDatum>& datum, 
         case csdb::kMolodensky: {
             p_.DatumMethodID_ = tTolvarGeoParameters::dmMolodensky;
             _com_ptr_t<csdb::ICsdMolodenskyDatum> m = gcQuery<csdb::ICsdMolodenskyDatum>(datum);
-            r = gcReadReal(p_.DatumTranslationX_, [&](double* v) { return gcUse(m)->get_TranslationX(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(p_.DatumTranslationY_, [&](double* v) { return m->get_TranslationY(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(p_.DatumTranslationZ_, [&](double* v) { return m->get_TranslationZ(v); });
+            using M = csdb::ICsdMolodenskyDatum;
+            gcReadReals(r, gcUse(m),
+                        {{&M::get_TranslationX, &p_.DatumTranslationX_},
+                         {&M::get_TranslationY, &p_.DatumTranslationY_},
+                         {&M::get_TranslationZ, &p_.DatumTranslationZ_}});
             LONG direction = 0;
             if (SUCCEEDED(r))
                 r = m->get_Direction(&direction);
@@ -416,19 +435,15 @@ int tTolvarGeoParametersLoader::Datum(const _com_ptr_t<csdb::ICsdDatum>& datum, 
             double* targets[7] = {&p_.DatumTranslationX_, &p_.DatumTranslationY_, &p_.DatumTranslationZ_,
                                   &p_.DatumRotationX_,    &p_.DatumRotationY_,    &p_.DatumRotationZ_,
                                   &p_.DatumScaleFactor_};
-            r = gcReadReal(*targets[0], [&](double* v) { return d->get_TranslationX(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[1], [&](double* v) { return d->get_TranslationY(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[2], [&](double* v) { return d->get_TranslationZ(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[3], [&](double* v) { return d->get_RotationX(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[4], [&](double* v) { return d->get_RotationY(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[5], [&](double* v) { return d->get_RotationZ(v); });
-            if (SUCCEEDED(r))
-                r = gcReadReal(*targets[6], [&](double* v) { return d->get_ScaleFactor(v); });
+            using D = csdb::ICsdSevenParameterDatum;
+            gcReadReals(r, d,
+                        {{&D::get_TranslationX, targets[0]},
+                         {&D::get_TranslationY, targets[1]},
+                         {&D::get_TranslationZ, targets[2]},
+                         {&D::get_RotationX, targets[3]},
+                         {&D::get_RotationY, targets[4]},
+                         {&D::get_RotationZ, targets[5]},
+                         {&D::get_ScaleFactor, targets[6]}});
             LONG direction = 0;
             if (SUCCEEDED(r))
                 r = d->get_Direction(&direction);
@@ -658,6 +673,68 @@ int tTolvarGeoParametersLoader::Projection(const _com_ptr_t<csdb::ICsdZone>& zon
     return 1;
 }
 
+// The site's location, ground coordinates and adjustments, then its zone. The site's reads keep a
+// result of their own: a failed read stops them and leaves no zone, which the zone reads then meet.
+void tTolvarGeoParametersLoader::Site(const _com_ptr_t<csdb::ICsdZoneBasedSite>& siteRef,
+                                      _com_ptr_t<csdb::ICsdZone>& zone)
+{
+    using S = csdb::ICsdZoneBasedSite;
+    S* site = gcUse(siteRef);
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    HRESULT s = site->get_HasSiteLocation(&flag);
+    if (SUCCEEDED(s) && flag)
+        gcReadReals(s, site,
+                    {{&S::get_SiteLatitude, &p_.SiteLocationLatitude_},
+                     {&S::get_SiteLongitude, &p_.SiteLocationLongitude_},
+                     {&S::get_SiteHeight, &p_.SiteLocationHeight_}});
+    if (SUCCEEDED(s)) {
+        s = site->get_ComputedScaleFactor(&flag);
+        if (SUCCEEDED(s))
+            p_.GroundCoordinatesIsComputedScaleFactor_ = static_cast<std::int16_t>(flag);
+    }
+    gcReadReals(s, site,
+                {{&S::get_GroundScaleFactor, &p_.GroundCoordinatesScaleFactor_},
+                 {&S::get_FalseEastingOffset, &p_.GroundCoordinatesFalseEastingOffset_},
+                 {&S::get_FalseNorthingOffset, &p_.GroundCoordinatesFalseNorthingOffset_}});
+
+    using A = tTolvarSiteAdjustmentParameters;
+    A a;
+    // An adjustment whose flag is set: its values, and a note that it was read.
+    const auto adjustment = [&](HRESULT (S::*present)(VARIANT_BOOL*), bool& noted,
+                                std::initializer_list<std::pair<HRESULT (S::*)(double*), void (A::*)(double)>> reads) {
+        if (FAILED(s))
+            return;
+        s = (site->*present)(&flag);
+        if (FAILED(s) || !flag)
+            return;
+        noted = true;
+        for (const auto& [get, set] : reads) {
+            double v = 0.0;
+            if (SUCCEEDED((site->*get)(&v)))
+                (a.*set)(v);
+        }
+    };
+    adjustment(&S::get_PlaneAdjustment, planeRead_,
+               {{&S::get_PlaneOriginNorthing, &A::PlaneOriginNorthing},
+                {&S::get_PlaneOriginEasting, &A::PlaneOriginEasting},
+                {&S::get_PlaneRotation, &A::PlaneRotationAboutOrigin},
+                {&S::get_PlaneTranslationNorth, &A::PlaneTranslationNorth},
+                {&S::get_PlaneTranslationEast, &A::PlaneTranslationEast},
+                {&S::get_PlaneScaleFactor, &A::PlaneScaleFactor}});
+    adjustment(&S::get_HeightAdjustment, heightRead_,
+               {{&S::get_HeightOriginNorthing, &A::HeightOriginNorthing},
+                {&S::get_HeightOriginEasting, &A::HeightOriginEasting},
+                {&S::get_HeightAboveOrigin, &A::HeightHeightAboveOrigin},
+                {&S::get_HeightSlopeNorth, &A::HeightUnitSlopeNorth},
+                {&S::get_HeightSlopeEast, &A::HeightUnitSlopeEast}});
+    if (SUCCEEDED(s)) {
+        p_.site_ = a;
+        (void)gcReadText(p_.SiteName_, [&](BSTR* b) { return site->get_Name(b); });
+        gcDefaultRule(p_.SiteName_);
+        s = site->get_Zone(&zone);
+    }
+}
+
 int tTolvarGeoParametersLoader::Geoid(const _com_ptr_t<csdb::ICsdGeoid>& geoid, HRESULT& r)
 {
     tString name;
@@ -724,6 +801,18 @@ HRESULT gcPutName(I* record, const tString& text)
     return record->put_Name(static_cast<BSTR>(b));
 }
 
+// Real values written one after another while the running result is a success.
+template <class I>
+void gcWriteReals(HRESULT& r, I* record,
+                  std::initializer_list<std::pair<HRESULT (std::type_identity_t<I>::*)(double), double>> writes)
+{
+    for (const auto& [put, value] : writes) {
+        if (FAILED(r))
+            return;
+        r = (record->*put)(value);
+    }
+}
+
 }  // namespace
 
 int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version14) const
@@ -758,13 +847,12 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
             _com_ptr_t<csdb::ICsdMolodenskyDatum> m;
             if (FAILED(gcCreate("MolodenskyDatumRecord", m)))
                 return 0;
+            using M = csdb::ICsdMolodenskyDatum;
             r = m->put_Direction(0);
-            if (SUCCEEDED(r))
-                r = m->put_TranslationX(DatumTranslationX_);
-            if (SUCCEEDED(r))
-                r = m->put_TranslationY(DatumTranslationY_);
-            if (SUCCEEDED(r))
-                r = m->put_TranslationZ(DatumTranslationZ_);
+            gcWriteReals(r, m.GetInterfacePtr(),
+                         {{&M::put_TranslationX, DatumTranslationX_},
+                          {&M::put_TranslationY, DatumTranslationY_},
+                          {&M::put_TranslationZ, DatumTranslationZ_}});
             if (SUCCEEDED(r))
                 datum = gcQuery<csdb::ICsdDatum>(m);
             break;
@@ -782,21 +870,16 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
             _com_ptr_t<csdb::ICsdSevenParameterDatum> s;
             if (FAILED(gcCreate("SevenParameterDatumRecord", s)))
                 return 0;
+            using D = csdb::ICsdSevenParameterDatum;
             r = s->put_Direction(0);
-            if (SUCCEEDED(r))
-                r = s->put_TranslationX(DatumTranslationX_);
-            if (SUCCEEDED(r))
-                r = s->put_TranslationY(DatumTranslationY_);
-            if (SUCCEEDED(r))
-                r = s->put_TranslationZ(DatumTranslationZ_);
-            if (SUCCEEDED(r))
-                r = s->put_RotationX(DatumRotationX_);
-            if (SUCCEEDED(r))
-                r = s->put_RotationY(DatumRotationY_);
-            if (SUCCEEDED(r))
-                r = s->put_RotationZ(DatumRotationZ_);
-            if (SUCCEEDED(r))
-                r = s->put_ScaleFactor(DatumScaleFactor_);
+            gcWriteReals(r, s.GetInterfacePtr(),
+                         {{&D::put_TranslationX, DatumTranslationX_},
+                          {&D::put_TranslationY, DatumTranslationY_},
+                          {&D::put_TranslationZ, DatumTranslationZ_},
+                          {&D::put_RotationX, DatumRotationX_},
+                          {&D::put_RotationY, DatumRotationY_},
+                          {&D::put_RotationZ, DatumRotationZ_},
+                          {&D::put_ScaleFactor, DatumScaleFactor_}});
             if (SUCCEEDED(r))
                 datum = gcQuery<csdb::ICsdDatum>(s);
             break;
@@ -983,13 +1066,57 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
                           !site_.IsNullPlaneAdjustment() || !site_.IsNullHeightAdjustment();
         _com_ptr_t<csdb::ICsdRecord> top = gcQuery<csdb::ICsdRecord>(zone);
         if (site) {
-            // Site records come with the component's sites; until then a block with site data
-            // cannot be built.
-            _com_ptr_t<csdb::ICsdRecord> siteRecord;
-            if (FAILED(gcCreate("ZoneBasedSiteRecord", siteRecord)) || !siteRecord)
+            _com_ptr_t<csdb::ICsdZoneBasedSite> s;
+            if (FAILED(gcCreate("ZoneBasedSiteRecord", s)) || !s)
                 return 0;
-            return 0;
+            using S = csdb::ICsdZoneBasedSite;
+            S* w = s.GetInterfacePtr();
+            r = gcPutName(w, SiteName_.IsEmpty() ? ZoneName_ : SiteName_);
+            if (SUCCEEDED(r)) {
+                r = s->put_HasSiteLocation(HasSiteLocation() ? VARIANT_TRUE : VARIANT_FALSE);
+                if (HasSiteLocation())
+                    gcWriteReals(r, w,
+                                 {{&S::put_SiteLatitude, SiteLocationLatitude_},
+                                  {&S::put_SiteLongitude, SiteLocationLongitude_},
+                                  {&S::put_SiteHeight, SiteLocationHeight_}});
+                if (SUCCEEDED(r))
+                    r = s->put_ComputedScaleFactor(
+                        static_cast<VARIANT_BOOL>(GroundCoordinatesIsComputedScaleFactor_ & 0xFFFF));
+                gcWriteReals(r, w,
+                             {{&S::put_GroundScaleFactor, GroundCoordinatesScaleFactor_},
+                              {&S::put_FalseEastingOffset, GroundCoordinatesFalseEastingOffset_},
+                              {&S::put_FalseNorthingOffset, GroundCoordinatesFalseNorthingOffset_}});
+                // An adjustment: its present flag, then its values when present. The component
+                // keeps the adjustment origins as full grid coordinates.
+                const auto adjustment = [&](HRESULT (S::*present)(VARIANT_BOOL), bool isNull,
+                                            std::initializer_list<std::pair<HRESULT (S::*)(double), double>> writes) {
+                    if (SUCCEEDED(r))
+                        r = (w->*present)(isNull ? VARIANT_FALSE : VARIANT_TRUE);
+                    if (!isNull)
+                        gcWriteReals(r, w, writes);
+                };
+                adjustment(&S::put_PlaneAdjustment, site_.IsNullPlaneAdjustment(),
+                           {{&S::put_PlaneOriginNorthing, site_.PlaneOriginNorthing() + fn},
+                            {&S::put_PlaneOriginEasting, site_.PlaneOriginEasting() + fe},
+                            {&S::put_PlaneRotation, site_.PlaneRotationAboutOrigin()},
+                            {&S::put_PlaneTranslationNorth, site_.PlaneTranslationNorth()},
+                            {&S::put_PlaneTranslationEast, site_.PlaneTranslationEast()},
+                            {&S::put_PlaneScaleFactor, site_.PlaneScaleFactor()}});
+                adjustment(&S::put_HeightAdjustment, site_.IsNullHeightAdjustment(),
+                           {{&S::put_HeightOriginNorthing, site_.HeightOriginNorthing() + fn},
+                            {&S::put_HeightOriginEasting, site_.HeightOriginEasting() + fe},
+                            {&S::put_HeightAboveOrigin, site_.HeightHeightAboveOrigin()},
+                            {&S::put_HeightSlopeNorth, site_.HeightUnitSlopeNorth()},
+                            {&S::put_HeightSlopeEast, site_.HeightUnitSlopeEast()}});
+                // A failed site write fails the block, as the zone's writes do.
+                const HRESULT linked = s->put_Zone(zone);
+                if (SUCCEEDED(r))
+                    r = linked;
+                top = gcQuery<csdb::ICsdRecord>(s);
+            }
         }
+        if (FAILED(r))
+            return 0;
 
         _com_ptr_t<csdb::ICsdCsib> block;
         if (FAILED(gcCreate("CSIB", block)))

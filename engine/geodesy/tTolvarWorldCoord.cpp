@@ -2,7 +2,11 @@
 
 #include "components/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+
+#include <cmath>
 
 namespace {
 
@@ -253,4 +257,196 @@ int tTolvarWorldCoord::IsNull() const
     if (!t || FAILED(t->CoordinateSystemBlock(&csib)))
         return 0;
     return csib.vt != VT_EMPTY ? 1 : 0;
+}
+
+void tTolvarWorldCoord::GetPointConvergence(double& convergence) const
+{
+    convergence = 0.0;
+    if (!transformer_)
+        return;
+    const tLLH llh = AsLocalLLH();
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t;
+    t.Attach(transformer_->CoordinateTransformer());
+    double value = 0.0;
+    LONG status = 1;
+    if (t && SUCCEEDED(t->ConvergenceAt(llh.Latitude(), llh.Longitude(), &value, &status)) && status == 0 &&
+        std::isfinite(value) && value != CoreGeodeticLib::kMissing)
+        convergence = value;
+}
+
+// ---- factors at the point -------------------------------------------------------------------------
+
+namespace {
+
+enum : int { wcScale, wcCombined, wcElevation };
+
+}  // namespace
+
+bool tTolvarWorldCoord::AskFactor(int kind, double& factor) const
+{
+    const tLLH llh = AsLocalLLH();
+    if (!transformer_)
+        return false;
+    _com_ptr_t<CoreGeodeticLib::ICoordinateTransformer> t;
+    t.Attach(transformer_->CoordinateTransformer());
+    if (!t)
+        return false;
+    double value = 0.0;
+    LONG status = 1;
+    HRESULT hr = E_FAIL;
+    switch (kind) {
+    case wcScale: hr = t->ScaleFactorAt(llh.Latitude(), llh.Longitude(), &value, &status); break;
+    case wcCombined: hr = t->CombinedFactorAt(llh.Latitude(), llh.Longitude(), llh.Height(), &value, &status); break;
+    default: hr = t->ElevationFactorAt(llh.Latitude(), llh.Longitude(), llh.Height(), &value, &status); break;
+    }
+    if (FAILED(hr) || status != 0 || !std::isfinite(value) || value == CoreGeodeticLib::kMissing)
+        return false;
+    if (kind == wcElevation) {
+        // The component gives the reciprocal.
+        if (value == 0.0)
+            return false;
+        value = 1.0 / value;
+    }
+    factor = value;
+    return true;
+}
+
+int tTolvarWorldCoord::ScaleFactorByFollowing(int space, double& factor, const tNEE& nee)
+{
+    factor = kNullDouble;
+    tTolvarWorldCoord from(-1L), to(-1L);
+    from.AsNEE(nee, kNullDouble);
+    const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(1.0, space), tWorldAzimuth(0.0, space),
+                                                                 tWorldAzimuth(M_PI / 2, space), to);
+    if (error.ErrorCode() != 0 || !to.Available(wcsGrid))
+        return 0;
+    double distance = kNullDouble;
+    tCoordinateGeometry::GridHorzDistance(nee, to.AsNEE(), distance);
+    if (distance == kNullDouble)
+        return 0;
+    factor = distance / 1.0;
+    return 1;
+}
+
+int tTolvarWorldCoord::PointFactor(int kind, double& factor) const
+{
+    factor = kNullDouble;
+    const tLLH llh = AsLocalLLH();
+    const bool needsHeight = kind != wcScale;
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()) || (needsHeight && !wcPresent(llh.Height())))
+        return 0;
+    if (AskFactor(kind, factor))
+        return 1;
+    if (kind == wcElevation) {
+        double combined = kNullDouble, scale = kNullDouble;
+        if (PointFactor(wcCombined, combined) && PointFactor(wcScale, scale) && scale != 0.0) {
+            factor = combined / scale;
+            return 1;
+        }
+        factor = kNullDouble;
+        return 0;
+    }
+    // A step on the ellipsoid for the grid scale, on the ground for the combined factor.
+    return ScaleFactorByFollowing(kind == wcScale ? 2 : 3, factor, AsNEE());
+}
+
+int tTolvarWorldCoord::GetPointScaleFactor(double& factor) const { return PointFactor(wcScale, factor); }
+
+int tTolvarWorldCoord::GetPointCombinedFactor(double& factor) const { return PointFactor(wcCombined, factor); }
+
+int tTolvarWorldCoord::GetPointElevationFactor(double& factor) const { return PointFactor(wcElevation, factor); }
+
+// ---- bearings and the geoid -------------------------------------------------------------------------
+
+namespace {
+
+// The geometry object of the open project's system; none without.
+_com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> wcProjectGeometry()
+{
+    _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry;
+    KodrinClient* client = KodrinClient::InternalClient();
+    const tTolvarWorldTransformer* t = client && client->IsValid() ? client->TheProjection() : nullptr;
+    if (t)
+        geometry.Attach(t->CoordinateGeometry());
+    return geometry;
+}
+
+double wcFromComponent(double v) { return v == CoreGeodeticLib::kMissing || !std::isfinite(v) ? kNullDouble : v; }
+
+}  // namespace
+
+bool tTolvarWorldCoord::ChordDirection(double direction, double distance, double& chord) const
+{
+    const tLLH llh = AsLocalLLH();
+    const _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry = wcProjectGeometry();
+    double lat2 = 0, lon2 = 0, unused = 0;
+    LONG status = 1;
+    if (!geometry ||
+        FAILED(geometry->GeodeticForward(llh.Latitude(), llh.Longitude(), direction, distance, &lat2, &lon2, &unused,
+                                         &status)) ||
+        status != 0 || !wcPresent(wcFromComponent(lat2)) || !wcPresent(wcFromComponent(lon2)))
+        return false;
+    tTolvarWorldCoord end(-1L);
+    end.AsLocalLLH(tLLH(lat2, lon2, 0.0), kNullDouble);
+    const tNEE from = AsNEE(), to = end.AsNEE();
+    double forward = 0, reverse = 0, length = 0;
+    status = 1;
+    chord = 0.0;
+    if (SUCCEEDED(geometry->GridInverse(from.North(), from.East(), to.North(), to.East(), &forward, &reverse, &length,
+                                        &status)) &&
+        status == 0 && wcPresent(wcFromComponent(forward)))
+        chord = forward;
+    return true;
+}
+
+double tTolvarWorldCoord::GeodeticToGridAzimuth(double bearing, double distance) const
+{
+    const tLLH llh = AsLocalLLH();
+    if (distance < 1.0 || !wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return bearing;
+    double chord = 0.0;
+    if (!ChordDirection(NormaliseAngle(M_PI / 2 - bearing), distance, chord)) {
+        double convergence = 0.0;
+        GetPointConvergence(convergence);
+        return NormaliseAngle(bearing - convergence);
+    }
+    return NormaliseAngle(M_PI / 2 - chord);
+}
+
+double tTolvarWorldCoord::GridToGeodeticAzimuth(double bearing, double distance) const
+{
+    double convergence = 0.0;
+    GetPointConvergence(convergence);
+    const tLLH llh = AsLocalLLH();
+    if (distance < 1.0 || !wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return NormaliseAngle(bearing + convergence);
+    // The geodetic direction whose chord on the grid has the wanted grid direction: start from
+    // the grid direction turned by the convergence and correct by what the chord misses.
+    const double wanted = NormaliseAngle(M_PI / 2 - bearing);
+    double direction = NormaliseAngle(wanted - convergence);
+    for (int step = 0; step < 10; ++step) {
+        double chord = 0.0;
+        if (!ChordDirection(direction, distance, chord))
+            return NormaliseAngle(bearing + convergence);
+        const double miss = AngleDifference(chord, wanted);
+        if (std::fabs(miss) <= 1e-6)
+            break;
+        direction = NormaliseAngle(direction + miss);
+    }
+    return NormaliseAngle(M_PI / 2 - direction);
+}
+
+double tTolvarWorldCoord::GeoidSeparation(const tLLH& llh)
+{
+    if (!wcPresent(llh.Latitude()) || !wcPresent(llh.Longitude()))
+        return kNullDouble;
+    const _com_ptr_t<CoreGeodeticLib::ICoordinateGeometry> geometry = wcProjectGeometry();
+    double separation = 0.0;
+    LONG status = 1;
+    if (!geometry || FAILED(geometry->GeoidSeparationAt(llh.Latitude(), llh.Longitude(), &separation, &status)) ||
+        status != 0)
+        return kNullDouble;
+    return wcFromComponent(separation);
 }

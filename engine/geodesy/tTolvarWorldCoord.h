@@ -59,6 +59,22 @@ public:
     tNEE AsOrientatedNEE(double* height = nullptr) const;
 
     bool Available(tWorldCoordSystem system) const;
+    // The grid scale factor, the elevation factor and their product (the combined factor) at the
+    // point: 1 when computed, else 0 with the factor null. Without a direct answer of the geodetic
+    // component, the grid length of a one-metre step on the ellipsoid (or the ground) is taken.
+    int GetPointScaleFactor(double& factor) const;
+    int GetPointElevationFactor(double& factor) const;
+    int GetPointCombinedFactor(double& factor) const;
+    // Bearings (clockwise from north) of a line from the point, grid to geodetic and back, through
+    // the geodesic of that length on the project's system; lines shorter than a metre, and points
+    // without a local position, turn by the convergence alone (or not at all, geodetic to grid).
+    double GridToGeodeticAzimuth(double bearing, double distance) const;
+    double GeodeticToGridAzimuth(double bearing, double distance) const;
+    // The geoid separation at a local position on the project's system; null without one.
+    static double GeoidSeparation(const tLLH& llh);
+    // The grid convergence at the point (radians, the bearing of grid north clockwise from true
+    // north); 0 when the point has no local position or the convergence cannot be computed.
+    void GetPointConvergence(double& convergence) const;
     // 1 when the bound transformer has a system loaded.
     int IsNull() const;
     const tTolvarWorldTransformer* Transformer() const { return transformer_; }
@@ -71,6 +87,14 @@ private:
     void SetGrid(const tNEE& nee, double height, long heightKind, long elevationKind);
     tNEE GetGrid(double* height, long heightKind, long elevationKind) const;
     tLLH GetGeographic(long heightKind, long elevationKind) const;
+    // A factor asked of the transformer object at the local position (with the height when the
+    // kind needs one); false when it cannot be had.
+    bool AskFactor(int kind, double& factor) const;
+    int PointFactor(int kind, double& factor) const;
+    static int ScaleFactorByFollowing(int space, double& factor, const tNEE& nee);
+    // The grid direction (counter-clockwise from east) of the chord from the point to the end of
+    // the geodesic along the direction; false when the geodesic cannot be followed.
+    bool ChordDirection(double direction, double distance, double& chord) const;
 
     bool heightMissing_ = true;
     bool globalUnavailable_ = true;

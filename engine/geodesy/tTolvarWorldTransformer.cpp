@@ -6,7 +6,9 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Prompter.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -233,4 +235,157 @@ void tTolvarWorldTransformer::OrientateDeltaNEE(const tTolvarGeoParameters& para
     if (azi.IncreasesWest() && east != kNullDouble)
         east = -east;
     nee = tNEE(north, east, nee.Elevation());
+}
+
+void tTolvarWorldTransformer::TurnNEE(const tTolvarGeoParameters& parameters, tNEE& nee, bool toOrientated)
+{
+    if (nee.North() == kNullDouble || nee.East() == kNullDouble)
+        return;
+    tTolvarWorldTransformer transformer;
+    if (!transformer.Create(parameters))
+        return;
+    tTolvarWorldCoord coord(&transformer);
+    if (toOrientated) {
+        coord.AsNEE(nee, kNullDouble);
+        nee = coord.AsOrientatedNEE();
+    } else {
+        coord.AsOrientatedNEE(nee, kNullDouble);
+        nee = coord.AsNEE();
+    }
+}
+
+void tTolvarWorldTransformer::OrientateNEE(const tTolvarGeoParameters& parameters, tNEE& nee)
+{
+    TurnNEE(parameters, nee, true);
+}
+
+void tTolvarWorldTransformer::NormaliseNEE(const tTolvarGeoParameters& parameters, tNEE& nee)
+{
+    TurnNEE(parameters, nee, false);
+}
+
+// ---- comparison of systems -------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kWtLength = 0.002;
+constexpr double kWtGroundOffset = 0.0001;
+constexpr double kWtSemiMajorAxis = 0.01;
+constexpr double kWtInverseFlattening = 0.001;
+constexpr double kWtScale = 1e-6;
+constexpr double kWtDatumScale = 1e-9;
+constexpr double kWtPosition = 4.848132716049382e-10;  // 0.0001 second of arc
+constexpr double kWtRotation = 4.8481327160493815e-8;  // 0.01 second of arc
+
+// Two values agree when neither is null and they differ by less than the tolerance.
+bool wtSame(double a, double b, double tolerance)
+{
+    return a != kNullDouble && b != kNullDouble && std::fabs(a - b) < tolerance;
+}
+
+bool wtNoDatumShift(const tTolvarGeoParameters& p)
+{
+    return p.DatumMethodID() == tTolvarGeoParameters::dmWGS84 ||
+           (p.DatumMethodID() == tTolvarGeoParameters::dmMolodensky && p.DatumTranslationX() == 0.0 &&
+            p.DatumTranslationY() == 0.0 && p.DatumTranslationZ() == 0.0);
+}
+
+double wtInverseFlattening(const tTolvarGeoParameters& p)
+{
+    return tEllipsoid(p.EllipsoidSemiMajorAxis(), p.EllipsoidSemiMinorAxis(), eptSemiMinorAxis).InverseFlattening();
+}
+
+}  // namespace
+
+int tTolvarWorldTransformer::DatumDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b)
+{
+    if (wtNoDatumShift(*a) && wtNoDatumShift(*b))
+        return 0;
+    if (a->DatumMethodID() != b->DatumMethodID())
+        return 1;
+    const int method = a->DatumMethodID();
+    if (method == tTolvarGeoParameters::dmMolodensky || method == tTolvarGeoParameters::dmSevenParameter) {
+        if (!wtSame(a->DatumTranslationX(), b->DatumTranslationX(), kWtLength) ||
+            !wtSame(a->DatumTranslationY(), b->DatumTranslationY(), kWtLength) ||
+            !wtSame(a->DatumTranslationZ(), b->DatumTranslationZ(), kWtLength))
+            return 1;
+    }
+    if (method == tTolvarGeoParameters::dmSevenParameter) {
+        if (!wtSame(a->DatumRotationX(), b->DatumRotationX(), kWtRotation) ||
+            !wtSame(a->DatumRotationY(), b->DatumRotationY(), kWtRotation) ||
+            !wtSame(a->DatumRotationZ(), b->DatumRotationZ(), kWtRotation) ||
+            !wtSame(a->DatumScaleFactor(), b->DatumScaleFactor(), kWtDatumScale))
+            return 1;
+    }
+    if (method == tTolvarGeoParameters::dmGrid &&
+        std::strcmp(a->DatumLatGridFileName().GetString(), b->DatumLatGridFileName().GetString()) != 0)
+        return 1;
+    return 0;
+}
+
+int tTolvarWorldTransformer::GroundCoordinatesDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b)
+{
+    if (a->IsUsingGroundCoordinates() != b->IsUsingGroundCoordinates())
+        return 1;
+    if (!a->IsUsingGroundCoordinates())
+        return 0;
+    return wtSame(a->SiteLocationLatitude(), b->SiteLocationLatitude(), kWtPosition) &&
+                   wtSame(a->SiteLocationLongitude(), b->SiteLocationLongitude(), kWtPosition) &&
+                   wtSame(a->SiteLocationHeight(), b->SiteLocationHeight(), kWtLength) &&
+                   wtSame(a->GroundCoordinatesScaleFactor(), b->GroundCoordinatesScaleFactor(), kWtScale) &&
+                   wtSame(a->GroundCoordinatesFalseNorthingOffset(), b->GroundCoordinatesFalseNorthingOffset(),
+                          kWtGroundOffset) &&
+                   wtSame(a->GroundCoordinatesFalseEastingOffset(), b->GroundCoordinatesFalseEastingOffset(),
+                          kWtGroundOffset)
+               ? 0
+               : 1;
+}
+
+int tTolvarWorldTransformer::ProjectionDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b)
+{
+    const int id = a->ProjectionID();
+    if (id != b->ProjectionID())
+        return 1;
+    switch (id) {
+    case 7: case 16: case 20: case 22: case 24: return 0;
+    case 3: return wtSame(a->ProjectionFerroConstant(), b->ProjectionFerroConstant(), kWtPosition) ? 0 : 1;
+    case 23: return a->ProjectionDenmarkType() != b->ProjectionDenmarkType() ? 1 : 0;
+    case 26:
+        return std::strcmp(a->ProjectionProjectionGridName().GetString(),
+                           b->ProjectionProjectionGridName().GetString()) != 0
+                   ? 1
+                   : 0;
+    default: break;
+    }
+    const auto same = [&](double (tTolvarGeoParameters::*get)() const, double tolerance) {
+        return wtSame((a->*get)(), (b->*get)(), tolerance);
+    };
+    using P = tTolvarGeoParameters;
+    if (id != 1 && id != 5 && !same(&P::ProjectionScaleFactor, kWtScale))
+        return 1;
+    if (!same(&P::EllipsoidSemiMajorAxis, kWtSemiMajorAxis) || !same(&P::ProjectionFalseEasting, kWtLength) ||
+        !same(&P::ProjectionFalseNorthing, kWtLength))
+        return 1;
+    if (!wtSame(wtInverseFlattening(*a), wtInverseFlattening(*b), kWtInverseFlattening))
+        return 1;
+    if (a->ObliqueMercatorAngle() &&
+        !wtSame(a->ObliqueMercatorAngleAzimuth(), b->ObliqueMercatorAngleAzimuth(), kWtRotation))
+        return 1;
+    if (id == 13 &&
+        (!same(&P::ProjectionCentralHeightAboveEllipsoid, kWtLength) ||
+         !same(&P::ProjectionCentralHeightAboveGeoid, kWtLength) ||
+         !same(&P::ProjectionRotationAboutOrigin, kWtRotation)))
+        return 1;
+    if (!same(&P::ProjectionCentralLatitude, kWtPosition))
+        return 1;
+    if (id != 11 && id != 17 && !same(&P::ProjectionCentralLongitude, kWtPosition))
+        return 1;
+    if ((id == 1 || id == 5) &&
+        (!same(&P::ProjectionParallel1, kWtPosition) || !same(&P::ProjectionParallel2, kWtPosition)))
+        return 1;
+    if ((id == 11 || id == 17) &&
+        (!same(&P::ProjectionPoint1Latitude, kWtPosition) || !same(&P::ProjectionPoint1Longitude, kWtPosition) ||
+         !same(&P::ProjectionPoint2Latitude, kWtPosition) || !same(&P::ProjectionPoint2Longitude, kWtPosition)))
+        return 1;
+    return 0;
 }

@@ -61,12 +61,24 @@ public:
     void OrientateDeltas(double& east, double& north) const;
     void OrientateDeltaNEE(tNEE& nee) const { OrientateDeltaNEE(parameters_, nee); }
     static void OrientateDeltaNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
+    // 1 when two systems differ in their datum transformation, their ground coordinates or their
+    // projection; numbers agree within the tolerance of their kind, and a null never agrees.
+    static int DatumDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b);
+    static int GroundCoordinatesDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b);
+    static int ProjectionDifferent(const tTolvarGeoParameters* a, const tTolvarGeoParameters* b);
+
+    // A grid position of the parameters' system turned into the zone's orientated axes, and back.
+    // The position is left as it is when its north or east is null or no system can be made of
+    // the parameters.
+    static void OrientateNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
+    static void NormaliseNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
 
 private:
     void MakeObjects();
     void Synchronise();
     // Loads a block into the transformer object: its status (0 loaded), 1 when the call failed.
     long LoadIntoComponent(const COleVariant& csib, bool tellUser);
+    static void TurnNEE(const tTolvarGeoParameters& parameters, tNEE& nee, bool toOrientated);
 
     int localPlaneHasWGSOrigin_ = 0;
     CoreGeodeticLib::ICoordinateTransformer* transformer_ = nullptr;

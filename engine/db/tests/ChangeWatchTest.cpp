@@ -10,7 +10,11 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/geodesy/tPointConverter.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/records/tSurveyPacket.h"
@@ -18,8 +22,13 @@
 #include "engine/settings/tUndoStack.h"
 #include "platform/win/Messages.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace server_test {
 namespace {
@@ -310,15 +319,14 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
     tUndoManager* undo = server_->TheUndoManager();
     undo->BeginAction(ActionUndoable);
     tTolvarWorldTransformer next = MakeTransformer("Calibrated", true);
-    if (!next.IsCalibrated())
-        GTEST_SKIP() << "calibrated systems need the site records of the coordinate system database component";
+    ASSERT_TRUE(next.IsCalibrated());
     master_->SetProjection(&next, 12345, true);
     EXPECT_EQ(undo->UndoStack().CountInRing(UserCommand), 2);
     undo->EndAction();
 
     EXPECT_EQ(received, 1u);
     EXPECT_EQ(g_projectionEvents, (std::vector<std::pair<int, bool>>{{4, true}}));
-    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetProjectCSIB()));
     EXPECT_EQ(master_->TheProjection(), master_->Projection(-1));
     EXPECT_NE(master_->Projection(-1), master_->Projection(-2));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "2");
@@ -340,6 +348,231 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
     server_->SystemEventPublisher().Unsubscribe(nullptr, &RecordProjection);
     KodrinServer::SetMainWindow(nullptr);
     DestroyWindow(window);
+}
+
+double ChangeWatchNumber(const std::string& text) { return std::stod(text); }
+
+// A grid coordinate row added through the row bindings; its identifier.
+long ChangeWatchAddGrid(double north, double east)
+{
+    tNECoordinateRS grid;
+    grid.OpenTable(ado::adLockOptimistic);
+    grid.AddNew(1);
+    grid.RowData().Northing = north;
+    grid.RowData().Easting = east;
+    return grid.UpdateAndMoveLast();
+}
+
+// Moves north by a kilometre: a conversion that is plain to see.
+class ChangeWatchShift : public tCoordinateConversion {
+public:
+    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
+    void ConvertLLHE(double&, double&, double&, double&) override {}
+};
+
+// A secondary system that converts through ChangeWatchShift, in use for the life of the object.
+class ChangeWatchShiftedSecondary {
+public:
+    ChangeWatchShiftedSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other) : master_(master)
+    {
+        tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
+            return std::unique_ptr<tCoordinateConversion>(std::make_unique<ChangeWatchShift>());
+        });
+        auto* secondary = new tSecondaryTransformer(&other, 0);
+        converts_ = secondary->Converts();
+        master_.SetPendingSecondaryTransformer(secondary);
+        master_.EnableSecondaryTransformer(1);
+    }
+    ~ChangeWatchShiftedSecondary()
+    {
+        master_.ClearSecondaryTransformer();
+        tPointConverter::SetFactory(nullptr);
+    }
+    bool Converts() const { return converts_; }
+
+private:
+    KodrinMasterClient& master_;
+    bool converts_ = false;
+};
+
+TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
+{
+    tTolvarGeoParameters p = OtherSystemParameters();
+    p.ZoneName("South west");
+    tTolvarAziParameters azi = p.AziParameters();
+    azi.IncreasesSouth(1);
+    azi.IncreasesWest(1);
+    azi.SouthAzimuth(1);
+    p.AziParameters(azi);
+    tTolvarWorldTransformer southWest;
+    ASSERT_EQ(southWest.Create(p), 1);
+    server_->TheUndoManager()->BeginAction(ActionUndoable);
+    master_->SetProjection(&southWest, 777, true);
+    server_->TheUndoManager()->EndAction();
+    ASSERT_EQ(master_->Projection(-1)->AziParameters().IncreasesWest(), 1);
+
+    const auto stored = [&](long id) {
+        const std::string where = " FROM NECoordinate WHERE NECoordinateID = " + std::to_string(id) + ";";
+        return std::make_pair(ChangeWatchNumber(Query("SELECT Northing" + where)),
+                              ChangeWatchNumber(Query("SELECT Easting" + where)));
+    };
+    const long id = ChangeWatchAddGrid(6200100.25, 300200.5);
+    ASSERT_GT(id, 0);
+    // On disk in the zone's axes, in memory as plain grid again.
+    EXPECT_EQ(stored(id), std::make_pair(-6200100.25, -300200.5));
+    tNECoordinateTbl row{};
+    ASSERT_EQ(server_->TableQuery()->RowData(ttNECoordinate, id, &row), 1);
+    EXPECT_EQ(row.Northing, 6200100.25);
+    EXPECT_EQ(row.Easting, 300200.5);
+
+    // A transformer set for writing decides the orientation of what is written.
+    tTolvarWorldTransformer plain;
+    ASSERT_EQ(plain.Create(OtherSystemParameters()), 1);
+    tADO* ado = KodrinClient::InternalClient()->ADO();
+    const tTolvarWorldTransformer* before = ado->SIToDBTransformer(&plain);
+    EXPECT_EQ(before, nullptr);
+    const long plainID = ChangeWatchAddGrid(10.5, -20.25);
+    EXPECT_EQ(ado->SIToDBTransformer(before), &plain);
+    EXPECT_EQ(stored(plainID), std::make_pair(10.5, -20.25));
+
+    // A packet appended while a secondary system is in use is written in the project's system,
+    // as a row of the view record set is.
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(OtherSystemParameters()), 1);
+    ChangeWatchShiftedSecondary secondary(*master_, other);
+    ASSERT_TRUE(secondary.Converts());
+
+    tPacketRS packets(static_cast<int>(View(ttNECoordinate)));
+    packets.Open(nullptr, 3, 3, 512);
+    packets.AddNew(0);
+    tSurveyPacket* packet = packets.RowPacket();
+    const int n = packet->FieldIndex("Northing"), e = packet->FieldIndex("Easting");
+    ASSERT_GE(n, 0);
+    ASSERT_GE(e, 0);
+    packet->SetField(n, 100.0);
+    packet->SetField(e, 200.0);
+    const long packetID = packets.UpdateAndMoveLast();
+    packets.Close();
+    ASSERT_GT(packetID, 0);
+    EXPECT_EQ(stored(packetID), std::make_pair(-1100.0, -200.0));
+}
+
+// GeographicLib's GeodSolve: the end of the geodesic from a latitude and longitude along a bearing
+// (radians) for a distance on WGS 84; false when the tool cannot be run.
+bool ChangeWatchGeodSolve(double latitude, double longitude, double bearing, double distance, double& endLatitude,
+                          double& endLongitude)
+{
+    constexpr double kDegree = 0.017453292519943295;
+    char command[256];
+    std::snprintf(command, sizeof command, "echo '%.15f %.15f %.15f %.9f' | GeodSolve -p 12", latitude / kDegree,
+                  longitude / kDegree, bearing / kDegree, distance);
+    FILE* pipe = popen(command, "r");
+    if (!pipe) return false;
+    double lat = 0, lon = 0, azimuth = 0;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &lat, &lon, &azimuth);
+    const bool ok = pclose(pipe) == 0 && read == 3;
+    endLatitude = lat * kDegree;
+    endLongitude = lon * kDegree;
+    return ok;
+}
+
+TEST_F(ChangeWatchTest, FollowingAnAzimuthFromAPointOfTheProjectSystem)
+{
+    const tNEE startGrid(5400000.0, 520000.0, 250.0);
+    tTolvarWorldCoord start(-1L);
+    start.AsNEE(startGrid, kNullDouble);
+    ASSERT_TRUE(start.Available(wcsLocalLatLong));
+
+    // An ellipsoid distance: the geodesic along the bearing turned by the convergence, its end put
+    // back on the requested grid bearing at the geodesic's grid length.
+    for (const double bearing : {0.7, 2.9, 4.4}) {
+        tTolvarWorldCoord to(-1L);
+        const tCogoError error =
+            tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(1500.0, 2), tWorldAzimuth(bearing, 2), tWorldAzimuth(), to);
+        ASSERT_EQ(error.ErrorCode(), 0) << bearing;
+        const tNEE end = to.AsNEE();
+        EXPECT_NEAR(NormaliseAngle(std::atan2(end.East() - startGrid.East(), end.North() - startGrid.North())), bearing, 1e-10);
+        EXPECT_EQ(end.Elevation(), kNullDouble);
+
+        const tLLH llh = start.AsLocalLLH();
+        double convergence = 0;
+        start.GetPointConvergence(convergence);
+        EXPECT_GT(std::fabs(convergence), 1e-3);  // east of the central meridian: a real turn
+        double lat2 = 0, lon2 = 0;
+        ASSERT_TRUE(ChangeWatchGeodSolve(llh.Latitude(), llh.Longitude(), bearing + convergence, 1500.0, lat2, lon2));
+        tTolvarWorldCoord geodesicEnd(-1L);
+        geodesicEnd.AsLocalLLH(tLLH(lat2, lon2, 250.0), kNullDouble);
+        const tNEE oracle = geodesicEnd.AsNEE();
+        EXPECT_NEAR(std::hypot(end.North() - startGrid.North(), end.East() - startGrid.East()),
+                    std::hypot(oracle.North() - startGrid.North(), oracle.East() - startGrid.East()), 1e-6);
+    }
+
+    // A negative bearing is followed as the same direction turned once round.
+    tTolvarWorldCoord west(-1L), turned(-1L);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(800.0, 2), tWorldAzimuth(-M_PI / 2, 2),
+                                                  tWorldAzimuth(), west).ErrorCode(), 0);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(800.0, 2), tWorldAzimuth(3 * M_PI / 2, 2),
+                                                  tWorldAzimuth(), turned).ErrorCode(), 0);
+    EXPECT_NEAR(west.AsNEE().North(), turned.AsNEE().North(), 1e-8);
+    EXPECT_NEAR(west.AsNEE().East(), turned.AsNEE().East(), 1e-8);
+
+    // A grid distance from a start without elevation: the end has none either.
+    tTolvarWorldCoord flat(-1L), gridEnd(-1L);
+    flat.AsNEE(tNEE(startGrid.North(), startGrid.East(), kNullDouble), kNullDouble);
+    ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(flat, tWorldDistance(100.0, 0), tWorldAzimuth(0.3, 0),
+                                                  tWorldAzimuth(), gridEnd).ErrorCode(), 0);
+    const tNEE g = gridEnd.AsNEE();
+    EXPECT_NEAR(std::hypot(g.North() - startGrid.North(), g.East() - startGrid.East()), 100.0, 1e-9);
+    EXPECT_EQ(g.Elevation(), kNullDouble);
+
+    // Starts without a position: code 1 on the grid, 2 on the ellipsoid, the target untouched.
+    tTolvarWorldCoord nowhere(-1L);
+    nowhere.AsNEE(tNEE(kNullDouble, 520000.0, 10.0), kNullDouble);
+    for (const int space : {0, 2}) {
+        tTolvarWorldCoord target(-1L);
+        target.AsNEE(tNEE(1.0, 2.0, 3.0), kNullDouble);
+        const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(nowhere, tWorldDistance(10.0, space),
+                                                                     tWorldAzimuth(0.1, space), tWorldAzimuth(), target);
+        EXPECT_EQ(error.ErrorCode(), space == 0 ? 1 : 2);
+        const tNEE kept = target.AsNEE();
+        EXPECT_NEAR(kept.North(), 1.0, 1e-6) << space;
+        EXPECT_NEAR(kept.East(), 2.0, 1e-6) << space;
+        EXPECT_EQ(kept.Elevation(), 3.0) << space;
+    }
+}
+
+TEST_F(ChangeWatchTest, BearingsTurnBetweenGridAndGeodeticAlongTheLine)
+{
+    tTolvarWorldCoord start(-1L);
+    start.AsNEE(tNEE(5400000.0, 560000.0, 250.0), kNullDouble);
+    double convergence = 0;
+    start.GetPointConvergence(convergence);
+    ASSERT_GT(std::fabs(convergence), 1e-3);
+    const tLLH llh = start.AsLocalLLH();
+    for (const double grid : {0.4, 3.3, 5.9}) {
+        const double geodetic = start.GridToGeodeticAzimuth(grid, 3000.0);
+        // Close to the convergence turn, and exactly what reaches the grid bearing: the end of
+        // GeodSolve's geodesic along it lies on the grid bearing from the start.
+        EXPECT_NEAR(AngleDifference(NormaliseAngle(grid + convergence), geodetic), 0.0, 1e-4) << grid;
+        double lat2 = 0, lon2 = 0;
+        ASSERT_TRUE(ChangeWatchGeodSolve(llh.Latitude(), llh.Longitude(), geodetic, 3000.0, lat2, lon2));
+        tTolvarWorldCoord end(-1L);
+        end.AsLocalLLH(tLLH(lat2, lon2, 0.0), kNullDouble);
+        const tNEE a = start.AsNEE(), b = end.AsNEE();
+        EXPECT_NEAR(AngleDifference(NormaliseAngle(std::atan2(b.East() - a.East(), b.North() - a.North())), grid), 0.0,
+                    2e-6) << grid;
+        EXPECT_NEAR(AngleDifference(start.GeodeticToGridAzimuth(geodetic, 3000.0), grid), 0.0, 2e-6) << grid;
+    }
+    // Short lines turn by the convergence alone; points without a position not at all.
+    EXPECT_DOUBLE_EQ(start.GridToGeodeticAzimuth(1.0, 0.5), NormaliseAngle(1.0 + convergence));
+    EXPECT_EQ(start.GeodeticToGridAzimuth(1.0, 0.5), 1.0);
+    tTolvarWorldCoord nowhere(-1L);
+    nowhere.AsNEE(tNEE(kNullDouble, 560000.0, 1.0), kNullDouble);
+    EXPECT_DOUBLE_EQ(nowhere.GridToGeodeticAzimuth(-0.5, 100.0), NormaliseAngle(-0.5));
+    EXPECT_EQ(nowhere.GeodeticToGridAzimuth(-0.5, 100.0), -0.5);
+    // The project's system has no geoid model.
+    EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(llh), kNullDouble);
+    EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(tLLH(0.8, kNullDouble, 0.0)), kNullDouble);
 }
 
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)

@@ -1,4 +1,5 @@
 #include "engine/geodesy/tGridFileReader.h"
+#include "engine/geodesy/tSubgridder.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
 #include "components/csdb/CsdInterfaces.h"
@@ -80,7 +81,7 @@ protected:
     void TearDown() override
     {
         tOSDirectory::SetMiroskSource(nullptr);
-        tTolvarGeoParameters::SetProjectionGridDescriber(nullptr);
+        tTolvarGeoParameters::SetProjectionGridDescriber(&tSubgridder::Describe);
     }
     suite_testing::TempDir dir_;
 };
@@ -480,12 +481,85 @@ TEST_F(GeoParameters, IncompleteParametersBuildNothing)
     p.DatumMethodID(tTolvarGeoParameters::dmNone);
     EXPECT_EQ(p.GetCSIB(block, 0, 0), 0);
     EXPECT_EQ(block.vt, VT_I4);
-    // A site record cannot be built yet: no block rather than one without the site.
-    tTolvarGeoParameters s = Complete();
-    s.SiteLocationLatitude(0.8);
-    EXPECT_EQ(s.GetCSIB(block, 0, 0), 0);
-    EXPECT_EQ(Complete().GetCSIB(block, 1, 0), 0);
-    EXPECT_EQ(block.vt, VT_I4);
+}
+
+TEST_F(GeoParameters, SitesTravelThroughTheBlock)
+{
+    struct Case {
+        const char* what;
+        void (*change)(tTolvarGeoParameters&);
+        int force;
+    };
+    const Case cases[] = {
+        {"forced empty site", [](tTolvarGeoParameters&) {}, 1},
+        {"site location",
+         [](tTolvarGeoParameters& p) {
+             p.SiteLocationLatitude(0.81);
+             p.SiteLocationLongitude(0.16);
+             p.SiteLocationHeight(412.5);
+             p.SiteName("Quarry");
+         },
+         0},
+        {"ground coordinates",
+         [](tTolvarGeoParameters& p) {
+             p.GroundCoordinatesScaleFactor(1.0000812);
+             p.GroundCoordinatesIsComputedScaleFactor(-1);
+             p.GroundCoordinatesFalseNorthingOffset(-5000000.0);
+             p.GroundCoordinatesFalseEastingOffset(-400000.0);
+         },
+         0},
+        {"plane and height adjustment",
+         [](tTolvarGeoParameters& p) {
+             tTolvarSiteAdjustmentParameters a;
+             a.PlaneOriginNorthing(5400000.0);
+             a.PlaneOriginEasting(100.0);
+             a.PlaneTranslationNorth(1.25);
+             a.PlaneTranslationEast(-0.5);
+             a.PlaneRotationAboutOrigin(2e-6);
+             a.PlaneScaleFactor(1.00001);
+             a.HeightOriginNorthing(5400100.0);
+             a.HeightOriginEasting(-250.0);
+             a.HeightHeightAboveOrigin(0.31);
+             a.HeightUnitSlopeNorth(1e-5);
+             a.HeightUnitSlopeEast(-2e-5);
+             p.SiteAdjustmentParameters(a);
+             p.SiteName("Calibrated");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        tTolvarGeoParameters p = Complete();
+        c.change(p);
+        COleVariant block;
+        ASSERT_EQ(p.GetCSIB(block, c.force, 1), 1) << c.what;
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        tTolvarGeoParameters back;
+        ASSERT_EQ(back.LoadCSIB(block, 1), 1) << c.what;
+        EXPECT_TRUE(prompter.Prompts().empty()) << c.what;
+        EXPECT_STREQ(back.SiteName(), p.SiteName()) << c.what;  // a site named after its zone reads back unnamed
+        EXPECT_STREQ(back.ZoneName(), p.ZoneName()) << c.what;
+        EXPECT_EQ(back.SiteLocationLatitude(), p.SiteLocationLatitude()) << c.what;
+        EXPECT_EQ(back.SiteLocationLongitude(), p.SiteLocationLongitude()) << c.what;
+        EXPECT_EQ(back.SiteLocationHeight(), p.SiteLocationHeight()) << c.what;
+        EXPECT_EQ(back.GroundCoordinatesScaleFactor(), p.GroundCoordinatesScaleFactor()) << c.what;
+        EXPECT_EQ(back.GroundCoordinatesIsComputedScaleFactor(), p.GroundCoordinatesIsComputedScaleFactor()) << c.what;
+        EXPECT_EQ(back.GroundCoordinatesFalseNorthingOffset(), p.GroundCoordinatesFalseNorthingOffset()) << c.what;
+        EXPECT_EQ(back.GroundCoordinatesFalseEastingOffset(), p.GroundCoordinatesFalseEastingOffset()) << c.what;
+        // Origins are held relative to the false origin whichever side supplied it.
+        const tTolvarSiteAdjustmentParameters& a = p.SiteAdjustmentParameters();
+        const tTolvarSiteAdjustmentParameters& b = back.SiteAdjustmentParameters();
+        EXPECT_EQ(b.IsNullPlaneAdjustment(), a.IsNullPlaneAdjustment()) << c.what;
+        EXPECT_EQ(b.IsNullHeightAdjustment(), a.IsNullHeightAdjustment()) << c.what;
+        EXPECT_NEAR(b.PlaneOriginEasting(), a.PlaneOriginEasting(), 1e-6) << c.what;
+        EXPECT_NEAR(b.PlaneOriginNorthing(), a.PlaneOriginNorthing(), 1e-6) << c.what;
+        EXPECT_NEAR(b.HeightOriginEasting(), a.HeightOriginEasting(), 1e-6) << c.what;
+        EXPECT_EQ(b.PlaneScaleFactor(), a.PlaneScaleFactor()) << c.what;
+        EXPECT_EQ(b.PlaneRotationAboutOrigin(), a.PlaneRotationAboutOrigin()) << c.what;
+        EXPECT_EQ(b.HeightUnitSlopeEast(), a.HeightUnitSlopeEast()) << c.what;
+        EXPECT_EQ(b.HeightHeightAboveOrigin(), a.HeightHeightAboveOrigin()) << c.what;
+        EXPECT_TRUE(p == back) << c.what;
+    }
 }
 
 TEST_F(GeoParameters, RefusedBlocksLeaveTheParametersAndShowAMessage)

@@ -181,3 +181,48 @@ TEST(WorldCoord, SouthWestOrientation)
     EXPECT_NEAR(back.AsNEE().North(), 5300000.0, 1e-6);
     EXPECT_NEAR(back.AsNEE().East(), 510000.0, 1e-6);
 }
+
+TEST(WorldCoord, FactorsAndConvergenceAgainstProj)
+{
+    const tTolvarGeoParameters p = UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0.0, 0.0, 0.0);
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(p), 1);
+    PJ* utm = proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=intl");
+    ASSERT_NE(utm, nullptr);
+    const struct {
+        double lat, lon, h;
+    } points[] = {{47.0, 7.2, 400.0}, {52.5, 12.9, 35.0}, {38.1, 9.0, 2100.0}};
+    for (const auto& pt : points) {
+        tTolvarWorldCoord c(&t);
+        c.AsLocalLLH(tLLH(pt.lat * kDeg, pt.lon * kDeg, pt.h), kNullDouble);
+        const PJ_FACTORS f = proj_factors(utm, proj_coord(pt.lon * kDeg, pt.lat * kDeg, 0, 0));
+        double scale = 0, elevation = 0, combined = 0, convergence = 0;
+        ASSERT_EQ(c.GetPointScaleFactor(scale), 1);
+        EXPECT_NEAR(scale, f.meridional_scale, 1e-9) << pt.lat;
+        ASSERT_EQ(c.GetPointElevationFactor(elevation), 1);
+        ASSERT_EQ(c.GetPointCombinedFactor(combined), 1);
+        EXPECT_NEAR(combined, scale * elevation, 1e-12) << pt.lat;
+        // Heights above the ellipsoid shrink distances by about R / (R + h).
+        EXPECT_NEAR(elevation, 6371000.0 / (6371000.0 + pt.h), 3e-6) << pt.lat;
+        EXPECT_LT(elevation, 1.0);
+        c.GetPointConvergence(convergence);
+        // Grid north clockwise from true north: positive east of the central meridian.
+        EXPECT_NEAR(convergence, f.meridian_convergence, 1e-9) << pt.lat;
+    }
+    proj_destroy(utm);
+
+    // Without a local position or a height: no factors.
+    tTolvarWorldCoord none(&t);
+    none.AsNEE(tNEE(kNullDouble, 500000.0, 10.0), kNullDouble);
+    double k = 0, c = 1;
+    EXPECT_EQ(none.GetPointScaleFactor(k), 0);
+    EXPECT_EQ(k, kNullDouble);
+    none.GetPointConvergence(c);
+    EXPECT_EQ(c, 0.0);
+    tTolvarWorldCoord flat(&t);
+    flat.AsLocalLLH(tLLH(0.8, 0.15, kNullDouble), kNullDouble);
+    EXPECT_EQ(flat.GetPointScaleFactor(k), 1);
+    EXPECT_EQ(flat.GetPointCombinedFactor(k), 0);
+    EXPECT_EQ(k, kNullDouble);
+    EXPECT_EQ(flat.GetPointElevationFactor(k), 0);
+}

@@ -131,6 +131,27 @@ TEST(WorldTransformer, OrientationAndDefaults)
     EXPECT_EQ(east, kNullDouble);
     EXPECT_EQ(north, 4);
 
+    // Whole positions through the world coordinate: turned and back, elevation kept; a position
+    // without north stays as it is, as does one whose parameters make no system.
+    tNEE nee(5400000.0, 650000.0, 312.5);
+    tTolvarWorldTransformer::OrientateNEE(p, nee);
+    EXPECT_NEAR(nee.North(), -5400000.0, 1e-6);
+    EXPECT_NEAR(nee.East(), -650000.0, 1e-6);
+    EXPECT_EQ(nee.Elevation(), 312.5);
+    tTolvarWorldTransformer::NormaliseNEE(p, nee);
+    EXPECT_NEAR(nee.North(), 5400000.0, 1e-6);
+    EXPECT_NEAR(nee.East(), 650000.0, 1e-6);
+    for (const tNEE& same : {tNEE(kNullDouble, 650000.0, 1.0), tNEE(5400000.0, kNullDouble, kNullDouble)}) {
+        tNEE n = same;
+        tTolvarWorldTransformer::OrientateNEE(p, n);
+        EXPECT_EQ(n, same);
+    }
+    tTolvarGeoParameters none = p;
+    none.ProjectionID(0);
+    tNEE kept(5400000.0, 650000.0, kNullDouble);
+    tTolvarWorldTransformer::OrientateNEE(none, kept);
+    EXPECT_EQ(kept, tNEE(5400000.0, 650000.0, kNullDouble));
+
     tTolvarGeoParameters d = Utm(31);
     d.ProjectionCentralLongitude(1e-12);
     tTolvarWorldTransformer near0;
@@ -154,4 +175,98 @@ TEST(WorldTransformer, OrientationAndDefaults)
     // Without a geoid model the elevation is the height above the local ellipsoid.
     near0.SetDefaultLocation(tLLH(0.8, 0.1, 42.0));
     EXPECT_NEAR(near0.LegacyDefaultElevation(), 42.0, 1e-6);
+}
+
+namespace {
+
+void WtSevenParameters(tTolvarGeoParameters& p, double scale)
+{
+    p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
+    p.DatumTranslationX(1.0);
+    p.DatumRotationX(0.0);
+    p.DatumRotationY(0.0);
+    p.DatumRotationZ(0.0);
+    p.DatumScaleFactor(scale);
+}
+
+void WtGround(tTolvarGeoParameters& p, double falseNorthingOffset)
+{
+    p.SiteLocationLatitude(0.8);
+    p.SiteLocationLongitude(0.1);
+    p.SiteLocationHeight(200.0);
+    p.GroundCoordinatesFalseNorthingOffset(falseNorthingOffset);
+}
+
+}  // namespace
+
+TEST(WorldTransformer, SystemsDifferInDatumGroundOrProjectionBeyondTheirTolerances)
+{
+    using Change = void (*)(tTolvarGeoParameters&);
+    enum { kDatum, kGround, kProjection };
+    struct Case {
+        const char* what;
+        Change left, right;
+        int test, expected;
+    };
+    const Change none = [](tTolvarGeoParameters&) {};
+    const Case cases[] = {
+        {"WGS 84 and Molodensky without translations", none,
+         [](tTolvarGeoParameters& p) { p.DatumMethodID(tTolvarGeoParameters::dmWGS84); }, kDatum, 0},
+        {"translation within 2 mm", [](tTolvarGeoParameters& p) { p.DatumTranslationX(100.0); },
+         [](tTolvarGeoParameters& p) { p.DatumTranslationX(100.0019); }, kDatum, 0},
+        {"translation beyond 2 mm", [](tTolvarGeoParameters& p) { p.DatumTranslationX(100.0); },
+         [](tTolvarGeoParameters& p) { p.DatumTranslationX(100.0021); }, kDatum, 1},
+        {"null translations never agree",
+         [](tTolvarGeoParameters& p) { p.DatumTranslationX(kNullDouble); },
+         [](tTolvarGeoParameters& p) { p.DatumTranslationX(kNullDouble); }, kDatum, 1},
+        {"seven parameter scale beyond 1e-9", [](tTolvarGeoParameters& p) { WtSevenParameters(p, 1.0); },
+         [](tTolvarGeoParameters& p) { WtSevenParameters(p, 1.000000002); }, kDatum, 1},
+        {"grid file names differing in case",
+         [](tTolvarGeoParameters& p) {
+             p.DatumMethodID(tTolvarGeoParameters::dmGrid);
+             p.DatumLatGridFileName("lat.dgf");
+         },
+         [](tTolvarGeoParameters& p) {
+             p.DatumMethodID(tTolvarGeoParameters::dmGrid);
+             p.DatumLatGridFileName("LAT.dgf");
+         },
+         kDatum, 1},
+        {"site locations without ground coordinates", none,
+         [](tTolvarGeoParameters& p) { p.SiteLocationLatitude(0.8); }, kGround, 0},
+        {"ground on one side only", none, [](tTolvarGeoParameters& p) { p.GroundCoordinatesScaleFactor(1.0001); },
+         kGround, 1},
+        {"ground offsets within 0.1 mm", [](tTolvarGeoParameters& p) { WtGround(p, 1000.0); },
+         [](tTolvarGeoParameters& p) { WtGround(p, 1000.00009); }, kGround, 0},
+        {"UTM zones", none, [](tTolvarGeoParameters& p) { p.ProjectionCentralLongitude(15 * kDeg); }, kProjection, 1},
+        {"scale factor within 1e-6", none, [](tTolvarGeoParameters& p) { p.ProjectionScaleFactor(0.9996009); },
+         kProjection, 0},
+        {"Krovak compares only its Ferro constant",
+         [](tTolvarGeoParameters& p) {
+             p.ProjectionID(3);
+             p.ProjectionFerroConstant(0.3);
+         },
+         [](tTolvarGeoParameters& p) {
+             p.ProjectionID(3);
+             p.ProjectionFerroConstant(0.3);
+             p.ProjectionFalseEasting(1.0);
+         },
+         kProjection, 0},
+        {"projection 20 compares nothing",
+         [](tTolvarGeoParameters& p) { p.ProjectionID(20); },
+         [](tTolvarGeoParameters& p) {
+             p.ProjectionID(20);
+             p.ProjectionCentralLongitude(1.0);
+         },
+         kProjection, 0},
+        {"another ellipsoid", none, [](tTolvarGeoParameters& p) { p.EllipsoidSemiMinorAxis(6356752.0); }, kProjection, 1},
+    };
+    for (const Case& c : cases) {
+        tTolvarGeoParameters a = Utm(32), b = Utm(32);
+        c.left(a);
+        c.right(b);
+        const int got = c.test == kDatum    ? tTolvarWorldTransformer::DatumDifferent(&a, &b)
+                        : c.test == kGround ? tTolvarWorldTransformer::GroundCoordinatesDifferent(&a, &b)
+                                            : tTolvarWorldTransformer::ProjectionDifferent(&a, &b);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
 }

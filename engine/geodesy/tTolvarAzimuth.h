@@ -1,0 +1,30 @@
+#pragma once
+// Following an azimuth from a world coordinate: a grid distance in the grid plane, any other on the
+// ellipsoid of the local datum with the end placed back on the requested grid bearing.
+#include "engine/base/tCogoError.h"
+
+class tEllipsoid;
+class tTolvarWorldCoord;
+
+class tTolvarAzimuth {
+public:
+    // Code 1 when the start has no grid position (grid distances), 2 when it has no position on
+    // the local datum (other distances); `to` is then left as it was. Other codes come from the
+    // routine that follows the azimuth.
+    static tCogoError TolvarFollowAzimuth(const tTolvarWorldCoord& from, const tWorldDistance& distance,
+                                          const tWorldAzimuth& azimuth, const tWorldAzimuth& secondAzimuth,
+                                          tTolvarWorldCoord& to);
+};
+
+// The direct geodesic problem on the ellipsoid, azimuths clockwise from north. Slope distances
+// (spaces 4 and 5) are reduced by the zenith angle (the second azimuth), which also carries the
+// height; ground distances (spaces 3 and 5) are followed on the ellipsoid raised to the start's
+// height. Code 20 for a start without latitude or longitude, 4 for a ground distance from a start
+// without height (the end is not written then), 2 when the geodesic cannot be followed (the end is
+// then null), 0 on success.
+tCogoError FollowAzimuthOnEllipsoid(const tLLH& start, const tEllipsoid& ellipsoid, const tWorldDistance& distance,
+                                    const tWorldAzimuth& azimuth, const tWorldAzimuth& zenith, tLLH& end);
+
+// The grid distance and the grid bearing (clockwise from north) from one grid position to
+// another; both 0 when either lacks north or east.
+void GridDistanceAndAzimuth(const tNEE& from, const tNEE& to, double& distance, double& azimuth);
