@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace CoreQuastel {
 class t3DGraphicPort;
@@ -48,10 +50,31 @@ public:
     bool IsVisibleInPort(const CoreQuastel::t3DGraphicPort* port) const;
     std::int32_t LayerID() const { return layerID_; }
 
+    // What the layer library keeps with a layer: its name, the styles its entities take when
+    // drawn by layer, and whether its entities can be picked in the views.
+    const std::string& NameText() const { return name_; }
+    void SetNameText(std::string name) { name_ = std::move(name); }
+    std::int32_t PointStyleID() const { return pointStyle_; }
+    std::int32_t LineStyleID() const { return lineStyle_; }
+    std::int32_t TextStyleID() const { return textStyle_; }
+    void SetStyleIDs(std::int32_t point, std::int32_t line, std::int32_t text)
+    {
+        pointStyle_ = point;
+        lineStyle_ = line;
+        textStyle_ = text;
+    }
+    bool Selectable() const { return selectable_; }
+    void Selectable(bool selectable) { selectable_ = selectable; }
+
 private:
     tDorxQuastelDrawing* model_;
     std::uint16_t mask_ = 0xFFFF;
     std::int32_t layerID_;
+    std::string name_;
+    std::int32_t pointStyle_ = 0;
+    std::int32_t lineStyle_ = 0;
+    std::int32_t textStyle_ = 0;
+    bool selectable_ = true;
 };
 
 // Whether an entity of the model is drawn into a port: it is live (bit 0 of its flags) and its
