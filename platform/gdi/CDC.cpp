@@ -21,6 +21,7 @@ struct DcState {
     CBrush* brush = nullptr;
     CFont* font = nullptr;
     CBitmap* bitmap = nullptr;
+    CPalette* palette = nullptr;
     LOGPEN logPen{PS_SOLID, {1, 0}, 0};
     LOGBRUSH logBrush{BS_SOLID, RGB(255, 255, 255), 0};
     std::shared_ptr<const Bitmap> brushPattern;
@@ -827,6 +828,65 @@ CPen* CDC::GetCurrentPen() const { return m_hDC ? m_hDC->state.pen : nullptr; }
 CBrush* CDC::GetCurrentBrush() const { return m_hDC ? m_hDC->state.brush : nullptr; }
 CFont* CDC::GetCurrentFont() const { return m_hDC ? m_hDC->state.font : nullptr; }
 CBitmap* CDC::GetCurrentBitmap() const { return m_hDC ? m_hDC->state.bitmap : nullptr; }
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL)
+{
+    if (!m_hDC || (palette && !palette->m_hObject))
+        return nullptr;
+    CPalette* old = m_hDC->state.palette;
+    m_hDC->state.palette = palette;
+    return old;
+}
+
+UINT CDC::RealizePalette() { return 0; }
+
+CPalette* CDC::GetCurrentPalette() const { return m_hDC ? m_hDC->state.palette : nullptr; }
+
+BOOL CPalette::CreatePalette(const LOGPALETTE* palette)
+{
+    if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 256)
+        return FALSE;
+    m_entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    Created();
+    return TRUE;
+}
+
+UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const
+{
+    if (!m_hObject || start >= m_entries.size())
+        return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
+    if (entries)
+        std::copy(m_entries.begin() + start, m_entries.begin() + start + n, entries);
+    return n;
+}
+
+UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries)
+{
+    if (!m_hObject || !entries || start >= m_entries.size())
+        return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
+    std::copy(entries, entries + n, m_entries.begin() + start);
+    return n;
+}
+
+UINT CPalette::GetNearestPaletteIndex(COLORREF colour) const
+{
+    if (m_entries.empty())
+        return CLR_INVALID;
+    UINT best = 0;
+    long bestDistance = -1;
+    for (UINT i = 0; i < m_entries.size(); ++i) {
+        const PALETTEENTRY& e = m_entries[i];
+        const long dr = e.peRed - GetRValue(colour), dg = e.peGreen - GetGValue(colour), db = e.peBlue - GetBValue(colour);
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
 
 #define CDC_SETTER(name, getter, type, field, fail)        \
     type CDC::name(type value)                              \

@@ -293,7 +293,7 @@ public:
     operator HGDIOBJ() const { return m_hObject; }
     BOOL DeleteObject();
     static CGdiObject* FromHandle(HGDIOBJ h) { return h; }
-    // 0 pen, 1 brush, 2 font, 3 bitmap, 4 region; -1 not created.
+    // 0 pen, 1 brush, 2 font, 3 bitmap, 4 region, 5 palette; -1 not created.
     virtual int Kind() const = 0;
 
 protected:
@@ -380,6 +380,33 @@ public:
     int m_fillMode = ALTERNATE;
 };
 
+// A logical palette: up to 256 colours. The screen is true colour, so selecting and realising a
+// palette changes no pixel; the palette is kept for the DIBs and bitmaps that are given it.
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+// Room for the largest palette, so that no reader goes past the object.
+struct LOGPALETTE {
+    WORD palVersion = 0x300;
+    WORD palNumEntries = 0;
+    PALETTEENTRY palPalEntry[256];
+};
+
+class CPalette : public CGdiObject {
+public:
+    // 1 to 256 entries; FALSE otherwise.
+    BOOL CreatePalette(const LOGPALETTE* palette);
+    int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
+    // Copies up to `count` entries from `start`; answers the number copied.
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
+    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
+    // The entry nearest the colour (smallest squared distance, the first of equals);
+    // CLR_INVALID for an empty palette.
+    UINT GetNearestPaletteIndex(COLORREF colour) const;
+    int Kind() const override { return 5; }
+    std::vector<PALETTEENTRY> m_entries;
+};
+
 // A DIB described for StretchDIBits: the info header and the colour table that follows it.
 struct BITMAPINFOHEADER {
     DWORD biSize = 40;
@@ -462,6 +489,11 @@ public:
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
     int SelectObject(CRgn* region); // as SelectClipRgn
+    // The palette the DC's colours are taken from; answers the one selected before (null for the
+    // default palette). Realising maps no entries on this true-colour screen and answers 0.
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette();
+    CPalette* GetCurrentPalette() const;
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
