@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "graphics/tColour.h"
 #include "graphics/tGraphicDriver.h"
 #include "platform/gdi/CDC.h"
@@ -172,7 +173,7 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
     if (dpi > 0) SetResolution(dpi);
     dc.FillSolidRect(&client, options_.background);
-    if (!model_) return;
+    if (!model_ && !grid_ && !topMost_) return;
 
     auto* cdcDriver = new CoreQuastel::tCDCGraphicDriver;
     CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> driver(cdcDriver);
@@ -188,15 +189,19 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     port.Projection()->SetClipWindow(
         CoreQuastel::CRectExtent(client.left, client.top, client.left + width_, client.top + height_));
 
-    model_->LockForDrawing();
-    model_->SetPort(0, &port);
     port_ = &port;
     driver->BeginDraw();
-    DrawEntities(port, *driver);
+    if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
+    if (model_) {
+        model_->LockForDrawing();
+        model_->SetPort(0, &port);
+        DrawEntities(port, *driver);
+        model_->SetPort(0, nullptr);
+        model_->UnlockForDrawing();
+    }
+    if (topMost_) topMost_->Draw(port, *driver);
     driver->EndDraw();
     port_ = nullptr;
-    model_->SetPort(0, nullptr);
-    model_->UnlockForDrawing();
     if (dc.Driver()) dc.Driver()->Flush();
 }
 

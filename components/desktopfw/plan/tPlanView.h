@@ -17,7 +17,9 @@
 
 class CDC;
 class tDorxMouseTool;
+class tGridLineModel;
 class tLayerNameLib;
+class tTopMostModel;
 
 // A view of project data. The desktop keeps the active one.
 class tDataView {
@@ -93,7 +95,12 @@ public:
     virtual void PostZoom() { ++zooms_; }
     int ZoomCount() const { return zooms_; }
 
-    // Draws the model into the client rectangle of the DC.
+    // The grid drawn behind the model and the top-most items drawn over it (neither owned; null:
+    // none).
+    void SetGridModel(tGridLineModel* grid) { grid_ = grid; }
+    void SetTopMostModel(tTopMostModel* topMost) { topMost_ = topMost; }
+
+    // Draws the grid, the model and the top-most items into the client rectangle of the DC.
     virtual void Draw(CDC& dc, const CRect& client);
     // The port of the drawing in progress (null outside Draw).
     CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
@@ -114,6 +121,8 @@ protected:
 private:
     tDorxQuastelDrawing* model_;
     tDorxMouseTool* tool_ = nullptr;
+    tGridLineModel* grid_ = nullptr;
+    tTopMostModel* topMost_ = nullptr;
     CoreQuastel::t3DGraphicPort* port_ = nullptr;
     int width_ = 640;
     int height_ = 480;

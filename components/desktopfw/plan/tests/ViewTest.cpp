@@ -1,6 +1,7 @@
 // Plan views: the world window, zooming and panning, drawing the model, the mouse tools and the
 // view options.
 #include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 
 #include "platform/gdi/CDC.h"
@@ -263,4 +264,69 @@ TEST(PlanViewTest, OptionsAreSavedAndLoadedAndTheActiveViewIsForgotten)
         EXPECT_EQ(tDataView::ActiveView(), &active);
     }
     EXPECT_EQ(tDataView::ActiveView(), nullptr);
+}
+
+TEST(PlanViewTest, GridBehindAndTopMostItemsOver)
+{
+    // 1:1000 at 96 dpi with the centre on a grid crossing; 10 m grid lines.
+    ViewFixture f;
+    f.view.SetCentre({1000, 2000});
+    tViewOptions options;
+    options.background = 0xFFFFFF;
+    f.view.SetOptions(options);
+    tGridLineModel grid;
+    ASSERT_TRUE(grid.SetSpacing(10));
+    grid.SetColour(RGB(0, 255, 0));
+    f.view.SetGridModel(&grid);
+    tTopMostModel overlay;
+    f.view.SetTopMostModel(&overlay);
+
+    // Grid lines off: nothing but the background.
+    Raster off(200, 100);
+    f.view.Draw(off.dc, CRect(0, 0, 200, 100));
+    EXPECT_EQ(off.Count(0xFFFFFF), 200 * 100);
+
+    grid.SetOptions(tGridLineModel::ShowLines);
+    // A model line along the grid line through the centre, and a top-most line over it.
+    f.model.AddEntity(Entity(tQuastelEntity::Line, {{1000, 1900}, {1000, 2100}}, RGB(255, 0, 0)));
+    auto line = std::make_unique<tTMLine>();
+    line->SetColour(RGB(0, 0, 255));
+    line->SetFrom(CoreQuastel::C3DCoord{900, 2000, 0});
+    tTMLine* preview = static_cast<tTMLine*>(overlay.Append(std::move(line)));
+    Raster r(200, 100);
+    f.view.Draw(r.dc, CRect(0, 0, 200, 100));
+    const C2DCoord centre = f.view.DeviceCoord({1000, 2000});
+    // The port truncates device coordinates, so a line on a whole pixel may land one pixel left of
+    // it; the column is found from the model line itself.
+    int cx = static_cast<int>(centre.x);
+    if (r.at(cx, 5) != 0xFF0000u) --cx;
+    const int cy = static_cast<int>(centre.y);
+    const C2DCoord next = f.view.DeviceCoord({1020, 2000});
+    EXPECT_TRUE(r.at(static_cast<int>(next.x), 5) == 0x00FF00u || r.at(static_cast<int>(next.x) - 1, 5) == 0x00FF00u);
+    EXPECT_EQ(r.at(cx, 5), 0xFF0000u);                        // the model over the grid
+    EXPECT_EQ(r.at(10, cy), 0x00FF00u);                       // the preview has no end yet
+    preview->SetTo(CoreQuastel::C3DCoord{1100, 2000, 0});
+    Raster over(200, 100);
+    f.view.Draw(over.dc, CRect(0, 0, 200, 100));
+    EXPECT_EQ(over.at(10, cy), 0x0000FFu);
+    EXPECT_EQ(over.at(cx, cy), 0x0000FFu);                    // over the model too
+
+    EXPECT_TRUE(overlay.Delete(preview));
+    EXPECT_FALSE(overlay.Delete(preview));
+    EXPECT_EQ(overlay.Count(), 0u);
+
+    // Spacings that would fill the view are not drawn; bad spacings are refused.
+    ASSERT_TRUE(grid.SetSpacing(0.001));
+    Raster dense(200, 100);
+    f.view.Draw(dense.dc, CRect(0, 0, 200, 100));
+    EXPECT_EQ(dense.Count(0x00FF00), 0);
+    for (const double bad : {0.0, -5.0, std::nan("")}) EXPECT_FALSE(grid.SetSpacing(bad));
+
+    // The shared top-most model lives until it is deleted.
+    tTopMostModel& shared = tTopMostModel::TheModel();
+    EXPECT_EQ(&tTopMostModel::TheModel(), &shared);
+    shared.Append(std::make_unique<tTMLine>());
+    tTopMostModel::DeleteModel();
+    EXPECT_EQ(tTopMostModel::TheModel().Count(), 0u);
+    tTopMostModel::DeleteModel();
 }
