@@ -58,6 +58,18 @@ public:
 class tFileImportFilter : public tFileFilter {
 public:
     bool IsImport() const override { return true; }
+
+    // The project's raw data folder ("Data Files/Corvane Files" in the project folder), made when
+    // missing. Nonzero with the folder; 0, reported, without an open project or when it cannot be
+    // made.
+    static int FullRawDataDirectory(std::string& folder, tImportReporter* reporter);
+    // Files an imported file in the raw data folder under the name of `original`: a file already
+    // there stays; one from the check-in folder (a device's download) is moved; any other is
+    // copied, so that the user's own file stays where it was. A name another file has taken gets
+    // " (2)", " (3)", ... before its extension; nothing is overwritten. Answers the new path, or
+    // the file's own path, reported, when it could not be filed.
+    static std::string DoMoveCopy(const std::string& rawFolder, const std::string& checkinFolder,
+                                  const std::string& file, const std::string& original, tImportReporter* reporter);
 };
 
 class tFileExportFilter : public tFileFilter {
