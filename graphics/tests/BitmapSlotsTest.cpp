@@ -110,6 +110,33 @@ TEST(BitmapSlotsTest, EachSlotPlacesTheImageAsItPromises)
         EXPECT_EQ(c.at(6, 6), k.bottomRight);
     }
 
+    // An 8-bit DIB with a two-entry colour table (its used-colour count says 2): the bits follow
+    // those two entries, not a full table of 256.
+    {
+        std::vector<std::uint8_t> bytes(40 + 8 + 4, 0);
+        const auto put32 = [&](size_t at, std::uint32_t v) {
+            for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+        };
+        put32(0, 40);
+        put32(4, 2);      // width
+        put32(8, 1);      // height, bottom-up
+        bytes[12] = 1;    // planes
+        bytes[14] = 8;    // bits per pixel
+        put32(32, 2);     // colours used
+        put32(40, 0x00FF0000); // entry 0: red (blue, green, red, 0)
+        put32(44, 0x000000FF); // entry 1: blue
+        bytes[48] = 0;
+        bytes[49] = 1;
+        HGLOBAL dib = GlobalAlloc(GMEM_FIXED, bytes.size());
+        std::memcpy(GlobalLock(dib), bytes.data(), bytes.size());
+        GlobalUnlock(dib);
+        SlotCanvas shortTable;
+        EXPECT_TRUE(shortTable.driver.DrawDIB(dib, 0, 0, 2, 1, 0, 0, 8, 8));
+        EXPECT_EQ(shortTable.at(1, 1), kSlotRed);
+        EXPECT_EQ(shortTable.at(6, 6), kSlotBlue);
+        GlobalFree(dib);
+    }
+
     // The keyed copy leaves the system window colours on the DC.
     SlotCanvas c;
     ASSERT_TRUE(c.driver.DrawKeyedBitmap(c.source, 0, 0, 2, 2, 0, 0, 8, 8, tColour(0, 255, 0), false));
