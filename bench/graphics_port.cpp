@@ -1,6 +1,9 @@
 // Redrawing a plan through the graphics layer: 100,000 world points and 100,000 world segments
 // projected, clipped and drawn through a port onto a 1920 by 1080 raster, against the same
-// geometry transformed by hand and drawn straight with cairo (one path stroked, one filled).
+// geometry transformed by hand and drawn straight with cairo (one path stroked, one filled). The
+// plan view runs hold the same geometry as entities of a drawing model and redraw it through a
+// survey plan view.
+#include "components/desktopfw/plan/tPlanView.h"
 #include "graphics/t3DGraphicPort.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -136,5 +139,41 @@ static void BM_RedrawWithCairo(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kItems));
 }
 BENCHMARK(BM_RedrawWithCairo)->Unit(benchmark::kMillisecond);
+
+static void BM_RedrawThroughPlanView(benchmark::State& state)
+{
+    const Site& site = TheSite();
+    tDorxQuastelDrawing model;
+    for (std::size_t i = 0; i < kItems; ++i) {
+        tQuastelEntity p;
+        p.kind = tQuastelEntity::Point;
+        p.coords = {{site.points[2 * i], site.points[2 * i + 1]}};
+        model.AddEntity(std::move(p));
+        tQuastelEntity l;
+        l.kind = tQuastelEntity::Line;
+        l.coords = {{site.segments[4 * i], site.segments[4 * i + 1]}, {site.segments[4 * i + 2], site.segments[4 * i + 3]}};
+        model.AddEntity(std::move(l));
+    }
+    auto bits = Screen();
+    CDC dc;
+    dc.CreateFromDriver(gdi::MakeRasterDriver(bits));
+    tSurveyPlanView view(&model);
+    tViewOptions options;
+    options.foreground = RGB(0, 0, 128);
+    options.pointSize = 1;
+    view.SetOptions(options);
+    // The same window as the other runs: the site's corner at the bottom-left, 1:2000.
+    view.SetDeviceSize(kWidth, kHeight);
+    view.SetScale(2000);
+    const double m = view.MetresPerPixel();
+    view.SetCentre({500000 + kWidth / 2.0 * m, 6000000 + kHeight / 2.0 * m});
+    const CRect client(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        view.Draw(dc, client);
+        benchmark::DoNotOptimize(bits->pixels.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kItems));
+}
+BENCHMARK(BM_RedrawThroughPlanView)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

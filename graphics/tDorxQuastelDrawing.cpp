@@ -3,6 +3,89 @@
 #include "graphics/t3DGraphicPort.h"
 #include "graphics/tColour.h"
 
+#include <algorithm>
+
+namespace {
+
+tDorxQuastelDrawing* gTheModel = nullptr;
+
+}  // namespace
+
+tDorxQuastelDrawing* tDorxQuastelDrawing::TheModel() { return gTheModel; }
+
+void tDorxQuastelDrawing::SetTheModel(tDorxQuastelDrawing* model) { gTheModel = model; }
+
+tDorxQuastelDrawing::~tDorxQuastelDrawing()
+{
+    if (gTheModel == this) gTheModel = nullptr;
+}
+
+std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity entity)
+{
+    if (entity.id <= 0 || index_.count(entity.id)) entity.id = nextID_;
+    while (index_.count(entity.id)) ++entity.id;
+    nextID_ = std::max(nextID_, entity.id + 1);
+    index_[entity.id] = entities_.size();
+    entities_.push_back(std::move(entity));
+    return entities_.back().id;
+}
+
+bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
+{
+    const auto found = index_.find(id);
+    if (found == index_.end()) return false;
+    const size_t at = found->second;
+    index_.erase(found);
+    if (at + 1 != entities_.size()) {
+        entities_[at] = std::move(entities_.back());
+        index_[entities_[at].id] = at;
+    }
+    entities_.pop_back();
+    return true;
+}
+
+void tDorxQuastelDrawing::Clear()
+{
+    entities_.clear();
+    index_.clear();
+}
+
+const tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id) const
+{
+    const auto found = index_.find(id);
+    return found == index_.end() ? nullptr : &entities_[found->second];
+}
+
+tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
+{
+    const auto found = index_.find(id);
+    return found == index_.end() ? nullptr : &entities_[found->second];
+}
+
+CoreQuastel::CRectExtent tDorxQuastelDrawing::BoundingBox() const
+{
+    CoreQuastel::CRectExtent box;
+    for (const tQuastelEntity& e : entities_) {
+        if (!(e.flags & 1u)) continue;
+        for (const CoreQuastel::C2DCoord& c : e.coords) box.Include(c.x, c.y);
+    }
+    return box;
+}
+
+void tDorxQuastelDrawing::SetLayer(std::int32_t id, tMapLayer* layer)
+{
+    if (layer)
+        layers_[id] = layer;
+    else
+        layers_.erase(id);
+}
+
+tMapLayer* tDorxQuastelDrawing::Layer(std::int32_t id) const
+{
+    const auto found = layers_.find(id);
+    return found == layers_.end() ? nullptr : found->second;
+}
+
 bool tDorxQuastelDrawing::SetPort(int slot, CoreQuastel::t3DGraphicPort* port)
 {
     if (slot < 0 || slot >= kPortSlots) return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace CoreQuastel {
@@ -248,7 +249,22 @@ void tGraphicDriver::SetFillColour(tColour colour)
 
 bool tGraphicDriver::SetFillPattern(tBitmapSource* pattern)
 {
-    if (pattern) return false;
+    if (pattern) {
+        if (!dc_ || pattern->Width() <= 0 || pattern->Height() <= 0) return false;
+        // The bitmap is reached through a memory DC, as for any bitmap source; the brush keeps
+        // its own copy.
+        CDC* memory = pattern->CreateDC(dc_);
+        if (!memory) return false;
+        auto brush = std::make_unique<CBrush>();
+        CBitmap* bitmap = memory->GetCurrentBitmap();
+        const bool made = bitmap && bitmap->GetBitmapDimension() == CSize(pattern->Width(), pattern->Height()) &&
+                          brush->CreatePatternBrush(bitmap);
+        pattern->DeleteDC(memory);
+        if (!made) return false;
+        SelectBrush(std::move(brush));
+        pattern_ = true;
+        return true;
+    }
     pattern_ = false;
     if (dc_) SelectBrush(std::make_unique<CBrush>(dc_->GetTextColor()));
     return true;
@@ -405,6 +421,153 @@ bool tGraphicDriver::DrawBitmap(tBitmapSource& source, int sl, int st, int sr, i
     }
     source.DeleteDC(memory);
     dc_->Driver()->Flush();
+    return ok;
+}
+
+bool tGraphicDriver::DrawBitmapBehind(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr,
+                                      int db, const Palette*)
+{
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    const int w = dr - dl, h = db - dt;
+    if (!dc_ || w <= 0 || h <= 0) return false;
+    tBitmap mask, saved, image;
+    if (!mask.CreateMonochrome(w, h) || !saved.CreateCompatible(w, h, dc_) || !image.CreateCompatible(w, h, dc_))
+        return false;
+    CDC* maskDC = mask.CreateDC(dc_);
+    CDC* savedDC = saved.CreateDC(dc_);
+    CDC* imageDC = image.CreateDC(dc_);
+    CDC* sourceDC = source.CreateDC(dc_);
+    bool ok = maskDC && savedDC && imageDC && sourceDC;
+    if (ok) {
+        // Set bits where the destination still has the background colour.
+        ok = maskDC->BitBlt(0, 0, w, h, dc_, dl, dt, SRCCOPY);
+        ok = ok && savedDC->BitBlt(0, 0, w, h, dc_, dl, dt, SRCCOPY);
+        imageDC->SetStretchBltMode(COLORONCOLOR);
+        ok = ok && imageDC->StretchBlt(0, 0, w, h, sourceDC, sl, st, sr - sl, sb - st, SRCCOPY);
+        // The image where the background was, the saved drawing everywhere else.
+        ok = ok && imageDC->BitBlt(0, 0, w, h, maskDC, 0, 0, SRCAND);
+        ok = ok && maskDC->PatBlt(0, 0, w, h, DSTINVERT);
+        ok = ok && savedDC->BitBlt(0, 0, w, h, maskDC, 0, 0, SRCAND);
+        ok = ok && imageDC->BitBlt(0, 0, w, h, savedDC, 0, 0, SRCPAINT);
+        ok = ok && dc_->BitBlt(dl, dt, w, h, imageDC, 0, 0, SRCCOPY);
+    }
+    if (sourceDC) source.DeleteDC(sourceDC);
+    if (imageDC) image.DeleteDC(imageDC);
+    if (savedDC) saved.DeleteDC(savedDC);
+    if (maskDC) mask.DeleteDC(maskDC);
+    dc_->Driver()->Flush();
+    return ok;
+}
+
+bool tGraphicDriver::DrawKeyedBitmap(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr,
+                                     int db, tColour key, bool behind, const Palette* palette)
+{
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    const int w = dr - dl, h = db - dt;
+    if (!dc_ || w <= 0 || h <= 0) return false;
+    constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    dc_->SetBkColor(black);
+    dc_->SetTextColor(white);
+    tBitmap mask, image, result;
+    bool ok = mask.CreateMonochrome(w, h) && image.CreateCompatible(w, h, dc_) && result.CreateCompatible(w, h, dc_);
+    CDC* maskDC = ok ? mask.CreateDC(dc_) : nullptr;
+    CDC* imageDC = ok ? image.CreateDC(dc_) : nullptr;
+    CDC* resultDC = ok ? result.CreateDC(dc_) : nullptr;
+    CDC* sourceDC = ok ? source.CreateDC(dc_) : nullptr;
+    ok = ok && maskDC && imageDC && resultDC && sourceDC;
+    if (ok) {
+        sourceDC->SetBkColor(black);
+        sourceDC->SetTextColor(white);
+        imageDC->SetStretchBltMode(COLORONCOLOR);
+        ok = imageDC->StretchBlt(0, 0, w, h, sourceDC, sl, st, sr - sl, sb - st, SRCCOPY);
+        resultDC->SetBkColor(black);
+        resultDC->SetTextColor(white);
+        ok = ok && resultDC->BitBlt(0, 0, w, h, dc_, dl, dt, SRCCOPY);
+        DWORD combine = SRCPAINT;
+        if (dc_->GetDeviceCaps(NUMCOLORS) == 2) {
+            combine = Ref(key) == white ? SRCAND : SRCPAINT;
+        } else {
+            // Set bits where the image has the key colour: the destination stays there, and the
+            // image is black there so that OR-ing it in changes nothing.
+            imageDC->SetBkColor(Ref(key));
+            ok = ok && maskDC->BitBlt(0, 0, w, h, imageDC, 0, 0, SRCCOPY);
+            resultDC->SetBkColor(white);
+            resultDC->SetTextColor(black);
+            ok = ok && resultDC->BitBlt(0, 0, w, h, maskDC, 0, 0, SRCAND);
+            imageDC->SetBkColor(black);
+            imageDC->SetTextColor(white);
+            ok = ok && imageDC->BitBlt(0, 0, w, h, maskDC, 0, 0, SRCAND);
+            resultDC->SetBkColor(black);
+            resultDC->SetTextColor(white);
+        }
+        ok = ok && resultDC->BitBlt(0, 0, w, h, imageDC, 0, 0, combine);
+        if (!behind) ok = ok && dc_->BitBlt(dl, dt, w, h, resultDC, 0, 0, SRCCOPY);
+    }
+    if (sourceDC) source.DeleteDC(sourceDC);
+    if (resultDC) result.DeleteDC(resultDC);
+    if (imageDC) image.DeleteDC(imageDC);
+    if (maskDC) mask.DeleteDC(maskDC);
+    dc_->SetBkColor(GetSysColor(COLOR_WINDOW));
+    dc_->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    if (ok && behind) ok = DrawBitmapBehind(result, 0, 0, w, h, dl, dt, dr, db, palette);
+    dc_->Driver()->Flush();
+    return ok;
+}
+
+bool tGraphicDriver::DrawDIB(HGLOBAL dib, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db,
+                             const Palette*)
+{
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    if (!dib || !dc_) return false;
+    const size_t size = GlobalSize(dib);
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(dib));
+    if (!bytes) return false;
+    bool ok = false;
+    const std::optional<DibHeader> header = ReadDibHeader(bytes, size);
+    if (header && !header->IsCore() && header->size == kDibInfoHeaderSize) {
+        // The colour table the header describes (a full one unless the used count says less).
+        const size_t table = DIBColourTableSize(bytes);
+        if (kDibInfoHeaderSize + table <= size) {
+            BITMAPINFO info{};
+            info.bmiHeader.biWidth = header->width;
+            info.bmiHeader.biHeight = header->height;
+            info.bmiHeader.biPlanes = header->planes;
+            info.bmiHeader.biBitCount = header->bitCount;
+            info.bmiHeader.biCompression = header->compression;
+            info.bmiHeader.biClrUsed = static_cast<DWORD>(table / 4);
+            std::memcpy(info.bmiColors, bytes + kDibInfoHeaderSize, std::min(table, sizeof info.bmiColors));
+            const std::int64_t rows = header->height < 0 ? -static_cast<std::int64_t>(header->height) : header->height;
+            const int sourceRow = header->height < 0 ? st : static_cast<int>(rows) - sb;
+            dc_->SetStretchBltMode(COLORONCOLOR);
+            ok = dc_->StretchDIBits(dl, dt, dr - dl, db - dt, sl, sourceRow, sr - sl, sb - st,
+                                    bytes + kDibInfoHeaderSize + table, size - kDibInfoHeaderSize - table, &info,
+                                    DIB_RGB_COLORS, SRCCOPY) != 0;
+        }
+    }
+    GlobalUnlock(dib);
+    dc_->Driver()->Flush();
+    return ok;
+}
+
+bool tGraphicDriver::DrawBitmapAsDIB(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr,
+                                     int db, const Palette* palette)
+{
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    HGLOBAL dib = source.ToDIB(palette);
+    if (!dib) return false;
+    const bool ok = DrawDIB(dib, sl, st, sr, sb, dl, dt, dr, db, palette);
+    GlobalFree(dib);
+    return ok;
+}
+
+bool tGraphicDriver::FillPolygonRegion(const std::vector<POINT>& points, bool transparent)
+{
+    if (!dc_) return false;
+    CRgn region;
+    if (!region.CreatePolygonRgn(points.data(), static_cast<int>(points.size()), ALTERNATE)) return false;
+    const int mode = dc_->SetBkMode(transparent ? TRANSPARENT : OPAQUE);
+    const bool ok = dc_->PaintRgn(&region);
+    dc_->SetBkMode(mode);
     return ok;
 }
 

@@ -6,12 +6,15 @@
 #include "graphics/tFontDescription.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Geometry.h"
+#include "platform/win/Memory.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct Palette;
 
 namespace CoreQuastel {
 
@@ -59,9 +62,10 @@ public:
     virtual void SetFillColour(tColour colour);
     virtual void SetFont(tFontDescription* font);
     virtual void SetTransparent(bool transparent);
-    // A pattern brush is not available on this platform yet: a bitmap is refused (false) and the
-    // solid brush stays; null selects the solid brush of the fill colour.
+    // A bitmap selects a brush that repeats it (the pattern flag is set); null selects the solid
+    // brush of the fill colour and clears the flag. False when the bitmap cannot make a brush.
     virtual bool SetFillPattern(tBitmapSource* pattern);
+    bool HasFillPattern() const { return pattern_; }
     virtual void SetXorMode(bool xorMode);
     // Metres per pixel across and down.
     virtual double PixelWidth() const;
@@ -80,6 +84,25 @@ public:
     virtual void RectangleOutline(int left, int top, int right, int bottom);
     virtual bool FillRectangle(int left, int top, int right, int bottom);
     virtual bool DrawBitmap(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db);
+    // The source rectangle scaled into the destination rectangle, shown only where the
+    // destination still has the output DC's background colour: drawing already there stays in
+    // front. On this true-colour screen a palette changes nothing; it is accepted for callers.
+    virtual bool DrawBitmapBehind(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db,
+                                  const Palette* palette = nullptr);
+    // The same copy with the pixels of the key colour left out; with `behind` the result goes
+    // behind the existing drawing as DrawBitmapBehind does. Afterwards the output DC has the
+    // system window and window-text colours as background and text colours.
+    virtual bool DrawKeyedBitmap(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db,
+                                 tColour key, bool behind, const Palette* palette = nullptr);
+    // A packed DIB in global memory (null draws nothing) or a bitmap passed as one, copied from the
+    // source rectangle (rows counted from the top) into the destination rectangle.
+    virtual bool DrawDIB(HGLOBAL dib, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db,
+                         const Palette* palette = nullptr);
+    virtual bool DrawBitmapAsDIB(tBitmapSource& source, int sl, int st, int sr, int sb, int dl, int dt, int dr, int db,
+                                 const Palette* palette = nullptr);
+    // The polygon (ALTERNATE filling) painted with the brush, without an outline; `transparent`
+    // sets the background mode for the call only.
+    virtual bool FillPolygonRegion(const std::vector<POINT>& points, bool transparent);
     virtual void SetHatch(int style);
     virtual void ApplyTextAlignment();
     virtual void SetTextAlignment(int horizontal, int vertical);

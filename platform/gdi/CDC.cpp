@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -19,8 +21,10 @@ struct DcState {
     CBrush* brush = nullptr;
     CFont* font = nullptr;
     CBitmap* bitmap = nullptr;
+    CPalette* palette = nullptr;
     LOGPEN logPen{PS_SOLID, {1, 0}, 0};
     LOGBRUSH logBrush{BS_SOLID, RGB(255, 255, 255), 0};
+    std::shared_ptr<const Bitmap> brushPattern;
     LOGFONT logFont{};
     int rop2 = R2_COPYPEN;
     COLORREF textColor = 0;
@@ -217,6 +221,7 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
     a.brush.style = st.logBrush.lbStyle;
     a.brush.color = st.logBrush.lbColor;
     a.brush.hatch = st.logBrush.lbHatch;
+    a.brush.pattern = st.brushPattern;
     if (withFont)
         a.font = cdcFont(dc);
     a.rop2 = st.rop2;
@@ -335,6 +340,7 @@ int CPen::GetLogPen(LOGPEN* pen) const
 BOOL CBrush::CreateSolidBrush(COLORREF color)
 {
     m_log = LOGBRUSH{BS_SOLID, color, 0};
+    m_pattern.reset();
     Created();
     return TRUE;
 }
@@ -344,6 +350,20 @@ BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color)
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
         return FALSE;
     m_log = LOGBRUSH{BS_HATCHED, color, hatch};
+    m_pattern.reset();
+    Created();
+    return TRUE;
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
+{
+    const std::shared_ptr<Bitmap> bits = bitmap ? bitmap->GetBits() : nullptr;
+    if (!bits || bits->width <= 0 || bits->height <= 0 ||
+        bits->pixels.size() != static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height))
+        return FALSE;
+    // The brush keeps its own copy: drawing on the bitmap later does not change the brush.
+    m_pattern = std::make_shared<const Bitmap>(*bits);
+    m_log = LOGBRUSH{BS_PATTERN, 0, 0};
     Created();
     return TRUE;
 }
@@ -353,6 +373,7 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush)
     if (!brush || brush->lbStyle > BS_HATCHED)
         return FALSE;
     m_log = *brush;
+    m_pattern.reset();
     Created();
     return TRUE;
 }
@@ -493,6 +514,38 @@ BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
 {
     m_rect = CRect(left, top, right, bottom);
     m_rect.NormalizeRect();
+    m_points.clear();
+    m_counts.clear();
+    Created();
+    return TRUE;
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
+{
+    return CreatePolyPolygonRgn(points, &count, 1, fillMode);
+}
+
+BOOL CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode)
+{
+    if (!points || !counts || polygons <= 0 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return FALSE;
+    size_t total = 0;
+    for (int k = 0; k < polygons; ++k) {
+        if (counts[k] < 3)
+            return FALSE;
+        total += static_cast<size_t>(counts[k]);
+    }
+    m_points.assign(points, points + total);
+    m_counts.assign(counts, counts + polygons);
+    m_fillMode = fillMode;
+    LONG l = m_points[0].x, t = m_points[0].y, r = l, b = t;
+    for (const POINT& p : m_points) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        b = std::max(b, p.y);
+    }
+    m_rect = CRect(l, t, r, b);
     Created();
     return TRUE;
 }
@@ -728,6 +781,7 @@ CBrush* CDC::SelectObject(CBrush* brush)
     CBrush* old = m_hDC->state.brush;
     m_hDC->state.brush = brush;
     m_hDC->state.logBrush = brush->m_log;
+    m_hDC->state.brushPattern = brush->m_pattern;
     return old;
 }
 
@@ -774,6 +828,65 @@ CPen* CDC::GetCurrentPen() const { return m_hDC ? m_hDC->state.pen : nullptr; }
 CBrush* CDC::GetCurrentBrush() const { return m_hDC ? m_hDC->state.brush : nullptr; }
 CFont* CDC::GetCurrentFont() const { return m_hDC ? m_hDC->state.font : nullptr; }
 CBitmap* CDC::GetCurrentBitmap() const { return m_hDC ? m_hDC->state.bitmap : nullptr; }
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL)
+{
+    if (!m_hDC || (palette && !palette->m_hObject))
+        return nullptr;
+    CPalette* old = m_hDC->state.palette;
+    m_hDC->state.palette = palette;
+    return old;
+}
+
+UINT CDC::RealizePalette() { return 0; }
+
+CPalette* CDC::GetCurrentPalette() const { return m_hDC ? m_hDC->state.palette : nullptr; }
+
+BOOL CPalette::CreatePalette(const LOGPALETTE* palette)
+{
+    if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 256)
+        return FALSE;
+    m_entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    Created();
+    return TRUE;
+}
+
+UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const
+{
+    if (!m_hObject || start >= m_entries.size())
+        return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
+    if (entries)
+        std::copy(m_entries.begin() + start, m_entries.begin() + start + n, entries);
+    return n;
+}
+
+UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries)
+{
+    if (!m_hObject || !entries || start >= m_entries.size())
+        return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
+    std::copy(entries, entries + n, m_entries.begin() + start);
+    return n;
+}
+
+UINT CPalette::GetNearestPaletteIndex(COLORREF colour) const
+{
+    if (m_entries.empty())
+        return CLR_INVALID;
+    UINT best = 0;
+    long bestDistance = -1;
+    for (UINT i = 0; i < m_entries.size(); ++i) {
+        const PALETTEENTRY& e = m_entries[i];
+        const long dr = e.peRed - GetRValue(colour), dg = e.peGreen - GetGValue(colour), db = e.peBlue - GetBValue(colour);
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
 
 #define CDC_SETTER(name, getter, type, field, fail)        \
     type CDC::name(type value)                              \
@@ -1233,14 +1346,59 @@ void CDC::FillRect(LPCRECT rect, CBrush* brush)
     if (!m_hDC || !rect || !brush || !brush->m_hObject)
         return;
     gdi::DrawAttrs a = cdcAttrs(*m_hDC);
-    a.brush = gdi::BrushAttrs{brush->m_log.lbStyle, brush->m_log.lbColor, brush->m_log.lbHatch};
+    a.brush = gdi::BrushAttrs{brush->m_log.lbStyle, brush->m_log.lbColor, brush->m_log.lbHatch, brush->m_pattern};
     a.pen.style = PS_NULL;
     a.rop2 = R2_COPYPEN;
     const RECT d = CdcMapper(m_hDC->state).R(rect->left, rect->top, rect->right, rect->bottom);
     if (a.brush.style == BS_SOLID)
         m_hDC->driver->FillRect(d, a.brush.color, a);
-    else if (a.brush.style == BS_HATCHED)
+    else if (a.brush.style == BS_HATCHED || a.brush.style == BS_PATTERN)
         m_hDC->driver->Rectangle(RECT{d.left, d.top, d.right + 1, d.bottom + 1}, a);
+}
+
+namespace {
+
+// Fills a region (logical coordinates) with a brush: no outline, right and bottom edges outside.
+BOOL cdcFillRegion(DeviceContext& dc, const CRgn& region, const gdi::BrushAttrs& brush)
+{
+    gdi::DrawAttrs a = cdcAttrs(dc);
+    a.brush = brush;
+    a.pen.style = PS_NULL;
+    a.rop2 = R2_COPYPEN;
+    const CdcMapper m(dc.state);
+    if (!region.IsPolygon()) {
+        const RECT d = m.R(region.m_rect.left, region.m_rect.top, region.m_rect.right, region.m_rect.bottom);
+        if (brush.style == BS_SOLID)
+            dc.driver->FillRect(d, brush.color, a);
+        else if (brush.style != BS_NULL)
+            dc.driver->Rectangle(RECT{d.left, d.top, d.right + 1, d.bottom + 1}, a);
+        return TRUE;
+    }
+    a.polyFillMode = region.m_fillMode;
+    std::vector<POINT> device(region.m_points.size());
+    for (size_t i = 0; i < device.size(); ++i)
+        device[i] = m.P(region.m_points[i]);
+    dc.driver->PolyPolygon(device.data(), region.m_counts.data(), static_cast<int>(region.m_counts.size()), a);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
+{
+    if (!m_hDC || !region || !region->m_hObject || !brush || !brush->m_hObject)
+        return FALSE;
+    return cdcFillRegion(*m_hDC, *region,
+                         gdi::BrushAttrs{brush->m_log.lbStyle, brush->m_log.lbColor, brush->m_log.lbHatch, brush->m_pattern});
+}
+
+BOOL CDC::PaintRgn(CRgn* region)
+{
+    if (!m_hDC || !region || !region->m_hObject)
+        return FALSE;
+    const DcState& st = m_hDC->state;
+    return cdcFillRegion(*m_hDC, *region,
+                         gdi::BrushAttrs{st.logBrush.lbStyle, st.logBrush.lbColor, st.logBrush.lbHatch, st.brushPattern});
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
@@ -1524,8 +1682,85 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     const RECT dr{d0.x, d0.y, d1.x, d1.y};
     if (sr.right == sr.left || sr.bottom == sr.top || dr.right == dr.left || dr.bottom == dr.top)
         return FALSE;
+    // Between a monochrome and a colour bitmap the pixels change kind: into monochrome, pixels
+    // of the source DC's background colour become set bits and all others clear bits; out of
+    // monochrome, set bits take the destination DC's background colour and clear bits its text
+    // colour.
+    const bool sourceMono = bits->bitsPixel == 1;
+    const bool destMono = m_hDC->memory && m_hDC->memoryBits && m_hDC->memoryBits->bitsPixel == 1;
+    if (sourceMono != destMono) {
+        Bitmap converted = *bits;
+        if (destMono) {
+            const std::uint32_t key = gdi::PixelOf(source->m_hDC->state.bkColor);
+            for (std::uint32_t& p : converted.pixels)
+                p = (p & 0xFFFFFF) == key ? 0xFFFFFFu : 0u;
+        } else {
+            const std::uint32_t set = gdi::PixelOf(m_hDC->state.bkColor), clear = gdi::PixelOf(m_hDC->state.textColor);
+            for (std::uint32_t& p : converted.pixels) {
+                const unsigned lum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+                p = lum >= 384 ? set : clear;
+            }
+        }
+        m_hDC->driver->Blit(dr, converted, sr, rop, cdcAttrs(*m_hDC));
+        return TRUE;
+    }
     m_hDC->driver->Blit(dr, *bits, sr, rop, cdcAttrs(*m_hDC));
     return TRUE;
+}
+
+int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                       const void* bits, size_t bitsSize, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    if (!m_hDC || !bits || !info || usage != DIB_RGB_COLORS)
+        return 0;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < kDibInfoHeaderSize || h.biCompression != kDibRgb || h.biPlanes != 1 || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
+        return 0;
+    const int bitCount = h.biBitCount;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return 0;
+    const long long rows = std::llabs(static_cast<long long>(h.biHeight));
+    if (static_cast<long long>(h.biWidth) * rows > (1LL << 28))
+        return 0;
+    size_t colours = 0;
+    if (bitCount <= 8) {
+        colours = h.biClrUsed ? h.biClrUsed : (1u << bitCount);
+        if (colours > (1u << bitCount))
+            return 0;
+    }
+    const size_t stride = ((static_cast<size_t>(h.biWidth) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+    const size_t needed = stride * static_cast<size_t>(rows);
+    if (bitsSize < needed)
+        return 0;
+    // The packed form: the info header (the 40 bytes every reader knows), the table, the bits.
+    DibBlock dib(kDibInfoHeaderSize + colours * 4 + needed, 0);
+    const auto put32 = [&](size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            dib[at + static_cast<size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    put32(0, kDibInfoHeaderSize);
+    put32(4, static_cast<std::uint32_t>(h.biWidth));
+    put32(8, static_cast<std::uint32_t>(h.biHeight));
+    dib[12] = 1;
+    dib[14] = static_cast<std::uint8_t>(bitCount);
+    put32(32, static_cast<std::uint32_t>(colours));
+    if (colours)
+        std::memcpy(dib.data() + kDibInfoHeaderSize, info->bmiColors, colours * 4);
+    std::memcpy(dib.data() + kDibInfoHeaderSize + colours * 4, bits, needed);
+    const std::unique_ptr<Bitmap> picture = DIBToBitmap(&dib, nullptr);
+    if (!picture)
+        return 0;
+    // Source rows count from the bottom of a bottom-up DIB; the picture's rows are top first.
+    const int top = h.biHeight > 0 ? static_cast<int>(rows) - ySrc - srcHeight : ySrc;
+    const RECT sr{xSrc, top, xSrc + srcWidth, top + srcHeight};
+    const CdcMapper dm(m_hDC->state);
+    const POINT d0 = dm.P({x, y}), d1 = dm.P({x + width, y + height});
+    const RECT dr{d0.x, d0.y, d1.x, d1.y};
+    if (sr.right == sr.left || sr.bottom == sr.top || dr.right == dr.left || dr.bottom == dr.top)
+        return 0;
+    m_hDC->driver->Blit(dr, *picture, sr, rop, cdcAttrs(*m_hDC));
+    return std::abs(srcHeight);
 }
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)

@@ -18,11 +18,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Bitmap;
 class CWnd;
 class CDC;
 class CGdiObject;
+class CBitmap;
 
 namespace gdi {
 class DrawingDriver;
@@ -58,6 +60,7 @@ inline constexpr UINT BS_SOLID = 0;
 inline constexpr UINT BS_NULL = 1;
 inline constexpr UINT BS_HOLLOW = 1;
 inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
 inline constexpr int HS_HORIZONTAL = 0;
 inline constexpr int HS_VERTICAL = 1;
 inline constexpr int HS_FDIAGONAL = 2;
@@ -290,7 +293,7 @@ public:
     operator HGDIOBJ() const { return m_hObject; }
     BOOL DeleteObject();
     static CGdiObject* FromHandle(HGDIOBJ h) { return h; }
-    // 0 pen, 1 brush, 2 font, 3 bitmap, 4 region; -1 not created.
+    // 0 pen, 1 brush, 2 font, 3 bitmap, 4 region, 5 palette; -1 not created.
     virtual int Kind() const = 0;
 
 protected:
@@ -316,10 +319,14 @@ public:
     BOOL CreateSolidBrush(COLORREF color);
     BOOL CreateHatchBrush(int hatch, COLORREF color);
     BOOL CreateBrushIndirect(const LOGBRUSH* brush);
+    // A brush that repeats a copy of the bitmap from the device origin. A monochrome bitmap
+    // paints its clear bits in the DC's text colour and its set bits in the background colour.
+    BOOL CreatePatternBrush(CBitmap* bitmap);
     BOOL CreateStockObject(int index);
     int GetLogBrush(LOGBRUSH* brush) const;
     int Kind() const override { return 1; }
     LOGBRUSH m_log{BS_SOLID, 0, 0};
+    std::shared_ptr<const Bitmap> m_pattern; // the pattern of a BS_PATTERN brush
 };
 
 class CFont : public CGdiObject {
@@ -354,15 +361,76 @@ private:
     std::shared_ptr<Bitmap> bitmap_;
 };
 
-// A rectangular region, for clipping.
+// A region: a rectangle, or polygons filled by a fill mode (ALTERNATE or WINDING). FillRgn and
+// PaintRgn fill polygon regions exactly; as a clipping region a polygon region clips to its
+// bounding box.
 class CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
     BOOL CreateRectRgnIndirect(LPCRECT rect);
+    // At least three points per polygon; answers FALSE otherwise.
+    BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
+    BOOL CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode);
     int GetRgnBox(LPRECT rect) const;
+    bool IsPolygon() const { return !m_counts.empty(); }
     int Kind() const override { return 4; }
-    CRect m_rect;
+    CRect m_rect;                 // the rectangle, or the polygons' bounding box
+    std::vector<POINT> m_points;  // the polygons' corners, one polygon after another
+    std::vector<int> m_counts;    // corners per polygon; empty for a rectangle
+    int m_fillMode = ALTERNATE;
 };
+
+// A logical palette: up to 256 colours. The screen is true colour, so selecting and realising a
+// palette changes no pixel; the palette is kept for the DIBs and bitmaps that are given it.
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+// Room for the largest palette, so that no reader goes past the object.
+struct LOGPALETTE {
+    WORD palVersion = 0x300;
+    WORD palNumEntries = 0;
+    PALETTEENTRY palPalEntry[256];
+};
+
+class CPalette : public CGdiObject {
+public:
+    // 1 to 256 entries; FALSE otherwise.
+    BOOL CreatePalette(const LOGPALETTE* palette);
+    int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
+    // Copies up to `count` entries from `start`; answers the number copied.
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
+    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
+    // The entry nearest the colour (smallest squared distance, the first of equals);
+    // CLR_INVALID for an empty palette.
+    UINT GetNearestPaletteIndex(COLORREF colour) const;
+    int Kind() const override { return 5; }
+    std::vector<PALETTEENTRY> m_entries;
+};
+
+// A DIB described for StretchDIBits: the info header and the colour table that follows it.
+struct BITMAPINFOHEADER {
+    DWORD biSize = 40;
+    LONG biWidth = 0;
+    LONG biHeight = 0; // negative: rows top-down
+    WORD biPlanes = 1;
+    WORD biBitCount = 0;
+    DWORD biCompression = 0;
+    DWORD biSizeImage = 0;
+    LONG biXPelsPerMeter = 0;
+    LONG biYPelsPerMeter = 0;
+    DWORD biClrUsed = 0;
+    DWORD biClrImportant = 0;
+};
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+// Room for the largest colour table (256 entries), so that no reader goes past the object.
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[256];
+};
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
 
 // Device contexts ----------------------------------------------------------------------------
 
@@ -421,6 +489,11 @@ public:
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
     int SelectObject(CRgn* region); // as SelectClipRgn
+    // The palette the DC's colours are taken from; answers the one selected before (null for the
+    // default palette). Realising maps no entries on this true-colour screen and answers 0.
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette();
+    CPalette* GetCurrentPalette() const;
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
@@ -506,6 +579,9 @@ public:
 
     // Filled areas.
     void FillRect(LPCRECT rect, CBrush* brush);
+    // The region's inside (logical coordinates) with the brush, or with the selected brush.
+    BOOL FillRgn(CRgn* region, CBrush* brush);
+    BOOL PaintRgn(CRgn* region);
     void FillSolidRect(LPCRECT rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     void FrameRect(LPCRECT rect, CBrush* brush);
@@ -536,6 +612,12 @@ public:
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
                     DWORD rop);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // Copies the source rectangle of a DIB (x, y from its bottom-left corner for a bottom-up DIB,
+    // top-left for a top-down one) into the destination rectangle, scaling as StretchBlt does.
+    // The header must describe `bits` (bitsSize bytes); DIB_RGB_COLORS only. Answers the rows
+    // copied, 0 on failure.
+    int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                      const void* bits, size_t bitsSize, const BITMAPINFO* info, UINT usage, DWORD rop);
 
 protected:
     bool ownsHandle_ = false;

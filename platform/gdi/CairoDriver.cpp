@@ -55,6 +55,21 @@ struct CairoLineKey {
     }
 };
 
+// The brush's colour at a device pixel: a pattern brush repeats its bitmap from the device origin,
+// a monochrome one in the text colour (clear bits) and the background colour (set bits).
+std::uint32_t cairoBrushPixel(const gdi::DrawAttrs& a, int x, int y)
+{
+    const Bitmap* p = a.brush.style == BS_PATTERN ? a.brush.pattern.get() : nullptr;
+    if (!p || p->width <= 0 || p->height <= 0 || p->pixels.size() < static_cast<size_t>(p->width) * static_cast<size_t>(p->height))
+        return gdi::PixelOf(a.brush.color);
+    const int px = ((x % p->width) + p->width) % p->width, py = ((y % p->height) + p->height) % p->height;
+    const std::uint32_t v = p->Pixel(px, py) & 0xFFFFFF;
+    if (p->bitsPixel != 1)
+        return v;
+    const unsigned lum = ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF);
+    return gdi::PixelOf(lum >= 384 ? a.bkColor : a.textColor);
+}
+
 class CairoDriver : public gdi::DrawingDriver {
 public:
     // Raster driver.
@@ -324,6 +339,7 @@ public:
             return;
         FlushLines();
         const std::uint32_t pat = gdi::PixelOf(a.brush.color);
+        const bool patterned = a.brush.style == BS_PATTERN && a.brush.pattern;
         const int dw = d.right - d.left, dh = d.bottom - d.top;
         const int sw = s.right - s.left, sh = s.bottom - s.top;
         // Destination pixels to visit: the rectangle (either direction), the clip and the surface.
@@ -392,7 +408,7 @@ public:
                 std::uint32_t sp = 0;
                 if (!sourceAt(x, y, sp))
                     continue;
-                row[x] = gdi::ApplyRop3(rop, pat, sp, row[x]) & 0xFFFFFF;
+                row[x] = gdi::ApplyRop3(rop, patterned ? cairoBrushPixel(a, x, y) : pat, sp, row[x]) & 0xFFFFFF;
             }
         }
         cairo_surface_mark_dirty(surface_);
@@ -404,6 +420,7 @@ public:
             return;
         FlushLines();
         const std::uint32_t pat = gdi::PixelOf(a.brush.color);
+        const bool patterned = a.brush.style == BS_PATTERN && a.brush.pattern;
         if (pdf_) {
             DrawAttrs copy = a;
             copy.rop2 = R2_COPYPEN;
@@ -420,7 +437,7 @@ public:
         for (int y = area.top; y < area.bottom; ++y) {
             std::uint32_t* row = &bits_->pixels[Index(0, y)];
             for (int x = area.left; x < area.right; ++x)
-                row[x] = gdi::ApplyRop3(rop, pat, 0, row[x]) & 0xFFFFFF;
+                row[x] = gdi::ApplyRop3(rop, patterned ? cairoBrushPixel(a, x, y) : pat, 0, row[x]) & 0xFFFFFF;
         }
         cairo_surface_mark_dirty(surface_);
     }
@@ -722,7 +739,32 @@ private:
             hatch_ = -1;
             return;
         }
+        if (a.brush.style == BS_PATTERN && a.brush.pattern) {
+            patterned_ = true;
+            Paint(a, a.brush.color, false, path);
+            patterned_ = false;
+            return;
+        }
         Paint(a, a.brush.color, false, path);
+    }
+
+    // The pattern brush's bitmap as a cairo pattern repeated from the device origin.
+    cairo_pattern_t* BrushPattern(const DrawAttrs& a) const
+    {
+        const Bitmap& b = *a.brush.pattern;
+        const int w = std::max(1, b.width), h = std::max(1, b.height);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        const int stride = cairo_image_surface_get_stride(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = cairoBrushPixel(a, x, y);
+        cairo_surface_mark_dirty(s);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+        cairo_surface_destroy(s);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+        return p;
     }
 
     // The hatch pattern (8 by 8 pixels, repeated from the device origin) in a colour.
@@ -772,6 +814,10 @@ private:
             cairo_new_path(cr_);
             if (hatch_ >= 0) {
                 cairo_pattern_t* p = HatchPattern(c);
+                cairo_set_source(cr_, p);
+                cairo_pattern_destroy(p);
+            } else if (patterned_) {
+                cairo_pattern_t* p = BrushPattern(a);
                 cairo_set_source(cr_, p);
                 cairo_pattern_destroy(p);
             } else {
@@ -829,7 +875,7 @@ private:
             std::uint32_t* row = &bits_->pixels[Index(0, y)];
             for (int x = left; x < right; ++x)
                 if (mrow[x] >= 128)
-                    row[x] = gdi::ApplyRop2(rop, pen, row[x]) & 0xFFFFFF;
+                    row[x] = gdi::ApplyRop2(rop, patterned_ ? cairoBrushPixel(a, x, y) : pen, row[x]) & 0xFFFFFF;
         }
         cairo_surface_mark_dirty(surface_);
     }
@@ -844,6 +890,7 @@ private:
     mutable gdi::FontAttrs fontOnMeasure_;
     gdi::DeviceInfo info_;
     int hatch_ = -1;
+    bool patterned_ = false; // the fill being painted uses the pattern brush
     int pendingLines_ = 0;
     bool pixelsDirty_ = false;
     std::vector<std::shared_ptr<Bitmap>>* pages_ = nullptr; // print preview: the finished pages

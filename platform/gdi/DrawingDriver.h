@@ -27,6 +27,7 @@ struct BrushAttrs {
     UINT style = BS_SOLID;
     COLORREF color = RGB(255, 255, 255);
     LONG hatch = 0;
+    std::shared_ptr<const Bitmap> pattern; // BS_PATTERN: repeated from the device origin
     friend bool operator==(const BrushAttrs&, const BrushAttrs&) = default;
 };
 

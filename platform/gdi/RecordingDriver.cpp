@@ -72,6 +72,9 @@ std::string DescribeBrush(const BrushAttrs& brush)
         return "null";
     if (brush.style == BS_HATCHED)
         return "hatch" + std::to_string(brush.hatch) + "/" + DescribeColour(brush.color);
+    if (brush.style == BS_PATTERN)
+        return brush.pattern ? "pattern/" + std::to_string(brush.pattern->width) + "x" + std::to_string(brush.pattern->height)
+                             : "pattern/none";
     return "solid/" + DescribeColour(brush.color);
 }
 

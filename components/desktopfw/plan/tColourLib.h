@@ -1,0 +1,15 @@
+#pragma once
+// The colours styles and layers name: a colour value is either an RGB value (0x00BBGGRR) or, with
+// the top bit set, the index of a system colour taken from the desktop's colour scheme when drawn.
+#include <cstdint>
+
+class tColourLib {
+public:
+    static constexpr std::uint32_t kSystemFlag = 0x80000000u;
+
+    // The value naming a system colour (COLOR_* index).
+    static std::uint32_t SystemColour(int index) { return kSystemFlag | (static_cast<std::uint32_t>(index) & 0xFFu); }
+    static bool IsSystemColour(std::uint32_t value) { return (value & kSystemFlag) != 0; }
+    // The RGB value to draw with: a system colour is looked up, an RGB value stays.
+    static std::uint32_t Resolve(std::uint32_t value);
+};

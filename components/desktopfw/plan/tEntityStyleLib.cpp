@@ -1,0 +1,191 @@
+#include "components/desktopfw/plan/tEntityStyleLib.h"
+
+#include "components/desktopfw/plan/PlanNames.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "engine/db/tTableRS.h"
+#include "platform/ado/Ado.h"
+
+namespace {
+
+// Reads every row of a style table through its record set.
+template <class RS, class Make>
+std::vector<std::unique_ptr<tEntityStyle>> styleRows(Make make)
+{
+    std::vector<std::unique_ptr<tEntityStyle>> styles;
+    RS rs;
+    rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return styles;
+    rs.MoveFirst();
+    while (!rs.IsEOF()) {
+        styles.push_back(make(rs.RowData()));
+        rs.MoveNext();
+    }
+    rs.Close();
+    return styles;
+}
+
+// Writes a style row: a new one for id 0, else the row of the id (false when it is gone).
+template <class RS, class Fill>
+bool styleStore(tEntityStyle& style, Fill fill)
+{
+    RS rs;
+    rs.Open(nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return false;
+    bool ok = false;
+    if (style.ID() == 0) {
+        rs.AddNew(0);
+        fill(rs.RowData());
+        const long id = rs.UpdateAndMoveLast();
+        if (id > 0) {
+            style.SetID(static_cast<std::int32_t>(id));
+            ok = true;
+        }
+    } else if (rs.FindByHandle(style.ID())) {
+        rs.Edit();
+        fill(rs.RowData());
+        ok = rs.Update() >= 0;
+    }
+    rs.Close();
+    return ok;
+}
+
+template <class Row>
+void styleCommon(const Row& row, std::int32_t id, std::int32_t ref, tEntityStyle& style)
+{
+    style.SetID(id);
+    style.SetName(plan_names::FromField(row.Name));
+    style.SetStyleRef(ref);
+    style.SetDimensionSpace(row.DimensionSpace);
+    style.SetColour(row.Colour);
+}
+
+template <class Row>
+void styleCommonOut(const tEntityStyle& style, Row& row)
+{
+    plan_names::ToField(style.Name(), row.Name);
+    row.DimensionSpace = style.DimensionSpace();
+    row.Colour = style.Colour();
+}
+
+} // namespace
+
+std::unique_ptr<tEntityStyle> tEntityStyleLib::Find(const std::string& name) const
+{
+    for (auto& s : Styles())
+        if (plan_names::SameName(s->Name(), name)) return std::move(s);
+    return nullptr;
+}
+
+std::int32_t tEntityStyleLib::Handle(const std::string& name) const
+{
+    const std::unique_ptr<tEntityStyle> s = Find(name);
+    return s ? s->ID() : -1;
+}
+
+std::string tEntityStyleLib::Name(std::int32_t id) const
+{
+    const std::unique_ptr<tEntityStyle> s = Style(id);
+    return s ? s->Name() : std::string();
+}
+
+std::unique_ptr<tEntityStyle> tEntityStyleLib::Style(std::int32_t id) const
+{
+    for (auto& s : Styles())
+        if (s->ID() == id) return std::move(s);
+    return nullptr;
+}
+
+int tEntityStyleLib::ValidNameFormat(const std::string& name) { return tLayerNameLib::ValidNameFormat(name); }
+
+std::vector<std::string> tEntityStyleLib::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& s : Styles()) names.push_back(s->Name());
+    return names;
+}
+
+std::vector<std::unique_ptr<tEntityStyle>> tPointStyleLib::Styles() const
+{
+    return styleRows<tPointStyleRS>([](const tPointStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
+        auto s = std::make_unique<tPointStyle>();
+        styleCommon(r, r.PointStyleID, r.PointStyleRef, *s);
+        s->symbol = plan_names::FromField(r.Symbol);
+        s->diameter = r.SymbolDiameter;
+        s->rotation = r.SymbolRotation;
+        return s;
+    });
+}
+
+bool tPointStyleLib::Store(tEntityStyle& style)
+{
+    auto* s = dynamic_cast<tPointStyle*>(&style);
+    if (!s) return false;
+    return styleStore<tPointStyleRS>(style, [&](tPointStyleTbl& r) {
+        styleCommonOut(style, r);
+        r.PointStyleRef = style.StyleRef();
+        plan_names::ToField(s->symbol, r.Symbol);
+        r.SymbolDiameter = s->diameter;
+        r.SymbolRotation = s->rotation;
+    });
+}
+
+std::int32_t tPointStyleLib::StyleFromSymbol(const std::string& symbol) const
+{
+    for (const auto& s : Styles())
+        if (static_cast<const tPointStyle&>(*s).symbol == symbol) return s->ID();
+    return -1;
+}
+
+std::vector<std::unique_ptr<tEntityStyle>> tLineStyleLib::Styles() const
+{
+    return styleRows<tLineStyleRS>([](const tLineStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
+        auto s = std::make_unique<tLineStyle>();
+        styleCommon(r, r.LineStyleID, r.LineStyleRef, *s);
+        s->linetype = plan_names::FromField(r.LineType);
+        s->length = r.LineLength;
+        s->width = r.LineWidth;
+        return s;
+    });
+}
+
+bool tLineStyleLib::Store(tEntityStyle& style)
+{
+    auto* s = dynamic_cast<tLineStyle*>(&style);
+    if (!s) return false;
+    return styleStore<tLineStyleRS>(style, [&](tLineStyleTbl& r) {
+        styleCommonOut(style, r);
+        r.LineStyleRef = style.StyleRef();
+        plan_names::ToField(s->linetype, r.LineType);
+        r.LineLength = s->length;
+        r.LineWidth = s->width;
+    });
+}
+
+std::vector<std::unique_ptr<tEntityStyle>> tTextStyleLib::Styles() const
+{
+    return styleRows<tTextStyleRS>([](const tTextStyleTbl& r) -> std::unique_ptr<tEntityStyle> {
+        auto s = std::make_unique<tTextStyle>();
+        styleCommon(r, r.TextStyleID, r.TextStyleRef, *s);
+        s->font = plan_names::FromField(r.Font);
+        s->height = r.TextHeight;
+        s->italic = r.fItalic != 0;
+        s->bold = r.fBold != 0;
+        s->underline = r.fUnderline != 0;
+        return s;
+    });
+}
+
+bool tTextStyleLib::Store(tEntityStyle& style)
+{
+    auto* s = dynamic_cast<tTextStyle*>(&style);
+    if (!s) return false;
+    return styleStore<tTextStyleRS>(style, [&](tTextStyleTbl& r) {
+        styleCommonOut(style, r);
+        r.TextStyleRef = style.StyleRef();
+        plan_names::ToField(s->font, r.Font);
+        r.TextHeight = s->height;
+        r.fItalic = s->italic ? 1 : 0;
+        r.fBold = s->bold ? 1 : 0;
+        r.fUnderline = s->underline ? 1 : 0;
+    });
+}

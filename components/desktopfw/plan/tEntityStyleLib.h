@@ -1,0 +1,111 @@
+#pragma once
+// The project's point, line and text styles: one library per style table. Like the layer
+// library, each reads its table on every question, so undone and redone changes show at once.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class tEntityStyle {
+public:
+    enum Kind { PointKind = 1, LineKind = 2, TextKind = 3 };
+    virtual ~tEntityStyle() = default;
+    virtual Kind StyleKind() const = 0;
+    virtual std::unique_ptr<tEntityStyle> Clone() const = 0;
+
+    std::int32_t ID() const { return id_; }
+    void SetID(std::int32_t id) { id_ = id; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // The colour as 0x00BBGGRR.
+    std::int32_t Colour() const { return colour_; }
+    void SetColour(std::int32_t colour) { colour_ = colour; }
+    // Sizes in paper (0) or world (1) units.
+    std::int32_t DimensionSpace() const { return dimensionSpace_; }
+    void SetDimensionSpace(std::int32_t space) { dimensionSpace_ = space; }
+    // The style this one was made from (0: none).
+    std::int32_t StyleRef() const { return ref_; }
+    void SetStyleRef(std::int32_t ref) { ref_ = ref; }
+
+private:
+    std::int32_t id_ = 0;
+    std::string name_;
+    std::int32_t colour_ = 0;
+    std::int32_t dimensionSpace_ = 0;
+    std::int32_t ref_ = 0;
+};
+
+class tPointStyle : public tEntityStyle {
+public:
+    Kind StyleKind() const override { return PointKind; }
+    std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tPointStyle>(*this); }
+    std::string symbol;
+    double diameter = 0;
+    double rotation = 0;
+};
+
+class tLineStyle : public tEntityStyle {
+public:
+    Kind StyleKind() const override { return LineKind; }
+    std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tLineStyle>(*this); }
+    std::string linetype;
+    double length = 0;
+    double width = 0;
+};
+
+class tTextStyle : public tEntityStyle {
+public:
+    Kind StyleKind() const override { return TextKind; }
+    std::unique_ptr<tEntityStyle> Clone() const override { return std::make_unique<tTextStyle>(*this); }
+    std::string font;
+    double height = 0;
+    bool italic = false;
+    bool bold = false;
+    bool underline = false;
+};
+
+class tEntityStyleLib {
+public:
+    virtual ~tEntityStyleLib() = default;
+
+    // A copy of the style with the name, or null (the first of the three library operations:
+    // find a style to work on).
+    virtual std::unique_ptr<tEntityStyle> Find(const std::string& name) const;
+    // Writes the style: a new row when its id is 0 (the id is then set), else the row of its id.
+    // False when the style is of another kind or the row could not be written.
+    virtual bool Store(tEntityStyle& style) = 0;
+    // Gives back a style had from Find or Style.
+    virtual void Release(std::unique_ptr<tEntityStyle>& style) { style.reset(); }
+
+    // The id of the named style; -1 when none has the name (names compare regardless of case).
+    std::int32_t Handle(const std::string& name) const;
+    // The name of a style; empty for an unknown id.
+    std::string Name(std::int32_t id) const;
+    std::unique_ptr<tEntityStyle> Style(std::int32_t id) const;
+    std::unique_ptr<tEntityStyle> Style(const std::string& name) const { return Find(name); }
+    // As for layers: not empty and none of [, |, ] and the double quote.
+    static int ValidNameFormat(const std::string& name);
+    // Every style in the table's order.
+    virtual std::vector<std::unique_ptr<tEntityStyle>> Styles() const = 0;
+    std::vector<std::string> Names() const;
+};
+
+class tPointStyleLib : public tEntityStyleLib {
+public:
+    bool Store(tEntityStyle& style) override;
+    std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+    // The first style drawing the symbol; -1 when none does.
+    std::int32_t StyleFromSymbol(const std::string& symbol) const;
+};
+
+class tLineStyleLib : public tEntityStyleLib {
+public:
+    bool Store(tEntityStyle& style) override;
+    std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+};
+
+class tTextStyleLib : public tEntityStyleLib {
+public:
+    bool Store(tEntityStyle& style) override;
+    std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+};

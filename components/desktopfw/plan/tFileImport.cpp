@@ -1,0 +1,161 @@
+#include "components/desktopfw/plan/tFileImport.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+struct FilterContribution {
+    std::string subsystem;
+    tFilterCollection::Append imports;
+    tFilterCollection::Append exports;
+};
+
+std::mutex& filterRegistryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<FilterContribution>& filterRegistry()
+{
+    static std::vector<FilterContribution> registry;
+    return registry;
+}
+
+// A copy of the contributions, so that a contribution may itself use the collection.
+std::vector<FilterContribution> filterContributions()
+{
+    std::lock_guard<std::mutex> lock(filterRegistryLock());
+    return filterRegistry();
+}
+
+} // namespace
+
+void tFilterCollection::Register(const std::string& subsystem, Append imports, Append exports)
+{
+    std::lock_guard<std::mutex> lock(filterRegistryLock());
+    auto& registry = filterRegistry();
+    for (FilterContribution& c : registry)
+        if (c.subsystem == subsystem) {
+            c.imports = std::move(imports);
+            c.exports = std::move(exports);
+            return;
+        }
+    registry.push_back({subsystem, std::move(imports), std::move(exports)});
+}
+
+void tFilterCollection::Unregister(const std::string& subsystem)
+{
+    std::lock_guard<std::mutex> lock(filterRegistryLock());
+    auto& registry = filterRegistry();
+    registry.erase(std::remove_if(registry.begin(), registry.end(),
+                                  [&](const FilterContribution& c) { return c.subsystem == subsystem; }),
+                   registry.end());
+}
+
+std::vector<std::string> tFilterCollection::Subsystems()
+{
+    std::vector<std::string> names;
+    for (const FilterContribution& c : filterContributions()) names.push_back(c.subsystem);
+    return names;
+}
+
+void tFilterCollection::ImportFilters(tFilterArray& filters, int deviceKind, int flag)
+{
+    for (const FilterContribution& c : filterContributions())
+        if (c.imports) c.imports(filters, deviceKind, flag);
+}
+
+void tFilterCollection::ExportFilters(tFilterArray& filters, int deviceKind, int flag)
+{
+    for (const FilterContribution& c : filterContributions())
+        if (c.exports) c.exports(filters, deviceKind, flag);
+}
+
+int tImportReporter::Count(Kind kind) const
+{
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.kind == kind; }));
+}
+
+std::string tImportReporter::Text() const
+{
+    std::string out;
+    for (const Line& l : lines_) {
+        out += l.kind == ErrorLine ? "Error: " : l.kind == WarningLine ? "Warning: " : "Info: ";
+        out += l.text;
+        if (l.line >= 0) {
+            out += " (line " + std::to_string(l.line);
+            if (l.column >= 0) out += ", column " + std::to_string(l.column);
+            out += ")";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+int tFileImportProgress::Titles(const std::string& file, std::int64_t size)
+{
+    if (cancelled_) return 0;
+    if (display_) display_->ShowProgress(file, size);
+    return 1;
+}
+
+int tFileImportProgress::Progress(std::int64_t position)
+{
+    if (display_) display_->CountComplete(position);
+    return CancelPressed() ? 0 : 1;
+}
+
+void tFileImportProgress::Refresh() {}
+
+int tFileImportProgress::CancelPressed()
+{
+    if (!cancelled_ && display_ && display_->CancelPressed()) cancelled_ = true;
+    return cancelled_ ? 1 : 0;
+}
+
+void tFileImportProgress::Finish()
+{
+    if (display_) display_->KillProgress();
+}
+
+int tFileImportDlg::ProcessFiles(tFileFilter& filter, int index, const std::vector<std::string>& files,
+                                 tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags,
+                                 void* options, tSelectionSet* made)
+{
+    if (!filter.IsImport() || files.empty()) return 0;
+    int result = 1;
+    for (const std::string& file : files) {
+        if (progress && !progress->Titles(file)) {
+            result = 0; // cancelled before this file
+            break;
+        }
+        if (!filter.RecognizeFile(index, file)) {
+            if (reporter) reporter->Error("The file " + file + " is not a " + filter.FilterName(index) + " file.");
+            result = 0;
+            break;
+        }
+        const int r = filter.ImportFile(index, file, flags, options, progress, reporter, made);
+        if (r != 0) {
+            if (reporter && r == 1) reporter->Warning("The import of " + file + " was cancelled.");
+            if (reporter && r != 1) reporter->Error("The import of " + file + " failed.");
+            result = 0;
+            break;
+        }
+    }
+    if (result) filter.MoveCopyImportedFiles(index, files);
+    if (progress) progress->Finish();
+    return result;
+}
+
+int tExportDlg::Export(tFileFilter& filter, int index, const std::string& path, tFileImportProgress* progress,
+                       tImportReporter* reporter)
+{
+    if (filter.IsImport() || path.empty()) return 0;
+    const int r = filter.ExportFile(index, path, progress, reporter);
+    if (progress) progress->Finish();
+    if (r != 0 && reporter) reporter->Error(r == 1 ? "The export was cancelled." : "The export failed.");
+    return r == 0 ? 1 : 0;
+}

@@ -1,0 +1,126 @@
+#include "components/desktopfw/plan/tLayerNameLib.h"
+
+#include "components/desktopfw/plan/PlanNames.h"
+#include "engine/db/tTableRS.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
+
+#include <algorithm>
+
+namespace {
+
+tLayerNameLib* gCurrentLayerNames = nullptr;
+
+constexpr const char* kConstructionPointsLayer = "Construction Points";
+
+} // namespace
+
+tLayerNameLib::tLayerNameLib(tDorxQuastelDrawing* model) : model_(model) {}
+
+tLayerNameLib::~tLayerNameLib()
+{
+    if (gCurrentLayerNames == this) gCurrentLayerNames = nullptr;
+}
+
+tLayerNameLib* tLayerNameLib::Current() { return gCurrentLayerNames; }
+
+void tLayerNameLib::SetCurrent(tLayerNameLib* library) { gCurrentLayerNames = library; }
+
+std::vector<tLayerNameLib::Row> tLayerNameLib::Rows() const
+{
+    std::vector<Row> rows;
+    tLayerRS rs;
+    rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return rows;
+    rs.MoveFirst();
+    while (!rs.IsEOF()) {
+        const tLayerTbl& r = rs.RowData();
+        rows.push_back(Row{r.LayerID, plan_names::FromField(r.Name), r.PointStyleID, r.LineStyleID, r.TextStyleID});
+        rs.MoveNext();
+    }
+    rs.Close();
+    return rows;
+}
+
+std::int32_t tLayerNameLib::Handle(const std::string& name) const
+{
+    for (const Row& r : Rows())
+        if (plan_names::SameName(r.name, name)) return r.id;
+    return 0;
+}
+
+std::int32_t tLayerNameLib::Add(const std::string& name, std::int32_t pointStyle, std::int32_t lineStyle,
+                                std::int32_t textStyle)
+{
+    tLayerRS rs;
+    rs.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return 0;
+    rs.AddNew(0);
+    tLayerTbl& r = rs.RowData();
+    plan_names::ToField(name, r.Name);
+    r.PointStyleID = pointStyle;
+    r.LineStyleID = lineStyle;
+    r.TextStyleID = textStyle;
+    const long id = rs.UpdateAndMoveLast();
+    rs.Close();
+    return id > 0 ? static_cast<std::int32_t>(id) : 0;
+}
+
+std::string tLayerNameLib::Name(std::int32_t id) const
+{
+    for (const Row& r : Rows())
+        if (r.id == id) return r.name;
+    return std::string();
+}
+
+int tLayerNameLib::ValidNameFormat(const std::string& name)
+{
+    if (name.empty()) return 0;
+    return name.find_first_of("[|]\"") == std::string::npos ? 1 : 0;
+}
+
+int tLayerNameLib::AutoCreateLayer(std::int32_t& id, const std::string& name, int ask, CWnd*)
+{
+    tLayerNameLib* library = Current();
+    if (!library || !ValidNameFormat(name)) return 0;
+    if (const std::int32_t existing = library->Handle(name)) {
+        id = existing;
+        return 0;
+    }
+    if (ask) {
+        const std::string question = "The layer \"" + name + "\" does not exist. Create it?";
+        if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    }
+    const std::int32_t made = library->Add(name);
+    if (!made) return 0;
+    id = made;
+    return 1;
+}
+
+tMapLayer* tLayerNameLib::QuastelLayer(std::int32_t id)
+{
+    for (const Row& r : Rows()) {
+        if (r.id != id) continue;
+        std::unique_ptr<tMapLayer>& layer = layers_[id];
+        if (!layer) layer = std::make_unique<tMapLayer>(model_, id);
+        layer->SetNameText(r.name);
+        layer->SetStyleIDs(r.pointStyle, r.lineStyle, r.textStyle);
+        return layer.get();
+    }
+    return nullptr;
+}
+
+bool tLayerNameLib::AnySelectable() const
+{
+    for (const Row& r : Rows()) {
+        const auto found = layers_.find(r.id);
+        if (found == layers_.end() || found->second->Selectable()) return true;
+    }
+    return false;
+}
+
+std::int32_t tLayerNameLib::ConstructionPointsLayerID()
+{
+    if (const std::int32_t id = Handle(kConstructionPointsLayer)) return id;
+    return Add(kConstructionPointsLayer);
+}

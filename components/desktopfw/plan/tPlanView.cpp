@@ -1,0 +1,327 @@
+#include "components/desktopfw/plan/tPlanView.h"
+
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "graphics/tColour.h"
+#include "graphics/tGraphicDriver.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/win/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kPlanInchesPerMetre = 39.37007874012;
+
+tDataView* gActiveView = nullptr;
+
+CoreQuastel::tColour planColour(std::uint32_t ref)
+{
+    return CoreQuastel::tColour(static_cast<std::uint8_t>(ref & 0xFF), static_cast<std::uint8_t>((ref >> 8) & 0xFF),
+                                static_cast<std::uint8_t>((ref >> 16) & 0xFF));
+}
+
+} // namespace
+
+tDataView::~tDataView()
+{
+    if (gActiveView == this) gActiveView = nullptr;
+}
+
+tDataView* tDataView::ActiveView() { return gActiveView; }
+
+void tDataView::SetActiveView(tDataView* view) { gActiveView = view; }
+
+tArtistView::tArtistView(tDorxQuastelDrawing* model) : model_(model) {}
+
+tArtistView::~tArtistView() = default;
+
+void tArtistView::SetDeviceSize(int width, int height)
+{
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void tArtistView::SetResolution(double dpi)
+{
+    if (std::isfinite(dpi) && dpi > 0) dpi_ = dpi;
+}
+
+void tArtistView::SetCentre(CoreQuastel::C2DCoord centre)
+{
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+    centre_ = centre;
+    PostZoom();
+}
+
+bool tArtistView::SetScale(double denominator)
+{
+    if (!std::isfinite(denominator) || denominator < kMinScale || denominator > kMaxScale) return false;
+    scale_ = denominator;
+    PostZoom();
+    return true;
+}
+
+double tArtistView::MetresPerPixel() const { return scale_ / (dpi_ * kPlanInchesPerMetre); }
+
+CoreQuastel::C2DCoord tArtistView::WorldCoord(POINT device) const
+{
+    const double m = MetresPerPixel();
+    return {centre_.x + (device.x - width_ / 2.0) * m, centre_.y - (device.y - height_ / 2.0) * m};
+}
+
+CoreQuastel::C2DCoord tArtistView::DeviceCoord(CoreQuastel::C2DCoord world) const
+{
+    const double m = MetresPerPixel();
+    return {width_ / 2.0 + (world.x - centre_.x) / m, height_ / 2.0 - (world.y - centre_.y) / m};
+}
+
+CoreQuastel::C2DCoord tArtistView::PaperCoord(CoreQuastel::C2DCoord world) const
+{
+    const CoreQuastel::C2DCoord d = DeviceCoord(world);
+    const double perPixel = 1.0 / (dpi_ * kPlanInchesPerMetre);
+    return {d.x * perPixel, (height_ - d.y) * perPixel};
+}
+
+CoreQuastel::C2DCoord tArtistView::WorldFromPaper(CoreQuastel::C2DCoord paper) const
+{
+    const double pixels = dpi_ * kPlanInchesPerMetre;
+    const double m = MetresPerPixel();
+    return {centre_.x + (paper.x * pixels - width_ / 2.0) * m, centre_.y + (paper.y * pixels - height_ / 2.0) * m};
+}
+
+CoreQuastel::CRectExtent tArtistView::CanvasInWorldCoords() const
+{
+    return TransformRect(CRect(0, 0, width_, height_));
+}
+
+CoreQuastel::CRectExtent tArtistView::TransformRect(const CRect& device) const
+{
+    const CoreQuastel::C2DCoord a = WorldCoord(POINT{device.left, device.bottom});
+    const CoreQuastel::C2DCoord b = WorldCoord(POINT{device.right, device.top});
+    CoreQuastel::CRectExtent e(a.x, a.y, b.x, b.y);
+    e.Orient(0);
+    return e;
+}
+
+CoreQuastel::tTransform tArtistView::WorldTransform() const
+{
+    const double m = MetresPerPixel();
+    CoreQuastel::tTransform t;
+    t.Translate(-(centre_.x - width_ / 2.0 * m), -(centre_.y - height_ / 2.0 * m), 0);
+    t.Scale(1.0 / scale_, 1.0 / scale_, 1);
+    return t;
+}
+
+bool tArtistView::Zoom(double factor)
+{
+    if (!std::isfinite(factor) || factor <= 0) return false;
+    return SetScale(scale_ / factor);
+}
+
+bool tArtistView::ZoomAt(POINT device, double factor)
+{
+    if (!std::isfinite(factor) || factor <= 0) return false;
+    const double scale = scale_ / factor;
+    if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) return false;
+    // The world point under the mouse stays under it.
+    const CoreQuastel::C2DCoord fixed = WorldCoord(device);
+    scale_ = scale;
+    const double m = MetresPerPixel();
+    centre_ = {fixed.x - (device.x - width_ / 2.0) * m, fixed.y + (device.y - height_ / 2.0) * m};
+    PostZoom();
+    return true;
+}
+
+bool tArtistView::ZoomToExtent(const CoreQuastel::CRectExtent& world, double margin)
+{
+    if (world.IsEmpty()) return false;
+    const double w = std::fabs(world.x2 - world.x1), h = std::fabs(world.y2 - world.y1);
+    const CoreQuastel::C2DCoord middle{(world.x1 + world.x2) / 2, (world.y1 + world.y2) / 2};
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(middle.x) || !std::isfinite(middle.y)) return false;
+    if (w > 0 || h > 0) {
+        const double grow = 1 + 2 * std::max(0.0, margin);
+        const double perPixel = std::max(w * grow / width_, h * grow / height_);
+        double scale = perPixel * dpi_ * kPlanInchesPerMetre;
+        scale = std::min(std::max(scale, kMinScale), kMaxScale);
+        scale_ = scale;
+    }
+    centre_ = middle;
+    PostZoom();
+    return true;
+}
+
+bool tArtistView::FullExtent()
+{
+    return model_ && ZoomToExtent(model_->BoundingBox());
+}
+
+void tArtistView::Pan(int dx, int dy)
+{
+    const double m = MetresPerPixel();
+    centre_ = {centre_.x - dx * m, centre_.y + dy * m};
+    PostZoom();
+}
+
+void tArtistView::Draw(CDC& dc, const CRect& client)
+{
+    SetDeviceSize(client.Width(), client.Height());
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    if (dpi > 0) SetResolution(dpi);
+    dc.FillSolidRect(&client, options_.background);
+    if (!model_ && !grid_ && !topMost_) return;
+
+    auto* cdcDriver = new CoreQuastel::tCDCGraphicDriver;
+    CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> driver(cdcDriver);
+    if (!cdcDriver->SetDC(dc.m_hDC, nullptr)) return;
+    CoreQuastel::t3DGraphicPort port(driver);
+    // Paper metres to the view's pixels, y down from the top of the client area.
+    const double pixels = dpi_ * kPlanInchesPerMetre;
+    CoreQuastel::tTransform device;
+    device.Scale(pixels, -pixels, 1);
+    device.Translate(client.left, client.top + height_, 0);
+    port.Projection()->SetDeviceTransform(device);
+    port.Projection()->SetWorldTransform(WorldTransform());
+    port.Projection()->SetClipWindow(
+        CoreQuastel::CRectExtent(client.left, client.top, client.left + width_, client.top + height_));
+
+    port_ = &port;
+    driver->BeginDraw();
+    if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
+    if (model_) {
+        model_->LockForDrawing();
+        model_->SetPort(0, &port);
+        DrawEntities(port, *driver);
+        model_->SetPort(0, nullptr);
+        model_->UnlockForDrawing();
+    }
+    if (topMost_) topMost_->Draw(port, *driver);
+    driver->EndDraw();
+    port_ = nullptr;
+    if (dc.Driver()) dc.Driver()->Flush();
+}
+
+void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver)
+{
+    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
+    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    std::uint32_t colour = 0xFFFFFFFFu;
+    for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
+        const tQuastelEntity& e = it.Entity();
+        if (!(e.flags & 1u) || e.coords.empty()) continue;
+        if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+        const std::uint32_t want = e.colour == 0xFFFFFFFFu ? options_.foreground : e.colour;
+        if (want != colour) {
+            colour = want;
+            driver.SetColour(planColour(colour));
+            driver.SetTextColour(planColour(colour));
+        }
+        switch (e.kind) {
+        case tQuastelEntity::Point: {
+            const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+            if (!clip.Contains(d.x, d.y)) break;
+            POINT p;
+            if (!CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
+            if (options_.pointSize <= 1)
+                driver.SetPixel(p.x, p.y);
+            else
+                driver.Dot(p.x, p.y, options_.pointSize);
+            break;
+        }
+        case tQuastelEntity::Line:
+        case tQuastelEntity::Polyline:
+            port.MoveTo(e.coords[0].x, e.coords[0].y);
+            for (size_t i = 1; i < e.coords.size(); ++i) port.LineTo(e.coords[i].x, e.coords[i].y);
+            break;
+        case tQuastelEntity::Text: {
+            if (!options_.showText || e.text.empty()) break;
+            const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+            POINT p;
+            if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
+            driver.SetTransparent(true);
+            driver.MoveTo(p.x, p.y);
+            driver.DrawString(e.text);
+            break;
+        }
+        }
+    }
+}
+
+void tArtistView::SetMouseTool(tDorxMouseTool* tool) { tool_ = tool; }
+
+void tArtistView::MouseDown(POINT device, unsigned flags)
+{
+    if (tool_) tool_->ButtonDown(*this, device, flags);
+}
+
+void tArtistView::MouseMove(POINT device, unsigned flags)
+{
+    if (tool_) tool_->MouseMove(*this, device, flags);
+}
+
+void tArtistView::MouseUp(POINT device, unsigned flags)
+{
+    if (tool_) tool_->ButtonUp(*this, device, flags);
+}
+
+void tSurveyPlanView::AllLayersVisible(bool visible)
+{
+    if (!layers_) return;
+    for (tLayerNameLibIterator it(*layers_); it.More(); it.Next())
+        if (tMapLayer* layer = layers_->QuastelLayer(it.ID())) {
+            layer->SetPortVisibility(visible, 0xFFFF);
+            if (Model()) Model()->SetLayer(it.ID(), layer);
+        }
+}
+
+void tSurveyPlanView::AllLayersSelectable(bool selectable)
+{
+    if (!layers_) return;
+    for (tLayerNameLibIterator it(*layers_); it.More(); it.Next())
+        if (tMapLayer* layer = layers_->QuastelLayer(it.ID())) layer->Selectable(selectable);
+}
+
+namespace {
+
+bool planReadInt(const std::string& file, const std::string& section, const char* key, long long& out)
+{
+    char buf[64] = {};
+    const DWORD n = GetPrivateProfileString(section.c_str(), key, "", buf, sizeof buf, file.c_str());
+    if (n == 0) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(buf, &end, 10);
+    if (end == buf || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
+{
+    tViewOptions o = Options();
+    long long v = 0;
+    if (planReadInt(file, section, "Background", v) && v >= 0 && v <= 0xFFFFFF) o.background = static_cast<std::uint32_t>(v);
+    if (planReadInt(file, section, "Foreground", v) && v >= 0 && v <= 0xFFFFFF) o.foreground = static_cast<std::uint32_t>(v);
+    if (planReadInt(file, section, "Point Size", v) && v >= 1 && v <= 64) o.pointSize = static_cast<int>(v);
+    if (planReadInt(file, section, "Show Text", v) && (v == 0 || v == 1)) o.showText = v == 1;
+    const bool changed = !(o == Options());
+    SetOptions(o);
+    return changed;
+}
+
+bool tSurveyPlanView::SaveViewOptions(const std::string& file, const std::string& section) const
+{
+    const tViewOptions& o = Options();
+    const std::pair<const char*, long long> values[] = {{"Background", o.background},
+                                                        {"Foreground", o.foreground},
+                                                        {"Point Size", o.pointSize},
+                                                        {"Show Text", o.showText ? 1 : 0}};
+    for (const auto& [key, value] : values)
+        if (!WritePrivateProfileString(section.c_str(), key, std::to_string(value).c_str(), file.c_str())) return false;
+    return true;
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The plan views: a world window on the drawing model shown on a device (pixels), zoomed, panned
+// and fitted to the model, with the conversions between world metres, paper metres and pixels,
+// and the mouse handed to the view's current mouse tool.
+//
+// World coordinates are easting (x) and northing (y) in metres. The view's scale 1:N turns world
+// metres into paper metres (N world metres a paper metre); the device's resolution turns paper
+// metres into pixels. Pixels count from the top-left corner of the view, y down.
+#include "graphics/CRectExtent.h"
+#include "graphics/t3DGraphicPort.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDC;
+class tDorxMouseTool;
+class tGridLineModel;
+class tLayerNameLib;
+class tTopMostModel;
+
+// A view of project data. The desktop keeps the active one.
+class tDataView {
+public:
+    tDataView() = default;
+    virtual ~tDataView();
+    tDataView(const tDataView&) = delete;
+    tDataView& operator=(const tDataView&) = delete;
+
+    // The view the user works in (null when none); a view leaving is forgotten.
+    static tDataView* ActiveView();
+    static void SetActiveView(tDataView* view);
+};
+
+// What a plan view shows and how.
+struct tViewOptions {
+    std::uint32_t background = 0xFFFFFF; // 0x00BBGGRR
+    std::uint32_t foreground = 0x000000; // entities without a colour of their own
+    int pointSize = 3;                   // pixels across a point mark (1: a single pixel)
+    bool showText = true;
+    friend bool operator==(const tViewOptions&, const tViewOptions&) = default;
+};
+
+// A view that draws the model through a graphics port.
+class tArtistView : public tDataView {
+public:
+    static constexpr double kMinScale = 1.0;   // 1:1
+    static constexpr double kMaxScale = 1e8;   // 1:100,000,000
+
+    explicit tArtistView(tDorxQuastelDrawing* model = nullptr);
+    ~tArtistView() override;
+
+    void SetModel(tDorxQuastelDrawing* model) { model_ = model; }
+    tDorxQuastelDrawing* Model() const { return model_; }
+
+    // The device: size in pixels and resolution in pixels per inch.
+    void SetDeviceSize(int width, int height);
+    CSize DeviceSize() const { return {width_, height_}; }
+    void SetResolution(double dpi);
+
+    // The world point at the centre of the view, and the scale denominator N of 1:N.
+    void SetCentre(CoreQuastel::C2DCoord centre);
+    CoreQuastel::C2DCoord Centre() const { return centre_; }
+    bool SetScale(double denominator);
+    double Scale() const { return scale_; }
+    double MetresPerPixel() const;
+
+    // Pixels to world and back; paper metres from the view's bottom-left corner.
+    CoreQuastel::C2DCoord WorldCoord(POINT device) const;
+    CoreQuastel::C2DCoord DeviceCoord(CoreQuastel::C2DCoord world) const;
+    CoreQuastel::C2DCoord PaperCoord(CoreQuastel::C2DCoord world) const;
+    CoreQuastel::C2DCoord WorldFromPaper(CoreQuastel::C2DCoord paper) const;
+    // The world extent the view shows, and the one a device rectangle covers.
+    CoreQuastel::CRectExtent CanvasInWorldCoords() const;
+    CoreQuastel::CRectExtent TransformRect(const CRect& device) const;
+    // World to paper metres with the view's bottom-left corner at the origin: the world transform
+    // of the view's port.
+    CoreQuastel::tTransform WorldTransform() const;
+
+    // Zooms in by the factor (out when below 1) about the view's centre, or keeping the world
+    // point under a device point in place. False, changing nothing, when the scale would leave
+    // [kMinScale, kMaxScale] or the factor is not a positive number.
+    bool Zoom(double factor);
+    bool ZoomAt(POINT device, double factor);
+    // Shows the world extent with a margin (a fraction of its size on each side); an extent of no
+    // size is centred at the present scale. False for an empty extent.
+    bool ZoomToExtent(const CoreQuastel::CRectExtent& world, double margin = 0.05);
+    // The whole model; false when it has nothing to show.
+    bool FullExtent();
+    // Moves the picture by whole pixels (right and down positive), as a drag does.
+    void Pan(int dx, int dy);
+    // Called after every change of the world window.
+    virtual void PostZoom() { ++zooms_; }
+    int ZoomCount() const { return zooms_; }
+
+    // The grid drawn behind the model and the top-most items drawn over it (neither owned; null:
+    // none).
+    void SetGridModel(tGridLineModel* grid) { grid_ = grid; }
+    void SetTopMostModel(tTopMostModel* topMost) { topMost_ = topMost; }
+
+    // Draws the grid, the model and the top-most items into the client rectangle of the DC.
+    virtual void Draw(CDC& dc, const CRect& client);
+    // The port of the drawing in progress (null outside Draw).
+    CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
+
+    const tViewOptions& Options() const { return options_; }
+    void SetOptions(const tViewOptions& options) { options_ = options; }
+
+    // The mouse: handed to the current tool (the view does not own it).
+    void SetMouseTool(tDorxMouseTool* tool);
+    tDorxMouseTool* MouseTool() const { return tool_; }
+    void MouseDown(POINT device, unsigned flags);
+    void MouseMove(POINT device, unsigned flags);
+    void MouseUp(POINT device, unsigned flags);
+
+protected:
+    virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+
+private:
+    tDorxQuastelDrawing* model_;
+    tDorxMouseTool* tool_ = nullptr;
+    tGridLineModel* grid_ = nullptr;
+    tTopMostModel* topMost_ = nullptr;
+    CoreQuastel::t3DGraphicPort* port_ = nullptr;
+    int width_ = 640;
+    int height_ = 480;
+    double dpi_ = 96;
+    CoreQuastel::C2DCoord centre_{};
+    double scale_ = 1000;
+    int zooms_ = 0;
+    tViewOptions options_;
+};
+
+class tNormalView : public tArtistView {
+public:
+    using tArtistView::tArtistView;
+};
+
+// The survey plan: the normal view over the project's layers.
+class tSurveyPlanView : public tNormalView {
+public:
+    explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr)
+        : tNormalView(model), layers_(layers) {}
+
+    // Shows (or hides) every layer of the library in this view, or makes every layer selectable.
+    void AllLayersVisible(bool visible);
+    void AllLayersSelectable(bool selectable);
+    bool FiltersOn() const { return filtersOn_; }
+    void SetFiltersOn(bool on) { filtersOn_ = on; }
+
+    // The view options in a settings file section; loading keeps the present options for values
+    // that are missing or unreadable. Saving answers false when the file cannot be written.
+    bool LoadViewOptions(const std::string& file, const std::string& section);
+    bool SaveViewOptions(const std::string& file, const std::string& section) const;
+
+private:
+    tLayerNameLib* layers_;
+    bool filtersOn_ = false;
+};

@@ -1,0 +1,189 @@
+// Filters collected in the subsystems' order and run by the file import, with progress that can
+// stop a filter and a report of what went wrong.
+#include "components/desktopfw/plan/tFileImport.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Imports "name,east,north" lines; each line read is reported as progress.
+class PointListFilter : public tFileImportFilter {
+public:
+    explicit PointListFilter(std::string name = "Point list") : name_(std::move(name)) {}
+    std::string FilterName(int) const override { return name_; }
+    std::string CommonDialogFileFilter(int) const override { return "Point lists (*.pts)|*.pts|"; }
+    bool RecognizeFile(int, const std::string& path) override
+    {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ".pts") == 0;
+    }
+    int ImportFile(int, const std::string& path, std::uint32_t, void*, tFileImportProgress* progress,
+                   tImportReporter* reporter, tSelectionSet*) override
+    {
+        std::ifstream in(path);
+        if (!in) return 2;
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (std::count(line.begin(), line.end(), ',') != 2) {
+                if (reporter) reporter->Error("expected name,east,north", number, 0);
+                return 2;
+            }
+            names.push_back(line.substr(0, line.find(',')));
+            if (progress && !progress->Progress(number)) return 1;
+        }
+        return 0;
+    }
+    std::vector<std::string> names;
+    int moved = 0;
+    int MoveCopyImportedFiles(int, const std::vector<std::string>& files) override
+    {
+        moved += static_cast<int>(files.size());
+        return 1;
+    }
+
+private:
+    std::string name_;
+};
+
+class NullExport : public tFileExportFilter {
+public:
+    std::string FilterName(int) const override { return "Nothing"; }
+    std::string CommonDialogFileFilter(int) const override { return "All files (*.*)|*.*|"; }
+    int ExportFile(int, const std::string& path, tFileImportProgress*, tImportReporter*) override
+    {
+        return path == "refuse" ? 2 : 0;
+    }
+};
+
+// A progress display whose Cancel button is pressed once the count reaches a limit.
+class CancellingDisplay : public tProgressDisplay {
+public:
+    explicit CancellingDisplay(std::int64_t limit) : limit_(limit) {}
+    void ShowProgress(const std::string& title, std::int64_t) override { titles.push_back(title); }
+    void CountComplete(std::int64_t done) override { done_ = done; }
+    void SetText(const std::string&) override {}
+    bool CancelPressed() override { return done_ >= limit_; }
+    void KillProgress() override { ++killed; }
+    std::vector<std::string> titles;
+    int killed = 0;
+
+private:
+    std::int64_t limit_;
+    std::int64_t done_ = 0;
+};
+
+std::string WriteLines(const suite_testing::TempDir& dir, const std::string& name, int lines, int badAt = 0)
+{
+    const std::string path = dir.file(name);
+    std::ofstream out(path);
+    for (int i = 1; i <= lines; ++i) out << (i == badAt ? "garbage" : "P" + std::to_string(i) + ",100,200") << "\n";
+    return path;
+}
+
+} // namespace
+
+TEST(FiltersTest, TheCollectionAsksSubsystemsInTheOrderTheyRegistered)
+{
+    std::vector<int> kinds;
+    const auto contribute = [&](const std::string& name) {
+        return [&kinds, name](tFilterArray& filters, int deviceKind, int) {
+            kinds.push_back(deviceKind);
+            filters.push_back(std::make_unique<PointListFilter>(name));
+        };
+    };
+    tFilterCollection::Register("test survey", contribute("survey"), nullptr);
+    tFilterCollection::Register("test roads", contribute("roads"), [](tFilterArray& f, int, int) {
+        f.push_back(std::make_unique<NullExport>());
+    });
+    tFilterCollection::Register("test gis", contribute("gis"), nullptr);
+    // Registering again replaces the contribution and keeps the place.
+    tFilterCollection::Register("test survey", contribute("survey 2"), nullptr);
+
+    tFilterArray imports;
+    tFilterCollection::ImportFilters(imports, 1, 0);
+    std::vector<std::string> names;
+    for (const auto& f : imports) names.push_back(f->FilterName(0));
+    EXPECT_EQ(names, (std::vector<std::string>{"survey 2", "roads", "gis"}));
+    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1}));
+
+    tFilterArray exports;
+    tFilterCollection::ExportFilters(exports, 1, 0);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_FALSE(exports[0]->IsImport());
+
+    for (const char* s : {"test survey", "test roads", "test gis"}) tFilterCollection::Unregister(s);
+    tFilterArray none;
+    tFilterCollection::ImportFilters(none, 1, 0);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(FiltersTest, CancellingTheProgressStopsTheImport)
+{
+    suite_testing::TempDir dir;
+    const std::string first = WriteLines(dir, "a.pts", 100);
+    const std::string second = WriteLines(dir, "b.pts", 5);
+    PointListFilter filter;
+    CancellingDisplay display(10);
+    tFileImportProgress progress(&display);
+    tImportReporter report;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {first, second}, &progress, &report), 0);
+    EXPECT_EQ(filter.names.size(), 10u); // stopped at the line the Cancel was seen
+    EXPECT_EQ(display.titles, std::vector<std::string>{first});
+    EXPECT_EQ(display.killed, 1);
+    EXPECT_EQ(filter.moved, 0);
+    EXPECT_EQ(report.Count(tImportReporter::WarningLine), 1);
+    // Once cancelled, the progress skips every further file.
+    EXPECT_EQ(progress.Titles(second), 0);
+
+    // Without a cancel both files go in and are handed on to be kept.
+    PointListFilter whole;
+    CancellingDisplay patient(1000);
+    tFileImportProgress quiet(&patient);
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(whole, 0, {first, second}, &quiet, nullptr), 1);
+    EXPECT_EQ(whole.names.size(), 105u);
+    EXPECT_EQ(whole.moved, 2);
+}
+
+TEST(FiltersTest, FailuresAreReportedAndNeverPassForSuccess)
+{
+    suite_testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"a line the filter cannot read", {WriteLines(dir, "bad.pts", 6, 4)},
+         "Error: expected name,east,north (line 4, column 0)\nError: The import of " + dir.file("bad.pts") +
+             " failed.\n"},
+        {"a file of another format", {dir.file("notes.txt")},
+         "Error: The file " + dir.file("notes.txt") + " is not a Point list file.\n"},
+        {"a missing file", {dir.file("gone.pts")}, "Error: The import of " + dir.file("gone.pts") + " failed.\n"},
+        {"no files at all", {}, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PointListFilter filter;
+        tImportReporter report;
+        EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, k.files, nullptr, &report), 0);
+        EXPECT_EQ(report.Text(), k.report);
+        EXPECT_EQ(filter.moved, 0);
+    }
+
+    // Export runs need an export filter and report a refusal.
+    NullExport out;
+    PointListFilter in;
+    tImportReporter report;
+    EXPECT_EQ(tExportDlg::Export(out, 0, dir.file("x.txt"), nullptr, &report), 1);
+    EXPECT_EQ(tExportDlg::Export(out, 0, "refuse", nullptr, &report), 0);
+    EXPECT_EQ(tExportDlg::Export(in, 0, dir.file("x.txt"), nullptr, &report), 0);
+    EXPECT_EQ(report.Text(), "Error: The export failed.\n");
+}

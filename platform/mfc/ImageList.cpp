@@ -1,0 +1,118 @@
+#include "platform/mfc/ImageList.h"
+
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+
+BOOL CImageList::Create(int cx, int cy, UINT flags, int, int)
+{
+    if (cx < 1 || cy < 1 || cx > 1024 || cy > 1024)
+        return FALSE;
+    cx_ = cx;
+    cy_ = cy;
+    flags_ = flags;
+    images_.clear();
+    return TRUE;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    const bool had = IsCreated();
+    cx_ = cy_ = 0;
+    images_.clear();
+    return had ? TRUE : FALSE;
+}
+
+int CImageList::AddStrip(const Bitmap& bits, const Bitmap* mask, const COLORREF* maskColour)
+{
+    if (!IsCreated() || bits.height < cy_ || bits.width < cx_ ||
+        bits.pixels.size() != static_cast<size_t>(bits.width) * static_cast<size_t>(bits.height))
+        return -1;
+    if (mask && (mask->width < bits.width || mask->height < bits.height ||
+                 mask->pixels.size() != static_cast<size_t>(mask->width) * static_cast<size_t>(mask->height)))
+        return -1;
+    const int first = GetImageCount();
+    const std::uint32_t key = maskColour ? gdi::PixelOf(*maskColour) : 0;
+    for (int left = 0; left + cx_ <= bits.width; left += cx_) {
+        Image image;
+        image.pixels.resize(static_cast<size_t>(cx_) * static_cast<size_t>(cy_));
+        image.masked.assign(image.pixels.size(), false);
+        for (int y = 0; y < cy_; ++y)
+            for (int x = 0; x < cx_; ++x) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x);
+                const std::uint32_t p = bits.Pixel(left + x, y) & 0xFFFFFF;
+                image.pixels[at] = p;
+                if (flags_ & ILC_MASK) {
+                    if (mask)
+                        image.masked[at] = (mask->Pixel(left + x, y) & 0xFFFFFF) == 0xFFFFFF;
+                    else if (maskColour)
+                        image.masked[at] = p == key;
+                }
+            }
+        images_.push_back(std::move(image));
+    }
+    return first;
+}
+
+int CImageList::Add(CBitmap* bitmap, CBitmap* mask)
+{
+    const auto bits = bitmap ? bitmap->GetBits() : nullptr;
+    if (!bits)
+        return -1;
+    const auto maskBits = mask ? mask->GetBits() : nullptr;
+    return AddStrip(*bits, maskBits.get(), nullptr);
+}
+
+int CImageList::Add(CBitmap* bitmap, COLORREF maskColour)
+{
+    const auto bits = bitmap ? bitmap->GetBits() : nullptr;
+    if (!bits)
+        return -1;
+    return AddStrip(*bits, nullptr, &maskColour);
+}
+
+BOOL CImageList::Remove(int index)
+{
+    if (index == -1) {
+        images_.clear();
+        return IsCreated() ? TRUE : FALSE;
+    }
+    if (index < 0 || index >= GetImageCount())
+        return FALSE;
+    images_.erase(images_.begin() + index);
+    return TRUE;
+}
+
+BOOL CImageList::GetIconSize(int& cx, int& cy) const
+{
+    if (!IsCreated())
+        return FALSE;
+    cx = cx_;
+    cy = cy_;
+    return TRUE;
+}
+
+COLORREF CImageList::SetBkColor(COLORREF colour)
+{
+    const COLORREF old = background_;
+    background_ = colour;
+    return old;
+}
+
+BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT style) const
+{
+    if (!dc || !dc->GetSafeHdc() || index < 0 || index >= GetImageCount())
+        return FALSE;
+    const Image& image = images_[static_cast<size_t>(index)];
+    const bool fillMasked = !(style & ILD_TRANSPARENT) && background_ != CLR_NONE;
+    for (int y = 0; y < cy_; ++y)
+        for (int x = 0; x < cx_; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x);
+            if (image.masked[i]) {
+                if (fillMasked)
+                    dc->SetPixel(at.x + x, at.y + y, background_);
+                continue;
+            }
+            dc->SetPixel(at.x + x, at.y + y, gdi::ColorOf(image.pixels[i]));
+        }
+    return TRUE;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Image lists: equal-sized images (tool bar buttons, tree and list icons) kept side by side, each
+// with an optional mask of the pixels that are not drawn.
+#include "platform/gdi/CDC.h"
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR24 = 0x0018;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+inline constexpr COLORREF CLR_NONE = CLR_INVALID;
+
+class CImageList {
+public:
+    // Images of cx by cy pixels; with ILC_MASK each image has a mask. FALSE for sizes below 1 or
+    // above 1024.
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    BOOL DeleteImageList();
+    bool IsCreated() const { return cx_ > 0; }
+
+    // Adds the images a bitmap holds side by side (its width a multiple of cx; a narrower
+    // remainder is left out). The mask's set (white) pixels, or with a colour the pixels of that
+    // colour, are not drawn. Answers the index of the first image added, -1 on failure.
+    int Add(CBitmap* bitmap, CBitmap* mask);
+    int Add(CBitmap* bitmap, COLORREF maskColour);
+    // Removes one image, or every image with -1.
+    BOOL Remove(int index);
+    int GetImageCount() const { return static_cast<int>(images_.size()); }
+    BOOL GetIconSize(int& cx, int& cy) const;
+
+    // Draws an image with its top-left corner at the point (logical coordinates). ILD_NORMAL
+    // fills masked pixels with the background colour (CLR_NONE: leaves them like ILD_TRANSPARENT);
+    // ILD_TRANSPARENT leaves them.
+    BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF GetBkColor() const { return background_; }
+
+private:
+    struct Image {
+        std::vector<std::uint32_t> pixels; // 0x00RRGGBB
+        std::vector<bool> masked;
+    };
+    int AddStrip(const Bitmap& bits, const Bitmap* mask, const COLORREF* maskColour);
+
+    int cx_ = 0;
+    int cy_ = 0;
+    UINT flags_ = 0;
+    COLORREF background_ = CLR_INVALID; // CLR_NONE
+    std::vector<Image> images_;
+};
+
+

@@ -1,0 +1,136 @@
+// Image lists: strips split into images, masks by colour or bitmap, drawing with and without the
+// background.
+#include "platform/mfc/ImageList.h"
+
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A strip of `count` 2 by 2 images: image k is all colour k + 1 (0x010101 steps) except its
+// top-left pixel, which is magenta.
+std::shared_ptr<Bitmap> Strip(int count, int extraWidth = 0)
+{
+    auto b = std::make_shared<Bitmap>();
+    b->width = 2 * count + extraWidth;
+    b->height = 2;
+    b->pixels.assign(static_cast<size_t>(b->width) * 2, 0);
+    for (int k = 0; k < count; ++k)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                b->pixels[static_cast<size_t>(y * b->width + 2 * k + x)] =
+                    (x == 0 && y == 0) ? 0xFF00FFu : 0x010101u * static_cast<unsigned>(k + 1);
+    return b;
+}
+
+struct ListCanvas {
+    std::shared_ptr<Bitmap> bits = std::make_shared<Bitmap>();
+    CDC dc;
+    ListCanvas()
+    {
+        bits->width = 4;
+        bits->height = 4;
+        bits->pixels.assign(16, 0x123456);
+        EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+    }
+    std::uint32_t at(int x, int y)
+    {
+        dc.Driver()->Flush();
+        return bits->Pixel(x, y) & 0xFFFFFF;
+    }
+};
+
+} // namespace
+
+TEST(ImageListTest, StripsSplitIntoImagesWithTheirMasks)
+{
+    CImageList list;
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(Strip(3, 1)));
+    EXPECT_EQ(list.Add(&strip, RGB(255, 0, 255)), -1); // not created yet
+    ASSERT_TRUE(list.Create(2, 2, ILC_COLOR24 | ILC_MASK, 4, 4));
+    EXPECT_EQ(list.Add(&strip, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(list.GetImageCount(), 3); // the odd column left over is no image
+    EXPECT_EQ(list.Add(&strip, RGB(255, 0, 255)), 3);
+
+    // Transparent drawing leaves the magenta corner; normal drawing with a background fills it.
+    ListCanvas c;
+    ASSERT_TRUE(list.Draw(&c.dc, 1, POINT{1, 1}, ILD_TRANSPARENT));
+    EXPECT_EQ(c.at(1, 1), 0x123456u);
+    EXPECT_EQ(c.at(2, 2), 0x020202u);
+    list.SetBkColor(RGB(0, 0, 255));
+    ASSERT_TRUE(list.Draw(&c.dc, 2, POINT{1, 1}, ILD_NORMAL));
+    EXPECT_EQ(c.at(1, 1), 0x0000FFu);
+    EXPECT_EQ(c.at(2, 1), 0x030303u);
+
+    // A mask bitmap: its white pixels are left out.
+    CImageList masked;
+    ASSERT_TRUE(masked.Create(2, 2, ILC_MASK, 1, 1));
+    auto maskBits = std::make_shared<Bitmap>();
+    maskBits->width = 2;
+    maskBits->height = 2;
+    maskBits->pixels = {0, 0xFFFFFF, 0, 0};
+    CBitmap one, mask;
+    ASSERT_TRUE(one.Attach(Strip(1)));
+    ASSERT_TRUE(mask.Attach(maskBits));
+    EXPECT_EQ(masked.Add(&one, &mask), 0);
+    ListCanvas d;
+    ASSERT_TRUE(masked.Draw(&d.dc, 0, POINT{0, 0}, ILD_TRANSPARENT));
+    EXPECT_EQ(d.at(0, 0), 0xFF00FFu);
+    EXPECT_EQ(d.at(1, 0), 0x123456u);
+
+    // Removing and the refusals.
+    EXPECT_TRUE(list.Remove(0));
+    EXPECT_EQ(list.GetImageCount(), 5);
+    EXPECT_FALSE(list.Remove(5));
+    EXPECT_FALSE(list.Draw(&c.dc, 5, POINT{0, 0}, ILD_NORMAL));
+    EXPECT_FALSE(list.Draw(nullptr, 0, POINT{0, 0}, ILD_NORMAL));
+    EXPECT_TRUE(list.Remove(-1));
+    EXPECT_EQ(list.GetImageCount(), 0);
+    CBitmap small;
+    ASSERT_TRUE(small.CreateBitmap(1, 1, 1, 32, nullptr));
+    EXPECT_EQ(list.Add(&small, RGB(0, 0, 0)), -1);
+    EXPECT_EQ(masked.Add(&one, &small), -1); // a mask smaller than the images
+    EXPECT_FALSE(CImageList().Create(0, 16, 0, 1, 1));
+}
+
+TEST(ImageListTest, PalettesKeepTheirEntriesAndFindTheNearest)
+{
+    LOGPALETTE log{};
+    log.palNumEntries = 3;
+    log.palPalEntry[0] = {0, 0, 0, 0};
+    log.palPalEntry[1] = {255, 0, 0, 0};
+    log.palPalEntry[2] = {0, 0, 250, 0};
+    CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(&log));
+    EXPECT_EQ(palette.GetEntryCount(), 3);
+    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(200, 30, 30)), 1u);
+    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(0, 0, 255)), 2u);
+    PALETTEENTRY out[4]{};
+    EXPECT_EQ(palette.GetPaletteEntries(1, 4, out), 2u); // held to the palette's size
+    EXPECT_EQ(out[1].peBlue, 250);
+    EXPECT_EQ(palette.GetPaletteEntries(3, 1, out), 0u);
+    const PALETTEENTRY green{0, 255, 0, 0};
+    EXPECT_EQ(palette.SetPaletteEntries(2, 5, &green), 1u);
+    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(0, 200, 0)), 2u);
+
+    for (const WORD n : {WORD{0}, WORD{257}}) {
+        LOGPALETTE bad{};
+        bad.palNumEntries = n;
+        CPalette refused;
+        EXPECT_FALSE(refused.CreatePalette(&bad)) << n;
+    }
+
+    // Selected into a DC it is answered back; realising changes nothing on a true-colour screen.
+    ListCanvas c;
+    EXPECT_EQ(c.dc.SelectPalette(&palette, FALSE), nullptr);
+    EXPECT_EQ(c.dc.GetCurrentPalette(), &palette);
+    EXPECT_EQ(c.dc.RealizePalette(), 0u);
+    EXPECT_EQ(c.at(0, 0), 0x123456u);
+    EXPECT_EQ(c.dc.SelectPalette(nullptr, FALSE), &palette);
+}

@@ -1,0 +1,67 @@
+#include "ui/qt/PlanView.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/win/WinUser.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+
+namespace uiqt {
+
+namespace {
+
+POINT planPoint(const QPointF& p)
+{
+    const QPoint q = p.toPoint();
+    return POINT{q.x(), q.y()};
+}
+
+unsigned planFlags(Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+} // namespace
+
+PlanView::PlanView(PlanViewClient* client, QWidget* parent) : DrawView(parent), client_(client)
+{
+    setPainter([this](CDC& dc, const CRect& area) {
+        if (client_) client_->Draw(dc, area);
+    });
+}
+
+void PlanView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !client_) return;
+    client_->MouseDown(planPoint(event->position()), planFlags(event->modifiers()) | MK_LBUTTON);
+    viewport()->update();
+}
+
+void PlanView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!client_) return;
+    client_->MouseMove(planPoint(event->position()),
+                       planFlags(event->modifiers()) | ((event->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0u));
+    if (event->buttons() & Qt::LeftButton) viewport()->update();
+}
+
+void PlanView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !client_) return;
+    client_->MouseUp(planPoint(event->position()), planFlags(event->modifiers()));
+    viewport()->update();
+}
+
+void PlanView::wheelEvent(QWheelEvent* event)
+{
+    if (!client_) return;
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) return;
+    client_->Wheel(planPoint(event->position()), steps);
+    viewport()->update();
+}
+
+} // namespace uiqt
