@@ -18,6 +18,14 @@ tRecomputeBlocker::~tRecomputeBlocker()
     StopBlocking();
 }
 
+void tRecomputeBlocker::StartBlocking()
+{
+    if (!blocking_) {
+        ++g_recomputeBlockers;
+        blocking_ = true;
+    }
+}
+
 void tRecomputeBlocker::StopBlocking()
 {
     if (blocking_) {

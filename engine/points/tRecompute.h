@@ -11,6 +11,8 @@ public:
     tRecomputeBlocker(const tRecomputeBlocker&) = delete;
     tRecomputeBlocker& operator=(const tRecomputeBlocker&) = delete;
 
+    // A second start or stop has no effect.
+    void StartBlocking();
     void StopBlocking();
     static bool Blocked();
 
