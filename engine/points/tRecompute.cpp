@@ -39,13 +39,6 @@ bool tRecomputeBlocker::Blocked()
     return g_recomputeBlockers > 0;
 }
 
-void tNetworkTransformation::ClearParameters(int)
-{
-    KodrinServer* server = KodrinServer::Server();
-    if (server && server->Database())
-        server->Database()->Execute("DELETE * FROM [Network Adjustment Params]");
-}
-
 void ProjectionWatcher(void*, tSystemEvent* event)
 {
     if (!event || event->code != 4)

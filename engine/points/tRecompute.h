@@ -2,6 +2,7 @@
 // Recomputation blocking, the network adjustment transformation parameters and the projection
 // watcher of the network adjustment model.
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 
 // While at least one blocker blocks, changes do not ask for a recompute.
 class tRecomputeBlocker {
@@ -18,13 +19,6 @@ public:
 
 private:
     bool blocking_;
-};
-
-class tNetworkTransformation {
-public:
-    // Deletes every row of the Network Adjustment Params table of the open project; a nonzero
-    // argument also resets the Transformation Parameter Group rows.
-    static void ClearParameters(int resetGroups);
 };
 
 // System event callback: event 4 whose data is null or points to false clears the network
