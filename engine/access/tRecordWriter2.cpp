@@ -67,7 +67,8 @@ int tRecordWriter2::UpdatePoint(long pointID)
     if (!fRecomputePoint) fRecomputePoint.reset(new Recompute::tRecomputePoint());
     tZorPointTbl computed{};
     if (!fRecomputePoint->UpdatePointRow(stored, computed)) return 0;
-    Points().Update(&computed);
+    // An unchanged row is not written again (no change to publish).
+    if (!Recompute::tRecomputePoint::SameComputedColumns(stored, computed)) Points().Update(&computed);
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/schema/tTableRows.h"
 
+#include <cmath>
+
 namespace Recompute {
 
 namespace {
@@ -275,6 +277,23 @@ int tRecomputePoint::UpdatePointRow(const tZorPointTbl& s, tZorPointTbl& r)
     r.FlowOut2 = fUpdated[1] ? s.FlowOut2 : 0;
     r.FlowOut3 = fUpdated[2] ? s.FlowOut3 : 0;
     return 1;
+}
+
+bool tRecomputePoint::SameComputedColumns(const tZorPointTbl& a, const tZorPointTbl& b)
+{
+    // Reals agree when they differ by less than a micrometre: what a round trip through the
+    // coordinate system and the database units leaves behind.
+    auto same = [](double x, double y, double tolerance) {
+        return x == y || (!IsNullDouble(x) && !IsNullDouble(y) && std::fabs(x - y) <= tolerance);
+    };
+    const double metre = 1e-6, radian = 1e-13;
+    return same(a.Northing, b.Northing, metre) && same(a.Easting, b.Easting, metre) &&
+           same(a.Latitude, b.Latitude, radian) && same(a.Longitude, b.Longitude, radian) &&
+           same(a.Elevation, b.Elevation, metre) && same(a.EllipsoidHeight, b.EllipsoidHeight, metre) &&
+           a.HorizontalQuality == b.HorizontalQuality && a.ElevationQuality == b.ElevationQuality &&
+           a.EllipsoidHeightQuality == b.EllipsoidHeightQuality && a.GeoidDerived == b.GeoidDerived &&
+           a.VerticalFixed == b.VerticalFixed && a.NetworkFlowOut == b.NetworkFlowOut && a.FlowOut2 == b.FlowOut2 &&
+           a.FlowOut3 == b.FlowOut3;
 }
 
 }  // namespace Recompute

@@ -39,6 +39,9 @@ public:
                      tSourceType excluded);
     // The stored row with the components where the computation ranks at least as well.
     int UpdatePointRow(const tZorPointTbl& stored, tZorPointTbl& result);
+    // Whether two point rows agree in every column UpdatePointRow sets (lengths within a
+    // micrometre, angles within 1e-13 radians).
+    static bool SameComputedColumns(const tZorPointTbl& a, const tZorPointTbl& b);
 
     // Installs the antenna catalogue call (null: none, every correction fails); answers the
     // previous one.

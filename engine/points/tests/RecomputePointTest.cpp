@@ -1,4 +1,5 @@
 #include "RecomputeTestProject.h"
+#include "engine/access/tRecordWriter.h"
 #include "engine/access/tRecordWriter2.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
@@ -260,6 +261,44 @@ TEST_F(RecomputePoints, ACompactPointIsComputedFromItsOwnRow)
     ASSERT_EQ(rp.ComputePoint(id, row), 1);
     EXPECT_NEAR(row.Northing, 100.0, 1e-6);
     EXPECT_NEAR(row.Elevation, 5.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A point the record writer imported holds what the recomputation gives: recomputing it again
+// changes nothing.
+TEST_F(RecomputePoints, AnImportedPointIsStableUnderRecomputation)
+{
+    long ids[3] = {};
+    {
+        tRecordWriter writer(1);
+        for (int i = 0; i < 3; ++i) {
+            tZorPointTbl point;
+            writer.Initialise(point);
+            std::snprintf(point.Name, sizeof point.Name, "I%d", i);
+            tNECoordinateTbl c;
+            writer.Initialise(c);
+            c.Northing = 5000.0 + 0.5 * i;
+            c.Easting = 2000.0 + 0.25 * i;
+            c.Elevation = 100.0 + 0.001 * i;
+            c.HorizontalQuality = c.ElevationQuality = 1;
+            ASSERT_EQ(writer.FindOrCreate(c, point), 1);
+            ids[i] = writer.fPointID;
+        }
+    }
+    tRecomputePoint rp;
+    for (long id : ids) {
+        tZorPointTbl stored{}, result{};
+        ASSERT_EQ(tAccessTable(ttPoint).Read(id, &stored), 1);
+        ASSERT_EQ(rp.UpdatePointRow(stored, result), 1);
+        EXPECT_TRUE(tRecomputePoint::SameComputedColumns(stored, result))
+            << stored.Northing - result.Northing << " " << stored.Latitude - result.Latitude << " "
+            << stored.EllipsoidHeight - result.EllipsoidHeight << " " << stored.GeoidDerived << "/" << result.GeoidDerived
+            << " " << stored.VerticalFixed << "/" << result.VerticalFixed << " " << stored.EllipsoidHeightQuality << "/"
+            << result.EllipsoidHeightQuality << " " << stored.PointClass;
+    }
 }
 
 }  // namespace
