@@ -4,6 +4,7 @@
 #include "engine/access/tLazyPointExpander.h"
 #include "engine/base/tString.h"
 #include "engine/points/tRecompute.h"
+#include "engine/points/tRecomputeCoordinate.h"
 #include "engine/records/tSurveyFieldTypes.h"
 
 #include <cstring>
@@ -117,43 +118,16 @@ void tRecordFinder::Expand(long pointID)
 
 void tRecordFinder::Compute(tZorPointTbl& p, const tNECoordinateTbl& c)
 {
-    // The point takes the coordinate with its qualities; a missing component leaves the point's.
-    // GeoidDerived marks the heights that come from the geoid (1 the ellipsoid height, 2 the
-    // elevation): a height the coordinate gives is measured, not derived.
-    if (c.Northing < kFinderNull && c.Easting < kFinderNull) {
-        p.Northing = c.Northing;
-        p.Easting = c.Easting;
-        p.HorizontalQuality = c.HorizontalQuality;
-    }
-    if (c.Elevation < kFinderNull) {
-        p.Elevation = c.Elevation;
-        p.ElevationQuality = c.ElevationQuality;
-        p.GeoidDerived &= ~2;
-    }
-    if (c.EllipsoidHeight < kFinderNull) {
-        p.EllipsoidHeight = c.EllipsoidHeight;
-        p.EllipsoidHeightQuality = c.EllipsoidHeightQuality;
-        p.GeoidDerived &= ~1;
-    }
+    Recompute::tRecomputeCoordinate coordinate;
+    coordinate.FromNECoordinate(c);
+    coordinate.Point(p);
 }
 
 void tRecordFinder::Compute(tZorPointTbl& p, const tLLCoordinateTbl& c)
 {
-    if (c.Latitude < kFinderNull && c.Longitude < kFinderNull) {
-        p.Latitude = c.Latitude;
-        p.Longitude = c.Longitude;
-        p.HorizontalQuality = c.HorizontalQuality;
-    }
-    if (c.EllipsoidHeight < kFinderNull) {
-        p.EllipsoidHeight = c.EllipsoidHeight;
-        p.EllipsoidHeightQuality = c.EllipsoidHeightQuality;
-        p.GeoidDerived &= ~1;
-    }
-    if (c.Elevation < kFinderNull && (p.Elevation >= kFinderNull || c.ElevationQuality <= p.ElevationQuality)) {
-        p.Elevation = c.Elevation;
-        p.ElevationQuality = c.ElevationQuality;
-        p.GeoidDerived &= ~2;
-    }
+    Recompute::tRecomputeCoordinate coordinate;
+    coordinate.FromLLCoordinate(c);
+    coordinate.Point(p);
 }
 
 void tRecordFinder::MakeCoordinate(const tZorPointTbl& point, tNECoordinateTbl& coordinate)

@@ -1,12 +1,11 @@
 #include "engine/access/tRecordWriter2.h"
 
 #include "engine/access/tAccessTable.h"
-
-namespace {
-constexpr double kWriter2Null = 1e308;
-}
+#include "engine/points/tRecomputePoint.h"
 
 tRecordWriter2::tRecordWriter2() : tRecordWriter(1) {}
+
+tRecordWriter2::~tRecordWriter2() = default;
 
 int tRecordWriter2::Create(const tNECoordinateTbl& coordinate, const tZorPointTbl& point)
 {
@@ -63,39 +62,13 @@ int tRecordWriter2::GetPoint(long pointID, tZorPointTbl& point)
 
 int tRecordWriter2::UpdatePoint(long pointID)
 {
-    // The point takes the best of its local coordinate rows (the lowest quality number of each
-    // component; the earlier row on a tie). Ranking against observations and solutions belongs to
-    // the recomputation model.
-    tZorPointTbl point{};
-    if (pointID == 0 || !Points().Read(pointID, &point)) return 0;
-    tZorPointTbl computed = point;
-    bool horizontal = false, elevation = false, ellipsoid = false;
-    tNECoordinateTbl row{};
-    NECoordinates().ForEachWhere(1, pointID, &row, [&] {
-        if (row.Northing < kWriter2Null && row.Easting < kWriter2Null &&
-            (!horizontal || row.HorizontalQuality < computed.HorizontalQuality)) {
-            computed.Northing = row.Northing;
-            computed.Easting = row.Easting;
-            computed.HorizontalQuality = row.HorizontalQuality;
-            horizontal = true;
-        }
-        if (row.Elevation < kWriter2Null && (!elevation || row.ElevationQuality < computed.ElevationQuality)) {
-            computed.Elevation = row.Elevation;
-            computed.ElevationQuality = row.ElevationQuality;
-            computed.GeoidDerived &= ~2;
-            elevation = true;
-        }
-        if (row.EllipsoidHeight < kWriter2Null &&
-            (!ellipsoid || row.EllipsoidHeightQuality < computed.EllipsoidHeightQuality)) {
-            computed.EllipsoidHeight = row.EllipsoidHeight;
-            computed.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
-            computed.GeoidDerived &= ~1;
-            ellipsoid = true;
-        }
-        return true;
-    });
-    if (!horizontal && !elevation && !ellipsoid) return 0;
-    Points().Update(&computed);
+    tZorPointTbl stored{};
+    if (pointID == 0 || !Points().Read(pointID, &stored)) return 0;
+    if (!fRecomputePoint) fRecomputePoint.reset(new Recompute::tRecomputePoint());
+    tZorPointTbl computed{};
+    if (!fRecomputePoint->UpdatePointRow(stored, computed)) return 0;
+    // An unchanged row is not written again (no change to publish).
+    if (!Recompute::tRecomputePoint::SameComputedColumns(stored, computed)) Points().Update(&computed);
     return 1;
 }
 

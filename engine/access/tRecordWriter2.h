@@ -4,9 +4,16 @@
 // was touched last.
 #include "engine/access/tRecordWriter.h"
 
+#include <memory>
+
+namespace Recompute {
+class tRecomputePoint;
+}
+
 class tRecordWriter2 : public tRecordWriter {
 public:
     tRecordWriter2();
+    ~tRecordWriter2() override;
 
     using tRecordWriter::Create;
     int Create(const tNECoordinateTbl& coordinate, const tZorPointTbl& point) override;
@@ -20,8 +27,9 @@ public:
     virtual void Delete(const tNECoordinateTbl& coordinate);
 
     int GetPoint(long pointID, tZorPointTbl& point);
-    // Recomputes the point row from its coordinate rows; 0 when there is no such point or
-    // nothing to compute it from.
+    // Recomputes the point row from its coordinate rows and position solutions: each component
+    // takes the computed value where it ranks at least as well as the stored one; 0 when there is
+    // no such point.
     int UpdatePoint(long pointID);
     tRecordHandle LastCoordinateModified() const;
 
@@ -35,4 +43,5 @@ private:
     tRecordHandle fLastCreatedCoordinate;
     tRecordHandle fLastUpdatedCoordinate;
     int fLastCoordinateChange = 0;
+    std::unique_ptr<Recompute::tRecomputePoint> fRecomputePoint;
 };

@@ -18,6 +18,14 @@ tRecomputeBlocker::~tRecomputeBlocker()
     StopBlocking();
 }
 
+void tRecomputeBlocker::StartBlocking()
+{
+    if (!blocking_) {
+        ++g_recomputeBlockers;
+        blocking_ = true;
+    }
+}
+
 void tRecomputeBlocker::StopBlocking()
 {
     if (blocking_) {
@@ -29,13 +37,6 @@ void tRecomputeBlocker::StopBlocking()
 bool tRecomputeBlocker::Blocked()
 {
     return g_recomputeBlockers > 0;
-}
-
-void tNetworkTransformation::ClearParameters(int)
-{
-    KodrinServer* server = KodrinServer::Server();
-    if (server && server->Database())
-        server->Database()->Execute("DELETE * FROM [Network Adjustment Params]");
 }
 
 void ProjectionWatcher(void*, tSystemEvent* event)

@@ -2,6 +2,7 @@
 // Recomputation blocking, the network adjustment transformation parameters and the projection
 // watcher of the network adjustment model.
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 
 // While at least one blocker blocks, changes do not ask for a recompute.
 class tRecomputeBlocker {
@@ -11,18 +12,13 @@ public:
     tRecomputeBlocker(const tRecomputeBlocker&) = delete;
     tRecomputeBlocker& operator=(const tRecomputeBlocker&) = delete;
 
+    // A second start or stop has no effect.
+    void StartBlocking();
     void StopBlocking();
     static bool Blocked();
 
 private:
     bool blocking_;
-};
-
-class tNetworkTransformation {
-public:
-    // Deletes every row of the Network Adjustment Params table of the open project; a nonzero
-    // argument also resets the Transformation Parameter Group rows.
-    static void ClearParameters(int resetGroups);
 };
 
 // System event callback: event 4 whose data is null or points to false clears the network

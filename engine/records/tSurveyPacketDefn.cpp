@@ -83,7 +83,21 @@ void tColumnTypeInfo::Deserialize(tInputStream& in)
     }
 }
 
-void tPacketBase::ReportFieldError(int, int) const {}
+void tPacketBase::ReportFieldError(int index, int get) const
+{
+    // Kept for a debugger: nothing shows, logs or stores the text.
+    const tString text = FieldErrorText(index, get);
+    (void)text;
+}
+
+tString tPacketBase::FieldErrorText(int index, int get) const
+{
+    tString text(get ? "*** GetField " : "*** SetField ");
+    text.AppendFormat("failed with: ***Field Index = %d", index);
+    text += "Field Name = ";
+    text += FieldName(index);
+    return text;
+}
 
 unsigned FixedStorageSize(tPacketBase::tFieldType type)
 {

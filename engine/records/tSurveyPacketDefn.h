@@ -87,13 +87,19 @@ public:
     };
     enum tReturnStatus : int { rsFailure = 0, rsSuccess = 1 };
 
+    // The packet itself for interface 1, the only interface a packet has; null for any other.
+    virtual tPacketBase* QueryInterface(unsigned short id) { return id == 1 ? this : nullptr; }
+    virtual unsigned short InterfaceID() const { return 1; }
     virtual ~tPacketBase() = default;
 
     virtual int FieldCount() const = 0;
     virtual int FieldIndex(const tString& name) const = 0;
     virtual tString FieldName(int index) const = 0;
     virtual tFieldType FieldType(int index) const = 0;
+    // Hook for a failed field access (get 0: SetField, 1: GetField); composes FieldErrorText.
     virtual void ReportFieldError(int index, int get) const;
+    // "*** SetField failed with: ***Field Index = 3Field Name = Name" (GetField for get 1).
+    tString FieldErrorText(int index, int get) const;
     virtual void SetField(int index, tFieldType type, const void* value) = 0;
     virtual tReturnStatus GetField(int index, tFieldType type, void* destination) const = 0;
     virtual unsigned FieldSize(int index) const = 0;
