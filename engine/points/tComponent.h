@@ -24,6 +24,12 @@ public:
     // Empties the slot for the next point; it takes a new serial, the stale values stay unread.
     void Reset();
     void MarkConflict() { conflict_ = 1; }
+    // An empty slot takes the kind of its merger, so that items built from it are hidden as the
+    // merger's own are.
+    void StampKind(int kind)
+    {
+        if (!hasData_) kind_ = kind;
+    }
 
     int HasData() const { return hasData_; }
     int NotAdjusted() const { return notAdjusted_; }

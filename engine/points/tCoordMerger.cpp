@@ -26,6 +26,15 @@ tCoordMerger::~tCoordMerger()
     rs->Close();
 }
 
+void tCoordMerger::SetKind(int kind)
+{
+    kind_ = kind;
+    for (tComponent* slot : {static_cast<tComponent*>(&grid_), static_cast<tComponent*>(&local_),
+                             static_cast<tComponent*>(&wgs_), static_cast<tComponent*>(&wgsHeight_),
+                             static_cast<tComponent*>(&localHeight_), static_cast<tComponent*>(&elevation_)})
+        slot->StampKind(kind);
+}
+
 void tCoordMerger::Clear()
 {
     grid_.Reset();
@@ -38,6 +47,7 @@ void tCoordMerger::Clear()
     wgsWithoutKind1Win_ = 1;
     gridLocalPriority_ = 0;
     wgsPriority_ = 0;
+    SetKind(kind_);
 }
 
 tMergedReportList* tCoordMerger::MergedList() { return &tCoordMergeState::Instance().ReportList(); }

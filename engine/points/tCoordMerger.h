@@ -23,7 +23,7 @@ public:
     tCoordMerger& operator=(const tCoordMerger&) = delete;
 
     // 0, 1, 3 or 4: stamped on every component the merger builds.
-    void SetKind(int kind) { kind_ = kind; }
+    void SetKind(int kind);
     int Kind() const { return kind_; }
     // Empties the slots for the next point; the kind stays.
     void Clear();
