@@ -1,10 +1,12 @@
 #include "engine/points/tCoordMerger.h"
 
-#include "engine/db/tZorPointRS.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/points/tCoordMergeState.h"
 #include "engine/points/tMergeItem.h"
 #include "engine/points/tMergedReportList.h"
 #include "engine/schema/tTableRows.h"
+
+#include <cstring>
 
 namespace {
 
@@ -14,17 +16,11 @@ bool CoordMergerNull(double v) { return v >= kCoordMergerNull; }
 
 }  // namespace
 
-tCoordMerger::tCoordMerger() : points_(std::make_unique<tZorPointRS>())
+tCoordMerger::tCoordMerger() : points_(std::make_unique<tAccessTable>(ttPoint)), currentName_(new char[256]())
 {
-    points_->OpenDynaset(3);
 }
 
-tCoordMerger::~tCoordMerger()
-{
-    // The record set goes even when closing it fails.
-    std::unique_ptr<tZorPointRS> rs = std::move(points_);
-    rs->Close();
-}
+tCoordMerger::~tCoordMerger() = default;
 
 void tCoordMerger::SetKind(int kind)
 {
@@ -54,7 +50,17 @@ tMergedReportList* tCoordMerger::MergedList() { return &tCoordMergeState::Instan
 
 void tCoordMerger::ClearReporter() { tCoordMergeState::Instance().ReportList().Clear(); }
 
-void tCoordMerger::MakeCurrent(long pointID) { points_->SeekByHandle(pointID); }
+// A point without a row leaves the previous point current.
+void tCoordMerger::MakeCurrent(long pointID)
+{
+    tZorPointTbl row{};
+    if (!points_->Read(pointID, &row)) return;
+    currentID_ = row.PointID;
+    std::memcpy(currentName_.get(), row.Name, sizeof row.Name);
+    currentName_[255] = 0;
+}
+
+tMergeItem tCoordMerger::Item() const { return tMergeItem(tString(currentName_.get()), currentID_); }
 
 void tCoordMerger::Report(const tMergeItem& item) { MergedList()->Add(item); }
 
@@ -112,7 +118,7 @@ void tCoordMerger::MergeGeographic(const tLLCoordinateTbl& row, int priority)
 
 int tCoordMerger::MergeGridHorizontal(const tNEHorizComponent& component, int fallback, int firstPass)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetGrid(component);
     int result = 0;
     if (component.IsPreferredTo(grid_, fallback, firstPass)) {
@@ -132,7 +138,7 @@ int tCoordMerger::MergeGridHorizontal(const tNEHorizComponent& component, int fa
 
 int tCoordMerger::MergeLocalHorizontal(const tLLHorizComponent& component, int fallback, int firstPass)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetLocal(component);
     int result = 0;
     if (component.IsPreferredTo(local_, fallback, firstPass)) {
@@ -152,7 +158,7 @@ int tCoordMerger::MergeLocalHorizontal(const tLLHorizComponent& component, int f
 
 int tCoordMerger::MergeWGSHorizontal(const tLLHorizComponent& component, int fallback, int firstPass)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetWGS(component);
     int result = 0;
     if (component.IsPreferredTo(wgs_, fallback, firstPass)) {
@@ -166,7 +172,7 @@ int tCoordMerger::MergeWGSHorizontal(const tLLHorizComponent& component, int fal
 
 int tCoordMerger::MergeWGSHeight(const tHeightComponent& component, int fallback)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetWGSHeight(component);
     int result = 0;
     if (component.IsPreferredTo(wgsHeight_, fallback)) {
@@ -180,7 +186,7 @@ int tCoordMerger::MergeWGSHeight(const tHeightComponent& component, int fallback
 
 int tCoordMerger::MergeLocalHeight(const tHeightComponent& component, int fallback)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetLocalHeight(component);
     int result = 0;
     if (component.IsPreferredTo(localHeight_, fallback)) {
@@ -194,7 +200,7 @@ int tCoordMerger::MergeLocalHeight(const tHeightComponent& component, int fallba
 
 int tCoordMerger::MergeElevation(const tHeightComponent& component, int fallback)
 {
-    tMergeItem item(*points_);
+    tMergeItem item = Item();
     item.SetElevation(component);
     int result = 0;
     if (component.IsPreferredTo(elevation_, fallback)) {
@@ -221,7 +227,7 @@ int tCoordMerger::GridResultWins(int report)
         }
         if (grid_.RanksAbove(local_)) {
             if (report && local_.Conflict()) {
-                tMergeItem item(*points_);
+                tMergeItem item = Item();
                 item.SetLocal(local_);
                 Report(item);
             }
@@ -229,7 +235,7 @@ int tCoordMerger::GridResultWins(int report)
         }
     }
     if (report && grid_.Conflict()) {
-        tMergeItem item(*points_);
+        tMergeItem item = Item();
         item.SetGrid(grid_);
         Report(item);
     }
@@ -308,7 +314,7 @@ void tCoordMerger::WriteWGSResult(tLLCoordinateTbl& row) const
 void tCoordMerger::ReportAll(long pointID)
 {
     MakeCurrent(pointID);
-    tMergeItem grid(*points_), local(*points_), height(*points_), elevation(*points_);
+    tMergeItem grid = Item(), local = Item(), height = Item(), elevation = Item();
     grid.SetGrid(grid_);
     Report(grid);
     local.SetLocal(local_);
@@ -322,7 +328,7 @@ void tCoordMerger::ReportAll(long pointID)
 void tCoordMerger::ReportWGS(long pointID)
 {
     MakeCurrent(pointID);
-    tMergeItem wgs(*points_), height(*points_);
+    tMergeItem wgs = Item(), height = Item();
     wgs.SetWGS(wgs_);
     Report(wgs);
     height.SetWGSHeight(wgsHeight_);

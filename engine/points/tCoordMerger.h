@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class tZorPointRS;
+class tAccessTable;
 class tMergedReportList;
 class tMergeItem;
 struct tNECoordinateTbl;
@@ -67,7 +67,8 @@ public:
     const tHeightComponent& WGSHeightSlot() const { return wgsHeight_; }
     const tHeightComponent& LocalHeightSlot() const { return localHeight_; }
     const tHeightComponent& ElevationSlot() const { return elevation_; }
-    tZorPointRS& PointRS() { return *points_; }
+    // Whether the Point table is open for naming the merge items.
+    int PointTableOpen() const { return points_ ? 1 : 0; }
 
     // The process-wide merge report list, and emptying it.
     static tMergedReportList* MergedList();
@@ -76,6 +77,7 @@ public:
 private:
     void MakeCurrent(long pointID);
     void Report(const tMergeItem& item);
+    tMergeItem Item() const;
 
     tNEHorizComponent grid_;
     tLLHorizComponent local_;
@@ -88,5 +90,8 @@ private:
     std::int32_t gridLocalPriority_ = 0;
     std::int32_t wgsPriority_ = 0;
     std::int32_t kind_ = 0;
-    std::unique_ptr<tZorPointRS> points_;
+    std::unique_ptr<tAccessTable> points_;
+    // The point whose rows are merged: the merge items carry its name and id.
+    std::int32_t currentID_ = 0;
+    std::unique_ptr<char[]> currentName_;
 };

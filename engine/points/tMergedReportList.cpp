@@ -35,9 +35,15 @@ void tMergedReportList::Add(tMergeItem item)
     entry->discarded.Add(item);
 }
 
-void tMergedReportList::SetFinalGrid(tZorPointRS& points, tNECoordinateTbl row)
+void tMergedReportList::SetFinalGrid(tZorPointRS& points, tNECoordinateTbl row) { SetFinalGrid(points.RowData(), row); }
+
+void tMergedReportList::SetFinalLocal(tZorPointRS& points, tLLCoordinateTbl row) { SetFinalLocal(points.RowData(), row); }
+
+void tMergedReportList::SetFinalWGS(tZorPointRS& points, tLLCoordinateTbl row) { SetFinalWGS(points.RowData(), row); }
+
+void tMergedReportList::SetFinalGrid(const tZorPointTbl& point, const tNECoordinateTbl& row)
 {
-    tMergedReportEntry* entry = Find(points.RowData().PointID);
+    tMergedReportEntry* entry = Find(point.PointID);
     if (!entry) return;
     if (!entry->discarded.HasGridOrLocal()) {
         entry->hasFinalGrid = 0;
@@ -46,12 +52,12 @@ void tMergedReportList::SetFinalGrid(tZorPointRS& points, tNECoordinateTbl row)
     entry->hasFinalGrid = 1;
     entry->hasFinalLocal = 0;
     entry->finalGrid = row;
-    entry->heightCode = ReportHeightCode(points.RowData());
+    entry->heightCode = ReportHeightCode(point);
 }
 
-void tMergedReportList::SetFinalLocal(tZorPointRS& points, tLLCoordinateTbl row)
+void tMergedReportList::SetFinalLocal(const tZorPointTbl& point, const tLLCoordinateTbl& row)
 {
-    tMergedReportEntry* entry = Find(points.RowData().PointID);
+    tMergedReportEntry* entry = Find(point.PointID);
     if (!entry) return;
     if (!entry->discarded.HasGridOrLocal()) {
         entry->hasFinalLocal = 0;
@@ -60,12 +66,12 @@ void tMergedReportList::SetFinalLocal(tZorPointRS& points, tLLCoordinateTbl row)
     entry->hasFinalLocal = 1;
     entry->hasFinalGrid = 0;
     entry->finalLocal = row;
-    entry->heightCode = ReportHeightCode(points.RowData());
+    entry->heightCode = ReportHeightCode(point);
 }
 
-void tMergedReportList::SetFinalWGS(tZorPointRS& points, tLLCoordinateTbl row)
+void tMergedReportList::SetFinalWGS(const tZorPointTbl& point, const tLLCoordinateTbl& row)
 {
-    tMergedReportEntry* entry = Find(points.RowData().PointID);
+    tMergedReportEntry* entry = Find(point.PointID);
     if (!entry) return;
     if (!entry->discarded.HasWGS()) {
         entry->hasFinalWGS = 0;
@@ -73,7 +79,7 @@ void tMergedReportList::SetFinalWGS(tZorPointRS& points, tLLCoordinateTbl row)
     }
     entry->hasFinalWGS = 1;
     entry->finalWGS = row;
-    entry->heightCode = ReportHeightCode(points.RowData());
+    entry->heightCode = ReportHeightCode(point);
 }
 
 void tMergedReportList::TidyList()

@@ -38,6 +38,10 @@ public:
     void SetFinalGrid(tZorPointRS& points, tNECoordinateTbl row);
     void SetFinalLocal(tZorPointRS& points, tLLCoordinateTbl row);
     void SetFinalWGS(tZorPointRS& points, tLLCoordinateTbl row);
+    // The same for a point row read by the caller.
+    void SetFinalGrid(const tZorPointTbl& point, const tNECoordinateTbl& row);
+    void SetFinalLocal(const tZorPointTbl& point, const tLLCoordinateTbl& row);
+    void SetFinalWGS(const tZorPointTbl& point, const tLLCoordinateTbl& row);
     // Removes the entries without a final row.
     void TidyList();
     virtual void Clear() { entries_.clear(); }

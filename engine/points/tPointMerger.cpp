@@ -1,5 +1,6 @@
 #include "engine/points/tPointMerger.h"
 
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tLazyPointExpander.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/access/tSourceReference.h"
@@ -7,7 +8,6 @@
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableRS.h"
-#include "engine/db/tZorPointRS.h"
 #include "engine/points/tCoordMerger.h"
 #include "engine/points/tMergedReportList.h"
 
@@ -123,6 +123,19 @@ void MergerCopyText(char (&to)[256], const tString& text)
 }  // namespace
 
 struct tPointMerger::ReferenceSets {
+    ReferenceSets()
+    {
+        for (tTableType type : kMergerReferenceTables) {
+            std::unique_ptr<tTableRS> rs(CreateTableRS(type));
+            if (rs) rs->OpenDynaset(3);
+            sets.push_back(std::move(rs));
+        }
+    }
+    ~ReferenceSets()
+    {
+        for (auto& rs : sets)
+            if (rs) rs->Close();
+    }
     std::vector<std::unique_ptr<tTableRS>> sets;
     tTableRS* Of(tTableType type)
     {
@@ -134,36 +147,16 @@ struct tPointMerger::ReferenceSets {
 
 tPointMerger::tPointMerger()
     : unadjusted_(std::make_unique<tCoordMerger>()), adjusted_(std::make_unique<tCoordMerger>()),
-      status3_(std::make_unique<tCoordMerger>()), pointSet_(std::make_unique<tZorPointRS>()),
-      gridEdit_(std::make_unique<tNECoordinateRS>()), gridIndex_(std::make_unique<tNECoordinateRS>()),
-      localEdit_(std::make_unique<tLLCoordinateRS>()), localIndex_(std::make_unique<tLLCoordinateRS>()),
-      references_(std::make_unique<ReferenceSets>())
+      status3_(std::make_unique<tCoordMerger>()), pointTable_(std::make_unique<tAccessTable>(ttPoint)),
+      gridTable_(std::make_unique<tAccessTable>(ttNECoordinate)),
+      localTable_(std::make_unique<tAccessTable>(ttLLCoordinate))
 {
     unadjusted_->SetKind(0);
     adjusted_->SetKind(3);
     status3_->SetKind(4);
-    pointSet_->OpenDynaset(3);
-    gridEdit_->OpenDynaset(3);
-    gridIndex_->OpenWithIndex("PointID");
-    localEdit_->OpenDynaset(3);
-    localIndex_->OpenWithIndex("PointID");
-    for (tTableType type : kMergerReferenceTables) {
-        std::unique_ptr<tTableRS> rs(CreateTableRS(type));
-        if (rs) rs->OpenDynaset(3);
-        references_->sets.push_back(std::move(rs));
-    }
 }
 
-tPointMerger::~tPointMerger()
-{
-    for (auto& rs : references_->sets)
-        if (rs) rs->Close();
-    localIndex_->Close();
-    localEdit_->Close();
-    gridIndex_->Close();
-    gridEdit_->Close();
-    pointSet_->Close();
-}
+tPointMerger::~tPointMerger() = default;
 
 void tPointMerger::CoordinateCreated(tRecordHandle) {}
 void tPointMerger::CoordinateUpdated(tRecordHandle) {}
@@ -209,79 +202,72 @@ void tPointMerger::AddGeographicCoordinate(const tLLCoordinateTbl& row, int prio
 void tPointMerger::MergePoint(long pointID, tSourceAdjustedType adjusted)
 {
     points_.Append(ttPoint, pointID);
-    if (pointSet_->SeekByHandle(pointID) != 1) return;
-    if (pointSet_->RowData().PointClass == 1) {
-        KodrinClient* client = KodrinClient::InternalClient();
-        tLazyPointExpander* expander = client ? client->LazyPointExpander() : nullptr;
-        if (expander) {
-            expander->Expand(pointID);
-            gridIndex_->Requery();
-            localIndex_->Requery();
-            if (pointSet_->SeekByHandle(pointID) != 1) return;
-        }
+    tZorPointTbl point{};
+    if (!pointTable_->Read(pointID, &point)) return;
+    if (point.PointClass == 1) {
+        tLazyPointExpander expander;
+        expander.Expand(pointID);
+        if (!pointTable_->Read(pointID, &point)) return;
     }
-    const tZorPointTbl& point = pointSet_->RowData();
     if (point.FeatureCode[0] && firstText3_.IsEmpty()) firstText3_ = tString(point.FeatureCode);
     if (point.Description[0] && firstText2_.IsEmpty()) firstText2_ = tString(point.Description);
-    const std::int32_t fixed[] = {point.NetworkFlowOut, point.FlowOut2, point.FlowOut3};
     int gridPriority = 0, localPriority = 0, wgsPriority = 0;
-    for (std::int32_t f : fixed) {
+    for (std::int32_t f : {point.NetworkFlowOut, point.FlowOut2, point.FlowOut3}) {
         gridPriority |= f == 1;
         localPriority |= f == 2;
         wgsPriority |= f == 3;
     }
 
-    if (gridIndex_->SeekByIndex(pointID)) {
-        for (; !gridIndex_->IsEOF(); gridIndex_->MoveNext()) {
-            gridIndex_->GetRow();
-            const tNECoordinateTbl row = gridIndex_->RowData();
-            if (row.PointID != pointID) break;
-            if (tSourceReference(row.HorizSourceRefID).SourceNetworkAdjustedType() != adjusted) continue;
-            AddGridCoordinate(row, gridPriority);
-            gridRows_.Append(ttNECoordinate, row.NECoordinateID);
-        }
+    std::vector<tNECoordinateTbl> grids;
+    tNECoordinateTbl grid{};
+    gridTable_->ForEachWhere(1, pointID, &grid, [&] {
+        grids.push_back(grid);
+        return true;
+    });
+    for (const tNECoordinateTbl& row : grids) {
+        if (tSourceReference(row.HorizSourceRefID).SourceNetworkAdjustedType() != adjusted) continue;
+        AddGridCoordinate(row, gridPriority);
+        gridRows_.Append(ttNECoordinate, row.NECoordinateID);
     }
-    if (localIndex_->SeekByIndex(pointID)) {
-        for (; !localIndex_->IsEOF(); localIndex_->MoveNext()) {
-            localIndex_->GetRow();
-            const tLLCoordinateTbl row = localIndex_->RowData();
-            if (row.PointID != pointID) break;
-            if (tSourceReference(row.HorizSourceRefID).SourceNetworkAdjustedType() != adjusted) continue;
-            AddGeographicCoordinate(row, row.CSIBReference == -1 ? localPriority : wgsPriority);
-            if (row.CSIBReference == -1) localRows_.Append(ttLLCoordinate, row.LLCoordinateID);
-            if (row.CSIBReference == 0) wgsRows_.Append(ttLLCoordinate, row.LLCoordinateID);
-        }
+    std::vector<tLLCoordinateTbl> geographics;
+    tLLCoordinateTbl geographic{};
+    localTable_->ForEachWhere(1, pointID, &geographic, [&] {
+        geographics.push_back(geographic);
+        return true;
+    });
+    for (const tLLCoordinateTbl& row : geographics) {
+        if (tSourceReference(row.HorizSourceRefID).SourceNetworkAdjustedType() != adjusted) continue;
+        AddGeographicCoordinate(row, row.CSIBReference == -1 ? localPriority : wgsPriority);
+        if (row.CSIBReference == -1) localRows_.Append(ttLLCoordinate, row.LLCoordinateID);
+        if (row.CSIBReference == 0) wgsRows_.Append(ttLLCoordinate, row.LLCoordinateID);
     }
 }
 
 void tPointMerger::MoveFixedStatuses(long surviving, int from, int to)
 {
-    if (pointSet_->SeekByHandle(surviving) != 1) return;
-    pointSet_->Edit();
-    tZorPointTbl& p = pointSet_->RowData();
+    tZorPointTbl p{};
+    if (!pointTable_->Read(surviving, &p)) return;
+    bool changed = false;
     for (std::int32_t* f : {&p.NetworkFlowOut, &p.FlowOut2, &p.FlowOut3})
-        if (*f == from) *f = to;
-    pointSet_->Update();
+        if (*f == from) {
+            *f = to;
+            changed = true;
+        }
+    if (changed) pointTable_->Update(&p);
 }
 
 // family: 0 grid, 1 local geographic, 2 WGS-84.
-template <class Row, class RS>
-void tPointMerger::WriteRow(tCoordMerger& merger, tSelectionSet& rows, RS& edit, tTableType type, long surviving,
-                            int family)
+template <class Row>
+void tPointMerger::WriteRow(tCoordMerger& merger, tSelectionSet& rows, tAccessTable& table, tTableType type,
+                            long surviving, int family)
 {
     long rewrite = 0;
     if (!rows.IsEmpty()) {
         rewrite = rows[0].recordID;
         rows.RemoveAt(0);
     }
-    if (rewrite) {
-        if (edit.SeekByHandle(rewrite) != 1) rewrite = 0;
-    }
-    if (rewrite)
-        edit.Edit();
-    else
-        edit.AddNew(1);
-    Row& row = edit.RowData();
+    Row row{};
+    if (rewrite && !table.Read(rewrite, &row)) rewrite = 0;
     if constexpr (std::is_same_v<Row, tNECoordinateTbl>)
         merger.WriteGridResult(row);
     else if (family == 1)
@@ -302,25 +288,24 @@ void tPointMerger::WriteRow(tCoordMerger& merger, tSelectionSet& rows, RS& edit,
                                       : merger.GridLocalWithoutKind1Win() == 0 && merger.GridLocalPriority() == 0;
         row.CoordinateUsage = flag ? 1 : 0;
     }
-    const Row written = row;
-    long id = 0;
+    long id = rewrite;
     if (rewrite) {
-        if (FAILED(edit.Update())) return;
-        id = rewrite;
+        if (!table.Update(&row)) return;
     } else {
-        id = edit.UpdateAndMoveLast();
+        id = table.Append(&row);
         if (id == 0) return;
     }
-    if (kind != 4 && pointSet_->SeekByHandle(surviving) == 1) {
+    tZorPointTbl point{};
+    if (kind != 4 && pointTable_->Read(surviving, &point)) {
         tMergedReportList* report = tCoordMerger::MergedList();
         if constexpr (std::is_same_v<Row, tNECoordinateTbl>)
-            report->SetFinalGrid(*pointSet_, written);
+            report->SetFinalGrid(point, row);
         else if (family == 1)
-            report->SetFinalLocal(*pointSet_, written);
+            report->SetFinalLocal(point, row);
         else
-            report->SetFinalWGS(*pointSet_, written);
+            report->SetFinalWGS(point, row);
     }
-    if (family != 2 && tSourceReference(written.HorizSourceRefID).SourceNetworkAdjustedType() == 0) {
+    if (family != 2 && tSourceReference(row.HorizSourceRefID).SourceNetworkAdjustedType() == 0) {
         if (family == 0)
             MoveFixedStatuses(surviving, 2, 1);
         else
@@ -345,11 +330,11 @@ tTableType tPointMerger::WriteResult(int fuse)
         if (!m->GridResultWins(0) && !m->LocalResultWins()) continue;
         if (m == unadjusted_.get()) adjusted_->ReportAll(surviving);
         if (m->GridResultWins(1)) {
-            WriteRow<tNECoordinateTbl>(*m, gridRows_, *gridEdit_, ttNECoordinate, surviving, 0);
+            WriteRow<tNECoordinateTbl>(*m, gridRows_, *gridTable_, ttNECoordinate, surviving, 0);
             result = ttNECoordinate;
         }
         if (m->LocalResultWins()) {
-            WriteRow<tLLCoordinateTbl>(*m, localRows_, *localEdit_, ttLLCoordinate, surviving, 1);
+            WriteRow<tLLCoordinateTbl>(*m, localRows_, *localTable_, ttLLCoordinate, surviving, 1);
             result = ttLLCoordinate;
         }
         break;
@@ -357,24 +342,20 @@ tTableType tPointMerger::WriteResult(int fuse)
     for (tCoordMerger* m : mergers) {
         if (!m->HasWGSResult()) continue;
         if (m == unadjusted_.get()) adjusted_->ReportWGS(surviving);
-        WriteRow<tLLCoordinateTbl>(*m, wgsRows_, *localEdit_, ttLLCoordinate, surviving, 2);
+        WriteRow<tLLCoordinateTbl>(*m, wgsRows_, *localTable_, ttLLCoordinate, surviving, 2);
         break;
     }
     for (tSelectionSet* rows : {&gridRows_, &localRows_, &wgsRows_})
         if (!rows->IsEmpty()) rows->DeleteEntities(1, nullptr);
-    gridIndex_->Requery();
-    localIndex_->Requery();
     if (!fuse || points_.IsEmpty()) return result;
 
-    if (pointSet_->SeekByHandle(surviving) == 1) {
-        tZorPointTbl& p = pointSet_->RowData();
-        if (!p.FeatureCode[0] || !p.Description[0]) {
-            pointSet_->Edit();
-            if (!p.FeatureCode[0]) MergerCopyText(p.FeatureCode, firstText3_);
-            if (!p.Description[0]) MergerCopyText(p.Description, firstText2_);
-            pointSet_->Update();
-        }
+    tZorPointTbl p{};
+    if (pointTable_->Read(surviving, &p) && (!p.FeatureCode[0] || !p.Description[0])) {
+        if (!p.FeatureCode[0]) MergerCopyText(p.FeatureCode, firstText3_);
+        if (!p.Description[0]) MergerCopyText(p.Description, firstText2_);
+        pointTable_->Update(&p);
     }
+    if (!references_) references_ = std::make_unique<ReferenceSets>();
     int observationsMoved = 0;
     for (std::uint32_t i = 0; i < points_.Count(); ++i)
         observationsMoved |= RepointPoint(surviving, points_[i].recordID);

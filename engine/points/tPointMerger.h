@@ -12,11 +12,8 @@
 #include <memory>
 #include <vector>
 
+class tAccessTable;
 class tCoordMerger;
-class tZorPointRS;
-class tNECoordinateRS;
-class tLLCoordinateRS;
-class tTableRS;
 
 // How coordinates that came out of a network adjustment rank against new ones.
 enum tSourceAdjustedType : int { satNotAdjusted = 0, satAdjusted = 1, satCalibrationAdjusted = 2 };
@@ -49,8 +46,9 @@ private:
     struct ReferenceSets;
 
     tCoordMerger& MergerOf(std::int32_t status);
-    template <class Row, class RS>
-    void WriteRow(tCoordMerger& merger, tSelectionSet& rows, RS& edit, tTableType type, long surviving, int family);
+    template <class Row>
+    void WriteRow(tCoordMerger& merger, tSelectionSet& rows, tAccessTable& table, tTableType type, long surviving,
+                  int family);
     void MoveFixedStatuses(long surviving, int from, int to);
     int RepointPoint(long surviving, long absorbed);
     void DeleteSelfPairs(long surviving);
@@ -58,9 +56,8 @@ private:
     std::unique_ptr<tCoordMerger> unadjusted_, adjusted_, status3_;
     tSelectionSet points_, gridRows_, localRows_, wgsRows_;
     tString firstText3_, firstText2_;
-    std::unique_ptr<tZorPointRS> pointSet_;
-    std::unique_ptr<tNECoordinateRS> gridEdit_, gridIndex_;
-    std::unique_ptr<tLLCoordinateRS> localEdit_, localIndex_;
+    std::unique_ptr<tAccessTable> pointTable_, gridTable_, localTable_;
+    // The record sets of the tables that refer to points, opened when points are first fused.
     std::unique_ptr<ReferenceSets> references_;
 };
 

@@ -172,15 +172,17 @@ TEST_F(OpenedProject, ImportsArePublishedAndRaiseRecomputeNeededOnlyInsideAnUndo
     const long p1 = imported[0].recordID;
     EXPECT_EQ(heard, (std::vector<Heard>{{eAfterAppend, ttPoint, p1, "P1"}}));
     Import("P1", 60, imported);   // outside an undo action
-    // The point row is edited (the old row carried before the edit), then both coordinates get
-    // rows of their own.
-    ASSERT_EQ(heard.size(), 5u);
+    // The point row is edited (the old row carried before the edit), the first coordinate gets a
+    // row of its own, and the merge rewrites that row with the newer coordinate.
+    ASSERT_EQ(heard.size(), 6u);
     EXPECT_EQ(heard[1], (Heard{eBeforeEdit, ttPoint, p1, "P1"}));
     EXPECT_EQ(heard[2], (Heard{eAfterEdit, ttPoint, p1, "P1"}));
-    for (size_t i = 3; i < 5; ++i) {
-        EXPECT_EQ(heard[i].kind, eAfterAppend);
-        EXPECT_EQ(heard[i].type, ttNECoordinate);
-    }
+    EXPECT_EQ(heard[3].kind, eAfterAppend);
+    EXPECT_EQ(heard[3].type, ttNECoordinate);
+    EXPECT_EQ(heard[4].kind, eBeforeEdit);
+    EXPECT_EQ(heard[5].kind, eAfterEdit);
+    EXPECT_EQ(heard[5].type, ttNECoordinate);
+    EXPECT_EQ(heard[5].id, heard[3].id);
     EXPECT_EQ(server_->RecomputeNeeded(), 0);
 
     tUndoManager* undo = server_->TheUndoManager();

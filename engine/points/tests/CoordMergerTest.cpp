@@ -234,7 +234,7 @@ TEST_F(CoordMergerTest, ASecondGridRowReplacesTheFirstAndTheLosersAreReported)
 {
     tCoordMerger merger;
     merger.SetKind(0);
-    EXPECT_TRUE(merger.PointRS().IsOpen());
+    EXPECT_EQ(merger.PointTableOpen(), 1);
     merger.MergeGrid(Grid(100, 200, 10, 50, 2, 2, 2), 0);
     EXPECT_EQ(Report().Size(), 0);   // every loser of the first row is an empty slot
     EXPECT_EQ(merger.GridSlot().Northing(), 100);
