@@ -102,6 +102,54 @@ TEST_F(PointMergerTest, RowsSetApartStayApartAndAnEmptyMergeWritesNothing)
     EXPECT_EQ(tCoordMerger::MergedList()->Size(), 0);
 }
 
+TEST_F(PointMergerTest, AWinningLocalRowTakesTheFixedStatusesAndAdjustedRowsWaitForTheirPass)
+{
+    const long source = tSourceReference::NewSourceReference("import", stDCFile, 0);
+    const long adjustment = tSourceReference::NewSourceReference("adjustment", stNetworkAdjustment, 0);
+    const long p = Point("P1");
+    project.Execute("UPDATE Point SET NetworkFlowOut = 1, FlowOut2 = 1 WHERE PointID = " + std::to_string(p));
+    Grid(p, 1000, 2000, 10, 2, source);
+    const long local = project.Execute(
+        "INSERT INTO LLCoordinate (PointID, Latitude, Longitude, Elevation, HorizontalQuality, ElevationQuality, "
+        "EllipsoidHeightQuality, HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID, "
+        "[CSIB Reference], ObservationStatus, CoordinateUsage) VALUES (" +
+        std::to_string(p) + ", 0.8, 0.2, 12, 1, 1, 4, " + std::to_string(source) + ", " + std::to_string(source) +
+        ", 0, -1, 0, 0)");
+    const long adjusted = Grid(p, 999, 1999, 9, 0, adjustment);
+
+    tPointMerger merger;
+    merger.MergePoint(p, satNotAdjusted);
+    // Fixed to a grid record: the grid row is merged with priority and beats the better local
+    // row, which goes; the statuses stay on the grid.
+    EXPECT_EQ(merger.WriteResult(0), ttNECoordinate);
+    EXPECT_EQ(Rows("SELECT NetworkFlowOut || ',' || FlowOut2 FROM Point WHERE PointID = " + std::to_string(p)),
+              std::vector<std::string>{"1,1"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LLCoordinate WHERE LLCoordinateID = " + std::to_string(local)),
+              std::vector<std::string>{"0"});
+    // The adjusted row took no part in the unadjusted pass and is still there.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM NECoordinate WHERE NECoordinateID = " + std::to_string(adjusted)),
+              std::vector<std::string>{"1"});
+
+    // Fixed to both families: both rows are merged with priority, the local one (built later)
+    // wins the position and the grid status moves to the local family.
+    const long q = Point("Q1");
+    project.Execute("UPDATE Point SET NetworkFlowOut = 1, FlowOut2 = 2 WHERE PointID = " + std::to_string(q));
+    const long qGrid = Grid(q, 1000, 2000, 10, 2, source);
+    project.Execute(
+        "INSERT INTO LLCoordinate (PointID, Latitude, Longitude, Elevation, HorizontalQuality, ElevationQuality, "
+        "EllipsoidHeightQuality, HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID, "
+        "[CSIB Reference], ObservationStatus, CoordinateUsage) VALUES (" +
+        std::to_string(q) + ", 0.8, 0.2, 12, 1, 1, 4, " + std::to_string(source) + ", " + std::to_string(source) +
+        ", 0, -1, 0, 0)");
+    merger.Clear();
+    merger.MergePoint(q, satNotAdjusted);
+    EXPECT_EQ(merger.WriteResult(0), ttLLCoordinate);
+    EXPECT_EQ(Rows("SELECT NetworkFlowOut || ',' || FlowOut2 FROM Point WHERE PointID = " + std::to_string(q)),
+              std::vector<std::string>{"2,2"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM NECoordinate WHERE NECoordinateID = " + std::to_string(qGrid)),
+              std::vector<std::string>{"0"});
+}
+
 TEST_F(PointMergerTest, ThreePointsFusedRepointTheirRecordsAndDropSelfReferences)
 {
     const long source = tSourceReference::NewSourceReference("import", stDCFile, 0);
