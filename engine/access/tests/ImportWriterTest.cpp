@@ -114,10 +114,11 @@ TEST_F(ImportCases, PointsAndCoordinatesFollowTheDuplicateRules)
          {ImportRow::Coordinate, "P1", 1000.0000005, 1999.9999995, 10.0000004}, {"P1/1/0"}, {}},
         {"duplicate within tolerance without Merge Always: still found", 0,
          {ImportRow::Coordinate, "p1", 1000.0000005, 2000.0, 10.0}, {"P1/1/0"}, {}},
+        // The point merger keeps one grid row, the newer coordinate; the older goes to the report.
         {"new coordinate of an existing point with Merge Always: merged, point made full", 1,
-         {ImportRow::Coordinate, "p1", 1000.5, 2000.0, 10.0}, {"P1/3/2"}, {}},
+         {ImportRow::Coordinate, "p1", 1000.5, 2000.0, 10.0}, {"P1/3/1"}, {}},
         {"just outside the tolerance is a new coordinate", 1,
-         {ImportRow::Coordinate, "P1", 1000.000002, 2000.0, 10.0}, {"P1/3/2"}, {}},
+         {ImportRow::Coordinate, "P1", 1000.000002, 2000.0, 10.0}, {"P1/3/1"}, {}},
         {"new coordinate without Merge Always: a second point of that name", 0,
          {ImportRow::Coordinate, "P1", 1000.5, 2000.0, 10.0}, {"P1/1/0", "P1/1/0"}, {"27:P1"}},
     };

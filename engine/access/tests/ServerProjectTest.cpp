@@ -172,15 +172,17 @@ TEST_F(OpenedProject, ImportsArePublishedAndRaiseRecomputeNeededOnlyInsideAnUndo
     const long p1 = imported[0].recordID;
     EXPECT_EQ(heard, (std::vector<Heard>{{eAfterAppend, ttPoint, p1, "P1"}}));
     Import("P1", 60, imported);   // outside an undo action
-    // The point row is edited (the old row carried before the edit), then both coordinates get
-    // rows of their own.
-    ASSERT_EQ(heard.size(), 5u);
+    // The point row is edited (the old row carried before the edit), the first coordinate gets a
+    // row of its own, and the merge rewrites that row with the newer coordinate.
+    ASSERT_EQ(heard.size(), 6u);
     EXPECT_EQ(heard[1], (Heard{eBeforeEdit, ttPoint, p1, "P1"}));
     EXPECT_EQ(heard[2], (Heard{eAfterEdit, ttPoint, p1, "P1"}));
-    for (size_t i = 3; i < 5; ++i) {
-        EXPECT_EQ(heard[i].kind, eAfterAppend);
-        EXPECT_EQ(heard[i].type, ttNECoordinate);
-    }
+    EXPECT_EQ(heard[3].kind, eAfterAppend);
+    EXPECT_EQ(heard[3].type, ttNECoordinate);
+    EXPECT_EQ(heard[4].kind, eBeforeEdit);
+    EXPECT_EQ(heard[5].kind, eAfterEdit);
+    EXPECT_EQ(heard[5].type, ttNECoordinate);
+    EXPECT_EQ(heard[5].id, heard[3].id);
     EXPECT_EQ(server_->RecomputeNeeded(), 0);
 
     tUndoManager* undo = server_->TheUndoManager();
@@ -299,24 +301,26 @@ TEST_F(OpenedProject, DataDictionaryImportThroughTheServerIsAllOrNothing)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'FT_Fence'"), 0);
 }
 
-// Shifts grid positions north by 1000, as a conversion into another system would.
-class ServerProjectShift : public tCoordinateConversion {
-public:
-    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
-    void ConvertLLHE(double&, double&, double&, double&) override {}
-};
-
 TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
 {
-    tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
-        return std::unique_ptr<tCoordinateConversion>(std::make_unique<ServerProjectShift>());
-    });
     auto& c = *tAccessContext::Current()->Connection();
-    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting) VALUES (1, 'A', 100, 200)");
-    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (2, 'B', 100, 200, 5)");
-    const tTolvarGeoParameters parameters = OtherSystemParameters();
+    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting) VALUES (1, 'A', 5500000, 500000)");
+    c.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (2, 'B', 5500000, 500000, 5)");
+    // Another datum, so that positions without heights matter.
+    tTolvarGeoParameters parameters = OtherSystemParameters();
+    parameters.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    parameters.DatumTranslationX(-87.0);
+    parameters.DatumTranslationY(-98.0);
+    parameters.DatumTranslationZ(-121.0);
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(parameters), 1);
+    // What the record sets must give: point A's position converted (at the elevation 0 the
+    // conversion assumes for a position without heights).
+    tNEEH expected;
+    expected.Northing(5500000);
+    expected.Easting(500000);
+    expected.Elevation(5);
+    ASSERT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(expected), 1);
     auto* secondary = new tSecondaryTransformer(&other, 0);
     ASSERT_TRUE(secondary->Converts());
     master_->SetPendingSecondaryTransformer(secondary);
@@ -324,11 +328,11 @@ TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
     {
         tZorPointRS rs;
         rs.OpenTable(ado::adLockReadOnly);
-        ASSERT_EQ(rs.SeekByHandle(1), 1);
-        EXPECT_EQ(rs.RowData().Northing, 1100);
+        ASSERT_EQ(rs.SeekByHandle(2), 1);
+        EXPECT_NEAR(rs.RowData().Northing, expected.Northing(), 0.001);
         rs.GetRow();   // the same row: not converted twice
-        EXPECT_EQ(rs.RowData().Northing, 1100);
-        EXPECT_EQ(rs.RowData().Easting, 200);
+        EXPECT_NEAR(rs.RowData().Northing, expected.Northing(), 0.001);
+        EXPECT_NEAR(rs.RowData().Easting, expected.Easting(), 0.001);
     }
     // Point A has neither an ellipsoidal height nor an elevation.
     EXPECT_EQ(secondary->NullHeightsInDatabase(), 1);
@@ -343,11 +347,10 @@ TEST_F(OpenedProject, AnEnabledSecondaryTransformerConvertsWhatRecordSetsRead)
     EXPECT_EQ(secondary->NullHeightsInSelection(nullptr), 1);
 
     master_->ClearSecondaryTransformer();
-    tPointConverter::SetFactory(nullptr);
     tZorPointRS rs;
     rs.OpenTable(ado::adLockReadOnly);
     ASSERT_EQ(rs.SeekByHandle(1), 1);
-    EXPECT_EQ(rs.RowData().Northing, 100);
+    EXPECT_EQ(rs.RowData().Northing, 5500000);
 }
 
 }   // namespace

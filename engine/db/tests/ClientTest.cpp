@@ -4,7 +4,6 @@
 #include "engine/access/tPacketUtility.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tCRUDMonitor.h"
-#include "engine/db/tCoordMerger.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -165,48 +164,6 @@ TEST_F(CounterTest, CountsAppendsAndDeletesAndRecountsAtOpen)
     tSystemEvent opened{0, nullptr};
     master_->PublishSystemEvent(&opened);
     EXPECT_EQ(counter.RowCount(), 4);
-}
-
-std::vector<long> g_mergerKinds;
-void RecordMergerEvents(void*, tCRUDEvent* event) { g_mergerKinds.push_back(event->Kind()); }
-
-TEST_F(CounterTest, MergeContextStartsEmptyAndClosesItsPointRecordSetOnce)
-{
-    ASSERT_EQ(OpenProject(), 1);
-    EXPECT_EQ(tCoordMerger::MergedList()->GetSize(), 0);
-    g_mergerKinds.clear();
-    {
-        tCoordMerger merger;
-        merger.SetMergeClass(3);
-        EXPECT_TRUE(merger.gridPosition.HasEmptyData());
-        EXPECT_TRUE(merger.localPosition.HasEmptyData());
-        EXPECT_TRUE(merger.wgsPosition.HasEmptyData());
-        EXPECT_TRUE(merger.wgsHeight.HasEmptyData());
-        EXPECT_TRUE(merger.localHeight.HasEmptyData());
-        EXPECT_TRUE(merger.elevation.HasEmptyData());
-        EXPECT_EQ(merger.localNoMarkedRow, 1);
-        EXPECT_EQ(merger.wgsNoMarkedRow, 1);
-        EXPECT_EQ(merger.localFlaggedRow, 0);
-        EXPECT_EQ(merger.wgsFlaggedRow, 0);
-        EXPECT_TRUE(merger.PointRS().IsOpen());
-
-        merger.elevation.hasData = true;
-        merger.elevation.height = 12.5;
-        merger.localFlaggedRow = 1;
-        merger.Reset();
-        EXPECT_TRUE(merger.elevation.HasEmptyData());
-        EXPECT_EQ(merger.localFlaggedRow, 0);
-        EXPECT_EQ(merger.MergeClass(), 3);
-        merger.PointRS().SuppressCRUDEvents(0);
-        master_->CRUDPublisher().Subscribe(nullptr, &RecordMergerEvents);
-    }
-    master_->CRUDPublisher().Unsubscribe(nullptr, &RecordMergerEvents);
-    EXPECT_EQ(g_mergerKinds, std::vector<long>{eRecordSetClosed});
-
-    tCoordMerger::MergedList()->Append(new tMergedReport);
-    EXPECT_EQ(tCoordMerger::MergedList()->GetSize(), 1);
-    tCoordMerger::ClearReporter();
-    EXPECT_EQ(tCoordMerger::MergedList()->GetSize(), 0);
 }
 
 }  // namespace

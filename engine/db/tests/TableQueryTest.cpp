@@ -186,30 +186,21 @@ TEST_F(TableQuery, SeesEditsThroughItsCachedSetsAndReadsRowsAppendedSinceOnTheir
     EXPECT_EQ(Query("SELECT Name, Northing, Elevation FROM Point ORDER BY PointID;"), "A2|11.0|3.0\nB|30.0|9.0\nC|50.0|3.0\n");
 }
 
-// Shifts grid positions north by 1000, as a conversion into another system would.
-class TableQueryShift : public tCoordinateConversion {
-public:
-    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
-    void ConvertLLHE(double&, double&, double&, double&) override {}
-};
-
 TEST_F(TableQuery, RowsReadOnTheirOwnAreConvertedForTheSecondarySystemAsCachedOnesAre)
 {
-    long a = AddPoint("A", 100, 200);
-    tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
-        return std::unique_ptr<tCoordinateConversion>(std::make_unique<TableQueryShift>());
-    });
+    long a = AddPoint("A", 5500000, 500000);
     struct Restore {
         KodrinMasterClient* master;
-        ~Restore()
-        {
-            master->ClearSecondaryTransformer();
-            tPointConverter::SetFactory(nullptr);
-        }
+        ~Restore() { master->ClearSecondaryTransformer(); }
     } restore{master_.get()};
     const tTolvarGeoParameters parameters = server_test::OtherSystemParameters();
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(parameters), 1);
+    // The position in the other zone, as the record sets must give it.
+    tNEEH expected;
+    expected.Northing(5500000);
+    expected.Easting(500000);
+    ASSERT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(expected), 1);
     auto* secondary = new tSecondaryTransformer(&other, 0);
     ASSERT_TRUE(secondary->Converts());
     master_->SetPendingSecondaryTransformer(secondary);
@@ -217,12 +208,12 @@ TEST_F(TableQuery, RowsReadOnTheirOwnAreConvertedForTheSecondarySystemAsCachedOn
 
     tZorPointTbl row{};
     ASSERT_EQ(Tq().RowData(ttPoint, a, &row), 1);
-    EXPECT_DOUBLE_EQ(row.Northing, 1100);
+    EXPECT_NEAR(row.Northing, expected.Northing(), 0.001);
     // Written by a record set opened before the secondary system was in use: stored as given.
-    long c = AddPoint("C", 100, 200);
+    long c = AddPoint("C", 5500000, 500000);
     ASSERT_EQ(Tq().RowData(ttPoint, c, &row), 1);
-    EXPECT_DOUBLE_EQ(row.Northing, 1100);
-    EXPECT_DOUBLE_EQ(row.Easting, 200);
+    EXPECT_NEAR(row.Northing, expected.Northing(), 0.001);
+    EXPECT_NEAR(row.Easting, expected.Easting(), 0.001);
 }
 
 TEST_F(TableQuery, NamesRecordsAndFindsThemByName)

@@ -1,7 +1,7 @@
-#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/points/tSecondaryTransformer.h"
 
 #include "engine/db/tdserver.h"
-#include "engine/geodesy/tPointConverter.h"
+#include "engine/points/tPointConverter.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
 namespace {
@@ -56,7 +56,7 @@ int tSecondaryTransformer::ConvertSurveyPacket(tSurveyPacket* packet)
 
 int tSecondaryTransformer::ConvertRow(tViewRS& rs, tTableType type)
 {
-    if (!noTransformer_ && converter_) converter_->ConvertRow(rs, type);
+    if (!noTransformer_ && converter_) converter_->ConvertRecord(rs, type);
     return 1;
 }
 
@@ -75,18 +75,26 @@ int tSecondaryTransformer::NullHeightsInSelection(const tSelectionSet* set)
 void tSecondaryTransformer::ConvertToPrimary(tThingsToConvert& v)
 {
     if (!converter_) return;
-    double north = v.north, east = v.east, gridElevation = v.elevation, gridHeight = v.height;
-    double latitude = v.latitude, longitude = v.longitude, geoHeight = v.height, geoElevation = v.elevation;
+    tNEEH grid;
+    grid.Northing(v.north);
+    grid.Easting(v.east);
+    grid.Elevation(v.elevation);
+    grid.Height(v.height);
+    tLLHE geographic;
+    geographic.Latitude(v.latitude);
+    geographic.Longitude(v.longitude);
+    geographic.Height(v.height);
+    geographic.Elevation(v.elevation);
     v.north = v.east = v.latitude = v.longitude = kSecondaryNull;
-    if (converter_->ConvertNEEH(north, east, gridElevation, gridHeight)) {
-        v.north = north;
-        v.east = east;
-        v.elevation = gridElevation;
-        v.height = gridHeight;
+    if (converter_->ConvertNEEH(grid)) {
+        v.north = grid.Northing();
+        v.east = grid.Easting();
+        v.elevation = grid.Elevation();
+        v.height = grid.Height();
     }
-    converter_->ConvertLLHE(latitude, longitude, geoHeight, geoElevation);
-    v.latitude = latitude;
-    v.longitude = longitude;
-    if (!SecondaryHas(v.height)) v.height = geoHeight;
-    if (!SecondaryHas(v.elevation)) v.elevation = geoElevation;
+    converter_->ConvertLLHE(geographic);
+    v.latitude = geographic.Latitude();
+    v.longitude = geographic.Longitude();
+    if (!SecondaryHas(v.height)) v.height = geographic.Height();
+    if (!SecondaryHas(v.elevation)) v.elevation = geographic.Elevation();
 }
