@@ -11,8 +11,8 @@
 #include "engine/db/tTableRS.h"
 #include "engine/db/tdserver.h"
 #include "engine/db/TolvarADO.h"
-#include "engine/geodesy/tPointConverter.h"
-#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/points/tPointConverter.h"
+#include "engine/points/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
@@ -363,31 +363,17 @@ long ChangeWatchAddGrid(double north, double east)
     return grid.UpdateAndMoveLast();
 }
 
-// Moves north by a kilometre: a conversion that is plain to see.
-class ChangeWatchShift : public tCoordinateConversion {
+// A secondary system in use for the life of the object.
+class ChangeWatchSecondary {
 public:
-    void ConvertNEEH(double& north, double&, double&, double&) override { north += 1000; }
-    void ConvertLLHE(double&, double&, double&, double&) override {}
-};
-
-// A secondary system that converts through ChangeWatchShift, in use for the life of the object.
-class ChangeWatchShiftedSecondary {
-public:
-    ChangeWatchShiftedSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other) : master_(master)
+    ChangeWatchSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other) : master_(master)
     {
-        tPointConverter::SetFactory([](const tTolvarWorldTransformer&, const tTolvarWorldTransformer&) {
-            return std::unique_ptr<tCoordinateConversion>(std::make_unique<ChangeWatchShift>());
-        });
         auto* secondary = new tSecondaryTransformer(&other, 0);
         converts_ = secondary->Converts();
         master_.SetPendingSecondaryTransformer(secondary);
         master_.EnableSecondaryTransformer(1);
     }
-    ~ChangeWatchShiftedSecondary()
-    {
-        master_.ClearSecondaryTransformer();
-        tPointConverter::SetFactory(nullptr);
-    }
+    ~ChangeWatchSecondary() { master_.ClearSecondaryTransformer(); }
     bool Converts() const { return converts_; }
 
 private:
@@ -439,7 +425,11 @@ TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
     // as a row of the view record set is.
     tTolvarWorldTransformer other;
     ASSERT_EQ(other.Create(OtherSystemParameters()), 1);
-    ChangeWatchShiftedSecondary secondary(*master_, other);
+    tNEEH expected;
+    expected.Northing(6200100.25);
+    expected.Easting(300200.5);
+    ASSERT_EQ(tPointConverter(master_->Projection(-1), &other, 0).ConvertNEEH(expected), 1);
+    ChangeWatchSecondary secondary(*master_, other);
     ASSERT_TRUE(secondary.Converts());
 
     tPacketRS packets(static_cast<int>(View(ttNECoordinate)));
@@ -449,12 +439,17 @@ TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
     const int n = packet->FieldIndex("Northing"), e = packet->FieldIndex("Easting");
     ASSERT_GE(n, 0);
     ASSERT_GE(e, 0);
-    packet->SetField(n, 100.0);
-    packet->SetField(e, 200.0);
+    packet->SetField(n, 6200100.25);
+    packet->SetField(e, 300200.5);
     const long packetID = packets.UpdateAndMoveLast();
     packets.Close();
     ASSERT_GT(packetID, 0);
-    EXPECT_EQ(stored(packetID), std::make_pair(-1100.0, -200.0));
+    ASSERT_EQ(server_->TableQuery()->RowData(ttNECoordinate, packetID, &row), 1);
+    EXPECT_NEAR(row.Northing, expected.Northing(), 0.001);
+    EXPECT_NEAR(row.Easting, expected.Easting(), 0.001);
+    const auto onDisk = stored(packetID);
+    EXPECT_DOUBLE_EQ(onDisk.first, -row.Northing);
+    EXPECT_DOUBLE_EQ(onDisk.second, -row.Easting);
 }
 
 // GeographicLib's GeodSolve: the end of the geodesic from a latitude and longitude along a bearing
