@@ -19,7 +19,7 @@ struct ReporterState {
     tString reportsDir;
     tReporterBase::tViewer viewer = nullptr;
     int count = 0;
-    tSysLog* global = nullptr;
+    desktopfw::tSysLog* global = nullptr;
 };
 
 ReporterState& Reporting()
@@ -196,7 +196,18 @@ int tReporterBase::CopyIcon(const tString& name)
     return ec ? 0 : 1;
 }
 
+namespace desktopfw {
+
 tSysLog::tSysLog() = default;
+
+void tSysLog::Report(const CString& caption, const char* text)
+{
+    tString line;
+    if (!caption.IsEmpty()) line = tString(caption) + ": ";
+    line += text ? text : "";
+    Message(line);
+}
+
 
 tSysLog::~tSysLog()
 {
@@ -246,3 +257,5 @@ tSysLog* tSysLog::Global(tSysLog* log)
     Reporting().global = log;
     return before;
 }
+
+}  // namespace desktopfw

@@ -9,9 +9,11 @@
 // Report locations: every location is a folder below the reports folder (default
 // "<settings folder>/Reports"); location 0 is the reports folder itself.
 //
-// tSysLog: an HTML log over the same machinery; it remembers whether a message was written so that
-// it is shown only when there is something to see.
+// desktopfw::tSysLog: an HTML log over the same machinery; it remembers whether a message was
+// written so that it is shown only when there is something to see. It is the log the data engine
+// reports to (the engine's tSysLog names the engine's side of it), hence the namespace.
 #include "engine/base/tString.h"
+#include "engine/db/Kodrin.h"
 
 #include <map>
 #include <memory>
@@ -81,10 +83,15 @@ private:
 
 class tReporterHTML : public tReporterBase {};
 
-class tSysLog : public tReporterBase {
+namespace desktopfw {
+
+class tSysLog : public tReporterBase, public tKodrinSysLog {
 public:
     tSysLog();
     ~tSysLog() override;
+
+    // The engine's report: the caption (when not empty) and the text as one message.
+    void Report(const CString& caption, const char* text) override;
 
     int Init(const tString& templatePath, const tString& outputName, int location, unsigned char option,
              const tString& headerSection, const tString& text);
@@ -112,3 +119,5 @@ private:
     bool issued_ = false;
     int displayMode_ = 2;
 };
+
+}  // namespace desktopfw

@@ -187,6 +187,7 @@ TEST_F(ReportTest, FailuresAreReportedNotHidden)
 
 TEST_F(ReportTest, SystemLogIsShownOnlyWhenItHoldsMessages)
 {
+    using desktopfw::tSysLog;
     const tString path = tReporterBase::PrependTemplateDir("Report.html");
     {
         tSysLog quiet;
@@ -207,11 +208,15 @@ TEST_F(ReportTest, SystemLogIsShownOnlyWhenItHoldsMessages)
     row.Value("Name", sftString, tString("P8"));
     row.Value("Note", sftString, tString("duplicate"));
     log.OutputSection("row", &row);
+    // The engine reports through its side of the log.
+    tKodrinSysLog* engineSide = &log;
+    engineSide->Report("Import", "line 3 & 4 unreadable");
     EXPECT_EQ(log.DisplayErrorsIfAny(), 1);
     ASSERT_EQ(shown().size(), 1u);
     const std::string html = ReadAll(shown()[0]);
     EXPECT_NE(html.find("<p>Point &lt;P7&gt; has no coordinates</p>"), std::string::npos) << html;
     EXPECT_NE(html.find("<td>P8</td>"), std::string::npos);
+    EXPECT_NE(html.find("<p>Import: line 3 &amp; 4 unreadable</p>"), std::string::npos);
     EXPECT_EQ(log.Close(), 1);
 }
 
