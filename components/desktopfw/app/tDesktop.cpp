@@ -1,6 +1,7 @@
 // The desktop framework's application object.
 #include "components/desktopfw/app/tDesktop.h"
 
+#include "components/desktopfw/app/tFlagStore.h"
 #include "platform/mfc/Frame.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ void tDesktop::Close()
     d.master = nullptr;
     d.active = nullptr;
     d.views.clear();
+    tFlagStore::Reset();
 }
 
 bool tDesktop::IsOpen() { return Desk().open; }
