@@ -1,6 +1,7 @@
 // HTML reports from templates, and the system log.
 #include "components/desktopfw/app/tReporterHTML.h"
 
+#include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/FileReplace.h"
@@ -130,16 +131,26 @@ int tReporterBase::InitReport(const tString& templatePath, const tString& output
                               const tString& text)
 {
     open_ = false;
-    body_.clear();
-    sections_.clear();
     std::ifstream in(templatePath.GetString(), std::ios::binary);
     if (!in) return 0;
     std::stringstream all;
     all << in.rdbuf();
-    if (!ReporterParse(all.str(), opening_, sections_)) return 0;
-    if (outputName.IsEmpty()) return 0;
     const std::filesystem::path templateFile(templatePath.GetString());
-    templateDir_ = templateFile.parent_path().string().c_str();
+    return InitFromText(all.str(), templateFile.parent_path().string().c_str(), outputName, location, headerSection,
+                        customisation, text);
+}
+
+int tReporterBase::InitFromText(const std::string& templateText, const tString& templateFolder, const tString& outputName,
+                                int location, const tString& headerSection, tMacroCustomization* customisation,
+                                const tString& text)
+{
+    open_ = false;
+    saved_ = false;
+    body_.clear();
+    sections_.clear();
+    if (!ReporterParse(templateText, opening_, sections_)) return 0;
+    if (outputName.IsEmpty()) return 0;
+    templateDir_ = templateFolder;
     output_ = GetFullReportFileName(outputName, location, 1);
     if (!macros_) {
         macros_ = std::make_unique<tMacros>();
@@ -177,12 +188,15 @@ int tReporterBase::End()
     if (!open_) return 0;
     OutputSection("report footer");
     open_ = false;
-    return win::replaceFileContents(output_.GetString(), body_, 0644, false).ok ? 1 : 0;
+    saved_ = win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
+    return saved_ ? 1 : 0;
 }
 
 int tReporterBase::Show()
 {
-    if (open_ && !End()) return 0;
+    if (open_) End();
+    // A report that could not be saved is not shown (an older file of that name may lie there).
+    if (!saved_) return 0;
     return ExecReport(output_, 0);
 }
 
@@ -194,6 +208,51 @@ int tReporterBase::CopyIcon(const tString& name)
     std::error_code ec;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     return ec ? 0 : 1;
+}
+
+namespace {
+
+// The standard page of a report without a template.
+const char kStandardPage[] =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>[Title]</title></head>\n<body>\n"
+    "<!--SECTION standard header-->\n<h1>[Title]</h1>\n<p>[Header]</p>\n"
+    "<!--SECTION report footer-->\n</body></html>\n";
+
+tString ReporterFileName(const tString& title)
+{
+    std::string name;
+    for (const char* p = title.GetString(); *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        name += (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.' || c >= 0x80) ? *p : '_';
+    }
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos) name = "Report";
+    return tString((name + ".html").c_str());
+}
+
+}  // namespace
+
+tReporter::tReporter(const tString& title, const tString& text, int location, unsigned char, int)
+    : title_(title), header_(text.IsEmpty() ? title : text)
+{
+    tMacroCustomization custom;
+    custom.Value("Title", sftString, title_);
+    custom.Value("Header", sftString, header_);
+    InitFromText(kStandardPage, TemplateDirectory(), ReporterFileName(title), location, "", &custom, "");
+}
+
+int tReporter::WriteStandardHeader()
+{
+    if (!IsOpen()) return 0;
+    tMacroCustomization custom;
+    custom.Value("Title", sftString, title_);
+    custom.Value("Header", sftString, header_);
+    return OutputSection("standard header", &custom);
+}
+
+tReporter& tReporter::operator++()
+{
+    if (!ended_) ended_ = End() != 0;
+    return *this;
 }
 
 namespace desktopfw {

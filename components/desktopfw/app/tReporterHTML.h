@@ -71,6 +71,11 @@ public:
     // The text written so far.
     const std::string& Body() const { return body_; }
 
+protected:
+    // InitReport on a template given as text.
+    int InitFromText(const std::string& templateText, const tString& templateFolder, const tString& outputName,
+                     int location, const tString& headerSection, tMacroCustomization* customisation, const tString& text);
+
 private:
     std::string opening_;
     std::map<std::string, std::string> sections_;
@@ -78,10 +83,31 @@ private:
     tString output_;
     tString templateDir_;
     bool open_ = false;
+    bool saved_ = false;
     std::unique_ptr<tMacros> macros_;
 };
 
 class tReporterHTML : public tReporterBase {};
+
+// tReporter: a report without a template file, for a table of records written by the caller: the
+// framework's standard page (title, header line) around what the caller writes. The report file is
+// named after the title (characters other than letters, digits, blank, '-', '_' and '.' become
+// '_'). operator++ ends the report; Show then shows it.
+class tReporter : public tReporterBase {
+public:
+    tReporter(const tString& title, const tString& text, int location, unsigned char option, int flag);
+    // The line under the title.
+    tString Header() const { return header_; }
+    // Writes the standard header (title and header line); nonzero when the report is open.
+    int WriteStandardHeader();
+    tReporter& operator++();
+    bool Ended() const { return ended_; }
+
+private:
+    tString title_;
+    tString header_;
+    bool ended_ = false;
+};
 
 namespace desktopfw {
 

@@ -185,6 +185,30 @@ TEST_F(ReportTest, FailuresAreReportedNotHidden)
     EXPECT_EQ(tReporterBase::ExecReport(tReporterBase::GetFullReportFileName("absent.html", 3, 0), 0), 0);
 }
 
+TEST_F(ReportTest, ReportWithoutTemplateWritesTheStandardPageAroundTheRows)
+{
+    tReporter report("Points / lines <all>", "", 6, 0, 1);
+    ASSERT_TRUE(report.IsOpen());
+    EXPECT_EQ(report.Header(), "Points / lines <all>");
+    EXPECT_EQ(report.WriteStandardHeader(), 1);
+    report.Write("<table><tr><td>P1</td></tr></table>\n");
+    ++report;
+    EXPECT_TRUE(report.Ended());
+    ASSERT_EQ(report.Show(), 1);
+    // The title names the file without reaching outside the report folder.
+    EXPECT_EQ(report.OutputFileName(), tString((dir.file("Reports") + "/6/Points _ lines _all_.html").c_str()));
+    const std::string html = ReadAll(report.OutputFileName().GetString());
+    EXPECT_NE(html.find("<h1>Points / lines &lt;all&gt;</h1>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>P1</td>"), std::string::npos);
+    FILE* pipe = popen(("xmllint --html --noout '" + std::string(report.OutputFileName().GetString()) + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string complaints;
+    while (fgets(buffer, sizeof buffer, pipe)) complaints += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(complaints, "");
+}
+
 TEST_F(ReportTest, SystemLogIsShownOnlyWhenItHoldsMessages)
 {
     using desktopfw::tSysLog;
