@@ -6,6 +6,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tGeneralStrDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "platform/mfc/Frame.h"
@@ -18,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <fstream>
@@ -155,10 +157,38 @@ TEST_F(DesktopWindowsTest, SemiModalDialogAndSheetOpenCloseAndTakeTheFramesActiv
             if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
                 if (QPushButton* ok = Button(w, "OK")) ok->click();
         });
-        QTimer::singleShot(5000, [&] { ask.EndDialog(IDCANCEL); });
+        QObject guard;  // the safety timer goes with the test's locals
+        QTimer::singleShot(5000, &guard, [&] { ask.EndDialog(IDCANCEL); });
         EXPECT_EQ(ask.DoModal(), IDOK);
         if (CFrameWnd* still = window.frame()) still->SendMessage(WM_CLOSE);
     }
+    Settle();
+}
+
+TEST_F(DesktopWindowsTest, TextEntryAndMessageDialogsRunAsQtDialogs)
+{
+    tGeneralStrDlg name("New layer", "Layer name:", nullptr, "[]");
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        if (auto* edit = w->findChild<QLineEdit*>()) QTest::keyClicks(edit, "Fences");
+        if (QPushButton* ok = Button(w, "OK")) ok->click();
+    });
+    QObject guard;  // the safety timer goes with the test's locals
+    QTimer::singleShot(5000, &guard, [&] { name.EndDialog(IDCANCEL); });
+    EXPECT_EQ(name.DoModal(), IDOK);
+    EXPECT_EQ(name.Text(), "Fences");
+
+    static int extra = 0;
+    extra = 0;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        if (QPushButton* more = Button(w, "Show log")) more->click();
+        if (QPushButton* ok = Button(w, "OK")) ok->click();
+    });
+    EXPECT_EQ(tMessageDlg::Msg("Errors were written to the log.", [] { ++extra; }, "Show log"), IDOK);
+    EXPECT_EQ(extra, 1);
     Settle();
 }
 

@@ -49,3 +49,23 @@ TEST(FieldVersions, VersionsAreKnownOnlyOnceInstalled)
 }
 
 }  // namespace
+
+#include "components/desktopfw/app/tFileDlg.h"
+
+namespace {
+
+TEST(FileDialog, DefaultExtensionIsTheFirstNamedOne)
+{
+    const char* cases[][2] = {
+        {"Text Files (*.txt;*.csv)|*.txt;*.csv||", "txt"},
+        {"DXF (*.dxf)|*.dxf|All Files (*.*)|*.*||", "dxf"},
+        {"All Files (*.*)|*.*; *.job||", "job"},
+        {"All Files (*.*)|*.*||", ""},
+        {"*.tar.gz", "gz"},
+        {"", ""},
+        {"Broken|", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(tFileDlg::DefaultExtensionFromFilter(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
