@@ -323,7 +323,10 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     refreshing_ = true;
     if (changes & WNDCHANGE_STATE) {
         w->setEnabled(control.IsWindowEnabled());
-        w->setVisible(control.IsWindowVisible());
+        // The control's own style: IsWindowVisible also asks the dialog, and a modeless dialog is
+        // built hidden, so its controls would stay hidden once it shows. Qt hides children of a
+        // hidden widget by itself.
+        w->setVisible((control.GetStyle() & WS_VISIBLE) != 0);
     }
     if (auto* e = qobject_cast<QLineEdit*>(w); e && (changes & WNDCHANGE_TEXT)) {
         const QString s = dlgText(control.GetWindowTextString());
@@ -333,6 +336,10 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         const QString s = dlgText(control.GetWindowTextString());
         if (t->toPlainText() != s)
             t->setPlainText(s);
+    } else if (auto* l = qobject_cast<QLabel*>(w);
+               l && dynamic_cast<CStatic*>(&control) && (changes & WNDCHANGE_TEXT)) {
+        // Statics whose text the program sets (a progress line, a count) follow it.
+        l->setText(dlgPlain(control.GetWindowTextString()));
     } else if (auto* b = dynamic_cast<CButton*>(&control)) {
         if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setCheckState(b->GetCheck() == BST_CHECKED ? Qt::Checked

@@ -1,0 +1,136 @@
+// The device connection manager and the device connection component.
+#include "components/desktopfw/app/tDravel.h"
+
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Dispatch.h"
+#include "platform/mfc/Prompter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr CLSID kDravelClsid = MakeGuid("{3D1F7A20-6B4C-4E8D-9A2F-5C7E1B3D9F41}");
+const char kNoDevice[] = "No field device is connected.";
+
+// The component: it reports what devices it can reach. None is connected on this platform, so
+// every transfer fails with that reason.
+class DravelComponent final : public DispatchObject<IDispatch> {
+public:
+    DravelComponent()
+    {
+        Members().AddProperty("DeviceConnected", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(false); });
+        Members().AddMethod("Download", 1, [](const DispatchArgs&, _variant_t&) {
+            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
+        });
+        Members().AddMethod("Upload", -1, [](const DispatchArgs&, _variant_t&) {
+            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
+        });
+        Members().AddMethod("StandAloneApp", 0, [](const DispatchArgs&, _variant_t&) {
+            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
+        });
+    }
+};
+
+_com_ptr_t<IDispatch> DravelConnect()
+{
+    _com_ptr_t<IDispatch> component;
+    CLSID clsid{};
+    IDispatch* made = nullptr;
+    if (SUCCEEDED(CLSIDFromProgID(tDravel::ProgID(), &clsid)) &&
+        SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&made))))
+        component.Attach(made);
+    return component;
+}
+
+bool DravelCall(IDispatch* component, const char* member, const DispatchArgs& args, _variant_t& result,
+                std::string& why)
+{
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(DispatchGetID(component, member, &id))) {
+        why = "The device connection component cannot do this.";
+        return false;
+    }
+    return SUCCEEDED(DispatchInvoke(component, id, DISPATCH_METHOD, args, &result, &why));
+}
+
+}  // namespace
+
+void tDownloadFileList::RemoveAssociatedDatFiles(std::vector<tString> rawFiles)
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry& e) {
+                                       for (const tString& raw : rawFiles)
+                                           if (e.path.CompareNoCase(raw) == 0) return true;
+                                       return false;
+                                   }),
+                    m_entries.end());
+}
+
+void tDownloadFileList::RemoveAssociatedFiles()
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.kind == kAssociated; }),
+                    m_entries.end());
+}
+
+void tDravel::RegisterComponent()
+{
+    ComClassTable::Register<DravelComponent>(kDravelClsid, ProgID(), "Device connection");
+}
+
+int tDravel::Fail(const char* text)
+{
+    m_error = text;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+int tDravel::Download(int downloadType, tDownloadFileList& files)
+{
+    _com_ptr_t<IDispatch> component = DravelConnect();
+    if (!component) return Fail("The device connection component is not installed.");
+    _variant_t result;
+    std::string why;
+    if (!DravelCall(component, "Download", {_variant_t(static_cast<long>(downloadType))}, result, why))
+        return Fail(why.empty() ? kNoDevice : why.c_str());
+    // A component that reaches a device answers the files as "kind|path" lines.
+    tDownloadFileList got;
+    try {
+        const std::string text = static_cast<std::string>(_bstr_t(result));
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string line = text.substr(at, end - at);
+            const size_t bar = line.find('|');
+            if (bar != std::string::npos) got.Add(tString(line.substr(bar + 1).c_str()), std::atoi(line.substr(0, bar).c_str()));
+            at = end + 1;
+        }
+    } catch (const _com_error&) {
+        return Fail("The device connection component answered nothing usable.");
+    }
+    files = got;
+    return 1;
+}
+
+int tDravel::Upload(const std::vector<tString>& files)
+{
+    _com_ptr_t<IDispatch> component = DravelConnect();
+    if (!component) return Fail("The device connection component is not installed.");
+    DispatchArgs args;
+    for (const tString& f : files) args.emplace_back(f.GetString());
+    _variant_t result;
+    std::string why;
+    if (!DravelCall(component, "Upload", args, result, why)) return Fail(why.empty() ? kNoDevice : why.c_str());
+    return 1;
+}
+
+int tDravel::StandAloneApp()
+{
+    _com_ptr_t<IDispatch> component = DravelConnect();
+    if (!component) return Fail("The device connection component is not installed.");
+    _variant_t result;
+    std::string why;
+    if (!DravelCall(component, "StandAloneApp", {}, result, why)) return Fail(why.empty() ? kNoDevice : why.c_str());
+    return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// tFlagStore: warnings attached to records of the open project. A flag is a message with a status:
+// 1 the warning stands, 0 the user has switched it off. A record keeps one flag per message, in the
+// order they were first set. While any flag stands the status bar shows the flag indicator.
+#include "engine/base/tString.h"
+#include "engine/records/tRecordHandle.h"
+
+#include <vector>
+
+class tSelectionSet;
+
+using tFlagStatus = int;
+
+class tFlag {
+public:
+    tFlag() = default;
+    tFlag(const tString& message, tFlagStatus status) : m_message(message), m_status(status) {}
+    const tString& Message() const { return m_message; }
+    tFlagStatus Status() const { return m_status; }
+    void Status(tFlagStatus status) { m_status = status; }
+
+private:
+    tString m_message;
+    tFlagStatus m_status = 1;
+};
+
+class tFlagStore {
+public:
+    // The status bar indicator of standing flags (the notification target's indicator number).
+    enum : long { kIndicator = 5 };
+
+    // Sets the flag on every record of the set; a record that has a flag of that message gets the
+    // new status.
+    static void SetFlags(const tSelectionSet& records, const tFlag& flag);
+    static void SetFlag(const tRecordHandle& record, const tFlag& flag);
+    // The record's flags in the order first set.
+    static std::vector<tFlag> GetFlags(const tRecordHandle& record);
+    // Removes the flags of that message from every record.
+    static void ClearFlags(const tString& message);
+    // Every record with a standing flag, appended to the set in the order first flagged.
+    static void GetFlaggedRecords(tSelectionSet& records);
+    // Shows or clears the indicator through the engine's notification target.
+    static void SetStatusIndicator();
+    // Forgets every flag (a project closes; tests).
+    static void Reset();
+};

@@ -1,0 +1,67 @@
+#pragma once
+// tInterfaceLoader<T>: a connection to another program of the suite through automation, by the
+// program id T::Name(). IsAlive asks the connection for the member T::TestFunction() and drops a
+// connection that does not answer; Interface answers a live connection, making one when there is
+// none (null when the program cannot be reached).
+#include "platform/com/Dispatch.h"
+
+#include <string>
+
+template <class T>
+class tInterfaceLoader {
+public:
+    bool IsConnected() const { return static_cast<bool>(m_dispatch); }
+
+    bool IsAlive()
+    {
+        if (!m_dispatch) return false;
+        DISPID id = DISPID_UNKNOWN;
+        if (FAILED(DispatchGetID(m_dispatch, T::TestFunction(), &id))) {
+            m_dispatch = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    IDispatch* Interface()
+    {
+        if (m_dispatch && IsAlive()) return m_dispatch;
+        IDispatch* made = nullptr;
+        CLSID clsid{};
+        if (FAILED(CLSIDFromProgID(T::Name(), &clsid)) ||
+            FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&made))))
+            return nullptr;
+        m_dispatch.Attach(made);
+        return m_dispatch;
+    }
+
+    void Release() { m_dispatch = nullptr; }
+
+private:
+    _com_ptr_t<IDispatch> m_dispatch;
+};
+
+// The road design link program and the feature code library converter, as the framework reaches
+// them. Each call answers 0 when the program cannot be reached or refuses.
+struct IOlePellam {
+    static const char* Name() { return "Corvane.Pellam"; }
+    static const char* TestFunction() { return "CanCloseProject"; }
+    static int Execute(IDispatch* link, const std::string& projectFolder);
+    static int CanCloseProject(IDispatch* link);
+    static int CloseProject(IDispatch* link);
+};
+
+struct IOleContour {
+    static const char* Name() { return "Corvane.Contour"; }
+    static const char* TestFunction() { return "Version"; }
+};
+
+class tPellamInterface {
+public:
+    static tInterfaceLoader<IOlePellam>& Global();
+};
+
+class tContourInterface {
+public:
+    static tInterfaceLoader<IOleContour>& Global();
+};

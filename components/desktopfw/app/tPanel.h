@@ -1,0 +1,176 @@
+#pragma once
+// Panels: the small dialogs the property window shows for a record. A panel sheet holds several
+// panels and shows one at a time; an inset sheet owns the insets added to it, in the order added.
+// The property window (tPropertyDialogFrame) may be read-only: controls registered with
+// DDX_AutoDisable or DDX_AutoReadOnly are then disabled or made read-only.
+#include "components/desktopfw/app/tDialog.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CCmdUI;
+class tCRUDEvent;
+class tSystemEvent;
+class tUndoAction;
+
+class tPanel : public tDialog {
+    DECLARE_DYNAMIC(tPanel)
+public:
+    explicit tPanel(UINT idTemplate, CWnd* parent = nullptr);
+    ~tPanel() override;
+
+    // The panel's identifier (its sheet's record kind, a record id, ...).
+    long ID() const { return m_nID; }
+    void SetID(long id) { m_nID = id; }
+    // The template's caption, and the caption shown now.
+    tString OriginalCaption() const;
+    tString Caption() const;
+    void Caption(const tString& caption);
+
+    // Overridables, in this order after those of tDialog.
+    virtual int ReloadData();
+    virtual void HandleEvent(tSystemEvent* event);
+    virtual void HandleCRUDEvent(tCRUDEvent* event);
+    // Exchanges the controls into the members (when the window exists) and then SaveData; 0 when
+    // the exchange refused a value or SaveData failed. With onlyIfModified nothing is done for an
+    // unchanged panel.
+    virtual int Save(bool onlyIfModified);
+    virtual int SaveData();
+    virtual void InitialiseUI();
+    virtual void ReloadUI();
+    virtual void UpdateUI();
+
+    // Saves once the handler running now has returned (a choice in a list saves at once).
+    void PostSave();
+    void MarkModified(bool on = true) { m_bModified = on; }
+    bool IsModified() const { return m_bModified; }
+    // Creates the window as a child of the sheet or frame that shows it.
+    BOOL CreatePanel(CWnd* parent);
+
+    // Registered by DoDataExchange; applied while the property window is read-only.
+    void RegisterAutoDisable(int id) { m_autoDisable.insert(id); }
+    void RegisterAutoReadOnly(int id) { m_autoReadOnly.insert(id); }
+    void ApplyReadOnly();
+
+    BOOL OnInitDialog() override;
+
+protected:
+    LRESULT OnPostedSave(WPARAM, LPARAM);
+
+private:
+    long m_nID = 0;
+    tString m_caption;
+    bool m_bModified = false;
+    std::set<int> m_autoDisable;
+    std::set<int> m_autoReadOnly;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class tInset : public tPanel {
+    DECLARE_DYNAMIC(tInset)
+public:
+    explicit tInset(UINT idTemplate, CWnd* parent = nullptr) : tPanel(idTemplate, parent) {}
+    // The tip shown over the inset's title; empty for none.
+    virtual tString TitleTip() const { return tString(); }
+    // Tool bar commands of the sheet that shows the inset; nonzero when handled or enabled.
+    virtual int DoToolbarCommand(UINT command);
+    virtual void SetupToolbar();
+    virtual int EnableToolbarCommand(UINT command);
+};
+
+class tPanelSheet : public tPanel {
+    DECLARE_DYNAMIC(tPanelSheet)
+public:
+    explicit tPanelSheet(UINT idTemplate, CWnd* parent = nullptr) : tPanel(idTemplate, parent) {}
+    ~tPanelSheet() override;
+
+    int PanelCount() const { return static_cast<int>(m_panels.size()); }
+    tPanel* Panel(int index) const;
+    int CurrentPanel() const { return m_nCurrent; }
+    // Destroys the panel (and deletes it when the sheet owns it); later indexes move down.
+    void RemovePanel(int index);
+
+    int ReloadData() override;
+    void HandleEvent(tSystemEvent* event) override;
+    void HandleCRUDEvent(tCRUDEvent* event) override;
+    // Saves every panel whose window was made; stops at the first failure.
+    int Save(bool onlyIfModified) override;
+    void InitialiseUI() override;
+    void ReloadUI() override;
+    void UpdateUI() override;
+    // Overridables of the sheet, in this order.
+    virtual void AddAllPanels();
+    virtual void ShowBestPanel();
+    // Shows the panel of that index (making its window on first showing); others are hidden.
+    virtual void ShowPanel(unsigned index);
+    virtual void OnUpdateToolbarCommand(CCmdUI* ui);
+    virtual int OnToolbarCommand(UINT command);
+
+protected:
+    // Appends; the sheet deletes owned panels. Answers the panel's index.
+    int AddPanel(tPanel* panel, bool owned);
+
+private:
+    struct Entry {
+        tPanel* panel;
+        bool owned;
+    };
+    std::vector<Entry> m_panels;
+    int m_nCurrent = -1;
+};
+
+class tInsetSheet : public tPanelSheet {
+    DECLARE_DYNAMIC(tInsetSheet)
+public:
+    explicit tInsetSheet(UINT idTemplate, CWnd* parent = nullptr) : tPanelSheet(idTemplate, parent) {}
+    // Appends and owns the inset; its index is the order of adding.
+    int AddInset(tInset* inset) { return AddPanel(inset, true); }
+};
+
+// The property window: the panel sheets shown for the selected records.
+class tPropertyPanelSheet {
+public:
+    tPropertyPanelSheet() = default;
+    ~tPropertyPanelSheet();
+    tPropertyPanelSheet(const tPropertyPanelSheet&) = delete;
+    tPropertyPanelSheet& operator=(const tPropertyPanelSheet&) = delete;
+    // Takes the sheet (owned); answers its index.
+    int AddPanel(tPanelSheet* sheet);
+    int Count() const { return static_cast<int>(m_sheets.size()); }
+    tPanelSheet* Sheet(int index) const;
+
+private:
+    std::vector<tPanelSheet*> m_sheets;
+};
+
+class tPropertyDialogFrame {
+public:
+    // Whether the property window is read-only now; setting it applies to every panel shown.
+    static bool ReadOnly();
+    static void ReadOnly(bool on);
+    // Panels register while their windows exist, to follow the read-only state.
+    static void Register(tPanel* panel);
+    static void Unregister(tPanel* panel);
+};
+
+// In DoDataExchange: the control is disabled (DDX_AutoDisable) or made read-only (DDX_AutoReadOnly)
+// while the property window is read-only.
+void DDX_AutoDisable(CDataExchange* pDX, int id);
+void DDX_AutoReadOnly(CDataExchange* pDX, int id);
+
+// One undoable step of the writes a panel makes while this lives.
+class tPanelUndoAction {
+public:
+    // description: a string resource number; type 1 an undoable action.
+    tPanelUndoAction(tPanel* panel, UINT description, int type = 1);
+    tPanelUndoAction(tPanel* panel, const tString& description, int type = 1);
+    ~tPanelUndoAction();
+    tPanelUndoAction(const tPanelUndoAction&) = delete;
+    tPanelUndoAction& operator=(const tPanelUndoAction&) = delete;
+    bool Active() const { return m_action != nullptr; }
+
+private:
+    std::unique_ptr<tUndoAction> m_action;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// Sheets and pages of the framework: a sheet that can run semi-modally and keeps its last page
+// between showings; option pages that know whether the user changed something; the project
+// properties sheet whose pages come from the subsystems.
+#include "engine/base/tString.h"
+#include "platform/mfc/PropertySheet.h"
+
+#include <vector>
+
+class tPropertyPage : public CPropertyPage {
+    DECLARE_DYNAMIC(tPropertyPage)
+public:
+    explicit tPropertyPage(UINT idTemplate, UINT idCaption = 0) : CPropertyPage(idTemplate, idCaption) {}
+};
+
+class tOptionsPropertyPage : public tPropertyPage {
+    DECLARE_DYNAMIC(tOptionsPropertyPage)
+public:
+    explicit tOptionsPropertyPage(UINT idTemplate, UINT idCaption = 0) : tPropertyPage(idTemplate, idCaption) {}
+    // Whether the user changed something since the page was made or last applied.
+    int HasChanges() const { return m_bChanges ? 1 : 0; }
+    // Marks the page changed (and the sheet's Apply enabled).
+    void MarkModified(int changed = 1);
+    BOOL OnApply() override;
+    void OnOK() override;
+    BOOL OnKillActive() override;
+
+private:
+    bool m_bChanges = false;
+};
+
+class tPropertySheet : public CPropertySheet {
+    DECLARE_DYNAMIC(tPropertySheet)
+public:
+    explicit tPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT selectPage = 0);
+    explicit tPropertySheet(UINT idCaption, CWnd* parent = nullptr, UINT selectPage = 0);
+    ~tPropertySheet() override;
+
+    INT_PTR DoModal() override;
+    // As tDialog::DoSemiModal: shown beside the other windows and owned by the framework from then
+    // on; it is deleted when it closes.
+    virtual BOOL DoSemiModal();
+    bool IsSemiModalSheet() const { return m_bSemiModal; }
+    // Stores the active page, which the next showing opens on.
+    void SaveSettings();
+    tString SettingName() const;
+    // The page the next showing opens on (the stored one when valid).
+    void RestoreSettings();
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void PostNcDestroy() override;
+    LRESULT OnSemiModalEnd(WPARAM, LPARAM);
+    // Set: the next showing opens on the stored page.
+    bool m_bRestorePage = false;
+
+private:
+    bool m_bSemiModal = false;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class tProjectPropertiesSheet : public tPropertySheet {
+    DECLARE_DYNAMIC(tProjectPropertiesSheet)
+public:
+    // first: the page to open on, -1 for the remembered one.
+    explicit tProjectPropertiesSheet(int first, CWnd* parent = nullptr);
+    // Pages the subsystems add; the sheet does not own them unless told.
+    void AddPage(CPropertyPage* page, bool owned = false);
+    ~tProjectPropertiesSheet() override;
+
+    // Nonzero asks for the open project to be closed and opened again once the sheet has closed (a
+    // page changed what the open project depends on); the shell's cycler does it.
+    static void PowerCycleProject(int on);
+    static bool PowerCycleWanted();
+    using tCycler = void (*)();
+    static void SetCycler(tCycler cycler);
+    // Runs the cycler when a power cycle is wanted; called as the sheet closes.
+    static void CompletePowerCycle();
+
+private:
+    std::vector<CPropertyPage*> m_owned;
+};

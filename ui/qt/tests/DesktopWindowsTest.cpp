@@ -1,0 +1,195 @@
+// The desktop framework's windows through the Qt front end: each opens and closes; a semi-modal
+// dialog takes the activation a main window is given; Cancel on a progress window reaches the run.
+#include "ui/qt/DesktopRules.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tGeneralStrDlg.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class DesktopWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/components/desktopfw/app/tests/data/AppDialogs.ui");
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        ASSERT_NE(CUiResources::AddText(text.str(), "AppDialogs.ui", &error), nullptr) << error;
+        uiqt::installDesktopRules();
+        frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+        ASSERT_NE(frontEnd, nullptr);
+    }
+    void TearDown() override
+    {
+        tSemiModality::CloseAll();
+        Settle();
+        tDesktop::Reset();
+        CUiResources::Reset();
+    }
+    // Lets Qt and the platform's queue handle what is pending.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            AfxPumpPending();
+        }
+    }
+    static QPushButton* Button(QWidget* w, const QString& text)
+    {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().remove('&') == text) return b;
+        return nullptr;
+    }
+    uiqt::QtFrontEnd* frontEnd = nullptr;
+};
+
+int VisibleDialogs()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(w) && w->isVisible()) ++n;
+    return n;
+}
+
+TEST_F(DesktopWindowsTest, ProgressWindowShowsCancelAndCancelReachesTheRun)
+{
+    const int before = VisibleDialogs();
+    tProgressBar bar("Importing", 100, tDuration(-1.0), 1, "Reading records");
+    ASSERT_TRUE(bar.ShowProgress());
+    bar.CountComplete(30);
+    Settle();
+    QDialog* widget = frontEnd->ModelessWidget(*bar.Window());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->windowTitle(), "Importing");
+    QPushButton* cancel = Button(widget, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(bar.CountComplete(31), 1);
+    cancel->click();
+    EXPECT_EQ(bar.CountComplete(32), 0);
+    bar.KillProgress();
+    Settle();
+    EXPECT_EQ(VisibleDialogs(), before);
+
+    // Without Cancel offered the button is not shown.
+    tProgressBar plain("Scanning", 10, tDuration(-1.0), 0);
+    ASSERT_TRUE(plain.ShowProgress());
+    Settle();
+    QPushButton* none = Button(frontEnd->ModelessWidget(*plain.Window()), "Cancel");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isVisible());
+    plain.KillProgress();
+}
+
+TEST_F(DesktopWindowsTest, SemiModalDialogAndSheetOpenCloseAndTakeTheFramesActivation)
+{
+    const int before = VisibleDialogs();
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, 0));
+    tDesktop::PrepareDesktop(frame, nullptr, nullptr);
+    {
+        uiqt::FrameWindow window(frame);
+        window.show();
+        auto* dialog = new tDialog(500);
+        ASSERT_TRUE(dialog->DoSemiModal());
+        Settle();
+        QDialog* widget = frontEnd->ModelessWidget(*dialog);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->isVisible());
+        EXPECT_EQ(widget->windowTitle(), "Pick");
+
+        // The frame is activated; the semi-modal dialog ends up the active window.
+        window.activateWindow();
+        QTest::qWait(50);
+        Settle();
+        if (QApplication::activeWindow()) {
+            EXPECT_EQ(QApplication::activeWindow(), widget);
+        }
+
+        // Cancel in the widget closes it; the framework deletes the dialog.
+        QPushButton* cancel = Button(widget, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        Settle();
+        EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+        EXPECT_EQ(VisibleDialogs(), before);
+
+        // A semi-modal sheet opens and closes too.
+        tPropertyPage a(502), b(503);
+        auto* sheet = new tPropertySheet("Options");
+        sheet->AddPage(&a);
+        sheet->AddPage(&b);
+        ASSERT_TRUE(sheet->DoSemiModal());
+        Settle();
+        ASSERT_NE(frontEnd->ModelessWidget(*sheet), nullptr);
+        EXPECT_TRUE(frontEnd->ModelessWidget(*sheet)->isVisible());
+        EXPECT_TRUE(sheet->PressButton(PSBTN_CANCEL));
+        EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+        Settle();
+        EXPECT_EQ(VisibleDialogs(), before);
+
+        // A modal framework dialog runs as a Qt dialog and ends with OK.
+        tDialog ask(501);
+        QTimer::singleShot(50, [&] {
+            if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+                if (QPushButton* ok = Button(w, "OK")) ok->click();
+        });
+        QObject guard;  // the safety timer goes with the test's locals
+        QTimer::singleShot(5000, &guard, [&] { ask.EndDialog(IDCANCEL); });
+        EXPECT_EQ(ask.DoModal(), IDOK);
+        if (CFrameWnd* still = window.frame()) still->SendMessage(WM_CLOSE);
+    }
+    Settle();
+}
+
+TEST_F(DesktopWindowsTest, TextEntryAndMessageDialogsRunAsQtDialogs)
+{
+    tGeneralStrDlg name("New layer", "Layer name:", nullptr, "[]");
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        if (auto* edit = w->findChild<QLineEdit*>()) QTest::keyClicks(edit, "Fences");
+        if (QPushButton* ok = Button(w, "OK")) ok->click();
+    });
+    QObject guard;  // the safety timer goes with the test's locals
+    QTimer::singleShot(5000, &guard, [&] { name.EndDialog(IDCANCEL); });
+    EXPECT_EQ(name.DoModal(), IDOK);
+    EXPECT_EQ(name.Text(), "Fences");
+
+    static int extra = 0;
+    extra = 0;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        if (QPushButton* more = Button(w, "Show log")) more->click();
+        if (QPushButton* ok = Button(w, "OK")) ok->click();
+    });
+    EXPECT_EQ(tMessageDlg::Msg("Errors were written to the log.", [] { ++extra; }, "Show log"), IDOK);
+    EXPECT_EQ(extra, 1);
+    Settle();
+}
+
+}  // namespace
