@@ -363,12 +363,13 @@ long ChangeWatchAddGrid(double north, double east)
     return grid.UpdateAndMoveLast();
 }
 
-// A secondary system in use for the life of the object.
+// A secondary system in use for the life of the object; direction 1 carries what is written in it
+// into the project's system.
 class ChangeWatchSecondary {
 public:
-    ChangeWatchSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other) : master_(master)
+    ChangeWatchSecondary(KodrinMasterClient& master, const tTolvarWorldTransformer& other, int direction) : master_(master)
     {
-        auto* secondary = new tSecondaryTransformer(&other, 0);
+        auto* secondary = new tSecondaryTransformer(&other, direction);
         converts_ = secondary->Converts();
         master_.SetPendingSecondaryTransformer(secondary);
         master_.EnableSecondaryTransformer(1);
@@ -423,13 +424,17 @@ TEST_F(ChangeWatchTest, ASouthWestSystemStoresGridInItsOrientation)
 
     // A packet appended while a secondary system is in use is written in the project's system,
     // as a row of the view record set is.
+    // The neighbouring zone, six degrees further east.
+    tTolvarGeoParameters east = OtherSystemParameters();
+    east.ZoneName("Next Zone");
+    east.ProjectionCentralLongitude(0.3665191429188092);
     tTolvarWorldTransformer other;
-    ASSERT_EQ(other.Create(OtherSystemParameters()), 1);
+    ASSERT_EQ(other.Create(east), 1);
     tNEEH expected;
     expected.Northing(6200100.25);
     expected.Easting(300200.5);
     ASSERT_EQ(tPointConverter(master_->Projection(-1), &other, 0).ConvertNEEH(expected), 1);
-    ChangeWatchSecondary secondary(*master_, other);
+    ChangeWatchSecondary secondary(*master_, other, 1);
     ASSERT_TRUE(secondary.Converts());
 
     tPacketRS packets(static_cast<int>(View(ttNECoordinate)));
