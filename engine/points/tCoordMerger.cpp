@@ -170,46 +170,35 @@ int tCoordMerger::MergeWGSHorizontal(const tLLHorizComponent& component, int fal
     return result;
 }
 
-int tCoordMerger::MergeWGSHeight(const tHeightComponent& component, int fallback)
+int tCoordMerger::MergeHeight(const tHeightComponent& component, int fallback, tHeightComponent& kept,
+                              void (tMergeItem::*set)(const tHeightComponent&))
 {
+    // The item reports the candidate, or the height it replaced when the candidate wins.
     tMergeItem item = Item();
-    item.SetWGSHeight(component);
+    (item.*set)(component);
     int result = 0;
-    if (component.IsPreferredTo(wgsHeight_, fallback)) {
-        item.SetWGSHeight(wgsHeight_);
-        wgsHeight_ = component;
+    if (component.IsPreferredTo(kept, fallback)) {
+        (item.*set)(kept);
+        kept = component;
         result = 1;
     }
     Report(item);
     return result;
+}
+
+int tCoordMerger::MergeWGSHeight(const tHeightComponent& component, int fallback)
+{
+    return MergeHeight(component, fallback, wgsHeight_, &tMergeItem::SetWGSHeight);
 }
 
 int tCoordMerger::MergeLocalHeight(const tHeightComponent& component, int fallback)
 {
-    tMergeItem item = Item();
-    item.SetLocalHeight(component);
-    int result = 0;
-    if (component.IsPreferredTo(localHeight_, fallback)) {
-        item.SetLocalHeight(localHeight_);
-        localHeight_ = component;
-        result = 1;
-    }
-    Report(item);
-    return result;
+    return MergeHeight(component, fallback, localHeight_, &tMergeItem::SetLocalHeight);
 }
 
 int tCoordMerger::MergeElevation(const tHeightComponent& component, int fallback)
 {
-    tMergeItem item = Item();
-    item.SetElevation(component);
-    int result = 0;
-    if (component.IsPreferredTo(elevation_, fallback)) {
-        item.SetElevation(elevation_);
-        elevation_ = component;
-        result = 1;
-    }
-    Report(item);
-    return result;
+    return MergeHeight(component, fallback, elevation_, &tMergeItem::SetElevation);
 }
 
 int tCoordMerger::GridResultWins(int report)

@@ -75,6 +75,8 @@ public:
     static void ClearReporter();
 
 private:
+    int MergeHeight(const tHeightComponent& component, int fallback, tHeightComponent& kept,
+                    void (tMergeItem::*set)(const tHeightComponent&));
     void MakeCurrent(long pointID);
     void Report(const tMergeItem& item);
     tMergeItem Item() const;

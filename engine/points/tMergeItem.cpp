@@ -182,19 +182,28 @@ int tDiscardedItemsList::GroupHasGrid(int index, int& next) const
     return 0;
 }
 
+bool tDiscardedItemsList::FindGroup(int& cursor, int& next, bool grid, bool& heightOnly) const
+{
+    // Groups of the other kind only are passed over; a group with neither kind holds heights.
+    if (cursor >= Size()) return false;
+    int hasGrid = 0, hasLocal = 0;
+    while (cursor < Size()) {
+        hasGrid = GroupHasGrid(cursor, next);
+        hasLocal = GroupHasLocal(cursor, next);
+        if ((grid ? hasGrid : hasLocal) || !(grid ? hasLocal : hasGrid)) break;
+        cursor = next;
+    }
+    if (cursor >= Size()) return false;
+    heightOnly = !hasGrid && !hasLocal;
+    return true;
+}
+
 int tDiscardedItemsList::GetNextGridGroup(int& cursor, tNECoordinateTbl& row) const
 {
     for (;;) {
-        if (cursor >= Size()) return 0;
-        int next = cursor, hasGrid = 0, hasLocal = 0;
-        while (cursor < Size()) {
-            hasGrid = GroupHasGrid(cursor, next);
-            hasLocal = GroupHasLocal(cursor, next);
-            if (hasGrid || !hasLocal) break;
-            cursor = next;
-        }
-        if (cursor >= Size()) return 0;
-        const bool heightOnly = !hasGrid && !hasLocal;
+        int next = cursor;
+        bool heightOnly = false;
+        if (!FindGroup(cursor, next, true, heightOnly)) return 0;
         MergeItemStartRow(row);
         bool taken = false;
         for (; cursor < next; ++cursor) {
@@ -221,16 +230,9 @@ int tDiscardedItemsList::GetNextGridGroup(int& cursor, tNECoordinateTbl& row) co
 int tDiscardedItemsList::GetNextLocalGroup(int& cursor, tLLCoordinateTbl& row) const
 {
     for (;;) {
-        if (cursor >= Size()) return 0;
-        int next = cursor, hasGrid = 0, hasLocal = 0;
-        while (cursor < Size()) {
-            hasGrid = GroupHasGrid(cursor, next);
-            hasLocal = GroupHasLocal(cursor, next);
-            if (hasLocal || !hasGrid) break;
-            cursor = next;
-        }
-        if (cursor >= Size()) return 0;
-        const bool heightOnly = !hasGrid && !hasLocal;
+        int next = cursor;
+        bool heightOnly = false;
+        if (!FindGroup(cursor, next, false, heightOnly)) return 0;
         MergeItemStartRow(row);
         bool taken = false;
         for (; cursor < next; ++cursor) {

@@ -71,6 +71,8 @@ public:
     // Whether the run of equal groups at the index holds a local (grid) horizontal with values;
     // next receives the index after the run.
     int GroupHasLocal(int index, int& next) const;
+    // The next group from cursor with the kind (grid or local) or with neither; next is its end.
+    bool FindGroup(int& cursor, int& next, bool grid, bool& heightOnly) const;
     int GroupHasGrid(int index, int& next) const;
     // The next group at or after the cursor rebuilt as a row of its family; the cursor moves past
     // it. 0 when no group is left. The caller sets the row's record id, point and system.
