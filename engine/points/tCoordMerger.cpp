@@ -116,22 +116,37 @@ void tCoordMerger::MergeGeographic(const tLLCoordinateTbl& row, int priority)
     state.AdvanceRowNumber();
 }
 
+namespace {
+
+// A horizontal value of one kind (grid or local) against the kept one of its kind and the kept one
+// of the other kind: it wins when it beats both; beating only its own marks the other in conflict.
+template <class Mine, class Other>
+int CoordMergerHorizontal(tMergeItem& item, const Mine& component, int fallback, int firstPass, Mine& mine, Other& other,
+                          void (tMergeItem::*setMine)(const Mine&), void (tMergeItem::*setOther)(const Other&))
+{
+    (item.*setMine)(component);
+    int result = 0;
+    if (component.IsPreferredTo(mine, fallback, firstPass)) {
+        (item.*setMine)(mine);
+        if (component.IsPreferredTo(other, fallback, firstPass)) {
+            result = 1;
+            (item.*setOther)(other);
+        } else {
+            other.MarkConflict();
+        }
+        mine = component;
+        if (other.Conflict()) mine.MarkConflict();
+    }
+    return result;
+}
+
+} // namespace
+
 int tCoordMerger::MergeGridHorizontal(const tNEHorizComponent& component, int fallback, int firstPass)
 {
     tMergeItem item = Item();
-    item.SetGrid(component);
-    int result = 0;
-    if (component.IsPreferredTo(grid_, fallback, firstPass)) {
-        item.SetGrid(grid_);
-        if (component.IsPreferredTo(local_, fallback, firstPass)) {
-            result = 1;
-            item.SetLocal(local_);
-        } else {
-            local_.MarkConflict();
-        }
-        grid_ = component;
-        if (local_.Conflict()) grid_.MarkConflict();
-    }
+    const int result =
+        CoordMergerHorizontal(item, component, fallback, firstPass, grid_, local_, &tMergeItem::SetGrid, &tMergeItem::SetLocal);
     if (firstPass || CoordMergerNull(component.Northing()) || CoordMergerNull(component.Easting())) Report(item);
     return result;
 }
@@ -139,19 +154,8 @@ int tCoordMerger::MergeGridHorizontal(const tNEHorizComponent& component, int fa
 int tCoordMerger::MergeLocalHorizontal(const tLLHorizComponent& component, int fallback, int firstPass)
 {
     tMergeItem item = Item();
-    item.SetLocal(component);
-    int result = 0;
-    if (component.IsPreferredTo(local_, fallback, firstPass)) {
-        item.SetLocal(local_);
-        if (component.IsPreferredTo(grid_, fallback, firstPass)) {
-            result = 1;
-            item.SetGrid(grid_);
-        } else {
-            grid_.MarkConflict();
-        }
-        local_ = component;
-        if (grid_.Conflict()) local_.MarkConflict();
-    }
+    const int result =
+        CoordMergerHorizontal(item, component, fallback, firstPass, local_, grid_, &tMergeItem::SetLocal, &tMergeItem::SetGrid);
     if (firstPass || CoordMergerNull(component.Latitude()) || CoordMergerNull(component.Longitude())) Report(item);
     return result;
 }
