@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,35 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
     return ok;
 }
 
+// Ends the program's run after a dialog shot: the frame closed, the quit it posts drained so that
+// it does not end the next window at once.
+void EndProgram(CDrummelApp& app)
+{
+    app.MainFrame()->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// Shows a dialog modally and grabs it once it is up; prepare runs just before the grab.
+bool GrabDialog(CDialog& dlg, const std::string& file, const char* what, const std::function<void()>& prepare = {})
+{
+    bool ok = false;
+    QTimer::singleShot(300, [&] {
+        if (prepare)
+            prepare();
+        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+            ok = Grab(*w, file);
+        else
+            std::fprintf(stderr, "%s is not shown\n", what);
+        dlg.EndDialog(IDCANCEL);
+    });
+    if (dlg.DoModal() == -1)
+        std::fprintf(stderr, "%s cannot be shown\n", what);
+    return ok;
+}
+
 bool ShowImportDialog(const std::string& file)
 {
     CDrummelApp app;
@@ -189,24 +219,13 @@ bool ShowImportDialog(const std::string& file)
         std::fprintf(stderr, "the program did not start\n");
         return false;
     }
-    bool ok = false;
     CGridImportDlg dlg;
-    QTimer::singleShot(300, [&] {
+    const bool ok = GrabDialog(dlg, file, "the Grid Import dialog", [&] {
         if (auto* list = dynamic_cast<CListBox*>(dlg.GetDlgItem(IDC_TEMPLATES)))
             list->UserSelect(list->FindStringExact(-1, "NTv2 Canada"));
         Wait(100);
-        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
-            ok = Grab(*w, file);
-        else
-            std::fprintf(stderr, "the Grid Import dialog is not shown\n");
-        dlg.EndDialog(IDOK);
     });
-    dlg.DoModal();
-    app.MainFrame()->SendMessage(WM_CLOSE);
-    app.ExitInstance();
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    EndProgram(app);
     return ok;
 }
 
@@ -219,22 +238,9 @@ bool ShowColourDialog(const std::string& file, const std::vector<std::string>& g
     }
     for (const std::string& g : grids)
         app.Document()->OnOpenDocument(g.c_str());
-    bool ok = false;
     CGridColorDlg dlg(*app.Document());
-    QTimer::singleShot(300, [&] {
-        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
-            ok = Grab(*w, file);
-        else
-            std::fprintf(stderr, "the grid colouring choice is not shown\n");
-        dlg.EndDialog(IDCANCEL);
-    });
-    if (dlg.DoModal() == -1)
-        std::fprintf(stderr, "the grid colouring choice cannot be shown\n");
-    app.MainFrame()->SendMessage(WM_CLOSE);
-    app.ExitInstance();
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    const bool ok = GrabDialog(dlg, file, "the grid colouring choice");
+    EndProgram(app);
     return ok;
 }
 
@@ -248,23 +254,10 @@ bool ShowPropertiesDialog(const std::string& file, const std::vector<std::string
     app.View()->SetGridMode(CDrummelDoc::kDatumMode);
     for (const std::string& g : grids)
         app.Document()->OnOpenDocument(g.c_str());
-    bool ok = false;
     std::vector<std::uint8_t> selection(CDrummelDoc::kMaxGrids, 1);
     CGridPropertiesDlg dlg(*app.View(), false, true, selection);
-    QTimer::singleShot(300, [&] {
-        if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
-            ok = Grab(*w, file);
-        else
-            std::fprintf(stderr, "the grid properties are not shown\n");
-        dlg.EndDialog(IDCANCEL);
-    });
-    if (dlg.DoModal() == -1)
-        std::fprintf(stderr, "the grid properties cannot be shown\n");
-    app.MainFrame()->SendMessage(WM_CLOSE);
-    app.ExitInstance();
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    const bool ok = GrabDialog(dlg, file, "the grid properties");
+    EndProgram(app);
     return ok;
 }
 
