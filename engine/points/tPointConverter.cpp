@@ -18,131 +18,21 @@ namespace {
 
 bool ConverterIsNull(double v) { return v >= kNullDouble; }
 
-// Two parameter values agree when neither is null and they differ by less than the tolerance.
-bool ConverterSame(double a, double b, double tolerance)
-{
-    return !ConverterIsNull(a) && !ConverterIsNull(b) && std::fabs(a - b) < tolerance;
-}
-
-constexpr double kConverterLength = 0.002;
-constexpr double kConverterArc4 = 4.848132716049382e-10;   // 0.0001″
-constexpr double kConverterArc2 = 4.8481327160493815e-8;   // 0.01″
-
-bool ConverterNoDatumShift(const tTolvarGeoParameters& p)
-{
-    return p.DatumMethodID() == tTolvarGeoParameters::dmWGS84 ||
-           (p.DatumMethodID() == tTolvarGeoParameters::dmMolodensky && p.DatumTranslationX() == 0.0 &&
-            p.DatumTranslationY() == 0.0 && p.DatumTranslationZ() == 0.0);
-}
-
-// Whether two systems differ in their datum transformation, their ground settings, or their map
-// projection; numbers agree within the tolerances of their kind. The world transformer does not
-// offer these comparisons, so the converter keeps its own.
-int ConverterDatumDifferent(const tTolvarGeoParameters& a, const tTolvarGeoParameters& b)
-{
-    if (ConverterNoDatumShift(a) && ConverterNoDatumShift(b)) return 0;
-    if (a.DatumMethodID() != b.DatumMethodID()) return 1;
-    const int m = a.DatumMethodID();
-    if (m == tTolvarGeoParameters::dmMolodensky || m == tTolvarGeoParameters::dmSevenParameter) {
-        if (!ConverterSame(a.DatumTranslationX(), b.DatumTranslationX(), kConverterLength) ||
-            !ConverterSame(a.DatumTranslationY(), b.DatumTranslationY(), kConverterLength) ||
-            !ConverterSame(a.DatumTranslationZ(), b.DatumTranslationZ(), kConverterLength))
-            return 1;
-    }
-    if (m == tTolvarGeoParameters::dmSevenParameter) {
-        if (!ConverterSame(a.DatumRotationX(), b.DatumRotationX(), kConverterArc2) ||
-            !ConverterSame(a.DatumRotationY(), b.DatumRotationY(), kConverterArc2) ||
-            !ConverterSame(a.DatumRotationZ(), b.DatumRotationZ(), kConverterArc2) ||
-            !ConverterSame(a.DatumScaleFactor(), b.DatumScaleFactor(), 1e-9))
-            return 1;
-    }
-    if (m == tTolvarGeoParameters::dmGrid && a.DatumLatGridFileName().str() != b.DatumLatGridFileName().str()) return 1;
-    return 0;
-}
-
-int ConverterGroundDifferent(const tTolvarGeoParameters& a, const tTolvarGeoParameters& b)
-{
-    if (a.IsUsingGroundCoordinates() != b.IsUsingGroundCoordinates()) return 1;
-    if (!a.IsUsingGroundCoordinates()) return 0;
-    if (!ConverterSame(a.SiteLocationLatitude(), b.SiteLocationLatitude(), kConverterArc4) ||
-        !ConverterSame(a.SiteLocationLongitude(), b.SiteLocationLongitude(), kConverterArc4) ||
-        !ConverterSame(a.SiteLocationHeight(), b.SiteLocationHeight(), kConverterLength) ||
-        !ConverterSame(a.GroundCoordinatesScaleFactor(), b.GroundCoordinatesScaleFactor(), 1e-6) ||
-        !ConverterSame(a.GroundCoordinatesFalseNorthingOffset(), b.GroundCoordinatesFalseNorthingOffset(), 0.0001) ||
-        !ConverterSame(a.GroundCoordinatesFalseEastingOffset(), b.GroundCoordinatesFalseEastingOffset(), 0.0001))
-        return 1;
-    return 0;
-}
-
-double ConverterInverseFlattening(const tTolvarGeoParameters& p)
-{
-    const double a = p.EllipsoidSemiMajorAxis(), b = p.EllipsoidSemiMinorAxis();
-    if (ConverterIsNull(a) || ConverterIsNull(b) || a == b) return kNullDouble;
-    return a / (a - b);
-}
-
-int ConverterProjectionDifferent(const tTolvarGeoParameters& a, const tTolvarGeoParameters& b)
-{
-    if (a.ProjectionID() != b.ProjectionID()) return 1;
-    const int id = a.ProjectionID();
-    switch (id) {
-    case 7: case 16: case 20: case 22: case 24: return 0;
-    case 3:
-        return ConverterSame(a.ProjectionFerroConstant(), b.ProjectionFerroConstant(), kConverterArc4) ? 0 : 1;
-    case 23: return a.ProjectionDenmarkType() != b.ProjectionDenmarkType() ? 1 : 0;
-    case 26: return a.ProjectionProjectionGridName().str() != b.ProjectionProjectionGridName().str() ? 1 : 0;
-    default: break;
-    }
-    if (id != 1 && id != 5 && !ConverterSame(a.ProjectionScaleFactor(), b.ProjectionScaleFactor(), 1e-6)) return 1;
-    if (!ConverterSame(a.EllipsoidSemiMajorAxis(), b.EllipsoidSemiMajorAxis(), 0.01) ||
-        !ConverterSame(a.ProjectionFalseEasting(), b.ProjectionFalseEasting(), kConverterLength) ||
-        !ConverterSame(a.ProjectionFalseNorthing(), b.ProjectionFalseNorthing(), kConverterLength))
-        return 1;
-    const double fa = ConverterInverseFlattening(a), fb = ConverterInverseFlattening(b);
-    if (!(ConverterIsNull(fa) && ConverterIsNull(fb)) && !ConverterSame(fa, fb, 0.001)) return 1;
-    if (a.ObliqueMercatorAngle() && !ConverterSame(a.ProjectionAzimuth(), b.ProjectionAzimuth(), kConverterArc2)) return 1;
-    if (id == 13 &&
-        (!ConverterSame(a.ProjectionCentralHeightAboveEllipsoid(), b.ProjectionCentralHeightAboveEllipsoid(),
-                        kConverterLength) ||
-         !ConverterSame(a.ProjectionCentralHeightAboveGeoid(), b.ProjectionCentralHeightAboveGeoid(), kConverterLength) ||
-         !ConverterSame(a.ProjectionRotationAboutOrigin(), b.ProjectionRotationAboutOrigin(), kConverterArc2)))
-        return 1;
-    if (!ConverterSame(a.ProjectionCentralLatitude(), b.ProjectionCentralLatitude(), kConverterArc4)) return 1;
-    if (id != 11 && id != 17 &&
-        !ConverterSame(a.ProjectionCentralLongitude(), b.ProjectionCentralLongitude(), kConverterArc4))
-        return 1;
-    if ((id == 1 || id == 5) &&
-        (!ConverterSame(a.ProjectionParallel1(), b.ProjectionParallel1(), kConverterArc4) ||
-         !ConverterSame(a.ProjectionParallel2(), b.ProjectionParallel2(), kConverterArc4)))
-        return 1;
-    if ((id == 11 || id == 17) &&
-        (!ConverterSame(a.ProjectionPoint1Latitude(), b.ProjectionPoint1Latitude(), kConverterArc4) ||
-         !ConverterSame(a.ProjectionPoint1Longitude(), b.ProjectionPoint1Longitude(), kConverterArc4) ||
-         !ConverterSame(a.ProjectionPoint2Latitude(), b.ProjectionPoint2Latitude(), kConverterArc4) ||
-         !ConverterSame(a.ProjectionPoint2Longitude(), b.ProjectionPoint2Longitude(), kConverterArc4)))
-        return 1;
-    return 0;
-}
-
 bool ConverterUninitialisedOrigin(const tTolvarGeoParameters& p)
 {
     return p.ProjectionID() == 21 && p.ProjectionCentralLatitude() == 0.0 && p.ProjectionCentralLongitude() == 0.0;
 }
 
-// The meridian convergence at a grid position: the grid bearing of true north, from a short step
-// along the meridian through the position. 0 when the position has no geographic form.
+// The grid bearing of true north at a grid position; 0 when the position has no geographic form.
+// The world coordinate's convergence is the bearing of grid north from true north, its negative.
 int ConverterPointConvergence(tTolvarWorldCoord& coord, const tNEE& grid, double& convergence)
 {
     coord.AsNEE(grid, kNullDouble);
     const tLLH llh = coord.AsLocalLLH();
     if (ConverterIsNull(llh.Latitude()) || ConverterIsNull(llh.Longitude())) return 0;
-    constexpr double step = 1e-5;   // radians of latitude, about 64 m
-    coord.AsLocalLLH(tLLH(llh.Latitude() + step, llh.Longitude(), llh.Height()), kNullDouble);
-    const tNEE north = coord.AsNEE();
-    coord.AsLocalLLH(tLLH(llh.Latitude() - step, llh.Longitude(), llh.Height()), kNullDouble);
-    const tNEE south = coord.AsNEE();
-    if (ConverterIsNull(north.North()) || ConverterIsNull(south.North())) return 0;
-    convergence = std::atan2(north.East() - south.East(), north.North() - south.North());
+    double gridNorth = 0;
+    coord.GetPointConvergence(gridNorth);
+    convergence = -gridNorth;
     return 1;
 }
 
@@ -265,9 +155,9 @@ tPointConverter::tPointConverter(const tTolvarWorldTransformer* target, const tT
     datumsEquivalent_ = DatumsEquivalent(*source, *target);
     const tTolvarGeoParameters tp = target->GeoParameters(), sp = source->GeoParameters();
     gridOnly_ = ConverterUninitialisedOrigin(tp) || ConverterUninitialisedOrigin(sp) || gridOnly ? 1 : 0;
-    sameProjection_ = !ConverterProjectionDifferent(tp, sp);
-    sameDatum_ = !ConverterDatumDifferent(tp, sp);
-    sameGround_ = !ConverterGroundDifferent(tp, sp);
+    sameProjection_ = !tTolvarWorldTransformer::ProjectionDifferent(&tp, &sp);
+    sameDatum_ = !tTolvarWorldTransformer::DatumDifferent(&tp, &sp);
+    sameGround_ = !tTolvarWorldTransformer::GroundCoordinatesDifferent(&tp, &sp);
     tLLH location;
     double elevation = kNullDouble;
     target->DefaultLocation(location, elevation);
