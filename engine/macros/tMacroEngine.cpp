@@ -31,6 +31,7 @@
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
 #include "engine/macros/tMacroParseInformation.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tAppConfig.h"
@@ -1444,8 +1445,7 @@ bool CoordinateSystemSectionValue(const tString& qualifier, const tString& nameK
             section = code;
             break;
         }
-    // The transformation parameters (8) are not held by the world transformer here.
-    if (section == 0 || section == 8) return false;
+    if (section == 0) return false;
     KodrinClient* client = KodrinClient::InternalClient();
     const tTolvarWorldTransformer* transformer = client && client->IsValid() ? client->Projection(-1) : nullptr;
     if (!transformer) return false;
@@ -1453,6 +1453,29 @@ bool CoordinateSystemSectionValue(const tString& qualifier, const tString& nameK
     const tString unavailable = MessageText(306);
     auto name = [&](int code) { return IsFieldCode(nameKey, code); };
     auto negated = [](double v) { return v == kNullReal ? v : -v; };
+
+    if (section == 8) {
+        // The parameters the network adjustment stored for the datum transformation group.
+        const tTransformationParameters parameters = tNetworkTransformation::TransformationParameters();
+        value.Empty();
+        if (!parameters.IsValid()) {
+            value = unavailable;
+            return true;
+        }
+        bool named = true;
+        if (name(163) || name(164) || name(165)) {
+            value = tConvert::PreciseAngle(parameters.Values[name(163) ? 0 : name(164) ? 1 : 2]);
+        } else if (name(166) || name(167) || name(168) || name(169)) {
+            const int k = name(166) ? 3 : name(167) ? 4 : name(168) ? 5 : 6;
+            tRealConverterCopy real = CloneRealConverter(static_cast<tSurveyFieldTypes>(k <= 4 ? 151 : 150));
+            if (real) real->ToString(parameters.Values[k], value);
+        } else {
+            named = false;
+        }
+        const tTolvarSiteAdjustmentParameters site = p.SiteAdjustmentParameters();
+        if (named && (!site.IsNullPlaneAdjustment() || !site.IsNullHeightAdjustment())) value = unavailable;
+        return true;
+    }
 
     if (section == kDatum) {
         const int method = p.DatumMethodID();

@@ -10,13 +10,16 @@
 #include "platform/mfc/TempHeap.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,6 +27,60 @@
 namespace {
 
 tString Keyword(int code) { return tMacros::GetFieldCodeText(code); }
+
+// Makes the open project's system UTM zone 32 on the International 1924 ellipsoid, with a
+// three-parameter datum shift to WGS-84 and, when asked, a site calibration.
+void UseUtm32OnInternational1924(bool calibrated = false)
+{
+    constexpr double kDeg = 0.017453292519943295;
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("UTM");
+    p.ZoneName("32 North");
+    p.DatumName("European 1950");
+    p.EllipsoidName("International 1924");
+    p.EllipsoidSemiMajorAxis(6378388.0);
+    p.EllipsoidSemiMinorAxis(6356911.946127947);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(-87.0);
+    p.DatumTranslationY(-98.0);
+    p.DatumTranslationZ(-121.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    if (calibrated) {
+        tTolvarSiteAdjustmentParameters site;
+        site.PlaneTranslationNorth(0.25);
+        p.SiteAdjustmentParameters(site);
+    }
+    tTolvarWorldTransformer utm;
+    ASSERT_EQ(utm.Create(p), 1);
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    tUndoManager* undo = client->TheUndoManager();
+    undo->BeginAction(ActionUndoable);
+    client->SetProjection(&utm, 0, false);
+    undo->EndAction();
+}
+
+// The network engine's answers for storing adjustment parameters: a datum definition and one
+// datum transformation group solving the first parameter.
+int FakeDatumDefinition(unsigned long, KT_DatumDefinition* d)
+{
+    for (unsigned i = 0; i < sizeof d->bytes; ++i) d->bytes[i] = static_cast<unsigned char>(i);
+    return 0;
+}
+int FakeParameterGroup(unsigned long, int group, KT_ParameterGroupInfo* info)
+{
+    *info = KT_ParameterGroupInfo{};
+    const std::uint32_t solved = 1;
+    std::memcpy(info->bytes + 40, &solved, 4);
+    const double rotation = 4.8e-6;
+    std::memcpy(info->bytes + 80, &rotation, 8);
+    return group == 1;
+}
 
 TEST(MacroProject, RecordSummaryAndNextPointName)
 {
@@ -97,33 +154,7 @@ double SectionNumber(tMacros& macros, int section, int name, int (*parse)(const 
 TEST(MacroProject, EllipsoidAndProjectionOfAUTMProjectAgreeWithPROJ)
 {
     ServerAccessProject project;
-    // UTM zone 32 on the International 1924 ellipsoid, a three-parameter datum shift to WGS-84.
-    constexpr double kDeg = 0.017453292519943295;
-    tTolvarGeoParameters p;
-    p.CoordinateSystemName("UTM");
-    p.ZoneName("32 North");
-    p.DatumName("European 1950");
-    p.EllipsoidName("International 1924");
-    p.EllipsoidSemiMajorAxis(6378388.0);
-    p.EllipsoidSemiMinorAxis(6356911.946127947);
-    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
-    p.DatumTranslationX(-87.0);
-    p.DatumTranslationY(-98.0);
-    p.DatumTranslationZ(-121.0);
-    p.ProjectionID(21);
-    p.ProjectionCentralLatitude(0.0);
-    p.ProjectionCentralLongitude(9.0 * kDeg);
-    p.ProjectionFalseNorthing(0.0);
-    p.ProjectionFalseEasting(500000.0);
-    p.ProjectionScaleFactor(0.9996);
-    tTolvarWorldTransformer utm;
-    ASSERT_EQ(utm.Create(p), 1);
-    KodrinClient* client = KodrinClient::InternalClient();
-    ASSERT_NE(client, nullptr);
-    tUndoManager* undo = client->TheUndoManager();
-    undo->BeginAction(ActionUndoable);
-    client->SetProjection(&utm, 0, false);
-    undo->EndAction();
+    UseUtm32OnInternational1924();
 
     // The oracles: the ellipsoid list of PROJ (as "proj -le" prints it) and the projection that
     // PROJ's database defines for the same system (as "projinfo EPSG:23032" shows it).
@@ -186,3 +217,34 @@ TEST(MacroProject, EllipsoidAndProjectionOfAUTMProjectAgreeWithPROJ)
 }
 
 }  // namespace
+
+TEST(MacroProject, TransformationParametersOfTheNetworkAdjustment)
+{
+    for (bool calibrated : {false, true}) {
+        SCOPED_TRACE(calibrated ? "with a site calibration" : "without a site calibration");
+        ServerAccessProject project;
+        UseUtm32OnInternational1924(calibrated);
+        tMacros macros;
+        const tString unavailable = LoadStr(306);
+        auto value = [&](int name) { return macros.Substitute("[" + Keyword(8) + "." + Keyword(name) + "]", nullptr); };
+        // Nothing stored: every name, even a meaningless one, is not available.
+        EXPECT_EQ(value(163), unavailable);
+        EXPECT_EQ(macros.Substitute("[" + Keyword(8) + ".nothing]", nullptr), unavailable);
+
+        const tKeltorCalls previous = tNetworkTransformation::SetKeltorCalls({FakeDatumDefinition, FakeParameterGroup});
+        ASSERT_EQ(tNetworkTransformation::SetParameters(7), 1);
+        tNetworkTransformation::SetKeltorCalls(previous);
+        const tTransformationParameters stored = tNetworkTransformation::TransformationParameters();
+        ASSERT_TRUE(stored.IsValid());
+        if (calibrated) {
+            // A site calibration makes the stored parameters not apply.
+            EXPECT_EQ(value(163), unavailable);
+            EXPECT_EQ(value(169), unavailable);
+        } else {
+            EXPECT_EQ(value(163), tConvert::PreciseAngle(stored.Values[0]));
+            EXPECT_EQ(value(165), tConvert::PreciseAngle(stored.Values[2]));
+            EXPECT_NE(value(163), unavailable);
+            EXPECT_NE(value(166), unavailable);
+        }
+    }
+}
