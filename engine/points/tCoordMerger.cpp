@@ -259,6 +259,22 @@ int tCoordMerger::LocalResultAdjustedType() const { return LocalResultWins() ? l
 
 int tCoordMerger::WGSResultAdjustedType() const { return HasWGSResult() ? wgs_.SourceAdjustedType() : 0; }
 
+namespace {
+
+// The elevation and the local-datum height of a grid or local coordinate row.
+template <class Row>
+void CoordMergerPutHeights(Row& row, const tHeightComponent& elevation, const tHeightComponent& localHeight)
+{
+    row.Elevation = elevation.Height();
+    row.ElevationQuality = elevation.Quality();
+    row.ElevationSourceRefID = static_cast<std::int32_t>(elevation.SourceReference());
+    row.EllipsoidHeight = localHeight.Height();
+    row.EllipsoidHeightQuality = localHeight.Quality();
+    row.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(localHeight.SourceReference());
+}
+
+} // namespace
+
 void tCoordMerger::WriteGridResult(tNECoordinateTbl& row) const
 {
     row.CSIBReference = -1;
@@ -266,12 +282,7 @@ void tCoordMerger::WriteGridResult(tNECoordinateTbl& row) const
     row.Easting = grid_.Easting();
     row.HorizontalQuality = grid_.Quality();
     row.HorizSourceRefID = static_cast<std::int32_t>(grid_.SourceReference());
-    row.Elevation = elevation_.Height();
-    row.ElevationQuality = elevation_.Quality();
-    row.ElevationSourceRefID = static_cast<std::int32_t>(elevation_.SourceReference());
-    row.EllipsoidHeight = localHeight_.Height();
-    row.EllipsoidHeightQuality = localHeight_.Quality();
-    row.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(localHeight_.SourceReference());
+    CoordMergerPutHeights(row, elevation_, localHeight_);
 }
 
 void tCoordMerger::WriteLocalResult(tLLCoordinateTbl& row) const
@@ -281,12 +292,7 @@ void tCoordMerger::WriteLocalResult(tLLCoordinateTbl& row) const
     row.Longitude = local_.Longitude();
     row.HorizontalQuality = local_.Quality();
     row.HorizSourceRefID = static_cast<std::int32_t>(local_.SourceReference());
-    row.Elevation = elevation_.Height();
-    row.ElevationQuality = elevation_.Quality();
-    row.ElevationSourceRefID = static_cast<std::int32_t>(elevation_.SourceReference());
-    row.EllipsoidHeight = localHeight_.Height();
-    row.EllipsoidHeightQuality = localHeight_.Quality();
-    row.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(localHeight_.SourceReference());
+    CoordMergerPutHeights(row, elevation_, localHeight_);
 }
 
 void tCoordMerger::WriteWGSResult(tLLCoordinateTbl& row) const
