@@ -305,9 +305,13 @@ void tUndoManager::OnCRUDEvent(void* self, tCRUDEvent* event) { static_cast<tUnd
 void tUndoManager::Record(tCRUDEvent* event)
 {
     // A deletion is kept until the database confirms it (event 6): a refused one never reaches
-    // the history, where undoing it would add the row a second time.
+    // the history, where undoing it would add the row a second time. A view record set confirms
+    // with record id 0 (its row is gone by then); the confirmation follows the deletion it
+    // confirms at once, so the same view is enough.
     if (event->Kind() == eAfterDelete) {
-        if (pendingDelete_ && pendingDelete_->handle == event->Handle()) {
+        const tRecordHandle& confirmed = event->Handle();
+        if (pendingDelete_ && (pendingDelete_->handle == confirmed ||
+                               (confirmed.recordID == 0 && confirmed.viewID == pendingDelete_->handle.viewID))) {
             if (pendingDelete_->image && pendingDelete_->image->Definition() &&
                 pendingDelete_->image->Definition()->TableType() == 70)
                 undo_->DeletedType70Row();

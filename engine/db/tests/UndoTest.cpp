@@ -5,6 +5,7 @@
 #include "engine/base/tStream.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoCommands.h"
@@ -169,6 +170,46 @@ TEST_F(UndoTest, ARefusedDeleteIsNotUndoneIntoADuplicate)
     master_->Database()->m_pConnection->Execute("DROP TRIGGER refuse");
     EXPECT_EQ(undo_->CanUndo(), 0);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "1");
+}
+
+// Table record sets confirm a deletion without the row's id: the deletion must still reach the
+// history, and a refused one must not.
+TEST_F(UndoTest, RowsDeletedThroughTableRecordSetsAreUndone)
+{
+    tPacketRS notes(static_cast<int>(NoteView()));
+    notes.Open(nullptr, 3, 3, 512);
+    const long first = AddNote(notes, "first");
+    const long second = AddNote(notes, "second");
+    notes.Close();
+    const std::string before = Notes();
+    {
+        tUndoAction action(*undo_, "delete both");
+        tNoteRS rs;
+        rs.OpenTable(ado::adLockOptimistic);
+        for (long id : {first, second}) {
+            ASSERT_EQ(rs.SeekByHandle(id), 1);
+            ASSERT_EQ(rs.Delete(), S_OK);
+        }
+    }
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "0");
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+    undo_->Redo();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Note;"), "0");
+    undo_->Undo();
+
+    master_->Database()->m_pConnection->Execute(
+        "CREATE TRIGGER refuse BEFORE DELETE ON Note BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    {
+        tUndoAction action(*undo_, "refused");
+        tNoteRS rs;
+        rs.OpenTable(ado::adLockOptimistic);
+        ASSERT_EQ(rs.SeekByHandle(first), 1);
+        EXPECT_NE(rs.Delete(), S_OK);
+    }
+    master_->Database()->m_pConnection->Execute("DROP TRIGGER refuse");
+    undo_->Undo();   // nothing of the refused action may add the row a second time
+    EXPECT_EQ(Notes(), before);
 }
 
 TEST_F(UndoTest, ThousandsOfSpilledChangesUndoAndRedo)

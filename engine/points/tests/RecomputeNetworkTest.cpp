@@ -212,14 +212,18 @@ TEST_F(NetworkAdjustment, DeletingAnAdjustmentRemovesItsTracesInOneUndoAction)
     EXPECT_EQ(project.Sql("SELECT COUNT(*) FROM [Network Adjustment Params]"), "0");
     EXPECT_EQ(project.Sql("SELECT NetworkFlowOut || FlowOut2 || FlowOut3 FROM Point WHERE Name = 'A'"), "000");
 
-    // One undo step puts back the coordinate rows and the point statuses together. (Rows deleted
-    // through record sets are not in the history: their deletion events carry no record id.)
+    // One undo step puts back everything: coordinate rows, point statuses, the parameters, the
+    // ellipse and the start coordinate.
     tUndoManager& undo = *KodrinServer::Server()->TheUndoManager();
     ASSERT_TRUE(undo.CanUndo());
     undo.Undo();
-    EXPECT_EQ(project.Sql("SELECT (SELECT COUNT(*) FROM NECoordinate) || '/' || (SELECT COUNT(*) FROM LLCoordinate) || "
-                          "'/' || (SELECT NetworkFlowOut || FlowOut2 || FlowOut3 FROM Point WHERE Name = 'A')"),
-              "2/1/113");
+    EXPECT_EQ(project.Sql(
+                  "SELECT (SELECT COUNT(*) FROM NECoordinate) || '/' || (SELECT COUNT(*) FROM LLCoordinate) || '/' || "
+                  "(SELECT COUNT(*) FROM LLStartCoordinate) || '/' || (SELECT COUNT(*) FROM [Point Adjustment Info]) || "
+                  "'/' || (SELECT COUNT(*) FROM [Network Adjustment Params]) || '/' || "
+                  "(SELECT NetworkFlowOut || FlowOut2 || FlowOut3 FROM Point WHERE Name = 'A')"),
+              before);
+    EXPECT_EQ(StoredBlocks(), "208|592|39300000");
     EXPECT_EQ(project.Sql("SELECT printf('%.1f', Northing) FROM NECoordinate ORDER BY NECoordinateID"), "1.0\n4.0");
 
     // Nothing adjusted: nothing changed, and no division by an empty total.
