@@ -253,3 +253,34 @@ TEST_F(NetworkAdjustment, StartCoordinatesKeepOneRowPerAdd)
 }
 
 }  // namespace
+
+TEST_F(NetworkAdjustment, RemovingAdjustedHeightsTouchesOnlyTheAdjustmentsHeights)
+{
+    const long adjusted = tNetworkTransformation::AdjustmentSource();
+    const long other = tSourceReference::NewSourceReference("keyed", stKeyedIn, 0);
+    const long p = project.AddPoint("A");
+    auto fromAdjustment = RecomputeTestProject::Grid(p, 1, 2, 3, 2);
+    fromAdjustment.EllipsoidHeight = 45.5;
+    fromAdjustment.HorizSourceRefID = fromAdjustment.ElevationSourceRefID = static_cast<std::int32_t>(other);
+    fromAdjustment.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(adjusted);
+    project.Add(fromAdjustment);
+    auto keyed = fromAdjustment;
+    keyed.Northing = 7;
+    keyed.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(other);
+    project.Add(keyed);
+    auto geodetic = RecomputeTestProject::Geodetic(p, 0.8, 0.16, 300, 2);
+    geodetic.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(adjusted);
+    project.Add(geodetic);
+
+    tNetworkTransformation::RemoveAdjustedHeights();
+
+    // The adjustment's grid height goes (quality 4); its source, the horizontal part and the
+    // elevation stay. The keyed row and the geodetic table are not touched.
+    EXPECT_EQ(project.Sql("SELECT printf('%.1f|%.1f|%s|%d|%d|%d', Northing, Elevation, "
+                          "CASE WHEN EllipsoidHeight IS NULL THEN 'null' ELSE printf('%.1f', EllipsoidHeight) END, EllipsoidHeightQuality, "
+                          "EllipsoidHeightSourceRefID = " + std::to_string(adjusted) + ", HorizontalQuality) "
+                          "FROM NECoordinate ORDER BY NECoordinateID"),
+              "1.0|3.0|null|4|1|2\n7.0|3.0|45.5|2|0|2");
+    EXPECT_EQ(project.Sql("SELECT printf('%.1f|%d', EllipsoidHeight, EllipsoidHeightQuality) FROM LLCoordinate"),
+              "300.0|2");
+}
