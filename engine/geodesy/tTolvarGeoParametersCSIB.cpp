@@ -1072,6 +1072,9 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
             using S = csdb::ICsdZoneBasedSite;
             S* w = s.GetInterfacePtr();
             r = gcPutName(w, SiteName_.IsEmpty() ? ZoneName_ : SiteName_);
+            // The geoid model was put on the zone: the site takes it from there.
+            if (SUCCEEDED(r))
+                r = s->put_UseSystemGeoid(VARIANT_TRUE);
             if (SUCCEEDED(r)) {
                 r = s->put_HasSiteLocation(HasSiteLocation() ? VARIANT_TRUE : VARIANT_FALSE);
                 if (HasSiteLocation())

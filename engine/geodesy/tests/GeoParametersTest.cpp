@@ -526,6 +526,19 @@ TEST_F(GeoParameters, SitesTravelThroughTheBlock)
              p.SiteName("Calibrated");
          },
          0},
+        {"a geoid model under a vertical adjustment",
+         [](tTolvarGeoParameters& p) {
+             p.GeoidMethodID(tTolvarGeoParameters::gmConstantSeparation);
+             p.GeoidConstantSeparation(47.25);
+             tTolvarSiteAdjustmentParameters a;
+             a.HeightOriginNorthing(5400100.0);
+             a.HeightOriginEasting(-250.0);
+             a.HeightHeightAboveOrigin(0.31);
+             a.HeightUnitSlopeNorth(0.0);
+             a.HeightUnitSlopeEast(0.0);
+             p.SiteAdjustmentParameters(a);
+         },
+         0},
     };
     for (const Case& c : cases) {
         tTolvarGeoParameters p = Complete();
@@ -546,6 +559,8 @@ TEST_F(GeoParameters, SitesTravelThroughTheBlock)
         EXPECT_EQ(back.GroundCoordinatesIsComputedScaleFactor(), p.GroundCoordinatesIsComputedScaleFactor()) << c.what;
         EXPECT_EQ(back.GroundCoordinatesFalseNorthingOffset(), p.GroundCoordinatesFalseNorthingOffset()) << c.what;
         EXPECT_EQ(back.GroundCoordinatesFalseEastingOffset(), p.GroundCoordinatesFalseEastingOffset()) << c.what;
+        EXPECT_EQ(back.GeoidMethodID(), p.GeoidMethodID()) << c.what;
+        EXPECT_EQ(back.GeoidConstantSeparation(), p.GeoidConstantSeparation()) << c.what;
         // Origins are held relative to the false origin whichever side supplied it.
         const tTolvarSiteAdjustmentParameters& a = p.SiteAdjustmentParameters();
         const tTolvarSiteAdjustmentParameters& b = back.SiteAdjustmentParameters();

@@ -2,6 +2,8 @@
 #include "engine/points/tRecompute.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,70 @@ TEST(RecomputeSettings, TheTwelveKeysRoundTripThroughTheProjectFile)
     EXPECT_TRUE(IsNullDouble(again.Tolerances.GetSurveyHorizontal()));   // disabled class
     EXPECT_TRUE(IsNullDouble(again.Tolerances.MapVertical));
     EXPECT_EQ(again.Tolerances.Enabled(), 1);
+}
+
+// The project's system decides whether a stored geoid quality counts: only with a geoid model and
+// without a vertical site adjustment, which makes it 2.
+TEST(RecomputeSettings, TheGeoidModelAndAVerticalAdjustmentOverrideTheStoredGeoidQuality)
+{
+    RecomputeTestProject project;
+    constexpr double kDeg = 0.017453292519943295;
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("UTM");
+    p.ZoneName("33 North");
+    p.DatumName("WGS 1984");
+    p.EllipsoidName("WGS 1984");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(0.0);
+    p.DatumTranslationY(0.0);
+    p.DatumTranslationZ(0.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(15.0 * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    p.GeoidMethodID(tTolvarGeoParameters::gmConstantSeparation);
+    p.GeoidConstantSeparation(42.0);
+
+    struct Case {
+        const char* what;
+        bool geoidModel;
+        bool verticalAdjustment;
+        tQuality expected;
+    } cases[] = {
+        {"a geoid model: the stored value", true, false, static_cast<tQuality>(3)},
+        {"no geoid model", false, false, qCheck},
+        {"a geoid model and a vertical adjustment", true, true, static_cast<tQuality>(2)},
+        {"no geoid model but a vertical adjustment", false, true, static_cast<tQuality>(2)},
+    };
+    ASSERT_EQ(tProjCfg::Put("Recomputation", "Geoid Quality", 3), 1);
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    for (const Case& c : cases) {
+        tTolvarGeoParameters q = p;
+        if (!c.geoidModel) q.GeoidMethodID(tTolvarGeoParameters::gmNone);
+        if (c.verticalAdjustment) {
+            tTolvarSiteAdjustmentParameters site;
+            site.HeightOriginNorthing(5000000.0);
+            site.HeightOriginEasting(500000.0);
+            site.HeightHeightAboveOrigin(0.35);
+            site.HeightUnitSlopeNorth(0.0);
+            site.HeightUnitSlopeEast(0.0);
+            q.SiteAdjustmentParameters(site);
+        }
+        tTolvarWorldTransformer system;
+        ASSERT_EQ(system.Create(q), 1) << c.what;
+        client->SetProjection(&system, 0, true);
+        ASSERT_EQ(client->TheProjection()->GeoParameters().GeoidMethodID(), q.GeoidMethodID()) << c.what;
+        tRecomputeSettings::Destruct();
+        EXPECT_EQ(tRecomputeSettings::Settings().GeoidQuality, c.expected) << c.what;
+        tRecomputeSettings::Destruct();
+        // Writing keeps the effective value; put the stored one back for the next case.
+        ASSERT_EQ(tProjCfg::Put("Recomputation", "Geoid Quality", 3), 1);
+    }
 }
 
 TEST(RecomputeSettings, SquaredTolerancesFollowTheWorseQualityOfEachComponent)
