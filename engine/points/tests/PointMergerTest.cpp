@@ -1,7 +1,9 @@
 // The point merger on a project: a point's rows reduced to one per family with the losers in the
 // merge report, and points fused with their references.
 #include "PointsTestProject.h"
+#include "engine/access/tFeatureTables.h"
 #include "engine/access/tSourceReference.h"
+#include "engine/dictionary/CDataDictionary.h"
 #include "engine/points/tCoordMerger.h"
 #include "engine/points/tMergedReportList.h"
 #include "engine/points/tPointMerger.h"
@@ -172,6 +174,28 @@ TEST_F(PointMergerTest, ThreePointsFusedRepointTheirRecordsAndDropSelfReferences
     project.Execute("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2) VALUES (" + std::to_string(obsB) + ", " +
                     std::to_string(obsD) + ")");
 
+    // Attribute rows of two feature tables on the fused points and on the point that stays apart.
+    tFeatureTables::SetDictionaryIO(
+        [](const tString&, CDataDictionary& dictionary, long& checksum) {
+            dictionary.name = "Test";
+            for (const char* name : {"Pole", "Tree"}) {
+                CDataFeature* feature = dictionary.AddFeature();
+                feature->name = name;
+                CFeatureAttribute* height = feature->AddAttribute();
+                height->kind = CFeatureAttribute::Numeric;
+                height->name = "Height";
+            }
+            checksum = 1;
+            return 1;
+        },
+        nullptr);
+    ASSERT_EQ(project.Master().ImportDataDictionary("any.ddf", nullptr), 1);
+    tFeatureTables::SetDictionaryIO(nullptr, nullptr);
+    project.Execute("INSERT INTO FT_Pole (PointID, Height) VALUES (" + B + ", 2.5)");
+    project.Execute("INSERT INTO FT_Pole (PointID, Height) VALUES (" + D + ", 3.5)");
+    project.Execute("INSERT INTO FT_Tree (PointID, Height) VALUES (" + C + ", 12)");
+    project.Reopen();
+
     tPointGroupMerger merger;
     merger.MergeGroup({a, b, c});
 
@@ -185,6 +209,9 @@ TEST_F(PointMergerTest, ThreePointsFusedRepointTheirRecordsAndDropSelfReferences
               (std::vector<std::string>{A, A, D}));
     EXPECT_EQ(Rows("SELECT PtObsID1 || '-' || PtObsID2 FROM [Point Obs Pair]"),
               std::vector<std::string>{std::to_string(obsB) + "-" + std::to_string(obsD)});
+    EXPECT_EQ(Rows("SELECT PointID || ':' || Height FROM FT_Pole ORDER BY Height"),
+              (std::vector<std::string>{A + ":2.5", D + ":3.5"}));
+    EXPECT_EQ(Rows("SELECT PointID || ':' || Height FROM FT_Tree"), std::vector<std::string>{A + ":12.0"});
     // One grid row for the survivor, the best of the three.
     EXPECT_EQ(Rows("SELECT PointID, Northing, HorizontalQuality FROM NECoordinate"),
               std::vector<std::string>{A + "|1000.01|1"});

@@ -48,6 +48,14 @@ public:
     PointsTestProject(const PointsTestProject&) = delete;
     PointsTestProject& operator=(const PointsTestProject&) = delete;
 
+    // Closes the project and opens it again through the same master client, as the application
+    // does, so that its schema takes in tables made meanwhile.
+    void Reopen()
+    {
+        master_->Close();
+        if (master_->Open(dir_.path().c_str()) != 1) throw std::runtime_error("the project does not open again");
+    }
+
     const ado::ConnectionPtr& Connection() const { return tAccessContext::Current()->Connection(); }
     std::string Folder() const { return dir_.path(); }
     KodrinMasterClient& Master() { return *master_; }
