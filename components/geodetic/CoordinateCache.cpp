@@ -185,6 +185,7 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return S_OK;
         double ne[2] = {g.north, g.east};
         if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return S_OK;
+        if (geo_get_ground_present(slot) && geo_ground_remove(slot, ne) < 0) return S_OK;
         g.north = ne[0];
         g.east = ne[1];
         if (geo_to_geographic(slot, &g, &p.local) < 0) return S_OK;
@@ -238,6 +239,8 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         grid_position g;
         if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
         double ne[2] = {g.north, g.east};
+        // The projection's position, then the site's ground coordinates, then its adjustment.
+        if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return S_OK;
         if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
         g.north = ne[0];
         g.east = ne[1];

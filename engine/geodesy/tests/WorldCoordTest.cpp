@@ -226,3 +226,61 @@ TEST(WorldCoord, FactorsAndConvergenceAgainstProj)
     EXPECT_EQ(k, kNullDouble);
     EXPECT_EQ(flat.GetPointElevationFactor(k), 0);
 }
+
+TEST(WorldCoord, GroundCoordinatesAgainstProjPipelines)
+{
+    // UTM zone 32 with ground coordinates: positions relative to the false origin divided by the
+    // site's combined factor, then shifted by the offsets. PROJ's affine step does the same.
+    const double scale = 0.99962, offsetNorth = -5000000.0, offsetEast = 20000.0;
+    tTolvarGeoParameters p = UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0.0, 0.0, 0.0);
+    p.GroundCoordinatesScaleFactor(scale);
+    p.GroundCoordinatesFalseNorthingOffset(offsetNorth);
+    p.GroundCoordinatesFalseEastingOffset(offsetEast);
+    p.SiteLocationLatitude(47.5 * kDeg);
+    p.SiteLocationLongitude(9.5 * kDeg);
+    p.SiteLocationHeight(420.0);
+    ASSERT_TRUE(p.IsUsingGroundCoordinates());
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(p), 1);
+    EXPECT_TRUE(t.GeoParameters().IsUsingGroundCoordinates());
+    EXPECT_EQ(t.GeoParameters().GroundCoordinatesScaleFactor(), scale);
+
+    char pipeline[256];
+    std::snprintf(pipeline, sizeof pipeline,
+                  "+proj=pipeline +step +proj=utm +zone=32 +ellps=intl "
+                  "+step +proj=affine +xoff=%.10f +yoff=%.10f +s11=%.17g +s22=%.17g",
+                  500000.0 + offsetEast - 500000.0 / scale, offsetNorth, 1 / scale, 1 / scale);
+    PJ* utm = proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=intl");
+    ASSERT_NE(utm, nullptr);
+    const struct {
+        double lat, lon, h;
+    } points[] = {{47.5, 9.5, 420.0}, {46.9, 8.1, 1200.0}, {48.3, 11.6, 15.0}};
+    for (const auto& pt : points) {
+        tTolvarWorldCoord c(&t);
+        c.AsLocalLLH(tLLH(pt.lat * kDeg, pt.lon * kDeg, pt.h), kNullDouble);
+        const PJ_COORD ground = Proj(pipeline, proj_coord(pt.lon * kDeg, pt.lat * kDeg, pt.h, 0));
+        const tNEE nee = c.AsNEE();
+        EXPECT_NEAR(nee.North(), ground.enu.n, 0.001) << pt.lat;
+        EXPECT_NEAR(nee.East(), ground.enu.e, 0.001) << pt.lat;
+
+        // Back from ground coordinates to the same position.
+        tTolvarWorldCoord back(&t);
+        back.AsNEE(tNEE(ground.enu.n, ground.enu.e, kNullDouble), pt.h);
+        const tLLH l = back.AsLocalLLH();
+        EXPECT_NEAR(l.Latitude(), pt.lat * kDeg, 1e-10) << pt.lat;
+        EXPECT_NEAR(l.Longitude(), pt.lon * kDeg, 1e-10) << pt.lat;
+
+        // Ground lengths are the projection's divided by the scale: so is the point factor.
+        const PJ_FACTORS f = proj_factors(utm, proj_coord(pt.lon * kDeg, pt.lat * kDeg, 0, 0));
+        double k = 0;
+        ASSERT_EQ(c.GetPointScaleFactor(k), 1);
+        EXPECT_NEAR(k, f.meridional_scale / scale, 1e-9) << pt.lat;
+    }
+    proj_destroy(utm);
+
+    // The block keeps the ground values: another transformer loaded from it gives the same grid.
+    COleVariant block = t.GetCSIB();
+    tTolvarWorldTransformer again;
+    ASSERT_EQ(again.LoadCSIB(block, tString()), 1);
+    EXPECT_TRUE(again.GeoParameters() == t.GeoParameters());
+}
