@@ -267,7 +267,7 @@ TEST(ModelSelectDialog, NamesTheMissingModelAndAnswersTheChoice)
     CFrontEndScope scope(frontEnd);
     frontEnd.Add([&](CWnd& w) {
         EXPECT_STREQ(w.GetDlgItem(tModelSelectDialog::IDC_MODEL_MESSAGE)->GetWindowTextString(),
-                     "The datum transformation \"Island Grid\" is not in the coordinate system database. "
+                     "The datum transformation \"Island Grid\"\nis not in the coordinate system database.\n"
                      "Choose the datum transformation to use instead.");
         EXPECT_EQ(dynamic_cast<CComboBox*>(w.GetDlgItem(tModelSelectDialog::IDC_MODEL_LIST))->GetCurSel(), 0);
         dynamic_cast<CComboBox*>(w.GetDlgItem(tModelSelectDialog::IDC_MODEL_LIST))->UserSelect(1);
