@@ -5,6 +5,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Messages.h"
 
 namespace {
 
@@ -37,7 +38,16 @@ tString msdFormat(const tString& pattern, const tString& a1, const tString& a2, 
     return tString(out.c_str());
 }
 
+// The coordinate system database's message that restores the wait cursor after its windows, known
+// to the data engine from its load on (the engine itself does not send it).
+struct msdMessages {
+    msdMessages() : restoreWaitCursor(RegisterWindowMessage("VornaRestoreWaitCursor")) {}
+    UINT restoreWaitCursor;
+} msdRegistered;
+
 }  // namespace
+
+UINT tModelSelectDialog::RestoreWaitCursorMessage() { return msdRegistered.restoreWaitCursor; }
 
 tModelSelectDialog::tModelSelectDialog(const CStringArray* candidates, long lowerBound, long upperBound,
                                        int datumMode, const tString& modelName)

@@ -21,6 +21,8 @@ public:
     tString NoModelEntry() const;
     // The text of the data engine's resource library (empty when it holds no such number).
     static tString Text(unsigned id);
+    // The registered message "VornaRestoreWaitCursor" (registered when the library loads).
+    static UINT RestoreWaitCursorMessage();
 
     BOOL OnInitDialog() override;
 

@@ -14,6 +14,7 @@
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Registry.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,7 @@ TEST(ModelSelectDialog, NamesTheMissingModelAndAnswersTheChoice)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_STREQ(dialog.Selection(), "NAD Grid");
     EXPECT_EQ(dialog.m_nIDHelp, 33441u);
+    EXPECT_EQ(tModelSelectDialog::RestoreWaitCursorMessage(), RegisterWindowMessage("VornaRestoreWaitCursor"));
 }
 
 namespace {
