@@ -1,6 +1,7 @@
-// The cache object: one position, set in one coordinate kind and read in any. Every reading
-// walks the chain Earth-centred - WGS-84 - local datum - projection - site adjustments -
-// orientation, with the geoid between ellipsoidal heights and elevations, afresh from what was set.
+// The cache object: one position, set in one coordinate kind and read in any. The position is
+// placed once on the local datum and WGS-84 (the chain Earth-centred - WGS-84 - local datum -
+// projection - site adjustments - orientation, with the geoid between ellipsoidal heights and
+// elevations); each reading goes from there to its kind.
 #include "components/geodetic/GeodeticObjects.h"
 
 #include "coordsys/engine/geo_engine.h"
@@ -15,12 +16,6 @@ constexpr double kCacheWgsA = 6378137.0;
 constexpr double kCacheWgsB = 6378137.0 * (1 - 1 / 298.257223563);
 
 bool CacheValueOk(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
-
-// The position worked out from what was set: what is known of it locally and on WGS-84.
-struct CachePosition {
-    geo_position local, wgs;
-    bool localOk = false, wgsOk = false;
-};
 
 // The height of a position, ellipsoidal or orthometric.
 template <class Position>
@@ -116,6 +111,55 @@ void CacheWgsFromLocal(std::int16_t slot, CachePosition& p)
     p.wgs = again;
 }
 
+// Works out the position from what was set (kind and values, the first two valid): false when it
+// cannot be placed at all.
+bool CachePlace(std::int16_t slot, LONG setKind, double v0, double v1, double v2, CachePosition& p)
+{
+    const bool thirdOk = CacheValueOk(v2);
+    switch (setKind) {
+    case 0:
+        if (thirdOk && geo_cartesian_to_geodetic(kCacheWgsA, kCacheWgsB, v0, v1, v2, &p.wgs) >= 0) p.wgsOk = true;
+        break;
+    case 1:
+    case 2:
+        CacheGeodetic(p.wgs, v0, v1, v2, setKind == 1, thirdOk);
+        p.wgsOk = thirdOk;
+        break;
+    case 4:
+    case 5:
+        CacheGeodetic(p.local, v0, v1, v2, setKind == 4, thirdOk);
+        p.localOk = true;
+        break;
+    default: {  // grid kinds 6 to 9
+        double north = v0, east = v1, fn, fe;
+        if (setKind >= 8) CacheOrient(slot, north, east);
+        CacheFalseOrigin(slot, fn, fe);
+        grid_position g;
+        g.north = north - fn;
+        g.east = east - fe;
+        const bool ellipsoidal = setKind == 6 || setKind == 8;
+        CacheHeight(g, v2, ellipsoidal, thirdOk);
+        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return false;
+        double ne[2] = {g.north, g.east};
+        if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return false;
+        if (geo_get_ground_present(slot) && geo_ground_remove(slot, ne) < 0) return false;
+        g.north = ne[0];
+        g.east = ne[1];
+        if (geo_to_geographic(slot, &g, &p.local) < 0) return false;
+        p.local.height = g.height;
+        p.local.height_valid = g.height_valid;
+        p.local.orthometric_height = g.orthometric_height;
+        p.local.orthometric_valid = g.orthometric_valid;
+        p.localOk = true;
+        break;
+    }
+    }
+    if (p.wgsOk && !p.localOk) CacheLocalFromWgs(slot, p);
+    else if (p.localOk && !p.wgsOk) CacheWgsFromLocal(slot, p);
+
+    return true;
+}
+
 }  // namespace
 
 CoordinateCache::~CoordinateCache()
@@ -133,6 +177,7 @@ HRESULT CoordinateCache::GetTransformer(IUnknown** transformer)
 
 HRESULT CoordinateCache::SetTransformer(IUnknown* transformer)
 {
+    placedValid_ = false;
     return HoldTransformer(transformer_, transformer);
 }
 
@@ -140,6 +185,7 @@ HRESULT CoordinateCache::SetCoordinate(LONG kind, double first, double second, d
 {
     if (kind < 0 || kind > 9 || kind == 3) return E_INVALIDARG;
     kind_ = kind;
+    placedValid_ = false;
     values_[0] = first;
     values_[1] = second;
     values_[2] = third;
@@ -156,48 +202,18 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
     if (kind_ < 0 || slot < 0) return S_OK;
     const double v0 = values_[0], v1 = values_[1], v2 = values_[2];
     if (!CacheValueOk(v0) || !CacheValueOk(v1)) return S_OK;
-    const bool thirdOk = CacheValueOk(v2);
 
-    CachePosition p;
-    switch (kind_) {
-    case 0:
-        if (thirdOk && geo_cartesian_to_geodetic(kCacheWgsA, kCacheWgsB, v0, v1, v2, &p.wgs) >= 0) p.wgsOk = true;
-        break;
-    case 1:
-    case 2:
-        CacheGeodetic(p.wgs, v0, v1, v2, kind_ == 1, thirdOk);
-        p.wgsOk = thirdOk;
-        break;
-    case 4:
-    case 5:
-        CacheGeodetic(p.local, v0, v1, v2, kind_ == 4, thirdOk);
-        p.localOk = true;
-        break;
-    default: {  // grid kinds 6 to 9
-        double north = v0, east = v1, fn, fe;
-        if (kind_ >= 8) CacheOrient(slot, north, east);
-        CacheFalseOrigin(slot, fn, fe);
-        grid_position g;
-        g.north = north - fn;
-        g.east = east - fe;
-        const bool ellipsoidal = kind_ == 6 || kind_ == 8;
-        CacheHeight(g, v2, ellipsoidal, thirdOk);
-        if (geo_get_vertical_present(slot) && g.orthometric_valid && geo_vertical_remove(slot, &g) < 0) return S_OK;
-        double ne[2] = {g.north, g.east};
-        if (geo_get_horizontal_present(slot) && geo_horizontal_remove(slot, ne) < 0) return S_OK;
-        g.north = ne[0];
-        g.east = ne[1];
-        if (geo_to_geographic(slot, &g, &p.local) < 0) return S_OK;
-        p.local.height = g.height;
-        p.local.height_valid = g.height_valid;
-        p.local.orthometric_height = g.orthometric_height;
-        p.local.orthometric_valid = g.orthometric_valid;
-        p.localOk = true;
-        break;
+    // A position read again (in another kind, or the same) is placed once.
+    const std::uint64_t generation = transformer_->Generation();
+    if (!placedValid_ || placedBy_ != transformer_ || placedGeneration_ != generation) {
+        placed_ = CachePosition{};
+        placedOk_ = CachePlace(slot, kind_, v0, v1, v2, placed_);
+        placedValid_ = true;
+        placedBy_ = transformer_;
+        placedGeneration_ = generation;
     }
-    }
-    if (p.wgsOk && !p.localOk) CacheLocalFromWgs(slot, p);
-    else if (p.localOk && !p.wgsOk) CacheWgsFromLocal(slot, p);
+    if (!placedOk_) return S_OK;
+    const CachePosition& p = placed_;
 
     switch (kind) {
     case 0: {
@@ -238,6 +254,8 @@ HRESULT CoordinateCache::GetCoordinate(LONG kind, double* first, double* second,
         grid_position g;
         if (geo_to_grid(slot, &p.local, &g) < 0) return S_OK;
         double ne[2] = {g.north, g.east};
+        // The projection's position, then the site's ground coordinates, then its adjustment.
+        if (geo_get_ground_present(slot) && geo_ground_apply(slot, ne) < 0) return S_OK;
         if (geo_get_horizontal_present(slot) && geo_horizontal_apply(slot, ne) < 0) return S_OK;
         g.north = ne[0];
         g.east = ne[1];

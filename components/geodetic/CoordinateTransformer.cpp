@@ -79,6 +79,7 @@ HRESULT CoordinateTransformer::LoadCoordinateSystem(VARIANT csib, VARIANT* messa
         } else {
             if (!block_.empty()) table.Drop(block_);
             block_ = std::move(block);
+            ++generation_;
         }
     }
     if (refusal) {

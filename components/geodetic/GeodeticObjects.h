@@ -2,6 +2,7 @@
 // The implementation classes of the geodetic component and the table of engine slots they share.
 // Internal to the component.
 #include "components/geodetic/GeodeticLib.h"
+#include "coordsys/engine/geo_engine.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,9 +61,12 @@ public:
     // The engine slot of the loaded system, or a negative status (none loaded: GEO_ERR_NOT_IN_USE).
     std::int16_t Slot() const;
     bool Loaded() const { return !block_.empty(); }
+    // Changes with every load, so that what was worked out on an earlier system is not reused.
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     Block block_;
+    std::uint64_t generation_ = 0;
 };
 
 // The implementation behind an interface pointer of this component, or null.
@@ -96,6 +100,12 @@ private:
     double height_ = 0;
 };
 
+// A position worked out from what was set: what is known of it locally and on WGS-84.
+struct CachePosition {
+    geo_position local, wgs;
+    bool localOk = false, wgsOk = false;
+};
+
 class CoordinateCache : public ComObject<CoreGeodeticLib::ICoordinateCache> {
 public:
     CoordinateCache() = default;
@@ -110,6 +120,11 @@ private:
     CoordinateTransformer* transformer_ = nullptr;  // one reference held
     LONG kind_ = -1;                                 // none set
     double values_[3] = {0, 0, 0};
+    // The position placed from what was set, for the transformer and load it was placed on.
+    bool placedValid_ = false, placedOk_ = false;
+    const CoordinateTransformer* placedBy_ = nullptr;
+    std::uint64_t placedGeneration_ = 0;
+    CachePosition placed_;
 };
 
 }  // namespace geodetic

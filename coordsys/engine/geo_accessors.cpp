@@ -280,6 +280,36 @@ std::uint8_t geo_get_horizontal_present(std::int16_t slot)
     return s ? s->horizontal.present : 0;
 }
 
+std::uint8_t geo_get_ground_present(std::int16_t slot)
+{
+    const geo_slot* s = accOpen(slot);
+    return s ? s->ground_present : 0;
+}
+
+std::int16_t geo_ground_apply(std::int16_t slot, double* north_east)
+{
+    const geo_slot* s = accOpen(slot);
+    if (!s)
+        return GEO_ERR_NOT_IN_USE;
+    if (s->ground_present) {
+        north_east[0] = north_east[0] / s->ground_scale + s->ground_north_offset;
+        north_east[1] = north_east[1] / s->ground_scale + s->ground_east_offset;
+    }
+    return 0;
+}
+
+std::int16_t geo_ground_remove(std::int16_t slot, double* north_east)
+{
+    const geo_slot* s = accOpen(slot);
+    if (!s)
+        return GEO_ERR_NOT_IN_USE;
+    if (s->ground_present) {
+        north_east[0] = (north_east[0] - s->ground_north_offset) * s->ground_scale;
+        north_east[1] = (north_east[1] - s->ground_east_offset) * s->ground_scale;
+    }
+    return 0;
+}
+
 std::uint8_t geo_get_vertical_present(std::int16_t slot)
 {
     const geo_slot* s = accOpen(slot);

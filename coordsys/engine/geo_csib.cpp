@@ -80,7 +80,7 @@ bool csibKnownVersion(double v) { return v >= 1.0 && v <= kCsibNewestVersion; }
 // The tagged items of a block after version 1.1 (tag and length 16-bit, then the value), which
 // run from `begin` to the trailer (their total length 32-bit, then "VRZX"). Items the engine
 // cannot carry out refuse the block rather than give other positions than the block describes.
-std::int16_t csibReadItems(const geo_block& whole, std::size_t begin, std::size_t end)
+std::int16_t csibReadItems(geo_slot& s, const geo_block& whole, std::size_t begin, std::size_t end)
 {
     geo_block items;
     items.data = whole.data;
@@ -95,7 +95,20 @@ std::int16_t csibReadItems(const geo_block& whole, std::size_t begin, std::size_
         const std::size_t valueAt = items.pos;
         const std::size_t n = static_cast<std::uint16_t>(length);
         switch (static_cast<std::uint16_t>(tag)) {
-        case kCsibItemGroundAndLocation:
+        case kCsibItemGroundAndLocation: {
+            // Scale, north and east offsets, the computed-scale and location flags, then the site's
+            // latitude, longitude and height (the location is the parameters' business).
+            double scale = 0, north = 0, east = 0;
+            if (n != 56 || !items.read_double(scale) || !items.read_double(north) || !items.read_double(east))
+                return GEO_ERR_BLOCK;
+            if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(north) || !std::isfinite(east))
+                return GEO_ERR_BLOCK;
+            s.ground_scale = scale;
+            s.ground_north_offset = north;
+            s.ground_east_offset = east;
+            s.ground_present = scale != 1.0 || north != 0.0 || east != 0.0;
+            break;
+        }
         case kCsibItemDatumHeightGrid:
         case kCsibItemProjectionShiftGrid: return GEO_ERR_UNSUPPORTED_ITEM;
         case kCsibItemFerroConstant:
@@ -259,7 +272,7 @@ std::int16_t csibRead(geo_slot& s, std::int16_t n, geo_block& b)
     if (version > 1.1) {
         if (b.pos != itemsBegin)
             return GEO_ERR_BLOCK;
-        return csibReadItems(b, itemsBegin, itemsEnd);
+        return csibReadItems(s, b, itemsBegin, itemsEnd);
     }
     return 0;
 }

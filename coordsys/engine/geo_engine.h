@@ -55,7 +55,7 @@ inline constexpr std::int16_t GEO_ERR_MEMORY = -28;
 // the engine never passes such a value on as a success.
 inline constexpr std::int16_t GEO_ERR_NOT_FINITE = -29;
 // A block item (after version 1.1) that the engine cannot carry out: a shift grid, a datum height
-// grid, site ground coordinates or another Ferro constant than Krovak's own.
+// grid or another Ferro constant than Krovak's own.
 inline constexpr std::int16_t GEO_ERR_UNSUPPORTED_ITEM = -30;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_ITERATION = -2801;
 inline constexpr std::int16_t GEO_ERR_CARTESIAN_HEIGHT = -2802;
@@ -154,6 +154,11 @@ struct geo_slot {
     geo_name_triple names[GEO_NAME_COUNT];
     geo_correction horizontal, vertical, transformation;
     std::uint8_t display_codes[7] = {1, 1, 1, 1, 1, 1, 2};
+    // Ground coordinates (a site's, from a block item): positions relative to the false origin
+    // are the projection's divided by the scale (the combined factor of the site), then shifted by
+    // the offsets.
+    std::uint8_t ground_present = 0;
+    double ground_scale = 1, ground_north_offset = 0, ground_east_offset = 0;
 };
 
 // Input of geo_open_description. Each parameter block comes with its length in bytes.
@@ -285,6 +290,11 @@ std::int16_t geo_to_grid(std::int16_t slot, const geo_position* local, grid_posi
 std::int16_t geo_to_geographic(std::int16_t slot, const grid_position* grid, geo_position* local);
 std::int16_t geo_height_from_orthometric(std::int16_t slot, geo_position* wgs84);
 std::int16_t geo_orthometric_from_height(std::int16_t slot, geo_position* wgs84);
+// Ground coordinates: whether the slot has them; a projection position relative to the false
+// origin turned into ground coordinates (apply) and back (remove).
+std::uint8_t geo_get_ground_present(std::int16_t slot);
+std::int16_t geo_ground_apply(std::int16_t slot, double* north_east);
+std::int16_t geo_ground_remove(std::int16_t slot, double* north_east);
 std::int16_t geo_horizontal_apply(std::int16_t slot, double* north_east);
 std::int16_t geo_horizontal_remove(std::int16_t slot, double* north_east);
 std::int16_t geo_vertical_apply(std::int16_t slot, grid_position* grid);

@@ -219,6 +219,9 @@ void geo_reset_slot(geo_slot* s)
     s->byte_swapped = 0;
     s->radius_given = 0;
     s->earth_radius = 0;
+    s->ground_present = 0;
+    s->ground_scale = 1;
+    s->ground_north_offset = s->ground_east_offset = 0;
 }
 
 void geo_free_slot(geo_slot* s)
@@ -242,6 +245,9 @@ void geo_free_slot(geo_slot* s)
     s->geoid = geoid_functions{};
     s->datum_instance = s->projection_instance = s->geoid_instance = -1;
     s->horizontal = s->vertical = s->transformation = geo_correction{};
+    s->ground_present = 0;
+    s->ground_scale = 1;
+    s->ground_north_offset = s->ground_east_offset = 0;
 }
 
 std::int16_t geo_set_datum_functions(geo_slot* s, std::int16_t kind)

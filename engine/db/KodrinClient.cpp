@@ -159,6 +159,7 @@ void KodrinClient::DragHandler() { Server()->DragHandler(); }
 IDispatch* KodrinClient::TheVornaInterface() { return g_kodrinVornaDispatch; }
 void KodrinClient::SetVornaInterface(IDispatch* dispatch) { g_kodrinVornaDispatch = dispatch; }
 long KodrinClient::IsWaitingForVorna() { return g_kodrinWaitingForVorna; }
+void KodrinClient::SetWaitingForVorna(long busy) { g_kodrinWaitingForVorna = busy; }
 
 // ---- KodrinMasterClient
 

@@ -113,6 +113,8 @@ public:
     static IDispatch* TheVornaInterface();
     static void SetVornaInterface(IDispatch* dispatch);
     static long IsWaitingForVorna();
+    // Callers set the busy flag to 1 around a call into the component and back to 0 after it.
+    static void SetWaitingForVorna(long busy);
 
 protected:
     // The master client's base: registers with the server it has just created.

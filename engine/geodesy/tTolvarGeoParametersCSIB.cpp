@@ -1127,7 +1127,16 @@ int tTolvarGeoParameters::GetCSIB(COleVariant& csib, int forceSite, int version1
         if (version14)
             (void)block->put_Version(1.4);
         _variant_t built;
-        if (FAILED(block->Build(gcUse(top), nullptr, nullptr, &built)))
+        HRESULT buildResult = block->Build(gcUse(top), nullptr, nullptr, &built);
+        // A system the default version cannot describe (ground coordinates, say) is built in the
+        // lowest later version that can, rather than not at all.
+        for (double later : {1.4, -1.0}) {
+            if (buildResult != csdb::CSD_E_VERSION || version14)
+                break;
+            if (SUCCEEDED(block->put_Version(later)))
+                buildResult = block->Build(gcUse(top), nullptr, nullptr, &built);
+        }
+        if (FAILED(buildResult))
             return 0;
         csib = COleVariant(built);
         return 1;

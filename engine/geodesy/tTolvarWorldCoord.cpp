@@ -401,6 +401,21 @@ bool tTolvarWorldCoord::ChordDirection(double direction, double distance, double
     return true;
 }
 
+double tTolvarWorldCoord::GridToGeodeticAzimuth(double bearing, const tTolvarWorldCoord& to) const
+{
+    double ellipsoid = 0, ground = 0, azimuth = 0;
+    if (!tCoordinateGeometry::Separation(AsLocalLLH(), to.AsLocalLLH(), ellipsoid, ground, azimuth, 0))
+        ellipsoid = 0.0;
+    return GridToGeodeticAzimuth(bearing, ellipsoid);
+}
+
+double tTolvarWorldCoord::GeodeticToGridAzimuth(double bearing, const tTolvarWorldCoord& to) const
+{
+    double ellipsoid = 0, ground = 0, azimuth = 0;
+    tCoordinateGeometry::Separation(AsLocalLLH(), to.AsLocalLLH(), ellipsoid, ground, azimuth, 0);
+    return GeodeticToGridAzimuth(bearing, ground);
+}
+
 double tTolvarWorldCoord::GeodeticToGridAzimuth(double bearing, double distance) const
 {
     const tLLH llh = AsLocalLLH();

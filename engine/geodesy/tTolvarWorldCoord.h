@@ -70,6 +70,10 @@ public:
     // without a local position, turn by the convergence alone (or not at all, geodetic to grid).
     double GridToGeodeticAzimuth(double bearing, double distance) const;
     double GeodeticToGridAzimuth(double bearing, double distance) const;
+    // The same for the line to another point: its ellipsoid length (grid to geodetic) or its ground
+    // length (geodetic to grid) between the two local positions.
+    double GridToGeodeticAzimuth(double bearing, const tTolvarWorldCoord& to) const;
+    double GeodeticToGridAzimuth(double bearing, const tTolvarWorldCoord& to) const;
     // The geoid separation at a local position on the project's system; null without one.
     static double GeoidSeparation(const tLLH& llh);
     // The grid convergence at the point (radians, the bearing of grid north clockwise from true

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct WindowObject;
+using HWND = WindowObject*;
+
 namespace CoreGeodeticLib {
 struct ICoordinateTransformer;
 struct ICoordinateGeometry;
@@ -72,6 +75,21 @@ public:
     // the parameters.
     static void OrientateNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
     static void NormaliseNEE(const tTolvarGeoParameters& parameters, tNEE& nee);
+
+    // Models by name, through the coordinate system database's automation document (the data
+    // engine's driver): failures of the calls themselves throw _com_error.
+    // The name of the geoid model whose grid file has that file name (case ignored): 1 when found.
+    static int GetGeoidModelName(tString fileName, tString& modelName);
+    // The datum grid model whose name the given name contains, or the one the user chooses, loaded
+    // into the parameters: 1 when loaded (or for an empty name, or when the user cancelled, with
+    // cancelled 1 and the parameters as they were); 0 otherwise. Choosing no model leaves the
+    // parameters without datum transformation.
+    static int SetDatumModel(tString modelName, tTolvarGeoParameters& parameters, int& cancelled);
+    // The same for the geoid model: 1 when one was set (or for an empty name).
+    static int SetGeoidModel(tString modelName, tTolvarGeoParameters& parameters, int& cancelled);
+    // A new transformer on the system the user chooses in the coordinate system database, starting
+    // from the project's: 1 when result was set.
+    static int LoadTransformer(HWND parent, tTolvarWorldTransformer*& result);
 
 private:
     void MakeObjects();

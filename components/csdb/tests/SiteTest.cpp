@@ -444,12 +444,15 @@ TEST(Site, BlocksOfSitesAtEachVersionThatHoldsThem)
             csdb::RecordPtr back = csdb::ParseBlock(block, &error);
             ASSERT_TRUE(back) << error;
             EXPECT_EQ(back->kind, c.site->kind);
-            if (version >= 1.1)
+            if (version >= 1.1) {
                 EXPECT_EQ(back->name, c.site->name);
+            }
             // The adjustments, ground values and calibration come back as they were.
-            for (const auto& [key, value] : c.site->reals)
-                if (key != "Use System Geoid")
+            for (const auto& [key, value] : c.site->reals) {
+                if (key != "Use System Geoid") {
                     EXPECT_EQ(back->Real(key), value) << key;
+                }
+            }
             ASSERT_EQ(csdb::BuildBlock(*back, nullptr, nullptr, version, ".", again, &error), csdb::BlockResult::kOk)
                 << error;
             EXPECT_EQ(again, block);
@@ -473,9 +476,20 @@ TEST(Site, BlocksOfSitesAtEachVersionThatHoldsThem)
     EXPECT_EQ(geo_get_transformation_parameter(slot, 1), 0.5);
     EXPECT_EQ(geo_get_transformation_parameter(slot, 14), 1.000001);
     geo_close_system(slot);
-    // Ground coordinates are nothing the engine carries out: their block is refused, not misread.
+    // The engine carries out ground coordinates: a position relative to the false origin is divided
+    // by the scale and shifted by the offsets, and back.
     ASSERT_EQ(csdb::BuildBlock(*ground, nullptr, nullptr, 10.3, ".", block, &error), csdb::BlockResult::kOk);
-    EXPECT_EQ(geo_read_csib(block.data(), block.size()), GEO_ERR_UNSUPPORTED_ITEM);
+    slot = geo_read_csib(block.data(), block.size());
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(geo_get_ground_present(slot), 1);
+    double ne[2] = {1000.0, 2000.0};
+    ASSERT_EQ(geo_ground_apply(slot, ne), 0);
+    EXPECT_DOUBLE_EQ(ne[0], 1000.0 / 1.0000001);
+    EXPECT_DOUBLE_EQ(ne[1], 2000.0 / 1.0000001 + 250.0);
+    ASSERT_EQ(geo_ground_remove(slot, ne), 0);
+    EXPECT_NEAR(ne[0], 1000.0, 1e-9);
+    EXPECT_NEAR(ne[1], 2000.0, 1e-9);
+    geo_close_system(slot);
 
     // A site's own datum transformation and geoid take the place of its zone's; a site that takes
     // the geoid from its zone uses the zone's.

@@ -482,3 +482,36 @@ TEST_F(GeodeticComponentTest, CacheAppliesSiteAdjustmentsOnTheFalseOriginGrid)
         EXPECT_NEAR(h, pt[2], 1e-4);
     }
 }
+
+// A position read again is placed once; another system loaded into the transformer (or another
+// transformer) places it afresh.
+TEST_F(GeodeticComponentTest, CacheReadsAgainOnTheSystemLoadedNow)
+{
+    SystemSpec nine, fifteen;
+    fifteen.lon0Deg = 15;
+    const auto t = MakeTransformer(MakeBlock(nine));
+    const auto other = MakeTransformer(MakeBlock(fifteen));
+    CComPtr<ICoordinateCache> cache;
+    ASSERT_EQ(cache.CreateInstance(kCacheProgId), S_OK);
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+    ASSERT_EQ(cache->SetCoordinate(7, 5500000, 480000, 12), S_OK);
+    double lat9, lon9, h, lat, lon;
+    LONG status = 1;
+    ASSERT_EQ(cache->GetCoordinate(5, &lat9, &lon9, &h, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(cache->GetCoordinate(5, &lat, &lon, &h, &status), S_OK);
+    EXPECT_EQ(lon, lon9);
+
+    // Another transformer: the same grid values lie six degrees further east.
+    ASSERT_EQ(cache->SetTransformer(other.GetInterfacePtr()), S_OK);
+    ASSERT_EQ(cache->GetCoordinate(5, &lat, &lon, &h, &status), S_OK);
+    EXPECT_NEAR(lon - lon9, 6 * kDeg, 1e-12);
+    // The first transformer loaded with the other system: the same.
+    ASSERT_EQ(cache->SetTransformer(t.GetInterfacePtr()), S_OK);
+    _variant_t block, message;
+    geodetic::BlockToVariant(MakeBlock(fifteen), &block);
+    ASSERT_EQ(t->LoadCoordinateSystem(block, &message, &status), S_OK);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(cache->GetCoordinate(5, &lat, &lon, &h, &status), S_OK);
+    EXPECT_NEAR(lon - lon9, 6 * kDeg, 1e-12);
+}

@@ -13,6 +13,7 @@
 #include "engine/db/TolvarADO.h"
 #include "engine/points/tPointConverter.h"
 #include "engine/points/tSecondaryTransformer.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarAzimuth.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
@@ -573,6 +574,89 @@ TEST_F(ChangeWatchTest, BearingsTurnBetweenGridAndGeodeticAlongTheLine)
     // The project's system has no geoid model.
     EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(llh), kNullDouble);
     EXPECT_EQ(tTolvarWorldCoord::GeoidSeparation(tLLH(0.8, kNullDouble, 0.0)), kNullDouble);
+}
+
+// GeographicLib's GeodSolve inverse on WGS 84: the bearing at the first point (radians) and the
+// length; false when the tool cannot be run.
+bool ChangeWatchGeodInverse(const tLLH& a, const tLLH& b, double& bearing, double& length)
+{
+    constexpr double kDegree = 0.017453292519943295;
+    char command[256];
+    std::snprintf(command, sizeof command, "echo '%.15f %.15f %.15f %.15f' | GeodSolve -i -p 12", a.Latitude() / kDegree,
+                  a.Longitude() / kDegree, b.Latitude() / kDegree, b.Longitude() / kDegree);
+    FILE* pipe = popen(command, "r");
+    if (!pipe) return false;
+    double azi1 = 0, azi2 = 0, s12 = 0;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &azi1, &azi2, &s12);
+    const bool ok = pclose(pipe) == 0 && read == 3;
+    bearing = NormaliseAngle(azi1 * kDegree);
+    length = s12;
+    return ok;
+}
+
+TEST_F(ChangeWatchTest, SeparationsOfTwoPointsOfTheProjectSystem)
+{
+    const tNEE from(5400000.0, 520000.0, 250.0), to(5412000.0, 531000.0, 350.0);
+    tTolvarWorldCoord a(-1L), b(-1L);
+    a.AsNEE(from, kNullDouble);
+    b.AsNEE(to, kNullDouble);
+    double bearing = 0, length = 0;
+    ASSERT_TRUE(ChangeWatchGeodInverse(a.AsLocalLLH(), b.AsLocalLLH(), bearing, length));
+
+    double ellipsoid, ground, grid, gridAzimuth, geodetic;
+    ASSERT_EQ(tCoordinateGeometry::Separation(from, to, ellipsoid, ground, grid, gridAzimuth, geodetic, 1, kNullDouble,
+                                              kNullDouble), 1);
+    EXPECT_NEAR(ellipsoid, length, 1e-4);
+    EXPECT_NEAR(AngleDifference(geodetic, bearing), 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(grid, std::hypot(12000.0, 11000.0));
+    EXPECT_NEAR(gridAzimuth, std::atan2(11000.0, 12000.0), 1e-12);
+    // The ground length at the mean height of 300 m: about 300 / 6.38e6 longer.
+    EXPECT_NEAR(ground / ellipsoid - 1.0, 300.0 / 6.38e6, 2e-7);
+
+    // Points without elevations: distances only when heights are not required.
+    const tNEE flatFrom(from.North(), from.East(), kNullDouble), flatTo(to.North(), to.East(), kNullDouble);
+    const double legacy = master_->TheProjection()->LegacyDefaultElevation();
+    ASSERT_EQ(tCoordinateGeometry::Separation(flatFrom, flatTo, ellipsoid, ground, grid, gridAzimuth, geodetic, 1,
+                                              kNullDouble, kNullDouble), 1);
+    EXPECT_EQ(IsNullDouble(ellipsoid), IsNullDouble(legacy));
+    EXPECT_EQ(IsNullDouble(ground), IsNullDouble(legacy));
+    EXPECT_FALSE(IsNullDouble(grid));
+    EXPECT_FALSE(IsNullDouble(geodetic));
+    ASSERT_EQ(tCoordinateGeometry::Separation(flatFrom, flatTo, ellipsoid, ground, grid, gridAzimuth, geodetic, 0,
+                                              kNullDouble, kNullDouble), 1);
+    EXPECT_NEAR(ellipsoid, length, 1e-4);
+    // A point without a grid position gives nothing.
+    EXPECT_EQ(tCoordinateGeometry::Separation(tNEE(kNullDouble, 1.0, 1.0), to, ellipsoid, ground, grid, gridAzimuth,
+                                              geodetic, 0, kNullDouble, kNullDouble), 0);
+    EXPECT_TRUE(IsNullDouble(grid) && IsNullDouble(geodetic) && IsNullDouble(ellipsoid));
+
+    // One distance and one azimuth by their types (azimuth type 1 grid, 0 geodetic).
+    tCoordinateGeometry::Separation(from, to, ellipsoid, ground, grid, gridAzimuth, geodetic, 1, kNullDouble, kNullDouble);
+    struct Case {
+        int distanceType, azimuthType;
+        double distance, azimuth;
+    } cases[] = {{0, 1, ellipsoid, gridAzimuth}, {1, 0, ground, geodetic}, {2, 0, grid, geodetic},
+                 {3, 2, kNullDouble, kNullDouble}};
+    for (const Case& c : cases) {
+        double d = 0, z = 0;
+        EXPECT_EQ(tCoordinateGeometry::Separation(static_cast<tDistanceTypes>(c.distanceType),
+                                                  static_cast<tAzimuthTypes>(c.azimuthType), from, to, d, z, 1,
+                                                  kNullDouble, kNullDouble), 1);
+        EXPECT_EQ(d, c.distance) << c.distanceType;
+        EXPECT_EQ(z, c.azimuth) << c.azimuthType;
+    }
+
+    // The bearings of a line to another point turn along its own length.
+    double e2, g2, z2;
+    ASSERT_EQ(tCoordinateGeometry::Separation(a.AsLocalLLH(), b.AsLocalLLH(), e2, g2, z2, 0), 1);
+    EXPECT_DOUBLE_EQ(a.GridToGeodeticAzimuth(0.7, b), a.GridToGeodeticAzimuth(0.7, e2));
+    EXPECT_DOUBLE_EQ(a.GeodeticToGridAzimuth(0.7, b), a.GeodeticToGridAzimuth(0.7, g2));
+    EXPECT_NEAR(AngleDifference(a.GeodeticToGridAzimuth(geodetic, b), gridAzimuth), 0.0, 2e-6);
+    tTolvarWorldCoord nowhere(-1L);
+    nowhere.AsNEE(tNEE(kNullDouble, 1.0, 1.0), kNullDouble);
+    double c = 0;
+    a.GetPointConvergence(c);
+    EXPECT_DOUBLE_EQ(a.GridToGeodeticAzimuth(0.7, nowhere), NormaliseAngle(0.7 + c));
 }
 
 TEST_F(ChangeWatchTest, SecondaryTransformerIsUsedOnlyOnceEnabled)

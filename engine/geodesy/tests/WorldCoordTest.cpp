@@ -1,12 +1,22 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
+#include "coordsys/gridfile/GridFile.h"
+#include "testing/TempDir.h"
+
+#include "platform/win/Registry.h"
+
 #include <gtest/gtest.h>
 #include <proj.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,4 +235,189 @@ TEST(WorldCoord, FactorsAndConvergenceAgainstProj)
     EXPECT_EQ(flat.GetPointCombinedFactor(k), 0);
     EXPECT_EQ(k, kNullDouble);
     EXPECT_EQ(flat.GetPointElevationFactor(k), 0);
+}
+
+TEST(WorldCoord, GroundCoordinatesAgainstProjPipelines)
+{
+    // UTM zone 32 with ground coordinates: positions relative to the false origin divided by the
+    // site's combined factor, then shifted by the offsets. PROJ's affine step does the same.
+    const double scale = 0.99962, offsetNorth = -5000000.0, offsetEast = 20000.0;
+    tTolvarGeoParameters p = UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0.0, 0.0, 0.0);
+    p.GroundCoordinatesScaleFactor(scale);
+    p.GroundCoordinatesFalseNorthingOffset(offsetNorth);
+    p.GroundCoordinatesFalseEastingOffset(offsetEast);
+    p.SiteLocationLatitude(47.5 * kDeg);
+    p.SiteLocationLongitude(9.5 * kDeg);
+    p.SiteLocationHeight(420.0);
+    ASSERT_TRUE(p.IsUsingGroundCoordinates());
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(p), 1);
+    EXPECT_TRUE(t.GeoParameters().IsUsingGroundCoordinates());
+    EXPECT_EQ(t.GeoParameters().GroundCoordinatesScaleFactor(), scale);
+
+    char pipeline[256];
+    std::snprintf(pipeline, sizeof pipeline,
+                  "+proj=pipeline +step +proj=utm +zone=32 +ellps=intl "
+                  "+step +proj=affine +xoff=%.10f +yoff=%.10f +s11=%.17g +s22=%.17g",
+                  500000.0 + offsetEast - 500000.0 / scale, offsetNorth, 1 / scale, 1 / scale);
+    PJ* utm = proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=intl");
+    ASSERT_NE(utm, nullptr);
+    const struct {
+        double lat, lon, h;
+    } points[] = {{47.5, 9.5, 420.0}, {46.9, 8.1, 1200.0}, {48.3, 11.6, 15.0}};
+    for (const auto& pt : points) {
+        tTolvarWorldCoord c(&t);
+        c.AsLocalLLH(tLLH(pt.lat * kDeg, pt.lon * kDeg, pt.h), kNullDouble);
+        const PJ_COORD ground = Proj(pipeline, proj_coord(pt.lon * kDeg, pt.lat * kDeg, pt.h, 0));
+        const tNEE nee = c.AsNEE();
+        EXPECT_NEAR(nee.North(), ground.enu.n, 0.001) << pt.lat;
+        EXPECT_NEAR(nee.East(), ground.enu.e, 0.001) << pt.lat;
+
+        // Back from ground coordinates to the same position.
+        tTolvarWorldCoord back(&t);
+        back.AsNEE(tNEE(ground.enu.n, ground.enu.e, kNullDouble), pt.h);
+        const tLLH l = back.AsLocalLLH();
+        EXPECT_NEAR(l.Latitude(), pt.lat * kDeg, 1e-10) << pt.lat;
+        EXPECT_NEAR(l.Longitude(), pt.lon * kDeg, 1e-10) << pt.lat;
+
+        // Ground lengths are the projection's divided by the scale: so is the point factor.
+        const PJ_FACTORS f = proj_factors(utm, proj_coord(pt.lon * kDeg, pt.lat * kDeg, 0, 0));
+        double k = 0;
+        ASSERT_EQ(c.GetPointScaleFactor(k), 1);
+        EXPECT_NEAR(k, f.meridional_scale / scale, 1e-9) << pt.lat;
+    }
+    proj_destroy(utm);
+
+    // The block keeps the ground values: another transformer loaded from it gives the same grid.
+    COleVariant block = t.GetCSIB();
+    tTolvarWorldTransformer again;
+    ASSERT_EQ(again.LoadCSIB(block, tString()), 1);
+    EXPECT_TRUE(again.GeoParameters() == t.GeoParameters());
+}
+
+namespace {
+
+// A window of a GTX geoid grid (big-endian: south-west corner, spacing, counts, then float rows
+// from the south) written twice: as a GTX for PROJ and as our grid file. False when the source
+// cannot be read.
+bool CutGeoidWindow(const std::string& gtx, double south, double west, int rows, int columns,
+                    const std::string& gtxOut, const std::string& ggfOut)
+{
+    std::ifstream in(gtx, std::ios::binary);
+    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 40)
+        return false;
+    auto swap = [](const unsigned char* p, int n, unsigned char* out) {
+        for (int i = 0; i < n; ++i)
+            out[i] = p[n - 1 - i];
+    };
+    auto f64 = [&](std::size_t o) {
+        unsigned char t[8];
+        swap(d.data() + o, 8, t);
+        double v;
+        std::memcpy(&v, t, 8);
+        return v;
+    };
+    auto i32 = [&](std::size_t o) {
+        unsigned char t[4];
+        swap(d.data() + o, 4, t);
+        std::int32_t v;
+        std::memcpy(&v, t, 4);
+        return v;
+    };
+    const double lat0 = f64(0), lon0 = f64(8), dlat = f64(16), dlon = f64(24);
+    const int allRows = i32(32), allColumns = i32(36);
+    const int r0 = static_cast<int>(std::lround((south - lat0) / dlat));
+    const int c0 = static_cast<int>(std::lround((west - lon0) / dlon));
+    if (r0 < 0 || c0 < 0 || r0 + rows > allRows || c0 + columns > allColumns ||
+        d.size() < 40 + static_cast<std::size_t>(allRows) * allColumns * 4)
+        return false;
+
+    std::vector<unsigned char> out(40);
+    auto put64 = [&](std::size_t o, double v) {
+        unsigned char t[8];
+        std::memcpy(t, &v, 8);
+        swap(t, 8, out.data() + o);
+    };
+    auto put32 = [&](std::size_t o, std::int32_t v) {
+        unsigned char t[4];
+        std::memcpy(t, &v, 4);
+        swap(t, 4, out.data() + o);
+    };
+    put64(0, south);
+    put64(8, west);
+    put64(16, dlat);
+    put64(24, dlon);
+    put32(32, rows);
+    put32(36, columns);
+    std::vector<double> values;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t at = 40 + (static_cast<std::size_t>(r0 + r) * allColumns + (c0 + c)) * 4;
+            out.insert(out.end(), d.begin() + static_cast<std::ptrdiff_t>(at), d.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+            unsigned char t[4];
+            swap(d.data() + at, 4, t);
+            float v;
+            std::memcpy(&v, t, 4);
+            values.push_back(v);
+        }
+    std::ofstream(gtxOut, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                                 static_cast<std::streamsize>(out.size()));
+    gridfile::GridFileHeader h;
+    h.description = "EGM96 window";
+    h.minLat = south;
+    h.maxLat = south + (rows - 1) * dlat;
+    h.minLon = west;
+    h.maxLon = west + (columns - 1) * dlon;
+    h.latInterval = dlat;
+    h.lonInterval = dlon;
+    h.rowCount = rows;
+    h.columnCount = columns;
+    h.valueType = gridfile::kTypeDouble;
+    return gridfile::writeGridFile(ggfOut, h, values).empty();
+}
+
+}  // namespace
+
+TEST(WorldCoord, GeoidGridElevationsAgainstVgridshift)
+{
+    const std::string gtx = "/usr/share/proj/egm96_15.gtx";
+    if (!std::ifstream(gtx))
+        GTEST_SKIP() << "proj-data is not installed";
+    // The grid lies in the data folder the coordinate system database names.
+    suite_testing::TempDir data;
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+    ASSERT_TRUE(CutGeoidWindow(gtx, 44.0, 5.0, 25, 29, data.file("window.gtx"), data.file("EGMWIN.GGF")));
+
+    tTolvarGeoParameters p = UtmOn(32, tTolvarGeoParameters::dmMolodensky, 0.0, 0.0, 0.0);
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.GeoidMethodID(tTolvarGeoParameters::gmGrid);
+    p.GeoidGridFileName("EGMWIN.GGF");
+    tTolvarWorldTransformer t;
+    ASSERT_EQ(t.Create(p), 1);
+    ASSERT_TRUE(t.HasGeoidModel());
+
+    // Elevation = ellipsoidal height - separation: vgridshift's inverse.
+    const std::string vgridshift = "+proj=vgridshift +grids=" + data.file("window.gtx") + " +multiplier=1";
+    const struct {
+        double lat, lon, h;
+    } points[] = {{46.5, 8.2, 600.0}, {44.1, 5.3, 0.0}, {49.9, 11.8, 1500.0}, {47.123, 9.987, 250.0}};
+    for (const auto& pt : points) {
+        const PJ_COORD want = Proj(vgridshift, proj_coord(pt.lon * kDeg, pt.lat * kDeg, pt.h, 0), PJ_INV);
+        tTolvarWorldCoord c(&t);
+        c.AsLocalLLH(tLLH(pt.lat * kDeg, pt.lon * kDeg, pt.h), kNullDouble);
+        const tNEE nee = c.AsNEE();
+        EXPECT_NEAR(nee.Elevation(), want.xyz.z, 0.001) << pt.lat << " " << pt.lon;
+        // And back: an elevation on the grid gives the ellipsoidal height.
+        tTolvarWorldCoord back(&t);
+        back.AsNEE(tNEE(nee.North(), nee.East(), want.xyz.z), kNullDouble);
+        EXPECT_NEAR(back.AsLocalLLH().Height(), pt.h, 0.001) << pt.lat;
+    }
+    // Outside the grid there is no elevation.
+    tTolvarWorldCoord outside(&t);
+    outside.AsLocalLLH(tLLH(30.0 * kDeg, 9.0 * kDeg, 100.0), kNullDouble);
+    EXPECT_EQ(outside.AsNEE().Elevation(), kNullDouble);
 }
