@@ -134,9 +134,12 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id)
 
 void CControlBar::OnDestroyWindow()
 {
-    if (m_pMiniFrame) {
-        m_pMiniFrame->m_pBar = nullptr;
+    // A floating bar destroyed on its own takes its mini frame along.
+    if (CMiniDockFrameWnd* mini = m_pMiniFrame) {
         m_pMiniFrame = nullptr;
+        mini->m_pBar = nullptr;
+        SetParent(nullptr);
+        mini->DestroyWindow();
     }
     if (m_pDockSite) {
         CFrameWnd* site = m_pDockSite;
@@ -978,6 +981,13 @@ void CMiniDockFrameWnd::UserResize(int length, BOOL lengthIsHeight)
     m_pBar->CalcDynamicLayout(std::max(0, inner), LM_HORZ | (lengthIsHeight ? LM_LENGTHY : 0) | LM_COMMIT);
     RecalcLayout();
     m_pBar->NotifyObserver(WNDCHANGE_LAYOUT);
+}
+
+void CMiniDockFrameWnd::OnDestroyWindow()
+{
+    // The bar goes with the mini frame (it is its child); it no longer floats anywhere.
+    if (m_pBar) m_pBar->m_pMiniFrame = nullptr;
+    CMiniFrameWnd::OnDestroyWindow();
 }
 
 void CMiniDockFrameWnd::OnClose()

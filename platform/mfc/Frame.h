@@ -355,6 +355,7 @@ public:
 protected:
     friend class CFrameWnd;
     friend class CControlBar;
+    void OnDestroyWindow() override;
     CControlBar* m_pBar = nullptr;
     CFrameWnd* m_pDockSite = nullptr;
 
