@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
-#include <utility>
+#include <numbers>
 #include <vector>
 
 namespace {
