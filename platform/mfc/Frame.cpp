@@ -148,6 +148,13 @@ void CControlBar::OnDestroyWindow()
     }
 }
 
+CControlBar::~CControlBar()
+{
+    // The window may still live here (the base destroys it), but the bar's own handler no longer
+    // runs from there: the frame must not keep a pointer to a bar that is gone.
+    CControlBar::OnDestroyWindow();
+}
+
 CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horz)
 {
     CRect r;

@@ -102,6 +102,8 @@ using TOOLTIPTEXT = TOOLTIPTEXTA;
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
+    // A bar that goes while its frame stays leaves the frame's list (and its mini frame goes).
+    ~CControlBar() override;
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD style);
     // The sides the bar may dock at (CBRS_ALIGN_ flags; 0: it stays where it is).
