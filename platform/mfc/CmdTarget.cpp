@@ -46,7 +46,10 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, int code, UIN
     for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
             if (e->nMessage != message || e->nSig != AfxSig_wnd) continue;
-            if (e->nLastID != 0 && (e->nCode != code || id < e->nID || id > e->nLastID)) continue;
+            // Window messages carry code 0; a notification entry takes its own code only, from
+            // the controls of its id range (id 0 alone: from any control).
+            if (e->nCode != code) continue;
+            if (e->nLastID != 0 && (id < e->nID || id > e->nLastID)) continue;
             return e;
         }
     }

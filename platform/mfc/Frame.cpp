@@ -122,15 +122,70 @@ void CControlBar::SetBarStyle(DWORD style)
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id)
 {
-    m_dwBarStyle = style & (CBRS_ALIGN_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI);
+    m_dwBarStyle = style & (CBRS_ALIGN_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI |
+                            CBRS_BORDER_LEFT | CBRS_BORDER_TOP | CBRS_BORDER_RIGHT | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE);
     if (!CWnd::Create(nullptr, "", (style & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD, CRect(), parent, id)) return FALSE;
-    if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->AddControlBar(this);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) {
+        m_pDockSite = frame;
+        frame->AddControlBar(this);
+    }
     return TRUE;
 }
 
 void CControlBar::OnDestroyWindow()
 {
-    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParent())) frame->RemoveControlBar(this);
+    // A floating bar destroyed on its own takes its mini frame along.
+    if (CMiniDockFrameWnd* mini = m_pMiniFrame) {
+        m_pMiniFrame = nullptr;
+        mini->m_pBar = nullptr;
+        SetParent(nullptr);
+        mini->DestroyWindow();
+    }
+    if (m_pDockSite) {
+        CFrameWnd* site = m_pDockSite;
+        m_pDockSite = nullptr;
+        site->RemoveControlBar(this);
+    }
+}
+
+CControlBar::~CControlBar()
+{
+    // The window may still live here (the base destroys it), but the bar's own handler no longer
+    // runs from there: the frame must not keep a pointer to a bar that is gone.
+    CControlBar::OnDestroyWindow();
+}
+
+CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horz)
+{
+    CRect r;
+    GetWindowRect(&r);
+    if (stretch) return horz ? CSize(32767, r.Height()) : CSize(r.Width(), 32767);
+    return CSize(r.Width(), r.Height());
+}
+
+CSize CControlBar::CalcDynamicLayout(int, DWORD mode)
+{
+    const BOOL horz = (mode & LM_HORZDOCK) ? TRUE : (mode & LM_VERTDOCK) ? FALSE : (mode & LM_HORZ) ? TRUE : FALSE;
+    return CalcFixedLayout((mode & LM_STRETCH) ? TRUE : FALSE, horz);
+}
+
+CString CControlBar::GetToolTipText(UINT id)
+{
+    if (!(m_dwBarStyle & CBRS_TOOLTIPS) || !m_hWnd || id == 0) return CString();
+    TOOLTIPTEXTA tip{};
+    tip.hdr.hwndFrom = m_hWnd;
+    tip.hdr.idFrom = id;
+    tip.hdr.code = TTN_NEEDTEXTA;
+    const LPARAM lp = reinterpret_cast<LPARAM>(&tip);
+    LRESULT r = 0;
+    // The bar's own handler first, then its frame's route.
+    if (!OnWndMsg(WM_NOTIFY, id, lp, &r) || (!tip.lpszText && !tip.szText[0])) {
+        CFrameWnd* frame = m_pDockSite;
+        if (!frame) frame = GetParentFrame();
+        if (frame) frame->SendMessage(WM_NOTIFY, id, lp);
+    }
+    tip.szText[sizeof tip.szText - 1] = '\0';
+    return CString(tip.lpszText ? tip.lpszText : tip.szText);
 }
 
 // ---- CToolBar
@@ -184,6 +239,118 @@ void CToolBar::SetButtonStyle(int index, UINT style)
 {
     if (index < 0 || index >= GetCount()) return;
     m_buttons[static_cast<size_t>(index)].style = style;
+}
+
+void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& width) const
+{
+    id = 0;
+    style = 0;
+    width = 0;
+    if (index < 0 || index >= GetCount()) return;
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    id = b.id;
+    style = b.style;
+    width = (b.style & TBBS_SEPARATOR) ? b.width : m_buttonSize.cx + 7;
+}
+
+void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int width)
+{
+    if (index < 0 || index >= GetCount()) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    b.id = id;
+    b.style = style;
+    if (style & TBBS_SEPARATOR) b.width = std::max(0, width);
+    NotifyObserver(WNDCHANGE_BUTTONS);
+}
+
+// A button's box is its image plus 7 pixels each way; a bar has a 2-pixel border all round.
+int CToolBar::ItemWidth(const Button& b) const { return (b.style & TBBS_SEPARATOR) ? b.width : m_buttonSize.cx + 7; }
+
+std::vector<int> CToolBar::WrapRows(int width) const
+{
+    // The index of the first button of each row.
+    std::vector<int> rows{0};
+    int x = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const int w = ItemWidth(m_buttons[static_cast<size_t>(i)]);
+        if (width > 0 && x > 0 && x + w > width - 4) {
+            rows.push_back(i);
+            x = 0;
+        }
+        x += w;
+    }
+    return rows;
+}
+
+CSize CToolBar::RowsSize(int width) const
+{
+    const std::vector<int> rows = WrapRows(width);
+    int widest = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int end = r + 1 < rows.size() ? rows[r + 1] : GetCount();
+        int x = 0;
+        for (int i = rows[r]; i < end; ++i) x += ItemWidth(m_buttons[static_cast<size_t>(i)]);
+        widest = std::max(widest, x);
+    }
+    return CSize(widest + 4, static_cast<int>(rows.size()) * (m_buttonSize.cy + 7) + 4);
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz)
+{
+    CSize size;
+    if (horz) {
+        size = RowsSize(0);
+    } else {
+        // One button a row; separators lie across.
+        int height = 4, widest = 0;
+        for (const Button& b : m_buttons) {
+            height += (b.style & TBBS_SEPARATOR) ? b.width : m_buttonSize.cy + 7;
+            if (!(b.style & TBBS_SEPARATOR)) widest = std::max(widest, m_buttonSize.cx + 7);
+        }
+        size = CSize(widest + 4, height);
+    }
+    if (stretch) (horz ? size.cx : size.cy) = 32767;
+    return size;
+}
+
+CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
+{
+    if (mode & (LM_HORZDOCK | LM_VERTDOCK)) {
+        m_wrapWidth = 0;
+        return CalcFixedLayout((mode & LM_STRETCH) ? TRUE : FALSE, (mode & LM_HORZDOCK) ? TRUE : FALSE);
+    }
+    // Floating: rows wrapped at a width; a height asks for the narrowest rows that fit in it.
+    int width = m_wrapWidth;
+    if (mode & LM_MRUWIDTH) {
+        // the width last used
+    } else if (length >= 0 && (mode & LM_LENGTHY)) {
+        const int rowHeight = m_buttonSize.cy + 7;
+        const int wanted = std::max(1, (length - 4) / rowHeight);
+        width = 0;
+        for (int w = RowsSize(0).cx; w > 0; --w) {
+            if (static_cast<int>(WrapRows(w).size()) > wanted) break;
+            width = w;
+        }
+    } else if (length >= 0) {
+        width = length;
+    }
+    const CSize size = RowsSize(width);
+    if (length >= 0 && !(mode & LM_MRUWIDTH)) m_wrapWidth = width > 0 && width < RowsSize(0).cx ? size.cx : 0;
+    return size;
+}
+
+void CToolBar::GetItemRect(int index, LPRECT rect) const
+{
+    if (!rect) return;
+    *rect = CRect();
+    if (index < 0 || index >= GetCount()) return;
+    const std::vector<int> rows = WrapRows(m_bFloating ? m_wrapWidth : 0);
+    int row = 0;
+    while (row + 1 < static_cast<int>(rows.size()) && rows[static_cast<size_t>(row) + 1] <= index) ++row;
+    int x = 2;
+    for (int i = rows[static_cast<size_t>(row)]; i < index; ++i) x += ItemWidth(m_buttons[static_cast<size_t>(i)]);
+    const int h = m_buttonSize.cy + 7;
+    *rect = CRect(x, 2 + row * h, x + ItemWidth(m_buttons[static_cast<size_t>(index)]), 2 + (row + 1) * h);
 }
 
 void CToolBar::SetButtonText(int index, LPCTSTR text)
@@ -313,6 +480,15 @@ void CStatusBar::SetPaneStyle(int index, UINT style)
     m_panes[static_cast<size_t>(index)].style = style;
 }
 
+CSize CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horz)
+{
+    int width = 4;
+    for (const Pane& p : m_panes) width += p.width * 7 + 6;
+    CSize size(width, 20);
+    if (stretch) (horz ? size.cx : size.cy) = 32767;
+    return size;
+}
+
 void CStatusBar::SetWindowText(LPCTSTR text)
 {
     if (!m_panes.empty()) SetPaneText(0, text);
@@ -341,6 +517,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
     ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -503,6 +680,13 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId)
     }
     // A bar docks only at a side that both the bar and the frame allow.
     if (!(side & allowed)) return;
+    // Out of its mini frame: the bar comes back into the frame and the mini frame goes.
+    if (CMiniDockFrameWnd* mini = bar->m_pMiniFrame) {
+        bar->m_pMiniFrame = nullptr;
+        mini->m_pBar = nullptr;
+        bar->SetParent(this);
+        mini->DestroyWindow();
+    }
     bar->m_dwBarStyle = (bar->m_dwBarStyle & ~CBRS_ALIGN_ANY) | (side & CBRS_ALIGN_ANY);
     bar->m_bFloating = false;
     bar->NotifyObserver(WNDCHANGE_LAYOUT);
@@ -512,6 +696,17 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId)
 void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point)
 {
     if (!bar || !bar->m_dwDockStyle) return;
+    if (!bar->m_pMiniFrame) {
+        auto* mini = new CMiniDockFrameWnd;
+        if (!mini->Create(this, bar, point)) {
+            delete mini;
+            return;
+        }
+    } else {
+        CRect r;
+        bar->m_pMiniFrame->GetWindowRect(&r);
+        bar->m_pMiniFrame->MoveWindow(point.x, point.y, r.Width(), r.Height());
+    }
     bar->m_bFloating = true;
     bar->m_floatPos = point;
     bar->NotifyObserver(WNDCHANGE_LAYOUT);
@@ -522,6 +717,8 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
 {
     if (!bar) return;
     bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    // A floating bar shows and hides with its mini frame.
+    if (bar->m_pMiniFrame) bar->m_pMiniFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
     RecalcLayout();
 }
 
@@ -576,7 +773,62 @@ void CFrameWnd::LoadBarState(LPCTSTR profileName)
     }
 }
 
-void CFrameWnd::RecalcLayout(BOOL) { NotifyObserver(WNDCHANGE_LAYOUT); }
+void CFrameWnd::RecalcLayout(BOOL notify)
+{
+    // The visible docked bars take their sides in the order they were made: top and bottom bars
+    // take rows across what is left, left and right bars columns down it; the view gets the rest.
+    CRect area;
+    GetClientRect(&area);
+    // The status bar lies outermost, along the very bottom.
+    std::vector<CControlBar*> order = m_bars;
+    std::stable_partition(order.begin(), order.end(), [](CControlBar* b) { return dynamic_cast<CStatusBar*>(b) != nullptr; });
+    for (CControlBar* bar : order) {
+        if (!bar->IsVisible() || bar->IsFloating() || bar->GetParent() != this) continue;
+        const DWORD side = bar->GetDockSide();
+        const bool horz = (side & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+        const CSize size = bar->CalcDynamicLayout(LM_DEFAULT_LENGTH, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
+        CRect r;
+        if (horz) {
+            const int h = std::clamp(static_cast<int>(size.cy), 0, std::max(0, area.Height()));
+            const int w = std::min(static_cast<int>(size.cx), area.Width());
+            r = side & CBRS_ALIGN_TOP ? CRect(area.left, area.top, area.left + w, area.top + h)
+                                      : CRect(area.left, area.bottom - h, area.left + w, area.bottom);
+            if (side & CBRS_ALIGN_TOP) area.top += h;
+            else area.bottom -= h;
+        } else {
+            const int w = std::clamp(static_cast<int>(size.cx), 0, std::max(0, area.Width()));
+            const int h = std::min(static_cast<int>(size.cy), area.Height());
+            r = side & CBRS_ALIGN_LEFT ? CRect(area.left, area.top, area.left + w, area.top + h)
+                                       : CRect(area.right - w, area.top, area.right, area.top + h);
+            if (side & CBRS_ALIGN_LEFT) area.left += w;
+            else area.right -= w;
+        }
+        bar->MoveWindow(&r, FALSE);
+    }
+    m_rectClientArea = area;
+    if (notify) NotifyObserver(WNDCHANGE_LAYOUT);
+}
+
+void CFrameWnd::OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(hdr);
+    // An MDI frame lets the active child frame answer first.
+    if (CFrameWnd* active = GetActiveFrame(); active && active != this && active->m_hWnd) {
+        LRESULT r = 0;
+        if (active->OnWndMsg(WM_NOTIFY, id, reinterpret_cast<LPARAM>(hdr), &r) && (tip->lpszText || tip->szText[0])) {
+            if (result) *result = r;
+            return;
+        }
+    }
+    const CString text(LoadStr(id));
+    const int nl = text.Find('\n');
+    const CString part = nl < 0 ? CString() : text.Mid(nl + 1);
+    const size_t n = std::min(static_cast<size_t>(part.GetLength()), sizeof tip->szText - 1);
+    std::copy_n(part.GetString(), n, tip->szText);
+    tip->szText[n] = '\0';
+    tip->lpszText = nullptr;
+    if (result) *result = 0;
+}
 
 CStatusBar* CFrameWnd::GetStatusBar() const { return dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); }
 
@@ -655,6 +907,11 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui)
 
 void CFrameWnd::OnDestroyWindow()
 {
+    // Floating bars go with their mini frames, which are owned, not children.
+    const std::vector<CControlBar*> bars = m_bars;
+    for (CControlBar* bar : bars)
+        if (std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end() && bar->m_pMiniFrame)
+            bar->m_pMiniFrame->DestroyWindow();
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         // The main window's end ends the application's message loop.
@@ -666,6 +923,85 @@ void CFrameWnd::OnDestroyWindow()
 void CFrameWnd::PostNcDestroy()
 {
     if (!m_bDeleting) delete this;
+}
+
+// ---- CMiniFrameWnd
+
+IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
+
+BOOL CMiniFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, className, title, style, rect, parent, id);
+}
+
+BOOL CMiniFrameWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT)
+{
+    // A tool window: a popup owned by its parent, never a child of it.
+    const DWORD popupStyle = (style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+    if (!CFrameWnd::Create(className, title, popupStyle, rect, parent)) return FALSE;
+    ModifyStyleEx(0, exStyle | WS_EX_TOOLWINDOW);
+    if (style & WS_VISIBLE) ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
+}
+
+// ---- CMiniDockFrameWnd
+
+IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BOOL CMiniDockFrameWnd::Create(CFrameWnd* dockSite, CControlBar* bar, CPoint point)
+{
+    if (!dockSite || !bar) return FALSE;
+    const CSize size = bar->CalcDynamicLayout(LM_DEFAULT_LENGTH, LM_HORZ | LM_MRUWIDTH);
+    const CRect rect(point.x, point.y, point.x + size.cx + 2 * kBorder, point.y + size.cy + kCaptionHeight + 2 * kBorder);
+    if (!CMiniFrameWnd::Create(nullptr, bar->GetWindowTextString(), WS_CAPTION | WS_SYSMENU | MFS_THICKFRAME, rect, dockSite)) return FALSE;
+    m_pDockSite = dockSite;
+    m_pBar = bar;
+    // The bar keeps sending its commands to the frame it docks in.
+    if (!bar->m_pOwnerWnd) bar->SetOwner(dockSite);
+    bar->SetParent(this);
+    bar->m_pMiniFrame = this;
+    RecalcLayout();
+    if (bar->IsVisible()) ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
+}
+
+void CMiniDockFrameWnd::RecalcLayout(BOOL notify)
+{
+    if (m_pBar) {
+        const CSize size = m_pBar->CalcDynamicLayout(LM_DEFAULT_LENGTH, LM_HORZ | LM_MRUWIDTH);
+        m_pBar->MoveWindow(0, 0, size.cx, size.cy, FALSE);
+        CRect r;
+        GetWindowRect(&r);
+        MoveWindow(r.left, r.top, size.cx + 2 * kBorder, size.cy + kCaptionHeight + 2 * kBorder, FALSE);
+    }
+    if (notify) NotifyObserver(WNDCHANGE_LAYOUT);
+}
+
+void CMiniDockFrameWnd::UserResize(int length, BOOL lengthIsHeight)
+{
+    if (!m_pBar) return;
+    const int inner = lengthIsHeight ? length - kCaptionHeight - 2 * kBorder : length - 2 * kBorder;
+    m_pBar->CalcDynamicLayout(std::max(0, inner), LM_HORZ | (lengthIsHeight ? LM_LENGTHY : 0) | LM_COMMIT);
+    RecalcLayout();
+    m_pBar->NotifyObserver(WNDCHANGE_LAYOUT);
+}
+
+void CMiniDockFrameWnd::OnDestroyWindow()
+{
+    // The bar goes with the mini frame (it is its child); it no longer floats anywhere.
+    if (m_pBar) m_pBar->m_pMiniFrame = nullptr;
+    CMiniFrameWnd::OnDestroyWindow();
+}
+
+void CMiniDockFrameWnd::OnClose()
+{
+    // Closing a floating bar hides it; it is not destroyed.
+    if (m_pBar && m_pDockSite) m_pDockSite->ShowControlBar(m_pBar, FALSE, FALSE);
+    else ShowWindow(SW_HIDE);
 }
 
 // ---- CMDIFrameWnd

@@ -37,6 +37,22 @@ inline constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
 inline constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
 inline constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;
 inline constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT;
+inline constexpr DWORD CBRS_BORDER_LEFT = 0x0100;
+inline constexpr DWORD CBRS_BORDER_TOP = 0x0200;
+inline constexpr DWORD CBRS_BORDER_RIGHT = 0x0001;
+inline constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
+inline constexpr DWORD CBRS_HIDE_INPLACE = 0x0008;
+
+// Layout modes of CalcDynamicLayout.
+inline constexpr DWORD LM_STRETCH = 0x01;  // stretch to the frame's width or height
+inline constexpr DWORD LM_HORZ = 0x02;     // horizontal (else vertical)
+inline constexpr DWORD LM_MRUWIDTH = 0x04; // the floating size last used
+inline constexpr DWORD LM_HORZDOCK = 0x08; // docked at the top or bottom
+inline constexpr DWORD LM_VERTDOCK = 0x10; // docked at the left or right
+inline constexpr DWORD LM_LENGTHY = 0x20;  // the length is a height (else a width)
+inline constexpr DWORD LM_COMMIT = 0x40;   // the size is taken (remember it)
+// The length that asks for the bar's own size.
+inline constexpr int LM_DEFAULT_LENGTH = -1;
 
 // Tool bar button styles and states.
 inline constexpr UINT TBBS_BUTTON = 0x0000;
@@ -57,10 +73,37 @@ inline constexpr UINT SBPS_DISABLED = 0x04000000;
 inline constexpr UINT SBPS_STRETCH = 0x08000000;
 
 class CFrameWnd;
+class CMiniDockFrameWnd;
+class CToolTipCtrl;
+
+// The notification that asks for a tool tip's text (TTN_NEEDTEXTA/TTN_NEEDTEXTW): idFrom is the
+// command id of the tool bar button; the handler points lpszText at a text or fills szText.
+inline constexpr UINT TTN_NEEDTEXTA = static_cast<UINT>(-520 - 0);
+inline constexpr UINT TTN_NEEDTEXTW = static_cast<UINT>(-520 - 10);
+inline constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTA;
+struct TOOLTIPTEXTA {
+    NMHDR hdr;
+    char* lpszText = nullptr;
+    char szText[80] = {};
+    void* hinst = nullptr;
+    UINT uFlags = 0;
+    LPARAM lParam = 0;
+};
+struct TOOLTIPTEXTW {
+    NMHDR hdr;
+    wchar_t* lpszText = nullptr;
+    wchar_t szText[80] = {};
+    void* hinst = nullptr;
+    UINT uFlags = 0;
+    LPARAM lParam = 0;
+};
+using TOOLTIPTEXT = TOOLTIPTEXTA;
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
+    // A bar that goes while its frame stays leaves the frame's list (and its mini frame goes).
+    ~CControlBar() override;
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD style);
     // The sides the bar may dock at (CBRS_ALIGN_ flags; 0: it stays where it is).
@@ -75,14 +118,36 @@ public:
     // Updates the bar's elements through the target's command route.
     virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
 
+    // Layout. CalcFixedLayout answers the bar's size stretched across the frame (32767 along the
+    // stretched side) or its own; CalcDynamicLayout answers the size for a layout mode (LM_ bits)
+    // and a requested length (LM_DEFAULT_LENGTH: the bar's own). The base takes the size of the
+    // bar's window; bars that size themselves override these.
+    virtual CSize CalcFixedLayout(BOOL stretch, BOOL horz);
+    virtual CSize CalcDynamicLayout(int length, DWORD mode);
+    BOOL IsHorzDocked() const { return !m_bFloating && (m_dwBarStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)); }
+    BOOL IsVertDocked() const { return !m_bFloating && (m_dwBarStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)); }
+
+    // The frame the bar docks in (its parent when it was made), and the mini frame it floats in
+    // (null while docked).
+    CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+    CMiniDockFrameWnd* GetMiniFrame() const { return m_pMiniFrame; }
+
+    // The tool tip text of a command of the bar: WM_NOTIFY TTN_NEEDTEXTA goes to the bar, then
+    // to its frame, whose default handler takes the part of the command's string after its first
+    // line break (nothing without one). Empty without CBRS_TOOLTIPS.
+    CString GetToolTipText(UINT id);
+
 protected:
     friend class CFrameWnd;
+    friend class CMiniDockFrameWnd;
     BOOL CreateBar(CWnd* parent, DWORD style, UINT id);
     void OnDestroyWindow() override;
     DWORD m_dwBarStyle = 0;
     DWORD m_dwDockStyle = 0;
     bool m_bFloating = false;
     CPoint m_floatPos;
+    CFrameWnd* m_pDockSite = nullptr;
+    CMiniDockFrameWnd* m_pMiniFrame = nullptr;
 };
 
 class CToolBar : public CControlBar {
@@ -92,6 +157,7 @@ public:
         UINT id = 0;
         UINT style = TBBS_BUTTON; // TBBS_ style and state bits
         CString text;
+        int width = 8; // separators
     };
 
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
@@ -106,6 +172,14 @@ public:
     int CommandToIndex(UINT id) const;
     UINT GetButtonStyle(int index) const;
     void SetButtonStyle(int index, UINT style);
+    // Id, style and width of a button; the width counts for separators only (8 pixels unless set).
+    void GetButtonInfo(int index, UINT& id, UINT& style, int& width) const;
+    void SetButtonInfo(int index, UINT id, UINT style, int width);
+    // The rectangle of a button in the bar's client area, laid out in one row (or in rows of the
+    // last dynamic layout's width when the bar floats).
+    void GetItemRect(int index, LPRECT rect) const;
+    CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    CSize CalcDynamicLayout(int length, DWORD mode) override;
     void SetButtonText(int index, LPCTSTR text);
     CString GetButtonText(int index) const;
     bool IsButtonEnabled(int index) const { return !(GetButtonStyle(index) & TBBS_DISABLED); }
@@ -118,8 +192,13 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 private:
+    // The width of a button's box along a row, and the rows when wrapped at a width.
+    int ItemWidth(const Button& b) const;
+    std::vector<int> WrapRows(int width) const;
+    CSize RowsSize(int width) const;
     std::vector<Button> m_buttons;
     CSize m_buttonSize{16, 15};
+    int m_wrapWidth = 0; // floating: the width rows wrap at (0: one row)
 };
 
 class CStatusBar : public CControlBar {
@@ -147,6 +226,9 @@ public:
     void SetPaneStyle(int index, UINT style);
     const std::vector<Pane>& Panes() const { return m_panes; }
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    // A status bar stretches across the frame, 20 pixels high.
+    CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    CSize CalcDynamicLayout(int, DWORD) override { return CalcFixedLayout(TRUE, TRUE); }
     // The message pane's text (the first pane).
     void SetWindowText(LPCTSTR text) override;
 
@@ -198,6 +280,10 @@ public:
     void SetMessageText(LPCTSTR text);
     void SetMessageText(UINT id);
     CStatusBar* GetStatusBar() const;
+    // The client area left for the view once the docked bars took their sides (set by RecalcLayout).
+    CRect GetClientArea() const { return m_rectClientArea; }
+    // The frame's own default tool tip handler (see CControlBar::GetToolTipText).
+    void OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result);
     // The idle text of the message pane ("Ready" unless the string table has another one).
     CString GetIdleMessage() const;
 
@@ -227,6 +313,53 @@ protected:
     DWORD m_dwDockStyle = 0;
     std::vector<CControlBar*> m_bars;
     bool m_bDeleting = false;
+    CRect m_rectClientArea;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Mini frame styles.
+inline constexpr DWORD MFS_SYNCACTIVE = 0x0100;
+inline constexpr DWORD MFS_4THICKFRAME = 0x0200;
+inline constexpr DWORD MFS_THICKFRAME = 0x0400;
+inline constexpr DWORD MFS_MOVEFRAME = 0x0800;
+inline constexpr DWORD MFS_BLOCKSYSMENU = 0x1000;
+
+// A small top-level frame with a thin caption (a tool window), owned by the frame it belongs to.
+class CMiniFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMiniFrameWnd)
+public:
+    BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr, UINT id = 0);
+    BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr,
+                  UINT id = 0);
+    // The caption's height (pixels) above the client area.
+    static constexpr int kCaptionHeight = 16;
+    static constexpr int kBorder = 3;
+};
+
+// The mini frame a floating control bar lives in. Closing it hides the bar (the bar stays in the
+// frame's list and docks again when asked); docking the bar destroys it. The user sizing it asks
+// the bar for its dynamic layout.
+class CMiniDockFrameWnd : public CMiniFrameWnd {
+    DECLARE_DYNCREATE(CMiniDockFrameWnd)
+public:
+    // Makes the frame at the screen point for the bar of the dock site and moves the bar into it.
+    BOOL Create(CFrameWnd* dockSite, CControlBar* bar, CPoint point);
+    CControlBar* GetBar() const { return m_pBar; }
+    CFrameWnd* GetDockSite() const { return m_pDockSite; }
+    // Sizes the frame around the bar's floating size.
+    void RecalcLayout(BOOL notify = TRUE) override;
+    // The user drags the frame's edge: a width (horizontal) or a height (LM_LENGTHY) the bar is
+    // asked to fit, and the frame takes the bar's answer.
+    void UserResize(int length, BOOL lengthIsHeight);
+    void OnClose();
+
+protected:
+    friend class CFrameWnd;
+    friend class CControlBar;
+    void OnDestroyWindow() override;
+    CControlBar* m_pBar = nullptr;
+    CFrameWnd* m_pDockSite = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

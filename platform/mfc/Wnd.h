@@ -374,6 +374,17 @@ private:
          return result;                                                                                    \
      }},
 
+// A notification from any control in [id, idLast]; the handler takes the control's id too.
+#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                        \
+    {.nCode = static_cast<int>(code), .nID = static_cast<UINT>(id), .nLastID = static_cast<UINT>(idLast),  \
+     .nSig = AfxSig_wnd, .nMessage = WM_NOTIFY,                                                            \
+     .pfnWnd = [](CCmdTarget* t, WPARAM, LPARAM lParam) -> LRESULT {                                        \
+         LRESULT result = 0;                                                                               \
+         auto* hdr = reinterpret_cast<NMHDR*>(lParam);                                                     \
+         static_cast<ThisClass*>(t)->memberFxn(static_cast<UINT>(hdr->idFrom), hdr, &result);              \
+         return result;                                                                                    \
+     }},
+
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

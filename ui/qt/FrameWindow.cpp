@@ -5,9 +5,12 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/TabWnd.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
+#include "ui/qt/TabWindow.h"
+#include "ui/qt/TipWindow.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtGui/QAction>
@@ -113,6 +116,17 @@ Qt::ToolBarArea sideToolBarArea(DWORD side)
     case CBRS_ALIGN_LEFT: return Qt::LeftToolBarArea;
     case CBRS_ALIGN_RIGHT: return Qt::RightToolBarArea;
     default: return Qt::TopToolBarArea;
+    }
+}
+
+// The dock bar id of a Qt dock area.
+UINT qtSideOf(Qt::DockWidgetArea area)
+{
+    switch (area) {
+    case Qt::BottomDockWidgetArea: return AFX_IDW_DOCKBAR_BOTTOM;
+    case Qt::LeftDockWidgetArea: return AFX_IDW_DOCKBAR_LEFT;
+    case Qt::RightDockWidgetArea: return AFX_IDW_DOCKBAR_RIGHT;
+    default: return AFX_IDW_DOCKBAR_TOP;
     }
 }
 
@@ -465,6 +479,7 @@ void FrameWindow::syncBars()
                     a->setCheckable(true);
                 t->addAction(a);
             }
+            installBarTips(t, tb);
             widgets->tool = t;
         } else if (auto* sb = dynamic_cast<CStatusBar*>(bar)) {
             QStatusBar* status = statusBar();
@@ -491,11 +506,26 @@ void FrameWindow::syncBars()
             d->setAllowedAreas(allowed ? allowed : Qt::DockWidgetAreas(dockArea(bar->GetDockSide())));
             d->setFeatures(dockStyle ? QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable
                                      : QDockWidget::NoDockWidgetFeatures);
-            auto* v = new DrawView(d);
-            v->bindWindow(bar, bar->GetSafeHwnd());
-            d->setWidget(v);
+            // A bar that holds a tab window shows its tabs; any other shows its own window.
+            if (SECTabWnd* tabs = tabWindowOf(bar)) {
+                d->setWidget(new TabWindow(tabs, d));
+            } else {
+                auto* v = new DrawView(d);
+                v->bindWindow(bar, bar->GetSafeHwnd());
+                d->setWidget(v);
+                widgets->dockView = v;
+            }
             widgets->dock = d;
-            widgets->dockView = v;
+            // The user floating or docking the bar tells the frame, which keeps the bar's state.
+            const HWND barHwnd = bar->GetSafeHwnd();
+            connect(d, &QDockWidget::topLevelChanged, this, [this, d, bar, barHwnd](bool floating) {
+                if (!frame_ || d->property("placing").toBool() || CWnd::FromHandle(barHwnd) != bar)
+                    return;
+                if (floating)
+                    frame_->FloatControlBar(bar, CPoint(d->x(), d->y()));
+                else
+                    frame_->DockControlBar(bar, qtSideOf(dockWidgetArea(d)));
+            });
         }
         observe(bar);
         BarWidgets& placed = *widgets;
@@ -518,9 +548,17 @@ void FrameWindow::placeBar(CWnd* wnd, BarWidgets& widgets)
         }
         widgets.tool->setVisible(visible);
     } else if (widgets.dock) {
+        widgets.dock->setProperty("placing", true);
         if (bar->IsFloating()) {
             widgets.dock->setFloating(true);
             widgets.dock->move(bar->GetFloatPosition().x, bar->GetFloatPosition().y);
+            // The mini frame's size, as the bar's dynamic layout gave it.
+            if (CMiniDockFrameWnd* mini = bar->GetMiniFrame()) {
+                CRect r;
+                mini->GetWindowRect(&r);
+                if (r.Width() > 0 && r.Height() > 0)
+                    widgets.dock->resize(r.Width(), r.Height());
+            }
         } else {
             const int area = dockArea(side);
             if (area != widgets.area || widgets.dock->isFloating()) {
@@ -530,6 +568,7 @@ void FrameWindow::placeBar(CWnd* wnd, BarWidgets& widgets)
             }
         }
         widgets.dock->setVisible(visible);
+        widgets.dock->setProperty("placing", false);
     } else if (widgets.status) {
         statusBar()->setVisible(visible);
     }

@@ -26,6 +26,26 @@ unsigned planFlags(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
+Qt::CursorShape planCursorShape(int cursorId)
+{
+    switch (cursorId) {
+    case 32515: // cross
+    case 30001: // zoom in
+    case 30002: // zoom out
+        return Qt::CrossCursor;
+    case 32645: return Qt::SizeVerCursor;
+    case 32646: return Qt::ClosedHandCursor;
+    case 32648: return Qt::ForbiddenCursor;
+    case 32649: return Qt::OpenHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void PlanView::applyCursor()
+{
+    if (client_) viewport()->setCursor(planCursorShape(client_->CursorId()));
+}
+
 PlanView::PlanView(PlanViewClient* client, QWidget* parent) : DrawView(parent), client_(client)
 {
     setPainter([this](CDC& dc, const CRect& area) {
@@ -37,6 +57,7 @@ void PlanView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !client_) return;
     client_->MouseDown(planPoint(event->position()), planFlags(event->modifiers()) | MK_LBUTTON);
+    applyCursor();
     viewport()->update();
 }
 
@@ -45,6 +66,7 @@ void PlanView::mouseMoveEvent(QMouseEvent* event)
     if (!client_) return;
     client_->MouseMove(planPoint(event->position()),
                        planFlags(event->modifiers()) | ((event->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0u));
+    applyCursor();
     if (event->buttons() & Qt::LeftButton) viewport()->update();
 }
 
@@ -52,6 +74,7 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !client_) return;
     client_->MouseUp(planPoint(event->position()), planFlags(event->modifiers()));
+    applyCursor();
     viewport()->update();
 }
 

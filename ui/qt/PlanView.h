@@ -18,7 +18,12 @@ public:
     virtual void MouseUp(POINT at, unsigned flags) = 0;
     // Wheel steps (positive away from the user) at a point.
     virtual void Wheel(POINT /*at*/, int /*steps*/) {}
+    // The cursor to show now (the platform's cursor numbers; 0: the arrow).
+    virtual int CursorId() const { return 0; }
 };
+
+// The Qt cursor of a platform cursor number (the tools' zoom cursors become crosses).
+Qt::CursorShape planCursorShape(int cursorId);
 
 class PlanView : public DrawView {
 public:
@@ -33,6 +38,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void applyCursor();
     PlanViewClient* client_;
 };
 

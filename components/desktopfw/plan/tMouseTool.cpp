@@ -2,8 +2,34 @@
 
 #include "components/desktopfw/plan/tPlanView.h"
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/Wnd.h"
 
 #include <cmath>
+
+CoreQuastel::t3DGraphicPort* tArtistMousePane::Port() { return view_.ArtistPort(); }
+
+bool tArtistMousePane::ZoomTo(const CoreQuastel::CRectExtent& paper) { return view_.ZoomToPaper(paper); }
+
+bool tArtistMousePane::SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device, double factor)
+{
+    return view_.SetZoomTransform(paper, device, factor);
+}
+
+void tArtistMousePane::Refresh() { view_.PostZoom(); }
+
+bool tArtistMousePane::WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const
+{
+    world = view_.WorldCoord(device);
+    return true;
+}
+
+CoreQuastel::C2DCoord tArtistMousePane::WorldToPaper(CoreQuastel::C2DCoord world) const { return view_.WorldToPaper(world); }
+
+void tDorxBeepMouseTool::ButtonDown(tArtistView&, POINT, unsigned)
+{
+    ++beeps_;
+    AfxGetFrontEnd().Beep();
+}
 
 void tDorxMouseTool::ButtonDown(tArtistView&, POINT at, unsigned)
 {

@@ -1,14 +1,76 @@
 #pragma once
 // Mouse tools of the plan views: what a press, drag and release of the left button do. A tool
 // keeps the anchor of a drag and the rubber-band rectangle from it to the mouse.
+#include "graphics/CRectExtent.h"
 #include "platform/gdi/Geometry.h"
 
 class CDC;
+class CWnd;
 class tArtistView;
+namespace CoreQuastel {
+class t3DGraphicPort;
+}
+
+// What a mouse tool asks of the window it works in: where its pixels lie in the plan and where its
+// zoom requests go. The base answers every question with nothing (a window that shows no plan).
+class tMousePane {
+public:
+    virtual ~tMousePane() = default;
+    // The port that maps the window's pixels (null: none).
+    virtual CoreQuastel::t3DGraphicPort* Port() { return nullptr; }
+    // Shows the paper extent; false when nothing was zoomed.
+    virtual bool ZoomTo(const CoreQuastel::CRectExtent& /*paper*/) { return false; }
+    virtual bool SetZoomTransform(const CoreQuastel::CRectExtent& /*paper*/, const CoreQuastel::CRectExtent& /*device*/,
+                                  double /*factor*/) { return false; }
+    // After a zoom: the window updates itself.
+    virtual void Refresh() {}
+    // A window pixel in world coordinates and world to paper; false when the pane has no plan.
+    virtual bool WorldCoord(POINT /*device*/, CoreQuastel::C2DCoord& /*world*/) const { return false; }
+    virtual CoreQuastel::C2DCoord WorldToPaper(CoreQuastel::C2DCoord world) const { return world; }
+
+    // The window the pane belongs to.
+    CWnd* Window() const { return window_; }
+    void SetWindow(CWnd* window) { window_ = window; }
+
+private:
+    CWnd* window_ = nullptr;
+};
+
+// The pane of a plan view: pixels of the view, zooms to the view.
+class tArtistMousePane : public tMousePane {
+public:
+    explicit tArtistMousePane(tArtistView& view) : view_(view) {}
+    CoreQuastel::t3DGraphicPort* Port() override;
+    bool ZoomTo(const CoreQuastel::CRectExtent& paper) override;
+    bool SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device, double factor) override;
+    void Refresh() override;
+    bool WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const override;
+    CoreQuastel::C2DCoord WorldToPaper(CoreQuastel::C2DCoord world) const override;
+
+private:
+    tArtistView& view_;
+};
 
 class tDorxMouseTool {
 public:
+    // The cursors of the tools: the standard cursor numbers of the platform, and the zoom cursors.
+    enum : int {
+        kCursorArrow = 32512,
+        kCursorCross = 32515,
+        kCursorSizeNS = 32645,
+        kCursorSizeAll = 32646,
+        kCursorNo = 32648,
+        kCursorHand = 32649,
+        kCursorZoomIn = 30001,
+        kCursorZoomOut = 30002,
+    };
+
+    explicit tDorxMouseTool(tMousePane* pane = nullptr) : pane_(pane) {}
     virtual ~tDorxMouseTool() = default;
+
+    tMousePane* Pane() const { return pane_; }
+    // The cursor the tool shows now.
+    virtual int Cursor() const { return cursor_; }
 
     virtual void ButtonDown(tArtistView& view, POINT at, unsigned flags);
     virtual void MouseMove(tArtistView& view, POINT at, unsigned flags);
@@ -29,22 +91,42 @@ protected:
     POINT anchor_{0, 0};
     POINT current_{0, 0};
     bool dragging_ = false;
+    int cursor_ = kCursorArrow;
+    tMousePane* pane_;
+};
+
+// The tool of a window that has nothing to do with the mouse: every press beeps.
+class tDorxBeepMouseTool : public tDorxMouseTool {
+public:
+    using tDorxMouseTool::tDorxMouseTool;
+    void ButtonDown(tArtistView& view, POINT at, unsigned flags) override;
+    void MouseMove(tArtistView&, POINT, unsigned) override {}
+    void ButtonUp(tArtistView&, POINT, unsigned) override {}
+    int Cursor() const override { return kCursorNo; }
+    int Beeps() const { return beeps_; }
+
+private:
+    int beeps_ = 0;
 };
 
 // Zooms in: a click doubles the scale about the point, a dragged rectangle fills the view.
 class tZoomWindowTool : public tDorxMouseTool {
 public:
+    explicit tZoomWindowTool(tMousePane* pane = nullptr) : tDorxMouseTool(pane) { cursor_ = kCursorZoomIn; }
     void ButtonUp(tArtistView& view, POINT at, unsigned flags) override;
 };
 
 // Zooms out: a click halves the scale about the point.
 class tZoomOutTool : public tDorxMouseTool {
 public:
+    explicit tZoomOutTool(tMousePane* pane = nullptr) : tDorxMouseTool(pane) { cursor_ = kCursorZoomOut; }
     void ButtonUp(tArtistView& view, POINT at, unsigned flags) override;
 };
 
 // Drags the picture with the mouse.
 class tPanTool : public tDorxMouseTool {
 public:
+    explicit tPanTool(tMousePane* pane = nullptr) : tDorxMouseTool(pane) { cursor_ = kCursorHand; }
     void MouseMove(tArtistView& view, POINT at, unsigned flags) override;
+    int Cursor() const override { return dragging_ ? kCursorSizeAll : kCursorHand; }
 };

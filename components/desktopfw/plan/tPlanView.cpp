@@ -3,6 +3,8 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/CmdTarget.h"
 #include "graphics/tColour.h"
 #include "graphics/tGraphicDriver.h"
 #include "platform/gdi/CDC.h"
@@ -12,12 +14,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <vector>
 
 namespace {
 
 constexpr double kPlanInchesPerMetre = 39.37007874012;
 
 tDataView* gActiveView = nullptr;
+tDataView* gTimelinesPlanView = nullptr;
+std::vector<tDataView*> gLiveViews;
 
 CoreQuastel::tColour planColour(std::uint32_t ref)
 {
@@ -27,14 +33,29 @@ CoreQuastel::tColour planColour(std::uint32_t ref)
 
 } // namespace
 
+tDataView::tDataView() { gLiveViews.push_back(this); }
+
 tDataView::~tDataView()
 {
     if (gActiveView == this) gActiveView = nullptr;
+    if (gTimelinesPlanView == this) gTimelinesPlanView = nullptr;
+    gLiveViews.erase(std::remove(gLiveViews.begin(), gLiveViews.end(), this), gLiveViews.end());
+    for (tDataView* view : gLiveViews)
+        if (view->source_ == this) view->source_ = nullptr;
 }
 
 tDataView* tDataView::ActiveView() { return gActiveView; }
 
 void tDataView::SetActiveView(tDataView* view) { gActiveView = view; }
+
+void tDataView::SetTimelinesSurveyPlanView(int flag)
+{
+    gTimelinesPlanView = flag == 0 ? dynamic_cast<tSurveyPlanView*>(gActiveView) : nullptr;
+}
+
+tDataView* tDataView::GetTimelinesSurveyPlanView() { return gTimelinesPlanView; }
+
+void tDataView::SetSourceView(tDataView* source) { source_ = source == this ? nullptr : source; }
 
 tArtistView::tArtistView(tDorxQuastelDrawing* model) : model_(model) {}
 
@@ -115,6 +136,75 @@ CoreQuastel::tTransform tArtistView::WorldTransform() const
     t.Translate(-(centre_.x - width_ / 2.0 * m), -(centre_.y - height_ / 2.0 * m), 0);
     t.Scale(1.0 / scale_, 1.0 / scale_, 1);
     return t;
+}
+
+bool tArtistView::SetMasterProjection(const CoreQuastel::tTransform& worldToPaper)
+{
+    if (!worldToPaper.Inverse()) return false;
+    master_.SetWorldTransform(worldToPaper);
+    PostZoom();
+    return true;
+}
+
+CoreQuastel::C2DCoord tArtistView::WorldToPaper(CoreQuastel::C2DCoord world) const
+{
+    return master_.WorldTransform().Apply2D(world.x, world.y);
+}
+
+CoreQuastel::C2DCoord tArtistView::PaperToWorld(CoreQuastel::C2DCoord paper) const
+{
+    // Set only when invertible.
+    const std::optional<CoreQuastel::tTransform> inverse = master_.WorldTransform().Inverse();
+    return inverse ? inverse->Apply2D(paper.x, paper.y) : paper;
+}
+
+namespace {
+
+// The bounds of an extent's four corners mapped by a function.
+template <typename Map>
+CoreQuastel::CRectExtent planMapExtent(const CoreQuastel::CRectExtent& e, Map map)
+{
+    CoreQuastel::CRectExtent out;
+    bool first = true;
+    for (const auto& [x, y] : {std::pair{e.x1, e.y1}, std::pair{e.x2, e.y1}, std::pair{e.x1, e.y2}, std::pair{e.x2, e.y2}}) {
+        const CoreQuastel::C2DCoord p = map(CoreQuastel::C2DCoord{x, y});
+        if (first) out = CoreQuastel::CRectExtent(p.x, p.y, p.x, p.y);
+        else out.Include(p.x, p.y);
+        first = false;
+    }
+    return out;
+}
+
+} // namespace
+
+CoreQuastel::CRectExtent tArtistView::CanvasInPaperCoords() const
+{
+    return planMapExtent(CanvasInWorldCoords(), [this](CoreQuastel::C2DCoord p) { return WorldToPaper(p); });
+}
+
+bool tArtistView::ZoomToPaper(const CoreQuastel::CRectExtent& paper)
+{
+    if (paper.IsEmpty()) return false;
+    return ZoomToExtent(planMapExtent(paper, [this](CoreQuastel::C2DCoord p) { return PaperToWorld(p); }), 0.0);
+}
+
+bool tArtistView::SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device, double factor)
+{
+    if (paper.IsEmpty() || device.IsEmpty() || !std::isfinite(factor) || factor <= 0) return false;
+    const CoreQuastel::CRectExtent world = planMapExtent(paper, [this](CoreQuastel::C2DCoord p) { return PaperToWorld(p); });
+    const double w = std::fabs(world.x2 - world.x1), h = std::fabs(world.y2 - world.y1);
+    const double dw = std::fabs(device.x2 - device.x1), dh = std::fabs(device.y2 - device.y1);
+    if (!std::isfinite(w) || !std::isfinite(h) || !(dw > 0) || !(dh > 0) || (w <= 0 && h <= 0)) return false;
+    const double perPixel = std::max(w / dw, h / dh) / factor;
+    const double scale = perPixel * dpi_ * kPlanInchesPerMetre;
+    if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) return false;
+    // The extent's centre lands on the device rectangle's centre.
+    const CoreQuastel::C2DCoord mid{(world.x1 + world.x2) / 2, (world.y1 + world.y2) / 2};
+    const double cx = (device.x1 + device.x2) / 2, cy = (device.y1 + device.y2) / 2;
+    scale_ = scale;
+    centre_ = {mid.x - (cx - width_ / 2.0) * perPixel, mid.y + (cy - height_ / 2.0) * perPixel};
+    PostZoom();
+    return true;
 }
 
 bool tArtistView::Zoom(double factor)
@@ -253,6 +343,25 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
 
 void tArtistView::SetMouseTool(tDorxMouseTool* tool) { tool_ = tool; }
 
+int tArtistView::CursorId() const { return tool_ ? tool_->Cursor() : tDorxMouseTool::kCursorArrow; }
+
+void tArtistView::SetSourceView(tDataView* source)
+{
+    tDataView::SetSourceView(source);
+    auto* from = dynamic_cast<tArtistView*>(source);
+    if (!from || from == this) return;
+    model_ = from->model_;
+    grid_ = from->grid_;
+    topMost_ = from->topMost_;
+    dpi_ = from->dpi_;
+    options_ = from->options_;
+    master_.SetWorldTransform(from->master_.WorldTransform());
+    // The same place at the same scale.
+    centre_ = from->centre_;
+    scale_ = from->scale_;
+    PostZoom();
+}
+
 void tArtistView::MouseDown(POINT device, unsigned flags)
 {
     if (tool_) tool_->ButtonDown(*this, device, flags);
@@ -267,6 +376,172 @@ void tArtistView::MouseUp(POINT device, unsigned flags)
 {
     if (tool_) tool_->ButtonUp(*this, device, flags);
 }
+
+// ---- tNormalView
+
+void tNormalViewSplitter::SetTrackLimits()
+{
+    // Both panes keep their smallest height.
+    m_pReference = nullptr;
+    m_upper = tNormalView::kMinPane;
+    m_lower = std::max(m_upper, view_.ClientSize().cy - tNormalView::kMinPane - tNormalView::kBarHeight);
+}
+
+void tNormalViewSplitter::EndTrack(int distance) { view_.SetSplitPosition(view_.SplitPosition() + distance); }
+
+tNormalView::tNormalView(tDorxQuastelDrawing* model) : tArtistView(model), splitter_(*this) {}
+
+tNormalView::~tNormalView()
+{
+    // The lower pane goes first; the active view falls back to this one.
+    if (pane_ && ActiveView() == pane_.get()) SetActiveView(this);
+    pane_.reset();
+}
+
+bool tNormalView::Split(bool split)
+{
+    if (owner_) return false; // a lower pane does not split again
+    if (!split) {
+        if (pane_) {
+            if (ActiveView() == pane_.get()) SetActiveView(this);
+            pane_.reset();
+            Layout();
+        }
+        return false;
+    }
+    if (pane_) return true;
+    if (clientHeight_ < 2 * kMinPane + kBarHeight) return false;
+    pane_ = std::make_unique<tNormalView>(Model());
+    pane_->owner_ = this;
+    pane_->SetSourceView(this);
+    pane_->SetMouseTool(MouseTool());
+    split_ = (clientHeight_ - kBarHeight) / 2;
+    Layout();
+    return true;
+}
+
+void tNormalView::SetSplitPosition(int y)
+{
+    if (!pane_) return;
+    split_ = std::clamp(y, kMinPane, std::max(kMinPane, clientHeight_ - kMinPane - kBarHeight));
+    Layout();
+}
+
+void tNormalView::SetClientSize(int width, int height)
+{
+    clientWidth_ = std::max(1, width);
+    clientHeight_ = std::max(1, height);
+    if (pane_) split_ = std::clamp(split_, kMinPane, std::max(kMinPane, clientHeight_ - kMinPane - kBarHeight));
+    Layout();
+}
+
+CRect tNormalView::LowerPaneRect() const
+{
+    return pane_ ? CRect(0, split_ + kBarHeight, clientWidth_, clientHeight_) : CRect();
+}
+
+void tNormalView::Layout()
+{
+    if (!pane_) {
+        SetDeviceSize(clientWidth_, clientHeight_);
+        return;
+    }
+    SetDeviceSize(clientWidth_, split_);
+    const CRect lower = LowerPaneRect();
+    pane_->clientWidth_ = lower.Width();
+    pane_->clientHeight_ = lower.Height();
+    pane_->SetDeviceSize(lower.Width(), lower.Height());
+}
+
+void tNormalView::OnSplitNormalView()
+{
+    auto* view = dynamic_cast<tNormalView*>(ActiveView());
+    if (!view) return;
+    if (view->owner_) view = view->owner_;
+    view->Split(!view->IsSplit());
+}
+
+void tNormalView::OnUpdateSplitNormalView(CCmdUI* ui)
+{
+    if (!ui) return;
+    auto* view = dynamic_cast<tNormalView*>(ActiveView());
+    if (view && view->owner_) view = view->owner_;
+    ui->Enable(view ? TRUE : FALSE);
+    ui->SetCheck(view && view->IsSplit() ? 1 : 0);
+}
+
+void tNormalView::Draw(CDC& dc, const CRect& client)
+{
+    if (client.Width() != clientWidth_ || client.Height() != clientHeight_) SetClientSize(client.Width(), client.Height());
+    if (!pane_) {
+        tArtistView::Draw(dc, client);
+        return;
+    }
+    tArtistView::Draw(dc, CRect(client.left, client.top, client.right, client.top + split_));
+    const CRect bar(client.left, client.top + split_, client.right, client.top + split_ + kBarHeight);
+    dc.FillSolidRect(&bar, GetSysColor(COLOR_BTNFACE));
+    CRect lower = LowerPaneRect();
+    lower.OffsetRect(client.left, client.top);
+    pane_->Draw(dc, lower);
+}
+
+void tNormalView::MouseDown(POINT device, unsigned flags)
+{
+    if (pane_ && device.y >= split_ && device.y < split_ + kBarHeight) {
+        // The bar's top follows the mouse; the limits hold the bar, not the pointer.
+        tracking_ = true;
+        grab_ = device.y - split_;
+        splitter_.BeginTrack(split_);
+        return;
+    }
+    if (pane_ && device.y >= split_ + kBarHeight) {
+        lowerHasMouse_ = true;
+        SetActiveView(pane_.get());
+        pane_->MouseDown(POINT{device.x, device.y - split_ - kBarHeight}, flags);
+        return;
+    }
+    lowerHasMouse_ = false;
+    if (pane_ || owner_) SetActiveView(this);
+    tArtistView::MouseDown(device, flags);
+}
+
+void tNormalView::MouseMove(POINT device, unsigned flags)
+{
+    if (tracking_) {
+        splitter_.Track(device.y - grab_);
+        return;
+    }
+    if (pane_ && lowerHasMouse_) {
+        pane_->MouseMove(POINT{device.x, device.y - split_ - kBarHeight}, flags);
+        return;
+    }
+    tArtistView::MouseMove(device, flags);
+}
+
+void tNormalView::MouseUp(POINT device, unsigned flags)
+{
+    if (tracking_) {
+        tracking_ = false;
+        splitter_.FinishTrack(device.y - grab_);
+        return;
+    }
+    if (pane_ && lowerHasMouse_) {
+        lowerHasMouse_ = false;
+        pane_->MouseUp(POINT{device.x, device.y - split_ - kBarHeight}, flags);
+        return;
+    }
+    tArtistView::MouseUp(device, flags);
+}
+
+int tNormalView::CursorId() const
+{
+    if (tracking_) return tDorxMouseTool::kCursorSizeNS;
+    return tArtistView::CursorId();
+}
+
+// ---- tSurveyPlanView
+
+tSurveyPlanView::~tSurveyPlanView() = default;
 
 void tSurveyPlanView::AllLayersVisible(bool visible)
 {

@@ -9,12 +9,14 @@
 #include "graphics/CRectExtent.h"
 #include "graphics/t3DGraphicPort.h"
 #include "graphics/tDorxQuastelDrawing.h"
+#include "components/desktopfw/plan/tSplitter.h"
 #include "platform/gdi/Geometry.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class CCmdUI;
 class CDC;
 class tDorxMouseTool;
 class tGridLineModel;
@@ -24,7 +26,7 @@ class tTopMostModel;
 // A view of project data. The desktop keeps the active one.
 class tDataView {
 public:
-    tDataView() = default;
+    tDataView();
     virtual ~tDataView();
     tDataView(const tDataView&) = delete;
     tDataView& operator=(const tDataView&) = delete;
@@ -32,6 +34,19 @@ public:
     // The view the user works in (null when none); a view leaving is forgotten.
     static tDataView* ActiveView();
     static void SetActiveView(tDataView* view);
+
+    // The plan view that shows the timeline's survey: SetTimelinesSurveyPlanView(0) records the
+    // active view (when it is a survey plan view), any other flag forgets it.
+    static void SetTimelinesSurveyPlanView(int flag);
+    static tDataView* GetTimelinesSurveyPlanView();
+
+    // A new view takes over what a source view shows (a second window onto the same plan). The
+    // base only remembers the source while it lives.
+    virtual void SetSourceView(tDataView* source);
+    tDataView* SourceView() const { return source_; }
+
+private:
+    tDataView* source_ = nullptr;
 };
 
 // What a plan view shows and how.
@@ -79,6 +94,22 @@ public:
     // of the view's port.
     CoreQuastel::tTransform WorldTransform() const;
 
+    // The master projection: world coordinates to the plan's paper coordinates, which do not move
+    // with zoom and pan (the identity unless the plan is turned or scaled). The visible extent and
+    // zoom requests of other windows (the navigator) are in paper coordinates. A transform without
+    // an inverse is refused.
+    const CoreQuastel::tProjection& MasterProjection() const { return master_; }
+    bool SetMasterProjection(const CoreQuastel::tTransform& worldToPaper);
+    CoreQuastel::C2DCoord WorldToPaper(CoreQuastel::C2DCoord world) const;
+    CoreQuastel::C2DCoord PaperToWorld(CoreQuastel::C2DCoord paper) const;
+    // The visible extent in paper coordinates, and zooming to one (false for an empty extent).
+    CoreQuastel::CRectExtent CanvasInPaperCoords() const;
+    bool ZoomToPaper(const CoreQuastel::CRectExtent& paper);
+    // Shows the paper extent so that it fills the device rectangle (pixels of this view), times
+    // the factor (2: twice as close). False, changing nothing, for an empty or non-finite extent,
+    // an empty device rectangle or a factor that is not positive, or a scale out of range.
+    bool SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device, double factor);
+
     // Zooms in by the factor (out when below 1) about the view's centre, or keeping the world
     // point under a device point in place. False, changing nothing, when the scale would leave
     // [kMinScale, kMaxScale] or the factor is not a positive number.
@@ -111,9 +142,13 @@ public:
     // The mouse: handed to the current tool (the view does not own it).
     void SetMouseTool(tDorxMouseTool* tool);
     tDorxMouseTool* MouseTool() const { return tool_; }
-    void MouseDown(POINT device, unsigned flags);
-    void MouseMove(POINT device, unsigned flags);
-    void MouseUp(POINT device, unsigned flags);
+    virtual void MouseDown(POINT device, unsigned flags);
+    virtual void MouseMove(POINT device, unsigned flags);
+    virtual void MouseUp(POINT device, unsigned flags);
+    // The cursor the view shows now: its tool's (an arrow without one).
+    virtual int CursorId() const;
+
+    void SetSourceView(tDataView* source) override;
 
 protected:
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
@@ -131,11 +166,70 @@ private:
     double scale_ = 1000;
     int zooms_ = 0;
     tViewOptions options_;
+    CoreQuastel::tProjection master_;
 };
 
+class tNormalView;
+
+// The bar between the two panes of a split normal view: dragged up and down between the panes'
+// smallest heights.
+class tNormalViewSplitter : public tSplitter {
+public:
+    explicit tNormalViewSplitter(tNormalView& view) : tSplitter(0), view_(view) {}
+    void SetTrackLimits() override;
+    void EndTrack(int distance) override;
+
+private:
+    tNormalView& view_;
+};
+
+// The plan view of the workspaces. Split, it shows a second pane below its own, a view of the same
+// model with its own zoom, and a bar between them; the pane the mouse presses in becomes the
+// active view.
 class tNormalView : public tArtistView {
 public:
-    using tArtistView::tArtistView;
+    static constexpr int kBarHeight = 5;
+    static constexpr int kMinPane = 20;
+
+    explicit tNormalView(tDorxQuastelDrawing* model = nullptr);
+    ~tNormalView() override;
+
+    // Splits (the lower pane starts as a copy of this view, half the height each) or joins again.
+    // A view too low for two panes does not split. Answers whether the view is split afterwards.
+    bool Split(bool split);
+    bool IsSplit() const { return pane_ != nullptr; }
+    tNormalView* SplitPane() const { return pane_.get(); }
+    // The top of the bar in client pixels (the upper pane's height); -1 when not split.
+    int SplitPosition() const { return pane_ ? split_ : -1; }
+    void SetSplitPosition(int y);
+    tNormalViewSplitter& Splitter() { return splitter_; }
+    // The client rectangle of the whole view; the panes share it.
+    void SetClientSize(int width, int height);
+    CSize ClientSize() const { return {clientWidth_, clientHeight_}; }
+    CRect LowerPaneRect() const;
+
+    // Command 33066: split or join the active normal view; its update: enabled while the active
+    // view is a normal view (not a lower pane), checked while it is split.
+    static void OnSplitNormalView();
+    static void OnUpdateSplitNormalView(CCmdUI* ui);
+
+    void Draw(CDC& dc, const CRect& client) override;
+    void MouseDown(POINT device, unsigned flags) override;
+    void MouseMove(POINT device, unsigned flags) override;
+    void MouseUp(POINT device, unsigned flags) override;
+    int CursorId() const override;
+
+private:
+    void Layout();
+    tNormalView* owner_ = nullptr; // the view whose lower pane this is
+    std::unique_ptr<tNormalView> pane_;
+    tNormalViewSplitter splitter_;
+    int split_ = 0;
+    int clientWidth_ = 640;
+    int clientHeight_ = 480;
+    bool tracking_ = false;
+    int grab_ = 0; // where in the bar the mouse took it
+    bool lowerHasMouse_ = false;
 };
 
 // The survey plan: the normal view over the project's layers.
@@ -143,6 +237,7 @@ class tSurveyPlanView : public tNormalView {
 public:
     explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr)
         : tNormalView(model), layers_(layers) {}
+    ~tSurveyPlanView() override;
 
     // Shows (or hides) every layer of the library in this view, or makes every layer selectable.
     void AllLayersVisible(bool visible);

@@ -2,6 +2,9 @@
 // client in client-area pixels, and the widget opens and closes offscreen.
 #include "ui/qt/PlanView.h"
 
+#include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanView.h"
+
 #include "platform/gdi/CDC.h"
 #include "platform/win/WinUser.h"
 
@@ -80,4 +83,57 @@ TEST(PlanViewWidgetTest, TheClientDrawsAndTakesTheMouse)
         view.close();
     }
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// A split survey plan with the pan tool, as the widget's client.
+class SplitPlanClient : public uiqt::PlanViewClient {
+public:
+    SplitPlanClient()
+    {
+        view.SetMouseTool(&pan);
+    }
+    void Draw(CDC& dc, const CRect& client) override { view.Draw(dc, client); }
+    void MouseDown(POINT p, unsigned flags) override { view.MouseDown(p, flags); }
+    void MouseMove(POINT p, unsigned flags) override { view.MouseMove(p, flags); }
+    void MouseUp(POINT p, unsigned flags) override { view.MouseUp(p, flags); }
+    int CursorId() const override { return view.CursorId(); }
+    tDorxQuastelDrawing model;
+    tPanTool pan;
+    tSurveyPlanView view{&model};
+};
+
+} // namespace
+
+TEST(PlanViewWidgetTest, TheCursorFollowsTheToolAndTheSplitBar)
+{
+    SplitPlanClient client;
+    uiqt::PlanView widget(&client);
+    widget.setFrameShape(QFrame::NoFrame);
+    widget.resize(160, 125);
+    widget.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(client.view.Split(true));
+    client.view.SplitPane()->SetMouseTool(&client.pan);
+    const int bar = client.view.SplitPosition();
+    struct Case {
+        const char* what;
+        QPoint press;
+        Qt::CursorShape held;
+        Qt::CursorShape after;
+    };
+    const Case cases[] = {
+        {"pan in the upper pane", {80, 10}, Qt::ClosedHandCursor, Qt::OpenHandCursor},
+        {"pan in the lower pane", {80, bar + 30}, Qt::ClosedHandCursor, Qt::OpenHandCursor},
+        {"the bar", {80, bar + 2}, Qt::SizeVerCursor, Qt::OpenHandCursor},
+    };
+    for (const Case& c : cases) {
+        QTest::mousePress(widget.viewport(), Qt::LeftButton, {}, c.press);
+        EXPECT_EQ(widget.viewport()->cursor().shape(), c.held) << c.what;
+        QTest::mouseRelease(widget.viewport(), Qt::LeftButton, {}, c.press + QPoint(0, 6));
+        EXPECT_EQ(widget.viewport()->cursor().shape(), c.after) << c.what;
+    }
+    EXPECT_EQ(client.view.SplitPosition(), bar + 6); // the bar was dragged 6 pixels down
+    widget.close();
 }
