@@ -1,13 +1,17 @@
 // The desktop framework's controls as Qt widgets.
 #include "ui/qt/DesktopControls.h"
 
+#include "components/desktopfw/app/CSeparator.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tTreeListBox.h"
 #include "platform/mfc/Wnd.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -111,6 +115,36 @@ QWidget* makeImageSelector(tImageSelector& selector, QWidget* parent)
     return button;
 }
 
+// An etched line, vertical in a control taller than wide; otherwise horizontal with the text on it
+// where the static's alignment puts it.
+QWidget* makeSeparator(CSeparator& separator, QWidget* parent)
+{
+    CRect r;
+    separator.GetClientRect(&r);
+    if (r.Height() > r.Width()) {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    const DWORD align = separator.GetStyle() & 0x3;
+    const auto line = [w] {
+        auto* l = new QFrame(w);
+        l->setFrameShape(QFrame::HLine);
+        l->setFrameShadow(QFrame::Sunken);
+        return l;
+    };
+    auto* label = new QLabel(w);
+    label->setObjectName(QStringLiteral("separatorText"));
+    if (align != SS_LEFT) row->addWidget(line(), 1);
+    row->addWidget(label);
+    if (align != SS_RIGHT) row->addWidget(line(), 1);
+    return w;
+}
+
 } // namespace
 
 QWidget* makeDesktopControl(CWnd& control, QWidget* parent)
@@ -122,6 +156,8 @@ QWidget* makeDesktopControl(CWnd& control, QWidget* parent)
         w = makeCheckList(*list, parent);
     else if (auto* selector = dynamic_cast<tImageSelector*>(&control))
         w = makeImageSelector(*selector, parent);
+    else if (auto* separator = dynamic_cast<CSeparator*>(&control))
+        w = makeSeparator(*separator, parent);
     if (w) w->setProperty(kDesktopControlProperty, true);
     return w;
 }
@@ -135,6 +171,12 @@ void refreshDesktopControl(CWnd& control, QWidget& widget, UINT changes)
         if (auto* view = qobject_cast<QListWidget*>(&widget)) refreshCheckList(*list, *view);
     } else if (auto* selector = dynamic_cast<tImageSelector*>(&control)) {
         if (auto* button = qobject_cast<QPushButton*>(&widget)) button->setText(desktopText(selector->SelectionText()));
+    } else if (dynamic_cast<CSeparator*>(&control)) {
+        if (auto* label = widget.findChild<QLabel*>(QStringLiteral("separatorText"))) {
+            const CString text = control.GetWindowTextString();
+            label->setText(desktopText(text));
+            label->setVisible(!text.IsEmpty());
+        }
     }
 }
 

@@ -902,11 +902,19 @@ void fillPopup(QMenu& into, const CMenu& menu)
 
 } // namespace
 
-UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd*)
+UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* wnd)
 {
     QMenu popup;
     fillPopup(popup, menu);
-    QAction* chosen = popup.exec(QPoint(x, y));
+    QPoint at(x, y);
+    // A control of a dialog on screen: the menu opens under its widget.
+    if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
+        DialogWidget* dialog = dynamic_cast<DialogWidget*>(ModelessWidget(*parent));
+        if (!dialog) dialog = ActiveDialog();
+        if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
+            at = w->mapToGlobal(QPoint(0, w->height()));
+    }
+    QAction* chosen = popup.exec(at);
     return chosen ? chosen->data().toUInt() : 0;
 }
 
