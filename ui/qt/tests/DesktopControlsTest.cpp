@@ -8,6 +8,7 @@
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tLumaricEdit.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tTreeListBox.h"
 #include "platform/mfc/ImageList.h"
 #include "platform/mfc/UiResources.h"
@@ -154,6 +155,31 @@ TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
     QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(DesktopControlsTest, PropertyWindowOpensHidesAndCloses)
+{
+    const auto shown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Properties")) return true;
+        return false;
+    };
+    tPropertyDialogFrame::Show(true);
+    QApplication::processEvents();
+    ASSERT_NE(tPropertyDialogFrame::Self(), nullptr);
+    auto* front = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(front, nullptr);
+    EXPECT_NE(front->ModelessWidget(*tPropertyDialogFrame::Self()), nullptr);
+    EXPECT_TRUE(shown());
+    tPropertyDialogFrame::Show(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
+    tPropertyDialogFrame::Show(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
+    tPropertyDialogFrame::Destroy();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
 }
 
 } // namespace
