@@ -3,6 +3,7 @@
 #include "ui/qt/DesktopControls.h"
 #include "ui/qt/DialogWidget.h"
 
+#include "components/desktopfw/app/CExportOptionsDlg.h"
 #include "components/desktopfw/app/CSeparator.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tImageListBox.h"
@@ -180,6 +181,25 @@ TEST_F(DesktopControlsTest, PropertyWindowOpensHidesAndCloses)
     tPropertyDialogFrame::Destroy();
     QApplication::processEvents();
     EXPECT_FALSE(shown());
+}
+
+TEST_F(DesktopControlsTest, ExportOptionsDialogOpensAndCloses)
+{
+    CExportOptionsDlg dlg;
+    dlg.m_nOffersSortOption = 1;
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Export Options"));
+        seen = true;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) b->click();
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
