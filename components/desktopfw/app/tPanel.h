@@ -12,6 +12,7 @@
 
 class CCmdUI;
 class tCRUDEvent;
+class tSelectionSet;
 class tSystemEvent;
 class tUndoAction;
 
@@ -169,6 +170,13 @@ public:
     static void DataChanged(tCRUDEvent* event);
     // Destroys the window and the sheets (tests, shutdown).
     static void Destroy();
+
+    // The records a stored query yields, in its order (each row's record of the query's base
+    // table); empty for a query the project does not have.
+    static tSelectionSet RunQuery(const tString& queryName);
+    // Orders the current selection by the set: its records that the set holds come first, in the
+    // set's order, then the others in their order. No record is added or dropped.
+    static void DoSort(const tSelectionSet& order);
 
     // Whether the property window is read-only now; setting it applies to every panel shown.
     static bool ReadOnly();

@@ -3,9 +3,19 @@
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tPanel.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/RS.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
 #include "engine/db/tdserver.h"
+#include "engine/schema/tSchema.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/Frame.h"
+
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -159,4 +169,58 @@ tPWUpdateAction::~tPWUpdateAction()
 int tPWUpdateAction::Depth()
 {
     return PropertyWindow().updateDepth;
+}
+
+tSelectionSet tPropertyDialogFrame::RunQuery(const tString& queryName)
+{
+    tSelectionSet result;
+    const tSchema* schema = tTableQuery::CurrentSchema();
+    if (!schema || queryName.IsEmpty()) return result;
+    tViewRS rs;
+    try {
+        rs.OpenQuery(queryName.GetString(), 0, nullptr);
+    } catch (const _com_error&) {
+        return result;
+    }
+    if (!rs.IsOpen() || !rs.Recordset()) return result;
+    // The record column: the first one that is its base table's primary key.
+    const ado::RecordsetPtr& set = rs.Recordset()->Recordset();
+    const ado::Fields fields = set->GetFields();
+    long column = -1;
+    long view = 0;
+    for (long i = 0; i < fields.Count() && column < 0; ++i) {
+        const ado::Field f = fields.Item(i);
+        const tString table(f.BaseTableName());
+        if (table.IsEmpty() || schema->GetTablePrimaryKeyName(table).CompareNoCase(tString(f.BaseColumnName())) != 0) continue;
+        view = tTableQuery::TableID(table);
+        if (view > 0) column = i;
+    }
+    if (column < 0) return result;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const long id = rs.Recordset()->GetLongField(column);
+        if (id > 0) result.Append(view, id);
+    }
+    return result;
+}
+
+void tPropertyDialogFrame::DoSort(const tSelectionSet& order)
+{
+    KodrinClient* client = tDesktop::Client();
+    if (!client) client = KodrinClient::InternalClient();
+    tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
+    if (!current) return;
+    std::set<std::pair<long, long>> selected;
+    for (int i = 0; i < current->GetSize(); ++i) selected.emplace(current->GetAt(i).viewID, current->GetAt(i).recordID);
+    tSelectionSet sorted;
+    std::set<std::pair<long, long>> placed;
+    for (int i = 0; i < order.GetSize(); ++i) {
+        const tRecordHandle h = order.GetAt(i);
+        const std::pair<long, long> key(h.viewID, h.recordID);
+        if (selected.count(key) && placed.insert(key).second) sorted.Append(h.viewID, h.recordID);
+    }
+    for (int i = 0; i < current->GetSize(); ++i) {
+        const tRecordHandle h = current->GetAt(i);
+        if (placed.insert({h.viewID, h.recordID}).second) sorted.Append(h.viewID, h.recordID);
+    }
+    client->TheSelectionSet(sorted, 0);
 }
