@@ -2,6 +2,8 @@
 // quality selector and the separator's text.
 #include "components/desktopfw/app/CSeparator.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tEllipseControls.h"
+#include "components/desktopfw/app/tErrorEllipseArtist.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tLumaricEdit.h"
@@ -9,10 +11,13 @@
 #include "platform/mfc/ImageList.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiResources.h"
+#include "engine/units/tConvert.h"
 #include "platform/win/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -322,6 +327,83 @@ TEST_F(ControlsTest, QualitySelectorTakesThePickedQualityAndTellsTheParent)
     dlg.quality.DoButtonClick();
     EXPECT_EQ(dlg.quality.GetQuality(), 2);
     EXPECT_EQ(front.shown, 2);
+}
+
+TEST(EllipseControls, SliderTrackIsLogarithmicAndTickSizesStepOneTwoFive)
+{
+    struct ScaleCase {
+        double scale;
+        int pos;
+    };
+    for (const ScaleCase& c : {ScaleCase{1, 0}, {10, 10}, {3, 5}, {100000, 50}, {1e9, 50}, {0.5, 0}, {0, 0}, {-4, 0},
+                               {std::nan(""), 0}, {INFINITY, 0}})
+        EXPECT_EQ(tEllipseSliderCtrl::PosFromScale(c.scale), c.pos) << c.scale;
+    EXPECT_DOUBLE_EQ(tEllipseSliderCtrl::ScaleFromPos(20), 100.0);
+    EXPECT_DOUBLE_EQ(tEllipseSliderCtrl::ScaleFromPos(-3), 1.0);
+
+    struct StepCase {
+        double size;
+        int direction;
+        double next;
+    };
+    for (const StepCase& c : {StepCase{1, 1, 2}, {2, 1, 5}, {5, 1, 10}, {10, 1, 20}, {0.05, 1, 0.1}, {1, -1, 0.5},
+                              {0.2, -1, 0.1}, {3, 1, 5}, {3, -1, 2}, {0, 1, 0}})
+        EXPECT_NEAR(tEllipseSpinBtnCtrl::StepTickSize(c.size, c.direction), c.next, 1e-12) << c.size << " " << c.direction;
+}
+
+TEST_F(ControlsTest, EllipseControlsSetThePlansScaleAndTickAndTheGreedyEditEndsItsEntry)
+{
+    const double kept[] = {tErrorEllipseArtist::Scale(), tErrorEllipseArtist::GetTickSize(),
+                           tErrorEllipseArtist::EllipseReference(), tErrorEllipseArtist::HeightReference(),
+                           tErrorEllipseArtist::ElevationReference()};
+    tErrorEllipseArtist::SetPopulationCharacteristics(10, 1, 0, 0, 0);
+    tEllipseSliderCtrl slider;
+    CGreedyEdit edit;
+    tEllipseSpinBtnCtrl spin;
+    const CRect r(0, 0, 40, 12);
+    ASSERT_TRUE(slider.Create("SLIDER", "", WS_CHILD | WS_VISIBLE, r, &dlg, 901));
+    ASSERT_TRUE(edit.Create("EDIT", "", WS_CHILD | WS_VISIBLE, r, &dlg, 902));
+    ASSERT_TRUE(spin.Create("SPIN", "", WS_CHILD | WS_VISIBLE, r, &dlg, 903));
+    spin.SetBuddy(&edit);
+    slider.Initialize();
+    EXPECT_EQ(slider.GetPos(), 10);
+
+    EXPECT_EQ(slider.SetSliderPos(1000), 1);
+    EXPECT_EQ(slider.GetPos(), 30);
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::Scale(), 10) << "moving the thumb by program changes no scale";
+    EXPECT_EQ(slider.SetSliderPos(-1), 0);
+    EXPECT_EQ(slider.GetPos(), 30);
+    slider.UserSetPos(20);
+    slider.Reflect(SB_ENDSCROLL);
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::Scale(), 100);
+
+    // Notification 2273: header, a 32-bit field, the size as a 64-bit real.
+    unsigned char block[sizeof(NMHDR) + 4 + 8] = {};
+    const double size = 2.5;
+    std::memcpy(block + sizeof(NMHDR) + 4, &size, sizeof size);
+    EXPECT_EQ(spin.TickChanged(reinterpret_cast<NMHDR*>(block)), 1);
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::GetTickSize(), 2.5);
+    EXPECT_EQ(edit.GetWindowTextString(), tConvert::Length(2.5));
+    EXPECT_EQ(spin.UpdateTickSize(0), 0);
+    EXPECT_EQ(spin.UpdateTickSize(std::nan("")), 0);
+    spin.Reflect(SB_THUMBPOSITION, 1);
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::GetTickSize(), 5);
+    EXPECT_DOUBLE_EQ(tErrorEllipseArtist::Scale(), 100);
+
+    // Escape puts back the text the edit had when it got the focus; the parent hears the leave.
+    edit.SetFocus();
+    edit.UserType("7");
+    dlg.events.clear();
+    edit.UserPressEscape();
+    EXPECT_EQ(edit.GetWindowTextString(), tConvert::Length(5));
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "command 902 512"), dlg.events.end());
+    edit.SetFocus();
+    edit.UserType("8");
+    edit.UserPressEnter();
+    EXPECT_EQ(edit.GetWindowTextString(), "8");
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    tErrorEllipseArtist::SetPopulationCharacteristics(kept[0], kept[1], kept[2], kept[3], kept[4]);
 }
 
 TEST(Separator, TextIsPaddedAwayFromTheLineByAlignment)
