@@ -11,6 +11,7 @@
 #include "components/desktopfw/app/tLumaricEdit.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tTreeListBox.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "platform/mfc/ImageList.h"
 #include "platform/mfc/UiResources.h"
 
@@ -19,6 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -200,6 +202,30 @@ TEST_F(DesktopControlsTest, ExportOptionsDialogOpensAndCloses)
     QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(DesktopControlsTest, ViewOptionsSheetOpensAndCloses)
+{
+    tSurveyPlanView view;
+    tDataView::SetActiveView(&view);
+    tViewOptionsDlg dlg;
+    dlg.AddPages();
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->page(), nullptr);
+        auto* size = qobject_cast<QLineEdit*>(w->page()->widgetFor(30065));
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->text(), QStringLiteral("3"));
+        seen = true;
+        w->button(PSBTN_OK)->click();
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.PressButton(PSBTN_CANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
+    tDataView::SetActiveView(nullptr);
 }
 
 } // namespace
