@@ -41,15 +41,24 @@ INT_PTR tViewOptionsDlg::DoModal()
     if (!DesktopLoadResources()) return -1;
     if (GetPageCount() == 0) AddPages();
     SetActivePage(m_nFirstPage >= 0 && m_nFirstPage < GetPageCount() ? m_nFirstPage : 0);
-    const INT_PTR result = tPropertySheet::DoModal();
-    if (result == IDOK) {
-        // The active view now: it may have closed while the sheet was open.
-        if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()); view && view == m_pView) {
-            view->SetOptions(m_options);
-            tDesktop::UpdateAllViews();
-        }
+    return tPropertySheet::DoModal();
+}
+
+BOOL tViewOptionsDlg::DoSemiModal()
+{
+    if (!DesktopLoadResources()) return FALSE;
+    if (GetPageCount() == 0) AddPages();
+    SetActivePage(m_nFirstPage >= 0 && m_nFirstPage < GetPageCount() ? m_nFirstPage : 0);
+    return tPropertySheet::DoSemiModal();
+}
+
+void tViewOptionsDlg::OnSheetOK()
+{
+    // The active view now: it may have closed while the sheet was open.
+    if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()); view && view == m_pView) {
+        view->SetOptions(m_options);
+        tDesktop::UpdateAllViews();
     }
-    return result;
 }
 
 tViewDisplayPage::tViewDisplayPage(tViewOptions& options) : tPropertyPage(IDD_DESKTOP_VIEWOPTIONS), m_options(options) {}
@@ -101,6 +110,16 @@ BOOL tViewDisplayPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return tPropertyPage::OnCommand(wParam, lParam);
+}
+
+void tViewDisplayPage::OnOK()
+{
+    tPropertyPage::OnOK();
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* sheet = dynamic_cast<tViewOptionsDlg*>(w)) {
+            sheet->OnSheetOK();
+            break;
+        }
 }
 
 void tViewDisplayPage::ShowColours()

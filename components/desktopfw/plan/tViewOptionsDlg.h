@@ -17,6 +17,10 @@ public:
 
     void AddPages();
     INT_PTR DoModal() override;
+    // Shown beside the other windows; OK gives the options to the view as in DoModal.
+    BOOL DoSemiModal() override;
+    // The options to the active plan view when it is still the one the sheet was opened over.
+    void OnSheetOK();
 
     // The page the sheet opens on.
     int m_nFirstPage;
@@ -36,6 +40,8 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // OK of the sheet: the options go to the view.
+    void OnOK() override;
     // Colours are shown as their red, green and blue parts.
     static tString ColourText(std::uint32_t colour);
 

@@ -4,7 +4,8 @@
 //   uiqt_desktop_shots [--hold ms] <file.png>
 // With --controls, a dialog of the framework's controls instead (a tree list of headings and
 // units, a check list, a quality selector, a separator): one picture as it opens with a row
-// edited, and a second one (<file>-menu.png) with the quality selector's choices popped up.
+// edited, a second one (<file>-menu.png) with the quality selector's choices popped up, and a
+// third (<file>-viewoptions.png) of the view options sheet over a plan view.
 //   uiqt_desktop_shots --controls [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed, so the picture shows which
 // window is active. It prints what the rules did: the active window after the frame was activated,
@@ -15,6 +16,7 @@
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tLumaricEdit.h"
 #include "components/desktopfw/app/tTreeListBox.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "platform/mfc/ImageList.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tProgressBar.h"
@@ -187,7 +189,7 @@ int ControlsShot(const char* file, int hold)
     int code = 0;
     const auto grab = [&](const QString& name) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0, 0, 0, 700, 560).save(name)) {
+        if (!screen || !screen->grabWindow(0, 0, 0, 900, 640).save(name)) {
             std::fprintf(stderr, "cannot write %s\n", name.toUtf8().constData());
             code = 1;
         }
@@ -201,11 +203,27 @@ int ControlsShot(const char* file, int hold)
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) m->close();
         });
+        QTimer::singleShot(hold * 2, [&] {
+            // The view options sheet over a plan view, beside the controls dialog.
+            static tSurveyPlanView view;
+            view.SetOptions(tViewOptions{0xF0FFF0, 0x202020, 5, true});
+            tDataView::SetActiveView(&view);
+            auto* sheet = new tViewOptionsDlg;
+            sheet->AddPages();
+            sheet->DoSemiModal();
+            if (QDialog* sw = qtFrontEnd->ModelessWidget(*sheet)) sw->move(300, 200);
+            QTimer::singleShot(hold, [&] {
+                QString third = QString::fromUtf8(file);
+                third.replace(QStringLiteral(".png"), QStringLiteral("-viewoptions.png"));
+                grab(third);
+                tSemiModality::CloseAll();
+                tDataView::SetActiveView(nullptr);
+                QApplication::quit();
+            });
+        });
         // The user clicks the quality selector: its choices pop up under it.
         if (auto* b = widget ? qobject_cast<QPushButton*>(widget->widgetFor(7607)) : nullptr) b->click();
         std::printf("quality after the pop-up closed without a pick: %d\n", dlg->quality.GetQuality());
-        tSemiModality::CloseAll();
-        QApplication::quit();
     });
     QApplication::exec();
     MSG msg;
