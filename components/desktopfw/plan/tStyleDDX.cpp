@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "engine/enumconvert/DataExchange.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 
@@ -72,4 +73,12 @@ void DDX_NewLineStyleName(CDataExchange* pDX, int id, tString& name, long handle
 void DDX_NewTextStyleName(CDataExchange* pDX, int id, tString& name, long handle, long flags)
 {
     styleNameOfLibrary(pDX, id, name, handle, flags, "text style", tTextStyleLib());
+}
+
+void DDX_EntityStyleDimension(CDataExchange* pDX, int id, double& value, int space)
+{
+    if (space == 1)
+        DDX_Length(pDX, id, value, 0);
+    else
+        DDX_Double(pDX, id, value, 0);
 }

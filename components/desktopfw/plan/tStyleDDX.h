@@ -13,3 +13,8 @@ void DDX_NewLayerName(CDataExchange* pDX, int id, tString& name, long handle);
 void DDX_NewPointStyleName(CDataExchange* pDX, int id, tString& name, long handle, long flags);
 void DDX_NewLineStyleName(CDataExchange* pDX, int id, tString& name, long handle, long flags);
 void DDX_NewTextStyleName(CDataExchange* pDX, int id, tString& name, long handle, long flags);
+
+// A size of a style (symbol diameter, pattern length and width, text height) in its dimension
+// space: paper sizes (space 0) as plain numbers, world sizes (space 1) as lengths in the user's
+// units (stored in metres).
+void DDX_EntityStyleDimension(CDataExchange* pDX, int id, double& value, int space);

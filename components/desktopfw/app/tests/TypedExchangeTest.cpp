@@ -1,7 +1,9 @@
 // The framework's typed exchange over an open project: reals in the user's units, texts into
 // character arrays, text limits from the project's columns.
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tStyleDDX.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
+#include "engine/units/tConvert.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -85,6 +87,33 @@ TEST_F(TypedExchangeTest, RealsAndTextsGoThroughTheirTypeAndNamesAreLimitedByThe
     dlg.nameLimit = 1000;
     dlg.UpdateData(FALSE);
     EXPECT_EQ(name->GetLimitText(), column);
+    dlg.DestroyWindow();
+}
+
+TEST_F(TypedExchangeTest, StyleSizesArePlainOnPaperAndLengthsInTheWorld)
+{
+    class SizeDlg : public CDialog {
+    public:
+        SizeDlg() : CDialog(IDD_EXCHANGE) {}
+        void DoDataExchange(CDataExchange* pDX) override { DDX_EntityStyleDimension(pDX, IDC_LENGTH, size, space); }
+        double size = 2.5;
+        int space = 0;
+    } dlg;
+    ASSERT_TRUE(dlg.Create(IDD_EXCHANGE));
+    auto* edit = dynamic_cast<CEdit*>(dlg.GetDlgItem(IDC_LENGTH));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(edit->GetWindowTextString().Find("2.5"), -1) << "a paper size shows as a plain number";
+    edit->UserType("4");
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(dlg.size, 4.0);
+
+    dlg.space = 1;
+    dlg.size = 12.0;
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(edit->GetWindowTextString(), tConvert::Length(12.0)) << "a world size shows as a length";
+    edit->UserType(tConvert::Length(7.5));
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_NEAR(dlg.size, 7.5, 1e-9);
     dlg.DestroyWindow();
 }
 
