@@ -1,8 +1,11 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
 
+#include "ui/qt/DesktopControls.h"
+
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinCtrl.h"
@@ -23,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
@@ -156,9 +160,11 @@ void DialogWidget::Build()
         CWnd* control = dialog_->GetDlgItem(static_cast<int>(item->id));
         if (!control)
             continue;
-        QWidget* w = nullptr;
+        // The desktop framework's own controls first (they may stand on a standard kind).
+        QWidget* w = makeDesktopControl(*control, this);
         const std::string kind = item->kind.GetString();
-        if (kind == "static") {
+        if (w) {
+        } else if (kind == "static") {
             w = new QLabel(dlgPlain(item->text), this);
         } else if (kind == "edit") {
             auto* edit = dynamic_cast<CEdit*>(control);
@@ -410,6 +416,7 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
         RefreshDateTime(*picker, *w);
     }
+    refreshDesktopControl(control, *w, changes);
     if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
         w->setFocus(Qt::OtherFocusReason);
     refreshing_ = wasRefreshing;
@@ -867,6 +874,49 @@ void QtFrontEnd::RunModal(CWnd& wnd)
 }
 
 void QtFrontEnd::Beep() { QApplication::beep(); }
+
+namespace {
+
+// The items of a platform menu in a QMenu; each action carries its command.
+void fillPopup(QMenu& into, const CMenu& menu)
+{
+    for (UINT pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+        const UINT state = menu.GetMenuState(pos, MF_BYPOSITION);
+        CString text;
+        menu.GetMenuString(pos, text, MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            into.addSeparator();
+        } else if (CMenu* sub = menu.GetSubMenu(static_cast<int>(pos))) {
+            fillPopup(*into.addMenu(dlgLabel(text)), *sub);
+        } else {
+            QAction* a = into.addAction(dlgLabel(text));
+            a->setData(menu.GetMenuItemID(static_cast<int>(pos)));
+            a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+            if (state & MF_CHECKED) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+        }
+    }
+}
+
+} // namespace
+
+UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* wnd)
+{
+    QMenu popup;
+    fillPopup(popup, menu);
+    QPoint at(x, y);
+    // A control of a dialog on screen: the menu opens under its widget.
+    if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
+        DialogWidget* dialog = dynamic_cast<DialogWidget*>(ModelessWidget(*parent));
+        if (!dialog) dialog = ActiveDialog();
+        if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
+            at = w->mapToGlobal(QPoint(0, w->height()));
+    }
+    QAction* chosen = popup.exec(at);
+    return chosen ? chosen->data().toUInt() : 0;
+}
 
 void QtFrontEnd::PumpPending()
 {

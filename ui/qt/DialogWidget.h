@@ -98,6 +98,8 @@ public:
     // Qt's pending events (painting, input; the platform's messages come through the pump).
     void PumpPending() override;
     void Beep() override;
+    // Pop-up menus as a QMenu at the point; answers the chosen command, 0 when closed without one.
+    UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd) override;
     // The widget showing a modeless dialog or sheet; null when none.
     QDialog* ModelessWidget(CWnd& wnd) const;
     // The widget of the modal dialog or sheet running now (the innermost); null when none.

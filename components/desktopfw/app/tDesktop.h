@@ -8,6 +8,7 @@
 #include <vector>
 
 class CCmdUI;
+class CDataExchange;
 class CMDIFrameWnd;
 class CRuntimeClass;
 class CStatusBar;
@@ -98,6 +99,27 @@ public:
     // The last failure the framework met, for its message boxes.
     static tString GetLastErrorString();
     static void SetLastErrorString(const tString& text);
+
+    // Typed exchange of one value with one control by survey field type, through the type's
+    // converter (formats and reads the value in the user's units; flags as the engine's DDX_
+    // functions). Layers (19) and point, line and text styles (20, 21, 22) are exchanged with a
+    // combo box or list box of their names: loading fills the list and selects the record's name,
+    // saving reads the selected name back as its record id (none selected: layer 0, style -1).
+    static void DDX(int type, CDataExchange* pDX, int id, double& value, long flags);
+    static void DDX(int type, CDataExchange* pDX, int id, long& value, long flags);
+    // A text into a character array of the size (its zero byte included).
+    static void DDX(int type, CDataExchange* pDX, int id, char* buffer, int size, long flags);
+    template <unsigned long N>
+    static void DDX(int type, CDataExchange* pDX, int id, char (&buffer)[N], long flags)
+    {
+        DDX(type, pDX, id, buffer, static_cast<int>(N), flags);
+    }
+    // Limits the text of an edit (or combo box) to what the column of that survey field type in the
+    // table of that type holds (its width less the zero byte); a positive limit lowers it further.
+    // A table or field the project does not know leaves the control to the positive limit alone.
+    static void SetLimitText(CDataExchange* pDX, int id, int tableType, int fieldType, int limit);
+    // Whether fields of the survey field type hold point record ids.
+    static int IsPointID(int type);
 
     // Forgets everything (tests, shutdown).
     static void Reset();

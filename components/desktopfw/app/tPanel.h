@@ -4,6 +4,7 @@
 // The property window (tPropertyDialogFrame) may be read-only: controls registered with
 // DDX_AutoDisable or DDX_AutoReadOnly are then disabled or made read-only.
 #include "components/desktopfw/app/tDialog.h"
+#include "engine/records/tRecordHandle.h"
 
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 class CCmdUI;
 class tCRUDEvent;
+class tSelectionSet;
 class tSystemEvent;
 class tUndoAction;
 
@@ -140,13 +142,42 @@ public:
     int AddPanel(tPanelSheet* sheet);
     int Count() const { return static_cast<int>(m_sheets.size()); }
     tPanelSheet* Sheet(int index) const;
+    // The records the sheets are for (the subsystems look at them to choose their sheets).
+    std::vector<tRecordHandle>& Records() { return m_records; }
 
 private:
     std::vector<tPanelSheet*> m_sheets;
+    std::vector<tRecordHandle> m_records;
 };
 
+// The property window. Its window (Self) is made on the first showing, owned by the main frame;
+// it shows the panel sheets handed to it for the selected records. Data changes reach the sheets
+// (HandleCRUDEvent) while it has sheets, except inside a tPWUpdateAction: those are held and the
+// sheets reload once when the outermost action ends.
 class tPropertyDialogFrame {
 public:
+    static CWnd* Self();
+    static void Show(bool show);
+    static bool IsShown();
+    // Saves the pending edits of the sheets shown (only panels that changed); 0 when a panel
+    // refused, 1 otherwise (also when nothing is shown).
+    static int Save();
+    // The sheets for the selection; the previous ones are destroyed. Null shows none.
+    static void SetPanels(std::unique_ptr<tPropertyPanelSheet> panels);
+    static tPropertyPanelSheet* Panels();
+    // A change of the project's data (the frame subscribes to the project server's changes while
+    // its window exists).
+    static void DataChanged(tCRUDEvent* event);
+    // Destroys the window and the sheets (tests, shutdown).
+    static void Destroy();
+
+    // The records a stored query yields, in its order (each row's record of the query's base
+    // table); empty for a query the project does not have.
+    static tSelectionSet RunQuery(const tString& queryName);
+    // Orders the current selection by the set: its records that the set holds come first, in the
+    // set's order, then the others in their order. No record is added or dropped.
+    static void DoSort(const tSelectionSet& order);
+
     // Whether the property window is read-only now; setting it applies to every panel shown.
     static bool ReadOnly();
     static void ReadOnly(bool on);
@@ -159,6 +190,23 @@ public:
 // while the property window is read-only.
 void DDX_AutoDisable(CDataExchange* pDX, int id);
 void DDX_AutoReadOnly(CDataExchange* pDX, int id);
+
+// A scope of writes that move points: the property window holds the data changes they cause and
+// reloads its sheets once when the outermost scope ends (kind 1: after deletions and saves, kind
+// 2: after a record was stored in another form; both reload).
+class tPWUpdateAction {
+public:
+    explicit tPWUpdateAction(int kind = 1);
+    ~tPWUpdateAction();
+    tPWUpdateAction(const tPWUpdateAction&) = delete;
+    tPWUpdateAction& operator=(const tPWUpdateAction&) = delete;
+    // How many scopes are open.
+    static int Depth();
+    int Kind() const { return m_nKind; }
+
+private:
+    int m_nKind;
+};
 
 // One undoable step of the writes a panel makes while this lives.
 class tPanelUndoAction {

@@ -2,10 +2,22 @@
 // screen: the main frame, a semi-modal dialog open beside it (the frame, when activated, hands the
 // activation to the dialog) and a progress window with Cancel half way through a run.
 //   uiqt_desktop_shots [--hold ms] <file.png>
+// With --controls, a dialog of the framework's controls instead (a tree list of headings and
+// units, a check list, a quality selector, a separator): one picture as it opens with a row
+// edited, a second one (<file>-menu.png) with the quality selector's choices popped up, and a
+// third (<file>-viewoptions.png) of the view options sheet over a plan view.
+//   uiqt_desktop_shots --controls [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed, so the picture shows which
 // window is active. It prints what the rules did: the active window after the frame was activated,
 // and whether Cancel on the progress window reached the run.
+#include "components/desktopfw/app/CSeparator.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tImageListBox.h"
+#include "components/desktopfw/app/tImageSelector.h"
+#include "components/desktopfw/app/tLumaricEdit.h"
+#include "components/desktopfw/app/tTreeListBox.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "platform/mfc/ImageList.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "platform/mfc/Frame.h"
@@ -19,6 +31,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
@@ -94,6 +108,130 @@ int DesktopShot(const char* file, int hold)
     return code;
 }
 
+
+// The controls dialog of the framework's tests, filled as an option page and a check list are.
+class ShotControlsDlg : public tDialog {
+public:
+    ShotControlsDlg() : tDialog(520) {}
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 1015, tree);
+        DDX_Control(pDX, 1026, checks);
+        DDX_Control(pDX, 7607, quality);
+        DDX_Control(pDX, 7037, separator);
+        DDX_Control(pDX, 1618, time);
+    }
+    BOOL OnInitDialog() override
+    {
+        tDialog::OnInitDialog();
+        tree.Initialize();
+        const struct {
+            const char* label;
+            const char* value;
+            long flags;
+        } rows[] = {{"Project", "Harbour survey %DATE%", 0x105}, {"Client", "Port authority", 0x005},
+                    {"Surveyor", "J. Smith", 0x005},       {"Distance units", "Metres", 0x009},
+                    {"Angle units", "Degrees", 0x029},     {"Null text", "?", 0x005}};
+        for (const auto& r : rows) {
+            tTreeNode node;
+            node.flags = r.flags;
+            node.label = r.label;
+            node.value = r.value;
+            tree.StoreNode(tree.GetCount(), node);
+        }
+        tree.GetHeader()->SetTitles("Heading", "Value");
+        tree.DividerRatio(0.4);
+        tree.SetCurSel(2);
+        images.Create(15, 15, ILC_MASK, 2, 2);
+        CBitmap strip;
+        strip.CreateBitmap(30, 15, 1, 32, nullptr);
+        images.Add(&strip, RGB(0, 0, 255));
+        checks.SetImageList(&images, 0);
+        for (const char* name : {"Points", "Lines", "Arcs", "Texts"}) checks.SetItemData(checks.AddString(name), 1);
+        checks.SetItemData(2, 0);
+        quality.SetQuality(2);
+        SetDlgItemText(1618, "2026-12-17 08:00");
+        return TRUE;
+    }
+    tTreeListBox tree;
+    tImageListBox checks;
+    tQualitySelector quality;
+    CSeparator separator;
+    tLumaricEdit time;
+    CImageList images;
+};
+
+int ControlsShot(const char* file, int hold)
+{
+    std::string ui = UIQT_DESKTOP_TEST_UI;
+    ui = ui.substr(0, ui.rfind('/') + 1) + "Controls.ui";
+    std::ifstream in(ui);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!CUiResources::AddText(text.str(), ui.c_str(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    auto* qtFrontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    auto* dlg = new ShotControlsDlg;
+    dlg->DoSemiModal();
+    QDialog* w = qtFrontEnd ? qtFrontEnd->ModelessWidget(*dlg) : nullptr;
+    if (!w) {
+        std::fprintf(stderr, "the controls dialog was not shown\n");
+        return 1;
+    }
+    w->move(40, 40);
+    auto* widget = dynamic_cast<uiqt::DialogWidget*>(w);
+    // The surveyor's value open in its in-place editor.
+    if (auto* tree = widget ? qobject_cast<QTreeWidget*>(widget->widgetFor(1015)) : nullptr)
+        tree->editItem(tree->topLevelItem(2), 1);
+    int code = 0;
+    const auto grab = [&](const QString& name) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0, 0, 0, 900, 640).save(name)) {
+            std::fprintf(stderr, "cannot write %s\n", name.toUtf8().constData());
+            code = 1;
+        }
+    };
+    QTimer::singleShot(hold, [&] {
+        grab(QString::fromUtf8(file));
+        QString second = QString::fromUtf8(file);
+        second.replace(QStringLiteral(".png"), QStringLiteral("-menu.png"));
+        QTimer::singleShot(hold, [&, second] {
+            grab(second);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) m->close();
+        });
+        QTimer::singleShot(hold * 2, [&] {
+            // The view options sheet over a plan view, beside the controls dialog.
+            static tSurveyPlanView view;
+            view.SetOptions(tViewOptions{0xF0FFF0, 0x202020, 5, true});
+            tDataView::SetActiveView(&view);
+            auto* sheet = new tViewOptionsDlg;
+            sheet->AddPages();
+            sheet->DoSemiModal();
+            if (QDialog* sw = qtFrontEnd->ModelessWidget(*sheet)) sw->move(300, 200);
+            QTimer::singleShot(hold, [&] {
+                QString third = QString::fromUtf8(file);
+                third.replace(QStringLiteral(".png"), QStringLiteral("-viewoptions.png"));
+                grab(third);
+                tSemiModality::CloseAll();
+                tDataView::SetActiveView(nullptr);
+                QApplication::quit();
+            });
+        });
+        // The user clicks the quality selector: its choices pop up under it.
+        if (auto* b = widget ? qobject_cast<QPushButton*>(widget->widgetFor(7607)) : nullptr) b->click();
+        std::printf("quality after the pop-up closed without a pick: %d\n", dlg->quality.GetQuality());
+    });
+    QApplication::exec();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,17 +242,20 @@ int main(int argc, char** argv)
     uiqt::installDesktopRules();
     int hold = 400;
     const char* file = nullptr;
+    bool controls = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--controls"))
+            controls = true;
+        else if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             hold = std::atoi(argv[++i]);
         else
             file = argv[i];
     }
     int code = 2;
     if (file)
-        code = DesktopShot(file, hold);
+        code = controls ? ControlsShot(file, hold) : DesktopShot(file, hold);
     else
-        std::fprintf(stderr, "usage: uiqt_desktop_shots [--hold ms] <file.png>\n");
+        std::fprintf(stderr, "usage: uiqt_desktop_shots [--controls] [--hold ms] <file.png>\n");
     uiqt::uninstallDesktopRules();
     uiqt::uninstallFrontEnd();
     return code;

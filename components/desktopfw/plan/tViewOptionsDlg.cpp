@@ -1,0 +1,129 @@
+// The framework's view options sheet.
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
+
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMinPointSize = 1;
+constexpr int kMaxPointSize = 20;
+
+} // namespace
+
+tViewOptionsDlg::tViewOptionsDlg(CWnd* parent, UINT firstPage)
+    : tPropertySheet("View Options", parent, firstPage), m_nFirstPage(static_cast<int>(firstPage)),
+      m_pView(dynamic_cast<tArtistView*>(tDataView::ActiveView()))
+{
+    if (m_pView) m_options = m_pView->Options();
+}
+
+tViewOptionsDlg::~tViewOptionsDlg()
+{
+    // The pages go after the sheet's window, and the sheet no longer knows them.
+    if (GetSafeHwnd()) DestroyWindow();
+    while (GetPageCount() > 0) RemovePage(0);
+}
+
+void tViewOptionsDlg::AddPages()
+{
+    if (!m_pages.empty()) return;
+    m_pages.push_back(std::make_unique<tViewDisplayPage>(m_options));
+    for (const auto& page : m_pages) AddPage(page.get());
+}
+
+INT_PTR tViewOptionsDlg::DoModal()
+{
+    if (!DesktopLoadResources()) return -1;
+    if (GetPageCount() == 0) AddPages();
+    SetActivePage(m_nFirstPage >= 0 && m_nFirstPage < GetPageCount() ? m_nFirstPage : 0);
+    return tPropertySheet::DoModal();
+}
+
+BOOL tViewOptionsDlg::DoSemiModal()
+{
+    if (!DesktopLoadResources()) return FALSE;
+    if (GetPageCount() == 0) AddPages();
+    SetActivePage(m_nFirstPage >= 0 && m_nFirstPage < GetPageCount() ? m_nFirstPage : 0);
+    return tPropertySheet::DoSemiModal();
+}
+
+void tViewOptionsDlg::OnSheetOK()
+{
+    // The active view now: it may have closed while the sheet was open.
+    if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()); view && view == m_pView) {
+        view->SetOptions(m_options);
+        tDesktop::UpdateAllViews();
+    }
+}
+
+tViewDisplayPage::tViewDisplayPage(tViewOptions& options) : tPropertyPage(IDD_DESKTOP_VIEWOPTIONS), m_options(options) {}
+
+tString tViewDisplayPage::ColourText(std::uint32_t colour)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%u, %u, %u", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return text;
+}
+
+BOOL tViewDisplayPage::OnInitDialog()
+{
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_DESKTOP_VIEW_POINTSPIN))) {
+        spin->SetRange32(kMinPointSize, kMaxPointSize);
+        spin->SetBuddy(GetDlgItem(IDC_DESKTOP_VIEW_POINTSIZE));
+    }
+    const BOOL result = tPropertyPage::OnInitDialog();
+    ShowColours();
+    return result;
+}
+
+void tViewDisplayPage::DoDataExchange(CDataExchange* pDX)
+{
+    int size = m_options.pointSize;
+    int texts = m_options.showText ? 1 : 0;
+    DDX_Text(pDX, IDC_DESKTOP_VIEW_POINTSIZE, size);
+    DDV_MinMaxInt(pDX, size, kMinPointSize, kMaxPointSize);
+    DDX_Check(pDX, IDC_DESKTOP_VIEW_TEXTS, texts);
+    if (pDX->m_bSaveAndValidate) {
+        m_options.pointSize = size;
+        m_options.showText = texts != 0;
+    } else if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_DESKTOP_VIEW_POINTSPIN))) {
+        spin->SetPos(size);
+    }
+}
+
+BOOL tViewDisplayPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && (id == IDC_DESKTOP_VIEW_BACKGROUND || id == IDC_DESKTOP_VIEW_FOREGROUND)) {
+        std::uint32_t& colour = id == IDC_DESKTOP_VIEW_BACKGROUND ? m_options.background : m_options.foreground;
+        CColorDialog chooser(colour, 0, this);
+        if (chooser.DoModal() == IDOK) {
+            colour = chooser.GetColor() & 0xFFFFFF;
+            ShowColours();
+            SetModified(TRUE);
+        }
+        return TRUE;
+    }
+    return tPropertyPage::OnCommand(wParam, lParam);
+}
+
+void tViewDisplayPage::OnOK()
+{
+    tPropertyPage::OnOK();
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* sheet = dynamic_cast<tViewOptionsDlg*>(w)) {
+            sheet->OnSheetOK();
+            break;
+        }
+}
+
+void tViewDisplayPage::ShowColours()
+{
+    SetDlgItemText(IDC_DESKTOP_VIEW_BACKGROUND_TEXT, ColourText(m_options.background));
+    SetDlgItemText(IDC_DESKTOP_VIEW_FOREGROUND_TEXT, ColourText(m_options.foreground));
+}

@@ -1,0 +1,183 @@
+// The desktop framework's controls as Qt widgets.
+#include "ui/qt/DesktopControls.h"
+
+#include "components/desktopfw/app/CSeparator.h"
+#include "components/desktopfw/app/tImageListBox.h"
+#include "components/desktopfw/app/tImageSelector.h"
+#include "components/desktopfw/app/tTreeListBox.h"
+#include "platform/mfc/Wnd.h"
+
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace uiqt {
+
+namespace {
+
+// Marks the widgets made here, so that refreshing leaves other widgets alone.
+constexpr const char* kDesktopControlProperty = "desktopControl";
+
+QString desktopText(const CString& s)
+{
+    return QString::fromUtf8(s.GetString(), s.GetLength());
+}
+
+QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
+{
+    auto* view = new QTreeWidget(parent);
+    view->setColumnCount(2);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed);
+    QObject::connect(view, &QTreeWidget::itemClicked, view, [&box, view](QTreeWidgetItem* item, int) {
+        box.UserClickRow(view->indexOfTopLevelItem(item));
+    });
+    // An edit of the value column: the row's own editor takes the text and ends the edit.
+    QObject::connect(view, &QTreeWidget::itemChanged, view, [&box, view](QTreeWidgetItem* item, int column) {
+        if (column != 1) return;
+        // Taken first: opening the row's editor refreshes the items from the box.
+        const CString text(item->text(1).toUtf8().constData());
+        const int row = view->indexOfTopLevelItem(item);
+        if (row != box.GetCurSel()) box.SetCurSel(row);
+        if (!box.Editing() && !box.Edit()) return;
+        box.UserType(text);
+        if (!box.UserPressEnter()) box.UserPressEscape();
+    });
+    return view;
+}
+
+void refreshTreeList(tVirtualTreeListBox& box, QTreeWidget& view, UINT changes)
+{
+    const QSignalBlocker block(&view);
+    if (changes & (WNDCHANGE_ITEMS | WNDCHANGE_VALUE)) {
+        if (const tTreeListHeaderCtrl* header = box.GetHeader()) {
+            view.setHeaderLabels({desktopText(header->Title(0)), desktopText(header->Title(1))});
+            view.header()->setVisible(!header->Title(0).IsEmpty() || !header->Title(1).IsEmpty());
+        }
+        view.setColumnWidth(0, static_cast<int>(view.width() * box.GetDividerRatio()));
+        while (view.topLevelItemCount() > box.GetCount()) delete view.takeTopLevelItem(view.topLevelItemCount() - 1);
+        for (int row = 0; row < box.GetCount(); ++row) {
+            const tTreeNode* node = box.GetNode(row);
+            QTreeWidgetItem* item = view.topLevelItem(row);
+            if (!item) item = new QTreeWidgetItem(&view);
+            item->setText(0, QString(static_cast<int>(node->level) * 2, QLatin1Char(' ')) + desktopText(node->label));
+            item->setText(1, desktopText(node->value));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (node->flags & TLF_EDITABLE) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+        }
+        QTreeWidgetItem* current = view.topLevelItem(box.GetCurSel());
+        view.setCurrentItem(current);
+        if (!current) view.clearSelection();
+    }
+}
+
+QWidget* makeCheckList(tImageListBox& list, QWidget* parent)
+{
+    auto* view = new QListWidget(parent);
+    QObject::connect(view, &QListWidget::itemClicked, view, [&list, view](QListWidgetItem* item) {
+        list.UserClickItem(view->row(item));
+    });
+    return view;
+}
+
+void refreshCheckList(tImageListBox& list, QListWidget& view)
+{
+    const QSignalBlocker block(&view);
+    if (view.count() != list.GetCount()) {
+        view.clear();
+        for (int i = 0; i < list.GetCount(); ++i) view.addItem(desktopText(list.GetText(i)));
+    }
+    for (int i = 0; i < view.count(); ++i) {
+        QListWidgetItem* item = view.item(i);
+        item->setText(desktopText(list.GetText(i)));
+        if (list.GetImageList()) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            const auto state = static_cast<long long>(list.GetItemData(i));
+            item->setCheckState(state == 1 ? Qt::Checked : state == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+        }
+    }
+    view.setCurrentRow(list.GetCurSel());
+}
+
+QWidget* makeImageSelector(tImageSelector& selector, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [&selector] { selector.DoButtonClick(); });
+    return button;
+}
+
+// An etched line, vertical in a control taller than wide; otherwise horizontal with the text on it
+// where the static's alignment puts it.
+QWidget* makeSeparator(CSeparator& separator, QWidget* parent)
+{
+    CRect r;
+    separator.GetClientRect(&r);
+    if (r.Height() > r.Width()) {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    const DWORD align = separator.GetStyle() & 0x3;
+    const auto line = [w] {
+        auto* l = new QFrame(w);
+        l->setFrameShape(QFrame::HLine);
+        l->setFrameShadow(QFrame::Sunken);
+        return l;
+    };
+    auto* label = new QLabel(w);
+    label->setObjectName(QStringLiteral("separatorText"));
+    if (align != SS_LEFT) row->addWidget(line(), 1);
+    row->addWidget(label);
+    if (align != SS_RIGHT) row->addWidget(line(), 1);
+    return w;
+}
+
+} // namespace
+
+QWidget* makeDesktopControl(CWnd& control, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    if (auto* box = dynamic_cast<tVirtualTreeListBox*>(&control))
+        w = makeTreeList(*box, parent);
+    else if (auto* list = dynamic_cast<tImageListBox*>(&control))
+        w = makeCheckList(*list, parent);
+    else if (auto* selector = dynamic_cast<tImageSelector*>(&control))
+        w = makeImageSelector(*selector, parent);
+    else if (auto* separator = dynamic_cast<CSeparator*>(&control))
+        w = makeSeparator(*separator, parent);
+    if (w) w->setProperty(kDesktopControlProperty, true);
+    return w;
+}
+
+void refreshDesktopControl(CWnd& control, QWidget& widget, UINT changes)
+{
+    if (!widget.property(kDesktopControlProperty).toBool()) return;
+    if (auto* box = dynamic_cast<tVirtualTreeListBox*>(&control)) {
+        if (auto* view = qobject_cast<QTreeWidget*>(&widget)) refreshTreeList(*box, *view, changes);
+    } else if (auto* list = dynamic_cast<tImageListBox*>(&control)) {
+        if (auto* view = qobject_cast<QListWidget*>(&widget)) refreshCheckList(*list, *view);
+    } else if (auto* selector = dynamic_cast<tImageSelector*>(&control)) {
+        if (auto* button = qobject_cast<QPushButton*>(&widget)) button->setText(desktopText(selector->SelectionText()));
+    } else if (dynamic_cast<CSeparator*>(&control)) {
+        if (auto* label = widget.findChild<QLabel*>(QStringLiteral("separatorText"))) {
+            const CString text = control.GetWindowTextString();
+            label->setText(desktopText(text));
+            label->setVisible(!text.IsEmpty());
+        }
+    }
+}
+
+} // namespace uiqt

@@ -1,0 +1,231 @@
+// The desktop framework's controls in a dialog shown by the Qt front end: the tree list's rows and
+// value edits, a check list toggled by its parent, the quality selector's pop-up of choices.
+#include "ui/qt/DesktopControls.h"
+#include "ui/qt/DialogWidget.h"
+
+#include "components/desktopfw/app/CExportOptionsDlg.h"
+#include "components/desktopfw/app/CSeparator.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tImageListBox.h"
+#include "components/desktopfw/app/tImageSelector.h"
+#include "components/desktopfw/app/tLumaricEdit.h"
+#include "components/desktopfw/app/tPanel.h"
+#include "components/desktopfw/app/tTreeListBox.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "platform/mfc/ImageList.h"
+#include "platform/mfc/UiResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+enum : UINT { IDD_CONTROLS = 520, IDC_TREELIST = 1015, IDC_CHECKLIST = 1026, IDC_QUALITY = 7607, IDC_SEPARATOR = 7037, IDC_TIME = 1618 };
+
+// The dialog fills its controls as the option pages and check lists do, and toggles a check
+// list entry on the list's click notification.
+class ControlsDlg : public tDialog {
+public:
+    ControlsDlg() : tDialog(IDD_CONTROLS) {}
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_TREELIST, tree);
+        DDX_Control(pDX, IDC_CHECKLIST, checks);
+        DDX_Control(pDX, IDC_QUALITY, quality);
+        DDX_Control(pDX, IDC_SEPARATOR, separator);
+        DDX_Control(pDX, IDC_TIME, time);
+    }
+    BOOL OnInitDialog() override
+    {
+        tDialog::OnInitDialog();
+        tree.Initialize();
+        const struct {
+            const char* label;
+            const char* value;
+            long flags;
+        } rows[] = {{"Project", "Harbour survey", 0x105}, {"Client", "Port authority", 0x005}, {"Surveyor", "", 0x005},
+                    {"Units", "Metres", 0x009}};
+        for (const auto& r : rows) {
+            tTreeNode node;
+            node.flags = r.flags;
+            node.label = r.label;
+            node.value = r.value;
+            tree.StoreNode(tree.GetCount(), node);
+        }
+        tree.DividerRatio(0.4);
+        images.Create(15, 15, ILC_MASK, 2, 2);
+        CBitmap strip;
+        strip.CreateBitmap(30, 15, 1, 32, nullptr);
+        images.Add(&strip, RGB(0, 0, 255));
+        checks.SetImageList(&images, 0);
+        for (const char* name : {"Points", "Lines", "Texts"}) checks.SetItemData(checks.AddString(name), 1);
+        checks.SetItemData(1, 0);
+        quality.SetQuality(1);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == IDC_CHECKLIST && HIWORD(wParam) == IMLN_ITEMCLICK) {
+            const int at = checks.GetCurSel();
+            checks.SetItemData(at, checks.GetItemData(at) ^ 1);
+            checks.InvalidateItem(at);
+        }
+        if (LOWORD(wParam) == IDC_QUALITY && HIWORD(wParam) == BN_CLICKED) qualityClicks++;
+        return tDialog::OnCommand(wParam, lParam);
+    }
+    tTreeListBox tree;
+    tImageListBox checks;
+    tQualitySelector quality;
+    CSeparator separator;
+    tLumaricEdit time;
+    CImageList images;
+    int qualityClicks = 0;
+};
+
+class DesktopControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/components/desktopfw/app/tests/data/Controls.ui");
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        ASSERT_NE(CUiResources::AddText(text.str(), "Controls.ui", &error), nullptr) << error;
+    }
+    void TearDown() override { CUiResources::Reset(); }
+};
+
+TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
+{
+    ControlsDlg dlg;
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        auto* tree = qobject_cast<QTreeWidget*>(w->widgetFor(IDC_TREELIST));
+        auto* checks = qobject_cast<QListWidget*>(w->widgetFor(IDC_CHECKLIST));
+        auto* quality = qobject_cast<QPushButton*>(w->widgetFor(IDC_QUALITY));
+        ASSERT_TRUE(tree && checks && quality);
+
+        // The rows as the box holds them; the user edits the surveyor's value in place.
+        ASSERT_EQ(tree->topLevelItemCount(), 4);
+        EXPECT_EQ(tree->topLevelItem(1)->text(1), QStringLiteral("Port authority"));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(2)).center());
+        EXPECT_EQ(dlg.tree.GetCurSel(), 2);
+        tree->topLevelItem(2)->setText(1, QStringLiteral("J. Smith"));
+        EXPECT_EQ(dlg.tree.GetNode(2)->value, "J. Smith");
+        EXPECT_NE(dlg.tree.GetNode(2)->flags & TLF_MODIFIED, 0);
+
+        // The check list shows the item data; a click reaches the dialog, which toggles the entry.
+        ASSERT_EQ(checks->count(), 3);
+        EXPECT_EQ(checks->item(1)->checkState(), Qt::Unchecked);
+        QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, checks->visualItemRect(checks->item(1)).center());
+        EXPECT_EQ(dlg.checks.GetItemData(1), 1u);
+        EXPECT_EQ(checks->item(1)->checkState(), Qt::Checked);
+
+        // The quality selector pops up its choices; picking one reaches the dialog.
+        EXPECT_EQ(quality->text(), QStringLiteral("Normal"));
+        QTimer::singleShot(50, [&] {
+            QMenu* menu = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Control")) menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        quality->click();
+        EXPECT_EQ(dlg.quality.GetQuality(), 2);
+        EXPECT_EQ(dlg.qualityClicks, 1);
+        EXPECT_EQ(quality->text(), QStringLiteral("Control"));
+        checked = true;
+        dlg.EndDialog(IDOK);
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(DesktopControlsTest, PropertyWindowOpensHidesAndCloses)
+{
+    const auto shown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Properties")) return true;
+        return false;
+    };
+    tPropertyDialogFrame::Show(true);
+    QApplication::processEvents();
+    ASSERT_NE(tPropertyDialogFrame::Self(), nullptr);
+    auto* front = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(front, nullptr);
+    EXPECT_NE(front->ModelessWidget(*tPropertyDialogFrame::Self()), nullptr);
+    EXPECT_TRUE(shown());
+    tPropertyDialogFrame::Show(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
+    tPropertyDialogFrame::Show(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
+    tPropertyDialogFrame::Destroy();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(DesktopControlsTest, ExportOptionsDialogOpensAndCloses)
+{
+    CExportOptionsDlg dlg;
+    dlg.m_nOffersSortOption = 1;
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Export Options"));
+        seen = true;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) b->click();
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(DesktopControlsTest, ViewOptionsSheetOpensAndCloses)
+{
+    tSurveyPlanView view;
+    tDataView::SetActiveView(&view);
+    tViewOptionsDlg dlg;
+    dlg.AddPages();
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->page(), nullptr);
+        auto* size = qobject_cast<QLineEdit*>(w->page()->widgetFor(30065));
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->text(), QStringLiteral("3"));
+        seen = true;
+        w->button(PSBTN_OK)->click();
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.PressButton(PSBTN_CANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(seen);
+    tDataView::SetActiveView(nullptr);
+}
+
+} // namespace
