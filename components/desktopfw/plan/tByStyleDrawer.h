@@ -23,8 +23,9 @@ struct tResolvedStyle {
     std::int32_t styleID = 0;
     // 0x00BBGGRR.
     std::uint32_t colour = 0;
-    // Line work: the line type (null: continuous), world metres per millimetre of its dash run,
-    // and the pen width in world metres (0: one pixel).
+    // Line work: the line type (null: continuous), world metres per unit of its dash run (a paper
+    // millimetre times the pattern length, or the pattern length in metres for ground sizes), and
+    // the pen width in world metres (0: one pixel).
     const tGlyph* linetype = nullptr;
     double metresPerPatternMillimetre = 0;
     double penWidth = 0;
