@@ -3,11 +3,14 @@
 #include "graphics/t3DGraphicPort.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "graphics/tGlyph.h"
+#include "graphics/tMasterPalette.h"
+#include "platform/gdi/CDC.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -203,4 +206,26 @@ TEST(GlyphTest, BezierFormsGiveTheCubicThroughItsEnds)
     EXPECT_DOUBLE_EQ(pts[8].x, 8);
     const std::vector<C2DCoord> five = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
     EXPECT_EQ(BezierPoints(five, 4).size(), 5u);
+}
+
+TEST(GlyphTest, TheMasterPaletteHoldsTheNamedColoursCubeAndGreys)
+{
+    CPalette* palette = CoreQuastel::MasterPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette, CoreQuastel::MasterPalette());
+    ASSERT_EQ(palette->GetEntryCount(), 256);
+    PALETTEENTRY entries[256];
+    ASSERT_EQ(palette->GetPaletteEntries(0, 256, entries), 256u);
+    for (int i = 0; i <= 16; ++i) {
+        const CoreQuastel::tColour named(CoreQuastel::tColour::Named, i);
+        EXPECT_EQ(entries[i].peRed, named.Red()) << i;
+        EXPECT_EQ(entries[i].peBlue, named.Blue()) << i;
+    }
+    // A cube colour is found exactly; a mid grey finds a grey.
+    const UINT orange = palette->GetNearestPaletteIndex(RGB(255, 153, 0));
+    EXPECT_EQ(entries[orange].peRed, 255);
+    EXPECT_EQ(entries[orange].peGreen, 153);
+    const UINT grey = palette->GetNearestPaletteIndex(RGB(117, 117, 117));
+    EXPECT_EQ(entries[grey].peRed, entries[grey].peGreen);
+    EXPECT_LE(std::abs(entries[grey].peRed - 117), 6);
 }
