@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -105,22 +106,23 @@ int tFeaturePacket::Store()
     if (values_.empty()) return 1;
     tAccessContext* c = tAccessContext::Current();
     const std::vector<tString> columns = Columns();
-    std::vector<const Value*> kept;
+    // Each value goes to the table's own column of that name; the column names, not the names
+    // read from outside, reach the statement.
+    std::vector<std::pair<const Value*, tString>> kept;
     for (const Value& v : values_) {
-        const bool known = std::any_of(columns.begin(), columns.end(), [&](const tString& col) {
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const tString& col) {
             return featureSameColumn(col, v.name) && !featureSameColumn(col, tString("Feature ID")) &&
                    !featureSameColumn(col, tString("PointID"));
         });
-        if (known)
-            kept.push_back(&v);
+        if (column != columns.end())
+            kept.emplace_back(&v, *column);
         else
             Problem(v.name, tString("The feature has no such attribute."));
     }
-    // Names come from the project's own table; the values are bound.
     std::string sql = "INSERT INTO [" + tFeatureTables::FeatureTableName(code_).str() + "] ([PointID]";
     std::string marks = "?";
-    for (const Value* v : kept) {
-        sql += ", [" + v->name.str() + "]";
+    for (const auto& k : kept) {
+        sql += ", [" + k.second.str() + "]";
         marks += ", ?";
     }
     sql += ") VALUES (" + marks + ")";
@@ -128,10 +130,10 @@ int tFeaturePacket::Store()
         ado::Statement insert(c->Connection(), sql);
         insert.BindInt(0, point_);
         for (size_t i = 0; i < kept.size(); ++i) {
-            if (kept[i]->numeric)
-                insert.BindReal(static_cast<int>(i + 1), kept[i]->number);
+            if (kept[i].first->numeric)
+                insert.BindReal(static_cast<int>(i + 1), kept[i].first->number);
             else
-                insert.BindText(static_cast<int>(i + 1), kept[i]->text.str());
+                insert.BindText(static_cast<int>(i + 1), kept[i].first->text.str());
         }
         if (insert.Execute() != 1) throw std::runtime_error("no row");
     } catch (...) {
