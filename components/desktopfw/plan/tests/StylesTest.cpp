@@ -3,6 +3,7 @@
 #include "PlanProject.h"
 
 #include "components/desktopfw/plan/tByStyleDrawer.h"
+#include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tLinetypeLib.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/gdi/SysColor.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,20 @@ TEST(StylesTest, LineTypesAndSymbolsAreFoundByName)
     EXPECT_EQ(StyleLine("a", "long dash", 0, 1, 0).LinetypeID(), 6);
     EXPECT_EQ(StyleLine("a", "gone", 0, 1, 0).LinetypeID(), 0);
     EXPECT_EQ(StylePoint("b", "Square", 0, 1).SymbolID(), 6);
+}
+
+TEST(StylesTest, ColoursAreNamed)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t value; // 0x00BBGGRR
+    };
+    for (const Case& c : {Case{"Black", 0x000000}, Case{"red", 0x0000FF}, Case{"Dark Blue", 0x800000},
+                          Case{"DARK YELLOW", 0x008080}, Case{"Light Grey", 0xC0C0C0}})
+        EXPECT_EQ(tColourLib::ColourID(c.name), c.value) << c.name;
+    // Other names: the scheme's text colour, resolved when drawn.
+    EXPECT_TRUE(tColourLib::IsSystemColour(tColourLib::ColourID("Chartreuse")));
+    EXPECT_EQ(tColourLib::Resolve(tColourLib::ColourID("")), GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFFu);
 }
 
 TEST(StylesTest, EntitiesTakeTheirOwnStyleOrTheirLayersAndTheStylesColour)
