@@ -1,5 +1,6 @@
 // The top-most model of the plan views: lines from plan positions and the marks of position pairs,
-// drawn over the model and walked from the last item to the first.
+// drawn over the model and walked from the last item to the first. Also the model's arcs and
+// curves drawn plainly when the model has no drawer by style.
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "graphics/tColour.h"
@@ -28,8 +29,7 @@ struct TopMostScene {
         view.SetScale(1000);
         view.SetTopMostModel(&overlay);
     }
-    // Draws and answers how many pixels have the colour (0x00RRGGBB).
-    int Count(std::uint32_t rgb)
+    std::shared_ptr<Bitmap> Render()
     {
         auto bits = std::make_shared<Bitmap>();
         bits->width = 200;
@@ -38,8 +38,16 @@ struct TopMostScene {
         CDC dc;
         EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
         view.Draw(dc, CRect(0, 0, 200, 100));
+        return bits;
+    }
+    // Draws and answers how many pixels have the colour (0x00RRGGBB), in rows from `top` down to
+    // before `bottom`.
+    int Count(std::uint32_t rgb, int top = 0, int bottom = 100)
+    {
+        const std::shared_ptr<Bitmap> bits = Render();
         int n = 0;
-        for (std::uint32_t p : bits->pixels) n += (p & 0xFFFFFF) == rgb;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; ++x) n += (bits->Pixel(x, y) & 0xFFFFFF) == rgb;
         return n;
     }
 };
@@ -109,4 +117,31 @@ TEST(TopMostTest, ItemsAreReachedByIndexAndPairsRemovedFromTheLast)
     const int red = scene.Count(0xFF0000);
     EXPECT_GT(red, 70);
     EXPECT_LT(red, 80);
+}
+
+TEST(TopMostTest, WithoutAStyleDrawerArcsAndCurvesAreDrawnInTheirOwnColour)
+{
+    TopMostScene scene;
+    tQuastelEntity arc;
+    arc.kind = tQuastelEntity::Arc;
+    arc.coords = {{1010, 2000}, {990, 2000}, {1000, 2000}};  // the upper half of a 10 m circle
+    arc.colour = RGB(255, 0, 0);
+    arc.style = 5;  // no drawer: styles are not looked at
+    scene.model.AddEntity(arc);
+    tQuastelEntity curve;
+    curve.kind = tQuastelEntity::Bezier;
+    curve.coords = {{980, 1990}, {990, 2010}, {1010, 1970}, {1020, 1990}};
+    curve.colour = RGB(0, 0, 255);
+    scene.model.AddEntity(curve);
+    // Half a circle of 10 m at about 0.26 m a pixel: some 120 pixels; the curve over 40 m some 110.
+    const int red = scene.Count(0xFF0000), blue = scene.Count(0x0000FF);
+    EXPECT_GT(red, 90);
+    EXPECT_LT(red, 160);
+    EXPECT_GT(blue, 90);
+    // The centre is on row 50: counter-clockwise from east to west runs over the top.
+    EXPECT_EQ(scene.Count(0xFF0000, 52, 100), 0);
+    // Clockwise, the same ends give the lower half, of as many pixels.
+    scene.model.FindEntity(1)->flags |= tQuastelEntity::ClockwiseArc;
+    EXPECT_NEAR(scene.Count(0xFF0000), red, 8);
+    EXPECT_EQ(scene.Count(0xFF0000, 0, 49), 0);
 }
