@@ -2,7 +2,12 @@
 // projected, clipped and drawn through a port onto a 1920 by 1080 raster, against the same
 // geometry transformed by hand and drawn straight with cairo (one path stroked, one filled). The
 // plan view runs hold the same geometry as entities of a drawing model and redraw it through a
-// survey plan view.
+// survey plan view; the by-style run draws them through the project's styles: points by layer
+// with a cross symbol, half the lines by layer dashed and half with their own continuous style.
+#include "BenchProject.h"
+#include "components/desktopfw/plan/tByStyleDrawer.h"
+#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "graphics/t3DGraphicPort.h"
 #include "platform/gdi/CDC.h"
@@ -175,5 +180,70 @@ static void BM_RedrawThroughPlanView(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kItems));
 }
 BENCHMARK(BM_RedrawThroughPlanView)->Unit(benchmark::kMillisecond);
+
+static void BM_RedrawByStyleThroughPlanView(benchmark::State& state)
+{
+    BenchProject project("graphics_port");
+    tLayerNameLib layers;
+    tPointStyleLib points;
+    tLineStyleLib lines;
+    tTextStyleLib texts;
+    tPointStyle cross;
+    cross.SetName("Station");
+    cross.symbol = "Cross";
+    cross.diameter = 1.5;
+    cross.SetDimensionSpace(1);
+    cross.SetColour(RGB(0, 0, 128));
+    tLineStyle dashed;
+    dashed.SetName("Kerb");
+    dashed.linetype = "Dashed";
+    dashed.length = 0.5;
+    dashed.SetDimensionSpace(1);
+    dashed.SetColour(RGB(128, 0, 0));
+    tLineStyle plain;
+    plain.SetName("Fence");
+    plain.linetype = "Continuous";
+    plain.SetDimensionSpace(1);
+    plain.SetColour(RGB(0, 96, 0));
+    if (!points.Store(cross) || !lines.Store(dashed) || !lines.Store(plain)) {
+        state.SkipWithError("the styles could not be stored");
+        return;
+    }
+    const std::int32_t site = layers.Add("Site", cross.ID(), dashed.ID(), 0);
+
+    const Site& geometry = TheSite();
+    tDorxQuastelDrawing model;
+    for (std::size_t i = 0; i < kItems; ++i) {
+        tQuastelEntity p;
+        p.kind = tQuastelEntity::Point;
+        p.layer = site;
+        p.coords = {{geometry.points[2 * i], geometry.points[2 * i + 1]}};
+        model.AddEntity(std::move(p));
+        tQuastelEntity l;
+        l.kind = tQuastelEntity::Line;
+        l.layer = site;
+        l.style = i % 2 ? plain.ID() : tQuastelEntity::kByLayer;
+        l.coords = {{geometry.segments[4 * i], geometry.segments[4 * i + 1]},
+                    {geometry.segments[4 * i + 2], geometry.segments[4 * i + 3]}};
+        model.AddEntity(std::move(l));
+    }
+    tByStyleDrawer drawer(&layers, &points, &lines, &texts);
+    model.SetEntityDrawer(&drawer);
+    auto bits = Screen();
+    CDC dc;
+    dc.CreateFromDriver(gdi::MakeRasterDriver(bits));
+    tSurveyPlanView view(&model, &layers);
+    view.SetDeviceSize(kWidth, kHeight);
+    view.SetScale(2000);
+    const double m = view.MetresPerPixel();
+    view.SetCentre({500000 + kWidth / 2.0 * m, 6000000 + kHeight / 2.0 * m});
+    const CRect client(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        view.Draw(dc, client);
+        benchmark::DoNotOptimize(bits->pixels.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kItems));
+}
+BENCHMARK(BM_RedrawByStyleThroughPlanView)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,8 +2,11 @@
 
 #include "graphics/t3DGraphicPort.h"
 #include "graphics/tColour.h"
+#include "graphics/tGlyph.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -181,4 +184,82 @@ void tQuastelPatternVectorSymbolTool::SetRotation(double radians)
 {
     rotation_ = radians;
     options_ |= RotationOption;
+}
+
+bool tQuastelPatternVectorSymbolTool::Draw(CoreQuastel::C2DCoord at, double scale) const
+{
+    if (!attached_ || !port_ || !port_->Driver()) return false;
+    CoreQuastel::tGraphicDriver& driver = *port_->Driver();
+    const double diameter = (options_ & SizeOption) ? size_ : UnitDotSize * scale;
+    const double rotation = (options_ & RotationOption) ? rotation_ : 0.0;
+    if (pattern_ && !pattern_->strokes.empty()) return pattern_->DrawSymbol(*port_, driver, at, diameter, rotation) > 0;
+    // No symbol: a round dot of the size, at least one pixel.
+    const CoreQuastel::tTransform& toDevice = port_->Projection()->WorldToDevice();
+    const CoreQuastel::C2DCoord d = toDevice.Apply2D(at.x, at.y);
+    const CoreQuastel::C2DCoord e = toDevice.Apply2D(at.x + 1, at.y);
+    const double pixelsPerMetre = std::hypot(e.x - d.x, e.y - d.y);
+    const CoreQuastel::CRectExtent& clip = port_->Projection()->ClipWindow();
+    POINT p;
+    if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) return false;
+    const double radius = diameter / 2 * pixelsPerMetre;
+    if (!std::isfinite(radius) || radius < 1) {
+        driver.SetPixel(p.x, p.y);
+        return true;
+    }
+    const CoreQuastel::tColour fill = driver.FillColour();
+    driver.SetFillColour(driver.Colour());
+    driver.Circle(p.x, p.y, static_cast<int>(std::min(radius, 1e4)), true);
+    driver.SetFillColour(fill);
+    return true;
+}
+
+tQuastelArcBase::tQuastelArcBase(const tQuastelEntity& entity)
+{
+    if (entity.kind != tQuastelEntity::Arc || entity.coords.size() < 3) return;
+    const CoreQuastel::C2DCoord& a = entity.coords[0];
+    const CoreQuastel::C2DCoord& b = entity.coords[1];
+    centre_ = entity.coords[2];
+    clockwise_ = (entity.flags & tQuastelEntity::ClockwiseArc) != 0;
+    radius_ = std::hypot(a.x - centre_.x, a.y - centre_.y);
+    start_ = std::atan2(a.y - centre_.y, a.x - centre_.x);
+    end_ = std::atan2(b.y - centre_.y, b.x - centre_.x);
+    valid_ = std::isfinite(radius_) && radius_ > 0 && std::isfinite(start_) && std::isfinite(end_);
+}
+
+double tQuastelArcBase::Sweep() const
+{
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double sweep = end_ - start_;
+    if (clockwise_) {
+        while (sweep >= 0) sweep -= kTurn;
+    } else {
+        while (sweep <= 0) sweep += kTurn;
+    }
+    return sweep;
+}
+
+std::vector<CoreQuastel::C2DCoord> tQuastelArcBase::Points(double maxStep) const
+{
+    std::vector<CoreQuastel::C2DCoord> points;
+    if (!valid_) return points;
+    if (!std::isfinite(maxStep) || maxStep <= 0) maxStep = std::numbers::pi / 36;
+    const double sweep = Sweep();
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / std::max(maxStep, 1e-3))));
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = start_ + sweep * i / steps;
+        points.push_back({centre_.x + radius_ * std::cos(angle), centre_.y + radius_ * std::sin(angle)});
+    }
+    return points;
+}
+
+std::vector<CoreQuastel::C2DCoord> BezierPoints(const std::vector<CoreQuastel::C2DCoord>& control, int steps)
+{
+    if (control.size() < 4 || (control.size() - 1) % 3 != 0 || steps < 1) return control;
+    std::vector<CoreQuastel::C2DCoord> points{control[0]};
+    for (size_t at = 0; at + 3 < control.size(); at += 3) {
+        CoreQuastel::C2DCoord form[4];
+        BezierForm(&control[at], form);
+        for (int i = 1; i <= steps; ++i) points.push_back(BezierCurve(form, static_cast<double>(i) / steps));
+    }
+    return points;
 }

@@ -16,21 +16,87 @@
 
 namespace CoreQuastel {
 class t3DGraphicPort;
+class tGraphicDriver;
 }
+
+class tGlyph;
 
 class tMapLayer;
 
-// One drawn thing of the model. Bit 0 of the flags marks it live (drawn); a colour of 0xFFFFFFFF
-// draws in the driver's current colour.
+// One drawn thing of the model. Bit 0 of the flags marks it live (drawn); bit 1 makes an arc run
+// clockwise. A colour of 0xFFFFFFFF is "by style": the entity takes its style's colour, and without
+// a style the view's. A style of 0 is "by layer": the entity takes the style its layer names for
+// its kind (point style for points, text style for texts, line style for the rest).
+//
+// Coordinates: a point or text has one; lines and polylines their vertices; an arc its start, its
+// end and its centre; a Bezier curve 3n + 1 control points (n cubic pieces sharing their ends).
 struct tQuastelEntity {
-    enum Kind : std::uint8_t { Point = 1, Line = 2, Polyline = 3, Text = 4 };
+    enum Kind : std::uint8_t { Point = 1, Line = 2, Polyline = 3, Text = 4, Arc = 5, Bezier = 6 };
+    enum Flag : std::uint32_t { Live = 1, ClockwiseArc = 2 };
+    static constexpr std::uint32_t kByStyle = 0xFFFFFFFFu;
+    static constexpr std::int32_t kByLayer = 0;
     std::int32_t id = 0;
     Kind kind = Point;
     std::int32_t layer = 0;
     std::uint32_t flags = 1;
-    std::uint32_t colour = 0xFFFFFFFFu;
+    std::uint32_t colour = kByStyle;
+    std::int32_t style = kByLayer;
     std::vector<CoreQuastel::C2DCoord> coords;
     std::string text;
+};
+
+// An arc entity seen as an arc: centre, radius, the angles of its ends and its direction.
+class tQuastelArcBase {
+public:
+    explicit tQuastelArcBase(const tQuastelEntity& entity);
+    // False when the entity is not an arc with three finite points and a radius above 0.
+    bool IsValid() const { return valid_; }
+    bool Clockwise() const { return clockwise_; }
+    CoreQuastel::C2DCoord CentreCoord() const { return centre_; }
+    double Radius() const { return radius_; }
+    // Angles from the centre to the start and to the end (radians, counter-clockwise from east).
+    double StartAngle() const { return start_; }
+    double EndAngle() const { return end_; }
+    // The signed angle swept from start to end: negative when clockwise; a full turn when both
+    // ends coincide.
+    double Sweep() const;
+    // Points along the arc from its start to its end, no more than `maxStep` radians apart.
+    std::vector<CoreQuastel::C2DCoord> Points(double maxStep) const;
+
+private:
+    bool valid_ = false;
+    bool clockwise_ = false;
+    CoreQuastel::C2DCoord centre_{};
+    double radius_ = 0;
+    double start_ = 0;
+    double end_ = 0;
+};
+
+// Points along a chain of cubic Bezier pieces (3n + 1 control points), `steps` per piece; the
+// control points themselves when they do not make a chain.
+std::vector<CoreQuastel::C2DCoord> BezierPoints(const std::vector<CoreQuastel::C2DCoord>& control, int steps);
+
+// What an entity drawer is given for a drawing pass. The scale is world metres per paper metre
+// (the N of 1:N); the foreground colour (0x00BBGGRR) is for entities that name no colour.
+struct tEntityDrawContext {
+    CoreQuastel::t3DGraphicPort* port = nullptr;
+    CoreQuastel::tGraphicDriver* driver = nullptr;
+    double scale = 1000;
+    double metresPerPixel = 1;
+    std::uint32_t foreground = 0;
+    int pointSize = 3;
+    bool showText = true;
+};
+
+// Draws the entities of a model into a port during a pass. A view whose model has a drawer draws
+// every entity visible in its port through it (drawing by style and by layer); without one the
+// view draws each entity plainly in its own colour.
+class tQuastelEntityDrawer {
+public:
+    virtual ~tQuastelEntityDrawer() = default;
+    virtual void BeginPass(const tEntityDrawContext& context) = 0;
+    virtual void Draw(const tQuastelEntity& entity) = 0;
+    virtual void EndPass() = 0;
 };
 
 class tDorxQuastelDrawing {
@@ -58,6 +124,9 @@ public:
     // Highlighting is not drawn while set (for printing and pictures).
     bool IgnoreHighlight() const { return ignoreHighlight_; }
     void SetIgnoreHighlight(bool ignore) { ignoreHighlight_ = ignore; }
+    // The drawer the views draw the entities with (not owned; null: plain drawing).
+    tQuastelEntityDrawer* EntityDrawer() const { return drawer_; }
+    void SetEntityDrawer(tQuastelEntityDrawer* drawer) { drawer_ = drawer; }
 
     // Puts a port in a slot (0 to 15; null empties it); false for a slot out of range.
     bool SetPort(int slot, CoreQuastel::t3DGraphicPort* port);
@@ -78,6 +147,7 @@ private:
     std::unordered_map<std::int32_t, tMapLayer*> layers_;
     std::int32_t nextID_ = 1;
     bool ignoreHighlight_ = false;
+    tQuastelEntityDrawer* drawer_ = nullptr;
     std::array<CoreQuastel::t3DGraphicPort*, kPortSlots> ports_{};
     std::recursive_mutex lock_;
     std::atomic<std::int32_t> depth_{0};
@@ -152,6 +222,15 @@ public:
     void SetIntOption(std::int32_t value);
     void SetSymbolSize(double metres);
     void SetRotation(double radians);
+    // The symbol drawn (not owned; null: a dot of UnitDotSize).
+    void SetPattern(const tGlyph* pattern) { pattern_ = pattern; }
+    const tGlyph* Pattern() const { return pattern_; }
+    // Draws the pattern at a world point through the attached port: the symbol size (world metres
+    // across) when set, else UnitDotSize times `scale`; turned by the rotation when set. False
+    // when not attached to a port with a driver.
+    bool Draw(CoreQuastel::C2DCoord at, double scale = 1.0) const;
+    // The paper size (metres across) of a point drawn without a symbol: half a millimetre.
+    static constexpr double UnitDotSize = 0.0005;
 
     bool IsAttached() const { return attached_; }
     CoreQuastel::t3DGraphicPort* Port() const { return port_; }
@@ -169,4 +248,5 @@ private:
     std::int32_t intOption_ = 0;
     double size_ = 0.0;
     double rotation_ = 0.0;
+    const tGlyph* pattern_ = nullptr;
 };

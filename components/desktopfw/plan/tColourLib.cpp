@@ -1,9 +1,23 @@
 #include "components/desktopfw/plan/tColourLib.h"
 
+#include "components/desktopfw/plan/PlanNames.h"
+#include "graphics/tColour.h"
 #include "platform/gdi/SysColor.h"
 
 std::uint32_t tColourLib::Resolve(std::uint32_t value)
 {
     if (!IsSystemColour(value)) return value & 0xFFFFFFu;
     return GetSysColor(static_cast<int>(value & 0xFFu)) & 0xFFFFFFu;
+}
+
+std::uint32_t tColourLib::ColourID(const std::string& name)
+{
+    // In the order of the graphics layer's named colours.
+    static const char* const kNames[17] = {"Black",     "White",       "Light Grey",   "Grey",       "Dark Grey",
+                                           "Blue",      "Cyan",        "Green",        "Magenta",    "Red",
+                                           "Yellow",    "Dark Blue",   "Dark Cyan",    "Dark Green", "Dark Magenta",
+                                           "Dark Red",  "Dark Yellow"};
+    for (int i = 0; i < 17; ++i)
+        if (plan_names::SameName(kNames[i], name)) return CoreQuastel::tColour(CoreQuastel::tColour::Named, i).ColorRef();
+    return SystemColour(COLOR_WINDOWTEXT);
 }

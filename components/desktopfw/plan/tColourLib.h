@@ -2,6 +2,7 @@
 // The colours styles and layers name: a colour value is either an RGB value (0x00BBGGRR) or, with
 // the top bit set, the index of a system colour taken from the desktop's colour scheme when drawn.
 #include <cstdint>
+#include <string>
 
 class tColourLib {
 public:
@@ -12,4 +13,8 @@ public:
     static bool IsSystemColour(std::uint32_t value) { return (value & kSystemFlag) != 0; }
     // The RGB value to draw with: a system colour is looked up, an RGB value stays.
     static std::uint32_t Resolve(std::uint32_t value);
+    // The value of a named colour ("Black", "White", "Light Grey", "Grey", "Dark Grey", "Blue",
+    // "Cyan", "Green", "Magenta", "Red", "Yellow" and the "Dark" forms of the last six; names
+    // compare without regard to case). Any other name gives the system window-text colour.
+    static std::uint32_t ColourID(const std::string& name);
 };

@@ -2,8 +2,13 @@
 
 #include "components/desktopfw/plan/PlanNames.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tLinetypeLib.h"
+#include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "engine/db/tTableRS.h"
 #include "platform/ado/Ado.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -188,4 +193,24 @@ bool tTextStyleLib::Store(tEntityStyle& style)
         r.fBold = s->bold ? 1 : 0;
         r.fUnderline = s->underline ? 1 : 0;
     });
+}
+
+std::int32_t tPointStyle::SymbolID() const { return tSymbolPatternLib::PatternID(symbol); }
+
+std::int32_t tLineStyle::LinetypeID() const { return tLinetypeLib::LinetypeID(linetype); }
+
+int tEntityStyleLibNamesEnumerator::Names(const tEntityStyleLib& library, std::vector<std::string>& names, int sorted)
+{
+    std::vector<std::string> found = library.Names();
+    if (sorted) {
+        auto lower = [](const std::string& s) {
+            std::string l(s);
+            for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return l;
+        };
+        std::stable_sort(found.begin(), found.end(),
+                         [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    }
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }

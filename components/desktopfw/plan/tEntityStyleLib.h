@@ -20,7 +20,7 @@ public:
     // The colour as 0x00BBGGRR.
     std::int32_t Colour() const { return colour_; }
     void SetColour(std::int32_t colour) { colour_ = colour; }
-    // Sizes in paper (0) or world (1) units.
+    // Sizes are ground sizes in metres (2) or paper sizes in millimetres (any other value).
     std::int32_t DimensionSpace() const { return dimensionSpace_; }
     void SetDimensionSpace(std::int32_t space) { dimensionSpace_ = space; }
     // The style this one was made from (0: none).
@@ -42,6 +42,8 @@ public:
     std::string symbol;
     double diameter = 0;
     double rotation = 0;
+    // The id of the symbol in the symbol pattern library; 0 when no symbol has the name.
+    std::int32_t SymbolID() const;
 };
 
 class tLineStyle : public tEntityStyle {
@@ -51,6 +53,8 @@ public:
     std::string linetype;
     double length = 0;
     double width = 0;
+    // The id of the line type in the line type library; 0 when no line type has the name.
+    std::int32_t LinetypeID() const;
 };
 
 class tTextStyle : public tEntityStyle {
@@ -108,4 +112,11 @@ class tTextStyleLib : public tEntityStyleLib {
 public:
     bool Store(tEntityStyle& style) override;
     std::vector<std::unique_ptr<tEntityStyle>> Styles() const override;
+};
+
+// The names of a library's styles for lists: with `sorted` 0 in the table's order, otherwise in
+// alphabetical order regardless of case. The names are appended to the array; answers how many.
+class tEntityStyleLibNamesEnumerator {
+public:
+    static int Names(const tEntityStyleLib& library, std::vector<std::string>& names, int sorted);
 };

@@ -52,6 +52,12 @@ int tGridLineModel::Draw(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphi
     return drawn;
 }
 
+tTMLine::tTMLine(std::optional<CoreQuastel::C2DCoord> from, std::optional<CoreQuastel::C2DCoord> to)
+{
+    if (from) from_ = CoreQuastel::C3DCoord{from->x, from->y, 0};
+    if (to) to_ = CoreQuastel::C3DCoord{to->x, to->y, 0};
+}
+
 void tTMLine::Draw(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const
 {
     if (!from_ || !to_) return;
@@ -71,14 +77,14 @@ tTopMostModel& tTopMostModel::TheModel()
 
 void tTopMostModel::DeleteModel() { theTopMostModel().reset(); }
 
-tTMItem* tTopMostModel::Append(std::unique_ptr<tTMItem> item)
+tTopMostObject* tTopMostModel::Append(std::unique_ptr<tTopMostObject> item)
 {
     if (!item) return nullptr;
     items_.push_back(std::move(item));
     return items_.back().get();
 }
 
-bool tTopMostModel::Delete(const tTMItem* item)
+bool tTopMostModel::Delete(const tTopMostObject* item)
 {
     const auto found = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == item; });
     if (found == items_.end()) return false;
@@ -89,4 +95,35 @@ bool tTopMostModel::Delete(const tTMItem* item)
 void tTopMostModel::Draw(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const
 {
     for (const auto& item : items_) item->Draw(port, driver);
+}
+
+namespace {
+
+bool pairPositionKnown(const t2DCoord& c)
+{
+    return !HasNullDoublePattern(c.X()) && !HasNullDoublePattern(c.Y()) && std::isfinite(c.X()) && std::isfinite(c.Y());
+}
+
+} // namespace
+
+void tPointListPair::Draw(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const
+{
+    const bool first = pairPositionKnown(first_), second = pairPositionKnown(second_);
+    if (!first && !second) return;
+    driver.SetColour(highlighted_ ? CoreQuastel::tColour(CoreQuastel::tColour::System, 0) : overlayColour(colour_));
+    driver.SetPenWidth(highlighted_ ? 2 : 0);
+    if (first && second) {
+        port.MoveTo(first_.X(), first_.Y());
+        port.LineTo(second_.X(), second_.Y());
+    }
+    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
+    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    for (const t2DCoord* c : {&first_, &second_}) {
+        if (!pairPositionKnown(*c)) continue;
+        const CoreQuastel::C2DCoord d = toDevice.Apply2D(c->X(), c->Y());
+        POINT p;
+        if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) continue;
+        driver.RectangleOutline(p.x - kMarkHalfSide, p.y - kMarkHalfSide, p.x + kMarkHalfSide, p.y + kMarkHalfSide);
+    }
+    driver.SetPenWidth(0);
 }

@@ -299,6 +299,26 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
 {
     const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
     const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    if (tQuastelEntityDrawer* drawer = model_->EntityDrawer()) {
+        // Drawing by style and by layer.
+        tEntityDrawContext context;
+        context.port = &port;
+        context.driver = &driver;
+        context.scale = scale_;
+        context.metresPerPixel = MetresPerPixel();
+        context.foreground = options_.foreground;
+        context.pointSize = options_.pointSize;
+        context.showText = options_.showText;
+        drawer->BeginPass(context);
+        for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
+            const tQuastelEntity& e = it.Entity();
+            if (!(e.flags & 1u) || e.coords.empty()) continue;
+            if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+            drawer->Draw(e);
+        }
+        drawer->EndPass();
+        return;
+    }
     std::uint32_t colour = 0xFFFFFFFFu;
     for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
         const tQuastelEntity& e = it.Entity();
@@ -335,6 +355,16 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
             driver.SetTransparent(true);
             driver.MoveTo(p.x, p.y);
             driver.DrawString(e.text);
+            break;
+        }
+        case tQuastelEntity::Arc:
+        case tQuastelEntity::Bezier: {
+            const std::vector<CoreQuastel::C2DCoord> points = e.kind == tQuastelEntity::Arc
+                                                                  ? tQuastelArcBase(e).Points(std::numbers::pi / 90)
+                                                                  : BezierPoints(e.coords, 16);
+            if (points.empty()) break;
+            port.MoveTo(points[0].x, points[0].y);
+            for (size_t i = 1; i < points.size(); ++i) port.LineTo(points[i].x, points[i].y);
             break;
         }
         }

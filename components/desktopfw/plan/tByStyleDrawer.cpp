@@ -1,0 +1,253 @@
+#include "components/desktopfw/plan/tByStyleDrawer.h"
+
+#include "components/desktopfw/plan/tColourLib.h"
+#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tLinetypeLib.h"
+#include "components/desktopfw/plan/tSymbolPatternLib.h"
+#include "graphics/t3DGraphicPort.h"
+#include "graphics/tColour.h"
+#include "graphics/tGlyph.h"
+#include "graphics/tGraphicDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kGroundSpace = 2;
+// Pens and fonts wider than this many pixels are held to it.
+constexpr double kMaxPixels = 2000;
+
+CoreQuastel::tColour styleColour(std::uint32_t ref)
+{
+    return CoreQuastel::tColour(static_cast<std::uint8_t>(ref & 0xFF), static_cast<std::uint8_t>((ref >> 8) & 0xFF),
+                                static_cast<std::uint8_t>((ref >> 16) & 0xFF));
+}
+
+// World metres of a style size: ground sizes are metres, paper sizes millimetres on the plan.
+double styleMetres(double size, std::int32_t space, double scale)
+{
+    if (!std::isfinite(size) || size <= 0) return 0;
+    return space == kGroundSpace ? size : size / 1000.0 * scale;
+}
+
+int stylePixels(double metres, double metresPerPixel)
+{
+    if (!(metres > 0) || !(metresPerPixel > 0)) return 0;
+    const double px = metres / metresPerPixel;
+    if (!std::isfinite(px)) return static_cast<int>(kMaxPixels);
+    return static_cast<int>(std::min(std::lround(px), static_cast<long>(kMaxPixels)));
+}
+
+} // namespace
+
+tByStyleDrawer::tByStyleDrawer(tLayerNameLib* layers, const tPointStyleLib* points, const tLineStyleLib* lines,
+                               const tTextStyleLib* texts)
+    : layers_(layers), points_(points), lines_(lines), texts_(texts)
+{
+}
+
+tByStyleDrawer::~tByStyleDrawer() = default;
+
+void tByStyleDrawer::Load()
+{
+    layerStyles_.clear();
+    pointStyles_.clear();
+    lineStyles_.clear();
+    textStyles_.clear();
+    if (layers_)
+        for (const tLayerNameLib::Row& row : layers_->Rows())
+            layerStyles_[row.id] = LayerStyles{row.pointStyle, row.lineStyle, row.textStyle};
+    if (points_)
+        for (const auto& s : points_->Styles()) {
+            const auto& p = static_cast<const tPointStyle&>(*s);
+            StyleValues v;
+            v.colour = static_cast<std::uint32_t>(p.Colour());
+            v.space = p.DimensionSpace();
+            v.pattern = tSymbolPatternLib::Pattern(p.symbol);
+            v.size = p.diameter;
+            v.other = p.rotation;
+            pointStyles_[p.ID()] = v;
+        }
+    if (lines_)
+        for (const auto& s : lines_->Styles()) {
+            const auto& l = static_cast<const tLineStyle&>(*s);
+            StyleValues v;
+            v.colour = static_cast<std::uint32_t>(l.Colour());
+            v.space = l.DimensionSpace();
+            v.pattern = tLinetypeLib::Pattern(l.linetype);
+            v.size = l.length;
+            v.other = l.width;
+            lineStyles_[l.ID()] = v;
+        }
+    if (texts_)
+        for (const auto& s : texts_->Styles()) {
+            const auto& t = static_cast<const tTextStyle&>(*s);
+            StyleValues v;
+            v.colour = static_cast<std::uint32_t>(t.Colour());
+            v.space = t.DimensionSpace();
+            v.size = t.height;
+            v.font = t.font;
+            v.bold = t.bold;
+            v.italic = t.italic;
+            v.underline = t.underline;
+            textStyles_[t.ID()] = v;
+        }
+}
+
+tResolvedStyle tByStyleDrawer::Resolve(const tQuastelEntity& entity, double scale, std::uint32_t foreground) const
+{
+    const std::unordered_map<std::int32_t, StyleValues>* styles = &lineStyles_;
+    if (entity.kind == tQuastelEntity::Point) styles = &pointStyles_;
+    if (entity.kind == tQuastelEntity::Text) styles = &textStyles_;
+
+    tResolvedStyle r;
+    const StyleValues* found = nullptr;
+    // The entity's own style first; one that is gone falls back to the layer's, as "by layer" does.
+    if (entity.style != tQuastelEntity::kByLayer) {
+        const auto it = styles->find(entity.style);
+        if (it != styles->end()) {
+            found = &it->second;
+            r.source = tResolvedStyle::OwnStyle;
+            r.styleID = entity.style;
+        }
+    }
+    if (!found) {
+        const auto layer = layerStyles_.find(entity.layer);
+        if (layer != layerStyles_.end()) {
+            const std::int32_t id = entity.kind == tQuastelEntity::Point  ? layer->second.point
+                                    : entity.kind == tQuastelEntity::Text ? layer->second.text
+                                                                          : layer->second.line;
+            const auto it = styles->find(id);
+            if (id != 0 && it != styles->end()) {
+                found = &it->second;
+                r.source = tResolvedStyle::LayerStyle;
+                r.styleID = id;
+            }
+        }
+    }
+
+    if (entity.colour != tQuastelEntity::kByStyle)
+        r.colour = entity.colour & 0xFFFFFFu;
+    else if (found)
+        r.colour = tColourLib::Resolve(found->colour);
+    else
+        r.colour = foreground & 0xFFFFFFu;
+    if (!found) return r;
+
+    switch (entity.kind) {
+    case tQuastelEntity::Point:
+        r.symbol = found->pattern;
+        r.diameter = styleMetres(found->size, found->space, scale);
+        r.rotation = std::isfinite(found->other) ? found->other : 0.0;
+        break;
+    case tQuastelEntity::Text:
+        r.font = found->font;
+        r.textHeight = styleMetres(found->size, found->space, scale);
+        r.bold = found->bold;
+        r.italic = found->italic;
+        r.underline = found->underline;
+        break;
+    default:
+        r.linetype = found->pattern;
+        // Each unit of the dash run is the pattern length: paper millimetres, or ground metres. A
+        // length of 0 (or none) draws the run at its own size.
+        r.metresPerPatternMillimetre = styleMetres(found->size > 0 ? found->size : 1.0, found->space, scale);
+        if (!r.linetype || r.linetype->scalable) r.penWidth = styleMetres(found->other, found->space, scale);
+        break;
+    }
+    return r;
+}
+
+void tByStyleDrawer::BeginPass(const tEntityDrawContext& context)
+{
+    context_ = context;
+    inPass_ = context.port && context.driver;
+    Load();
+}
+
+void tByStyleDrawer::EndPass()
+{
+    if (inPass_) {
+        context_.driver->SetPenWidth(0);
+        context_.driver->SetLineStyle(CoreQuastel::tGraphicDriver::StyleSolid);
+        context_.driver->SetFont(nullptr);
+    }
+    inPass_ = false;
+}
+
+void tByStyleDrawer::Draw(const tQuastelEntity& entity)
+{
+    if (!inPass_ || entity.coords.empty()) return;
+    CoreQuastel::t3DGraphicPort& port = *context_.port;
+    CoreQuastel::tGraphicDriver& driver = *context_.driver;
+    const tResolvedStyle style = Resolve(entity, context_.scale, context_.foreground);
+    driver.SetColour(styleColour(style.colour));
+
+    switch (entity.kind) {
+    case tQuastelEntity::Point: {
+        driver.SetPenWidth(0);
+        if (style.source == tResolvedStyle::NoStyle) {
+            // No style: the view's point mark.
+            const CoreQuastel::C2DCoord d = port.Projection()->WorldToDevice().Apply2D(entity.coords[0].x, entity.coords[0].y);
+            POINT p;
+            if (!port.Projection()->ClipWindow().Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9))
+                break;
+            if (context_.pointSize <= 1)
+                driver.SetPixel(p.x, p.y);
+            else
+                driver.Dot(p.x, p.y, context_.pointSize);
+            break;
+        }
+        tQuastelPatternVectorSymbolTool tool;
+        tool.Attach(&port, 0);
+        tool.SetPattern(style.symbol);
+        if (style.diameter > 0) tool.SetSymbolSize(style.diameter);
+        tool.SetRotation(style.rotation);
+        tool.Draw(entity.coords[0], context_.scale);
+        break;
+    }
+    case tQuastelEntity::Text: {
+        if (!context_.showText || entity.text.empty()) break;
+        const CoreQuastel::C2DCoord d = port.Projection()->WorldToDevice().Apply2D(entity.coords[0].x, entity.coords[0].y);
+        POINT p;
+        if (!port.Projection()->ClipWindow().Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
+        const int pixels = stylePixels(style.textHeight, context_.metresPerPixel);
+        CoreQuastel::tFontDescription font(0, style.font.c_str());
+        if (pixels > 0) {
+            font.SetHeight(-pixels);
+            font.SetWeight(style.bold ? 2 : 1);
+            font.Log().lfItalic = style.italic ? 1 : 0;
+            font.Log().lfUnderline = style.underline ? 1 : 0;
+            driver.SetFont(&font);
+        } else {
+            driver.SetFont(nullptr);
+        }
+        driver.SetTextColour(styleColour(style.colour));
+        driver.SetTransparent(true);
+        driver.MoveTo(p.x, p.y);
+        driver.DrawString(entity.text);
+        break;
+    }
+    default: {
+        std::vector<CoreQuastel::C2DCoord> points;
+        if (entity.kind == tQuastelEntity::Arc)
+            points = tQuastelArcBase(entity).Points(std::numbers::pi / 90);
+        else if (entity.kind == tQuastelEntity::Bezier)
+            points = BezierPoints(entity.coords, 16);
+        else
+            points = entity.coords;
+        if (points.empty()) break;
+        driver.SetPenWidth(std::max(0, stylePixels(style.penWidth, context_.metresPerPixel)));
+        if (style.linetype)
+            style.linetype->DrawLine(port, points, style.metresPerPatternMillimetre);
+        else {
+            port.MoveTo(points[0].x, points[0].y);
+            for (size_t i = 1; i < points.size(); ++i) port.LineTo(points[i].x, points[i].y);
+        }
+        break;
+    }
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Drawing by style and by layer: each entity of the plan is drawn with its own style, or, when it
+// names none ("by layer"), with the style its layer names for the entity's kind; its colour is its
+// own, or the style's when it names none ("by style"). Line work follows the style's line type
+// (dashes in paper or ground sizes) and pen width, points the style's symbol, texts the style's
+// font. The layers and styles are read once at the start of each drawing pass.
+#include "graphics/tDorxQuastelDrawing.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class tGlyph;
+class tLayerNameLib;
+class tLineStyleLib;
+class tPointStyleLib;
+class tTextStyleLib;
+
+// The drawing values of an entity once its style is found.
+struct tResolvedStyle {
+    enum Source { NoStyle = 0, OwnStyle = 1, LayerStyle = 2 };
+    Source source = NoStyle;
+    std::int32_t styleID = 0;
+    // 0x00BBGGRR.
+    std::uint32_t colour = 0;
+    // Line work: the line type (null: continuous), world metres per unit of its dash run (a paper
+    // millimetre times the pattern length, or the pattern length in metres for ground sizes), and
+    // the pen width in world metres (0: one pixel).
+    const tGlyph* linetype = nullptr;
+    double metresPerPatternMillimetre = 0;
+    double penWidth = 0;
+    // Points: the symbol (null: a plain dot) with its diameter in world metres and rotation.
+    const tGlyph* symbol = nullptr;
+    double diameter = 0;
+    double rotation = 0;
+    // Texts: font name, height in world metres (0: the device's font), weight and shape.
+    std::string font;
+    double textHeight = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+class tByStyleDrawer : public tQuastelEntityDrawer {
+public:
+    // Libraries that are null give no styles or layers (everything is then drawn plainly).
+    tByStyleDrawer(tLayerNameLib* layers, const tPointStyleLib* points, const tLineStyleLib* lines,
+                   const tTextStyleLib* texts);
+    ~tByStyleDrawer() override;
+
+    // Reads the layers' style ids and every style (BeginPass does this).
+    void Load();
+    // The style an entity is drawn with at the scale 1:N, `foreground` being the colour for
+    // entities and styles without one.
+    tResolvedStyle Resolve(const tQuastelEntity& entity, double scale, std::uint32_t foreground) const;
+
+    void BeginPass(const tEntityDrawContext& context) override;
+    void Draw(const tQuastelEntity& entity) override;
+    void EndPass() override;
+
+private:
+    // A style as read from its table: sizes still in its dimension space.
+    struct StyleValues {
+        std::uint32_t colour = 0;
+        std::int32_t space = 0;
+        const tGlyph* pattern = nullptr;
+        double size = 0;  // point: diameter; line: pattern length; text: height
+        double other = 0; // point: rotation; line: width
+        std::string font;
+        bool bold = false, italic = false, underline = false;
+    };
+    struct LayerStyles {
+        std::int32_t point = 0, line = 0, text = 0;
+    };
+
+    tLayerNameLib* layers_;
+    const tPointStyleLib* points_;
+    const tLineStyleLib* lines_;
+    const tTextStyleLib* texts_;
+    std::unordered_map<std::int32_t, LayerStyles> layerStyles_;
+    std::unordered_map<std::int32_t, StyleValues> pointStyles_, lineStyles_, textStyles_;
+    tEntityDrawContext context_;
+    bool inPass_ = false;
+};
