@@ -1,0 +1,219 @@
+#include "desktop/shell/tMainFrame.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFlagStore.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tTolvarDoc.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Messages.h"
+
+IMPLEMENT_DYNCREATE(tMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
+    ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
+END_MESSAGE_MAP()
+
+namespace {
+CString frameText(UINT id)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    return text;
+}
+
+// The mouse tool of a tool command: 117 zoom in (5 with Shift), 118 zoom out, 119 pan.
+int frameToolOf(UINT id, bool shift)
+{
+    switch (id) {
+    case brannock::ID_TOOL_ZOOM_IN: return shift ? 5 : 3;
+    case brannock::ID_TOOL_ZOOM_OUT: return 4;
+    case brannock::ID_TOOL_PAN: return 2;
+    default: return 0;
+    }
+}
+} // namespace
+
+CWnd* TheMainWnd() { return AfxGetMainWnd(); }
+
+tMainFrame::tMainFrame() : statusBar_(std::make_unique<tStatusBar>()) { tDesktop::ActiveMouseTool(0); }
+
+tMainFrame::~tMainFrame()
+{
+    if (Kodrin::Owner() == this)
+        Kodrin::Owner(nullptr);
+    if (progressBar_) {
+        if (tGlobalProgress::GlobalProgress() == progressBar_)
+            tGlobalProgress::GlobalProgress(nullptr);
+        delete progressBar_;
+    }
+}
+
+int tMainFrame::OnCreate(void* cs)
+{
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    Kodrin::Owner(this);
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
+        return -1;
+    tDesktop::PrepareDesktop(this, statusBar_.get(), nullptr);
+    return 0;
+}
+
+void tMainFrame::OnClose()
+{
+    // A subsystem (or the road link program) that cannot let the project go has said why itself.
+    if (!tAppConfig::CanShutdownPellam())
+        return;
+    if (!tAppConfig::CanShutdown()) {
+        AfxMessageBox(frameText(brannock::IDS_CANNOT_SHUT_DOWN), MB_ICONWARNING | MB_SETFOREGROUND);
+        return;
+    }
+    tAppConfig::LoadWindowPlacement("Mainframe", this, 0);
+    tAppConfig::LoadToolBarPlacements("Mainframe", this, 0);
+    CMDIFrameWnd::OnClose();
+}
+
+void tMainFrame::OnDestroy()
+{
+    if (Kodrin::Owner() == this)
+        Kodrin::Owner(nullptr);
+    tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
+}
+
+LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    if (message >= 0xC000) {
+        long answer = 0;
+        // The subsystems in store order; the first that takes the message answers it.
+        if (tSubSystem::DispatchRegisteredMessage(answer, message, static_cast<unsigned>(wParam), static_cast<long>(lParam)))
+            return answer;
+        return 0;
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CString title = brannock::kProductName;
+    if (addToTitle)
+        if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
+            if (!doc->GetTitle().IsEmpty())
+                title = doc->GetTitle() + " - " + title;
+    SetWindowText(title);
+}
+
+void tMainFrame::SetMessageString(UINT id, const char* text)
+{
+    if (!tTolvarDoc::TheDocument())
+        tDesktop::StatusPosition(0.0, 0.0);
+    CString shown = text ? text : "";
+    if (id == AFX_IDS_IDLEMESSAGE || (id == 0 && shown.IsEmpty()))
+        shown = statusBar_->IdleMessage();
+    else if (id != 0 && shown.IsEmpty())
+        shown = frameText(id);
+    if (statusBar_->m_hWnd)
+        statusBar_->SetPaneText(0, shown);
+}
+
+void tMainFrame::StatusBarMessage(tString text)
+{
+    if (statusBar_->m_hWnd && !statusBar_->Suspended())
+        SetMessageString(0, text);
+}
+
+void tMainFrame::UpdateStatusBar()
+{
+    if (statusBar_->m_hWnd)
+        statusBar_->OnUpdateCmdUI(this, FALSE);
+}
+
+void tMainFrame::ResetStatusBarMessage()
+{
+    SetMessageString(0, nullptr);
+    tFlagStore::SetStatusIndicator();
+    UpdateStatusBar();
+}
+
+void tMainFrame::ViewStatusChanged()
+{
+    // Without a plan view the layer and filter indicators go.
+    if (!tDesktop::ActiveView())
+        for (long id : {2091L, 2092L, 2093L})
+            statusBar_->RemoveIndicator(id);
+}
+
+void tMainFrame::ClearStatusIndicator(long indicator) { statusBar_->RemoveIndicator(indicator); }
+
+void tMainFrame::ShowStatusIndicator(long indicator, long icon, tString tip, long command)
+{
+    statusBar_->SetIndicator(indicator, icon, tip, command);
+}
+
+void tMainFrame::ProgressBarStart(tString caption)
+{
+    ++progressDepth_;
+    if (progressBar_)
+        return;
+    progressBar_ = new tProgressBar(caption, -1, tDuration(-1.0), 1, tString(frameText(brannock::IDS_PROGRESS_TEXT)));
+    tGlobalProgress::GlobalProgress(progressBar_);
+    progressBar_->ShowProgress();
+}
+
+void tMainFrame::ProgressBarPercentComplete(long percent)
+{
+    if (tProgressBar* bar = tGlobalProgress::GlobalProgress())
+        bar->PercentComplete(percent);
+}
+
+void tMainFrame::ProgressBarStop()
+{
+    if (progressDepth_ <= 0) {
+        progressDepth_ = 0;
+        return;
+    }
+    if (--progressDepth_ > 0 || !progressBar_)
+        return;
+    progressBar_->ZoomToCompletion();
+    progressBar_->KillProgress();
+    if (tGlobalProgress::GlobalProgress() == progressBar_)
+        tGlobalProgress::GlobalProgress(nullptr);
+    delete progressBar_;
+    progressBar_ = nullptr;
+}
+
+int tMainFrame::ProgressBarCancelPressed()
+{
+    tProgressBar* bar = tGlobalProgress::GlobalProgress();
+    return bar ? bar->CancelPressed() : 0;
+}
+
+void tMainFrame::HideLayer(long) { ViewStatusChanged(); }
+
+void tMainFrame::OnMouseTool(UINT id)
+{
+    const int tool = frameToolOf(id, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    if (tDesktop::ActiveMouseTool() == tool)
+        tDesktop::ActiveMouseTool(0);
+    else
+        tDesktop::ActiveMouseTool(tool);
+}
+
+void tMainFrame::OnUpdateMouseTool(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck(tDesktop::ActiveMouseTool() == frameToolOf(ui->m_nID, false));
+}

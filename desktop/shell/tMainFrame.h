@@ -1,0 +1,59 @@
+#pragma once
+// The desktop application's main window: an MDI frame with the status bar, the hub of the
+// registered window messages (those it does not take go to the subsystems in store order) and the
+// data engine's notification target (status messages, indicators, nested progress).
+#include "engine/db/Kodrin.h"
+#include "platform/mfc/Frame.h"
+
+#include <memory>
+
+class tProgressBar;
+class tStatusBar;
+
+class tMainFrame : public CMDIFrameWnd, public KodrinNotificationTarget {
+    DECLARE_DYNCREATE(tMainFrame)
+public:
+    tMainFrame();
+    ~tMainFrame() override;
+
+    int OnCreate(void* cs);
+    void OnClose();
+    void OnDestroy();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The title is the product name, with the open project's title after it.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    tStatusBar* StatusBar() const { return statusBar_.get(); }
+    int ProgressDepth() const { return progressDepth_; }
+    tProgressBar* ProgressBar() const { return progressBar_; }
+
+    // KodrinNotificationTarget
+    void StatusBarMessage(tString text) override;
+    void UpdateStatusBar() override;
+    void ResetStatusBarMessage() override;
+    void ViewStatusChanged() override;
+    void ClearStatusIndicator(long indicator) override;
+    void ShowStatusIndicator(long indicator, long icon, tString tip, long command) override;
+    void ProgressBarStart(tString caption) override;
+    void ProgressBarPercentComplete(long percent) override;
+    void ProgressBarStop() override;
+    int ProgressBarCancelPressed() override;
+    void HideLayer(long layer) override;
+
+    // Message pane text: an empty text (or the idle message's number) shows the idle message.
+    void SetMessageString(UINT id, const char* text);
+
+    // Mouse tool commands: a tool already active returns to tool 0.
+    void OnMouseTool(UINT id);
+    void OnUpdateMouseTool(CCmdUI* ui);
+
+private:
+    std::unique_ptr<tStatusBar> statusBar_;
+    tProgressBar* progressBar_ = nullptr;
+    int progressDepth_ = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application's main window (the main frame once it is loaded).
+CWnd* TheMainWnd();
