@@ -149,7 +149,7 @@ bool appCopyFolderWhole(const tString& source, const tString& target)
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path to(target.GetString());
-    if (fs::exists(to, ec))
+    if (!fs::is_directory(source.GetString(), ec) || fs::exists(to, ec))
         return false;
     fs::path temporary = to;
     temporary += ".copying";
