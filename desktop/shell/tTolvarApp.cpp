@@ -111,8 +111,10 @@ public:
         if (!qualifier.IsEmpty()) {
             CString group = qualifier;
             group.MakeLower();
+            // The group's text is written as a label ("Project:"); the qualifier comes without it.
             CString project = appText(brannock::IDS_PROJECT_MACRO_GROUP);
             project.MakeLower();
+            project.TrimRight(':');
             if (group != project)
                 return 0;
         }

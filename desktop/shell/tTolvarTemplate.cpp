@@ -20,6 +20,17 @@ IMPLEMENT_DYNCREATE(tTolvarMDIChildWnd, CMDIChildWnd)
 namespace {
 int g_templateFrameCount = 0;
 
+// Every child frame's title again: their numbers change as frames come and go.
+void templateRetitle(CMDIFrameWnd* mdi)
+{
+    if (!mdi)
+        return;
+    const std::vector<CMDIChildWnd*> kids = mdi->MDIChildren();
+    for (CMDIChildWnd* kid : kids)
+        if (auto* child = dynamic_cast<tTolvarMDIChildWnd*>(kid))
+            child->OnUpdateFrameTitle(TRUE);
+}
+
 CString templateText(UINT id)
 {
     CString text;
@@ -196,6 +207,7 @@ void tTolvarMDIChildWnd::OnNewWindow()
     docTemplate->InitialUpdateFrame(frame, doc);
     if (auto* child = dynamic_cast<tTolvarMDIChildWnd*>(frame))
         child->SwitchWorkspace(workspace_.CompareNoCase("Survey") == 0 ? "Survey" : "CAD");
+    templateRetitle(m_pMDIFrame);
 }
 
 void tTolvarMDIChildWnd::OnUpdateNewWindow(CCmdUI* ui)
@@ -216,10 +228,12 @@ void tTolvarMDIChildWnd::OnClose()
     const bool last = views == 1;
     if (last && (!tAppConfig::CanShutdown() || !tAppConfig::CanShutdownPellam()))
         return;
+    CMDIFrameWnd* mdi = m_pMDIFrame;
     const BOOL autoDelete = doc->m_bAutoDelete;
     doc->m_bAutoDelete = FALSE;
     DestroyWindow();
     doc->m_bAutoDelete = autoDelete;
+    templateRetitle(mdi);
     if (last && tTolvarDoc::TheDocument() == doc)
         doc->OnCloseDocument();
 }

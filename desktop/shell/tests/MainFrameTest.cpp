@@ -1,0 +1,211 @@
+// The main frame: the engine's notifications (nested progress, message pane, indicators), the
+// registered-message bus, the child frames' workspaces and the report macros.
+#include "ShellTestSupport.h"
+
+#include "components/desktopfw/app/tProgressBar.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tTolvarTemplate.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/macros/tMacros.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/mfc/AfxRes.h"
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+namespace {
+
+// A subsystem that takes the registered messages it is given and counts what it was offered.
+class TakingSubSystem : public tSubSystem {
+public:
+    TakingSubSystem(UINT takes, long answer) : tSubSystem(nullptr, nullptr), takes_(takes), answer_(answer) {}
+    int OnRegisteredMessage(long& result, unsigned message, unsigned, long) override
+    {
+        ++offered;
+        if (message != takes_)
+            return 0;
+        result = answer_;
+        return 1;
+    }
+    int offered = 0;
+
+private:
+    UINT takes_;
+    long answer_;
+};
+
+} // namespace
+
+TEST(MainFrame, ProgressNesting)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    // Each step: +1 start, -1 stop; then the depth and whether a bar exists.
+    struct Step {
+        int call;
+        int depth;
+        bool bar;
+    };
+    const Step steps[] = {
+        {-1, 0, false},  // a stop with nothing started does nothing
+        {+1, 1, true}, {+1, 2, true}, {-1, 1, true}, {-1, 0, false}, {-1, 0, false},
+        {+1, 1, true}, {-1, 0, false},
+    };
+    tProgressBar* first = nullptr;
+    int bars = 0;
+    for (const Step& s : steps) {
+        if (s.call > 0)
+            Kodrin::ProgressBarStart("Importing");
+        else
+            Kodrin::ProgressBarStop();
+        EXPECT_EQ(frame->ProgressDepth(), s.depth);
+        EXPECT_EQ(frame->ProgressBar() != nullptr, s.bar);
+        EXPECT_EQ(tGlobalProgress::GlobalProgress(), frame->ProgressBar());
+        if (frame->ProgressBar() && frame->ProgressBar() != first) {
+            first = frame->ProgressBar();
+            ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 2);  // one bar for each outermost start
+    EXPECT_EQ(Kodrin::ProgressBarCancelPressed(), 0);
+}
+
+TEST(MainFrame, MessagePaneAndIndicators)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    tStatusBar* bar = frame->StatusBar();
+    struct Case {
+        UINT id;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Reading points", "Reading points"},
+        {0, "", "Ready"},
+        {0, nullptr, "Ready"},
+        {AFX_IDS_IDLEMESSAGE, "ignored", "Ready"},
+    };
+    for (const Case& c : cases) {
+        frame->SetMessageString(c.id, c.text);
+        EXPECT_EQ(std::string(bar->GetPaneText(0)), c.shown);
+    }
+    // While the status bar is suspended the engine's messages are not shown.
+    tDesktop::SuspendStatusBar(true);
+    Kodrin::StatusBarMessage(tString("hidden"));
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), "Ready");
+    tDesktop::SuspendStatusBar(false);
+    Kodrin::StatusBarMessage(tString("shown"));
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), "shown");
+
+    // Indicators keep their place when replaced; removing an absent one changes nothing.
+    Kodrin::ShowStatusIndicator(2091, 2091, "hidden layers", 32847);
+    Kodrin::ShowStatusIndicator(2093, 2093, "filters", 33270);
+    Kodrin::ShowStatusIndicator(2091, 2091, "some layers hidden", 32847);
+    Kodrin::ClearStatusIndicator(2092);
+    ASSERT_EQ(bar->Indicators().size(), 2u);
+    EXPECT_EQ(bar->Indicators()[0].id, 2091);
+    EXPECT_EQ(bar->Indicators()[0].tooltip, "some layers hidden");
+    EXPECT_EQ(bar->Indicators()[1].command, 33270);
+    // Without a plan view the view status removes the layer and filter indicators.
+    Kodrin::ViewStatusChanged();
+    EXPECT_TRUE(bar->Indicators().empty());
+    // The position pane follows the framework's position message.
+    tDesktop::StatusPosition(1000.5, 2000.25);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "1000.500, 2000.250");
+}
+
+TEST(MainFrame, FirstTakerOfARegisteredMessage)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const UINT fcList = shell_messages::GetFCListPtr();
+    const UINT version = shell_messages::GetOVVersion();
+    auto* a = new TakingSubSystem(fcList, 7);
+    auto* b = new TakingSubSystem(fcList, 9);
+    auto* c = new TakingSubSystem(version, 3);
+    struct Case {
+        UINT message;
+        LRESULT answer;
+        int offeredA, offeredB, offeredC;
+    };
+    const Case cases[] = {
+        {fcList, 7, 1, 0, 0},   // the first in store order wins
+        {version, 3, 2, 1, 1},  // passed along until one takes it
+        {RegisterWindowMessage("Nobody Takes This"), 0, 3, 2, 2},
+        {WM_USER + 77, 0, 3, 2, 2},  // not a registered message: never offered
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(shell.Frame()->SendMessage(k.message, 0, 0), k.answer);
+        EXPECT_EQ(a->offered, k.offeredA);
+        EXPECT_EQ(b->offered, k.offeredB);
+        EXPECT_EQ(c->offered, k.offeredC);
+    }
+    delete c;
+    delete b;
+    delete a;
+}
+
+TEST(MainFrame, WorkspacesFramesAndTitles)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+    auto* first = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIChildren()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Workspace(), "Survey");
+    CString title;
+    first->GetWindowText(title);
+    EXPECT_EQ(std::string(title), "Survey");
+    // The master view is the frame's view; "Lumaric GetMasterView" answers it.
+    EXPECT_EQ(first->SendMessage(shell_messages::GetMasterView(), 0, 0), reinterpret_cast<LRESULT>(first->GetActiveView()));
+
+    first->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    EXPECT_EQ(first->Workspace(), "CAD");
+    EXPECT_EQ(tDesktop::CurrentWorkspace(), "CAD");
+    tString saved;
+    EXPECT_TRUE(tProjCfg::Get("Workspace", "Current Workspace", saved));
+    EXPECT_EQ(saved, "CAD");
+    EXPECT_TRUE(tTolvarDoc::TheDocument() != nullptr);  // the view was replaced, the project stayed
+
+    // New windows up to five; numbered titles while several exist.
+    for (int i = 0; i < 6; ++i)
+        first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    EXPECT_EQ(tTolvarMDIChildWnd::FrameCount(), 5);  // disabled at five
+    shell.Frame()->UpdateCommandUI();
+    // Closing one of several leaves the project open.
+    shell.Frame()->MDIChildren()[0]->SendMessage(WM_CLOSE);
+    EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+    first->GetWindowText(title);
+    EXPECT_EQ(std::string(title).rfind("CAD:", 0), 0u);
+}
+
+TEST(MainFrame, MasterViewWithoutAnActiveViewIsNone)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tTolvarMDIChildWnd frame;
+    EXPECT_EQ(frame.MasterView(), nullptr);
+}
+
+TEST(ReportMacros, ProjectTitleAndPath)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMacros* macros = tTolvarApp::Client()->Macro();
+    // Without a project neither macro has a value: the text stays as written.
+    EXPECT_EQ(macros->Substitute("[ProjectTitle]-[project.ProjectPath]"), tString("[ProjectTitle]-[project.ProjectPath]"));
+    const std::string project = shell.dir.file("North Field");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_EQ(macros->Substitute("[ProjectTitle]-[Project.ProjectPath]-[other.ProjectTitle]"),
+              tString(("North Field-" + project + "-[other.ProjectTitle]").c_str()));
+}
