@@ -134,6 +134,19 @@ private:
     tString path_;
 };
 
+// A status answered by the component: an error value or a number; a failed call is its result.
+long appStatus(HRESULT hr, const _variant_t& result)
+{
+    if (FAILED(hr))
+        return static_cast<long>(hr);
+    if (result.vt == VT_ERROR)
+        return static_cast<long>(result.scode);
+    _variant_t number;
+    if (FAILED(VariantChangeType(&number, &result, 0, VT_I4)))
+        return 0;
+    return number.lVal;
+}
+
 // Publishes a system event through the master client.
 void appPublish(int code)
 {
@@ -211,7 +224,7 @@ bool tTolvarApp::StartCoordinateSystemComponent()
     long status = 0;
     _variant_t result;
     HRESULT hr = DispatchInvoke(vorna, 20, DISPATCH_METHOD, {_variant_t(brannock::kCSIBVersion)}, &result);
-    status = FAILED(hr) ? static_cast<long>(hr) : static_cast<long>(result);
+    status = appStatus(hr, result);
     _variant_t folder;
     std::string path;
     if (SUCCEEDED(DispatchInvoke(vorna, 1, DISPATCH_PROPERTYGET, {}, &folder)) && folder.vt == VT_BSTR)
@@ -220,7 +233,7 @@ bool tTolvarApp::StartCoordinateSystemComponent()
     if (status >= 0) {
         _variant_t loaded;
         hr = DispatchInvoke(vorna, 4, DISPATCH_METHOD, {_variant_t(path.c_str())}, &loaded);
-        status = FAILED(hr) ? static_cast<long>(hr) : static_cast<long>(loaded);
+        status = appStatus(hr, loaded);
     }
     if (status < 0) {
         appBox(appFormat(appText(brannock::IDS_CSD_NOT_LOADED), {path}), MB_ICONERROR | MB_OK);
