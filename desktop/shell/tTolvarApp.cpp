@@ -7,12 +7,15 @@
 #include "components/geodetic/GeodeticLib.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDorxCommandLineInfo.h"
+#include "desktop/shell/tHelpIdSet.h"
+#include "desktop/shell/tTipDlg.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricCSIB.h"
@@ -51,6 +54,8 @@ BEGIN_MESSAGE_MAP(tTolvarApp, CWinApp)
     ON_COMMAND(brannock::ID_PROJECT_COMPACT, OnCompactProject)
     ON_COMMAND(brannock::ID_PROJECT_REPAIR, OnRepairProject)
     ON_COMMAND(brannock::ID_ABOUT, OnAbout)
+    ON_COMMAND(brannock::ID_TIP_OF_THE_DAY, OnTipOfTheDay)
+    ON_COMMAND(brannock::ID_TIP_AT_STARTUP, OnTipAtStartup)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_RANGE(brannock::ID_RECENT_FIRST, brannock::ID_RECENT_LAST, OnRecentProjectCommand)
     ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_NEW, OnUpdateProjectMayChange)
@@ -344,6 +349,8 @@ BOOL tTolvarApp::InitInstance()
     frame->ShowWindow(SW_SHOW);
     frame->OnUpdateFrameTitle(TRUE);
     frame->SetMessageString(0, nullptr);
+    // 19.
+    LoadHelpFiles();
     // 20. Second pass: the project to open, or the new project dialog.
     tDorxCommandLineInfo info;
     tDorxCommandLineInfo::Parse(*this, info);
@@ -569,6 +576,59 @@ BOOL tTolvarApp::OnRecentProject(UINT id)
     if (!tTolvarDoc::TheDocument())
         SaveStdProfileSettings();
     return opened;
+}
+
+void tTolvarApp::LoadHelpFiles()
+{
+    helpFiles_.clear();
+    helpMaps_.clear();
+    tString main;
+    if (tAppConfig::Get("Help Files", "", main) && !main.IsEmpty()) {
+        m_helpFilePath = main;
+        for (int n = 1;; ++n) {
+            tString file;
+            if (!tAppConfig::Get("Help Files", tString("File") + std::to_string(n).c_str(), file))
+                break;
+            helpFiles_.push_back(file);
+        }
+    } else {
+        tString folder, name;
+        tOSFile::Split(m_helpFilePath, folder, name);
+        helpFiles_.push_back(tOSFile::Join(folder, "BaselineProcessingModule.hlp"));
+        helpFiles_.push_back(tOSFile::Join(folder, "AdjustmentModule.hlp"));
+    }
+    for (const tString& file : helpFiles_) {
+        tString map = file;
+        tOSFile::NewExtension(map, "hm");
+        helpMaps_.emplace_back();
+        helpMaps_.back().ReadMapFile(map);
+    }
+}
+
+tString tTolvarApp::HelpFileFor(std::uint32_t data) const
+{
+    for (size_t i = 0; i < helpMaps_.size(); ++i)
+        if (helpMaps_[i].Contains(data))
+            return helpFiles_[i];
+    return m_helpFilePath;
+}
+
+void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
+{
+    if (helpViewer)
+        helpViewer(HelpFileFor(data), data, command);
+}
+
+void tTolvarApp::OnTipOfTheDay()
+{
+    tTipDlg dialog(m_pMainWnd);
+    dialog.DoModal();
+}
+
+void tTolvarApp::OnTipAtStartup()
+{
+    if (TipsAtStartup())
+        OnTipOfTheDay();
 }
 
 tString tTolvarApp::AboutText()

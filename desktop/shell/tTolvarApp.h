@@ -6,11 +6,16 @@
 #include "engine/base/tString.h"
 #include "platform/mfc/WinApp.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 class CCmdUI;
 class KodrinMasterClient;
 class tTolvarDoc;
 class tTolvarDocumentTemplate;
 class tMainFrame;
+class tHelpIdSet;
 
 class tTolvarApp : public CWinApp {
     DECLARE_DYNAMIC(tTolvarApp)
@@ -52,6 +57,22 @@ public:
     void OnUpdateExit(CCmdUI* ui);
     void OnUpdateAlways(CCmdUI* ui);
 
+    // Help: the table of additional help files with their context id sets, read once after the
+    // main frame is shown ("Help Files": its default value replaces the main help file, "File1",
+    // "File2", ... list the others; without it the two module help files beside the main one).
+    void LoadHelpFiles();
+    // The help file that holds the context id: the first additional file whose map holds it, else
+    // the main help file. WinHelp opens it through the help viewer, when one is installed.
+    tString HelpFileFor(std::uint32_t data) const;
+    void WinHelp(std::uint32_t data, UINT command);
+    tString m_helpFilePath;
+    std::function<void(const tString& file, std::uint32_t data, UINT command)> helpViewer;
+    const std::vector<tString>& HelpFiles() const { return helpFiles_; }
+
+    // Tip of the day: always (194), or only when tips at start-up are on (33343).
+    void OnTipOfTheDay();
+    void OnTipAtStartup();
+
     // The about box's text: product, version, block version, build date.
     static tString AboutText();
 
@@ -61,6 +82,8 @@ private:
     bool CheckOutsideComponents();
     void CreateSubSystems();
 
+    std::vector<tString> helpFiles_;
+    std::vector<tHelpIdSet> helpMaps_;
     tTolvarDoc* currentDocument_ = nullptr;
     tTolvarDocumentTemplate* template_ = nullptr;
     bool idle_ = false;
