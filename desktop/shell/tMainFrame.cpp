@@ -4,6 +4,10 @@
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/base/tSubSystem.h"
@@ -19,6 +23,10 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_REGISTERED_MESSAGE(shell_messages::StartRemoteSelect(), OnStartRemoteSelect)
+    ON_REGISTERED_MESSAGE(shell_messages::RemoteSelect(), OnRemoteSelect)
+    ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
+    ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
 END_MESSAGE_MAP()
@@ -49,6 +57,7 @@ tMainFrame::tMainFrame() : statusBar_(std::make_unique<tStatusBar>()) { tDesktop
 
 tMainFrame::~tMainFrame()
 {
+    remoteSet_.reset();
     if (Kodrin::Owner() == this)
         Kodrin::Owner(nullptr);
     if (progressBar_) {
@@ -216,4 +225,58 @@ void tMainFrame::OnUpdateMouseTool(CCmdUI* ui)
 {
     ui->Enable(tTolvarDoc::TheDocument() != nullptr);
     ui->SetCheck(tDesktop::ActiveMouseTool() == frameToolOf(ui->m_nID, false));
+}
+
+namespace {
+void frameMakeCurrent(tSelectionSet& set)
+{
+    if (KodrinMasterClient* client = tTolvarApp::Client())
+        client->TheSelectionSet(set, 0);
+}
+} // namespace
+
+LRESULT tMainFrame::OnStartRemoteSelect(WPARAM, LPARAM)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteOpen_ = true;
+    return 0;
+}
+
+LRESULT tMainFrame::OnRemoteSelect(WPARAM view, LPARAM record)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (!remoteSet_ || !remoteOpen_)
+        remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteSet_->Append(static_cast<long>(view), static_cast<long>(record));
+    if (!remoteOpen_) {
+        frameMakeCurrent(*remoteSet_);
+        SetFocus();
+    }
+    return 0;
+}
+
+LRESULT tMainFrame::OnRemoteSelectMultiple(WPARAM view, LPARAM record)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (!remoteSet_)
+        remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteSet_->Append(static_cast<long>(view), static_cast<long>(record));
+    frameMakeCurrent(*remoteSet_);
+    return 0;
+}
+
+LRESULT tMainFrame::OnEndRemoteSelect(WPARAM, LPARAM)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (remoteSet_) {
+        frameMakeCurrent(*remoteSet_);
+        remoteSet_.reset();
+    }
+    remoteOpen_ = false;
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class tProgressBar;
+class tSelectionSet;
 class tStatusBar;
 
 class tMainFrame : public CMDIFrameWnd, public KodrinNotificationTarget {
@@ -43,6 +44,14 @@ public:
     // Message pane text: an empty text (or the idle message's number) shows the idle message.
     void SetMessageString(UINT id, const char* text);
 
+    // Remote selection by another program: records collected between the start and end messages
+    // become the current selection at the end; a single select outside them replaces it at once.
+    LRESULT OnStartRemoteSelect(WPARAM, LPARAM);
+    LRESULT OnRemoteSelect(WPARAM view, LPARAM record);
+    LRESULT OnRemoteSelectMultiple(WPARAM view, LPARAM record);
+    LRESULT OnEndRemoteSelect(WPARAM, LPARAM);
+    bool RemoteSelectionOpen() const { return remoteOpen_; }
+
     // Mouse tool commands: a tool already active returns to tool 0.
     void OnMouseTool(UINT id);
     void OnUpdateMouseTool(CCmdUI* ui);
@@ -51,6 +60,8 @@ private:
     std::unique_ptr<tStatusBar> statusBar_;
     tProgressBar* progressBar_ = nullptr;
     int progressDepth_ = 0;
+    std::unique_ptr<tSelectionSet> remoteSet_;
+    bool remoteOpen_ = false;
 
     DECLARE_MESSAGE_MAP()
 };

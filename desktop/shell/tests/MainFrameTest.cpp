@@ -7,7 +7,10 @@
 #include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/records/tRecordHandle.h"
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/AfxRes.h"
@@ -208,4 +211,69 @@ TEST(ReportMacros, ProjectTitleAndPath)
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     EXPECT_EQ(macros->Substitute("[ProjectTitle]-[Project.ProjectPath]-[other.ProjectTitle]"),
               tString(("North Field-" + project + "-[other.ProjectTitle]").c_str()));
+}
+
+TEST(MainFrame, RemoteSelection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const UINT start = shell_messages::StartRemoteSelect(), one = shell_messages::RemoteSelect(),
+               many = shell_messages::RemoteSelectMultiple(), end = shell_messages::EndRemoteSelect();
+    // Without a project every message does nothing.
+    frame->SendMessage(start, 0, 0);
+    EXPECT_FALSE(frame->RemoteSelectionOpen());
+
+    const std::string project = shell.dir.file("Remote");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    // Records that exist: the selection keeps only those.
+    long view = 0;
+    std::vector<long> ids;
+    {
+        tZorPointRS points;
+        points.OpenTable(3);
+        for (int i = 0; i < 8; ++i) {
+            points.AddNew(1);
+            std::snprintf(points.RowData().Name, sizeof points.RowData().Name, "P%d", i);
+            points.RowData().Northing = 1000.0 + i;
+            points.RowData().Easting = 2000.0;
+            points.RowData().HorizontalQuality = 2;
+            ids.push_back(points.UpdateAndMoveLast());
+        }
+        view = tRecordHandle(ttPoint, ids[0]).viewID;
+    }
+    auto current = [&] {
+        std::vector<long> out;
+        tSelectionSet* set = tTolvarApp::Client()->TheSelectionSet();
+        for (int i = 0; set && i < set->GetSize(); ++i)
+            out.push_back(set->GetAt(i).recordID);
+        return out;
+    };
+    struct Step {
+        UINT message;
+        long record;
+        std::vector<long> selection;
+    };
+    const std::vector<Step> steps = {
+        {one, 11, {11}},
+        {one, 12, {12}},  // outside a remote selection each single select replaces
+        {start, 0, {12}},
+        {one, 21, {12}},
+        {one, 22, {12}},
+        {one, 23, {12}},  // collected, not yet current
+        {end, 0, {21, 22, 23}},
+        {many, 31, {31}},
+        {many, 32, {31, 32}},  // appended and current each time
+        {end, 0, {31, 32}},
+        {end, 0, {31, 32}},  // no set: nothing changes
+    };
+    for (const Step& s : steps) {
+        frame->SendMessage(s.message, static_cast<WPARAM>(view), s.record ? ids[static_cast<size_t>(s.record % 10)] : 0);
+        std::vector<long> expected;
+        for (long r : s.selection)
+            expected.push_back(ids[static_cast<size_t>(r % 10)]);
+        EXPECT_EQ(current(), expected) << s.record;
+    }
+    EXPECT_FALSE(frame->RemoteSelectionOpen());
 }
