@@ -6,6 +6,7 @@
 #include "components/desktopfw/app/tDravel.h"
 #include "components/geodetic/GeodeticLib.h"
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tDorxCommandLineInfo.h"
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tTipDlg.h"
@@ -272,7 +273,7 @@ bool tTolvarApp::CheckOutsideComponents()
 
 void tTolvarApp::CreateSubSystems()
 {
-    new tSubSystem(nullptr, nullptr);  // the desktop subsystem: first in the store
+    new tDesktopSubSystem;  // first in the store
     if (tShellSubSystems::Survey())
         tShellSubSystems::Survey()();
     if (tShellSubSystems::CAD())

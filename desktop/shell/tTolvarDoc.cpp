@@ -1,6 +1,7 @@
 #include "desktop/shell/tTolvarDoc.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"
@@ -15,6 +16,8 @@ tTolvarDoc::tTolvarDoc() = default;
 
 tTolvarDoc::~tTolvarDoc()
 {
+    if (layers_ && tLayerNameLib::Current() == layers_.get())
+        tLayerNameLib::SetCurrent(nullptr);
     if (g_tolvarTheDocument == this)
         g_tolvarTheDocument = nullptr;
 }
@@ -34,6 +37,8 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     }
     opened_ = true;
     g_tolvarTheDocument = this;
+    layers_ = std::make_unique<tLayerNameLib>();
+    tLayerNameLib::SetCurrent(layers_.get());
     tSubSystem::OpenAll(path);
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -44,6 +49,9 @@ void tTolvarDoc::OnCloseDocument()
     if (opened_) {
         opened_ = false;
         tSubSystem::CloseAll();
+        if (tLayerNameLib::Current() == layers_.get())
+            tLayerNameLib::SetCurrent(nullptr);
+        layers_.reset();
         tDesktop::Close();
         if (KodrinMasterClient* client = tTolvarApp::Client())
             client->Close();

@@ -7,6 +7,10 @@
 // and menu preparation come with project management.
 #include "platform/mfc/DocView.h"
 
+#include <memory>
+
+class tLayerNameLib;
+
 class tTolvarDoc : public CDocument {
     DECLARE_DYNCREATE(tTolvarDoc)
 public:
@@ -30,4 +34,6 @@ public:
 
 private:
     bool opened_ = false;
+    // The project's layer library, the framework's current one while the project is open.
+    std::unique_ptr<tLayerNameLib> layers_;
 };
