@@ -31,6 +31,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
@@ -38,6 +39,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +58,8 @@ BEGIN_MESSAGE_MAP(tTolvarApp, CWinApp)
     ON_COMMAND(brannock::ID_PROJECT_REPAIR, OnRepairProject)
     ON_COMMAND(brannock::ID_ABOUT, OnAbout)
     ON_COMMAND(brannock::ID_TIP_OF_THE_DAY, OnTipOfTheDay)
+    ON_COMMAND_RANGE(brannock::ID_UTILITY_FIRST, brannock::ID_UTILITY_LAST, OnUtility)
+    ON_UPDATE_COMMAND_UI(brannock::ID_UTILITY_FIRST, OnUpdateUtilities)
     ON_COMMAND(brannock::ID_TIP_AT_STARTUP, OnTipAtStartup)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_RANGE(brannock::ID_RECENT_FIRST, brannock::ID_RECENT_LAST, OnRecentProjectCommand)
@@ -618,6 +622,60 @@ void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
 {
     if (helpViewer)
         helpViewer(HelpFileFor(data), data, command);
+}
+
+void tTolvarApp::OnUpdateUtilities(CCmdUI* ui)
+{
+    CMenu* menu = ui->m_pMenu;
+    if (!menu)
+        return;
+    utilities_.clear();
+    const tString folder = tOSDirectory::Utility();
+    if (tOSDirectory::Exists(folder)) {
+        const tArrayOfStrings files = tOSDirectory::List(folder, "*.*", kListFiles | kListHidden);
+        for (int i = 0; i < files.GetSize(); ++i)
+            utilities_.push_back(files[i]);
+        std::sort(utilities_.begin(), utilities_.end(), [](const tString& a, const tString& b) { return a.CompareNoCase(b) < 0; });
+    }
+    if (!utilityPlaceholderKnown_) {
+        menu->GetMenuString(brannock::ID_UTILITY_FIRST, utilityPlaceholder_, MF_BYCOMMAND);
+        utilityPlaceholderKnown_ = true;
+    }
+    for (UINT id = brannock::ID_UTILITY_FIRST; id <= brannock::ID_UTILITY_LAST; ++id)
+        while (menu->DeleteMenu(id, MF_BYCOMMAND)) {
+        }
+    UINT position = ui->m_nIndex;
+    const size_t shown = std::min<size_t>(utilities_.size(), 20);
+    for (size_t i = 0; i < shown; ++i) {
+        CString text = utilities_[i];
+        if (text.GetLength() > 3 && text.Right(4).CompareNoCase(".lnk") == 0)
+            text = text.Left(text.GetLength() - 4);
+        const int amp = text.Find('&');
+        if (amp >= 0)
+            text.Insert(amp, '&');
+        menu->InsertMenu(position++, MF_BYPOSITION | MF_STRING, brannock::ID_UTILITY_FIRST + static_cast<UINT>(i), text);
+    }
+    if (shown)
+        --position;
+    else {
+        menu->InsertMenu(position, MF_BYPOSITION | MF_STRING, brannock::ID_UTILITY_FIRST, utilityPlaceholder_);
+        menu->EnableMenuItem(brannock::ID_UTILITY_FIRST, MF_BYCOMMAND | MF_GRAYED);
+    }
+    ui->m_nIndex = position;
+    ui->m_nIndexMax = menu->GetMenuItemCount();
+    ui->m_bEnableChanged = true;
+}
+
+void tTolvarApp::OnUtility(UINT id)
+{
+    const size_t index = id - brannock::ID_UTILITY_FIRST;
+    if (index >= utilities_.size())
+        return;
+    const tString path = tOSDirectory::Join(tOSDirectory::Utility(), utilities_[index]);
+    if (runProgram)
+        runProgram(path);
+    else
+        tOSFile::Run(path);
 }
 
 void tTolvarApp::OnTipOfTheDay()

@@ -73,6 +73,14 @@ public:
     void OnTipOfTheDay();
     void OnTipAtStartup();
 
+    // Utilities menu: the files of the utility folder (at most 20, sorted by name ignoring case)
+    // replace the menu's placeholder item 33033 each time the menu is shown; 33033 to 33052 run them.
+    void OnUpdateUtilities(CCmdUI* ui);
+    void OnUtility(UINT id);
+    const std::vector<tString>& Utilities() const { return utilities_; }
+    // Runs a program through the shell (tOSFile::Run unless replaced, for tests).
+    std::function<std::intptr_t(const tString& command)> runProgram;
+
     // The about box's text: product, version, block version, build date.
     static tString AboutText();
 
@@ -82,6 +90,9 @@ private:
     bool CheckOutsideComponents();
     void CreateSubSystems();
 
+    std::vector<tString> utilities_;
+    tString utilityPlaceholder_;
+    bool utilityPlaceholderKnown_ = false;
     std::vector<tString> helpFiles_;
     std::vector<tHelpIdSet> helpMaps_;
     tTolvarDoc* currentDocument_ = nullptr;

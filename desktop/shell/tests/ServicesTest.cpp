@@ -6,6 +6,7 @@
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tTipDlg.h"
+#include "platform/mfc/Menu.h"
 #include "engine/settings/tAppConfig.h"
 
 #include <fstream>
@@ -238,4 +239,59 @@ TEST(StringUtils, CutsAndWideCopies)
     EXPECT_EQ(wide[0], u'\0');
     tUnicodeString text("Grün");
     EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(text)), u"Grün");
+}
+
+TEST(UtilitiesMenu, FilesOfTheUtilityFolder)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tOSDirectory::Initialise((shell.dir.path() + "/brannock").c_str());
+    auto build = [&](CMenu& menu) {
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 100, "Before");
+        menu.AppendMenu(MF_STRING, 33033, "(No utilities)");
+        menu.AppendMenu(MF_STRING, 101, "After");
+        CCmdUI ui(33033);
+        ui.m_pMenu = &menu;
+        ui.m_nIndex = 1;
+        ui.m_nIndexMax = 3;
+        shell.app->OnUpdateUtilities(&ui);
+        std::vector<std::string> texts;
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return texts;
+    };
+    {
+        // No folder: the placeholder, disabled.
+        CMenu menu;
+        EXPECT_EQ(build(menu), (std::vector<std::string>{"Before", "(No utilities)", "After"}));
+        EXPECT_NE(menu.GetMenuState(33033, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    }
+    std::filesystem::create_directories(shell.dir.file("Utility"));
+    for (int i = 0; i < 22; ++i)
+        shell.dir.write("Utility/tool" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".sh", "");
+    shell.dir.write("Utility/A&B.lnk", "");
+    shell.dir.write("Utility/b&c&d.LNK", "");
+    shell.dir.write("Utility/Calc.exe", "");
+    std::filesystem::create_directories(shell.dir.file("Utility/folder"));
+    CMenu menu;
+    const std::vector<std::string> texts = build(menu);
+    ASSERT_EQ(texts.size(), 22u);  // 20 of 25 files between the two items
+    EXPECT_EQ(texts[1], "A&&B");
+    EXPECT_EQ(texts[2], "b&&c&d");
+    EXPECT_EQ(texts[3], "Calc.exe");
+    EXPECT_EQ(texts[4], "tool00.sh");
+    EXPECT_EQ(texts[20], "tool16.sh");
+    EXPECT_EQ(texts[21], "After");
+    EXPECT_EQ(menu.GetMenuItemID(20), 33052u);
+    std::vector<std::string> ran;
+    shell.app->runProgram = [&](const tString& path) -> std::intptr_t {
+        ran.emplace_back(path.GetString());
+        return 1;
+    };
+    shell.app->OnUtility(33035);
+    EXPECT_EQ(ran, (std::vector<std::string>{shell.dir.file("Utility/Calc.exe")}));
 }
