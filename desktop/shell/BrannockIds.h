@@ -31,6 +31,7 @@ inline constexpr UINT ID_RECENT_FIRST = 57616;
 inline constexpr UINT ID_RECENT_LAST = 57631;
 inline constexpr UINT ID_EXIT = 57665;
 inline constexpr UINT ID_ABOUT = 57664;
+inline constexpr UINT ID_TEST_MENU = 34160;
 inline constexpr UINT ID_UTILITY_FIRST = 33033;
 inline constexpr UINT ID_UTILITY_LAST = 33052;
 

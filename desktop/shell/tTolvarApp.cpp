@@ -9,6 +9,7 @@
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tDorxCommandLineInfo.h"
 #include "desktop/shell/tHelpIdSet.h"
+#include "desktop/shell/tTestMenu.h"
 #include "desktop/shell/tTipDlg.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tOptionalSubSystems.h"
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(tTolvarApp, CWinApp)
     ON_COMMAND(brannock::ID_PROJECT_REPAIR, OnRepairProject)
     ON_COMMAND(brannock::ID_ABOUT, OnAbout)
     ON_COMMAND(brannock::ID_TIP_OF_THE_DAY, OnTipOfTheDay)
+    ON_COMMAND(brannock::ID_TEST_MENU, OnTestMenu)
     ON_COMMAND_RANGE(brannock::ID_UTILITY_FIRST, brannock::ID_UTILITY_LAST, OnUtility)
     ON_UPDATE_COMMAND_UI(brannock::ID_UTILITY_FIRST, OnUpdateUtilities)
     ON_COMMAND(brannock::ID_TIP_AT_STARTUP, OnTipAtStartup)
@@ -622,6 +624,13 @@ void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
 {
     if (helpViewer)
         helpViewer(HelpFileFor(data), data, command);
+}
+
+void tTolvarApp::OnTestMenu()
+{
+    int enabled = 0;
+    if (tAppConfig::Get("Debug", "Enable Test Menu", enabled) && enabled)
+        tTestMenu::Show();
 }
 
 void tTolvarApp::OnUpdateUtilities(CCmdUI* ui)

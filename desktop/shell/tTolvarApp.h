@@ -73,6 +73,9 @@ public:
     void OnTipOfTheDay();
     void OnTipAtStartup();
 
+    // Command 34160: the hidden test menu, when "Debug"/"Enable Test Menu" is nonzero.
+    void OnTestMenu();
+
     // Utilities menu: the files of the utility folder (at most 20, sorted by name ignoring case)
     // replace the menu's placeholder item 33033 each time the menu is shown; 33033 to 33052 run them.
     void OnUpdateUtilities(CCmdUI* ui);

@@ -5,6 +5,7 @@
 #include "desktop/shell/ShellDropData.h"
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
+#include "desktop/shell/tTestMenu.h"
 #include "desktop/shell/tTipDlg.h"
 #include "platform/mfc/Menu.h"
 #include "engine/settings/tAppConfig.h"
@@ -294,4 +295,82 @@ TEST(UtilitiesMenu, FilesOfTheUtilityFolder)
     };
     shell.app->OnUtility(33035);
     EXPECT_EQ(ran, (std::vector<std::string>{shell.dir.file("Utility/Calc.exe")}));
+}
+
+namespace {
+
+// Chooses a command of every pop-up menu shown, and keeps the texts of the menu.
+class MenuChooser : public CScriptedFrontEnd {
+public:
+    UINT choice = 0;
+    int shown = 0;
+    std::vector<std::string> texts;
+    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    {
+        ++shown;
+        texts.clear();
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return choice;
+    }
+};
+
+// A window class the search finds by name.
+class tGotoButtonPanel : public CWnd {
+    DECLARE_DYNAMIC(tGotoButtonPanel)
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(static_cast<UINT>(wParam));
+        return TRUE;
+    }
+};
+IMPLEMENT_DYNAMIC(tGotoButtonPanel, CWnd)
+
+} // namespace
+
+TEST(TestMenu, ShownOnlyWhenTheSettingIsOn)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    MenuChooser chooser;
+    CFrontEndScope scope(chooser);
+    for (const char* setting : {"absent", "0"}) {
+        if (std::string(setting) == "0")
+            tAppConfig::Put("Debug", "Enable Test Menu", 0);
+        shell.app->OnTestMenu();
+        EXPECT_EQ(chooser.shown, 0) << setting;
+    }
+    tAppConfig::Put("Debug", "Enable Test Menu", 1);
+    // The property window with a goto button panel inside a child window.
+    CWnd frame, holder;
+    tGotoButtonPanel panel;
+    ASSERT_TRUE(frame.Create(nullptr, "Properties", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(holder.Create(nullptr, "", WS_CHILD, CRect(0, 0, 50, 50), &frame, 7));
+    ASSERT_TRUE(panel.Create(nullptr, "", WS_CHILD, CRect(0, 0, 50, 50), &holder, 1810));
+    tTestMenu::PropertyFrame() = [&] { return &frame; };
+    EXPECT_EQ(tTestMenu::FindDescendantByClass(&frame, "tGotoButtonPanel"), &panel);
+    EXPECT_EQ(tTestMenu::FindDescendantById(&frame, 1810), &panel);
+    EXPECT_EQ(tTestMenu::FindDescendantById(&frame, 1808), nullptr);
+    EXPECT_EQ(tTestMenu::FindDescendantById(nullptr, 1810), nullptr);
+
+    chooser.choice = 3;
+    shell.app->OnTestMenu();
+    EXPECT_EQ(chooser.shown, 1);
+    ASSERT_EQ(chooser.texts.size(), 18u);
+    EXPECT_EQ(chooser.texts[2], "Propwnd button 3");
+    EXPECT_EQ(chooser.texts[11], "Add Grid Coordinates");
+    EXPECT_EQ(panel.commands, (std::vector<UINT>{1834}));
+    // Dismissed, or an inset that is not there: nothing happens.
+    for (UINT choice : {0u, 101u}) {
+        chooser.choice = choice;
+        shell.app->OnTestMenu();
+    }
+    EXPECT_EQ(panel.commands.size(), 1u);
+    tTestMenu::PropertyFrame() = nullptr;
+    tAppConfig::DeleteValue("Debug", "Enable Test Menu");
 }
