@@ -1,6 +1,16 @@
 #include "desktop/shell/tStatusBar.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "desktop/shell/tTolvarDoc.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/macros/tMacros.h"
+#include "engine/records/tSurveyFieldTypes.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/ResourceStrings.h"
 
@@ -12,6 +22,28 @@ namespace {
 constexpr int kStatusPositionPane = 1;
 constexpr int kStatusIndicatorPane = 2;
 } // namespace
+
+tStatusBar::tStatusBar() : definition_(std::make_unique<tSurveyPacketDefn>())
+{
+    definition_->AddField("X", sftEasting, 8);
+    definition_->AddField("Y", sftNorthing, 8);
+    definition_->AddField("Z", sftElevation, 8);
+    packet_.reset(definition_->Generate());
+    CString coord1, coord2, on;
+    tResourceModules::LoadString(369, coord1);
+    tResourceModules::LoadString(370, coord2);
+    tResourceModules::LoadString(400, on);
+    templates_[1] = "[" + coord1 + ":" + on + "], [" + coord2 + ":" + on + "]";
+    CString text;
+    tResourceModules::LoadString(33346, text);
+    templates_[2] = text;
+    tResourceModules::LoadString(33347, text);
+    templates_[3] = text;
+    tAppConfig::Get("Mainframe Window", "DefaultMessageDisplay", templates_[0]);
+    tAppConfig::Get("Mainframe Window", "Coordinate Display", templates_[1]);
+}
+
+tStatusBar::~tStatusBar() = default;
 
 BOOL tStatusBar::CreateBar(CWnd* parent, UINT id)
 {
@@ -28,6 +60,10 @@ BOOL tStatusBar::CreateBar(CWnd* parent, UINT id)
 
 CString tStatusBar::IdleMessage() const
 {
+    if (tTolvarDoc::TheDocument() && !templates_[0].IsEmpty())
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            if (tMacros* macros = client->Macro())
+                return macros->Substitute(templates_[0], static_cast<const tSurveyPacket*>(nullptr), 0);
     CString text;
     if (!tResourceModules::LoadString(AFX_IDS_IDLEMESSAGE, text) || text.IsEmpty())
         text = "Ready";
@@ -67,24 +103,84 @@ void tStatusBar::ShowIndicators()
     SetPaneText(kStatusIndicatorPane, text);
 }
 
+void tStatusBar::IdlePositionPane()
+{
+    if (mode_ != 0 && GetCount() > kStatusPositionPane) {
+        mode_ = 0;
+        SetPaneText(kStatusPositionPane, "");
+    }
+    mode_ = 0;
+}
+
+namespace {
+// The zoom tools show the view's extent instead of the position.
+bool statusZooming()
+{
+    const int tool = tDesktop::ActiveMouseTool();
+    return tool == 3 || tool == 4 || tool == 5;
+}
+} // namespace
+
+LRESULT tStatusBar::ShowPosition(const double* xy)
+{
+    if (!tTolvarDoc::TheDocument()) {
+        IdlePositionPane();
+        return 0;
+    }
+    if (statusZooming() || !xy)
+        return 0;
+    mode_ = 1;
+    KodrinMasterClient* client = tTolvarApp::Client();
+    double z = 0.0;
+    if (const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr)
+        z = projection->LegacyDefaultElevation();
+    if (z >= 1e308)
+        z = 0.0;
+    packet_->SetField(0, xy[0]);
+    packet_->SetField(1, xy[1]);
+    packet_->SetField(2, z);
+    int kind = 0;
+    if (tDisplaySettings* display = tDisplaySettings::Global())
+        kind = static_cast<int>(display->StatusBarDisplay());
+    if (kind < 0 || kind > 2)
+        kind = 0;
+    tString text;
+    if (tMacros* macros = client ? client->Macro() : nullptr)
+        text = macros->Substitute(templates_[kind + 1], packet_.get(), 0);
+    if (GetCount() > kStatusPositionPane)
+        SetPaneText(kStatusPositionPane, text);
+    return 0;
+}
+
+LRESULT tStatusBar::ShowText(const CString& text)
+{
+    if (!tTolvarDoc::TheDocument()) {
+        IdlePositionPane();
+        return 0;
+    }
+    mode_ = 1;
+    if (!statusZooming() && GetCount() > kStatusPositionPane)
+        SetPaneText(kStatusPositionPane, text);
+    return 0;
+}
+
 LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case DESKTOP_SB_POSITION: {
-        const auto* xy = reinterpret_cast<const double*>(lParam);
-        CString text;
-        if (xy && (xy[0] != 0.0 || xy[1] != 0.0))
-            text.Format("%.3f, %.3f", xy[0], xy[1]);
-        if (GetCount() > kStatusPositionPane)
-            SetPaneText(kStatusPositionPane, text);
-        return 0;
-    }
+    case DESKTOP_SB_POSITION:
+        return Suspended() ? 0 : ShowPosition(reinterpret_cast<const double*>(lParam));
     case DESKTOP_SB_TEXT:
-        if (const auto* text = reinterpret_cast<const CString*>(lParam))
-            SetPaneText(0, *text);
+        if (const auto* text = reinterpret_cast<const CString*>(lParam); text && !Suspended())
+            return ShowText(*text);
+        return 0;
+    case DESKTOP_SB_EXTENT:
+        // The extent of a view: shown by the plan views' zoom tools (a later issue); no view
+        // returns the pane to its idle form.
+        if (!Suspended() && lParam == 0)
+            IdlePositionPane();
         return 0;
     case DESKTOP_SB_SUSPEND:
-        suspended_ = wParam != 0;
+        suspendCount_ += wParam ? 1 : -1;
         return 0;
     default:
         return CStatusBar::WindowProc(message, wParam, lParam);

@@ -117,9 +117,57 @@ TEST(MainFrame, MessagePaneAndIndicators)
     // Without a plan view the view status removes the layer and filter indicators.
     Kodrin::ViewStatusChanged();
     EXPECT_TRUE(bar->Indicators().empty());
-    // The position pane follows the framework's position message.
+    // Without a project the position pane stays idle.
     tDesktop::StatusPosition(1000.5, 2000.25);
-    EXPECT_EQ(std::string(bar->GetPaneText(1)), "1000.500, 2000.250");
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "");
+    EXPECT_EQ(bar->PositionMode(), 0);
+}
+
+TEST(MainFrame, PositionPane)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Pane");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    tDesktop::StatusPosition(512345.25, 5412345.5);
+    const std::string shown = bar->GetPaneText(1).GetString();
+    EXPECT_EQ(bar->PositionMode(), 1);
+    EXPECT_NE(shown.find("512345"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5412345"), std::string::npos) << shown;
+    // Table: each step's messages, then what pane 1 shows.
+    struct Step {
+        const char* what;
+        int tool;
+        int suspend;  // +1 suspend, -1 resume, 0 none
+        bool changes;
+    };
+    const Step steps[] = {
+        {"zoom tool", 3, 0, false},
+        {"pan tool", 2, 0, true},
+        {"suspended", 0, +1, false},
+        {"still suspended", 0, +1, false},
+        {"one resume of two", 0, -1, false},
+        {"resumed", 0, -1, true},
+    };
+    double x = 100.0;
+    for (const Step& s : steps) {
+        tDesktop::ActiveMouseTool(s.tool);
+        if (s.suspend)
+            tDesktop::SuspendStatusBar(s.suspend > 0);
+        const CString before = bar->GetPaneText(1);
+        x += 1111.0;
+        tDesktop::StatusPosition(x, 77.0);
+        EXPECT_EQ(bar->GetPaneText(1) != before, s.changes) << s.what;
+    }
+    // A text for the pane, and no view extent returning it to idle.
+    CString text = "Pick the second point";
+    tDesktop::StatusText(text);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "Pick the second point");
+    tDesktop::StatusExtent(nullptr);
+    EXPECT_EQ(bar->PositionMode(), 0);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "");
 }
 
 TEST(MainFrame, FirstTakerOfARegisteredMessage)
