@@ -8,6 +8,7 @@
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/base/tSubSystem.h"
@@ -69,6 +70,7 @@ tMainFrame::~tMainFrame()
 
 int tMainFrame::OnCreate(void* cs)
 {
+    ShowSplash(this);
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
     Kodrin::Owner(this);

@@ -9,6 +9,7 @@
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tDorxCommandLineInfo.h"
 #include "desktop/shell/tHelpIdSet.h"
+#include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tTestMenu.h"
 #include "desktop/shell/tTipDlg.h"
 #include "desktop/shell/tMainFrame.h"
@@ -327,6 +328,7 @@ BOOL tTolvarApp::InitInstance()
     {
         tDorxCommandLineInfo info;
         tDorxCommandLineInfo::Parse(*this, info);
+        EnableSplash(info.m_bShowSplash != FALSE);
     }
     // 12.
     LoadStdProfileSettings(4);

@@ -5,6 +5,8 @@
 #include "desktop/shell/ShellDropData.h"
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
+#include "desktop/shell/tSplashWnd.h"
+#include "platform/gdi/CDC.h"
 #include "desktop/shell/tTestMenu.h"
 #include "desktop/shell/tTipDlg.h"
 #include "platform/mfc/Menu.h"
@@ -373,4 +375,73 @@ TEST(TestMenu, ShownOnlyWhenTheSettingIsOn)
     EXPECT_EQ(panel.commands.size(), 1u);
     tTestMenu::PropertyFrame() = nullptr;
     tAppConfig::DeleteValue("Debug", "Enable Test Menu");
+}
+
+TEST(Splash, PaletteColours)
+{
+    struct Case {
+        WORD bits;
+        DWORD used;
+        int colours;
+    };
+    const Case cases[] = {{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {8, 64, 64}, {24, 0, 0}, {32, 0, 0}, {24, 16, 16}};
+    for (const Case& c : cases) {
+        BITMAPINFOHEADER h;
+        h.biBitCount = c.bits;
+        h.biClrUsed = c.used;
+        EXPECT_EQ(PaletteFromBitmapInfo(h), c.colours) << c.bits << " " << c.used;
+    }
+}
+
+TEST(Splash, BitmapFileAndDamagedCopies)
+{
+    const std::string shipped = std::string(SUITE_SOURCE_DIR) + "/resources/brannock/Splash185.bmp";
+    tSplashBitmap bitmap;
+    ASSERT_TRUE(bitmap.Load(shipped));
+    EXPECT_EQ(bitmap.width, 360);
+    EXPECT_EQ(bitmap.height, 200);
+    const std::string bytes = suite_testing::readFile(shipped);
+    suite_testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string rle = bytes;
+    rle[30] = 1;
+    std::string wide = bytes;
+    wide[18] = wide[19] = wide[20] = '\x7F';
+    const Case cases[] = {
+        {"empty", ""},
+        {"not a bitmap", "GIF89a" + std::string(100, '\0')},
+        {"header cut", bytes.substr(0, 40)},
+        {"colour table cut", bytes.substr(0, 300)},
+        {"pixel rows cut", bytes.substr(0, bytes.size() - 10)},
+        {"compressed", rle},
+        {"absurd width", wide},
+    };
+    for (const Case& c : cases) {
+        tSplashBitmap damaged;
+        std::string error;
+        EXPECT_FALSE(damaged.Load(dir.write("b.bmp", c.bytes), &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(Splash, ShownUnlessSwitchedOffAndClosedIntoTheTips)
+{
+    {
+        Shell shell({"/nologo"});
+        ASSERT_TRUE(shell.Start());
+        EXPECT_EQ(tSplashWnd::Current(), nullptr);
+    }
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_NE(tSplashWnd::Current(), nullptr);
+    shell.app->WriteProfileString("Tip", "StartUp", nullptr);
+    HideSplash();
+    EXPECT_EQ(tSplashWnd::Current(), nullptr);
+    // The posted command shows the tip of the day, as tips at start-up are on.
+    const int before = shell.frontEnd.ModalRuns();
+    shell.Pump();
+    EXPECT_EQ(shell.frontEnd.ModalRuns(), before + 1);
 }
