@@ -53,6 +53,7 @@ inline constexpr UINT ID_HIDE_LISTBAR = 33206;
 inline constexpr UINT ID_VIEW_UTILITY = 33178;
 inline constexpr UINT ID_VIEW_LISTWINDOW = 33334;
 inline constexpr UINT ID_GRID_LINES = 34026;
+inline constexpr UINT ID_DEVICE_APP = 33422;
 
 // Texts.
 inline constexpr UINT IDS_PRODUCT_VERSION = 131;

@@ -1,6 +1,9 @@
 #include "desktop/shell/tMainFrame.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tDravel.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
@@ -8,6 +11,7 @@
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -30,6 +34,14 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
+    ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
+    ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnUpdateMouseTool)
+    ON_COMMAND(brannock::ID_TOOL_SELECT, OnSelectTool)
+    ON_UPDATE_COMMAND_UI(brannock::ID_TOOL_SELECT, OnUpdateSelectTool)
+    ON_COMMAND(brannock::ID_GRID_LINES, OnGridLines)
+    ON_UPDATE_COMMAND_UI(brannock::ID_GRID_LINES, OnUpdateGridLines)
+    ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
+    ON_MESSAGE(DESKTOP_FRAME_REDRAW, OnRedrawPlanViews)
 END_MESSAGE_MAP()
 
 namespace {
@@ -40,13 +52,17 @@ CString frameText(UINT id)
     return text;
 }
 
-// The mouse tool of a tool command: 117 zoom in (5 with Shift), 118 zoom out, 119 pan.
+// The mouse tool of a tool command: 117 zoom in (5 with Shift), 118 zoom out, 119 pan, 172 to 174
+// tools 6 to 8.
 int frameToolOf(UINT id, bool shift)
 {
     switch (id) {
     case brannock::ID_TOOL_ZOOM_IN: return shift ? 5 : 3;
     case brannock::ID_TOOL_ZOOM_OUT: return 4;
     case brannock::ID_TOOL_PAN: return 2;
+    case brannock::ID_TOOL_6: return 6;
+    case brannock::ID_TOOL_7: return 7;
+    case brannock::ID_TOOL_8: return 8;
     default: return 0;
     }
 }
@@ -216,17 +232,67 @@ void tMainFrame::HideLayer(long) { ViewStatusChanged(); }
 
 void tMainFrame::OnMouseTool(UINT id)
 {
-    const int tool = frameToolOf(id, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-    if (tDesktop::ActiveMouseTool() == tool)
+    const int tool = frameToolOf(id, id == brannock::ID_TOOL_ZOOM_IN && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    if (tDesktop::ActiveMouseTool() == tool) {
         tDesktop::ActiveMouseTool(0);
-    else
-        tDesktop::ActiveMouseTool(tool);
+        return;
+    }
+    if (CMDIChildWnd* child = MDIGetActive())
+        child->SetFocus();
+    tDesktop::ActiveMouseTool(tool);
 }
 
 void tMainFrame::OnUpdateMouseTool(CCmdUI* ui)
 {
-    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    BOOL enable = tTolvarDoc::TheDocument() != nullptr;
+    if (ui->m_nID >= brannock::ID_TOOL_6)
+        enable = enable && tCommandUI::EnableCommand(ui->m_nID);
+    ui->Enable(enable);
     ui->SetCheck(tDesktop::ActiveMouseTool() == frameToolOf(ui->m_nID, false));
+}
+
+void tMainFrame::OnSelectTool()
+{
+    if (tDesktop::ActiveMouseTool() != 0 && MDIGetActive()) {
+        if (tSemiModality::IsSemiModal() && tSemiModality::TheDialog())
+            tSemiModality::TheDialog()->SetFocus();
+        else
+            MDIGetActive()->SetFocus();
+    }
+    tDesktop::ActiveMouseTool(0);
+}
+
+void tMainFrame::OnUpdateSelectTool(CCmdUI* ui)
+{
+    const BOOL enable = tTolvarDoc::TheDocument() != nullptr && tCommandUI::EnableCommand(ui->m_nID);
+    ui->Enable(enable);
+    ui->SetCheck(enable && tDesktop::ActiveMouseTool() == 0);
+}
+
+void tMainFrame::OnGridLines()
+{
+    tGridLineModel& grid = TheGridLineModel();
+    grid.SetOptions(grid.GetOptions() ^ tGridLineModel::ShowLines);
+}
+
+void tMainFrame::OnUpdateGridLines(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck((TheGridLineModel().GetOptions() & tGridLineModel::ShowLines) != 0);
+}
+
+void tMainFrame::OnDeviceApp()
+{
+    tDravel device;
+    device.StandAloneApp();
+}
+
+LRESULT tMainFrame::OnRedrawPlanViews(WPARAM, LPARAM)
+{
+    if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
+        doc->UpdateAllViews(nullptr);
+    tDesktop::UpdateAllViews();
+    return 0;
 }
 
 namespace {

@@ -55,6 +55,16 @@ public:
     // Mouse tool commands: a tool already active returns to tool 0.
     void OnMouseTool(UINT id);
     void OnUpdateMouseTool(CCmdUI* ui);
+    // Command 164: back to the selection tool.
+    void OnSelectTool();
+    void OnUpdateSelectTool(CCmdUI* ui);
+    // Command 34026: grid lines on or off (the status bar's grid pane follows them).
+    void OnGridLines();
+    void OnUpdateGridLines(CCmdUI* ui);
+    // Command 33422: the device connection program.
+    void OnDeviceApp();
+    // Message 2263: the plan views redraw.
+    LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 
 private:
     std::unique_ptr<tStatusBar> statusBar_;

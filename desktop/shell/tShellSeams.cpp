@@ -1,6 +1,7 @@
 #include "desktop/shell/tShellSeams.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/base/tSubSystem.h"
@@ -51,4 +52,10 @@ void tShellSubSystems::Reset()
 {
     seamState().survey = &tShellSubSystems::MakePlaceholderSurvey;
     seamState().cad = &tShellSubSystems::MakePlaceholderCAD;
+}
+
+tGridLineModel& TheGridLineModel()
+{
+    static tGridLineModel model;
+    return model;
 }

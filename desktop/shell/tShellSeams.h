@@ -9,6 +9,7 @@
 #include <functional>
 
 class CWnd;
+class tGridLineModel;
 class tSubSystem;
 
 // The answers of a new project dialog after OK.
@@ -47,3 +48,7 @@ public:
     static tSubSystem* MakePlaceholderCAD();
     static void Reset();
 };
+
+// The application's grid line model (the framework keeps none process-wide): the grid display flag
+// that command 34026 switches and the status bar's grid pane follows; the plan views draw it.
+tGridLineModel& TheGridLineModel();

@@ -5,6 +5,7 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/ShellMessages.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
@@ -324,4 +325,46 @@ TEST(MainFrame, RemoteSelection)
         EXPECT_EQ(current(), expected) << s.record;
     }
     EXPECT_FALSE(frame->RemoteSelectionOpen());
+}
+
+TEST(MainFrame, MouseToolCommands)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Tools");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    tMainFrame* frame = shell.Frame();
+    struct Case {
+        int from;
+        UINT command;
+        bool shift;
+        int to;
+    };
+    const Case cases[] = {
+        {0, 117, false, 3}, {0, 117, true, 5}, {5, 117, true, 0}, {5, 117, false, 3}, {3, 117, false, 0},
+        {0, 118, false, 4}, {4, 118, true, 0},  // no Shift form of 118
+        {0, 119, false, 2}, {2, 172, false, 6}, {6, 174, false, 8}, {8, 164, false, 0}, {0, 164, false, 0},
+    };
+    for (const Case& c : cases) {
+        tDesktop::ActiveMouseTool(c.from);
+        AfxSetKeyDown(VK_SHIFT, c.shift);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        AfxSetKeyDown(VK_SHIFT, false);
+        EXPECT_EQ(tDesktop::ActiveMouseTool(), c.to) << c.from << " " << c.command << (c.shift ? " shift" : "");
+    }
+    // The check mark of 117 shows tool 3 only.
+    for (int tool : {3, 5}) {
+        tDesktop::ActiveMouseTool(tool);
+        CCmdUI ui(117);
+        ui.DoUpdate(frame, FALSE);
+        EXPECT_EQ(ui.m_nCheck, tool == 3 ? 1 : 0) << tool;
+    }
+    // Grid lines switch the grid display flag.
+    const std::uint32_t before = TheGridLineModel().GetOptions() & 1;
+    frame->SendMessage(WM_COMMAND, brannock::ID_GRID_LINES, 0);
+    EXPECT_NE(TheGridLineModel().GetOptions() & 1, before);
+    frame->SendMessage(WM_COMMAND, brannock::ID_GRID_LINES, 0);
+    EXPECT_EQ(TheGridLineModel().GetOptions() & 1, before);
 }
