@@ -32,6 +32,8 @@ inline constexpr UINT ID_RECENT_LAST = 57631;
 inline constexpr UINT ID_EXIT = 57665;
 inline constexpr UINT ID_ABOUT = 57664;
 inline constexpr UINT ID_TEST_MENU = 34160;
+inline constexpr UINT ID_FEATURE_EDITOR = 34017;
+inline constexpr UINT ID_DEALER_PAGE = 34166;
 inline constexpr UINT ID_UTILITY_FIRST = 33033;
 inline constexpr UINT ID_UTILITY_LAST = 33052;
 
@@ -76,6 +78,7 @@ inline constexpr UINT IDS_TITLE_CAD = 2072;
 inline constexpr UINT IDS_PATH_TOO_LONG = 2157;
 inline constexpr UINT IDS_CONVERTER_MISSING = 50546;
 inline constexpr UINT IDS_FRAME_FAILED = 59163;
+inline constexpr UINT IDS_FEATURE_EDITOR_MISSING = 59142;
 
 // Names and numbers the application lives by.
 inline constexpr const char kProductName[] = "Corvane Fenwold";
@@ -88,5 +91,6 @@ inline constexpr const char kConverterProgId[] = "Corvane.Core.Converter.Real";
 inline constexpr const char kGeodeticProgId[] = "Corvane.Core.Geodetic.CoordinateTransformer";
 inline constexpr double kCSIBVersion = 10.3;
 inline constexpr int kMaxProjectPath = 200;
+inline constexpr const char kDealerLocator[] = "https://www.corvane.example/dealers";
 
 } // namespace brannock

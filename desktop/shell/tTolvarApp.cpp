@@ -61,6 +61,8 @@ BEGIN_MESSAGE_MAP(tTolvarApp, CWinApp)
     ON_COMMAND(brannock::ID_ABOUT, OnAbout)
     ON_COMMAND(brannock::ID_TIP_OF_THE_DAY, OnTipOfTheDay)
     ON_COMMAND(brannock::ID_TEST_MENU, OnTestMenu)
+    ON_COMMAND(brannock::ID_FEATURE_EDITOR, OnFeatureCodeEditor)
+    ON_COMMAND(brannock::ID_DEALER_PAGE, OnDealerPage)
     ON_COMMAND_RANGE(brannock::ID_UTILITY_FIRST, brannock::ID_UTILITY_LAST, OnUtility)
     ON_UPDATE_COMMAND_UI(brannock::ID_UTILITY_FIRST, OnUpdateUtilities)
     ON_COMMAND(brannock::ID_TIP_AT_STARTUP, OnTipAtStartup)
@@ -567,8 +569,15 @@ void tTolvarApp::OnCompactProject()
     tProjectDialogs& dialogs = tProjectDialogs::Current();
     if (!dialogs.selectProject || dialogs.selectProject(2, m_pMainWnd, choice) != IDOK)
         return;
+    // Compacted into a new file beside the database, which then replaces it.
+    namespace fs = std::filesystem;
     const tString database = tOSDirectory::Join(choice.path, "qvx_v160.MDB");
-    KodrinClient::DoCompactDatabase(database, database);
+    const tString compacted = database + ".compacted";
+    std::error_code ec;
+    fs::remove(compacted.GetString(), ec);
+    if (KodrinClient::DoCompactDatabase(database, compacted))
+        fs::rename(compacted.GetString(), database.GetString(), ec);
+    fs::remove(compacted.GetString(), ec);
 }
 
 void tTolvarApp::OnRepairProject()
@@ -626,6 +635,30 @@ void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
 {
     if (helpViewer)
         helpViewer(HelpFileFor(data), data, command);
+}
+
+void tTolvarApp::OnFeatureCodeEditor()
+{
+    const tString program = tOSDirectory::Join(tOSDirectory::System(), "Lintrove.exe");
+    if (!tOSFile::Exists(program)) {
+        AfxMessageBox(appText(brannock::IDS_FEATURE_EDITOR_MISSING), MB_ICONWARNING);
+        return;
+    }
+    if (runProgram)
+        runProgram(program);
+    else
+        tOSFile::Run(program);
+}
+
+void tTolvarApp::OnDealerPage()
+{
+    tString address;
+    if (!tAppConfig::Get("General", "Dealer Locator", address) || address.IsEmpty())
+        address = brannock::kDealerLocator;
+    if (runProgram)
+        runProgram(address);
+    else
+        tOSFile::Run(address);
 }
 
 void tTolvarApp::OnTestMenu()

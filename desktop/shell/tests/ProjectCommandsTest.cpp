@@ -221,3 +221,23 @@ TEST(ProjectCommands, AFailedCopyLeavesNoPartialCopy)
                             (shell.dir.file("Copy of Source/") + tProjCfg::FileName().GetString()).c_str());
     EXPECT_STREQ(title, "Copy of Source");
 }
+
+TEST(ProjectCommands, CompactReplacesTheDatabaseWhole)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Compact");
+    MakeProject(project);
+    int asked = -1;
+    tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
+        asked = mode;
+        c.path = project.c_str();
+        return IDOK;
+    };
+    shell.app->OnCompactProject();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(fs::exists(project + "/qvx_v160.MDB.compacted"));
+    // The compacted database still opens as the project.
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_TRUE(shell.prompter.Prompts().empty());
+}

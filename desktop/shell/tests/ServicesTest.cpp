@@ -445,3 +445,23 @@ TEST(Splash, ShownUnlessSwitchedOffAndClosedIntoTheTips)
     shell.Pump();
     EXPECT_EQ(shell.frontEnd.ModalRuns(), before + 1);
 }
+
+TEST(FeatureCodeEditor, StartedWhenInstalled)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tOSDirectory::Initialise((shell.dir.path() + "/brannock").c_str());
+    std::vector<std::string> ran;
+    shell.app->runProgram = [&](const tString& path) -> std::intptr_t {
+        ran.emplace_back(path.GetString());
+        return 1;
+    };
+    shell.app->OnFeatureCodeEditor();
+    EXPECT_TRUE(ran.empty());
+    ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(shell.prompter.Prompts()[0].type & MB_ICONMASK, MB_ICONWARNING);
+    std::filesystem::create_directories(shell.dir.file("System"));
+    shell.dir.write("System/Lintrove.exe", "");
+    shell.app->OnFeatureCodeEditor();
+    EXPECT_EQ(ran, (std::vector<std::string>{shell.dir.file("System/Lintrove.exe")}));
+}
