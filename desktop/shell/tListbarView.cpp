@@ -280,6 +280,27 @@ void tListbarView::LayoutChildren()
     navigatorRect_ = RECT{5, h + 10, 5 + side, h + 10 + side};
     navigator_->SetClientSize(side, side);
     splitterRect_ = RECT{width_ - kListbarSplitter, 0, width_, height_};
+    if (changed) changed();
+}
+
+listbar::Layout tListbarView::Describe() const
+{
+    listbar::Layout l;
+    l.bar = barRect_;
+    l.navigator = navigatorRect_;
+    l.barVisible = barVisible_;
+    l.navigatorVisible = navigatorVisible_;
+    return l;
+}
+
+navigator::Source& tListbarView::NavigatorPane() { return *navigator_; }
+
+std::vector<listbar::MenuEntry> tListbarView::ContextMenuEntries() const
+{
+    const ContextMenu m = ContextMenuState();
+    return {{kCmdLargeIcons, ListbarText(kCmdLargeIcons).GetString(), m.largeChecked},
+            {kCmdSmallIcons, ListbarText(kCmdSmallIcons).GetString(), m.smallChecked},
+            {kCmdNavigator, ListbarText(kCmdNavigator).GetString(), m.navigatorChecked}};
 }
 
 bool tListbarView::OnCommand(int id)

@@ -8,6 +8,7 @@
 #include "desktop/shell/CGfxOutBarCtrl.h"
 #include "engine/base/tString.h"
 #include "platform/win/Messages.h"
+#include "ui/qt/ListBarScene.h"
 
 #include <functional>
 #include <memory>
@@ -62,7 +63,7 @@ struct tBarSizes {
     SIZE CalcDynamicLayout(int length, DWORD mode);
 };
 
-class tListbarView {
+class tListbarView : public listbar::Source {
 public:
     // Identifiers of the view.
     static constexpr int kBarId = 1234, kNavigatorId = 1235;
@@ -73,7 +74,7 @@ public:
     // Reads the settings "Listbar use large icons", "Listbar show zoom navigator", "Listbar width".
     tListbarView();
     // Writes the three settings.
-    ~tListbarView();
+    ~tListbarView() override;
     tListbarView(const tListbarView&) = delete;
     tListbarView& operator=(const tListbarView&) = delete;
 
@@ -81,7 +82,7 @@ public:
     // navigator, the content for no project.
     bool Create(int width, int height);
     // Resizing (WM_SIZE, WM_WINDOWPOSCHANGED).
-    void SetClientSize(int width, int height);
+    void SetClientSize(int width, int height) override;
     // Where posted messages and commands go (the main frame).
     void SetMainWindow(HWND window) { main_ = window; }
 
@@ -131,6 +132,13 @@ public:
     static tString ItemFilePath();
     void ReadItemFile();
     bool WriteItemFile() const;
+
+    // listbar::Source
+    listbar::Layout Describe() const override;
+    outlook::Source& OutlookBar() override { return bar_; }
+    navigator::Source& NavigatorPane() override;
+    std::vector<listbar::MenuEntry> ContextMenuEntries() const override;
+    bool Command(int id) override { return OnCommand(id); }
 
     // State.
     CGfxOutBarCtrl& Bar() { return bar_; }

@@ -130,6 +130,30 @@ void tNavigatorWindow::OnSystemEvent(int code)
     }
 }
 
+navigator::Scene tNavigatorWindow::Paint()
+{
+    if (!thumbnail_) {
+        BuildPlanThumbnail(thumbnail_);
+        tSurveyPlanView* view = ActivePlanView();
+        if (thumbnail_ && view) FitNavigatorSquare(view->Model()->BoundingBox(), std::max(1, side_), mapping_);
+    }
+    navigator::Scene s;
+    s.side = side_;
+    const std::uint32_t bgr = tColourLib::Resolve(tColourLib::SystemColour(1));
+    s.background = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+    if (thumbnail_) {
+        s.thumbWidth = thumbnail_->width;
+        s.thumbHeight = thumbnail_->height;
+        s.thumbPixels = thumbnail_->pixels.data();
+        const CRect frame = ViewFrame();
+        s.frameShown = ActivePlanView() != nullptr;
+        s.frame = frame;
+    }
+    s.dragShown = active_ && !moveMode_;
+    s.drag = dragRect_;
+    return s;
+}
+
 CRect tNavigatorWindow::ViewFrame() const
 {
     tSurveyPlanView* view = ActivePlanView();

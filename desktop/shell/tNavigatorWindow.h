@@ -6,6 +6,7 @@
 // "thmbnail.bmp".
 #include "graphics/CRectExtent.h"
 #include "platform/gdi/Geometry.h"
+#include "ui/qt/NavigatorScene.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ bool FitNavigatorSquare(const CoreQuastel::CRectExtent& plan, int pixels, tNavig
 // the project folder. Leaves the thumbnail empty when there is no plan view or the fit fails.
 void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail);
 
-class tNavigatorWindow {
+class tNavigatorWindow : public navigator::Source {
 public:
     static constexpr int kThumbnailSide = 128;
     static constexpr int kFrameWidth = 3;
@@ -41,12 +42,12 @@ public:
     static constexpr int kCommandDoubleClick = 120;
 
     tNavigatorWindow();
-    ~tNavigatorWindow();
+    ~tNavigatorWindow() override;
 
     // The active plan view: tDataView::ActiveView when it is a survey plan view, else null.
     static tSurveyPlanView* ActivePlanView();
 
-    void SetClientSize(int width, int height);
+    void SetClientSize(int width, int height) override;
     int Side() const { return side_; }
     // Builds the thumbnail (a paint without one does this) and fits the mapping to the window.
     void Refresh();
@@ -60,7 +61,7 @@ public:
 
     // Mouse (navigator client pixels). inside: the pointer is over the navigator window.
     void LButtonDown(POINT at);
-    void MouseMove(POINT at, bool inside = true);
+    void MouseMove(POINT at, bool inside = true) override;
     void LButtonUp(POINT at, bool inside = true);
     void LButtonDblClk(POINT at);
     void CancelAction();
@@ -72,10 +73,16 @@ public:
     CRect DragRect() const { return dragRect_; }
     int Cursor() const { return cursor_; }
 
-    // Command 120 to the plan view, status text, a change to repaint.
+    // navigator::Source
+    navigator::Scene Paint() override;
+    void MousePress(POINT at) override { LButtonDown(at); }
+    void MouseRelease(POINT at, bool inside) override { LButtonUp(at, inside); }
+    void MouseDoubleClick(POINT at) override { LButtonDblClk(at); }
+    int CursorId() const override { return cursor_; }
+
+    // Command 120 to the plan view, status text.
     std::function<void(int command)> planCommand;
     std::function<void(const char* text)> statusText;
-    std::function<void()> changed;
 
 private:
     void Changed() const;
