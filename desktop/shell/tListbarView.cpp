@@ -10,6 +10,7 @@
 #include "engine/units/tBitmapFile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <cstdio>
