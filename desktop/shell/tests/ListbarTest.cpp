@@ -2,9 +2,11 @@
 #include "desktop/shell/tListbarView.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "desktop/shell/tListbarTexts.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/gdi/Dib.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
@@ -215,6 +217,17 @@ TEST_F(ListbarTest, AvailabilityStatesChooseTheProjectRows)
 
 TEST_F(ListbarTest, RecentProjectsTakeTheirPlaceInTheApplicationList)
 {
+    // A Windows path's caption is its last component.
+    {
+        CWinApp app("Listbar Caption");
+        app.SetRegistryKey("Corvane");
+        app.WriteProfileString("Recent File List", "File1", "C:\\Jobs\\Site1");
+        tListbarView view;
+        view.Create(180, 600);
+        EXPECT_STREQ(view.Items().back().Caption, "Site1");
+        EXPECT_EQ(view.Items().back().CommandID, 57616);
+        app.WriteProfileString("Recent File List", "File1", nullptr);
+    }
     CWinApp app("Listbar Test");
     app.SetRegistryKey("Corvane");
     const std::string a = home.file("Jobs/A"), b = home.file("Jobs/B"), c = home.file("Jobs/C"),
@@ -226,6 +239,7 @@ TEST_F(ListbarTest, RecentProjectsTakeTheirPlaceInTheApplicationList)
         std::string open;
         std::vector<std::pair<std::string, int>> items;  // caption, command
     };
+    app.WriteProfileString("Recent File List", "File6", "C:\\Jobs\\Site1");  // after the first empty entry
     const Case cases[] = {
         {"", {{"A", 57616}, {"B", 57617}, {"C", 57618}, {"D", 57619}}},
         {b, {{"A", 57617}, {"C", 57618}, {"D", 57619}}},
@@ -246,6 +260,8 @@ TEST_F(ListbarTest, RecentProjectsTakeTheirPlaceInTheApplicationList)
             if (item.Icon == 0 && item.Group == ListbarText(50023))
                 got.emplace_back(item.Caption.GetString(), item.CommandID);
         EXPECT_EQ(got, c2.items) << "open: " << c2.open;
+        // A project without a thumbnail is pictured by resource icon 3.
+        EXPECT_EQ(bar.ItemImage(group, bar.FolderItemCount(group) - 1), view.IconIndex(3));
         if (c2.open.empty()) {
             // The two start items come first in the group.
             EXPECT_EQ(bar.FolderItemCount(group), 6);
@@ -285,6 +301,29 @@ TEST_F(ListbarTest, UtilityShortcutsAndThumbnails)
     std::filesystem::create_directories(bad);
     std::ofstream(bad + "/thmbnail.bmp") << "BM garbage";
     EXPECT_EQ(view.ProjectThumbnail(bad.c_str()), view.IconIndex(3));
+
+    // A real thumbnail becomes a 32-pixel picture of its own, added to both image lists.
+    const std::string good = home.file("good");
+    std::filesystem::create_directories(good);
+    Bitmap red;
+    red.width = red.height = 128;
+    red.pixels.assign(128 * 128, 0xFF0000);
+    for (int x = 0; x < 64; ++x) red.pixels[static_cast<size_t>(x)] = 0x0000FF;  // a blue run on the top row
+    std::optional<DibBlock> dib = BitmapToDIB(&red, nullptr);
+    ASSERT_TRUE(dib);
+    ASSERT_TRUE(WriteBmpFile(good + "/thmbnail.bmp", *dib));
+    const int before = view.SmallImages().Count();
+    const int image = view.ProjectThumbnail(good.c_str());
+    EXPECT_EQ(image, before);
+    EXPECT_EQ(view.LargeImages().Count(), before + 1);
+    const outlook::Picture* picture = view.SmallImages().Image(image);
+    ASSERT_TRUE(picture && picture->width == 32 && picture->pixels.size() == 32u * 32u);
+    EXPECT_EQ(picture->pixels[0], 0x0000FFu);
+    EXPECT_EQ(picture->pixels[20], 0xFF0000u);
+    EXPECT_EQ(picture->pixels[32 * 31 + 31], 0xFF0000u);
+    // Images added by a content go with the next rebuild.
+    view.ProjectClosed();
+    EXPECT_EQ(view.SmallImages().Count(), view.ResourceImageCount() + 4);  // one per utility file
 }
 
 TEST_F(ListbarTest, RunningItemsPostsCommandsAndOwnedTexts)
@@ -326,6 +365,18 @@ TEST_F(ListbarTest, RunningItemsPostsCommandsAndOwnedTexts)
     int unrelated = 0;
     EXPECT_EQ(tListbarPostedText::Take(reinterpret_cast<LPARAM>(&unrelated)), nullptr);
     EXPECT_EQ(tListbarPostedText::Pending(), 0);
+
+    // While the property window is read-only a run only beeps.
+    {
+        CScriptedFrontEnd front;
+        CFrontEndScope scope(front);
+        tPropertyDialogFrame::ReadOnly(true);
+        view.ProjectClosed();
+        view.RunItem(0);
+        tPropertyDialogFrame::ReadOnly(false);
+        EXPECT_EQ(front.Beeps(), 1);
+        EXPECT_TRUE(Drain().empty());
+    }
 
     // A click on an item reaches RunItem through the bar's notification.
     view.ClearItems();
