@@ -380,7 +380,9 @@ outlook::Scene CGfxOutBarCtrl::Describe() const
         if (s.smallIcons) {
             const int top = whole.top + (whole.bottom - whole.top - icon.cy) / 2;
             p.icon = RECT{whole.left + 2, top, whole.left + 2 + icon.cx, top + icon.cy};
-            p.label = RECT{whole.left + icon.cx + kSmallLabelGap, whole.top, whole.right, whole.bottom};
+            // The label is one line of text from its start point; it is not held to the item's box
+            // (which lost the left margin), only to the item area.
+            p.label = RECT{whole.left + icon.cx + kSmallLabelGap, whole.top, s.itemArea.right, whole.bottom};
         } else {
             const int left = whole.left + (whole.right - whole.left - icon.cx) / 2;
             p.icon = RECT{left, whole.top, left + icon.cx, whole.top + icon.cy};
