@@ -7,7 +7,11 @@
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tListWindow.h"
+#include "desktop/shell/tListbarPlugins.h"
+#include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -28,6 +32,18 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_REGISTERED_MESSAGE(shell_messages::ListbarCustomAction(), OnListbarCustomAction)
+    ON_COMMAND(brannock::ID_VIEW_LISTBAR, OnListbar)
+    ON_COMMAND(brannock::ID_HIDE_LISTBAR, OnHideListbar)
+    ON_COMMAND(brannock::ID_VIEW_UTILITY, OnUtilityPanel)
+    ON_COMMAND(brannock::ID_VIEW_LISTWINDOW, OnListWindow)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTBAR, OnUpdateListbar)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
+    ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
+    ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
+    ON_COMMAND_RANGE(CMainCoolBar::kCmdShowE, CMainCoolBar::kCmdHideE, OnShowBand)
     ON_REGISTERED_MESSAGE(shell_messages::StartRemoteSelect(), OnStartRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelect(), OnRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
@@ -70,10 +86,22 @@ int frameToolOf(UINT id, bool shift)
 
 CWnd* TheMainWnd() { return AfxGetMainWnd(); }
 
-tMainFrame::tMainFrame() : statusBar_(std::make_unique<tStatusBar>()) { tDesktop::ActiveMouseTool(0); }
+tMainFrame::tMainFrame()
+    : statusBar_(std::make_unique<tStatusBar>()), coolBar_(std::make_unique<CMainCoolBar>()), listbar_(std::make_unique<tListbarView>()),
+      utilityPanel_(std::make_unique<tUtilityPanel>()), listWindow_(std::make_unique<tListWindow>())
+{
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &tMainFrame::SystemEventCallback);
+        subscribed_ = true;
+    }
+    tDesktop::ActiveMouseTool(0);
+}
 
 tMainFrame::~tMainFrame()
 {
+    if (subscribed_)
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->SystemEventPublisher().Unsubscribe(this, &tMainFrame::SystemEventCallback);
     remoteSet_.reset();
     if (Kodrin::Owner() == this)
         Kodrin::Owner(nullptr);
@@ -91,8 +119,24 @@ int tMainFrame::OnCreate(void* cs)
         return -1;
     Kodrin::Owner(this);
     EnableDocking(CBRS_ALIGN_ANY);
+    // The cool bar's bands: the application's, then each subsystem's toolbars in store order.
+    std::vector<tToolbarDescriptor> contributed;
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i)
+        for (int k = 0; k < store[i]->ToolBarCount(); ++k) {
+            tToolBarInfo info;
+            store[i]->GetToolBarInfo(k, &info);
+            contributed.push_back({info.band & 0xFFFF, info.resource & 0xFFFF, 0, info.caption & 0xFFFF});
+        }
+    if (!coolBar_->OnCreateBands(contributed))
+        return -1;
+    coolBar_->ResetBands();
+    listbar_->SetMainWindow(m_hWnd);
+    if (!listbar_->Create(190, 600))
+        return -1;
     if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
         return -1;
+    OnListbar();
     tDesktop::PrepareDesktop(this, statusBar_.get(), nullptr);
     return 0;
 }
@@ -120,6 +164,13 @@ void tMainFrame::OnDestroy()
 
 LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message >= 0xC000) {
+        // The list bar's plug-in messages: the plug-in of the message runs with the posted text.
+        bool handled = false;
+        const LRESULT answer = DispatchListbarPlugin(m_hWnd, message, wParam, lParam, handled);
+        if (handled)
+            return answer;
+    }
     LRESULT result = 0;
     if (OnWndMsg(message, wParam, lParam, &result))
         return result;
@@ -346,5 +397,100 @@ LRESULT tMainFrame::OnEndRemoteSelect(WPARAM, LPARAM)
         remoteSet_.reset();
     }
     remoteOpen_ = false;
+    return 0;
+}
+
+void tMainFrame::SystemEventCallback(void* frame, tSystemEvent* event) { static_cast<tMainFrame*>(frame)->OnSystemEvent(event); }
+
+void tMainFrame::OnSystemEvent(tSystemEvent* event)
+{
+    if (!event)
+        return;
+    if (event->code == 10 && event->data) {
+        coolBar_->SaveWorkspaceBands(tDesktop::CurrentWorkspace());
+        coolBar_->RestoreWorkspaceBands(*static_cast<const tString*>(event->data));
+    } else if (event->code == 1)
+        coolBar_->ResetBands();
+}
+
+namespace {
+void frameBarsChanged(const std::function<void()>& changed)
+{
+    if (changed)
+        changed();
+}
+} // namespace
+
+void tMainFrame::OnListbar()
+{
+    listbarVisible_ = !listbarVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnHideListbar()
+{
+    if (listbarVisible_)
+        OnListbar();
+}
+
+void tMainFrame::OnUtilityPanel()
+{
+    utilityVisible_ = !utilityVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnListWindow()
+{
+    listWindowVisible_ = !listWindowVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnUpdateListbar(CCmdUI* ui) { ui->SetCheck(listbarVisible_); }
+
+void tMainFrame::OnUpdateUtilityPanel(CCmdUI* ui) { ui->SetCheck(utilityVisible_); }
+
+void tMainFrame::OnUpdateListWindow(CCmdUI* ui) { ui->SetCheck(listWindowVisible_); }
+
+void tMainFrame::OnBand(UINT id)
+{
+    coolBar_->ToggleBand(static_cast<int>(id));
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnUpdateBand(CCmdUI* ui)
+{
+    ui->SetCheck(coolBar_->BandChecked(static_cast<int>(ui->m_nID)));
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+}
+
+void tMainFrame::OnShowBand(UINT id)
+{
+    switch (id) {
+    case CMainCoolBar::kCmdShowD: coolBar_->ShowBand(CMainCoolBar::kToolbarD, true); break;
+    case CMainCoolBar::kCmdHideD: coolBar_->ShowBand(CMainCoolBar::kToolbarD, false); break;
+    case CMainCoolBar::kCmdShowE: coolBar_->ShowBand(CMainCoolBar::kToolbarE, true); break;
+    case CMainCoolBar::kCmdHideE: coolBar_->ShowBand(CMainCoolBar::kToolbarE, false); break;
+    default: return;
+    }
+    frameBarsChanged(barsChanged);
+}
+
+LRESULT tMainFrame::OnListbarCustomAction(WPARAM, LPARAM lParam)
+{
+    // The text is the frame's from here on, whatever happens to the list bar item.
+    std::unique_ptr<CString> text = tListbarPostedText::Take(lParam);
+    if (!text)
+        return 0;
+    const int bar = text->Find('|');
+    if (bar < 0)
+        return 0;
+    const CString verb = text->Left(bar);
+    const CString argument = text->Mid(bar + 1);
+    for (const char* known : {"Export", "Import", "Additional Reports", "Import other"})
+        if (verb.CompareNoCase(known) == 0) {
+            if (tDocumentActions::Current().run)
+                tDocumentActions::Current().run(known, argument);
+            break;
+        }
     return 0;
 }

@@ -5,9 +5,15 @@
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Frame.h"
 
+#include <functional>
 #include <memory>
 
+class CMainCoolBar;
+class tListWindow;
+class tListbarView;
 class tProgressBar;
+class tUtilityPanel;
+struct tSystemEvent;
 class tSelectionSet;
 class tStatusBar;
 
@@ -25,6 +31,35 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 
     tStatusBar* StatusBar() const { return statusBar_.get(); }
+    tListbarView* ListbarView() const { return listbar_.get(); }
+    CMainCoolBar* CoolBar() const { return coolBar_.get(); }
+    tListWindow* ListWindow() const { return listWindow_.get(); }
+    tUtilityPanel* UtilityPanel() const { return utilityPanel_.get(); }
+    bool ListbarVisible() const { return listbarVisible_; }
+    bool UtilityPanelVisible() const { return utilityVisible_; }
+    bool ListWindowVisible() const { return listWindowVisible_; }
+    // The front end shows and hides the bars through these.
+    std::function<void()> barsChanged;
+
+    // Bars: the list bar (33094 shows or hides it, 33206 hides it), the utility panel (33178), the
+    // list window (33334), the cool bar's bands (33231 to 33250, 34013/34014, 34020/34021).
+    void OnListbar();
+    void OnHideListbar();
+    void OnUtilityPanel();
+    void OnListWindow();
+    void OnUpdateListbar(CCmdUI* ui);
+    void OnUpdateUtilityPanel(CCmdUI* ui);
+    void OnUpdateListWindow(CCmdUI* ui);
+    void OnBand(UINT id);
+    void OnUpdateBand(CCmdUI* ui);
+    void OnShowBand(UINT id);
+
+    // The list bar's messages: the plug-ins and the custom actions ("Export|name", "Import|name",
+    // "Additional Reports|text", "Import other|text"); the posted text belongs to the frame.
+    LRESULT OnListbarCustomAction(WPARAM wParam, LPARAM lParam);
+    // System events: 10 the workspace changes (its bands are kept and the new one's restored),
+    // 1 the bands are reset.
+    void OnSystemEvent(tSystemEvent* event);
     int ProgressDepth() const { return progressDepth_; }
     tProgressBar* ProgressBar() const { return progressBar_; }
 
@@ -67,7 +102,16 @@ public:
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 
 private:
+    static void SystemEventCallback(void* frame, tSystemEvent* event);
     std::unique_ptr<tStatusBar> statusBar_;
+    std::unique_ptr<CMainCoolBar> coolBar_;
+    std::unique_ptr<tListbarView> listbar_;
+    std::unique_ptr<tUtilityPanel> utilityPanel_;
+    std::unique_ptr<tListWindow> listWindow_;
+    bool listbarVisible_ = false;
+    bool utilityVisible_ = false;
+    bool listWindowVisible_ = false;
+    bool subscribed_ = false;
     tProgressBar* progressBar_ = nullptr;
     int progressDepth_ = 0;
     std::unique_ptr<tSelectionSet> remoteSet_;

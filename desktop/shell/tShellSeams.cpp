@@ -36,6 +36,12 @@ SeamState& seamState()
 
 } // namespace
 
+tDocumentActions& tDocumentActions::Current()
+{
+    static tDocumentActions actions;
+    return actions;
+}
+
 tProjectDialogs& tProjectDialogs::Current() { return seamState().dialogs; }
 
 void tProjectDialogs::Reset() { seamState().dialogs = tProjectDialogs{}; }

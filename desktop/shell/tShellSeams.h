@@ -5,6 +5,7 @@
 // placeholder survey and CAD subsystems that register the "Survey" and "CAD" workspaces over the
 // blank view, and no project dialogs (every dialog answers Cancel). Tests script the dialogs.
 #include "engine/base/tString.h"
+#include "platform/mfc/CString.h"
 
 #include <functional>
 
@@ -36,6 +37,15 @@ public:
 
     static tProjectDialogs& Current();
     static void Reset();
+};
+
+// What the project document does for the list bar's custom actions: "Export" and "Import" through
+// the filter of that name, "Additional Reports" with the text, "Import other" with the text. Project
+// management and data exchange fill it in; until then the actions do nothing.
+class tDocumentActions {
+public:
+    std::function<void(const char* verb, const CString& argument)> run;
+    static tDocumentActions& Current();
 };
 
 class tShellSubSystems {

@@ -12,6 +12,7 @@
 #include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tTestMenu.h"
 #include "desktop/shell/tTipDlg.h"
+#include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tShellSeams.h"
@@ -591,8 +592,11 @@ void tTolvarApp::OnRepairProject()
 BOOL tTolvarApp::OnRecentProject(UINT id)
 {
     const BOOL opened = OnOpenRecentFile(ID_FILE_MRU_FILE1 + (id - brannock::ID_RECENT_FIRST));
-    if (!tTolvarDoc::TheDocument())
+    if (!tTolvarDoc::TheDocument()) {
         SaveStdProfileSettings();
+        if (tMainFrame* frame = MainFrame())
+            frame->ListbarView()->ProjectClosed();
+    }
     return opened;
 }
 

@@ -2,6 +2,8 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"
@@ -41,6 +43,8 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     tLayerNameLib::SetCurrent(layers_.get());
     tSubSystem::OpenAll(path);
     SetModifiedFlag(FALSE);
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        frame->ListbarView()->ProjectOpened();
     return TRUE;
 }
 
@@ -59,6 +63,8 @@ void tTolvarDoc::OnCloseDocument()
             g_tolvarTheDocument = nullptr;
         if (tTolvarApp* app = TheApp())
             app->ForgetDocument();
+        if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+            frame->ListbarView()->ProjectClosed();
     }
     CDocument::OnCloseDocument();
 }
