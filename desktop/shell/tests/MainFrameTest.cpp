@@ -4,6 +4,8 @@
 
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/CMainCoolBar.h"
+#include "desktop/shell/tListbarView.h"
 #include "desktop/shell/ShellMessages.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "desktop/shell/tStatusBar.h"
@@ -367,4 +369,49 @@ TEST(MainFrame, MouseToolCommands)
     EXPECT_NE(TheGridLineModel().GetOptions() & 1, before);
     frame->SendMessage(WM_COMMAND, brannock::ID_GRID_LINES, 0);
     EXPECT_EQ(TheGridLineModel().GetOptions() & 1, before);
+}
+
+TEST(MainFrame, BarsAndListbarMessages)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    // The list bar is shown after creation; 33094 toggles it, 33206 only hides it.
+    EXPECT_TRUE(frame->ListbarVisible());
+    struct Step {
+        UINT command;
+        bool listbar, utility, listWindow;
+    };
+    const Step steps[] = {
+        {brannock::ID_HIDE_LISTBAR, false, false, false}, {brannock::ID_HIDE_LISTBAR, false, false, false},
+        {brannock::ID_VIEW_LISTBAR, true, false, false},  {brannock::ID_VIEW_UTILITY, true, true, false},
+        {brannock::ID_VIEW_LISTWINDOW, true, true, true}, {brannock::ID_VIEW_UTILITY, true, false, true},
+    };
+    for (const Step& s : steps) {
+        frame->SendMessage(WM_COMMAND, s.command, 0);
+        EXPECT_EQ(frame->ListbarVisible(), s.listbar) << s.command;
+        EXPECT_EQ(frame->UtilityPanelVisible(), s.utility) << s.command;
+        EXPECT_EQ(frame->ListWindowVisible(), s.listWindow) << s.command;
+    }
+    // A band command is refused without a project and toggles its band with one.
+    const bool standard = frame->CoolBar()->BandVisible(CMainCoolBar::kStandard);
+    frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
+    EXPECT_EQ(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+    const std::string project = shell.dir.file("Bands");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_TRUE(frame->ListbarView()->ProjectOpen());
+    frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
+    EXPECT_NE(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+
+    // Custom actions: the verb before the first bar, any letter case; the posted text is taken.
+    std::vector<std::string> ran;
+    tDocumentActions::Current().run = [&](const char* verb, const CString& argument) {
+        ran.push_back(std::string(verb) + ":" + argument.GetString());
+    };
+    for (const char* text : {"import|Field Book", "Export|CSV|with bar", "no bar at all", "Print|x", "Import Other|*.job"})
+        frame->SendMessage(shell_messages::ListbarCustomAction(), 0, tListbarPostedText::Post(text));
+    EXPECT_EQ(ran, (std::vector<std::string>{"Import:Field Book", "Export:CSV|with bar", "Import other:*.job"}));
+    EXPECT_EQ(tListbarPostedText::Pending(), 0);
+    tDocumentActions::Current().run = nullptr;
 }
