@@ -6,7 +6,9 @@
 #include "components/vorna/VornaDocument.h"
 #define BRANNOCK_HAS_VORNA 1
 #endif
-#include "ui/qt/FrontEnd.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "ui/qt/BrannockWindow.h"
 
 int main(int argc, char** argv)
 {
@@ -15,8 +17,15 @@ int main(int argc, char** argv)
     vorna::RegisterVornaClass();
 #endif
     tTolvarApp* app = nullptr;
-    return uiqt::runFrameProgram(
-        argc, argv, "Corvane Fenwold",
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
+    bars.watch = [&](std::function<void()> changed) {
+        if (app && app->MainFrame())
+            app->MainFrame()->barsChanged = std::move(changed);
+    };
+    return uiqt::runBrannockProgram(
+        argc, argv,
         [&]() -> CFrameWnd* {
             app = new tTolvarApp;
             app->SetCommandLine(argc, argv);
@@ -34,5 +43,5 @@ int main(int argc, char** argv)
                 delete app;
             }
         },
-        1000, 700);
+        bars, 1000, 700);
 }

@@ -13,7 +13,9 @@
 #include "platform/mfc/Frame.h"
 #include "platform/win/Profile.h"
 #include "testing/TestCSIB.h"
-#include "ui/qt/FrontEnd.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "ui/qt/BrannockWindow.h"
 #if __has_include("components/vorna/VornaDocument.h")
 #include "components/vorna/VornaDocument.h"
 #define BRANNOCK_HAS_VORNA 1
@@ -70,8 +72,15 @@ int main(int argc, char** argv)
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
     tTolvarApp* app = nullptr;
-    return uiqt::runFrameProgram(
-        argc, argv, "Corvane Fenwold",
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
+    bars.watch = [&](std::function<void()> changed) {
+        if (app && app->MainFrame())
+            app->MainFrame()->barsChanged = std::move(changed);
+    };
+    return uiqt::runBrannockProgram(
+        argc, argv,
         [&]() -> CFrameWnd* {
             app = new tTolvarApp;
             app->SetCommandLine(static_cast<int>(argvApp.size()), argvApp.data());
@@ -89,5 +98,5 @@ int main(int argc, char** argv)
                 delete app;
             }
         },
-        1000, 700);
+        bars, 1000, 700);
 }
