@@ -12,6 +12,25 @@
 
 namespace uiqt {
 
+void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
+{
+    listbar::Source* source = bars.listbar ? bars.listbar() : nullptr;
+    if (!source)
+        return;
+    auto* dock = new QDockWidget(QStringLiteral("List Bar"), &window);
+    dock->setObjectName(QStringLiteral("brannock-listbar"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    auto* widget = new ListBarWidget(*source, dock);
+    widget->setMinimumWidth(190);
+    dock->setWidget(widget);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    auto follow = [dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); };
+    follow();
+    if (bars.watch)
+        bars.watch(follow);
+}
+
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,
                        const BrannockBars& bars, int width, int height)
 {
@@ -22,20 +41,7 @@ int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>&
     if (CFrameWnd* frame = start()) {
         auto* window = new FrameWindow(frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (listbar::Source* source = bars.listbar ? bars.listbar() : nullptr) {
-            auto* dock = new QDockWidget(QStringLiteral("List Bar"), window);
-            dock->setObjectName(QStringLiteral("brannock-listbar"));
-            dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-            dock->setTitleBarWidget(new QWidget(dock));
-            auto* widget = new ListBarWidget(*source, dock);
-            widget->setMinimumWidth(190);
-            dock->setWidget(widget);
-            window->addDockWidget(Qt::LeftDockWidgetArea, dock);
-            auto follow = [dock, bars] { dock->setVisible(!bars.listbarVisible || bars.listbarVisible()); };
-            follow();
-            if (bars.watch)
-                bars.watch(follow);
-        }
+        dockBrannockBars(*window, bars);
         CRect placed;
         frame->GetWindowRect(&placed);
         if (placed.IsRectEmpty())

@@ -19,6 +19,11 @@ struct BrannockBars {
     std::function<void(std::function<void()> changed)> watch;
 };
 
+class FrameWindow;
+
+// Docks the list bar at the left of the frame's window; it follows the frame's list bar command.
+void dockBrannockBars(FrameWindow& window, const BrannockBars& bars);
+
 // As runFrameProgram, with the bars docked once the main frame exists.
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,
                        const BrannockBars& bars, int width, int height);
