@@ -7,6 +7,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
 #include "platform/win/Registry.h"
 
 #include <sys/stat.h>
@@ -240,4 +242,46 @@ TEST(ProjectCommands, CompactReplacesTheDatabaseWhole)
     // The compacted database still opens as the project.
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     EXPECT_TRUE(shell.prompter.Prompts().empty());
+}
+
+TEST(ProjectCommands, NewProjectOnTheDefaultProjectionIsMarked)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    projectsTemplates(shell);
+    const std::string templ = shell.dir.file("Template/Default");
+    MakeProject(templ);
+    // The template's system: transverse Mercator (21) at latitude and longitude 0.
+    ASSERT_NE(shell.app->OpenDocumentFile(templ.c_str()), nullptr);
+    {
+        tTolvarGeoParameters p;
+        p.ZoneName("Default");
+        p.EllipsoidSemiMajorAxis(6378137.0);
+        p.EllipsoidSemiMinorAxis(6356752.314245179);
+        p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(0.0);
+        p.ProjectionCentralLongitude(0.0);
+        p.ProjectionFalseNorthing(0.0);
+        p.ProjectionFalseEasting(500000.0);
+        p.ProjectionScaleFactor(0.9996);
+        tTolvarWorldTransformer origin;
+        ASSERT_EQ(origin.Create(p), 1);
+        tUndoManager* undo = tTolvarApp::Client()->TheUndoManager();
+        undo->BeginAction(ActionUndoable);
+        tTolvarApp::Client()->SetProjection(&origin, 0, false);
+        undo->EndAction();
+    }
+    shell.app->CloseProject();
+    const std::string folder = shell.dir.file("Projects/On Default");
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = folder.c_str();
+        c.templateName = "Default";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
+    ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
+    int isDefault = 0;
+    EXPECT_TRUE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
+    EXPECT_EQ(isDefault, 1);
 }
