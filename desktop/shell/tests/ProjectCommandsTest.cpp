@@ -180,8 +180,9 @@ TEST(ProjectCommands, ARefusedCloseKeepsAllOpen)
         ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
         EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), project);
         EXPECT_EQ(shell.prompter.Prompts().size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(shell.prompter.Prompts()[0].text, "The application cannot close now: a part of it is still busy.");
+        }
         delete refusing;
     }
 }
