@@ -1,0 +1,102 @@
+// Pictures of the desktop application: starts the program as brannock does, on a sample project
+// made in a temporary folder. "brannock_shots none" shows the application without a project,
+// "survey" and "cad" open the sample project in that workspace. Run it under a virtual screen and
+// take the picture from outside (xvfb-run, import -window root).
+//
+// Until the coordinate system database's automation document is built into this tree, a minimal
+// stand-in for it answers the three calls start-up makes.
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/schema/tTemplateDatabase.h"
+#include "platform/ado/Ado.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Dispatch.h"
+#include "platform/mfc/Frame.h"
+#include "platform/win/Profile.h"
+#include "testing/TestCSIB.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "ui/qt/BrannockWindow.h"
+#if __has_include("components/vorna/VornaDocument.h")
+#include "components/vorna/VornaDocument.h"
+#define BRANNOCK_HAS_VORNA 1
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ShotsVorna : public DispatchObject<IDispatch> {
+public:
+    ShotsVorna()
+    {
+        Members().AddProperty("ResourceDirectory", [](const DispatchArgs&, _variant_t& r) { r = _variant_t("/usr/share/corvane"); }, {}, 1);
+        Members().AddMethod("LoadFile", 1, [](const DispatchArgs&, _variant_t& r) { r = _variant_t(0L); }, 4);
+        Members().AddMethod("SetCSIBVersion", 1, [](const DispatchArgs&, _variant_t& r) { r = _variant_t(0L); }, 20);
+    }
+};
+
+std::string makeSampleProject(const std::string& workspace)
+{
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/brannock-shots/North Field";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    CreateTemplateDatabase(folder + "/qvx_v160.MDB");
+    auto c = ado::Connection::Create();
+    c->Open(folder + "/qvx_v160.MDB");
+    c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
+    c->Close();
+    const std::string ini = folder + "/qvx_v160.ini";
+    WritePrivateProfileString("Projection", "Base Projection ID", "1", ini.c_str());
+    WritePrivateProfileString("Workspace", "Current Workspace", workspace.c_str(), ini.c_str());
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "none";
+    RegisterInstalledComponents();
+#ifdef BRANNOCK_HAS_VORNA
+    vorna::RegisterVornaClass();
+#else
+    ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna", "Picture stand-in");
+#endif
+    std::vector<std::string> args{"brannock", "/nologo"};
+    if (mode == "survey" || mode == "cad")
+        args.push_back(makeSampleProject(mode == "cad" ? "CAD" : "Survey"));
+    std::vector<const char*> argvApp;
+    for (const std::string& a : args)
+        argvApp.push_back(a.c_str());
+    tTolvarApp* app = nullptr;
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
+    bars.watch = [&](std::function<void()> changed) {
+        if (app && app->MainFrame())
+            app->MainFrame()->barsChanged = std::move(changed);
+    };
+    return uiqt::runBrannockProgram(
+        argc, argv,
+        [&]() -> CFrameWnd* {
+            app = new tTolvarApp;
+            app->SetCommandLine(static_cast<int>(argvApp.size()), argvApp.data());
+            if (!app->InitInstance()) {
+                app->ExitInstance();
+                delete app;
+                app = nullptr;
+                return nullptr;
+            }
+            return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+        },
+        [&] {
+            if (app) {
+                app->ExitInstance();
+                delete app;
+            }
+        },
+        bars, 1000, 700);
+}

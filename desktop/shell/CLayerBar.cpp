@@ -1,0 +1,174 @@
+#include "desktop/shell/CLayerBar.h"
+
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "engine/records/tSurveyFieldTypes.h"
+#include "graphics/tDorxQuastelDrawing.h"
+
+namespace {
+
+// The plan views draw their model through port slot 0.
+constexpr std::uint16_t kLayerViewPortBit = 1;
+
+bool layerPlanViewActive() { return dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView()) != nullptr; }
+
+} // namespace
+
+std::vector<tLayerComboSource::Layer> tLayerComboSource::Layers() const
+{
+    std::vector<Layer> out;
+    tLayerNameLib* lib = tLayerNameLib::Current();
+    if (!lib) return out;
+    for (tLayerNameLibIterator it(*lib); it.More(); it.Next()) out.push_back(Layer{it.Name(), lib->QuastelLayer(it.ID())});
+    return out;
+}
+
+tMapLayer* tLayerComboSource::Find(const std::string& name) const
+{
+    tLayerNameLib* lib = tLayerNameLib::Current();
+    if (!lib) return nullptr;
+    const std::int32_t id = lib->Handle(name);
+    return id ? lib->QuastelLayer(id) : nullptr;
+}
+
+std::string tLayerComboSource::CurrentName() const
+{
+    tLayerNameLib* lib = tLayerNameLib::Current();
+    if (!lib) return std::string();
+    return lib->Name(static_cast<std::int32_t>(TypeFlags(static_cast<tSurveyFieldTypes>(19)).DefaultLong()));
+}
+
+void tLayerComboSource::SetCurrent(const std::string& name)
+{
+    tLayerNameLib* lib = tLayerNameLib::Current();
+    if (!lib) return;
+    const std::int32_t id = lib->Handle(name);
+    if (id) TypeFlags(static_cast<tSurveyFieldTypes>(19)).DefaultLong(id);
+}
+
+CLayerComboBox::CLayerComboBox(tLayerComboSource& source) : source_(source) {}
+
+void CLayerComboBox::FillList()
+{
+    ResetContent();
+    const bool plan = layerPlanViewActive();
+    for (const tLayerComboSource::Layer& l : source_.Layers()) {
+        int image = (!l.layer || l.layer->Selectable()) ? 0 : 2;
+        if (plan && l.layer && !(l.layer->PortVisibility() & kLayerViewPortBit)) image = image == 2 ? 4 : 6;
+        InsertItem(-1, l.name.c_str(), image, image + 1);
+    }
+    if (SelectString(-1, source_.CurrentName().c_str()) == kError) SetCurSel(GetCount() > 0 ? 0 : -1);
+    visibilityChanged_ = selectabilityChanged_ = false;
+}
+
+tMapLayer* CLayerComboBox::LayerOf(int item) const
+{
+    if (item == -1) return source_.Find(source_.CurrentName());
+    const Item* it = GetItem(item);
+    return it ? source_.Find(it->text.GetString()) : nullptr;
+}
+
+int CLayerComboBox::NextImage(int image, int item, int column)
+{
+    int answer = -1;
+    bool visibility = false;
+    bool show = false;
+    if (column == 1) {
+        switch (image) {
+        case 0: answer = 2; break;
+        case 2: answer = 0; break;
+        case 4: answer = 6; break;
+        case 6: answer = 4; break;
+        default: break;
+        }
+    } else {
+        visibility = true;
+        switch (image) {
+        case 0: answer = 6; break;
+        case 2: answer = 4; break;
+        case 4: answer = 2; show = true; break;
+        case 6: answer = 0; show = true; break;
+        default: break;
+        }
+    }
+    if (answer != -1) {
+        tMapLayer* layer = LayerOf(item);
+        // The selection field is the current layer; with the list closed the change shows at once.
+        const bool atOnce = item == -1 && !Dropped();
+        const bool plan = layerPlanViewActive();
+        if (visibility) {
+            if (plan && layer) {
+                layer->SetPortVisibility(show, kLayerViewPortBit);
+                if (atOnce) {
+                    if (sendCommand) sendCommand(kRedrawCommand);
+                } else {
+                    visibilityChanged_ = true;
+                }
+            }
+        } else {
+            if (layer) layer->Selectable(answer == 0 || answer == 6);
+            if (plan) {
+                if (atOnce) {
+                    if (pruneSelection) pruneSelection();
+                } else {
+                    selectabilityChanged_ = true;
+                }
+            }
+        }
+    }
+    if (viewStatusChanged) viewStatusChanged();
+    return answer;
+}
+
+void CLayerComboBox::OnCloseUp()
+{
+    if (visibilityChanged_) {
+        if (sendCommand) sendCommand(kRedrawCommand);
+        visibilityChanged_ = false;
+    }
+    if (selectabilityChanged_ && layerPlanViewActive()) {
+        if (pruneSelection) pruneSelection();
+        selectabilityChanged_ = false;
+    }
+}
+
+void CLayerComboBox::OnSelEndOk()
+{
+    const Item* it = GetItem(GetCurSel());
+    if (it) source_.SetCurrent(it->text.GetString());
+}
+
+void CLayerComboBox::OnSystemEvent(int code)
+{
+    if (code == 16) FillList();
+}
+
+CLayerBar::CLayerBar(tLayerComboSource& source) : combo_(source), source_(source)
+{
+    combo_.Create(2, 16, 21, 0, 250);
+    combo_.Enable(false);
+}
+
+void CLayerBar::OnIdleUpdate()
+{
+    tDataView* active = tDataView::ActiveView();
+    if (!active) {
+        combo_.Enable(false);
+        combo_.SetCurSel(-1);  // no text in the selection field
+        return;
+    }
+    if (active != view_) {
+        // Visibility is per view: another view refills the list.
+        view_ = active;
+        combo_.FillList();
+    }
+    combo_.Enable(true);
+    const std::string name = source_.CurrentName();
+    if (name.empty()) {
+        combo_.SetCurSel(0);
+    } else if (tString(name.c_str()).CompareNoCase(shown_.c_str()) != 0) {
+        combo_.FillList();
+        combo_.SelectString(-1, name.c_str());
+        shown_ = name;
+    }
+}

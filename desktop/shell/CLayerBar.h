@@ -1,0 +1,75 @@
+#pragma once
+// The layer bar of the cool bar, as a model: its combo box shows the current layer (the layer new
+// records receive) and lists every layer with two state images, visibility in the active plan view
+// (column 0) and selectability (column 1); a click on an image switches that state.
+#include "desktop/shell/CCheckListComboBox.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class tDataView;
+class tMapLayer;
+
+// Where the layer combo box finds its layers and the current layer. The default one works over the
+// open project's layer library and the current layer of survey field type 19.
+class tLayerComboSource {
+public:
+    struct Layer {
+        std::string name;
+        tMapLayer* layer = nullptr;
+    };
+    virtual ~tLayerComboSource() = default;
+    virtual std::vector<Layer> Layers() const;
+    virtual tMapLayer* Find(const std::string& name) const;
+    // The current layer's name ("" when there is none).
+    virtual std::string CurrentName() const;
+    virtual void SetCurrent(const std::string& name);
+};
+
+class CLayerComboBox : public CCheckListComboBox {
+public:
+    static constexpr int kComboId = 167;
+    static constexpr int kRedrawCommand = 32855;
+
+    explicit CLayerComboBox(tLayerComboSource& source);
+
+    void FillList() override;
+    int NextImage(int image, int item, int column) override;
+    void OnCloseUp() override;
+    // CBN_SELENDOK: the chosen item's layer becomes the current layer.
+    void OnSelEndOk();
+    // System event 16 (the layer list changed) refills the list.
+    void OnSystemEvent(int code);
+
+    bool VisibilityPending() const { return visibilityChanged_; }
+    bool SelectabilityPending() const { return selectabilityChanged_; }
+
+    // Command 32855 to the main frame; the selection pruned of unselectable records; the data
+    // engine told that the view status changed.
+    std::function<void(int command)> sendCommand;
+    std::function<void()> pruneSelection;
+    std::function<void()> viewStatusChanged;
+
+private:
+    tMapLayer* LayerOf(int item) const;
+
+    tLayerComboSource& source_;
+    bool visibilityChanged_ = false;
+    bool selectabilityChanged_ = false;
+};
+
+class CLayerBar {
+public:
+    explicit CLayerBar(tLayerComboSource& source);
+    CLayerComboBox& Combo() { return combo_; }
+    // The idle update: follows the active view and the current layer.
+    void OnIdleUpdate();
+    const std::string& ShownLayer() const { return shown_; }
+
+private:
+    CLayerComboBox combo_;
+    tLayerComboSource& source_;
+    std::string shown_;
+    tDataView* view_ = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "desktop/shell/CMainCoolBar.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "desktop/shell/tListbarTexts.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCoolStandardResource = 221;
+constexpr size_t kCoolTipLimit = 79;  // 80 characters with the terminator
+
+} // namespace
+
+int CMainCoolBar::Index(int id) const
+{
+    for (size_t i = 0; i < bands_.size(); ++i)
+        if (bands_[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+bool CMainCoolBar::BandExists(int id) const { return Index(id) >= 0; }
+
+bool CMainCoolBar::BandVisible(int id) const
+{
+    const int i = Index(id);
+    return i >= 0 && !bands_[static_cast<size_t>(i)].hidden;
+}
+
+void CMainCoolBar::ToggleBand(int id)
+{
+    const int i = Index(id);
+    if (i >= 0) bands_[static_cast<size_t>(i)].hidden = !bands_[static_cast<size_t>(i)].hidden;
+}
+
+void CMainCoolBar::ShowBand(int id, bool show)
+{
+    if (BandExists(id) && BandVisible(id) != show) ToggleBand(id);
+}
+
+bool CMainCoolBar::OnCreateBands(const std::vector<tToolbarDescriptor>& contributed)
+{
+    const bool timeline = tDesktop::TimelineAllowed() != 0, adjust = tDesktop::NetAdjustAllowed() != 0;
+    auto load = [this](int resource) { return !loadToolbar || loadToolbar(resource); };
+    // The toolbars are made in their own order; the bands below fix what the user sees.
+    std::vector<int> made = {2014, kCoolStandardResource};
+    if (timeline) made.insert(made.end(), {2011, 257});
+    made.insert(made.end(), {31130, 101, 1446});
+    if (adjust) made.push_back(2121);
+    for (int resource : made)
+        if (!load(resource)) return false;
+
+    auto insert = [this](int id, int resource) { bands_.push_back(Band{id, resource, false}); };
+    insert(kToolbarA, 2014);
+    insert(kStandard, kCoolStandardResource);
+    insert(kToolbarB, 101);
+    insert(kLayerBar, 1446);
+    if (adjust) {
+        insert(kEllipseBar, 2121);
+        ToggleBand(kEllipseBar);  // it starts hidden
+    }
+    insert(kToolbarC, 31130);
+    if (timeline) {
+        insert(kToolbarE, 257);
+        insert(kToolbarD, 2011);
+    }
+    for (const tToolbarDescriptor& d : contributed) {
+        if (!load(d.resource & 0xFFFF)) return false;
+        insert(d.bandId & 0xFFFF, d.resource & 0xFFFF);
+        extras_.emplace_back(d.bandId & 0xFFFF, d.nameText & 0xFFFF);
+    }
+    return true;
+}
+
+bool CMainCoolBar::OnCommand(int id)
+{
+    if (id >= kFirstBandCommand && id <= kLastBandCommand) {
+        ToggleBand(id);
+        return true;
+    }
+    switch (id) {
+    case kCmdShowD: ShowBand(kToolbarD, true); return true;
+    case kCmdHideD: ShowBand(kToolbarD, false); return true;
+    case kCmdShowE: ShowBand(kToolbarE, true); return true;
+    case kCmdHideE: ShowBand(kToolbarE, false); return true;
+    default: return false;
+    }
+}
+
+std::vector<CMainCoolBar::MenuItem> CMainCoolBar::ToolbarsMenu()
+{
+    std::vector<MenuItem> menu;
+    for (int id : {kToolbarA, kStandard, kToolbarB, kLayerBar, kEllipseBar, kToolbarC, kToolbarE, kToolbarD})
+        menu.push_back(MenuItem{id, ListbarText(static_cast<unsigned>(id)).GetString(), false});
+    return menu;
+}
+
+void CMainCoolBar::AppendSubsystemBands(std::vector<MenuItem>& menu) const
+{
+    if (menu.size() != 8) return;
+    for (const auto& [id, text] : extras_)
+        menu.push_back(MenuItem{id, ListbarText(static_cast<unsigned>(text)).GetString(), false});
+}
+
+std::vector<CMainCoolBar::MenuItem> CMainCoolBar::ContextMenu() const
+{
+    const tString current = tDesktop::CurrentWorkspace();
+    if (current.IsEmpty()) return {};
+    std::vector<MenuItem> menu = ToolbarsMenu();
+    AppendSubsystemBands(menu);
+    for (MenuItem& item : menu)
+        if (item.command > 0) item.checked = BandVisible(item.command);
+    const tWorkspaceDescriptor* ws = tDesktop::Workspace(current);
+    if (ws && !ws->DefaultBands.empty()) {
+        for (size_t i = menu.size(); i-- > 0;) {
+            const int id = menu[i].command;
+            if (id <= 0) continue;
+            const bool listed = std::any_of(ws->DefaultBands.begin(), ws->DefaultBands.end(),
+                                            [id](int b) { return b != 0 && std::abs(b) == id; });
+            if (!BandExists(id) || !listed) menu.erase(menu.begin() + static_cast<long>(i));
+        }
+    }
+    return menu;
+}
+
+void CMainCoolBar::SaveWorkspaceBands(const tString& workspace)
+{
+    if (workspace.IsEmpty()) return;
+    tWorkspaceDescriptor* ws = tDesktop::Workspace(workspace);
+    if (!ws) return;
+    ws->SavedBands.clear();
+    for (const Band& b : bands_)
+        if (!b.hidden) ws->SavedBands.push_back(b.id);
+    ws->SavedBands.push_back(0);
+}
+
+void CMainCoolBar::RestoreWorkspaceBands(const tString& workspace)
+{
+    if (workspace.IsEmpty()) return;
+    tWorkspaceDescriptor* ws = tDesktop::Workspace(workspace);
+    if (!ws) return;
+    if (ws->SavedBands.empty()) {
+        ApplyDefaultBands(workspace);
+        return;
+    }
+    for (Band& b : bands_) {
+        const bool wanted = std::find(ws->SavedBands.begin(), ws->SavedBands.end(), b.id) != ws->SavedBands.end();
+        if (b.hidden == wanted) b.hidden = !wanted;
+    }
+}
+
+void CMainCoolBar::ApplyList(const std::vector<int>* list)
+{
+    for (Band& b : bands_) {
+        bool wanted = true;
+        if (list && !list->empty()) wanted = std::find(list->begin(), list->end(), b.id) != list->end();
+        b.hidden = !wanted;
+    }
+}
+
+void CMainCoolBar::ApplyDefaultBands(const tString& workspace)
+{
+    const tWorkspaceDescriptor* ws = tDesktop::Workspace(workspace);
+    ApplyList(ws ? &ws->DefaultBands : nullptr);
+}
+
+void CMainCoolBar::ResetBands()
+{
+    tWorkspaceDescriptor standard;
+    standard.DefaultBands = {kStandard, kToolbarB, 0};
+    tDesktop::AddWorkspace(standard);
+    ApplyList(&standard.DefaultBands);
+}
+
+tString CMainCoolBar::StandardToolTipText(int command, bool document, const tString& undo, const tString& redo)
+{
+    std::string text;
+    if (command == 57643 && document) {
+        text = undo.GetString();
+    } else if (command == 57644 && document) {
+        text = redo.GetString();
+    } else {
+        const std::string s = ListbarText(static_cast<unsigned>(command)).GetString();
+        const size_t feed = s.find('\n');
+        if (feed != std::string::npos) text = s.substr(feed + 1);
+    }
+    if (text.size() > kCoolTipLimit) text.resize(kCoolTipLimit);
+    return tString(text.c_str());
+}
+
+void tCoolBarLayout::CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy)
+{
+    cx = width;
+    cy = height;
+    if (stretch && horizontal) cx = 32767;
+    if (stretch && !horizontal) cy = 32767;
+}

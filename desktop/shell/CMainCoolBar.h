@@ -1,0 +1,89 @@
+#pragma once
+// CMainCoolBar: the rebar at the top of the main frame, as a model. It decides which toolbar bands
+// exist and in which order (the application's toolbars, the layer and error-ellipse bars, one band
+// per toolbar a subsystem contributes), which are visible, which a workspace shows (its default
+// band list until the user leaves it, then the bands that were visible when it was left), and what
+// its Toolbars menu and context menu list.
+#include "engine/base/tString.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a subsystem contributes: its toolbar's band (a command in 33231..33250), the toolbar
+// resource and the text number of the band's name.
+struct tToolbarDescriptor {
+    int bandId = 0;
+    int resource = 0;
+    int unused = 0;
+    int nameText = 0;
+};
+
+class CMainCoolBar {
+public:
+    // Band identifiers (they double as the commands that toggle the bands).
+    static constexpr int kToolbarA = 33238, kStandard = 33233, kToolbarB = 33235, kLayerBar = 33234,
+                         kEllipseBar = 33240, kToolbarC = 33239, kToolbarE = 33241, kToolbarD = 33237;
+    static constexpr int kFirstBandCommand = 33231, kLastBandCommand = 33250;
+    static constexpr int kCmdShowD = 34013, kCmdHideD = 34014, kCmdShowE = 34020, kCmdHideE = 34021;
+
+    struct Band {
+        int id = 0;
+        int resource = 0;
+        bool hidden = false;
+    };
+    struct MenuItem {
+        int command = 0;
+        std::string text;
+        bool checked = false;
+    };
+
+    // Loads a toolbar resource; false stops the band creation (default: every resource loads).
+    std::function<bool(int resource)> loadToolbar;
+
+    // Creates the toolbars and inserts the bands in order; the subsystems' toolbars come last, in the
+    // order given (store order). False at the first failure; the bands inserted before it stay.
+    bool OnCreateBands(const std::vector<tToolbarDescriptor>& contributed = {});
+
+    const std::vector<Band>& Bands() const { return bands_; }
+    bool BandExists(int id) const;
+    bool BandVisible(int id) const;
+    void ShowBand(int id, bool show);
+    void ToggleBand(int id);
+    // The main frame's commands 33231..33250 and the timeline band commands; false for another one.
+    bool OnCommand(int id);
+    // Check state of a band command (checked: the band exists and is visible).
+    bool BandChecked(int id) const { return BandVisible(id); }
+
+    // The Toolbars menu (resource 2007's first sub-menu): the eight application bands.
+    static std::vector<MenuItem> ToolbarsMenu();
+    // Appends the subsystem bands to a menu that has exactly eight items.
+    void AppendSubsystemBands(std::vector<MenuItem>& menu) const;
+    // The context menu: empty when no workspace is current; else the Toolbars menu with the
+    // subsystem bands, checked by visibility, less the bands missing or not in the current
+    // workspace's default list (when it has one).
+    std::vector<MenuItem> ContextMenu() const;
+
+    // Workspaces.
+    void SaveWorkspaceBands(const tString& workspace);
+    void RestoreWorkspaceBands(const tString& workspace);
+    void ApplyDefaultBands(const tString& workspace);
+    void ResetBands();
+
+    // The standard toolbar's tooltip: the undo (57643) or redo (57644) description while a
+    // document exists, else the text after the first line feed of the command's string; at most 79
+    // characters.
+    static tString StandardToolTipText(int command, bool document, const tString& undo, const tString& redo);
+
+private:
+    int Index(int id) const;
+    void ApplyList(const std::vector<int>* list);
+
+    std::vector<Band> bands_;
+    std::vector<std::pair<int, int>> extras_;  // band id, name text
+};
+
+// CCoolBar's fixed layout from the bar's window size.
+struct tCoolBarLayout {
+    static void CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy);
+};

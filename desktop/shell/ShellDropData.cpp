@@ -1,0 +1,163 @@
+#include "desktop/shell/ShellDropData.h"
+
+#include "platform/win/CodePage.h"
+#include "platform/win/wintypes.h"
+
+namespace shell_drop {
+
+namespace {
+
+constexpr std::size_t kDropHeader = 20;
+
+bool dropRead32(const std::uint8_t* block, std::size_t size, std::size_t at, std::uint32_t& value)
+{
+    if (at > size || size - at < 4)
+        return false;
+    value = static_cast<std::uint32_t>(block[at]) | static_cast<std::uint32_t>(block[at + 1]) << 8 |
+            static_cast<std::uint32_t>(block[at + 2]) << 16 | static_cast<std::uint32_t>(block[at + 3]) << 24;
+    return true;
+}
+
+void dropPut32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+} // namespace
+
+bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<std::string>& names)
+{
+    std::uint32_t offset = 0, wide = 0;
+    if (!block || !dropRead32(block, size, 0, offset) || !dropRead32(block, size, 16, wide))
+        return false;
+    if (offset < kDropHeader || offset > size)
+        return false;
+    std::vector<std::string> found;
+    std::size_t at = offset;
+    const std::size_t unit = wide ? 2 : 1;
+    for (;;) {
+        // Each name, and the empty name that closes the list, must end inside the block.
+        std::size_t end = at;
+        while (end + unit <= size && (block[end] != 0 || (wide && block[end + 1] != 0)))
+            end += unit;
+        if (end + unit > size)
+            return false;
+        if (end == at)
+            break;
+        if (wide) {
+            std::u16string text;
+            for (std::size_t i = at; i < end; i += 2)
+                text.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
+            const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
+                                              nullptr, 0, nullptr, nullptr);
+            std::string name(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+            if (n > 0)
+                WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), name.data(), n,
+                                    nullptr, nullptr);
+            found.push_back(name);
+        } else
+            found.emplace_back(reinterpret_cast<const char*>(block + at), end - at);
+        at = end + unit;
+    }
+    names.insert(names.end(), found.begin(), found.end());
+    return true;
+}
+
+std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x, int y)
+{
+    std::vector<std::uint8_t> out;
+    dropPut32(out, kDropHeader);
+    dropPut32(out, static_cast<std::uint32_t>(x));
+    dropPut32(out, static_cast<std::uint32_t>(y));
+    dropPut32(out, 0);
+    dropPut32(out, wide ? 1 : 0);
+    for (const std::string& name : names) {
+        if (wide) {
+            const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+            std::u16string text(static_cast<std::size_t>(n > 0 ? n : 0), u'\0');
+            if (n > 0)
+                MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), reinterpret_cast<LPWSTR>(text.data()), n);
+            for (char16_t c : text) {
+                out.push_back(static_cast<std::uint8_t>(c));
+                out.push_back(static_cast<std::uint8_t>(c >> 8));
+            }
+            out.push_back(0);
+            out.push_back(0);
+        } else {
+            out.insert(out.end(), name.begin(), name.end());
+            out.push_back(0);
+        }
+    }
+    out.push_back(0);
+    if (wide)
+        out.push_back(0);
+    return out;
+}
+
+std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available)
+{
+    if (!list)
+        return 0;
+    std::size_t at = 0;
+    for (;;) {
+        if (available - at < 2)
+            return 0;
+        const std::size_t count = static_cast<std::size_t>(list[at] | list[at + 1] << 8);
+        if (count == 0)
+            return at + 2;
+        if (count < 2 || count > available - at)
+            return 0;
+        at += count;
+    }
+}
+
+bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vector<std::vector<std::uint8_t>>& lists)
+{
+    std::uint32_t count = 0;
+    if (!block || !dropRead32(block, size, 0, count))
+        return false;
+    // n + 1 offsets must fit after the count.
+    if ((static_cast<std::uint64_t>(count) + 1) * 4 > size - 4)
+        return false;
+    std::uint32_t parentAt = 0;
+    if (!dropRead32(block, size, 4, parentAt) || parentAt >= size)
+        return false;
+    const std::size_t parentSize = ItemIDListSize(block + parentAt, size - parentAt);
+    if (parentSize == 0)
+        return false;
+    std::vector<std::vector<std::uint8_t>> found;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t itemAt = 0;
+        if (!dropRead32(block, size, 8 + 4 * static_cast<std::size_t>(i), itemAt) || itemAt >= size)
+            return false;
+        const std::size_t itemSize = ItemIDListSize(block + itemAt, size - itemAt);
+        if (itemSize == 0)
+            return false;
+        std::vector<std::uint8_t> absolute(block + parentAt, block + parentAt + parentSize - 2);
+        absolute.insert(absolute.end(), block + itemAt, block + itemAt + itemSize);
+        found.push_back(std::move(absolute));
+    }
+    lists.insert(lists.end(), found.begin(), found.end());
+    return true;
+}
+
+int DragItemCount(const tDragFormats& formats)
+{
+    std::uint32_t count = 0;
+    if (formats.dragImages)
+        return dropRead32(formats.dragImages->data(), formats.dragImages->size(), 0, count) ? static_cast<int>(count) : 0;
+    if (formats.idList) {
+        std::vector<std::vector<std::uint8_t>> lists;
+        return ReadShellIDListArray(formats.idList->data(), formats.idList->size(), lists) ? static_cast<int>(lists.size()) : 0;
+    }
+    if (formats.fileGroup)
+        return dropRead32(formats.fileGroup->data(), formats.fileGroup->size(), 0, count) ? static_cast<int>(count) : 0;
+    if (formats.droppedFiles) {
+        std::vector<std::string> names;
+        return ReadDroppedFiles(formats.droppedFiles->data(), formats.droppedFiles->size(), names) ? static_cast<int>(names.size()) : 0;
+    }
+    return 0;
+}
+
+} // namespace shell_drop

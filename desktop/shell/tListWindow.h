@@ -1,0 +1,55 @@
+#pragma once
+// The bars docked at the bottom of the main frame beside the views: the list window (no content of
+// its own; it keeps its height in the settings) and the utility panel (the tab window the framework
+// puts its utility windows in). Both are resized by a 5-pixel splitter strip along their top edge:
+// dragging it up makes the bar taller, and the frame lays out again at its next idle time.
+#include "desktop/shell/tListbarView.h"
+
+#include <functional>
+
+class tListWindow {
+public:
+    // Reads "ListWindow height" (150 when not set, at least 20).
+    tListWindow();
+    // Writes the docked height.
+    ~tListWindow();
+    tListWindow(const tListWindow&) = delete;
+    tListWindow& operator=(const tListWindow&) = delete;
+
+    SIZE CalcDynamicLayout(int length, DWORD mode) { return sizes_.CalcDynamicLayout(length, mode); }
+    int DockedHeight() const { return sizes_.dockedHeight; }
+    const tBarSizes& Sizes() const { return sizes_; }
+    // The splitter's place for a client width: (0, 0, width, 5).
+    static RECT SplitterRect(int width) { return RECT{0, 0, width, 5}; }
+    // Limits of a drag: the MDI client's top + 20 .. the frame client's bottom + 20.
+    static void SplitterLimits(int mdiClientTop, int frameClientBottom, int& lower, int& upper);
+    // After a drag by dy pixels (positive downwards): height = max(20, height - dy).
+    void SplitterEndTrack(int dy);
+    // A right click shows no menu and does not reach the frame.
+    bool OnContextMenu() const { return true; }
+    std::function<void()> delayedLayout;
+
+private:
+    tBarSizes sizes_;
+};
+
+class tUtilityPanel {
+public:
+    static constexpr UINT kTabWindowId = 0xE900, kSplitterId = 0xFFFF;
+
+    tUtilityPanel() : sizes_{400, 74, 400, 74} {}
+
+    SIZE CalcDynamicLayout(int length, DWORD mode) { return sizes_.CalcDynamicLayout(length, mode); }
+    const tBarSizes& Sizes() const { return sizes_; }
+    // Tab window at (3, 8) with (width - 6, height - 11); splitter at (0, 0, width, 5).
+    static void Layout(int width, int height, RECT& tabWindow, RECT& splitter);
+    static void SplitterLimits(int mdiClientTop, int frameClientBottom, int& lower, int& upper);
+    // After a drag by dy pixels (positive downwards) the panel is dy pixels shorter.
+    void SplitterEndTrack(int dy) { SetDockedHeight(sizes_.dockedHeight - dy); }
+    void SetDockedHeight(int height);
+    bool OnContextMenu() const { return true; }
+    std::function<void()> delayedLayout;
+
+private:
+    tBarSizes sizes_;
+};

@@ -1,0 +1,496 @@
+#include "desktop/shell/tMainFrame.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tDravel.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/app/tFlagStore.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/CMainCoolBar.h"
+#include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tListWindow.h"
+#include "desktop/shell/tListbarPlugins.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "desktop/shell/tShellSeams.h"
+#include "desktop/shell/tSplashWnd.h"
+#include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tTolvarDoc.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Messages.h"
+
+IMPLEMENT_DYNCREATE(tMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_REGISTERED_MESSAGE(shell_messages::ListbarCustomAction(), OnListbarCustomAction)
+    ON_COMMAND(brannock::ID_VIEW_LISTBAR, OnListbar)
+    ON_COMMAND(brannock::ID_HIDE_LISTBAR, OnHideListbar)
+    ON_COMMAND(brannock::ID_VIEW_UTILITY, OnUtilityPanel)
+    ON_COMMAND(brannock::ID_VIEW_LISTWINDOW, OnListWindow)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTBAR, OnUpdateListbar)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
+    ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
+    ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
+    ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
+    ON_COMMAND_RANGE(CMainCoolBar::kCmdShowE, CMainCoolBar::kCmdHideE, OnShowBand)
+    ON_REGISTERED_MESSAGE(shell_messages::StartRemoteSelect(), OnStartRemoteSelect)
+    ON_REGISTERED_MESSAGE(shell_messages::RemoteSelect(), OnRemoteSelect)
+    ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
+    ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
+    ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
+    ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
+    ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
+    ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnUpdateMouseTool)
+    ON_COMMAND(brannock::ID_TOOL_SELECT, OnSelectTool)
+    ON_UPDATE_COMMAND_UI(brannock::ID_TOOL_SELECT, OnUpdateSelectTool)
+    ON_COMMAND(brannock::ID_GRID_LINES, OnGridLines)
+    ON_UPDATE_COMMAND_UI(brannock::ID_GRID_LINES, OnUpdateGridLines)
+    ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
+    ON_MESSAGE(DESKTOP_FRAME_REDRAW, OnRedrawPlanViews)
+END_MESSAGE_MAP()
+
+namespace {
+CString frameText(UINT id)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    return text;
+}
+
+// The mouse tool of a tool command: 117 zoom in (5 with Shift), 118 zoom out, 119 pan, 172 to 174
+// tools 6 to 8.
+int frameToolOf(UINT id, bool shift)
+{
+    switch (id) {
+    case brannock::ID_TOOL_ZOOM_IN: return shift ? 5 : 3;
+    case brannock::ID_TOOL_ZOOM_OUT: return 4;
+    case brannock::ID_TOOL_PAN: return 2;
+    case brannock::ID_TOOL_6: return 6;
+    case brannock::ID_TOOL_7: return 7;
+    case brannock::ID_TOOL_8: return 8;
+    default: return 0;
+    }
+}
+} // namespace
+
+CWnd* TheMainWnd() { return AfxGetMainWnd(); }
+
+tMainFrame::tMainFrame()
+    : statusBar_(std::make_unique<tStatusBar>()), coolBar_(std::make_unique<CMainCoolBar>()), listbar_(std::make_unique<tListbarView>()),
+      utilityPanel_(std::make_unique<tUtilityPanel>()), listWindow_(std::make_unique<tListWindow>())
+{
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &tMainFrame::SystemEventCallback);
+        subscribed_ = true;
+    }
+    tDesktop::ActiveMouseTool(0);
+}
+
+tMainFrame::~tMainFrame()
+{
+    if (subscribed_)
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->SystemEventPublisher().Unsubscribe(this, &tMainFrame::SystemEventCallback);
+    remoteSet_.reset();
+    if (Kodrin::Owner() == this)
+        Kodrin::Owner(nullptr);
+    if (progressBar_) {
+        if (tGlobalProgress::GlobalProgress() == progressBar_)
+            tGlobalProgress::GlobalProgress(nullptr);
+        delete progressBar_;
+    }
+}
+
+int tMainFrame::OnCreate(void* cs)
+{
+    ShowSplash(this);
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    Kodrin::Owner(this);
+    EnableDocking(CBRS_ALIGN_ANY);
+    // The cool bar's bands: the application's, then each subsystem's toolbars in store order.
+    std::vector<tToolbarDescriptor> contributed;
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i)
+        for (int k = 0; k < store[i]->ToolBarCount(); ++k) {
+            tToolBarInfo info;
+            store[i]->GetToolBarInfo(k, &info);
+            contributed.push_back({info.band & 0xFFFF, info.resource & 0xFFFF, 0, info.caption & 0xFFFF});
+        }
+    if (!coolBar_->OnCreateBands(contributed))
+        return -1;
+    coolBar_->ResetBands();
+    listbar_->SetMainWindow(m_hWnd);
+    if (!listbar_->Create(190, 600))
+        return -1;
+    if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
+        return -1;
+    OnListbar();
+    tDesktop::PrepareDesktop(this, statusBar_.get(), nullptr);
+    return 0;
+}
+
+void tMainFrame::OnClose()
+{
+    // A subsystem (or the road link program) that cannot let the project go has said why itself.
+    if (!tAppConfig::CanShutdownPellam())
+        return;
+    if (!tAppConfig::CanShutdown()) {
+        AfxMessageBox(frameText(brannock::IDS_CANNOT_SHUT_DOWN), MB_ICONWARNING | MB_SETFOREGROUND);
+        return;
+    }
+    tAppConfig::LoadWindowPlacement("Mainframe", this, 0);
+    tAppConfig::LoadToolBarPlacements("Mainframe", this, 0);
+    CMDIFrameWnd::OnClose();
+}
+
+void tMainFrame::OnDestroy()
+{
+    if (Kodrin::Owner() == this)
+        Kodrin::Owner(nullptr);
+    tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
+}
+
+LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= 0xC000) {
+        // The list bar's plug-in messages: the plug-in of the message runs with the posted text.
+        bool handled = false;
+        const LRESULT answer = DispatchListbarPlugin(m_hWnd, message, wParam, lParam, handled);
+        if (handled)
+            return answer;
+    }
+    LRESULT result = 0;
+    if (OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    if (message >= 0xC000) {
+        long answer = 0;
+        // The subsystems in store order; the first that takes the message answers it.
+        if (tSubSystem::DispatchRegisteredMessage(answer, message, static_cast<unsigned>(wParam), static_cast<long>(lParam)))
+            return answer;
+        return 0;
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CString title = brannock::kProductName;
+    if (addToTitle)
+        if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
+            if (!doc->GetTitle().IsEmpty())
+                title = doc->GetTitle() + " - " + title;
+    SetWindowText(title);
+}
+
+void tMainFrame::SetMessageString(UINT id, const char* text)
+{
+    if (!tTolvarDoc::TheDocument())
+        tDesktop::StatusPosition(0.0, 0.0);
+    CString shown = text ? text : "";
+    if (id == AFX_IDS_IDLEMESSAGE || (id == 0 && shown.IsEmpty()))
+        shown = statusBar_->IdleMessage();
+    else if (id != 0 && shown.IsEmpty())
+        shown = frameText(id);
+    if (statusBar_->m_hWnd)
+        statusBar_->SetPaneText(0, shown);
+}
+
+void tMainFrame::StatusBarMessage(tString text)
+{
+    if (statusBar_->m_hWnd && !statusBar_->Suspended())
+        SetMessageString(0, text);
+}
+
+void tMainFrame::UpdateStatusBar()
+{
+    if (statusBar_->m_hWnd)
+        statusBar_->OnUpdateCmdUI(this, FALSE);
+}
+
+void tMainFrame::ResetStatusBarMessage()
+{
+    SetMessageString(0, nullptr);
+    tFlagStore::SetStatusIndicator();
+    UpdateStatusBar();
+}
+
+void tMainFrame::ViewStatusChanged()
+{
+    // Without a plan view the layer and filter indicators go.
+    if (!tDesktop::ActiveView())
+        for (long id : {2091L, 2092L, 2093L})
+            statusBar_->RemoveIndicator(id);
+}
+
+void tMainFrame::ClearStatusIndicator(long indicator) { statusBar_->RemoveIndicator(indicator); }
+
+void tMainFrame::ShowStatusIndicator(long indicator, long icon, tString tip, long command)
+{
+    statusBar_->SetIndicator(indicator, icon, tip, command);
+}
+
+void tMainFrame::ProgressBarStart(tString caption)
+{
+    ++progressDepth_;
+    if (progressBar_)
+        return;
+    progressBar_ = new tProgressBar(caption, -1, tDuration(-1.0), 1, tString(frameText(brannock::IDS_PROGRESS_TEXT)));
+    tGlobalProgress::GlobalProgress(progressBar_);
+    progressBar_->ShowProgress();
+}
+
+void tMainFrame::ProgressBarPercentComplete(long percent)
+{
+    if (tProgressBar* bar = tGlobalProgress::GlobalProgress())
+        bar->PercentComplete(percent);
+}
+
+void tMainFrame::ProgressBarStop()
+{
+    if (progressDepth_ <= 0) {
+        progressDepth_ = 0;
+        return;
+    }
+    if (--progressDepth_ > 0 || !progressBar_)
+        return;
+    progressBar_->ZoomToCompletion();
+    progressBar_->KillProgress();
+    if (tGlobalProgress::GlobalProgress() == progressBar_)
+        tGlobalProgress::GlobalProgress(nullptr);
+    delete progressBar_;
+    progressBar_ = nullptr;
+}
+
+int tMainFrame::ProgressBarCancelPressed()
+{
+    tProgressBar* bar = tGlobalProgress::GlobalProgress();
+    return bar ? bar->CancelPressed() : 0;
+}
+
+void tMainFrame::HideLayer(long) { ViewStatusChanged(); }
+
+void tMainFrame::OnMouseTool(UINT id)
+{
+    const int tool = frameToolOf(id, id == brannock::ID_TOOL_ZOOM_IN && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    if (tDesktop::ActiveMouseTool() == tool) {
+        tDesktop::ActiveMouseTool(0);
+        return;
+    }
+    if (CMDIChildWnd* child = MDIGetActive())
+        child->SetFocus();
+    tDesktop::ActiveMouseTool(tool);
+}
+
+void tMainFrame::OnUpdateMouseTool(CCmdUI* ui)
+{
+    BOOL enable = tTolvarDoc::TheDocument() != nullptr;
+    if (ui->m_nID >= brannock::ID_TOOL_6)
+        enable = enable && tCommandUI::EnableCommand(ui->m_nID);
+    ui->Enable(enable);
+    ui->SetCheck(tDesktop::ActiveMouseTool() == frameToolOf(ui->m_nID, false));
+}
+
+void tMainFrame::OnSelectTool()
+{
+    if (tDesktop::ActiveMouseTool() != 0 && MDIGetActive()) {
+        if (tSemiModality::IsSemiModal() && tSemiModality::TheDialog())
+            tSemiModality::TheDialog()->SetFocus();
+        else
+            MDIGetActive()->SetFocus();
+    }
+    tDesktop::ActiveMouseTool(0);
+}
+
+void tMainFrame::OnUpdateSelectTool(CCmdUI* ui)
+{
+    const BOOL enable = tTolvarDoc::TheDocument() != nullptr && tCommandUI::EnableCommand(ui->m_nID);
+    ui->Enable(enable);
+    ui->SetCheck(enable && tDesktop::ActiveMouseTool() == 0);
+}
+
+void tMainFrame::OnGridLines()
+{
+    tGridLineModel& grid = TheGridLineModel();
+    grid.SetOptions(grid.GetOptions() ^ tGridLineModel::ShowLines);
+}
+
+void tMainFrame::OnUpdateGridLines(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck((TheGridLineModel().GetOptions() & tGridLineModel::ShowLines) != 0);
+}
+
+void tMainFrame::OnDeviceApp()
+{
+    tDravel device;
+    device.StandAloneApp();
+}
+
+LRESULT tMainFrame::OnRedrawPlanViews(WPARAM, LPARAM)
+{
+    if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
+        doc->UpdateAllViews(nullptr);
+    tDesktop::UpdateAllViews();
+    return 0;
+}
+
+namespace {
+void frameMakeCurrent(tSelectionSet& set)
+{
+    if (KodrinMasterClient* client = tTolvarApp::Client())
+        client->TheSelectionSet(set, 0);
+}
+} // namespace
+
+LRESULT tMainFrame::OnStartRemoteSelect(WPARAM, LPARAM)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteOpen_ = true;
+    return 0;
+}
+
+LRESULT tMainFrame::OnRemoteSelect(WPARAM view, LPARAM record)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (!remoteSet_ || !remoteOpen_)
+        remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteSet_->Append(static_cast<long>(view), static_cast<long>(record));
+    if (!remoteOpen_) {
+        frameMakeCurrent(*remoteSet_);
+        SetFocus();
+    }
+    return 0;
+}
+
+LRESULT tMainFrame::OnRemoteSelectMultiple(WPARAM view, LPARAM record)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (!remoteSet_)
+        remoteSet_ = std::make_unique<tSelectionSet>();
+    remoteSet_->Append(static_cast<long>(view), static_cast<long>(record));
+    frameMakeCurrent(*remoteSet_);
+    return 0;
+}
+
+LRESULT tMainFrame::OnEndRemoteSelect(WPARAM, LPARAM)
+{
+    if (!tTolvarDoc::TheDocument())
+        return 0;
+    if (remoteSet_) {
+        frameMakeCurrent(*remoteSet_);
+        remoteSet_.reset();
+    }
+    remoteOpen_ = false;
+    return 0;
+}
+
+void tMainFrame::SystemEventCallback(void* frame, tSystemEvent* event) { static_cast<tMainFrame*>(frame)->OnSystemEvent(event); }
+
+void tMainFrame::OnSystemEvent(tSystemEvent* event)
+{
+    if (!event)
+        return;
+    if (event->code == 10 && event->data) {
+        coolBar_->SaveWorkspaceBands(tDesktop::CurrentWorkspace());
+        coolBar_->RestoreWorkspaceBands(*static_cast<const tString*>(event->data));
+    } else if (event->code == 1)
+        coolBar_->ResetBands();
+}
+
+namespace {
+void frameBarsChanged(const std::function<void()>& changed)
+{
+    if (changed)
+        changed();
+}
+} // namespace
+
+void tMainFrame::OnListbar()
+{
+    listbarVisible_ = !listbarVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnHideListbar()
+{
+    if (listbarVisible_)
+        OnListbar();
+}
+
+void tMainFrame::OnUtilityPanel()
+{
+    utilityVisible_ = !utilityVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnListWindow()
+{
+    listWindowVisible_ = !listWindowVisible_;
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnUpdateListbar(CCmdUI* ui) { ui->SetCheck(listbarVisible_); }
+
+void tMainFrame::OnUpdateUtilityPanel(CCmdUI* ui) { ui->SetCheck(utilityVisible_); }
+
+void tMainFrame::OnUpdateListWindow(CCmdUI* ui) { ui->SetCheck(listWindowVisible_); }
+
+void tMainFrame::OnBand(UINT id)
+{
+    coolBar_->ToggleBand(static_cast<int>(id));
+    frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnUpdateBand(CCmdUI* ui)
+{
+    ui->SetCheck(coolBar_->BandChecked(static_cast<int>(ui->m_nID)));
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+}
+
+void tMainFrame::OnShowBand(UINT id)
+{
+    switch (id) {
+    case CMainCoolBar::kCmdShowD: coolBar_->ShowBand(CMainCoolBar::kToolbarD, true); break;
+    case CMainCoolBar::kCmdHideD: coolBar_->ShowBand(CMainCoolBar::kToolbarD, false); break;
+    case CMainCoolBar::kCmdShowE: coolBar_->ShowBand(CMainCoolBar::kToolbarE, true); break;
+    case CMainCoolBar::kCmdHideE: coolBar_->ShowBand(CMainCoolBar::kToolbarE, false); break;
+    default: return;
+    }
+    frameBarsChanged(barsChanged);
+}
+
+LRESULT tMainFrame::OnListbarCustomAction(WPARAM, LPARAM lParam)
+{
+    // The text is the frame's from here on, whatever happens to the list bar item.
+    std::unique_ptr<CString> text = tListbarPostedText::Take(lParam);
+    if (!text)
+        return 0;
+    const int bar = text->Find('|');
+    if (bar < 0)
+        return 0;
+    const CString verb = text->Left(bar);
+    const CString argument = text->Mid(bar + 1);
+    for (const char* known : {"Export", "Import", "Additional Reports", "Import other"})
+        if (verb.CompareNoCase(known) == 0) {
+            if (tDocumentActions::Current().run)
+                tDocumentActions::Current().run(known, argument);
+            break;
+        }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The desktop application's main window: an MDI frame with the status bar, the hub of the
+// registered window messages (those it does not take go to the subsystems in store order) and the
+// data engine's notification target (status messages, indicators, nested progress).
+#include "engine/db/Kodrin.h"
+#include "platform/mfc/Frame.h"
+
+#include <functional>
+#include <memory>
+
+class CMainCoolBar;
+class tListWindow;
+class tListbarView;
+class tProgressBar;
+class tUtilityPanel;
+struct tSystemEvent;
+class tSelectionSet;
+class tStatusBar;
+
+class tMainFrame : public CMDIFrameWnd, public KodrinNotificationTarget {
+    DECLARE_DYNCREATE(tMainFrame)
+public:
+    tMainFrame();
+    ~tMainFrame() override;
+
+    int OnCreate(void* cs);
+    void OnClose();
+    void OnDestroy();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The title is the product name, with the open project's title after it.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    tStatusBar* StatusBar() const { return statusBar_.get(); }
+    tListbarView* ListbarView() const { return listbar_.get(); }
+    CMainCoolBar* CoolBar() const { return coolBar_.get(); }
+    tListWindow* ListWindow() const { return listWindow_.get(); }
+    tUtilityPanel* UtilityPanel() const { return utilityPanel_.get(); }
+    bool ListbarVisible() const { return listbarVisible_; }
+    bool UtilityPanelVisible() const { return utilityVisible_; }
+    bool ListWindowVisible() const { return listWindowVisible_; }
+    // The front end shows and hides the bars through these.
+    std::function<void()> barsChanged;
+
+    // Bars: the list bar (33094 shows or hides it, 33206 hides it), the utility panel (33178), the
+    // list window (33334), the cool bar's bands (33231 to 33250, 34013/34014, 34020/34021).
+    void OnListbar();
+    void OnHideListbar();
+    void OnUtilityPanel();
+    void OnListWindow();
+    void OnUpdateListbar(CCmdUI* ui);
+    void OnUpdateUtilityPanel(CCmdUI* ui);
+    void OnUpdateListWindow(CCmdUI* ui);
+    void OnBand(UINT id);
+    void OnUpdateBand(CCmdUI* ui);
+    void OnShowBand(UINT id);
+
+    // The list bar's messages: the plug-ins and the custom actions ("Export|name", "Import|name",
+    // "Additional Reports|text", "Import other|text"); the posted text belongs to the frame.
+    LRESULT OnListbarCustomAction(WPARAM wParam, LPARAM lParam);
+    // System events: 10 the workspace changes (its bands are kept and the new one's restored),
+    // 1 the bands are reset.
+    void OnSystemEvent(tSystemEvent* event);
+    int ProgressDepth() const { return progressDepth_; }
+    tProgressBar* ProgressBar() const { return progressBar_; }
+
+    // KodrinNotificationTarget
+    void StatusBarMessage(tString text) override;
+    void UpdateStatusBar() override;
+    void ResetStatusBarMessage() override;
+    void ViewStatusChanged() override;
+    void ClearStatusIndicator(long indicator) override;
+    void ShowStatusIndicator(long indicator, long icon, tString tip, long command) override;
+    void ProgressBarStart(tString caption) override;
+    void ProgressBarPercentComplete(long percent) override;
+    void ProgressBarStop() override;
+    int ProgressBarCancelPressed() override;
+    void HideLayer(long layer) override;
+
+    // Message pane text: an empty text (or the idle message's number) shows the idle message.
+    void SetMessageString(UINT id, const char* text);
+
+    // Remote selection by another program: records collected between the start and end messages
+    // become the current selection at the end; a single select outside them replaces it at once.
+    LRESULT OnStartRemoteSelect(WPARAM, LPARAM);
+    LRESULT OnRemoteSelect(WPARAM view, LPARAM record);
+    LRESULT OnRemoteSelectMultiple(WPARAM view, LPARAM record);
+    LRESULT OnEndRemoteSelect(WPARAM, LPARAM);
+    bool RemoteSelectionOpen() const { return remoteOpen_; }
+
+    // Mouse tool commands: a tool already active returns to tool 0.
+    void OnMouseTool(UINT id);
+    void OnUpdateMouseTool(CCmdUI* ui);
+    // Command 164: back to the selection tool.
+    void OnSelectTool();
+    void OnUpdateSelectTool(CCmdUI* ui);
+    // Command 34026: grid lines on or off (the status bar's grid pane follows them).
+    void OnGridLines();
+    void OnUpdateGridLines(CCmdUI* ui);
+    // Command 33422: the device connection program.
+    void OnDeviceApp();
+    // Message 2263: the plan views redraw.
+    LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
+
+private:
+    static void SystemEventCallback(void* frame, tSystemEvent* event);
+    std::unique_ptr<tStatusBar> statusBar_;
+    std::unique_ptr<CMainCoolBar> coolBar_;
+    std::unique_ptr<tListbarView> listbar_;
+    std::unique_ptr<tUtilityPanel> utilityPanel_;
+    std::unique_ptr<tListWindow> listWindow_;
+    bool listbarVisible_ = false;
+    bool utilityVisible_ = false;
+    bool listWindowVisible_ = false;
+    bool subscribed_ = false;
+    tProgressBar* progressBar_ = nullptr;
+    int progressDepth_ = 0;
+    std::unique_ptr<tSelectionSet> remoteSet_;
+    bool remoteOpen_ = false;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application's main window (the main frame once it is loaded).
+CWnd* TheMainWnd();

@@ -1,0 +1,98 @@
+#pragma once
+// tNavigatorWindow: the zoom navigator at the foot of the list bar, as a model. It holds a 128-pixel
+// thumbnail of the whole plan and shows over it the frame of what the active plan view shows. The
+// mouse pans the plan view (drag from the frame's centre, or a click), zooms it (drag a rectangle)
+// and sends it command 120 (double click). The thumbnail builder also writes the project's
+// "thmbnail.bmp".
+#include "graphics/CRectExtent.h"
+#include "platform/gdi/Geometry.h"
+#include "ui/qt/NavigatorScene.h"
+
+#include <functional>
+#include <memory>
+
+struct Bitmap;
+class tSurveyPlanView;
+
+// The square of the plan in navigator pixels: the square of side `side` (the larger of the plan's
+// width and height, at least 1.0) about the plan's centre fills `pixels` pixels, y upwards.
+struct tNavigatorFit {
+    double centreX = 0, centreY = 0;
+    double side = 1.0;
+    int pixels = 128;
+
+    double PerPixel() const { return side / pixels; }
+    // World to navigator pixels (not truncated) and back.
+    void ToPixel(double x, double y, double& px, double& py) const;
+    CoreQuastel::C2DCoord ToWorld(double px, double py) const;
+};
+
+// Fits the square about a plan extent; false for an empty or non-finite extent.
+bool FitNavigatorSquare(const CoreQuastel::CRectExtent& plan, int pixels, tNavigatorFit& fit);
+
+// Draws the active plan view's model into a 128 by 128 thumbnail and writes it to "thmbnail.bmp" in
+// the project folder. Leaves the thumbnail empty when there is no plan view or the fit fails.
+void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail);
+
+class tNavigatorWindow : public navigator::Source {
+public:
+    static constexpr int kThumbnailSide = 128;
+    static constexpr int kFrameWidth = 3;
+    static constexpr int kCursorCentre = 126, kCursorElsewhere = 130;
+    static constexpr int kCommandDoubleClick = 120;
+
+    tNavigatorWindow();
+    ~tNavigatorWindow() override;
+
+    // The active plan view: tDataView::ActiveView when it is a survey plan view, else null.
+    static tSurveyPlanView* ActivePlanView();
+
+    void SetClientSize(int width, int height) override;
+    int Side() const { return side_; }
+    // Builds the thumbnail (a paint without one does this) and fits the mapping to the window.
+    void Refresh();
+    // The system events: 0, 1, 4, 17, 18, 20 discard the thumbnail; 13 moves the view frame.
+    void OnSystemEvent(int code);
+    const Bitmap* Thumbnail() const { return thumbnail_.get(); }
+    bool HasThumbnail() const { return thumbnail_ != nullptr; }
+    const tNavigatorFit& Mapping() const { return mapping_; }
+    // The frame of the active plan view's visible extent, in navigator pixels; empty without a view.
+    CRect ViewFrame() const;
+
+    // Mouse (navigator client pixels). inside: the pointer is over the navigator window.
+    void LButtonDown(POINT at);
+    void MouseMove(POINT at, bool inside = true) override;
+    void LButtonUp(POINT at, bool inside = true);
+    void LButtonDblClk(POINT at);
+    void CancelAction();
+    bool IsOnViewCentre(POINT at) const;
+    void PanTo(POINT at);
+
+    bool Dragging() const { return active_; }
+    bool MoveMode() const { return moveMode_ != 0; }
+    CRect DragRect() const { return dragRect_; }
+    int Cursor() const { return cursor_; }
+
+    // navigator::Source
+    navigator::Scene Paint() override;
+    void MousePress(POINT at) override { LButtonDown(at); }
+    void MouseRelease(POINT at, bool inside) override { LButtonUp(at, inside); }
+    void MouseDoubleClick(POINT at) override { LButtonDblClk(at); }
+    int CursorId() const override { return cursor_; }
+
+    // Command 120 to the plan view, status text.
+    std::function<void(int command)> planCommand;
+    std::function<void(const char* text)> statusText;
+
+private:
+    void Changed() const;
+
+    std::shared_ptr<Bitmap> thumbnail_;
+    tNavigatorFit mapping_;
+    int side_ = kThumbnailSide;
+    bool active_ = false;
+    int moveMode_ = 0;
+    CRect dragRect_;
+    tSurveyPlanView* planView_ = nullptr;
+    int cursor_ = kCursorElsewhere;
+};

@@ -1,0 +1,67 @@
+#include "desktop/shell/tShellSeams.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tTolvarTemplate.h"
+#include "engine/base/tSubSystem.h"
+#include "platform/mfc/Prompter.h"
+
+namespace {
+
+// A subsystem that only contributes its workspace to the framework.
+class SeamWorkspaceSubSystem : public tSubSystem {
+public:
+    SeamWorkspaceSubSystem(const char* workspace, UINT menu) : tSubSystem(nullptr, nullptr)
+    {
+        tWorkspaceDescriptor d;
+        d.Name = workspace;
+        d.ViewClass = RUNTIME_CLASS(tBlankView);
+        d.Menu = menu;
+        tDesktop::AddWorkspace(d);
+    }
+};
+
+struct SeamState {
+    tProjectDialogs dialogs;
+    std::function<tSubSystem*()> survey = &tShellSubSystems::MakePlaceholderSurvey;
+    std::function<tSubSystem*()> cad = &tShellSubSystems::MakePlaceholderCAD;
+};
+
+SeamState& seamState()
+{
+    static SeamState state;
+    return state;
+}
+
+} // namespace
+
+tDocumentActions& tDocumentActions::Current()
+{
+    static tDocumentActions actions;
+    return actions;
+}
+
+tProjectDialogs& tProjectDialogs::Current() { return seamState().dialogs; }
+
+void tProjectDialogs::Reset() { seamState().dialogs = tProjectDialogs{}; }
+
+std::function<tSubSystem*()>& tShellSubSystems::Survey() { return seamState().survey; }
+
+std::function<tSubSystem*()>& tShellSubSystems::CAD() { return seamState().cad; }
+
+tSubSystem* tShellSubSystems::MakePlaceholderSurvey() { return new SeamWorkspaceSubSystem("Survey", brannock::IDR_SURVEY_MENU); }
+
+tSubSystem* tShellSubSystems::MakePlaceholderCAD() { return new SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU); }
+
+void tShellSubSystems::Reset()
+{
+    seamState().survey = &tShellSubSystems::MakePlaceholderSurvey;
+    seamState().cad = &tShellSubSystems::MakePlaceholderCAD;
+}
+
+tGridLineModel& TheGridLineModel()
+{
+    static tGridLineModel model;
+    return model;
+}

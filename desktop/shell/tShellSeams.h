@@ -1,0 +1,64 @@
+#pragma once
+// What the shell takes from subsystems that later work fills in: the survey and CAD subsystem
+// objects (their libraries add their workspaces), and the project dialogs of project management
+// (new project, project selection, copy target). Until those land the defaults below serve:
+// placeholder survey and CAD subsystems that register the "Survey" and "CAD" workspaces over the
+// blank view, and no project dialogs (every dialog answers Cancel). Tests script the dialogs.
+#include "engine/base/tString.h"
+#include "platform/mfc/CString.h"
+
+#include <functional>
+
+class CWnd;
+class tGridLineModel;
+class tSubSystem;
+
+// The answers of a new project dialog after OK.
+struct tNewProjectChoice {
+    tString folder;        // the new project's folder (not yet made)
+    tString templateName;  // a folder name in the templates folder
+    int templateOption = 0;  // nonzero: the new project is itself a project template
+};
+
+// The answers of a project selection dialog after OK.
+struct tSelectProjectChoice {
+    tString path;
+    int followUp = 0;  // nonzero: the caller sends command 34164 after opening
+};
+
+class tProjectDialogs {
+public:
+    // Each answers IDOK or IDCANCEL.
+    std::function<int(CWnd* parent, tNewProjectChoice& choice)> newProject;
+    // mode: 0 open, 1 selection, 2 compact, 3 repair, 4 copy source.
+    std::function<int(int mode, CWnd* parent, tSelectProjectChoice& choice)> selectProject;
+    // Folder and name are editable; proposed on entry.
+    std::function<int(tString& folder, tString& name)> copyProjectTo;
+
+    static tProjectDialogs& Current();
+    static void Reset();
+};
+
+// What the project document does for the list bar's custom actions: "Export" and "Import" through
+// the filter of that name, "Additional Reports" with the text, "Import other" with the text. Project
+// management and data exchange fill it in; until then the actions do nothing.
+class tDocumentActions {
+public:
+    std::function<void(const char* verb, const CString& argument)> run;
+    static tDocumentActions& Current();
+};
+
+class tShellSubSystems {
+public:
+    // Creators of the survey and CAD subsystem objects; each object adds itself to the store.
+    static std::function<tSubSystem*()>& Survey();
+    static std::function<tSubSystem*()>& CAD();
+    // The placeholder workspace subsystems (default creators).
+    static tSubSystem* MakePlaceholderSurvey();
+    static tSubSystem* MakePlaceholderCAD();
+    static void Reset();
+};
+
+// The application's grid line model (the framework keeps none process-wide): the grid display flag
+// that command 34026 switches and the status bar's grid pane follows; the plan views draw it.
+tGridLineModel& TheGridLineModel();

@@ -1,0 +1,119 @@
+#pragma once
+// The desktop application object: brings the system up in a fixed order (resources, the coordinate
+// system database component, the outside components, the database layer, the master client and
+// settings, the profile key, the command line, the template, the macro extension, the subsystems,
+// the main frame) and down again in reverse; idle time; the report macros; the project commands.
+#include "engine/base/tString.h"
+#include "platform/mfc/WinApp.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CCmdUI;
+class KodrinMasterClient;
+class tTolvarDoc;
+class tTolvarDocumentTemplate;
+class tMainFrame;
+class tHelpIdSet;
+
+class tTolvarApp : public CWinApp {
+    DECLARE_DYNAMIC(tTolvarApp)
+public:
+    tTolvarApp();
+    ~tTolvarApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL OnIdle(LONG count) override;
+    // False while idle work runs, and for timers and the MDI activity query.
+    bool IsIdleMessage(const MSG* msg) const;
+
+    // Every road that opens a project comes here: the open project must agree to close first.
+    CDocument* OpenDocumentFile(LPCTSTR path) override;
+    void CloseProject();
+    void ForgetDocument() { currentDocument_ = nullptr; }
+    void RemoveRecentFile(const tString& path);
+    tTolvarDoc* CurrentDocument() const { return currentDocument_; }
+    tMainFrame* MainFrame() const;
+
+    // The master client made at start-up.
+    static KodrinMasterClient* Client();
+
+    // Commands.
+    void OnNewProject();
+    void OnOpenProject();
+    void OnCopyProject();
+    void OnProjectSelection();
+    void OnCloseProjectCommand() { CloseProject(); }
+    void OnReopenProject();
+    void OnCompactProject();
+    void OnRepairProject();
+    void OnAbout();
+    BOOL OnRecentProject(UINT id);
+    void OnRecentProjectCommand(UINT id) { OnRecentProject(id); }
+    void OnUpdateProjectMayChange(CCmdUI* ui);
+    void OnUpdateCloseProject(CCmdUI* ui);
+    void OnUpdateExit(CCmdUI* ui);
+    void OnUpdateAlways(CCmdUI* ui);
+
+    // Help: the table of additional help files with their context id sets, read once after the
+    // main frame is shown ("Help Files": its default value replaces the main help file, "File1",
+    // "File2", ... list the others; without it the two module help files beside the main one).
+    void LoadHelpFiles();
+    // The help file that holds the context id: the first additional file whose map holds it, else
+    // the main help file. WinHelp opens it through the help viewer, when one is installed.
+    tString HelpFileFor(std::uint32_t data) const;
+    void WinHelp(std::uint32_t data, UINT command);
+    tString m_helpFilePath;
+    std::function<void(const tString& file, std::uint32_t data, UINT command)> helpViewer;
+    const std::vector<tString>& HelpFiles() const { return helpFiles_; }
+
+    // Tip of the day: always (194), or only when tips at start-up are on (33343).
+    void OnTipOfTheDay();
+    void OnTipAtStartup();
+
+    // Command 34017: the feature code library editor ("Lintrove.exe" in the system folder; text 59142
+    // when it is not there). Command 34166: the dealer-locator page ("General"/"Dealer Locator",
+    // else the built-in address).
+    void OnFeatureCodeEditor();
+    void OnDealerPage();
+
+    // Command 34160: the hidden test menu, when "Debug"/"Enable Test Menu" is nonzero.
+    void OnTestMenu();
+
+    // Utilities menu: the files of the utility folder (at most 20, sorted by name ignoring case)
+    // replace the menu's placeholder item 33033 each time the menu is shown; 33033 to 33052 run them.
+    void OnUpdateUtilities(CCmdUI* ui);
+    void OnUtility(UINT id);
+    const std::vector<tString>& Utilities() const { return utilities_; }
+    // Runs a program through the shell (tOSFile::Run unless replaced, for tests).
+    std::function<std::intptr_t(const tString& command)> runProgram;
+
+    // The about box's text: product, version, block version, build date.
+    static tString AboutText();
+
+private:
+    // Start-up steps that end start-up on failure (false; the reason was shown).
+    bool StartCoordinateSystemComponent();
+    bool CheckOutsideComponents();
+    void CreateSubSystems();
+
+    std::vector<tString> utilities_;
+    tString utilityPlaceholder_;
+    bool utilityPlaceholderKnown_ = false;
+    std::vector<tString> helpFiles_;
+    std::vector<tHelpIdSet> helpMaps_;
+    tTolvarDoc* currentDocument_ = nullptr;
+    tTolvarDocumentTemplate* template_ = nullptr;
+    bool idle_ = false;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application object of the module, or null.
+tTolvarApp* TheApp();
+
+// Registers the outside components the desktop application is installed with (the converter, the
+// geodetic transformer and the device connection) in the class table; the program does this first.
+void RegisterInstalledComponents();

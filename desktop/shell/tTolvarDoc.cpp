@@ -1,0 +1,79 @@
+#include "desktop/shell/tTolvarDoc.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/db/KodrinClient.h"
+
+IMPLEMENT_DYNCREATE(tTolvarDoc, CDocument)
+
+namespace {
+tTolvarDoc* g_tolvarTheDocument = nullptr;
+}
+
+tTolvarDoc::tTolvarDoc() = default;
+
+tTolvarDoc::~tTolvarDoc()
+{
+    if (layers_ && tLayerNameLib::Current() == layers_.get())
+        tLayerNameLib::SetCurrent(nullptr);
+    if (g_tolvarTheDocument == this)
+        g_tolvarTheDocument = nullptr;
+}
+
+tTolvarDoc* tTolvarDoc::TheDocument() { return g_tolvarTheDocument; }
+
+BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
+{
+    KodrinMasterClient* client = tTolvarApp::Client();
+    if (!client || !path || !*path)
+        return FALSE;
+    if (client->Open(path) != 1)
+        return FALSE;
+    if (!tDesktop::Open(client)) {
+        client->Close();
+        return FALSE;
+    }
+    opened_ = true;
+    g_tolvarTheDocument = this;
+    layers_ = std::make_unique<tLayerNameLib>();
+    tLayerNameLib::SetCurrent(layers_.get());
+    tSubSystem::OpenAll(path);
+    SetModifiedFlag(FALSE);
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        frame->ListbarView()->ProjectOpened();
+    return TRUE;
+}
+
+void tTolvarDoc::OnCloseDocument()
+{
+    if (opened_) {
+        opened_ = false;
+        tSubSystem::CloseAll();
+        if (tLayerNameLib::Current() == layers_.get())
+            tLayerNameLib::SetCurrent(nullptr);
+        layers_.reset();
+        tDesktop::Close();
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->Close();
+        if (g_tolvarTheDocument == this)
+            g_tolvarTheDocument = nullptr;
+        if (tTolvarApp* app = TheApp())
+            app->ForgetDocument();
+        if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+            frame->ListbarView()->ProjectClosed();
+    }
+    CDocument::OnCloseDocument();
+}
+
+int tTolvarDoc::SubSystemsIdle(long count)
+{
+    int more = 0;
+    if (KodrinMasterClient* client = tTolvarApp::Client())
+        more |= client->OnIdle(count) ? 1 : 0;
+    more |= tSubSystem::IdleAll(count) ? 1 : 0;
+    return more;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The project document: one open project folder. Opening goes through the application's master
+// client, then hands the client to the framework (tDesktop::Open) and opens every subsystem;
+// closing undoes that in reverse and tells the application to forget the document.
+//
+// This is the shell's side of the project document; its dialogs, export and import by filter name
+// and menu preparation come with project management.
+#include "platform/mfc/DocView.h"
+
+#include <memory>
+
+class tLayerNameLib;
+
+class tTolvarDoc : public CDocument {
+    DECLARE_DYNCREATE(tTolvarDoc)
+public:
+    tTolvarDoc();
+    ~tTolvarDoc() override;
+
+    // The open project's document, or null.
+    static tTolvarDoc* TheDocument();
+
+    BOOL OnOpenDocument(LPCTSTR path) override;
+    void OnCloseDocument() override;
+    // The project is written as it changes: there is nothing to save on close.
+    BOOL SaveModified() override { return TRUE; }
+
+    // Idle time for the master client, then every subsystem in store order; nonzero when any wants
+    // more.
+    int SubSystemsIdle(long count);
+
+    // Nonzero when the project is itself a project template.
+    int m_bTemplate = 0;
+
+private:
+    bool opened_ = false;
+    // The project's layer library, the framework's current one while the project is open.
+    std::unique_ptr<tLayerNameLib> layers_;
+};

@@ -1,0 +1,239 @@
+#include "desktop/shell/tTolvarTemplate.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tColourLib.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "desktop/shell/tTolvarDoc.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/ResourceStrings.h"
+
+IMPLEMENT_DYNAMIC(tTolvarDocumentTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNCREATE(tBlankView, CView)
+IMPLEMENT_DYNCREATE(tTolvarMDIChildWnd, CMDIChildWnd)
+
+namespace {
+int g_templateFrameCount = 0;
+
+// Every child frame's title again: their numbers change as frames come and go.
+void templateRetitle(CMDIFrameWnd* mdi)
+{
+    if (!mdi)
+        return;
+    const std::vector<CMDIChildWnd*> kids = mdi->MDIChildren();
+    for (CMDIChildWnd* kid : kids)
+        if (auto* child = dynamic_cast<tTolvarMDIChildWnd*>(kid))
+            child->OnUpdateFrameTitle(TRUE);
+}
+
+CString templateText(UINT id)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    return text;
+}
+} // namespace
+
+tTolvarDocumentTemplate::tTolvarDocumentTemplate()
+    : CMultiDocTemplate(brannock::IDR_PROJECT, RUNTIME_CLASS(tTolvarDoc), RUNTIME_CLASS(tTolvarMDIChildWnd),
+                        RUNTIME_CLASS(tBlankView))
+{
+}
+
+CDocument* tTolvarDocumentTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
+{
+    CDocument* doc = CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
+    if (doc && path)
+        if (CWnd* main = AfxGetMainWnd())
+            main->SetFocus();
+    return doc;
+}
+
+void tBlankView::OnDraw(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, tColourLib::Resolve(tColourLib::SystemColour(1)));
+}
+
+BEGIN_MESSAGE_MAP(tTolvarMDIChildWnd, CMDIChildWnd)
+    ON_WM_CLOSE()
+    ON_COMMAND(brannock::ID_WORKSPACE_CAD, OnWorkspaceCAD)
+    ON_COMMAND(brannock::ID_WORKSPACE_SURVEY, OnWorkspaceSurvey)
+    ON_UPDATE_COMMAND_UI(brannock::ID_WORKSPACE_CAD, OnUpdateWorkspaceCAD)
+    ON_UPDATE_COMMAND_UI(brannock::ID_WORKSPACE_SURVEY, OnUpdateWorkspaceSurvey)
+    ON_COMMAND(brannock::ID_NEW_WINDOW, OnNewWindow)
+    ON_UPDATE_COMMAND_UI(brannock::ID_NEW_WINDOW, OnUpdateNewWindow)
+END_MESSAGE_MAP()
+
+tTolvarMDIChildWnd::tTolvarMDIChildWnd() { ++g_templateFrameCount; }
+
+tTolvarMDIChildWnd::~tTolvarMDIChildWnd() { --g_templateFrameCount; }
+
+int tTolvarMDIChildWnd::FrameCount() { return g_templateFrameCount; }
+
+BOOL tTolvarMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(parent ? parent : AfxGetMainWnd());
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = mdi ? mdi->MDIGetActive(&maximized) : nullptr;
+    const bool maximize = !active || maximized;
+    if (!CMDIChildWnd::LoadFrame(idResource, style, parent, context))
+        return FALSE;
+    if (maximize)
+        ShowWindow(SW_SHOWMAXIMIZED);
+    return TRUE;
+}
+
+BOOL tTolvarMDIChildWnd::OnCreateClient(CCreateContext* context)
+{
+    firstViewClass_ = context ? context->m_pNewViewClass : nullptr;
+    return CMDIChildWnd::OnCreateClient(context);
+}
+
+CWnd* tTolvarMDIChildWnd::MasterView() const
+{
+    // Without an active view there is nothing to walk up from.
+    CWnd* wnd = m_pViewActive;
+    while (wnd && wnd->GetParent() && wnd->GetParent() != this)
+        wnd = wnd->GetParent();
+    return wnd && wnd->GetParent() == this ? wnd : nullptr;
+}
+
+LRESULT tTolvarMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == shell_messages::GetMasterView())
+        return reinterpret_cast<LRESULT>(MasterView());
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void tTolvarMDIChildWnd::SwitchWorkspace(const tString& name)
+{
+    tWorkspaceDescriptor* descriptor = tDesktop::Workspace(name);
+    if (!descriptor)
+        return;
+    tDesktop::CurrentWorkspace(name);
+    tTolvarDoc* doc = dynamic_cast<tTolvarDoc*>(GetActiveDocument());
+    if (!doc)
+        doc = tTolvarDoc::TheDocument();
+    if (descriptor->ViewClass && doc) {
+        // The old view goes without closing the project.
+        if (CWnd* old = MasterView()) {
+            SetActiveView(nullptr, FALSE);
+            const BOOL autoDelete = doc->m_bAutoDelete;
+            doc->m_bAutoDelete = FALSE;
+            old->DestroyWindow();
+            doc->m_bAutoDelete = autoDelete;
+        }
+        CCreateContext context;
+        context.m_pNewViewClass = descriptor->ViewClass;
+        context.m_pCurrentDoc = doc;
+        context.m_pCurrentFrame = this;
+        if (auto* view = dynamic_cast<CView*>(CreateView(&context, AFX_IDW_PANE_FIRST))) {
+            RecalcLayout();
+            view->OnInitialUpdate();
+            if (!GetActiveView())
+                SetActiveView(view);
+        }
+    }
+    workspace_ = descriptor->Name;
+    if (descriptor->Menu) {
+        auto menu = std::make_unique<CMenu>();
+        if (menu->LoadMenu(descriptor->Menu)) {
+            workspaceMenu_ = std::move(menu);
+            m_pSharedMenu = workspaceMenu_.get();
+        }
+    }
+    tProjCfg::Put("Workspace", "Current Workspace", workspace_);
+    OnUpdateFrameTitle(TRUE);
+    if (m_pMDIFrame)
+        m_pMDIFrame->NotifyObserver(WNDCHANGE_ITEMS);
+}
+
+void tTolvarMDIChildWnd::OnUpdateWorkspaceCAD(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck(tDesktop::CurrentWorkspace().CompareNoCase("CAD") == 0);
+}
+
+void tTolvarMDIChildWnd::OnUpdateWorkspaceSurvey(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck(tDesktop::CurrentWorkspace().CompareNoCase("Survey") == 0);
+}
+
+void tTolvarMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+    if (!addToTitle)
+        return;
+    CString title;
+    if (workspace_.CompareNoCase("Survey") == 0)
+        title = templateText(brannock::IDS_TITLE_SURVEY);
+    else if (workspace_.CompareNoCase("CAD") == 0)
+        title = templateText(brannock::IDS_TITLE_CAD);
+    if (g_templateFrameCount > 1 && m_pMDIFrame) {
+        // The frame's number: its place among the frames in the order they were made.
+        const auto& kids = m_pMDIFrame->MDIChildren();
+        int number = 0;
+        int index = static_cast<int>(kids.size());
+        for (CMDIChildWnd* kid : kids) {
+            if (dynamic_cast<tTolvarMDIChildWnd*>(kid) && kid == this)
+                number = index;
+            --index;
+        }
+        title.AppendFormat(":%d", number);
+    }
+    SetWindowText(title);
+}
+
+void tTolvarMDIChildWnd::OnNewWindow()
+{
+    CDocument* doc = GetActiveDocument();
+    if (!doc)
+        doc = tTolvarDoc::TheDocument();
+    CDocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
+    if (!docTemplate)
+        return;
+    CFrameWnd* frame = docTemplate->CreateNewFrame(doc, this);
+    if (!frame)
+        return;
+    docTemplate->InitialUpdateFrame(frame, doc);
+    if (auto* child = dynamic_cast<tTolvarMDIChildWnd*>(frame))
+        child->SwitchWorkspace(workspace_.CompareNoCase("Survey") == 0 ? "Survey" : "CAD");
+    templateRetitle(m_pMDIFrame);
+}
+
+void tTolvarMDIChildWnd::OnUpdateNewWindow(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr && g_templateFrameCount < 5);
+}
+
+void tTolvarMDIChildWnd::OnClose()
+{
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    if (!doc)
+        return;
+    // Views of this kind of frame: the blank view and the workspace views.
+    int views = 0;
+    for (POSITION p = doc->GetFirstViewPosition(); p;)
+        if (doc->GetNextView(p))
+            ++views;
+    const bool last = views == 1;
+    if (last && (!tAppConfig::CanShutdown() || !tAppConfig::CanShutdownPellam()))
+        return;
+    CMDIFrameWnd* mdi = m_pMDIFrame;
+    const BOOL autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = FALSE;
+    DestroyWindow();
+    doc->m_bAutoDelete = autoDelete;
+    templateRetitle(mdi);
+    if (last && tTolvarDoc::TheDocument() == doc)
+        doc->OnCloseDocument();
+}

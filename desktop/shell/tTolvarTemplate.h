@@ -1,0 +1,64 @@
+#pragma once
+// The project's document template, the blank view every child frame starts with, and the MDI child
+// frame that shows one of the two workspaces ("Survey" or "CAD") of the open project.
+#include "engine/base/tString.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
+
+#include <memory>
+
+class tTolvarDocumentTemplate : public CMultiDocTemplate {
+    DECLARE_DYNAMIC(tTolvarDocumentTemplate)
+public:
+    tTolvarDocumentTemplate();
+    // As the multiple-document template opens; a path opened makes the main window active.
+    CDocument* OpenDocumentFile(LPCTSTR path, BOOL makeVisible = TRUE) override;
+};
+
+class tBlankView : public CView {
+    DECLARE_DYNCREATE(tBlankView)
+public:
+    // Fills the client area with the framework's system colour 1.
+    void OnDraw(CDC* dc) override;
+};
+
+class tTolvarMDIChildWnd : public CMDIChildWnd {
+    DECLARE_DYNCREATE(tTolvarMDIChildWnd)
+public:
+    tTolvarMDIChildWnd();
+    ~tTolvarMDIChildWnd() override;
+
+    // Created maximised when there is no active child or the active one is maximised.
+    BOOL LoadFrame(UINT idResource, DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    BOOL OnCreateClient(CCreateContext* context) override;
+    // Text 2071 ("Survey") or 2072 ("CAD"), followed by ":n" while several child frames exist.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The workspace shown: "Survey", "CAD", or empty before the first is chosen.
+    const tString& Workspace() const { return workspace_; }
+    // Switches the frame to a workspace known to the framework (its view class replaces the view).
+    void SwitchWorkspace(const tString& name);
+    // The child window of this frame that holds the active view; null without an active view.
+    CWnd* MasterView() const;
+
+    static int FrameCount();
+
+    void OnWorkspaceCAD() { SwitchWorkspace("CAD"); }
+    void OnWorkspaceSurvey() { SwitchWorkspace("Survey"); }
+    void OnUpdateWorkspaceCAD(CCmdUI* ui);
+    void OnUpdateWorkspaceSurvey(CCmdUI* ui);
+    void OnNewWindow();
+    void OnUpdateNewWindow(CCmdUI* ui);
+    // Closing the last data view closes the project, unless a subsystem or the road link refuses.
+    void OnClose();
+
+private:
+    tString workspace_;
+    CRuntimeClass* firstViewClass_ = nullptr;
+    std::unique_ptr<CMenu> workspaceMenu_;
+
+    DECLARE_MESSAGE_MAP()
+};

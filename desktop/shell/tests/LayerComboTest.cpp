@@ -1,0 +1,212 @@
+// The check-list combo box and the layer bar's combo box over a small set of layers.
+#include "desktop/shell/CLayerBar.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "graphics/tDorxQuastelDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Layers by name, in the order given; the current layer by name.
+class LayerComboFakeSource : public tLayerComboSource {
+public:
+    explicit LayerComboFakeSource(std::vector<std::string> names) : names_(std::move(names))
+    {
+        for (const std::string& n : names_) layers_[n] = std::make_unique<tMapLayer>();
+    }
+    std::vector<Layer> Layers() const override
+    {
+        std::vector<Layer> out;
+        for (const std::string& n : names_) out.push_back(Layer{n, layers_.at(n).get()});
+        return out;
+    }
+    tMapLayer* Find(const std::string& name) const override
+    {
+        auto it = layers_.find(name);
+        return it == layers_.end() ? nullptr : it->second.get();
+    }
+    std::string CurrentName() const override { return current; }
+    void SetCurrent(const std::string& name) override { current = name; }
+    void Add(const std::string& name)
+    {
+        names_.push_back(name);
+        layers_[name] = std::make_unique<tMapLayer>();
+    }
+    std::string current;
+
+private:
+    std::vector<std::string> names_;
+    std::map<std::string, std::unique_ptr<tMapLayer>> layers_;
+};
+
+// A check-list box with a plain two-state rule: images 0 and 1 flip.
+class CheckListFake : public CCheckListComboBox {
+public:
+    void FillList() override
+    {
+        for (const char* t : {"Alpha", "alphabet", "Beta", "Gamma"}) InsertItem(-1, t, 0, 0);
+        SelectString(-1, "beta");
+        ++fills;
+    }
+    int NextImage(int image, int item, int column) override
+    {
+        asked.push_back(item * 10 + column);
+        return image == 0 ? 1 : image == 1 ? 0 : -1;
+    }
+    int fills = 0;
+    std::vector<int> asked;
+};
+
+TEST(CheckListComboTest, SearchesAndStateClicks)
+{
+    CheckListFake box;
+    box.Create(2, 16, 21, 0, 250);
+    EXPECT_EQ(box.StripWidth(), 32);
+    EXPECT_EQ(box.ListHeight(), 19 * 11 + 2);
+    box.DropDown(250);
+    EXPECT_EQ(box.ListHeight(), 4 * 21);
+    struct Case {
+        int start;
+        const char* text;
+        bool exact;
+        int found;
+    };
+    const Case cases[] = {
+        {-1, "alpha", false, 0}, {0, "alpha", false, 1}, {1, "alpha", false, 0},  // wraps
+        {-1, "ALPHABET", false, 1}, {-1, "Delta", false, -1}, {-1, "Alph", true, -1},
+        {-1, "alpha", true, -1},    {-1, "Alpha", true, 0},   {-1, "", false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.exact ? box.FindStringExact(c.start, c.text) : box.FindString(c.start, c.text), c.found)
+            << c.text << " from " << c.start;
+    EXPECT_EQ(box.CurrentSelection(), 2);
+    EXPECT_EQ(box.SelectString(-1, "Delta"), CComboBoxEx2::kError);
+    EXPECT_EQ(box.GetCurSel(), 2);  // left alone
+    EXPECT_EQ(box.CurrentSelection(), 2);
+
+    // A click on an image in the open list changes the caret item and keeps the list open.
+    box.ListClick(20, 30, 3);
+    EXPECT_TRUE(box.Dropped());
+    EXPECT_EQ(box.GetItem(3)->image, 1);
+    EXPECT_EQ(box.GetCurSel(), 2);
+    EXPECT_EQ(box.asked.back(), 31);
+    box.CloseUp();
+    // On the selection field: column 0 changes the current selection; beside the images it opens.
+    box.EditClick(6, 5);
+    EXPECT_FALSE(box.Dropped());
+    EXPECT_EQ(box.GetItem(2)->image, 1);
+    EXPECT_EQ(box.asked.back(), -10);
+    box.EditClick(100, 5);
+    EXPECT_TRUE(box.Dropped());
+    EXPECT_EQ(box.fills, 2);
+    box.EditClick(100, 5);
+    EXPECT_FALSE(box.Dropped());
+    // With no current selection a click on the selection field's images does nothing.
+    const size_t asked = box.asked.size();
+    box.SetCurSel(-1);
+    box.EditClick(6, 5);
+    EXPECT_EQ(box.asked.size(), asked);
+}
+
+class LayerComboTest : public ::testing::Test {
+protected:
+    void TearDown() override { tDataView::SetActiveView(nullptr); }
+    LayerComboFakeSource source{{"Boundary", "Control", "Roads"}};
+    tSurveyPlanView plan;
+    tArtistView other;
+};
+
+TEST_F(LayerComboTest, ImagesFollowVisibilityAndSelectability)
+{
+    source.Find("Roads")->Selectable(false);
+    source.Find("Control")->SetPortVisibility(false, 1);
+    source.current = "Roads";
+    tDataView::SetActiveView(&plan);
+    CLayerBar bar(source);
+    CLayerComboBox& combo = bar.Combo();
+    int redraws = 0, prunes = 0, statuses = 0;
+    combo.sendCommand = [&redraws](int command) { redraws += command == 32855; };
+    combo.pruneSelection = [&prunes] { ++prunes; };
+    combo.viewStatusChanged = [&statuses] { ++statuses; };
+    bar.OnIdleUpdate();
+    EXPECT_TRUE(combo.Enabled());
+    ASSERT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.GetItem(0)->image, 0);
+    EXPECT_EQ(combo.GetItem(1)->image, 6);
+    EXPECT_EQ(combo.GetItem(2)->image, 2);
+    EXPECT_EQ(combo.GetItem(2)->selectedImage, 3);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+
+    // The state table, both columns.
+    struct Case {
+        int image, column, answer;
+    };
+    const Case table[] = {{0, 1, 2}, {2, 1, 0}, {4, 1, 6}, {6, 1, 4}, {0, 0, 6}, {2, 0, 4},
+                          {4, 0, 2}, {6, 0, 0}, {1, 0, -1}, {8, 1, -1}};
+    for (const Case& c : table) EXPECT_EQ(combo.NextImage(c.image, 0, c.column), c.answer) << c.image;
+    EXPECT_EQ(statuses, 10);  // told every time, also without a change
+
+    // Visibility of the selection field with the list closed: at once.
+    bar.OnIdleUpdate();
+    redraws = 0;
+    combo.ChangeState(0, -1);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(source.Find("Roads")->PortVisibility() & 1);
+    // Inside the open list: only at close-up.
+    combo.DropDown();
+    combo.ListClick(5, 10, 0);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(combo.VisibilityPending());
+    combo.CloseUp();
+    EXPECT_EQ(redraws, 2);
+    EXPECT_FALSE(combo.VisibilityPending());
+
+    // Selectability with another kind of view: the flag changes, nothing is pruned or pending.
+    tDataView::SetActiveView(&other);
+    bar.OnIdleUpdate();  // another view: the list is refilled
+    EXPECT_EQ(combo.GetItem(1)->image, 0);  // visibility is not shown outside plan views
+    combo.ChangeState(1, 1);
+    EXPECT_FALSE(source.Find("Control")->Selectable());
+    EXPECT_EQ(prunes, 0);
+    EXPECT_FALSE(combo.SelectabilityPending());
+    tDataView::SetActiveView(&plan);
+    bar.OnIdleUpdate();
+    combo.DropDown();
+    combo.ListClick(20, 10, 0);
+    EXPECT_TRUE(combo.SelectabilityPending());
+    combo.CloseUp();
+    EXPECT_EQ(prunes, 1);
+}
+
+TEST_F(LayerComboTest, CurrentLayerAndRefills)
+{
+    tDataView::SetActiveView(&plan);
+    CLayerBar bar(source);
+    CLayerComboBox& combo = bar.Combo();
+    bar.OnIdleUpdate();
+    EXPECT_EQ(combo.GetCurSel(), 0);  // an empty current name shows item 0
+    combo.SetCurSel(1);
+    combo.OnSelEndOk();
+    EXPECT_EQ(source.current, "Control");
+    bar.OnIdleUpdate();
+    EXPECT_EQ(bar.ShownLayer(), "Control");
+    // The layer manager adds a layer: event 16 refills even while the bar is idle.
+    source.Add("Annotations");
+    combo.OnSystemEvent(15);
+    EXPECT_EQ(combo.GetCount(), 3);
+    combo.OnSystemEvent(16);
+    EXPECT_EQ(combo.GetCount(), 4);
+    // No active view: disabled, no text.
+    tDataView::SetActiveView(nullptr);
+    bar.OnIdleUpdate();
+    EXPECT_FALSE(combo.Enabled());
+    EXPECT_EQ(combo.GetCurSel(), -1);
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+// The main frame: the engine's notifications (nested progress, message pane, indicators), the
+// registered-message bus, the child frames' workspaces and the report macros.
+#include "ShellTestSupport.h"
+
+#include "components/desktopfw/app/tProgressBar.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/CMainCoolBar.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/ShellMessages.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tTolvarTemplate.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/macros/tMacros.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/mfc/AfxRes.h"
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+namespace {
+
+// A subsystem that takes the registered messages it is given and counts what it was offered.
+class TakingSubSystem : public tSubSystem {
+public:
+    TakingSubSystem(UINT takes, long answer) : tSubSystem(nullptr, nullptr), takes_(takes), answer_(answer) {}
+    int OnRegisteredMessage(long& result, unsigned message, unsigned, long) override
+    {
+        ++offered;
+        if (message != takes_)
+            return 0;
+        result = answer_;
+        return 1;
+    }
+    int offered = 0;
+
+private:
+    UINT takes_;
+    long answer_;
+};
+
+} // namespace
+
+TEST(MainFrame, ProgressNesting)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    // Each step: +1 start, -1 stop; then the depth and whether a bar exists.
+    struct Step {
+        int call;
+        int depth;
+        bool bar;
+    };
+    const Step steps[] = {
+        {-1, 0, false},  // a stop with nothing started does nothing
+        {+1, 1, true}, {+1, 2, true}, {-1, 1, true}, {-1, 0, false}, {-1, 0, false},
+        {+1, 1, true}, {-1, 0, false},
+    };
+    tProgressBar* first = nullptr;
+    int bars = 0;
+    for (const Step& s : steps) {
+        if (s.call > 0)
+            Kodrin::ProgressBarStart("Importing");
+        else
+            Kodrin::ProgressBarStop();
+        EXPECT_EQ(frame->ProgressDepth(), s.depth);
+        EXPECT_EQ(frame->ProgressBar() != nullptr, s.bar);
+        EXPECT_EQ(tGlobalProgress::GlobalProgress(), frame->ProgressBar());
+        if (frame->ProgressBar() && frame->ProgressBar() != first) {
+            first = frame->ProgressBar();
+            ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 2);  // one bar for each outermost start
+    EXPECT_EQ(Kodrin::ProgressBarCancelPressed(), 0);
+}
+
+TEST(MainFrame, MessagePaneAndIndicators)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    tStatusBar* bar = frame->StatusBar();
+    struct Case {
+        UINT id;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Reading points", "Reading points"},
+        {0, "", "Ready"},
+        {0, nullptr, "Ready"},
+        {AFX_IDS_IDLEMESSAGE, "ignored", "Ready"},
+    };
+    for (const Case& c : cases) {
+        frame->SetMessageString(c.id, c.text);
+        EXPECT_EQ(std::string(bar->GetPaneText(0)), c.shown);
+    }
+    // While the status bar is suspended the engine's messages are not shown.
+    tDesktop::SuspendStatusBar(true);
+    Kodrin::StatusBarMessage(tString("hidden"));
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), "Ready");
+    tDesktop::SuspendStatusBar(false);
+    Kodrin::StatusBarMessage(tString("shown"));
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), "shown");
+
+    // Indicators keep their place when replaced; removing an absent one changes nothing.
+    Kodrin::ShowStatusIndicator(2091, 2091, "hidden layers", 32847);
+    Kodrin::ShowStatusIndicator(2093, 2093, "filters", 33270);
+    Kodrin::ShowStatusIndicator(2091, 2091, "some layers hidden", 32847);
+    Kodrin::ClearStatusIndicator(2092);
+    ASSERT_EQ(bar->Indicators().size(), 2u);
+    EXPECT_EQ(bar->Indicators()[0].id, 2091);
+    EXPECT_EQ(bar->Indicators()[0].tooltip, "some layers hidden");
+    EXPECT_EQ(bar->Indicators()[1].command, 33270);
+    // Without a plan view the view status removes the layer and filter indicators.
+    Kodrin::ViewStatusChanged();
+    EXPECT_TRUE(bar->Indicators().empty());
+    // Without a project the position pane stays idle.
+    tDesktop::StatusPosition(1000.5, 2000.25);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "");
+    EXPECT_EQ(bar->PositionMode(), 0);
+}
+
+TEST(MainFrame, PositionPane)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Pane");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    tDesktop::StatusPosition(512345.25, 5412345.5);
+    const std::string shown = bar->GetPaneText(1).GetString();
+    EXPECT_EQ(bar->PositionMode(), 1);
+    EXPECT_NE(shown.find("512345"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5412345"), std::string::npos) << shown;
+    // Table: each step's messages, then what pane 1 shows.
+    struct Step {
+        const char* what;
+        int tool;
+        int suspend;  // +1 suspend, -1 resume, 0 none
+        bool changes;
+    };
+    const Step steps[] = {
+        {"zoom tool", 3, 0, false},
+        {"pan tool", 2, 0, true},
+        {"suspended", 0, +1, false},
+        {"still suspended", 0, +1, false},
+        {"one resume of two", 0, -1, false},
+        {"resumed", 0, -1, true},
+    };
+    double x = 100.0;
+    for (const Step& s : steps) {
+        tDesktop::ActiveMouseTool(s.tool);
+        if (s.suspend)
+            tDesktop::SuspendStatusBar(s.suspend > 0);
+        const CString before = bar->GetPaneText(1);
+        x += 1111.0;
+        tDesktop::StatusPosition(x, 77.0);
+        EXPECT_EQ(bar->GetPaneText(1) != before, s.changes) << s.what;
+    }
+    // A text for the pane, and no view extent returning it to idle.
+    CString text = "Pick the second point";
+    tDesktop::StatusText(text);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "Pick the second point");
+    tDesktop::StatusExtent(nullptr);
+    EXPECT_EQ(bar->PositionMode(), 0);
+    EXPECT_EQ(std::string(bar->GetPaneText(1)), "");
+}
+
+TEST(MainFrame, FirstTakerOfARegisteredMessage)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const UINT fcList = shell_messages::GetFCListPtr();
+    const UINT version = shell_messages::GetOVVersion();
+    auto* a = new TakingSubSystem(fcList, 7);
+    auto* b = new TakingSubSystem(fcList, 9);
+    auto* c = new TakingSubSystem(version, 3);
+    struct Case {
+        UINT message;
+        LRESULT answer;
+        int offeredA, offeredB, offeredC;
+    };
+    const Case cases[] = {
+        {fcList, 7, 1, 0, 0},   // the first in store order wins
+        {version, 3, 2, 1, 1},  // passed along until one takes it
+        {RegisterWindowMessage("Nobody Takes This"), 0, 3, 2, 2},
+        {WM_USER + 77, 0, 3, 2, 2},  // not a registered message: never offered
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(shell.Frame()->SendMessage(k.message, 0, 0), k.answer);
+        EXPECT_EQ(a->offered, k.offeredA);
+        EXPECT_EQ(b->offered, k.offeredB);
+        EXPECT_EQ(c->offered, k.offeredC);
+    }
+    delete c;
+    delete b;
+    delete a;
+}
+
+TEST(MainFrame, WorkspacesFramesAndTitles)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+    auto* first = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIChildren()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Workspace(), "Survey");
+    CString title;
+    first->GetWindowText(title);
+    EXPECT_EQ(std::string(title), "Survey");
+    // The master view is the frame's view; "Lumaric GetMasterView" answers it.
+    EXPECT_EQ(first->SendMessage(shell_messages::GetMasterView(), 0, 0), reinterpret_cast<LRESULT>(first->GetActiveView()));
+
+    first->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    EXPECT_EQ(first->Workspace(), "CAD");
+    EXPECT_EQ(tDesktop::CurrentWorkspace(), "CAD");
+    tString saved;
+    EXPECT_TRUE(tProjCfg::Get("Workspace", "Current Workspace", saved));
+    EXPECT_EQ(saved, "CAD");
+    EXPECT_TRUE(tTolvarDoc::TheDocument() != nullptr);  // the view was replaced, the project stayed
+
+    // New windows up to five; numbered titles while several exist.
+    for (int i = 0; i < 6; ++i)
+        first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    EXPECT_EQ(tTolvarMDIChildWnd::FrameCount(), 5);  // disabled at five
+    shell.Frame()->UpdateCommandUI();
+    // Closing one of several leaves the project open.
+    shell.Frame()->MDIChildren()[0]->SendMessage(WM_CLOSE);
+    EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+    first->GetWindowText(title);
+    EXPECT_EQ(std::string(title).rfind("CAD:", 0), 0u);
+}
+
+TEST(MainFrame, MasterViewWithoutAnActiveViewIsNone)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tTolvarMDIChildWnd frame;
+    EXPECT_EQ(frame.MasterView(), nullptr);
+}
+
+TEST(ReportMacros, ProjectTitleAndPath)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMacros* macros = tTolvarApp::Client()->Macro();
+    // Without a project neither macro has a value: the text stays as written.
+    EXPECT_EQ(macros->Substitute("[ProjectTitle]-[project.ProjectPath]"), tString("[ProjectTitle]-[project.ProjectPath]"));
+    const std::string project = shell.dir.file("North Field");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_EQ(macros->Substitute("[ProjectTitle]-[Project.ProjectPath]-[other.ProjectTitle]"),
+              tString(("North Field-" + project + "-[other.ProjectTitle]").c_str()));
+}
+
+TEST(MainFrame, RemoteSelection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const UINT start = shell_messages::StartRemoteSelect(), one = shell_messages::RemoteSelect(),
+               many = shell_messages::RemoteSelectMultiple(), end = shell_messages::EndRemoteSelect();
+    // Without a project every message does nothing.
+    frame->SendMessage(start, 0, 0);
+    EXPECT_FALSE(frame->RemoteSelectionOpen());
+
+    const std::string project = shell.dir.file("Remote");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    // Records that exist: the selection keeps only those.
+    long view = 0;
+    std::vector<long> ids;
+    {
+        tZorPointRS points;
+        points.OpenTable(3);
+        for (int i = 0; i < 8; ++i) {
+            points.AddNew(1);
+            std::snprintf(points.RowData().Name, sizeof points.RowData().Name, "P%d", i);
+            points.RowData().Northing = 1000.0 + i;
+            points.RowData().Easting = 2000.0;
+            points.RowData().HorizontalQuality = 2;
+            ids.push_back(points.UpdateAndMoveLast());
+        }
+        view = tRecordHandle(ttPoint, ids[0]).viewID;
+    }
+    auto current = [&] {
+        std::vector<long> out;
+        tSelectionSet* set = tTolvarApp::Client()->TheSelectionSet();
+        for (int i = 0; set && i < set->GetSize(); ++i)
+            out.push_back(set->GetAt(i).recordID);
+        return out;
+    };
+    struct Step {
+        UINT message;
+        long record;
+        std::vector<long> selection;
+    };
+    const std::vector<Step> steps = {
+        {one, 11, {11}},
+        {one, 12, {12}},  // outside a remote selection each single select replaces
+        {start, 0, {12}},
+        {one, 21, {12}},
+        {one, 22, {12}},
+        {one, 23, {12}},  // collected, not yet current
+        {end, 0, {21, 22, 23}},
+        {many, 31, {31}},
+        {many, 32, {31, 32}},  // appended and current each time
+        {end, 0, {31, 32}},
+        {end, 0, {31, 32}},  // no set: nothing changes
+    };
+    for (const Step& s : steps) {
+        frame->SendMessage(s.message, static_cast<WPARAM>(view), s.record ? ids[static_cast<size_t>(s.record % 10)] : 0);
+        std::vector<long> expected;
+        for (long r : s.selection)
+            expected.push_back(ids[static_cast<size_t>(r % 10)]);
+        EXPECT_EQ(current(), expected) << s.record;
+    }
+    EXPECT_FALSE(frame->RemoteSelectionOpen());
+}
+
+TEST(MainFrame, MouseToolCommands)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Tools");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    tMainFrame* frame = shell.Frame();
+    struct Case {
+        int from;
+        UINT command;
+        bool shift;
+        int to;
+    };
+    const Case cases[] = {
+        {0, 117, false, 3}, {0, 117, true, 5}, {5, 117, true, 0}, {5, 117, false, 3}, {3, 117, false, 0},
+        {0, 118, false, 4}, {4, 118, true, 0},  // no Shift form of 118
+        {0, 119, false, 2}, {2, 172, false, 6}, {6, 174, false, 8}, {8, 164, false, 0}, {0, 164, false, 0},
+    };
+    for (const Case& c : cases) {
+        tDesktop::ActiveMouseTool(c.from);
+        AfxSetKeyDown(VK_SHIFT, c.shift);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        AfxSetKeyDown(VK_SHIFT, false);
+        EXPECT_EQ(tDesktop::ActiveMouseTool(), c.to) << c.from << " " << c.command << (c.shift ? " shift" : "");
+    }
+    // The check mark of 117 shows tool 3 only.
+    for (int tool : {3, 5}) {
+        tDesktop::ActiveMouseTool(tool);
+        CCmdUI ui(117);
+        ui.DoUpdate(frame, FALSE);
+        EXPECT_EQ(ui.m_nCheck, tool == 3 ? 1 : 0) << tool;
+    }
+    // Grid lines switch the grid display flag.
+    const std::uint32_t before = TheGridLineModel().GetOptions() & 1;
+    frame->SendMessage(WM_COMMAND, brannock::ID_GRID_LINES, 0);
+    EXPECT_NE(TheGridLineModel().GetOptions() & 1, before);
+    frame->SendMessage(WM_COMMAND, brannock::ID_GRID_LINES, 0);
+    EXPECT_EQ(TheGridLineModel().GetOptions() & 1, before);
+}
+
+TEST(MainFrame, BarsAndListbarMessages)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    // The list bar is shown after creation; 33094 toggles it, 33206 only hides it.
+    EXPECT_TRUE(frame->ListbarVisible());
+    struct Step {
+        UINT command;
+        bool listbar, utility, listWindow;
+    };
+    const Step steps[] = {
+        {brannock::ID_HIDE_LISTBAR, false, false, false}, {brannock::ID_HIDE_LISTBAR, false, false, false},
+        {brannock::ID_VIEW_LISTBAR, true, false, false},  {brannock::ID_VIEW_UTILITY, true, true, false},
+        {brannock::ID_VIEW_LISTWINDOW, true, true, true}, {brannock::ID_VIEW_UTILITY, true, false, true},
+    };
+    for (const Step& s : steps) {
+        frame->SendMessage(WM_COMMAND, s.command, 0);
+        EXPECT_EQ(frame->ListbarVisible(), s.listbar) << s.command;
+        EXPECT_EQ(frame->UtilityPanelVisible(), s.utility) << s.command;
+        EXPECT_EQ(frame->ListWindowVisible(), s.listWindow) << s.command;
+    }
+    // A band command is refused without a project and toggles its band with one.
+    const bool standard = frame->CoolBar()->BandVisible(CMainCoolBar::kStandard);
+    frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
+    EXPECT_EQ(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+    const std::string project = shell.dir.file("Bands");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_TRUE(frame->ListbarView()->ProjectOpen());
+    frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
+    EXPECT_NE(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+
+    // Custom actions: the verb before the first bar, any letter case; the posted text is taken.
+    std::vector<std::string> ran;
+    tDocumentActions::Current().run = [&](const char* verb, const CString& argument) {
+        ran.push_back(std::string(verb) + ":" + argument.GetString());
+    };
+    for (const char* text : {"import|Field Book", "Export|CSV|with bar", "no bar at all", "Print|x", "Import Other|*.job"})
+        frame->SendMessage(shell_messages::ListbarCustomAction(), 0, tListbarPostedText::Post(text));
+    EXPECT_EQ(ran, (std::vector<std::string>{"Import:Field Book", "Export:CSV|with bar", "Import other:*.job"}));
+    EXPECT_EQ(tListbarPostedText::Pending(), 0);
+    tDocumentActions::Current().run = nullptr;
+}

@@ -1,0 +1,216 @@
+// The zoom navigator: fitting the plan, the thumbnail file, panning and zooming by mouse.
+#include "desktop/shell/tNavigatorWindow.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "engine/base/tOSDirectory.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/Dib.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using suite_testing::TempDir;
+
+std::string navigatorRun(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) out += buffer.data();
+    pclose(pipe);
+    return out;
+}
+
+TEST(NavigatorFitTest, PlansFillTheSquareCentreOnCentre)
+{
+    struct Case {
+        CoreQuastel::CRectExtent plan;
+        double side;
+        double centreX, centreY;
+    };
+    const Case cases[] = {
+        {CoreQuastel::CRectExtent(0, 0, 0.2, 0.3), 1.0, 0.1, 0.15},            // smaller than 1.0
+        {CoreQuastel::CRectExtent(1000, 2000, 1100, 2010), 100, 1050, 2005},  // long and narrow
+        {CoreQuastel::CRectExtent(5, 0, 7, 40), 40, 6, 20},                   // tall and narrow
+        {CoreQuastel::CRectExtent(3, 3, 3, 3), 1.0, 3, 3},                    // one point
+    };
+    for (const Case& c : cases) {
+        tNavigatorFit fit;
+        ASSERT_TRUE(FitNavigatorSquare(c.plan, 128, fit));
+        EXPECT_DOUBLE_EQ(fit.side, c.side);
+        EXPECT_DOUBLE_EQ(fit.centreX, c.centreX);
+        EXPECT_DOUBLE_EQ(fit.centreY, c.centreY);
+        // The longer side spans the whole square; the shorter one is centred.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        fit.ToPixel(c.plan.x1, c.plan.y1, x1, y1);
+        fit.ToPixel(c.plan.x2, c.plan.y2, x2, y2);
+        EXPECT_NEAR((x1 + x2) / 2, 64, 1e-9);
+        EXPECT_NEAR((y1 + y2) / 2, 64, 1e-9);
+        if (c.side > 1.0) {
+            EXPECT_NEAR(std::max(x2 - x1, y1 - y2), 128, 1e-9);
+        }
+    }
+    tNavigatorFit fit;
+    EXPECT_FALSE(FitNavigatorSquare(CoreQuastel::CRectExtent(CoreQuastel::CRectExtent::Null), 128, fit));
+    EXPECT_FALSE(FitNavigatorSquare(CoreQuastel::CRectExtent(0, 0, 1e308 * 10, 1), 128, fit));
+}
+
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tQuastelEntity road;
+        road.kind = tQuastelEntity::Line;
+        road.colour = 0x0000FF;
+        road.coords = {{0, 0}, {100, 10}};
+        model.AddEntity(road);
+        view.SetDeviceSize(400, 300);
+        view.SetCentre({50, 5});
+        view.SetScale(500);
+        tOSDirectory::SetCurrentProject(project.path().c_str());
+        navigator.SetClientSize(128, 128);
+    }
+    void TearDown() override
+    {
+        tDataView::SetActiveView(nullptr);
+        tOSDirectory::SetCurrentProject("");
+    }
+    TempDir project;
+    tDorxQuastelDrawing model;
+    tSurveyPlanView view{&model};
+    tNavigatorWindow navigator;
+};
+
+TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
+{
+    // Without a plan view there is no thumbnail and no file.
+    navigator.Refresh();
+    EXPECT_FALSE(navigator.HasThumbnail());
+    EXPECT_FALSE(std::filesystem::exists(project.file("thmbnail.bmp")));
+
+    tDataView::SetActiveView(&view);
+    navigator.Refresh();
+    ASSERT_TRUE(navigator.HasThumbnail());
+    const Bitmap& t = *navigator.Thumbnail();
+    ASSERT_EQ(t.width, 128);
+    ASSERT_EQ(t.height, 128);
+    // The road runs along the middle from edge to edge; the top rows are background.
+    int drawn = 0;
+    for (int x = 0; x < 128; ++x)
+        for (int y = 55; y < 75; ++y)
+            if (t.Pixel(x, y) != t.Pixel(0, 0)) {
+                ++drawn;
+                break;
+            }
+    EXPECT_GT(drawn, 120);
+    for (int x = 0; x < 128; ++x) EXPECT_EQ(t.Pixel(x, 5), t.Pixel(0, 0));
+
+    const std::string file = project.file("thmbnail.bmp");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(navigatorRun("identify -format '%m %wx%h' '" + file + "' 2>&1"), "BMP3 128x128");  // a BMP with the 40-byte info header
+    std::string error;
+    EXPECT_TRUE(ReadBmpFile(file, &error)) << error;
+
+    // System events that change the drawing discard the thumbnail; others keep it.
+    navigator.OnSystemEvent(13);
+    EXPECT_TRUE(navigator.HasThumbnail());
+    navigator.OnSystemEvent(17);
+    EXPECT_FALSE(navigator.HasThumbnail());
+}
+
+TEST_F(NavigatorTest, PanAndZoomByMouse)
+{
+    tDataView::SetActiveView(&view);
+    navigator.Refresh();
+    ASSERT_TRUE(navigator.HasThumbnail());
+    const double scale = view.Scale();
+    // The plan's centre (50, 5) is at navigator pixel (64, 64); the frame surrounds it.
+    const CRect frame = navigator.ViewFrame();
+    EXPECT_LT(frame.left, 64);
+    EXPECT_GT(frame.right, 64);
+    EXPECT_TRUE(navigator.IsOnViewCentre(POINT{64, 64}));
+    EXPECT_FALSE(navigator.IsOnViewCentre(POINT{80, 64}));
+    navigator.MouseMove(POINT{64, 64});
+    EXPECT_EQ(navigator.Cursor(), tNavigatorWindow::kCursorCentre);
+
+    struct Step {
+        const char* what;
+        POINT down, move, up;
+        double centreX, centreY;  // the plan view's centre afterwards
+        bool sameScale;
+    };
+    // 100 m over 128 pixels: 0.78125 m a pixel, y upwards about 5.
+    const Step steps[] = {
+        {"drag from the centre pans on the way and once more at release", {64, 64}, {80, 64}, {96, 64}, 75, 5, true},
+        {"a click re-centres", {32, 80}, {32, 80}, {32, 80}, 25, 5 - 16 * 0.78125, true},
+        {"a tiny rectangle re-centres", {100, 20}, {102, 22}, {102, 22}, 50 + 38 * 0.78125, 5 + 42 * 0.78125, true},
+    };
+    for (const Step& s : steps) {
+        // The press must start where the plan view's centre is for a pan-drag; elsewhere it zooms.
+        if (std::string(s.what).rfind("drag", 0) == 0) {
+            view.SetCentre({50, 5});
+            ASSERT_TRUE(navigator.IsOnViewCentre(s.down));
+        }
+        navigator.LButtonDown(s.down);
+        navigator.MouseMove(s.move);
+        if (std::string(s.what).rfind("drag", 0) == 0) {
+            EXPECT_TRUE(navigator.MoveMode());
+            EXPECT_NEAR(view.Centre().x, 50 + 16 * 0.78125, 1e-6) << s.what;
+        }
+        navigator.LButtonUp(s.up);
+        EXPECT_FALSE(navigator.Dragging());
+        EXPECT_NEAR(view.Centre().x, s.centreX, 1e-6) << s.what;
+        EXPECT_NEAR(view.Centre().y, s.centreY, 1e-6) << s.what;
+        EXPECT_EQ(view.Scale() == scale, s.sameScale) << s.what;
+    }
+
+    // A zoom rectangle dragged outside collapses onto its anchor and comes back with the pointer.
+    navigator.LButtonDown(POINT{20, 50});
+    EXPECT_FALSE(navigator.MoveMode());
+    navigator.MouseMove(POINT{60, 70});
+    EXPECT_EQ(navigator.DragRect(), CRect(20, 50, 60, 70));
+    navigator.MouseMove(POINT{140, 90}, false);
+    EXPECT_EQ(navigator.DragRect(), CRect(20, 50, 20, 50));
+    navigator.MouseMove(POINT{60, 78});
+    EXPECT_EQ(navigator.DragRect(), CRect(20, 50, 60, 78));
+    navigator.LButtonUp(POINT{60, 78});
+    // The plan view now shows the rectangle: (20..60, 50..78) pixels = x 15.625..46.875 m.
+    const CoreQuastel::CRectExtent shown = view.CanvasInWorldCoords();
+    EXPECT_NEAR((shown.x1 + shown.x2) / 2, 31.25, 1e-6);
+    EXPECT_NEAR((shown.y1 + shown.y2) / 2, 5 - 0 * 0.78125, 1e-6);
+    EXPECT_LT(view.Scale(), scale);
+    EXPECT_GE(std::fabs(shown.x2 - shown.x1), 31.25 - 1e-6);
+
+    // A cancelled drag says so in the status bar; a double click sends command 120.
+    std::string status;
+    navigator.statusText = [&status](const char* text) { status = text; };
+    navigator.LButtonDown(POINT{10, 10});
+    navigator.CancelAction();
+    EXPECT_FALSE(navigator.Dragging());
+    EXPECT_FALSE(status.empty());
+    int command = 0;
+    navigator.planCommand = [&command](int id) { command = id; };
+    navigator.LButtonDblClk(POINT{1, 1});
+    EXPECT_EQ(command, 120);
+
+    // Without a plan view a press on a thumbnail still shown cancels at once.
+    tDataView::SetActiveView(nullptr);
+    navigator.LButtonDown(POINT{64, 64});
+    EXPECT_FALSE(navigator.Dragging());
+    command = 0;
+    navigator.LButtonDblClk(POINT{1, 1});
+    EXPECT_EQ(command, 0);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The project commands: a new project from a template, opening with the path limit, recent
+// projects that vanished, copies that fail, and closing that a subsystem refuses.
+#include "ShellTestSupport.h"
+
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tTolvarTemplate.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/win/Registry.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A subsystem that refuses to let the project close, or the application shut down.
+class RefusingSubSystem : public tSubSystem {
+public:
+    RefusingSubSystem(int closeProject, int shutdown) : tSubSystem(nullptr, nullptr), close_(closeProject), shutdown_(shutdown) {}
+    int CanCloseProject() override { return close_; }
+    int CanShutdown() override { return shutdown_; }
+    int close_;
+    int shutdown_;
+};
+
+void projectsTemplates(Shell& shell)
+{
+    // A machine setting: written as the installer does.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Project Template Path", shell.dir.file("Template").c_str()), ERROR_SUCCESS);
+}
+
+} // namespace
+
+TEST(ProjectCommands, NewProjectFromATemplate)
+{
+    for (int asTemplate = 0; asTemplate < 2; ++asTemplate) {
+        SCOPED_TRACE(asTemplate ? "made as a template" : "a plain project");
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        projectsTemplates(shell);
+        MakeProject(shell.dir.file("Template/Metric"));
+        chmod(shell.dir.file("Template/Metric/qvx_v160.ini").c_str(), 0444);
+        shell.app->WriteProfileString("Recent File List", "File1", nullptr);
+        shell.app->LoadStdProfileSettings(4);
+        const std::string folder = shell.dir.file("Projects/Site " + std::to_string(asTemplate));
+        tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+            c.folder = folder.c_str();
+            c.templateName = "Metric";
+            c.templateOption = asTemplate;
+            return IDOK;
+        };
+        shell.app->OnNewProject();
+        ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
+        EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), folder);
+        EXPECT_EQ(tTolvarDoc::TheDocument()->m_bTemplate, asTemplate);
+        // The template's read-only files are writable in the new project.
+        struct stat st{};
+        ASSERT_EQ(stat((folder + "/qvx_v160.ini").c_str(), &st), 0);
+        EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+        tString name;
+        EXPECT_TRUE(tProjCfg::Get("General", "Project Template Name", name));
+        EXPECT_EQ(name, "Metric");
+        // The test system is transverse Mercator on 9 degrees east: not the default projection.
+        tString isDefault;
+        EXPECT_FALSE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
+        // A template is not entered in the recent file list.
+        const bool listed = shell.app->m_pRecentFileList->GetCount() > 0 &&
+                            std::string((*shell.app->m_pRecentFileList)[0]) == folder;
+        EXPECT_EQ(listed, !asTemplate);
+        // The posted workspace command chooses "Survey" for a project without a saved workspace.
+        shell.Pump();
+        EXPECT_EQ(tDesktop::CurrentWorkspace(), "Survey");
+    }
+}
+
+TEST(ProjectCommands, NewProjectThatCannotBeMadeLeavesNothing)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    projectsTemplates(shell);
+    const std::string folder = shell.dir.file("Projects/Nowhere");
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = folder.c_str();
+        c.templateName = "Missing";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(shell.prompter.Prompts()[0].text, ("The project could not be copied to \"" + folder + "\".").c_str());
+}
+
+TEST(ProjectCommands, PathOf200CharactersOpensAnd201AreRefused)
+{
+    for (int length : {200, 201}) {
+        SCOPED_TRACE(length);
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        std::string path = shell.dir.file("P");
+        path += std::string(static_cast<size_t>(length) - path.size(), 'x');
+        ASSERT_EQ(path.size(), static_cast<size_t>(length));
+        if (length == 200)
+            MakeProject(path);
+        tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
+            EXPECT_EQ(mode, 0);
+            c.path = path.c_str();
+            return IDOK;
+        };
+        shell.app->OnOpenProject();
+        if (length == 200) {
+            EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+            EXPECT_TRUE(shell.prompter.Prompts().empty());
+        } else {
+            EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+            ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+            EXPECT_EQ(shell.prompter.Prompts()[0].text,
+                      ("A project path may have at most 200 characters:\n" + path + "\nhas 201.").c_str());
+        }
+    }
+}
+
+TEST(ProjectCommands, AVanishedRecentProjectLeavesTheList)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string kept = shell.dir.file("Kept");
+    MakeProject(kept);
+    const std::string gone = shell.dir.file("Gone");
+    shell.app->LoadStdProfileSettings(4);
+    shell.app->AddToRecentFileList(kept.c_str());
+    shell.app->AddToRecentFileList(gone.c_str());
+    shell.app->SaveStdProfileSettings();
+    EXPECT_FALSE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    // The list is saved without it.
+    EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File1", "")), kept);
+    EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File2", "")), "");
+    EXPECT_TRUE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
+    EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+}
+
+TEST(ProjectCommands, ARefusedCloseKeepsAllOpen)
+{
+    struct Case {
+        int closeProject;
+        int shutdown;
+        size_t messages;
+    };
+    for (const Case c : {Case{0, 1, 0}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(c.closeProject ? "shutdown refused" : "project close refused");
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        const std::string project = shell.dir.file("Open");
+        MakeProject(project);
+        ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+        shell.Pump();
+        auto* refusing = new RefusingSubSystem(c.closeProject, c.shutdown);
+        // The main window's close, the child frame's close, and another project's open.
+        shell.Frame()->SendMessage(WM_CLOSE);
+        ASSERT_NE(shell.Frame(), nullptr);
+        EXPECT_TRUE(::IsWindow(shell.Frame()->m_hWnd));
+        ASSERT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+        shell.Frame()->MDIChildren()[0]->SendMessage(WM_CLOSE);
+        EXPECT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+        const std::string other = shell.dir.file("Other");
+        MakeProject(other);
+        EXPECT_EQ(shell.app->OpenDocumentFile(other.c_str()), tTolvarDoc::TheDocument());
+        ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
+        EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), project);
+        EXPECT_EQ(shell.prompter.Prompts().size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(shell.prompter.Prompts()[0].text, "The application cannot close now: a part of it is still busy.");
+        }
+        delete refusing;
+    }
+}
+
+TEST(ProjectCommands, AFailedCopyLeavesNoPartialCopy)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string source = shell.dir.file("Source");
+    MakeProject(source);
+    // A sub-folder with a file whose reading fails (the process's memory file answers an I/O error
+    // at offset 0) stops the copy after the project files.
+    fs::create_directories(source + "/Data Files");
+    fs::create_symlink("/proc/self/mem", source + "/Data Files/lost.dat");
+    tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
+        EXPECT_EQ(mode, 4);
+        c.path = source.c_str();
+        return IDOK;
+    };
+    tString proposed;
+    tProjectDialogs::Current().copyProjectTo = [&](tString& folder, tString& name) {
+        proposed = name;
+        EXPECT_EQ(std::string(folder), shell.dir.path() + "/");
+        return IDOK;
+    };
+    shell.app->OnCopyProject();
+    EXPECT_EQ(proposed, "Copy of Source");
+    EXPECT_FALSE(fs::exists(shell.dir.file("Copy of Source")));
+    EXPECT_FALSE(fs::exists(shell.dir.file("Copy of Source.copying")));
+    ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+    EXPECT_NE(shell.prompter.Prompts()[0].text.Find("could not be copied"), -1);
+
+    // Without the unreadable file the copy is whole and carries its new title.
+    fs::remove_all(source + "/Data Files");
+    shell.app->OnCopyProject();
+    EXPECT_TRUE(fs::exists(shell.dir.file("Copy of Source/qvx_v160.MDB")));
+    char title[64] = {};
+    GetPrivateProfileString("Headers", "Title", "", title, sizeof title,
+                            (shell.dir.file("Copy of Source/") + tProjCfg::FileName().GetString()).c_str());
+    EXPECT_STREQ(title, "Copy of Source");
+}
+
+TEST(ProjectCommands, CompactReplacesTheDatabaseWhole)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Compact");
+    MakeProject(project);
+    int asked = -1;
+    tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
+        asked = mode;
+        c.path = project.c_str();
+        return IDOK;
+    };
+    shell.app->OnCompactProject();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(fs::exists(project + "/qvx_v160.MDB.compacted"));
+    // The compacted database still opens as the project.
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_TRUE(shell.prompter.Prompts().empty());
+}
+
+TEST(ProjectCommands, NewProjectOnTheDefaultProjectionIsMarked)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    projectsTemplates(shell);
+    const std::string templ = shell.dir.file("Template/Default");
+    MakeProject(templ);
+    // The template's system: transverse Mercator (21) at latitude and longitude 0.
+    ASSERT_NE(shell.app->OpenDocumentFile(templ.c_str()), nullptr);
+    {
+        tTolvarGeoParameters p;
+        p.ZoneName("Default");
+        p.EllipsoidSemiMajorAxis(6378137.0);
+        p.EllipsoidSemiMinorAxis(6356752.314245179);
+        p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(0.0);
+        p.ProjectionCentralLongitude(0.0);
+        p.ProjectionFalseNorthing(0.0);
+        p.ProjectionFalseEasting(500000.0);
+        p.ProjectionScaleFactor(0.9996);
+        tTolvarWorldTransformer origin;
+        ASSERT_EQ(origin.Create(p), 1);
+        tUndoManager* undo = tTolvarApp::Client()->TheUndoManager();
+        undo->BeginAction(ActionUndoable);
+        tTolvarApp::Client()->SetProjection(&origin, 0, false);
+        undo->EndAction();
+    }
+    shell.app->CloseProject();
+    const std::string folder = shell.dir.file("Projects/On Default");
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = folder.c_str();
+        c.templateName = "Default";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
+    ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
+    int isDefault = 0;
+    EXPECT_TRUE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
+    EXPECT_EQ(isDefault, 1);
+}

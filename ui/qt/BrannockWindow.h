@@ -1,0 +1,31 @@
+#pragma once
+// The desktop application's main window on screen: the frame window of its main frame with the list
+// bar docked at the left. No Qt type appears here.
+#include <functional>
+
+class CFrameWnd;
+
+namespace listbar {
+class Source;
+}
+
+namespace uiqt {
+
+// What the window shows beside the frame: the list bar's model, whether it is visible, and a way to
+// be told when the bars change (the frame's commands show and hide them).
+struct BrannockBars {
+    std::function<listbar::Source*()> listbar;
+    std::function<bool()> listbarVisible;
+    std::function<void(std::function<void()> changed)> watch;
+};
+
+class FrameWindow;
+
+// Docks the list bar at the left of the frame's window; it follows the frame's list bar command.
+void dockBrannockBars(FrameWindow& window, const BrannockBars& bars);
+
+// As runFrameProgram, with the bars docked once the main frame exists.
+int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,
+                       const BrannockBars& bars, int width, int height);
+
+} // namespace uiqt

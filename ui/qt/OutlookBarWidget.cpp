@@ -1,0 +1,191 @@
+#include "ui/qt/OutlookBarWidget.h"
+
+#include "ui/qt/OutlookScene.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace {
+
+QRect outlookRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QColor outlookIconColour(int id)
+{
+    return QColor::fromHsv((id * 47) % 360, 150, 200);
+}
+
+// Colours of the bar (the system's button colours).
+const QColor kOutlookBackground(128, 128, 128);
+const QColor kOutlookFace(212, 208, 200);
+const QColor kOutlookHighlight(255, 255, 255);
+const QColor kOutlookDark(64, 64, 64);
+const QColor kOutlookText(255, 255, 255);
+
+void outlookFrame3d(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
+{
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+void outlookArrow(QPainter& p, const QRect& r, bool up, bool held)
+{
+    p.fillRect(r, kOutlookFace);
+    outlookFrame3d(p, r, held ? kOutlookDark : kOutlookHighlight, held ? kOutlookHighlight : kOutlookDark);
+    const QPointF c = QRectF(r).center() + (held ? QPointF(1, 1) : QPointF(0, 0));
+    const double s = r.width() / 4.0;
+    QPolygonF tri;
+    if (up)
+        tri << QPointF(c.x() - s, c.y() + s / 2) << QPointF(c.x() + s, c.y() + s / 2) << QPointF(c.x(), c.y() - s / 2);
+    else
+        tri << QPointF(c.x() - s, c.y() - s / 2) << QPointF(c.x() + s, c.y() - s / 2) << QPointF(c.x(), c.y() + s / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(tri);
+    p.setBrush(Qt::NoBrush);
+}
+
+} // namespace
+
+namespace uiqt {
+
+void paintOutlookPicture(QPainter& p, const QRect& r, const outlook::Picture* picture)
+{
+    if (!picture || r.isEmpty()) return;
+    if (!picture->pixels.empty() && picture->width > 0 && picture->height > 0 &&
+        picture->pixels.size() >= static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+        QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                     picture->width * 4, QImage::Format_RGB32);
+        p.drawImage(r, image);
+        p.setPen(kOutlookDark);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    // A drawn sign: a rounded tile in the icon's colour with a mark; documents get a folded page.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF f = QRectF(r).adjusted(1, 1, -1, -1);
+    if (picture->resourceIcon == 9001) {
+        QPolygonF page;
+        const double fold = f.width() / 3;
+        page << f.topLeft() << QPointF(f.right() - fold, f.top()) << QPointF(f.right(), f.top() + fold) << f.bottomRight()
+             << f.bottomLeft();
+        p.setPen(QPen(kOutlookDark, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(page);
+    } else {
+        const QColor c = outlookIconColour(picture->resourceIcon);
+        p.setPen(QPen(c.darker(160), 1));
+        p.setBrush(c);
+        p.drawRoundedRect(f, f.width() / 5, f.width() / 5);
+        p.setPen(QPen(Qt::white, std::max(1.0, f.width() / 10)));
+        const QPointF m = f.center();
+        const double s = f.width() / 4;
+        switch (picture->resourceIcon % 4) {
+        case 0: p.drawLine(QPointF(m.x() - s, m.y()), QPointF(m.x() + s, m.y())); p.drawLine(QPointF(m.x(), m.y() - s), QPointF(m.x(), m.y() + s)); break;
+        case 1: p.drawEllipse(m, s, s); break;
+        case 2: p.drawRect(QRectF(m.x() - s, m.y() - s, 2 * s, 2 * s)); break;
+        default: p.drawLine(QPointF(m.x() - s, m.y() + s), QPointF(m.x() + s, m.y() - s)); break;
+        }
+    }
+    p.restore();
+}
+
+OutlookBarWidget::OutlookBarWidget(outlook::Source& source, QWidget* parent)
+    : QWidget(parent), source_(source), repeat_(new QTimer(this))
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    source_.SetTextMeasure([this](const std::string& text, int wrap) {
+        const QFontMetrics fm(font());
+        const QString t = QString::fromUtf8(text.c_str());
+        if (wrap <= 0) return SIZE{fm.horizontalAdvance(t), fm.height()};
+        const QRect r = fm.boundingRect(QRect(0, 0, wrap, 10000), Qt::AlignHCenter | Qt::TextWordWrap, t);
+        return SIZE{r.width(), r.height()};
+    });
+    source_.changed = [this] { update(); };
+    repeat_->setInterval(300);
+    connect(repeat_, &QTimer::timeout, this, [this] { source_.RepeatTick(); });
+}
+
+OutlookBarWidget::~OutlookBarWidget()
+{
+    source_.changed = nullptr;
+    source_.SetTextMeasure(nullptr);
+}
+
+void OutlookBarWidget::resizeEvent(QResizeEvent*) { source_.SetClientSize(width(), height()); }
+
+void OutlookBarWidget::paintEvent(QPaintEvent*)
+{
+    const outlook::Scene s = source_.Describe();
+    QPainter p(this);
+    p.fillRect(rect(), kOutlookBackground);
+    for (const outlook::FolderButton& b : s.folders) {
+        QRect r = outlookRect(b.rect);
+        p.setPen(kOutlookBackground);
+        p.drawLine(r.topLeft(), r.topRight());
+        r.setTop(r.top() + 1);
+        p.fillRect(r, kOutlookFace);
+        if (b.pressed)
+            outlookFrame3d(p, r, kOutlookDark, kOutlookHighlight);
+        else
+            outlookFrame3d(p, r, kOutlookHighlight, b.hot ? kOutlookDark : kOutlookBackground);
+        p.setPen(Qt::black);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(b.name.c_str()));
+    }
+    p.save();
+    QRegion clip(outlookRect(s.itemArea));
+    if (s.upArrow) clip -= QRegion(outlookRect(s.upRect));
+    if (s.downArrow) clip -= QRegion(outlookRect(s.downRect));
+    p.setClipRegion(clip);
+    for (const outlook::ItemPaint& item : s.items) {
+        const QRect icon = outlookRect(item.icon);
+        if (item.picture) paintOutlookPicture(p, icon, item.picture);
+        if (item.hot && item.picture) {
+            const QRect f = icon.adjusted(-2, -2, 1, 1);
+            outlookFrame3d(p, f, item.pressed ? kOutlookDark : kOutlookFace, item.pressed ? kOutlookFace : kOutlookDark);
+        }
+        p.setPen(kOutlookText);
+        const QString text = QString::fromUtf8(item.text.c_str());
+        if (s.smallIcons)
+            p.drawText(outlookRect(item.label), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        else
+            p.drawText(outlookRect(item.label), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    }
+    p.restore();
+    if (s.upArrow) outlookArrow(p, outlookRect(s.upRect), true, s.upHeld);
+    if (s.downArrow) outlookArrow(p, outlookRect(s.downRect), false, s.downHeld);
+}
+
+void OutlookBarWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    source_.MousePress(POINT{at.x(), at.y()});
+    repeat_->start();
+}
+
+void OutlookBarWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    source_.MouseMove(POINT{at.x(), at.y()});
+}
+
+void OutlookBarWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    repeat_->stop();
+    const QPoint at = event->position().toPoint();
+    source_.MouseRelease(POINT{at.x(), at.y()});
+}
+
+void OutlookBarWidget::leaveEvent(QEvent*) { source_.MouseLeave(); }
+
+} // namespace uiqt

@@ -1,0 +1,99 @@
+// The list bar widgets over the list bar's models: they open and close offscreen, follow the model's
+// layout, paint thumbnails and hand clicks to the models.
+#include "ui/qt/ListBarWidget.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tNavigatorWindow.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/settings/tAppConfig.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
+#include "ui/qt/NavigatorWidget.h"
+#include "ui/qt/OutlookBarWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <algorithm>
+
+TEST(ListBarWidgetTest, OpensFollowsTheModelAndCloses)
+{
+    suite_testing::TempDir home;
+    win::RegistryStore::erase();
+    tDesktop::Reset();
+    tAppConfig::Initialise();
+    tOSDirectory::Initialise(tString(home.file("brannock").c_str()));
+    tOSDirectory::SetCurrentProject(home.path().c_str());
+    CWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    tDorxQuastelDrawing model;
+    tQuastelEntity line;
+    line.kind = tQuastelEntity::Line;
+    line.colour = 0x0000FF;
+    line.coords = {{0, 0}, {100, 100}};
+    model.AddEntity(line);
+    tSurveyPlanView plan(&model);
+    plan.SetDeviceSize(300, 300);
+    plan.ZoomToExtent(model.BoundingBox(), 0.1);
+    {
+        tListbarView view;
+        view.SetMainWindow(frame.GetSafeHwnd());
+        view.Create(180, 600);
+        uiqt::ListBarWidget widget(view);
+        widget.resize(180, 600);
+        widget.show();
+        QCoreApplication::processEvents();
+        // No project: the bar takes the whole height, the navigator is hidden.
+        const RECT bar = view.BarRect();
+        EXPECT_EQ(widget.outlookBar()->geometry(), QRect(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top));
+        EXPECT_TRUE(widget.outlookBar()->isVisible());
+        EXPECT_FALSE(widget.navigator()->isVisible());
+        const QImage shot = widget.outlookBar()->grab().toImage();
+        EXPECT_EQ(shot.size(), widget.outlookBar()->size());
+
+        // A click on the first item (new project) sends its command to the main window.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        const RECT icon = view.Bar().ItemIconRect(0, 0);
+        QTest::mouseClick(widget.outlookBar(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+        ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_COMMAND));
+        EXPECT_EQ(msg.wParam, 104u);
+
+        // A project with a plan view: the navigator shows below the items and paints the thumbnail.
+        tDataView::SetActiveView(&plan);
+        view.ProjectOpened();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(widget.navigator()->isVisible());
+        EXPECT_EQ(widget.navigator()->size(), QSize(128, 128));
+        const QImage nav = widget.navigator()->grab().toImage();
+        int red = 0;
+        for (int i = 0; i < 128; ++i) {
+            for (int y = std::max(0, 125 - i); y <= std::min(127, 129 - i); ++y) {
+                const QColor c = nav.pixelColor(i, y);
+                if (c.red() > 100 && c.green() < 60 && c.blue() < 60) {
+                    ++red;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(red, 60);  // the diagonal line of the plan
+        widget.close();
+        QCoreApplication::processEvents();
+    }
+    tDataView::SetActiveView(nullptr);
+    tListbarPostedText::Reset();
+    frame.DestroyWindow();
+    tOSDirectory::SetCurrentProject("");
+    tAppConfig::Shutdown();
+    tDesktop::Reset();
+}
