@@ -393,8 +393,9 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
             type != ado::adBSTR)
             return false;
         const std::string_view text = st.ColumnText(column);
-        // Bytes that are not UTF-8 read converted through the variant.
-        if (!win::isValidUtf8(text)) return false;
+        // Bytes that are not UTF-8 read converted through the variant, and a zero byte ends the
+        // text there.
+        if (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos) return false;
         // At most 255 bytes, cut before a character rather than inside one.
         size_t n = text.size();
         if (n > 255) {

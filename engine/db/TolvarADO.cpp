@@ -158,8 +158,9 @@ void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, 
         case bkByte: *static_cast<unsigned char*>(at) = vt == VT_I4 ? static_cast<unsigned char>(integer) : 0; return;
         case bkBoolean: *static_cast<unsigned char*>(at) = (vt == VT_BOOL || vt == VT_I4) && integer != 0 ? 1 : 0; return;
         case bkString:
-            // Bytes that are not UTF-8 are read through the variant, which converts them.
-            if (vt == VT_BSTR && !win::isValidUtf8(text)) break;
+            // Bytes that are not UTF-8, or hold a zero byte, are read through the variant, which
+            // converts them.
+            if (vt == VT_BSTR && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos)) break;
             if (vt != VT_BSTR) text = {};
             if (t.indirect)
                 *static_cast<tString*>(at) = tString(text);
