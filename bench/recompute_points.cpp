@@ -3,7 +3,8 @@
 // recomputed from its sources (UpdatePointRow) and, where it changed, written back in a second
 // transaction. The peer
 // inserts the same point rows with one prepared statement of the engine into a database made the
-// same way. Figures are points per second of processor time.
+// same way (run first). Figures are points per second of processor time; "of peer" is the run's
+// rate over the peer's.
 #include "BenchProject.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
@@ -45,6 +46,7 @@ void ImportOnce()
 }
 
 long gWritten = 0;
+double gPeerRate = 0;   // points/s of the peer, run first
 
 long UpdateEveryPoint()
 {
@@ -92,6 +94,7 @@ void BM_ImportTwiceThenUpdatePointRow(benchmark::State& state)
     }
     if (updated != kPoints) state.SkipWithError("not every point was recomputed");
     state.counters["points/s"] = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
+    if (gPeerRate > 0) state.counters["of peer"] = state.counters["points/s"] / gPeerRate;
     state.counters["written"] = static_cast<double>(gWritten) / static_cast<double>(state.iterations());
     state.counters["import s"] = importSeconds / static_cast<double>(state.iterations());
     state.counters["update s"] = (seconds - importSeconds) / static_cast<double>(state.iterations());
@@ -142,6 +145,7 @@ void BM_RawPointInsertsPeer(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["points/s"] = static_cast<double>(kPoints) * static_cast<double>(state.iterations()) / seconds;
+    gPeerRate = state.counters["points/s"];
 }
 
 }  // namespace

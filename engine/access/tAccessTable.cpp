@@ -7,6 +7,8 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -304,6 +306,133 @@ void AccessStoreCell(const tRowColumn& c, const _variant_t& v, unsigned char* ro
     }
 }
 
+// Rows read through a statement are kept packed, column after column in the layout's order: a
+// long in 4 bytes, a real in 8, a flag in 1, a short in 2, a text as its length (at most 255) in
+// one byte and its bytes.
+void AccessPackBytes(std::string& out, const void* p, size_t n)
+{
+    if (n) out.append(static_cast<const char*>(p), n);
+}
+
+// Packs the column as the row structure holds it.
+void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string& out)
+{
+    const unsigned char* p = row + c.offset;
+    switch (c.kind) {
+    case tRowColumnKind::Long: AccessPackBytes(out, p, 4); break;
+    case tRowColumnKind::Double: AccessPackBytes(out, p, 8); break;
+    case tRowColumnKind::Byte: AccessPackBytes(out, p, 1); break;
+    case tRowColumnKind::Short: AccessPackBytes(out, p, 2); break;
+    case tRowColumnKind::Text:
+        // Every byte before the closing zero, as a record set's text may hold a zero byte.
+        out.push_back(static_cast<char>(255));
+        AccessPackBytes(out, p, 255);
+        break;
+    }
+}
+
+// Packs the value of a column of the statement's current row as AccessStoreCell stores the value
+// a record set over the same statement gives, for the values whose variant is plain: nulls,
+// integers and reals in columns declared for them, and UTF-8 text in text columns. False for any
+// other value: read the row through a record set.
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
+{
+    const ado::Statement::Kind kind = st.ColumnKind(column);
+    if (kind == ado::Statement::kNull) {
+        // As AccessStoreCell stores a null.
+        const std::int32_t zero = 0;
+        switch (c.kind) {
+        case tRowColumnKind::Long: AccessPackBytes(out, &zero, 4); break;
+        case tRowColumnKind::Double: AccessPackBytes(out, &kAccessNullReal, 8); break;
+        case tRowColumnKind::Byte: out.push_back(0); break;
+        case tRowColumnKind::Short: AccessPackBytes(out, &zero, 2); break;
+        case tRowColumnKind::Text: out.push_back(0); break;
+        }
+        return true;
+    }
+    const ado::DataTypeEnum type = st.ColumnType(column);
+    switch (c.kind) {
+    case tRowColumnKind::Long:
+    case tRowColumnKind::Short:
+    case tRowColumnKind::Byte: {
+        if (kind != ado::Statement::kInt) return false;
+        const std::int64_t i = st.ColumnInt(column);
+        std::int32_t v;
+        if (type == ado::adInteger && i >= INT32_MIN && i <= INT32_MAX) v = static_cast<std::int32_t>(i);
+        else if (type == ado::adSmallInt && i >= INT16_MIN && i <= INT16_MAX) v = static_cast<std::int32_t>(i);
+        else if (type == ado::adBoolean) v = i != 0 ? -1 : 0;   // read as the dialect's true
+        else return false;
+        if (c.kind == tRowColumnKind::Long) {
+            AccessPackBytes(out, &v, 4);
+        } else if (c.kind == tRowColumnKind::Byte) {
+            out.push_back(v != 0 ? 1 : 0);
+        } else {
+            if (v < INT16_MIN || v > INT16_MAX) return false;
+            const std::int16_t x = static_cast<std::int16_t>(v);
+            AccessPackBytes(out, &x, 2);
+        }
+        return true;
+    }
+    case tRowColumnKind::Double: {
+        double x;
+        if (type == ado::adDouble && (kind == ado::Statement::kReal || kind == ado::Statement::kInt)) {
+            x = kind == ado::Statement::kReal ? st.ColumnReal(column) : static_cast<double>(st.ColumnInt(column));
+        } else if (type == ado::adInteger && kind == ado::Statement::kInt) {
+            const std::int64_t i = st.ColumnInt(column);
+            if (i < INT32_MIN || i > INT32_MAX) return false;
+            x = static_cast<double>(i);
+        } else {
+            return false;
+        }
+        AccessPackBytes(out, &x, 8);
+        return true;
+    }
+    case tRowColumnKind::Text: {
+        if (kind != ado::Statement::kText) return false;
+        if (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar && type != ado::adChar &&
+            type != ado::adBSTR)
+            return false;
+        const std::string_view text = st.ColumnText(column);
+        // Bytes that are not UTF-8 read converted through the variant, and a zero byte ends the
+        // text there.
+        if (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos) return false;
+        // At most 255 bytes, cut before a character rather than inside one.
+        size_t n = text.size();
+        if (n > 255) {
+            n = 255;
+            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        }
+        out.push_back(static_cast<char>(n));
+        AccessPackBytes(out, text.data(), n);
+        return true;
+    }
+    }
+    return false;
+}
+
+// Puts a packed row into the row structure; answers the end of the packed row.
+const char* AccessUnpackRow(const tRowLayout& layout, const char* at, void* row)
+{
+    unsigned char* base = static_cast<unsigned char*>(row);
+    for (const tRowColumn& c : layout.columns) {
+        unsigned char* p = base + c.offset;
+        switch (c.kind) {
+        case tRowColumnKind::Long: std::memcpy(p, at, 4); at += 4; break;
+        case tRowColumnKind::Double: std::memcpy(p, at, 8); at += 8; break;
+        case tRowColumnKind::Byte: *p = static_cast<unsigned char>(*at++); break;
+        case tRowColumnKind::Short: std::memcpy(p, at, 2); at += 2; break;
+        case tRowColumnKind::Text: {
+            const size_t n = static_cast<unsigned char>(*at++);
+            std::memset(p, 0, 256);
+            if (n) std::memcpy(p, at, n);
+            at += n;
+            break;
+        }
+        }
+    }
+    return at;
+}
+
 // Binds a column of the row structure as the engine's value: a null real as Null, a flag as -1 or
 // 0 (the dialect's true), text that is not UTF-8 converted from the Windows code page.
 void AccessBindCell(ado::Statement& st, int index, const tRowColumn& c, const unsigned char* row)
@@ -363,8 +492,12 @@ const tRowLayout* RowLayoutOf(tTableType type)
 }
 
 struct tAccessTable::Statements {
-    ado::CommandPtr read, all;
-    std::map<int, ado::CommandPtr> where;
+    // Rows are read through statements; a row holding a value that only a record set reads as it
+    // should (a value stored with another kind than its column's) is read again through `read`.
+    ado::CommandPtr read;
+    std::unique_ptr<ado::Statement> readOne, all;
+    std::map<int, std::unique_ptr<ado::Statement>> where;
+    std::string packed;   // the row Read packs
     // Statements of many runs: the writes and the look-ups by name.
     std::unique_ptr<ado::Statement> insert, insertWithID, update, remove;
     std::map<int, std::unique_ptr<ado::Statement>> named, deleteWhere;
@@ -401,15 +534,6 @@ void AccessReadRow(const tRowLayout& layout, ado::Recordset& rs, void* row)
         AccessStoreCell(layout.columns[i], rs.GetField(static_cast<long>(i)).Value(), p);
 }
 
-// Reads the rows of the recordset into row one by one, while visit answers true.
-void AccessVisitRows(const tRowLayout& layout, ado::Recordset& rs, void* row, const std::function<bool()>& visit)
-{
-    for (; !rs.EndOfFile(); rs.MoveNext()) {
-        AccessReadRow(layout, rs, row);
-        if (!visit()) break;
-    }
-}
-
 // The bracketed names of the columns first to n - 1 and as many ? markers, for an INSERT.
 void AccessInsertLists(const std::vector<std::string>& names, size_t first, size_t n, std::string& cols,
                        std::string& vals)
@@ -443,9 +567,8 @@ bool AccessKeyIsRowid(const std::shared_ptr<ado::Connection>& c, const std::stri
 
 }   // namespace
 
-int tAccessTable::Read(long id, void* row)
+int tAccessTable::ReadThroughRecordset(long id, void* row)
 {
-    if (!Bind()) return 0;
     if (!statements_->read)
         statements_->read = AccessCommand(context_->Connection(),
                                           "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?", 1);
@@ -456,18 +579,60 @@ int tAccessTable::Read(long id, void* row)
     return 1;
 }
 
+bool tAccessTable::PackRow(ado::Statement& st, std::string& out)
+{
+    const size_t start = out.size();
+    for (size_t i = 0; i < layout_->columns.size(); ++i) {
+        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out)) continue;
+        // Read again through a record set, by the row's id.
+        out.resize(start);
+        std::vector<unsigned char> row(layout_->size);
+        if (!ReadThroughRecordset(static_cast<long>(st.ColumnInt(0)), row.data())) return false;
+        for (const tRowColumn& c : layout_->columns) AccessPackStored(c, row.data(), out);
+        return true;
+    }
+    return true;
+}
+
+void tAccessTable::VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit)
+{
+    // Every row is read before the first is visited, so that a visitor may write.
+    std::string rows;
+    while (st.Step()) PackRow(st, rows);
+    for (const char *at = rows.data(), *end = at + rows.size(); at < end;) {
+        at = AccessUnpackRow(*layout_, at, row);
+        if (!visit()) break;
+    }
+}
+
+int tAccessTable::Read(long id, void* row)
+{
+    if (!Bind()) return 0;
+    std::unique_ptr<ado::Statement>& st = statements_->readOne;
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(),
+                                              "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?");
+    st->BindInt(0, id);
+    if (!st->Step()) return 0;
+    std::string& packed = statements_->packed;
+    packed.clear();
+    const bool read = PackRow(*st, packed);
+    st->Reset();
+    if (!read) return 0;
+    AccessUnpackRow(*layout_, packed.data(), row);
+    return 1;
+}
+
 void tAccessTable::ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit)
 {
     if (!Bind()) return;
-    ado::CommandPtr& cmd = statements_->where[column];
-    if (!cmd)
-        cmd = AccessCommand(context_->Connection(),
-                            "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[static_cast<size_t>(column)] +
-                                "] = ? ORDER BY [" + names_[0] + "]",
-                            1);
-    cmd->GetParameters().Item(0L)->Value = _variant_t(value);
-    ado::RecordsetPtr rs = cmd->Execute();
-    AccessVisitRows(*layout_, *rs, row, visit);
+    std::unique_ptr<ado::Statement>& st = statements_->where[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(),
+                                              "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" +
+                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
+    st->BindInt(0, value);
+    VisitRows(*st, row, visit);
 }
 
 std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
@@ -493,10 +658,9 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
 {
     if (!Bind()) return;
     if (!statements_->all)
-        statements_->all = AccessCommand(context_->Connection(),
-                                         "SELECT * FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]", 0);
-    ado::RecordsetPtr rs = statements_->all->Execute();
-    AccessVisitRows(*layout_, *rs, row, visit);
+        statements_->all = std::make_unique<ado::Statement>(
+            context_->Connection(), "SELECT * FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]");
+    VisitRows(*statements_->all, row, visit);
 }
 
 int tAccessTable::AppendWithID(const void* row)

@@ -17,6 +17,9 @@
 
 class tAccessContext;
 class tSurveyPacket;
+namespace ado {
+class Statement;
+}
 
 // How a row structure holds each column of its table.
 enum class tRowColumnKind { Long, Double, Byte, Short, Text };
@@ -75,6 +78,10 @@ public:
 private:
     struct Statements;
     bool Bind();
+    int ReadThroughRecordset(long id, void* row);
+    // Packs the statement's current row; false when the row is gone.
+    bool PackRow(ado::Statement& st, std::string& out);
+    void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
 
     tTableType type_;

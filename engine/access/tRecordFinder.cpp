@@ -97,11 +97,36 @@ void tRecordFinder::Initialise(tAzimuthTbl& r)
 
 // ---- Services
 
+struct tRecordFinder::SearchScope {
+    tRecordFinder& finder;
+    explicit SearchScope(tRecordFinder& f) : finder(f)
+    {
+        if (finder.searching_++ == 0) finder.candidatesFresh_ = false;
+    }
+    ~SearchScope() { --finder.searching_; }
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+};
+
+const tZorPointTbl* tRecordFinder::FreshCandidate(long pointID) const
+{
+    const NameCandidates& c = nameCandidates_;
+    if (searching_ == 0 || !candidatesFresh_ || !c.valid || c.generation != tAccessTable::Generation(ttPoint))
+        return nullptr;
+    for (const tZorPointTbl& row : c.rows)
+        if (row.PointID == pointID) return &row;
+    return nullptr;
+}
+
 void tRecordFinder::ReadPoint(long pointID, tZorPointTbl& row)
 {
     if (pointID != 0 && justCreated_.PointID == pointID) {
         row = justCreated_;
         justCreated_.PointID = 0;
+        return;
+    }
+    if (const tZorPointTbl* fresh = FreshCandidate(pointID)) {
+        row = *fresh;
         return;
     }
     tZorPointTbl read{};
@@ -223,7 +248,10 @@ const std::vector<tZorPointTbl>& tRecordFinder::PointsNamed(const char* name)
     std::string key = tString(name).Lower().str();
     unsigned long generation = tAccessTable::Generation(ttPoint);
     NameCandidates& c = nameCandidates_;
-    if (c.valid && c.generation == generation && c.key == key) return c.rows;
+    if (c.valid && c.generation == generation && c.key == key) {
+        candidatesFresh_ = false;
+        return c.rows;
+    }
     c.valid = false;
     c.rows.clear();
     for (long id : points_->IDsNamed(1, name)) {
@@ -233,11 +261,13 @@ const std::vector<tZorPointTbl>& tRecordFinder::PointsNamed(const char* name)
     c.key = key;
     c.generation = generation;
     c.valid = true;
+    candidatesFresh_ = true;
     return c.rows;
 }
 
 int tRecordFinder::Find(const tZorPointTbl& point)
 {
+    SearchScope search(*this);
     tIDList ids;
     IDList(point, &ids, 0);
     if (!SettleFirst(ids, ids, nullptr)) return 0;
@@ -276,7 +306,9 @@ void tRecordFinder::IDList(const tNECoordinateTbl& coordinate, const tZorPointTb
     IDList(point, &candidates, 0);
     for (long p : candidates) {
         tZorPointTbl stored{};
-        if (points_->Read(p, &stored) && stored.PointClass == 1) {
+        const tZorPointTbl* fresh = FreshCandidate(p);
+        if (fresh) stored = *fresh;
+        if ((fresh || points_->Read(p, &stored)) && stored.PointClass == 1) {
             tNECoordinateTbl made{};
             Initialise(made);
             MakeCoordinate(stored, made);
@@ -298,6 +330,7 @@ void tRecordFinder::IDList(const tNECoordinateTbl& coordinate, const tZorPointTb
 
 int tRecordFinder::Find(const tNECoordinateTbl& coordinate, const tZorPointTbl& point)
 {
+    SearchScope search(*this);
     tIDList ids, pointIDs;
     IDList(coordinate, point, &ids, &pointIDs);
     if (!SettleFirst(ids, pointIDs, nullptr)) return 0;
@@ -369,6 +402,7 @@ void tRecordFinder::IDList(const tLLCoordinateTbl& coordinate, const tZorPointTb
 
 int tRecordFinder::Find(const tLLCoordinateTbl& coordinate, const tZorPointTbl& point)
 {
+    SearchScope search(*this);
     tIDList ids, pointIDs;
     IDList(coordinate, point, &ids, &pointIDs);
     if (!SettleFirst(ids, pointIDs, nullptr)) return 0;

@@ -276,6 +276,12 @@ private:
     };
     const std::vector<tZorPointTbl>& PointsNamed(const char* name);
     NameCandidates nameCandidates_;
+    // Within one search (`searching_`), the candidates PointsNamed has just read from the table
+    // stand for the point rows themselves while no point row is written; from memory they are not.
+    struct SearchScope;
+    const tZorPointTbl* FreshCandidate(long pointID) const;
+    int searching_ = 0;
+    bool candidatesFresh_ = false;
     // The point row appended last, for the PointUsed that follows its creation.
     tZorPointTbl justCreated_{};
 

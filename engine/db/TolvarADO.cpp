@@ -65,6 +65,19 @@ bool TolvarIntegerOf(const VARIANT& v, long& out)
     }
 }
 
+// Stores text in a column's fixed buffer, cut to fit before a character rather than inside one.
+void TolvarStoreText(const tBindingColumn& c, void* at, std::string_view s)
+{
+    if (c.size == 0) return;
+    std::size_t n = s.size();
+    if (n > c.size - 1) {
+        n = c.size - 1;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    }
+    if (n) std::memcpy(at, s.data(), n);
+    static_cast<char*>(at)[n] = 0;
+}
+
 // Stores a value read from the record set at the column's storage.
 void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const VARIANT& v)
 {
@@ -106,24 +119,58 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
     }
     case bkString: {
         tString s = tVariant::VToString(v);
-        if (t.indirect) {
+        if (t.indirect)
             *static_cast<tString*>(at) = s;
-            break;
-        }
-        if (c.size == 0) break;
-        std::size_t n = static_cast<std::size_t>(s.GetLength());
-        if (n > c.size - 1) {
-            // Cut before a character rather than inside one.
-            n = c.size - 1;
-            while (n > 0 && (static_cast<unsigned char>(s.GetString()[n]) & 0xC0) == 0x80) --n;
-        }
-        std::memcpy(at, s.GetString(), n);
-        static_cast<char*>(at)[n] = 0;
+        else
+            TolvarStoreText(c, at, std::string_view(s.GetString(), static_cast<std::size_t>(s.GetLength())));
         break;
     }
     case bkBinary: *static_cast<tByteBuffer*>(at) = tVariant::VToBinary(v); break;
     case bkNone: break;
     }
+}
+
+// Stores the field's current value at the column's storage exactly as TolvarStore stores the
+// field's Value(), without the variant for the kinds a row structure holds.
+void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, const ado::Field& field)
+{
+    double real = 0;
+    std::int32_t integer = 0;
+    std::string_view text;
+    const VARTYPE vt = field.Peek(real, integer, text);
+    if (vt != VT_EMPTY) {
+        switch (BindingKindOf(t.type)) {
+        case bkDouble: {
+            double d = vt == VT_R8 ? real : kNullDouble;
+            std::memcpy(at, &d, sizeof d);
+            return;
+        }
+        case bkLong: {
+            std::int32_t l = vt == VT_I4 ? integer : 0;
+            std::memcpy(at, &l, sizeof l);
+            return;
+        }
+        case bkShort: {
+            std::int16_t s = vt == VT_I4 ? static_cast<std::int16_t>(integer) : 0;
+            std::memcpy(at, &s, sizeof s);
+            return;
+        }
+        case bkByte: *static_cast<unsigned char*>(at) = vt == VT_I4 ? static_cast<unsigned char>(integer) : 0; return;
+        case bkBoolean: *static_cast<unsigned char*>(at) = (vt == VT_BOOL || vt == VT_I4) && integer != 0 ? 1 : 0; return;
+        case bkString:
+            // Bytes that are not UTF-8, or hold a zero byte, are read through the variant, which
+            // converts them.
+            if (vt == VT_BSTR && (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos)) break;
+            if (vt != VT_BSTR) text = {};
+            if (t.indirect)
+                *static_cast<tString*>(at) = tString(text);
+            else
+                TolvarStoreText(c, at, text);
+            return;
+        default: break;
+        }
+    }
+    TolvarStore(t, c, at, field.Value());
 }
 
 std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
@@ -350,9 +397,9 @@ HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
         ado::Recordset& r = *rs.Recordset();
         for (int i = 0; i < binding.Count(); ++i) {
             const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-            _variant_t v = r.GetField(c.ordinal).Value();
+            ado::Field field = r.GetField(c.ordinal);
             void* at = binding.Address(i);
-            if (at) TolvarStore(binding.types[static_cast<std::size_t>(i)], c, at, v);
+            if (at) TolvarStoreField(binding.types[static_cast<std::size_t>(i)], c, at, field);
         }
     } catch (_com_error& e) {
         KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
@@ -446,11 +493,66 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
             tBindingKind kind = BindingKindOf(t.type);
             if (kind == bkNone || kind == bkSingle) continue;
             if (kind == bkLong && i == 0 && allColumns == 0 && IsRecordID(t.type)) continue;
-            _variant_t value;
-            if (!TolvarValueOf(*this, binding, i, value)) continue;
+            void* at = binding.Address(i);
+            if (!at) continue;
             ado::Field field = r.GetField(c.ordinal);
-            if (comparing && field.Value() == value) continue;
-            field.PutValue(value);
+            switch (kind) {
+            case bkDouble: {
+                double d;
+                std::memcpy(&d, at, sizeof d);
+                if (d == kNullDouble) {
+                    field.PutNull(comparing);
+                } else {
+                    SIToDB(t.type, d);
+                    field.PutReal(d, comparing);
+                }
+                break;
+            }
+            case bkLong: {
+                std::int32_t l;
+                std::memcpy(&l, at, sizeof l);
+                field.PutLong(l, comparing);
+                break;
+            }
+            case bkShort: {
+                std::int16_t v;
+                std::memcpy(&v, at, sizeof v);
+                field.PutShort(v, comparing);
+                break;
+            }
+            case bkByte: field.PutByte(*static_cast<unsigned char*>(at), comparing); break;
+            case bkBoolean: field.PutBool(*static_cast<unsigned char*>(at) != 0, comparing); break;
+            case bkString: {
+                if (!t.indirect && c.size == 0) break;
+                std::string_view bytes;
+                if (t.indirect) {
+                    const tString& held = *static_cast<tString*>(at);
+                    bytes = std::string_view(held.GetString(), static_cast<std::size_t>(held.GetLength()));
+                } else {
+                    static_cast<char*>(at)[c.size - 1] = 0;
+                    bytes = static_cast<const char*>(at);
+                }
+                // Text that is not UTF-8 goes through the variant as before: a fixed buffer came
+                // from a file in the Windows code page and is converted, never replaced character
+                // by character.
+                if (bytes.empty()) {
+                    field.PutNull(comparing);   // an empty text is stored as a null
+                    break;
+                }
+                if (win::isValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
+                    field.PutText(bytes, comparing);
+                    break;
+                }
+                [[fallthrough]];
+            }
+            default: {
+                _variant_t value;
+                if (!TolvarValueOf(*this, binding, i, value)) break;
+                if (comparing && field.Value() == value) break;
+                field.PutValue(value);
+                break;
+            }
+            }
         }
     } catch (_com_error& e) {
         KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);

@@ -99,6 +99,11 @@ void tZorPointRS::Convert()
     // Without the project's coordinate system nothing can be derived: the row is written as the
     // caller filled it.
     if (!converter) return;
+    if (converter != madeBy_) {
+        ownConverter_ = converter->ForRecordSet();
+        madeBy_ = converter;
+    }
+    if (ownConverter_) converter = ownConverter_.get();
     tZorPointTbl& r = rowData_;
     bool localChanged = r.Latitude != keptLatitude_ || r.Longitude != keptLongitude_;
     r.GeoidDerived = 0;

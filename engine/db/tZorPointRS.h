@@ -7,6 +7,10 @@
 #include "engine/db/tRSBase.h"
 #include "engine/schema/tTableRows.h"
 
+#include <memory>
+
+class tPointCoordinateConverter;
+
 class tZorPointRS : public tTableRSTemplate<tZorPointTbl, ttPoint> {
 public:
     tZorPointRS();
@@ -32,6 +36,9 @@ private:
     double keptNorthing_ = 0;
     double keptEasting_ = 0;
     double keptElevation_ = 0;
+    // The set's own converter, made by the current one (`madeBy_`) for this set's points.
+    std::unique_ptr<tPointCoordinateConverter> ownConverter_;
+    tPointCoordinateConverter* madeBy_ = nullptr;
     unsigned nameFieldSize_ = 0;
 };
 
@@ -49,6 +56,11 @@ public:
     // latitude, longitude, height.
     virtual bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
                              double& localHeight, double& gridElevation) = 0;
+    // A converter of its own for one record set, which may keep what it binds from one point to
+    // the next (a world coordinate bound once rather than per point). A set asks for it when it
+    // first converts and uses it while this converter stays the current one. None (the default):
+    // the set converts through this converter.
+    virtual std::unique_ptr<tPointCoordinateConverter> ForRecordSet() { return nullptr; }
 
     static tPointCoordinateConverter* Current();
     static tPointCoordinateConverter* SetCurrent(tPointCoordinateConverter* converter);

@@ -196,9 +196,30 @@ public:
     void PutValue(const _variant_t& value);
     _variant_t OriginalValue() const;
 
+    // Typed forms of PutValue: each stores what PutValue stores for the variant of that kind
+    // (VT_NULL, VT_I4, VT_I2, VT_UI1, VT_BOOL, VT_R8, and VT_BSTR made from the text, which must be
+    // valid UTF-8), with the same checks and errors, without making a variant when the column
+    // takes the kind as it is. With onlyChanged, a column whose Value() already equals that
+    // variant is left alone (no edit starts).
+    void PutNull(bool onlyChanged = false);
+    void PutLong(std::int32_t value, bool onlyChanged = false);
+    void PutShort(std::int16_t value, bool onlyChanged = false);
+    void PutByte(std::uint8_t value, bool onlyChanged = false);
+    void PutBool(bool value, bool onlyChanged = false);
+    void PutReal(double value, bool onlyChanged = false);
+    void PutText(std::string_view utf8, bool onlyChanged = false);
+    // The value without a variant where Value() would answer a null, a VT_R8, a VT_I4, a VT_BOOL
+    // (integer 0 or 1) or a VT_BSTR (the bytes held, valid until the row or the edit changes;
+    // bytes that are not valid UTF-8 reach Value() converted):
+    // answers that variant type and sets the matching output. VT_EMPTY for any other value: read
+    // it with Value().
+    VARTYPE Peek(double& real, std::int32_t& integer, std::string_view& text) const;
+
     Field(RecordsetData* rs, long index) : rs_(rs), index_(index) {}
 
 private:
+    struct Typed;
+    void PutTyped(const Typed& value, bool onlyChanged);
     RecordsetData* rs_;
     long index_;
 };
@@ -411,6 +432,12 @@ public:
     std::int64_t ColumnInt(int column) const;
     double ColumnReal(int column) const;
     std::string_view ColumnText(int column) const;
+    // The kind of the value in the column of the current row.
+    enum Kind { kNull, kInt, kReal, kText, kBlob };
+    Kind ColumnKind(int column) const;
+    // The type a record set opened on the same text gives the column: its declared type, adEmpty
+    // for a computed column (whose type a record set takes from its values).
+    DataTypeEnum ColumnType(int column) const;
     // Ends a run of rows before its end.
     void Reset();
 

@@ -394,6 +394,8 @@ struct RecordsetData {
 _variant_t CellToVariant(const Cell& c, const FieldInfo& f);
 // The value of a variant for a field of the given type; raises when it does not convert.
 Cell VariantToCell(const VARIANT& v, DataTypeEnum type);
+// The variant type a column of the given type gives and takes (VT_EMPTY: any kind).
+VARTYPE ColumnVarType(DataTypeEnum type);
 // A variant bound as an engine parameter.
 void BindCell(sqlite3_stmt* st, int index, const Cell& c);
 Cell ColumnCell(sqlite3_stmt* st, int column);

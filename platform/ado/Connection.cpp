@@ -245,6 +245,8 @@ _variant_t CellToVariant(const Cell& c, const FieldInfo& f) {
     return out;
 }
 
+VARTYPE ColumnVarType(DataTypeEnum type) { return connVarType(type); }
+
 Cell VariantToCell(const VARIANT& in, DataTypeEnum type) {
     // Only a reference is copied (to its value); any other variant is read where it is.
     _variant_t held;

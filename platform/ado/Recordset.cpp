@@ -1423,12 +1423,18 @@ _variant_t Field::OriginalValue() const {
     return CellToVariant(rs_->Current().cells[index_], rs_->fields[index_]);
 }
 
-void Field::PutValue(const _variant_t& value) {
-    rs_->RequireOpen();
-    const FieldInfo& f = rs_->fields[index_];
+namespace {
+
+// Raises unless the field may be written.
+void fieldRequireUpdatable(const FieldInfo& f) {
     if (!(f.attributes & adFldUpdatable))
         Raise(adErrFeatureNotAvailable, "Field '" + f.name + "' cannot be updated.");
-    Cell c = VariantToCell(value, f.type);
+}
+
+// Stores a value already in the column's form at the current row, starting an edit when none is
+// in progress; text longer than the column's defined size (in characters) raises.
+void fieldStore(RecordsetData& rs, long index, Cell&& c) {
+    const FieldInfo& f = rs.fields[index];
     if ((f.type == adVarWChar || f.type == adWChar) && c.kind == Cell::Text && f.definedSize > 0) {
         // The defined size counts characters.
         long chars = 0;
@@ -1437,14 +1443,156 @@ void Field::PutValue(const _variant_t& value) {
         if (chars > f.definedSize)
             _com_issue_error(AdoResult(adErrDataConversion), ("The text is too long for field '" + f.name + "'").c_str(), "ado");
     }
-    if (rs_->editMode == adEditNone) {
-        const RowCells& current = rs_->Current().cells;
-        rs_->editCells.assign(current.begin(), current.end());
-        rs_->editSet.assign(rs_->fields.size(), false);
-        rs_->editMode = adEditInProgress;
+    if (rs.editMode == adEditNone) {
+        const RowCells& current = rs.Current().cells;
+        rs.editCells.assign(current.begin(), current.end());
+        rs.editSet.assign(rs.fields.size(), false);
+        rs.editMode = adEditInProgress;
     }
-    rs_->editCells[index_] = std::move(c);
-    rs_->editSet[index_] = true;
+    rs.editCells[index] = std::move(c);
+    rs.editSet[index] = true;
+}
+
+const Cell& fieldCell(const RecordsetData& rs, long index) {
+    return rs.editMode != adEditNone ? rs.editCells[index] : rs.Current().cells[index];
+}
+
+bool fieldAscii(std::string_view s) {
+    for (unsigned char ch : s)
+        if (ch >= 0x80) return false;
+    return true;
+}
+
+}   // namespace
+
+void Field::PutValue(const _variant_t& value) {
+    rs_->RequireOpen();
+    fieldRequireUpdatable(rs_->fields[index_]);
+    fieldStore(*rs_, index_, VariantToCell(value, rs_->fields[index_].type));
+}
+
+// A value of one of the kinds the typed puts take.
+struct Field::Typed {
+    VARTYPE vt;
+    std::int64_t i = 0;
+    double d = 0;
+    std::string_view s;
+
+    _variant_t Variant() const {
+        switch (vt) {
+        case VT_I4: return _variant_t(static_cast<long>(i));
+        case VT_I2: return _variant_t(static_cast<short>(i));
+        case VT_UI1: return _variant_t(static_cast<BYTE>(i));
+        case VT_BOOL: return _variant_t(i != 0);
+        case VT_R8: return _variant_t(d);
+        case VT_BSTR: return _variant_t(std::string(s));
+        default: {
+            _variant_t v;
+            v.vt = VT_NULL;
+            return v;
+        }
+        }
+    }
+    // The cell VariantToCell makes of Variant() for a column of the variant type `to`, when that
+    // needs no conversion.
+    bool Direct(VARTYPE to, Cell& c) const {
+        if (vt == VT_NULL) {
+            c = Cell();
+            return true;
+        }
+        if (to != vt && to != VT_EMPTY) return false;
+        switch (vt) {
+        case VT_BOOL: c = Cell::FromInt(i ? -1 : 0); break;
+        case VT_R8: c = Cell::FromReal(d); break;
+        case VT_BSTR: c = Cell::FromText(s); break;
+        default: c = Cell::FromInt(i); break;
+        }
+        return true;
+    }
+    // Whether CellToVariant(held) == Variant() for a column of the variant type `to`, told
+    // without variants: 1 equal, 0 not, -1 when only the variants can tell.
+    int SameAs(const Cell& held, const FieldInfo& f, VARTYPE to) const {
+        if (held.kind == Cell::Null) return vt == VT_NULL ? 1 : 0;
+        if (vt == VT_NULL) return 0;   // a stored value never reads as a null
+        if (f.typeFromValues || to != vt) return -1;
+        switch (vt) {
+        case VT_R8:
+            if (held.kind == Cell::Real) return held.d == d ? 1 : 0;
+            if (held.kind == Cell::Int) return static_cast<double>(held.i) == d ? 1 : 0;
+            return -1;
+        case VT_I4:
+            if (held.kind == Cell::Int && held.i >= INT32_MIN && held.i <= INT32_MAX) return held.i == i ? 1 : 0;
+            return -1;
+        case VT_I2:
+            if (held.kind == Cell::Int && held.i >= INT16_MIN && held.i <= INT16_MAX) return held.i == i ? 1 : 0;
+            return -1;
+        case VT_UI1:
+            if (held.kind == Cell::Int && held.i >= 0 && held.i <= 255) return held.i == i ? 1 : 0;
+            return -1;
+        case VT_BOOL:
+            if (held.kind == Cell::Int) return (held.i != 0) == (i != 0) ? 1 : 0;
+            if (held.kind == Cell::Real) return (held.d != 0) == (i != 0) ? 1 : 0;
+            return -1;
+        case VT_BSTR:
+            if (held.kind != Cell::Text) return -1;
+            if (held.str() == s) return 1;
+            // Stored bytes that are not UTF-8 may read as the same text.
+            return fieldAscii(held.str()) ? 0 : -1;
+        default: return -1;
+        }
+    }
+};
+
+void Field::PutTyped(const Typed& value, bool onlyChanged) {
+    rs_->RequireOpen();
+    const FieldInfo& f = rs_->fields[index_];
+    VARTYPE to = ColumnVarType(f.type);
+    if (onlyChanged) {
+        int same = value.SameAs(fieldCell(*rs_, index_), f, to);
+        if (same == 1 || (same < 0 && Value() == value.Variant())) return;
+    }
+    fieldRequireUpdatable(f);
+    Cell c;
+    if (!value.Direct(to, c)) c = VariantToCell(value.Variant(), f.type);
+    fieldStore(*rs_, index_, std::move(c));
+}
+
+void Field::PutNull(bool onlyChanged) { PutTyped(Typed{VT_NULL, 0, 0, {}}, onlyChanged); }
+void Field::PutLong(std::int32_t value, bool onlyChanged) { PutTyped(Typed{VT_I4, value, 0, {}}, onlyChanged); }
+void Field::PutShort(std::int16_t value, bool onlyChanged) { PutTyped(Typed{VT_I2, value, 0, {}}, onlyChanged); }
+void Field::PutByte(std::uint8_t value, bool onlyChanged) { PutTyped(Typed{VT_UI1, value, 0, {}}, onlyChanged); }
+void Field::PutBool(bool value, bool onlyChanged) { PutTyped(Typed{VT_BOOL, value ? 1 : 0, 0, {}}, onlyChanged); }
+void Field::PutReal(double value, bool onlyChanged) { PutTyped(Typed{VT_R8, 0, value, {}}, onlyChanged); }
+void Field::PutText(std::string_view utf8, bool onlyChanged) { PutTyped(Typed{VT_BSTR, 0, 0, utf8}, onlyChanged); }
+
+VARTYPE Field::Peek(double& real, std::int32_t& integer, std::string_view& text) const {
+    rs_->RequireOpen();
+    const Cell& c = fieldCell(*rs_, index_);
+    if (c.kind == Cell::Null) return VT_NULL;
+    const FieldInfo& f = rs_->fields[index_];
+    if (f.typeFromValues) return VT_EMPTY;
+    switch (ColumnVarType(f.type)) {
+    case VT_R8:
+        if (c.kind == Cell::Real) real = c.d;
+        else if (c.kind == Cell::Int) real = static_cast<double>(c.i);
+        else break;
+        return VT_R8;
+    case VT_I4:
+        if (c.kind != Cell::Int || c.i < INT32_MIN || c.i > INT32_MAX) break;
+        integer = static_cast<std::int32_t>(c.i);
+        return VT_I4;
+    case VT_BOOL:
+        if (c.kind == Cell::Int) integer = c.i != 0;
+        else if (c.kind == Cell::Real) integer = c.d != 0;
+        else break;
+        return VT_BOOL;
+    case VT_BSTR:
+        if (c.kind != Cell::Text) break;
+        text = c.str();
+        return VT_BSTR;
+    default: break;
+    }
+    return VT_EMPTY;
 }
 
 // ---- Static sets (schema rowsets) ----------------------------------------------------------------

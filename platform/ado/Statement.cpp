@@ -104,6 +104,43 @@ std::string_view Statement::ColumnText(int column) const {
     return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)));
 }
 
+Statement::Kind Statement::ColumnKind(int column) const {
+    switch (sqlite3_column_type(d_->Current(), column)) {
+    case SQLITE_INTEGER: return kInt;
+    case SQLITE_FLOAT: return kReal;
+    case SQLITE_TEXT: return kText;
+    case SQLITE_BLOB: return kBlob;
+    default: return kNull;
+    }
+}
+
+DataTypeEnum Statement::ColumnType(int column) const {
+    sqlite3_stmt* s = d_->Current();
+    // The declared types are read once and kept with the prepared statement, as a record set
+    // keeps its description; the statement prepared again for a schema change reads them anew.
+    static const std::string kStatementTypes = "\x01statement column types";
+    CachedStatement& cached = *d_->run;
+    const int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int columns = sqlite3_column_count(s);
+    const StatementShape* shape = cached.shape.get();
+    if (!shape || shape->jet != kStatementTypes || shape->reprepares != reprepares || shape->columns != columns) {
+        auto made = std::make_shared<StatementShape>();
+        made->jet = kStatementTypes;
+        made->reprepares = reprepares;
+        made->columns = columns;
+        made->fields.resize(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) {
+            const char* decl = sqlite3_column_decltype(s, i);
+            made->fields[static_cast<size_t>(i)].type =
+                decl ? static_cast<DataTypeEnum>(JetTypeOfDeclaration(decl).type) : adEmpty;
+        }
+        shape = made.get();
+        cached.shape = std::move(made);
+    }
+    if (column < 0 || column >= columns) return adEmpty;
+    return shape->fields[static_cast<size_t>(column)].type;
+}
+
 void Statement::Reset() { d_->EndRun(); }
 
 }   // namespace ado

@@ -3,9 +3,15 @@
 #include "engine/access/tNameUtility.h"
 #include "engine/schema/tTableRows.h"
 
-#include <gtest/gtest.h>
+#include "platform/ado/Ado.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +71,74 @@ TEST(AccessTable, RowsRoundTripWithNullsAndQuotesAndArePublished)
     for (auto& e : project.events) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<int>{4, 4, 2, 3, 5, 6}));
     EXPECT_EQ(project.events[0].view, project.Context().PointTableID());
+}
+
+// Rows are read through statements; a value stored with another kind than its column's reads as a
+// record set reads it, through every way of reading a row.
+TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    tZorPointTbl p{};
+    p.Latitude = p.Longitude = p.Elevation = p.EllipsoidHeight = 1e308;
+    p.Northing = 10.5;
+    p.LayerID = 7;
+    std::strcpy(p.Name, "plain \xC3\xA9");
+    const long plain = points.Append(&p);
+    std::strcpy(p.Name, "odd");
+    const long odd = points.Append(&p);
+    ASSERT_NE(odd, 0);
+    {
+        // Written past the engine's column types, as another program may have written them.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(project.Connection()->DataSource().c_str(), &db), SQLITE_OK);
+        const std::string sql = "UPDATE Point SET HorizontalQuality = 2.5, ElevationQuality = 3.5, fHorizontalFixed = 0.25, "
+                                "Name = CAST(X'41E942' AS TEXT) WHERE PointID = " + std::to_string(odd) +
+                                "; UPDATE Point SET Description = CAST(X'6100620063' AS TEXT) WHERE PointID = " +
+                                std::to_string(plain);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The bytes a text column of the row structure holds for a record set's value.
+    auto recordSetText = [&](const char* column, long id) {
+        auto rs = ado::Recordset::Create();
+        rs->Open("SELECT [" + std::string(column) + "] FROM [Point] WHERE [PointID] = " + std::to_string(id),
+                 project.Connection(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+        std::string text = static_cast<std::string>(static_cast<_bstr_t>(rs->GetField(0L).Value()));
+        std::vector<char> held(256, 0);
+        std::memcpy(held.data(), text.data(), std::min<size_t>(text.size(), 255));
+        return held;
+    };
+
+    tZorPointTbl read{};
+    ASSERT_EQ(points.Read(odd, &read), 1);
+    EXPECT_EQ(read.HorizontalQuality, 2);   // the dialect rounds halves to even
+    EXPECT_EQ(read.ElevationQuality, 4);
+    EXPECT_EQ(read.fHorizontalFixed, 1);
+    EXPECT_EQ(std::memcmp(read.Name, recordSetText("Name", odd).data(), 256), 0);
+    EXPECT_EQ(read.LayerID, 7);
+    EXPECT_EQ(read.Northing, 10.5);
+    tZorPointTbl first{};
+    ASSERT_EQ(points.Read(plain, &first), 1);
+    EXPECT_STREQ(first.Name, "plain \xC3\xA9");
+    EXPECT_EQ(std::memcmp(first.Description, recordSetText("Description", plain).data(), 256), 0);
+    EXPECT_EQ(first.Latitude, 1e308);
+
+    // The same rows through a walk by link and through every row, in id order.
+    for (int walk = 0; walk < 2; ++walk) {
+        std::vector<tZorPointTbl> rows;
+        tZorPointTbl row{};
+        auto collect = [&] {
+            rows.push_back(row);
+            return true;
+        };
+        if (walk == 0) points.ForEachWhere(14, 7, &row, collect);
+        else points.ForEachRow(&row, collect);
+        ASSERT_EQ(rows.size(), 2u) << walk;
+        EXPECT_EQ(std::memcmp(&rows[0], &first, sizeof first), 0) << walk;
+        EXPECT_EQ(std::memcmp(&rows[1], &read, sizeof read), 0) << walk;
+    }
+    EXPECT_EQ(points.Read(odd + 100, &read), 0);
 }
 
 TEST(NameUtility, UniqueNamesCountFromTheBaseAndFitTheField)

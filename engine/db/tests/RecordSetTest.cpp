@@ -11,6 +11,7 @@
 #include "engine/schema/tTableColumns.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -546,6 +547,57 @@ TEST_F(RecordSets, APointKeepsItsTwoCoordinateTriplesConsistent)
     rs.Update();
     EXPECT_EQ(converter.calls, calls);
     EXPECT_DOUBLE_EQ(rs.RowData().Northing, 250);
+    tPointCoordinateConverter::SetCurrent(previous);
+}
+
+// Hands each record set a converter of its own.
+class RsPerSetConverter : public RsFakeConverter {
+public:
+    std::vector<RsFakeConverter*> made;
+    std::unique_ptr<tPointCoordinateConverter> ForRecordSet() override
+    {
+        auto own = std::make_unique<RsFakeConverter>();
+        made.push_back(own.get());
+        return own;
+    }
+};
+
+TEST_F(RecordSets, EachSetConvertsThroughTheConverterMadeForIt)
+{
+    RsPerSetConverter converter;
+    tPointCoordinateConverter* previous = tPointCoordinateConverter::SetCurrent(&converter);
+    auto addPoint = [](tZorPointRS& rs, double north) {
+        rs.AddNew(1);
+        rs.RowData().Northing = north;
+        rs.RowData().Easting = 100;
+        rs.RowData().Elevation = 1;
+        EXPECT_NE(rs.UpdateAndMoveLast(), 0);
+        EXPECT_DOUBLE_EQ(rs.RowData().Latitude, north / 1000);
+    };
+    {
+        tZorPointRS rs;
+        rs.OpenTable(3);
+        for (int i = 1; i <= 3; ++i) addPoint(rs, 100.0 * i);
+        ASSERT_EQ(converter.made.size(), 1u);
+        EXPECT_EQ(converter.made[0]->calls, 3);
+        EXPECT_EQ(converter.calls, 0);
+
+        // Another converter made current: the set follows it, and on the way back takes a new
+        // one of its own.
+        RsFakeConverter other;
+        tPointCoordinateConverter::SetCurrent(&other);
+        addPoint(rs, 400);
+        EXPECT_EQ(other.calls, 1);
+        tPointCoordinateConverter::SetCurrent(&converter);
+        addPoint(rs, 500);
+        ASSERT_EQ(converter.made.size(), 2u);
+        EXPECT_EQ(converter.made[1]->calls, 1);
+    }
+    tZorPointRS second;
+    second.OpenTable(3);
+    addPoint(second, 600);
+    EXPECT_EQ(converter.made.size(), 3u);
+    EXPECT_EQ(converter.calls, 0);
     tPointCoordinateConverter::SetCurrent(previous);
 }
 

@@ -1219,3 +1219,91 @@ TEST_F(AdoFixture, TableDirectSourcesMayBeStatements) {
                   AdoResult(adErrQueryFailed))
             << missing;
 }
+
+// The typed puts store what PutValue stores for the variant of their kind, fail as it fails, and
+// with onlyChanged start no edit exactly where Value() already equals that variant; Peek reads
+// what Value() reads.
+TEST_F(AdoFixture, TypedPutsAndPeekAgreeWithTheVariants) {
+    conn->Execute("CREATE TABLE [Typed] ([ID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, [L] LONG, [S] SHORT, "
+                  "[B] BYTE, [F] BIT, [D] DOUBLE, [R] SINGLE, [T] TEXT(4), [M] MEMO, [C] CURRENCY)");
+    struct Value {
+        VARTYPE vt;
+        std::int64_t i;
+        double d;
+        const char* s;
+    };
+    const Value values[] = {{VT_NULL, 0, 0, ""},       {VT_I4, 7, 0, ""},        {VT_I4, -70000, 0, ""},
+                            {VT_I2, -3, 0, ""},        {VT_UI1, 200, 0, ""},     {VT_BOOL, 1, 0, ""},
+                            {VT_BOOL, 0, 0, ""},       {VT_R8, 0, 2.5, ""},      {VT_R8, 0, 1e10, ""},
+                            {VT_BSTR, 0, 0, "12"},     {VT_BSTR, 0, 0, "abc"},   {VT_BSTR, 0, 0, "H\xC3\xB6he"},
+                            {VT_BSTR, 0, 0, "abcde"},  {VT_BSTR, 0, 0, "-1"}};
+    auto variant = [](const Value& v) {
+        switch (v.vt) {
+        case VT_I4: return _variant_t(static_cast<long>(v.i));
+        case VT_I2: return _variant_t(static_cast<short>(v.i));
+        case VT_UI1: return _variant_t(static_cast<BYTE>(v.i));
+        case VT_BOOL: return _variant_t(v.i != 0);
+        case VT_R8: return _variant_t(v.d);
+        case VT_BSTR: return _variant_t(v.s);
+        default: {
+            _variant_t n;
+            n.vt = VT_NULL;
+            return n;
+        }
+        }
+    };
+    auto put = [](Field f, const Value& v, bool onlyChanged) {
+        switch (v.vt) {
+        case VT_I4: f.PutLong(static_cast<std::int32_t>(v.i), onlyChanged); break;
+        case VT_I2: f.PutShort(static_cast<std::int16_t>(v.i), onlyChanged); break;
+        case VT_UI1: f.PutByte(static_cast<std::uint8_t>(v.i), onlyChanged); break;
+        case VT_BOOL: f.PutBool(v.i != 0, onlyChanged); break;
+        case VT_R8: f.PutReal(v.d, onlyChanged); break;
+        case VT_BSTR: f.PutText(v.s, onlyChanged); break;
+        default: f.PutNull(onlyChanged); break;
+        }
+    };
+    auto rs = Open("Typed");
+    for (const char* column : {"L", "S", "B", "F", "D", "R", "T", "M", "C"}) {
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(column) + " vt " + std::to_string(v.vt) + " " + std::to_string(v.i) + " " +
+                         std::to_string(v.d) + " " + v.s);
+            rs->AddNew();
+            HRESULT byVariant = ErrorOf([&] { rs->GetField(column).PutValue(variant(v)); });
+            _variant_t stored = rs->GetField(column).Value();
+            rs->CancelUpdate();
+            rs->AddNew();
+            EXPECT_EQ(ErrorOf([&] { put(rs->GetField(column), v, false); }), byVariant);
+            EXPECT_TRUE(rs->GetField(column).Value() == stored);
+            if (byVariant != S_OK) {
+                rs->CancelUpdate();
+                continue;
+            }
+            rs->Update();
+            // Peek reads what Value() reads.
+            double real = 0;
+            std::int32_t integer = 0;
+            std::string_view text;
+            _variant_t read = rs->GetField(column).Value();
+            switch (rs->GetField(column).Peek(real, integer, text)) {
+            case VT_NULL: EXPECT_EQ(read.vt, VT_NULL); break;
+            case VT_R8: EXPECT_TRUE(read == _variant_t(real)); break;
+            case VT_I4: EXPECT_TRUE(read == _variant_t(static_cast<long>(integer))); break;
+            case VT_BOOL: EXPECT_TRUE(read == _variant_t(integer != 0)); break;
+            case VT_BSTR: EXPECT_TRUE(read == _variant_t(std::string(text))); break;
+            default: EXPECT_TRUE(read.vt != VT_NULL && read.vt != VT_R8 && read.vt != VT_I4 && read.vt != VT_BSTR); break;
+            }
+            // Put again with onlyChanged: an edit starts exactly when the variants differ.
+            for (const Value& w : values) {
+                bool differs = !(rs->GetField(column).Value() == variant(w));
+                HRESULT hr = ErrorOf([&] { put(rs->GetField(column), w, true); });
+                if (hr != S_OK) {
+                    EXPECT_TRUE(differs);
+                    continue;
+                }
+                EXPECT_EQ(rs->EditMode() != adEditNone, differs) << "then vt " << w.vt << " " << w.i << " " << w.d << " " << w.s;
+                if (rs->EditMode() != adEditNone) rs->CancelUpdate();
+            }
+        }
+    }
+}
