@@ -1,5 +1,6 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/DrawView.h"
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -311,6 +312,12 @@ void DialogWidget::Build()
             w = MakeTree(dynamic_cast<CTreeCtrl*>(control));
         } else if (kind == "datetime") {
             w = MakeDateTime(dynamic_cast<CDateTimeCtrl*>(control), item->style);
+        }
+        if (!w && kind == "custom") {
+            // A control the program draws itself: its WM_PAINT paints here, as a view's does.
+            auto* v = new DrawView(this);
+            v->bindWindow(control, control->GetSafeHwnd());
+            w = v;
         }
         if (!w) {
             // Kinds without a Qt widget of their own yet: a framed label naming the kind.

@@ -8,6 +8,7 @@
 //   drummel-datum-print.pdf  the same map printed
 //   drummel-color.png    the grid colouring choice
 //   drummel-import.png   the Grid Import dialog with a converter selected
+//   drummel-print-preview.png  the print preview of the datum map
 //   drummel-template-*.png  pages of the template wizard over a template being edited
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
 #include "coordsys/gridfile/GridWriter.h"
@@ -33,6 +34,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -321,6 +323,48 @@ bool ShowDatumWizard(const std::string& folder)
     return ok;
 }
 
+// Print preview of the datum map: the NTF latitude shifts over France, zoomed and coloured, on a
+// landscape page.
+bool ShowPrintPreview(const std::string& file, const std::vector<std::string>& grids)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    app.WriteProfileString("Printer", "Orientation", "Landscape");
+    bool ok = false;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(200);
+        app.View()->SetGridMode(CDrummelDoc::kDatumMode);
+        app.View()->showGraticule = true;
+        for (const std::string& g : grids)
+            app.Document()->OnOpenDocument(g.c_str());
+        app.View()->Centre();
+        Wait(400);
+        app.View()->ColourGrids({0}, 2);
+        Wait(200);
+        QTimer::singleShot(600, [&] {
+            if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog()) {
+                ok = Grab(*w, file);
+                if (auto* close = qobject_cast<QAbstractButton*>(w->widgetFor(IDCANCEL)))
+                    QTimer::singleShot(0, close, &QAbstractButton::click);
+            }
+        });
+        app.View()->OnFilePrintPreview();
+        if (!ok)
+            std::fprintf(stderr, "the print preview was not shown\n");
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
 // Pages of the template wizard over a template being edited: an ASCII geoid grid whose rows run
 // from the north pole down to 62°15'N.
 bool ShowTemplateWizard(const std::string& folder)
@@ -391,6 +435,8 @@ int main(int argc, char** argv)
         ok = ShowDatumWizard(folder);
     if (ok)
         ok = ShowTemplateWizard(folder);
+    if (ok)
+        ok = ShowPrintPreview(folder + "/drummel-print-preview.png", {ntf.written.front()});
     if (ok)
         ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
     uiqt::uninstallFrontEnd();

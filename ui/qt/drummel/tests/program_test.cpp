@@ -12,6 +12,8 @@
 #include "gridtool/import/TemplateImport.h"
 #include "platform/mfc/Chooser.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/PrintPreviewDlg.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 #include "testing/TempDir.h"
@@ -678,4 +680,47 @@ TEST_F(ProgramTest, TemplateWizardMakesAndEditsATemplateThatImportsLikeTheLanded
     ASSERT_EQ(status, 0);
     EXPECT_EQ(grid.header().rowCount, 12);
     EXPECT_EQ(grid.header().columnCount, 20);
+}
+
+TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    app.WriteProfileString("Printer", "Orientation", "Portrait");
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    chooser.AnswerFile({dir.file("preview.pdf").c_str()});
+    QImage page;
+    QTimer::singleShot(300, [&] {
+        uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(dlg, nullptr);
+        QWidget* area = dlg->widgetFor(1200);
+        ASSERT_NE(area, nullptr);
+        page = area->grab().toImage();
+        ClickOn(*dlg, CPrintPreviewDlg::kPrint);
+    });
+    ASSERT_TRUE(window->action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    window->action(ID_FILE_PRINT_PREVIEW)->trigger();
+    ASSERT_FALSE(page.isNull());
+    // A portrait sheet, centred on the grey desk: white paper with the map drawn on it.
+    const CRect expected = CPrintPreviewPage::PageRect(CRect(0, 0, page.width(), page.height()), false);
+    EXPECT_LT(expected.Width(), expected.Height());
+    EXPECT_EQ(page.pixelColor(3, 3), QColor(128, 128, 128));
+    int white = 0, drawn = 0;
+    for (int y = expected.top + 2; y < expected.bottom - 2; ++y)
+        for (int x = expected.left + 2; x < expected.right - 2; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c == QColor(255, 255, 255))
+                ++white;
+            else
+                ++drawn;
+        }
+    EXPECT_GT(white, drawn);
+    EXPECT_GT(drawn, 500);  // world map, graticule and the grid's outline
+    EXPECT_EQ(page.pixelColor(expected.left - 5, expected.top + expected.Height() / 2), QColor(128, 128, 128));
+    // Print... printed the page.
+    EXPECT_EQ(suite_testing::readFile(dir.file("preview.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
+    app.WriteProfileString("Printer", "Orientation", nullptr);
 }
