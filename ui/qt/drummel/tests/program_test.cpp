@@ -682,6 +682,13 @@ TEST_F(ProgramTest, TemplateWizardMakesAndEditsATemplateThatImportsLikeTheLanded
     EXPECT_EQ(grid.header().columnCount, 20);
 }
 
+TEST_F(ProgramTest, FrameCannotBeMadeSmallerThan250By200)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(250, 200));
+    window->resize(100, 80);
+    EXPECT_EQ(window->size(), QSize(250, 200));
+}
+
 TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
 {
     suite_testing::TempDir dir;
