@@ -1,4 +1,5 @@
 #include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/PrintSetupDlg.h"
 
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelDoc.h"
@@ -15,7 +16,10 @@
 
 BEGIN_MESSAGE_MAP(CDrummelApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
+
+void CDrummelApp::OnFilePrintSetup() { RunPrintSetup(m_pMainWnd); }
 
 void CDrummelApp::OnAppAbout()
 {

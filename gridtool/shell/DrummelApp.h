@@ -28,6 +28,7 @@ public:
     // The start-up folder with its trailing separator.
     static std::string StartFolder();
     void OnAppAbout();
+    void OnFilePrintSetup();
 
 protected:
     DECLARE_MESSAGE_MAP()

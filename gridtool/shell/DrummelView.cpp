@@ -1,4 +1,5 @@
 #include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/PrintPreviewDlg.h"
 
 #include "coordsys/gridfile/GridFile.h"
 #include "gridtool/app/AngleText.h"
@@ -50,6 +51,7 @@ BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_COMMAND(ID_COLOR, OnColor)
     ON_COMMAND(ID_IMPORT_GRIDS, OnImportGrids)
     ON_COMMAND(ID_PRINT_MAP, OnPrintMap)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(ID_GRID_PROPERTIES, OnGridProperties)
     ON_UPDATE_COMMAND_UI(ID_GRID_PROPERTIES, OnUpdateGridProperties)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_GRIDS, OnUpdateImportGrids)
@@ -761,6 +763,21 @@ void CDrummelView::OnPrintMap()
         AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
 }
 
+void CDrummelView::DrawPrintedPage(CDC& dc)
+{
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+}
+
+void CDrummelView::OnFilePrintPreview()
+{
+    if (CDrummelDoc* doc = GetDocument())
+        doc->SetTitle(drummel::LoadResourceText(1044).c_str());
+    CPrintPreviewDlg preview(*this, GetParentFrame());
+    if (preview.DoModal() == CPrintPreviewDlg::kPrint)
+        OnPrintMap();
+}
+
 bool CDrummelView::PrintMapToPdf(const std::string& path)
 {
     if (CDrummelDoc* doc = GetDocument())
@@ -778,8 +795,7 @@ bool CDrummelView::PrintMapToPdf(const std::string& path)
         info.lpszDocName = title.c_str();
         info.lpszOutput = temp.c_str();
         if (dc.StartDoc(&info) > 0 && dc.StartPage() > 0) {
-            OnPrepareDC(&dc);
-            OnDraw(&dc);
+            DrawPrintedPage(dc);
             ok = dc.EndPage() > 0 && dc.EndDoc() > 0;
         }
         if (!ok)

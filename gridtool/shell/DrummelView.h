@@ -67,6 +67,10 @@ public:
     void OnColor();
     void OnImportGrids();
     void OnPrintMap();
+    // Print preview: the page in a window; its Print... prints as Print Map does.
+    void OnFilePrintPreview();
+    // The printed page on a printing device context (its size is the page's).
+    void DrawPrintedPage(CDC& dc);
     // Edit > Properties: every open grid, the sub grid when it has an extent, the combined grid.
     void OnGridProperties();
     void OnUpdateGridProperties(CCmdUI* ui);

@@ -7,12 +7,16 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/ProgressWindow.h"
+#include "gridtool/shell/TemplateWizard.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 BEGIN_MESSAGE_MAP(CGridImportDlg, CDialog)
@@ -57,6 +61,8 @@ const drummel::ConverterEntry* EntryOf(drummel::ConverterKind kind)
 } // namespace
 
 CGridImportDlg::CGridImportDlg(CWnd* parent) : CDialog(IDD_GRID_IMPORT, parent) {}
+
+CGridImportDlg::~CGridImportDlg() = default;
 
 std::string CGridImportDlg::TemplateFolder() { return FileSetting("Data"); }
 
@@ -122,13 +128,89 @@ void CGridImportDlg::OnDblclkTemplates()
     OnImport();
 }
 
-void CGridImportDlg::OnNew()
+void CGridImportDlg::CreatePages(bool editing)
 {
-    // The template wizard is not part of this program yet.
-    AfxMessageBox("The template wizard is not available yet.", MB_ICONINFORMATION);
+    std::vector<std::string> texts;
+    if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_TEMPLATES)))
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            texts.emplace_back(text.GetString());
+        }
+    wizard_ = std::make_unique<CTemplateWizard>(this, std::move(texts), editing);
+    wizard_->CreatePages();
 }
 
-void CGridImportDlg::OnEdit() { OnNew(); }
+void CGridImportDlg::DeletePages() { wizard_.reset(); }
+
+bool CGridImportDlg::RunWizard() { return wizard_ && wizard_->RunWizard(); }
+
+bool CGridImportDlg::IsComplete() { return wizard_ && wizard_->IsComplete(); }
+
+void CGridImportDlg::SelectDescription(const std::string& description)
+{
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_TEMPLATES));
+    if (!list)
+        return;
+    for (int index = 0; index < list->GetCount(); ++index) {
+        CString text;
+        list->GetText(index, text);
+        if (text.GetString() == description) {
+            list->SetCurSel(index);
+            EnableEntryButtons(true, true);
+            return;
+        }
+    }
+}
+
+void CGridImportDlg::OnNew()
+{
+    CreatePages(false);
+    if (RunWizard()) {
+        // The number is taken before the file is written, so it is used once even when the write
+        // is declined or fails.
+        const std::string stored = FileSetting("GIT Next");
+        errno = 0;
+        char* end = nullptr;
+        long last = std::strtol(stored.c_str(), &end, 10);
+        if (errno == ERANGE || last < 0 || last > 999999)
+            last = 0;
+        long number = 0;
+        const std::string path = drummel::NewTemplatePath(TemplateFolder(), last, number);
+        WriteFileSetting("GIT Next", std::to_string(number));
+        std::error_code ec;
+        const bool write = !std::filesystem::exists(path, ec) ||
+                           AfxMessageBox("This file already exists, do you want to overwrite it ?", MB_YESNO | MB_ICONQUESTION) == IDYES;
+        if (write && !drummel::WriteTemplate(path, wizard_->tmpl))
+            AfxMessageBox("Unable to open the specified file.", MB_ICONEXCLAMATION);
+        const std::string description = wizard_->tmpl.description;
+        FillTemplateList();
+        SelectDescription(description);
+    }
+    DeletePages();
+}
+
+void CGridImportDlg::OnEdit()
+{
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_TEMPLATES));
+    const int index = list ? list->GetCurSel() : -1;
+    const std::string path = EntryPath(index);
+    if (path.empty())
+        return;
+    CreatePages(true);
+    bool opened = false;
+    if (!drummel::ReadTemplate(path, wizard_->tmpl, &opened)) {
+        if (!opened)
+            AfxMessageBox("Unable to open the specified file.", MB_ICONEXCLAMATION);
+    } else if (RunWizard()) {
+        if (!drummel::WriteTemplate(path, wizard_->tmpl))
+            AfxMessageBox("Unable to open the specified file.", MB_ICONEXCLAMATION);
+        const std::string description = wizard_->tmpl.description;
+        FillTemplateList();
+        SelectDescription(description);
+    }
+    DeletePages();
+}
 
 void CGridImportDlg::OnDelete()
 {

@@ -3,12 +3,16 @@
 // sorted list, and the import of foreign grid files through the selected entry.
 #include "platform/mfc/Dialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CTemplateWizard;
 
 class CGridImportDlg : public CDialog {
 public:
     explicit CGridImportDlg(CWnd* parent = nullptr);
+    ~CGridImportDlg() override;
 
     void FillTemplateList();
     void OnSelchangeTemplates();
@@ -17,6 +21,14 @@ public:
     void OnEdit();
     void OnDelete();
     void OnImport();
+
+    // The template wizard's pages for a new template (editing false) or the selected one; the wizard
+    // exists from CreatePages to DeletePages.
+    void CreatePages(bool editing);
+    void DeletePages();
+    bool RunWizard();
+    bool IsComplete();
+    CTemplateWizard* Wizard() const { return wizard_.get(); }
 
     // The template file of a list entry; empty for the built-in converters.
     std::string EntryPath(int index) const;
@@ -35,5 +47,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Selects the entry showing the text, if any, with the buttons that follow it.
+    void SelectDescription(const std::string& description);
     std::vector<std::string> paths_;  // one per list entry, by item data
+    std::unique_ptr<CTemplateWizard> wizard_;
 };

@@ -9,6 +9,7 @@
 #include "gridtool/shell/LandmarkDialogs.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/WinCtrl.h"
 
 #include <cstdio>
 
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CLOSE()
     ON_WM_MOVE()
     ON_WM_SIZE()
+    ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
     ON_COMMAND(ID_GEOID_MODE, OnGeoidMode)
     ON_COMMAND(ID_DATUM_MODE, OnDatumMode)
     ON_COMMAND(ID_PROJECTION_MODE, OnProjectionMode)
@@ -36,6 +38,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_CLEAR_SUBGRID, OnClearSubGrid)
     ON_COMMAND(ID_DATUM_GRIDS, OnDatumGrids)
 END_MESSAGE_MAP()
+
+LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
+{
+    // The smallest size the user can drag the frame to.
+    if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
+        info->ptMinTrackSize.x = 250;
+        info->ptMinTrackSize.y = 200;
+    }
+    return 0;
+}
 
 int CMainFrame::OnCreate(void* cs)
 {

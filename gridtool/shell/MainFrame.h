@@ -51,6 +51,9 @@ public:
     // Create Datum Grids: runs the datum grid wizard on the view.
     void OnDatumGrids();
 
+    // WM_GETMINMAXINFO: the frame is never dragged smaller than 250 x 200 pixels.
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+
     // The datum grid wizard while it runs (the view draws its grid extent).
     CDatumGridWizardPages* runningWizard = nullptr;
 

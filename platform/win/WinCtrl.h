@@ -15,6 +15,15 @@ inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_KICKIDLE = 0x036A;
 
+// The record of WM_GETMINMAXINFO (lParam): a frame's size limits, laid out as on the original.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // Edit messages: the modification flag.
 inline constexpr UINT EM_GETMODIFY = 0x00B8;
 inline constexpr UINT EM_SETMODIFY = 0x00B9;

@@ -1,5 +1,6 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/DrawView.h"
 
 #include "ui/qt/DesktopControls.h"
 
@@ -44,6 +45,26 @@
 namespace uiqt {
 
 namespace {
+
+// Keyboard focus moving into a control's widget moves the model's focus too, so that the control
+// losing it hears of it (EN_KILLFOCUS and its kind), as the dialogs' rules on leaving a field need.
+// The control is looked up by its id at each event: the dialog's controls may be gone before the
+// widgets are.
+class DialogFocusFollower : public QObject {
+public:
+    DialogFocusFollower(CWnd* dialog, int id, QObject* parent) : QObject(parent), dialog_(dialog), id_(id) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && dialog_->GetSafeHwnd())
+            if (CWnd* control = dialog_->GetDlgItem(id_); control && control->GetSafeHwnd() && CWnd::GetFocus() != control)
+                control->SetFocus();
+        return false;
+    }
+
+private:
+    CWnd* dialog_;
+    int id_;
+};
 
 QString dlgText(const CString& s)
 {
@@ -298,6 +319,12 @@ void DialogWidget::Build()
         } else if (kind == "datetime") {
             w = MakeDateTime(dynamic_cast<CDateTimeCtrl*>(control), item->style);
         }
+        if (!w && kind == "custom") {
+            // A control the program draws itself: its WM_PAINT paints here, as a view's does.
+            auto* v = new DrawView(this);
+            v->bindWindow(control, control->GetSafeHwnd());
+            w = v;
+        }
         if (!w) {
             // Kinds without a Qt widget of their own yet: a framed label naming the kind.
             auto* l = new QLabel(QStringLiteral("[%1]").arg(QString::fromUtf8(kind.c_str())), this);
@@ -312,6 +339,8 @@ void DialogWidget::Build()
             c->resize(c->width(), c->sizeHint().height());
         widgets_[control] = w;
         byId_[item->id] = w;
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(new DialogFocusFollower(dialog_, static_cast<int>(item->id), w));
         control->SetObserver(this);
         Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
     }

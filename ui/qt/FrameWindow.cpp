@@ -7,6 +7,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/TabWnd.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/TabWindow.h"
@@ -207,6 +208,11 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
     if (!frame_)
         return;
     setWindowTitle(frameText(frame_->GetWindowTextString()));
+    // The smallest size the frame lets the user drag it to, when it names one.
+    MINMAXINFO limits{};
+    frame_->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
+        setMinimumSize(std::max(0, static_cast<int>(limits.ptMinTrackSize.x)), std::max(0, static_cast<int>(limits.ptMinTrackSize.y)));
     observe(frame_);
     installEventFilter(this);
     syncMenu();

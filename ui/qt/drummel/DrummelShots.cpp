@@ -8,6 +8,8 @@
 //   drummel-datum-print.pdf  the same map printed
 //   drummel-color.png    the grid colouring choice
 //   drummel-import.png   the Grid Import dialog with a converter selected
+//   drummel-print-preview.png  the print preview of the datum map
+//   drummel-template-*.png  pages of the template wizard over a template being edited
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
 #include "coordsys/gridfile/GridWriter.h"
 #include "gridtool/app/ProgressModel.h"
@@ -22,6 +24,7 @@
 #include "gridtool/shell/GridPropertiesDlg.h"
 #include "platform/mfc/Controls.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/TemplateWizard.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/win/Messages.h"
 #include "ui/qt/DialogWidget.h"
@@ -31,6 +34,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -319,6 +323,87 @@ bool ShowDatumWizard(const std::string& folder)
     return ok;
 }
 
+// Print preview of the datum map: the NTF latitude shifts over France, zoomed and coloured, on a
+// landscape page.
+bool ShowPrintPreview(const std::string& file, const std::vector<std::string>& grids)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    app.WriteProfileString("Printer", "Orientation", "Landscape");
+    bool ok = false;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(200);
+        app.View()->SetGridMode(CDrummelDoc::kDatumMode);
+        app.View()->showGraticule = true;
+        for (const std::string& g : grids)
+            app.Document()->OnOpenDocument(g.c_str());
+        app.View()->Centre();
+        Wait(400);
+        app.View()->ColourGrids({0}, 2);
+        Wait(200);
+        QTimer::singleShot(600, [&] {
+            if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog()) {
+                ok = Grab(*w, file);
+                if (auto* close = qobject_cast<QAbstractButton*>(w->widgetFor(IDCANCEL)))
+                    QTimer::singleShot(0, close, &QAbstractButton::click);
+            }
+        });
+        app.View()->OnFilePrintPreview();
+        if (!ok)
+            std::fprintf(stderr, "the print preview was not shown\n");
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
+// Pages of the template wizard over a template being edited: an ASCII geoid grid whose rows run
+// from the north pole down to 62°15'N.
+bool ShowTemplateWizard(const std::string& folder)
+{
+    CTemplateWizard wizard(nullptr, {}, true);
+    wizard.CreatePages();
+    drummel::GridImportTemplate& t = wizard.tmpl;
+    t.description = "EGM96 crop (ASCII grid)";
+    t.interpolationMethod = 1;
+    t.fileType = 0;
+    t.startOfData = 6;
+    t.leftMargin = t.rightMargin = 0;
+    t.recordLength = 1;
+    t.hasMissingValues = true;
+    t.missingValue = -9999;
+    t.columnAxis = 1;
+    t.rowLatitudes = {90.0, 62.25, 0.25};
+    t.columnLongitudes = {20.0, 24.75, 0.25};
+    t.hasGeoidSeparations = true;
+    t.northPole = {true, -999, -999, 13.606};
+    t.geoidField = {3, 0, 1.0};
+    const std::pair<int, const char*> pages[] = {{0, "description"}, {6, "missing"}, {7, "axes"}, {10, "rows"},
+                                                 {17, "north-pole"}, {21, "geoid-field"}};
+    bool ok = true;
+    for (const auto& [state, name] : pages) {
+        bool grabbed = false;
+        QTimer::singleShot(400, [&] {
+            if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())
+                grabbed = Grab(*w, folder + "/drummel-template-" + name + ".png");
+            wizard.Page(state)->EndDialog(IDCANCEL);
+        });
+        wizard.Page(state)->DoModal();
+        if (!grabbed)
+            std::fprintf(stderr, "the template wizard page %d was not shown\n", state);
+        ok = ok && grabbed;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -348,6 +433,10 @@ int main(int argc, char** argv)
         ok = ShowImportDialog(folder + "/drummel-import.png");
     if (ok)
         ok = ShowDatumWizard(folder);
+    if (ok)
+        ok = ShowTemplateWizard(folder);
+    if (ok)
+        ok = ShowPrintPreview(folder + "/drummel-print-preview.png", {ntf.written.front()});
     if (ok)
         ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
     uiqt::uninstallFrontEnd();

@@ -7,7 +7,13 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/app/ProgressModel.h"
+#include "gridtool/import/GridImportTemplate.h"
+#include "gridtool/import/TemplateImport.h"
+#include "platform/mfc/Chooser.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/PrintPreviewDlg.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 #include "testing/TempDir.h"
@@ -24,6 +30,7 @@
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -34,7 +41,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -436,4 +445,289 @@ TEST(ProgramPlacement, OpensWhereItWasLeftAndRemembersMaximizing)
     QApplication::processEvents();
     DrainQueue();
     CUiResources::Reset();
+}
+
+namespace {
+
+// One step of a scripted user: the window it waits for (by title) and what the user does there.
+struct UserStep {
+    QString title;
+    std::function<void(uiqt::DialogWidget&)> act;
+};
+
+QString WizardTitle(const char* topic) { return QStringLiteral("Grid Import Template Wizard (%1)").arg(QString::fromUtf8(topic)); }
+
+void TypeInto(uiqt::DialogWidget& dlg, UINT id, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(dlg.widgetFor(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// A click as the user makes it: the widget takes the focus first (the field left hears of it).
+void ClickOn(uiqt::DialogWidget& dlg, UINT id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(dlg.widgetFor(id));
+    ASSERT_NE(button, nullptr) << id;
+    QTimer::singleShot(0, button, [button] {
+        button->setFocus(Qt::MouseFocusReason);
+        button->click();
+    });
+}
+
+bool IsEnabled(uiqt::DialogWidget& dlg, UINT id) { return dlg.widgetFor(id) && dlg.widgetFor(id)->isEnabled(); }
+
+} // namespace
+
+TEST_F(ProgramTest, TemplateWizardMakesAndEditsATemplateThatImportsLikeTheLandedImport)
+{
+    const std::string gtx = "/usr/share/proj/egm96_15.gtx";
+    if (std::system("command -v gdal_translate >/dev/null 2>&1") != 0 || !std::filesystem::exists(gtx))
+        GTEST_SKIP() << "GDAL or proj-data is not installed";
+    suite_testing::TempDir dir;
+    ASSERT_EQ(std::system(("gdal_translate -q -of AAIGrid -srcwin 800 100 20 12 " + gtx + " " + dir.file("crop.asc")).c_str()), 0);
+    const CString dataFolder = app.GetProfileString("File", "Data", "");
+    app.WriteProfileString("File", "Data", (dir.path() + "/").c_str());
+    app.WriteProfileString("File", "Domestic", (dir.path() + "/").c_str());
+    app.WriteProfileString("File", "GIT Next", "0");
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    chooser.AnswerFile({dir.file("crop.asc").c_str()});
+
+    auto next = [](uiqt::DialogWidget& d) { ClickOn(d, 202); };
+    std::vector<std::string> seen;  // what the user saw on the way, checked below
+    auto note = [&](const std::string& s) { seen.push_back(s); };
+    std::vector<UserStep> steps = {
+        {"Grid Import", [&](uiqt::DialogWidget& d) { ClickOn(d, IDC_TEMPLATE_NEW); }},
+        {WizardTitle("Template Description"),
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1104, "NTv2 Canada");
+             note(IsEnabled(d, 202) ? "taken name accepted" : "taken name refused");
+             TypeInto(d, 1104, "EGM96 crop draft");
+             next(d);
+         }},
+        {WizardTitle("Grid Datum Basis"),
+         [&](uiqt::DialogWidget& d) {
+             note(IsEnabled(d, 1049) ? "finish early" : "finish greyed");
+             next(d);
+         }},
+        {WizardTitle("Interpolation Method"), next},
+        {WizardTitle("Grid File Type"),
+         [&](uiqt::DialogWidget& d) {
+             qobject_cast<QAbstractButton*>(d.widgetFor(1151))->click();
+             next(d);
+         }},
+        {WizardTitle("Data Offsets"),
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1091, "6");
+             TypeInto(d, 1092, "0");
+             TypeInto(d, 1093, "0");
+             next(d);
+         }},
+        {WizardTitle("Data Record Length"),
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1082, "40000");
+             note(IsEnabled(d, 202) ? "40000 accepted" : "40000 refused");
+             TypeInto(d, 1082, "1");
+             next(d);
+         }},
+        {WizardTitle("Missing Values"), next},
+        {WizardTitle("Axis Orientation"), next},
+        {WizardTitle("Rows are Latitudes"),
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1099, "65 00 00 N");
+             TypeInto(d, 1100, "62 15 00 N");
+             TypeInto(d, 1102, "0 15 0");
+             next(d);
+         }},
+        {WizardTitle("Columns are Longitudes"),
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1099, "20 00 00 E");
+             TypeInto(d, 1100, "24 45 00 E");
+             TypeInto(d, 1102, "0 15 0");
+             next(d);
+         }},
+        {WizardTitle("Grid File Data Types"),
+         [&](uiqt::DialogWidget& d) {
+             qobject_cast<QAbstractButton*>(d.widgetFor(1107))->click();
+             next(d);
+         }},
+        {WizardTitle("Geoid Separation Data"),
+         [&](uiqt::DialogWidget& d) {
+             note(d.widgetFor(202) ? "has next" : "no next");
+             TypeInto(d, 1059, "0");
+             TypeInto(d, 1115, "1");
+             ClickOn(d, 1049);
+         }},
+        // Back in the Grid Import dialog with the new template selected: edit it.
+        {"Grid Import",
+         [&](uiqt::DialogWidget& d) {
+             auto* list = qobject_cast<QListWidget*>(d.widgetFor(IDC_TEMPLATES));
+             note(list && list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text().toStdString() : "none");
+             ClickOn(d, 1064);
+         }},
+        {WizardTitle("Template Description"),
+         [&](uiqt::DialogWidget& d) {
+             note(qobject_cast<QLineEdit*>(d.widgetFor(1104))->text().toStdString());
+             TypeInto(d, 1104, "EGM96 crop");
+             next(d);
+         }},
+        {WizardTitle("Grid Datum Basis"), next},
+        {WizardTitle("Interpolation Method"),
+         [&](uiqt::DialogWidget& d) {
+             qobject_cast<QAbstractButton*>(d.widgetFor(516))->click();
+             next(d);
+         }},
+        {WizardTitle("Grid File Type"), next},
+        {WizardTitle("Data Offsets"), next},
+        {WizardTitle("Data Record Length"), next},
+        {WizardTitle("Missing Values"),
+         [&](uiqt::DialogWidget& d) {
+             qobject_cast<QAbstractButton*>(d.widgetFor(508))->click();
+             TypeInto(d, 1130, "-9999");
+             note(IsEnabled(d, 202) ? "next before leaving" : "next greyed before leaving");
+             // Leaving the box (back to the check box: Next is still greyed) reads the value.
+             d.widgetFor(508)->setFocus(Qt::BacktabFocusReason);
+             note(qobject_cast<QLineEdit*>(d.widgetFor(1130))->text().toStdString());
+             next(d);
+         }},
+        {WizardTitle("Axis Orientation"), next},
+        {WizardTitle("Rows are Latitudes"),
+         [&](uiqt::DialogWidget& d) {
+             note(qobject_cast<QLineEdit*>(d.widgetFor(1100))->text().toStdString());
+             next(d);
+         }},
+        {WizardTitle("Columns are Longitudes"), next},
+        {WizardTitle("Grid File Data Types"), next},
+        {WizardTitle("Geoid Separation Data"), [&](uiqt::DialogWidget& d) { ClickOn(d, 1049); }},
+        {"Grid Import",
+         [&](uiqt::DialogWidget& d) {
+             auto* list = qobject_cast<QListWidget*>(d.widgetFor(IDC_TEMPLATES));
+             note(list && list->currentItem() ? list->currentItem()->text().toStdString() : "none");
+             ClickOn(d, IDC_TEMPLATE_IMPORT);
+         }},
+        {"Latitude/Longitude Grid File Names & Descriptions",
+         [&](uiqt::DialogWidget& d) {
+             TypeInto(d, 1120, "EGM96 crop");
+             ClickOn(d, IDOK);
+         }},
+        {"Grid Import", [&](uiqt::DialogWidget& d) { ClickOn(d, IDOK); }},
+    };
+    std::size_t at = 0;
+    QStringList messages;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box->isVisible() && !box->property("answered").toBool()) {
+                box->setProperty("answered", true);
+                messages << box->text();
+                QTimer::singleShot(0, box, &QMessageBox::accept);
+            }
+            return;
+        }
+        uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+        // Steps in a row wait for windows of different titles, so a window is acted on once.
+        if (at >= steps.size() || !dlg || dlg->windowTitle() != steps[at].title)
+            return;
+        QApplication::setActiveWindow(dlg);
+        steps[at++].act(*dlg);
+    });
+    driver.start(10);
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_IMPORT_GRIDS)->isEnabled(); }));
+    window->action(ID_IMPORT_GRIDS)->trigger();
+    driver.stop();
+    app.WriteProfileString("File", "Data", dataFolder);
+    EXPECT_EQ(at, steps.size()) << "stopped at " << (at < steps.size() ? steps[at].title.toStdString() : "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"taken name refused", "finish greyed", "40000 refused", "no next", "EGM96 crop draft",
+                                              "EGM96 crop draft", "next greyed before leaving", "-9999.000",
+                                              "62°15'00.00000\"N", "EGM96 crop"}));
+    EXPECT_EQ(messages, QStringList{"The file has been imported."});
+
+    // The template the wizard wrote, and the landed import of the same grid by the same template.
+    drummel::GridImportTemplate written;
+    ASSERT_TRUE(drummel::ReadTemplate(dir.file("git.001"), written));
+    EXPECT_EQ(written.description, "EGM96 crop");
+    EXPECT_EQ(written.interpolationMethod, 1);
+    EXPECT_TRUE(written.hasMissingValues);
+    EXPECT_EQ(written.missingValue, -9999);
+    drummel::GridImportTemplate landed;
+    landed.description = "EGM96 crop";
+    landed.interpolationMethod = 1;
+    landed.fileType = 0;
+    landed.startOfData = 6;
+    landed.leftMargin = landed.rightMargin = 0;
+    landed.recordLength = 1;
+    landed.hasMissingValues = true;
+    landed.missingValue = -9999;
+    landed.columnAxis = 1;
+    landed.rowLatitudes = {65.0, 62.25, 0.25};
+    landed.columnLongitudes = {20.0, 24.75, 0.25};
+    landed.hasGeoidSeparations = true;
+    landed.geoidField = {3, 0, 1.0};
+    EXPECT_EQ(drummel::EncodeTemplate(written), drummel::EncodeTemplate(landed));
+    drummel::ProgressModel progress;
+    ASSERT_TRUE(drummel::ImportWithTemplate(landed, dir.file("crop.asc"),
+                                            {{drummel::TemplateKind::GeoidSeparations, dir.file("landed.ggf"), "EGM96 crop"}}, progress)
+                    .ok);
+    EXPECT_EQ(suite_testing::readFile(dir.file("CROP_GEO.GGF")), suite_testing::readFile(dir.file("landed.ggf")));
+    std::int16_t status = -1;
+    gridfile::CGridFile grid(dir.file("CROP_GEO.GGF"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(grid.header().rowCount, 12);
+    EXPECT_EQ(grid.header().columnCount, 20);
+}
+
+TEST_F(ProgramTest, FrameCannotBeMadeSmallerThan250By200)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(250, 200));
+    window->resize(100, 80);
+    EXPECT_EQ(window->size(), QSize(250, 200));
+}
+
+TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    app.WriteProfileString("Printer", "Orientation", "Portrait");
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    chooser.AnswerFile({dir.file("preview.pdf").c_str()});
+    QImage page;
+    QTimer::singleShot(300, [&] {
+        uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(dlg, nullptr);
+        QWidget* area = dlg->widgetFor(1200);
+        ASSERT_NE(area, nullptr);
+        page = area->grab().toImage();
+        ClickOn(*dlg, CPrintPreviewDlg::kPrint);
+    });
+    ASSERT_TRUE(window->action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    window->action(ID_FILE_PRINT_PREVIEW)->trigger();
+    ASSERT_FALSE(page.isNull());
+    // A portrait sheet, centred on the grey desk: white paper with the map drawn on it.
+    const CRect expected = CPrintPreviewPage::PageRect(CRect(0, 0, page.width(), page.height()), false);
+    EXPECT_LT(expected.Width(), expected.Height());
+    EXPECT_EQ(page.pixelColor(3, 3), QColor(128, 128, 128));
+    int white = 0, drawn = 0;
+    for (int y = expected.top + 2; y < expected.bottom - 2; ++y)
+        for (int x = expected.left + 2; x < expected.right - 2; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c == QColor(255, 255, 255))
+                ++white;
+            else
+                ++drawn;
+        }
+    EXPECT_GT(white, drawn);
+    EXPECT_GT(drawn, 500);  // world map, graticule and the grid's outline
+    EXPECT_EQ(page.pixelColor(expected.left - 5, expected.top + expected.Height() / 2), QColor(128, 128, 128));
+    // Print... printed the page.
+    EXPECT_EQ(suite_testing::readFile(dir.file("preview.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
+    app.WriteProfileString("Printer", "Orientation", nullptr);
 }
