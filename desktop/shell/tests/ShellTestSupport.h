@@ -76,8 +76,9 @@ inline void RegisterFakeVorna()
 {
     static const CLSID clsid = MakeGuid("{7D1F4A20-3B5C-4E6D-9F80-1A2B3C4D5E6F}");
     CLSID existing{};
+    // The shell's tests script the editor's document: the installed component steps aside.
     if (ComClassTable::FindProgID("Corvane.Vorna", &existing) && existing != clsid)
-        return;  // the real component is installed
+        ComClassTable::Unregister(existing);
     ComClassTable::Register<FakeVorna>(clsid, "Corvane.Vorna", "Coordinate system database (test)");
 }
 

@@ -43,7 +43,7 @@ enum : UINT {
     IDC_WIZ_TEXT = 1101,
     IDC_WIZ_NAME,
     IDC_WIZ_SKIP,
-    IDR_TESTFRAME = 200,
+    IDR_TESTFRAME = 30200,   // beside no string of the application's own table
     ID_TOOL_MEASURE = 32771,
     ID_TOOL_SNAP,
     ID_TOOL_NOHANDLER,

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr UINT kFrameId = 200;      // IDR_TESTFRAME of the test resources
+constexpr UINT kFrameId = 30200;    // IDR_TESTFRAME of the test resources
 constexpr UINT kMeasure = 32771;    // ID_TOOL_MEASURE
 constexpr UINT kSnap = 32772;       // ID_TOOL_SNAP
 constexpr UINT kNoHandler = 32773;  // ID_TOOL_NOHANDLER
