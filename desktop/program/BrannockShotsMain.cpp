@@ -5,17 +5,14 @@
 //
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
+#include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
-#include "platform/mfc/Frame.h"
 #include "platform/win/Profile.h"
 #include "testing/TestCSIB.h"
-#include "desktop/shell/tListbarView.h"
-#include "desktop/shell/tMainFrame.h"
-#include "ui/qt/BrannockWindow.h"
 #if __has_include("components/vorna/VornaDocument.h")
 #include "components/vorna/VornaDocument.h"
 #define BRANNOCK_HAS_VORNA 1
@@ -71,32 +68,5 @@ int main(int argc, char** argv)
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
-    tTolvarApp* app = nullptr;
-    uiqt::BrannockBars bars;
-    bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
-    bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
-    bars.watch = [&](std::function<void()> changed) {
-        if (app && app->MainFrame())
-            app->MainFrame()->barsChanged = std::move(changed);
-    };
-    return uiqt::runBrannockProgram(
-        argc, argv,
-        [&]() -> CFrameWnd* {
-            app = new tTolvarApp;
-            app->SetCommandLine(static_cast<int>(argvApp.size()), argvApp.data());
-            if (!app->InitInstance()) {
-                app->ExitInstance();
-                delete app;
-                app = nullptr;
-                return nullptr;
-            }
-            return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
-        },
-        [&] {
-            if (app) {
-                app->ExitInstance();
-                delete app;
-            }
-        },
-        bars, 1000, 700);
+    return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data());
 }

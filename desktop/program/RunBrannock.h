@@ -1,0 +1,42 @@
+#pragma once
+// Runs the desktop application in the Qt front end: the application object made from the given
+// command line, its main frame shown with the list bar docked beside it, and both ended at exit.
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "platform/mfc/Frame.h"
+#include "ui/qt/BrannockWindow.h"
+
+#include <functional>
+
+inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv)
+{
+    tTolvarApp* app = nullptr;
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
+    bars.watch = [&](std::function<void()> changed) {
+        if (app && app->MainFrame())
+            app->MainFrame()->barsChanged = std::move(changed);
+    };
+    return uiqt::runBrannockProgram(
+        argc, argv,
+        [&]() -> CFrameWnd* {
+            app = new tTolvarApp;
+            app->SetCommandLine(appArgc, appArgv);
+            if (!app->InitInstance()) {
+                app->ExitInstance();
+                delete app;
+                app = nullptr;
+                return nullptr;
+            }
+            return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+        },
+        [&] {
+            if (app) {
+                app->ExitInstance();
+                delete app;
+            }
+        },
+        bars, 1000, 700);
+}
