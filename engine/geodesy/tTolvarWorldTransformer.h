@@ -16,6 +16,8 @@ struct ICoordinateTransformer;
 struct ICoordinateGeometry;
 }  // namespace CoreGeodeticLib
 
+struct tTransformationParameters;
+
 class tTolvarWorldTransformer {
 public:
     tTolvarWorldTransformer();
@@ -40,6 +42,9 @@ public:
     CoreGeodeticLib::ICoordinateGeometry* CoordinateGeometry() const;
 
     tTolvarGeoParameters GeoParameters() const { return parameters_; }
+    // The datum transformation a network adjustment stored in the open project (validity 0 when
+    // none is stored); it does not depend on this system. Defined with the adjustment's parameters.
+    tTransformationParameters TransformationParameters() const;
     int HasGeoidModel() const { return parameters_.GeoidMethodID() == tTolvarGeoParameters::gmGrid; }
     tTolvarAziParameters AziParameters() const { return parameters_.AziParameters(); }
     void AziParameters(const tTolvarAziParameters& p) { parameters_.AziParameters(p); }

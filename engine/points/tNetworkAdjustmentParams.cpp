@@ -1,4 +1,5 @@
 #include "engine/points/tNetworkAdjustmentParams.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordWriter.h"
@@ -194,6 +195,11 @@ void tNetworkTransformation::FillInParameterGroup(tTransformationParameterGroupT
         }
         *NaParameter(row, k) = v;
     }
+}
+
+tTransformationParameters tTolvarWorldTransformer::TransformationParameters() const
+{
+    return tNetworkTransformation::TransformationParameters();
 }
 
 tTransformationParameters tNetworkTransformation::TransformationParameters()

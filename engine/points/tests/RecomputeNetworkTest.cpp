@@ -1,6 +1,8 @@
 #include "RecomputeTestProject.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tNAStartCoord.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/points/tRecompute.h"
@@ -93,6 +95,12 @@ TEST_F(NetworkAdjustment, OnlyASolvedNonNeutralGroupIsStored)
     EXPECT_EQ(std::memcmp(info.bytes, gInfo.bytes, sizeof info.bytes), 0);
     EXPECT_EQ(definition.bytes[591], static_cast<unsigned char>(591 & 0xFF));
     EXPECT_EQ(tNetworkTransformation::TransformationParameters().IsValid(), 1);
+    // The project's system answers the same, whatever system it is.
+    const tTolvarWorldTransformer* system = KodrinClient::InternalClient()->TheProjection();
+    ASSERT_NE(system, nullptr);
+    const tTransformationParameters through = system->TransformationParameters();
+    EXPECT_EQ(through.IsValid(), 1);
+    EXPECT_EQ(std::memcmp(through.Values, tNetworkTransformation::TransformationParameters().Values, sizeof through.Values), 0);
 
     // A coordinate system change clears them, unless the flag asks to keep them.
     bool keep = true;
@@ -103,6 +111,7 @@ TEST_F(NetworkAdjustment, OnlyASolvedNonNeutralGroupIsStored)
     ProjectionWatcher(nullptr, &event);
     EXPECT_EQ(StoredBlocks(), "");
     EXPECT_EQ(tNetworkTransformation::TransformationParameters().IsValid(), 0);
+    EXPECT_EQ(system->TransformationParameters().IsValid(), 0);
 }
 
 TEST_F(NetworkAdjustment, AStoredRowWithWrongBlocksIsRefused)
