@@ -88,10 +88,12 @@ void tPropertyDialogFrame::Show(bool show)
             s.window.reset();
             return;
         }
-        if (KodrinServer* server = KodrinServer::Server()) {
-            server->CRUDPublisher().Subscribe(&s, &PropertyWindowHears);
-            s.subscribed = server;
-        }
+    }
+    // The project's server of now: a project opened since the window was made has another one.
+    if (KodrinServer* server = KodrinServer::Server();
+        server && !server->CRUDPublisher().IsASubscriber(&s, &PropertyWindowHears)) {
+        server->CRUDPublisher().Subscribe(&s, &PropertyWindowHears);
+        s.subscribed = server;
     }
     PropertyWindowShowSheets();
     s.window->ShowWindow(SW_SHOW);

@@ -1,12 +1,18 @@
-// Sorting the selection by a stored sort query over an open project.
+// The property window over an open project: sorting the selection by a stored sort query, and
+// the project's changes reaching the sheets shown, also after another project was opened.
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tZorPointRS.h"
+#include "platform/mfc/UiResources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,41 @@ TEST(SortQueryTest, SelectionIsOrderedByTheQueryAndKeepsItsRecords)
     EXPECT_EQ(sorted, ascending ? (std::vector<long>{b, c, a}) : (std::vector<long>{a, c, b}));
 
     EXPECT_TRUE(tPropertyDialogFrame::RunQuery("SortSS_No such order").IsEmpty());
+}
+
+int g_heard = 0;
+
+class HearingSheet : public tInsetSheet {
+public:
+    HearingSheet() : tInsetSheet(505) {}
+    void HandleCRUDEvent(tCRUDEvent*) override { ++g_heard; }
+};
+
+TEST(PropertyWindowProjectTest, ChangesOfEachOpenedProjectReachTheSheets)
+{
+    for (int round = 0; round < 2; ++round) {
+        PlanProject project;  // a new server each round
+        CUiResources::Reset();
+        std::ifstream in(std::string(SUITE_TEST_DATA) + "/AppDialogs.ui");
+        std::ostringstream all;
+        all << in.rdbuf();
+        ASSERT_NE(CUiResources::AddText(all.str(), "AppDialogs.ui", nullptr), nullptr);
+        auto panels = std::make_unique<tPropertyPanelSheet>();
+        panels->AddPanel(new HearingSheet);
+        tPropertyDialogFrame::SetPanels(std::move(panels));
+        tPropertyDialogFrame::Show(true);
+        g_heard = 0;
+        {
+            tZorPointRS points;
+            points.OpenTable(3);
+            ASSERT_NE(AddPoint(points, "P", 1), 0);
+        }
+        EXPECT_GT(g_heard, 0) << "round " << round;
+        tPropertyDialogFrame::SetPanels(nullptr);
+        tPropertyDialogFrame::Show(false);
+    }
+    tPropertyDialogFrame::Destroy();
+    CUiResources::Reset();
 }
 
 } // namespace
