@@ -186,6 +186,21 @@ int tTolvarWorldTransformer::GetGeoidModelName(tString fileName, tString& modelN
     return 0;
 }
 
+// The user chooses a model among the candidates (datum 1: datum models, 0: geoid models): 0 when
+// cancelled, else 1 with the chosen name, empty for "no model".
+static int wmChooseModel(const std::vector<tString>& names, long lower, long upper, int datum, const tString& modelName,
+                         tString& model)
+{
+    CStringArray candidates;
+    for (const tString& name : names)
+        candidates.Add(name);
+    tModelSelectDialog dialog(&candidates, lower, upper, datum, modelName);
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    model = dialog.Selection() != dialog.NoModelEntry() ? tString(dialog.Selection()) : tString();
+    return 1;
+}
+
 int tTolvarWorldTransformer::SetDatumModel(tString modelName, tTolvarGeoParameters& parameters, int& cancelled)
 {
     cancelled = 0;
@@ -211,19 +226,16 @@ int tTolvarWorldTransformer::SetDatumModel(tString modelName, tTolvarGeoParamete
     }
     if (!record) {
         // Nothing fits: the user chooses among the groups that have a datum grid.
-        CStringArray candidates;
+        std::vector<tString> candidates;
         for (const tString& name : names)
             if (wmDatumGridRecord(d, name))
-                candidates.Add(name);
-        tModelSelectDialog dialog(&candidates, lower, upper, 1, modelName);
-        if (dialog.DoModal() != IDOK) {
+                candidates.push_back(name);
+        if (!wmChooseModel(candidates, lower, upper, 1, modelName, model)) {
             cancelled = 1;
             return 1;
         }
-        if (dialog.Selection() != dialog.NoModelEntry()) {
-            model = dialog.Selection();
+        if (!model.IsEmpty())
             record = wmDatumGridRecord(d, model);
-        }
     }
     if (model.IsEmpty()) {
         // No model: the parameters keep no datum transformation.
@@ -275,16 +287,10 @@ int tTolvarWorldTransformer::SetGeoidModel(tString modelName, tTolvarGeoParamete
             break;
         }
     if (model.IsEmpty()) {
-        CStringArray candidates;
-        for (const tString& name : names)
-            candidates.Add(name);
-        tModelSelectDialog dialog(&candidates, lower, upper, 0, modelName);
-        if (dialog.DoModal() != IDOK) {
+        if (!wmChooseModel(names, lower, upper, 0, modelName, model)) {
             cancelled = 1;
             return 0;
         }
-        if (dialog.Selection() != dialog.NoModelEntry())
-            model = dialog.Selection();
     }
     if (model.IsEmpty())
         return 0;
