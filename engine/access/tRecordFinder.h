@@ -12,6 +12,7 @@
 // antenna setups), position solutions, GPS vectors (pair, solution, quality), terrestrial setups
 // with and without backsight, terrestrial and laser observations, level runs, reduced
 // observations, azimuths, stake-out points and station-and-offset rows.
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/schema/tTableRows.h"
 
@@ -285,6 +286,8 @@ private:
     // The point row appended last, for the PointUsed that follows its creation.
     tZorPointTbl justCreated_{};
 
+    // Points computed from coordinate rows share one world coordinate while the finder lives.
+    tWorldCoordKeeper worldCoordKeeper_;
     std::unique_ptr<tRecomputeBlocker> fBlocker;
     int fBlockRequested = 0;
     int fBlockStarted = 0;

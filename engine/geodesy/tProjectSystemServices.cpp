@@ -1,11 +1,12 @@
 // What the open project's coordinate system provides to the rest of the engine: the point record
 // set's conversions between local latitude, longitude and height and grid northing, easting and
-// elevation (through a world coordinate), and the default location and ellipsoid of the
-// observation corrections. Installed when the library loads.
+// elevation (through a world coordinate, one kept per record set), and the default location and
+// ellipsoid of the observation corrections. Installed when the library loads.
 #include "engine/base/GeodeticFollowAzimuth.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/MeasurementSpaceCogo.h"
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/geodesy/tSDRCorrections.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
@@ -24,6 +25,64 @@ const tTolvarWorldTransformer* ProjectSystem()
     return t && t->IsLoaded() ? t : nullptr;
 }
 
+// A point's grid position from its local latitude, longitude and height through a world
+// coordinate on the project's system; false when it cannot be computed.
+bool LocalToGridThrough(tTolvarWorldCoord& coord, double lat, double lon, double height, double elevation,
+                        double& north, double& east, double& gridElevation, double& localHeight)
+{
+    coord.AsLocalLLH(tLLH(lat, lon, height), elevation);
+    double h = kNullDouble;
+    const tNEE nee = coord.AsNEE(&h);
+    if (nee.North() == kNullDouble || nee.East() == kNullDouble)
+        return false;
+    north = nee.North();
+    east = nee.East();
+    gridElevation = nee.Elevation();
+    localHeight = h;
+    return true;
+}
+
+bool GridToLocalThrough(tTolvarWorldCoord& coord, double north, double east, double elevation, double height,
+                        double& lat, double& lon, double& localHeight, double& gridElevation)
+{
+    coord.AsNEE(tNEE(north, east, elevation), height);
+    const tLLH llh = coord.AsLocalLLH();
+    if (llh.Latitude() == kNullDouble || llh.Longitude() == kNullDouble)
+        return false;
+    lat = llh.Latitude();
+    lon = llh.Longitude();
+    localHeight = llh.Height();
+    gridElevation = coord.AsNEE().Elevation();
+    return true;
+}
+
+// The converter of one point record set: one world coordinate serves all its points, bound again
+// only when the project's system changes. Without a loaded system the coordinate's component has
+// no system and every conversion fails, as it does through the project's converter.
+class tKeptWorldCoordPointConverter final : public tPointCoordinateConverter {
+public:
+    bool LocalToGrid(double lat, double lon, double height, double elevation, double& north, double& east,
+                     double& gridElevation, double& localHeight) override
+    {
+        tTolvarWorldCoord& coord = kept_.Coordinate();
+        if (!coord.Transformer())
+            return false;
+        return LocalToGridThrough(coord, lat, lon, height, elevation, north, east, gridElevation, localHeight);
+    }
+    bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
+                     double& localHeight, double& gridElevation) override
+    {
+        tTolvarWorldCoord& coord = kept_.Coordinate();
+        if (!coord.Transformer())
+            return false;
+        return GridToLocalThrough(coord, north, east, elevation, height, lat, lon, localHeight, gridElevation);
+    }
+
+private:
+    tKeptWorldCoord kept_;
+};
+
+// The project's converter: a world coordinate per point; record sets get one of their own.
 class tWorldCoordPointConverter final : public tPointCoordinateConverter {
 public:
     bool LocalToGrid(double lat, double lon, double height, double elevation, double& north, double& east,
@@ -33,16 +92,7 @@ public:
         if (!project)
             return false;
         tTolvarWorldCoord coord(project);
-        coord.AsLocalLLH(tLLH(lat, lon, height), elevation);
-        double h = kNullDouble;
-        const tNEE nee = coord.AsNEE(&h);
-        if (nee.North() == kNullDouble || nee.East() == kNullDouble)
-            return false;
-        north = nee.North();
-        east = nee.East();
-        gridElevation = nee.Elevation();
-        localHeight = h;
-        return true;
+        return LocalToGridThrough(coord, lat, lon, height, elevation, north, east, gridElevation, localHeight);
     }
     bool GridToLocal(double north, double east, double elevation, double height, double& lat, double& lon,
                      double& localHeight, double& gridElevation) override
@@ -51,15 +101,11 @@ public:
         if (!project)
             return false;
         tTolvarWorldCoord coord(project);
-        coord.AsNEE(tNEE(north, east, elevation), height);
-        const tLLH llh = coord.AsLocalLLH();
-        if (llh.Latitude() == kNullDouble || llh.Longitude() == kNullDouble)
-            return false;
-        lat = llh.Latitude();
-        lon = llh.Longitude();
-        localHeight = llh.Height();
-        gridElevation = coord.AsNEE().Elevation();
-        return true;
+        return GridToLocalThrough(coord, north, east, elevation, height, lat, lon, localHeight, gridElevation);
+    }
+    std::unique_ptr<tPointCoordinateConverter> ForRecordSet() override
+    {
+        return std::make_unique<tKeptWorldCoordPointConverter>();
     }
 };
 

@@ -82,6 +82,8 @@ public:
     // 1 when the bound transformer has a system loaded.
     int IsNull() const;
     const tTolvarWorldTransformer* Transformer() const { return transformer_; }
+    // False when the geodetic component's coordinate cache could not be created.
+    bool HasCache() const { return cache_ != nullptr; }
 
 private:
     void Bind();

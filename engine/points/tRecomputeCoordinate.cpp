@@ -3,6 +3,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -197,7 +198,8 @@ void tRecomputeCoordinate::NEE(const tNEE& nee, double ellipsoidHeight, const tR
 
 void tRecomputeCoordinate::ECEF(const tECEF& xyz, const tRecomputeQuality& quality)
 {
-    tTolvarWorldCoord world(-1L);
+    tProjectWorldCoord project;
+    tTolvarWorldCoord& world = *project;
     world.AsECEF(xyz);
     WGS(world.AsWGS(), quality);
 }
@@ -205,7 +207,8 @@ void tRecomputeCoordinate::ECEF(const tECEF& xyz, const tRecomputeQuality& quali
 void tRecomputeCoordinate::LocalLLH(const tLLH& llh, const tRecomputeQuality& quality)
 {
     QualityTriple = quality;
-    tTolvarWorldCoord world(-1L);
+    tProjectWorldCoord project;
+    tTolvarWorldCoord& world = *project;
     world.AsLocalLLH(llh, kNullDouble);
     const tNEE grid = world.AsNEE();
     North = grid.North();
@@ -323,7 +326,8 @@ void tRecomputeCoordinate::DependsOn(const tRecomputeCoordinate& other)
 
 void tRecomputeCoordinate::Derive(tNEE& grid, tLLH& local, tECEF* ecef) const
 {
-    tTolvarWorldCoord world(-1L);
+    tProjectWorldCoord project;
+    tTolvarWorldCoord& world = *project;
     const bool hasGrid = RcHas(North) && RcHas(East);
     const bool hasGeo = RcHas(Latitude) && RcHas(Longitude);
     const bool hasElevation = RcHas(ElevationValue);

@@ -2,6 +2,7 @@
 // One point's coordinate computed from the records stored for it: its grid and geodetic
 // coordinate rows and the position solutions of its occupations, each turned into a candidate
 // and folded in by the update rules, respecting the point's fixed components.
+#include "engine/geodesy/tKeptWorldCoord.h"
 #include "engine/points/tRecomputeCoordinate.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<tAccessTable> fPoints;
     int fFixed[3] = {0, 0, 0};
     int fUpdated[3] = {0, 0, 0};
+    // The coordinates of every point recomputed share one world coordinate.
+    tWorldCoordKeeper worldCoordKeeper_;
 };
 
 }  // namespace Recompute
