@@ -496,8 +496,12 @@ struct tAccessTable::Statements {
     // should (a value stored with another kind than its column's) is read again through `read`.
     ado::CommandPtr read;
     std::unique_ptr<ado::Statement> readOne, all;
-    std::map<int, std::unique_ptr<ado::Statement>> where;
+    std::map<int, std::unique_ptr<ado::Statement>> where, namedRows;
     std::string packed;   // the row Read packs
+    // The rows a walk packs, kept for the next walk unless one is under way (a visitor walking
+    // the same table again packs into a buffer of its own).
+    std::string walked;
+    bool walking = false;
     // Statements of many runs: the writes and the look-ups by name.
     std::unique_ptr<ado::Statement> insert, insertWithID, update, remove;
     std::map<int, std::unique_ptr<ado::Statement>> named, deleteWhere;
@@ -597,8 +601,24 @@ bool tAccessTable::PackRow(ado::Statement& st, std::string& out)
 void tAccessTable::VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit)
 {
     // Every row is read before the first is visited, so that a visitor may write.
-    std::string rows;
+    Statements& s = *statements_;
+    std::string own;
+    const bool kept = !s.walking;
+    std::string& rows = kept ? s.walked : own;
+    rows.clear();
     while (st.Step()) PackRow(st, rows);
+    struct Walk {
+        Statements& s;
+        bool kept;
+        ~Walk()
+        {
+            if (!kept) return;
+            s.walking = false;
+            // A long walk's buffer is not kept.
+            if (s.walked.capacity() > (1u << 20)) std::string().swap(s.walked);
+        }
+    } walk{s, kept};
+    if (kept) s.walking = true;
     for (const char *at = rows.data(), *end = at + rows.size(); at < end;) {
         at = AccessUnpackRow(*layout_, at, row);
         if (!visit()) break;
@@ -647,6 +667,18 @@ std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
     st->BindText(0, name);
     while (st->Step()) ids.push_back(static_cast<long>(st->ColumnInt(0)));
     return ids;
+}
+
+void tAccessTable::ForEachNamed(int column, const std::string& name, void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    std::unique_ptr<ado::Statement>& st = statements_->namedRows[column];
+    if (!st)
+        st = std::make_unique<ado::Statement>(context_->Connection(),
+                                              "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" +
+                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
+    st->BindText(0, name);
+    VisitRows(*st, row, visit);
 }
 
 unsigned long tAccessTable::Generation(tTableType type)

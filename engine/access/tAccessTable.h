@@ -55,6 +55,8 @@ public:
     void ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit);
     // The ids of the rows whose name column equals the name ignoring letter case, in id order.
     std::vector<long> IDsNamed(int column, const std::string& name);
+    // The rows of those ids, read as Read reads them, in id order, through one statement.
+    void ForEachNamed(int column, const std::string& name, void* row, const std::function<bool()>& visit);
     // Every row, in id order.
     void ForEachRow(void* row, const std::function<bool()>& visit);
     // Appends the row (its id column is given by the database); the new id, 0 when refused.

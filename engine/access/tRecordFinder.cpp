@@ -254,10 +254,11 @@ const std::vector<tZorPointTbl>& tRecordFinder::PointsNamed(const char* name)
     }
     c.valid = false;
     c.rows.clear();
-    for (long id : points_->IDsNamed(1, name)) {
-        tZorPointTbl row{};
-        if (points_->Read(id, &row)) c.rows.push_back(row);
-    }
+    tZorPointTbl row{};
+    points_->ForEachNamed(1, name, &row, [&] {
+        c.rows.push_back(row);
+        return true;
+    });
     c.key = key;
     c.generation = generation;
     c.valid = true;
