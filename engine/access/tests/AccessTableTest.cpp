@@ -138,6 +138,29 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
         EXPECT_EQ(std::memcmp(&rows[0], &first, sizeof first), 0) << walk;
         EXPECT_EQ(std::memcmp(&rows[1], &read, sizeof read), 0) << walk;
     }
+    // By name, letter case ignored; a walk inside a walk of the same table reads its own rows.
+    {
+        std::vector<tZorPointTbl> rows;
+        tZorPointTbl row{};
+        points.ForEachNamed(1, "PLAIN \xC3\xA9", &row, [&] {
+            rows.push_back(row);
+            return true;
+        });
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(std::memcmp(&rows[0], &first, sizeof first), 0);
+        std::vector<long> outer, inner;
+        points.ForEachRow(&row, [&] {
+            outer.push_back(row.PointID);
+            tZorPointTbl other{};
+            points.ForEachWhere(14, 7, &other, [&] {
+                inner.push_back(other.PointID);
+                return true;
+            });
+            return true;
+        });
+        EXPECT_EQ(outer, (std::vector<long>{plain, odd}));
+        EXPECT_EQ(inner, (std::vector<long>{plain, odd, plain, odd}));
+    }
     EXPECT_EQ(points.Read(odd + 100, &read), 0);
 }
 
