@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -50,22 +49,18 @@ double gPeerRate = 0;   // points/s of the peer, run first
 
 long UpdateEveryPoint()
 {
+    // The walk reads every row before it visits the first, so the visitor writes as it goes.
     tAccessTable points(ttPoint);
-    std::vector<tZorPointTbl> rows;
-    rows.reserve(static_cast<std::size_t>(kPoints));
-    tZorPointTbl row{};
-    points.ForEachRow(&row, [&] {
-        rows.push_back(row);
-        return true;
-    });
     Recompute::tRecomputePoint recompute;
     long updated = 0;
-    for (const tZorPointTbl& stored : rows) {
+    tZorPointTbl stored{};
+    points.ForEachRow(&stored, [&] {
         tZorPointTbl result{};
-        if (!recompute.UpdatePointRow(stored, result)) continue;
+        if (!recompute.UpdatePointRow(stored, result)) return true;
         ++updated;
         if (!Recompute::tRecomputePoint::SameComputedColumns(stored, result)) gWritten += points.Update(&result);
-    }
+        return true;
+    });
     return updated;
 }
 
