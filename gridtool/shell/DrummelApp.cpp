@@ -54,10 +54,13 @@ BOOL CDrummelApp::InitInstance()
     for (const char* entry : {"Help", "Data", "Domestic", "Import"}) {
         if (GetProfileString("File", entry, "Not Found") != "Not Found")
             continue;
-        // The data files (world map, landmarks, import templates) ship with the program's resources.
+        // The data files (world map, landmarks, import templates) and the help pages ship with the
+        // program's resources.
         std::string value = start;
         if (std::string(entry) == "Data")
             value = drummel::ResourceFolder() + "/drummel/";
+        else if (std::string(entry) == "Help")
+            value = drummel::ResourceFolder() + "/drummel/help/";
         WriteProfileString("File", entry, value.c_str());
     }
 
