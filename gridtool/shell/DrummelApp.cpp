@@ -6,6 +6,7 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -23,7 +24,7 @@ void CDrummelApp::OnFilePrintSetup() { RunPrintSetup(m_pMainWnd); }
 
 void CDrummelApp::OnAppAbout()
 {
-    CDialog about(IDD_ABOUT, m_pMainWnd);
+    CAboutDialog about;
     about.DoModal();
 }
 

@@ -1,6 +1,9 @@
 #include "gridtool/shell/SplashWnd.h"
 
 #include "gridtool/app/DrummelStrings.h"
+#include "gridtool/shell/DrummelApp.h"
+#include "gridtool/shell/DrummelIds.h"
+#include "gridtool/shell/DrummelView.h"
 #include "gridtool/view/MapProjection.h"
 #include "gridtool/view/WorldMap.h"
 #include "platform/gdi/CDC.h"
@@ -172,5 +175,22 @@ BOOL CSplashWnd::OnInitDialog()
 {
     CDialog::OnInitDialog();
     picture_.SubclassDlgItem(kSplashPicture, this);
+    return TRUE;
+}
+
+CAboutDialog::CAboutDialog()
+    : CDialog(IDD_ABOUT), picture_([]() -> drummel::CWorldMap* {
+          auto* app = dynamic_cast<CDrummelApp*>(AfxGetApp());
+          CDrummelView* view = app ? app->View() : nullptr;
+          return view ? view->worldMap.get() : nullptr;
+      })
+{
+}
+
+BOOL CAboutDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    MoveWindow((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth, kHeight);
+    picture_.SubclassDlgItem(1021, this);
     return TRUE;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The splash window: a modeless picture over the main window while the program starts (the globe
-// with the world map, the program's name and what it is for). The map view destroys it after its
-// first drawing.
+// The program's picture (the globe with the world map, the program's name and what it is for): the
+// splash window over the main window while the program starts, which the map view destroys after
+// its first drawing, and the About dialog.
 #include "platform/mfc/Dialog.h"
 
 #include <functional>
@@ -45,5 +45,16 @@ protected:
     // The splash has no buttons: Esc and Enter leave it alone.
     void OnOK() override {}
     void OnCancel() override {}
+    CSplashPicture picture_;
+};
+
+// Help > About: the picture over the whole dialog, 527 x 340 pixels centred on the screen.
+class CAboutDialog : public CDialog {
+public:
+    enum : int { kWidth = 527, kHeight = 340 };
+    CAboutDialog();
+
+protected:
+    BOOL OnInitDialog() override;
     CSplashPicture picture_;
 };

@@ -208,3 +208,25 @@ TEST(HelpIndex, OpensTheShippedContentsPageOrSaysWhatIsWrong)
     win::setDocumentOpener({});
     frame.DestroyWindow();
 }
+
+TEST(About, ShowsThePictureOverTheWholeDialogCentredOnTheScreen)
+{
+    Starting s;
+    ASSERT_TRUE(s.app.InitInstance());
+    bool shown = false;
+    s.frontEnd.Add([&](CWnd& w) {
+        shown = true;
+        EXPECT_NE(dynamic_cast<CAboutDialog*>(&w), nullptr);
+        CRect r;
+        w.GetWindowRect(&r);
+        const int left = (GetSystemMetrics(SM_CXSCREEN) - 527) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 340) / 2;
+        EXPECT_EQ(r, CRect(left, top, left + 527, top + 340));
+        EXPECT_NE(dynamic_cast<CSplashPicture*>(w.GetDlgItem(1021)), nullptr);
+        EXPECT_EQ(w.GetDlgItem(IDOK), nullptr);  // the picture only: Esc or the close box end it
+        dynamic_cast<CDialog&>(w).PressEscape();
+    });
+    s.app.MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(s.frontEnd.Remaining(), 0);
+    s.app.MainFrame()->DestroyWindow();
+}

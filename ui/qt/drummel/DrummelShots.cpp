@@ -10,6 +10,7 @@
 //   drummel-import.png   the Grid Import dialog with a converter selected
 //   drummel-print-preview.png  the print preview of the datum map
 //   drummel-template-*.png  pages of the template wizard over a template being edited
+//   drummel-about.png    the About dialog
 //   drummel-splash.png   the splash window at start-up
 //   drummel-help.png     the help pages' contents opened by Help > Index (in a text browser
 //                        standing in for the desktop's web browser)
@@ -337,6 +338,19 @@ bool ShowColourDialog(const std::string& file, const std::vector<std::string>& g
     return ok;
 }
 
+bool ShowAboutDialog(const std::string& file)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    CAboutDialog dlg;
+    const bool ok = GrabDialog(dlg, file, "the About dialog");
+    EndProgram(app);
+    return ok;
+}
+
 bool ShowPropertiesDialog(const std::string& file, const std::vector<std::string>& grids)
 {
     CDrummelApp app;
@@ -536,6 +550,8 @@ int main(int argc, char** argv)
         ok = ShowPrintPreview(folder + "/drummel-print-preview.png", {ntf.written.front()});
     if (ok)
         ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
+    if (ok)
+        ok = ShowAboutDialog(folder + "/drummel-about.png");
     if (ok)
         ok = ShowSplash(folder + "/drummel-splash.png", 0);
     if (ok)
