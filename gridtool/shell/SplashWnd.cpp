@@ -133,13 +133,26 @@ void CSplashPicture::Draw(CDC& dc, const CRect& area)
     // The name, what the program is for and its maker, right of the globe.
     dc.SetBkMode(TRANSPARENT);
     CRect text(area.left + w * 60 / 100, area.top + h * 24 / 100, area.right - w * 3 / 100, area.top + h * 46 / 100);
+    const std::string name = drummel::LoadResourceText(57344);
     CFont title, line, small;
-    title.CreateFont(-std::max(8, h * 15 / 100), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    int titleHeight = std::max(8, h * 15 / 100);
+    title.CreateFont(-titleHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    {
+        // The name in one line: smaller when the area is relatively narrow.
+        CFont* previous = dc.SelectObject(&title);
+        const int width = dc.GetTextExtent(name).cx;
+        dc.SelectObject(previous);
+        if (width > text.Width() && width > 0) {
+            titleHeight = std::max(6, titleHeight * text.Width() / width);
+            title.DeleteObject();
+            title.CreateFont(-titleHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+        }
+    }
     line.CreateFont(-std::max(6, h * 5 / 100), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     small.CreateFont(-std::max(6, h * 4 / 100), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     CFont* old = dc.SelectObject(&title);
     dc.SetTextColor(RGB(255, 255, 255));
-    dc.DrawText(drummel::LoadResourceText(57344), &text, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(name, &text, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     text = CRect(text.left, text.bottom + h * 3 / 100, text.right, area.top + h * 75 / 100);
     dc.SelectObject(&line);
     dc.SetTextColor(RGB(196, 222, 250));
