@@ -6,6 +6,7 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -23,7 +24,7 @@ void CDrummelApp::OnFilePrintSetup() { RunPrintSetup(m_pMainWnd); }
 
 void CDrummelApp::OnAppAbout()
 {
-    CDialog about(IDD_ABOUT, m_pMainWnd);
+    CAboutDialog about;
     about.DoModal();
 }
 
@@ -54,10 +55,13 @@ BOOL CDrummelApp::InitInstance()
     for (const char* entry : {"Help", "Data", "Domestic", "Import"}) {
         if (GetProfileString("File", entry, "Not Found") != "Not Found")
             continue;
-        // The data files (world map, landmarks, import templates) ship with the program's resources.
+        // The data files (world map, landmarks, import templates) and the help pages ship with the
+        // program's resources.
         std::string value = start;
         if (std::string(entry) == "Data")
             value = drummel::ResourceFolder() + "/drummel/";
+        else if (std::string(entry) == "Help")
+            value = drummel::ResourceFolder() + "/drummel/help/";
         WriteProfileString("File", entry, value.c_str());
     }
 

@@ -10,11 +10,13 @@
 #include "gridtool/shell/GridPropertiesDlg.h"
 #include "gridtool/shell/GridColorDlg.h"
 #include "gridtool/shell/GridImportDlg.h"
+#include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
 #include "gridtool/view/WorldMap.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
@@ -60,6 +62,7 @@ BEGIN_MESSAGE_MAP(CDrummelView, CView)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_EXTENT, OnUpdateZoomOut)
     ON_UPDATE_COMMAND_UI(ID_COLOR, OnUpdateColor)
+    ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
 END_MESSAGE_MAP()
 
 namespace {
@@ -339,8 +342,13 @@ void CDrummelView::WindowToPlane(POINT p, double& northing, double& easting) con
     easting = planeScaleX != 0 ? (p.x - planeOffsetX) / planeScaleX : 0;
 }
 
+void CDrummelView::OnHelpIndex() { ShowHelpIndex(); }
+
 bool CDrummelView::EscPressed()
 {
+    // While the splash window is up the program is starting: nothing to stop.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()); frame && frame->splash)
+        return false;
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE) {
@@ -750,6 +758,10 @@ void CDrummelView::OnDraw(CDC* dc)
         else
             FitGlobe(client);
     }
+    // The first drawing ends the splash window; without a grid the user is asked for some. Open
+    // Grids runs once this drawing is over, not inside it.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()); frame && frame->DestroySplash() && doc && doc->GridCount() == 0)
+        frame->PostMessage(WM_COMMAND, ID_GRID_OPEN, 0);
 }
 
 void CDrummelView::OnPrintMap()

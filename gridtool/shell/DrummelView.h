@@ -67,6 +67,8 @@ public:
     void OnColor();
     void OnImportGrids();
     void OnPrintMap();
+    // Help > Index (F1): the help pages' contents.
+    void OnHelpIndex();
     // Print preview: the page in a window; its Print... prints as Print Map does.
     void OnFilePrintPreview();
     // The printed page on a printing device context (its size is the page's).

@@ -6,7 +6,9 @@
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/LandmarkDialogs.h"
+#include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
@@ -37,7 +39,30 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_SHOW_INTERVALS, OnUpdateShowIntervals)
     ON_COMMAND(ID_CLEAR_SUBGRID, OnClearSubGrid)
     ON_COMMAND(ID_DATUM_GRIDS, OnDatumGrids)
+    ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
 END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::OnDestroyWindow()
+{
+    DestroySplash();
+    CFrameWnd::OnDestroyWindow();
+}
+
+bool CMainFrame::DestroySplash()
+{
+    if (!splash)
+        return false;
+    // Forgotten first: destroying the window may let other drawing run, which asks for the splash.
+    std::unique_ptr<CSplashWnd> gone = std::move(splash);
+    gone->DestroyWindow();
+    return true;
+}
+
+void CMainFrame::OnHelpIndex() { ShowHelpIndex(); }
 
 LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
 {
@@ -53,6 +78,14 @@ int CMainFrame::OnCreate(void* cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    // The splash window stays until the view has drawn the map for the first time. Its globe shows
+    // the view's world map (the view is made after this).
+    splash = std::make_unique<CSplashWnd>([this]() -> drummel::CWorldMap* {
+        auto* view = dynamic_cast<CDrummelView*>(GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)));
+        return view ? view->worldMap.get() : nullptr;
+    });
+    if (!splash->Create(this))
+        splash.reset();
     if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TOOLBAR))
         return -1;
     m_toolBar.SetWindowText(drummel::LoadResourceText(1025).c_str());
@@ -111,6 +144,7 @@ void CMainFrame::OnMove(int, int)
     app->WriteProfileString("Window", "Saved Size", app->GetProfileString("Window", "Restored Size", ""));
     app->WriteProfileString("Window", "State", "Restored");
     app->WriteProfileString("Window", "Restored Size", PlacementText().c_str());
+    movedSinceRestored_ = true;
 }
 
 void CMainFrame::OnSize(UINT, int, int)
@@ -128,12 +162,15 @@ void CMainFrame::RecordPlacement()
     if (IsZoomed()) {
         app->WriteProfileString("Window", "State", "Maximized");
         app->WriteProfileString("Window", "Maximized Size", PlacementText().c_str());
-        // Maximizing moved the window first, so the move handling overwrote the restored size.
-        app->WriteProfileString("Window", "Restored Size", app->GetProfileString("Window", "Saved Size", ""));
+        // Maximizing moved the window first, so the move handling overwrote the restored size. When
+        // the state came before the new place, no move has overwritten it (yet).
+        if (movedSinceRestored_)
+            app->WriteProfileString("Window", "Restored Size", app->GetProfileString("Window", "Saved Size", ""));
     } else {
         app->WriteProfileString("Window", "State", "Restored");
         app->WriteProfileString("Window", "Restored Size", PlacementText().c_str());
     }
+    movedSinceRestored_ = false;
 }
 
 void CMainFrame::OnClose()

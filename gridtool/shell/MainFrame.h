@@ -3,15 +3,19 @@
 // drawing options.
 #include "platform/mfc/Frame.h"
 
+#include <memory>
 #include <string>
 
 class CDrummelView;
 class CDrummelDoc;
 class CDatumGridWizardPages;
+class CSplashWnd;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
+    CMainFrame();
+    ~CMainFrame() override;
     CToolBar m_toolBar;
     CStatusBar m_statusBar;
 
@@ -51,13 +55,24 @@ public:
     // Create Datum Grids: runs the datum grid wizard on the view.
     void OnDatumGrids();
 
+    // Help > Index (F1): the help pages' contents.
+    void OnHelpIndex();
+    // Destroys the splash window; false when there was none.
+    bool DestroySplash();
+
     // WM_GETMINMAXINFO: the frame is never dragged smaller than 250 x 200 pixels.
     LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
 
     // The datum grid wizard while it runs (the view draws its grid extent).
     CDatumGridWizardPages* runningWizard = nullptr;
+    // The splash window from the frame's creation until the view's first drawing.
+    std::unique_ptr<CSplashWnd> splash;
 
 protected:
+    // A move was recorded since the window was last recorded restored: the restored size it
+    // replaced is the one to keep when the window turns out to be maximized.
+    bool movedSinceRestored_ = false;
+    void OnDestroyWindow() override;
     void SetGridMode(int mode);
     void UpdateMode(CCmdUI* ui, int mode);
     DECLARE_MESSAGE_MAP()

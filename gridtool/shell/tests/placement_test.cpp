@@ -89,3 +89,21 @@ TEST(WindowPlacement, MovingThenMaximizingKeepsTheRestoredSize)
     EXPECT_EQ(s.setting("State"), "Restored");
     EXPECT_EQ(s.setting("Restored Size"), "70,80,700,500");
 }
+
+TEST(WindowPlacement, MaximizedStateHeardBeforeTheNewPlaceKeepsTheRestoredSize)
+{
+    // The window system may tell the state first, as a size change of the window still in its old
+    // place, and the maximized place later.
+    Started s;
+    CMainFrame& frame = *s.app.MainFrame();
+    frame.MoveWindow(50, 60, 640, 480);
+    frame.MoveWindow(50, 60, 700, 500);
+    ASSERT_EQ(s.setting("Restored Size"), "50,60,700,500");
+    frame.ShowWindow(SW_SHOWMAXIMIZED);
+    frame.SendMessage(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(700, 500));
+    EXPECT_EQ(s.setting("State"), "Maximized");
+    EXPECT_EQ(s.setting("Restored Size"), "50,60,700,500");
+    frame.MoveWindow(0, 0, 1280, 1000);
+    EXPECT_EQ(s.setting("Maximized Size"), "0,0,1280,1000");
+    EXPECT_EQ(s.setting("Restored Size"), "50,60,700,500");
+}

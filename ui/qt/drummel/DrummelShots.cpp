@@ -10,6 +10,13 @@
 //   drummel-import.png   the Grid Import dialog with a converter selected
 //   drummel-print-preview.png  the print preview of the datum map
 //   drummel-template-*.png  pages of the template wizard over a template being edited
+//   drummel-about.png    the About dialog
+//   drummel-splash.png   the splash window at start-up
+//   drummel-help.png     the help pages' contents opened by Help > Index (in a text browser
+//                        standing in for the desktop's web browser)
+//   drummel_shots <folder> <milliseconds>
+// shows only the splash and then the help page, each held on the screen that long, for pictures of
+// the whole screen. File choices nobody scripted are cancelled (Open Grids at start-up).
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
 #include "coordsys/gridfile/GridWriter.h"
 #include "gridtool/app/ProgressModel.h"
@@ -24,8 +31,11 @@
 #include "gridtool/shell/GridPropertiesDlg.h"
 #include "platform/mfc/Controls.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/SplashWnd.h"
 #include "gridtool/shell/TemplateWizard.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/win/DesktopOpen.h"
 #include "platform/win/Messages.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrameWindow.h"
@@ -36,8 +46,12 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTextBrowser>
+#include <QtCore/QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -119,6 +133,82 @@ bool Grab(QWidget& widget, const std::string& file)
         return true;
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return false;
+}
+
+// The start: the splash window over the main window, whose map is held back (as while the frame is
+// sized) so that the splash stays; then the map is drawn, which takes the splash away.
+bool ShowSplash(const std::string& file, int holdMs)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    bool ok = false;
+    {
+        app.View()->sizing = true;
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(300);
+        auto* frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+        QDialog* splash = frontEnd && app.MainFrame()->splash ? frontEnd->ModelessWidget(*app.MainFrame()->splash) : nullptr;
+        if (splash) {
+            splash->raise();
+            ok = Grab(*splash, file);
+            Wait(holdMs);
+        } else {
+            std::fprintf(stderr, "the splash window was not shown\n");
+        }
+        app.View()->sizing = false;
+        app.View()->Invalidate();
+        Wait(300);
+        if (app.MainFrame()->splash) {
+            std::fprintf(stderr, "the splash window stayed after the map was drawn\n");
+            ok = false;
+        }
+        window.frame()->SendMessage(WM_CLOSE);
+    }
+    // The quit the main window's end posts must not end the next picture's loop.
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
+// Help > Index: the contents page, shown by a text browser in place of the desktop's web browser.
+bool ShowHelp(const std::string& file, int holdMs)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    QTextBrowser browser;
+    browser.resize(760, 620);
+    browser.move(240, 120);
+    win::setDocumentOpener([&](const std::string& path) {
+        browser.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+        browser.setWindowTitle(browser.documentTitle());
+        browser.show();
+        return true;
+    });
+    bool ok = false;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(300);
+        if (QAction* help = window.action(ID_HELP_INDEX))
+            help->trigger();
+        Wait(300);
+        if (browser.isVisible()) {
+            browser.raise();
+            ok = Grab(browser, file);
+            Wait(holdMs);
+        } else {
+            std::fprintf(stderr, "the help page was not shown\n");
+        }
+        window.frame()->SendMessage(WM_CLOSE);
+    }
+    win::setDocumentOpener({});
+    return ok;
 }
 
 // Runs the program with the grids in a mode, colours them, and grabs the main window.
@@ -244,6 +334,19 @@ bool ShowColourDialog(const std::string& file, const std::vector<std::string>& g
         app.Document()->OnOpenDocument(g.c_str());
     CGridColorDlg dlg(*app.Document());
     const bool ok = GrabDialog(dlg, file, "the grid colouring choice");
+    EndProgram(app);
+    return ok;
+}
+
+bool ShowAboutDialog(const std::string& file)
+{
+    CDrummelApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    CAboutDialog dlg;
+    const bool ok = GrabDialog(dlg, file, "the About dialog");
     EndProgram(app);
     return ok;
 }
@@ -410,12 +513,20 @@ int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallister"));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: drummel_shots <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: drummel_shots <folder> [milliseconds]\n");
         return 2;
     }
     uiqt::installFrontEnd();
+    CScriptedChooser cancelled;
+    CChooserScope chooserScope{cancelled};
     const std::string folder = argv[1];
+    if (argc == 3) {
+        const int hold = std::atoi(argv[2]);
+        const bool shown = ShowSplash(folder + "/drummel-splash.png", hold) && ShowHelp(folder + "/drummel-help.png", hold);
+        uiqt::uninstallFrontEnd();
+        return shown ? 0 : 1;
+    }
     const std::string egm = folder + "/EGM96.ggf";
     bool ok = WriteEgm96("/usr/share/proj/egm96_15.gtx", egm);
     drummel::ProgressModel progress;
@@ -439,6 +550,12 @@ int main(int argc, char** argv)
         ok = ShowPrintPreview(folder + "/drummel-print-preview.png", {ntf.written.front()});
     if (ok)
         ok = ShowPropertiesDialog(folder + "/drummel-properties.png", {ntf.written.front()});
+    if (ok)
+        ok = ShowAboutDialog(folder + "/drummel-about.png");
+    if (ok)
+        ok = ShowSplash(folder + "/drummel-splash.png", 0);
+    if (ok)
+        ok = ShowHelp(folder + "/drummel-help.png", 0);
     uiqt::uninstallFrontEnd();
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/mfc/Chooser.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/PrintPreviewDlg.h"
+#include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -32,6 +34,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -131,7 +134,9 @@ protected:
         window = std::make_unique<uiqt::FrameWindow>(app.MainFrame());
         window->resize(800, 600);
         window->show();
-        Wait(100);
+        // The map's first drawing ends the splash and asks for grids to open: cancelled here.
+        ASSERT_TRUE(WaitFor([&] { return !app.MainFrame()->splash && startChooser.Asked().size() == 1; }));
+        Wait(50);
     }
     void TearDown() override
     {
@@ -144,6 +149,10 @@ protected:
         DrainQueue();
         CUiResources::Reset();
     }
+    // Answers the file choices no test scripts (first Open Grids at start-up) with Cancel, so that
+    // no file dialog waits for a user.
+    CScriptedChooser startChooser;
+    CChooserScope startScope{startChooser};
     CDrummelApp app;
     std::unique_ptr<uiqt::FrameWindow> window;
 };
@@ -420,6 +429,8 @@ TEST(ProgramPlacement, OpensWhereItWasLeftAndRemembersMaximizing)
     CUiResources::Reset();
     DrainQueue();
     suite_testing::TempDir dir;
+    CScriptedChooser chooser;  // Open Grids at start-up: cancelled
+    CChooserScope chooserScope{chooser};
     CDrummelApp app;
     app.SetRegistryKey("Corvane");
     app.WriteProfileString("Window", "State", "Restored");
@@ -429,22 +440,83 @@ TEST(ProgramPlacement, OpensWhereItWasLeftAndRemembersMaximizing)
     {
         uiqt::FrameWindow window(app.MainFrame());
         window.showAtModelPlacement();
-        Wait(100);
-        EXPECT_EQ(window.size(), QSize(640, 480));
+        EXPECT_TRUE(WaitFor([&] { return window.isVisible() && window.size() == QSize(640, 480); }));
+        // The start-up is over (the map drawn, Open Grids answered) before the user acts.
+        EXPECT_TRUE(WaitFor([&] { return !app.MainFrame()->splash && chooser.Asked().size() == 1; }));
         window.resize(700, 500);
         EXPECT_TRUE(WaitFor([&] { return setting("Restored Size") == "30,40,700,500"; })) << setting("Restored Size");
         window.showMaximized();
-        EXPECT_TRUE(WaitFor([&] { return setting("State") == "Maximized"; }));
-        Wait(100);
-        EXPECT_TRUE(app.MainFrame()->IsZoomed());
+        // Maximized as the window system has it: the frame holds the state and the grown window's
+        // place, and has written both.
+        const auto maximized = [&] {
+            CRect r;
+            app.MainFrame()->GetWindowRect(&r);
+            return window.isMaximized() && app.MainFrame()->IsZoomed() && QSize(r.Width(), r.Height()) == window.size() &&
+                   window.size() != QSize(700, 500) && setting("State") == "Maximized" &&
+                   setting("Maximized Size") == app.MainFrame()->PlacementText();
+        };
+        EXPECT_TRUE(WaitFor(maximized)) << setting("State") << " " << setting("Maximized Size");
         EXPECT_EQ(setting("Restored Size"), "30,40,700,500");
-        EXPECT_NE(setting("Maximized Size"), "");
         window.frame()->SendMessage(WM_CLOSE);
         DrainQueue();
     }
     QApplication::processEvents();
     DrainQueue();
     CUiResources::Reset();
+}
+
+TEST(ProgramStart, SplashShowsUntilTheMapIsDrawnThenGridsAreAskedForOnce)
+{
+    struct Case {
+        const char* name;
+        bool named;  // a grid named on the command line
+        size_t asked;
+        int grids;
+    };
+    const Case cases[] = {{"no grid named", false, 1, 0}, {"a grid on the command line", true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUiResources::Reset();
+        DrainQueue();
+        suite_testing::TempDir dir;
+        CScriptedChooser chooser;  // the user cancels Open Grids
+        CChooserScope chooserScope{chooser};
+        CDrummelApp app;
+        if (c.named)
+            app.files.push_back(FlatGrid(dir));
+        ASSERT_TRUE(app.InitInstance());
+        auto* frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+        ASSERT_NE(frontEnd, nullptr);
+        ASSERT_NE(app.MainFrame()->splash, nullptr);
+        // The splash shows at once, before the main window, with its picture drawn: the globe's ocean.
+        QPointer<QDialog> splash = frontEnd->ModelessWidget(*app.MainFrame()->splash);
+        ASSERT_FALSE(splash.isNull());
+        EXPECT_TRUE(WaitFor([&] { return splash->isVisible(); }));
+        const QImage picture = splash->grab().toImage();
+        int ocean = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ocean += (picture.pixel(x, y) & 0xFFFFFF) == 0x2460A0u;
+        EXPECT_GT(ocean, picture.width() * picture.height() / 20);
+        {
+            uiqt::FrameWindow window(app.MainFrame());
+            window.resize(800, 600);
+            window.show();
+            // The map's first drawing takes the splash away and, with no grid open, asks for grids.
+            EXPECT_TRUE(WaitFor([&] { return !app.MainFrame()->splash && splash.isNull(); }));
+            EXPECT_TRUE(WaitFor([&] { return chooser.Asked().size() >= c.asked; }));
+            Wait(200);
+            window.update();
+            Wait(100);
+            EXPECT_EQ(chooser.Asked().size(), c.asked);
+            EXPECT_EQ(app.Document()->GridCount(), c.grids);
+            window.frame()->SendMessage(WM_CLOSE);
+            DrainQueue();
+        }
+        QApplication::processEvents();
+        DrainQueue();
+        CUiResources::Reset();
+    }
 }
 
 namespace {

@@ -1,0 +1,75 @@
+#include "platform/win/DesktopOpen.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+struct DesktopOpenState {
+    std::mutex lock;
+    DocumentOpener opener;
+    std::vector<pid_t> children;  // openers started earlier, collected once they have ended
+};
+
+DesktopOpenState& desktopOpenState()
+{
+    static DesktopOpenState state;
+    return state;
+}
+
+bool startDesktopOpener(const std::string& path)
+{
+    DesktopOpenState& s = desktopOpenState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (size_t k = 0; k < s.children.size();) {
+        int status = 0;
+        const pid_t r = ::waitpid(s.children[k], &status, WNOHANG);
+        if (r == s.children[k] || (r < 0 && errno == ECHILD))
+            s.children.erase(s.children.begin() + static_cast<long>(k));
+        else
+            ++k;
+    }
+    // An absolute path never reads as one of the opener's options.
+    std::error_code ec;
+    std::string document = std::filesystem::absolute(path, ec).string();
+    if (ec || document.empty())
+        return false;
+    char program[] = "xdg-open";
+    char* argv[] = {program, document.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    s.children.push_back(pid);
+    return true;
+}
+
+} // namespace
+
+bool openDocument(const std::string& path)
+{
+    DocumentOpener opener;
+    {
+        DesktopOpenState& s = desktopOpenState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        opener = s.opener;
+    }
+    return opener ? opener(path) : startDesktopOpener(path);
+}
+
+DocumentOpener setDocumentOpener(DocumentOpener opener)
+{
+    DesktopOpenState& s = desktopOpenState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return std::exchange(s.opener, std::move(opener));
+}
+
+} // namespace win

@@ -1,0 +1,17 @@
+#pragma once
+// Showing a document with the desktop's program for its kind (a help page in the web browser): the
+// desktop's opener, xdg-open, is started with the document's absolute path as its one argument, no
+// shell in between. Tests install an opener of their own to see what would have been shown.
+#include <functional>
+#include <string>
+
+namespace win {
+
+// Hands the document to the opener; false when it could not be started (no opener program).
+bool openDocument(const std::string& path);
+
+using DocumentOpener = std::function<bool(const std::string& path)>;
+// Installs the opener openDocument uses (empty: the desktop's) and answers the one it replaces.
+DocumentOpener setDocumentOpener(DocumentOpener opener);
+
+} // namespace win
