@@ -1,14 +1,19 @@
 // The packet editor, the style library dialog and the find window, over the framework's own
 // window resources.
 #include "components/desktopfw/app/DesktopResources.h"
+#include "components/csdb/CsdInterfaces.h"
+#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
 #include "components/desktopfw/app/tEditPacket.h"
 #include "components/desktopfw/app/tFFI.h"
 #include "components/desktopfw/app/tFindDialog.h"
 #include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "components/desktopfw/app/tSaveSiteDlg.h"
 #include "components/desktopfw/app/tSubSystemLibrary.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -370,6 +376,202 @@ TEST(FindDialogTest, PagesComeFromEverySubsystemAndNoPageIsRefused)
     tSemiModality::CloseAll();
     AfxPumpPending();
     DrainMessages();
+    CUiResources::Reset();
+}
+
+// ---- saving a site, the details of a system
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+// A complete transverse Mercator system on a seven-parameter datum.
+tTolvarGeoParameters Bessel()
+{
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("Test Grid");
+    p.ZoneName("Zone 1");
+    p.DatumName("Bessel Datum");
+    p.EllipsoidName("Bessel 1841");
+    p.EllipsoidSemiMajorAxis(6377397.155);
+    p.EllipsoidSemiMinorAxis(6356078.962818);
+    p.DatumMethodID(tTolvarGeoParameters::dmSevenParameter);
+    p.DatumTranslationX(582.0);
+    p.DatumTranslationY(105.0);
+    p.DatumTranslationZ(414.0);
+    p.DatumRotationX(-1.04 / 206264.806);
+    p.DatumRotationY(-0.35 / 206264.806);
+    p.DatumRotationZ(3.08 / 206264.806);
+    p.DatumScaleFactor(8.3);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9 * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    return p;
+}
+
+class SaveSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        // An empty database as the component writes it.
+        _com_ptr_t<csdb::ICsdDatabase> db;
+        ASSERT_TRUE(SUCCEEDED(db.CreateInstance("Corvane.CoordinateSystemDatabase.Database")));
+        _com_ptr_t<csdb::ICsdFileWriter> writer;
+        ASSERT_TRUE(SUCCEEDED(writer.CreateInstance("Corvane.CoordinateSystemDatabase.WorkAreaDatabase")));
+        ASSERT_TRUE(SUCCEEDED(writer->Write(_bstr_t(database.c_str()), db)));
+    }
+    void TearDown() override { CUiResources::Reset(); }
+    // Whether the database file holds a site of the name.
+    bool HasSite(const char* name) const
+    {
+        _com_ptr_t<csdb::ICsdFileReader> reader;
+        _com_ptr_t<csdb::ICsdDatabase> db;
+        if (FAILED(reader.CreateInstance("Corvane.CoordinateSystemDatabase.WorkAreaDatabase")) ||
+            FAILED(reader->Read(_bstr_t(database.c_str()), &db)) || !db)
+            return false;
+        _com_ptr_t<csdb::ICsdCollection> sites;
+        if (FAILED(db->get_Sites(&sites)) || !sites) return false;
+        _com_ptr_t<csdb::ICsdRecord> site;
+        return sites->get_Item(_variant_t(name), &site) == S_OK && site;
+    }
+    // Runs the dialog, typing the names in turn until it closes; the last answer of DoModal.
+    INT_PTR Run(const tTolvarGeoParameters& p, std::vector<std::string> typed)
+    {
+        frontEnd.Add([typed](CWnd& w) {
+            for (const std::string& t : typed) {
+                static_cast<CEdit*>(w.GetDlgItem(IDC_DESKTOP_SAVESITE_NAME))->SetWindowText(t.c_str());
+                static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+                if (static_cast<CDialog&>(w).IsEnded()) return;
+            }
+            static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+        });
+        tSaveSiteDlg dlg(p);
+        dlg.DatabaseFile(database.c_str());
+        return dlg.DoModal();
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const CPrompt& prompt : prompter.Prompts()) out.push_back(prompt.text.GetString());
+        return out;
+    }
+    suite_testing::TempDir dir;
+    std::string database = dir.file("current.csd");
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope{frontEnd};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+};
+
+TEST_F(SaveSiteTest, OnlyAProjectedSystemWithoutAnAdjustmentTransformationCanBeASite)
+{
+    tTransformationParameters none;
+    tTransformationParameters adjusted;
+    adjusted.Validity = 1;
+    struct Case {
+        const char* what;
+        void (*change)(tTolvarGeoParameters&);
+        const tTransformationParameters* transformation;
+        int answer;
+    };
+    const Case cases[] = {
+        {"complete", [](tTolvarGeoParameters&) {}, &none, 1},
+        {"adjustment transformation", [](tTolvarGeoParameters&) {}, &adjusted, 0},
+        {"no projection", [](tTolvarGeoParameters& p) { p.ProjectionID(0); }, &none, 0},
+        {"uninitialised default plane", [](tTolvarGeoParameters& p) { p.ProjectionCentralLongitude(0.0); }, &none, 0},
+        {"no ellipsoid", [](tTolvarGeoParameters& p) { p.EllipsoidSemiMajorAxis(1e308); }, &none, 0},
+    };
+    for (const Case& c : cases) {
+        tTolvarGeoParameters p = Bessel();
+        c.change(p);
+        EXPECT_EQ(tSaveSiteDlg::CanSaveAsSite(p, *c.transformation), c.answer) << c.what;
+    }
+}
+
+TEST_F(SaveSiteTest, TheNamedSiteIsAddedToTheDatabase)
+{
+    for (int i = 0; i < 2; ++i) prompter.Answer(IDOK);
+    EXPECT_EQ(Run(Bessel(), {"   ", " Harbour "}), IDOK);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Enter a name for the site."});
+    EXPECT_TRUE(HasSite("Harbour"));
+    EXPECT_FALSE(std::filesystem::exists(database + ".new")) << "the new file was renamed into place";
+
+    // Another site under the same name is refused and the stored site stays; a new name is taken.
+    tTolvarGeoParameters calibrated = Bessel();
+    tTolvarSiteAdjustmentParameters shift;
+    shift.PlaneTranslationNorth(1.25);
+    calibrated.SiteAdjustmentParameters(shift);
+    prompter.Answer(IDOK);
+    EXPECT_EQ(Run(calibrated, {"Harbour"}), IDCANCEL);
+    EXPECT_EQ(Messages().back(), "A different site of that name exists already.");
+    EXPECT_EQ(Run(calibrated, {"Quay"}), IDOK);
+    EXPECT_TRUE(HasSite("Harbour"));
+    EXPECT_TRUE(HasSite("Quay"));
+
+    // A zone of the name with other values cannot be stored beside the one there.
+    tTolvarGeoParameters rescaled = Bessel();
+    rescaled.ProjectionScaleFactor(0.9999);
+    prompter.Answer(IDOK);
+    EXPECT_EQ(Run(rescaled, {"Pier"}), IDCANCEL);
+    EXPECT_EQ(Messages().back(), "The database holds a different zone, datum, ellipsoid or geoid under a name this system uses.");
+    EXPECT_FALSE(HasSite("Pier"));
+}
+
+TEST_F(SaveSiteTest, AMissingDatabaseIsReported)
+{
+    std::filesystem::remove(database);
+    prompter.Answer(IDOK);
+    EXPECT_EQ(Run(Bessel(), {"Harbour"}), IDCANCEL);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The coordinate system database cannot be found."});
+    EXPECT_FALSE(std::filesystem::exists(database));
+}
+
+TEST(CoordSysDetailsTest, TheSystemsValuesAreShownLineByLine)
+{
+    tTolvarGeoParameters p = Bessel();
+    p.SiteLocationLatitude(-(33 * kDeg + 51.5 / 60 * kDeg));
+    p.SiteLocationLongitude(151 * kDeg + 12.25 / 60 * kDeg);
+    p.SiteLocationHeight(42.0);
+    const auto lines = tCoordSysDetailsDlg::Lines(p);
+    const auto value = [&](const char* caption) {
+        for (const auto& [c, v] : lines)
+            if (c == caption) return std::string(v.GetString());
+        return std::string("(no line)");
+    };
+    struct Case {
+        const char* caption;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Coordinate system", "Test Grid"},
+        {"Site", "-"},
+        {"Datum transformation", "Seven parameter"},
+        {"Translation X", "582.000 m"},
+        {"Rotation X", "-1.0400\""},
+        {"Scale", "8.3000 ppm"},
+        {"Inverse flattening", "299.152812797"},
+        {"Central meridian", "9\xC2\xB0" "00'00.00000\"E"},
+        {"Scale factor", "0.999600000"},
+        {"Geoid", "None"},
+        {"Horizontal calibration", "No"},
+        {"Site latitude", "33\xC2\xB0" "51'30.00000\"S"},
+        {"Site longitude", "151\xC2\xB0" "12'15.00000\"E"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value(c.caption), c.shown) << c.caption;
+
+    CUiResources::Reset();
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    int shown = 0;
+    frontEnd.Add([&](CWnd& w) {
+        auto* list = dynamic_cast<tTreeListBox*>(CWnd::FromHandle(w.GetDlgItem(IDC_DESKTOP_CSDETAILS_LIST)->GetSafeHwnd()));
+        shown = list ? list->GetCount() : -1;
+        static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+    });
+    EXPECT_EQ(tCoordSysDetailsDlg::DoDialog(nullptr, p), IDOK);
+    EXPECT_EQ(shown, static_cast<int>(lines.size()));
     CUiResources::Reset();
 }
 
