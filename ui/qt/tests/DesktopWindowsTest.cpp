@@ -7,9 +7,14 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
 #include "components/desktopfw/app/tEditPacket.h"
+#include "components/desktopfw/app/tFindDialog.h"
 #include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "components/desktopfw/app/tSaveSiteDlg.h"
 #include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tAppConfig.h"
 #include "testing/TempDir.h"
@@ -260,6 +265,58 @@ TEST_F(DesktopWindowsTest, StyleLibraryDialogOpensAndCloses)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(seen);
     tAppConfig::Shutdown();
+}
+
+// Runs a modal framework dialog, pressing the button of the text once it shows; whether it showed
+// with the title.
+template <class Run>
+bool ShowsAndCloses(const QString& title, const QString& button, Run run)
+{
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        seen = w->windowTitle() == title;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().remove('&') == button) b->click();
+    });
+    run();
+    return seen;
+}
+
+class FindPages : public tSubSystem {
+public:
+    FindPages() : tSubSystem(nullptr, nullptr) {}
+    void AddFindPages(tFindDialog* dialog) override { dialog->AddPage(new tPropertyPage(502), true); }
+};
+
+TEST_F(DesktopWindowsTest, SiteDetailsAndFindWindowsOpenAndClose)
+{
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("Test Grid");
+    p.ZoneName("Zone 1");
+    {
+        tSaveSiteDlg save(p);
+        QObject guard;
+        QTimer::singleShot(5000, &guard, [&] { save.EndDialog(IDCANCEL); });
+        EXPECT_TRUE(ShowsAndCloses("Save as Site", "Cancel", [&] { EXPECT_EQ(save.DoModal(), IDCANCEL); }));
+    }
+    {
+        tCoordSysDetailsDlg details(p);
+        QObject guard;
+        QTimer::singleShot(5000, &guard, [&] { details.EndDialog(IDCANCEL); });
+        EXPECT_TRUE(ShowsAndCloses("Details of Test Grid", "Close", [&] { EXPECT_EQ(details.DoModal(), IDOK); }));
+    }
+    FindPages pages;
+    auto* find = new tFindDialog(0);
+    ASSERT_TRUE(find->DoSemiModal());
+    Settle();
+    ASSERT_NE(frontEnd->ModelessWidget(*find), nullptr);
+    EXPECT_TRUE(frontEnd->ModelessWidget(*find)->isVisible());
+    EXPECT_EQ(frontEnd->ModelessWidget(*find)->windowTitle(), QStringLiteral("Find"));
+    EXPECT_TRUE(find->PressButton(PSBTN_CANCEL));
+    Settle();
+    EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
 }
 
 }  // namespace
