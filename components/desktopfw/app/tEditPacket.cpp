@@ -175,7 +175,8 @@ int tEditPacket::DoFFI(tFFI* ffi)
 
 // ---- the dialog
 
-tEditPacketDlg::tEditPacketDlg(CWnd* parent) : tEditPacket(IDD_DESKTOP_EDITPACKET, parent) {}
+// The template is loaded here too: derived dialogs may show it through tDialog::DoSemiModal.
+tEditPacketDlg::tEditPacketDlg(CWnd* parent) : tEditPacket(IDD_DESKTOP_EDITPACKET, parent) { DesktopLoadResources(); }
 
 void tEditPacketDlg::Setup(const tString& caption, long flags)
 {
