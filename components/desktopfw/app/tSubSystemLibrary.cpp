@@ -68,3 +68,15 @@ tString tSubSystemLibrary::GetAndVerifyActiveSetName()
     ActivateStyle(active);
     return active;
 }
+
+int tSubSystemLibrary::SetActiveSetName(const tString& name)
+{
+    tString stored;
+    for (const tString& s : StyleNames())
+        if (s.CompareNoCase(name) == 0) stored = s;
+    if (stored.IsEmpty()) return 0;
+    const tString* folder = folder_.IsEmpty() ? nullptr : &folder_;
+    if (!tProjCfg::Put(section_, kActiveStyleKey, stored, folder)) return 0;
+    ActivateStyle(stored);
+    return 1;
+}

@@ -40,6 +40,9 @@ public:
     // then becomes the project's active style (the subsystem is told with ActivateStyle). Empty
     // when the library has no style.
     tString GetAndVerifyActiveSetName();
+    // Makes an existing style the project's active style and tells the subsystem; 0 for a name
+    // the library does not hold.
+    int SetActiveSetName(const tString& name);
 
     // The project folder whose configuration is used; empty (the default): the open project.
     void SetProjectFolder(const tString& folder) { folder_ = folder; }

@@ -5,7 +5,19 @@
 #include "ui/qt/FrameWindow.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
+#include "components/desktopfw/app/tEditPacket.h"
+#include "components/desktopfw/app/tFindDialog.h"
+#include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "components/desktopfw/app/tSaveSiteDlg.h"
+#include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tAppConfig.h"
+#include "testing/TempDir.h"
 #include "components/desktopfw/app/tGeneralStrDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tPropertySheet.h"
@@ -190,6 +202,121 @@ TEST_F(DesktopWindowsTest, TextEntryAndMessageDialogsRunAsQtDialogs)
     EXPECT_EQ(tMessageDlg::Msg("Errors were written to the log.", [] { ++extra; }, "Show log"), IDOK);
     EXPECT_EQ(extra, 1);
     Settle();
+}
+
+// The packet editor beside the frame, its lines in the tree list; OK closes it. The packet is shown
+// read only: this program registers no value converters for the exchange.
+TEST_F(DesktopWindowsTest, PacketEditorOpensBesideTheFrameAndClosesWithOK)
+{
+    tSurveyPacketDefn defn;
+    defn.AddField("Name", sftString, 32);
+    defn.AddField("Note", sftString, 32);
+    tSurveyPacket packet;
+    packet.SetDefinition(&defn);
+    packet.SetField(0, tString("Kerb"));
+    int accepted = -1;
+    auto* dlg = new tEditPacketDlg;
+    dlg->Setup("Parameters", 0);
+    dlg->Data(&packet, &accepted, 1);
+    ASSERT_TRUE(dlg->DoSemiModal());
+    dlg->SelectLine(0);
+    Settle();
+    uiqt::DialogWidget* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<uiqt::DialogWidget*>(top); d && d->isVisible() && d->windowTitle() == "Parameters") w = d;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->widgetFor(IDC_DESKTOP_EDITPACKET_LIST), nullptr);
+    EXPECT_TRUE(w->widgetFor(IDC_DESKTOP_EDITPACKET_LIST)->isVisible());
+    QPushButton* ok = Button(w, "OK");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    Settle();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+}
+
+class ListedStyles : public tSubSystemLibrary {
+public:
+    ListedStyles() : tSubSystemLibrary(1) {}
+    void ActivateStyle(tString) override {}
+    bool EditStyle(tString, int) override { return false; }
+    int NewStyle(tString name, int) override { return tAppConfig::Put(KeyPrefix() + name.str(), "Kind", 1); }
+    int CopyStyle(tString, tString target, int) override { return NewStyle(target, 0); }
+    void CreateDefaultStyles() override { NewStyle("Default", 0); }
+    int DefaultStylesExist() override { return StyleExistsInLibrary("Default"); }
+};
+
+TEST_F(DesktopWindowsTest, StyleLibraryDialogOpensAndCloses)
+{
+    tAppConfig::Initialise();
+    suite_testing::TempDir project;
+    ListedStyles library;
+    library.SetProjectFolder(project.path().c_str());
+    tMainLibraryDlg dlg(&library);
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        seen = w->windowTitle() == QStringLiteral("Style Library");
+        if (QPushButton* close = Button(w, "Close")) close->click();
+    });
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(seen);
+    tAppConfig::Shutdown();
+}
+
+// Runs a modal framework dialog, pressing the button of the text once it shows; whether it showed
+// with the title.
+template <class Run>
+bool ShowsAndCloses(const QString& title, const QString& button, Run run)
+{
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) return;
+        seen = w->windowTitle() == title;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().remove('&') == button) b->click();
+    });
+    run();
+    return seen;
+}
+
+class FindPages : public tSubSystem {
+public:
+    FindPages() : tSubSystem(nullptr, nullptr) {}
+    void AddFindPages(tFindDialog* dialog) override { dialog->AddPage(new tPropertyPage(502), true); }
+};
+
+TEST_F(DesktopWindowsTest, SiteDetailsAndFindWindowsOpenAndClose)
+{
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("Test Grid");
+    p.ZoneName("Zone 1");
+    {
+        tSaveSiteDlg save(p);
+        QObject guard;
+        QTimer::singleShot(5000, &guard, [&] { save.EndDialog(IDCANCEL); });
+        EXPECT_TRUE(ShowsAndCloses("Save as Site", "Cancel", [&] { EXPECT_EQ(save.DoModal(), IDCANCEL); }));
+    }
+    {
+        tCoordSysDetailsDlg details(p);
+        QObject guard;
+        QTimer::singleShot(5000, &guard, [&] { details.EndDialog(IDCANCEL); });
+        EXPECT_TRUE(ShowsAndCloses("Details of Test Grid", "Close", [&] { EXPECT_EQ(details.DoModal(), IDOK); }));
+    }
+    FindPages pages;
+    auto* find = new tFindDialog(0);
+    ASSERT_TRUE(find->DoSemiModal());
+    Settle();
+    ASSERT_NE(frontEnd->ModelessWidget(*find), nullptr);
+    EXPECT_TRUE(frontEnd->ModelessWidget(*find)->isVisible());
+    EXPECT_EQ(frontEnd->ModelessWidget(*find)->windowTitle(), QStringLiteral("Find"));
+    EXPECT_TRUE(find->PressButton(PSBTN_CANCEL));
+    Settle();
+    EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
 }
 
 }  // namespace
