@@ -123,7 +123,9 @@ QWidget* makeCheckCombo(tCheckComboBox& box, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setAutoDefault(false);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px"));
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 4px"));
+    // The template's height includes the dropped-down list; the closed box is one row high.
+    button->setMaximumHeight(button->sizeHint().height());
     QObject::connect(button, &QPushButton::clicked, button, [&box, button] {
         box.UserDropDown();
         if (!box.Dropped()) return;

@@ -5,7 +5,8 @@
 // With --controls, a dialog of the framework's controls instead (a tree list of headings and
 // units, a check list, a quality selector, a separator): one picture as it opens with a row
 // edited, a second one (<file>-menu.png) with the quality selector's choices popped up, and a
-// third (<file>-viewoptions.png) of the view options sheet over a plan view.
+// third (<file>-viewoptions.png) of the view options sheet over a plan view, and a fourth
+// (<file>-checkcombo.png) with the check combo box's list dropped down.
 //   uiqt_desktop_shots --controls [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed, so the picture shows which
 // window is active. It prints what the rules did: the active window after the frame was activated,
