@@ -90,9 +90,13 @@ tLLH tCoordGroup::Local(double* elevation) const
     return world->AsLocalLLH();
 }
 
-tLLH tCoordGroup::WGS() const
+tLLH tCoordGroup::WGS(double* elevation) const
 {
-    if (entered_ == kGlobal) return tLLH(values_[0], values_[1], values_[2]);
+    if (entered_ == kGlobal) {
+        if (elevation) *elevation = second_;
+        return tLLH(values_[0], values_[1], values_[2]);
+    }
+    if (elevation) *elevation = entered_ == kGrid ? values_[2] : second_;
     const tTolvarWorldCoord* world = World();
     return world ? world->AsWGS() : tLLH();
 }
@@ -166,15 +170,24 @@ void tCoordGroup::Show()
                 if (i == saveAs_) list->SetCurSel(at);
             }
     }
-    static const char* const kLabels[3][4] = {{"North:", "East:", "Elevation:", "Height:"},
-                                              {"Latitude:", "Longitude:", "Height:", "Elevation:"},
-                                              {"Latitude:", "Longitude:", "Height:", ""}};
-    for (int i = 0; i < 3; ++i)
-        if (parent_->GetDlgItem(kCoordLabels[i])) parent_->SetDlgItemText(kCoordLabels[i], kLabels[display_][i]);
-    const bool second = !oneHeight_ && display_ != kGlobal;
+    // Labels with their marks; the vertical rows are the elevation and the height in the order of
+    // the form.
+    const bool grid = display_ == kGrid;
+    const auto vertical = [this](bool elevation) {
+        CString text = elevation ? "Elevation:" : "Height:";
+        const bool fixed = fixed_[elevation ? 1 : 2], geoid = geoid_[elevation ? 0 : 1];
+        if (fixed || geoid) text += fixed && geoid ? " (fixed, geoid)" : fixed ? " (fixed)" : " (geoid)";
+        return text;
+    };
+    CString labels[4] = {grid ? "North:" : "Latitude:", grid ? "East:" : "Longitude:", vertical(grid), vertical(!grid)};
+    if (fixed_[0])
+        for (int i = 0; i < 2; ++i) labels[i] += " (fixed)";
+    for (int i = 0; i < 4; ++i) {
+        const int id = i < 3 ? kCoordLabels[i] : kCoordSecondLabel;
+        if (parent_->GetDlgItem(id)) parent_->SetDlgItemText(id, labels[i]);
+    }
     for (int id : {kCoordSecond, kCoordSecondLabel})
-        if (CWnd* w = parent_->GetDlgItem(id)) w->ShowWindow(second ? SW_SHOW : SW_HIDE);
-    if (parent_->GetDlgItem(kCoordSecondLabel)) parent_->SetDlgItemText(kCoordSecondLabel, kLabels[display_][3]);
+        if (CWnd* w = parent_->GetDlgItem(id)) w->ShowWindow(SecondShown() ? SW_SHOW : SW_HIDE);
     for (int id : {kCoordValues[0], kCoordValues[1], kCoordValues[2], kCoordSecond})
         if (auto* edit = dynamic_cast<CEdit*>(parent_->GetDlgItem(id))) edit->SetReadOnly(readOnly_ ? TRUE : FALSE);
 }
@@ -185,7 +198,7 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     if (!parent_) parent_ = parent;
     for (int i = 0; i < 3; ++i)
         if (!selectors_[i].GetSafeHwnd() && parent->GetDlgItem(kCoordQualities[i])) DDX_Control(pDX, kCoordQualities[i], selectors_[i]);
-    const bool second = !oneHeight_ && display_ != kGlobal && parent->GetDlgItem(kCoordSecond);
+    const bool second = SecondShown() && parent->GetDlgItem(kCoordSecond);
 
     if (!pDX->m_bSaveAndValidate) {
         Show();
@@ -196,7 +209,7 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
             shown[1] = nee.East();
             shown[2] = nee.Elevation();
         } else {
-            const tLLH llh = display_ == kLocal ? Local(&extra) : WGS();
+            const tLLH llh = display_ == kLocal ? Local(&extra) : WGS(&extra);
             shown[0] = llh.Latitude();
             shown[1] = llh.Longitude();
             shown[2] = llh.Height();
@@ -233,6 +246,8 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
         NEE(&extra);
     else if (display_ == kLocal)
         Local(&extra);
+    else
+        WGS(&extra);
     if (display_ == kGrid) {
         DDX_Northing(pDX, kCoordValues[0], read[0], 0);
         DDX_Easting(pDX, kCoordValues[1], read[1], 0);
@@ -247,6 +262,6 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
         AfxMessageBox("Enter the coordinate.", MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
-    if (!unchanged) Enter(display_, read[0], read[1], read[2], display_ == kGlobal ? kNullDouble : extra);
+    if (!unchanged) Enter(display_, read[0], read[1], read[2], extra);
     UpdateQualities();
 }

@@ -8,8 +8,9 @@
 //
 // Controls of the group's area in the parent's template: value edits 1445, 1446, 1447 (north or
 // latitude, east or longitude, elevation or height) with labels 1455, 1456, 1457; the second
-// vertical value (the height in grid form, the elevation in local form) 1450 with label 1458,
-// hidden in one-height mode and in global form; the display form list 1513 or the radios 1691
+// vertical value (the height in grid form, the elevation in the geographic forms) 1450 with label
+// 1458, hidden in one-height mode and, with SetNoWGSElevation, in global form; the display form
+// list 1513 or the radios 1691
 // (grid), 1413 (local), 1692 (global); the save-as list 1512; the quality selectors 1810
 // (horizontal), 1808 (elevation), 1809 (height). Controls the template lacks are left out.
 #include "components/desktopfw/app/tImageSelector.h"
@@ -41,14 +42,18 @@ public:
     // geographic form (local datum or WGS-84) with its elevation. Null values are allowed.
     void InitCoordGroupDisplay(const tNEE& nee, double height);
     void InitCoordGroupDisplay(const tLLH& llh, bool local, double elevation);
+    // The same, for a caller that shows the position it has in the form the user picked.
+    void SetEnteredAs(const tNEE& nee, double height) { InitCoordGroupDisplay(nee, height); }
+    void SetEnteredAs(const tLLH& llh, bool local, double elevation) { InitCoordGroupDisplay(llh, local, elevation); }
     // Whether the position was last entered as latitude and longitude.
     bool EnteredAsLatLong() const { return entered_ != kGrid; }
 
-    // The position in each form; the extra value is the height (grid) or the elevation (local).
+    // The position in each form; the extra value is the height (grid) or the elevation (local and
+    // global).
     // A form that cannot be had from the entered one is null.
     tNEE NEE(double* height = nullptr) const;
     tLLH Local(double* elevation = nullptr) const;
-    tLLH WGS() const;
+    tLLH WGS(double* elevation = nullptr) const;
 
     // The form shown: 0 to 2, or -1 to take the form chosen in the parent's controls. The form
     // shown before the last change is kept.
@@ -76,6 +81,14 @@ public:
 
     // One vertical value only (the grid elevation, the geographic height).
     void SetOneHeight(bool on) { oneHeight_ = on; }
+    // The global form shows no elevation.
+    void SetNoWGSElevation(bool on) { noWGSElevation_ = on; }
+    // Marks beside the labels: components held fixed, vertical values derived through the geoid.
+    void SetHorizFixed(bool on) { fixed_[0] = on; }
+    void SetElevationFixed(bool on) { fixed_[1] = on; }
+    void SetHeightFixed(bool on) { fixed_[2] = on; }
+    void SetElevationGeoidDerived(bool on) { geoid_[0] = on; }
+    void SetHeightGeoidDerived(bool on) { geoid_[1] = on; }
     // Read-only: the controls show the position and take nothing.
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool ReadOnly() const { return readOnly_; }
@@ -91,6 +104,7 @@ public:
 
 private:
     void Show();
+    bool SecondShown() const { return !oneHeight_ && !(display_ == kGlobal && noWGSElevation_); }
     void Enter(int form, double a, double b, double c, double second);
     tTolvarWorldCoord* World() const;
 
@@ -106,6 +120,9 @@ private:
     bool saveAsEnabled_[3] = {true, true, true};
     int quality_[3] = {0, 0, 0};
     bool oneHeight_ = false;
+    bool noWGSElevation_ = false;
+    bool fixed_[3] = {false, false, false};  // horizontal, elevation, height
+    bool geoid_[2] = {false, false};         // elevation, height
     bool readOnly_ = false;
     tQualitySelector selectors_[3];
     // The texts the edits were loaded with: an exchange that finds them unchanged keeps the

@@ -134,9 +134,21 @@ TEST_F(CoordGroupTest, ControlsShowTheDisplayedFormAndReadBackOnlyChangedTexts)
     EXPECT_EQ(dlg.Text(1455), "Latitude:");
     EXPECT_EQ(dlg.Text(1458), "Elevation:");
     EXPECT_EQ(dlg.IsDlgButtonChecked(1413), 1u);
-    // Global: no second vertical value.
+    // Marks on the labels.
+    g.SetElevationFixed(true);
+    g.SetElevationGeoidDerived(true);
+    g.SetHeightGeoidDerived(true);
+    g.SetHorizFixed(true);
+    g.SetCoordGroupDisplay(tCoordGroup::kLocal);
+    EXPECT_EQ(dlg.Text(1455), "Latitude: (fixed)");
+    EXPECT_EQ(dlg.Text(1457), "Height: (geoid)");
+    EXPECT_EQ(dlg.Text(1458), "Elevation: (fixed, geoid)");
+    // Global: the elevation shows unless the caller has none for it.
     g.SetCoordGroupDisplay(tCoordGroup::kGlobal);
-    EXPECT_FALSE(dlg.GetDlgItem(1450)->IsWindowVisible());
+    EXPECT_NE(dlg.GetDlgItem(1450)->GetStyle() & WS_VISIBLE, 0u);
+    g.SetNoWGSElevation(true);
+    g.SetCoordGroupDisplay(tCoordGroup::kGlobal);
+    EXPECT_EQ(dlg.GetDlgItem(1450)->GetStyle() & WS_VISIBLE, 0u);
     g.SetCoordGroupDisplay(7);
     EXPECT_EQ(g.Display(), tCoordGroup::kGlobal) << "an unknown form changes nothing";
 }
