@@ -2,7 +2,7 @@
 // The layer bar of the cool bar, as a model: its combo box shows the current layer (the layer new
 // records receive) and lists every layer with two state images, visibility in the active plan view
 // (column 0) and selectability (column 1); a click on an image switches that state.
-#include "desktop/shell/CCheckListComboBox.h"
+#include "components/desktopfw/app/CCheckListComboBox.h"
 
 #include <functional>
 #include <string>

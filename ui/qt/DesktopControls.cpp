@@ -2,6 +2,7 @@
 #include "ui/qt/DesktopControls.h"
 
 #include "components/desktopfw/app/CSeparator.h"
+#include "components/desktopfw/app/tCheckComboBox.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tTreeListBox.h"
@@ -13,6 +14,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -115,6 +117,32 @@ QWidget* makeImageSelector(tImageSelector& selector, QWidget* parent)
     return button;
 }
 
+// The check combo box: a button showing the ticked texts; a click drops the list down as a menu of
+// checkable items, a pick ticks or unticks its item through the box, and the list closes.
+QWidget* makeCheckCombo(tCheckComboBox& box, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setAutoDefault(false);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 4px"));
+    // The template's height includes the dropped-down list; the closed box is one row high.
+    button->setMaximumHeight(button->sizeHint().height());
+    QObject::connect(button, &QPushButton::clicked, button, [&box, button] {
+        box.UserDropDown();
+        if (!box.Dropped()) return;
+        QMenu menu(button);
+        for (int i = 0; i < box.GetCount(); ++i) {
+            QAction* action = menu.addAction(desktopText(box.GetItem(i)->text));
+            action->setCheckable(true);
+            action->setChecked(box.GetItem(i)->image == tCheckComboBox::kTicked);
+            action->setData(i);
+        }
+        if (QAction* picked = menu.exec(button->mapToGlobal(QPoint(0, button->height()))))
+            box.UserToggle(picked->data().toInt());
+        box.UserCloseUp();
+    });
+    return button;
+}
+
 // An etched line, vertical in a control taller than wide; otherwise horizontal with the text on it
 // where the static's alignment puts it.
 QWidget* makeSeparator(CSeparator& separator, QWidget* parent)
@@ -158,6 +186,8 @@ QWidget* makeDesktopControl(CWnd& control, QWidget* parent)
         w = makeImageSelector(*selector, parent);
     else if (auto* separator = dynamic_cast<CSeparator*>(&control))
         w = makeSeparator(*separator, parent);
+    else if (auto* combo = dynamic_cast<tCheckComboBox*>(&control))
+        w = makeCheckCombo(*combo, parent);
     if (w) w->setProperty(kDesktopControlProperty, true);
     return w;
 }
@@ -171,6 +201,8 @@ void refreshDesktopControl(CWnd& control, QWidget& widget, UINT changes)
         if (auto* view = qobject_cast<QListWidget*>(&widget)) refreshCheckList(*list, *view);
     } else if (auto* selector = dynamic_cast<tImageSelector*>(&control)) {
         if (auto* button = qobject_cast<QPushButton*>(&widget)) button->setText(desktopText(selector->SelectionText()));
+    } else if (auto* combo = dynamic_cast<tCheckComboBox*>(&control)) {
+        if (auto* button = qobject_cast<QPushButton*>(&widget)) button->setText(desktopText(combo->GetDisplayText()));
     } else if (dynamic_cast<CSeparator*>(&control)) {
         if (auto* label = widget.findChild<QLabel*>(QStringLiteral("separatorText"))) {
             const CString text = control.GetWindowTextString();

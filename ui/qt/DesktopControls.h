@@ -1,7 +1,8 @@
 #pragma once
 // The desktop framework's controls as Qt widgets inside a DialogWidget: the tree list box (a
 // two-column tree whose value column the user edits), the image list box (check lists: checkable
-// items) and the image selector (a push button that pops up its choices). No Qt type appears in
+// items), the image selector (a push button that pops up its choices) and the check combo box (a
+// button showing the ticked texts whose list drops down as a menu of checkable items). No Qt type appears in
 // the callers' headers beyond QWidget.
 #include "platform/win/wintypes.h"
 

@@ -10,14 +10,24 @@ std::uint32_t tColourLib::Resolve(std::uint32_t value)
     return GetSysColor(static_cast<int>(value & 0xFFu)) & 0xFFFFFFu;
 }
 
+namespace {
+
+// In the order of the graphics layer's named colours.
+constexpr const char* kColourNames[17] = {"Black",     "White",       "Light Grey",   "Grey",       "Dark Grey",
+                                          "Blue",      "Cyan",        "Green",        "Magenta",    "Red",
+                                          "Yellow",    "Dark Blue",   "Dark Cyan",    "Dark Green", "Dark Magenta",
+                                          "Dark Red",  "Dark Yellow"};
+
+} // namespace
+
+int tColourLib::Count() { return 17; }
+
+std::string tColourLib::Name(int index) { return index >= 0 && index < Count() ? kColourNames[index] : std::string(); }
+
 std::uint32_t tColourLib::ColourID(const std::string& name)
 {
-    // In the order of the graphics layer's named colours.
-    static const char* const kNames[17] = {"Black",     "White",       "Light Grey",   "Grey",       "Dark Grey",
-                                           "Blue",      "Cyan",        "Green",        "Magenta",    "Red",
-                                           "Yellow",    "Dark Blue",   "Dark Cyan",    "Dark Green", "Dark Magenta",
-                                           "Dark Red",  "Dark Yellow"};
-    for (int i = 0; i < 17; ++i)
+    const auto& kNames = kColourNames;
+    for (int i = 0; i < Count(); ++i)
         if (plan_names::SameName(kNames[i], name)) return CoreQuastel::tColour(CoreQuastel::tColour::Named, i).ColorRef();
     return SystemColour(COLOR_WINDOWTEXT);
 }

@@ -17,4 +17,7 @@ public:
     // "Cyan", "Green", "Magenta", "Red", "Yellow" and the "Dark" forms of the last six; names
     // compare without regard to case). Any other name gives the system window-text colour.
     static std::uint32_t ColourID(const std::string& name);
+    // The named colours in list order (0 to Count() - 1); Name is empty outside.
+    static int Count();
+    static std::string Name(int index);
 };

@@ -1,13 +1,20 @@
 // Data exchange of new layer and style names.
 #include "components/desktopfw/plan/tStyleDDX.h"
 
+#include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "components/desktopfw/plan/tLinetypeLib.h"
+#include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -49,7 +56,107 @@ void styleNameOfLibrary(CDataExchange* pDX, int id, tString& name, long handle, 
     });
 }
 
+// The fonts text styles offer; the drawing layer finds each through the system's font matching.
+constexpr const char* kStyleFonts[] = {"Arial",       "Courier New", "DejaVu Sans", "DejaVu Sans Mono",
+                                       "DejaVu Serif", "Tahoma",     "Times New Roman", "Verdana"};
+
+// The dialog's combo box of the id; a missing control or one of another kind fails the exchange.
+CComboBox& styleListBox(CDataExchange* pDX, int id)
+{
+    auto* box = dynamic_cast<CComboBox*>(pDX->PrepareCtrlWnd(id));
+    if (!box) pDX->Fail();
+    return *box;
+}
+
+void styleListRefuse(CDataExchange* pDX, const char* message)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
+template <class Lib>
+void styleListFill(CDataExchange* pDX, int id, std::int32_t (*idOf)(const std::string&))
+{
+    CComboBox& box = styleListBox(pDX, id);
+    if (box.GetCount() > 0) return;
+    for (int i = 0; i < Lib::Count(); ++i) {
+        const std::string name = Lib::Name(i);
+        box.SetItemData(box.AddString(name.c_str()), static_cast<DWORD_PTR>(idOf(name)));
+    }
+}
+
+void styleNameListExchange(CDataExchange* pDX, int id, tString& name, const char* refusal)
+{
+    CComboBox& box = styleListBox(pDX, id);
+    if (pDX->m_bSaveAndValidate) {
+        const int sel = box.GetCurSel();
+        if (sel < 0) styleListRefuse(pDX, refusal);
+        name = box.GetLBText(sel);
+        return;
+    }
+    if (name.IsEmpty()) {
+        box.SetCurSel(-1);
+        return;
+    }
+    int at = box.FindStringExact(-1, name.GetString());
+    if (at < 0) at = box.AddString(name.GetString());
+    box.SetCurSel(at);
+}
+
+std::string colourItemName(std::uint32_t value)
+{
+    char text[40];
+    if (tColourLib::IsSystemColour(value))
+        std::snprintf(text, sizeof text, "System colour %u", value & 0xFFu);
+    else
+        std::snprintf(text, sizeof text, "RGB %u, %u, %u", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
+    return text;
+}
+
 } // namespace
+
+void DDX_ColourControl(CDataExchange* pDX, int id)
+{
+    styleListFill<tColourLib>(pDX, id, [](const std::string& n) { return static_cast<std::int32_t>(tColourLib::ColourID(n)); });
+}
+
+void DDX_LinetypeControl(CDataExchange* pDX, int id) { styleListFill<tLinetypeLib>(pDX, id, &tLinetypeLib::LinetypeID); }
+
+void DDX_SymbolControl(CDataExchange* pDX, int id) { styleListFill<tSymbolPatternLib>(pDX, id, &tSymbolPatternLib::PatternID); }
+
+void DDX_FontControl(CDataExchange* pDX, int id)
+{
+    CComboBox& box = styleListBox(pDX, id);
+    if (box.GetCount() > 0) return;
+    for (const char* font : kStyleFonts) box.AddString(font);
+}
+
+void DDX_Linetype(CDataExchange* pDX, int id, tString& name)
+{
+    styleNameListExchange(pDX, id, name, "Choose a line type.");
+}
+
+void DDX_Symbol(CDataExchange* pDX, int id, tString& name) { styleNameListExchange(pDX, id, name, "Choose a symbol."); }
+
+void DDX_ColourID(CDataExchange* pDX, int id, long& colour)
+{
+    CComboBox& box = styleListBox(pDX, id);
+    if (pDX->m_bSaveAndValidate) {
+        const int sel = box.GetCurSel();
+        if (sel < 0) styleListRefuse(pDX, "Choose a colour.");
+        colour = static_cast<long>(static_cast<std::uint32_t>(box.GetItemData(sel)));
+        return;
+    }
+    const auto value = static_cast<std::uint32_t>(colour);
+    for (int i = 0; i < box.GetCount(); ++i)
+        if (static_cast<std::uint32_t>(box.GetItemData(i)) == value) {
+            box.SetCurSel(i);
+            return;
+        }
+    const int at = box.AddString(colourItemName(value).c_str());
+    box.SetItemData(at, static_cast<DWORD_PTR>(value));
+    box.SetCurSel(at);
+}
 
 void DDX_NewLayerName(CDataExchange* pDX, int id, tString& name, long handle)
 {

@@ -18,3 +18,25 @@ void DDX_NewTextStyleName(CDataExchange* pDX, int id, tString& name, long handle
 // space: paper sizes (space 0) as plain numbers, world sizes (space 1) as lengths in the user's
 // units (stored in metres).
 void DDX_EntityStyleDimension(CDataExchange* pDX, int id, double& value, int space);
+
+// The combo boxes of the style dialogs that list colours, line types, symbols and fonts. The
+// ..Control calls fill the dialog's combo box of the id with its list once, while the box is
+// empty (a dialog may later insert an item of its own, which a refill would lose):
+// colours: the named colours, each with its colour value as item data; line types and symbols:
+// the library's names in library order, each with its id; fonts: the fonts text styles offer.
+void DDX_ColourControl(CDataExchange* pDX, int id);
+void DDX_LinetypeControl(CDataExchange* pDX, int id);
+void DDX_SymbolControl(CDataExchange* pDX, int id);
+void DDX_FontControl(CDataExchange* pDX, int id);
+
+// A line type or symbol by name. Loading selects the item of that name (compared without regard
+// to case); a name the list lacks is added to it so that it is kept; an empty name selects
+// nothing. Saving takes the selected item's text; with nothing selected the exchange is refused
+// with a message.
+void DDX_Linetype(CDataExchange* pDX, int id, tString& name);
+void DDX_Symbol(CDataExchange* pDX, int id, tString& name);
+// A colour value (0x00BBGGRR, or a system colour) through the item data of the colour list.
+// Loading selects the item of that value; a value the list lacks is added as an item of its own
+// ("RGB r, g, b" or "System colour n"). Saving takes the selected item's value; with nothing
+// selected the exchange is refused with a message.
+void DDX_ColourID(CDataExchange* pDX, int id, long& colour);

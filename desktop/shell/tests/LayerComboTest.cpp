@@ -1,4 +1,4 @@
-// The check-list combo box and the layer bar's combo box over a small set of layers.
+// The layer bar's combo box over a small set of layers.
 #include "desktop/shell/CLayerBar.h"
 
 #include "components/desktopfw/plan/tPlanView.h"
@@ -44,75 +44,6 @@ private:
     std::vector<std::string> names_;
     std::map<std::string, std::unique_ptr<tMapLayer>> layers_;
 };
-
-// A check-list box with a plain two-state rule: images 0 and 1 flip.
-class CheckListFake : public CCheckListComboBox {
-public:
-    void FillList() override
-    {
-        for (const char* t : {"Alpha", "alphabet", "Beta", "Gamma"}) InsertItem(-1, t, 0, 0);
-        SelectString(-1, "beta");
-        ++fills;
-    }
-    int NextImage(int image, int item, int column) override
-    {
-        asked.push_back(item * 10 + column);
-        return image == 0 ? 1 : image == 1 ? 0 : -1;
-    }
-    int fills = 0;
-    std::vector<int> asked;
-};
-
-TEST(CheckListComboTest, SearchesAndStateClicks)
-{
-    CheckListFake box;
-    box.Create(2, 16, 21, 0, 250);
-    EXPECT_EQ(box.StripWidth(), 32);
-    EXPECT_EQ(box.ListHeight(), 19 * 11 + 2);
-    box.DropDown(250);
-    EXPECT_EQ(box.ListHeight(), 4 * 21);
-    struct Case {
-        int start;
-        const char* text;
-        bool exact;
-        int found;
-    };
-    const Case cases[] = {
-        {-1, "alpha", false, 0}, {0, "alpha", false, 1}, {1, "alpha", false, 0},  // wraps
-        {-1, "ALPHABET", false, 1}, {-1, "Delta", false, -1}, {-1, "Alph", true, -1},
-        {-1, "alpha", true, -1},    {-1, "Alpha", true, 0},   {-1, "", false, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.exact ? box.FindStringExact(c.start, c.text) : box.FindString(c.start, c.text), c.found)
-            << c.text << " from " << c.start;
-    EXPECT_EQ(box.CurrentSelection(), 2);
-    EXPECT_EQ(box.SelectString(-1, "Delta"), CComboBoxEx2::kError);
-    EXPECT_EQ(box.GetCurSel(), 2);  // left alone
-    EXPECT_EQ(box.CurrentSelection(), 2);
-
-    // A click on an image in the open list changes the caret item and keeps the list open.
-    box.ListClick(20, 30, 3);
-    EXPECT_TRUE(box.Dropped());
-    EXPECT_EQ(box.GetItem(3)->image, 1);
-    EXPECT_EQ(box.GetCurSel(), 2);
-    EXPECT_EQ(box.asked.back(), 31);
-    box.CloseUp();
-    // On the selection field: column 0 changes the current selection; beside the images it opens.
-    box.EditClick(6, 5);
-    EXPECT_FALSE(box.Dropped());
-    EXPECT_EQ(box.GetItem(2)->image, 1);
-    EXPECT_EQ(box.asked.back(), -10);
-    box.EditClick(100, 5);
-    EXPECT_TRUE(box.Dropped());
-    EXPECT_EQ(box.fills, 2);
-    box.EditClick(100, 5);
-    EXPECT_FALSE(box.Dropped());
-    // With no current selection a click on the selection field's images does nothing.
-    const size_t asked = box.asked.size();
-    box.SetCurSel(-1);
-    box.EditClick(6, 5);
-    EXPECT_EQ(box.asked.size(), asked);
-}
 
 class LayerComboTest : public ::testing::Test {
 protected:

@@ -5,12 +5,14 @@
 // With --controls, a dialog of the framework's controls instead (a tree list of headings and
 // units, a check list, a quality selector, a separator): one picture as it opens with a row
 // edited, a second one (<file>-menu.png) with the quality selector's choices popped up, and a
-// third (<file>-viewoptions.png) of the view options sheet over a plan view.
+// third (<file>-viewoptions.png) of the view options sheet over a plan view, and a fourth
+// (<file>-checkcombo.png) with the check combo box's list dropped down.
 //   uiqt_desktop_shots --controls [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed, so the picture shows which
 // window is active. It prints what the rules did: the active window after the frame was activated,
 // and whether Cancel on the progress window reached the run.
 #include "components/desktopfw/app/CSeparator.h"
+#include "components/desktopfw/app/tCheckComboBox.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
@@ -109,6 +111,24 @@ int DesktopShot(const char* file, int hold)
 }
 
 
+// A check combo box of flag messages, two of them ticked.
+class ShotFlagsCombo : public tCheckComboBox {
+public:
+    void ResetItems() override
+    {
+        ItemStates.RemoveAll();
+        ItemTexts.RemoveAll();
+        ItemData.RemoveAll();
+        const char* const texts[] = {"Misclosure", "Poor geometry", "Height missing", "Duplicate name"};
+        for (int i = 0; i < 4; ++i) {
+            ItemStates.Add(i == 0 || i == 2 ? 1 : 0);
+            ItemTexts.Add(tString(texts[i]));
+            ItemData.Add(0);
+        }
+        UpdateString();
+    }
+};
+
 // The controls dialog of the framework's tests, filled as an option page and a check list are.
 class ShotControlsDlg : public tDialog {
 public:
@@ -151,6 +171,8 @@ public:
         checks.SetItemData(2, 0);
         quality.SetQuality(2);
         SetDlgItemText(1618, "2026-12-17 08:00");
+        flags.Create(this, 1515);
+        flags.ResetItems();
         return TRUE;
     }
     tTreeListBox tree;
@@ -158,6 +180,7 @@ public:
     tQualitySelector quality;
     CSeparator separator;
     tLumaricEdit time;
+    ShotFlagsCombo flags;
     CImageList images;
 };
 
@@ -216,6 +239,15 @@ int ControlsShot(const char* file, int hold)
                 QString third = QString::fromUtf8(file);
                 third.replace(QStringLiteral(".png"), QStringLiteral("-viewoptions.png"));
                 grab(third);
+                // The check combo box's list dropped down.
+                QString fourth = QString::fromUtf8(file);
+                fourth.replace(QStringLiteral(".png"), QStringLiteral("-checkcombo.png"));
+                QTimer::singleShot(hold, [&, fourth] {
+                    grab(fourth);
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) m->close();
+                });
+                if (auto* b = widget ? qobject_cast<QPushButton*>(widget->widgetFor(1515)) : nullptr) b->click();
                 tSemiModality::CloseAll();
                 tDataView::SetActiveView(nullptr);
                 QApplication::quit();

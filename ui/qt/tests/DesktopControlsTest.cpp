@@ -5,6 +5,7 @@
 
 #include "components/desktopfw/app/CExportOptionsDlg.h"
 #include "components/desktopfw/app/CSeparator.h"
+#include "components/desktopfw/app/tCheckComboBox.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
@@ -32,7 +33,25 @@
 
 namespace {
 
-enum : UINT { IDD_CONTROLS = 520, IDC_TREELIST = 1015, IDC_CHECKLIST = 1026, IDC_QUALITY = 7607, IDC_SEPARATOR = 7037, IDC_TIME = 1618 };
+enum : UINT { IDD_CONTROLS = 520, IDC_TREELIST = 1015, IDC_CHECKLIST = 1026, IDC_QUALITY = 7607, IDC_SEPARATOR = 7037, IDC_TIME = 1618, IDC_FLAGS = 1515 };
+
+// A check combo box of fixed texts, the first one ticked.
+class FlagsCombo : public tCheckComboBox {
+public:
+    void ResetItems() override
+    {
+        ItemStates.RemoveAll();
+        ItemTexts.RemoveAll();
+        ItemData.RemoveAll();
+        const char* const texts[] = {"Misclosure", "Poor geometry", "Height missing"};
+        for (int i = 0; i < 3; ++i) {
+            ItemStates.Add(i == 0 ? 1 : 0);
+            ItemTexts.Add(tString(texts[i]));
+            ItemData.Add(0);
+        }
+        UpdateString();
+    }
+};
 
 // The dialog fills its controls as the option pages and check lists do, and toggles a check
 // list entry on the list's click notification.
@@ -73,6 +92,8 @@ public:
         for (const char* name : {"Points", "Lines", "Texts"}) checks.SetItemData(checks.AddString(name), 1);
         checks.SetItemData(1, 0);
         quality.SetQuality(1);
+        flags.Create(this, IDC_FLAGS);
+        flags.ResetItems();
         return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -90,6 +111,7 @@ public:
     tQualitySelector quality;
     CSeparator separator;
     tLumaricEdit time;
+    FlagsCombo flags;
     CImageList images;
     int qualityClicks = 0;
 };
@@ -151,6 +173,26 @@ TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
         EXPECT_EQ(dlg.quality.GetQuality(), 2);
         EXPECT_EQ(dlg.qualityClicks, 1);
         EXPECT_EQ(quality->text(), QStringLiteral("Control"));
+
+        // The check combo box shows its ticked texts; its list drops down as checkable items and
+        // a pick ticks the item.
+        auto* flags = qobject_cast<QPushButton*>(w->widgetFor(IDC_FLAGS));
+        ASSERT_NE(flags, nullptr);
+        EXPECT_EQ(flags->text(), QStringLiteral("Misclosure"));
+        QTimer::singleShot(50, [&] {
+            QMenu* menu = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 3);
+            EXPECT_TRUE(menu->actions()[0]->isChecked());
+            EXPECT_FALSE(menu->actions()[2]->isChecked());
+            menu->setActiveAction(menu->actions()[2]);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        flags->click();
+        EXPECT_FALSE(dlg.flags.Dropped());
+        EXPECT_EQ(flags->text(), QStringLiteral("Misclosure, Height missing"));
         checked = true;
         dlg.EndDialog(IDOK);
     });

@@ -1,4 +1,7 @@
-#include "desktop/shell/CCheckListComboBox.h"
+#include "components/desktopfw/app/CCheckListComboBox.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/ImageList.h"
 
 #include <algorithm>
 
@@ -75,6 +78,7 @@ void CCheckListComboBox::Create(int imageCount, int imageWidth, int itemHeight, 
     imageWidth_ = imageWidth;
     itemHeight_ = itemHeight;
     selectedOffset_ = selectedOffset;
+    imageCount_ = imageCount;
     stripWidth_ = imageCount * imageWidth;
     const int step = imageWidth + 3;
     listHeight_ = step * std::max(0, (rectHeight - itemHeight - 4) / step) + 2;
@@ -145,4 +149,39 @@ int CCheckListComboBox::ChangeState(int column, int item)
     if (next == -1) return 1;
     SetItemImages(index, next, next + selectedOffset_);
     return 1;
+}
+
+void CCheckListComboBox::SetToolTips(UINT firstText, UINT restText)
+{
+    firstTip_ = firstText;
+    restTip_ = restText;
+}
+
+UINT CCheckListComboBox::ToolTipAt(int x, int y) const
+{
+    // The tools are image-width high, as the control lays them out.
+    if (firstTip_ == 0 || x < 0 || y < 0 || y > imageWidth_) return 0;
+    if (x < stripWidth_) return imageWidth_ > 0 ? firstTip_ + static_cast<UINT>(x / imageWidth_) : 0;
+    return restTip_;
+}
+
+BOOL CCheckListComboBox::DrawItem(CDC* dc, int index, const RECT& rect, bool selected) const
+{
+    if (!dc || !enabled_) return FALSE;
+    const Item* item = GetItem(index);
+    if (!item) return FALSE;
+    if (images_) images_->Draw(dc, selected ? item->selectedImage : item->image, POINT{rect.left + 2, rect.top + 2}, ILD_TRANSPARENT);
+    dc->TextOut(rect.left + stripWidth_ + 4, rect.top + 2, item->text.GetString());
+    return TRUE;
+}
+
+tString CCheckListComboBox::DrawSelectionField(CDC* dc) const
+{
+    const Item* item = GetItem(current_);
+    if (!item) return tString();
+    if (dc) {
+        if (images_) images_->Draw(dc, item->image, POINT{5, 5}, ILD_TRANSPARENT);
+        dc->TextOut(stripWidth_ + 7, 5, item->text.GetString());
+    }
+    return item->text;
 }

@@ -2,11 +2,16 @@
 // The extended combo box and the check-list combo box, as models. CComboBoxEx2 answers the classic
 // string searches for the extended control's items; CCheckListComboBox shows a strip of state
 // images in front of each item: a click on an image (in the open list or on the selection field)
-// asks the derived class for the item's next image, without selecting the item.
+// asks the derived class for the item's next image, without selecting the item. Each image column
+// and the rest of the selection field carry a tooltip text by resource number.
 #include "engine/base/tString.h"
+#include "platform/win/wintypes.h"
 
 #include <string>
 #include <vector>
+
+class CDC;
+class CImageList;
 
 class CComboBoxEx2 {
 public:
@@ -55,6 +60,23 @@ public:
     bool Enabled() const { return enabled_; }
     void Enable(bool on) { enabled_ = on; }
 
+    // The state images (the caller's list; each image is one strip wide). Without a list the
+    // items are drawn without images.
+    void SetImageList(CImageList* images) { images_ = images; }
+    CImageList* GetImageList() const { return images_; }
+    // Tooltips: image column i shows text firstText + i, the rest of the selection field restText
+    // (the control's id). ToolTipAt answers the text number at a point of the selection field, 0
+    // outside every tool or before SetToolTips.
+    void SetToolTips(UINT firstText, UINT restText);
+    UINT ToolTipAt(int x, int y) const;
+    // WM_DRAWITEM: an item of the list in its rectangle: nothing while the control is disabled;
+    // else its image (the selected image when selected) at (left + 2, top + 2), then its text after
+    // the strip. FALSE when nothing was drawn.
+    BOOL DrawItem(CDC* dc, int index, const RECT& rect, bool selected) const;
+    // The selection field: the current selection's image at (5, 5) and its text after the strip.
+    // Answers the text shown ("" without a current selection).
+    tString DrawSelectionField(CDC* dc) const;
+
     // CBN_DROPDOWN: empty, fill, size the list (at most droppedHeight - item height - 4).
     void DropDown(int droppedHeight = 32767);
     void CloseUp();
@@ -72,6 +94,10 @@ public:
     virtual void OnCloseUp() {}
 
 private:
+    CImageList* images_ = nullptr;
+    int imageCount_ = 0;
+    UINT firstTip_ = 0;
+    UINT restTip_ = 0;
     int stripWidth_ = 0;
     int imageWidth_ = 16;
     int itemHeight_ = 21;

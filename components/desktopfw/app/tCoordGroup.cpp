@@ -1,0 +1,267 @@
+// The coordinate group of the point dialogs and panels.
+#include "components/desktopfw/app/tCoordGroup.h"
+
+#include "engine/enumconvert/DataExchange.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Prompter.h"
+
+namespace {
+
+constexpr int kCoordValues[3] = {1445, 1446, 1447};
+constexpr int kCoordSecond = 1450;
+constexpr int kCoordLabels[3] = {1455, 1456, 1457};
+constexpr int kCoordSecondLabel = 1458;
+constexpr int kCoordDisplayList = 1513;
+constexpr int kCoordDisplayRadios[3] = {1691, 1413, 1692};
+constexpr int kCoordSaveAsList = 1512;
+constexpr int kCoordQualities[3] = {1810, 1808, 1809};  // horizontal, elevation, height
+constexpr const char* kCoordFormNames[3] = {"Grid", "Local", "Global"};
+
+bool coordFormValid(int kind) { return kind >= tCoordGroup::kGrid && kind <= tCoordGroup::kGlobal; }
+
+} // namespace
+
+tCoordGroup::tCoordGroup(const tTolvarWorldTransformer* transformer) : transformer_(transformer) {}
+
+tCoordGroup::~tCoordGroup() = default;
+
+void tCoordGroup::InitCoordGroupDisplay(const tNEE& nee, double height)
+{
+    Enter(kGrid, nee.North(), nee.East(), nee.Elevation(), height);
+}
+
+void tCoordGroup::InitCoordGroupDisplay(const tLLH& llh, bool local, double elevation)
+{
+    Enter(local ? kLocal : kGlobal, llh.Latitude(), llh.Longitude(), llh.Height(), elevation);
+}
+
+void tCoordGroup::Enter(int form, double a, double b, double c, double second)
+{
+    entered_ = form;
+    values_[0] = a;
+    values_[1] = b;
+    values_[2] = c;
+    second_ = second;
+    world_.reset();
+}
+
+void tCoordGroup::RefreshWorldCoord() { world_.reset(); }
+
+tTolvarWorldCoord* tCoordGroup::World() const
+{
+    // No position to convert without both horizontal values.
+    if (IsNullDouble(values_[0]) || IsNullDouble(values_[1])) return nullptr;
+    if (!world_) {
+        world_ = transformer_ ? std::make_unique<tTolvarWorldCoord>(transformer_) : std::make_unique<tTolvarWorldCoord>(-1L);
+        if (entered_ == kGrid)
+            world_->AsNEE(tNEE(values_[0], values_[1], values_[2]), second_);
+        else if (entered_ == kLocal)
+            world_->AsLocalLLH(tLLH(values_[0], values_[1], values_[2]), second_);
+        else
+            world_->AsWGS(tLLH(values_[0], values_[1], values_[2]), second_);
+    }
+    return world_.get();
+}
+
+tNEE tCoordGroup::NEE(double* height) const
+{
+    if (entered_ == kGrid) {
+        if (height) *height = second_;
+        return tNEE(values_[0], values_[1], values_[2]);
+    }
+    if (height) *height = kNullDouble;
+    const tTolvarWorldCoord* world = World();
+    if (!world) return tNEE();
+    return world->AsNEE(height);
+}
+
+tLLH tCoordGroup::Local(double* elevation) const
+{
+    if (entered_ == kLocal) {
+        if (elevation) *elevation = second_;
+        return tLLH(values_[0], values_[1], values_[2]);
+    }
+    if (elevation) *elevation = entered_ == kGrid ? values_[2] : kNullDouble;
+    const tTolvarWorldCoord* world = World();
+    if (!world) return tLLH();
+    if (elevation && entered_ != kGrid) *elevation = world->AsNEE().Elevation();
+    return world->AsLocalLLH();
+}
+
+tLLH tCoordGroup::WGS(double* elevation) const
+{
+    if (entered_ == kGlobal) {
+        if (elevation) *elevation = second_;
+        return tLLH(values_[0], values_[1], values_[2]);
+    }
+    if (elevation) *elevation = entered_ == kGrid ? values_[2] : second_;
+    const tTolvarWorldCoord* world = World();
+    return world ? world->AsWGS() : tLLH();
+}
+
+void tCoordGroup::SetCoordGroupDisplay(int kind)
+{
+    if (kind == -1 && parent_) {
+        if (auto* list = dynamic_cast<CComboBox*>(parent_->GetDlgItem(kCoordDisplayList)); list && list->GetCurSel() >= 0)
+            kind = list->GetCurSel();
+        else
+            for (int i = 0; i < 3; ++i)
+                if (parent_->GetDlgItem(kCoordDisplayRadios[i]) && parent_->IsDlgButtonChecked(kCoordDisplayRadios[i]) == BST_CHECKED)
+                    kind = i;
+    }
+    if (coordFormValid(kind)) {
+        previous_ = display_;
+        display_ = kind;
+    }
+    Show();
+}
+
+void tCoordGroup::SetSaveAsDisplay(int kind)
+{
+    if (kind == -1 && parent_)
+        if (auto* list = dynamic_cast<CComboBox*>(parent_->GetDlgItem(kCoordSaveAsList)); list && list->GetCurSel() >= 0)
+            kind = static_cast<int>(list->GetItemData(list->GetCurSel()));
+    if (SaveAsEnabled(kind)) saveAs_ = kind;
+    Show();
+}
+
+void tCoordGroup::DisableSaveAs(bool grid, bool local, bool global)
+{
+    // The flags name the forms taken away.
+    saveAsEnabled_[kGrid] = !grid;
+    saveAsEnabled_[kLocal] = !local;
+    saveAsEnabled_[kGlobal] = !global;
+    if (!saveAsEnabled_[saveAs_])
+        for (int i = 0; i < 3; ++i)
+            if (saveAsEnabled_[i]) {
+                saveAs_ = i;
+                break;
+            }
+    Show();
+}
+
+void tCoordGroup::UpdateQualities()
+{
+    for (int i = 0; i < 3; ++i)
+        if (selectors_[i].GetSafeHwnd()) quality_[i] = selectors_[i].GetQuality();
+}
+
+void tCoordGroup::Show()
+{
+    if (!parent_ || !parent_->GetSafeHwnd()) return;
+    if (auto* list = dynamic_cast<CComboBox*>(parent_->GetDlgItem(kCoordDisplayList))) {
+        if (list->GetCount() != 3) {
+            list->ResetContent();
+            for (const char* name : kCoordFormNames) list->AddString(name);
+        }
+        list->SetCurSel(display_);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (parent_->GetDlgItem(kCoordDisplayRadios[i]))
+            parent_->CheckDlgButton(kCoordDisplayRadios[i], i == display_ ? BST_CHECKED : BST_UNCHECKED);
+    if (auto* list = dynamic_cast<CComboBox*>(parent_->GetDlgItem(kCoordSaveAsList))) {
+        list->ResetContent();
+        for (int i = 0; i < 3; ++i)
+            if (saveAsEnabled_[i]) {
+                const int at = list->AddString(kCoordFormNames[i]);
+                list->SetItemData(at, static_cast<DWORD_PTR>(i));
+                if (i == saveAs_) list->SetCurSel(at);
+            }
+    }
+    // Labels with their marks; the vertical rows are the elevation and the height in the order of
+    // the form.
+    const bool grid = display_ == kGrid;
+    const auto vertical = [this](bool elevation) {
+        CString text = elevation ? "Elevation:" : "Height:";
+        const bool fixed = fixed_[elevation ? 1 : 2], geoid = geoid_[elevation ? 0 : 1];
+        if (fixed || geoid) text += fixed && geoid ? " (fixed, geoid)" : fixed ? " (fixed)" : " (geoid)";
+        return text;
+    };
+    CString labels[4] = {grid ? "North:" : "Latitude:", grid ? "East:" : "Longitude:", vertical(grid), vertical(!grid)};
+    if (fixed_[0])
+        for (int i = 0; i < 2; ++i) labels[i] += " (fixed)";
+    for (int i = 0; i < 4; ++i) {
+        const int id = i < 3 ? kCoordLabels[i] : kCoordSecondLabel;
+        if (parent_->GetDlgItem(id)) parent_->SetDlgItemText(id, labels[i]);
+    }
+    for (int id : {kCoordSecond, kCoordSecondLabel})
+        if (CWnd* w = parent_->GetDlgItem(id)) w->ShowWindow(SecondShown() ? SW_SHOW : SW_HIDE);
+    for (int id : {kCoordValues[0], kCoordValues[1], kCoordValues[2], kCoordSecond})
+        if (auto* edit = dynamic_cast<CEdit*>(parent_->GetDlgItem(id))) edit->SetReadOnly(readOnly_ ? TRUE : FALSE);
+}
+
+void tCoordGroup::DDX(CDataExchange* pDX, bool required)
+{
+    CWnd* parent = pDX->m_pDlgWnd;
+    if (!parent_) parent_ = parent;
+    for (int i = 0; i < 3; ++i)
+        if (!selectors_[i].GetSafeHwnd() && parent->GetDlgItem(kCoordQualities[i])) DDX_Control(pDX, kCoordQualities[i], selectors_[i]);
+    const bool second = SecondShown() && parent->GetDlgItem(kCoordSecond);
+
+    if (!pDX->m_bSaveAndValidate) {
+        Show();
+        double shown[3], extra = kNullDouble;
+        if (display_ == kGrid) {
+            const tNEE nee = NEE(&extra);
+            shown[0] = nee.North();
+            shown[1] = nee.East();
+            shown[2] = nee.Elevation();
+        } else {
+            const tLLH llh = display_ == kLocal ? Local(&extra) : WGS(&extra);
+            shown[0] = llh.Latitude();
+            shown[1] = llh.Longitude();
+            shown[2] = llh.Height();
+        }
+        if (display_ == kGrid) {
+            DDX_Northing(pDX, kCoordValues[0], shown[0], 0);
+            DDX_Easting(pDX, kCoordValues[1], shown[1], 0);
+        } else {
+            DDX_Latitude(pDX, kCoordValues[0], shown[0], 0);
+            DDX_Longitude(pDX, kCoordValues[1], shown[1], 0);
+        }
+        DDX_Height(pDX, kCoordValues[2], shown[2], 0);
+        if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
+        for (int i = 0; i < 3; ++i)
+            if (selectors_[i].GetSafeHwnd()) selectors_[i].SetQuality(quality_[i]);
+        for (int i = 0; i < 4; ++i) {
+            CWnd* edit = parent->GetDlgItem(i < 3 ? kCoordValues[i] : kCoordSecond);
+            shownTexts_[i] = edit ? edit->GetWindowTextString() : CString();
+        }
+        shownForm_ = display_;
+        return;
+    }
+
+    if (readOnly_) return;
+    bool unchanged = shownForm_ == display_;
+    for (int i = 0; i < 4 && unchanged; ++i) {
+        CWnd* edit = parent->GetDlgItem(i < 3 ? kCoordValues[i] : kCoordSecond);
+        unchanged = (edit ? edit->GetWindowTextString() : CString()) == shownTexts_[i];
+    }
+    double read[3] = {kNullDouble, kNullDouble, kNullDouble};
+    double extra = kNullDouble;
+    // Without its own edit the second value stays what the position had in this form.
+    if (display_ == kGrid)
+        NEE(&extra);
+    else if (display_ == kLocal)
+        Local(&extra);
+    else
+        WGS(&extra);
+    if (display_ == kGrid) {
+        DDX_Northing(pDX, kCoordValues[0], read[0], 0);
+        DDX_Easting(pDX, kCoordValues[1], read[1], 0);
+    } else {
+        DDX_Latitude(pDX, kCoordValues[0], read[0], 0);
+        DDX_Longitude(pDX, kCoordValues[1], read[1], 0);
+    }
+    DDX_Height(pDX, kCoordValues[2], read[2], 0);
+    if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
+    if (required && (IsNullDouble(read[0]) || IsNullDouble(read[1]))) {
+        pDX->PrepareEditCtrl(IsNullDouble(read[0]) ? kCoordValues[0] : kCoordValues[1]);
+        AfxMessageBox("Enter the coordinate.", MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    if (!unchanged) Enter(display_, read[0], read[1], read[2], extra);
+    UpdateQualities();
+}
