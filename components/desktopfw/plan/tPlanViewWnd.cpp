@@ -59,8 +59,11 @@ tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
 
 void tPlanViewWnd::OnDraw(CDC* dc)
 {
+    // The client area is the size the window was last told (the front end's widget may be larger
+    // than the window's own rectangle says).
     CRect client;
     GetClientRect(&client);
+    if (sized_) client = CRect(0, 0, view_->ClientSize().cx, view_->ClientSize().cy);
     view_->Draw(*dc, client);
 }
 
