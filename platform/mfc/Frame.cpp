@@ -881,6 +881,8 @@ void CFrameWnd::OnClose()
         // Closing the documents may have destroyed this window already (it forgot itself as the
         // main window and asked the loop to end).
         if (!app->m_pMainWnd) return;
+        // Every document is closed (and deleted) now, the active one of a child frame included.
+        doc = nullptr;
     }
     if (doc && doc->m_bAutoDelete) {
         // The last frame of a document closes the document, and with it the frame.
