@@ -10,6 +10,7 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     if (dib) SaveDIB(&*dib, tOSFile::Join(project, "thmbnail.bmp"));
 }
 
-tNavigatorWindow::tNavigatorWindow() = default;
+tNavigatorWindow::tNavigatorWindow() : pane_(*this), tool_(&pane_, *this), fallback_(&pane_) {}
 tNavigatorWindow::~tNavigatorWindow() = default;
 
 tSurveyPlanView* tNavigatorWindow::ActivePlanView()
@@ -149,8 +150,8 @@ navigator::Scene tNavigatorWindow::Paint()
         s.frameShown = ActivePlanView() != nullptr;
         s.frame = frame;
     }
-    s.dragShown = active_ && !moveMode_;
-    s.drag = dragRect_;
+    s.dragShown = tool_.IsActive() && !tool_.MoveMode();
+    s.drag = tool_.DragRect();
     return s;
 }
 
@@ -172,10 +173,10 @@ bool tNavigatorWindow::IsOnViewCentre(POINT at) const
     if (!view) return false;
     const CSize size = view->DeviceSize();
     const CoreQuastel::C2DCoord centre = view->WorldCoord(POINT{size.cx / 2, size.cy / 2});
-    // The pointer's small rectangle: the frame's width about the point, in plan coordinates.
-    const CoreQuastel::C2DCoord a = mapping_.ToWorld(at.x - kFrameWidth, at.y + kFrameWidth);
-    const CoreQuastel::C2DCoord b = mapping_.ToWorld(at.x + kFrameWidth, at.y - kFrameWidth);
-    return centre.x >= a.x && centre.x <= b.x && centre.y >= a.y && centre.y <= b.y;
+    // The pointer's small rectangle in plan coordinates; an empty one contains nothing.
+    const CoreQuastel::CRectExtent pick = tool_.MouseRectangle(at);
+    if (pick.IsEmpty()) return false;
+    return centre.x >= pick.x1 && centre.x <= pick.x2 && centre.y >= pick.y1 && centre.y <= pick.y2;
 }
 
 void tNavigatorWindow::PanTo(POINT at)
@@ -188,33 +189,116 @@ void tNavigatorWindow::PanTo(POINT at)
     Changed();
 }
 
+tDorxMouseTool& tNavigatorWindow::ActiveTool()
+{
+    if (ActivePlanView()) return tool_;
+    return fallback_;
+}
+
+const tDorxMouseTool& tNavigatorWindow::ActiveTool() const
+{
+    if (ActivePlanView()) return tool_;
+    return fallback_;
+}
+
 void tNavigatorWindow::LButtonDown(POINT at)
 {
     if (!thumbnail_) return;
-    active_ = true;
-    planView_ = ActivePlanView();
-    if (!planView_) {
-        CancelAction();
-        return;
-    }
-    dragRect_ = CRect(at.x, at.y, at.x, at.y);
-    moveMode_ = IsOnViewCentre(at) ? 1 : 0;
-    cursor_ = kCursorElsewhere;
-    Changed();
+    inside_ = true;
+    ActiveTool().OnLButtonDown(nullptr, MK_LBUTTON, at);
 }
 
 void tNavigatorWindow::MouseMove(POINT at, bool inside)
 {
     if (!thumbnail_) return;
-    if (!active_) {
-        cursor_ = IsOnViewCentre(at) ? kCursorCentre : kCursorElsewhere;
+    inside_ = inside;
+    // A drag goes on with the navigation tool even when the plan view went in the meantime.
+    tDorxMouseTool& tool = tool_.IsActive() ? tool_ : ActiveTool();
+    tool.OnMouseMove(nullptr, tool_.IsActive() ? MK_LBUTTON : 0, at);
+}
+
+void tNavigatorWindow::LButtonUp(POINT at, bool inside)
+{
+    if (!thumbnail_) return;
+    inside_ = inside;
+    tDorxMouseTool& tool = tool_.IsActive() ? tool_ : ActiveTool();
+    tool.OnLButtonUp(nullptr, 0, at);
+}
+
+void tNavigatorWindow::LButtonDblClk(POINT at) { ActiveTool().OnLButtonDblClk(nullptr, MK_LBUTTON, at); }
+
+void tNavigatorWindow::CancelAction() { tool_.CancelAction(); }
+
+// ---- the navigator's mouse pane and tool
+
+bool tNavigatorMousePane::ZoomTo(const CoreQuastel::CRectExtent& paper)
+{
+    tSurveyPlanView* view = tNavigatorWindow::ActivePlanView();
+    return view && view->ZoomToPaper(paper);
+}
+
+bool tNavigatorMousePane::SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device,
+                                           double factor)
+{
+    tSurveyPlanView* view = tNavigatorWindow::ActivePlanView();
+    return view && view->SetZoomTransform(paper, device, factor);
+}
+
+void tNavigatorMousePane::Refresh()
+{
+    if (tSurveyPlanView* view = tNavigatorWindow::ActivePlanView()) view->PostZoom();
+    navigator_.Changed();
+}
+
+bool tNavigatorMousePane::WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const
+{
+    if (!navigator_.HasThumbnail()) return false;
+    world = navigator_.Mapping().ToWorld(device.x, device.y);
+    return true;
+}
+
+CoreQuastel::C2DCoord tNavigatorMousePane::WorldToPaper(CoreQuastel::C2DCoord world) const
+{
+    tSurveyPlanView* view = tNavigatorWindow::ActivePlanView();
+    return view ? view->WorldToPaper(world) : world;
+}
+
+tNavigationTool::tNavigationTool(tMousePane* pane, tNavigatorWindow& navigator)
+    : tDorxMouseTool(pane), navigator_(navigator)
+{
+    Cursor(tNavigatorWindow::kCursorElsewhere, 0);
+}
+
+void tNavigationTool::OnLButtonDown(CWnd* window, UINT flags, POINT at)
+{
+    tDorxMouseTool::OnLButtonDown(window, flags, at);
+    BeginAction(window, 1);
+    planView_ = tNavigatorWindow::ActivePlanView();
+    if (!planView_) {
+        CancelAction();
         return;
     }
+    dragRect_ = CRect(at.x, at.y, at.x, at.y);
+    moveMode_ = navigator_.IsOnViewCentre(at) ? 1 : 0;
+    Cursor(tNavigatorWindow::kCursorElsewhere, 1);
+    navigator_.Changed();
+}
+
+void tNavigationTool::OnMouseMove(CWnd* window, UINT flags, POINT at)
+{
+    if (!IsActive()) {
+        // Hover feedback only.
+        BeginAction(window, 0);
+        Cursor(navigator_.IsOnViewCentre(at) ? tNavigatorWindow::kCursorCentre : tNavigatorWindow::kCursorElsewhere, 1);
+        EndAction(window, 0);
+        return;
+    }
+    tDorxMouseTool::OnMouseMove(window, flags, at);
     if (moveMode_) {
         // The rectangle collapses onto the point and the plan view follows at once.
         dragRect_ = CRect(at.x, at.y, at.x, at.y);
-        PanTo(at);
-    } else if (inside) {
+        navigator_.PanTo(at);
+    } else if (navigator_.PointerInside()) {
         dragRect_.right = at.x;
         dragRect_.bottom = at.y;
     } else {
@@ -222,42 +306,47 @@ void tNavigatorWindow::MouseMove(POINT at, bool inside)
         dragRect_.right = dragRect_.left;
         dragRect_.bottom = dragRect_.top;
     }
-    Changed();
+    navigator_.Changed();
 }
 
-void tNavigatorWindow::LButtonUp(POINT at, bool inside)
+void tNavigationTool::OnLButtonUp(CWnd* window, UINT flags, POINT at)
 {
-    if (!thumbnail_ || !active_) return;
-    MouseMove(at, inside);
-    tSurveyPlanView* view = ActivePlanView();
-    if (view) {
+    tDorxMouseTool::OnLButtonUp(window, flags, at);
+    if (!IsActive()) return;
+    OnMouseMove(window, flags, at);
+    if (tNavigatorWindow::ActivePlanView()) {
         CRect r = dragRect_;
         r.NormalizeRect();
-        if (moveMode_ || tDorxMouseTool::RectTooSmall(r, 4)) {
-            PanTo(at);
-        } else {
-            const CoreQuastel::C2DCoord a = mapping_.ToWorld(r.left, r.bottom);
-            const CoreQuastel::C2DCoord b = mapping_.ToWorld(r.right, r.top);
-            view->ZoomToExtent(CoreQuastel::CRectExtent(a.x, a.y, b.x, b.y), 0.0);
+        if (moveMode_ || RectTooSmall(r, 4)) {
+            // A click re-centres the plan view.
+            navigator_.PanTo(at);
+        } else if (tSurveyPlanView* view = tNavigatorWindow::ActivePlanView()) {
+            // Navigator pixels to plan, then to paper, for the plan view's zoom.
+            const CoreQuastel::C2DCoord a = view->WorldToPaper(navigator_.Mapping().ToWorld(r.left, r.bottom));
+            const CoreQuastel::C2DCoord b = view->WorldToPaper(navigator_.Mapping().ToWorld(r.right, r.top));
+            Pane()->ZoomTo(CoreQuastel::CRectExtent(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                    std::max(a.y, b.y)));
         }
+        Pane()->Refresh();
     }
-    active_ = false;
     moveMode_ = 0;
     dragRect_ = CRect();
-    Changed();
+    EndAction(window, 1);
+    navigator_.Changed();
 }
 
-void tNavigatorWindow::LButtonDblClk(POINT)
+void tNavigationTool::OnLButtonDblClk(CWnd*, UINT, POINT)
 {
-    if (ActivePlanView() && planCommand) planCommand(kCommandDoubleClick);
+    if (tNavigatorWindow::ActivePlanView() && navigator_.planCommand)
+        navigator_.planCommand(tNavigatorWindow::kCommandDoubleClick);
 }
 
-void tNavigatorWindow::CancelAction()
+void tNavigationTool::CancelAction()
 {
-    if (!active_) return;
-    active_ = false;
+    if (!IsActive()) return;
     moveMode_ = 0;
     dragRect_ = CRect();
-    if (statusText) statusText(ListbarText(50017).GetString());
-    Changed();
+    EndAction(ActionWindow(), 1);
+    if (navigator_.statusText) navigator_.statusText(ListbarText(50017).GetString());
+    navigator_.Changed();
 }

@@ -4,6 +4,7 @@
 // mouse pans the plan view (drag from the frame's centre, or a click), zooms it (drag a rectangle)
 // and sends it command 120 (double click). The thumbnail builder also writes the project's
 // "thmbnail.bmp".
+#include "components/desktopfw/plan/tMouseTool.h"
 #include "graphics/CRectExtent.h"
 #include "platform/gdi/Geometry.h"
 #include "ui/qt/NavigatorScene.h"
@@ -33,6 +34,47 @@ bool FitNavigatorSquare(const CoreQuastel::CRectExtent& plan, int pixels, tNavig
 // Draws the active plan view's model into a 128 by 128 thumbnail and writes it to "thmbnail.bmp" in
 // the project folder. Leaves the thumbnail empty when there is no plan view or the fit fails.
 void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail);
+
+class tNavigatorWindow;
+
+// What the navigator's mouse tools ask of it: navigator pixels in plan coordinates, and zoom
+// requests that go to the active plan view (nothing without one).
+class tNavigatorMousePane : public tMousePane {
+public:
+    explicit tNavigatorMousePane(tNavigatorWindow& navigator) : navigator_(navigator) {}
+    bool ZoomTo(const CoreQuastel::CRectExtent& paper) override;
+    bool SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device,
+                          double factor) override;
+    void Refresh() override;
+    bool WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const override;
+    CoreQuastel::C2DCoord WorldToPaper(CoreQuastel::C2DCoord world) const override;
+
+private:
+    tNavigatorWindow& navigator_;
+};
+
+// The navigator's tool while a plan view is active: a drag from the view frame's centre pans the
+// plan view, a drag elsewhere zooms it to the rectangle, a click re-centres it, a double click
+// sends it command 120.
+class tNavigationTool : public tDorxMouseTool {
+public:
+    tNavigationTool(tMousePane* pane, tNavigatorWindow& navigator);
+    void OnLButtonDown(CWnd* window, UINT flags, POINT at) override;
+    void OnLButtonUp(CWnd* window, UINT flags, POINT at) override;
+    void OnLButtonDblClk(CWnd* window, UINT flags, POINT at) override;
+    void OnMouseMove(CWnd* window, UINT flags, POINT at) override;
+    void CancelAction() override;
+
+    bool MoveMode() const { return moveMode_ != 0; }
+    CRect DragRect() const { return dragRect_; }
+
+private:
+    tNavigatorWindow& navigator_;
+    int moveMode_ = 0;
+    // Left and top the anchor, right and bottom the moving corner.
+    CRect dragRect_;
+    tSurveyPlanView* planView_ = nullptr;
+};
 
 class tNavigatorWindow : public navigator::Source {
 public:
@@ -68,31 +110,37 @@ public:
     bool IsOnViewCentre(POINT at) const;
     void PanTo(POINT at);
 
-    bool Dragging() const { return active_; }
-    bool MoveMode() const { return moveMode_ != 0; }
-    CRect DragRect() const { return dragRect_; }
-    int Cursor() const { return cursor_; }
+    bool Dragging() const { return tool_.IsActive(); }
+    bool MoveMode() const { return tool_.MoveMode(); }
+    CRect DragRect() const { return tool_.DragRect(); }
+    int Cursor() const { return ActiveTool().Cursor(); }
+    // The tool the mouse goes to: the navigation tool while a plan view is active, else the
+    // fallback tool, which beeps.
+    tDorxMouseTool& ActiveTool();
+    const tDorxMouseTool& ActiveTool() const;
+    const tDorxBeepMouseTool& FallbackTool() const { return fallback_; }
+    // Whether the pointer of the message being handled is over the navigator window.
+    bool PointerInside() const { return inside_; }
 
     // navigator::Source
     navigator::Scene Paint() override;
     void MousePress(POINT at) override { LButtonDown(at); }
     void MouseRelease(POINT at, bool inside) override { LButtonUp(at, inside); }
     void MouseDoubleClick(POINT at) override { LButtonDblClk(at); }
-    int CursorId() const override { return cursor_; }
+    int CursorId() const override { return Cursor(); }
 
     // Command 120 to the plan view, status text.
     std::function<void(int command)> planCommand;
     std::function<void(const char* text)> statusText;
 
-private:
     void Changed() const;
 
+private:
     std::shared_ptr<Bitmap> thumbnail_;
     tNavigatorFit mapping_;
     int side_ = kThumbnailSide;
-    bool active_ = false;
-    int moveMode_ = 0;
-    CRect dragRect_;
-    tSurveyPlanView* planView_ = nullptr;
-    int cursor_ = kCursorElsewhere;
+    tNavigatorMousePane pane_;
+    tNavigationTool tool_;
+    tDorxBeepMouseTool fallback_;
+    bool inside_ = true;
 };

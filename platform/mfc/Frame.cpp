@@ -745,6 +745,9 @@ void CFrameWnd::SaveBarState(LPCTSTR profileName) const
         app->WriteProfileInt(section, "DockSide", static_cast<int>(bar->GetDockSide()));
         app->WriteProfileInt(section, "XPos", bar->m_floatPos.x);
         app->WriteProfileInt(section, "YPos", bar->m_floatPos.y);
+        // The width a floating bar's rows wrap at (a tool bar the user made narrower).
+        const CSize floating = const_cast<CControlBar*>(bar)->CalcDynamicLayout(LM_DEFAULT_LENGTH, LM_HORZ | LM_MRUWIDTH);
+        app->WriteProfileInt(section, "MRUWidth", static_cast<UINT>(std::max(0, static_cast<int>(floating.cx))));
     }
     app->WriteProfileInt(base + "-Summary", "Bars", n);
 }
@@ -763,8 +766,12 @@ void CFrameWnd::LoadBarState(LPCTSTR profileName)
         if (!bar) continue;
         const bool visible = app->GetProfileInt(section, "Visible", 1) != 0;
         if (app->GetProfileInt(section, "Floating", 0)) {
+            // The rows wrap at the saved width again before the mini frame takes the bar's size.
+            if (const int width = static_cast<int>(app->GetProfileInt(section, "MRUWidth", 0)); width > 0 && width < 32768)
+                bar->CalcDynamicLayout(width, LM_HORZ | LM_COMMIT);
             FloatControlBar(bar, CPoint(static_cast<int>(app->GetProfileInt(section, "XPos", 0)),
                                         static_cast<int>(app->GetProfileInt(section, "YPos", 0))));
+            if (bar->m_pMiniFrame) bar->m_pMiniFrame->RecalcLayout();
         } else {
             const DWORD side = app->GetProfileInt(section, "DockSide", 0) & CBRS_ALIGN_ANY;
             if (side) DockControlBar(bar, side);
@@ -874,6 +881,8 @@ void CFrameWnd::OnClose()
         // Closing the documents may have destroyed this window already (it forgot itself as the
         // main window and asked the loop to end).
         if (!app->m_pMainWnd) return;
+        // Every document is closed (and deleted) now, the active one of a child frame included.
+        doc = nullptr;
     }
     if (doc && doc->m_bAutoDelete) {
         // The last frame of a document closes the document, and with it the frame.

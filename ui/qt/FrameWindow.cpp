@@ -19,6 +19,7 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QWindow>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -26,8 +27,10 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace uiqt {
@@ -170,8 +173,31 @@ private:
     FrameWindow* owner_;
 };
 
+// The window of a floating tool bar (its mini frame): closing it closes the mini frame, which
+// hides the bar.
+class FloatingToolBarDock : public QDockWidget {
+public:
+    FloatingToolBarDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {}
+    CToolBar* bar = nullptr;
+    HWND barHwnd = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (bar && CWnd::FromHandle(barHwnd) == bar)
+            if (CMiniDockFrameWnd* mini = bar->GetMiniFrame()) {
+                event->ignore();
+                mini->SendMessage(WM_CLOSE);
+                return;
+            }
+        QDockWidget::closeEvent(event);
+    }
+};
+
 struct FrameWindow::BarWidgets {
     QToolBar* tool = nullptr;
+    // A tool bar while it floats: its buttons in the rows the bar's floating layout made.
+    FloatingToolBarDock* floating = nullptr;
     QDockWidget* dock = nullptr;
     DrawView* dockView = nullptr;
     bool status = false;
@@ -546,7 +572,12 @@ void FrameWindow::placeBar(CWnd* wnd, BarWidgets& widgets)
     auto* bar = static_cast<CControlBar*>(wnd);
     const bool visible = bar->IsVisible();
     const DWORD side = bar->GetDockSide();
-    if (widgets.tool) {
+    if (widgets.tool && bar->IsFloating()) {
+        widgets.tool->setVisible(false);
+        placeFloatingToolBar(static_cast<CToolBar*>(bar), widgets);
+    } else if (widgets.tool) {
+        if (widgets.floating)
+            widgets.floating->hide();
         const int area = sideToolBarArea(side);
         if (area != widgets.area) {
             widgets.area = area;
@@ -578,6 +609,59 @@ void FrameWindow::placeBar(CWnd* wnd, BarWidgets& widgets)
     } else if (widgets.status) {
         statusBar()->setVisible(visible);
     }
+}
+
+void FrameWindow::placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets)
+{
+    if (!widgets.floating) {
+        auto* d = new FloatingToolBarDock(widgets.tool->windowTitle(), this);
+        d->setObjectName(QStringLiteral("floatbar%1").arg(bar->GetDlgCtrlID()));
+        d->bar = bar;
+        d->barHwnd = bar->GetSafeHwnd();
+        d->setAllowedAreas(Qt::NoDockWidgetArea);
+        d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        d->setFloating(true);
+        widgets.floating = d;
+    }
+    // The rows as the bar wrapped them: buttons whose rectangles share a top share a row.
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    int row = -1, column = 0, top = INT_MIN;
+    const std::vector<CToolBar::Button>& buttons = bar->Buttons();
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        const CToolBar::Button& b = buttons[static_cast<size_t>(i)];
+        CRect r;
+        bar->GetItemRect(i, &r);
+        if (r.top != top) {
+            top = r.top;
+            ++row;
+            column = 0;
+        }
+        if (b.style & TBBS_SEPARATOR || b.id == ID_SEPARATOR) {
+            ++column;
+            continue;
+        }
+        auto* button = new QToolButton(grid);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setDefaultAction(actionFor(b.id, frameText(b.text)));
+        layout->addWidget(button, row, column++);
+    }
+    QWidget* old = widgets.floating->widget();
+    widgets.floating->setWidget(grid);
+    delete old;
+    widgets.floating->move(bar->GetFloatPosition().x, bar->GetFloatPosition().y);
+    widgets.floating->adjustSize();
+    widgets.floating->setVisible(bar->IsVisible() != FALSE);
+}
+
+QDockWidget* FrameWindow::floatingToolBar(UINT barId) const
+{
+    for (const auto& [bar, widgets] : bars_)
+        if (widgets->floating && bar->GetDlgCtrlID() == static_cast<int>(barId))
+            return widgets->floating;
+    return nullptr;
 }
 
 void FrameWindow::applyBarStates(CWnd* wnd)
@@ -761,6 +845,7 @@ void FrameWindow::windowDestroyed(CWnd& wnd)
         if (it->second->dockView)
             it->second->dockView->bindWindow(nullptr, nullptr);
         delete it->second->tool;
+        delete it->second->floating;
         delete it->second->dock;
         if (it->second->status) {
             for (QLabel* l : panes_)

@@ -32,6 +32,7 @@ class CWnd;
 class CFrameWnd;
 class CMDIChildWnd;
 class CMenu;
+class CToolBar;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -57,6 +58,8 @@ public:
     QToolBar* toolBar(UINT barId) const;
     QLabel* statusPane(int index) const;
     QDockWidget* dockBar(UINT barId) const;
+    // The window of a tool bar while it floats (its mini frame); null before it first floats.
+    QDockWidget* floatingToolBar(UINT barId) const;
     // The view of an SDI frame; the MDI area and a child's view of an MDI frame.
     DrawView* view() const { return view_; }
     QMdiArea* mdiArea() const { return mdi_; }
@@ -95,6 +98,7 @@ private:
     void applyAccelerators();
     void syncBars();
     void placeBar(CWnd* bar, BarWidgets& widgets);
+    void placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets);
     void applyBarStates(CWnd* bar);
     void syncView();
     void syncChildren();

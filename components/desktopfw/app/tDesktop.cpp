@@ -58,14 +58,17 @@ void tDesktop::Client(KodrinClient* client) { Desk().client = client; }
 int tDesktop::Open(KodrinClient* client)
 {
     if (!client) return 0;
+    if (Desk().open) ClosePlan();
     Desk().client = client;
     Desk().open = true;
+    OpenPlan();
     return 1;
 }
 
 void tDesktop::Close()
 {
     DesktopState& d = Desk();
+    ClosePlan();
     d.open = false;
     d.client = nullptr;
     d.master = nullptr;
@@ -189,7 +192,11 @@ LRESULT tDesktop::RedrawPlanViews() { return DesktopSendTo(Desk().frame, DESKTOP
 tString tDesktop::GetLastErrorString() { return Desk().lastError; }
 void tDesktop::SetLastErrorString(const tString& text) { Desk().lastError = text; }
 
-void tDesktop::Reset() { Desk() = DesktopState(); }
+void tDesktop::Reset()
+{
+    ClosePlan();
+    Desk() = DesktopState();
+}
 
 void tCommandUI::Enable(CCmdUI* ui, BOOL enable)
 {

@@ -10,11 +10,17 @@
 class CCmdUI;
 class CDataExchange;
 class CMDIFrameWnd;
+class CPalette;
 class CRuntimeClass;
 class CStatusBar;
 class CWnd;
 class KodrinClient;
 class tDataView;
+class tLayerNameLib;
+class tLineStyleLib;
+class tPointStyleLib;
+class tQuastelEntityDrawer;
+class tTextStyleLib;
 
 // A workspace: a named arrangement of the main window (its view class, menu, accelerators and the
 // tool bar bands it shows).
@@ -55,6 +61,19 @@ public:
     static int Open(KodrinClient* client);
     static void Close();
     static bool IsOpen();
+
+    // The open project's layer library and its three style libraries (null while none is open),
+    // made by Open and released by Close. The drawing model of the project (the one the graphics
+    // layer names, made here when there is none) draws its entities by style and by layer through
+    // the drawer of the project, set on it by Open and taken off by Close.
+    static tLayerNameLib* TheLayerNames();
+    static tPointStyleLib* ThePointStyleLib();
+    static tLineStyleLib* TheLineStyleLib();
+    static tTextStyleLib* TheTextStyleLib();
+    static tQuastelEntityDrawer* EntityDrawer();
+
+    // The palette the main frame selects and realises (the graphics layer's master palette).
+    static CPalette* MasterPalette();
 
     // Views register themselves; the master view is the first plan view, the active one follows
     // activation. UpdateAllViews reaches every registered view through the hook the views install.
@@ -123,6 +142,11 @@ public:
 
     // Forgets everything (tests, shutdown).
     static void Reset();
+
+private:
+    // The project's plan objects above; defined with the plan half of the framework.
+    static void OpenPlan();
+    static void ClosePlan();
 };
 
 // Command UI through the framework: a command is allowed unless the main frame is disabled (a

@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Wnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 CoreQuastel::t3DGraphicPort* tArtistMousePane::Port() { return view_.ArtistPort(); }
@@ -31,6 +32,12 @@ void tDorxBeepMouseTool::ButtonDown(tArtistView&, POINT, unsigned)
     AfxGetFrontEnd().Beep();
 }
 
+void tDorxBeepMouseTool::OnLButtonDown(CWnd*, UINT, POINT)
+{
+    ++beeps_;
+    AfxGetFrontEnd().Beep();
+}
+
 void tDorxMouseTool::ButtonDown(tArtistView&, POINT at, unsigned)
 {
     anchor_ = current_ = at;
@@ -53,6 +60,56 @@ CRect tDorxMouseTool::MouseRectangle() const
     CRect r(anchor_.x, anchor_.y, current_.x, current_.y);
     r.NormalizeRect();
     return r;
+}
+
+CoreQuastel::CRectExtent tDorxMouseTool::MouseRectangle(POINT at) const
+{
+    CoreQuastel::C2DCoord a, b;
+    if (!pane_ || !pane_->WorldCoord(POINT{at.x - kPickHalfWidth, at.y + kPickHalfWidth}, a) ||
+        !pane_->WorldCoord(POINT{at.x + kPickHalfWidth, at.y - kPickHalfWidth}, b))
+        return CoreQuastel::CRectExtent();
+    return CoreQuastel::CRectExtent(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+BOOL tDorxMouseTool::OnSetCursor(CWnd*, UINT, UINT)
+{
+    // The front end shows the cursor the tool names.
+    return TRUE;
+}
+
+void tDorxMouseTool::OnLButtonDown(CWnd*, UINT, POINT at) { anchor_ = current_ = at; }
+
+void tDorxMouseTool::OnLButtonUp(CWnd*, UINT, POINT at) { current_ = at; }
+
+void tDorxMouseTool::OnMouseMove(CWnd*, UINT, POINT at)
+{
+    if (active_) current_ = at;
+}
+
+void tDorxMouseTool::CancelAction()
+{
+    if (active_) EndAction(actionWindow_, 1);
+}
+
+int tDorxMouseTool::Cursor(int cursor, int)
+{
+    const int before = cursor_;
+    cursor_ = cursor;
+    return before;
+}
+
+void tDorxMouseTool::BeginAction(CWnd* window, int flag)
+{
+    actionWindow_ = window;
+    if (flag) active_ = true;
+}
+
+void tDorxMouseTool::EndAction(CWnd*, int flag)
+{
+    if (flag) {
+        active_ = false;
+        actionWindow_ = nullptr;
+    }
 }
 
 void tDorxMouseTool::DrawRect(CDC& dc, const CRect& rect)

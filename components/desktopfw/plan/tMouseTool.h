@@ -79,6 +79,35 @@ public:
     bool Dragging() const { return dragging_; }
     // The rectangle from the anchor to the mouse, normalised.
     CRect MouseRectangle() const;
+    // The small world extent about a point of the pane's window (the pick square of
+    // kPickHalfWidth pixels each way); empty when the pane has no plan.
+    static constexpr int kPickHalfWidth = 3;
+    CoreQuastel::CRectExtent MouseRectangle(POINT at) const;
+
+    // The tool as the handler of a window's mouse messages (windows that are no plan view, such as
+    // the zoom navigator): the window, the message's key flags and the point in client pixels.
+    // The framework's versions keep the anchor and the moving corner; OnSetCursor shows the tool's
+    // cursor and answers TRUE.
+    virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    virtual void OnLButtonDown(CWnd* window, UINT flags, POINT at);
+    virtual void OnLButtonUp(CWnd* window, UINT flags, POINT at);
+    virtual void OnLButtonDblClk(CWnd* /*window*/, UINT /*flags*/, POINT /*at*/) {}
+    virtual void OnMouseMove(CWnd* window, UINT flags, POINT at);
+    virtual void OnTimer(CWnd* /*window*/, UINT /*id*/) {}
+    virtual void OnKeyDown(CWnd* /*window*/, UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) {}
+    virtual void OnKeyUp(CWnd* /*window*/, UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) {}
+    virtual void OnChar(CWnd* /*window*/, UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) {}
+    // Ends an action in progress.
+    virtual void CancelAction();
+    // Sets the tool's cursor (shown at once when `show` is nonzero) and answers the one before.
+    int Cursor(int cursor, int show);
+    // Brackets what a message does: flag 1 starts an action (the tool is active until EndAction
+    // with 1), flag 0 only feedback between two messages.
+    void BeginAction(CWnd* window, int flag);
+    void EndAction(CWnd* window, int flag);
+    bool IsActive() const { return active_; }
+    // The window of the action in progress (or of the last feedback); null when none.
+    CWnd* ActionWindow() const { return actionWindow_; }
     // Outlines the rectangle by inverting the pixels under it (drawn twice it is gone).
     static void DrawRect(CDC& dc, const CRect& rect);
     // Makes the rectangle's width to height ratio `ratio` by growing its smaller side about its
@@ -93,6 +122,8 @@ protected:
     bool dragging_ = false;
     int cursor_ = kCursorArrow;
     tMousePane* pane_;
+    bool active_ = false;
+    CWnd* actionWindow_ = nullptr;
 };
 
 // The tool of a window that has nothing to do with the mouse: every press beeps.
@@ -100,6 +131,7 @@ class tDorxBeepMouseTool : public tDorxMouseTool {
 public:
     using tDorxMouseTool::tDorxMouseTool;
     void ButtonDown(tArtistView& view, POINT at, unsigned flags) override;
+    void OnLButtonDown(CWnd* window, UINT flags, POINT at) override;
     void MouseMove(tArtistView&, POINT, unsigned) override {}
     void ButtonUp(tArtistView&, POINT, unsigned) override {}
     int Cursor() const override { return kCursorNo; }

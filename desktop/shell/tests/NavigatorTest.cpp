@@ -204,10 +204,22 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
     navigator.LButtonDblClk(POINT{1, 1});
     EXPECT_EQ(command, 120);
 
-    // Without a plan view a press on a thumbnail still shown cancels at once.
+    // A drag is an action of the navigation tool; hovering is not.
+    navigator.MouseMove(POINT{10, 10});
+    EXPECT_FALSE(navigator.ActiveTool().IsActive());
+    navigator.LButtonDown(POINT{10, 10});
+    EXPECT_TRUE(navigator.ActiveTool().IsActive());
+    navigator.LButtonUp(POINT{10, 10});
+    EXPECT_FALSE(navigator.ActiveTool().IsActive());
+
+    // Without a plan view the mouse goes to the fallback tool: a press on a thumbnail still shown
+    // beeps and starts nothing.
     tDataView::SetActiveView(nullptr);
+    EXPECT_EQ(&navigator.ActiveTool(), &navigator.FallbackTool());
     navigator.LButtonDown(POINT{64, 64});
     EXPECT_FALSE(navigator.Dragging());
+    EXPECT_EQ(navigator.FallbackTool().Beeps(), 1);
+    EXPECT_EQ(navigator.Cursor(), tDorxMouseTool::kCursorNo);
     command = 0;
     navigator.LButtonDblClk(POINT{1, 1});
     EXPECT_EQ(command, 0);

@@ -226,6 +226,10 @@ TEST_F(BarsTest, AFloatingBarLivesInAMiniFrameAndComesBackWhenDocked)
     ASSERT_NE(again.GetMiniFrame(), nullptr);
     again.GetMiniFrame()->GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(300, 200));
+    // ... with its buttons wrapped at the width the user left.
+    EXPECT_EQ(r.Size(), CSize(58 + 6, 2 * 22 + 4 + 16 + 6));
+    again.GetItemRect(3, &r);
+    EXPECT_EQ(r, CRect(2, 24, 25, 46));
     EXPECT_TRUE(again.IsVisible());
     // A frame going takes its floating bars and their mini frames with it.
     second->DestroyWindow();

@@ -356,6 +356,26 @@ TEST_F(DocViewTest, MdiChildrenShareTheTemplateMenuAndNumberTheirTitles)
     EXPECT_EQ(app.GetOpenDocumentCount(), 0);
 }
 
+TEST_F(DocViewTest, ClosingTheMdiMainFrameClosesTheDocumentsOfItsChildrenAndItself)
+{
+    TestApp app;
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(IDR_TESTFRAME));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(TestView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_NE(main->GetActiveDocument(), nullptr);  // the active child's
+    // The active child's document goes with the others before the frame itself does.
+    main->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST(WinAppTest, CommandLineAndProfile)
 {
     win::RegistryStore::erase();

@@ -1,0 +1,143 @@
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/CDC.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNCREATE(tPlanViewWnd, CView)
+
+namespace {
+
+std::vector<tPlanViewWnd*>& planViewWindows()
+{
+    static std::vector<tPlanViewWnd*> windows;
+    return windows;
+}
+
+// The desktop's view updates reach the windows of the plan views.
+void planViewUpdate(tDataView* view, long)
+{
+    if (tPlanViewWnd* wnd = tPlanViewWnd::WindowOf(view); wnd && wnd->GetSafeHwnd()) wnd->Invalidate(FALSE);
+}
+
+POINT planViewPoint(LPARAM lParam)
+{
+    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+}
+
+}  // namespace
+
+tPlanViewWnd::tPlanViewWnd()
+    : view_(std::make_unique<tSurveyPlanView>(tDorxQuastelDrawing::TheModel(), tDesktop::TheLayerNames()))
+{
+    planViewWindows().push_back(this);
+    tDesktop::RegisterView(view_.get());
+    tDesktop::SetViewUpdater(&planViewUpdate);
+}
+
+tPlanViewWnd::~tPlanViewWnd()
+{
+    std::vector<tPlanViewWnd*>& windows = planViewWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    tDesktop::UnregisterView(view_.get());
+    if (view_->SplitPane()) tDesktop::UnregisterView(view_->SplitPane());
+}
+
+tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
+{
+    if (!view) return nullptr;
+    for (tPlanViewWnd* wnd : planViewWindows())
+        if (wnd->view_.get() == view || wnd->view_->SplitPane() == view) return wnd;
+    return nullptr;
+}
+
+void tPlanViewWnd::OnDraw(CDC* dc)
+{
+    // The client area is the size the window was last told (the front end's widget may be larger
+    // than the window's own rectangle says).
+    CRect client;
+    GetClientRect(&client);
+    if (sized_) client = CRect(0, 0, view_->ClientSize().cx, view_->ClientSize().cy);
+    view_->Draw(*dc, client);
+}
+
+void tPlanViewWnd::OnInitialUpdate()
+{
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() > 0 && client.Height() > 0) {
+        view_->SetClientSize(client.Width(), client.Height());
+        sized_ = true;
+    }
+    view_->FullExtent();
+    if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
+    if (!tDataView::ActiveView()) MakeActive();
+    CView::OnInitialUpdate();
+}
+
+void tPlanViewWnd::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    // The model may have been made or replaced since the window was.
+    if (!view_->Model()) view_->SetModel(tDorxQuastelDrawing::TheModel());
+    CView::OnUpdate(sender, hint, hintObject);
+}
+
+void tPlanViewWnd::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    if (activate) MakeActive();
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void tPlanViewWnd::MakeActive()
+{
+    tDataView::SetActiveView(view_.get());
+    tDesktop::SetActiveView(view_.get());
+}
+
+LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: {
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        if (width > 0 && height > 0) {
+            view_->SetClientSize(width, height);
+            if (!sized_) view_->FullExtent();
+            sized_ = true;
+        }
+        Invalidate(FALSE);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        // The pane pressed in becomes the active view; the desktop follows.
+        view_->MouseDown(planViewPoint(lParam), static_cast<unsigned>(wParam));
+        if (tDataView* active = tDataView::ActiveView(); active && WindowOf(active) == this)
+            tDesktop::SetActiveView(active);
+        else
+            MakeActive();
+        Invalidate(FALSE);
+        return 0;
+    case WM_MOUSEMOVE:
+        view_->MouseMove(planViewPoint(lParam), static_cast<unsigned>(wParam));
+        if (wParam & MK_LBUTTON) Invalidate(FALSE);
+        return 0;
+    case WM_LBUTTONUP:
+        view_->MouseUp(planViewPoint(lParam), static_cast<unsigned>(wParam));
+        Invalidate(FALSE);
+        return 0;
+    default:
+        return CView::WindowProc(message, wParam, lParam);
+    }
+}
+
+void tPlanViewWnd::OnDestroyWindow()
+{
+    if (tDesktop::ActiveView() == view_.get() || (view_->SplitPane() && tDesktop::ActiveView() == view_->SplitPane()))
+        tDesktop::SetActiveView(nullptr);
+    CView::OnDestroyWindow();
+}

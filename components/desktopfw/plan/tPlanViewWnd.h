@@ -1,0 +1,39 @@
+#pragma once
+// The window of a plan view: a view of the open project's document that shows the project's
+// drawing model through a survey plan view. It can be the view class of a workspace; a child
+// frame makes it from its run-time class as it makes any view. Its size, painting and the left
+// button reach the plan view; activation makes the plan view the desktop's active view.
+#include "platform/mfc/DocView.h"
+
+#include <memory>
+
+class tDataView;
+class tSurveyPlanView;
+
+class tPlanViewWnd : public CView {
+    DECLARE_DYNCREATE(tPlanViewWnd)
+public:
+    // The plan view is made over the model and layer library of the project open now.
+    tPlanViewWnd();
+    ~tPlanViewWnd() override;
+
+    tSurveyPlanView& PlanView() const { return *view_; }
+    // The window that shows a plan view (or one of its panes); null when none does.
+    static tPlanViewWnd* WindowOf(const tDataView* view);
+
+    void OnDraw(CDC* dc) override;
+    // Shows the whole model, and makes the view the active (and the master) one when there is none.
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnDestroyWindow() override;
+
+private:
+    void MakeActive();
+    std::unique_ptr<tSurveyPlanView> view_;
+    // Whether the window has had a size: the first one fits the whole model again.
+    bool sized_ = false;
+};

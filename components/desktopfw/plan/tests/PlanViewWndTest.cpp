@@ -1,0 +1,146 @@
+// The window of a plan view as a workspace's view class: made by a frame from its run-time class,
+// sized, painted and clicked through window messages, and the desktop's active and master view.
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+class PlanViewWndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tDesktop::Reset();
+        tDataView::SetActiveView(nullptr);
+        tQuastelEntity line;
+        line.kind = tQuastelEntity::Line;
+        line.coords = {{1000, 2000}, {1100, 2050}};
+        line.colour = 0x0000C0;  // red, 0x00BBGGRR
+        model.AddEntity(line);
+        tDorxQuastelDrawing::SetTheModel(&model);
+        tWorkspaceDescriptor survey;
+        survey.Name = "Survey";
+        survey.ViewClass = RUNTIME_CLASS(tPlanViewWnd);
+        tDesktop::AddWorkspace(survey);
+    }
+    void TearDown() override
+    {
+        tDorxQuastelDrawing::SetTheModel(nullptr);
+        tDesktop::Reset();
+    }
+
+    // A frame whose view is made from the workspace's view class, as a child frame makes it.
+    CFrameWnd* NewFrame()
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = tDesktop::Workspace("Survey")->ViewClass;
+        context.m_pCurrentDoc = doc;
+        auto* frame = new CFrameWnd;
+        EXPECT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
+        frame->InitialUpdateFrame(doc, TRUE);
+        return frame;
+    }
+
+    // The colours of the view's picture at its size, by 0x00RRGGBB.
+    static std::map<std::uint32_t, int> Inks(tPlanViewWnd& wnd)
+    {
+        CRect client;
+        wnd.GetClientRect(&client);
+        auto bits = std::make_shared<Bitmap>();
+        bits->width = client.Width();
+        bits->height = client.Height();
+        bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0);
+        CDC dc;
+        EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+        wnd.OnDraw(&dc);
+        std::map<std::uint32_t, int> inks;
+        for (std::uint32_t px : bits->pixels) ++inks[px & 0xFFFFFF];
+        return inks;
+    }
+
+    tDorxQuastelDrawing model;
+    // Deleted by the framework with its last view.
+    CDocument* doc = new CDocument;
+};
+
+TEST_F(PlanViewWndTest, AFrameMakesThePlanViewOfTheWorkspaceAndItShowsTheWholeModel)
+{
+    CFrameWnd* frame = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(wnd->GetDocument(), doc);
+    tSurveyPlanView& view = wnd->PlanView();
+    EXPECT_EQ(view.Model(), &model);
+    EXPECT_EQ(tDataView::ActiveView(), &view);
+    EXPECT_EQ(tDesktop::ActiveView(), &view);
+    EXPECT_EQ(tDesktop::GetMasterView(), &view);
+    EXPECT_EQ(tPlanViewWnd::WindowOf(&view), wnd);
+
+    // Sized by its window, the view fits the model and draws it.
+    wnd->MoveWindow(0, 0, 240, 160);
+    EXPECT_EQ(view.ClientSize(), CSize(240, 160));
+    const CoreQuastel::CRectExtent shown = view.CanvasInWorldCoords();
+    EXPECT_LE(std::min(shown.x1, shown.x2), 1000.0);
+    EXPECT_GE(std::max(shown.x1, shown.x2), 1100.0);
+    EXPECT_LE(std::min(shown.y1, shown.y2), 2000.0);
+    EXPECT_GE(std::max(shown.y1, shown.y2), 2050.0);
+    EXPECT_GT(Inks(*wnd)[0xC00000], 50);
+
+    // The left button reaches the view's tool: a click of the zoom tool zooms in about the point.
+    tZoomWindowTool zoom;
+    view.SetMouseTool(&zoom);
+    const double before = view.Scale();
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    EXPECT_NEAR(view.Scale(), before / 2, before * 1e-9);
+    view.SetMouseTool(nullptr);
+
+    // The view's window going takes it out of the desktop.
+    frame->DestroyWindow();
+    EXPECT_EQ(tDataView::ActiveView(), nullptr);
+    EXPECT_EQ(tDesktop::ActiveView(), nullptr);
+    EXPECT_EQ(tDesktop::GetMasterView(), nullptr);
+}
+
+TEST_F(PlanViewWndTest, TwoFramesKeepTheFirstAsMasterAndActivationFollowsThePress)
+{
+    CFrameWnd* first = NewFrame();
+    CFrameWnd* second = NewFrame();
+    auto* a = dynamic_cast<tPlanViewWnd*>(first->GetActiveView());
+    auto* b = dynamic_cast<tPlanViewWnd*>(second->GetActiveView());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(tDesktop::GetMasterView(), &a->PlanView());
+    EXPECT_EQ(tDesktop::ActiveView(), &b->PlanView());  // the frame shown last activated its view
+    a->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    a->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(tDesktop::ActiveView(), &a->PlanView());
+    EXPECT_EQ(tDataView::ActiveView(), &a->PlanView());
+
+    // Desktop-wide updates reach the windows of the plan views.
+    b->ClearNeedsPaint();
+    tDesktop::UpdateAllViews();
+    EXPECT_TRUE(b->NeedsPaint());
+
+    first->DestroyWindow();
+    EXPECT_EQ(tDesktop::GetMasterView(), nullptr);
+    EXPECT_EQ(tPlanViewWnd::WindowOf(&b->PlanView()), b);
+    second->DestroyWindow();
+}
+
+} // namespace
