@@ -7,6 +7,7 @@
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
@@ -457,4 +458,32 @@ TEST(DesktopSubSystem, ProjectOptionPagesInOrder)
     tProjectPropertiesSheet empty(-1);
     desktop->AddProjectPropertiesPages(&empty);
     EXPECT_EQ(empty.GetPageCount(), 0);
+}
+
+TEST(DesktopCommands, ReachedThroughTheFrameAndTheDocument)
+{
+    OpenShell o;
+    CWnd* main = TheMainWnd();
+    ASSERT_NE(main, nullptr);
+    auto* frame = dynamic_cast<CFrameWnd*>(main);
+    ASSERT_NE(frame, nullptr);
+    // The frame's routing goes through the project document to the desktop command target.
+    CCmdUI ui(32853);
+    EXPECT_TRUE(frame->OnCmdMsg(32853, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.m_bEnabled);
+    o.Select({0, 1});
+    main->SendMessage(WM_COMMAND, 32853, 0);
+    EXPECT_TRUE(o.Selection().empty());
+
+    // Selecting the flagged records shows the property window through the document's 32845.
+    tFlagStore::Reset();
+    tPropertyDialogFrame::Show(false);
+    main->SendMessage(WM_COMMAND, 33344, 0);
+    EXPECT_TRUE(tPropertyDialogFrame::IsShown());
+    tPropertyDialogFrame::Show(false);
+
+    // Without a project the route ends before the desktop target.
+    o.shell.app->CloseProject();
+    CCmdUI closed(32853);
+    EXPECT_FALSE(frame->OnCmdMsg(32853, CN_UPDATE_COMMAND_UI, &closed, nullptr));
 }
