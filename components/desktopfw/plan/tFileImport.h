@@ -2,6 +2,7 @@
 // Running import and export filters: the report an import writes, the progress it shows and
 // the framework's file import and export runs.
 #include "components/desktopfw/plan/tFileFilter.h"
+#include "platform/win/wintypes.h"
 
 #include <cstdint>
 #include <string>
@@ -62,21 +63,93 @@ private:
     bool cancelled_ = false;
 };
 
-// The framework's import run over a filter chosen in the import dialog.
-class tFileImportDlg {
-public:
-    // Runs the filter's format `index` on each file in order: a file the filter does not
-    // recognise is reported and fails the run; a cancelled or failed file ends it. Nonzero when
-    // every file was imported.
-    static int ProcessFiles(tFileFilter& filter, int index, const std::vector<std::string>& files,
-                            tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags = 0,
-                            void* options = nullptr, tSelectionSet* made = nullptr);
+// What the framework's import run tells the filter about each file; ProcessFiles hands every
+// filter a filled object (the options parameter of ImportFile points at it).
+struct tFileImportFilterOptions {
+    // The number of the file in the run, 1 for the first.
+    std::int32_t m_nFileNumber = 0;
+    // Nonzero: the filter keeps the text naming the program that produced the file; 0: it leaves
+    // that text empty.
+    std::int32_t m_bProducerText = 1;
 };
 
-// The framework's export run.
+class CWnd;
+
+// The framework's import of files through a filter chosen in the import dialog. DoModal asks for
+// the files (the filter's file types, several at once), lets the filter check the list, imports
+// them with a progress window that offers Cancel, and shows what the import reported. IDOK after a
+// completed import; IDCANCEL when no file was chosen, the filter refused the list, or the import
+// was cancelled or failed.
+class tFileImportDlg {
+public:
+    explicit tFileImportDlg(CWnd* parent = nullptr) : m_pParent(parent) {}
+    virtual ~tFileImportDlg() = default;
+
+    void SetFilter(tFileFilter* filter, int index)
+    {
+        m_pFilter = filter;
+        m_nIndex = index;
+    }
+    tFileFilter* Filter() const { return m_pFilter; }
+    int Index() const { return m_nIndex; }
+    virtual INT_PTR DoModal();
+
+    // The files of the last run and what it reported.
+    const std::vector<std::string>& Files() const { return m_files; }
+    const tImportReporter& Reporter() const { return m_reporter; }
+
+    // Passed to the filter's ImportFile: the flags as given, the options filled per file, the
+    // selection set that receives the records made (none when null).
+    std::uint32_t m_nFlags = 0;
+    tFileImportFilterOptions m_options;
+    tSelectionSet* m_pMade = nullptr;
+
+    // Runs the filter's format `index` on each file in order: a file the filter does not
+    // recognise is reported and fails the run; a cancelled or failed file ends it. Nonzero when
+    // every file was imported. Without options the defaults are passed.
+    static int ProcessFiles(tFileFilter& filter, int index, const std::vector<std::string>& files,
+                            tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags = 0,
+                            tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr);
+
+private:
+    CWnd* m_pParent;
+    tFileFilter* m_pFilter = nullptr;
+    int m_nIndex = 0;
+    std::vector<std::string> m_files;
+    tImportReporter m_reporter;
+};
+
+// The framework's export through a filter chosen in the export dialog: DoModal asks for the output
+// file (the filter's file type; an existing file is replaced only when the user agrees) and has the
+// filter write it with a progress window, then shows what it reported. IDOK when the file was
+// written. The two filter flags and the selected-only flag are kept for the filter to read.
 class tExportDlg {
 public:
+    tExportDlg(tFileFilter* filter, int index, int flagA = 0, int flagB = 0, int selectedOnly = 0,
+               CWnd* parent = nullptr)
+        : m_nFlagA(flagA), m_nFlagB(flagB), m_nSelectedOnly(selectedOnly), m_pParent(parent), m_pFilter(filter),
+          m_nIndex(index)
+    {
+    }
+    virtual ~tExportDlg() = default;
+    virtual INT_PTR DoModal();
+
+    // The file chosen in the last run.
+    const std::string& Path() const { return m_path; }
+    const tImportReporter& Reporter() const { return m_reporter; }
+
+    int m_nFlagA;
+    int m_nFlagB;
+    int m_nSelectedOnly;
+
     // Nonzero when the filter wrote the file.
     static int Export(tFileFilter& filter, int index, const std::string& path, tFileImportProgress* progress,
                       tImportReporter* reporter);
+
+private:
+    CWnd* m_pParent;
+    tFileFilter* m_pFilter;
+    int m_nIndex;
+    std::string m_path;
+    tImportReporter m_reporter;
 };

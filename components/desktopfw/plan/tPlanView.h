@@ -129,6 +129,7 @@ public:
     // The grid drawn behind the model and the top-most items drawn over it (neither owned; null:
     // none).
     void SetGridModel(tGridLineModel* grid) { grid_ = grid; }
+    tGridLineModel* GridModel() const { return grid_; }
     void SetTopMostModel(tTopMostModel* topMost) { topMost_ = topMost; }
 
     // Draws the grid, the model and the top-most items into the client rectangle of the DC.

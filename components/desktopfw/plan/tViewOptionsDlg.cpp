@@ -5,6 +5,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
 
 #include <cstdio>
 
@@ -19,7 +20,11 @@ tViewOptionsDlg::tViewOptionsDlg(CWnd* parent, UINT firstPage)
     : tPropertySheet("View Options", parent, firstPage), m_nFirstPage(static_cast<int>(firstPage)),
       m_pView(dynamic_cast<tArtistView*>(tDataView::ActiveView()))
 {
-    if (m_pView) m_options = m_pView->Options();
+    if (m_pView) {
+        m_options = m_pView->Options();
+        m_pGrid = m_pView->GridModel();
+        if (m_pGrid) m_grid = *m_pGrid;
+    }
 }
 
 tViewOptionsDlg::~tViewOptionsDlg()
@@ -33,6 +38,7 @@ void tViewOptionsDlg::AddPages()
 {
     if (!m_pages.empty()) return;
     m_pages.push_back(std::make_unique<tViewDisplayPage>(m_options));
+    if (m_pGrid) m_pages.push_back(std::make_unique<tViewGridPage>(m_grid));
     for (const auto& page : m_pages) AddPage(page.get());
 }
 
@@ -57,6 +63,11 @@ void tViewOptionsDlg::OnSheetOK()
     // The active view now: it may have closed while the sheet was open.
     if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()); view && view == m_pView) {
         view->SetOptions(m_options);
+        // The grid only when the view still draws the one the sheet copied.
+        if (m_pGrid && view->GridModel() == m_pGrid) {
+            *m_pGrid = m_grid;
+            tDesktop::StatusGridChanged();
+        }
         tDesktop::UpdateAllViews();
     }
 }
@@ -112,18 +123,75 @@ BOOL tViewDisplayPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return tPropertyPage::OnCommand(wParam, lParam);
 }
 
-void tViewDisplayPage::OnOK()
+namespace {
+
+// OK of the view options sheet, through whichever of its pages is told first.
+void ViewOptionsSheetOK(CWnd* page)
 {
-    tPropertyPage::OnOK();
-    for (CWnd* w = GetParent(); w; w = w->GetParent())
+    for (CWnd* w = page->GetParent(); w; w = w->GetParent())
         if (auto* sheet = dynamic_cast<tViewOptionsDlg*>(w)) {
             sheet->OnSheetOK();
             break;
         }
 }
 
+} // namespace
+
+void tViewDisplayPage::OnOK()
+{
+    tPropertyPage::OnOK();
+    ViewOptionsSheetOK(this);
+}
+
 void tViewDisplayPage::ShowColours()
 {
     SetDlgItemText(IDC_DESKTOP_VIEW_BACKGROUND_TEXT, ColourText(m_options.background));
     SetDlgItemText(IDC_DESKTOP_VIEW_FOREGROUND_TEXT, ColourText(m_options.foreground));
+}
+
+tViewGridPage::tViewGridPage(tGridLineModel& grid) : tPropertyPage(IDD_DESKTOP_VIEWGRID), m_grid(grid) {}
+
+BOOL tViewGridPage::OnInitDialog()
+{
+    const BOOL result = tPropertyPage::OnInitDialog();
+    SetDlgItemText(IDC_DESKTOP_GRID_COLOUR_TEXT, tViewDisplayPage::ColourText(m_grid.Colour()));
+    return result;
+}
+
+void tViewGridPage::DoDataExchange(CDataExchange* pDX)
+{
+    int shown = (m_grid.GetOptions() & tGridLineModel::ShowLines) ? 1 : 0;
+    double spacing = m_grid.Spacing();
+    DDX_Check(pDX, IDC_DESKTOP_GRID_SHOW, shown);
+    DDX_Text(pDX, IDC_DESKTOP_GRID_SPACING, spacing);
+    if (!pDX->m_bSaveAndValidate) return;
+    if (!m_grid.SetSpacing(spacing)) {
+        pDX->PrepareEditCtrl(IDC_DESKTOP_GRID_SPACING);
+        AfxMessageBox("The grid spacing must be a distance greater than zero.", MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    const std::uint32_t options = m_grid.GetOptions() & ~static_cast<std::uint32_t>(tGridLineModel::ShowLines);
+    m_grid.SetOptions(options | (shown ? tGridLineModel::ShowLines : 0u));
+}
+
+BOOL tViewGridPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_DESKTOP_GRID_COLOUR) {
+        CColorDialog chooser(m_grid.Colour(), 0, this);
+        if (chooser.DoModal() == IDOK) {
+            m_grid.SetColour(chooser.GetColor() & 0xFFFFFF);
+            SetDlgItemText(IDC_DESKTOP_GRID_COLOUR_TEXT, tViewDisplayPage::ColourText(m_grid.Colour()));
+            SetModified(TRUE);
+        }
+        return TRUE;
+    }
+    return tPropertyPage::OnCommand(wParam, lParam);
+}
+
+void tViewGridPage::OnOK()
+{
+    tPropertyPage::OnOK();
+    // The display page tells the sheet when it was shown; a sheet opened on this page alone must
+    // still hand its options over, and handing them over twice does no harm.
+    ViewOptionsSheetOK(this);
 }

@@ -3,8 +3,10 @@
 // line colours, the size of point marks, whether texts are drawn). AddPages adds the pages; the
 // sheet opens on the page in m_nFirstPage. OK gives the options to the active plan view and has
 // the views drawn again; without an active plan view the pages show the options a new view gets
-// and OK changes nothing.
+// and OK changes nothing. The grid page edits the grid the active plan view draws (whether it is
+// shown, its spacing and colour); a view without a grid gives a sheet without that page.
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 
 #include <memory>
@@ -26,10 +28,14 @@ public:
     int m_nFirstPage;
     // The options being edited (the active plan view's when there is one).
     tViewOptions m_options;
+    // The grid being edited (a copy of the view's grid model) and whether the view has one.
+    tGridLineModel m_grid;
+    bool HasGrid() const { return m_pGrid != nullptr; }
     tArtistView* View() const { return m_pView; }
 
 private:
     tArtistView* m_pView;
+    tGridLineModel* m_pGrid = nullptr;
     std::vector<std::unique_ptr<CPropertyPage>> m_pages;
 };
 
@@ -48,4 +54,17 @@ public:
 private:
     void ShowColours();
     tViewOptions& m_options;
+};
+
+// The grid page: whether the grid lines are shown, their spacing in metres and their colour.
+class tViewGridPage : public tPropertyPage {
+public:
+    explicit tViewGridPage(tGridLineModel& grid);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+
+private:
+    tGridLineModel& m_grid;
 };

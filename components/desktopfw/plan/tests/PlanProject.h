@@ -44,6 +44,7 @@ public:
     PlanProject(const PlanProject&) = delete;
     PlanProject& operator=(const PlanProject&) = delete;
 
+    KodrinMasterClient& Master() { return *master_; }
     tUndoManager& Undo() { return *KodrinServer::Server()->TheUndoManager(); }
     std::string Database() const { return dir_.file("qvx_v160.MDB"); }
 

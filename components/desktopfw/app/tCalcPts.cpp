@@ -1,0 +1,164 @@
+// The framework's point computation dialog.
+#include "components/desktopfw/app/tCalcPts.h"
+
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "engine/access/tImportWriter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/tdserver.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <numbers>
+
+namespace {
+
+constexpr double kCalcNullReal = 1e307;  // values at or above are the engine's null
+
+void CopyCalcPointName(char (&target)[256], const tString& name)
+{
+    std::snprintf(target, sizeof target, "%s", name.GetString());
+}
+
+} // namespace
+
+tCalcPts::tCalcPts(CWnd* parent) : tDialog(IDD_DESKTOP_CALCPTS, parent) {}
+
+INT_PTR tCalcPts::DoModal()
+{
+    if (!DesktopLoadResources()) return -1;
+    return tDialog::DoModal();
+}
+
+BOOL tCalcPts::DoSemiModal()
+{
+    if (!DesktopLoadResources()) return FALSE;
+    return tDialog::DoSemiModal();
+}
+
+BOOL tCalcPts::OnInitDialog()
+{
+    const BOOL result = tDialog::OnInitDialog();
+    SetDlgItemText(IDC_DESKTOP_CALC_RESULT, "");
+    return result;
+}
+
+void tCalcPts::Polar(double north, double east, double azimuthDegrees, double distance, double& newNorth,
+                     double& newEast)
+{
+    const double a = azimuthDegrees * std::numbers::pi / 180.0;
+    newNorth = north + distance * std::cos(a);
+    newEast = east + distance * std::sin(a);
+}
+
+void tCalcPts::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_DESKTOP_CALC_FROM, m_from);
+    DDX_Text(pDX, IDC_DESKTOP_CALC_AZIMUTH, m_azimuth);
+    DDX_Text(pDX, IDC_DESKTOP_CALC_DISTANCE, m_distance);
+    DDV_MinMaxDouble(pDX, m_distance, 0.0, 1e7);
+    DDX_Text(pDX, IDC_DESKTOP_CALC_NAME, m_name);
+    if (pDX->m_bSaveAndValidate) {
+        m_from.Trim();
+        m_name.Trim();
+    }
+}
+
+bool tCalcPts::Compute()
+{
+    if (!UpdateData(TRUE)) return false;
+    if (!std::isfinite(m_azimuth)) {
+        AfxMessageBox("Enter the azimuth in degrees.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (m_from.IsEmpty()) {
+        AfxMessageBox("Enter the point to compute from.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!tDesktop::Client() || !KodrinServer::Server()) {
+        AfxMessageBox("Open a project first.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    tRecordFinder finder;
+    tZorPointTbl from;
+    finder.Initialise(from);
+    CopyCalcPointName(from.Name, m_from);
+    tZorPointTbl row = from;
+    const int found = finder.Find(from);
+    if (found) finder.ReadPoint(finder.fPointID, row);
+    if (!found || row.PointID == 0) {
+        AfxMessageBox(tString("The project has no point named ") + m_from + ".", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!(std::fabs(row.Northing) < kCalcNullReal) || !(std::fabs(row.Easting) < kCalcNullReal)) {
+        AfxMessageBox(tString("The point ") + m_from + " has no grid coordinates.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    Polar(row.Northing, row.Easting, m_azimuth, m_distance, m_north, m_east);
+    char text[128];
+    std::snprintf(text, sizeof text, "North %.3f  East %.3f", m_north, m_east);
+    SetDlgItemText(IDC_DESKTOP_CALC_RESULT, text);
+    return true;
+}
+
+bool tCalcPts::Store()
+{
+    if (!Compute()) return false;
+    if (m_name.IsEmpty()) {
+        AfxMessageBox("Enter the name of the new point.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    {
+        tRecordFinder finder;
+        tZorPointTbl existing;
+        finder.Initialise(existing);
+        CopyCalcPointName(existing.Name, m_name);
+        if (finder.Find(existing)) {
+            AfxMessageBox(tString("The project already has a point named ") + m_name + ".", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    try {
+        tUndoAction action(*KodrinServer::Server()->TheUndoManager(), "Compute Point");
+        tSelectionSet made;
+        tImportWriter writer(1, &made);
+        tZorPointTbl point;
+        writer.Initialise(point);
+        CopyCalcPointName(point.Name, m_name);
+        tNECoordinateTbl coordinate;
+        writer.Initialise(coordinate);
+        coordinate.Northing = m_north;
+        coordinate.Easting = m_east;
+        if (writer.FindOrCreate(coordinate, point) != 1) {
+            writer.Abandon();
+            AfxMessageBox("The point could not be stored.", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        writer.Finish();
+    } catch (const std::exception& e) {
+        AfxMessageBox(tString("The point could not be stored: ") + e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    tDesktop::UpdateAllViews();
+    SetDlgItemText(IDC_DESKTOP_CALC_NAME, "");
+    m_name.Empty();
+    return true;
+}
+
+BOOL tCalcPts::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_DESKTOP_CALC_COMPUTE) {
+        Compute();
+        return TRUE;
+    }
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_DESKTOP_CALC_STORE) {
+        Store();
+        return TRUE;
+    }
+    return tDialog::OnCommand(wParam, lParam);
+}
