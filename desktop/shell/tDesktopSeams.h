@@ -2,7 +2,7 @@
 // What the desktop commands open or run that other parts of the application provide: the dialogs
 // of project management (styles, database reports and statistics, option pages), of selection and
 // editing (selection sets, queries, rename, measure, inverse, bulk edit, pan-to), of data exchange
-// (the ASCII and plug-in filters) and the operations of the survey library and the framework.
+// (the ASCII and plug-in filters) and the operations of the survey library.
 //
 // Each entry is empty until the part that owns the dialog or operation sets it; an empty entry
 // leaves its command without effect (a dialog answers IDCANCEL, a test answers no, a factory makes
@@ -46,9 +46,7 @@ public:
     std::function<void()> measure;               // 33016, semi-modal
     std::function<bool()> hasThingsToMove;       // 33027 enabled while it answers true
     std::function<void(CWnd* mainFrame)> confirmMove;  // 33027
-    std::function<void()> mergeDuplicatePoints;  // 33028 (framework)
     std::function<int()> selectByType;           // 33032
-    std::function<void()> calculatePoints;       // 33174 (framework), semi-modal
     std::function<int()> bulkEdit;               // 33418
     // 33426 (survey library): explodes the point records of the selection.
     std::function<void(const tSelectionSet& selection)> explodePoints;

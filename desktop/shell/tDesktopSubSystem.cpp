@@ -1,5 +1,7 @@
 #include "desktop/shell/tDesktopSubSystem.h"
 
+#include "components/desktopfw/app/MergeDuplicatePoints.h"
+#include "components/desktopfw/app/tCalcPts.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tPropertySheet.h"
@@ -304,8 +306,8 @@ void tDesktopAddIn::OnConfirmMove()
 
 void tDesktopAddIn::OnMergeDuplicatePoints()
 {
-    if (auto& run = desktopDialogs().mergeDuplicatePoints)
-        run();
+    if (tSelectionSet* selection = desktopSelection())
+        MergeDuplicatePoints(selection);
 }
 
 void tDesktopAddIn::OnSelectByType()
@@ -316,8 +318,10 @@ void tDesktopAddIn::OnSelectByType()
 
 void tDesktopAddIn::OnCalculatePoints()
 {
-    if (auto& open = desktopDialogs().calculatePoints)
-        open();
+    // Semi-modal: the framework owns the dialog from here and deletes it when it closes.
+    auto* dialog = new tCalcPts;
+    if (!dialog->DoSemiModal())
+        delete dialog;
 }
 
 void tDesktopAddIn::OnBulkEdit()

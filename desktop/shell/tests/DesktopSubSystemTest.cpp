@@ -7,6 +7,7 @@
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/app/tCalcPts.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -274,9 +275,7 @@ TEST(DesktopCommands, DialogsAndOperationsTheyOpen)
     d.maintainSelectionSets = modal("maintain");
     d.measure = modeless("measure");
     d.confirmMove = [&](CWnd* frame) { opened.push_back(frame && frame == TheMainWnd() ? "move" : "move without frame"); };
-    d.mergeDuplicatePoints = modeless("merge");
     d.selectByType = modal("by type");
-    d.calculatePoints = modeless("calculate");
     d.bulkEdit = modal("bulk edit");
     d.explodePoints = [&](const tSelectionSet& selection) { opened.push_back("explode " + std::to_string(selection.GetSize())); };
     d.runQuery = [&](const tString& query, std::uint32_t help) {
@@ -288,12 +287,12 @@ TEST(DesktopCommands, DialogsAndOperationsTheyOpen)
     o.Select({0, 2});
 
     const UINT commands[] = {133, 147, 148, 32847, 32849, 32851, 32928, 32935, 33000, 33004, 33016, 33027,
-                             33028, 33032, 33174, 33418, 33426, 34001, 34002, 34003, 34038, 59417};
+                             33032, 33418, 33426, 34001, 34002, 34003, 34038, 59417};
     for (UINT id : commands)
         EXPECT_TRUE(tSubSystem::RouteCommand(id, CN_COMMAND, nullptr)) << id;
     EXPECT_EQ(opened, (std::vector<std::string>{"styles", "reports", "statistics", "layers", "retrieve", "options", "query",
-                                                "pan to", "rename", "maintain", "measure", "move", "merge", "by type",
-                                                "calculate", "bulk edit", "explode 2",
+                                                "pan to", "rename", "maintain", "measure", "move", "by type",
+                                                "bulk edit", "explode 2",
                                                 "App_PointsWithDuplicateCoordinates 00000000",
                                                 "App_PointsWithDuplicateNames 00000000",
                                                 "App_PointsWithDuplicateNamesWithinDistance FFFF84D3",
@@ -486,4 +485,44 @@ TEST(DesktopCommands, ReachedThroughTheFrameAndTheDocument)
     o.shell.app->CloseProject();
     CCmdUI closed(32853);
     EXPECT_FALSE(frame->OnCmdMsg(32853, CN_UPDATE_COMMAND_UI, &closed, nullptr));
+}
+
+namespace {
+
+// One value from the project database, read beside the open connection.
+std::string ProjectValue(const std::string& project, const std::string& sql)
+{
+    const std::string command = "sqlite3 '" + project + "/qvx_v160.MDB' \"" + sql + "\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
+TEST(DesktopCommands, FrameworkMergeAndPointComputation)
+{
+    OpenShell o;
+    const std::string project = o.shell.dir.file("Desk");
+    const std::string ids = std::to_string(o.points[1]) + ", " + std::to_string(o.points[3]);
+    ASSERT_EQ(ProjectValue(project, "SELECT COUNT(*) FROM Point WHERE PointID IN (" + ids + ")"), "2");
+    // 33028 merges the selected points into the first, as one undo step.
+    o.Select({1, 3});
+    ASSERT_TRUE(Enabled(o.AddIn(), 33028));
+    ASSERT_TRUE(tSubSystem::RouteCommand(33028, CN_COMMAND, nullptr));
+    EXPECT_EQ(ProjectValue(project, "SELECT PointID FROM Point WHERE PointID IN (" + ids + ")"), std::to_string(o.points[1]));
+    tTolvarApp::Client()->TheUndoManager()->Undo();
+    EXPECT_EQ(ProjectValue(project, "SELECT COUNT(*) FROM Point WHERE PointID IN (" + ids + ")"), "2");
+
+    // 33174 opens the point computation beside the plan and returns at once.
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    EXPECT_NE(dynamic_cast<tCalcPts*>(tSemiModality::TheDialog()), nullptr);
+    tSemiModality::CloseAll();
 }
