@@ -246,6 +246,27 @@ TEST(DesktopCommands, EnablingStates)
             EXPECT_EQ(Enabled(o.AddIn(), c.id), expected) << c.id << " in state " << state;
         }
     }
+    // Records of other tables do not count as points: one point among layers still keeps 33028 off.
+    std::vector<long> others;
+    for (const char* name : {"Walls", "Drains"}) {
+        tCreationRequest layer;
+        layer.name = name;
+        LRESULT made = 0;
+        o.AddIn()->OnCreationRequest(2272, layer, &made);
+        ASSERT_EQ(made, 1);
+        others.push_back(layer.id);
+    }
+    tSelectionSet mixed;
+    mixed.Append(ttLayer, others[0]);
+    mixed.Append(ttPoint, o.points[0]);
+    mixed.Append(ttLayer, others[1]);
+    tTolvarApp::Client()->TheSelectionSet(mixed, 0);
+    ASSERT_EQ(tTolvarApp::Client()->TheSelectionSet()->GetSize(), 3);
+    EXPECT_FALSE(Enabled(o.AddIn(), 33028));
+    EXPECT_TRUE(Enabled(o.AddIn(), 33426));
+    mixed.Append(ttPoint, o.points[1]);
+    tTolvarApp::Client()->TheSelectionSet(mixed, 0);
+    EXPECT_TRUE(Enabled(o.AddIn(), 33028));
 }
 
 TEST(DesktopCommands, DialogsAndOperationsTheyOpen)
