@@ -1,6 +1,7 @@
 // Pictures of the desktop application: starts the program as brannock does, on a sample project
 // made in a temporary folder. "brannock_shots none" shows the application without a project,
-// "survey" and "cad" open the sample project in that workspace. Run it under a virtual screen and
+// "survey" and "cad" open the sample project in that workspace; a command number after the mode is
+// sent to the main window once it shows (its dialog then opens). Run it under a virtual screen and
 // take the picture from outside (xvfb-run, import -window root).
 //
 // Until the coordinate system database's automation document is built into this tree, a minimal
@@ -68,5 +69,6 @@ int main(int argc, char** argv)
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
-    return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data());
+    const UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }

@@ -9,7 +9,9 @@
 
 #include <functional>
 
-inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv)
+// firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
+// a command's window that way).
+inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0)
 {
     tTolvarApp* app = nullptr;
     uiqt::BrannockBars bars;
@@ -30,6 +32,8 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
                 app = nullptr;
                 return nullptr;
             }
+            if (firstCommand && app->m_pMainWnd)
+                app->m_pMainWnd->PostMessage(WM_COMMAND, firstCommand, 0);
             return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
         },
         [&] {

@@ -1,19 +1,27 @@
 #include "desktop/shell/tDesktopSubSystem.h"
 
+#include "components/desktopfw/app/MergeDuplicatePoints.h"
+#include "components/desktopfw/app/tCalcPts.h"
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFlagStore.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/shell/tDesktopFilters.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
 #include "engine/settings/tUndoManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WaitCursor.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,12 +29,35 @@
 
 namespace {
 
+constexpr UINT kDesktopStyles = 133;
+constexpr UINT kDesktopDatabaseReports = 147;
+constexpr UINT kDesktopDatabaseStatistics = 148;
+constexpr UINT kDesktopLayerManager = 32847;
+constexpr UINT kDesktopSaveSelection = 32848;
+constexpr UINT kDesktopRetrieveSelection = 32849;
+constexpr UINT kDesktopSelectionOptions = 32851;
 constexpr UINT kDesktopClearSelection = 32853;
-constexpr UINT kDesktopSelectFlagged = 33344;
-constexpr UINT kDesktopPropertyPanels = 32845;
+constexpr UINT kDesktopSelectByQuery = 32928;
+constexpr UINT kDesktopPanTo = 32935;
+constexpr UINT kDesktopRename = 33000;
+constexpr UINT kDesktopMaintainSelection = 33004;
 constexpr UINT kDesktopRecentFirst = 33005;
 constexpr UINT kDesktopRecentLast = 33014;
+constexpr UINT kDesktopMeasure = 33016;
+constexpr UINT kDesktopConfirmMove = 33027;
+constexpr UINT kDesktopMergeDuplicates = 33028;
+constexpr UINT kDesktopSelectByType = 33032;
+constexpr UINT kDesktopCalculatePoints = 33174;
+constexpr UINT kDesktopSelectFlagged = 33344;
+constexpr UINT kDesktopBulkEdit = 33418;
+constexpr UINT kDesktopExplodePoints = 33426;
+constexpr UINT kDesktopQueryFirst = 34001;
+constexpr UINT kDesktopQueryLast = 34003;
+constexpr UINT kDesktopStakeoutQuery = 34038;
+constexpr UINT kDesktopInverse = 59417;
+constexpr UINT kDesktopPropertyPanels = 32845;
 constexpr UINT kDesktopRoadLinkRefuses = 187;
+constexpr UINT kDesktopSaveSelectionUndo = 1013;
 constexpr UINT kDesktopMissingSet = 1130;
 
 tDesktopSubSystem* g_desktopInstance = nullptr;
@@ -38,20 +69,307 @@ CString desktopText(UINT id)
     return text;
 }
 
+tSelectionSet* desktopSelection()
+{
+    KodrinMasterClient* client = tTolvarApp::Client();
+    return client ? client->TheSelectionSet() : nullptr;
+}
+
 void desktopSelect(tSelectionSet& set)
 {
     if (KodrinMasterClient* client = tTolvarApp::Client())
         client->TheSelectionSet(set, 0);
 }
 
+// Whether the selection holds at least `wanted` point records; the walk stops once it has seen
+// them.
+bool desktopSelectionHasPoints(int wanted)
+{
+    tSelectionSet* selection = desktopSelection();
+    if (!selection)
+        return false;
+    const long pointTable = tTableQuery::TableIDFromTableType(ttPoint);
+    int seen = 0;
+    for (int i = 0; i < selection->GetSize() && seen < wanted; ++i)
+        if (selection->GetAt(i).TableID() == pointTable)
+            ++seen;
+    return seen >= wanted;
+}
+
+tDesktopDialogs& desktopDialogs() { return tDesktopDialogs::Current(); }
+
+
 } // namespace
 
+tDesktopDialogs& tDesktopDialogs::Current()
+{
+    static tDesktopDialogs dialogs;
+    return dialogs;
+}
+
+void tDesktopDialogs::Reset() { Current() = tDesktopDialogs(); }
+
+tDesktopContributions& tDesktopContributions::Current()
+{
+    static tDesktopContributions contributions;
+    return contributions;
+}
+
+void tDesktopContributions::Reset() { Current() = tDesktopContributions(); }
+
 BEGIN_MESSAGE_MAP(tDesktopAddIn, CCmdTarget)
+    ON_COMMAND(kDesktopStyles, OnStyles)
+    ON_UPDATE_COMMAND_UI(kDesktopStyles, OnUpdateAlways)
+    ON_COMMAND(kDesktopDatabaseReports, OnDatabaseReports)
+    ON_UPDATE_COMMAND_UI(kDesktopDatabaseReports, OnUpdateAlways)
+    ON_COMMAND(kDesktopDatabaseStatistics, OnDatabaseStatistics)
+    ON_COMMAND(kDesktopLayerManager, OnLayerManager)
+    ON_UPDATE_COMMAND_UI(kDesktopLayerManager, OnUpdateAlways)
+    ON_COMMAND(kDesktopSaveSelection, OnSaveSelection)
+    ON_UPDATE_COMMAND_UI(kDesktopSaveSelection, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(kDesktopRetrieveSelection, OnRetrieveSelectionSet)
+    ON_UPDATE_COMMAND_UI(kDesktopRetrieveSelection, OnUpdateAnySelectionSets)
+    ON_COMMAND(kDesktopSelectionOptions, OnSelectionOptions)
+    ON_UPDATE_COMMAND_UI(kDesktopSelectionOptions, OnUpdateAlways)
     ON_COMMAND(kDesktopClearSelection, OnClearSelection)
-    ON_COMMAND(kDesktopSelectFlagged, OnSelectFlagged)
+    ON_UPDATE_COMMAND_UI(kDesktopClearSelection, OnUpdateAlways)
+    ON_COMMAND(kDesktopSelectByQuery, OnSelectByQuery)
+    ON_UPDATE_COMMAND_UI(kDesktopSelectByQuery, OnUpdateAnyLayerSelectable)
+    ON_COMMAND(kDesktopPanTo, OnPanTo)
+    ON_UPDATE_COMMAND_UI(kDesktopPanTo, OnUpdatePanTo)
+    ON_COMMAND(kDesktopRename, OnRename)
+    ON_UPDATE_COMMAND_UI(kDesktopRename, OnUpdateAlways)
+    ON_COMMAND(kDesktopMaintainSelection, OnMaintainSelectionSets)
+    ON_UPDATE_COMMAND_UI(kDesktopMaintainSelection, OnUpdateAnySelectionSets)
     ON_COMMAND_RANGE(kDesktopRecentFirst, kDesktopRecentLast, OnRecentSelection)
     ON_UPDATE_COMMAND_UI_RANGE(kDesktopRecentFirst, kDesktopRecentLast, OnUpdateRecentSelection)
+    ON_COMMAND(kDesktopMeasure, OnMeasure)
+    ON_COMMAND(kDesktopConfirmMove, OnConfirmMove)
+    ON_UPDATE_COMMAND_UI(kDesktopConfirmMove, OnUpdateConfirmMove)
+    ON_COMMAND(kDesktopMergeDuplicates, OnMergeDuplicatePoints)
+    ON_UPDATE_COMMAND_UI(kDesktopMergeDuplicates, OnUpdateTwoPoints)
+    ON_COMMAND(kDesktopSelectByType, OnSelectByType)
+    ON_UPDATE_COMMAND_UI(kDesktopSelectByType, OnUpdateAnyLayerSelectable)
+    ON_COMMAND(kDesktopCalculatePoints, OnCalculatePoints)
+    ON_UPDATE_COMMAND_UI(kDesktopCalculatePoints, OnUpdateAlways)
+    ON_COMMAND(kDesktopSelectFlagged, OnSelectFlagged)
+    ON_UPDATE_COMMAND_UI(kDesktopSelectFlagged, OnUpdateAlways)
+    ON_COMMAND(kDesktopBulkEdit, OnBulkEdit)
+    ON_UPDATE_COMMAND_UI(kDesktopBulkEdit, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(kDesktopExplodePoints, OnExplodePoints)
+    ON_UPDATE_COMMAND_UI(kDesktopExplodePoints, OnUpdateOnePoint)
+    ON_COMMAND_RANGE(kDesktopQueryFirst, kDesktopQueryLast, OnStoredQuery)
+    ON_UPDATE_COMMAND_UI_RANGE(kDesktopQueryFirst, kDesktopQueryLast, OnUpdateAlways)
+    ON_COMMAND(kDesktopStakeoutQuery, OnStakeoutQuery)
+    ON_UPDATE_COMMAND_UI(kDesktopStakeoutQuery, OnUpdateAlways)
+    ON_COMMAND(kDesktopInverse, OnInverse)
 END_MESSAGE_MAP()
+
+BOOL tDesktopAddIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (nCode >= 2269 && nCode <= 2272 && nID <= 0xFFFF) {
+        auto* notify = static_cast<tCreationNotify*>(pExtra);
+        if (pHandlerInfo) {
+            static_cast<AFX_CMDHANDLERINFO*>(pHandlerInfo)->pTarget = this;
+            return TRUE;
+        }
+        if (!notify || !notify->request)
+            return FALSE;
+        switch (nCode) {
+        case 2269: return OnNewPointStyle(nID, notify->request, notify->result);
+        case 2270: return OnNewLineStyle(nID, notify->request, notify->result);
+        case 2271: return OnNewTextStyle(nID, notify->request, notify->result);
+        default: return OnNewLayer(nID, notify->request, notify->result);
+        }
+    }
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void tDesktopAddIn::OnUpdateAlways(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
+
+void tDesktopAddIn::OnUpdateSelectionNotEmpty(CCmdUI* ui)
+{
+    tSelectionSet* selection = desktopSelection();
+    tCommandUI::Enable(ui, selection && !selection->IsEmpty());
+}
+
+void tDesktopAddIn::OnUpdateAnySelectionSets(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, tTolvarApp::Client() && tSelectionSet::AnySelectionSets());
+}
+
+void tDesktopAddIn::OnUpdateAnyLayerSelectable(CCmdUI* ui)
+{
+    tLayerNameLib* layers = tLayerNameLib::Current();
+    tCommandUI::Enable(ui, layers && layers->AnySelectable());
+}
+
+void tDesktopAddIn::OnUpdatePanTo(CCmdUI* ui)
+{
+    auto& open = desktopDialogs().panToIsOpen;
+    tCommandUI::Enable(ui, !(open && open()));
+}
+
+void tDesktopAddIn::OnUpdateConfirmMove(CCmdUI* ui)
+{
+    auto& things = desktopDialogs().hasThingsToMove;
+    tCommandUI::Enable(ui, things && things());
+}
+
+void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { tCommandUI::Enable(ui, desktopSelectionHasPoints(2)); }
+
+void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { tCommandUI::Enable(ui, desktopSelectionHasPoints(1)); }
+
+void tDesktopAddIn::OnUpdateRecentSelection(CCmdUI* ui)
+{
+    tMRUList* list = tSelectionSet::MRUList();
+    tCommandUI::Enable(ui, list && ui->m_nID - kDesktopRecentFirst < list->Count());
+}
+
+void tDesktopAddIn::OnStyles()
+{
+    if (auto& open = desktopDialogs().styles)
+        open();
+}
+
+void tDesktopAddIn::OnDatabaseReports()
+{
+    if (auto& open = desktopDialogs().databaseReports)
+        open();
+}
+
+void tDesktopAddIn::OnDatabaseStatistics()
+{
+    if (auto& open = desktopDialogs().databaseStatistics)
+        open();
+}
+
+void tDesktopAddIn::OnLayerManager()
+{
+    if (auto& open = desktopDialogs().layerManager)
+        open();
+}
+
+void tDesktopAddIn::OnRetrieveSelectionSet()
+{
+    if (auto& open = desktopDialogs().retrieveSelectionSet)
+        open();
+}
+
+void tDesktopAddIn::OnSelectionOptions()
+{
+    if (auto& open = desktopDialogs().selectionOptions)
+        open();
+}
+
+void tDesktopAddIn::OnSelectByQuery()
+{
+    if (auto& open = desktopDialogs().selectByQuery)
+        open(0);
+}
+
+void tDesktopAddIn::OnStakeoutQuery()
+{
+    if (auto& open = desktopDialogs().selectByQuery)
+        open(1);
+}
+
+void tDesktopAddIn::OnPanTo()
+{
+    if (auto& open = desktopDialogs().panTo)
+        open();
+}
+
+void tDesktopAddIn::OnRename()
+{
+    if (auto& open = desktopDialogs().rename)
+        open();
+}
+
+void tDesktopAddIn::OnMaintainSelectionSets()
+{
+    if (auto& open = desktopDialogs().maintainSelectionSets)
+        open();
+}
+
+void tDesktopAddIn::OnMeasure()
+{
+    if (auto& open = desktopDialogs().measure)
+        open();
+}
+
+void tDesktopAddIn::OnConfirmMove()
+{
+    if (auto& open = desktopDialogs().confirmMove)
+        open(TheMainWnd());
+}
+
+void tDesktopAddIn::OnMergeDuplicatePoints()
+{
+    if (tSelectionSet* selection = desktopSelection())
+        MergeDuplicatePoints(selection);
+}
+
+void tDesktopAddIn::OnSelectByType()
+{
+    if (auto& open = desktopDialogs().selectByType)
+        open();
+}
+
+void tDesktopAddIn::OnCalculatePoints()
+{
+    // Semi-modal: the framework owns the dialog from here and deletes it when it closes.
+    auto* dialog = new tCalcPts;
+    if (!dialog->DoSemiModal())
+        delete dialog;
+}
+
+void tDesktopAddIn::OnBulkEdit()
+{
+    if (auto& open = desktopDialogs().bulkEdit)
+        open();
+}
+
+void tDesktopAddIn::OnExplodePoints()
+{
+    tSelectionSet* selection = desktopSelection();
+    if (auto& run = desktopDialogs().explodePoints; run && selection)
+        run(*selection);
+}
+
+void tDesktopAddIn::OnStoredQuery(UINT id)
+{
+    static const char* const queries[] = {"App_PointsWithDuplicateCoordinates", "App_PointsWithDuplicateNames",
+                                          "App_PointsWithDuplicateNamesWithinDistance"};
+    // The third query's parameter dialog carries its command as help identifier, widened as a
+    // signed 16-bit number.
+    const std::uint32_t help = id == kDesktopQueryLast ? static_cast<std::uint32_t>(static_cast<std::int16_t>(id)) : 0;
+    if (auto& run = desktopDialogs().runQuery)
+        run(queries[id - kDesktopQueryFirst], help);
+}
+
+void tDesktopAddIn::OnInverse()
+{
+    if (auto& open = desktopDialogs().inverse)
+        open();
+}
+
+void tDesktopAddIn::OnSaveSelection()
+{
+    tSelectionSet* selection = desktopSelection();
+    KodrinMasterClient* client = tTolvarApp::Client();
+    auto& ask = desktopDialogs().nameSelectionSet;
+    if (!selection || !client || !client->TheUndoManager() || !ask)
+        return;
+    tArrayOfStrings stored;
+    tSelectionSet::EnumerateSelectionSets(stored);
+    tString name;
+    if (ask(stored, name) != IDOK)
+        return;
+    tUndoAction action(*client->TheUndoManager(), desktopText(kDesktopSaveSelectionUndo), ActionUndoable);
+    selection->SaveToDatabase(tSelectionSet::ID(name), 0);
+    action.EndAction();
+}
 
 void tDesktopAddIn::OnClearSelection()
 {
@@ -68,18 +386,13 @@ void tDesktopAddIn::OnSelectFlagged()
         main->SendMessage(WM_COMMAND, kDesktopPropertyPanels, 0);
 }
 
-void tDesktopAddIn::OnUpdateRecentSelection(CCmdUI* ui)
-{
-    tMRUList* list = tSelectionSet::MRUList();
-    ui->Enable(list && ui->m_nID - kDesktopRecentFirst < list->Count());
-}
-
 void tDesktopAddIn::OnRecentSelection(UINT id)
 {
     tMRUList* list = tSelectionSet::MRUList();
     const unsigned index = id - kDesktopRecentFirst;
     if (!list || index >= list->Count())
         return;
+    win::WaitCursorScope wait;
     const tString entry = list->ItemAt(index);
     std::vector<tString> names;
     tString rest = entry;
@@ -106,6 +419,26 @@ void tDesktopAddIn::OnRecentSelection(UINT id)
     desktopSelect(combined);
 }
 
+bool tDesktopAddIn::OnNewPointStyle(UINT, tCreationRequest* request, LRESULT* result)
+{
+    return request ? OnCreationRequest(2269, *request, result) : true;
+}
+
+bool tDesktopAddIn::OnNewLineStyle(UINT, tCreationRequest* request, LRESULT* result)
+{
+    return request ? OnCreationRequest(2270, *request, result) : true;
+}
+
+bool tDesktopAddIn::OnNewTextStyle(UINT, tCreationRequest* request, LRESULT* result)
+{
+    return request ? OnCreationRequest(2271, *request, result) : true;
+}
+
+bool tDesktopAddIn::OnNewLayer(UINT, tCreationRequest* request, LRESULT* result)
+{
+    return request ? OnCreationRequest(2272, *request, result) : true;
+}
+
 bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRESULT* result)
 {
     static const struct {
@@ -121,11 +454,31 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
     if (result)
         *result = 0;
     const auto* k = std::find_if(std::begin(kinds), std::end(kinds), [code](const auto& e) { return e.code == code; });
+    if (k == std::end(kinds))
+        return true;
+    if (request.ask) {
+        // The dialog adds the entry itself (one undoable step) and holds its handle; a cancelled
+        // dialog leaves the identifier as it was.
+        std::int32_t made = request.id;
+        int answer = IDCANCEL;
+        if (code == 2272) {
+            if (auto& dialog = desktopDialogs().newLayer)
+                answer = dialog(request.name, made);
+        } else if (auto& dialog = desktopDialogs().newStyle) {
+            const tDesktopStyleKind kind = code == 2269   ? tDesktopStyleKind::Point
+                                           : code == 2270 ? tDesktopStyleKind::Line
+                                                          : tDesktopStyleKind::Text;
+            answer = dialog(kind, request.name, made);
+        }
+        if (answer == IDOK)
+            request.id = made;
+        if (result)
+            *result = answer == IDOK ? 1 : 0;
+        return true;
+    }
     KodrinClient* client = tDesktopSubSystem::Client();
     tLayerNameLib* layers = tLayerNameLib::Current();
-    // The dialogs that let the user define the entry come with the styles part: an asked request
-    // makes nothing until they are there.
-    if (k == std::end(kinds) || request.ask || !client || !client->TheUndoManager() || !layers)
+    if (!client || !client->TheUndoManager() || !layers)
         return true;
     tUndoAction action(*client->TheUndoManager(), desktopText(k->undoText));
     if (code == 2272) {
@@ -173,10 +526,12 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
 tDesktopSubSystem::tDesktopSubSystem() : tSubSystem(new tDesktopAddIn, nullptr), client_(std::make_unique<KodrinClient>())
 {
     g_desktopInstance = this;
+    RegisterDesktopFilters();
 }
 
 tDesktopSubSystem::~tDesktopSubSystem()
 {
+    UnregisterDesktopFilters();
     g_desktopInstance = nullptr;
     client_.reset();
 }
@@ -195,3 +550,14 @@ int tDesktopSubSystem::CanCloseProject()
     }
     return 1;
 }
+
+void tDesktopSubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)
+{
+    auto& make = tDesktopContributions::Current().optionPage;
+    if (!sheet || !make)
+        return;
+    for (int which = 0; which < 5; ++which)
+        if (CPropertyPage* page = make(which, sheet))
+            sheet->AddPage(page, true);
+}
+

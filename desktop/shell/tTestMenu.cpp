@@ -1,5 +1,6 @@
 #include "desktop/shell/tTestMenu.h"
 
+#include "components/desktopfw/app/tImageSelector.h"
 #include "desktop/shell/tMainFrame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
@@ -88,8 +89,7 @@ void tTestMenu::Show()
         CWnd* selector = FindDescendantById(top, kTestQualityIds[chosen - 200]);
         if (!selector)
             selector = FindDescendantById(frame, kTestQualityIds[chosen - 200]);
-        // The framework's quality selector (tImageSelector) is not built yet: the search is made,
-        // the click waits for its DoButtonClick.
-        (void)selector;
+        if (auto* image = dynamic_cast<tImageSelector*>(selector))
+            image->DoButtonClick();
     }
 }

@@ -1,6 +1,7 @@
 #include "desktop/shell/tTolvarDoc.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
@@ -14,7 +15,29 @@ namespace {
 tTolvarDoc* g_tolvarTheDocument = nullptr;
 }
 
+BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
+    ON_COMMAND(32845, OnPropertyPanels)
+    ON_UPDATE_COMMAND_UI(32845, OnUpdatePropertyPanels)
+END_MESSAGE_MAP()
+
 tTolvarDoc::tTolvarDoc() = default;
+
+BOOL tTolvarDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (CDocument::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i) {
+        CCmdTarget* target = store[i]->CommandTarget();
+        if (target && target->OnCmdMsg(id, code, extra, handlerInfo))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void tTolvarDoc::OnPropertyPanels() { tPropertyDialogFrame::Show(true); }
+
+void tTolvarDoc::OnUpdatePropertyPanels(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
 
 tTolvarDoc::~tTolvarDoc()
 {

@@ -25,12 +25,22 @@ public:
     // The project is written as it changes: there is nothing to save on close.
     BOOL SaveModified() override { return TRUE; }
 
+    // The document's own handlers, then each subsystem's command target in store order; the first
+    // handler wins.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // 32845: shows the property window (always enabled).
+    void OnPropertyPanels();
+    void OnUpdatePropertyPanels(CCmdUI* ui);
+
     // Idle time for the master client, then every subsystem in store order; nonzero when any wants
     // more.
     int SubSystemsIdle(long count);
 
     // Nonzero when the project is itself a project template.
     int m_bTemplate = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     bool opened_ = false;

@@ -1,11 +1,16 @@
 // The desktop subsystem: first in the store, the road link question before a project closes, the
-// selection commands and the direct style and layer requests.
+// commands with their enabling rules, the selection commands, the style and layer requests and the
+// project option pages.
 #include "ShellTestSupport.h"
 
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/app/tCalcPts.h"
+#include "components/desktopfw/app/tPanel.h"
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
@@ -13,6 +18,7 @@
 #include "engine/db/tZorPointRS.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoRecord.h"
 #include "graphics/tDorxQuastelDrawing.h"
 
 #include <cstdio>
@@ -27,6 +33,7 @@ struct OpenShell {
     std::vector<long> points;
     OpenShell()
     {
+        tDesktopDialogs::Reset();
         EXPECT_TRUE(shell.Start());
         const std::string project = shell.dir.file("Desk");
         MakeProject(project);
@@ -41,6 +48,7 @@ struct OpenShell {
             points.push_back(rs.UpdateAndMoveLast());
         }
     }
+    ~OpenShell() { tDesktopDialogs::Reset(); }
     tDesktopAddIn* AddIn() { return dynamic_cast<tDesktopAddIn*>(tSubSystem::Store()[0]->CommandTarget()); }
     std::vector<long> Selection()
     {
@@ -180,4 +188,362 @@ TEST(DesktopSubSystem, DirectCreationRequestsAreOneUndoStepEach)
     EXPECT_TRUE(o.AddIn()->OnCreationRequest(2270, asked, &result));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(asked.id, 77);
+}
+
+namespace {
+
+// Whether the command is enabled, as the menu asks the desktop command target.
+bool Enabled(tDesktopAddIn* target, UINT id)
+{
+    CCmdUI ui(id);
+    ui.DoUpdate(target, TRUE);
+    return ui.m_bEnabled;
+}
+
+} // namespace
+
+TEST(DesktopCommands, EnablingStates)
+{
+    OpenShell o;
+    bool panOpen = false;
+    bool thingsToMove = false;
+    tDesktopDialogs::Current().panToIsOpen = [&] { return panOpen; };
+    tDesktopDialogs::Current().hasThingsToMove = [&] { return thingsToMove; };
+    tLayerNameLib* layers = tLayerNameLib::Current();
+    ASSERT_NE(layers, nullptr);
+    const bool selectable = layers->AnySelectable();
+
+    enum State { Empty, OnePoint, TwoPoints };
+    struct Case {
+        UINT id;
+        bool empty, one, two;  // no selection, no stored set, no pan-to, nothing to move / one point,
+                               // a stored set, pan-to open, things to move / two points
+    };
+    const Case cases[] = {
+        {133, true, true, true},       {147, true, true, true},     {148, true, true, true},
+        {32847, true, true, true},     {32848, false, true, true},  {32849, false, true, true},
+        {32851, true, true, true},     {32853, true, true, true},   {32935, true, false, true},
+        {33000, true, true, true},     {33004, false, true, true},  {33016, true, true, true},
+        {33027, false, true, false},   {33028, false, false, true}, {33174, true, true, true},
+        {33344, true, true, true},     {33418, false, true, true},  {33426, false, true, true},
+        {34001, true, true, true},     {34002, true, true, true},   {34003, true, true, true},
+        {34038, true, true, true},     {59417, true, true, true},
+        {32928, selectable, selectable, selectable}, {33032, selectable, selectable, selectable},
+    };
+    for (State state : {Empty, OnePoint, TwoPoints}) {
+        if (state == Empty) {
+            o.AddIn()->OnClearSelection();
+        } else if (state == OnePoint) {
+            o.Store("Kept", {3});
+            o.Select({1});
+            panOpen = thingsToMove = true;
+        } else {
+            o.Select({1, 2});
+            panOpen = thingsToMove = false;
+        }
+        for (const Case& c : cases) {
+            const bool expected = state == Empty ? c.empty : state == OnePoint ? c.one : c.two;
+            EXPECT_EQ(Enabled(o.AddIn(), c.id), expected) << c.id << " in state " << state;
+        }
+    }
+    // Records of other tables do not count as points: one point among layers still keeps 33028 off.
+    std::vector<long> others;
+    for (const char* name : {"Walls", "Drains"}) {
+        tCreationRequest layer;
+        layer.name = name;
+        LRESULT made = 0;
+        o.AddIn()->OnCreationRequest(2272, layer, &made);
+        ASSERT_EQ(made, 1);
+        others.push_back(layer.id);
+    }
+    tSelectionSet mixed;
+    mixed.Append(ttLayer, others[0]);
+    mixed.Append(ttPoint, o.points[0]);
+    mixed.Append(ttLayer, others[1]);
+    tTolvarApp::Client()->TheSelectionSet(mixed, 0);
+    ASSERT_EQ(tTolvarApp::Client()->TheSelectionSet()->GetSize(), 3);
+    EXPECT_FALSE(Enabled(o.AddIn(), 33028));
+    EXPECT_TRUE(Enabled(o.AddIn(), 33426));
+    mixed.Append(ttPoint, o.points[1]);
+    tTolvarApp::Client()->TheSelectionSet(mixed, 0);
+    EXPECT_TRUE(Enabled(o.AddIn(), 33028));
+}
+
+TEST(DesktopCommands, DialogsAndOperationsTheyOpen)
+{
+    OpenShell o;
+    std::vector<std::string> opened;
+    auto& d = tDesktopDialogs::Current();
+    auto modal = [&](const char* name) {
+        return [&opened, name] {
+            opened.push_back(name);
+            return IDOK;
+        };
+    };
+    auto modeless = [&](const char* name) { return [&opened, name] { opened.push_back(name); }; };
+    d.styles = modal("styles");
+    d.databaseReports = modeless("reports");
+    d.databaseStatistics = modal("statistics");
+    d.layerManager = modal("layers");
+    d.retrieveSelectionSet = modal("retrieve");
+    d.selectionOptions = modal("options");
+    d.selectByQuery = [&](int stakeout) {
+        opened.push_back(stakeout ? "query stakeout" : "query");
+        return IDOK;
+    };
+    d.panTo = modeless("pan to");
+    d.rename = modal("rename");
+    d.maintainSelectionSets = modal("maintain");
+    d.measure = modeless("measure");
+    d.confirmMove = [&](CWnd* frame) { opened.push_back(frame && frame == TheMainWnd() ? "move" : "move without frame"); };
+    d.selectByType = modal("by type");
+    d.bulkEdit = modal("bulk edit");
+    d.explodePoints = [&](const tSelectionSet& selection) { opened.push_back("explode " + std::to_string(selection.GetSize())); };
+    d.runQuery = [&](const tString& query, std::uint32_t help) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %08X", help);
+        opened.push_back(std::string(query.GetString()) + text);
+    };
+    d.inverse = modeless("inverse");
+    o.Select({0, 2});
+
+    const UINT commands[] = {133, 147, 148, 32847, 32849, 32851, 32928, 32935, 33000, 33004, 33016, 33027,
+                             33032, 33418, 33426, 34001, 34002, 34003, 34038, 59417};
+    for (UINT id : commands)
+        EXPECT_TRUE(tSubSystem::RouteCommand(id, CN_COMMAND, nullptr)) << id;
+    EXPECT_EQ(opened, (std::vector<std::string>{"styles", "reports", "statistics", "layers", "retrieve", "options", "query",
+                                                "pan to", "rename", "maintain", "measure", "move", "by type",
+                                                "bulk edit", "explode 2",
+                                                "App_PointsWithDuplicateCoordinates 00000000",
+                                                "App_PointsWithDuplicateNames 00000000",
+                                                "App_PointsWithDuplicateNamesWithinDistance FFFF84D3",
+                                                "query stakeout", "inverse"}));
+
+    // Until their parts provide them, the commands do nothing and change nothing.
+    tDesktopDialogs::Reset();
+    for (UINT id : commands)
+        o.AddIn()->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(o.Selection(), (std::vector<long>{o.points[0], o.points[2]}));
+    EXPECT_TRUE(o.shell.prompter.Prompts().empty());
+}
+
+TEST(DesktopCommands, SaveSelectionAsANamedSet)
+{
+    OpenShell o;
+    o.Store("Earlier", {3});
+    o.Select({2, 0});
+    tUndoManager* undo = tTolvarApp::Client()->TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    std::vector<std::string> shown;
+    int answer = IDCANCEL;
+    tDesktopDialogs::Current().nameSelectionSet = [&](const tArrayOfStrings& stored, tString& name) {
+        shown.clear();
+        for (int i = 0; i < stored.GetSize(); ++i)
+            shown.emplace_back(stored[i].GetString());
+        name = "Boundary";
+        return answer;
+    };
+    // Cancelled: nothing is stored.
+    o.AddIn()->OnCmdMsg(32848, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Earlier"}));
+    EXPECT_FALSE(tSelectionSet::Exists("Boundary"));
+
+    answer = IDOK;
+    o.AddIn()->OnCmdMsg(32848, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(tSelectionSet::Exists("Boundary"));
+    tSelectionSet stored;
+    stored.LoadFromDatabase(tSelectionSet::ID("Boundary"));
+    ASSERT_EQ(stored.GetSize(), 2);
+    EXPECT_EQ(stored.GetAt(0).recordID, o.points[2]);
+    EXPECT_EQ(stored.GetAt(1).recordID, o.points[0]);
+    // One undoable step named by its text; undoing it takes the stored set away.
+    tUndoRecord last;
+    ASSERT_TRUE(undo->CanUndo(&last));
+    EXPECT_EQ(last.name, "Saving the selection set...");
+    undo->Undo();
+    EXPECT_FALSE(tSelectionSet::Exists("Boundary"));
+
+    // Saving under a stored name replaces its rows.
+    o.Select({1});
+    tDesktopDialogs::Current().nameSelectionSet = [](const tArrayOfStrings&, tString& name) {
+        name = "Earlier";
+        return IDOK;
+    };
+    o.AddIn()->OnCmdMsg(32848, CN_COMMAND, nullptr, nullptr);
+    tSelectionSet replaced;
+    replaced.LoadFromDatabase(tSelectionSet::ID("Earlier"));
+    ASSERT_EQ(replaced.GetSize(), 1);
+    EXPECT_EQ(replaced.GetAt(0).recordID, o.points[1]);
+}
+
+TEST(DesktopCommands, AskedCreationRequestsThroughTheCommandRoute)
+{
+    OpenShell o;
+    struct Asked {
+        std::string what;
+        std::string name;
+    };
+    std::vector<Asked> asked;
+    int answer = IDOK;
+    tDesktopDialogs::Current().newStyle = [&](tDesktopStyleKind kind, const tString& name, std::int32_t& id) {
+        asked.push_back({kind == tDesktopStyleKind::Point ? "point" : kind == tDesktopStyleKind::Line ? "line" : "text",
+                         name.GetString()});
+        id = 40;
+        return answer;
+    };
+    tDesktopDialogs::Current().newLayer = [&](const tString& name, std::int32_t& id) {
+        asked.push_back({"layer", name.GetString()});
+        id = 41;
+        return answer;
+    };
+    struct Case {
+        int code;
+        UINT control;
+        int answer;
+        std::int32_t id;
+        LRESULT result;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2269, 0, IDOK, 40, 1, "point"},    {2270, 65535, IDOK, 40, 1, "line"}, {2271, 17, IDOK, 40, 1, "text"},
+        {2272, 3, IDOK, 41, 1, "layer"},    {2269, 3, IDCANCEL, 7, 0, "point"}, {2272, 3, IDCANCEL, 7, 0, "layer"},
+    };
+    for (const Case& c : cases) {
+        answer = c.answer;
+        asked.clear();
+        tCreationRequest request;
+        request.hdr.code = static_cast<UINT>(c.code);
+        request.id = 7;
+        request.name = "Hedge";
+        request.ask = 1;
+        LRESULT result = -1;
+        tCreationNotify notify{&request, &result};
+        // Handled (the route ends here) whether or not the user confirms.
+        EXPECT_TRUE(tSubSystem::RouteCommand(c.control, c.code, &notify)) << c.code;
+        EXPECT_EQ(request.id, c.id) << c.code;
+        EXPECT_EQ(result, c.result) << c.code;
+        ASSERT_EQ(asked.size(), 1u) << c.code;
+        EXPECT_EQ(asked[0].what, c.what);
+        EXPECT_EQ(asked[0].name, "Hedge");
+    }
+    // A direct layer request through the route is one undoable step named by its text.
+    tCreationRequest direct;
+    direct.name = "Kerbs";
+    LRESULT result = 0;
+    tCreationNotify notify{&direct, &result};
+    ASSERT_TRUE(tSubSystem::RouteCommand(9, 2272, &notify));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(tLayerNameLib::Current()->Handle("Kerbs"), direct.id);
+    tUndoRecord last;
+    ASSERT_TRUE(tDesktopSubSystem::Client()->TheUndoManager()->CanUndo(&last));
+    EXPECT_EQ(last.name, "New layer");
+}
+
+namespace {
+
+class NamedPage : public CPropertyPage {
+public:
+    NamedPage(int which, std::vector<int>& made) : CPropertyPage(0), which_(which), made_(made) { made_.push_back(which); }
+    ~NamedPage() override { made_.push_back(-1 - which_); }
+    int which_;
+    std::vector<int>& made_;
+};
+
+} // namespace
+
+TEST(DesktopSubSystem, ProjectOptionPagesInOrder)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    auto* desktop = dynamic_cast<tDesktopSubSystem*>(tSubSystem::Store()[0]);
+    ASSERT_NE(desktop, nullptr);
+    std::vector<int> made;
+    std::vector<tProjectPropertiesSheet*> sheets;
+    tDesktopContributions::Current().optionPage = [&](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        sheets.push_back(sheet);
+        return new NamedPage(which, made);
+    };
+    {
+        tProjectPropertiesSheet sheet(-1);
+        desktop->AddProjectPropertiesPages(&sheet);
+        ASSERT_EQ(sheet.GetPageCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(static_cast<NamedPage*>(sheet.GetPage(i))->which_, i);
+        EXPECT_EQ(sheets, std::vector<tProjectPropertiesSheet*>(5, &sheet));
+    }
+    // The sheet owns them.
+    EXPECT_EQ(made.size(), 10u);
+    tDesktopContributions::Reset();
+    // Without project management's pages nothing is added.
+    tProjectPropertiesSheet empty(-1);
+    desktop->AddProjectPropertiesPages(&empty);
+    EXPECT_EQ(empty.GetPageCount(), 0);
+}
+
+TEST(DesktopCommands, ReachedThroughTheFrameAndTheDocument)
+{
+    OpenShell o;
+    CWnd* main = TheMainWnd();
+    ASSERT_NE(main, nullptr);
+    auto* frame = dynamic_cast<CFrameWnd*>(main);
+    ASSERT_NE(frame, nullptr);
+    // The frame's routing goes through the project document to the desktop command target.
+    CCmdUI ui(32853);
+    EXPECT_TRUE(frame->OnCmdMsg(32853, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.m_bEnabled);
+    o.Select({0, 1});
+    main->SendMessage(WM_COMMAND, 32853, 0);
+    EXPECT_TRUE(o.Selection().empty());
+
+    // Selecting the flagged records shows the property window through the document's 32845.
+    tFlagStore::Reset();
+    tPropertyDialogFrame::Show(false);
+    main->SendMessage(WM_COMMAND, 33344, 0);
+    EXPECT_TRUE(tPropertyDialogFrame::IsShown());
+    tPropertyDialogFrame::Show(false);
+
+    // Without a project the route ends before the desktop target.
+    o.shell.app->CloseProject();
+    CCmdUI closed(32853);
+    EXPECT_FALSE(frame->OnCmdMsg(32853, CN_UPDATE_COMMAND_UI, &closed, nullptr));
+}
+
+namespace {
+
+// One value from the project database, read beside the open connection.
+std::string ProjectValue(const std::string& project, const std::string& sql)
+{
+    const std::string command = "sqlite3 '" + project + "/qvx_v160.MDB' \"" + sql + "\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
+TEST(DesktopCommands, FrameworkMergeAndPointComputation)
+{
+    OpenShell o;
+    const std::string project = o.shell.dir.file("Desk");
+    const std::string ids = std::to_string(o.points[1]) + ", " + std::to_string(o.points[3]);
+    ASSERT_EQ(ProjectValue(project, "SELECT COUNT(*) FROM Point WHERE PointID IN (" + ids + ")"), "2");
+    // 33028 merges the selected points into the first, as one undo step.
+    o.Select({1, 3});
+    ASSERT_TRUE(Enabled(o.AddIn(), 33028));
+    ASSERT_TRUE(tSubSystem::RouteCommand(33028, CN_COMMAND, nullptr));
+    EXPECT_EQ(ProjectValue(project, "SELECT PointID FROM Point WHERE PointID IN (" + ids + ")"), std::to_string(o.points[1]));
+    tTolvarApp::Client()->TheUndoManager()->Undo();
+    EXPECT_EQ(ProjectValue(project, "SELECT COUNT(*) FROM Point WHERE PointID IN (" + ids + ")"), "2");
+
+    // 33174 opens the point computation beside the plan and returns at once.
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    EXPECT_NE(dynamic_cast<tCalcPts*>(tSemiModality::TheDialog()), nullptr);
+    tSemiModality::CloseAll();
 }

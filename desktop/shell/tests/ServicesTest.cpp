@@ -8,6 +8,7 @@
 #include "desktop/shell/tSplashWnd.h"
 #include "platform/gdi/CDC.h"
 #include "desktop/shell/tTestMenu.h"
+#include "components/desktopfw/app/tImageSelector.h"
 #include "desktop/shell/tTipDlg.h"
 #include "platform/mfc/Menu.h"
 #include "engine/settings/tAppConfig.h"
@@ -373,6 +374,55 @@ TEST(TestMenu, ShownOnlyWhenTheSettingIsOn)
         shell.app->OnTestMenu();
     }
     EXPECT_EQ(panel.commands.size(), 1u);
+    tTestMenu::PropertyFrame() = nullptr;
+    tAppConfig::DeleteValue("Debug", "Enable Test Menu");
+}
+
+// A quality selector that counts the clicks it is given.
+class CountingSelector : public tImageSelector {
+public:
+    int clicks = 0;
+    void DoButtonClick() override { ++clicks; }
+};
+
+TEST(TestMenu, QualitySelectorClicks)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    MenuChooser chooser;
+    CFrontEndScope scope(chooser);
+    tAppConfig::Put("Debug", "Enable Test Menu", 1);
+    // The property window holds selector 1 (1810); a dialog elsewhere holds selector 2 (1808) and a
+    // plain window with the identifier of selector 3 (1809).
+    CWnd frame, dialog, edit, notSelector;
+    CountingSelector inFrame, inDialog;
+    ASSERT_TRUE(frame.Create(nullptr, "Properties", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(inFrame.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &frame, 1810));
+    ASSERT_TRUE(dialog.Create(nullptr, "Dialog", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(edit.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &dialog, 5));
+    ASSERT_TRUE(inDialog.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &dialog, 1808));
+    ASSERT_TRUE(notSelector.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &dialog, 1809));
+    tTestMenu::PropertyFrame() = [&] { return &frame; };
+
+    // Nothing has the focus: nothing is clicked, though the property window holds 1810.
+    chooser.choice = 200;
+    shell.app->OnTestMenu();
+    EXPECT_EQ(inFrame.clicks, 0);
+
+    edit.SetFocus();
+    struct Case {
+        UINT choice;
+        int frameClicks, dialogClicks;
+    };
+    // 1810 is not in the focused dialog: found in the property window; 1808 in the dialog; 1809 is
+    // no selector: nothing.
+    const Case cases[] = {{200, 1, 0}, {201, 1, 1}, {202, 1, 1}};
+    for (const Case& c : cases) {
+        chooser.choice = c.choice;
+        shell.app->OnTestMenu();
+        EXPECT_EQ(inFrame.clicks, c.frameClicks) << c.choice;
+        EXPECT_EQ(inDialog.clicks, c.dialogClicks) << c.choice;
+    }
     tTestMenu::PropertyFrame() = nullptr;
     tAppConfig::DeleteValue("Debug", "Enable Test Menu");
 }
