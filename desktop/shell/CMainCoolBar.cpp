@@ -1,6 +1,7 @@
 #include "desktop/shell/CMainCoolBar.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/tListbarTexts.h"
 
 #include <algorithm>
@@ -12,6 +13,41 @@ constexpr int kCoolStandardResource = 221;
 constexpr size_t kCoolTipLimit = 79;  // 80 characters with the terminator
 
 } // namespace
+
+CMainCoolBar::CMainCoolBar() = default;
+
+CMainCoolBar::~CMainCoolBar() = default;
+
+bool CMainCoolBar::CreateBarWindows(CWnd* parent)
+{
+    if (!BandExists(kEllipseBar) || ellipseBar_) return true;
+    auto bar = std::make_unique<CEllipseBar>();
+    if (!bar->Create(parent)) return false;
+    ellipseBar_ = std::move(bar);
+    SyncBarWindows();
+    return true;
+}
+
+long CMainCoolBar::PassNotify(const NMHDR* block, bool& handled)
+{
+    handled = false;
+    if (!block || !ellipseBar_ || !ellipseBar_->m_hWnd) return 0;
+    if (block->code == CEllipseBar::kScaleChanged) {
+        handled = true;
+        return static_cast<long>(ellipseBar_->OnScaleChanged(block));
+    }
+    if (block->code == CEllipseBar::kTickChanged) {
+        handled = true;
+        return static_cast<long>(ellipseBar_->OnTickChanged(block));
+    }
+    return 0;
+}
+
+void CMainCoolBar::SyncBarWindows()
+{
+    if (ellipseBar_ && ellipseBar_->m_hWnd && (ellipseBar_->IsVisible() != FALSE) != BandVisible(kEllipseBar))
+        ellipseBar_->ShowWindow(BandVisible(kEllipseBar) ? SW_SHOW : SW_HIDE);
+}
 
 int CMainCoolBar::Index(int id) const
 {
@@ -32,6 +68,7 @@ void CMainCoolBar::ToggleBand(int id)
 {
     const int i = Index(id);
     if (i >= 0) bands_[static_cast<size_t>(i)].hidden = !bands_[static_cast<size_t>(i)].hidden;
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ShowBand(int id, bool show)
@@ -148,6 +185,7 @@ void CMainCoolBar::RestoreWorkspaceBands(const tString& workspace)
         const bool wanted = std::find(ws->SavedBands.begin(), ws->SavedBands.end(), b.id) != ws->SavedBands.end();
         if (b.hidden == wanted) b.hidden = !wanted;
     }
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ApplyList(const std::vector<int>* list)
@@ -157,6 +195,7 @@ void CMainCoolBar::ApplyList(const std::vector<int>* list)
         if (list && !list->empty()) wanted = std::find(list->begin(), list->end(), b.id) != list->end();
         b.hidden = !wanted;
     }
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ApplyDefaultBands(const tString& workspace)

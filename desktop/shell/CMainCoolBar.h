@@ -7,8 +7,13 @@
 #include "engine/base/tString.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CEllipseBar;
+class CWnd;
+struct NMHDR;
 
 // What a subsystem contributes: its toolbar's band (a command in 33231..33250), the toolbar
 // resource and the text number of the band's name.
@@ -21,6 +26,9 @@ struct tToolbarDescriptor {
 
 class CMainCoolBar {
 public:
+    CMainCoolBar();
+    ~CMainCoolBar();
+
     // Band identifiers (they double as the commands that toggle the bands).
     static constexpr int kToolbarA = 33238, kStandard = 33233, kToolbarB = 33235, kLayerBar = 33234,
                          kEllipseBar = 33240, kToolbarC = 33239, kToolbarE = 33241, kToolbarD = 33237;
@@ -44,6 +52,13 @@ public:
     // Creates the toolbars and inserts the bands in order; the subsystems' toolbars come last, in the
     // order given (store order). False at the first failure; the bands inserted before it stay.
     bool OnCreateBands(const std::vector<tToolbarDescriptor>& contributed = {});
+
+    // Makes the windows of the bands that carry controls (the error-ellipse bar, when its band
+    // exists) in the parent; false when one cannot be made.
+    bool CreateBarWindows(CWnd* parent);
+    CEllipseBar* EllipseBar() const { return ellipseBar_.get(); }
+    // Notifications 2273 and 2274 go to the error-ellipse bar; handled is false for others.
+    long PassNotify(const NMHDR* block, bool& handled);
 
     const std::vector<Band>& Bands() const { return bands_; }
     bool BandExists(int id) const;
@@ -78,9 +93,12 @@ public:
 private:
     int Index(int id) const;
     void ApplyList(const std::vector<int>* list);
+    // Shows or hides the bar windows by their bands.
+    void SyncBarWindows();
 
     std::vector<Band> bands_;
     std::vector<std::pair<int, int>> extras_;  // band id, name text
+    std::unique_ptr<CEllipseBar> ellipseBar_;
 };
 
 // CCoolBar's fixed layout from the bar's window size.

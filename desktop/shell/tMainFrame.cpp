@@ -128,7 +128,7 @@ int tMainFrame::OnCreate(void* cs)
             store[i]->GetToolBarInfo(k, &info);
             contributed.push_back({info.band & 0xFFFF, info.resource & 0xFFFF, 0, info.caption & 0xFFFF});
         }
-    if (!coolBar_->OnCreateBands(contributed))
+    if (!coolBar_->OnCreateBands(contributed) || !coolBar_->CreateBarWindows(this))
         return -1;
     coolBar_->ResetBands();
     listbar_->SetMainWindow(m_hWnd);
@@ -182,6 +182,18 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL tMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    bool handled = false;
+    const long answer = coolBar_->PassNotify(reinterpret_cast<const NMHDR*>(lParam), handled);
+    if (handled) {
+        if (result)
+            *result = answer;
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, result);
 }
 
 void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)

@@ -27,6 +27,8 @@ public:
     void OnClose();
     void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The error-ellipse notifications (2273, 2274) reach the cool bar's error-ellipse bar.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The title is the product name, with the open project's title after it.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 
