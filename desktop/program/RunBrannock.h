@@ -1,6 +1,7 @@
 #pragma once
 // Runs the desktop application in the Qt front end: the application object made from the given
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
+#include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -14,6 +15,7 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
     tTolvarApp* app = nullptr;
     uiqt::BrannockBars bars;
     bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.coolbar = [&]() -> coolbar::Source* { return app && app->MainFrame() ? app->MainFrame()->CoolBar() : nullptr; };
     bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
     bars.watch = [&](std::function<void()> changed) {
         if (app && app->MainFrame())

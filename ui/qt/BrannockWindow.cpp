@@ -3,17 +3,28 @@
 #include "platform/mfc/Frame.h"
 #include "platform/win/Messages.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/CoolBarScene.h"
+#include "ui/qt/CoolBarWidget.h"
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/ListBarScene.h"
 #include "ui/qt/ListBarWidget.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QToolBar>
 
 namespace uiqt {
 
 void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
 {
+    if (coolbar::Source* cool = bars.coolbar ? bars.coolbar() : nullptr) {
+        auto* strip = new QToolBar(QStringLiteral("Cool Bar"), &window);
+        strip->setObjectName(QStringLiteral("brannock-coolbar"));
+        strip->setMovable(false);
+        strip->setFloatable(false);
+        strip->addWidget(new CoolBarWidget(*cool, strip));
+        window.addToolBar(Qt::TopToolBarArea, strip);
+    }
     listbar::Source* source = bars.listbar ? bars.listbar() : nullptr;
     if (!source)
         return;

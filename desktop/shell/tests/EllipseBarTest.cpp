@@ -195,7 +195,11 @@ TEST_F(EllipseBarTest, IdleUpdateFollowsTheActiveViewsDisplay)
         bar.OnUpdateCmdUI(frame, FALSE);
         EXPECT_EQ(bar.Slider().IsWindowEnabled() != FALSE, s.enabled);
         EXPECT_EQ(bar.Edit().IsWindowEnabled() != FALSE, s.enabled);
-        if (s.focusOnView) EXPECT_EQ(CWnd::GetFocus(), &view);
-        if (s.active) EXPECT_EQ(bar.LastView(), &view);
+        if (s.focusOnView) {
+            EXPECT_EQ(CWnd::GetFocus(), &view);
+        }
+        if (s.active) {
+            EXPECT_EQ(bar.LastView(), &view);
+        }
     }
 }
