@@ -22,6 +22,11 @@ struct BrannockBars {
     std::function<coolbar::Source*()> coolbar;
     std::function<bool()> listbarVisible;
     std::function<void(std::function<void()> changed)> watch;
+    // The list window along the bottom: its height, the end of a drag of its splitter by dy pixels
+    // (downwards positive), and whether it is shown.
+    std::function<int()> listWindowHeight;
+    std::function<void(int dy)> listWindowTrack;
+    std::function<bool()> listWindowVisible;
 };
 
 class FrameWindow;

@@ -2,10 +2,12 @@
 // the layer and error-ellipse bands' controls, wraps onto a second row when narrow, and hands button
 // presses to the model.
 #include "ui/qt/CoolBarWidget.h"
+#include "ui/qt/ListWindowWidget.h"
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CMainCoolBar.h"
+#include "desktop/shell/tListWindow.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Registry.h"
@@ -86,4 +88,35 @@ TEST(CoolBarWidgetTest, PaintsTheVisibleBandsAndPassesPresses)
     frame->DestroyWindow();
     tAppConfig::Shutdown();
     tDesktop::Reset();
+}
+
+TEST(ListWindowWidgetTest, FollowsTheModelsHeightAndItsSplitter)
+{
+    win::RegistryStore::erase();
+    tAppConfig::Initialise();
+    {
+        tListWindow model;
+        uiqt::ListWindowWidget widget([&] { return model.DockedHeight(); }, [&](int dy) { model.SplitterEndTrack(dy); });
+        widget.resize(600, 10);
+        widget.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(widget.height(), model.DockedHeight() + 5);
+        // A drag of the strip 40 pixels up makes the window 40 pixels taller; one far down stops at
+        // the model's smallest height. A press below the strip drags nothing.
+        struct Drag {
+            int from, to;
+            int height;
+        };
+        const int start = model.DockedHeight();
+        for (const Drag& d : {Drag{2, -38, start + 40}, Drag{20, -100, start + 40}, Drag{2, 1000, 20}}) {
+            QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(100, d.from));
+            QTest::mouseMove(&widget, QPoint(100, d.to));
+            QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(100, d.to));
+            EXPECT_EQ(model.DockedHeight(), d.height) << d.from << " to " << d.to;
+            EXPECT_EQ(widget.height(), d.height + 5);
+        }
+        const QImage shot = widget.grab().toImage();
+        EXPECT_EQ(shot.size(), widget.size());
+    }
+    tAppConfig::Shutdown();
 }
