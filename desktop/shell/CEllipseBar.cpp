@@ -74,7 +74,7 @@ BOOL CEllipseBar::Create(CWnd* parent)
 
 CSize CEllipseBar::CalcDynamicLayout(int length, DWORD mode)
 {
-    CSize size = CToolBar::CalcDynamicLayout(length, mode);
+    CSize size = CCoolToolBar::CalcDynamicLayout(length, mode);
     const int scroll = GetSystemMetrics(kEllipseCxVScroll);
     size.cx += 214 + scroll;
     return size;
@@ -97,7 +97,7 @@ void CEllipseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
             edit_.EnableWindow(on);
         }
     }
-    CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    CCoolToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
 }
 
 LRESULT CEllipseBar::OnScaleChanged(const NMHDR* block)
@@ -124,7 +124,7 @@ BOOL CEllipseBar::OnCommand(WPARAM wParam, LPARAM lParam)
         OnTickSizeKillFocus();
         return TRUE;
     }
-    return CToolBar::OnCommand(wParam, lParam);
+    return CCoolToolBar::OnCommand(wParam, lParam);
 }
 
 BOOL CEllipseBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -135,7 +135,7 @@ BOOL CEllipseBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (result) *result = answer;
         return TRUE;
     }
-    return CToolBar::OnNotify(wParam, lParam, result);
+    return CCoolToolBar::OnNotify(wParam, lParam, result);
 }
 
 LRESULT CEllipseBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -151,5 +151,5 @@ LRESULT CEllipseBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         spin_.Reflect(LOWORD(wParam), step);
         return 0;
     }
-    return CToolBar::WindowProc(message, wParam, lParam);
+    return CCoolToolBar::WindowProc(message, wParam, lParam);
 }

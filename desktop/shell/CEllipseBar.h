@@ -4,13 +4,13 @@
 // the framework's; the bar creates them in its separators, hands their scroll messages to them
 // (this platform reflects nothing) and passes them the notifications 2273 and 2274.
 #include "components/desktopfw/app/tEllipseControls.h"
-#include "platform/mfc/Frame.h"
+#include "desktop/shell/CToolBarEx.h"
 
 #include <functional>
 
 class tDataView;
 
-class CEllipseBar : public CToolBar {
+class CEllipseBar : public CCoolToolBar {
 public:
     static constexpr UINT kBarId = 2121, kResource = 2121;
     static constexpr UINT kButtonA = 33433, kButtonB = 33434, kButtonC = 33435;

@@ -85,6 +85,7 @@ TEST_F(EllipseBarTest, ButtonsControlsAndSize)
     EXPECT_FALSE(bar.Slider().IsWindowEnabled());
     EXPECT_FALSE(bar.Edit().IsWindowEnabled());
     EXPECT_EQ(bar.Slider().GetPos(), 10) << "the track starts on the plan's scale";
+    EXPECT_TRUE(bar.IsFlat());
     const CSize own = bar.CToolBar::CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
     EXPECT_EQ(bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cx, own.cx + 214);
 }
