@@ -9,6 +9,7 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tFloatingWindow.h"
 #include "desktop/shell/tListWindow.h"
 #include "desktop/shell/tListbarPlugins.h"
 #include "desktop/shell/tListbarView.h"
@@ -40,6 +41,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTBAR, OnUpdateListbar)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
+    ON_COMMAND(tMainFrame::kFloatingWindowCommand, OnFloatingWindow)
     ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
     ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
     ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
@@ -182,6 +184,14 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(message, wParam, lParam);
+}
+
+void tMainFrame::OnFloatingWindow()
+{
+    if (tFloatingWindow* window = tFloatingWindow::TheWindow())
+        window->DestroyWindow();
+    else
+        OpenFloatingWindow();
 }
 
 BOOL tMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
