@@ -1,6 +1,8 @@
 #pragma once
 // Runs the desktop application in the Qt front end: the application object made from the given
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
+#include "desktop/shell/CMainCoolBar.h"
+#include "desktop/shell/tListWindow.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -16,6 +18,13 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
     tTolvarApp* app = nullptr;
     uiqt::BrannockBars bars;
     bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };
+    bars.coolbar = [&]() -> coolbar::Source* { return app && app->MainFrame() ? app->MainFrame()->CoolBar() : nullptr; };
+    bars.listWindowHeight = [&] { return app && app->MainFrame() ? app->MainFrame()->ListWindow()->DockedHeight() : 150; };
+    bars.listWindowTrack = [&](int dy) {
+        if (app && app->MainFrame())
+            app->MainFrame()->ListWindow()->SplitterEndTrack(dy);
+    };
+    bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
     bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
     bars.watch = [&](std::function<void()> changed) {
         if (app && app->MainFrame())

@@ -1,6 +1,10 @@
 #include "desktop/shell/CMainCoolBar.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "desktop/shell/CEllipseBar.h"
+#include "desktop/shell/CLayerBar.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinUser.h"
 #include "desktop/shell/tListbarTexts.h"
 
 #include <algorithm>
@@ -12,6 +16,103 @@ constexpr int kCoolStandardResource = 221;
 constexpr size_t kCoolTipLimit = 79;  // 80 characters with the terminator
 
 } // namespace
+
+CMainCoolBar::CMainCoolBar() = default;
+
+CMainCoolBar::~CMainCoolBar() = default;
+
+bool CMainCoolBar::CreateBarWindows(CWnd* parent) { return CreateBarWindows(parent, nullptr); }
+
+bool CMainCoolBar::CreateBarWindows(CWnd* parent, std::unique_ptr<tLayerComboSource> layers)
+{
+    parent_ = parent;
+    if (BandExists(kLayerBar) && !layerBar_) {
+        layerSource_ = layers ? std::move(layers) : std::make_unique<tLayerComboSource>();
+        layerBar_ = std::make_unique<CLayerBar>(*layerSource_);
+        layerBar_->Combo().sendCommand = [this](int command) {
+            if (parent_ && parent_->m_hWnd) parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+        };
+    }
+    if (!BandExists(kEllipseBar) || ellipseBar_) return true;
+    if (!host_) {
+        auto host = std::make_unique<CWnd>();
+        if (!host->Create(nullptr, "", WS_CHILD, CRect(0, 0, 0, 0), parent, 0)) return false;
+        host_ = std::move(host);
+    }
+    auto bar = std::make_unique<CEllipseBar>();
+    if (!bar->Create(host_.get())) return false;
+    ellipseBar_ = std::move(bar);
+    SyncBarWindows();
+    return true;
+}
+
+std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
+{
+    if (layerBar_) layerBar_->OnIdleUpdate();
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent_); frame && ellipseBar_ && ellipseBar_->m_hWnd)
+        ellipseBar_->OnUpdateCmdUI(frame, FALSE);
+    std::vector<coolbar::Band> out;
+    for (const Band& b : bands_) {
+        if (b.hidden) continue;
+        coolbar::Band band;
+        band.id = b.id;
+        band.title = ListbarText(static_cast<unsigned>(b.id)).GetString();
+        if (const CToolBarRes* res = CUiResources::FindToolBar(static_cast<UINT>(b.resource)))
+            for (UINT command : res->buttons) {
+                coolbar::Button button;
+                if (command != 0) {
+                    button.command = static_cast<int>(command);
+                    const std::string text = ListbarText(command).GetString();
+                    const size_t feed = text.find('\n');
+                    button.text = feed == std::string::npos ? text : text.substr(feed + 1);
+                }
+                band.buttons.push_back(button);
+            }
+        if (b.id == kLayerBar && layerBar_) {
+            band.kind = coolbar::Band::Layers;
+            CLayerComboBox& combo = layerBar_->Combo();
+            if (const CComboBoxEx2::Item* item = combo.GetItem(combo.GetCurSel())) band.comboText = item->text.GetString();
+            band.comboEnabled = combo.Enabled();
+        } else if (b.id == kEllipseBar && ellipseBar_ && ellipseBar_->m_hWnd) {
+            band.kind = coolbar::Band::Ellipses;
+            band.sliderPos = ellipseBar_->Slider().GetPos();
+            band.sliderMax = ellipseBar_->Slider().GetRangeMax();
+            band.editText = ellipseBar_->Edit().GetWindowTextString().GetString();
+            band.controlsEnabled = ellipseBar_->Slider().IsWindowEnabled() != FALSE;
+            for (coolbar::Button& button : band.buttons)
+                if (button.command) button.enabled = ellipseBar_->IsButtonEnabled(ellipseBar_->CommandToIndex(static_cast<UINT>(button.command)));
+        }
+        out.push_back(std::move(band));
+    }
+    return out;
+}
+
+void CMainCoolBar::PressBandButton(int band, int command)
+{
+    if (!BandVisible(band) || command <= 0 || !parent_ || !parent_->m_hWnd) return;
+    parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+long CMainCoolBar::PassNotify(const NMHDR* block, bool& handled)
+{
+    handled = false;
+    if (!block || !ellipseBar_ || !ellipseBar_->m_hWnd) return 0;
+    if (block->code == CEllipseBar::kScaleChanged) {
+        handled = true;
+        return static_cast<long>(ellipseBar_->OnScaleChanged(block));
+    }
+    if (block->code == CEllipseBar::kTickChanged) {
+        handled = true;
+        return static_cast<long>(ellipseBar_->OnTickChanged(block));
+    }
+    return 0;
+}
+
+void CMainCoolBar::SyncBarWindows()
+{
+    if (ellipseBar_ && ellipseBar_->m_hWnd && (ellipseBar_->IsVisible() != FALSE) != BandVisible(kEllipseBar))
+        ellipseBar_->ShowWindow(BandVisible(kEllipseBar) ? SW_SHOW : SW_HIDE);
+}
 
 int CMainCoolBar::Index(int id) const
 {
@@ -32,6 +133,7 @@ void CMainCoolBar::ToggleBand(int id)
 {
     const int i = Index(id);
     if (i >= 0) bands_[static_cast<size_t>(i)].hidden = !bands_[static_cast<size_t>(i)].hidden;
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ShowBand(int id, bool show)
@@ -148,6 +250,7 @@ void CMainCoolBar::RestoreWorkspaceBands(const tString& workspace)
         const bool wanted = std::find(ws->SavedBands.begin(), ws->SavedBands.end(), b.id) != ws->SavedBands.end();
         if (b.hidden == wanted) b.hidden = !wanted;
     }
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ApplyList(const std::vector<int>* list)
@@ -157,6 +260,7 @@ void CMainCoolBar::ApplyList(const std::vector<int>* list)
         if (list && !list->empty()) wanted = std::find(list->begin(), list->end(), b.id) != list->end();
         b.hidden = !wanted;
     }
+    SyncBarWindows();
 }
 
 void CMainCoolBar::ApplyDefaultBands(const tString& workspace)

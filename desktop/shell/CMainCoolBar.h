@@ -5,10 +5,18 @@
 // band list until the user leaves it, then the bands that were visible when it was left), and what
 // its Toolbars menu and context menu list.
 #include "engine/base/tString.h"
+#include "ui/qt/CoolBarScene.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CEllipseBar;
+class CLayerBar;
+class CWnd;
+class tLayerComboSource;
+struct NMHDR;
 
 // What a subsystem contributes: its toolbar's band (a command in 33231..33250), the toolbar
 // resource and the text number of the band's name.
@@ -19,8 +27,11 @@ struct tToolbarDescriptor {
     int nameText = 0;
 };
 
-class CMainCoolBar {
+class CMainCoolBar : public coolbar::Source {
 public:
+    CMainCoolBar();
+    ~CMainCoolBar() override;
+
     // Band identifiers (they double as the commands that toggle the bands).
     static constexpr int kToolbarA = 33238, kStandard = 33233, kToolbarB = 33235, kLayerBar = 33234,
                          kEllipseBar = 33240, kToolbarC = 33239, kToolbarE = 33241, kToolbarD = 33237;
@@ -44,6 +55,22 @@ public:
     // Creates the toolbars and inserts the bands in order; the subsystems' toolbars come last, in the
     // order given (store order). False at the first failure; the bands inserted before it stay.
     bool OnCreateBands(const std::vector<tToolbarDescriptor>& contributed = {});
+
+    // Makes the bars of the bands that carry controls (the layer bar and the error-ellipse bar,
+    // when their bands exist) in the parent; false when one cannot be made. Their commands go to
+    // the parent.
+    // The layer bar works over the open project's layers, or over the given source.
+    bool CreateBarWindows(CWnd* parent);
+    bool CreateBarWindows(CWnd* parent, std::unique_ptr<tLayerComboSource> layers);
+    CEllipseBar* EllipseBar() const { return ellipseBar_.get(); }
+    CLayerBar* LayerBar() const { return layerBar_.get(); }
+
+    // coolbar::Source: the visible bands for the front end (the layer bar follows the active
+    // view first, as on idle); a pressed button sends its command to the parent.
+    std::vector<coolbar::Band> DescribeBands() override;
+    void PressBandButton(int band, int command) override;
+    // Notifications 2273 and 2274 go to the error-ellipse bar; handled is false for others.
+    long PassNotify(const NMHDR* block, bool& handled);
 
     const std::vector<Band>& Bands() const { return bands_; }
     bool BandExists(int id) const;
@@ -78,9 +105,18 @@ public:
 private:
     int Index(int id) const;
     void ApplyList(const std::vector<int>* list);
+    // Shows or hides the bar windows by their bands.
+    void SyncBarWindows();
 
     std::vector<Band> bands_;
     std::vector<std::pair<int, int>> extras_;  // band id, name text
+    // The window the bars with controls live in: the frame's own bar list, which the front end
+    // shows as tool bars, stays without them (they are painted as bands).
+    std::unique_ptr<CWnd> host_;
+    std::unique_ptr<CEllipseBar> ellipseBar_;
+    std::unique_ptr<tLayerComboSource> layerSource_;
+    std::unique_ptr<CLayerBar> layerBar_;
+    CWnd* parent_ = nullptr;
 };
 
 // CCoolBar's fixed layout from the bar's window size.

@@ -1,5 +1,8 @@
 #include "desktop/shell/ShellDropData.h"
 
+#include "platform/gdi/CDC.h"
+#include "platform/win/Screen.h"
+
 #include "platform/win/CodePage.h"
 #include "platform/win/wintypes.h"
 
@@ -161,3 +164,88 @@ int DragItemCount(const tDragFormats& formats)
 }
 
 } // namespace shell_drop
+
+namespace {
+
+constexpr int kDragSmallIconX = 49, kDragSmallIconY = 50;  // SM_CXSMICON, SM_CYSMICON
+constexpr int kDragDefaultIcon = 16;
+
+int dragRound4(std::int32_t y) { return y / 4; }  // towards zero
+
+} // namespace
+
+void CDragImages::Begin(const shell_drop::tDragFormats& formats, CDC* dc)
+{
+    dc_ = dc;
+    started_ = false;
+    images_.clear();
+    int w = GetSystemMetrics(kDragSmallIconX), h = GetSystemMetrics(kDragSmallIconY);
+    if (w <= 0 || h <= 0)
+        w = h = kDragDefaultIcon;
+    count_ = shell_drop::DragItemCount(formats);
+    if (formats.dragImages) {
+        std::uint32_t iw = 0, ih = 0;
+        const auto& block = *formats.dragImages;
+        if (shell_drop::dropRead32(block.data(), block.size(), 4, iw) && shell_drop::dropRead32(block.data(), block.size(), 8, ih) && iw > 0 &&
+            ih > 0 && iw < 4096 && ih < 4096) {
+            w = static_cast<int>(iw);
+            h = static_cast<int>(ih);
+        }
+    }
+    if (!formats.objectOffsets || count_ <= 0)
+        return;
+    // One point per item after the drag's own; the block bounds how many are read.
+    const auto& offsets = *formats.objectOffsets;
+    const std::size_t points = offsets.size() / 8;
+    for (std::size_t i = 1; i < points && i <= static_cast<std::size_t>(count_); ++i) {
+        std::uint32_t px = 0, py = 0;
+        shell_drop::dropRead32(offsets.data(), offsets.size(), i * 8, px);
+        shell_drop::dropRead32(offsets.data(), offsets.size(), i * 8 + 4, py);
+        const int x = static_cast<std::int32_t>(px), y = dragRound4(static_cast<std::int32_t>(py));
+        SDragImage image;
+        if (w <= 30) {
+            image.icon = RECT{x - w, y, x, y + h};
+            image.label = RECT{x, y + h / 2 - 1, x + w + 120, y + h / 2 + 1};
+        } else {
+            const int k = w / 2;
+            image.icon = RECT{x - k, y, x + k, y + h};
+            image.label = RECT{x - k - 10, y + h + 4, x + k + 10, y + h + 5};
+        }
+        images_.push_back(image);
+    }
+}
+
+void CDragImages::Move(POINT point)
+{
+    if (!dc_)
+        return;
+    if (images_.size() >= 2) {
+        const SIZE edge{1, 1};
+        auto offset = [&point](const RECT& r) { return RECT{r.left + point.x, r.top + point.y, r.right + point.x, r.bottom + point.y}; };
+        for (SDragImage& image : images_) {
+            const RECT icon = offset(image.icon), label = offset(image.label);
+            const bool drawn = image.lastIcon.right > image.lastIcon.left;
+            dc_->DrawDragRect(&icon, edge, drawn ? &image.lastIcon : nullptr, edge);
+            image.lastIcon = icon;
+            dc_->DrawDragRect(&label, edge, drawn ? &image.lastLabel : nullptr, edge);
+            image.lastLabel = label;
+        }
+    }
+    started_ = true;
+}
+
+void CDragImages::End(bool)
+{
+    if (dc_ && images_.size() >= 2) {
+        const SIZE edge{1, 1};
+        const RECT empty{};
+        for (const SDragImage& image : images_) {
+            if (image.lastIcon.right <= image.lastIcon.left)
+                continue;
+            dc_->DrawDragRect(&empty, SIZE{0, 0}, &image.lastIcon, edge);
+            dc_->DrawDragRect(&empty, SIZE{0, 0}, &image.lastLabel, edge);
+        }
+    }
+    images_.clear();
+    started_ = false;
+}

@@ -7,6 +7,8 @@
 // icon height). All integers are 32-bit little-endian. The blocks come from another program: every
 // offset, count and name is checked against the block's size, and a block that breaks a bound
 // gives nothing.
+#include "platform/win/wintypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,7 +37,40 @@ struct tDragFormats {
     const std::vector<std::uint8_t>* idList = nullptr;
     const std::vector<std::uint8_t>* fileGroup = nullptr;
     const std::vector<std::uint8_t>* droppedFiles = nullptr;
+    // "Shell Object Offsets": the points of the dragged items (the first is the drag's own).
+    const std::vector<std::uint8_t>* objectOffsets = nullptr;
 };
 int DragItemCount(const tDragFormats& formats);
 
 } // namespace shell_drop
+
+class CDC;
+
+// One dragged item's outline: its icon and label rectangles relative to the drag point, and where
+// they were last drawn (client coordinates).
+struct SDragImage {
+    RECT icon{}, label{};
+    RECT lastIcon{}, lastLabel{};
+};
+
+// The feedback of a drag over a window: for several items with their offsets, an outline per item
+// (icon rectangle and label line) that follows the pointer. A single item would show its shell
+// icon; this platform has no shell image list, so it shows nothing.
+class CDragImages {
+public:
+    // The drag enters: the items and their outlines from the drag's formats.
+    void Begin(const shell_drop::tDragFormats& formats, CDC* dc);
+    // The pointer moved to the point (client coordinates).
+    void Move(POINT point);
+    // The drag leaves (or drops): the outlines drawn are erased.
+    void End(bool endDrag = true);
+    const std::vector<SDragImage>& Images() const { return images_; }
+    int Count() const { return count_; }
+    bool Started() const { return started_; }
+
+private:
+    CDC* dc_ = nullptr;
+    std::vector<SDragImage> images_;
+    int count_ = 0;
+    bool started_ = false;
+};

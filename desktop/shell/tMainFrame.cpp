@@ -9,6 +9,7 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tFloatingWindow.h"
 #include "desktop/shell/tListWindow.h"
 #include "desktop/shell/tListbarPlugins.h"
 #include "desktop/shell/tListbarView.h"
@@ -40,6 +41,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTBAR, OnUpdateListbar)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
+    ON_COMMAND(tMainFrame::kFloatingWindowCommand, OnFloatingWindow)
     ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
     ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
     ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
@@ -128,7 +130,7 @@ int tMainFrame::OnCreate(void* cs)
             store[i]->GetToolBarInfo(k, &info);
             contributed.push_back({info.band & 0xFFFF, info.resource & 0xFFFF, 0, info.caption & 0xFFFF});
         }
-    if (!coolBar_->OnCreateBands(contributed))
+    if (!coolBar_->OnCreateBands(contributed) || !coolBar_->CreateBarWindows(this))
         return -1;
     coolBar_->ResetBands();
     listbar_->SetMainWindow(m_hWnd);
@@ -182,6 +184,26 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(message, wParam, lParam);
+}
+
+void tMainFrame::OnFloatingWindow()
+{
+    if (tFloatingWindow* window = tFloatingWindow::TheWindow())
+        window->DestroyWindow();
+    else
+        OpenFloatingWindow();
+}
+
+BOOL tMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    bool handled = false;
+    const long answer = coolBar_->PassNotify(reinterpret_cast<const NMHDR*>(lParam), handled);
+    if (handled) {
+        if (result)
+            *result = answer;
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, result);
 }
 
 void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)

@@ -27,6 +27,11 @@ public:
     void OnClose();
     void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Command 32813 opens the floating window, or closes the one that is open.
+    static constexpr UINT kFloatingWindowCommand = 32813;
+    void OnFloatingWindow();
+    // The error-ellipse notifications (2273, 2274) reach the cool bar's error-ellipse bar.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The title is the product name, with the open project's title after it.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 

@@ -1,9 +1,19 @@
 #include "desktop/shell/tStatusBar.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
+#include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/macros/tMacros.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -11,16 +21,51 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/ToolTip.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(tStatusBar, CStatusBar)
 
 namespace {
-constexpr int kStatusPositionPane = 1;
-constexpr int kStatusIndicatorPane = 2;
+
+constexpr int kStatusPaneGap = 2;        // between two panes
+constexpr int kStatusPaneBorder = 1;     // the pane's border, inside its rectangle
+constexpr int kStatusFixedPaneWidth = 40; // Caps Lock and Num Lock
+constexpr int kStatusLengthType = 73;
+constexpr UINT kStatusNcMouseMove = 0x00A0;  // WM_NCMOUSEMOVE
+
+// The zoom tools show the view's extent instead of the position.
+bool statusZooming()
+{
+    const int tool = tDesktop::ActiveMouseTool();
+    return tool == 3 || tool == 4 || tool == 5;
+}
+
+CString statusText(UINT id)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    return text;
+}
+
+// A length as the length type shows it; the plain number when no converter is there.
+CString statusLength(double value)
+{
+    tString text;
+    tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
+    const auto* converter = library ? library->LengthCvtr(static_cast<tSurveyFieldTypes>(kStatusLengthType)) : nullptr;
+    if (converter && converter->ToString(value, text))
+        return CString(text.GetString());
+    CString plain;
+    plain.Format("%g", value);
+    return plain;
+}
+
 } // namespace
 
 tStatusBar::tStatusBar() : definition_(std::make_unique<tSurveyPacketDefn>())
@@ -29,33 +74,58 @@ tStatusBar::tStatusBar() : definition_(std::make_unique<tSurveyPacketDefn>())
     definition_->AddField("Y", sftNorthing, 8);
     definition_->AddField("Z", sftElevation, 8);
     packet_.reset(definition_->Generate());
-    CString coord1, coord2, on;
-    tResourceModules::LoadString(369, coord1);
-    tResourceModules::LoadString(370, coord2);
-    tResourceModules::LoadString(400, on);
-    templates_[1] = "[" + coord1 + ":" + on + "], [" + coord2 + ":" + on + "]";
-    CString text;
-    tResourceModules::LoadString(33346, text);
-    templates_[2] = text;
-    tResourceModules::LoadString(33347, text);
-    templates_[3] = text;
+    templates_[1] = "[" + statusText(369) + ":" + statusText(400) + "], [" + statusText(370) + ":" + statusText(400) + "]";
+    templates_[2] = statusText(33346);
+    templates_[3] = statusText(33347);
     tAppConfig::Get("Mainframe Window", "DefaultMessageDisplay", templates_[0]);
     tAppConfig::Get("Mainframe Window", "Coordinate Display", templates_[1]);
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &tStatusBar::SystemEventCallback);
+        subscribed_ = true;
+    }
 }
 
-tStatusBar::~tStatusBar() = default;
+tStatusBar::~tStatusBar()
+{
+    if (subscribed_)
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->SystemEventPublisher().Unsubscribe(this, &tStatusBar::SystemEventCallback);
+    if (tips_ && tips_->m_hWnd)
+        tips_->DestroyWindow();
+}
+
+void tStatusBar::SystemEventCallback(void* bar, tSystemEvent* event)
+{
+    if (event)
+        static_cast<tStatusBar*>(bar)->OnSystemEvent(event->code);
+}
+
+void tStatusBar::OnSystemEvent(int code)
+{
+    // Event 6 (the macros changed) needs nothing here: the templates are parsed at each use.
+    if (code == 1)
+        ResetCoordinatePanes();
+}
 
 BOOL tStatusBar::CreateBar(CWnd* parent, UINT id)
 {
     if (!Create(parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id))
         return FALSE;
-    static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
-    if (!SetIndicators(panes, 3))
-        return FALSE;
-    SetPaneInfo(kStatusPositionPane, ID_SEPARATOR, SBPS_NORMAL, 28);
-    SetPaneInfo(kStatusIndicatorPane, ID_SEPARATOR, SBPS_NORMAL, 28);
-    SetPaneText(0, IdleMessage());
-    return TRUE;
+    SendMessage(kSetUpPanes);
+    SetPaneText(kMessagePane, IdleMessage());
+    return GetCount() == 6;
+}
+
+void tStatusBar::SetUpPanes()
+{
+    static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+    if (!SetIndicators(panes, 6))
+        return;
+    SetPaneInfo(kMessagePane, ID_SEPARATOR, SBPS_STRETCH, 0);
+    SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_NORMAL, kPositionWidth);
+    SetPaneInfo(kGridPane, ID_SEPARATOR, SBPS_DISABLED, kGridWidth);
+    LayoutIndicatorPane();
+    InvalidateToolTips();
 }
 
 CString tStatusBar::IdleMessage() const
@@ -74,52 +144,122 @@ void tStatusBar::SetIndicator(long id, long icon, const tString& tooltip, long c
 {
     auto it = std::find_if(indicators_.begin(), indicators_.end(), [id](const tStatusIndicator& i) { return i.id == id; });
     tStatusIndicator value{id, icon, tooltip, command};
-    if (it == indicators_.end())
+    if (it == indicators_.end()) {
         indicators_.push_back(value);
-    else
+    } else {
+        if (it->icon != icon && m_hWnd)
+            Invalidate();
         *it = value;
-    ShowIndicators();
+    }
+    if (IsUpdating()) {
+        LayoutIndicatorPane();
+        InvalidateToolTips();
+    }
 }
 
 void tStatusBar::RemoveIndicator(long id)
 {
-    const auto before = indicators_.size();
     indicators_.erase(std::remove_if(indicators_.begin(), indicators_.end(), [id](const tStatusIndicator& i) { return i.id == id; }),
                       indicators_.end());
-    if (indicators_.size() != before)
-        ShowIndicators();
+    if (IsUpdating()) {
+        LayoutIndicatorPane();
+        InvalidateToolTips();
+    }
 }
 
-void tStatusBar::ShowIndicators()
+void tStatusBar::LayoutIndicatorPane()
 {
-    if (GetCount() <= kStatusIndicatorPane)
+    if (!IsUpdating() || GetCount() <= kIndicatorPane)
         return;
-    CString text;
-    for (const tStatusIndicator& i : indicators_) {
-        if (!text.IsEmpty())
-            text += " | ";
-        text += i.tooltip;
-    }
-    SetPaneText(kStatusIndicatorPane, text);
+    const int count = static_cast<int>(indicators_.size());
+    SetPaneInfo(kIndicatorPane, ID_SEPARATOR, SBPS_NORMAL, kIconWidth * std::max(count, 1));
+    if (m_hWnd)
+        Invalidate();
+}
+
+void tStatusBar::ActivateToolTips(BOOL activate)
+{
+    if (tips_ && tips_->m_hWnd)
+        tips_->Activate(activate);
+}
+
+int tStatusBar::TextWidth(const CString& text) const
+{
+    if (!m_hWnd || text.IsEmpty())
+        return 0;
+    CClientDC dc(const_cast<tStatusBar*>(this));
+    CFont font;
+    font.CreateStockObject(DEFAULT_GUI_FONT);
+    CFont* old = dc.SelectObject(&font);
+    const int width = dc.GetTextExtent(text.GetString()).cx;
+    dc.SelectObject(old);
+    return width;
+}
+
+CRect tStatusBar::PaneRect(int pane) const
+{
+    const int count = GetCount();
+    if (pane < 0 || pane >= count || !m_hWnd)
+        return CRect();
+    CRect client;
+    GetClientRect(&client);
+    auto widthOf = [this](int i) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        GetPaneInfo(i, id, style, width);
+        if (id == ID_INDICATOR_CAPS || id == ID_INDICATOR_NUM)
+            width = std::max(width, kStatusFixedPaneWidth);
+        return width;
+    };
+    int fixed = 0;
+    for (int i = 1; i < count; ++i)
+        fixed += widthOf(i) + kStatusPaneGap;
+    const int stretch = std::max(0, client.Width() - fixed);
+    int x = client.left;
+    for (int i = 0; i < pane; ++i)
+        x += (i == kMessagePane ? stretch : widthOf(i)) + kStatusPaneGap;
+    const int width = pane == kMessagePane ? stretch : widthOf(pane);
+    return CRect(x, client.top, x + width, client.bottom);
+}
+
+CRect tStatusBar::PaneInnerRect(int pane) const
+{
+    CRect r = PaneRect(pane);
+    if (!r.IsRectEmpty())
+        r.DeflateRect(kStatusPaneBorder, kStatusPaneBorder);
+    return r;
 }
 
 void tStatusBar::IdlePositionPane()
 {
-    if (mode_ != 0 && GetCount() > kStatusPositionPane) {
-        mode_ = 0;
-        SetPaneText(kStatusPositionPane, "");
+    if (mode_ != 0 && GetCount() > kPositionPane) {
+        SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_DISABLED, kPositionWidth);
+        SetPaneText(kPositionPane, "");
+        InvalidateToolTips();
     }
     mode_ = 0;
 }
 
-namespace {
-// The zoom tools show the view's extent instead of the position.
-bool statusZooming()
+void tStatusBar::ResetCoordinatePanes()
 {
-    const int tool = tDesktop::ActiveMouseTool();
-    return tool == 3 || tool == 4 || tool == 5;
+    mode_ = 0;
+    gridShown_ = false;
+    if (GetCount() > kGridPane) {
+        SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_DISABLED, kPositionWidth);
+        SetPaneText(kPositionPane, "");
+        SetPaneInfo(kGridPane, ID_SEPARATOR, SBPS_DISABLED, kGridWidth);
+    }
+    InvalidateToolTips();
 }
-} // namespace
+
+void tStatusBar::ShowInPositionPane(const CString& text, int extra)
+{
+    if (GetCount() <= kPositionPane)
+        return;
+    SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_NORMAL, TextWidth(text) + extra);
+    SetPaneText(kPositionPane, text);
+    InvalidateToolTips();
+}
 
 LRESULT tStatusBar::ShowPosition(const double* xy)
 {
@@ -147,8 +287,7 @@ LRESULT tStatusBar::ShowPosition(const double* xy)
     tString text;
     if (tMacros* macros = client ? client->Macro() : nullptr)
         text = macros->Substitute(templates_[kind + 1], packet_.get(), 0);
-    if (GetCount() > kStatusPositionPane)
-        SetPaneText(kStatusPositionPane, text);
+    ShowInPositionPane(CString(text.GetString()), 0);
     return 0;
 }
 
@@ -159,28 +298,197 @@ LRESULT tStatusBar::ShowText(const CString& text)
         return 0;
     }
     mode_ = 1;
-    if (!statusZooming() && GetCount() > kStatusPositionPane)
-        SetPaneText(kStatusPositionPane, text);
+    if (!statusZooming())
+        ShowInPositionPane(text, 0);
     return 0;
+}
+
+LRESULT tStatusBar::ShowExtent(const tArtistView* view)
+{
+    if (!view) {
+        IdlePositionPane();
+        return 0;
+    }
+    const CoreQuastel::CRectExtent extent = view->CanvasInWorldCoords();
+    mode_ = 2;
+    const CString text = statusLength(extent.x2 - extent.x1) + ", " + statusLength(extent.y2 - extent.y1);
+    // Set only when it changes, so that the timer does not repaint an unchanged pane.
+    if (GetCount() > kPositionPane && text != GetPaneText(kPositionPane))
+        ShowInPositionPane(text, kIconWidth);
+    return 0;
+}
+
+CString tStatusBar::GridSpacingText() const { return statusLength(TheGridLineModel().Spacing()); }
+
+LRESULT tStatusBar::GridChanged()
+{
+    gridShown_ = tTolvarDoc::TheDocument() && (TheGridLineModel().GetOptions() & tGridLineModel::ShowLines);
+    if (GetCount() > kGridPane) {
+        if (gridShown_) {
+            const CString text = GridSpacingText();
+            SetPaneInfo(kGridPane, ID_SEPARATOR, SBPS_NORMAL, TextWidth(text) + kIconWidth);
+            SetPaneText(kGridPane, text);
+        } else {
+            SetPaneInfo(kGridPane, ID_SEPARATOR, SBPS_DISABLED, kGridWidth);
+            SetPaneText(kGridPane, "");
+        }
+    }
+    if (m_hWnd)
+        Invalidate();
+    InvalidateToolTips();
+    return 0;
+}
+
+std::vector<tStatusBar::PaintItem> tStatusBar::PaintItems() const
+{
+    std::vector<PaintItem> items;
+    if (!IsUpdating() || GetCount() <= kIndicatorPane)
+        return items;
+    auto textPart = [](CRect inner) {
+        inner.left += kIconWidth;
+        return inner;
+    };
+    if (mode_ == 2) {
+        const CRect inner = PaneInnerRect(kPositionPane);
+        items.push_back({kExtentIcon, CRect(inner.left, inner.top, inner.left + kIconWidth, inner.top + kIconWidth), {}});
+        items.push_back({0, textPart(inner), GetPaneText(kPositionPane)});
+    }
+    if (gridShown_) {
+        const CRect inner = PaneInnerRect(kGridPane);
+        items.push_back({kGridIcon, CRect(inner.left - 1, inner.top, inner.left - 1 + kIconWidth, inner.top + kIconWidth), {}});
+        items.push_back({0, textPart(inner), GetPaneText(kGridPane)});
+    }
+    const CRect inner = PaneInnerRect(kIndicatorPane);
+    for (size_t j = 0; j < indicators_.size(); ++j) {
+        const int x = inner.left + kIconWidth * static_cast<int>(j);
+        items.push_back({static_cast<int>(indicators_[j].icon), CRect(x, inner.top, x + kIconWidth, inner.top + kIconWidth), {}});
+    }
+    return items;
+}
+
+void tStatusBar::OnDoubleClick(CPoint point)
+{
+    const CRect indicators = PaneRect(kIndicatorPane);
+    if (!indicators.IsRectEmpty() && point.x >= indicators.left) {
+        const size_t j = static_cast<size_t>((point.x - indicators.left) / kIconWidth);
+        if (j < indicators_.size() && indicators_[j].command != 0)
+            if (CWnd* main = TheMainWnd())
+                main->PostMessage(WM_COMMAND, static_cast<WPARAM>(indicators_[j].command), 0);
+    }
+    if (gridShown_ && PaneRect(kGridPane).PtInRect(point)) {
+        tViewOptionsDlg sheet(nullptr, 0);
+        sheet.AddPages();
+        sheet.DoModal();
+    }
+}
+
+void tStatusBar::RebuildToolTips()
+{
+    if (tips_) {
+        // A tip on show stays; the tools are made again on a later relay.
+        if (tips_->IsTipShown())
+            return;
+        while (tips_->GetToolCount() > 0) {
+            const CToolTipCtrl::Tool& t = tips_->Tools().back();
+            tips_->DelTool(t.wnd, t.id);
+        }
+    } else {
+        auto tips = std::make_unique<CToolTipCtrl>();
+        if (!tips->Create(this, TTS_ALWAYSTIP))
+            return;  // the bar works without tooltips
+        tips_ = std::move(tips);
+    }
+    tipsStale_ = false;
+    const CString list = statusText(880);
+    auto token = [&list](int i) {
+        const char* t = Token(list.GetString(), i);
+        return CString(t ? t : "");
+    };
+    UINT_PTR next = 1;
+    auto add = [this, &next](const CString& text, const CRect& rect) {
+        return tips_->AddTool(this, text.GetString(), &rect, next++) != FALSE;
+    };
+    bool ok = add(token(0), PaneRect(kMessagePane));
+    if (ok) {
+        const CRect pane = PaneRect(kPositionPane);
+        if (mode_ == 2) {
+            ok = add(statusText(61225), CRect(pane.left, pane.top, pane.left + kIconWidth, pane.bottom)) &&
+                 add(statusText(61226), CRect(pane.left + kIconWidth, pane.top, pane.right, pane.bottom));
+        } else {
+            ok = add(token(1), pane);
+        }
+    }
+    ok = ok && add(token(2), PaneRect(kGridPane));
+    const CRect indicators = PaneRect(kIndicatorPane);
+    for (size_t j = 0; ok && j < indicators_.size(); ++j) {
+        const int x = indicators.left + kIconWidth * static_cast<int>(j);
+        ok = add(CString(indicators_[j].tooltip.GetString()), CRect(x, indicators.top, x + kIconWidth, indicators.bottom));
+    }
+    ok = ok && add(token(4), PaneRect(kCapsPane));
+    ok = ok && add(token(5), PaneRect(kNumPane));
+    tips_->Activate(TRUE);
+}
+
+void tStatusBar::RelayToolTipEvent(const MSG* msg)
+{
+    if (!msg)
+        return;
+    switch (msg->message) {
+    case WM_MOUSEMOVE:
+    case kStatusNcMouseMove:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        break;
+    default:
+        return;
+    }
+    if (msg->message != kStatusNcMouseMove && (msg->wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+        return;
+    if (tipsStale_)
+        RebuildToolTips();
+    if (!tips_ || msg->hwnd != m_hWnd)
+        return;
+    const CPoint point(static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam)));
+    if (!tips_->Hover(this, point))
+        tips_->Pop();
+}
+
+BOOL tStatusBar::PreTranslateMessage(MSG* msg)
+{
+    if (IsUpdating())
+        RelayToolTipEvent(msg);
+    return CStatusBar::PreTranslateMessage(msg);
 }
 
 LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case kSetUpPanes:
+        SetUpPanes();
+        return 0;
     case DESKTOP_SB_POSITION:
         return Suspended() ? 0 : ShowPosition(reinterpret_cast<const double*>(lParam));
     case DESKTOP_SB_TEXT:
         if (const auto* text = reinterpret_cast<const CString*>(lParam); text && !Suspended())
             return ShowText(*text);
         return 0;
+    case DESKTOP_SB_GRID:
+        return Suspended() ? 0 : GridChanged();
     case DESKTOP_SB_EXTENT:
-        // The extent of a view: shown by the plan views' zoom tools (a later issue); no view
-        // returns the pane to its idle form.
-        if (!Suspended() && lParam == 0)
-            IdlePositionPane();
-        return 0;
+        if (Suspended())
+            return 0;
+        return ShowExtent(reinterpret_cast<const tArtistView*>(lParam));
     case DESKTOP_SB_SUSPEND:
         suspendCount_ += wParam ? 1 : -1;
+        return 0;
+    case WM_SIZE: {
+        const LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);
+        InvalidateToolTips();
+        return result;
+    }
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
         return 0;
     default:
         return CStatusBar::WindowProc(message, wParam, lParam);

@@ -418,6 +418,10 @@ CDocument* tTolvarApp::OpenDocumentFile(LPCTSTR path)
         return currentDocument_;
     CloseProject();
     currentDocument_ = template_ ? dynamic_cast<tTolvarDoc*>(template_->OpenDocumentFile(path, TRUE)) : nullptr;
+    // The engine reports the steps of the open in the message pane ("Loading the project
+    // schema..."); the pane returns to its idle text once the open is over, opened or not.
+    if (tMainFrame* frame = MainFrame())
+        frame->ResetStatusBarMessage();
     if (currentDocument_) {
         SaveStdProfileSettings();
         appPublish(0);

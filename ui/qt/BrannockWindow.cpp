@@ -3,32 +3,66 @@
 #include "platform/mfc/Frame.h"
 #include "platform/win/Messages.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/CoolBarScene.h"
+#include "ui/qt/CoolBarWidget.h"
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/ListBarScene.h"
 #include "ui/qt/ListBarWidget.h"
+#include "ui/qt/ListWindowWidget.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QToolBar>
+
+#include <vector>
 
 namespace uiqt {
 
 void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
 {
-    listbar::Source* source = bars.listbar ? bars.listbar() : nullptr;
-    if (!source)
+    // What follows the frame's bar commands (they show and hide the bars).
+    std::vector<std::function<void()>> followers;
+    if (coolbar::Source* cool = bars.coolbar ? bars.coolbar() : nullptr) {
+        auto* strip = new QToolBar(QStringLiteral("Cool Bar"), &window);
+        strip->setObjectName(QStringLiteral("brannock-coolbar"));
+        strip->setMovable(false);
+        strip->setFloatable(false);
+        strip->addWidget(new CoolBarWidget(*cool, strip));
+        window.addToolBar(Qt::TopToolBarArea, strip);
+    }
+    if (bars.listWindowHeight) {
+        auto* dock = new QDockWidget(QStringLiteral("List Window"), &window);
+        dock->setObjectName(QStringLiteral("brannock-listwindow"));
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        auto* list = new ListWindowWidget(bars.listWindowHeight, bars.listWindowTrack, dock);
+        dock->setWidget(list);
+        window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+        followers.push_back([dock, list, visible = bars.listWindowVisible] {
+            list->follow();
+            dock->setVisible(visible && visible());
+        });
+    }
+    if (listbar::Source* source = bars.listbar ? bars.listbar() : nullptr) {
+        auto* dock = new QDockWidget(QStringLiteral("List Bar"), &window);
+        dock->setObjectName(QStringLiteral("brannock-listbar"));
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        auto* widget = new ListBarWidget(*source, dock);
+        widget->setMinimumWidth(190);
+        dock->setWidget(widget);
+        window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        followers.push_back([dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); });
+    }
+    if (followers.empty())
         return;
-    auto* dock = new QDockWidget(QStringLiteral("List Bar"), &window);
-    dock->setObjectName(QStringLiteral("brannock-listbar"));
-    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    dock->setTitleBarWidget(new QWidget(dock));
-    auto* widget = new ListBarWidget(*source, dock);
-    widget->setMinimumWidth(190);
-    dock->setWidget(widget);
-    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    auto follow = [dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); };
-    follow();
+    auto followAll = [followers] {
+        for (const auto& f : followers)
+            f();
+    };
+    followAll();
     if (bars.watch)
-        bars.watch(follow);
+        bars.watch(followAll);
 }
 
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,

@@ -5,6 +5,9 @@
 
 class CFrameWnd;
 
+namespace coolbar {
+class Source;
+}
 namespace listbar {
 class Source;
 }
@@ -15,13 +18,21 @@ namespace uiqt {
 // be told when the bars change (the frame's commands show and hide them).
 struct BrannockBars {
     std::function<listbar::Source*()> listbar;
+    // The main cool bar's bands, painted across the top.
+    std::function<coolbar::Source*()> coolbar;
     std::function<bool()> listbarVisible;
     std::function<void(std::function<void()> changed)> watch;
+    // The list window along the bottom: its height, the end of a drag of its splitter by dy pixels
+    // (downwards positive), and whether it is shown.
+    std::function<int()> listWindowHeight;
+    std::function<void(int dy)> listWindowTrack;
+    std::function<bool()> listWindowVisible;
 };
 
 class FrameWindow;
 
-// Docks the list bar at the left of the frame's window; it follows the frame's list bar command.
+// Docks the list bar at the left of the frame's window (it follows the frame's list bar command)
+// and the cool bar across its top.
 void dockBrannockBars(FrameWindow& window, const BrannockBars& bars);
 
 // As runFrameProgram, with the bars docked once the main frame exists.

@@ -3,7 +3,9 @@
 #include "ShellTestSupport.h"
 
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -285,4 +287,28 @@ TEST(ProjectCommands, NewProjectOnTheDefaultProjectionIsMarked)
     int isDefault = 0;
     EXPECT_TRUE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
     EXPECT_EQ(isDefault, 1);
+}
+
+TEST(ProjectCommands, MessagePaneReturnsToIdleAfterAnOpen)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    // A fresh project has no schema cache: the engine says it loads the schema.
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), std::string(bar->IdleMessage()));
+    EXPECT_NE(std::string(bar->GetPaneText(0)), "Loading the project schema...");
+
+    // A project that cannot be opened leaves the idle text as well.
+    shell.app->CloseProject();
+    Kodrin::StatusBarMessage(tString("Reading the project schema..."));
+    const std::string broken = shell.dir.file("Broken");
+    fs::create_directories(broken);
+    std::ofstream(broken + "/qvx_v160.MDB") << "not a database";
+    shell.app->OpenDocumentFile(broken.c_str());
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), std::string(bar->IdleMessage()));
 }

@@ -1,0 +1,109 @@
+#include "desktop/shell/tFloatingWindow.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "engine/base/TempHeap.h"
+#include "engine/settings/tConfigUtil.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+
+IMPLEMENT_DYNCREATE(tFloatingWindow, CMiniFrameWnd)
+
+namespace {
+
+tFloatingWindow* g_floatingWindow = nullptr;
+
+constexpr UINT kFloatingFrameResource = 3;
+constexpr UINT kFloatingClose = 16;
+constexpr UINT kFloatingMouseActivate = 0x0021;  // WM_MOUSEACTIVATE
+constexpr LRESULT kFloatingActivate = 1, kFloatingNoActivate = 3;
+constexpr int kFloatingHitClient = 1;  // HTCLIENT
+constexpr DWORD kFloatingPopup = 0x80000000, kFloatingCaption = 0x00C00000, kFloatingSysMenu = 0x00080000;
+
+} // namespace
+
+tFloatingWindow::tFloatingWindow() { g_floatingWindow = this; }
+
+tFloatingWindow::~tFloatingWindow()
+{
+    if (g_floatingWindow == this)
+        g_floatingWindow = nullptr;
+}
+
+tFloatingWindow* tFloatingWindow::TheWindow() { return g_floatingWindow; }
+
+BOOL tFloatingWindow::DestroyWindow()
+{
+    if (m_hWnd && IsWindowVisible())
+        ShowWindow(SW_HIDE);  // stores the placement
+    return CMiniFrameWnd::DestroyWindow();
+}
+
+LRESULT tFloatingWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SHOWWINDOW: {
+        tString text;
+        if (wParam) {
+            if (tProjCfg::Get("Floating Window", "Frame", text) && !text.IsEmpty())
+                tConfigUtil::Convert(text, this);
+        } else {
+            tConfigUtil::Convert(this, text);
+            tProjCfg::Put("Floating Window", "Frame", text);
+        }
+        break;
+    }
+    case kFloatingMouseActivate:
+        // A click in the view leaves the main frame active; the caption and frame activate.
+        return LOWORD(lParam) == kFloatingHitClient ? kFloatingNoActivate : kFloatingActivate;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kFloatingClose) {
+            DestroyWindow();
+            return 0;
+        }
+        break;
+    case WM_ENABLE:
+        if (CWnd* main = TheMainWnd(); main && main != this)
+            main->EnableWindow(wParam ? TRUE : FALSE);
+        break;
+    default:
+        break;
+    }
+    return CMiniFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+tFloatingWindow* OpenFloatingWindow()
+{
+    tDataView* data = tDataView::ActiveView();
+    auto* source = dynamic_cast<CView*>(data);
+    if (!source) {
+        g_floatingWindow = nullptr;
+        return nullptr;
+    }
+    auto* window = new tFloatingWindow;
+    CCreateContext context;
+    context.m_pNewViewClass = source->GetRuntimeClass();
+    context.m_pCurrentDoc = source->GetDocument();
+    const DWORD style = (WS_OVERLAPPEDWINDOW | kFloatingPopup | kFloatingCaption | kFloatingSysMenu | MFS_SYNCACTIVE | MFS_THICKFRAME) &
+                        ~WS_VISIBLE;
+    if (!window->LoadFrame(kFloatingFrameResource, style, TheMainWnd(), &context)) {
+        // A frame that could not be made is gone (it deletes itself).
+        g_floatingWindow = nullptr;
+        return nullptr;
+    }
+    window->SetMenu(nullptr);
+    // Over the active child's client area, 200 by 150 pixels, until a saved placement applies.
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(TheMainWnd()))
+        if (CMDIChildWnd* child = mdi->MDIGetActive()) {
+            CPoint corner(0, 0);
+            child->ClientToScreen(&corner);
+            window->MoveWindow(corner.x, corner.y, tFloatingWindow::kWidth, tFloatingWindow::kHeight);
+        }
+    window->InitialUpdateFrame(context.m_pCurrentDoc, TRUE);
+    window->SetWindowText(LoadStr(tFloatingWindow::kTitleText));
+    if (auto* copy = dynamic_cast<tDataView*>(window->GetActiveView()))
+        copy->SetSourceView(data);
+    window->ShowWindow(SW_SHOWNOACTIVATE);
+    return window;
+}

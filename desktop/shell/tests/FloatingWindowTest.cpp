@@ -1,0 +1,84 @@
+// The floating window: a second view of the active data view's kind on the same document, placed
+// over the active child at first and where it was left afterwards, opened and closed by the main
+// frame's command.
+#include "ShellTestSupport.h"
+
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/shell/tFloatingWindow.h"
+#include "engine/settings/tProjCfg.h"
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+namespace {
+
+// A data view that is a window view, as the plan views are.
+class FloatingTestView : public CView, public tDataView {
+    DECLARE_DYNCREATE(FloatingTestView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(FloatingTestView, CView)
+
+} // namespace
+
+TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    // No data view: nothing opens.
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+
+    const std::string project = shell.dir.file("Float");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    CMDIChildWnd* child = frame->MDIChildren()[0];
+    CView* first = child->GetActiveView();
+    ASSERT_NE(first, nullptr);
+    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
+    first->GetDocument()->AddView(&source);
+    tDataView::SetActiveView(&source);
+
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    tFloatingWindow* window = tFloatingWindow::TheWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(window->GetMenu(), nullptr);
+    EXPECT_EQ(std::string(window->GetWindowTextString()), "Floating View");
+    auto* copy = dynamic_cast<FloatingTestView*>(window->GetActiveView());
+    ASSERT_NE(copy, nullptr) << "a view of the active view's kind";
+    EXPECT_EQ(copy->GetDocument(), first->GetDocument());
+    EXPECT_EQ(copy->SourceView(), &source);
+    CPoint corner(0, 0);
+    child->ClientToScreen(&corner);
+    CRect placed;
+    window->GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(corner.x, corner.y, corner.x + 200, corner.y + 150)) << "over the child, no placement saved";
+    // A click in the view does not take the activation; one on the caption does.
+    EXPECT_EQ(window->SendMessage(0x0021, 0, MAKELPARAM(1, WM_LBUTTONDOWN)), 3);
+    EXPECT_EQ(window->SendMessage(0x0021, 0, MAKELPARAM(2, WM_LBUTTONDOWN)), 1);
+
+    // Moved, then closed by the command: the placement is kept and comes back at the next open.
+    window->MoveWindow(120, 90, 260, 180);
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+    tString saved;
+    EXPECT_TRUE(tProjCfg::Get("Floating Window", "Frame", saved));
+    EXPECT_FALSE(saved.IsEmpty());
+    window = OpenFloatingWindow();
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(120, 90, 380, 270));
+    // Command 16 closes it.
+    window->SendMessage(WM_COMMAND, 16);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+
+    tDataView::SetActiveView(nullptr);
+    first->GetDocument()->RemoveView(&source);
+    source.DestroyWindow();
+}

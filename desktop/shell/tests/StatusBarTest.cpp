@@ -1,0 +1,239 @@
+// The status bar's panes: indicator layout and double clicks, the extent and grid panes, what is
+// painted over the panes, and the tooltips of the panes.
+#include "ShellTestSupport.h"
+
+#include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tShellSeams.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "platform/mfc/ToolTip.h"
+
+#include <string>
+#include <vector>
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+namespace {
+
+struct StatusBarShell {
+    StatusBarShell()
+    {
+        started = shell.Start();
+        if (!started)
+            return;
+        bar = shell.Frame()->StatusBar();
+        bar->MoveWindow(0, 580, 800, 20);
+    }
+    bool OpenProject()
+    {
+        const std::string project = shell.dir.file("Status");
+        MakeProject(project);
+        const bool opened = shell.app->OpenDocumentFile(project.c_str()) != nullptr;
+        shell.Pump();
+        return opened;
+    }
+    // The commands posted to the main window since the last call.
+    std::vector<WPARAM> PostedCommands()
+    {
+        std::vector<WPARAM> commands;
+        MSG msg;
+        while (PeekMessage(&msg, shell.Frame()->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            commands.push_back(msg.wParam);
+        return commands;
+    }
+    Shell shell;
+    bool started = false;
+    tStatusBar* bar = nullptr;
+};
+
+UINT paneStyle(const tStatusBar& bar, int pane)
+{
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(pane, id, style, width);
+    return style;
+}
+
+MSG mouseMove(HWND window, WPARAM buttons, int x, int y)
+{
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = WM_MOUSEMOVE;
+    msg.wParam = buttons;
+    msg.lParam = MAKELPARAM(x, y);
+    return msg;
+}
+
+int paneWidth(const tStatusBar& bar, int pane)
+{
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(pane, id, style, width);
+    return width;
+}
+
+} // namespace
+
+TEST(StatusBar, PanesIndicatorsAndDoubleClicks)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    tStatusBar& bar = *s.bar;
+    ASSERT_EQ(bar.GetCount(), 6);
+    EXPECT_EQ(paneStyle(bar, 0), SBPS_STRETCH);
+    EXPECT_EQ(paneWidth(bar, 1), 150);
+    EXPECT_EQ(paneStyle(bar, 2), SBPS_DISABLED);
+    EXPECT_EQ(paneWidth(bar, 2), 53);
+    EXPECT_EQ(bar.GetItemID(4), ID_INDICATOR_CAPS);
+    EXPECT_EQ(bar.GetItemID(5), ID_INDICATOR_NUM);
+    EXPECT_EQ(paneWidth(bar, 3), 16) << "one icon wide without indicators";
+
+    // The same id twice keeps one indicator with the second icon.
+    bar.SetIndicator(2091, 2091, "hidden layers", 32847);
+    bar.SetIndicator(2091, 2092, "unselectable layers", 32847);
+    ASSERT_EQ(bar.Indicators().size(), 1u);
+    EXPECT_EQ(bar.Indicators()[0].icon, 2092);
+    bar.SetIndicator(2093, 2093, "filters", 0);
+    bar.SetIndicator(2094, 2094, "flagged", 33270);
+    EXPECT_EQ(paneWidth(bar, 3), 48);
+
+    const CRect pane = bar.PaneRect(tStatusBar::kIndicatorPane);
+    ASSERT_FALSE(pane.IsRectEmpty());
+    EXPECT_EQ(bar.PaneRect(tStatusBar::kNumPane).right, 800) << "the message pane takes what the others leave";
+    s.PostedCommands();
+    struct Click {
+        const char* what;
+        int x;
+        std::vector<WPARAM> posted;
+    };
+    const Click clicks[] = {
+        {"first icon", pane.left + 3, {32847}},
+        {"second icon, no command", pane.left + 20, {}},
+        {"third icon", pane.left + 47, {33270}},
+        {"a few pixels left of the pane", pane.left - 3, {}},
+        {"beyond the last icon", pane.left + 60, {}},
+    };
+    for (const Click& c : clicks) {
+        bar.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(c.x, 5));
+        EXPECT_EQ(s.PostedCommands(), c.posted) << c.what;
+    }
+
+    // Suspended, indicators change but the pane keeps its layout until the bar updates again.
+    tDesktop::SuspendStatusBar(true);
+    bar.RemoveIndicator(2093);
+    EXPECT_EQ(paneWidth(bar, 3), 48);
+    tDesktop::SuspendStatusBar(false);
+    bar.LayoutIndicatorPane();
+    EXPECT_EQ(paneWidth(bar, 3), 32);
+}
+
+TEST(StatusBar, ExtentAndGridPanes)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    tStatusBar& bar = *s.bar;
+    ASSERT_TRUE(s.OpenProject());
+    tArtistView view;
+    view.SetResolution(100);
+    view.SetCentre({1000, 2000});
+    struct Case {
+        int width, height;
+        double scale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {200, 100, 3937.007874012, "200.000, 100.000"},
+        {640, 480, 393.7007874012, "64.000, 48.000"},
+        {50, 400, 39370.07874012, "500.000, 4000.000"},
+    };
+    for (const Case& c : cases) {
+        view.SetDeviceSize(c.width, c.height);
+        ASSERT_TRUE(view.SetScale(c.scale));
+        tDesktop::StatusExtent(&view);
+        EXPECT_EQ(bar.PositionMode(), 2);
+        const std::string shown = bar.GetPaneText(1).GetString();
+        EXPECT_EQ(shown, c.text);
+        EXPECT_EQ(paneStyle(bar, 1), SBPS_NORMAL);
+        EXPECT_EQ(paneWidth(bar, 1), bar.TextWidth(bar.GetPaneText(1)) + 16);
+    }
+    // What is painted: the extent icon at the left of pane 1, the text right of it.
+    std::vector<tStatusBar::PaintItem> items = bar.PaintItems();
+    ASSERT_EQ(items.size(), 2u);
+    const CRect inner = bar.PaneInnerRect(1);
+    EXPECT_EQ(items[0].icon, tStatusBar::kExtentIcon);
+    EXPECT_EQ(items[0].rect.left, inner.left);
+    EXPECT_EQ(items[1].rect.left, inner.left + 16);
+    EXPECT_EQ(items[1].text, bar.GetPaneText(1));
+
+    // The grid pane shows the spacing while grid lines are on.
+    TheGridLineModel().SetSpacing(25);
+    TheGridLineModel().SetOptions(tGridLineModel::ShowLines);
+    tDesktop::StatusGridChanged();
+    EXPECT_TRUE(bar.GridPaneShown());
+    EXPECT_EQ(std::string(bar.GetPaneText(2)), "25.000");
+    EXPECT_EQ(paneStyle(bar, 2), SBPS_NORMAL);
+    bar.SetIndicator(2091, 2091, "hidden layers", 32847);
+    items = bar.PaintItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[2].icon, tStatusBar::kGridIcon);
+    EXPECT_EQ(items[2].rect.left, bar.PaneInnerRect(2).left - 1);
+    EXPECT_EQ(items[4].icon, 2091);
+    EXPECT_EQ(items[4].rect.left, bar.PaneInnerRect(3).left);
+
+    TheGridLineModel().SetOptions(0);
+    tDesktop::StatusGridChanged();
+    EXPECT_FALSE(bar.GridPaneShown());
+    EXPECT_EQ(paneStyle(bar, 2), SBPS_DISABLED);
+    EXPECT_EQ(paneWidth(bar, 2), 53);
+
+    // No view returns pane 1 to its idle form.
+    tDesktop::StatusExtent(nullptr);
+    EXPECT_EQ(bar.PositionMode(), 0);
+    EXPECT_EQ(paneStyle(bar, 1), SBPS_DISABLED);
+    EXPECT_EQ(paneWidth(bar, 1), 150);
+}
+
+TEST(StatusBar, ToolTipsOfThePanes)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    tStatusBar& bar = *s.bar;
+    ASSERT_TRUE(s.OpenProject());
+    bar.SetIndicator(2091, 2091, "hidden layers", 32847);
+    bar.SetIndicator(2093, 2093, "filters", 33270);
+    EXPECT_TRUE(bar.ToolTipsStale());
+
+    // A mouse move with a button held relays nothing; without one the tools are made.
+    MSG held = mouseMove(bar.m_hWnd, MK_LBUTTON, 5, 5);
+    bar.PreTranslateMessage(&held);
+    EXPECT_EQ(bar.ToolTips(), nullptr);
+    const CRect indicators = bar.PaneRect(tStatusBar::kIndicatorPane);
+    MSG move = mouseMove(bar.m_hWnd, 0, indicators.left + 20, 5);
+    bar.PreTranslateMessage(&move);
+    ASSERT_NE(bar.ToolTips(), nullptr);
+    EXPECT_FALSE(bar.ToolTipsStale());
+    std::vector<std::string> texts;
+    for (const CToolTipCtrl::Tool& t : bar.ToolTips()->Tools())
+        texts.push_back(t.text.GetString());
+    const std::vector<std::string> expected = {"Messages", "Cursor position", "Grid spacing", "hidden layers", "filters",
+                                               "Caps Lock", "Num Lock"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "filters");
+
+    // While a tip shows, a change leaves the tools as they are until a later relay.
+    tArtistView view;
+    view.SetDeviceSize(200, 100);
+    tDesktop::StatusExtent(&view);
+    EXPECT_TRUE(bar.ToolTipsStale());
+    bar.RebuildToolTips();
+    EXPECT_TRUE(bar.ToolTipsStale());
+    EXPECT_EQ(bar.ToolTips()->GetToolCount(), 7);
+    // Away from the tools the tip goes; the extent pane then has two tools.
+    bar.ToolTips()->Pop();
+    const CRect position = bar.PaneRect(tStatusBar::kPositionPane);
+    MSG onIcon = mouseMove(bar.m_hWnd, 0, position.left + 4, 5);
+    bar.PreTranslateMessage(&onIcon);
+    EXPECT_EQ(bar.ToolTips()->GetToolCount(), 8);
+    EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "Visible extent of the view");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The main cool bar as a front end sees it: its visible bands in order, each with its title, its
+// buttons and, for the layer and error-ellipse bands, the state of their controls. No Qt here:
+// models include this header without linking the front end.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace coolbar {
+
+struct Button {
+    int command = 0;  // 0: a separator
+    std::string text; // the button's short name
+    bool enabled = true;
+    bool checked = false;
+};
+
+struct Band {
+    enum Kind { Toolbar, Layers, Ellipses };
+    int id = 0;
+    Kind kind = Toolbar;
+    std::string title;
+    std::vector<Button> buttons;
+    // Layers: the combo box's text and whether it takes input.
+    std::string comboText;
+    bool comboEnabled = false;
+    // Ellipses: the slider (position in its range), the tick size edit, enabled together.
+    int sliderPos = 0;
+    int sliderMax = 0;
+    std::string editText;
+    bool controlsEnabled = false;
+};
+
+class Source {
+public:
+    virtual ~Source() = default;
+    // The visible bands, left to right.
+    virtual std::vector<Band> DescribeBands() = 0;
+    // The user pressed a button of a band.
+    virtual void PressBandButton(int band, int command) = 0;
+};
+
+} // namespace coolbar

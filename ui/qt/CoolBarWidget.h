@@ -1,0 +1,51 @@
+#pragma once
+// The main cool bar on screen: its visible bands side by side (wrapping onto further rows), each
+// with a gripper, its title and its buttons; the layer band shows its combo box and the
+// error-ellipse band its slider and tick size edit. Painted from the model, which it asks again
+// twice a second and after every click.
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+class QTimer;
+
+namespace coolbar {
+class Source;
+struct Band;
+}
+
+namespace uiqt {
+
+class CoolBarWidget : public QWidget {
+public:
+    explicit CoolBarWidget(coolbar::Source& source, QWidget* parent = nullptr);
+    ~CoolBarWidget() override;
+
+    // Where each band and each of its buttons lies in the last layout (widget coordinates).
+    struct Placed {
+        int band = 0;
+        QRect rect;
+        std::vector<std::pair<int, QRect>> buttons;  // command, rectangle
+    };
+    const std::vector<Placed>& placed() const { return placed_; }
+    // Asks the model again and lays the bands out.
+    void refresh();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int bandWidth(const coolbar::Band& band) const;
+    void layoutBands();
+
+    coolbar::Source& source_;
+    std::vector<coolbar::Band> bands_;
+    std::vector<Placed> placed_;
+    int rows_ = 1;
+    QTimer* timer_;
+};
+
+} // namespace uiqt

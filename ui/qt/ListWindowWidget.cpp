@@ -1,0 +1,79 @@
+#include "ui/qt/ListWindowWidget.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace uiqt {
+
+ListWindowWidget::ListWindowWidget(std::function<int()> height, std::function<void(int dy)> endTrack, QWidget* parent)
+    : QWidget(parent), height_(std::move(height)), endTrack_(std::move(endTrack))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    follow();
+}
+
+void ListWindowWidget::follow()
+{
+    const int h = height_ ? height_() : 150;
+    setFixedHeight(h + kSplitter);
+    updateGeometry();
+    update();
+}
+
+QSize ListWindowWidget::sizeHint() const { return QSize(400, (height_ ? height_() : 150) + kSplitter); }
+
+void ListWindowWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Window));
+    // The splitter strip: raised, with the drag line while the user drags it.
+    const QRect strip(0, 0, width(), kSplitter);
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(strip.topLeft(), strip.topRight());
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(strip.bottomLeft(), strip.bottomRight());
+    // The list area below it, sunken and empty: the list window has no content of its own.
+    const QRect area(2, kSplitter + 2, width() - 4, height() - kSplitter - 4);
+    p.fillRect(area, pal.color(QPalette::Base));
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+    if (tracking_) {
+        p.fillRect(QRect(0, dragY_, width(), 2), pal.color(QPalette::Shadow));
+    }
+}
+
+void ListWindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int y = static_cast<int>(event->position().y());
+    if (event->button() == Qt::LeftButton && y < kSplitter) {
+        tracking_ = true;
+        pressY_ = dragY_ = y;
+        update();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ListWindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!tracking_) {
+        setCursor(event->position().y() < kSplitter ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        return;
+    }
+    dragY_ = static_cast<int>(event->position().y());
+    update();
+}
+
+void ListWindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    const int dy = static_cast<int>(event->position().y()) - pressY_;
+    if (dy != 0 && endTrack_)
+        endTrack_(dy);
+    follow();
+}
+
+} // namespace uiqt

@@ -1,0 +1,33 @@
+#pragma once
+// The list window on screen: a bar along the bottom of the main window, as tall as its model says,
+// with the 5-pixel splitter strip along its top edge; dragging the strip up makes it taller. The
+// model's height and its end of a drag come in as functions, so no model type appears here.
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+namespace uiqt {
+
+class ListWindowWidget : public QWidget {
+public:
+    ListWindowWidget(std::function<int()> height, std::function<void(int dy)> endTrack, QWidget* parent = nullptr);
+    // Takes the model's height again.
+    void follow();
+    QSize sizeHint() const override;
+    static constexpr int kSplitter = 5;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<int()> height_;
+    std::function<void(int)> endTrack_;
+    bool tracking_ = false;
+    int pressY_ = 0;
+    int dragY_ = 0;
+};
+
+} // namespace uiqt
