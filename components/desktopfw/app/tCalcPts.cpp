@@ -80,7 +80,7 @@ bool tCalcPts::Compute()
         AfxMessageBox("Enter the point to compute from.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!tDesktop::Client() || !KodrinServer::Server()) {
+    if (!tDesktop::Client() || !KodrinServer::Server() || !KodrinServer::Server()->TheUndoManager()) {
         AfxMessageBox("Open a project first.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
