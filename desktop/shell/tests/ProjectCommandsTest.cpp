@@ -140,6 +140,8 @@ TEST(ProjectCommands, AVanishedRecentProjectLeavesTheList)
     const std::string kept = shell.dir.file("Kept");
     MakeProject(kept);
     const std::string gone = shell.dir.file("Gone");
+    // Start from an empty list whatever earlier tests of this process left in the profile.
+    shell.app->WriteProfileString("Recent File List", nullptr, nullptr);
     shell.app->LoadStdProfileSettings(4);
     shell.app->AddToRecentFileList(kept.c_str());
     shell.app->AddToRecentFileList(gone.c_str());
