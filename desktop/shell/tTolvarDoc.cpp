@@ -2,7 +2,6 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -41,8 +40,6 @@ void tTolvarDoc::OnUpdatePropertyPanels(CCmdUI* ui) { tCommandUI::Enable(ui, TRU
 
 tTolvarDoc::~tTolvarDoc()
 {
-    if (layers_ && tLayerNameLib::Current() == layers_.get())
-        tLayerNameLib::SetCurrent(nullptr);
     if (g_tolvarTheDocument == this)
         g_tolvarTheDocument = nullptr;
 }
@@ -62,8 +59,6 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     }
     opened_ = true;
     g_tolvarTheDocument = this;
-    layers_ = std::make_unique<tLayerNameLib>();
-    tLayerNameLib::SetCurrent(layers_.get());
     tSubSystem::OpenAll(path);
     SetModifiedFlag(FALSE);
     if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
@@ -76,9 +71,6 @@ void tTolvarDoc::OnCloseDocument()
     if (opened_) {
         opened_ = false;
         tSubSystem::CloseAll();
-        if (tLayerNameLib::Current() == layers_.get())
-            tLayerNameLib::SetCurrent(nullptr);
-        layers_.reset();
         tDesktop::Close();
         if (KodrinMasterClient* client = tTolvarApp::Client())
             client->Close();

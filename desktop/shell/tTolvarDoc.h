@@ -7,10 +7,6 @@
 // and menu preparation come with project management.
 #include "platform/mfc/DocView.h"
 
-#include <memory>
-
-class tLayerNameLib;
-
 class tTolvarDoc : public CDocument {
     DECLARE_DYNCREATE(tTolvarDoc)
 public:
@@ -44,6 +40,4 @@ protected:
 
 private:
     bool opened_ = false;
-    // The project's layer library, the framework's current one while the project is open.
-    std::unique_ptr<tLayerNameLib> layers_;
 };
