@@ -561,7 +561,9 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
             EXPECT_EQ(dialog_.Edit().GetWindowTextString(), tConvert::GPSTime(c.after).str()) << c.text;
         } else {
             EXPECT_EQ(value.IsNull(), c.before.IsNull()) << c.text;
-            if (!c.before.IsNull()) EXPECT_EQ(value.SinceEpoch().Seconds(), c.before.SinceEpoch().Seconds()) << c.text;
+            if (!c.before.IsNull()) {
+                EXPECT_EQ(value.SinceEpoch().Seconds(), c.before.SinceEpoch().Seconds()) << c.text;
+            }
         }
     }
     ASSERT_EQ(Messages().size(), 3u);
