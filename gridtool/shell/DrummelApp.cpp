@@ -12,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/DropFiles.h"
 
 #include <filesystem>
 
@@ -84,6 +85,7 @@ BOOL CDrummelApp::InitInstance()
     for (const std::string& file : files)
         if (Document()->OnOpenDocument(file.c_str()))
             AddToRecentFileList(file.c_str());
+    ::DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
     return TRUE;
 }
 

@@ -11,9 +11,12 @@
 #include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/WinCtrl.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -23,6 +26,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_COMMAND(ID_GEOID_MODE, OnGeoidMode)
     ON_COMMAND(ID_DATUM_MODE, OnDatumMode)
     ON_COMMAND(ID_PROJECTION_MODE, OnProjectionMode)
@@ -63,6 +67,19 @@ bool CMainFrame::DestroySplash()
 }
 
 void CMainFrame::OnHelpIndex() { ShowHelpIndex(); }
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    // Each dropped file opens as a grid through the document's open operation, which says why a
+    // file is refused.
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const std::vector<std::string> files = win::droppedFiles(drop);
+    DragFinish(drop);
+    if (CWinApp* app = AfxGetApp())
+        for (const std::string& file : files)
+            app->OpenDocumentFile(file.c_str());
+    return 0;
+}
 
 LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
 {

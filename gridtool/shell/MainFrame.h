@@ -60,6 +60,8 @@ public:
     // Destroys the splash window; false when there was none.
     bool DestroySplash();
 
+    // WM_DROPFILES: opens the dropped grid files.
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     // WM_GETMINMAXINFO: the frame is never dragged smaller than 250 x 200 pixels.
     LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
 
