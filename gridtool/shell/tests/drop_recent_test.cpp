@@ -5,6 +5,7 @@
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/DropFiles.h"
 #include "testing/TempDir.h"
@@ -63,6 +64,25 @@ struct RunningTool {
             names.emplace_back((*app.m_pRecentFileList)[i]);
         return names;
     }
+    // The File menu's recent grid file items after a command update: text, and "-" when grayed.
+    std::vector<std::string> RecentItems()
+    {
+        CMainFrame& frame = *app.MainFrame();
+        frame.UpdateCommandUI();
+        std::vector<std::string> items;
+        CMenu* file = frame.GetMenu() ? frame.GetMenu()->GetSubMenu(0) : nullptr;
+        EXPECT_NE(file, nullptr);
+        for (UINT i = 0; file && i < file->GetMenuItemCount(); ++i) {
+            const UINT id = file->GetMenuItemID(static_cast<int>(i));
+            if (id < ID_FILE_MRU_FILE1 || id > ID_FILE_MRU_FILE16)
+                continue;
+            EXPECT_EQ(id, ID_FILE_MRU_FILE1 + items.size());
+            CString text;
+            file->GetMenuString(i, text, MF_BYPOSITION);
+            items.push_back(std::string(text.GetString()) + ((file->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) ? " -" : ""));
+        }
+        return items;
+    }
 };
 
 } // namespace
@@ -97,6 +117,8 @@ TEST(RecentGridFiles, ChosenEntryOpensAndVanishedFileLeavesTheList)
     ASSERT_TRUE(t.app.InitInstance());
     CMainFrame& frame = *t.app.MainFrame();
     ASSERT_EQ(t.Recent(), (std::vector<std::string>{south, north}));
+    EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"&1 South.ggf", "&2 North.ggf"}));
+    EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"&1 South.ggf", "&2 North.ggf"})); // stable
 
     // Closing the grids and choosing the second entry opens North again, now first on the list.
     t.app.Document()->CloseGrids();
@@ -114,5 +136,10 @@ TEST(RecentGridFiles, ChosenEntryOpensAndVanishedFileLeavesTheList)
     EXPECT_EQ(t.prompter.Prompts()[0].text, ("Error reading grid file.\n" + south).c_str());
     EXPECT_EQ(t.app.Document()->GridCount(), 1);
     EXPECT_EQ(t.Recent(), (std::vector<std::string>{north}));
+    EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"&1 North.ggf"}));
+
+    // An empty list leaves the grayed placeholder.
+    t.app.m_pRecentFileList->Remove(0);
+    EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"Recent Grid Files -"}));
     frame.DestroyWindow();
 }
