@@ -89,6 +89,13 @@ BOOL CDrummelApp::InitInstance()
     return TRUE;
 }
 
+CDocument* CDrummelApp::OpenDocumentFile(LPCTSTR path)
+{
+    if (!path || !*path || m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(path);
+}
+
 CMainFrame* CDrummelApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 CDrummelView* CDrummelApp::View() const { return MainFrame() ? MainFrame()->MapView() : nullptr; }

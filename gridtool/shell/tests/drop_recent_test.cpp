@@ -138,6 +138,11 @@ TEST(RecentGridFiles, ChosenEntryOpensAndVanishedFileLeavesTheList)
     EXPECT_EQ(t.Recent(), (std::vector<std::string>{north}));
     EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"&1 North.ggf"}));
 
+    // A grid opened from the list, closed, and chosen again opens again.
+    t.app.Document()->CloseGrids();
+    frame.SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(t.app.Document()->GridCount(), 1);
+
     // An empty list leaves the grayed placeholder.
     t.app.m_pRecentFileList->Remove(0);
     EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"Recent Grid Files -"}));
