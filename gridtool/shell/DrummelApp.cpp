@@ -12,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/DropFiles.h"
 
 #include <filesystem>
 
@@ -84,7 +85,15 @@ BOOL CDrummelApp::InitInstance()
     for (const std::string& file : files)
         if (Document()->OnOpenDocument(file.c_str()))
             AddToRecentFileList(file.c_str());
+    ::DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
     return TRUE;
+}
+
+CDocument* CDrummelApp::OpenDocumentFile(LPCTSTR path)
+{
+    if (!path || !*path || m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(path);
 }
 
 CMainFrame* CDrummelApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }

@@ -17,6 +17,9 @@ public:
     // Start-up: false when the program cannot run (its resources or its world map are missing; the
     // reason was shown).
     BOOL InitInstance() override;
+    // Opens a grid file into the one document, which holds several grids: the file the document
+    // opened last is no reason to skip it (its grid may have been closed since).
+    CDocument* OpenDocumentFile(LPCTSTR path) override;
 
     // Grid files named on the command line, opened after start-up.
     std::vector<std::string> files;

@@ -10,6 +10,7 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
+#include "ui/qt/FrameDrops.h"
 #include "ui/qt/TabWindow.h"
 #include "ui/qt/TipWindow.h"
 
@@ -241,6 +242,7 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
         setMinimumSize(std::max(0, static_cast<int>(limits.ptMinTrackSize.x)), std::max(0, static_cast<int>(limits.ptMinTrackSize.y)));
     observe(frame_);
     installEventFilter(this);
+    acceptDroppedFiles(this, [this] { return frame_ ? frame_->GetSafeHwnd() : nullptr; });
     syncMenu();
     syncBars();
     if (mdiFrame_)

@@ -25,9 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
@@ -802,4 +805,27 @@ TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
     EXPECT_EQ(suite_testing::readFile(dir.file("preview.pdf")).substr(0, 5), "%PDF-");
     EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
     app.WriteProfileString("Printer", "Orientation", nullptr);
+}
+
+TEST_F(ProgramTest, DroppedGridOpensAndComesBackFromTheRecentFilesMenu)
+{
+    suite_testing::TempDir dir;
+    const std::string grid = FlatGrid(dir);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(grid))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(app.Document()->GridCount(), 1);
+
+    // The File menu shows the grid first among the recent files; its action opens it again.
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_FILE_MRU_FILE1) && window->action(ID_FILE_MRU_FILE1)->text() == "&1 flat.ggf"; }));
+    window->action(ID_GRID_CLOSE)->trigger();
+    EXPECT_EQ(app.Document()->GridCount(), 0);
+    ASSERT_TRUE(WaitFor([&] { return window->action(ID_FILE_MRU_FILE1)->isEnabled(); }));
+    window->action(ID_FILE_MRU_FILE1)->trigger();
+    EXPECT_TRUE(WaitFor([&] { return app.Document()->GridCount() == 1; }));
 }

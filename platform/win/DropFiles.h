@@ -1,0 +1,49 @@
+#pragma once
+// Files dropped on windows: a window says it takes them (DragAcceptFiles); a drop reaches it as
+// WM_DROPFILES with a dropped-files block in wParam, which it reads with DragQueryFile and
+// DragQueryPoint and frees with DragFinish.
+//
+// The block is a global memory block laid out as the clipboard's CF_HDROP: a 20-byte header
+// (offset of the file list, drop point x and y, non-client flag, wide flag; little-endian 32-bit
+// values), then the file names, each ending with a NUL, and one more NUL at the end. Names are
+// written as UTF-8 bytes with the wide flag clear; blocks with the wide flag set (UTF-16 names)
+// are read as well.
+#include "platform/win/Memory.h"
+#include "platform/win/Messages.h"
+#include "platform/win/wintypes.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr UINT WM_DROPFILES = 0x0233;
+
+using HDROP = HGLOBAL;
+
+// Whether the window takes dropped files from now on.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// The number of files for index 0xFFFFFFFF; the length of the name (without its NUL) when buffer
+// is null; otherwise copies the name, cut to size - 1 bytes, ends it with a NUL and answers the
+// bytes copied. 0 for an invalid or malformed block or an index past the end.
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+inline UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) { return DragQueryFile(drop, index, buffer, size); }
+// The drop point in the window's client coordinates; TRUE when it lies in the client area.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+// Frees the block.
+void DragFinish(HDROP drop);
+
+namespace win {
+
+// Whether the window asked for dropped files (a destroyed window does not).
+bool acceptsDroppedFiles(HWND hwnd);
+// A new block for the files dropped at the point (client coordinates); the receiver frees it.
+HDROP makeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient = false);
+// Every name of a block, in order; empty for an invalid or malformed block.
+std::vector<std::string> droppedFiles(HDROP drop);
+// Drops the files on the window: sends WM_DROPFILES with a new block when the window takes
+// dropped files and there is at least one file. False when nothing was sent (the block is then
+// never made). The window's handler owns the block and frees it with DragFinish.
+bool dropFiles(HWND hwnd, const std::vector<std::string>& files, POINT point);
+// Forgets which windows take dropped files (tests).
+void resetDropTargets();
+
+} // namespace win
