@@ -98,6 +98,13 @@ bool desktopSelectionHasPoints(int wanted)
 
 tDesktopDialogs& desktopDialogs() { return tDesktopDialogs::Current(); }
 
+// Runs a dialog another part of the system installs; without one the command does nothing.
+template <class Entry, class... Args>
+void OpenIfSet(const Entry& entry, Args... args)
+{
+    if (entry)
+        entry(args...);
+}
 
 } // namespace
 
@@ -226,77 +233,29 @@ void tDesktopAddIn::OnUpdateRecentSelection(CCmdUI* ui)
     tCommandUI::Enable(ui, list && ui->m_nID - kDesktopRecentFirst < list->Count());
 }
 
-void tDesktopAddIn::OnStyles()
-{
-    if (auto& open = desktopDialogs().styles)
-        open();
-}
+void tDesktopAddIn::OnStyles() { OpenIfSet(desktopDialogs().styles); }
 
-void tDesktopAddIn::OnDatabaseReports()
-{
-    if (auto& open = desktopDialogs().databaseReports)
-        open();
-}
+void tDesktopAddIn::OnDatabaseReports() { OpenIfSet(desktopDialogs().databaseReports); }
 
-void tDesktopAddIn::OnDatabaseStatistics()
-{
-    if (auto& open = desktopDialogs().databaseStatistics)
-        open();
-}
+void tDesktopAddIn::OnDatabaseStatistics() { OpenIfSet(desktopDialogs().databaseStatistics); }
 
-void tDesktopAddIn::OnLayerManager()
-{
-    if (auto& open = desktopDialogs().layerManager)
-        open();
-}
+void tDesktopAddIn::OnLayerManager() { OpenIfSet(desktopDialogs().layerManager); }
 
-void tDesktopAddIn::OnRetrieveSelectionSet()
-{
-    if (auto& open = desktopDialogs().retrieveSelectionSet)
-        open();
-}
+void tDesktopAddIn::OnRetrieveSelectionSet() { OpenIfSet(desktopDialogs().retrieveSelectionSet); }
 
-void tDesktopAddIn::OnSelectionOptions()
-{
-    if (auto& open = desktopDialogs().selectionOptions)
-        open();
-}
+void tDesktopAddIn::OnSelectionOptions() { OpenIfSet(desktopDialogs().selectionOptions); }
 
-void tDesktopAddIn::OnSelectByQuery()
-{
-    if (auto& open = desktopDialogs().selectByQuery)
-        open(0);
-}
+void tDesktopAddIn::OnSelectByQuery() { OpenIfSet(desktopDialogs().selectByQuery, 0); }
 
-void tDesktopAddIn::OnStakeoutQuery()
-{
-    if (auto& open = desktopDialogs().selectByQuery)
-        open(1);
-}
+void tDesktopAddIn::OnStakeoutQuery() { OpenIfSet(desktopDialogs().selectByQuery, 1); }
 
-void tDesktopAddIn::OnPanTo()
-{
-    if (auto& open = desktopDialogs().panTo)
-        open();
-}
+void tDesktopAddIn::OnPanTo() { OpenIfSet(desktopDialogs().panTo); }
 
-void tDesktopAddIn::OnRename()
-{
-    if (auto& open = desktopDialogs().rename)
-        open();
-}
+void tDesktopAddIn::OnRename() { OpenIfSet(desktopDialogs().rename); }
 
-void tDesktopAddIn::OnMaintainSelectionSets()
-{
-    if (auto& open = desktopDialogs().maintainSelectionSets)
-        open();
-}
+void tDesktopAddIn::OnMaintainSelectionSets() { OpenIfSet(desktopDialogs().maintainSelectionSets); }
 
-void tDesktopAddIn::OnMeasure()
-{
-    if (auto& open = desktopDialogs().measure)
-        open();
-}
+void tDesktopAddIn::OnMeasure() { OpenIfSet(desktopDialogs().measure); }
 
 void tDesktopAddIn::OnConfirmMove()
 {
@@ -310,11 +269,7 @@ void tDesktopAddIn::OnMergeDuplicatePoints()
         MergeDuplicatePoints(selection);
 }
 
-void tDesktopAddIn::OnSelectByType()
-{
-    if (auto& open = desktopDialogs().selectByType)
-        open();
-}
+void tDesktopAddIn::OnSelectByType() { OpenIfSet(desktopDialogs().selectByType); }
 
 void tDesktopAddIn::OnCalculatePoints()
 {
@@ -324,11 +279,7 @@ void tDesktopAddIn::OnCalculatePoints()
         delete dialog;
 }
 
-void tDesktopAddIn::OnBulkEdit()
-{
-    if (auto& open = desktopDialogs().bulkEdit)
-        open();
-}
+void tDesktopAddIn::OnBulkEdit() { OpenIfSet(desktopDialogs().bulkEdit); }
 
 void tDesktopAddIn::OnExplodePoints()
 {
@@ -348,11 +299,7 @@ void tDesktopAddIn::OnStoredQuery(UINT id)
         run(queries[id - kDesktopQueryFirst], help);
 }
 
-void tDesktopAddIn::OnInverse()
-{
-    if (auto& open = desktopDialogs().inverse)
-        open();
-}
+void tDesktopAddIn::OnInverse() { OpenIfSet(desktopDialogs().inverse); }
 
 void tDesktopAddIn::OnSaveSelection()
 {
