@@ -69,6 +69,8 @@ BOOL CDrummelApp::InitInstance()
     auto* docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDrummelDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDrummelView));
     docTemplate->SetDocStrings(drummel::LoadResourceText(IDR_MAINFRAME).c_str());
     AddDocTemplate(docTemplate);
+    // The document type is known to the desktop; grids named on the command line open as usual.
+    RegisterShellFileTypes(TRUE);
     OnFileNew();
     CMainFrame* frame = MainFrame();
     if (!frame || !View())

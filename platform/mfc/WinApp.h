@@ -127,6 +127,9 @@ public:
     // Opens through the template whose filter matches the file's extension (the first template
     // when none does); an open document of the same path is activated instead.
     virtual CDocument* OpenDocumentFile(LPCTSTR path);
+    // Registers each template's document type (its type id, type name and extension) with the
+    // desktop's class table, with the program as the command that opens such a document.
+    BOOL RegisterShellFileTypes(BOOL compat = FALSE);
     void OnFileNew();
     void OnFileOpen();
     BOOL SaveAllModified();

@@ -12,6 +12,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/DesktopOpen.h"
+#include "platform/win/Registry.h"
 #include "platform/win/Screen.h"
 #include "testing/TempDir.h"
 
@@ -136,6 +137,21 @@ TEST(Splash, ShownAtStartGoneAfterTheFirstDrawingWhichAsksForGridsOnlyWhenNoneIs
         EXPECT_TRUE(s.prompter.Prompts().empty());
         frame.DestroyWindow();
     }
+}
+
+TEST(Startup, RegistersTheGridDocumentTypeWithTheProgram)
+{
+    Starting s;
+    ASSERT_TRUE(s.app.InitInstance());
+    win::RegKey type, command;
+    std::string text;
+    ASSERT_EQ(type.open(HKEY_CLASSES_ROOT, "Pallister.Document"), ERROR_SUCCESS);
+    ASSERT_EQ(type.readString("", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "Corvane Grid File");
+    ASSERT_EQ(command.open(type.handle(), "shell\\open\\command"), ERROR_SUCCESS);
+    ASSERT_EQ(command.readString("", text), ERROR_SUCCESS);
+    EXPECT_NE(text.find("\"%1\""), std::string::npos) << text;
+    s.app.MainFrame()->DestroyWindow();
 }
 
 TEST(Splash, PictureDrawsTheGlobeAndTheName)

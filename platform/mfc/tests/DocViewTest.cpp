@@ -429,3 +429,30 @@ TEST(WinAppTest, CommandLineAndProfile)
 }
 
 } // namespace
+
+TEST_F(DocViewTest, DocumentTypesAreRegisteredWithTheProgramAsTheirOpenCommand)
+{
+    TestApp app;
+    auto* typed = new CSingleDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView));
+    typed->SetDocStrings("Survey\n\nSurvey\nSurvey Files (*.svy)\n.svy\nTest.SurveyDocument\nTest Survey File");
+    app.AddDocTemplate(typed);
+    // A template without a type id (as most have) registers nothing.
+    auto* untyped = new CSingleDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView));
+    untyped->SetDocStrings("Notes\n\nNotes\n\n.nts\n\n");
+    app.AddDocTemplate(untyped);
+    ASSERT_TRUE(app.RegisterShellFileTypes(TRUE));
+
+    win::RegKey type, command, extension, none;
+    ASSERT_EQ(type.open(HKEY_CLASSES_ROOT, "Test.SurveyDocument"), ERROR_SUCCESS);
+    std::string text;
+    ASSERT_EQ(type.readString("", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "Test Survey File");
+    ASSERT_EQ(command.open(HKEY_CLASSES_ROOT, "Test.SurveyDocument\\shell\\open\\command"), ERROR_SUCCESS);
+    ASSERT_EQ(command.readString("", text), ERROR_SUCCESS);
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(text, "\"" + program + "\" \"%1\"");
+    ASSERT_EQ(extension.open(HKEY_CLASSES_ROOT, ".svy"), ERROR_SUCCESS);
+    ASSERT_EQ(extension.readString("", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "Test.SurveyDocument");
+    EXPECT_NE(none.open(HKEY_CLASSES_ROOT, ".nts"), ERROR_SUCCESS);
+}
