@@ -95,6 +95,12 @@ CDocument* CDrummelApp::OpenDocumentFile(LPCTSTR path)
 {
     if (!path || !*path || m_templates.empty())
         return nullptr;
+    // A grid that is already open needs no opening: the document answers for it, so a recent
+    // entry chosen again stays on the list.
+    if (CDrummelDoc* doc = Document())
+        for (int i = 0; i < doc->GridCount(); ++i)
+            if (doc->Slot(i).path == path)
+                return doc;
     return m_templates.front()->OpenDocumentFile(path);
 }
 

@@ -138,6 +138,12 @@ TEST(RecentGridFiles, ChosenEntryOpensAndVanishedFileLeavesTheList)
     EXPECT_EQ(t.Recent(), (std::vector<std::string>{north}));
     EXPECT_EQ(t.RecentItems(), (std::vector<std::string>{"&1 North.ggf"}));
 
+    // Choosing the grid that is open keeps it open once and on the list.
+    frame.SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(t.app.Document()->GridCount(), 1);
+    EXPECT_EQ(t.Recent(), (std::vector<std::string>{north}));
+    EXPECT_EQ(t.prompter.Prompts().size(), 1u);
+
     // A grid opened from the list, closed, and chosen again opens again.
     t.app.Document()->CloseGrids();
     frame.SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
