@@ -1,11 +1,14 @@
 // The coordinate group of the point dialogs and panels.
 #include "components/desktopfw/app/tCoordGroup.h"
 
+#include "components/desktopfw/app/tDialog.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
+
+#include <utility>
 
 namespace {
 
@@ -18,6 +21,10 @@ constexpr int kCoordDisplayRadios[3] = {1691, 1413, 1692};
 constexpr int kCoordSaveAsList = 1512;
 constexpr int kCoordQualities[3] = {1810, 1808, 1809};  // horizontal, elevation, height
 constexpr const char* kCoordFormNames[3] = {"Grid", "Local", "Global"};
+
+// The edits holding the northing and the easting in grid form, in the display order.
+int coordNorthID() { return tDialog::NorthYCtrlID(kCoordValues[0], kCoordValues[1]); }
+int coordEastID() { return tDialog::EastXCtrlID(kCoordValues[0], kCoordValues[1]); }
 
 bool coordFormValid(int kind) { return kind >= tCoordGroup::kGrid && kind <= tCoordGroup::kGlobal; }
 
@@ -142,6 +149,13 @@ void tCoordGroup::DisableSaveAs(bool grid, bool local, bool global)
     Show();
 }
 
+void tCoordGroup::SetToolTip(CToolTipCtrl* toolTips)
+{
+    toolTips_ = toolTips;
+    for (tQualitySelector& selector : selectors_)
+        if (selector.GetSafeHwnd()) selector.SetToolTips(toolTips);
+}
+
 void tCoordGroup::UpdateQualities()
 {
     for (int i = 0; i < 3; ++i)
@@ -180,6 +194,7 @@ void tCoordGroup::Show()
         return text;
     };
     CString labels[4] = {grid ? "North:" : "Latitude:", grid ? "East:" : "Longitude:", vertical(grid), vertical(!grid)};
+    if (grid && coordNorthID() != kCoordValues[0]) std::swap(labels[0], labels[1]);
     if (fixed_[0])
         for (int i = 0; i < 2; ++i) labels[i] += " (fixed)";
     for (int i = 0; i < 4; ++i) {
@@ -197,7 +212,10 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     CWnd* parent = pDX->m_pDlgWnd;
     if (!parent_) parent_ = parent;
     for (int i = 0; i < 3; ++i)
-        if (!selectors_[i].GetSafeHwnd() && parent->GetDlgItem(kCoordQualities[i])) DDX_Control(pDX, kCoordQualities[i], selectors_[i]);
+        if (!selectors_[i].GetSafeHwnd() && parent->GetDlgItem(kCoordQualities[i])) {
+            DDX_Control(pDX, kCoordQualities[i], selectors_[i]);
+            if (toolTips_) selectors_[i].SetToolTips(toolTips_);
+        }
     const bool second = SecondShown() && parent->GetDlgItem(kCoordSecond);
 
     if (!pDX->m_bSaveAndValidate) {
@@ -215,8 +233,8 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
             shown[2] = llh.Height();
         }
         if (display_ == kGrid) {
-            DDX_Northing(pDX, kCoordValues[0], shown[0], 0);
-            DDX_Easting(pDX, kCoordValues[1], shown[1], 0);
+            DDX_Northing(pDX, coordNorthID(), shown[0], 0);
+            DDX_Easting(pDX, coordEastID(), shown[1], 0);
         } else {
             DDX_Latitude(pDX, kCoordValues[0], shown[0], 0);
             DDX_Longitude(pDX, kCoordValues[1], shown[1], 0);
@@ -249,8 +267,8 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     else
         WGS(&extra);
     if (display_ == kGrid) {
-        DDX_Northing(pDX, kCoordValues[0], read[0], 0);
-        DDX_Easting(pDX, kCoordValues[1], read[1], 0);
+        DDX_Northing(pDX, coordNorthID(), read[0], 0);
+        DDX_Easting(pDX, coordEastID(), read[1], 0);
     } else {
         DDX_Latitude(pDX, kCoordValues[0], read[0], 0);
         DDX_Longitude(pDX, kCoordValues[1], read[1], 0);
@@ -258,7 +276,8 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     DDX_Height(pDX, kCoordValues[2], read[2], 0);
     if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
     if (required && (IsNullDouble(read[0]) || IsNullDouble(read[1]))) {
-        pDX->PrepareEditCtrl(IsNullDouble(read[0]) ? kCoordValues[0] : kCoordValues[1]);
+        const bool grid = display_ == kGrid;
+        pDX->PrepareEditCtrl(IsNullDouble(read[0]) ? (grid ? coordNorthID() : kCoordValues[0]) : (grid ? coordEastID() : kCoordValues[1]));
         AfxMessageBox("Enter the coordinate.", MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }

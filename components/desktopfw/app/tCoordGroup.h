@@ -13,6 +13,8 @@
 // list 1513 or the radios 1691
 // (grid), 1413 (local), 1692 (global); the save-as list 1512; the quality selectors 1810
 // (horizontal), 1808 (elevation), 1809 (height). Controls the template lacks are left out.
+// When the display settings put eastings first, the grid form shows the easting in 1445 and the
+// northing in 1446 (labels with them), as the dialogs order their coordinate pairs.
 #include "components/desktopfw/app/tImageSelector.h"
 #include "engine/base/tValueTypes.h"
 #include "platform/mfc/CString.h"
@@ -20,6 +22,7 @@
 #include <memory>
 
 class CDataExchange;
+class CToolTipCtrl;
 class CWnd;
 class tTolvarWorldCoord;
 class tTolvarWorldTransformer;
@@ -89,6 +92,9 @@ public:
     void SetHeightFixed(bool on) { fixed_[2] = on; }
     void SetElevationGeoidDerived(bool on) { geoid_[0] = on; }
     void SetHeightGeoidDerived(bool on) { geoid_[1] = on; }
+    // The caller's tool tip control, given to the quality selectors (it must outlive them).
+    void SetToolTip(CToolTipCtrl* toolTips);
+    CToolTipCtrl* ToolTip() const { return toolTips_; }
     // Read-only: the controls show the position and take nothing.
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool ReadOnly() const { return readOnly_; }
@@ -124,6 +130,7 @@ private:
     bool fixed_[3] = {false, false, false};  // horizontal, elevation, height
     bool geoid_[2] = {false, false};         // elevation, height
     bool readOnly_ = false;
+    CToolTipCtrl* toolTips_ = nullptr;
     tQualitySelector selectors_[3];
     // The texts the edits were loaded with: an exchange that finds them unchanged keeps the
     // position exactly as it was (no round trip through the shown precision).

@@ -2,6 +2,7 @@
 #include "components/desktopfw/app/tImageSelector.h"
 
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ToolTip.h"
 
 namespace {
 
@@ -36,8 +37,17 @@ BOOL tImageSelector::SetSelection(int value)
     if (at < 0) return FALSE;
     m_nSelected = at;
     SetWindowText(m_choices[static_cast<size_t>(at)].text);
+    if (m_pToolTips && m_hWnd && m_pToolTips->GetSafeHwnd())
+        m_pToolTips->UpdateTipText(CString(m_choices[static_cast<size_t>(at)].text).GetString(), this);
     NotifyObserver(WNDCHANGE_VALUE);
     return TRUE;
+}
+
+void tImageSelector::SetToolTips(CToolTipCtrl* toolTips)
+{
+    if (m_pToolTips && m_pToolTips != toolTips && m_pToolTips->GetSafeHwnd()) m_pToolTips->DelTool(this);
+    m_pToolTips = toolTips;
+    if (m_pToolTips && m_hWnd && m_pToolTips->GetSafeHwnd()) m_pToolTips->AddTool(this, CString(SelectionText()).GetString());
 }
 
 tString tImageSelector::SelectionText() const

@@ -29,6 +29,9 @@ public:
     void SetImageList(CImageList* images) { m_pImages = images; }
     CImageList* GetImageList() const { return m_pImages; }
     CToolTipCtrl* ToolTips() const { return m_pToolTips; }
+    // The tool tip control that shows the selection's text over the button; the button is added
+    // to it as a tool now when it has its window, else when it is given the control again.
+    void SetToolTips(CToolTipCtrl* toolTips);
 
     // The chosen value; the first choice's value when the selection was never set.
     int GetSelection() const;

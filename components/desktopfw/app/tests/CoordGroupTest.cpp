@@ -5,8 +5,10 @@
 
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/ToolTip.h"
 #include "platform/mfc/UiResources.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,9 @@ protected:
     void SetUp() override
     {
         CUiResources::Reset();
+        // Northings first unless a test asks otherwise.
+        settingsBefore = tDisplaySettings::Global(&settings);
+        settings.PutEastBeforeNorth(0);
         std::string error;
         ASSERT_NE(CUiResources::AddText(kCoordGroupUi, "CoordGroup.ui", &error), nullptr) << error;
         tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
@@ -60,7 +65,10 @@ protected:
     {
         dlg.DestroyWindow();
         CUiResources::Reset();
+        tDisplaySettings::Global(settingsBefore);
     }
+    tDisplaySettings settings;
+    tDisplaySettings* settingsBefore = nullptr;
     PlanProject project;
     CoordGroupDlg dlg;
 };
@@ -192,3 +200,66 @@ TEST_F(CoordGroupTest, SaveAsFormsCanBeTakenAwayAndAnEmptyCoordinateIsRefusedWhe
 }
 
 } // namespace
+
+TEST_F(CoordGroupTest, GridEditsFollowTheDisplayOrderAndGeographicOnesDoNot)
+{
+    tCoordGroup& g = dlg.group;
+    struct Case {
+        int eastFirst;
+        int form;
+        const char* label1445;
+        const char* label1446;
+        const char* in1445;  // a digit run of the value shown in 1445
+    };
+    const Case cases[] = {
+        {0, tCoordGroup::kGrid, "North:", "East:", "5538630"},
+        {1, tCoordGroup::kGrid, "East:", "North:", "500000"},
+        {1, tCoordGroup::kLocal, "Latitude:", "Longitude:", "49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label1445);
+        settings.PutEastBeforeNorth(c.eastFirst);
+        g.InitCoordGroupDisplay(tNEE(5538630.123456, 500000.654321, 52.5), 100.0);
+        g.SetCoordGroupDisplay(c.form);
+        ASSERT_TRUE(dlg.UpdateData(FALSE));
+        EXPECT_EQ(dlg.Text(1455), c.label1445);
+        EXPECT_EQ(dlg.Text(1456), c.label1446);
+        EXPECT_NE(dlg.Text(1445).find(c.in1445), std::string::npos) << dlg.Text(1445);
+        if (c.form != tCoordGroup::kGrid) continue;
+        // Typed values are read from the edit that holds each component.
+        dlg.Type(c.eastFirst ? 1445 : 1446, "500123.5");
+        dlg.Type(c.eastFirst ? 1446 : 1445, "5538700.25");
+        ASSERT_TRUE(dlg.UpdateData(TRUE));
+        EXPECT_NEAR(g.NEE().North(), 5538700.25, 1e-6);
+        EXPECT_NEAR(g.NEE().East(), 500123.5, 1e-6);
+    }
+}
+
+TEST_F(CoordGroupTest, QualitySelectorsShowTheirChoiceThroughTheCallersToolTips)
+{
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&dlg));
+    tCoordGroup& g = dlg.group;
+    g.SetToolTip(&tips);
+    g.InitCoordGroupDisplay(tNEE(5538630.0, 500000.0, 52.5), 100.0);
+    g.SetHorizontalQuality(2);
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(tips.GetToolCount(), 3);
+    CString text;
+    tips.GetText(text, dlg.GetDlgItem(1810));
+    EXPECT_EQ(text, "Control");
+    // A new choice changes the tip; a control handed later reaches selectors already bound.
+    g.SetHorizontalQuality(3);
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    tips.GetText(text, dlg.GetDlgItem(1810));
+    EXPECT_EQ(text, "Backup");
+    CToolTipCtrl other;
+    ASSERT_TRUE(other.Create(&dlg));
+    g.SetToolTip(&other);
+    EXPECT_EQ(tips.GetToolCount(), 0);
+    EXPECT_EQ(other.GetToolCount(), 3);
+    EXPECT_TRUE(other.Hover(dlg.GetDlgItem(1808), CPoint(1, 1)));
+    EXPECT_EQ(other.GetShownText(), "None");
+    g.SetToolTip(nullptr);
+    EXPECT_EQ(other.GetToolCount(), 0);
+}
