@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tDravel.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/geodetic/GeodeticLib.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSubSystem.h"
@@ -349,6 +350,8 @@ BOOL tTolvarApp::InitInstance()
     }
     // 16. The subsystems in store order.
     CreateSubSystems();
+    // The plan views draw the application's grid (and offer its options page).
+    tPlanViewWnd::SetGridModel(&TheGridLineModel());
     // 17, 18. The main frame.
     auto* frame = new tMainFrame;
     if (!frame->LoadFrame(brannock::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | kAppAddToTitle)) {
@@ -376,6 +379,7 @@ BOOL tTolvarApp::InitInstance()
 int tTolvarApp::ExitInstance()
 {
     tSubSystem::DeleteAll();
+    tPlanViewWnd::SetGridModel(nullptr);
     if (IDispatch* vorna = KodrinClient::TheVornaInterface()) {
         KodrinClient::SetVornaInterface(nullptr);
         vorna->Release();

@@ -26,6 +26,12 @@ void planViewUpdate(tDataView* view, long)
     if (tPlanViewWnd* wnd = tPlanViewWnd::WindowOf(view); wnd && wnd->GetSafeHwnd()) wnd->Invalidate(FALSE);
 }
 
+tGridLineModel*& planViewGrid()
+{
+    static tGridLineModel* grid = nullptr;
+    return grid;
+}
+
 POINT planViewPoint(LPARAM lParam)
 {
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
@@ -36,6 +42,7 @@ POINT planViewPoint(LPARAM lParam)
 tPlanViewWnd::tPlanViewWnd()
     : view_(std::make_unique<tSurveyPlanView>(tDorxQuastelDrawing::TheModel(), tDesktop::TheLayerNames()))
 {
+    view_->SetGridModel(planViewGrid());
     planViewWindows().push_back(this);
     tDesktop::RegisterView(view_.get());
     tDesktop::SetViewUpdater(&planViewUpdate);
@@ -48,6 +55,10 @@ tPlanViewWnd::~tPlanViewWnd()
     tDesktop::UnregisterView(view_.get());
     if (view_->SplitPane()) tDesktop::UnregisterView(view_->SplitPane());
 }
+
+void tPlanViewWnd::SetGridModel(tGridLineModel* grid) { planViewGrid() = grid; }
+
+tGridLineModel* tPlanViewWnd::GridModel() { return planViewGrid(); }
 
 tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
 {

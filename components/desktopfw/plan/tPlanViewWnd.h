@@ -8,6 +8,7 @@
 #include <memory>
 
 class tDataView;
+class tGridLineModel;
 class tSurveyPlanView;
 
 class tPlanViewWnd : public CView {
@@ -20,6 +21,11 @@ public:
     tSurveyPlanView& PlanView() const { return *view_; }
     // The window that shows a plan view (or one of its panes); null when none does.
     static tPlanViewWnd* WindowOf(const tDataView* view);
+
+    // The grid the application draws behind its plan views (not owned; null: none). Windows made
+    // afterwards hand it to their plan views, so the view options offer its page.
+    static void SetGridModel(tGridLineModel* grid);
+    static tGridLineModel* GridModel();
 
     void OnDraw(CDC* dc) override;
     // Shows the whole model, and makes the view the active (and the master) one when there is none.

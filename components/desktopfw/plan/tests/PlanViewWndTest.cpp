@@ -3,7 +3,9 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -42,6 +44,7 @@ protected:
     void TearDown() override
     {
         tDorxQuastelDrawing::SetTheModel(nullptr);
+        tPlanViewWnd::SetGridModel(nullptr);
         tDesktop::Reset();
     }
 
@@ -141,6 +144,34 @@ TEST_F(PlanViewWndTest, TwoFramesKeepTheFirstAsMasterAndActivationFollowsThePres
     EXPECT_EQ(tDesktop::GetMasterView(), nullptr);
     EXPECT_EQ(tPlanViewWnd::WindowOf(&b->PlanView()), b);
     second->DestroyWindow();
+}
+
+TEST_F(PlanViewWndTest, ViewsMadeAfterTheApplicationHandsItsGridShowItAndOfferItsOptionsPage)
+{
+    const auto pagesOfActiveView = [] {
+        tViewOptionsDlg dlg;
+        dlg.AddPages();
+        return dlg.GetPageCount();
+    };
+    CFrameWnd* before = NewFrame();
+    auto* a = dynamic_cast<tPlanViewWnd*>(before->GetActiveView());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->PlanView().GridModel(), nullptr);
+    EXPECT_EQ(pagesOfActiveView(), 1);
+
+    tGridLineModel grid;
+    tPlanViewWnd::SetGridModel(&grid);
+    CFrameWnd* after = NewFrame();
+    auto* b = dynamic_cast<tPlanViewWnd*>(after->GetActiveView());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->PlanView().GridModel(), &grid);
+    EXPECT_EQ(tDataView::ActiveView(), &b->PlanView());
+    EXPECT_EQ(pagesOfActiveView(), 2);
+    // A split pane shows the same grid.
+    ASSERT_TRUE(b->PlanView().Split(true));
+    EXPECT_EQ(b->PlanView().SplitPane()->GridModel(), &grid);
+    after->DestroyWindow();
+    before->DestroyWindow();
 }
 
 } // namespace
