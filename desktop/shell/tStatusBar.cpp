@@ -366,6 +366,20 @@ std::vector<tStatusBar::PaintItem> tStatusBar::PaintItems() const
     return items;
 }
 
+statusbar::Scene tStatusBar::DescribeScene() const
+{
+    statusbar::Scene scene;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CRect r = PaneRect(i);
+        scene.panes.push_back({r.left, r.top, r.right, r.bottom, GetPaneText(i).GetString(),
+                               (GetPaneStyle(i) & SBPS_DISABLED) == 0});
+    }
+    for (const PaintItem& item : PaintItems())
+        scene.items.push_back({item.icon, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom,
+                               item.text.GetString()});
+    return scene;
+}
+
 void tStatusBar::OnDoubleClick(CPoint point)
 {
     const CRect indicators = PaneRect(kIndicatorPane);
