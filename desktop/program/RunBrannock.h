@@ -27,9 +27,9 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
     };
     bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
     bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
-    bars.statusScene = [&] {
+    bars.statusScene = [&](int width, int height) {
         tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;
-        return status ? status->DescribeScene() : statusbar::Scene{};
+        return status ? status->DescribeScene(width, height) : statusbar::Scene{};
     };
     bars.watch = [&](std::function<void()> changed) {
         if (app && app->MainFrame())

@@ -366,9 +366,21 @@ std::vector<tStatusBar::PaintItem> tStatusBar::PaintItems() const
     return items;
 }
 
-statusbar::Scene tStatusBar::DescribeScene() const
+statusbar::Scene tStatusBar::DescribeScene(int width, int height)
 {
     statusbar::Scene scene;
+    if (!m_hWnd)
+        return scene;
+    CRect client;
+    GetClientRect(&client);
+    if (width > 0 && height > 0 && (client.Width() != width || client.Height() != height)) {
+        CRect placed;
+        GetWindowRect(&placed);
+        POINT at{placed.left, placed.top};
+        if (CWnd* parent = GetParent())
+            parent->ScreenToClient(&at);
+        MoveWindow(at.x, at.y, width, height, FALSE);
+    }
     for (int i = 0; i < GetCount(); ++i) {
         const CRect r = PaneRect(i);
         scene.panes.push_back({r.left, r.top, r.right, r.bottom, GetPaneText(i).GetString(),

@@ -83,8 +83,9 @@ public:
         CString text;
     };
     std::vector<PaintItem> PaintItems() const;
-    // The panes (rectangle, text, enabled) and the paint items, for a front end.
-    statusbar::Scene DescribeScene() const;
+    // The panes (rectangle, text, enabled) and the paint items, for a front end whose bar has that
+    // size: the bar takes it first, keeping its place.
+    statusbar::Scene DescribeScene(int width, int height);
     // Measures a text in the bar's font.
     int TextWidth(const CString& text) const;
 

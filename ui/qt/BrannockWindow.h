@@ -31,7 +31,7 @@ struct BrannockBars {
     std::function<void(int dy)> listWindowTrack;
     std::function<bool()> listWindowVisible;
     // The status bar's panes and icons, painted over the window's status bar.
-    std::function<statusbar::Scene()> statusScene;
+    std::function<statusbar::Scene(int width, int height)> statusScene;
 };
 
 class FrameWindow;

@@ -54,7 +54,7 @@ void paintStatusIcon(QPainter& painter, int icon, const QRect& rect)
     painter.restore();
 }
 
-StatusBarWidget::StatusBarWidget(std::function<statusbar::Scene()> describe, QWidget* parent)
+StatusBarWidget::StatusBarWidget(std::function<statusbar::Scene(int width, int height)> describe, QWidget* parent)
     : QWidget(parent), describe_(std::move(describe)), timer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("brannock-statusbar"));
@@ -88,7 +88,7 @@ void StatusBarWidget::paintEvent(QPaintEvent*)
     p.fillRect(rect(), pal.color(QPalette::Window));
     if (!describe_)
         return;
-    const statusbar::Scene scene = describe_();
+    const statusbar::Scene scene = describe_(width(), height());
     auto holdsText = [&scene](const QRect& pane) {
         for (const statusbar::Item& item : scene.items)
             if (item.icon == 0 && pane.intersects(statusRect(item.left, item.top, item.right, item.bottom)))

@@ -16,8 +16,8 @@ namespace uiqt {
 
 class StatusBarWidget : public QWidget {
 public:
-    // describe: the model's scene, in its client coordinates.
-    StatusBarWidget(std::function<statusbar::Scene()> describe, QWidget* parent);
+    // describe: the model's scene for a bar of that size, in its client coordinates.
+    StatusBarWidget(std::function<statusbar::Scene(int width, int height)> describe, QWidget* parent);
     ~StatusBarWidget() override;
 
 protected:
@@ -25,7 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<statusbar::Scene()> describe_;
+    std::function<statusbar::Scene(int width, int height)> describe_;
     QTimer* timer_ = nullptr;
 };
 

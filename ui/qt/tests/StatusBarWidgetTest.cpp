@@ -37,7 +37,7 @@ TEST(StatusBarWidgetTest, PaintsTheModelsIconsAndTexts)
                    {3101, 371, 3, 387, 19, ""}};
     QWidget host;
     host.resize(460, 22);
-    auto* bar = new uiqt::StatusBarWidget([&scene] { return scene; }, &host);
+    auto* bar = new uiqt::StatusBarWidget([&scene](int, int) { return scene; }, &host);
     EXPECT_EQ(bar->geometry(), host.rect());
     const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb back = image.pixel(455, 11);  // right of the last pane
