@@ -5,6 +5,7 @@
 #include "desktop/shell/tListWindow.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/mfc/Frame.h"
 #include "ui/qt/BrannockWindow.h"
@@ -26,6 +27,10 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
     };
     bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
     bars.listbarVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListbarVisible(); };
+    bars.statusScene = [&](int width, int height) {
+        tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;
+        return status ? status->DescribeScene(width, height) : statusbar::Scene{};
+    };
     bars.watch = [&](std::function<void()> changed) {
         if (app && app->MainFrame())
             app->MainFrame()->barsChanged = std::move(changed);

@@ -366,6 +366,32 @@ std::vector<tStatusBar::PaintItem> tStatusBar::PaintItems() const
     return items;
 }
 
+statusbar::Scene tStatusBar::DescribeScene(int width, int height)
+{
+    statusbar::Scene scene;
+    if (!m_hWnd)
+        return scene;
+    CRect client;
+    GetClientRect(&client);
+    if (width > 0 && height > 0 && (client.Width() != width || client.Height() != height)) {
+        CRect placed;
+        GetWindowRect(&placed);
+        POINT at{placed.left, placed.top};
+        if (CWnd* parent = GetParent())
+            parent->ScreenToClient(&at);
+        MoveWindow(at.x, at.y, width, height, FALSE);
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        const CRect r = PaneRect(i);
+        scene.panes.push_back({r.left, r.top, r.right, r.bottom, GetPaneText(i).GetString(),
+                               (GetPaneStyle(i) & SBPS_DISABLED) == 0});
+    }
+    for (const PaintItem& item : PaintItems())
+        scene.items.push_back({item.icon, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom,
+                               item.text.GetString()});
+    return scene;
+}
+
 void tStatusBar::OnDoubleClick(CPoint point)
 {
     const CRect indicators = PaneRect(kIndicatorPane);

@@ -4,6 +4,7 @@
 // the command a double click sends), Caps Lock and Num Lock; each pane carries a tooltip.
 #include "engine/base/tString.h"
 #include "platform/mfc/Frame.h"
+#include "ui/qt/StatusBarScene.h"
 
 #include <memory>
 #include <vector>
@@ -82,6 +83,9 @@ public:
         CString text;
     };
     std::vector<PaintItem> PaintItems() const;
+    // The panes (rectangle, text, enabled) and the paint items, for a front end whose bar has that
+    // size: the bar takes it first, keeping its place.
+    statusbar::Scene DescribeScene(int width, int height);
     // Measures a text in the bar's font.
     int TextWidth(const CString& text) const;
 

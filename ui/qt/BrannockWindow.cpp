@@ -9,9 +9,12 @@
 #include "ui/qt/ListBarScene.h"
 #include "ui/qt/ListBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
+#include "ui/qt/StatusBarScene.h"
+#include "ui/qt/StatusBarWidget.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
 #include <vector>
@@ -30,6 +33,8 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         strip->addWidget(new CoolBarWidget(*cool, strip));
         window.addToolBar(Qt::TopToolBarArea, strip);
     }
+    if (bars.statusScene)
+        new StatusBarWidget(bars.statusScene, window.statusBar());
     if (bars.listWindowHeight) {
         auto* dock = new QDockWidget(QStringLiteral("List Window"), &window);
         dock->setObjectName(QStringLiteral("brannock-listwindow"));

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop application's main window on screen: the frame window of its main frame with the list
 // bar docked at the left. No Qt type appears here.
+#include "ui/qt/StatusBarScene.h"
+
 #include <functional>
 
 class CFrameWnd;
@@ -11,6 +13,7 @@ class Source;
 namespace listbar {
 class Source;
 }
+
 
 namespace uiqt {
 
@@ -27,6 +30,8 @@ struct BrannockBars {
     std::function<int()> listWindowHeight;
     std::function<void(int dy)> listWindowTrack;
     std::function<bool()> listWindowVisible;
+    // The status bar's panes and icons, painted over the window's status bar.
+    std::function<statusbar::Scene(int width, int height)> statusScene;
 };
 
 class FrameWindow;

@@ -53,7 +53,7 @@ TEST(CoolBarWidgetTest, PaintsTheVisibleBandsAndPassesPresses)
         EXPECT_TRUE(frame->ControlBars().empty()) << "the bands' bars are not the frame's tool bars";
 
         uiqt::CoolBarWidget widget(cool);
-        widget.resize(1000, widget.sizeHint().height());
+        widget.resize(1400, widget.sizeHint().height());  // wide enough for the four bands with their buttons
         widget.show();
         QCoreApplication::processEvents();
         std::vector<int> shown;

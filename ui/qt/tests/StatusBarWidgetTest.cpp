@@ -1,0 +1,61 @@
+// The status bar painted from its model: the indicator icons and the texts the model places over the
+// panes appear where the model puts them.
+#include "ui/qt/StatusBarScene.h"
+#include "ui/qt/StatusBarWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
+
+namespace {
+
+// Pixels in the rectangle that differ from the colour c.
+int statusDiffering(const QImage& image, const QRect& r, QRgb c)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != c) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(StatusBarWidgetTest, PaintsTheModelsIconsAndTexts)
+{
+    statusbar::Scene scene;
+    scene.panes = {{0, 0, 200, 22, "Ready", true},
+                   {202, 0, 352, 22, "1000.000 2000.000", true},
+                   {354, 0, 402, 22, "", true},
+                   {404, 0, 444, 22, "CAP", false}};
+    // The extent icon and text in the position pane, two indicators in the indicator pane.
+    scene.items = {{3044, 203, 3, 219, 19, ""},
+                   {0, 219, 3, 351, 19, "Extent 120 m"},
+                   {3100, 355, 3, 371, 19, ""},
+                   {3101, 371, 3, 387, 19, ""}};
+    QWidget host;
+    host.resize(460, 22);
+    auto* bar = new uiqt::StatusBarWidget([&scene](int, int) { return scene; }, &host);
+    EXPECT_EQ(bar->geometry(), host.rect());
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = image.pixel(455, 11);  // right of the last pane
+
+    for (const statusbar::Item& item : scene.items) {
+        SCOPED_TRACE(item.icon);
+        const QRect r(QPoint(item.left, item.top), QPoint(item.right - 1, item.bottom - 1));
+        EXPECT_GT(statusDiffering(image, r, back), item.icon ? 20 : 10);
+    }
+    // Two indicators look different from each other.
+    EXPECT_NE(image.pixel(357, 11), image.pixel(373, 11));
+    // Empty pane space stays background; a disabled pane shows no text.
+    EXPECT_EQ(statusDiffering(image, QRect(390, 4, 10, 14), back), 0);
+    EXPECT_EQ(statusDiffering(image, QRect(408, 4, 32, 14), back), 0);
+
+    // The widget follows the size of the bar it lies over.
+    host.show();
+    host.resize(600, 24);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 600, 24));
+}
