@@ -1,5 +1,6 @@
 #include "platform/win/DropFiles.h"
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Messages.h"
 
 #include <algorithm>
@@ -35,25 +36,6 @@ void WriteLE32(unsigned char* p, std::uint32_t v)
     p[1] = static_cast<unsigned char>(v >> 8);
     p[2] = static_cast<unsigned char>(v >> 16);
     p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The names of a block; false when the block is invalid or its list does not end inside it.
@@ -98,7 +80,7 @@ bool ParseDropBlock(HDROP drop, std::vector<std::string>& names, POINT* point, b
                                 pos += 2;
                             }
                         }
-                        AppendUtf8(name, c);
+                        win::appendUtf8(static_cast<char32_t>(c), name);
                     }
                     if (!ended)
                         break;
