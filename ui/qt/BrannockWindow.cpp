@@ -1,7 +1,6 @@
 #include "ui/qt/BrannockWindow.h"
 
 #include "platform/mfc/Frame.h"
-#include "platform/win/Messages.h"
 #include "ui/qt/FrameWindow.h"
 #include "ui/qt/CoolBarScene.h"
 #include "ui/qt/CoolBarWidget.h"
@@ -12,7 +11,6 @@
 #include "ui/qt/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -73,28 +71,14 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,
                        const BrannockBars& bars, int width, int height)
 {
-    QApplication qt(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvane Fenwold"));
-    installFrontEnd();
-    int code = 1;
-    if (CFrameWnd* frame = start()) {
-        auto* window = new FrameWindow(frame);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        dockBrannockBars(*window, bars);
-        CRect placed;
-        frame->GetWindowRect(&placed);
-        if (placed.IsRectEmpty())
-            window->resize(width, height);
-        window->showAtModelPlacement();
-        code = runEventLoop();
-        if (CFrameWnd* still = window->frame())
-            still->SendMessage(WM_CLOSE);
-    }
-    if (bars.watch)
-        bars.watch(nullptr);
-    finish();
-    uninstallFrontEnd();
-    return code;
+    return runFrameProgram(
+        argc, argv, "Corvane Fenwold", start,
+        [&] {
+            if (bars.watch)
+                bars.watch(nullptr);
+            finish();
+        },
+        width, height, [&](FrameWindow& window) { dockBrannockBars(window, bars); });
 }
 
 } // namespace uiqt

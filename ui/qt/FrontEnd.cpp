@@ -124,7 +124,8 @@ int runEventLoop()
 }
 
 int runFrameProgram(int argc, char** argv, const char* name, const std::function<CFrameWnd*()>& start,
-                    const std::function<void()>& finish, int width, int height)
+                    const std::function<void()>& finish, int width, int height,
+                    const std::function<void(FrameWindow&)>& prepare)
 {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(name));
@@ -133,6 +134,8 @@ int runFrameProgram(int argc, char** argv, const char* name, const std::function
     if (CFrameWnd* frame = start()) {
         auto* window = new FrameWindow(frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (prepare)
+            prepare(*window);
         CRect placed;
         frame->GetWindowRect(&placed);
         if (placed.IsRectEmpty())

@@ -26,9 +26,11 @@ int runEventLoop();
 // asks `start` for the main frame (null ends the program with code 1), shows it where the frame
 // places itself (at the given size when the frame has no size of its own),
 // runs the event loop, closes the frame if it is still open, then calls `finish`; answers the exit
-// code.
+// code. `prepare`, when given, gets the frame's Qt window before it is shown.
+class FrameWindow;
 int runFrameProgram(int argc, char** argv, const char* name, const std::function<CFrameWnd*()>& start,
-                    const std::function<void()>& finish, int width, int height);
+                    const std::function<void()>& finish, int width, int height,
+                    const std::function<void(FrameWindow&)>& prepare = {});
 
 // The reference for the device context's line drawing: segments (x0, y0, x1, y1 each) drawn with
 // QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.
