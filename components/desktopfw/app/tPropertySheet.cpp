@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "engine/base/tSubSystem.h"
 #include "engine/settings/tSettingsSaver.h"
 #include "platform/mfc/Frame.h"
 
@@ -73,8 +74,14 @@ BOOL tPropertySheet::DoSemiModal()
     if (m_bRestorePage) RestoreSettings();
     if (!Create(m_pSheetOwner)) return FALSE;
     m_bSemiModal = true;
-    tSemiModality::Add(this, 0, [this] { return IsEnded(); });
+    tSemiModality::Add(this, m_nActivity, [this] { return IsEnded(); });
     return TRUE;
+}
+
+void tPropertySheet::SemiModalActivity(int activity)
+{
+    m_nActivity = activity;
+    tSemiModality::SetActivity(this, activity);
 }
 
 LRESULT tPropertySheet::OnSemiModalEnd(WPARAM, LPARAM)
@@ -96,10 +103,15 @@ tProjectPropertiesSheet::tProjectPropertiesSheet(int first, CWnd* parent)
     : tPropertySheet("Project Properties", parent, first < 0 ? 0 : static_cast<UINT>(first))
 {
     m_bRestorePage = first < 0;
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i)
+        if (tSubSystem* subsystem = store.GetAt(i))
+            subsystem->AddProjectPropertiesPages(this);
 }
 
 void tProjectPropertiesSheet::AddPage(CPropertyPage* page, bool owned)
 {
+    if (!page) return;
     CPropertySheet::AddPage(page);
     if (owned) m_owned.push_back(page);
 }

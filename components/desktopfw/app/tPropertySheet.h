@@ -41,6 +41,9 @@ public:
     // on; it is deleted when it closes.
     virtual BOOL DoSemiModal();
     bool IsSemiModalSheet() const { return m_bSemiModal; }
+    // The activities (bits) the semi-modal sheet declares, as tDialog::SemiModalActivity.
+    void SemiModalActivity(int activity);
+    int GetSemiModalActivity() const { return m_nActivity; }
     // Stores the active page, which the next showing opens on.
     void SaveSettings();
     tString SettingName() const;
@@ -57,6 +60,7 @@ protected:
 
 private:
     bool m_bSemiModal = false;
+    int m_nActivity = 0;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -64,11 +68,18 @@ private:
 class tProjectPropertiesSheet : public tPropertySheet {
     DECLARE_DYNAMIC(tProjectPropertiesSheet)
 public:
-    // first: the page to open on, -1 for the remembered one.
+    // first: the page to open on, -1 for the remembered one. Every subsystem of the store, first
+    // to last, adds its pages (tSubSystem::AddProjectPropertiesPages) as the sheet is made, so a
+    // new sheet always holds fresh pages. Without any page the sheet cannot be shown: DoSemiModal
+    // and DoModal then fail and the caller keeps the object.
     explicit tProjectPropertiesSheet(int first, CWnd* parent = nullptr);
-    // Pages the subsystems add; the sheet does not own them unless told.
+    // Pages the subsystems add; the sheet does not own them unless told. Null is ignored.
     void AddPage(CPropertyPage* page, bool owned = false);
     ~tProjectPropertiesSheet() override;
+
+    // Nonzero while the open project is itself a project template (the pages may ask).
+    void SetTemplateOption(int on) { m_bTemplate = on != 0; }
+    int TemplateOption() const { return m_bTemplate ? 1 : 0; }
 
     // Nonzero asks for the open project to be closed and opened again once the sheet has closed (a
     // page changed what the open project depends on); the shell's cycler does it.
@@ -76,9 +87,11 @@ public:
     static bool PowerCycleWanted();
     using tCycler = void (*)();
     static void SetCycler(tCycler cycler);
-    // Runs the cycler when a power cycle is wanted; called as the sheet closes.
+    // Runs the cycler when a power cycle is wanted; called as the sheet goes, once its pages are
+    // gone. The request is cleared either way.
     static void CompletePowerCycle();
 
 private:
     std::vector<CPropertyPage*> m_owned;
+    bool m_bTemplate = false;
 };

@@ -3,6 +3,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "engine/base/tSubSystem.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Controls.h"
@@ -15,6 +16,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -294,6 +296,83 @@ TEST_F(AppDialogTest, SheetsRunSemiModallyAndOpenOnTheLastPage)
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_EQ(openedOn, 1);
+    tProjectPropertiesSheet::SetCycler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+int g_livePages = 0;
+
+class LivePage : public tOptionsPropertyPage {
+public:
+    explicit LivePage(UINT id) : tOptionsPropertyPage(id) { ++g_livePages; }
+    ~LivePage() override { --g_livePages; }
+};
+
+// Adds one page of its template to every project properties sheet made, owned by the sheet.
+class PagesSubsystem : public tSubSystem {
+public:
+    PagesSubsystem(UINT page, std::vector<UINT>& asked) : tSubSystem(nullptr, nullptr), page_(page), asked_(asked) {}
+    void AddProjectPropertiesPages(tProjectPropertiesSheet* sheet) override
+    {
+        asked_.push_back(page_);
+        sheet->AddPage(new LivePage(page_), true);
+        sheet->AddPage(nullptr, true);
+    }
+
+private:
+    UINT page_;
+    std::vector<UINT>& asked_;
+};
+
+TEST_F(AppDialogTest, ProjectPropertiesSheetTakesFreshPagesFromTheSubsystems)
+{
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    g_cycles = 0;
+    tProjectPropertiesSheet::SetCycler([] { ++g_cycles; });
+    {
+        // No subsystem offers a page: the sheet cannot be shown and stays the caller's.
+        auto* empty = new tProjectPropertiesSheet(-1);
+        EXPECT_EQ(empty->GetPageCount(), 0);
+        EXPECT_FALSE(empty->DoSemiModal());
+        EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+        delete empty;
+    }
+    std::vector<UINT> asked;
+    {
+        PagesSubsystem first(IDD_PAGE_B, asked);
+        tSubSystem silent(nullptr, nullptr);  // the default adds nothing
+        PagesSubsystem second(IDD_PAGE_A, asked);
+        std::vector<CPropertyPage*> shown;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            asked.clear();
+            auto* sheet = new tProjectPropertiesSheet(0);
+            sheet->SetTemplateOption(round);
+            sheet->SemiModalActivity(256);
+            EXPECT_EQ(asked, (std::vector<UINT>{IDD_PAGE_B, IDD_PAGE_A})) << "store order";
+            ASSERT_EQ(sheet->GetPageCount(), 2);
+            EXPECT_EQ(g_livePages, 2);
+            EXPECT_EQ(sheet->TemplateOption(), round);
+            // Fresh pages each time.
+            for (CPropertyPage* old : shown)
+                EXPECT_NE(sheet->GetPage(0), old);
+            shown = {sheet->GetPage(0), sheet->GetPage(1)};
+            ASSERT_TRUE(sheet->DoSemiModal());
+            EXPECT_EQ(tSemiModality::ActivityCount(256), 1);
+            // A page asks for the project to be cycled on the first showing only.
+            if (round == 0) tProjectPropertiesSheet::PowerCycleProject(1);
+            EXPECT_TRUE(sheet->PressButton(round == 0 ? PSBTN_OK : PSBTN_CANCEL));
+            EXPECT_EQ(tSemiModality::ActivityCount(256), 0);
+            AfxPumpPending();  // the framework deletes the sheet and its pages
+            EXPECT_EQ(g_livePages, 0);
+            EXPECT_EQ(g_cycles, 1);
+            EXPECT_FALSE(tProjectPropertiesSheet::PowerCycleWanted());
+        }
+    }
     tProjectPropertiesSheet::SetCycler(nullptr);
 }
 
