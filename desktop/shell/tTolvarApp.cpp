@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tDravel.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/geodetic/GeodeticLib.h"
 #include "desktop/shell/BrannockIds.h"
@@ -350,6 +351,10 @@ BOOL tTolvarApp::InitInstance()
     }
     // 16. The subsystems in store order.
     CreateSubSystems();
+    tProjectPropertiesSheet::SetCycler([] {
+        if (tTolvarApp* app = TheApp())
+            app->PowerCycleProject();
+    });
     // The plan views draw the application's grid (and offer its options page).
     tPlanViewWnd::SetGridModel(&TheGridLineModel());
     // 17, 18. The main frame.
@@ -378,6 +383,7 @@ BOOL tTolvarApp::InitInstance()
 
 int tTolvarApp::ExitInstance()
 {
+    tProjectPropertiesSheet::SetCycler(nullptr);
     tSubSystem::DeleteAll();
     tPlanViewWnd::SetGridModel(nullptr);
     if (IDispatch* vorna = KodrinClient::TheVornaInterface()) {
@@ -454,6 +460,15 @@ void tTolvarApp::CloseProject()
     }
 }
 
+void tTolvarApp::PowerCycleProject()
+{
+    if (!currentDocument_)
+        return;
+    const tString path = currentDocument_->GetPathName();
+    CloseProject();
+    OpenDocumentFile(path);
+}
+
 void tTolvarApp::RemoveRecentFile(const tString& path)
 {
     if (!m_pRecentFileList)
@@ -511,6 +526,12 @@ void tTolvarApp::OnNewProject()
         currentDocument_->m_bTemplate = choice.templateOption;
     tProjCfg::Put("General", "Project Template Name", choice.templateName);
     appPublish(2);
+    // The new project's properties, on the first page; the framework owns the sheet once shown.
+    auto* sheet = new tProjectPropertiesSheet(0, m_pMainWnd);
+    sheet->SetTemplateOption(choice.templateOption);
+    sheet->SemiModalActivity(256);
+    if (!sheet->DoSemiModal())
+        delete sheet;
 }
 
 void tTolvarApp::OnOpenProject()

@@ -32,6 +32,10 @@ public:
     // Every road that opens a project comes here: the open project must agree to close first.
     CDocument* OpenDocumentFile(LPCTSTR path) override;
     void CloseProject();
+    // Closes the open project and opens the same folder again: what a page of the project
+    // properties sheet asks for when it changed something the open project depends on (run as the
+    // sheet goes). Nothing without an open project.
+    void PowerCycleProject();
     void ForgetDocument() { currentDocument_ = nullptr; }
     void RemoveRecentFile(const tString& path);
     tTolvarDoc* CurrentDocument() const { return currentDocument_; }

@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tPanel.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -17,6 +18,8 @@ tTolvarDoc* g_tolvarTheDocument = nullptr;
 BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_COMMAND(32845, OnPropertyPanels)
     ON_UPDATE_COMMAND_UI(32845, OnUpdatePropertyPanels)
+    ON_COMMAND(33176, OnProjectProperties)
+    ON_UPDATE_COMMAND_UI(33176, OnUpdateProjectProperties)
 END_MESSAGE_MAP()
 
 tTolvarDoc::tTolvarDoc() = default;
@@ -37,6 +40,16 @@ BOOL tTolvarDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 void tTolvarDoc::OnPropertyPanels() { tPropertyDialogFrame::Show(true); }
 
 void tTolvarDoc::OnUpdatePropertyPanels(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
+
+void tTolvarDoc::OnProjectProperties()
+{
+    auto* sheet = new tProjectPropertiesSheet(-1, nullptr);
+    // Shown, the framework owns it; a sheet without pages cannot be shown and is ours to delete.
+    if (!sheet->DoSemiModal())
+        delete sheet;
+}
+
+void tTolvarDoc::OnUpdateProjectProperties(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
 
 tTolvarDoc::~tTolvarDoc()
 {

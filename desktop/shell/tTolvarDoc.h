@@ -27,6 +27,10 @@ public:
     // 32845: shows the property window (always enabled).
     void OnPropertyPanels();
     void OnUpdatePropertyPanels(CCmdUI* ui);
+    // 33176: the project properties sheet, made anew with the subsystems' pages and shown
+    // semi-modally (always enabled). Nothing opens when no subsystem offers a page.
+    void OnProjectProperties();
+    void OnUpdateProjectProperties(CCmdUI* ui);
 
     // Idle time for the master client, then every subsystem in store order; nonzero when any wants
     // more.

@@ -464,8 +464,8 @@ TEST(DesktopSubSystem, ProjectOptionPagesInOrder)
         return new NamedPage(which, made);
     };
     {
+        // The sheet asks the subsystems for their pages as it is made.
         tProjectPropertiesSheet sheet(-1);
-        desktop->AddProjectPropertiesPages(&sheet);
         ASSERT_EQ(sheet.GetPageCount(), 5);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(static_cast<NamedPage*>(sheet.GetPage(i))->which_, i);
@@ -476,7 +476,6 @@ TEST(DesktopSubSystem, ProjectOptionPagesInOrder)
     tDesktopContributions::Reset();
     // Without project management's pages nothing is added.
     tProjectPropertiesSheet empty(-1);
-    desktop->AddProjectPropertiesPages(&empty);
     EXPECT_EQ(empty.GetPageCount(), 0);
 }
 
