@@ -4,9 +4,15 @@
 // sent to the main window once it shows (its dialog then opens). Run it under a virtual screen and
 // take the picture from outside (xvfb-run, import -window root).
 //
+// The project properties sheet (33176) shows only the pages the subsystems offer; until the
+// desktop's own option pages exist, two framework pages stand in for them in the picture.
+//
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/program/RunBrannock.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"
@@ -70,5 +76,11 @@ int main(int argc, char** argv)
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
     const UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    if (command == 33176)
+        tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet*) -> CPropertyPage* {
+            if (which > 1 || !DesktopLoadResources())
+                return nullptr;
+            return new tOptionsPropertyPage(which == 0 ? IDD_DESKTOP_VIEWGRID : IDD_DESKTOP_DUPLICATES);
+        };
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }
