@@ -86,6 +86,8 @@ void tPropertySheet::SemiModalActivity(int activity)
 
 LRESULT tPropertySheet::OnSemiModalEnd(WPARAM, LPARAM)
 {
+    // A sheet that opens on the remembered page remembers the one it was closed on.
+    if (m_bRestorePage) SaveSettings();
     if (GetSafeHwnd()) DestroyWindow();
     return 0;
 }

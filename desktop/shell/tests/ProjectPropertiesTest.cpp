@@ -130,34 +130,37 @@ TEST(ProjectProperties, OpenedAfterANewProjectAndByTheCommandWithFreshPages)
     const std::vector<std::string> asked{"grid pages", "none pages", "duplicates pages"};
     ASSERT_GE(g_events.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(g_events.end() - 3, g_events.end()), asked);
-    sheet->SetActivePage(1);
-    sheet->SaveSettings();
+    sheet->SetActivePage(1);  // not remembered: this sheet opens on a given page
     EXPECT_TRUE(sheet->PressButton(PSBTN_CANCEL));
     Settle(shell);
     EXPECT_EQ(OpenSheet(), nullptr);
     EXPECT_EQ(g_pagesAlive, 0) << "the framework deleted the sheet with its pages";
 
-    // The document's command: always enabled, a new sheet with new pages on the remembered page,
-    // without an owner; each use makes another.
+    // The document's command: always enabled, a new sheet with new pages, without an owner, on
+    // the page the last one was closed on; each use makes another.
     auto* frame = dynamic_cast<CFrameWnd*>(shell.Frame());
     ASSERT_NE(frame, nullptr);
     CCmdUI ui(kProjectProperties);
     EXPECT_TRUE(frame->OnCmdMsg(kProjectProperties, CN_UPDATE_COMMAND_UI, &ui, nullptr));
     EXPECT_TRUE(ui.m_bEnabled);
-    g_events.clear();
-    shell.Frame()->SendMessage(WM_COMMAND, kProjectProperties, 0);
-    sheet = OpenSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(g_events, asked);
-    EXPECT_EQ(sheet->GetOwner(), nullptr);
-    EXPECT_EQ(sheet->GetActiveIndex(), 1);
-    EXPECT_EQ(sheet->TemplateOption(), 0);
-    EXPECT_EQ(tSemiModality::ActivityCount(256), 0);
-    EXPECT_EQ(g_pagesAlive, 2);
-    EXPECT_TRUE(sheet->PressButton(PSBTN_OK));
-    Settle(shell);
-    EXPECT_EQ(OpenSheet(), nullptr);
-    EXPECT_EQ(g_pagesAlive, 0);
+    for (const int openedOn : {0, 1}) {
+        SCOPED_TRACE(openedOn);
+        g_events.clear();
+        shell.Frame()->SendMessage(WM_COMMAND, kProjectProperties, 0);
+        sheet = OpenSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(g_events, asked);
+        EXPECT_EQ(sheet->GetOwner(), nullptr);
+        EXPECT_EQ(sheet->GetActiveIndex(), openedOn);
+        EXPECT_EQ(sheet->TemplateOption(), 0);
+        EXPECT_EQ(tSemiModality::ActivityCount(256), 0);
+        EXPECT_EQ(g_pagesAlive, 2);
+        sheet->SetActivePage(1);
+        EXPECT_TRUE(sheet->PressButton(PSBTN_OK));
+        Settle(shell);
+        EXPECT_EQ(OpenSheet(), nullptr);
+        EXPECT_EQ(g_pagesAlive, 0);
+    }
     EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), folder) << "nothing asked for a new open";
 }
 
