@@ -80,6 +80,12 @@ CSize CEllipseBar::CalcDynamicLayout(int length, DWORD mode)
     return size;
 }
 
+bool CEllipseBar::ellipseDisplayOn(const tDataView* view)
+{
+    const auto* artist = dynamic_cast<const tArtistView*>(view);
+    return artist && artist->ErrorEllipseDisplay();
+}
+
 void CEllipseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
 {
     tDataView* view = tDesktop::ActiveView();
@@ -88,7 +94,7 @@ void CEllipseBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
         edit_.EnableWindow(FALSE);
     } else {
         view_ = view;
-        const bool on = ellipseDisplayOn && ellipseDisplayOn(view);
+        const bool on = ellipseDisplayOn(view);
         if ((slider_.IsWindowEnabled() != FALSE) != on) {
             CWnd* focus = CWnd::GetFocus();
             if (!on && (focus == &slider_ || focus == &edit_))

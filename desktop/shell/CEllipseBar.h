@@ -6,8 +6,6 @@
 #include "components/desktopfw/app/tEllipseControls.h"
 #include "desktop/shell/CToolBarEx.h"
 
-#include <functional>
-
 class tDataView;
 
 class CEllipseBar : public CCoolToolBar {
@@ -39,9 +37,9 @@ public:
     tEllipseSpinBtnCtrl& Spin() { return spin_; }
     tDataView* LastView() const { return view_; }
 
-    // Whether the view's drawing port shows the error ellipses. The framework's ports keep no such
-    // flag yet: without an answer the display counts as off.
-    std::function<bool(tDataView*)> ellipseDisplayOn;
+    // Whether the view's port shows the error ellipses: the flag a plan view keeps for its port;
+    // off for any other view.
+    static bool ellipseDisplayOn(const tDataView* view);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

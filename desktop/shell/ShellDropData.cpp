@@ -3,8 +3,18 @@
 #include "platform/gdi/CDC.h"
 #include "platform/win/Screen.h"
 
+#include "platform/com/Unknown.h"
+#include "platform/mfc/Collections.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DataObject.h"
+#include "platform/win/Memory.h"
 #include "platform/win/wintypes.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace shell_drop {
 
@@ -163,7 +173,191 @@ int DragItemCount(const tDragFormats& formats)
     return 0;
 }
 
+bool PathFromIDList(const std::uint8_t* list, std::size_t available, std::string& path)
+{
+    const std::size_t size = ItemIDListSize(list, available);
+    if (size <= 2)
+        return false;
+    std::string found;
+    for (std::size_t at = 0; at + 2 < size;) {
+        const std::size_t count = static_cast<std::size_t>(list[at] | list[at + 1] << 8);
+        if (count < 4 || list[at + 2] != kFileSystemItem)
+            return false;
+        const std::string step(reinterpret_cast<const char*>(list + at + 3), count - 3);
+        if (step == "." || step == ".." || step.find('/') != std::string::npos || step.find('\0') != std::string::npos)
+            return false;
+        found += '/';
+        found += step;
+        at += count;
+    }
+    path = found;
+    return true;
+}
+
 } // namespace shell_drop
+
+namespace {
+
+struct tShellAllocatorState {
+    std::mutex mutex;
+    std::unique_ptr<tShellMalloc> malloc;
+    int users = 0;
+};
+
+tShellAllocatorState& shellAllocator()
+{
+    static tShellAllocatorState state;
+    return state;
+}
+
+} // namespace
+
+void* tShellMalloc::Alloc(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    void* block = CoTaskMemAlloc(size);
+    if (block) {
+        std::lock_guard lock(shellAllocator().mutex);
+        ++outstanding_;
+    }
+    return block;
+}
+
+void tShellMalloc::Free(void* block)
+{
+    if (!block)
+        return;
+    CoTaskMemFree(block);
+    std::lock_guard lock(shellAllocator().mutex);
+    --outstanding_;
+}
+
+int tShellMalloc::Outstanding() const
+{
+    std::lock_guard lock(shellAllocator().mutex);
+    return outstanding_;
+}
+
+tShellMalloc* AcquireShellAllocator()
+{
+    tShellAllocatorState& state = shellAllocator();
+    std::lock_guard lock(state.mutex);
+    if (!state.malloc)
+        state.malloc = std::make_unique<tShellMalloc>();
+    ++state.users;
+    return state.malloc.get();
+}
+
+void ReleaseShellAllocator()
+{
+    tShellAllocatorState& state = shellAllocator();
+    std::lock_guard lock(state.mutex);
+    if (state.users == 0)
+        return;
+    if (--state.users == 0)
+        state.malloc.reset();
+}
+
+int ShellAllocatorUsers()
+{
+    tShellAllocatorState& state = shellAllocator();
+    std::lock_guard lock(state.mutex);
+    return state.users;
+}
+
+CShellItemIDList::CShellItemIDList(const std::uint8_t* parent, std::size_t parentAvailable, const std::uint8_t* child,
+                                   std::size_t childAvailable)
+    : malloc_(AcquireShellAllocator())
+{
+    const std::size_t parentSize = shell_drop::ItemIDListSize(parent, parentAvailable);
+    const std::size_t childSize = shell_drop::ItemIDListSize(child, childAvailable);
+    if (!malloc_ || parentSize == 0 || childSize == 0)
+        return;
+    list_ = static_cast<std::uint8_t*>(malloc_->Alloc(parentSize - 2 + childSize));
+    if (!list_)
+        return;
+    std::memcpy(list_, parent, parentSize - 2);
+    std::memcpy(list_ + parentSize - 2, child, childSize);
+    size_ = parentSize - 2 + childSize;
+}
+
+CShellItemIDList::~CShellItemIDList()
+{
+    if (malloc_) {
+        malloc_->Free(list_);
+        ReleaseShellAllocator();
+    }
+}
+
+tLockedDropBlock::tLockedDropBlock(win::DataObject& data, UINT format)
+{
+    const std::optional<std::string> bytes = data.GetData(format);
+    if (!bytes)
+        return;
+    block_ = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
+    if (!block_)
+        return;
+    auto* locked = static_cast<std::uint8_t*>(GlobalLock(block_));
+    if (!locked) {
+        GlobalFree(block_);
+        block_ = nullptr;
+        return;
+    }
+    if (!bytes->empty())
+        std::memcpy(locked, bytes->data(), bytes->size());
+    data_ = locked;
+    size_ = bytes->size();
+}
+
+tLockedDropBlock::~tLockedDropBlock()
+{
+    if (!block_)
+        return;
+    GlobalUnlock(block_);
+    GlobalFree(block_);
+}
+
+UINT CShellIDListData::Format()
+{
+    static const UINT format = RegisterClipboardFormat("Shell IDList Array");
+    return format;
+}
+
+CShellIDListData::CShellIDListData(win::DataObject& data) : block_(data, Format()) {}
+
+BOOL CShellIDListData::GetFilePaths(CStringArray& paths) const
+{
+    const std::uint8_t* block = block_.Data();
+    const std::size_t size = block_.Size();
+    // The whole block is checked before any path is taken from it.
+    std::vector<std::vector<std::uint8_t>> lists;
+    if (!block_.IsOffered() || !shell_drop::ReadShellIDListArray(block, size, lists))
+        return FALSE;
+    std::uint32_t parentAt = 0;
+    shell_drop::dropRead32(block, size, 4, parentAt);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::uint32_t itemAt = 0;
+        shell_drop::dropRead32(block, size, 8 + 4 * i, itemAt);
+        const CShellItemIDList absolute(block + parentAt, size - parentAt, block + itemAt, size - itemAt);
+        std::string path;
+        if (absolute.List() && shell_drop::PathFromIDList(absolute.List(), absolute.Size(), path))
+            paths.Add(CString(path.c_str()));
+    }
+    return TRUE;
+}
+
+CDropFilesData::CDropFilesData(win::DataObject& data) : block_(data, CF_HDROP) {}
+
+BOOL CDropFilesData::GetFileNames(CStringArray& names) const
+{
+    std::vector<std::string> read;
+    if (!block_.IsOffered() || !shell_drop::ReadDroppedFiles(block_.Data(), block_.Size(), read))
+        return FALSE;
+    for (const std::string& name : read)
+        names.Add(CString(name.c_str()));
+    return TRUE;
+}
 
 namespace {
 

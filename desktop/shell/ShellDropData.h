@@ -42,7 +42,106 @@ struct tDragFormats {
 };
 int DragItemCount(const tDragFormats& formats);
 
+// The file-system path of an absolute item-ID list, as the shell would name it. An item names one
+// step of a path: after its count, the kind byte kFileSystemItem, then the step's name (UTF-8,
+// without a terminator). The path is "/" followed by the steps joined with "/". False for a list
+// without items, an item of another kind (a printer, a network place) and a step that is empty,
+// "." or "..", or holds "/" or a zero byte.
+inline constexpr std::uint8_t kFileSystemItem = 0x31;
+bool PathFromIDList(const std::uint8_t* list, std::size_t available, std::string& path);
+
 } // namespace shell_drop
+
+// The shell's memory allocator, one for the process: item-ID lists live in its memory and their
+// holders give them back to it.
+class tShellMalloc {
+public:
+    // Null for no bytes.
+    void* Alloc(std::size_t size);
+    void Free(void* block);
+    // Blocks handed out and not yet given back.
+    int Outstanding() const;
+
+private:
+    int outstanding_ = 0;
+};
+
+// Every call that answers the allocator adds a user; the release of the last user lets it go (a
+// release without a user does nothing). Both are safe from any thread.
+tShellMalloc* AcquireShellAllocator();
+void ReleaseShellAllocator();
+int ShellAllocatorUsers();
+
+// One item-ID list in the shell allocator's memory: the absolute list of a child under its parent
+// (the parent's items, then the child's, then the closing count). Null when there is no allocator
+// or either list breaks its bytes. Freed with the allocator when the object goes.
+class CShellItemIDList {
+public:
+    CShellItemIDList(const std::uint8_t* parent, std::size_t parentAvailable, const std::uint8_t* child,
+                     std::size_t childAvailable);
+    ~CShellItemIDList();
+    CShellItemIDList(const CShellItemIDList&) = delete;
+    CShellItemIDList& operator=(const CShellItemIDList&) = delete;
+    const std::uint8_t* List() const { return list_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    tShellMalloc* malloc_ = nullptr;
+    std::uint8_t* list_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+namespace win {
+class DataObject;
+}
+class CStringArray;
+struct GlobalBlock;
+
+// A data object's block of one format, copied into a global memory block that stays locked while
+// the holder lives and is freed with it.
+class tLockedDropBlock {
+public:
+    tLockedDropBlock(win::DataObject& data, UINT format);
+    ~tLockedDropBlock();
+    tLockedDropBlock(const tLockedDropBlock&) = delete;
+    tLockedDropBlock& operator=(const tLockedDropBlock&) = delete;
+    // Whether the data object offered the format.
+    bool IsOffered() const { return block_ != nullptr; }
+    const std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    GlobalBlock* block_ = nullptr;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The shell's item list of a drop ("Shell IDList Array").
+class CShellIDListData {
+public:
+    explicit CShellIDListData(win::DataObject& data);
+    bool IsOffered() const { return block_.IsOffered(); }
+    // Appends the path of every item that has one (items that are not files are left out). FALSE,
+    // appending nothing, when the format was not offered or its block breaks a bound.
+    BOOL GetFilePaths(CStringArray& paths) const;
+    static UINT Format();
+
+private:
+    tLockedDropBlock block_;
+};
+
+// The dropped-files block of a drop (CF_HDROP).
+class CDropFilesData {
+public:
+    explicit CDropFilesData(win::DataObject& data);
+    bool IsOffered() const { return block_.IsOffered(); }
+    // Appends every name (two-byte names converted). FALSE, appending nothing, when the format was
+    // not offered or its block breaks a bound.
+    BOOL GetFileNames(CStringArray& names) const;
+
+private:
+    tLockedDropBlock block_;
+};
 
 class CDC;
 

@@ -24,6 +24,7 @@
 #include "platform/win/WaitCursor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -59,6 +60,7 @@ constexpr UINT kDesktopPropertyPanels = 32845;
 constexpr UINT kDesktopRoadLinkRefuses = 187;
 constexpr UINT kDesktopSaveSelectionUndo = 1013;
 constexpr UINT kDesktopMissingSet = 1130;
+constexpr UINT kDesktopNoRecentSet = 1131;
 
 tDesktopSubSystem* g_desktopInstance = nullptr;
 
@@ -227,9 +229,59 @@ void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { tCommandUI::Enable(ui, deskt
 
 void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { tCommandUI::Enable(ui, desktopSelectionHasPoints(1)); }
 
+namespace {
+
+// The menu text of a recently used entry: its number as the mnemonic, then its names.
+CString desktopRecentText(unsigned index, const tString& entry)
+{
+    CString names;
+    for (int i = 0; i < entry.GetLength(); ++i) {
+        const char c = entry[i];
+        if (c == tMRUList::kMRUSeparator)
+            names += ", ";
+        else if (c == '&')
+            names += "&&";  // a name's ampersand is no mnemonic
+        else
+            names += c;
+    }
+    char number[8];
+    if (index < 9)
+        std::snprintf(number, sizeof number, "&%u ", index + 1);
+    else
+        std::snprintf(number, sizeof number, "1&0 ");
+    return CString(number) + names;
+}
+
+// The menu's recently used entries from the list: the item of the first entry stays where the
+// menu put it and the others follow it, one per entry; with no entry the first item reads as a
+// heading and is disabled by its update.
+void desktopRecentMenu(CMenu& menu, UINT position, const tMRUList* list)
+{
+    for (UINT id = kDesktopRecentFirst + 1; id <= kDesktopRecentLast; ++id)
+        while (menu.DeleteMenu(id, MF_BYCOMMAND)) {
+        }
+    const unsigned count = list ? std::min(list->Count(), kDesktopRecentLast - kDesktopRecentFirst + 1) : 0;
+    if (count == 0) {
+        menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, desktopText(kDesktopNoRecentSet));
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const CString text = desktopRecentText(i, list->ItemAt(i));
+        if (i == 0)
+            menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, text);
+        else
+            menu.InsertMenu(position + i, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst + i, text);
+    }
+}
+
+} // namespace
+
 void tDesktopAddIn::OnUpdateRecentSelection(CCmdUI* ui)
 {
     tMRUList* list = tSelectionSet::MRUList();
+    // A menu asks for its first entry: the entries' items are made again from the list.
+    if (ui->m_pMenu && ui->m_nID == kDesktopRecentFirst)
+        desktopRecentMenu(*ui->m_pMenu, ui->m_nIndex, list);
     tCommandUI::Enable(ui, list && ui->m_nID - kDesktopRecentFirst < list->Count());
 }
 

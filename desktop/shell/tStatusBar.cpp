@@ -3,6 +3,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tShellSeams.h"
@@ -318,6 +319,53 @@ LRESULT tStatusBar::ShowExtent(const tArtistView* view)
     return 0;
 }
 
+CWnd* tStatusBar::WindowAtPoint(POINT screen)
+{
+    CWnd* top = AfxGetMainWnd();
+    if (!top || !top->m_hWnd || !top->IsWindowVisible())
+        return nullptr;
+    auto contains = [&screen](const CWnd& wnd) {
+        CRect rect;
+        wnd.GetWindowRect(&rect);
+        if (const CWnd* parent = wnd.GetParent()) {
+            // A child's rectangle lies in its parent's client area.
+            POINT corner{0, 0};
+            parent->ClientToScreen(&corner);
+            rect.OffsetRect(corner.x, corner.y);
+        }
+        return screen.x >= rect.left && screen.x < rect.right && screen.y >= rect.top && screen.y < rect.bottom;
+    };
+    if (!contains(*top))
+        return nullptr;
+    CWnd* found = top;
+    for (;;) {
+        const std::vector<CWnd*>& children = found->GetChildren();
+        CWnd* inner = nullptr;
+        for (auto it = children.rbegin(); it != children.rend() && !inner; ++it)
+            if (*it && (*it)->m_hWnd && (*it)->IsWindowVisible() && contains(**it))
+                inner = *it;
+        if (!inner)
+            return found;
+        found = inner;
+    }
+}
+
+void tStatusBar::RefreshExtentUnderCursor()
+{
+    MarkTempHeap();
+    POINT cursor{};
+    if (!Suspended() && tTolvarDoc::TheDocument() && cursorPosition && cursorPosition(cursor)) {
+        if (CWnd* under = WindowAtPoint(cursor)) {
+            // The plan view shows the position under the pointer; its extent only while zooming.
+            // No timeline view class exists in this build, so only plan views count as views.
+            const bool overView = dynamic_cast<tPlanViewWnd*>(under) != nullptr;
+            if (!overView || statusZooming())
+                ShowExtent(dynamic_cast<const tArtistView*>(tDesktop::ActiveView()));
+        }
+    }
+    ReleaseTempHeapMark();
+}
+
 CString tStatusBar::GridSpacingText() const { return statusLength(TheGridLineModel().Spacing()); }
 
 LRESULT tStatusBar::GridChanged()
@@ -513,6 +561,20 @@ LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateToolTips();
         return result;
     }
+    case WM_CREATE: {
+        const LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);
+        if (result != -1)
+            SetTimer(kExtentTimer, kExtentPeriod);
+        return result;
+    }
+    case WM_DESTROY:
+        KillTimer(kExtentTimer);
+        return CStatusBar::WindowProc(message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam != kExtentTimer)
+            return CStatusBar::WindowProc(message, wParam, lParam);
+        RefreshExtentUnderCursor();
+        return 0;
     case WM_LBUTTONDBLCLK:
         OnDoubleClick(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
         return 0;

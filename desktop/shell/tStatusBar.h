@@ -6,6 +6,7 @@
 #include "platform/mfc/Frame.h"
 #include "ui/qt/StatusBarScene.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     static constexpr int kIconWidth = 16;
     static constexpr int kPositionWidth = 150, kGridWidth = 53;
     static constexpr int kExtentIcon = 3044, kGridIcon = 3056;
+    // While the bar exists it refreshes the extent pane from the view under the cursor.
+    static constexpr UINT_PTR kExtentTimer = 234;
+    static constexpr UINT kExtentPeriod = 500;  // milliseconds
 
     // Reads the message and position templates ("Mainframe Window"/"DefaultMessageDisplay" and
     // "Coordinate Display").
@@ -88,6 +92,17 @@ public:
     statusbar::Scene DescribeScene(int width, int height);
     // Measures a text in the bar's font.
     int TextWidth(const CString& text) const;
+
+    // Where the pointer is, in screen pixels; false while it is not known (it is not, until the
+    // front end says where it is).
+    std::function<bool(POINT&)> cursorPosition;
+    // The innermost visible window of the application at a screen point (the main window and its
+    // descendants, the later of overlapping siblings on top); null outside them.
+    static CWnd* WindowAtPoint(POINT screen);
+    // Timer 234: with a project open and the pointer over a window of the application, the extent
+    // of the active view, unless the pointer is over a plan view without a zoom tool active (the
+    // position is shown there).
+    void RefreshExtentUnderCursor();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

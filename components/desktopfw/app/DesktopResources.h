@@ -1,8 +1,13 @@
 #pragma once
 // The framework's own window resources (resources/desktopfw/Desktop.ui), loaded on first use.
 
-// True when the resources are loaded.
+#include <string>
+
+// True when the resources are loaded. A file that cannot be read or parsed makes every framework
+// dialog fail: the reason ("file:line: what") goes to standard error once, not at every dialog.
 bool DesktopLoadResources();
+// The reason of the last failed load; empty once a load succeeded.
+std::string DesktopResourcesError();
 
 enum : unsigned {
     IDD_DESKTOP_PROGRESS = 30001,

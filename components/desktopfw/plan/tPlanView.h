@@ -140,6 +140,11 @@ public:
     const tViewOptions& Options() const { return options_; }
     void SetOptions(const tViewOptions& options) { options_ = options; }
 
+    // Whether the view's port shows the error ellipses of the adjusted points (off for a new
+    // view). The error-ellipse bar's slider and edit follow it.
+    bool ErrorEllipseDisplay() const { return ellipseDisplay_; }
+    void SetErrorEllipseDisplay(bool on) { ellipseDisplay_ = on; }
+
     // The mouse: handed to the current tool (the view does not own it).
     void SetMouseTool(tDorxMouseTool* tool);
     tDorxMouseTool* MouseTool() const { return tool_; }
@@ -168,6 +173,7 @@ private:
     int zooms_ = 0;
     tViewOptions options_;
     CoreQuastel::tProjection master_;
+    bool ellipseDisplay_ = false;
 };
 
 class tNormalView;

@@ -10,6 +10,7 @@
 #include "components/desktopfw/app/tCalcPts.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "engine/access/tMRUList.h"
@@ -545,4 +546,93 @@ TEST(DesktopCommands, FrameworkMergeAndPointComputation)
     ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
     EXPECT_NE(dynamic_cast<tCalcPts*>(tSemiModality::TheDialog()), nullptr);
     tSemiModality::CloseAll();
+}
+
+namespace {
+
+// The pop-up of the menu that holds the command, and the recent entries' items in it: text and
+// whether enabled.
+CMenu* PopupWith(const CMenu& menu, UINT id)
+{
+    for (const CMenu::Item& item : menu.Items()) {
+        if (!item.sub)
+            continue;
+        for (const CMenu::Item& inner : item.sub->Items())
+            if (!inner.sub && inner.id == id)
+                return item.sub.get();
+        if (CMenu* found = PopupWith(*item.sub, id))
+            return found;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> RecentItems(const CMenu& popup)
+{
+    std::vector<std::string> out;
+    for (const CMenu::Item& item : popup.Items())
+        if (!item.sub && item.id >= 33005 && item.id <= 33014)
+            out.push_back(std::to_string(item.id) + (item.state & MF_GRAYED ? " off " : " on ") + item.text.GetString());
+    return out;
+}
+
+} // namespace
+
+TEST(DesktopCommands, RecentSelectionSetsInTheSelectMenu)
+{
+    OpenShell o;
+    auto* frame = dynamic_cast<CFrameWnd*>(TheMainWnd());
+    ASSERT_NE(frame, nullptr);
+    // The Survey workspace's menu; its Select pop-up is updated through the frame's route as the
+    // frame updates a menu before it shows (item by item, the count taken first).
+    CMenu survey;
+    ASSERT_TRUE(survey.LoadMenu(brannock::IDR_SURVEY_MENU));
+    CMenu* select = PopupWith(survey, 33005);
+    ASSERT_NE(select, nullptr) << "the workspace menu offers the recent selection sets";
+    auto update = [&] {
+        const UINT count = select->GetMenuItemCount();
+        for (UINT i = 0; i < count; ++i) {
+            const UINT id = select->GetMenuItemID(static_cast<int>(i));
+            if (id == 0 || id == static_cast<UINT>(-1))
+                continue;
+            CCmdUI ui(id);
+            ui.m_pMenu = select;
+            ui.m_nIndex = i;
+            ui.m_nIndexMax = count;
+            ui.DoUpdate(frame, TRUE);
+        }
+    };
+    tMRUList* list = tSelectionSet::MRUList();
+    list->Clear();
+    update();
+    EXPECT_EQ(RecentItems(*select), (std::vector<std::string>{"33005 off Recent Selection Set"}));
+
+    // Saving a set puts its name first; joined entries show their names.
+    o.Store("South", {1, 2});
+    list->Add(tString("North") + tMRUList::kMRUSeparator + "South");
+    o.Select({0});
+    tDesktopDialogs::Current().nameSelectionSet = [](const tArrayOfStrings&, tString& name) {
+        name = "R&D";
+        return IDOK;
+    };
+    o.AddIn()->OnCmdMsg(32848, CN_COMMAND, nullptr, nullptr);
+    update();
+    EXPECT_EQ(RecentItems(*select), (std::vector<std::string>{"33005 on &1 R&&D", "33006 on &2 North, South", "33007 on &3 South"}));
+    // The items run the entries they show.
+    frame->SendMessage(WM_COMMAND, 33007, 0);
+    EXPECT_EQ(o.Selection(), (std::vector<long>{o.points[1], o.points[2]}));
+
+    // A full list shows ten entries, the tenth numbered 10; a shorter one takes the rest away.
+    for (int i = 0; i < 12; ++i)
+        list->Add(tString("Set ") + std::to_string(i).c_str());
+    update();
+    std::vector<std::string> items = RecentItems(*select);
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items.front(), "33005 on &1 Set 11");
+    EXPECT_EQ(items.back(), "33014 on 1&0 Set 2");
+    EXPECT_EQ(select->Items().back().id, 33014u) << "the entries stay at the end of the menu";
+    list->Clear();
+    list->Add("Only");
+    update();
+    EXPECT_EQ(RecentItems(*select), (std::vector<std::string>{"33005 on &1 Only"}));
+    list->Clear();
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-// A view that is a window, so that the bar can give it the focus.
-class EllipseTestView : public CWnd, public tDataView {};
+// A plan view that is a window, so that the bar can give it the focus.
+class EllipseTestView : public CWnd, public tArtistView {};
 
 class EllipseBarTest : public ::testing::Test {
 protected:
@@ -168,8 +168,6 @@ TEST_F(EllipseBarTest, NotificationsReachTheControlsThroughTheCoolBar)
 
 TEST_F(EllipseBarTest, IdleUpdateFollowsTheActiveViewsDisplay)
 {
-    bool display = false;
-    bar.ellipseDisplayOn = [&](tDataView* v) { return v == &view && display; };
     struct Step {
         const char* what;
         bool active;
@@ -187,7 +185,7 @@ TEST_F(EllipseBarTest, IdleUpdateFollowsTheActiveViewsDisplay)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        display = s.display;
+        view.SetErrorEllipseDisplay(s.display);
         tDesktop::SetActiveView(s.active ? &view : nullptr);
         if (s.focusInEdit) {
             bar.Edit().EnableWindow(TRUE);
@@ -203,4 +201,15 @@ TEST_F(EllipseBarTest, IdleUpdateFollowsTheActiveViewsDisplay)
             EXPECT_EQ(bar.LastView(), &view);
         }
     }
+    // A data view that draws through no port of its own shows no ellipses.
+    view.SetErrorEllipseDisplay(true);
+    tDesktop::SetActiveView(&view);
+    bar.OnUpdateCmdUI(frame, FALSE);
+    ASSERT_TRUE(bar.Slider().IsWindowEnabled());
+    tDataView list;
+    tDesktop::SetActiveView(&list);
+    bar.OnUpdateCmdUI(frame, FALSE);
+    EXPECT_FALSE(bar.Slider().IsWindowEnabled());
+    EXPECT_FALSE(bar.Edit().IsWindowEnabled());
+    tDesktop::SetActiveView(nullptr);
 }

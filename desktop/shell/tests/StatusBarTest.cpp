@@ -6,6 +6,9 @@
 #include "desktop/shell/tShellSeams.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/win/Messages.h"
 #include "platform/mfc/ToolTip.h"
 
 #include <string>
@@ -236,4 +239,97 @@ TEST(StatusBar, ToolTipsOfThePanes)
     bar.PreTranslateMessage(&onIcon);
     EXPECT_EQ(bar.ToolTips()->GetToolCount(), 8);
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "Visible extent of the view");
+}
+
+TEST(StatusBar, ExtentTimerFollowsTheWindowUnderTheCursor)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    tStatusBar& bar = *s.bar;
+    ASSERT_TRUE(s.OpenProject());
+    CFrameWnd* frame = s.shell.Frame();
+    // A window of some other kind and a plan view window side by side over the frame's client.
+    CWnd other;
+    ASSERT_TRUE(other.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), frame, 0x7F01));
+    auto* planWnd = new tPlanViewWnd;  // a view deletes itself when its window goes
+    tPlanViewWnd& plan = *planWnd;
+    ASSERT_TRUE(plan.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 0, 600, 300), frame, 0x7F02));
+    tSurveyPlanView& view = plan.PlanView();
+    view.SetResolution(100);
+    view.SetDeviceSize(200, 100);
+    ASSERT_TRUE(view.SetScale(3937.007874012));
+    tDesktop::SetActiveView(&view);
+    POINT overOther{10, 10}, overPlan{10, 10};
+    other.ClientToScreen(&overOther);
+    plan.ClientToScreen(&overPlan);
+    ASSERT_EQ(tStatusBar::WindowAtPoint(overOther), &other);
+    ASSERT_EQ(tStatusBar::WindowAtPoint(overPlan), &plan);
+
+    bool known = true;
+    POINT cursor{};
+    bar.cursorPosition = [&](POINT& p) {
+        p = cursor;
+        return known;
+    };
+    struct Step {
+        const char* what;
+        bool known;
+        POINT at;
+        int tool;
+        bool activeView;
+        int mode;  // pane 1 afterwards: 0 idle, 2 the extent
+    };
+    const Step steps[] = {
+        {"pointer not known", false, overOther, 0, true, 0},
+        {"outside the application", true, POINT{-40, -40}, 0, true, 0},
+        {"over another window", true, overOther, 0, true, 2},
+        {"over the plan view", true, overPlan, 0, true, 0},
+        {"over the plan view while zooming", true, overPlan, 4, true, 2},
+        {"over another window, no active view", true, overOther, 0, false, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        tDesktop::StatusExtent(nullptr);
+        ASSERT_EQ(bar.PositionMode(), 0);
+        known = step.known;
+        cursor = step.at;
+        tDesktop::ActiveMouseTool(step.tool);
+        tDesktop::SetActiveView(step.activeView ? &view : nullptr);
+        bar.SendMessage(WM_TIMER, tStatusBar::kExtentTimer);
+        EXPECT_EQ(bar.PositionMode(), step.mode);
+        if (step.mode == 2) {
+            EXPECT_EQ(std::string(bar.GetPaneText(1)), "200.000, 100.000");
+        }
+    }
+    // While suspended the timer changes nothing.
+    tDesktop::ActiveMouseTool(0);
+    tDesktop::SetActiveView(&view);
+    tDesktop::StatusExtent(nullptr);
+    cursor = overOther;
+    bar.SendMessage(0x0400 + 1255, 1);  // suspend
+    bar.SendMessage(WM_TIMER, tStatusBar::kExtentTimer);
+    bar.SendMessage(0x0400 + 1255, 0);
+    EXPECT_EQ(bar.PositionMode(), 0);
+    bar.cursorPosition = nullptr;
+    tDesktop::SetActiveView(nullptr);
+    plan.DestroyWindow();
+    other.DestroyWindow();
+}
+
+TEST(StatusBar, ExtentTimerLivesWithTheBar)
+{
+    CFrameWnd* frame = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    const int before = win::nextTimerDelay();
+    ASSERT_EQ(before, -1) << "the bare frame sets no timer";
+    {
+        tStatusBar bar;
+        ASSERT_TRUE(bar.CreateBar(frame, AFX_IDW_STATUS_BAR));
+        const int delay = win::nextTimerDelay();
+        EXPECT_GE(delay, 0);
+        EXPECT_LE(delay, static_cast<int>(tStatusBar::kExtentPeriod));
+        bar.DestroyWindow();
+        EXPECT_EQ(win::nextTimerDelay(), -1);
+    }
+    frame->DestroyWindow();
 }
