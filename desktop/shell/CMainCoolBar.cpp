@@ -78,7 +78,11 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
         if (b.hidden) continue;
         coolbar::Band band;
         band.id = b.id;
-        band.title = ListbarText(static_cast<unsigned>(b.id)).GetString();
+        // A subsystem's band is named by the text its descriptor gave.
+        unsigned titleText = static_cast<unsigned>(b.id);
+        for (const auto& [id, text] : extras_)
+            if (id == b.id) titleText = static_cast<unsigned>(text);
+        band.title = ListbarText(titleText).GetString();
         const CToolBar* toolbar = BandToolbar(b);
         if (const CToolBarRes* res = CUiResources::FindToolBar(static_cast<UINT>(b.resource)))
             for (UINT command : res->buttons) {

@@ -79,6 +79,7 @@ TEST(CoolBarBands, TheFrameLoadsEveryBandsToolBarWithItsImages)
     };
     EXPECT_EQ(commands(33234), (std::vector<int>{32847}));
     EXPECT_EQ(commands(33236), (std::vector<int>{34026}));
+    EXPECT_EQ(shown.back().title, "CAD Drawing");  // named by the text its subsystem gave
 }
 
 TEST(CoolBarBands, AToolBarThatDoesNotLoadStopsTheBandsNotTheFrame)
