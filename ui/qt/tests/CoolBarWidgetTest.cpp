@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
+#include <QtWidgets/QToolTip>
 #include <QtTest/QTest>
 
 #include <cstdint>
@@ -87,6 +89,11 @@ TEST(CoolBarWidgetTest, PaintsTheVisibleBandsAndPassesPresses)
             }
         }
         EXPECT_EQ(drawn, 4 + 7 + 1 + 3);
+        // The name is the button's tool tip.
+        const QPoint first = widget.placed()[0].buttons[0].second.center();
+        QHelpEvent help(QEvent::ToolTip, first, widget.mapToGlobal(first));
+        QCoreApplication::sendEvent(&widget, &help);
+        EXPECT_EQ(QToolTip::text(), "New Project");
         // The bands lie in one row, left to right, without overlapping.
         for (size_t i = 1; i < widget.placed().size(); ++i) {
             EXPECT_EQ(widget.placed()[i].rect.top(), 0);
