@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/shell/tTolvarApp.h"
 #include "engine/units/tConvert.h"
 #include "platform/win/Screen.h"
 #include "platform/win/WinCtrl.h"
@@ -146,6 +147,12 @@ BOOL CEllipseBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 LRESULT CEllipseBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMANDHELP) {
+        // Help on the control with the focus: the slider's, else the tick size edit's.
+        CWnd* focus = CWnd::GetFocus();
+        const UINT control = focus && focus == &slider_ ? kSliderId : focus && focus == &edit_ ? kEditId : 0;
+        return control && tTolvarApp::ContextHelp(kHelpBase + control) ? TRUE : FALSE;
+    }
     // The controls' scroll messages: nothing reflects them here, so the bar hands them over.
     if (message == WM_HSCROLL && reinterpret_cast<HWND>(lParam) == slider_.m_hWnd && slider_.m_hWnd) {
         slider_.Reflect(LOWORD(wParam));

@@ -14,6 +14,7 @@ public:
     static constexpr UINT kButtonA = 33433, kButtonB = 33434, kButtonC = 33435;
     static constexpr UINT kSliderId = 33431, kEditId = 33436, kSpinId = 33437;
     static constexpr UINT kTickChanged = 2273, kScaleChanged = 2274;
+    static constexpr DWORD kHelpBase = 0x50000;
 
     // Makes the bar, its buttons and controls; FALSE at the first step that fails.
     BOOL Create(CWnd* parent);

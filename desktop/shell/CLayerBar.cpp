@@ -1,9 +1,13 @@
 #include "desktop/shell/CLayerBar.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "engine/records/tSurveyFieldTypes.h"
+#include "desktop/shell/tTolvarApp.h"
 #include "graphics/tDorxQuastelDrawing.h"
+#include "platform/win/Screen.h"
+#include "platform/win/WinCtrl.h"
 
 namespace {
 
@@ -11,6 +15,15 @@ namespace {
 constexpr std::uint16_t kLayerViewPortBit = 1;
 
 bool layerPlanViewActive() { return dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView()) != nullptr; }
+
+constexpr DWORD kLayerClipSiblings = 0x04000000, kLayerClipChildren = 0x02000000;
+constexpr DWORD kLayerBarStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | kLayerClipChildren | CBRS_ALIGN_TOP |
+                                 CBRS_BORDER_BOTTOM | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kLayerComboStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | kLayerClipChildren | WS_VSCROLL |
+                                   WS_TABSTOP | CBS_DROPDOWNLIST | 0x0040 /* CBS_AUTOHSCROLL */ | 0x0100 /* CBS_SORT */ |
+                                   0x0800 /* CBS_DISABLENOSCROLL */;
+constexpr int kLayerCxVScroll = 2;  // SM_CXVSCROLL
+constexpr int kLayerComboPlace = 200, kLayerComboHeight = 250;
 
 } // namespace
 
@@ -143,17 +156,81 @@ void CLayerComboBox::OnSystemEvent(int code)
     if (code == 16) FillList();
 }
 
+LRESULT CLayerComboWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = CWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SETFOCUS)
+        if (CWnd* parent = GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SETFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
+    return answer;
+}
+
 CLayerBar::CLayerBar(tLayerComboSource& source) : combo_(source), source_(source)
 {
-    combo_.Create(2, 16, 21, 0, 250);
+    combo_.Create(2, 16, 21, 0, kLayerComboHeight);
     combo_.Enable(false);
+}
+
+BOOL CLayerBar::Create(CWnd* parent)
+{
+    if (!CreateEx(parent, kFlat, kLayerBarStyle, CRect(0, 0, 0, 0), kBarId) || !LoadToolBar(kResource)) return FALSE;
+
+    // Two separators after the buttons: a gap, then the place of the combo box.
+    const int n = GetCount();
+    std::vector<UINT> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(GetItemID(i));
+    ids.insert(ids.end(), 2, ID_SEPARATOR);
+    if (!SetButtons(ids.data(), static_cast<int>(ids.size()))) return FALSE;
+    SetButtonInfo(n, ID_SEPARATOR, TBBS_SEPARATOR, 12);
+    SetButtonInfo(n + 1, CLayerComboBox::kComboId, TBBS_SEPARATOR, kLayerComboPlace);
+
+    CRect rect;
+    GetItemRect(n + 1, &rect);
+    rect.bottom = rect.top + kLayerComboHeight;
+    if (!comboWindow_.Create("ComboBoxEx32", "", kLayerComboStyle, rect, this, CLayerComboBox::kComboId)) return FALSE;
+    EnableCombo(false);
+    return TRUE;
+}
+
+CSize CLayerBar::CalcDynamicLayout(int length, DWORD mode)
+{
+    CSize size = CCoolToolBar::CalcDynamicLayout(length, mode);
+    size.cx += kLayerComboPlace + GetSystemMetrics(kLayerCxVScroll);
+    return size;
+}
+
+void CLayerBar::EnableCombo(bool enable)
+{
+    combo_.Enable(enable);
+    if (comboWindow_.m_hWnd) comboWindow_.EnableWindow(enable ? TRUE : FALSE);
+}
+
+BOOL CLayerBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The combo box taking the focus makes the views' mouse tool the plain one.
+    if (LOWORD(wParam) == CLayerComboBox::kComboId && HIWORD(wParam) == CBN_SETFOCUS) {
+        tDesktop::ActiveMouseTool(0);
+        return TRUE;
+    }
+    return CCoolToolBar::OnCommand(wParam, lParam);
+}
+
+LRESULT CLayerBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMANDHELP) {
+        if (comboWindow_.m_hWnd && CWnd::GetFocus() == &comboWindow_ &&
+            tTolvarApp::ContextHelp(kHelpBase + CLayerComboBox::kComboId))
+            return TRUE;
+        return FALSE;
+    }
+    return CCoolToolBar::WindowProc(message, wParam, lParam);
 }
 
 void CLayerBar::OnIdleUpdate()
 {
     tDataView* active = tDataView::ActiveView();
     if (!active) {
-        combo_.Enable(false);
+        EnableCombo(false);
         combo_.SetCurSel(-1);  // no text in the selection field
         return;
     }
@@ -162,7 +239,7 @@ void CLayerBar::OnIdleUpdate()
         view_ = active;
         combo_.FillList();
     }
-    combo_.Enable(true);
+    EnableCombo(true);
     const std::string name = source_.CurrentName();
     if (name.empty()) {
         combo_.SetCurSel(0);

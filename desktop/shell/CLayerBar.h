@@ -3,6 +3,7 @@
 // records receive) and lists every layer with two state images, visibility in the active plan view
 // (column 0) and selectability (column 1); a click on an image switches that state.
 #include "components/desktopfw/app/CCheckListComboBox.h"
+#include "desktop/shell/CToolBarEx.h"
 
 #include <functional>
 #include <string>
@@ -59,16 +60,41 @@ private:
     bool selectabilityChanged_ = false;
 };
 
-class CLayerBar {
+// The window in the combo box's place: like a combo box control it tells its parent when it takes
+// the keyboard focus (CBN_SETFOCUS).
+class CLayerComboWindow : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The bar: the buttons of tool bar 1446, a gap, then the combo box. The combo box is a model; the
+// bar keeps a child window with the combo box's id in its place, which takes the keyboard focus.
+class CLayerBar : public CCoolToolBar {
 public:
+    static constexpr UINT kBarId = 1415, kResource = 1446;
+    static constexpr DWORD kHelpBase = 0x50000;
+
     explicit CLayerBar(tLayerComboSource& source);
+    // Makes the bar, loads its buttons and places the combo box; FALSE at the first step that fails.
+    BOOL Create(CWnd* parent);
     CLayerComboBox& Combo() { return combo_; }
+    CWnd& ComboWindow() { return comboWindow_; }
     // The idle update: follows the active view and the current layer.
     void OnIdleUpdate();
     const std::string& ShownLayer() const { return shown_; }
 
+    // The toolbar's own size, widened by the room of the combo box.
+    CSize CalcDynamicLayout(int length, DWORD mode) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 private:
+    void EnableCombo(bool enable);
+
     CLayerComboBox combo_;
+    CLayerComboWindow comboWindow_;
     tLayerComboSource& source_;
     std::string shown_;
     tDataView* view_ = nullptr;

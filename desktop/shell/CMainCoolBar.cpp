@@ -26,24 +26,46 @@ bool CMainCoolBar::CreateBarWindows(CWnd* parent) { return CreateBarWindows(pare
 bool CMainCoolBar::CreateBarWindows(CWnd* parent, std::unique_ptr<tLayerComboSource> layers)
 {
     parent_ = parent;
-    if (BandExists(kLayerBar) && !layerBar_) {
-        layerSource_ = layers ? std::move(layers) : std::make_unique<tLayerComboSource>();
-        layerBar_ = std::make_unique<CLayerBar>(*layerSource_);
-        layerBar_->Combo().sendCommand = [this](int command) {
-            if (parent_ && parent_->m_hWnd) parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
-        };
-    }
-    if (!BandExists(kEllipseBar) || ellipseBar_) return true;
+    const bool layerBar = BandExists(kLayerBar) && !layerBar_, ellipseBar = BandExists(kEllipseBar) && !ellipseBar_;
+    if (!layerBar && !ellipseBar) return true;
     if (!host_) {
         auto host = std::make_unique<CWnd>();
         if (!host->Create(nullptr, "", WS_CHILD, CRect(0, 0, 0, 0), parent, 0)) return false;
         host_ = std::move(host);
     }
-    auto bar = std::make_unique<CEllipseBar>();
-    if (!bar->Create(host_.get())) return false;
-    ellipseBar_ = std::move(bar);
+    if (layerBar) {
+        auto source = layers ? std::move(layers) : std::make_unique<tLayerComboSource>();
+        auto bar = std::make_unique<CLayerBar>(*source);
+        if (!bar->Create(host_.get())) return false;
+        bar->Combo().sendCommand = [this](int command) {
+            if (parent_ && parent_->m_hWnd) parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+        };
+        layerSource_ = std::move(source);
+        layerBar_ = std::move(bar);
+    }
+    if (ellipseBar) {
+        auto bar = std::make_unique<CEllipseBar>();
+        if (!bar->Create(host_.get())) return false;
+        ellipseBar_ = std::move(bar);
+    }
     SyncBarWindows();
     return true;
+}
+
+bool CMainCoolBar::LoadBandToolbar(int resource)
+{
+    auto bar = std::make_unique<CToolBar>();
+    if (!bar->LoadToolBar(static_cast<UINT>(resource))) return false;
+    toolbars_[resource] = std::move(bar);
+    return true;
+}
+
+const CToolBar* CMainCoolBar::BandToolbar(const Band& band) const
+{
+    if (band.id == kEllipseBar && ellipseBar_ && ellipseBar_->m_hWnd) return ellipseBar_.get();
+    if (band.id == kLayerBar && layerBar_ && layerBar_->m_hWnd) return layerBar_.get();
+    auto it = toolbars_.find(band.resource);
+    return it == toolbars_.end() ? nullptr : it->second.get();
 }
 
 std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
@@ -56,7 +78,12 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
         if (b.hidden) continue;
         coolbar::Band band;
         band.id = b.id;
-        band.title = ListbarText(static_cast<unsigned>(b.id)).GetString();
+        // A subsystem's band is named by the text its descriptor gave.
+        unsigned titleText = static_cast<unsigned>(b.id);
+        for (const auto& [id, text] : extras_)
+            if (id == b.id) titleText = static_cast<unsigned>(text);
+        band.title = ListbarText(titleText).GetString();
+        const CToolBar* toolbar = BandToolbar(b);
         if (const CToolBarRes* res = CUiResources::FindToolBar(static_cast<UINT>(b.resource)))
             for (UINT command : res->buttons) {
                 coolbar::Button button;
@@ -65,6 +92,15 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
                     const std::string text = ListbarText(command).GetString();
                     const size_t feed = text.find('\n');
                     button.text = feed == std::string::npos ? text : text.substr(feed + 1);
+                    if (toolbar) {
+                        const int index = toolbar->CommandToIndex(command);
+                        const int image = index >= 0 ? toolbar->Buttons()[static_cast<size_t>(index)].image : -1;
+                        button.image = toolbar->GetImageList().ImagePixels(image);
+                        if (!button.image.empty()) {
+                            button.imageWidth = toolbar->GetButtonSize().cx;
+                            button.imageHeight = toolbar->GetButtonSize().cy;
+                        }
+                    }
                 }
                 band.buttons.push_back(button);
             }
@@ -110,8 +146,12 @@ long CMainCoolBar::PassNotify(const NMHDR* block, bool& handled)
 
 void CMainCoolBar::SyncBarWindows()
 {
-    if (ellipseBar_ && ellipseBar_->m_hWnd && (ellipseBar_->IsVisible() != FALSE) != BandVisible(kEllipseBar))
-        ellipseBar_->ShowWindow(BandVisible(kEllipseBar) ? SW_SHOW : SW_HIDE);
+    auto sync = [this](CControlBar* bar, int band) {
+        if (bar && bar->m_hWnd && (bar->IsVisible() != FALSE) != BandVisible(band))
+            bar->ShowWindow(BandVisible(band) ? SW_SHOW : SW_HIDE);
+    };
+    sync(ellipseBar_.get(), kEllipseBar);
+    sync(layerBar_.get(), kLayerBar);
 }
 
 int CMainCoolBar::Index(int id) const
@@ -144,7 +184,7 @@ void CMainCoolBar::ShowBand(int id, bool show)
 bool CMainCoolBar::OnCreateBands(const std::vector<tToolbarDescriptor>& contributed)
 {
     const bool timeline = tDesktop::TimelineAllowed() != 0, adjust = tDesktop::NetAdjustAllowed() != 0;
-    auto load = [this](int resource) { return !loadToolbar || loadToolbar(resource); };
+    auto load = [this](int resource) { return loadToolbar ? loadToolbar(resource) : LoadBandToolbar(resource); };
     // The toolbars are made in their own order; the bands below fix what the user sees.
     std::vector<int> made = {2014, kCoolStandardResource};
     if (timeline) made.insert(made.end(), {2011, 257});

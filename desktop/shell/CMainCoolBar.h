@@ -8,12 +8,14 @@
 #include "ui/qt/CoolBarScene.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CEllipseBar;
 class CLayerBar;
+class CToolBar;
 class CWnd;
 class tLayerComboSource;
 struct NMHDR;
@@ -49,8 +51,12 @@ public:
         bool checked = false;
     };
 
-    // Loads a toolbar resource; false stops the band creation (default: every resource loads).
+    // Loads a toolbar resource; false stops the band creation. By default LoadBandToolbar, which
+    // the bands then take their button images from; tests may put another loader here.
     std::function<bool(int resource)> loadToolbar;
+    // Loads a band's tool bar from its resource (its buttons and, when the resource has a bitmap,
+    // their images) and keeps it for the band; false when the resource is missing or broken.
+    bool LoadBandToolbar(int resource);
 
     // Creates the toolbars and inserts the bands in order; the subsystems' toolbars come last, in the
     // order given (store order). False at the first failure; the bands inserted before it stay.
@@ -107,9 +113,12 @@ private:
     void ApplyList(const std::vector<int>* list);
     // Shows or hides the bar windows by their bands.
     void SyncBarWindows();
+    // The tool bar a band's buttons and images come from (null when none was loaded).
+    const CToolBar* BandToolbar(const Band& band) const;
 
     std::vector<Band> bands_;
     std::vector<std::pair<int, int>> extras_;  // band id, name text
+    std::map<int, std::unique_ptr<CToolBar>> toolbars_;  // by resource
     // The window the bars with controls live in: the frame's own bar list, which the front end
     // shows as tool bars, stays without them (they are painted as bands).
     std::unique_ptr<CWnd> host_;

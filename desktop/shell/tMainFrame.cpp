@@ -130,8 +130,10 @@ int tMainFrame::OnCreate(void* cs)
             store[i]->GetToolBarInfo(k, &info);
             contributed.push_back({info.band & 0xFFFF, info.resource & 0xFFFF, 0, info.caption & 0xFFFF});
         }
-    if (!coolBar_->OnCreateBands(contributed) || !coolBar_->CreateBarWindows(this))
-        return -1;
+    // A tool bar that does not load stops the band creation, not the frame's: the bands inserted
+    // before it stay, and the bars with controls are made for the bands that exist.
+    coolBar_->OnCreateBands(contributed);
+    coolBar_->CreateBarWindows(this);
     coolBar_->ResetBands();
     listbar_->SetMainWindow(m_hWnd);
     if (!listbar_->Create(190, 600))

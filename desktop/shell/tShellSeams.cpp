@@ -22,6 +22,21 @@ public:
     }
 };
 
+// The CAD workspace's stand-in also contributes the CAD band of the cool bar (band 33236, tool bar
+// 103, named by text 222), as the CAD library does.
+class SeamCADSubSystem : public SeamWorkspaceSubSystem {
+public:
+    SeamCADSubSystem() : SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU) {}
+    int ToolBarCount() override { return 1; }
+    void GetToolBarInfo(int index, tToolBarInfo* info) override
+    {
+        if (index != 0 || !info) return;
+        info->band = 33236;
+        info->resource = 103;
+        info->caption = 222;
+    }
+};
+
 struct SeamState {
     tProjectDialogs dialogs;
     std::function<tSubSystem*()> survey = &tShellSubSystems::MakePlaceholderSurvey;
@@ -52,7 +67,7 @@ std::function<tSubSystem*()>& tShellSubSystems::CAD() { return seamState().cad; 
 
 tSubSystem* tShellSubSystems::MakePlaceholderSurvey() { return new SeamWorkspaceSubSystem("Survey", brannock::IDR_SURVEY_MENU); }
 
-tSubSystem* tShellSubSystems::MakePlaceholderCAD() { return new SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU); }
+tSubSystem* tShellSubSystems::MakePlaceholderCAD() { return new SeamCADSubSystem; }
 
 void tShellSubSystems::Reset()
 {

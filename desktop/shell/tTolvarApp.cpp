@@ -670,6 +670,15 @@ void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
         helpViewer(HelpFileFor(data), data, command);
 }
 
+bool tTolvarApp::ContextHelp(std::uint32_t context)
+{
+    if (const auto* frame = dynamic_cast<const CFrameWnd*>(AfxGetMainWnd()); frame && frame->IsTracking())
+        return false;
+    if (auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp()))
+        app->WinHelp(context, kHelpContext);
+    return true;
+}
+
 void tTolvarApp::OnFeatureCodeEditor()
 {
     const tString program = tOSDirectory::Join(tOSDirectory::System(), "Lintrove.exe");

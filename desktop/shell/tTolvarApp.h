@@ -69,6 +69,11 @@ public:
     // the main help file. WinHelp opens it through the help viewer, when one is installed.
     tString HelpFileFor(std::uint32_t data) const;
     void WinHelp(std::uint32_t data, UINT command);
+    // Help asked for by a control of a bar (WM_COMMANDHELP): unless the main frame is tracking a
+    // menu or bar item, the application opens the help of the context (HELP_CONTEXT) and the
+    // answer is true.
+    static bool ContextHelp(std::uint32_t context);
+    static constexpr UINT kHelpContext = 0x0001;
     tString m_helpFilePath;
     std::function<void(const tString& file, std::uint32_t data, UINT command)> helpViewer;
     const std::vector<tString>& HelpFiles() const { return helpFiles_; }

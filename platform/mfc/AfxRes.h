@@ -66,4 +66,8 @@ inline constexpr UINT ID_WIZFINISH = 0x3025;
 
 // Texts of the layer (in the application's string table; the layer has English defaults)
 inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+inline constexpr UINT AFX_IDS_HELPMODEMESSAGE = 0xE002;
+// Sent to the window with the focus, then to its parents, when the user asks for help; a window
+// that opened its help answers TRUE.
+inline constexpr UINT WM_COMMANDHELP = 0x0365;
 inline constexpr UINT AFX_IDS_UNTITLED = 0xF000;

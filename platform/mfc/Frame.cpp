@@ -1,10 +1,13 @@
 // Frame windows, MDI frames, control bars, tool bars and status bars.
 #include "platform/mfc/Frame.h"
 
+#include "platform/gdi/Dib.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -201,17 +204,39 @@ BOOL CToolBar::LoadToolBar(UINT id)
     const CToolBarRes* res = CUiResources::FindToolBar(id);
     if (!res) return FALSE;
     m_buttonSize = CSize(res->buttonWidth, res->buttonHeight);
-    return SetButtons(res->buttons.data(), static_cast<int>(res->buttons.size()));
+    m_images.DeleteImageList();
+    if (!SetButtons(res->buttons.data(), static_cast<int>(res->buttons.size()))) return FALSE;
+    const std::string* file = CUiResources::FindBitmap(id);
+    if (!file) return TRUE;
+    const std::optional<DibBlock> dib = ReadBmpFile(*file);
+    std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+    CBitmap strip;
+    if (!bits || !strip.Attach(std::shared_ptr<Bitmap>(std::move(bits))) ||
+        !m_images.Create(res->buttonWidth, res->buttonHeight, ILC_COLOR24 | ILC_MASK, 0, 0) ||
+        m_images.Add(&strip, RGB(192, 192, 192)) < 0) {
+        m_images.DeleteImageList();
+        return FALSE;
+    }
+    int buttons = 0;
+    for (const Button& b : m_buttons)
+        if (b.image >= 0) ++buttons;
+    if (m_images.GetImageCount() < buttons) {
+        m_images.DeleteImageList();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
     if (count < 0 || (count > 0 && !ids)) return FALSE;
     m_buttons.clear();
+    int image = 0;
     for (int i = 0; i < count; ++i) {
         Button b;
         b.id = ids[i];
         b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+        if (ids[i] != ID_SEPARATOR) b.image = image++;
         m_buttons.push_back(b);
     }
     NotifyObserver(WNDCHANGE_BUTTONS);

@@ -16,6 +16,7 @@
 // when their window is destroyed.
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
 
@@ -158,14 +159,18 @@ public:
         UINT style = TBBS_BUTTON; // TBBS_ style and state bits
         CString text;
         int width = 8; // separators
+        int image = -1; // index in the bar's image list (buttons in order; -1 for separators)
     };
 
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
     BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = 0, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                   CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
-    // The buttons of a tool bar resource; FALSE when there is none of that id.
+    // The buttons of a tool bar resource and, when a bitmap of the same id exists, their images
+    // (one per button, in order, the size of the resource's buttons; light grey 0xC0C0C0 is the
+    // button face and is not drawn). FALSE when there is no tool bar of that id, or when its bitmap
+    // cannot be read or holds fewer images than the bar has buttons.
     BOOL LoadToolBar(UINT id);
-    // Buttons by command id; ID_SEPARATOR makes a separator.
+    // Buttons by command id; ID_SEPARATOR makes a separator. The buttons take the images in order.
     BOOL SetButtons(const UINT* ids, int count);
     int GetCount() const override { return static_cast<int>(m_buttons.size()); }
     UINT GetItemID(int index) const;
@@ -187,6 +192,8 @@ public:
     int GetButtonCheck(int index) const;
     CSize GetButtonSize() const { return m_buttonSize; }
     const std::vector<Button>& Buttons() const { return m_buttons; }
+    // The button images (empty when the bar's resource has no bitmap).
+    const CImageList& GetImageList() const { return m_images; }
     // The user presses a button: an enabled one sends its command to the owner (the frame).
     void Press(int index);
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
@@ -197,6 +204,7 @@ private:
     std::vector<int> WrapRows(int width) const;
     CSize RowsSize(int width) const;
     std::vector<Button> m_buttons;
+    CImageList m_images;
     CSize m_buttonSize{16, 15};
     int m_wrapWidth = 0; // floating: the width rows wrap at (0: one row)
 };
@@ -286,6 +294,10 @@ public:
     void OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result);
     // The idle text of the message pane ("Ready" unless the string table has another one).
     CString GetIdleMessage() const;
+    // The menu or bar item whose prompt the message pane shows while the user goes over it (0:
+    // none); the frame is tracking while that is an item, not the idle or help mode text.
+    UINT m_nIDTracking = 0;
+    BOOL IsTracking() const { return m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_HELPMODEMESSAGE && m_nIDTracking != AFX_IDS_IDLEMESSAGE; }
 
     // Accelerators and menu
     CAcceleratorTable m_accelTable;

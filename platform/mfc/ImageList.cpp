@@ -70,6 +70,18 @@ int CImageList::Add(CBitmap* bitmap, COLORREF maskColour)
     return AddStrip(*bits, nullptr, &maskColour);
 }
 
+std::vector<std::uint32_t> CImageList::ImagePixels(int index) const
+{
+    std::vector<std::uint32_t> out;
+    if (index < 0 || index >= GetImageCount())
+        return out;
+    const Image& image = images_[static_cast<size_t>(index)];
+    out.reserve(image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        out.push_back(image.masked[i] ? 0u : (0xFF000000u | image.pixels[i]));
+    return out;
+}
+
 BOOL CImageList::Remove(int index)
 {
     if (index == -1) {

@@ -37,6 +37,9 @@ public:
     BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
     COLORREF SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return background_; }
+    // The pixels of an image, top row first, as 0xAARRGGBB: opaque, masked pixels fully transparent.
+    // Empty for an index outside the list.
+    std::vector<std::uint32_t> ImagePixels(int index) const;
 
 private:
     struct Image {

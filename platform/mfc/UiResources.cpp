@@ -181,6 +181,7 @@ public:
             else if (head == "menu") ok = Menu(line);
             else if (head == "accelerators") ok = Accelerators(line);
             else if (head == "toolbar") ok = ToolBar(line);
+            else if (head == "bitmap") ok = BitmapLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
             if (!ok) {
                 error = error_;
@@ -445,6 +446,23 @@ private:
         return FailEnd("tool bar");
     }
 
+    bool BitmapLine(const UiLine& line)
+    {
+        UINT id = 0;
+        CString file;
+        if (line.tokens.size() != 3) return Fail(line, "a bitmap is: bitmap <id> \"<file>\"");
+        if (!Id(line, 1, id) || !Text(line, 2, file)) return false;
+        if (file.IsEmpty()) return Fail(line, "a bitmap needs a file name");
+        if (out_.bitmaps.count(id)) return Fail(line, "bitmap " + std::to_string(id) + " appears twice");
+        std::string path = file.GetString();
+        if (path[0] != '/') {
+            const size_t slash = origin_.rfind('/');
+            if (slash != std::string::npos) path = origin_.substr(0, slash + 1) + path;
+        }
+        out_.bitmaps[id] = path;
+        return true;
+    }
+
     CUiResourceFile& out_;
     std::string origin_;
     const std::vector<UiLine>* lines_ = nullptr;
@@ -539,6 +557,12 @@ const CToolBarRes* CUiResourceFile::FindToolBar(UINT id) const
     return it == toolBars.end() ? nullptr : &it->second;
 }
 
+const std::string* CUiResourceFile::FindBitmap(UINT id) const
+{
+    auto it = bitmaps.find(id);
+    return it == bitmaps.end() ? nullptr : &it->second;
+}
+
 bool CUiResourceFile::FindDefine(const std::string& name, UINT& value) const
 {
     auto it = defines.find(name);
@@ -573,6 +597,7 @@ const CDialogRes* CUiResources::FindDialog(UINT id) { return UiFind(&CUiResource
 const CMenuRes* CUiResources::FindMenu(UINT id) { return UiFind(&CUiResourceFile::FindMenu, id); }
 const CAcceleratorRes* CUiResources::FindAccelerators(UINT id) { return UiFind(&CUiResourceFile::FindAccelerators, id); }
 const CToolBarRes* CUiResources::FindToolBar(UINT id) { return UiFind(&CUiResourceFile::FindToolBar, id); }
+const std::string* CUiResources::FindBitmap(UINT id) { return UiFind(&CUiResourceFile::FindBitmap, id); }
 
 void CUiResources::Reset()
 {

@@ -27,6 +27,9 @@
 //     button <command id>
 //     separator
 //   end
+//   bitmap <id> "<file>"                         a BMP file, named relative to the folder of the
+//                                                .ui file; a tool bar takes the bitmap of its own
+//                                                id as its button images (one strip, left to right)
 //
 // Positions and sizes of dialogs and their controls are dialog units (a quarter of the average
 // character width across, an eighth of the character height down), x and y from the dialog's
@@ -128,6 +131,8 @@ public:
     const CMenuRes* FindMenu(UINT id) const;
     const CAcceleratorRes* FindAccelerators(UINT id) const;
     const CToolBarRes* FindToolBar(UINT id) const;
+    // The path of a bitmap resource's file; null when the file names no bitmap of that id.
+    const std::string* FindBitmap(UINT id) const;
     // A defined name's number; false when the file does not define it.
     bool FindDefine(const std::string& name, UINT& value) const;
 
@@ -135,6 +140,7 @@ public:
     std::map<UINT, CMenuRes> menus;
     std::map<UINT, CAcceleratorRes> accelerators;
     std::map<UINT, CToolBarRes> toolBars;
+    std::map<UINT, std::string> bitmaps;  // file paths
     std::map<std::string, UINT> defines;
 };
 
@@ -152,6 +158,7 @@ public:
     static const CMenuRes* FindMenu(UINT id);
     static const CAcceleratorRes* FindAccelerators(UINT id);
     static const CToolBarRes* FindToolBar(UINT id);
+    static const std::string* FindBitmap(UINT id);
     // Forgets every file (tests).
     static void Reset();
 };

@@ -2,6 +2,7 @@
 // The main cool bar as a front end sees it: its visible bands in order, each with its title, its
 // buttons and, for the layer and error-ellipse bands, the state of their controls. No Qt here:
 // models include this header without linking the front end.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ struct Button {
     std::string text; // the button's short name
     bool enabled = true;
     bool checked = false;
+    // The button's image, top row first, 0xAARRGGBB (alpha 0 where the button face shows through);
+    // empty when the tool bar has no images.
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::vector<std::uint32_t> image;
 };
 
 struct Band {

@@ -3,10 +3,13 @@
 #include "ui/qt/CoolBarScene.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
+#include <QtWidgets/QToolTip>
 
 namespace uiqt {
 
@@ -20,6 +23,22 @@ constexpr int kCoolGap = 4;
 constexpr int kCoolComboWidth = 200;
 constexpr int kCoolSliderWidth = 120;
 constexpr int kCoolEditWidth = 90;
+
+// A button's image; a disabled button's in grey.
+QImage coolButtonImage(const coolbar::Button& b)
+{
+    QImage image(b.imageWidth, b.imageHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < b.imageHeight; ++y)
+        for (int x = 0; x < b.imageWidth; ++x) {
+            QRgb pixel = b.image[static_cast<size_t>(y) * static_cast<size_t>(b.imageWidth) + static_cast<size_t>(x)];
+            if (!b.enabled && qAlpha(pixel)) {
+                const int grey = 128 + qGray(pixel) / 2;
+                pixel = qRgba(grey, grey, grey, qAlpha(pixel));
+            }
+            image.setPixel(x, y, pixel);
+        }
+    return image;
+}
 
 } // namespace
 
@@ -134,8 +153,13 @@ void CoolBarWidget::paintEvent(QPaintEvent*)
             p.setPen(b.checked ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
             p.drawLine(br.bottomLeft(), br.bottomRight());
             p.drawLine(br.topRight(), br.bottomRight());
-            p.setPen(b.enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Mid));
-            p.drawText(br, Qt::AlignCenter, QString::fromStdString(b.text).left(2));
+            if (!b.image.empty() && b.image.size() == static_cast<size_t>(b.imageWidth) * static_cast<size_t>(b.imageHeight)) {
+                const QImage image = coolButtonImage(b);
+                p.drawImage(br.left() + (br.width() - image.width()) / 2, br.top() + (br.height() - image.height()) / 2, image);
+            } else {
+                p.setPen(b.enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Mid));
+                p.drawText(br, Qt::AlignCenter, QString::fromStdString(b.text).left(2));
+            }
         }
         x = where.buttons.empty() ? x + p.fontMetrics().horizontalAdvance(title) + kCoolGap
                                   : where.buttons.back().second.right() + kCoolGap;
@@ -171,6 +195,30 @@ void CoolBarWidget::paintEvent(QPaintEvent*)
             p.drawText(edit.adjusted(4, 0, -14, 0), Qt::AlignVCenter, QString::fromStdString(band.editText));
         }
     }
+}
+
+bool CoolBarWidget::event(QEvent* event)
+{
+    // A button's tool tip is its name.
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        for (size_t i = 0; i < placed_.size() && i < bands_.size(); ++i) {
+            size_t k = 0;
+            for (const coolbar::Button& b : bands_[i].buttons) {
+                if (!b.command)
+                    continue;
+                if (k < placed_[i].buttons.size() && placed_[i].buttons[k].second.contains(at)) {
+                    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(b.text), this);
+                    return true;
+                }
+                ++k;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CoolBarWidget::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // The main cool bar on screen: its visible bands side by side (wrapping onto further rows), each
-// with a gripper, its title and its buttons; the layer band shows its combo box and the
+// with a gripper, its title and its buttons (their images, or their short names without images;
+// the names are the tool tips); the layer band shows its combo box and the
 // error-ellipse band its slider and tick size edit. Painted from the model, which it asks again
 // twice a second and after every click.
 #include <QtWidgets/QWidget>
@@ -33,6 +34,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

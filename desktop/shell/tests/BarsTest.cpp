@@ -7,6 +7,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
 
@@ -33,6 +34,7 @@ protected:
         win::RegistryStore::erase();
         tDesktop::Reset();
         tAppConfig::Initialise();
+        ASSERT_NE(CUiResources::LoadLibrary("brannock/Brannock"), nullptr);
     }
     void TearDown() override
     {
@@ -76,9 +78,10 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
     // A toolbar that does not load stops the creation; the bands inserted before it stay.
     tDesktop::Reset();
     CMainCoolBar bar;
-    bar.loadToolbar = [](int resource) { return resource != 103; };
-    EXPECT_FALSE(bar.OnCreateBands({{33236, 103, 0, 222}}));
-    EXPECT_EQ(bar.Bands().size(), 8u);
+    EXPECT_FALSE(bar.OnCreateBands({{33236, 103, 0, 222}, {33242, 9999, 0, 222}, {33243, 103, 0, 222}}));
+    EXPECT_EQ(bar.Bands().size(), 9u);
+    EXPECT_TRUE(bar.BandExists(33236));
+    EXPECT_FALSE(bar.BandExists(33242) || bar.BandExists(33243));
     CMainCoolBar none;
     none.loadToolbar = [](int resource) { return resource != 101; };
     EXPECT_FALSE(none.OnCreateBands());

@@ -1,10 +1,15 @@
 // The window resource reader: what it reads, and how it refuses damaged text.
 #include "MfcTestSupport.h"
 
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/win/WinCtrl.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace mfc_test;
 
@@ -80,6 +85,9 @@ TEST(UiResources, DamagedTextIsRefusedWithItsLine)
         {"dialog 1 0 0 10 10 \"a\\q\"\nend\n", "t.ui:1: unknown escape in a text"},
         {"\x01\x02garbage\xff\n", "t.ui:1: unknown resource \"\x01\x02garbage\xff\""},
         {"define ONLY\n", "t.ui:1: a define is: define NAME number"},
+        {"bitmap 5\n", "t.ui:1: a bitmap is: bitmap <id> \"<file>\""},
+        {"bitmap 5 \"\"\n", "t.ui:1: a bitmap needs a file name"},
+        {"bitmap 5 \"a.bmp\"\nbitmap 5 \"b.bmp\"\n", "t.ui:2: bitmap 5 appears twice"},
         {"dialog 1 0 0 10 10 \"x\"\nend\ndialog 1 0 0 10 10 \"y\"\nend\n", "t.ui:3: dialog 1 appears twice"},
     };
     for (const auto& c : cases) {
@@ -109,6 +117,61 @@ TEST(UiResources, CrlfLinesAndCommentsReadAsLf)
         << error;
     EXPECT_EQ(file.FindDialog(3)->caption, "Cap # not a comment");
     EXPECT_EQ(file.FindDialog(3)->items[0].text, "\"q\"");
+}
+
+// A tool bar takes the bitmap of its own id, named beside its .ui file, as its button images: one
+// per button in order, the button face grey not drawn. A bitmap that cannot be read or is too short
+// for the buttons fails the load.
+TEST(UiResources, ToolBarImagesComeFromTheBitmapOfItsId)
+{
+    suite_testing::TempDir dir;
+    // Three 16 x 15 images side by side on the button face, image k with one coloured pixel at (k, k).
+    Bitmap strip;
+    strip.width = 48;
+    strip.height = 15;
+    strip.bitsPixel = 24;
+    strip.pixels.assign(48 * 15, 0xC0C0C0);
+    const std::uint32_t marks[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (int k = 0; k < 3; ++k) strip.pixels[static_cast<size_t>(k * 48 + 16 * k + k)] = marks[k];
+    const std::optional<DibBlock> dib = BitmapToDIB(&strip, nullptr);
+    ASSERT_TRUE(dib);
+    ASSERT_TRUE(WriteBmpFile(dir.file("strip.bmp"), *dib));
+    dir.write("garbage.bmp", "BM this is no bitmap");
+    std::string error;
+    ASSERT_NE(CUiResources::AddText("toolbar 61010 16 15\n button 1\n button 2\n separator\n button 3\nend\n"
+                                    "toolbar 61011 16 15\n button 1\n button 2\n button 3\n button 4\nend\n"
+                                    "toolbar 61012 16 15\n button 1\nend\n"
+                                    "toolbar 61013 16 15\n button 1\nend\n"
+                                    "toolbar 61014 16 15\n button 1\nend\n"
+                                    "bitmap 61010 \"strip.bmp\"\nbitmap 61011 \"strip.bmp\"\n"
+                                    "bitmap 61012 \"garbage.bmp\"\nbitmap 61013 \"missing.bmp\"\n",
+                                    dir.file("bars.ui"), &error),
+              nullptr)
+        << error;
+
+    const struct {
+        UINT id;
+        BOOL loads;
+        int images;
+    } cases[] = {{61010, TRUE, 3}, {61011, FALSE, 0}, {61012, FALSE, 0}, {61013, FALSE, 0}, {61014, TRUE, 0}};
+    for (const auto& c : cases) {
+        CToolBar bar;
+        EXPECT_EQ(bar.LoadToolBar(c.id), c.loads) << c.id;
+        EXPECT_EQ(bar.GetImageList().GetImageCount(), c.images) << c.id;
+    }
+
+    CToolBar bar;
+    ASSERT_TRUE(bar.LoadToolBar(61010));
+    std::vector<int> images;
+    for (const CToolBar::Button& b : bar.Buttons()) images.push_back(b.image);
+    EXPECT_EQ(images, (std::vector<int>{0, 1, -1, 2}));
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<std::uint32_t> pixels = bar.GetImageList().ImagePixels(k);
+        ASSERT_EQ(pixels.size(), 16u * 15u);
+        EXPECT_EQ(pixels[static_cast<size_t>(16 * k + k)], 0xFF000000u | marks[k]) << k;
+        EXPECT_EQ(pixels[static_cast<size_t>(16 * 14 + 15)], 0u) << "the button face is transparent";
+    }
+    EXPECT_TRUE(bar.GetImageList().ImagePixels(3).empty());
 }
 
 } // namespace

@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
+#include <QtWidgets/QToolTip>
 #include <QtTest/QTest>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -61,6 +64,36 @@ TEST(CoolBarWidgetTest, PaintsTheVisibleBandsAndPassesPresses)
         EXPECT_EQ(shown, (std::vector<int>{33233, 33235, 33234, 33240}));
         const QImage wide = widget.grab().toImage();
         EXPECT_EQ(wide.size(), widget.size());
+        // Buttons show their images, centred on the button, instead of their names.
+        int drawn = 0;
+        const std::vector<coolbar::Band> bands = cool.DescribeBands();
+        for (size_t i = 0; i < bands.size(); ++i) {
+            size_t k = 0;
+            for (const coolbar::Button& b : bands[i].buttons) {
+                if (!b.command) continue;
+                const QRect br = widget.placed()[i].buttons[k++].second;
+                ASSERT_EQ(b.image.size(), 16u * 15u) << b.command;
+                const QPoint at(br.left() + (br.width() - 16) / 2, br.top() + (br.height() - 15) / 2);
+                int opaque = 0, same = 0;
+                for (int y = 0; y < 15; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        const std::uint32_t p = b.image[static_cast<size_t>(y * 16 + x)];
+                        if (!(p >> 24)) continue;
+                        ++opaque;
+                        const QRgb c = wide.pixel(at + QPoint(x, y));
+                        if (!b.enabled || (c & 0xFFFFFF) == (p & 0xFFFFFF)) ++same;
+                    }
+                EXPECT_GT(opaque, 0) << b.command;
+                EXPECT_EQ(same, opaque) << b.command;
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn, 4 + 7 + 1 + 3);
+        // The name is the button's tool tip.
+        const QPoint first = widget.placed()[0].buttons[0].second.center();
+        QHelpEvent help(QEvent::ToolTip, first, widget.mapToGlobal(first));
+        QCoreApplication::sendEvent(&widget, &help);
+        EXPECT_EQ(QToolTip::text(), "New Project");
         // The bands lie in one row, left to right, without overlapping.
         for (size_t i = 1; i < widget.placed().size(); ++i) {
             EXPECT_EQ(widget.placed()[i].rect.top(), 0);

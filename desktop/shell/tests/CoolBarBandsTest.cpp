@@ -1,0 +1,146 @@
+// The cool bar in the running application: every band's tool bar loads with its images, a tool bar
+// that does not load stops the band creation but not the frame, and the layer and error-ellipse
+// bars ask for help on their controls through the application's help routing.
+#include "ShellTestSupport.h"
+
+#include "desktop/shell/CEllipseBar.h"
+#include "desktop/shell/CLayerBar.h"
+#include "desktop/shell/CMainCoolBar.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinCtrl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+
+std::vector<int> coolBandIds(const CMainCoolBar& bar)
+{
+    std::vector<int> out;
+    for (const CMainCoolBar::Band& b : bar.Bands()) out.push_back(b.id);
+    return out;
+}
+
+// A subsystem whose tool bar resource does not exist.
+class CoolBandsBrokenSubSystem : public tSubSystem {
+public:
+    CoolBandsBrokenSubSystem() : tSubSystem(nullptr, nullptr) {}
+    int ToolBarCount() override { return 1; }
+    void GetToolBarInfo(int, tToolBarInfo* info) override
+    {
+        info->band = 33236;
+        info->resource = 9999;
+        info->caption = 222;
+    }
+};
+
+TEST(CoolBarBands, TheFrameLoadsEveryBandsToolBarWithItsImages)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    CMainCoolBar* bar = shell.Frame()->CoolBar();
+    EXPECT_EQ(coolBandIds(*bar), (std::vector<int>{33238, 33233, 33235, 33234, 33240, 33239, 33241, 33237, 33236}));
+    for (const CMainCoolBar::Band& b : bar->Bands()) bar->ShowBand(b.id, true);
+    const std::vector<coolbar::Band> shown = bar->DescribeBands();
+    ASSERT_EQ(shown.size(), bar->Bands().size());
+    for (const coolbar::Band& band : shown) {
+        SCOPED_TRACE(band.id);
+        for (const coolbar::Button& b : band.buttons) {
+            if (!b.command) continue;
+            EXPECT_EQ(b.imageWidth, 16);
+            EXPECT_EQ(b.imageHeight, 15);
+            ASSERT_EQ(b.image.size(), 16u * 15u) << b.command;
+            EXPECT_TRUE(std::any_of(b.image.begin(), b.image.end(), [](std::uint32_t p) { return p >> 24; })) << b.command;
+        }
+    }
+    // Each command has its own pictogram, the same on every bar that carries it (32847 is on the
+    // tools band and the layer band).
+    std::map<int, std::vector<std::uint32_t>> images;
+    for (const coolbar::Band& band : shown)
+        for (const coolbar::Button& b : band.buttons)
+            if (b.command) {
+                auto [it, added] = images.emplace(b.command, b.image);
+                if (!added) {
+                    EXPECT_EQ(it->second, b.image) << b.command;
+                }
+            }
+    for (auto a = images.begin(); a != images.end(); ++a)
+        for (auto b = std::next(a); b != images.end(); ++b) EXPECT_NE(a->second, b->second) << a->first << " " << b->first;
+    // The layer and CAD bands carry the commands of their menus.
+    auto commands = [&](int id) {
+        std::vector<int> out;
+        for (const coolbar::Band& band : shown)
+            if (band.id == id)
+                for (const coolbar::Button& b : band.buttons) out.push_back(b.command);
+        return out;
+    };
+    EXPECT_EQ(commands(33234), (std::vector<int>{32847}));
+    EXPECT_EQ(commands(33236), (std::vector<int>{34026}));
+    EXPECT_EQ(shown.back().title, "CAD Drawing");  // named by the text its subsystem gave
+}
+
+TEST(CoolBarBands, AToolBarThatDoesNotLoadStopsTheBandsNotTheFrame)
+{
+    shell_test::Shell shell;
+    tShellSubSystems::CAD() = [] { return new CoolBandsBrokenSubSystem; };
+    ASSERT_TRUE(shell.Start());
+    CMainCoolBar* bar = shell.Frame()->CoolBar();
+    // The application's bands were inserted before the broken one; its bars with controls exist.
+    EXPECT_EQ(coolBandIds(*bar), (std::vector<int>{33238, 33233, 33235, 33234, 33240, 33239, 33241, 33237}));
+    EXPECT_NE(bar->LayerBar(), nullptr);
+    EXPECT_NE(bar->EllipseBar(), nullptr);
+    EXPECT_FALSE(bar->BandChecked(33236));
+}
+
+TEST(CoolBarBands, ContextHelpOfTheLayerAndErrorEllipseBars)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    CLayerBar* layers = frame->CoolBar()->LayerBar();
+    CEllipseBar* ellipses = frame->CoolBar()->EllipseBar();
+    ASSERT_TRUE(layers && ellipses);
+    std::vector<std::uint32_t> asked;
+    shell.app->helpViewer = [&](const tString&, std::uint32_t data, UINT command) {
+        EXPECT_EQ(command, tTolvarApp::kHelpContext);
+        asked.push_back(data);
+    };
+
+    const struct {
+        CWnd* focus;
+        CWnd* bar;
+        UINT tracking;  // the frame's tracked item
+        LRESULT handled;
+        std::vector<std::uint32_t> asked;
+    } cases[] = {
+        {&layers->ComboWindow(), layers, 0, TRUE, {0x50000 + 167}},
+        {&ellipses->Slider(), ellipses, 0, TRUE, {0x50000 + 33431}},
+        {&ellipses->Edit(), ellipses, 0, TRUE, {0x50000 + 33436}},
+        {&ellipses->Edit(), ellipses, AFX_IDS_IDLEMESSAGE, TRUE, {0x50000 + 33436}},  // the idle text is no item
+        {&layers->ComboWindow(), layers, 57643, FALSE, {}},  // tracking a menu item
+        {&ellipses->Slider(), ellipses, 57643, FALSE, {}},
+        {frame, layers, 0, FALSE, {}},  // the focus elsewhere
+        {frame, ellipses, 0, FALSE, {}},
+        {&ellipses->Slider(), layers, 0, FALSE, {}},
+        {&layers->ComboWindow(), ellipses, 0, FALSE, {}},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        frame->m_nIDTracking = c.tracking;
+        c.focus->SetFocus();
+        EXPECT_EQ(c.bar->SendMessage(WM_COMMANDHELP, 0, 0), c.handled);
+        EXPECT_EQ(asked, c.asked);
+    }
+    frame->m_nIDTracking = 0;
+
+    // The combo box taking the focus makes the plain mouse tool active.
+    frame->SetFocus();
+    tDesktop::ActiveMouseTool(2);
+    layers->ComboWindow().SetFocus();
+    EXPECT_EQ(tDesktop::ActiveMouseTool(), 0);
+}
+
+} // namespace
