@@ -59,6 +59,9 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_COMMAND(brannock::ID_GRID_LINES, OnGridLines)
     ON_UPDATE_COMMAND_UI(brannock::ID_GRID_LINES, OnUpdateGridLines)
     ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
+    ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
     ON_MESSAGE(DESKTOP_FRAME_REDRAW, OnRedrawPlanViews)
 END_MESSAGE_MAP()
 
@@ -360,6 +363,22 @@ void tMainFrame::OnDeviceApp()
 {
     tDravel device;
     device.StandAloneApp();
+}
+
+void tMainFrame::OnHelp()
+{
+    if (IsTracking())
+        return;
+    for (CWnd* w = CWnd::GetFocus(); w && w != this; w = w->GetParent())
+        if (w->SendMessage(WM_COMMANDHELP, 0, 0))
+            return;
+    OnHelpFinder();
+}
+
+void tMainFrame::OnHelpFinder()
+{
+    if (auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp()))
+        app->WinHelp(0, tTolvarApp::kHelpFinder);
 }
 
 LRESULT tMainFrame::OnRedrawPlanViews(WPARAM, LPARAM)

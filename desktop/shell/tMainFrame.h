@@ -103,6 +103,12 @@ public:
     void OnUpdateGridLines(CCmdUI* ui);
     // Command 33422: the device connection program.
     void OnDeviceApp();
+    // Help (57670, F1): the window with the focus, then each of its parents up to the frame, is
+    // asked for its context help (WM_COMMANDHELP); when none answers, the help contents. The help
+    // finder (57667) and the default help (57671) open the contents. Nothing while the frame
+    // tracks a menu or bar item.
+    void OnHelp();
+    void OnHelpFinder();
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 

@@ -74,6 +74,7 @@ public:
     // answer is true.
     static bool ContextHelp(std::uint32_t context);
     static constexpr UINT kHelpContext = 0x0001;
+    static constexpr UINT kHelpFinder = 0x000B;
     tString m_helpFilePath;
     std::function<void(const tString& file, std::uint32_t data, UINT command)> helpViewer;
     const std::vector<tString>& HelpFiles() const { return helpFiles_; }

@@ -39,7 +39,9 @@ inline constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
 inline constexpr UINT ID_APP_ABOUT = 0xE140;
 inline constexpr UINT ID_APP_EXIT = 0xE141;
 inline constexpr UINT ID_HELP_INDEX = 0xE142;
+inline constexpr UINT ID_HELP_FINDER = 0xE143;
 inline constexpr UINT ID_HELP = 0xE146;
+inline constexpr UINT ID_DEFAULT_HELP = 0xE147;
 inline constexpr UINT ID_NEXT_PANE = 0xE150;
 inline constexpr UINT ID_PREV_PANE = 0xE151;
 

@@ -143,4 +143,44 @@ TEST(CoolBarBands, ContextHelpOfTheLayerAndErrorEllipseBars)
     EXPECT_EQ(tDesktop::ActiveMouseTool(), 0);
 }
 
+TEST(CoolBarBands, TheHelpCommandAsksTheFocusAndItsParentsThenOpensTheContents)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    CLayerBar* layers = frame->CoolBar()->LayerBar();
+    CEllipseBar* ellipses = frame->CoolBar()->EllipseBar();
+    ASSERT_TRUE(layers && ellipses);
+    std::vector<std::pair<std::uint32_t, UINT>> asked;
+    shell.app->helpViewer = [&](const tString&, std::uint32_t data, UINT command) { asked.emplace_back(data, command); };
+
+    using Asked = std::vector<std::pair<std::uint32_t, UINT>>;
+    const struct {
+        CWnd* focus;
+        UINT command;
+        UINT tracking;
+        Asked asked;
+    } cases[] = {
+        {&layers->ComboWindow(), ID_HELP, 0, {{0x50000 + 167, tTolvarApp::kHelpContext}}},
+        {&ellipses->Edit(), ID_HELP, 0, {{0x50000 + 33436, tTolvarApp::kHelpContext}}},
+        {frame, ID_HELP, 0, {{0, tTolvarApp::kHelpFinder}}},  // nobody answers: the contents
+        {&layers->ComboWindow(), ID_HELP, 57643, {}},          // tracking a menu item
+        {&layers->ComboWindow(), ID_HELP_FINDER, 0, {{0, tTolvarApp::kHelpFinder}}},
+        {&layers->ComboWindow(), ID_DEFAULT_HELP, 0, {{0, tTolvarApp::kHelpFinder}}},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        frame->m_nIDTracking = c.tracking;
+        c.focus->SetFocus();
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(asked, c.asked) << c.command;
+    }
+    frame->m_nIDTracking = 0;
+
+    // F1 is the help command's key.
+    const CAcceleratorTable& keys = frame->m_accelTable;
+    EXPECT_TRUE(std::any_of(keys.Entries().begin(), keys.Entries().end(),
+                            [](const ACCEL& a) { return a.key == VK_F1 && a.cmd == ID_HELP && !(a.fVirt & (FCONTROL | FSHIFT | FALT)); }));
+}
+
 } // namespace
