@@ -221,11 +221,12 @@ class ListImport : public tFileImportFilter {
 public:
     std::string FilterName(int) const override { return "Name list"; }
     std::string CommonDialogFileFilter(int) const override { return "Name lists (*.lst)|*.lst|"; }
-    int ImportFile(int, const std::string& path, std::uint32_t flags, void* options, tFileImportProgress* progress,
-                   tImportReporter* reporter, tSelectionSet*) override
+    int ImportFile(int, const std::string& path, std::uint32_t flags, tFileImportFilterOptions& options,
+                   tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet*) override
     {
-        const auto* o = static_cast<tFileImportFilterOptions*>(options);
-        fileNumbers.push_back(o ? o->m_nFileNumber : -1);
+        fileNumbers.push_back(options.m_nFileNumber);
+        producerText.push_back(options.m_bProducerText);
+        seenOptions = &options;
         seenFlags = flags;
         std::ifstream in(path);
         std::string line;
@@ -240,6 +241,8 @@ public:
         return 0;
     }
     std::vector<int> fileNumbers;
+    std::vector<int> producerText;
+    const tFileImportFilterOptions* seenOptions = nullptr;
     std::vector<std::string> names;
     std::uint32_t seenFlags = 0;
 };
@@ -273,6 +276,7 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     tFileImportDlg dlg;
     dlg.SetFilter(&filter, 0);
     dlg.m_nFlags = 7;
+    dlg.m_options.m_bProducerText = 0;
     chooser.AnswerFile({dir.file("a.lst").c_str(), dir.file("b.lst").c_str()});
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(chooser.FileChoices().size(), 1u);
@@ -280,9 +284,20 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     EXPECT_EQ(chooser.FileChoices()[0].filter, "Name lists (*.lst)|*.lst|");
     EXPECT_NE(chooser.FileChoices()[0].flags & OFN_ALLOWMULTISELECT, 0u);
     EXPECT_EQ(filter.names, (std::vector<std::string>{"P1", "P2", "P3"}));
+    // The filter reads the run's own options: the file's number in the run and the caller's flag.
     EXPECT_EQ(filter.fileNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(filter.producerText, (std::vector<int>{0, 0}));
+    EXPECT_EQ(filter.seenOptions, &dlg.m_options);
     EXPECT_EQ(filter.seenFlags, 7u);
     EXPECT_TRUE(prompter.Prompts().empty()) << "nothing to report";
+
+    // A run without options of the caller hands the filter the defaults, numbered per file.
+    ListImport direct;
+    tFileImportProgress progress;
+    tImportReporter report;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(direct, 0, {dir.file("b.lst"), dir.file("a.lst")}, &progress, &report), 1);
+    EXPECT_EQ(direct.fileNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(direct.producerText, (std::vector<int>{1, 1}));
 
     // No file chosen: nothing runs.
     chooser.Cancel();
