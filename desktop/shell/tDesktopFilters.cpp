@@ -14,7 +14,6 @@ namespace {
 
 constexpr UINT kDesktopNoImportFormats = 1603;
 constexpr int kDesktopDeviceKind = 1;
-constexpr char kDesktopFilterName[] = "Desktop";
 
 // The converter categories whose classes are plug-in filters.
 constexpr CATID kDesktopExportConverters = MakeGuid("{68C683F3-6765-11D1-9C50-0000C0D6B2D1}");
@@ -61,10 +60,6 @@ void desktopAppendTextFilters(tFilterArray& filters, int import, std::initialize
 }
 
 } // namespace
-
-void RegisterDesktopFilters() { tFilterCollection::Register(kDesktopFilterName, &DesktopImportFilters, &DesktopExportFilters); }
-
-void UnregisterDesktopFilters() { tFilterCollection::Unregister(kDesktopFilterName); }
 
 void DesktopExportFilters(tFilterArray& filters, int device, int)
 {

@@ -9,14 +9,9 @@
 // 1603 with their path; then the ASCII observation filter and the import converter category's
 // plug-ins.
 //
-// The subsystem registers both with the framework's filter collection while it exists, so they
-// come before those of the subsystems made after it.
-#include <memory>
-#include <vector>
+// The desktop subsystem's AppendExportFilters and AppendImportFilters call these; being first in
+// the store, its filters come before those of the other subsystems.
+#include "engine/base/tFilterArray.h"
 
-class tFileFilter;
-
-void DesktopExportFilters(std::vector<std::unique_ptr<tFileFilter>>& filters, int device, int flag);
-void DesktopImportFilters(std::vector<std::unique_ptr<tFileFilter>>& filters, int device, int flag);
-void RegisterDesktopFilters();
-void UnregisterDesktopFilters();
+void DesktopExportFilters(tFilterArray& filters, int device, int flag);
+void DesktopImportFilters(tFilterArray& filters, int device, int flag);

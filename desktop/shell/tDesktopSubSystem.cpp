@@ -525,17 +525,25 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
 tDesktopSubSystem::tDesktopSubSystem() : tSubSystem(new tDesktopAddIn, nullptr), client_(std::make_unique<KodrinClient>())
 {
     g_desktopInstance = this;
-    RegisterDesktopFilters();
 }
 
 tDesktopSubSystem::~tDesktopSubSystem()
 {
-    UnregisterDesktopFilters();
     g_desktopInstance = nullptr;
     client_.reset();
 }
 
 KodrinClient* tDesktopSubSystem::Client() { return g_desktopInstance ? g_desktopInstance->client_.get() : nullptr; }
+
+void tDesktopSubSystem::AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int flag)
+{
+    DesktopExportFilters(filters, static_cast<int>(device), flag);
+}
+
+void tDesktopSubSystem::AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag)
+{
+    DesktopImportFilters(filters, static_cast<int>(device), flag);
+}
 
 int tDesktopSubSystem::CanCloseProject()
 {

@@ -100,6 +100,10 @@ public:
 
     // The client of the single instance (it exists from start-up to exit).
     static KodrinClient* Client();
+    // The ASCII format and plug-in filters of device kind 1 (tDesktopFilters.h); other kinds add
+    // nothing. The flag is not used.
+    void AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
+    void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     // The road link program, when it runs and answers, may refuse (text 187); it is never started
     // for this question.
     int CanCloseProject() override;

@@ -2,6 +2,7 @@
 // tSubSystem: the base of the one object each subsystem library contributes to the application.
 // Every such object lives in the process-wide store in the order of construction; the store's
 // order is the order in which the application offers each operation to the subsystems.
+#include "engine/base/tFilterArray.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/CArray.h"
 
@@ -9,7 +10,6 @@
 
 class CCmdTarget;
 class CToolBar;
-class tFilterArray;
 class tFindDialog;
 class tInsetSheet;
 class tProjectPropertiesSheet;

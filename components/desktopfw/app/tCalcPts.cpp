@@ -6,18 +6,24 @@
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tdserver.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/units/tConvert.h"
 #include "platform/mfc/Prompter.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <numbers>
 
 namespace {
 
 constexpr double kCalcNullReal = 1e307;  // values at or above are the engine's null
+constexpr double kCalcLongestDistance = 1e7; // metres
+constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in
+constexpr double kCalcQuarterTurn = 1.5707963267948966;
+constexpr int kCalcAzimuthPrompt = 30229;
+constexpr int kCalcDistancePrompt = 30230;
 
 void CopyCalcPointName(char (&target)[256], const tString& name)
 {
@@ -44,24 +50,38 @@ BOOL tCalcPts::OnInitDialog()
 {
     const BOOL result = tDialog::OnInitDialog();
     SetDlgItemText(IDC_DESKTOP_CALC_RESULT, "");
+    // The entries carry the project's units, so their prompts name none.
+    SetDlgItemText(kCalcAzimuthPrompt, "Azimuth:");
+    SetDlgItemText(kCalcDistancePrompt, "Distance:");
     return result;
 }
 
-void tCalcPts::Polar(double north, double east, double azimuthDegrees, double distance, double& newNorth,
-                     double& newEast)
+void tCalcPts::Polar(double north, double east, double azimuth, double distance, double& newNorth, double& newEast)
 {
-    const double a = azimuthDegrees * std::numbers::pi / 180.0;
-    newNorth = north + distance * std::cos(a);
-    newEast = east + distance * std::sin(a);
+    newNorth = north + distance * std::cos(azimuth);
+    newEast = east + distance * std::sin(azimuth);
 }
 
 void tCalcPts::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DESKTOP_CALC_FROM, m_from);
-    DDX_Text(pDX, IDC_DESKTOP_CALC_AZIMUTH, m_azimuth);
-    DDX_Text(pDX, IDC_DESKTOP_CALC_DISTANCE, m_distance);
-    DDV_MinMaxDouble(pDX, m_distance, 0.0, 1e7);
+    // An empty entry is refused (flag 1), as is one that is not a value of its type.
+    // The engine keeps an azimuth as the angle counter-clockwise from grid east.
+    double engineAzimuth = kCalcQuarterTurn - m_azimuth;
+    tDesktop::DDX(kCalcAzimuthType, pDX, IDC_DESKTOP_CALC_AZIMUTH, engineAzimuth, 0x01);
+    if (pDX->m_bSaveAndValidate) {
+        m_azimuth = std::fmod(kCalcQuarterTurn - engineAzimuth, 4 * kCalcQuarterTurn);
+        if (m_azimuth < 0) m_azimuth += 4 * kCalcQuarterTurn;
+    }
+    tDesktop::DDX(sftDistance, pDX, IDC_DESKTOP_CALC_DISTANCE, m_distance, 0x01);
+    if (pDX->m_bSaveAndValidate && !(m_distance >= 0 && m_distance <= kCalcLongestDistance)) {
+        AfxMessageBox(tString("Enter a distance from ") + tConvert::Length(0) + " to " +
+                          tConvert::Length(kCalcLongestDistance) + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
+        pDX->PrepareEditCtrl(IDC_DESKTOP_CALC_DISTANCE);
+        pDX->Fail();
+    }
     DDX_Text(pDX, IDC_DESKTOP_CALC_NAME, m_name);
     if (pDX->m_bSaveAndValidate) {
         m_from.Trim();
@@ -72,8 +92,8 @@ void tCalcPts::DoDataExchange(CDataExchange* pDX)
 bool tCalcPts::Compute()
 {
     if (!UpdateData(TRUE)) return false;
-    if (!std::isfinite(m_azimuth)) {
-        AfxMessageBox("Enter the azimuth in degrees.", MB_OK | MB_ICONEXCLAMATION);
+    if (!std::isfinite(m_azimuth) || std::fabs(m_azimuth) >= kCalcNullReal) {
+        AfxMessageBox("Enter the azimuth.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (m_from.IsEmpty()) {
@@ -100,9 +120,8 @@ bool tCalcPts::Compute()
         return false;
     }
     Polar(row.Northing, row.Easting, m_azimuth, m_distance, m_north, m_east);
-    char text[128];
-    std::snprintf(text, sizeof text, "North %.3f  East %.3f", m_north, m_east);
-    SetDlgItemText(IDC_DESKTOP_CALC_RESULT, text);
+    SetDlgItemText(IDC_DESKTOP_CALC_RESULT,
+                   tString("North ") + tConvert::Northing(m_north) + "  East " + tConvert::Easting(m_east));
     return true;
 }
 

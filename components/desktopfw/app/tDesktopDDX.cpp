@@ -45,7 +45,18 @@ const tTypedConverterBase<T>& desktopDDXTyped(CDataExchange* pDX, int id, int ty
 
 void tDesktop::DDX(int type, CDataExchange* pDX, int id, double& value, long flags)
 {
-    desktopDDXTyped<double>(pDX, id, type).DDX(pDX, id, value, static_cast<int>(flags));
+    // Reals are exchanged even before the project's type settings exist: the library then gives
+    // the plain converter of the type's quantity.
+    KodrinClient* client = desktopDDXClient();
+    tTypeConversionLibrary* library = client ? client->TypeCvtLib() : tTypeConversionLibrary::GetLibrary();
+    if (!library) library = tTypeConversionLibrary::GetLibrary();
+    const tTypedConverterBase<double>* converter =
+        type >= 0 && type < kSurveyFieldTypeCount ? library->RealValueCvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
+    if (!converter) {
+        pDX->PrepareCtrl(id);
+        pDX->Fail();
+    }
+    converter->DDX(pDX, id, value, static_cast<int>(flags));
 }
 
 void tDesktop::DDX(int type, CDataExchange* pDX, int id, char* buffer, int size, long flags)

@@ -6,9 +6,9 @@
 // CommonDialogFileFilter, RecognizeFile or ExportFile, ImportFile, FileTypeLabel,
 // MoveCopyImportedFiles, MoveCopyImportedFile, GetSourceType, GetFileType, OpenSourceInfo,
 // OpenSourceInfoEx, CloseSourceInfo.
+#include "engine/base/tFilterArray.h"
+
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,15 @@ class CWnd;
 class tSelectionSet;
 class tFileImportProgress;
 class tImportReporter;
+
+// What the framework's import run tells the filter about each file it hands over.
+struct tFileImportFilterOptions {
+    // The number of the file in the run, 1 for the first.
+    std::int32_t m_nFileNumber = 0;
+    // Nonzero: the filter keeps the text naming the program that produced the file; 0: it leaves
+    // that text empty.
+    std::int32_t m_bProducerText = 1;
+};
 
 class tFileFilter {
 public:
@@ -36,9 +45,9 @@ public:
                            tImportReporter* /*reporter*/) { return 2; }
     // Import filters: reads the file into the project; 0 imported, 1 cancelled or declined,
     // 2 failed. The selection set, when given, receives the records made.
-    virtual int ImportFile(int /*index*/, const std::string& /*path*/, std::uint32_t /*flags*/, void* /*options*/,
-                           tFileImportProgress* /*progress*/, tImportReporter* /*reporter*/,
-                           tSelectionSet* /*made*/) { return 2; }
+    virtual int ImportFile(int /*index*/, const std::string& /*path*/, std::uint32_t /*flags*/,
+                           tFileImportFilterOptions& /*options*/, tFileImportProgress* /*progress*/,
+                           tImportReporter* /*reporter*/, tSelectionSet* /*made*/) { return 2; }
     // The short label of the file type.
     virtual std::string FileTypeLabel(int index) const { return FilterName(index); }
     // After an import: copies or moves the imported files into the project's raw data folder.
@@ -77,21 +86,10 @@ public:
     bool IsImport() const override { return false; }
 };
 
-// The filters the subsystems contributed, owned, in the order they were appended.
-using tFilterArray = std::vector<std::unique_ptr<tFileFilter>>;
-
-// The subsystems' filter contributions, asked in the order the subsystems were registered.
+// The filters of all subsystems: each subsystem of the store, first to last, appends its own
+// through AppendImportFilters or AppendExportFilters with the device kind and flag unchanged.
 class tFilterCollection {
 public:
-    // Appends a subsystem's filters for the device kind and flag to the array.
-    using Append = std::function<void(tFilterArray&, int deviceKind, int flag)>;
-
-    // Registers a subsystem's contributions (either may be empty); registering a name again
-    // replaces its contributions and keeps its place.
-    static void Register(const std::string& subsystem, Append imports, Append exports);
-    static void Unregister(const std::string& subsystem);
-    static std::vector<std::string> Subsystems();
-
     static void ImportFilters(tFilterArray& filters, int deviceKind, int flag);
     static void ExportFilters(tFilterArray& filters, int deviceKind, int flag);
 };

@@ -2,40 +2,15 @@
 
 #include "components/desktopfw/app/tFileDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "engine/base/tSubSystem.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace {
-
-struct FilterContribution {
-    std::string subsystem;
-    tFilterCollection::Append imports;
-    tFilterCollection::Append exports;
-};
-
-std::mutex& filterRegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<FilterContribution>& filterRegistry()
-{
-    static std::vector<FilterContribution> registry;
-    return registry;
-}
-
-// A copy of the contributions, so that a contribution may itself use the collection.
-std::vector<FilterContribution> filterContributions()
-{
-    std::lock_guard<std::mutex> lock(filterRegistryLock());
-    return filterRegistry();
-}
 
 // The progress window of the framework's import and export runs: one bar per file, made when the
 // filter names the file.
@@ -80,45 +55,20 @@ void ShowRunReport(const tImportReporter& reporter)
 
 } // namespace
 
-void tFilterCollection::Register(const std::string& subsystem, Append imports, Append exports)
-{
-    std::lock_guard<std::mutex> lock(filterRegistryLock());
-    auto& registry = filterRegistry();
-    for (FilterContribution& c : registry)
-        if (c.subsystem == subsystem) {
-            c.imports = std::move(imports);
-            c.exports = std::move(exports);
-            return;
-        }
-    registry.push_back({subsystem, std::move(imports), std::move(exports)});
-}
-
-void tFilterCollection::Unregister(const std::string& subsystem)
-{
-    std::lock_guard<std::mutex> lock(filterRegistryLock());
-    auto& registry = filterRegistry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                  [&](const FilterContribution& c) { return c.subsystem == subsystem; }),
-                   registry.end());
-}
-
-std::vector<std::string> tFilterCollection::Subsystems()
-{
-    std::vector<std::string> names;
-    for (const FilterContribution& c : filterContributions()) names.push_back(c.subsystem);
-    return names;
-}
-
 void tFilterCollection::ImportFilters(tFilterArray& filters, int deviceKind, int flag)
 {
-    for (const FilterContribution& c : filterContributions())
-        if (c.imports) c.imports(filters, deviceKind, flag);
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i)
+        if (tSubSystem* subsystem = store.GetAt(i))
+            subsystem->AppendImportFilters(filters, static_cast<CorvaneDevices>(deviceKind), flag);
 }
 
 void tFilterCollection::ExportFilters(tFilterArray& filters, int deviceKind, int flag)
 {
-    for (const FilterContribution& c : filterContributions())
-        if (c.exports) c.exports(filters, deviceKind, flag);
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i)
+        if (tSubSystem* subsystem = store.GetAt(i))
+            subsystem->AppendExportFilters(filters, static_cast<CorvaneDevices>(deviceKind), flag);
 }
 
 int tImportReporter::Count(Kind kind) const
@@ -188,7 +138,7 @@ int tFileImportDlg::ProcessFiles(tFileFilter& filter, int index, const std::vect
             result = 0;
             break;
         }
-        const int r = filter.ImportFile(index, file, flags, options, progress, reporter, made);
+        const int r = filter.ImportFile(index, file, flags, *options, progress, reporter, made);
         if (r != 0) {
             if (reporter && r == 1) reporter->Warning("The import of " + file + " was cancelled.");
             if (reporter && r != 1) reporter->Error("The import of " + file + " failed.");

@@ -63,16 +63,6 @@ private:
     bool cancelled_ = false;
 };
 
-// What the framework's import run tells the filter about each file; ProcessFiles hands every
-// filter a filled object (the options parameter of ImportFile points at it).
-struct tFileImportFilterOptions {
-    // The number of the file in the run, 1 for the first.
-    std::int32_t m_nFileNumber = 0;
-    // Nonzero: the filter keeps the text naming the program that produced the file; 0: it leaves
-    // that text empty.
-    std::int32_t m_bProducerText = 1;
-};
-
 class CWnd;
 
 // The framework's import of files through a filter chosen in the import dialog. DoModal asks for

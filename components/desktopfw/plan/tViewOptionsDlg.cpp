@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kMinPointSize = 1;
 constexpr int kMaxPointSize = 20;
+constexpr int kGridSpacingPrompt = 30215;
 
 } // namespace
 
@@ -155,6 +157,8 @@ BOOL tViewGridPage::OnInitDialog()
 {
     const BOOL result = tPropertyPage::OnInitDialog();
     SetDlgItemText(IDC_DESKTOP_GRID_COLOUR_TEXT, tViewDisplayPage::ColourText(m_grid.Colour()));
+    // The spacing is shown in the project's distance units, so its prompt names none.
+    SetDlgItemText(kGridSpacingPrompt, "Spacing:");
     return result;
 }
 
@@ -163,7 +167,8 @@ void tViewGridPage::DoDataExchange(CDataExchange* pDX)
     int shown = (m_grid.GetOptions() & tGridLineModel::ShowLines) ? 1 : 0;
     double spacing = m_grid.Spacing();
     DDX_Check(pDX, IDC_DESKTOP_GRID_SHOW, shown);
-    DDX_Text(pDX, IDC_DESKTOP_GRID_SPACING, spacing);
+    // In the project's distance units, kept in metres; an empty entry is refused.
+    tDesktop::DDX(sftDistance, pDX, IDC_DESKTOP_GRID_SPACING, spacing, 0x01);
     if (!pDX->m_bSaveAndValidate) return;
     if (!m_grid.SetSpacing(spacing)) {
         pDX->PrepareEditCtrl(IDC_DESKTOP_GRID_SPACING);

@@ -1,8 +1,11 @@
 // The desktop subsystem's import and export filters of device kind 1: the text filters of the
 // ASCII format positions, the observation filter and the plug-in converters of the two categories.
+#include "ShellTestSupport.h"
+
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopFilters.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "desktop/shell/tDesktopSubSystem.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComCategories.h"
 #include "platform/com/Dispatch.h"
@@ -135,22 +138,56 @@ TEST(DesktopFilters, FormatPositionsObservationsAndPlugins)
     EXPECT_EQ(prompter.Prompts().size(), 1u);
 }
 
-TEST(DesktopFilters, OfferedThroughTheFilterCollectionFirst)
-{
-    FilterScript script;
-    // The desktop subsystem registers as it is made, before the subsystems made after it.
-    RegisterDesktopFilters();
-    tFilterCollection::Register("Later subsystem", nullptr, [](tFilterArray& filters, int, int) {
+namespace {
+
+// A subsystem made after the desktop's, with one export filter of every device kind.
+class LaterSubSystem : public tSubSystem {
+public:
+    LaterSubSystem() : tSubSystem(nullptr, nullptr) {}
+    void AppendExportFilters(tFilterArray& filters, CorvaneDevices, int) override
+    {
         filters.push_back(std::make_unique<NamedFilter>("later"));
-    });
-    tFilterArray exports;
+    }
+};
+
+} // namespace
+
+TEST(DesktopFilters, TheSubsystemOffersThemThroughTheFilterCollectionFirst)
+{
+    // The application makes the desktop subsystem first; a later subsystem stands after it.
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    LaterSubSystem later;
+    FilterScript script;
+    auto* desktop = dynamic_cast<tDesktopSubSystem*>(tSubSystem::Store()[0]);
+    ASSERT_NE(desktop, nullptr);
+
+    // The desktop subsystem's own overrides: its filters for device kind 1, none for the others.
+    tSubSystem& subsystem = *desktop;
+    tFilterArray exports, imports;
+    for (int device : {0, 2, 7}) {
+        subsystem.AppendExportFilters(exports, static_cast<CorvaneDevices>(device), 0);
+        subsystem.AppendImportFilters(imports, static_cast<CorvaneDevices>(device), 0);
+    }
+    EXPECT_TRUE(exports.empty());
+    EXPECT_TRUE(imports.empty());
+    subsystem.AppendExportFilters(exports, static_cast<CorvaneDevices>(1), 0);
+    subsystem.AppendImportFilters(imports, static_cast<CorvaneDevices>(1), 0);
+    EXPECT_EQ(exports.size(), 5u);
+    EXPECT_EQ(Names(imports).front(), "text import 0");
+    EXPECT_EQ(imports.size(), 5u);
+
+    // Through the framework's collection the store is asked in order: the desktop's come first.
+    exports.clear();
     tFilterCollection::ExportFilters(exports, 1, 0);
     ASSERT_EQ(exports.size(), 6u);
     EXPECT_EQ(exports.front()->FilterName(0), "text export 0");
     EXPECT_EQ(exports.back()->FilterName(0), "later");
-    UnregisterDesktopFilters();
-    tFilterCollection::Unregister("Later subsystem");
     exports.clear();
-    tFilterCollection::ExportFilters(exports, 1, 0);
-    EXPECT_TRUE(exports.empty());
+    tFilterCollection::ExportFilters(exports, 2, 0);
+    EXPECT_EQ(Names(exports), std::vector<std::string>{"later"});
+    imports.clear();
+    tFilterCollection::ImportFilters(imports, 1, 0);
+    EXPECT_EQ(Names(imports).front(), "text import 0");
+    EXPECT_TRUE(shell.prompter.Prompts().empty());
 }

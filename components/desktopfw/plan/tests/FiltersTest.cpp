@@ -2,6 +2,8 @@
 // stop a filter and a report of what went wrong.
 #include "components/desktopfw/plan/tFileImport.h"
 
+#include "engine/base/tSubSystem.h"
+
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,7 +26,7 @@ public:
     {
         return path.size() > 4 && path.compare(path.size() - 4, 4, ".pts") == 0;
     }
-    int ImportFile(int, const std::string& path, std::uint32_t, void*, tFileImportProgress* progress,
+    int ImportFile(int, const std::string& path, std::uint32_t, tFileImportFilterOptions&, tFileImportProgress* progress,
                    tImportReporter* reporter, tSelectionSet*) override
     {
         std::ifstream in(path);
@@ -90,37 +93,63 @@ std::string WriteLines(const suite_testing::TempDir& dir, const std::string& nam
 
 } // namespace
 
-TEST(FiltersTest, TheCollectionAsksSubsystemsInTheOrderTheyRegistered)
+namespace {
+
+// A subsystem that appends one point list import per call, and an export when it has one; it
+// notes the device kinds and flags it was asked with.
+class FilterSubSystem : public tSubSystem {
+public:
+    FilterSubSystem(std::string name, bool exports) : tSubSystem(nullptr, nullptr), name_(std::move(name)), exports_(exports) {}
+    void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override
+    {
+        asked.push_back({static_cast<int>(device), flag});
+        filters.push_back(std::make_unique<PointListFilter>(name_));
+    }
+    void AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override
+    {
+        asked.push_back({static_cast<int>(device), flag});
+        if (exports_) filters.push_back(std::make_unique<NullExport>());
+    }
+    std::vector<std::pair<int, int>> asked;
+
+private:
+    std::string name_;
+    bool exports_;
+};
+
+} // namespace
+
+TEST(FiltersTest, TheCollectionAsksTheSubsystemsInStoreOrder)
 {
-    std::vector<int> kinds;
-    const auto contribute = [&](const std::string& name) {
-        return [&kinds, name](tFilterArray& filters, int deviceKind, int) {
-            kinds.push_back(deviceKind);
-            filters.push_back(std::make_unique<PointListFilter>(name));
-        };
-    };
-    tFilterCollection::Register("test survey", contribute("survey"), nullptr);
-    tFilterCollection::Register("test roads", contribute("roads"), [](tFilterArray& f, int, int) {
-        f.push_back(std::make_unique<NullExport>());
-    });
-    tFilterCollection::Register("test gis", contribute("gis"), nullptr);
-    // Registering again replaces the contribution and keeps the place.
-    tFilterCollection::Register("test survey", contribute("survey 2"), nullptr);
-
-    tFilterArray imports;
-    tFilterCollection::ImportFilters(imports, 1, 0);
-    std::vector<std::string> names;
-    for (const auto& f : imports) names.push_back(f->FilterName(0));
-    EXPECT_EQ(names, (std::vector<std::string>{"survey 2", "roads", "gis"}));
-    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1}));
-
-    tFilterArray exports;
-    tFilterCollection::ExportFilters(exports, 1, 0);
-    ASSERT_EQ(exports.size(), 1u);
-    EXPECT_FALSE(exports[0]->IsImport());
-
-    for (const char* s : {"test survey", "test roads", "test gis"}) tFilterCollection::Unregister(s);
     tFilterArray none;
+    tFilterCollection::ImportFilters(none, 1, 0);
+    EXPECT_TRUE(none.empty()) << "no subsystem, no filter";
+    {
+        FilterSubSystem survey("survey", false);
+        auto roads = std::make_unique<FilterSubSystem>("roads", true);
+        FilterSubSystem gis("gis", false);
+
+        tFilterArray imports;
+        tFilterCollection::ImportFilters(imports, 1, 0);
+        std::vector<std::string> names;
+        for (const auto& f : imports) names.push_back(f->FilterName(0));
+        EXPECT_EQ(names, (std::vector<std::string>{"survey", "roads", "gis"}));
+
+        // The device kind and flag reach every subsystem unchanged.
+        tFilterArray exports;
+        tFilterCollection::ExportFilters(exports, 3, 7);
+        ASSERT_EQ(exports.size(), 1u);
+        EXPECT_FALSE(exports[0]->IsImport());
+        EXPECT_EQ(survey.asked, (std::vector<std::pair<int, int>>{{1, 0}, {3, 7}}));
+        EXPECT_EQ(gis.asked, survey.asked);
+
+        // A subsystem that has gone is no longer asked; the others keep their order.
+        roads.reset();
+        imports.clear();
+        tFilterCollection::ImportFilters(imports, 1, 0);
+        ASSERT_EQ(imports.size(), 2u);
+        EXPECT_EQ(imports[1]->FilterName(0), "gis");
+    }
     tFilterCollection::ImportFilters(none, 1, 0);
     EXPECT_TRUE(none.empty());
 }

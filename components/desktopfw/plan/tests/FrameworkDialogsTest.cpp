@@ -14,7 +14,9 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/points/tCoordMergeState.h"
 #include "engine/schema/tTableType.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
@@ -221,11 +223,12 @@ class ListImport : public tFileImportFilter {
 public:
     std::string FilterName(int) const override { return "Name list"; }
     std::string CommonDialogFileFilter(int) const override { return "Name lists (*.lst)|*.lst|"; }
-    int ImportFile(int, const std::string& path, std::uint32_t flags, void* options, tFileImportProgress* progress,
-                   tImportReporter* reporter, tSelectionSet*) override
+    int ImportFile(int, const std::string& path, std::uint32_t flags, tFileImportFilterOptions& options,
+                   tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet*) override
     {
-        const auto* o = static_cast<tFileImportFilterOptions*>(options);
-        fileNumbers.push_back(o ? o->m_nFileNumber : -1);
+        fileNumbers.push_back(options.m_nFileNumber);
+        producerText.push_back(options.m_bProducerText);
+        seenOptions = &options;
         seenFlags = flags;
         std::ifstream in(path);
         std::string line;
@@ -240,6 +243,8 @@ public:
         return 0;
     }
     std::vector<int> fileNumbers;
+    std::vector<int> producerText;
+    const tFileImportFilterOptions* seenOptions = nullptr;
     std::vector<std::string> names;
     std::uint32_t seenFlags = 0;
 };
@@ -273,6 +278,7 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     tFileImportDlg dlg;
     dlg.SetFilter(&filter, 0);
     dlg.m_nFlags = 7;
+    dlg.m_options.m_bProducerText = 0;
     chooser.AnswerFile({dir.file("a.lst").c_str(), dir.file("b.lst").c_str()});
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(chooser.FileChoices().size(), 1u);
@@ -280,9 +286,20 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     EXPECT_EQ(chooser.FileChoices()[0].filter, "Name lists (*.lst)|*.lst|");
     EXPECT_NE(chooser.FileChoices()[0].flags & OFN_ALLOWMULTISELECT, 0u);
     EXPECT_EQ(filter.names, (std::vector<std::string>{"P1", "P2", "P3"}));
+    // The filter reads the run's own options: the file's number in the run and the caller's flag.
     EXPECT_EQ(filter.fileNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(filter.producerText, (std::vector<int>{0, 0}));
+    EXPECT_EQ(filter.seenOptions, &dlg.m_options);
     EXPECT_EQ(filter.seenFlags, 7u);
     EXPECT_TRUE(prompter.Prompts().empty()) << "nothing to report";
+
+    // A run without options of the caller hands the filter the defaults, numbered per file.
+    ListImport direct;
+    tFileImportProgress progress;
+    tImportReporter report;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(direct, 0, {dir.file("b.lst"), dir.file("a.lst")}, &progress, &report), 1);
+    EXPECT_EQ(direct.fileNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(direct.producerText, (std::vector<int>{1, 1}));
 
     // No file chosen: nothing runs.
     chooser.Cancel();
@@ -346,7 +363,7 @@ TEST(CalcPtsPolarTest, AzimuthsTurnClockwiseFromNorth)
                                            {45, 100 + 10 / std::sqrt(2.0), 200 + 10 / std::sqrt(2.0)},
                                            {-90, 100, 190}}) {
         double n = 0, e = 0;
-        tCalcPts::Polar(100, 200, k.azimuth, 10, n, e);
+        tCalcPts::Polar(100, 200, k.azimuth * std::atan(1.0) / 45.0, 10, n, e);
         EXPECT_NEAR(n, k.north, 1e-9) << k.azimuth;
         EXPECT_NEAR(e, k.east, 1e-9) << k.azimuth;
     }
@@ -399,6 +416,163 @@ TEST_F(FrameworkDialogsTest, PointComputationStoresANewPointAndRefusesNamesInUse
         << "the refused name left the existing point alone";
     ASSERT_TRUE(project.Undo().CanUndo());
     project.Undo().Undo();
+    EXPECT_EQ(project.Sqlite("SELECT Name FROM Point ORDER BY Name"), "1\n");
+}
+
+// The project's display units, installed over an open project for one test.
+struct ProjectUnits {
+    ProjectUnits(tLengthUnits length, tAngleUnits angles)
+    {
+        before = tDisplaySettings::Global(&settings);
+        settings.ShowUnits(0);
+        settings.SeparateThousands(0);
+        settings.DistanceUnits(length);
+        settings.CoordinateUnits(length);
+        settings.DistanceOptions().decimalPlaces = 3;
+        settings.CoordinateOptions().decimalPlaces = 3;
+        settings.AngleUnits(angles);
+        settings.DegreesFormat(dfDMS);
+        settings.GradsMilsFormat(gmfHigh);
+        settings.AzimuthFormat(azfAzimuth);
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    }
+    ~ProjectUnits()
+    {
+        tDisplaySettings::Global(before);
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    }
+    tDisplaySettings settings;
+    tDisplaySettings* before = nullptr;
+};
+
+const double kRadiansPerDegree = std::atan(1.0) / 45.0;
+
+struct UnitCase {
+    tLengthUnits length;
+    tAngleUnits angles;
+    const char* spacingShown;     // 100 m
+    const char* spacingTyped;     // read back as spacingMetres
+    double spacingMetres;
+    const char* azimuthTyped;     // 90 degrees
+    const char* distanceTyped;    // 12.5 m
+    const char* result;           // 12.5 m east of (1000, 2000)
+    const char* azimuthShown;     // 90 degrees
+    const char* distanceShown;    // 12.5 m
+};
+
+const UnitCase kUnitCases[] = {
+    {luMeters, auDegrees, "100.000", "25.5", 25.5, "90", "12.5", "North 1000.000  East 2012.500",
+     "90\xC2\xB0" "00'00\"", "12.500"},
+    {luInternationalFeet, auGrads, "328.084", "50", 15.24, "100", "41.010498688", "North 3280.840  East 6602.690",
+     "100.000", "41.010"},
+    {luUSSurveyFeet, auMils, "328.083", "1200", 1200 * 1200.0 / 3937.0, "1600", "41.010416667",
+     "North 3280.833  East 6602.677", "1600.000",
+     "41.010"},
+};
+
+TEST_F(GridPageTest, SpacingIsShownAndTypedInTheProjectsDistanceUnits)
+{
+    PlanProject project;
+    for (const UnitCase& k : kUnitCases) {
+        SCOPED_TRACE(k.spacingShown);
+        ProjectUnits units(k.length, k.angles);
+        grid.SetSpacing(100);
+        // Unchanged, the spacing keeps its value exactly.
+        {
+            tViewOptionsDlg dlg(nullptr, 1);
+            dlg.AddPages();
+            front.Add([&](CWnd& sheet) {
+                EXPECT_EQ(PageItem(sheet, IDC_DESKTOP_GRID_SPACING).GetWindowTextString(), k.spacingShown);
+                static_cast<CPropertySheet&>(sheet).PressButton(PSBTN_OK);
+            });
+            ASSERT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_EQ(grid.Spacing(), 100);
+        }
+        tViewOptionsDlg dlg(nullptr, 1);
+        dlg.AddPages();
+        front.Add([&](CWnd& sheet) {
+            static_cast<CEdit&>(PageItem(sheet, IDC_DESKTOP_GRID_SPACING)).UserType(k.spacingTyped);
+            static_cast<CPropertySheet&>(sheet).PressButton(PSBTN_OK);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_NEAR(grid.Spacing(), k.spacingMetres, 1e-9);
+    }
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+// Azimuth and distance are typed in the project's units; the point is stored in metres and the
+// result is shown in the project's coordinate units.
+TEST_F(FrameworkDialogsTest, PointComputationTakesTheProjectsUnits)
+{
+    PlanProject project;
+    const long from = PointWithGrid("1", 1000, 2000, 50, 2);
+    Insert("UPDATE Point SET Northing = 1000, Easting = 2000, Elevation = 50 WHERE PointID = " + std::to_string(from));
+    tDesktop::Client(&project.Master());
+    int made = 0;
+    for (const UnitCase& k : kUnitCases) {
+        SCOPED_TRACE(k.result);
+        ProjectUnits units(k.length, k.angles);
+        const std::string name = "U" + std::to_string(++made);
+        tCalcPts dlg;
+        dlg.m_azimuth = 90 * kRadiansPerDegree;
+        dlg.m_distance = 12.5;
+        front.Add([&](CWnd& w) {
+            auto type = [&](int id, const char* text) { static_cast<CEdit&>(*w.GetDlgItem(id)).UserType(text); };
+            auto click = [&](int id) { static_cast<CButton&>(*w.GetDlgItem(id)).Click(); };
+            EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_AZIMUTH)->GetWindowTextString(), k.azimuthShown);
+            EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_DISTANCE)->GetWindowTextString(), k.distanceShown);
+            type(IDC_DESKTOP_CALC_FROM, "1");
+            type(IDC_DESKTOP_CALC_AZIMUTH, k.azimuthTyped);
+            type(IDC_DESKTOP_CALC_DISTANCE, k.distanceTyped);
+            type(IDC_DESKTOP_CALC_NAME, name.c_str());
+            click(IDC_DESKTOP_CALC_STORE);
+            EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_RESULT)->GetWindowTextString(), k.result);
+            click(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_NEAR(dlg.m_azimuth, 90 * kRadiansPerDegree, 1e-9);
+        EXPECT_NEAR(dlg.m_distance, 12.5, 1e-6);
+        EXPECT_EQ(project.Sqlite("SELECT printf('%.4f|%.4f', Northing, Easting) FROM Point WHERE Name = '" + name + "'"),
+                  "1000.0000|2012.5000\n");
+    }
+    tDesktop::Client(nullptr);
+    EXPECT_TRUE(project.prompter.Prompts().empty());
+}
+
+// Entries that are not values of their kind, empty ones and distances out of range are refused: the
+// user is told, nothing is computed and nothing stored.
+TEST_F(FrameworkDialogsTest, PointComputationRefusesEntriesThatAreNotValues)
+{
+    PlanProject project;
+    const long from = PointWithGrid("1", 1000, 2000, 50, 2);
+    Insert("UPDATE Point SET Northing = 1000, Easting = 2000, Elevation = 50 WHERE PointID = " + std::to_string(from));
+    tDesktop::Client(&project.Master());
+    ProjectUnits units(luInternationalFeet, auGrads);
+    const struct {
+        const char* azimuth;
+        const char* distance;
+    } refused[] = {{"abc", "10"}, {"", "10"}, {"100", "ten"}, {"100", ""}, {"100", "-5"}, {"100", "40000000"}};
+    tCalcPts dlg;
+    front.Add([&](CWnd& w) {
+        auto type = [&](int id, const char* text) { static_cast<CEdit&>(*w.GetDlgItem(id)).UserType(text); };
+        type(IDC_DESKTOP_CALC_FROM, "1");
+        type(IDC_DESKTOP_CALC_NAME, "2");
+        for (const auto& r : refused) {
+            SCOPED_TRACE(std::string(r.azimuth) + " / " + r.distance);
+            type(IDC_DESKTOP_CALC_AZIMUTH, r.azimuth);
+            type(IDC_DESKTOP_CALC_DISTANCE, r.distance);
+            const size_t told = project.prompter.Prompts().size();
+            project.prompter.Answer(IDOK);
+            static_cast<CButton&>(*w.GetDlgItem(IDC_DESKTOP_CALC_STORE)).Click();
+            EXPECT_EQ(project.prompter.Prompts().size(), told + 1);
+            EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_RESULT)->GetWindowTextString(), "");
+        }
+        static_cast<CButton&>(*w.GetDlgItem(IDCANCEL)).Click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    tDesktop::Client(nullptr);
+    EXPECT_NE(project.prompter.Prompts().back().text.Find("Enter a distance from 0.000 to 32808398.950"), -1)
+        << project.prompter.Prompts().back().text.str();
     EXPECT_EQ(project.Sqlite("SELECT Name FROM Point ORDER BY Name"), "1\n");
 }
 
