@@ -22,8 +22,6 @@ constexpr double kCalcNullReal = 1e307;  // values at or above are the engine's 
 constexpr double kCalcLongestDistance = 1e7; // metres
 constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in
 constexpr double kCalcQuarterTurn = 1.5707963267948966;
-constexpr int kCalcAzimuthPrompt = 30229;
-constexpr int kCalcDistancePrompt = 30230;
 
 void CopyCalcPointName(char (&target)[256], const tString& name)
 {
@@ -50,9 +48,6 @@ BOOL tCalcPts::OnInitDialog()
 {
     const BOOL result = tDialog::OnInitDialog();
     SetDlgItemText(IDC_DESKTOP_CALC_RESULT, "");
-    // The entries carry the project's units, so their prompts name none.
-    SetDlgItemText(kCalcAzimuthPrompt, "Azimuth:");
-    SetDlgItemText(kCalcDistancePrompt, "Distance:");
     return result;
 }
 

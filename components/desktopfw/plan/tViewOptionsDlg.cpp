@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kMinPointSize = 1;
 constexpr int kMaxPointSize = 20;
-constexpr int kGridSpacingPrompt = 30215;
 
 } // namespace
 
@@ -157,8 +156,6 @@ BOOL tViewGridPage::OnInitDialog()
 {
     const BOOL result = tPropertyPage::OnInitDialog();
     SetDlgItemText(IDC_DESKTOP_GRID_COLOUR_TEXT, tViewDisplayPage::ColourText(m_grid.Colour()));
-    // The spacing is shown in the project's distance units, so its prompt names none.
-    SetDlgItemText(kGridSpacingPrompt, "Spacing:");
     return result;
 }
 
