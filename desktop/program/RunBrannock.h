@@ -46,6 +46,9 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
                 app = nullptr;
                 return nullptr;
             }
+            // The status bar's extent timer asks the front end where the pointer is.
+            if (tStatusBar* status = app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr)
+                status->cursorPosition = &uiqt::pointerPosition;
             if (firstCommand && app->m_pMainWnd)
                 app->m_pMainWnd->PostMessage(WM_COMMAND, firstCommand, 0);
             return dynamic_cast<CFrameWnd*>(app->m_pMainWnd);

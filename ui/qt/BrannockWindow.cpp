@@ -1,6 +1,8 @@
 #include "ui/qt/BrannockWindow.h"
 
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Wnd.h"
+#include "ui/qt/DrawView.h"
 #include "ui/qt/FrameWindow.h"
 #include "ui/qt/CoolBarScene.h"
 #include "ui/qt/CoolBarWidget.h"
@@ -11,6 +13,8 @@
 #include "ui/qt/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -66,6 +70,34 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
     followAll();
     if (bars.watch)
         bars.watch(followAll);
+}
+
+namespace {
+
+bool platformPointAt(QWidget* under, QPoint global, POINT& screen)
+{
+    for (QWidget* w = under; w; w = w->parentWidget())
+        if (auto* view = dynamic_cast<DrawView*>(w); view && view->window() && view->hwnd()) {
+            const QPoint local = view->viewport()->mapFromGlobal(global);
+            screen = POINT{local.x(), local.y()};
+            view->window()->ClientToScreen(&screen);
+            return true;
+        }
+    CWnd* main = AfxGetMainWnd();
+    if (!under || !main || !main->m_hWnd || !dynamic_cast<FrameWindow*>(under->window()))
+        return false;
+    CRect rect;
+    main->GetWindowRect(&rect);
+    screen = POINT{rect.left, rect.top};
+    return true;
+}
+
+} // namespace
+
+bool pointerPosition(POINT& screen)
+{
+    const QPoint global = QCursor::pos();
+    return platformPointAt(QApplication::widgetAt(global), global, screen);
 }
 
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop application's main window on screen: the frame window of its main frame with the list
 // bar docked at the left. No Qt type appears here.
+#include "platform/win/Messages.h"
 #include "ui/qt/StatusBarScene.h"
 
 #include <functional>
@@ -39,6 +40,11 @@ class FrameWindow;
 // Docks the list bar at the left of the frame's window (it follows the frame's list bar command)
 // and the cool bar across its top.
 void dockBrannockBars(FrameWindow& window, const BrannockBars& bars);
+
+// Where the pointer is, in the platform's screen coordinates, for the status bar's extent timer:
+// over a view widget the point of its window under the pointer; over any other widget of the
+// main window a point of the main frame; elsewhere not known (false).
+bool pointerPosition(POINT& screen);
 
 // As runFrameProgram, with the bars docked once the main frame exists.
 int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>& start, const std::function<void()>& finish,

@@ -409,8 +409,33 @@ void FrameWindow::syncMenu()
             signature += "A" + std::to_string(e.fVirt) + "," + std::to_string(e.key) + "," + std::to_string(e.cmd);
     if (signature != menuSignature_) {
         menuSignature_ = signature;
+        std::string shape;
+        if (menu)
+            for (const CMenu::Item& item : menu->Items())
+                shape += item.sub ? "P" : (item.state & MF_SEPARATOR) ? "S" : "C" + std::to_string(item.id) + ";";
+        // A menu about to show may be the one whose items changed: the menus of the bar stay and
+        // are refilled, as deleting a menu in its own aboutToShow would pull it from under Qt.
+        // Only their sub-menus, which are not showing, go (later, for the same reason).
+        auto refill = [this](QMenu* m, const CMenu& model) {
+            for (QMenu* sub : m->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+                sub->deleteLater();
+            m->clear();
+            buildMenu(m, model);
+        };
+        if (menu && shape == menuShape_) {
+            size_t next = 0;
+            for (const CMenu::Item& item : menu->Items())
+                if (item.sub && next < menus_.size()) {
+                    menus_[next]->setTitle(frameText(item.text));
+                    refill(menus_[next++], *item.sub);
+                }
+            applyAccelerators();
+            applyMenuStates(*menu);
+            return;
+        }
+        menuShape_ = shape;
         for (QMenu* m : menus_)
-            delete m;
+            m->deleteLater();
         menus_.clear();
         menuBar()->clear();
         if (menu)

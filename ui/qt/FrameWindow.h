@@ -111,6 +111,7 @@ private:
     std::map<UINT, QAction*> actions_;
     std::vector<QMenu*> menus_;
     std::string menuSignature_;
+    std::string menuShape_;  // the menu bar's own items: which are pop-ups, separators, commands
     std::map<CWnd*, std::unique_ptr<Observer>> observers_;
     std::vector<std::unique_ptr<Observer>> retired_;
     std::map<CWnd*, std::unique_ptr<BarWidgets>> bars_;

@@ -7,6 +7,10 @@
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "ui/qt/FrameWindow.h"
 
+#include "desktop/shell/tStatusBar.h"
+#include "ui/qt/DrawView.h"
+
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 
@@ -35,5 +39,54 @@ TEST(BrannockWindow, MainWindowWithTheListBar)
     frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_LISTBAR, 0);
     EXPECT_TRUE(dock->isVisible());
     frame->barsChanged = nullptr;
+    delete window;
+}
+
+TEST(BrannockWindow, ThePointerIsTakenToThePlatformsScreenForTheStatusBar)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return frame->ListbarView(); };
+    uiqt::dockBrannockBars(*window, bars);
+    // A view widget showing a window of the frame (the status bar will do: any window with a place).
+    CWnd* shown = frame->StatusBar();
+    ASSERT_TRUE(shown && shown->m_hWnd);
+    auto* view = new uiqt::DrawView(window);
+    view->bindWindow(shown, shown->m_hWnd);
+    view->setGeometry(300, 200, 120, 80);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+
+    QCursor::setPos(view->viewport()->mapToGlobal(QPoint(5, 7)));
+    if (QCursor::pos() != view->viewport()->mapToGlobal(QPoint(5, 7)))
+        GTEST_SKIP() << "this Qt platform cannot place the pointer";
+    POINT at{};
+    ASSERT_TRUE(uiqt::pointerPosition(at));
+    POINT expected{5, 7};
+    shown->ClientToScreen(&expected);
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    EXPECT_EQ(tStatusBar::WindowAtPoint(at), shown);
+
+    // Over the list bar: a point of the main frame, which is a window of the application.
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-listbar"));
+    ASSERT_NE(dock, nullptr);
+    QCursor::setPos(dock->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(uiqt::pointerPosition(at));
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    EXPECT_EQ(at.x, frameRect.left);
+    EXPECT_EQ(at.y, frameRect.top);
+    EXPECT_NE(tStatusBar::WindowAtPoint(at), nullptr);
+
+    // Outside the application's windows the position is not known.
+    QCursor::setPos(window->mapToGlobal(QPoint(2000, 2000)));
+    EXPECT_FALSE(uiqt::pointerPosition(at));
+    view->bindWindow(nullptr, nullptr);
     delete window;
 }

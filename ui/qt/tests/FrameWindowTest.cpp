@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -316,6 +317,45 @@ TEST_F(FrameWindowTest, CommandUpdateDecidesMenuActionAndToolBarButtonAlike)
     loop.exec();
     EXPECT_TRUE(window.action(kMeasure)->isEnabled());
     EXPECT_TRUE(bar->widgetForAction(window.action(kMeasure))->isEnabled());
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, AMenuWhoseItemsChangedIsRefilledAsItOpens)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    QMenu* tools = window.menuBar()->actions()[1]->menu();
+    ASSERT_NE(tools, nullptr);
+    QPointer<QMenu> watched(tools);
+
+    // Items added and renamed behind the window's back (as recent lists do) show when the menu
+    // opens, in the same menu: it must not be pulled from under the opening.
+    CMenu* model = frame->GetMenu()->GetSubMenu(1);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->AppendMenu(MF_STRING, 40001, "&1 Boundary"));
+    tools->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_EQ(window.menuBar()->actions()[1]->menu(), tools);
+    EXPECT_EQ(Commands(tools->actions()), (std::vector<UINT>{kMeasure, kSnap, kNoHandler, 40001}));
+    tools->hide();
+    ASSERT_TRUE(model->ModifyMenu(40001, MF_BYCOMMAND | MF_STRING, 40001, "&1 Fence line"));
+    tools->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_EQ(window.action(40001)->text(), QStringLiteral("&1 Fence line"));
+    tools->hide();
+
+    // A new menu on the bar rebuilds the bar.
+    CMenu extra;
+    extra.CreatePopupMenu();
+    extra.AppendMenu(MF_STRING, 40002, "&Extra");
+    ASSERT_TRUE(frame->GetMenu()->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&extra), "&More"));
+    window.updateCommandUI();
+    ASSERT_EQ(window.menuBar()->actions().size(), 4);
+    EXPECT_EQ(Commands(window.menuBar()->actions()[3]->menu()->actions()), (std::vector<UINT>{40002}));
     CloseFrame(frame);
 }
 
