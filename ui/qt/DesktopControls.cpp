@@ -6,9 +6,20 @@
 #include "components/desktopfw/app/tImageListBox.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "components/desktopfw/app/tTreeListBox.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -16,7 +27,12 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyleOptionComboBox>
+#include <QtWidgets/QStylePainter>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeWidget>
+
+#include <memory>
 
 namespace uiqt {
 
@@ -143,6 +159,124 @@ QWidget* makeCheckCombo(tCheckComboBox& box, QWidget* parent)
     return button;
 }
 
+// Owner-drawn combo boxes: the box measures (WM_MEASUREITEM) and draws (WM_DRAWITEM) each item on
+// a bitmap of the item's size, which the list and the selection field show. The box is found by
+// its handle each time, so a widget that outlives its box draws nothing.
+CComboBox* ownerDrawnBox(HWND hwnd) { return dynamic_cast<CComboBox*>(CWnd::FromHandle(hwnd)); }
+
+int ownerDrawnItemHeight(HWND hwnd, int index, int fallback)
+{
+    CComboBox* box = ownerDrawnBox(hwnd);
+    if (!box) return fallback;
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_COMBOBOX;
+    measure.CtlID = static_cast<UINT>(box->GetDlgCtrlID());
+    measure.itemID = static_cast<UINT>(index);
+    measure.itemHeight = static_cast<UINT>(fallback);
+    if (index >= 0 && index < box->GetCount()) measure.itemData = box->GetItemData(index);
+    box->SendMessage(WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    return measure.itemHeight > 0 ? static_cast<int>(measure.itemHeight) : fallback;
+}
+
+QImage ownerDrawnItem(HWND hwnd, int index, QSize size, UINT state)
+{
+    CComboBox* box = ownerDrawnBox(hwnd);
+    if (!box || size.isEmpty()) return {};
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = size.width();
+    bits->height = size.height();
+    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0xFFFFFF);
+    {
+        CDC dc;
+        if (!dc.CreateFromDriver(gdi::MakeRasterDriver(bits))) return {};
+        // The control's font, as the system hands it to an owner-drawn control.
+        dc.SelectStockObject(DEFAULT_GUI_FONT);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_COMBOBOX;
+        item.CtlID = static_cast<UINT>(box->GetDlgCtrlID());
+        item.itemID = static_cast<UINT>(index);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = state;
+        item.hwndItem = hwnd;
+        item.hDC = dc.GetSafeHdc();
+        item.rcItem = {0, 0, bits->width, bits->height};
+        if (index >= 0 && index < box->GetCount()) item.itemData = box->GetItemData(index);
+        box->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    }
+    // The bitmap holds 0x00RRGGBB, as QImage's RGB32 does.
+    return QImage(reinterpret_cast<const uchar*>(bits->pixels.data()), bits->width, bits->height, bits->width * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+class OwnerDrawnItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawnItemDelegate(HWND hwnd, QObject* parent) : QStyledItemDelegate(parent), hwnd_(hwnd) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+        const QImage item = ownerDrawnItem(hwnd_, index.row(), option.rect.size(), state);
+        if (!item.isNull()) painter->drawImage(option.rect.topLeft(), item);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize text = QStyledItemDelegate::sizeHint(option, index);
+        return {text.width(), ownerDrawnItemHeight(hwnd_, index.row(), text.height())};
+    }
+
+private:
+    HWND hwnd_;
+};
+
+// The closed box: the style's frame and arrow, and the current item drawn by the box in the field.
+class OwnerDrawnCombo : public QComboBox {
+public:
+    OwnerDrawnCombo(HWND hwnd, QWidget* parent) : QComboBox(parent), hwnd_(hwnd)
+    {
+        setItemDelegate(new OwnerDrawnItemDelegate(hwnd, this));
+    }
+    // The current item as the selection field shows it.
+    QImage fieldImage() const
+    {
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        UINT state = ODS_COMBOBOXEDIT;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        return ownerDrawnItem(hwnd_, currentIndex(), field.size(), state);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const QImage item = fieldImage();
+        if (!item.isNull()) painter.drawImage(field.topLeft(), item);
+    }
+
+private:
+    HWND hwnd_;
+};
+
+QWidget* makeOwnerDrawnCombo(CComboBox& box, QWidget* parent)
+{
+    auto* combo = new OwnerDrawnCombo(box.GetSafeHwnd(), parent);
+    combo->setObjectName(QStringLiteral("ownerDrawnCombo"));
+    const HWND hwnd = box.GetSafeHwnd();
+    QObject::connect(combo, &QComboBox::activated, combo, [hwnd](int index) {
+        if (CComboBox* b = ownerDrawnBox(hwnd)) b->UserSelect(index);
+    });
+    return combo;
+}
+
 // An etched line, vertical in a control taller than wide; otherwise horizontal with the text on it
 // where the static's alignment puts it.
 QWidget* makeSeparator(CSeparator& separator, QWidget* parent)
@@ -188,6 +322,8 @@ QWidget* makeDesktopControl(CWnd& control, QWidget* parent)
         w = makeSeparator(*separator, parent);
     else if (auto* combo = dynamic_cast<tCheckComboBox*>(&control))
         w = makeCheckCombo(*combo, parent);
+    else if (auto* owned = dynamic_cast<CComboBox*>(&control); owned && (owned->GetStyle() & CBS_OWNERDRAWFIXED))
+        w = makeOwnerDrawnCombo(*owned, parent);
     if (w) w->setProperty(kDesktopControlProperty, true);
     return w;
 }

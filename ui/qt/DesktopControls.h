@@ -2,8 +2,9 @@
 // The desktop framework's controls as Qt widgets inside a DialogWidget: the tree list box (a
 // two-column tree whose value column the user edits), the image list box (check lists: checkable
 // items), the image selector (a push button that pops up its choices) and the check combo box (a
-// button showing the ticked texts whose list drops down as a menu of checkable items). No Qt type appears in
-// the callers' headers beyond QWidget.
+// button showing the ticked texts whose list drops down as a menu of checkable items), and any
+// owner-drawn combo box (CBS_OWNERDRAWFIXED: its items, in the list and the closed field, are the
+// pictures the box draws on WM_DRAWITEM). No Qt type appears in the callers' headers beyond QWidget.
 #include "platform/win/wintypes.h"
 
 class CWnd;

@@ -2,12 +2,15 @@
 #include "components/desktopfw/app/tCoordGroup.h"
 
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tFFI.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -283,4 +286,54 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     }
     if (!unchanged) Enter(display_, read[0], read[1], read[2], extra);
     UpdateQualities();
+}
+
+void tCoordGroup::WriteControls()
+{
+    if (!parent_ || !parent_->GetSafeHwnd()) return;
+    CDataExchange dx(parent_, FALSE);
+    DDX(&dx, false);
+}
+
+int tCoordGroup::FFI(tFFI* ffi)
+{
+    if (!ffi || readOnly_) return 0;
+    const int field = ffi->Field();
+    const bool mine = field == kCoordValues[0] || field == kCoordValues[1] || field == kCoordValues[2] || field == kCoordSecond;
+    if (!mine || FFI_KeepFocus(ffi, field)) return 0;
+
+    if (ffi->EventKind() == tFFI::kClear) {
+        if (!following_) return 0;
+        following_ = false;
+        Enter(aside_.form, aside_.values[0], aside_.values[1], aside_.values[2], aside_.second);
+        WriteControls();
+        return 1;
+    }
+    double north = kNullDouble, east = kNullDouble, elevation = kNullDouble;
+    if (!FFI_Northing(ffi, field, north) || !FFI_Easting(ffi, field, east)) return 0;
+    FFI_Elevation(ffi, field, elevation);
+    if (IsNullDouble(north) || IsNullDouble(east)) return 0;
+
+    // The user's own position: the one aside while the edits follow the cursor.
+    Entered own = aside_;
+    if (!following_) {
+        own.form = entered_;
+        std::copy(std::begin(values_), std::end(values_), std::begin(own.values));
+        own.second = second_;
+    }
+    following_ = ffi->EventKind() == tFFI::kCursor;
+    if (following_) aside_ = own;
+    // A pick without an elevation keeps the elevation of the user's position.
+    if (IsNullDouble(elevation)) {
+        if (own.form == kGrid) {
+            elevation = own.values[2];
+        } else {
+            tCoordGroup converted(transformer_);
+            converted.Enter(own.form, own.values[0], own.values[1], own.values[2], own.second);
+            elevation = converted.NEE().Elevation();
+        }
+    }
+    Enter(kGrid, north, east, elevation, kNullDouble);
+    WriteControls();
+    return 1;
 }

@@ -24,6 +24,7 @@
 class CDataExchange;
 class CToolTipCtrl;
 class CWnd;
+class tFFI;
 class tTolvarWorldCoord;
 class tTolvarWorldTransformer;
 
@@ -103,6 +104,15 @@ public:
     // system changed).
     void RefreshWorldCoord();
 
+    // The field focus step of the parent's DoFFI: a request for one of the group's edits (1445,
+    // 1446, 1447 or 1450) fills the whole coordinate from the position picked in the plan view (grid
+    // north, east and elevation; a pick without an elevation keeps the group's elevation), which is
+    // then shown in the displayed form and order. Kind 4 (the cursor moves) shows the cursor's
+    // position and keeps the entered one aside, kind 3 (the request is withdrawn) brings the
+    // entered one back, kind 6 (a click) takes the position. Nothing while read-only, for another
+    // field or while the field keeps the focus. Answers nonzero when the edits changed.
+    int FFI(tFFI* ffi);
+
     // Loading shows the position in the displayed form and the qualities; saving reads the edits
     // into the position (entered in the displayed form) and the qualities. With required set, an
     // empty horizontal value is refused with a message.
@@ -112,6 +122,8 @@ private:
     void Show();
     bool SecondShown() const { return !oneHeight_ && !(display_ == kGlobal && noWGSElevation_); }
     void Enter(int form, double a, double b, double c, double second);
+    // Writes the position and the qualities into the parent's controls.
+    void WriteControls();
     tTolvarWorldCoord* World() const;
 
     const tTolvarWorldTransformer* transformer_;
@@ -136,4 +148,12 @@ private:
     // position exactly as it was (no round trip through the shown precision).
     CString shownTexts_[4];
     int shownForm_ = -1;
+    // The entered position kept aside while the edits follow the cursor.
+    struct Entered {
+        int form = kGrid;
+        double values[3] = {kNullDouble, kNullDouble, kNullDouble};
+        double second = kNullDouble;
+    };
+    bool following_ = false;
+    Entered aside_;
 };

@@ -4,6 +4,7 @@
 #include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLinetypeLib.h"
+#include "components/desktopfw/plan/tStyleComboBox.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/enumconvert/DataExchange.h"
@@ -74,9 +75,11 @@ void styleListRefuse(CDataExchange* pDX, const char* message)
     pDX->Fail();
 }
 
+// The list is made the owner-drawn style list of its kind first, so its items show their pictures.
 template <class Lib>
-void styleListFill(CDataExchange* pDX, int id, std::int32_t (*idOf)(const std::string&))
+void styleListFill(CDataExchange* pDX, int id, tStyleComboBox::Kind kind, std::int32_t (*idOf)(const std::string&))
 {
+    tStyleComboBox::Attach(pDX->m_pDlgWnd, static_cast<UINT>(id), kind);
     CComboBox& box = styleListBox(pDX, id);
     if (box.GetCount() > 0) return;
     for (int i = 0; i < Lib::Count(); ++i) {
@@ -117,12 +120,12 @@ std::string colourItemName(std::uint32_t value)
 
 void DDX_ColourControl(CDataExchange* pDX, int id)
 {
-    styleListFill<tColourLib>(pDX, id, [](const std::string& n) { return static_cast<std::int32_t>(tColourLib::ColourID(n)); });
+    styleListFill<tColourLib>(pDX, id, tStyleComboBox::kColours, [](const std::string& n) { return static_cast<std::int32_t>(tColourLib::ColourID(n)); });
 }
 
-void DDX_LinetypeControl(CDataExchange* pDX, int id) { styleListFill<tLinetypeLib>(pDX, id, &tLinetypeLib::LinetypeID); }
+void DDX_LinetypeControl(CDataExchange* pDX, int id) { styleListFill<tLinetypeLib>(pDX, id, tStyleComboBox::kLinetypes, &tLinetypeLib::LinetypeID); }
 
-void DDX_SymbolControl(CDataExchange* pDX, int id) { styleListFill<tSymbolPatternLib>(pDX, id, &tSymbolPatternLib::PatternID); }
+void DDX_SymbolControl(CDataExchange* pDX, int id) { styleListFill<tSymbolPatternLib>(pDX, id, tStyleComboBox::kSymbols, &tSymbolPatternLib::PatternID); }
 
 void DDX_FontControl(CDataExchange* pDX, int id)
 {

@@ -24,6 +24,8 @@ void DDX_EntityStyleDimension(CDataExchange* pDX, int id, double& value, int spa
 // empty (a dialog may later insert an item of its own, which a refill would lose):
 // colours: the named colours, each with its colour value as item data; line types and symbols:
 // the library's names in library order, each with its id; fonts: the fonts text styles offer.
+// The colour, line type and symbol boxes are first taken over by owner-drawn style lists
+// (tStyleComboBox), whose items show a swatch, a line sample or the symbol before the name.
 void DDX_ColourControl(CDataExchange* pDX, int id);
 void DDX_LinetypeControl(CDataExchange* pDX, int id);
 void DDX_SymbolControl(CDataExchange* pDX, int id);

@@ -2,6 +2,7 @@
 // WGS 84), the displayed form and the save-as form chosen in the controls, qualities through the
 // selectors, values read back only when their texts changed, an empty coordinate refused.
 #include "components/desktopfw/app/tCoordGroup.h"
+#include "components/desktopfw/app/tFFI.h"
 
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
@@ -262,4 +263,109 @@ TEST_F(CoordGroupTest, QualitySelectorsShowTheirChoiceThroughTheCallersToolTips)
     EXPECT_EQ(other.GetShownText(), "None");
     g.SetToolTip(nullptr);
     EXPECT_EQ(other.GetToolCount(), 0);
+}
+
+// A position picked in the plan view fills the whole coordinate, whichever of the group's edits
+// had the focus, shown in the displayed form and in the display order of the grid edits.
+TEST_F(CoordGroupTest, FieldFocusFillsTheCoordinateInTheShownFormAndOrder)
+{
+    tCoordGroup& g = dlg.group;
+    struct Case {
+        int eastFirst;
+        int form;
+        int field;           // the edit with the focus
+        const char* in1445;  // a digit run of the value then shown in 1445
+        const char* in1446;
+    };
+    const Case cases[] = {
+        {0, tCoordGroup::kGrid, 1445, "5538700", "500123"},
+        {1, tCoordGroup::kGrid, 1447, "500123", "5538700"},
+        {0, tCoordGroup::kLocal, 1446, "50.0006", "9.001"},
+        {1, tCoordGroup::kGlobal, 1450, "50.0006", "9.001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        settings.PutEastBeforeNorth(c.eastFirst);
+        g.InitCoordGroupDisplay(tLLH(50 * kDegree, 9 * kDegree, 100.0), true, 52.5);
+        g.SetCoordGroupDisplay(c.form);
+        ASSERT_TRUE(dlg.UpdateData(FALSE));
+        tFFI pick(tFFI::kClick, c.field);
+        pick.SetPosition(5538700.25, 500123.5, 61.25, tFFI::kPositionOnPoint);
+        EXPECT_EQ(g.FFI(&pick), 1);
+        EXPECT_FALSE(g.EnteredAsLatLong());
+        EXPECT_EQ(g.NEE(), tNEE(5538700.25, 500123.5, 61.25));
+        EXPECT_NE(dlg.Text(1445).find(c.in1445), std::string::npos) << dlg.Text(1445);
+        EXPECT_NE(dlg.Text(1446).find(c.in1446), std::string::npos) << dlg.Text(1446);
+        // The dialog reading its controls afterwards keeps the picked position exactly.
+        ASSERT_TRUE(dlg.UpdateData(TRUE));
+        EXPECT_EQ(g.NEE(), tNEE(5538700.25, 500123.5, 61.25));
+    }
+}
+
+// The edits follow the cursor, go back to the user's position when the request is withdrawn, and
+// keep a clicked position; a pick without an elevation keeps the user's elevation.
+TEST_F(CoordGroupTest, FieldFocusFollowsTheCursorAndRestoresTheEnteredPosition)
+{
+    tCoordGroup& g = dlg.group;
+    const tLLH own(50 * kDegree, 9 * kDegree, 100.0);
+    g.InitCoordGroupDisplay(own, true, 52.5);
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    const std::string ownNorth = dlg.Text(1445);
+
+    for (double east : {500010.0, 500020.0}) {
+        tFFI move(tFFI::kCursor, 1445);
+        move.SetPosition(5538650.0, east, kNullDouble, 0);
+        EXPECT_EQ(g.FFI(&move), 1);
+        EXPECT_EQ(g.NEE().East(), east);
+        EXPECT_NEAR(g.NEE().Elevation(), 52.5, 1e-6) << "no elevation picked: the user's stays";
+    }
+    tFFI withdrawn(tFFI::kClear, 1445);
+    EXPECT_EQ(g.FFI(&withdrawn), 1);
+    double elevation = 0;
+    EXPECT_TRUE(g.EnteredAsLatLong());
+    EXPECT_EQ(g.Local(&elevation), own);
+    EXPECT_EQ(elevation, 52.5);
+    EXPECT_EQ(dlg.Text(1445), ownNorth);
+
+    tFFI move(tFFI::kCursor, 1446);
+    move.SetPosition(5538650.0, 500030.0, 70.0, 0);
+    g.FFI(&move);
+    tFFI click(tFFI::kClick, 1446);
+    click.SetPosition(5538660.0, 500040.0, 71.0, 0);
+    EXPECT_EQ(g.FFI(&click), 1);
+    EXPECT_EQ(g.FFI(&withdrawn), 0) << "a clicked position stays";
+    EXPECT_EQ(g.NEE(), tNEE(5538660.0, 500040.0, 71.0));
+}
+
+TEST_F(CoordGroupTest, FieldFocusLeavesTheGroupAloneForRequestsItDoesNotTake)
+{
+    tCoordGroup& g = dlg.group;
+    const tNEE own(5538630.0, 500000.0, 52.5);
+    struct Case {
+        const char* what;
+        int kind;
+        int field;
+        bool position;
+        bool keepFocus;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"another field", tFFI::kClick, 1063, true, false, false},
+        {"no position", tFFI::kClick, 1445, false, false, false},
+        {"field keeps the focus", tFFI::kClick, 1445, true, true, false},
+        {"read-only group", tFFI::kClick, 1445, true, false, true},
+        {"withdrawn without a preview", tFFI::kClear, 1445, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.InitCoordGroupDisplay(own, 100.0);
+        g.SetReadOnly(c.readOnly);
+        tFFI ffi(c.kind, c.field);
+        if (c.position) ffi.SetPosition(5538700.0, 500100.0, 60.0, 0);
+        ffi.SetKeepFocus(c.keepFocus);
+        EXPECT_EQ(g.FFI(&ffi), 0);
+        EXPECT_EQ(g.NEE(), own);
+    }
+    g.SetReadOnly(false);
+    EXPECT_EQ(g.FFI(nullptr), 0);
 }
