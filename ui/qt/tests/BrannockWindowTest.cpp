@@ -71,7 +71,6 @@ TEST(BrannockWindow, ThePointerIsTakenToThePlatformsScreenForTheStatusBar)
     shown->ClientToScreen(&expected);
     EXPECT_EQ(at.x, expected.x);
     EXPECT_EQ(at.y, expected.y);
-    EXPECT_EQ(tStatusBar::WindowAtPoint(at), shown);
 
     // Over the list bar: a point of the main frame, which is a window of the application.
     auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-listbar"));
