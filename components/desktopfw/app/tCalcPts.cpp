@@ -28,6 +28,23 @@ void CopyCalcPointName(char (&target)[256], const tString& name)
     std::snprintf(target, sizeof target, "%s", name.GetString());
 }
 
+// Whether the project has a point of that name; its row when asked for.
+bool FindCalcPoint(const tString& name, tZorPointTbl* row = nullptr)
+{
+    tRecordFinder finder;
+    tZorPointTbl point;
+    finder.Initialise(point);
+    CopyCalcPointName(point.Name, name);
+    tZorPointTbl read = point;
+    if (!finder.Find(point))
+        return false;
+    if (!row)
+        return true;
+    finder.ReadPoint(finder.fPointID, read);
+    *row = read;
+    return row->PointID != 0;
+}
+
 } // namespace
 
 tCalcPts::tCalcPts(CWnd* parent) : tDialog(IDD_DESKTOP_CALCPTS, parent) {}
@@ -99,14 +116,8 @@ bool tCalcPts::Compute()
         AfxMessageBox("Open a project first.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    tRecordFinder finder;
-    tZorPointTbl from;
-    finder.Initialise(from);
-    CopyCalcPointName(from.Name, m_from);
-    tZorPointTbl row = from;
-    const int found = finder.Find(from);
-    if (found) finder.ReadPoint(finder.fPointID, row);
-    if (!found || row.PointID == 0) {
+    tZorPointTbl row;
+    if (!FindCalcPoint(m_from, &row)) {
         AfxMessageBox(tString("The project has no point named ") + m_from + ".", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -127,15 +138,9 @@ bool tCalcPts::Store()
         AfxMessageBox("Enter the name of the new point.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    {
-        tRecordFinder finder;
-        tZorPointTbl existing;
-        finder.Initialise(existing);
-        CopyCalcPointName(existing.Name, m_name);
-        if (finder.Find(existing)) {
-            AfxMessageBox(tString("The project already has a point named ") + m_name + ".", MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
+    if (FindCalcPoint(m_name)) {
+        AfxMessageBox(tString("The project already has a point named ") + m_name + ".", MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     try {
         tUndoAction action(*KodrinServer::Server()->TheUndoManager(), "Compute Point");
