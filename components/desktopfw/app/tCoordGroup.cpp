@@ -220,6 +220,18 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
             if (toolTips_) selectors_[i].SetToolTips(toolTips_);
         }
     const bool second = SecondShown() && parent->GetDlgItem(kCoordSecond);
+    // The three values and the second height, in the edits of the displayed form.
+    auto exchange = [&](double (&values)[3], double& extra) {
+        if (display_ == kGrid) {
+            DDX_Northing(pDX, coordNorthID(), values[0], 0);
+            DDX_Easting(pDX, coordEastID(), values[1], 0);
+        } else {
+            DDX_Latitude(pDX, kCoordValues[0], values[0], 0);
+            DDX_Longitude(pDX, kCoordValues[1], values[1], 0);
+        }
+        DDX_Height(pDX, kCoordValues[2], values[2], 0);
+        if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
+    };
 
     if (!pDX->m_bSaveAndValidate) {
         Show();
@@ -235,15 +247,7 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
             shown[1] = llh.Longitude();
             shown[2] = llh.Height();
         }
-        if (display_ == kGrid) {
-            DDX_Northing(pDX, coordNorthID(), shown[0], 0);
-            DDX_Easting(pDX, coordEastID(), shown[1], 0);
-        } else {
-            DDX_Latitude(pDX, kCoordValues[0], shown[0], 0);
-            DDX_Longitude(pDX, kCoordValues[1], shown[1], 0);
-        }
-        DDX_Height(pDX, kCoordValues[2], shown[2], 0);
-        if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
+        exchange(shown, extra);
         for (int i = 0; i < 3; ++i)
             if (selectors_[i].GetSafeHwnd()) selectors_[i].SetQuality(quality_[i]);
         for (int i = 0; i < 4; ++i) {
@@ -269,15 +273,7 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
         Local(&extra);
     else
         WGS(&extra);
-    if (display_ == kGrid) {
-        DDX_Northing(pDX, coordNorthID(), read[0], 0);
-        DDX_Easting(pDX, coordEastID(), read[1], 0);
-    } else {
-        DDX_Latitude(pDX, kCoordValues[0], read[0], 0);
-        DDX_Longitude(pDX, kCoordValues[1], read[1], 0);
-    }
-    DDX_Height(pDX, kCoordValues[2], read[2], 0);
-    if (second) DDX_Height(pDX, kCoordSecond, extra, 0);
+    exchange(read, extra);
     if (required && (IsNullDouble(read[0]) || IsNullDouble(read[1]))) {
         const bool grid = display_ == kGrid;
         pDX->PrepareEditCtrl(IsNullDouble(read[0]) ? (grid ? coordNorthID() : kCoordValues[0]) : (grid ? coordEastID() : kCoordValues[1]));
