@@ -20,6 +20,7 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WaitCursor.h"
 
@@ -239,17 +240,10 @@ CString desktopRecentText(unsigned index, const tString& entry)
         const char c = entry[i];
         if (c == tMRUList::kMRUSeparator)
             names += ", ";
-        else if (c == '&')
-            names += "&&";  // a name's ampersand is no mnemonic
         else
             names += c;
     }
-    char number[8];
-    if (index < 9)
-        std::snprintf(number, sizeof number, "&%u ", index + 1);
-    else
-        std::snprintf(number, sizeof number, "1&0 ");
-    return CString(number) + names;
+    return CRecentFileList::MenuText(static_cast<int>(index), names);
 }
 
 // The menu's recently used entries from the list: the item of the first entry stays where the

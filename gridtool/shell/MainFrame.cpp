@@ -93,8 +93,7 @@ void CMainFrame::OnUpdateRecentFileMenu(CCmdUI* ui)
     for (int i = 0; i < count; ++i) {
         CString name;
         list->GetDisplayName(name, i, nullptr, 0);
-        CString text;
-        text.Format("&%d %s", i + 1, name.GetString());
+        const CString text = CRecentFileList::MenuText(i, name);
         const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
         if (i == 0)
             menu->ModifyMenu(ui->m_nIndex, MF_BYPOSITION | MF_STRING, id, text);

@@ -138,6 +138,23 @@ BOOL CRecentFileList::GetDisplayName(CString& name, int index, LPCTSTR, int, BOO
     return TRUE;
 }
 
+CString CRecentFileList::MenuText(int index, const CString& name)
+{
+    CString text;
+    if (index < 9)
+        text.Format("&%d ", index + 1);
+    else if (index == 9)
+        text = "1&0 ";
+    else
+        text.Format("%d ", index + 1);
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if (name[i] == '&')
+            text += '&';
+        text += name[i];
+    }
+    return text;
+}
+
 // ---- CWinApp
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)

@@ -59,6 +59,9 @@ public:
     void WriteList();
     // The name as a menu shows it: the file name alone when it is unique in the list.
     BOOL GetDisplayName(CString& name, int index, LPCTSTR currentDirectory, int currentDirectoryLength, BOOL atLeastName = TRUE) const;
+    // The menu item of the entry at the index: its number as the mnemonic ("&1 " to "&9 ", "1&0 ",
+    // then plain numbers), and the name with each ampersand doubled so that none becomes one.
+    static CString MenuText(int index, const CString& name);
 
     UINT m_nStart;
     CString m_strSectionName;

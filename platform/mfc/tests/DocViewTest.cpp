@@ -456,3 +456,19 @@ TEST_F(DocViewTest, DocumentTypesAreRegisteredWithTheProgramAsTheirOpenCommand)
     EXPECT_EQ(text, "Test.SurveyDocument");
     EXPECT_NE(none.open(HKEY_CLASSES_ROOT, ".nts"), ERROR_SUCCESS);
 }
+
+TEST(RecentFileMenuText, NumbersAreMnemonicsAndAmpersandsInNamesAreNot)
+{
+    const struct {
+        int index;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {0, "North.grd", "&1 North.grd"},
+        {8, "a&b.grd", "&9 a&&b.grd"},
+        {9, "x.grd", "1&0 x.grd"},
+        {15, "&&", "16 &&&&"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRecentFileList::MenuText(c.index, c.name), CString(c.text)) << c.index;
+}
