@@ -548,6 +548,18 @@ void AccessInsertLists(const std::vector<std::string>& names, size_t first, size
     }
 }
 
+// The prepared statement in the slot, made on first use: the selection of the table's rows whose
+// column equals the one parameter, in key order.
+ado::Statement& AccessWhereStatement(std::unique_ptr<ado::Statement>& slot, const std::shared_ptr<ado::Connection>& c,
+                                     const std::string& selection, tTableType type, const std::vector<std::string>& names,
+                                     int column)
+{
+    if (!slot)
+        slot = std::make_unique<ado::Statement>(c, "SELECT " + selection + " FROM [" + AccessTableName(type) + "] WHERE [" +
+                                                       names[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names[0] + "]");
+    return *slot;
+}
+
 // Binds the row's columns from first on to the statement's values 0, 1, ...
 void AccessBindColumns(ado::Statement& st, const tRowLayout& layout, size_t first, const unsigned char* row)
 {
@@ -646,39 +658,28 @@ int tAccessTable::Read(long id, void* row)
 void tAccessTable::ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit)
 {
     if (!Bind()) return;
-    std::unique_ptr<ado::Statement>& st = statements_->where[column];
-    if (!st)
-        st = std::make_unique<ado::Statement>(context_->Connection(),
-                                              "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" +
-                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
-    st->BindInt(0, value);
-    VisitRows(*st, row, visit);
+    ado::Statement& st = AccessWhereStatement(statements_->where[column], context_->Connection(), "*", type_, names_, column);
+    st.BindInt(0, value);
+    VisitRows(st, row, visit);
 }
 
 std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
 {
     std::vector<long> ids;
     if (!Bind()) return ids;
-    std::unique_ptr<ado::Statement>& st = statements_->named[column];
-    if (!st)
-        st = std::make_unique<ado::Statement>(context_->Connection(),
-                                              "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] WHERE [" +
-                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
-    st->BindText(0, name);
-    while (st->Step()) ids.push_back(static_cast<long>(st->ColumnInt(0)));
+    ado::Statement& st =
+        AccessWhereStatement(statements_->named[column], context_->Connection(), "[" + names_[0] + "]", type_, names_, column);
+    st.BindText(0, name);
+    while (st.Step()) ids.push_back(static_cast<long>(st.ColumnInt(0)));
     return ids;
 }
 
 void tAccessTable::ForEachNamed(int column, const std::string& name, void* row, const std::function<bool()>& visit)
 {
     if (!Bind()) return;
-    std::unique_ptr<ado::Statement>& st = statements_->namedRows[column];
-    if (!st)
-        st = std::make_unique<ado::Statement>(context_->Connection(),
-                                              "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" +
-                                                  names_[static_cast<size_t>(column)] + "] = ? ORDER BY [" + names_[0] + "]");
-    st->BindText(0, name);
-    VisitRows(*st, row, visit);
+    ado::Statement& st = AccessWhereStatement(statements_->namedRows[column], context_->Connection(), "*", type_, names_, column);
+    st.BindText(0, name);
+    VisitRows(st, row, visit);
 }
 
 unsigned long tAccessTable::Generation(tTableType type)
