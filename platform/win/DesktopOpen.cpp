@@ -17,7 +17,7 @@ namespace {
 struct DesktopOpenState {
     std::mutex lock;
     DocumentOpener opener;
-    std::vector<pid_t> children;  // openers started earlier, collected once they have ended
+    std::vector<pid_t> children;  // programs started earlier, collected once they have ended
 };
 
 DesktopOpenState& desktopOpenState()
@@ -27,6 +27,18 @@ DesktopOpenState& desktopOpenState()
 }
 
 bool startDesktopOpener(const std::string& path)
+{
+    // An absolute path never reads as one of the opener's options.
+    std::error_code ec;
+    const std::string document = std::filesystem::absolute(path, ec).string();
+    if (ec || document.empty())
+        return false;
+    return spawnDetached("xdg-open", {"xdg-open", document.c_str()}, true) == 0;
+}
+
+} // namespace
+
+int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath)
 {
     DesktopOpenState& s = desktopOpenState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -38,21 +50,17 @@ bool startDesktopOpener(const std::string& path)
         else
             ++k;
     }
-    // An absolute path never reads as one of the opener's options.
-    std::error_code ec;
-    std::string document = std::filesystem::absolute(path, ec).string();
-    if (ec || document.empty())
-        return false;
-    char program[] = "xdg-open";
-    char* argv[] = {program, document.data(), nullptr};
+    std::vector<char*> argv;
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    s.children.push_back(pid);
-    return true;
+    const int rc = searchPath ? ::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ)
+                              : ::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ);
+    if (rc == 0)
+        s.children.push_back(pid);
+    return rc;
 }
-
-} // namespace
 
 bool openDocument(const std::string& path)
 {
