@@ -6,6 +6,7 @@
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr double kCalcNullReal = 1e307;  // values at or above are the engine's null
 constexpr double kCalcLongestDistance = 1e7; // metres
-constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in
+constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in (as DDX_Azimuth)
 constexpr double kCalcQuarterTurn = 1.5707963267948966;
 
 void CopyCalcPointName(char (&target)[256], const tString& name)
@@ -70,8 +71,11 @@ BOOL tCalcPts::OnInitDialog()
 
 void tCalcPts::Polar(double north, double east, double azimuth, double distance, double& newNorth, double& newEast)
 {
-    newNorth = north + distance * std::cos(azimuth);
-    newEast = east + distance * std::sin(azimuth);
+    // The engine's azimuths turn counter-clockwise from grid east.
+    tNEE to;
+    tCoordinateGeometry::GridFollow(tNEE(north, east, kNullDouble), distance, kCalcQuarterTurn - azimuth, to);
+    newNorth = to.North();
+    newEast = to.East();
 }
 
 void tCalcPts::DoDataExchange(CDataExchange* pDX)
