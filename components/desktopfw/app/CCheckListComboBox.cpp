@@ -78,7 +78,6 @@ void CCheckListComboBox::Create(int imageCount, int imageWidth, int itemHeight, 
     imageWidth_ = imageWidth;
     itemHeight_ = itemHeight;
     selectedOffset_ = selectedOffset;
-    imageCount_ = imageCount;
     stripWidth_ = imageCount * imageWidth;
     const int step = imageWidth + 3;
     listHeight_ = step * std::max(0, (rectHeight - itemHeight - 4) / step) + 2;

@@ -95,7 +95,6 @@ public:
 
 private:
     CImageList* images_ = nullptr;
-    int imageCount_ = 0;
     UINT firstTip_ = 0;
     UINT restTip_ = 0;
     int stripWidth_ = 0;

@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tdserver.h"
 #include "engine/points/tCoordMergeState.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,7 +29,7 @@ const tSelectionSet* MergeSelection(const tSelectionSet* selection)
 
 std::string MergeNumber(double value)
 {
-    if (value >= 1e307) return "null";
+    if (!std::isfinite(value) || IsNullDouble(value)) return "null";
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", value);
     return text;

@@ -5,7 +5,9 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/db/tdserver.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
@@ -18,10 +20,12 @@
 
 namespace {
 
-constexpr double kCalcNullReal = 1e307;  // values at or above are the engine's null
 constexpr double kCalcLongestDistance = 1e7; // metres
-constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in
+constexpr int kCalcAzimuthType = 99;         // the field type azimuths are shown in (as DDX_Azimuth)
 constexpr double kCalcQuarterTurn = 1.5707963267948966;
+
+// A real that holds a value: finite and not the engine's null.
+bool CalcGiven(double v) { return std::isfinite(v) && !IsNullDouble(v); }
 
 void CopyCalcPointName(char (&target)[256], const tString& name)
 {
@@ -70,8 +74,11 @@ BOOL tCalcPts::OnInitDialog()
 
 void tCalcPts::Polar(double north, double east, double azimuth, double distance, double& newNorth, double& newEast)
 {
-    newNorth = north + distance * std::cos(azimuth);
-    newEast = east + distance * std::sin(azimuth);
+    // The engine's azimuths turn counter-clockwise from grid east.
+    tNEE to;
+    tCoordinateGeometry::GridFollow(tNEE(north, east, kNullDouble), distance, kCalcQuarterTurn - azimuth, to);
+    newNorth = to.North();
+    newEast = to.East();
 }
 
 void tCalcPts::DoDataExchange(CDataExchange* pDX)
@@ -104,7 +111,7 @@ void tCalcPts::DoDataExchange(CDataExchange* pDX)
 bool tCalcPts::Compute()
 {
     if (!UpdateData(TRUE)) return false;
-    if (!std::isfinite(m_azimuth) || std::fabs(m_azimuth) >= kCalcNullReal) {
+    if (!CalcGiven(m_azimuth)) {
         AfxMessageBox("Enter the azimuth.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -121,7 +128,7 @@ bool tCalcPts::Compute()
         AfxMessageBox(tString("The project has no point named ") + m_from + ".", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!(std::fabs(row.Northing) < kCalcNullReal) || !(std::fabs(row.Easting) < kCalcNullReal)) {
+    if (!CalcGiven(row.Northing) || !CalcGiven(row.Easting)) {
         AfxMessageBox(tString("The point ") + m_from + " has no grid coordinates.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

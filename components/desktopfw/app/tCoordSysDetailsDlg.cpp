@@ -2,16 +2,16 @@
 #include "components/desktopfw/app/tCoordSysDetailsDlg.h"
 
 #include "components/desktopfw/app/DesktopResources.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kNullReal = 1e308;
 constexpr double kPi = 3.14159265358979323846;
 
-bool csdGiven(double v) { return std::isfinite(v) && std::fabs(v) < kNullReal * 0.5; }
+bool csdGiven(double v) { return std::isfinite(v) && !IsNullDouble(v); }
 
 tString csdNumber(double v, int decimals, const char* unit = "")
 {

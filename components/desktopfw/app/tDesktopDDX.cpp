@@ -22,10 +22,17 @@ KodrinClient* desktopDDXClient()
     return KodrinClient::InternalClient();
 }
 
-tTypeConverterBase* desktopDDXConverter(int type)
+// The type conversion library of the client, or the process's library when there is none.
+tTypeConversionLibrary* desktopDDXLibrary()
 {
     KodrinClient* client = desktopDDXClient();
-    tTypeConversionLibrary* library = client ? client->TypeCvtLib() : tTypeConversionLibrary::GetLibrary();
+    tTypeConversionLibrary* library = client ? client->TypeCvtLib() : nullptr;
+    return library ? library : tTypeConversionLibrary::GetLibrary();
+}
+
+tTypeConverterBase* desktopDDXConverter(int type)
+{
+    tTypeConversionLibrary* library = desktopDDXLibrary();
     return library ? library->Cvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
 }
 
@@ -47,9 +54,7 @@ void tDesktop::DDX(int type, CDataExchange* pDX, int id, double& value, long fla
 {
     // Reals are exchanged even before the project's type settings exist: the library then gives
     // the plain converter of the type's quantity.
-    KodrinClient* client = desktopDDXClient();
-    tTypeConversionLibrary* library = client ? client->TypeCvtLib() : tTypeConversionLibrary::GetLibrary();
-    if (!library) library = tTypeConversionLibrary::GetLibrary();
+    tTypeConversionLibrary* library = desktopDDXLibrary();
     const tTypedConverterBase<double>* converter =
         type >= 0 && type < kSurveyFieldTypeCount ? library->RealValueCvtr(static_cast<tSurveyFieldTypes>(type)) : nullptr;
     if (!converter) {

@@ -64,7 +64,6 @@ private:
     tSurveyPacket* m_pPacket = nullptr;
     bool m_bReadOnly = false;
     int m_nFailingLine = -1;
-    bool m_bListBound = false;
 };
 
 class tEditPacketDlg : public tEditPacket {
@@ -83,6 +82,10 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+
+protected:
+    // The flags Setup was given.
+    long SetupFlags() const { return m_nSetupFlags; }
 
 private:
     tString m_caption;

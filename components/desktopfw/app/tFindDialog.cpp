@@ -13,18 +13,6 @@ tFindDialog::tFindDialog(int kind, CWnd* parent) : tPropertySheet("Find", parent
         if (tSubSystem* subsystem = store.GetAt(i)) subsystem->AddFindPages(this);
 }
 
-tFindDialog::~tFindDialog()
-{
-    for (CPropertyPage* page : m_owned) delete page;
-}
-
-void tFindDialog::AddPage(CPropertyPage* page, bool owned)
-{
-    if (!page) return;
-    CPropertySheet::AddPage(page);
-    if (owned) m_owned.push_back(page);
-}
-
 bool tFindDialog::Refused()
 {
     if (GetPageCount() > 0) return false;

@@ -4,18 +4,13 @@
 // commands of the main frame give 0 and 1).
 #include "components/desktopfw/app/tPropertySheet.h"
 
-#include <vector>
-
 class tFindDialog : public tPropertySheet {
     DECLARE_DYNAMIC(tFindDialog)
 public:
     // Asks every subsystem of the store for its pages.
     tFindDialog(int kind, CWnd* parent = nullptr);
-    ~tFindDialog() override;
 
     int FindKind() const { return m_nKind; }
-    // A page of a subsystem; owned pages are deleted with the sheet.
-    void AddPage(CPropertyPage* page, bool owned = false);
 
     // FALSE, after telling the user, when no subsystem offered a page; the caller then still owns
     // the sheet.
@@ -26,5 +21,4 @@ private:
     bool Refused();
 
     int m_nKind;
-    std::vector<CPropertyPage*> m_owned;
 };

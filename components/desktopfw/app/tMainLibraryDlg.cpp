@@ -96,7 +96,8 @@ void tMainLibraryDlg::OnActivate()
         AfxMessageBox("The style could not be made active.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    m_active = m_pLibrary->GetAndVerifyActiveSetName();
+    // The name comes from the library's own list, so it is the name now stored.
+    m_active = name;
     UpdateControls();
 }
 

@@ -42,7 +42,26 @@ tPropertySheet::tPropertySheet(LPCTSTR caption, CWnd* parent, UINT selectPage) :
 
 tPropertySheet::tPropertySheet(UINT idCaption, CWnd* parent, UINT selectPage) : CPropertySheet(idCaption, parent, selectPage) {}
 
-tPropertySheet::~tPropertySheet() { tSemiModality::Remove(this); }
+tPropertySheet::~tPropertySheet()
+{
+    DeleteOwnedPages();
+    tSemiModality::Remove(this);
+}
+
+void tPropertySheet::AddPage(CPropertyPage* page, bool owned)
+{
+    if (!page) return;
+    CPropertySheet::AddPage(page);
+    if (owned) m_owned.push_back(page);
+}
+
+void tPropertySheet::DeleteOwnedPages()
+{
+    if (m_owned.empty()) return;
+    if (GetSafeHwnd()) DestroyWindow();
+    for (CPropertyPage* page : m_owned) delete page;
+    m_owned.clear();
+}
 
 tString tPropertySheet::SettingName() const { return tString(GetRuntimeClass()->m_lpszClassName) + ":Page"; }
 
@@ -111,17 +130,10 @@ tProjectPropertiesSheet::tProjectPropertiesSheet(int first, CWnd* parent)
             subsystem->AddProjectPropertiesPages(this);
 }
 
-void tProjectPropertiesSheet::AddPage(CPropertyPage* page, bool owned)
-{
-    if (!page) return;
-    CPropertySheet::AddPage(page);
-    if (owned) m_owned.push_back(page);
-}
-
 tProjectPropertiesSheet::~tProjectPropertiesSheet()
 {
     if (GetSafeHwnd()) DestroyWindow();
-    for (CPropertyPage* page : m_owned) delete page;
+    DeleteOwnedPages();
     CompletePowerCycle();
 }
 

@@ -36,6 +36,9 @@ public:
     explicit tPropertySheet(UINT idCaption, CWnd* parent = nullptr, UINT selectPage = 0);
     ~tPropertySheet() override;
 
+    // A page of the sheet; owned pages are deleted with the sheet. Null is ignored.
+    void AddPage(CPropertyPage* page, bool owned = false);
+
     INT_PTR DoModal() override;
     // As tDialog::DoSemiModal: shown beside the other windows and owned by the framework from then
     // on; it is deleted when it closes.
@@ -55,12 +58,16 @@ public:
 protected:
     void PostNcDestroy() override;
     LRESULT OnSemiModalEnd(WPARAM, LPARAM);
+    // Deletes the pages the sheet owns, after the sheet's window (and so the pages' windows) has
+    // gone. The sheet's destructor calls it; a derived sheet may call it earlier.
+    void DeleteOwnedPages();
     // Set: the next showing opens on the stored page.
     bool m_bRestorePage = false;
 
 private:
     bool m_bSemiModal = false;
     int m_nActivity = 0;
+    std::vector<CPropertyPage*> m_owned;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -73,8 +80,6 @@ public:
     // new sheet always holds fresh pages. Without any page the sheet cannot be shown: DoSemiModal
     // and DoModal then fail and the caller keeps the object.
     explicit tProjectPropertiesSheet(int first, CWnd* parent = nullptr);
-    // Pages the subsystems add; the sheet does not own them unless told. Null is ignored.
-    void AddPage(CPropertyPage* page, bool owned = false);
     ~tProjectPropertiesSheet() override;
 
     // Nonzero while the open project is itself a project template (the pages may ask).
@@ -92,6 +97,5 @@ public:
     static void CompletePowerCycle();
 
 private:
-    std::vector<CPropertyPage*> m_owned;
     bool m_bTemplate = false;
 };

@@ -4,6 +4,8 @@
 #include "graphics/tColour.h"
 #include "platform/gdi/SysColor.h"
 
+#include <iterator>
+
 std::uint32_t tColourLib::Resolve(std::uint32_t value)
 {
     if (!IsSystemColour(value)) return value & 0xFFFFFFu;
@@ -13,21 +15,20 @@ std::uint32_t tColourLib::Resolve(std::uint32_t value)
 namespace {
 
 // In the order of the graphics layer's named colours.
-constexpr const char* kColourNames[17] = {"Black",     "White",       "Light Grey",   "Grey",       "Dark Grey",
+constexpr const char* kColourNames[] = {"Black",     "White",       "Light Grey",   "Grey",       "Dark Grey",
                                           "Blue",      "Cyan",        "Green",        "Magenta",    "Red",
                                           "Yellow",    "Dark Blue",   "Dark Cyan",    "Dark Green", "Dark Magenta",
                                           "Dark Red",  "Dark Yellow"};
 
 } // namespace
 
-int tColourLib::Count() { return 17; }
+int tColourLib::Count() { return static_cast<int>(std::size(kColourNames)); }
 
 std::string tColourLib::Name(int index) { return index >= 0 && index < Count() ? kColourNames[index] : std::string(); }
 
 std::uint32_t tColourLib::ColourID(const std::string& name)
 {
-    const auto& kNames = kColourNames;
     for (int i = 0; i < Count(); ++i)
-        if (plan_names::SameName(kNames[i], name)) return CoreQuastel::tColour(CoreQuastel::tColour::Named, i).ColorRef();
+        if (plan_names::SameName(kColourNames[i], name)) return CoreQuastel::tColour(CoreQuastel::tColour::Named, i).ColorRef();
     return SystemColour(COLOR_WINDOWTEXT);
 }

@@ -5,6 +5,7 @@
 #include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "graphics/tMasterPalette.h"
 
@@ -58,6 +59,9 @@ void tDesktop::ClosePlan()
     if (model && model == p.model && p.drawer && model->EntityDrawer() == p.drawer.get())
         model->SetEntityDrawer(nullptr);
     if (p.ownModel && tDorxQuastelDrawing::TheModel() == p.ownModel.get()) tDorxQuastelDrawing::SetTheModel(nullptr);
+    // Plan view windows outlive the project (the frames go after the desktop closes): none may
+    // keep the layer library or the model made here.
+    tPlanViewWnd::ForgetPlanObjects(p.ownModel.get(), p.layers.get());
     // The layer library takes itself out of the current slot when it goes; the model goes last.
     p.drawer.reset();
     p.texts.reset();

@@ -24,11 +24,7 @@ public:
     }
     void CountComplete(std::int64_t done) override
     {
-        if (!bar_) return;
-        if (bar_->Total() > 0)
-            bar_->CountComplete(static_cast<long>(done));
-        else
-            bar_->PercentComplete(static_cast<long>(done));
+        if (bar_) bar_->CountComplete(static_cast<long>(done));
     }
     void SetText(const std::string& text) override
     {

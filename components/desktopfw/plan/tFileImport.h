@@ -112,7 +112,8 @@ private:
 // The framework's export through a filter chosen in the export dialog: DoModal asks for the output
 // file (the filter's file type; an existing file is replaced only when the user agrees) and has the
 // filter write it with a progress window, then shows what it reported. IDOK when the file was
-// written. The two filter flags and the selected-only flag are kept for the filter to read.
+// written. The two filter flags and the selected-only flag are kept as given, for the caller; the
+// filter is not handed them.
 class tExportDlg {
 public:
     tExportDlg(tFileFilter* filter, int index, int flagA = 0, int flagB = 0, int selectedOnly = 0,

@@ -246,6 +246,10 @@ public:
         : tNormalView(model), layers_(layers) {}
     ~tSurveyPlanView() override;
 
+    // The layer library the view shows (not owned; null: none).
+    void SetLayers(tLayerNameLib* layers) { layers_ = layers; }
+    tLayerNameLib* Layers() const { return layers_; }
+
     // Shows (or hides) every layer of the library in this view, or makes every layer selectable.
     void AllLayersVisible(bool visible);
     void AllLayersSelectable(bool selectable);

@@ -60,6 +60,16 @@ void tPlanViewWnd::SetGridModel(tGridLineModel* grid) { planViewGrid() = grid; }
 
 tGridLineModel* tPlanViewWnd::GridModel() { return planViewGrid(); }
 
+void tPlanViewWnd::ForgetPlanObjects(const tDorxQuastelDrawing* model, const tLayerNameLib* layers)
+{
+    for (tPlanViewWnd* wnd : planViewWindows()) {
+        tSurveyPlanView& view = *wnd->view_;
+        if (model && view.Model() == model) view.SetModel(nullptr);
+        if (model && view.SplitPane() && view.SplitPane()->Model() == model) view.SplitPane()->SetModel(nullptr);
+        if (layers && view.Layers() == layers) view.SetLayers(nullptr);
+    }
+}
+
 tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
 {
     if (!view) return nullptr;
@@ -94,8 +104,11 @@ void tPlanViewWnd::OnInitialUpdate()
 
 void tPlanViewWnd::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
-    // The model may have been made or replaced since the window was.
-    if (!view_->Model()) view_->SetModel(tDorxQuastelDrawing::TheModel());
+    // The model and the layer library may have been made or replaced since the window was.
+    tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    if (view_->Model() != model) view_->SetModel(model);
+    if (view_->SplitPane() && view_->SplitPane()->Model() != model) view_->SplitPane()->SetModel(model);
+    if (view_->Layers() != tDesktop::TheLayerNames()) view_->SetLayers(tDesktop::TheLayerNames());
     CView::OnUpdate(sender, hint, hintObject);
 }
 

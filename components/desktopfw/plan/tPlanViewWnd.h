@@ -8,7 +8,9 @@
 #include <memory>
 
 class tDataView;
+class tDorxQuastelDrawing;
 class tGridLineModel;
+class tLayerNameLib;
 class tSurveyPlanView;
 
 class tPlanViewWnd : public CView {
@@ -26,6 +28,9 @@ public:
     // afterwards hand it to their plan views, so the view options offer its page.
     static void SetGridModel(tGridLineModel* grid);
     static tGridLineModel* GridModel();
+    // Before the framework frees a model or a layer library: the plan views (and their lower
+    // panes) that show it show none from then on. Null arguments are ignored.
+    static void ForgetPlanObjects(const tDorxQuastelDrawing* model, const tLayerNameLib* layers);
 
     void OnDraw(CDC* dc) override;
     // Shows the whole model, and makes the view the active (and the master) one when there is none.

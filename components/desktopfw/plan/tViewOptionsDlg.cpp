@@ -126,12 +126,17 @@ BOOL tViewDisplayPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-// OK of the view options sheet, through whichever of its pages is told first.
-void ViewOptionsSheetOK(CWnd* page)
+// OK of the view options sheet, once per OK: the sheet tells the pages that have a window in
+// their order, so the last of them hands the options over.
+void ViewOptionsSheetOK(CPropertyPage* page)
 {
     for (CWnd* w = page->GetParent(); w; w = w->GetParent())
         if (auto* sheet = dynamic_cast<tViewOptionsDlg*>(w)) {
-            sheet->OnSheetOK();
+            for (int i = sheet->GetPageCount() - 1; i >= 0; --i)
+                if (CPropertyPage* last = sheet->GetPage(i); last && last->GetSafeHwnd()) {
+                    if (last == page) sheet->OnSheetOK();
+                    break;
+                }
             break;
         }
 }
@@ -193,7 +198,5 @@ BOOL tViewGridPage::OnCommand(WPARAM wParam, LPARAM lParam)
 void tViewGridPage::OnOK()
 {
     tPropertyPage::OnOK();
-    // The display page tells the sheet when it was shown; a sheet opened on this page alone must
-    // still hand its options over, and handing them over twice does no harm.
     ViewOptionsSheetOK(this);
 }

@@ -1,5 +1,6 @@
 // The window of a plan view as a workspace's view class: made by a frame from its run-time class,
 // sized, painted and clicked through window messages, and the desktop's active and master view.
+#include "PlanProject.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanView.h"
@@ -172,6 +173,40 @@ TEST_F(PlanViewWndTest, ViewsMadeAfterTheApplicationHandsItsGridShowItAndOfferIt
     EXPECT_EQ(b->PlanView().SplitPane()->GridModel(), &grid);
     after->DestroyWindow();
     before->DestroyWindow();
+}
+
+TEST_F(PlanViewWndTest, AWindowOutlivingTheProjectKeepsNoneOfItsPlanObjectsAndTakesThoseOfTheNext)
+{
+    // The desktop makes the model itself when the project has none.
+    tDorxQuastelDrawing::SetTheModel(nullptr);
+    PlanProject project;
+    ASSERT_EQ(tDesktop::Open(&project.Master()), 1);
+    CFrameWnd* frame = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    tSurveyPlanView& view = wnd->PlanView();
+    ASSERT_NE(tDesktop::TheLayerNames(), nullptr);
+    EXPECT_EQ(view.Model(), tDorxQuastelDrawing::TheModel());
+    EXPECT_EQ(view.Layers(), tDesktop::TheLayerNames());
+    ASSERT_TRUE(view.Split(true));
+    EXPECT_EQ(view.SplitPane()->Model(), tDorxQuastelDrawing::TheModel());
+
+    // The shell closes the desktop before the document's frames go.
+    tDesktop::Close();
+    EXPECT_EQ(view.Model(), nullptr);
+    EXPECT_EQ(view.SplitPane()->Model(), nullptr);
+    EXPECT_EQ(view.Layers(), nullptr);
+    view.AllLayersVisible(false);
+
+    // Opened again, an update hands the window the new objects.
+    ASSERT_EQ(tDesktop::Open(&project.Master()), 1);
+    wnd->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_NE(view.Model(), nullptr);
+    EXPECT_EQ(view.Model(), tDorxQuastelDrawing::TheModel());
+    EXPECT_EQ(view.SplitPane()->Model(), tDorxQuastelDrawing::TheModel());
+    EXPECT_EQ(view.Layers(), tDesktop::TheLayerNames());
+    tDesktop::Close();
+    frame->DestroyWindow();
 }
 
 } // namespace
