@@ -226,6 +226,26 @@ TEST(HelpIndex, OpensTheShippedContentsPageOrSaysWhatIsWrong)
     frame.DestroyWindow();
 }
 
+TEST(HelpIndex, AHelpFolderLeftAtTheStartFolderByEarlierBuildsGivesTheShippedPage)
+{
+    Starting s;
+    std::vector<std::string> opened;
+    win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    ASSERT_FALSE(std::filesystem::exists(CDrummelApp::StartFolder() + "Drummel.html"));
+    s.app.WriteProfileString("File", "Help", CDrummelApp::StartFolder().c_str());
+    ASSERT_TRUE(s.app.InitInstance());
+    const std::string shipped = drummel::ResourceFolder() + "/drummel/help/Drummel.html";
+    EXPECT_EQ(HelpIndexPath(), shipped);
+    s.app.MainFrame()->SendMessage(WM_COMMAND, ID_HELP_INDEX);
+    EXPECT_EQ(opened, std::vector<std::string>{shipped});
+    EXPECT_TRUE(s.prompter.Prompts().empty());
+    win::setDocumentOpener({});
+    s.app.MainFrame()->DestroyWindow();
+}
+
 TEST(About, ShowsThePictureOverTheWholeDialogCentredOnTheScreen)
 {
     Starting s;
