@@ -54,7 +54,13 @@ BOOL CDrummelApp::InitInstance()
     LoadStdProfileSettings(4);
     const std::string start = StartFolder();
     for (const char* entry : {"Help", "Data", "Domestic", "Import"}) {
-        if (GetProfileString("File", entry, "Not Found") != "Not Found")
+        const std::string current = GetProfileString("File", entry, "Not Found").GetString();
+        // Earlier builds wrote the start folder as the help folder; where it holds no help pages,
+        // the setting is taken for unset, so Help > Index finds the shipped pages.
+        std::error_code ec;
+        const bool staleHelp = std::string(entry) == "Help" && (current == start || current + "/" == start) &&
+                               !std::filesystem::is_regular_file(start + "Drummel.html", ec);
+        if (current != "Not Found" && !staleHelp)
             continue;
         // The data files (world map, landmarks, import templates) and the help pages ship with the
         // program's resources.

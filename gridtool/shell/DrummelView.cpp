@@ -380,10 +380,7 @@ void CDrummelView::RebuildBackground(CDC* dc)
     memoryDC->FillSolidRect(&client, RGB(255, 255, 255));
     if (gridMode != CDrummelDoc::kProjectionMode) {
         ComputeVisibleExtent(dc);
-        if (worldMap) {
-            worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
-            worldMap->Draw(*memoryDC);
-        }
+        DrawWorldMap(*memoryDC);
         DrawLandmarks(memoryDC.get());
         if (projection.zoom() < 2) {
             const int r = projection.radius(), cx = projection.windowCentreX(), cy = projection.windowCentreY();
@@ -393,6 +390,17 @@ void CDrummelView::RebuildBackground(CDC* dc)
         }
     }
     DrawGraticule(memoryDC.get());
+}
+
+void CDrummelView::DrawWorldMap(CDC& dc)
+{
+    // The map's projected positions are shared with every other drawer of it (the splash and About
+    // pictures project it onto their own small globe, printing onto the page): project for this
+    // view each time before drawing.
+    if (!worldMap)
+        return;
+    worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
+    worldMap->Draw(dc);
 }
 
 void CDrummelView::DrawLandmarks(CDC* dc)
@@ -706,10 +714,7 @@ void CDrummelView::OnDraw(CDC* dc)
             FitPlaneExtent(dc);
         } else {
             FitGlobe(CRect(0, 0, w, h));
-            if (worldMap) {
-                worldMap->Project(projection, {visibleExtent.minLat, visibleExtent.maxLat, visibleExtent.minLon, visibleExtent.maxLon});
-                worldMap->Draw(*dc);
-            }
+            DrawWorldMap(*dc);
             DrawLandmarks(dc);
             if (projection.zoom() < 2) {
                 const int r = projection.radius(), cx = projection.windowCentreX(), cy = projection.windowCentreY();
@@ -1009,8 +1014,8 @@ bool CDrummelView::ColourGrids(const std::vector<int>& chosen, double factor)
         }
     }
     coloured = true;
-    if (!plane && worldMap)
-        worldMap->Draw(*memoryDC);
+    if (!plane)
+        DrawWorldMap(*memoryDC);
     DrawGraticule(memoryDC.get());
     if (!plane)
         DrawLandmarks(memoryDC.get());

@@ -43,6 +43,8 @@ public:
     POINT PlaneToWindow(double northing, double easting) const;
     void WindowToPlane(POINT point, double& northing, double& easting) const;
     void DrawGraticule(CDC* dc);
+    // The world map projected for this view's globe and visible extent, then drawn.
+    void DrawWorldMap(CDC& dc);
     // The visible landmarks: red dots with their names below.
     void DrawLandmarks(CDC* dc);
     void DrawPlaneGraticule(CDC* dc);

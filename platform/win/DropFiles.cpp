@@ -64,26 +64,20 @@ bool ParseDropBlock(HDROP drop, std::vector<std::string>& names, POINT* point, b
                 if (wide) {
                     if (pos + 2 > size)
                         break;
-                    std::string name;
+                    std::u16string units;
                     bool ended = false;
                     while (pos + 2 <= size) {
-                        std::uint32_t c = static_cast<std::uint32_t>(bytes[pos]) | (static_cast<std::uint32_t>(bytes[pos + 1]) << 8);
+                        const auto c = static_cast<char16_t>(bytes[pos] | (bytes[pos + 1] << 8));
                         pos += 2;
                         if (c == 0) {
                             ended = true;
                             break;
                         }
-                        if (c >= 0xD800 && c < 0xDC00 && pos + 2 <= size) {
-                            const std::uint32_t low = static_cast<std::uint32_t>(bytes[pos]) | (static_cast<std::uint32_t>(bytes[pos + 1]) << 8);
-                            if (low >= 0xDC00 && low < 0xE000) {
-                                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                                pos += 2;
-                            }
-                        }
-                        win::appendUtf8(static_cast<char32_t>(c), name);
+                        units += c;
                     }
                     if (!ended)
                         break;
+                    std::string name = win::utf16ToUtf8(units);
                     if (name.empty()) {
                         ok = true;
                         break;

@@ -93,6 +93,7 @@ struct RegHive {
     bool loaded = false;
     RegStamp stamp; // of the file the hive was last read from or written to
     bool saveBlocked = false; // the file on disk could not be read nor moved aside: never overwrite it
+    bool unsaved = false;     // the last save failed: memory holds changes the file lacks
     std::string file;
     RegNode root;
 };
@@ -508,6 +509,7 @@ void regLoad(RegistryState& st, int h)
     RegHive& hive = st.hives[h];
     hive.loaded = true;
     hive.saveBlocked = false;
+    hive.unsaved = false;
     hive.root = RegNode();
     if (hive.file.empty())
         hive.file = regFolderFromEnv() + "/" + kHiveFiles[h];
@@ -583,6 +585,7 @@ LSTATUS regSave(RegistryState& st, int h)
 {
     RegHive& hive = st.hives[h]; // as it stands in memory: never read again here
     if (hive.saveBlocked) {
+        hive.unsaved = true;
         regReport(st, hive.file + ": not saved, the unreadable file on disk is kept");
         return ERROR_WRITE_FAULT;
     }
@@ -591,10 +594,12 @@ LSTATUS regSave(RegistryState& st, int h)
     std::filesystem::create_directories(std::filesystem::path(hive.file).parent_path(), ec);
     const FileReplaceResult saved = replaceFileContents(hive.file, text, 0644, false);
     if (!saved.ok) {
+        hive.unsaved = true;
         regReport(st, hive.file + ": cannot be written: " + std::strerror(saved.error));
         return ERROR_WRITE_FAULT;
     }
     hive.stamp = regStampOf(hive.file);
+    hive.unsaved = false;
     return ERROR_SUCCESS;
 }
 
@@ -878,6 +883,12 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
         return r;
     const std::string name = lpValueName ? lpValueName : "";
     win::RegValue* v = t.node->value(name);
+    // Settings are written back unchanged all the time: when the hive as just read from its file
+    // already holds the value with this type and these bytes, the file is left alone.
+    const win::RegHive& hive = st.hives[t.hive];
+    if (v && v->type == dwType && v->data.size() == cbData && (cbData == 0 || std::memcmp(v->data.data(), lpData, cbData) == 0) &&
+        hive.stamp.exists && !hive.unsaved)
+        return ERROR_SUCCESS;
     if (!v) {
         t.node->values.push_back(win::RegValue{name, dwType, {}});
         v = &t.node->values.back();

@@ -575,6 +575,7 @@ void FrameWindow::syncBars()
                 widgets->dockView = v;
             }
             widgets->dock = d;
+            d->installEventFilter(this); // the user moving it while it floats (eventFilter)
             // The user floating or docking the bar tells the frame, which keeps the bar's state.
             const HWND barHwnd = bar->GetSafeHwnd();
             connect(d, &QDockWidget::topLevelChanged, this, [this, d, bar, barHwnd](bool floating) {
@@ -648,8 +649,10 @@ void FrameWindow::placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets)
         d->setAllowedAreas(Qt::NoDockWidgetArea);
         d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         d->setFloating(true);
+        d->installEventFilter(this); // the user moving it (eventFilter)
         widgets.floating = d;
     }
+    widgets.floating->setProperty("placing", true);
     // The rows as the bar wrapped them: buttons whose rectangles share a top share a row.
     auto* grid = new QWidget;
     auto* layout = new QGridLayout(grid);
@@ -681,6 +684,7 @@ void FrameWindow::placeFloatingToolBar(CToolBar* bar, BarWidgets& widgets)
     widgets.floating->move(bar->GetFloatPosition().x, bar->GetFloatPosition().y);
     widgets.floating->adjustSize();
     widgets.floating->setVisible(bar->IsVisible() != FALSE);
+    widgets.floating->setProperty("placing", false);
 }
 
 QDockWidget* FrameWindow::floatingToolBar(UINT barId) const
@@ -920,6 +924,21 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
     // size change of one step.
     if (watched == this && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reportPlacement();
+    else if (event->type() == QEvent::Move && watched != this && frame_)
+        // A floating bar's window moved, not by this front end placing it: the user dragged it.
+        // Its new place is the bar's floating position in the model (which the bar state saves),
+        // so the next placement keeps it there.
+        for (const auto& [wnd, widgets] : bars_) {
+            QDockWidget* d = widgets->floating ? static_cast<QDockWidget*>(widgets->floating) : widgets->dock;
+            if (d != watched)
+                continue;
+            auto* bar = static_cast<CControlBar*>(wnd);
+            const CPoint at(d->x(), d->y());
+            if (!d->property("placing").toBool() && d->isFloating() && bar->IsFloating() &&
+                (at.x != bar->GetFloatPosition().x || at.y != bar->GetFloatPosition().y))
+                frame_->FloatControlBar(bar, at);
+            break;
+        }
     return QMainWindow::eventFilter(watched, event);
 }
 

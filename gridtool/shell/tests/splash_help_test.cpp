@@ -8,6 +8,7 @@
 #include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/SplashWnd.h"
+#include "gridtool/view/WorldMap.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
@@ -225,6 +226,26 @@ TEST(HelpIndex, OpensTheShippedContentsPageOrSaysWhatIsWrong)
     frame.DestroyWindow();
 }
 
+TEST(HelpIndex, AHelpFolderLeftAtTheStartFolderByEarlierBuildsGivesTheShippedPage)
+{
+    Starting s;
+    std::vector<std::string> opened;
+    win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    ASSERT_FALSE(std::filesystem::exists(CDrummelApp::StartFolder() + "Drummel.html"));
+    s.app.WriteProfileString("File", "Help", CDrummelApp::StartFolder().c_str());
+    ASSERT_TRUE(s.app.InitInstance());
+    const std::string shipped = drummel::ResourceFolder() + "/drummel/help/Drummel.html";
+    EXPECT_EQ(HelpIndexPath(), shipped);
+    s.app.MainFrame()->SendMessage(WM_COMMAND, ID_HELP_INDEX);
+    EXPECT_EQ(opened, std::vector<std::string>{shipped});
+    EXPECT_TRUE(s.prompter.Prompts().empty());
+    win::setDocumentOpener({});
+    s.app.MainFrame()->DestroyWindow();
+}
+
 TEST(About, ShowsThePictureOverTheWholeDialogCentredOnTheScreen)
 {
     Starting s;
@@ -244,5 +265,46 @@ TEST(About, ShowsThePictureOverTheWholeDialogCentredOnTheScreen)
     s.app.MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
     EXPECT_TRUE(shown);
     EXPECT_EQ(s.frontEnd.Remaining(), 0);
+    s.app.MainFrame()->DestroyWindow();
+}
+
+TEST(Splash, PaintingThePictureLeavesTheViewsColouredMapAtItsOwnPositions)
+{
+    // One coastline from 45 N 10 E to 46 N 11 E (arc minutes, 16-bit little-endian).
+    Starting s;
+    std::string map;
+    for (int v : {1, 1, 2, 2760, 600, 2700, 660, 2700, 600, 2760, 660})
+        map += {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    s.dir.write("Map", map);
+    s.app.files.push_back(s.Grid("Flat"));
+    ASSERT_TRUE(s.app.InitInstance());
+    CDrummelView& view = *s.app.View();
+    view.MoveWindow(0, 0, 600, 500);
+    s.Paint();
+    s.Paint();
+    ASSERT_FALSE(view.MapMissing());
+
+    // The splash or About picture projects the shared map onto its own globe; the colouring then
+    // redraws the map over the view.
+    CDC dc;
+    CBitmap bitmap;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 521, 317));
+    dc.SelectObject(&bitmap);
+    CSplashPicture picture([&]() { return view.worldMap.get(); });
+    picture.Draw(dc, CRect(0, 0, 521, 317));
+    ASSERT_TRUE(view.ColourGrids({0}, 1));
+
+    ASSERT_EQ(view.worldMap->Records().size(), 1u);
+    const drummel::MapPolyline& coast = view.worldMap->Records()[0];
+    ASSERT_TRUE(coast.visible);
+    for (const drummel::MapPoint& pt : coast.points) {
+        bool visible = false;
+        const POINT expected = view.projection.Project(pt.latitude, pt.longitude, visible);
+        EXPECT_TRUE(visible);
+        EXPECT_GT(expected.x, 0);
+        EXPECT_EQ(pt.position.x, expected.x);
+        EXPECT_EQ(pt.position.y, expected.y);
+    }
     s.app.MainFrame()->DestroyWindow();
 }

@@ -306,4 +306,34 @@ TEST_F(RegistryTest, ASaveByAnotherProcessIsReadBeforeTheNextCall)
     EXPECT_EQ(other.readString("v", s), ERROR_SUCCESS);
 }
 
+TEST_F(RegistryTest, AnUnchangedValueLeavesTheHiveFileAlone)
+{
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Mine"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("name", "first"), ERROR_SUCCESS);
+    // Each save renames a new file into place: a second link to the file read last tells whether
+    // the hive was written since.
+    const std::string link = hiveFile("user.hive.seen");
+    const auto written = [&] {
+        const bool replaced = !fs::equivalent(hiveFile("user.hive"), link);
+        fs::remove(link);
+        fs::create_hard_link(hiveFile("user.hive"), link);
+        return replaced;
+    };
+    fs::create_hard_link(hiveFile("user.hive"), link);
+    EXPECT_EQ(key.writeString("name", "first"), ERROR_SUCCESS);
+    EXPECT_FALSE(written());
+    // Other bytes or another type are saved.
+    EXPECT_EQ(key.writeString("name", "second"), ERROR_SUCCESS);
+    EXPECT_TRUE(written());
+    EXPECT_EQ(key.writeBinary("name", "second", 7), ERROR_SUCCESS);
+    EXPECT_TRUE(written());
+    win::RegistryStore::reset();
+    std::vector<BYTE> bytes;
+    DWORD type = 0;
+    ASSERT_EQ(key.readBytes("name", bytes, &type), ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_BINARY));
+    EXPECT_EQ(bytesOf(bytes), std::string("second", 7));
+}
+
 } // namespace

@@ -146,4 +146,44 @@ TEST(FloatingToolBarTest, ABarFloatedByTheProgramShowsFloatingInTheRowsOfItsLayo
     CUiResources::Reset();
 }
 
+TEST(FloatingToolBarTest, AFloatingBarTheUserMovesStaysWhereItWasPut)
+{
+    CUiResources::Reset();
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/platform/mfc/tests/data/TestDialogs.ui", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(text.str(), "TestDialogs.ui", &error), nullptr) << error;
+    FtApp app;
+    auto* frame = new FtFrame;
+    ASSERT_TRUE(frame->LoadFrame(kFloatFrameId));
+    app.m_pMainWnd = frame;
+    {
+        uiqt::FrameWindow window(frame);
+        window.show();
+        frame->FloatControlBar(&frame->m_toolBar, CPoint(300, 200));
+        QApplication::processEvents();
+        QDockWidget* floating = window.floatingToolBar(AFX_IDW_TOOLBAR);
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(floating->pos(), QPoint(300, 200));
+
+        // The user drags the window: the bar's floating position follows (the bar state saves it).
+        floating->move(420, 260);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->m_toolBar.GetFloatPosition(), CPoint(420, 260));
+        EXPECT_TRUE(frame->m_toolBar.IsFloating());
+
+        // The next placement of the bar leaves it there.
+        frame->ShowControlBar(&frame->m_toolBar, TRUE, FALSE);
+        frame->RecalcLayout();
+        QApplication::processEvents();
+        EXPECT_EQ(floating->pos(), QPoint(420, 260));
+        EXPECT_TRUE(floating->isVisible());
+
+        frame->DestroyWindow();
+        QApplication::processEvents();
+    }
+    CUiResources::Reset();
+}
+
 } // namespace
