@@ -15,7 +15,6 @@
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
-#include "engine/db/tTableQuery.h"
 #include "engine/settings/tUndoManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
@@ -88,14 +87,7 @@ void desktopSelect(tSelectionSet& set)
 bool desktopSelectionHasPoints(int wanted)
 {
     tSelectionSet* selection = desktopSelection();
-    if (!selection)
-        return false;
-    const long pointTable = tTableQuery::TableIDFromTableType(ttPoint);
-    int seen = 0;
-    for (int i = 0; i < selection->GetSize() && seen < wanted; ++i)
-        if (selection->GetAt(i).TableID() == pointTable)
-            ++seen;
-    return seen >= wanted;
+    return selection && selection->CountPointRecords(wanted) >= wanted;
 }
 
 tDesktopDialogs& desktopDialogs() { return tDesktopDialogs::Current(); }
