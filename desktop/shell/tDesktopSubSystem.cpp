@@ -176,12 +176,7 @@ BOOL tDesktopAddIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerIn
         }
         if (!notify || !notify->request)
             return FALSE;
-        switch (nCode) {
-        case 2269: return OnNewPointStyle(nID, notify->request, notify->result);
-        case 2270: return OnNewLineStyle(nID, notify->request, notify->result);
-        case 2271: return OnNewTextStyle(nID, notify->request, notify->result);
-        default: return OnNewLayer(nID, notify->request, notify->result);
-        }
+        return OnCreationRequest(static_cast<UINT>(nCode), *notify->request, notify->result);
     }
     return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -410,37 +405,18 @@ void tDesktopAddIn::OnRecentSelection(UINT id)
     desktopSelect(combined);
 }
 
-bool tDesktopAddIn::OnNewPointStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2269, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewLineStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2270, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewTextStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2271, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewLayer(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2272, *request, result) : true;
-}
-
 bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRESULT* result)
 {
     static const struct {
         UINT code;
         tEntityStyle::Kind kind;
+        tDesktopStyleKind dialogKind;  // the style dialog's kind; unused for a layer
         UINT undoText;
     } kinds[] = {
-        {2269, tEntityStyle::PointKind, 1153},
-        {2270, tEntityStyle::LineKind, 766},
-        {2271, tEntityStyle::TextKind, 1181},
-        {2272, tEntityStyle::Kind(0), 495},
+        {2269, tEntityStyle::PointKind, tDesktopStyleKind::Point, 1153},
+        {2270, tEntityStyle::LineKind, tDesktopStyleKind::Line, 766},
+        {2271, tEntityStyle::TextKind, tDesktopStyleKind::Text, 1181},
+        {2272, tEntityStyle::Kind(0), tDesktopStyleKind::Point, 495},
     };
     if (result)
         *result = 0;
@@ -456,10 +432,7 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
             if (auto& dialog = desktopDialogs().newLayer)
                 answer = dialog(request.name, made);
         } else if (auto& dialog = desktopDialogs().newStyle) {
-            const tDesktopStyleKind kind = code == 2269   ? tDesktopStyleKind::Point
-                                           : code == 2270 ? tDesktopStyleKind::Line
-                                                          : tDesktopStyleKind::Text;
-            answer = dialog(kind, request.name, made);
+            answer = dialog(k->dialogKind, request.name, made);
         }
         if (answer == IDOK)
             request.id = made;
