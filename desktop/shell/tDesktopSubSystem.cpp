@@ -239,25 +239,44 @@ CString desktopRecentText(unsigned index, const tString& entry)
     return CString(number) + names;
 }
 
+// Whether the menu already shows the texts as the entries' items from the position on, and no
+// item of a further entry.
+bool desktopRecentMenuShows(const CMenu& menu, UINT position, const std::vector<CString>& texts)
+{
+    for (UINT i = 0; i < texts.size(); ++i) {
+        CString shown;
+        menu.GetMenuString(position + i, shown, MF_BYPOSITION);
+        if (menu.GetMenuItemID(static_cast<int>(position + i)) != kDesktopRecentFirst + i || shown != texts[i])
+            return false;
+    }
+    for (UINT id = kDesktopRecentFirst + static_cast<UINT>(texts.size()); id <= kDesktopRecentLast; ++id)
+        if (menu.GetMenuState(id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return false;
+    return true;
+}
+
 // The menu's recently used entries from the list: the item of the first entry stays where the
 // menu put it and the others follow it, one per entry; with no entry the first item reads as a
-// heading and is disabled by its update.
+// heading and is disabled by its update. A menu that already shows them is left alone, since
+// menus are updated on every idle pass.
 void desktopRecentMenu(CMenu& menu, UINT position, const tMRUList* list)
 {
+    const unsigned count = list ? std::min(list->Count(), kDesktopRecentLast - kDesktopRecentFirst + 1) : 0;
+    std::vector<CString> texts;
+    if (count == 0)
+        texts.push_back(desktopText(kDesktopNoRecentSet));
+    for (unsigned i = 0; i < count; ++i)
+        texts.push_back(desktopRecentText(i, list->ItemAt(i)));
+    if (desktopRecentMenuShows(menu, position, texts))
+        return;
     for (UINT id = kDesktopRecentFirst + 1; id <= kDesktopRecentLast; ++id)
         while (menu.DeleteMenu(id, MF_BYCOMMAND)) {
         }
-    const unsigned count = list ? std::min(list->Count(), kDesktopRecentLast - kDesktopRecentFirst + 1) : 0;
-    if (count == 0) {
-        menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, desktopText(kDesktopNoRecentSet));
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        const CString text = desktopRecentText(i, list->ItemAt(i));
+    for (unsigned i = 0; i < texts.size(); ++i) {
         if (i == 0)
-            menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, text);
+            menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, texts[i]);
         else
-            menu.InsertMenu(position + i, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst + i, text);
+            menu.InsertMenu(position + i, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst + i, texts[i]);
     }
 }
 
