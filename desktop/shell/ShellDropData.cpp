@@ -8,7 +8,6 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataObject.h"
-#include "platform/win/Memory.h"
 #include "platform/win/wintypes.h"
 
 #include <cstring>
@@ -290,33 +289,7 @@ CShellItemIDList::~CShellItemIDList()
     }
 }
 
-tLockedDropBlock::tLockedDropBlock(win::DataObject& data, UINT format)
-{
-    const std::optional<std::string> bytes = data.GetData(format);
-    if (!bytes)
-        return;
-    block_ = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
-    if (!block_)
-        return;
-    auto* locked = static_cast<std::uint8_t*>(GlobalLock(block_));
-    if (!locked) {
-        GlobalFree(block_);
-        block_ = nullptr;
-        return;
-    }
-    if (!bytes->empty())
-        std::memcpy(locked, bytes->data(), bytes->size());
-    data_ = locked;
-    size_ = bytes->size();
-}
-
-tLockedDropBlock::~tLockedDropBlock()
-{
-    if (!block_)
-        return;
-    GlobalUnlock(block_);
-    GlobalFree(block_);
-}
+tLockedDropBlock::tLockedDropBlock(win::DataObject& data, UINT format) : bytes_(data.GetData(format)) {}
 
 UINT CShellIDListData::Format()
 {
@@ -334,14 +307,10 @@ BOOL CShellIDListData::GetFilePaths(CStringArray& paths) const
     std::vector<std::vector<std::uint8_t>> lists;
     if (!block_.IsOffered() || !shell_drop::ReadShellIDListArray(block, size, lists))
         return FALSE;
-    std::uint32_t parentAt = 0;
-    shell_drop::dropRead32(block, size, 4, parentAt);
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        std::uint32_t itemAt = 0;
-        shell_drop::dropRead32(block, size, 8 + 4 * i, itemAt);
-        const CShellItemIDList absolute(block + parentAt, size - parentAt, block + itemAt, size - itemAt);
+    // Each list is already the parent's items followed by the item's.
+    for (const std::vector<std::uint8_t>& absolute : lists) {
         std::string path;
-        if (absolute.List() && shell_drop::PathFromIDList(absolute.List(), absolute.Size(), path))
+        if (shell_drop::PathFromIDList(absolute.data(), absolute.size(), path))
             paths.Add(CString(path.c_str()));
     }
     return TRUE;
