@@ -17,8 +17,6 @@ constexpr DWORD kEllipseBarStyle = WS_CHILD | WS_VISIBLE | kEllipseClipSiblings 
                                    CBRS_BORDER_BOTTOM | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kEllipseControlStyle = WS_CHILD | WS_VISIBLE | kEllipseClipSiblings | kEllipseClipChildren | WS_TABSTOP;
 constexpr DWORD kEllipseUdsAlignRight = 0x0004, kEllipseUdsArrowKeys = 0x0020;
-constexpr DWORD kEllipseFlat = 0x0800;  // TBSTYLE_FLAT
-constexpr int kEllipseCxVScroll = 2;    // SM_CXVSCROLL
 constexpr int kEllipseControlHeight = 23;
 // The spin button rests in the middle of a range of three: a press moves it one up or down, the bar
 // hands that step on and puts it back.
@@ -34,7 +32,7 @@ BOOL CEllipseBar::SetButtonIds()
 
 BOOL CEllipseBar::Create(CWnd* parent)
 {
-    if (!CreateEx(parent, kEllipseFlat, kEllipseBarStyle, CRect(0, 0, 0, 0), kBarId) || !LoadToolBar(kResource) ||
+    if (!CreateEx(parent, kFlat, kEllipseBarStyle, CRect(0, 0, 0, 0), kBarId) || !LoadToolBar(kResource) ||
         !SetButtonIds())
         return FALSE;
 
@@ -76,7 +74,7 @@ BOOL CEllipseBar::Create(CWnd* parent)
 CSize CEllipseBar::CalcDynamicLayout(int length, DWORD mode)
 {
     CSize size = CCoolToolBar::CalcDynamicLayout(length, mode);
-    const int scroll = GetSystemMetrics(kEllipseCxVScroll);
+    const int scroll = GetSystemMetrics(SM_CXVSCROLL);
     size.cx += 214 + scroll;
     return size;
 }

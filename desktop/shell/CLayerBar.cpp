@@ -20,9 +20,8 @@ constexpr DWORD kLayerClipSiblings = 0x04000000, kLayerClipChildren = 0x02000000
 constexpr DWORD kLayerBarStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | kLayerClipChildren | CBRS_ALIGN_TOP |
                                  CBRS_BORDER_BOTTOM | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kLayerComboStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | kLayerClipChildren | WS_VSCROLL |
-                                   WS_TABSTOP | CBS_DROPDOWNLIST | 0x0040 /* CBS_AUTOHSCROLL */ | 0x0100 /* CBS_SORT */ |
+                                   WS_TABSTOP | CBS_DROPDOWNLIST | 0x0040 /* CBS_AUTOHSCROLL */ | CBS_SORT |
                                    0x0800 /* CBS_DISABLENOSCROLL */;
-constexpr int kLayerCxVScroll = 2;  // SM_CXVSCROLL
 constexpr int kLayerComboPlace = 200, kLayerComboHeight = 250;
 
 } // namespace
@@ -195,7 +194,7 @@ BOOL CLayerBar::Create(CWnd* parent)
 CSize CLayerBar::CalcDynamicLayout(int length, DWORD mode)
 {
     CSize size = CCoolToolBar::CalcDynamicLayout(length, mode);
-    size.cx += kLayerComboPlace + GetSystemMetrics(kLayerCxVScroll);
+    size.cx += kLayerComboPlace + GetSystemMetrics(SM_CXVSCROLL);
     return size;
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kToolCxVScroll = 2;  // SM_CXVSCROLL
 constexpr UINT kToolNcPaint = 0x0085;  // WM_NCPAINT
 constexpr DWORD kToolNoParentAlign = 0x0008, kToolNoDivider = 0x0040, kToolNoResize = 0x0004;
 
@@ -17,7 +16,7 @@ constexpr DWORD kToolNoParentAlign = 0x0008, kToolNoDivider = 0x0040, kToolNoRes
 // where the platform knows no such width).
 int toolArrowWidth()
 {
-    const int width = GetSystemMetrics(kToolCxVScroll);
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
     return width > 0 ? width : 12;
 }
 

@@ -6,9 +6,8 @@
 #include "platform/com/Unknown.h"
 #include "platform/mfc/Collections.h"
 #include "platform/win/Clipboard.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/DataObject.h"
-#include "platform/win/Memory.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/wintypes.h"
 
 #include <cstring>
@@ -20,8 +19,6 @@ namespace shell_drop {
 
 namespace {
 
-constexpr std::size_t kDropHeader = 20;
-
 bool dropRead32(const std::uint8_t* block, std::size_t size, std::size_t at, std::uint32_t& value)
 {
     if (at > size || size - at < 4)
@@ -31,81 +28,20 @@ bool dropRead32(const std::uint8_t* block, std::size_t size, std::size_t at, std
     return true;
 }
 
-void dropPut32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 } // namespace
 
 bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<std::string>& names)
 {
-    std::uint32_t offset = 0, wide = 0;
-    if (!block || !dropRead32(block, size, 0, offset) || !dropRead32(block, size, 16, wide))
-        return false;
-    if (offset < kDropHeader || offset > size)
-        return false;
     std::vector<std::string> found;
-    std::size_t at = offset;
-    const std::size_t unit = wide ? 2 : 1;
-    for (;;) {
-        // Each name, and the empty name that closes the list, must end inside the block.
-        std::size_t end = at;
-        while (end + unit <= size && (block[end] != 0 || (wide && block[end + 1] != 0)))
-            end += unit;
-        if (end + unit > size)
-            return false;
-        if (end == at)
-            break;
-        if (wide) {
-            std::u16string text;
-            for (std::size_t i = at; i < end; i += 2)
-                text.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
-            const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
-                                              nullptr, 0, nullptr, nullptr);
-            std::string name(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-            if (n > 0)
-                WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), name.data(), n,
-                                    nullptr, nullptr);
-            found.push_back(name);
-        } else
-            found.emplace_back(reinterpret_cast<const char*>(block + at), end - at);
-        at = end + unit;
-    }
+    if (!win::parseDropFiles(block, size, found))
+        return false;
     names.insert(names.end(), found.begin(), found.end());
     return true;
 }
 
 std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x, int y)
 {
-    std::vector<std::uint8_t> out;
-    dropPut32(out, kDropHeader);
-    dropPut32(out, static_cast<std::uint32_t>(x));
-    dropPut32(out, static_cast<std::uint32_t>(y));
-    dropPut32(out, 0);
-    dropPut32(out, wide ? 1 : 0);
-    for (const std::string& name : names) {
-        if (wide) {
-            const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-            std::u16string text(static_cast<std::size_t>(n > 0 ? n : 0), u'\0');
-            if (n > 0)
-                MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), reinterpret_cast<LPWSTR>(text.data()), n);
-            for (char16_t c : text) {
-                out.push_back(static_cast<std::uint8_t>(c));
-                out.push_back(static_cast<std::uint8_t>(c >> 8));
-            }
-            out.push_back(0);
-            out.push_back(0);
-        } else {
-            out.insert(out.end(), name.begin(), name.end());
-            out.push_back(0);
-        }
-    }
-    out.push_back(0);
-    if (wide)
-        out.push_back(0);
-    return out;
+    return win::dropFilesBytes(names, POINT{x, y}, false, wide);
 }
 
 std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available)
@@ -290,33 +226,7 @@ CShellItemIDList::~CShellItemIDList()
     }
 }
 
-tLockedDropBlock::tLockedDropBlock(win::DataObject& data, UINT format)
-{
-    const std::optional<std::string> bytes = data.GetData(format);
-    if (!bytes)
-        return;
-    block_ = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
-    if (!block_)
-        return;
-    auto* locked = static_cast<std::uint8_t*>(GlobalLock(block_));
-    if (!locked) {
-        GlobalFree(block_);
-        block_ = nullptr;
-        return;
-    }
-    if (!bytes->empty())
-        std::memcpy(locked, bytes->data(), bytes->size());
-    data_ = locked;
-    size_ = bytes->size();
-}
-
-tLockedDropBlock::~tLockedDropBlock()
-{
-    if (!block_)
-        return;
-    GlobalUnlock(block_);
-    GlobalFree(block_);
-}
+tLockedDropBlock::tLockedDropBlock(win::DataObject& data, UINT format) : bytes_(data.GetData(format)) {}
 
 UINT CShellIDListData::Format()
 {
@@ -334,14 +244,10 @@ BOOL CShellIDListData::GetFilePaths(CStringArray& paths) const
     std::vector<std::vector<std::uint8_t>> lists;
     if (!block_.IsOffered() || !shell_drop::ReadShellIDListArray(block, size, lists))
         return FALSE;
-    std::uint32_t parentAt = 0;
-    shell_drop::dropRead32(block, size, 4, parentAt);
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        std::uint32_t itemAt = 0;
-        shell_drop::dropRead32(block, size, 8 + 4 * i, itemAt);
-        const CShellItemIDList absolute(block + parentAt, size - parentAt, block + itemAt, size - itemAt);
+    // Each list is already the parent's items followed by the item's.
+    for (const std::vector<std::uint8_t>& absolute : lists) {
         std::string path;
-        if (absolute.List() && shell_drop::PathFromIDList(absolute.List(), absolute.Size(), path))
+        if (shell_drop::PathFromIDList(absolute.data(), absolute.size(), path))
             paths.Add(CString(path.c_str()));
     }
     return TRUE;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,25 +96,20 @@ namespace win {
 class DataObject;
 }
 class CStringArray;
-struct GlobalBlock;
 
-// A data object's block of one format, copied into a global memory block that stays locked while
-// the holder lives and is freed with it.
+// A data object's block of one format, copied once and held while the holder lives.
 class tLockedDropBlock {
 public:
     tLockedDropBlock(win::DataObject& data, UINT format);
-    ~tLockedDropBlock();
     tLockedDropBlock(const tLockedDropBlock&) = delete;
     tLockedDropBlock& operator=(const tLockedDropBlock&) = delete;
     // Whether the data object offered the format.
-    bool IsOffered() const { return block_ != nullptr; }
-    const std::uint8_t* Data() const { return data_; }
-    std::size_t Size() const { return size_; }
+    bool IsOffered() const { return bytes_.has_value(); }
+    const std::uint8_t* Data() const { return bytes_ ? reinterpret_cast<const std::uint8_t*>(bytes_->data()) : nullptr; }
+    std::size_t Size() const { return bytes_ ? bytes_->size() : 0; }
 
 private:
-    GlobalBlock* block_ = nullptr;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::optional<std::string> bytes_;
 };
 
 // The shell's item list of a drop ("Shell IDList Array").

@@ -3,12 +3,12 @@
 #include "components/desktopfw/app/tCategoryManager.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "engine/base/TempHeap.h"
 #include "platform/com/Dispatch.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
 #include <initializer_list>
-#include <string>
 
 namespace {
 
@@ -24,11 +24,7 @@ tString desktopInsert(UINT id, const tString& insert)
 {
     CString pattern;
     tResourceModules::LoadString(id, pattern);
-    std::string text = pattern.GetString();
-    const std::string value = insert.GetString();
-    for (auto at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + value.size()))
-        text.replace(at, 2, value);
-    return tString(text.c_str());
+    return tString(Format(pattern.GetString(), insert.GetString()));
 }
 
 // Appends a plug-in filter for each class of the category that can be created and answers

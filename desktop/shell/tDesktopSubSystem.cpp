@@ -15,7 +15,6 @@
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
-#include "engine/db/tTableQuery.h"
 #include "engine/settings/tUndoManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
@@ -89,14 +88,7 @@ void desktopSelect(tSelectionSet& set)
 bool desktopSelectionHasPoints(int wanted)
 {
     tSelectionSet* selection = desktopSelection();
-    if (!selection)
-        return false;
-    const long pointTable = tTableQuery::TableIDFromTableType(ttPoint);
-    int seen = 0;
-    for (int i = 0; i < selection->GetSize() && seen < wanted; ++i)
-        if (selection->GetAt(i).TableID() == pointTable)
-            ++seen;
-    return seen >= wanted;
+    return selection && selection->CountPointRecords(wanted) >= wanted;
 }
 
 tDesktopDialogs& desktopDialogs() { return tDesktopDialogs::Current(); }
@@ -185,12 +177,7 @@ BOOL tDesktopAddIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerIn
         }
         if (!notify || !notify->request)
             return FALSE;
-        switch (nCode) {
-        case 2269: return OnNewPointStyle(nID, notify->request, notify->result);
-        case 2270: return OnNewLineStyle(nID, notify->request, notify->result);
-        case 2271: return OnNewTextStyle(nID, notify->request, notify->result);
-        default: return OnNewLayer(nID, notify->request, notify->result);
-        }
+        return OnCreationRequest(static_cast<UINT>(nCode), *notify->request, notify->result);
     }
     return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -246,25 +233,44 @@ CString desktopRecentText(unsigned index, const tString& entry)
     return CRecentFileList::MenuText(static_cast<int>(index), names);
 }
 
+// Whether the menu already shows the texts as the entries' items from the position on, and no
+// item of a further entry.
+bool desktopRecentMenuShows(const CMenu& menu, UINT position, const std::vector<CString>& texts)
+{
+    for (UINT i = 0; i < texts.size(); ++i) {
+        CString shown;
+        menu.GetMenuString(position + i, shown, MF_BYPOSITION);
+        if (menu.GetMenuItemID(static_cast<int>(position + i)) != kDesktopRecentFirst + i || shown != texts[i])
+            return false;
+    }
+    for (UINT id = kDesktopRecentFirst + static_cast<UINT>(texts.size()); id <= kDesktopRecentLast; ++id)
+        if (menu.GetMenuState(id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return false;
+    return true;
+}
+
 // The menu's recently used entries from the list: the item of the first entry stays where the
 // menu put it and the others follow it, one per entry; with no entry the first item reads as a
-// heading and is disabled by its update.
+// heading and is disabled by its update. A menu that already shows them is left alone, since
+// menus are updated on every idle pass.
 void desktopRecentMenu(CMenu& menu, UINT position, const tMRUList* list)
 {
+    const unsigned count = list ? std::min(list->Count(), kDesktopRecentLast - kDesktopRecentFirst + 1) : 0;
+    std::vector<CString> texts;
+    if (count == 0)
+        texts.push_back(desktopText(kDesktopNoRecentSet));
+    for (unsigned i = 0; i < count; ++i)
+        texts.push_back(desktopRecentText(i, list->ItemAt(i)));
+    if (desktopRecentMenuShows(menu, position, texts))
+        return;
     for (UINT id = kDesktopRecentFirst + 1; id <= kDesktopRecentLast; ++id)
         while (menu.DeleteMenu(id, MF_BYCOMMAND)) {
         }
-    const unsigned count = list ? std::min(list->Count(), kDesktopRecentLast - kDesktopRecentFirst + 1) : 0;
-    if (count == 0) {
-        menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, desktopText(kDesktopNoRecentSet));
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        const CString text = desktopRecentText(i, list->ItemAt(i));
+    for (unsigned i = 0; i < texts.size(); ++i) {
         if (i == 0)
-            menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, text);
+            menu.ModifyMenu(position, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst, texts[i]);
         else
-            menu.InsertMenu(position + i, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst + i, text);
+            menu.InsertMenu(position + i, MF_BYPOSITION | MF_STRING, kDesktopRecentFirst + i, texts[i]);
     }
 }
 
@@ -412,37 +418,18 @@ void tDesktopAddIn::OnRecentSelection(UINT id)
     desktopSelect(combined);
 }
 
-bool tDesktopAddIn::OnNewPointStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2269, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewLineStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2270, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewTextStyle(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2271, *request, result) : true;
-}
-
-bool tDesktopAddIn::OnNewLayer(UINT, tCreationRequest* request, LRESULT* result)
-{
-    return request ? OnCreationRequest(2272, *request, result) : true;
-}
-
 bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRESULT* result)
 {
     static const struct {
         UINT code;
         tEntityStyle::Kind kind;
+        tDesktopStyleKind dialogKind;  // the style dialog's kind; unused for a layer
         UINT undoText;
     } kinds[] = {
-        {2269, tEntityStyle::PointKind, 1153},
-        {2270, tEntityStyle::LineKind, 766},
-        {2271, tEntityStyle::TextKind, 1181},
-        {2272, tEntityStyle::Kind(0), 495},
+        {2269, tEntityStyle::PointKind, tDesktopStyleKind::Point, 1153},
+        {2270, tEntityStyle::LineKind, tDesktopStyleKind::Line, 766},
+        {2271, tEntityStyle::TextKind, tDesktopStyleKind::Text, 1181},
+        {2272, tEntityStyle::Kind(0), tDesktopStyleKind::Point, 495},
     };
     if (result)
         *result = 0;
@@ -458,10 +445,7 @@ bool tDesktopAddIn::OnCreationRequest(UINT code, tCreationRequest& request, LRES
             if (auto& dialog = desktopDialogs().newLayer)
                 answer = dialog(request.name, made);
         } else if (auto& dialog = desktopDialogs().newStyle) {
-            const tDesktopStyleKind kind = code == 2269   ? tDesktopStyleKind::Point
-                                           : code == 2270 ? tDesktopStyleKind::Line
-                                                          : tDesktopStyleKind::Text;
-            answer = dialog(kind, request.name, made);
+            answer = dialog(k->dialogKind, request.name, made);
         }
         if (answer == IDOK)
             request.id = made;

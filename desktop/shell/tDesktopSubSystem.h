@@ -82,11 +82,7 @@ public:
     // With the ask flag the user defines the entry in the dialog of its kind, preset with the name;
     // without, the entry is made at once under the name, as one undoable step: a style is a copy of
     // the style of that kind of the layer with handle 0. The result is 1 when the dialog was
-    // confirmed or the entry made, else 0; each answers true (handled) in every case.
-    bool OnNewPointStyle(UINT id, tCreationRequest* request, LRESULT* result);
-    bool OnNewLineStyle(UINT id, tCreationRequest* request, LRESULT* result);
-    bool OnNewTextStyle(UINT id, tCreationRequest* request, LRESULT* result);
-    bool OnNewLayer(UINT id, tCreationRequest* request, LRESULT* result);
+    // confirmed or the entry made, else 0; answers true (handled) in every case.
     bool OnCreationRequest(UINT code, tCreationRequest& request, LRESULT* result);
 
 protected:

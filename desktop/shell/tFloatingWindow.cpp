@@ -77,10 +77,8 @@ tFloatingWindow* OpenFloatingWindow()
 {
     tDataView* data = tDataView::ActiveView();
     auto* source = dynamic_cast<CView*>(data);
-    if (!source) {
-        g_floatingWindow = nullptr;
+    if (!source)
         return nullptr;
-    }
     auto* window = new tFloatingWindow;
     CCreateContext context;
     context.m_pNewViewClass = source->GetRuntimeClass();
@@ -88,8 +86,10 @@ tFloatingWindow* OpenFloatingWindow()
     const DWORD style = (WS_OVERLAPPEDWINDOW | kFloatingPopup | kFloatingCaption | kFloatingSysMenu | MFS_SYNCACTIVE | MFS_THICKFRAME) &
                         ~WS_VISIBLE;
     if (!window->LoadFrame(kFloatingFrameResource, style, TheMainWnd(), &context)) {
-        // A frame that could not be made is gone (it deletes itself).
-        g_floatingWindow = nullptr;
+        // A frame whose client could not be made has destroyed and deleted itself, and its
+        // destructor forgot it; one whose window was never made still stands.
+        if (g_floatingWindow == window)
+            delete window;
         return nullptr;
     }
     window->SetMenu(nullptr);

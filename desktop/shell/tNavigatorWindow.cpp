@@ -273,8 +273,7 @@ void tNavigationTool::OnLButtonDown(CWnd* window, UINT flags, POINT at)
 {
     tDorxMouseTool::OnLButtonDown(window, flags, at);
     BeginAction(window, 1);
-    planView_ = tNavigatorWindow::ActivePlanView();
-    if (!planView_) {
+    if (!tNavigatorWindow::ActivePlanView()) {
         CancelAction();
         return;
     }
@@ -314,13 +313,13 @@ void tNavigationTool::OnLButtonUp(CWnd* window, UINT flags, POINT at)
     tDorxMouseTool::OnLButtonUp(window, flags, at);
     if (!IsActive()) return;
     OnMouseMove(window, flags, at);
-    if (tNavigatorWindow::ActivePlanView()) {
+    if (tSurveyPlanView* view = tNavigatorWindow::ActivePlanView()) {
         CRect r = dragRect_;
         r.NormalizeRect();
         if (moveMode_ || RectTooSmall(r, 4)) {
             // A click re-centres the plan view.
             navigator_.PanTo(at);
-        } else if (tSurveyPlanView* view = tNavigatorWindow::ActivePlanView()) {
+        } else {
             // Navigator pixels to plan, then to paper, for the plan view's zoom.
             const CoreQuastel::C2DCoord a = view->WorldToPaper(navigator_.Mapping().ToWorld(r.left, r.bottom));
             const CoreQuastel::C2DCoord b = view->WorldToPaper(navigator_.Mapping().ToWorld(r.right, r.top));

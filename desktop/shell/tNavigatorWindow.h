@@ -73,7 +73,6 @@ private:
     int moveMode_ = 0;
     // Left and top the anchor, right and bottom the moving corner.
     CRect dragRect_;
-    tSurveyPlanView* planView_ = nullptr;
 };
 
 class tNavigatorWindow : public navigator::Source {

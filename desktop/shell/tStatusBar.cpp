@@ -422,12 +422,10 @@ statusbar::Scene tStatusBar::DescribeScene(int width, int height)
     CRect client;
     GetClientRect(&client);
     if (width > 0 && height > 0 && (client.Width() != width || client.Height() != height)) {
+        // The window rectangle is already relative to the parent: keep the bar where it is.
         CRect placed;
         GetWindowRect(&placed);
-        POINT at{placed.left, placed.top};
-        if (CWnd* parent = GetParent())
-            parent->ScreenToClient(&at);
-        MoveWindow(at.x, at.y, width, height, FALSE);
+        MoveWindow(placed.left, placed.top, width, height, FALSE);
     }
     for (int i = 0; i < GetCount(); ++i) {
         const CRect r = PaneRect(i);

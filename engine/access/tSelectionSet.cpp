@@ -157,13 +157,16 @@ void tSelectionSet::Intersect(const tSelectionSet& other)
     }
 }
 
-int tSelectionSet::ContainsPointRecords() const
+int tSelectionSet::ContainsPointRecords() const { return CountPointRecords(1) > 0 ? 1 : 0; }
+
+int tSelectionSet::CountPointRecords(int atMost) const
 {
     tAccessContext* c = tAccessContext::Current();
     long pointTable = c ? c->PointTableID() : 0;
-    for (std::uint32_t i = 0; i < Count(); ++i)
-        if ((*this)[i].TableID() == pointTable) return 1;
-    return 0;
+    int seen = 0;
+    for (std::uint32_t i = 0; i < Count() && seen < atMost; ++i)
+        if ((*this)[i].TableID() == pointTable) ++seen;
+    return seen;
 }
 
 tSelectionSet tSelectionSet::OrderPrimaryRecordsFirst() const

@@ -66,6 +66,8 @@ public:
     // Keeps the elements whose record the other set holds.
     void Intersect(const tSelectionSet& other);
     int ContainsPointRecords() const;
+    // The number of point records, counted up to `atMost` (the walk stops there).
+    int CountPointRecords(int atMost) const;
     // A copy with the point records first, then the other primary records, then the rest.
     tSelectionSet OrderPrimaryRecordsFirst() const;
     // Drops the handles the application does not allow to be selected: the registered selection

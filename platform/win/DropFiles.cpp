@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -48,59 +49,8 @@ bool ParseDropBlock(HDROP drop, std::vector<std::string>& names, POINT* point, b
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(drop));
     if (!bytes)
         return false;
-    bool ok = false;
-    if (size >= kDropHeaderSize) {
-        const std::size_t offset = ReadLE32(bytes);
-        if (point) {
-            point->x = static_cast<LONG>(static_cast<std::int32_t>(ReadLE32(bytes + 4)));
-            point->y = static_cast<LONG>(static_cast<std::int32_t>(ReadLE32(bytes + 8)));
-        }
-        if (nonClient)
-            *nonClient = ReadLE32(bytes + 12) != 0;
-        const bool wide = ReadLE32(bytes + 16) != 0;
-        std::size_t pos = offset;
-        if (offset >= kDropHeaderSize && offset <= size) {
-            while (true) {
-                if (wide) {
-                    if (pos + 2 > size)
-                        break;
-                    std::u16string units;
-                    bool ended = false;
-                    while (pos + 2 <= size) {
-                        const auto c = static_cast<char16_t>(bytes[pos] | (bytes[pos + 1] << 8));
-                        pos += 2;
-                        if (c == 0) {
-                            ended = true;
-                            break;
-                        }
-                        units += c;
-                    }
-                    if (!ended)
-                        break;
-                    std::string name = win::utf16ToUtf8(units);
-                    if (name.empty()) {
-                        ok = true;
-                        break;
-                    }
-                    names.push_back(std::move(name));
-                } else {
-                    const void* end = pos < size ? std::memchr(bytes + pos, 0, size - pos) : nullptr;
-                    if (!end)
-                        break;
-                    const std::size_t length = static_cast<const unsigned char*>(end) - (bytes + pos);
-                    if (length == 0) {
-                        ok = true;
-                        break;
-                    }
-                    names.emplace_back(reinterpret_cast<const char*>(bytes + pos), length);
-                    pos += length + 1;
-                }
-            }
-        }
-    }
+    const bool ok = win::parseDropFiles(bytes, size, names, point, nonClient);
     GlobalUnlock(drop);
-    if (!ok)
-        names.clear();
     return ok;
 }
 
@@ -174,29 +124,96 @@ bool acceptsDroppedFiles(HWND hwnd)
     return true;
 }
 
-HDROP makeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient)
+bool parseDropFiles(const unsigned char* bytes, std::size_t size, std::vector<std::string>& names, POINT* point, bool* nonClient)
 {
-    std::size_t size = kDropHeaderSize + 1;
-    for (const std::string& f : files)
-        size += f.size() + 1;
-    HGLOBAL block = GlobalAlloc(GHND, size);
-    if (!block)
-        return nullptr;
-    auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
-    WriteLE32(bytes, static_cast<std::uint32_t>(kDropHeaderSize));
-    WriteLE32(bytes + 4, static_cast<std::uint32_t>(point.x));
-    WriteLE32(bytes + 8, static_cast<std::uint32_t>(point.y));
-    WriteLE32(bytes + 12, nonClient ? 1u : 0u);
-    WriteLE32(bytes + 16, 0u);
-    std::size_t pos = kDropHeaderSize;
+    names.clear();
+    if (!bytes || size < kDropHeaderSize)
+        return false;
+    const std::size_t offset = ReadLE32(bytes);
+    if (point) {
+        point->x = static_cast<LONG>(static_cast<std::int32_t>(ReadLE32(bytes + 4)));
+        point->y = static_cast<LONG>(static_cast<std::int32_t>(ReadLE32(bytes + 8)));
+    }
+    if (nonClient)
+        *nonClient = ReadLE32(bytes + 12) != 0;
+    const bool wide = ReadLE32(bytes + 16) != 0;
+    if (offset < kDropHeaderSize || offset > size)
+        return false;
+    std::size_t pos = offset;
+    while (true) {
+        if (wide) {
+            if (pos + 2 > size)
+                break;
+            std::u16string units;
+            bool ended = false;
+            while (pos + 2 <= size) {
+                const auto c = static_cast<char16_t>(bytes[pos] | (bytes[pos + 1] << 8));
+                pos += 2;
+                if (c == 0) {
+                    ended = true;
+                    break;
+                }
+                units += c;
+            }
+            if (!ended)
+                break;
+            std::string name = win::utf16ToUtf8(units);
+            if (name.empty())
+                return true;
+            names.push_back(std::move(name));
+        } else {
+            const void* end = pos < size ? std::memchr(bytes + pos, 0, size - pos) : nullptr;
+            if (!end)
+                break;
+            const std::size_t length = static_cast<const unsigned char*>(end) - (bytes + pos);
+            if (length == 0)
+                return true;
+            names.emplace_back(reinterpret_cast<const char*>(bytes + pos), length);
+            pos += length + 1;
+        }
+    }
+    names.clear();
+    return false;
+}
+
+std::vector<unsigned char> dropFilesBytes(const std::vector<std::string>& files, POINT point, bool nonClient, bool wide)
+{
+    std::vector<unsigned char> out(kDropHeaderSize);
+    WriteLE32(out.data(), static_cast<std::uint32_t>(kDropHeaderSize));
+    WriteLE32(out.data() + 4, static_cast<std::uint32_t>(point.x));
+    WriteLE32(out.data() + 8, static_cast<std::uint32_t>(point.y));
+    WriteLE32(out.data() + 12, nonClient ? 1u : 0u);
+    WriteLE32(out.data() + 16, wide ? 1u : 0u);
     for (const std::string& f : files) {
         // A name cannot hold a NUL: it would end the name early and shift every later one.
-        const std::size_t length = std::min(f.size(), f.find('\0'));
-        if (length == 0)
+        const std::string_view name(f.data(), std::min(f.size(), f.find('\0')));
+        if (name.empty())
             continue; // an empty name would end the list
-        std::memcpy(bytes + pos, f.data(), length);
-        pos += length + 1;
+        if (wide) {
+            for (char16_t c : utf8ToUtf16(name)) {
+                out.push_back(static_cast<unsigned char>(c));
+                out.push_back(static_cast<unsigned char>(c >> 8));
+            }
+            out.push_back(0);
+            out.push_back(0);
+        } else {
+            out.insert(out.end(), name.begin(), name.end());
+            out.push_back(0);
+        }
     }
+    out.push_back(0);
+    if (wide)
+        out.push_back(0);
+    return out;
+}
+
+HDROP makeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient)
+{
+    const std::vector<unsigned char> bytes = dropFilesBytes(files, point, nonClient);
+    HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+    if (!block)
+        return nullptr;
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
     GlobalUnlock(block);
     return block;
 }

@@ -12,6 +12,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/wintypes.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ namespace win {
 
 // Whether the window asked for dropped files (a destroyed window does not).
 bool acceptsDroppedFiles(HWND hwnd);
+// The names of a dropped-files block's bytes (two-byte names converted to UTF-8), and its point
+// and non-client flag when asked for. False, with no names, when the bytes are shorter than the
+// header, the list's offset lies in the header or past the end, or the list does not end inside
+// the bytes.
+bool parseDropFiles(const unsigned char* bytes, std::size_t size, std::vector<std::string>& names, POINT* point = nullptr,
+                    bool* nonClient = nullptr);
+// The bytes of a dropped-files block of the files at the point; wide writes two-byte names. A name
+// is cut at a NUL; empty names are left out.
+std::vector<unsigned char> dropFilesBytes(const std::vector<std::string>& files, POINT point, bool nonClient = false,
+                                          bool wide = false);
 // A new block for the files dropped at the point (client coordinates); the receiver frees it.
 HDROP makeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient = false);
 // Every name of a block, in order; empty for an invalid or malformed block.

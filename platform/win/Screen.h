@@ -9,6 +9,7 @@
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXVSCROLL = 2;
 
 // SM_CXSCREEN and SM_CYSCREEN; 0 for every other metric.
 int GetSystemMetrics(int index);

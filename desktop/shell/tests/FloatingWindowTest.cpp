@@ -82,3 +82,34 @@ TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
     first->GetDocument()->RemoveView(&source);
     source.DestroyWindow();
 }
+
+TEST(FloatingWindow, StaysKnownWhenOpenedAgainWithoutAView)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const std::string project = shell.dir.file("Float");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    CMDIChildWnd* child = frame->MDIChildren()[0];
+    CView* first = child->GetActiveView();
+    ASSERT_NE(first, nullptr);
+    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
+    first->GetDocument()->AddView(&source);
+    tDataView::SetActiveView(&source);
+    tFloatingWindow* window = OpenFloatingWindow();
+    ASSERT_NE(window, nullptr);
+
+    // Without an active view nothing opens, and the open window stays the one the toggle closes.
+    tDataView::SetActiveView(nullptr);
+    EXPECT_EQ(OpenFloatingWindow(), nullptr);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), window);
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+
+    first->GetDocument()->RemoveView(&source);
+    source.DestroyWindow();
+}

@@ -197,6 +197,26 @@ TEST(StatusBar, ExtentAndGridPanes)
     EXPECT_EQ(paneWidth(bar, 1), 150);
 }
 
+TEST(StatusBar, SceneResizeKeepsTheBarInPlace)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    s.shell.Frame()->MoveWindow(100, 50, 800, 600);
+    s.bar->MoveWindow(0, 580, 800, 20);
+    s.bar->DescribeScene(640, 22);
+    CRect placed;
+    s.bar->GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 580);
+    EXPECT_EQ(placed.Width(), 640);
+    EXPECT_EQ(placed.Height(), 22);
+    s.bar->DescribeScene(700, 20);
+    s.bar->GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 580);
+    EXPECT_EQ(placed.Width(), 700);
+}
+
 TEST(StatusBar, ToolTipsOfThePanes)
 {
     StatusBarShell s;
