@@ -111,7 +111,7 @@ LRESULT CToolBarEx::OnCustomDraw(const CustomDraw& draw)
     region.CreatePolygonRgn(triangle, 3, ALTERNATE);
     CBrush black(RGB(0, 0, 0));
     dc.FillRgn(&region, &black);
-    return kNotifyPostPaint;
+    return kNotifyItemDraw;
 }
 
 LRESULT CToolBarEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -105,7 +105,7 @@ TEST(ToolBarEx, DropDownButtonsAndTheirArrows)
     ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 40, 24));
     CBitmap* old = dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, 40, 24, RGB(255, 255, 255));
-    EXPECT_EQ(bar.OnCustomDraw({CToolBarEx::kItemPostPaint, 2, CToolBarEx::kHot, CRect(0, 0, 40, 24), &dc}), 16);
+    EXPECT_EQ(bar.OnCustomDraw({CToolBarEx::kItemPostPaint, 2, CToolBarEx::kHot, CRect(0, 0, 40, 24), &dc}), 32);
     const int x = 40 - 12;
     EXPECT_EQ(dc.GetPixel((x + 40) / 2, 13), RGB(0, 0, 0)) << "inside the triangle";
     EXPECT_EQ(dc.GetPixel(5, 13), RGB(255, 255, 255)) << "the button part stays";
