@@ -28,7 +28,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
-    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
     ON_COMMAND(ID_GEOID_MODE, OnGeoidMode)
     ON_COMMAND(ID_DATUM_MODE, OnDatumMode)
     ON_COMMAND(ID_PROJECTION_MODE, OnProjectionMode)
@@ -69,38 +68,6 @@ bool CMainFrame::DestroySplash()
 }
 
 void CMainFrame::OnHelpIndex() { ShowHelpIndex(); }
-
-void CMainFrame::OnUpdateRecentFileMenu(CCmdUI* ui)
-{
-    CMenu* menu = ui->m_pMenu;
-    if (!menu)
-        return;
-    CWinApp* app = AfxGetApp();
-    const CRecentFileList* list = app ? app->m_pRecentFileList.get() : nullptr;
-    if (recentFilesText.empty()) {
-        CString text;
-        menu->GetMenuString(ui->m_nIndex, text, MF_BYPOSITION);
-        recentFilesText = text.GetString();
-    }
-    // The entries after the first come and go with the list.
-    for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE16; ++id)
-        menu->DeleteMenu(id, MF_BYCOMMAND);
-    const int count = list ? list->GetCount() : 0;
-    if (count == 0) {
-        menu->ModifyMenu(ui->m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1, recentFilesText.c_str());
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        CString name;
-        list->GetDisplayName(name, i, nullptr, 0);
-        const CString text = CRecentFileList::MenuText(i, name);
-        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
-        if (i == 0)
-            menu->ModifyMenu(ui->m_nIndex, MF_BYPOSITION | MF_STRING, id, text);
-        else
-            menu->InsertMenu(ui->m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text);
-    }
-}
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
 {

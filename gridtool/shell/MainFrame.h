@@ -60,9 +60,6 @@ public:
     // Destroys the splash window; false when there was none.
     bool DestroySplash();
 
-    // The recent grid files in the File menu in place of their placeholder item, "&1 name" and on;
-    // the placeholder, grayed, while the list is empty.
-    void OnUpdateRecentFileMenu(CCmdUI* ui);
     // WM_DROPFILES: opens the dropped grid files.
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     // WM_GETMINMAXINFO: the frame is never dragged smaller than 250 x 200 pixels.
@@ -70,8 +67,6 @@ public:
 
     // The datum grid wizard while it runs (the view draws its grid extent).
     CDatumGridWizardPages* runningWizard = nullptr;
-    // The placeholder text of the recent grid files.
-    std::string recentFilesText;
     // The splash window from the frame's creation until the view's first drawing.
     std::unique_ptr<CSplashWnd> splash;
 

@@ -651,8 +651,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 
 void CFrameWnd::UpdateMenu(CMenu& menu)
 {
-    const UINT count = menu.GetMenuItemCount();
-    for (UINT i = 0; i < count; ++i) {
+    // The count is read at each step: an update may add items (a recent list), which get theirs too.
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
         if (CMenu* sub = menu.GetSubMenu(static_cast<int>(i))) {
             UpdateMenu(*sub);
             continue;
@@ -662,7 +662,7 @@ void CFrameWnd::UpdateMenu(CMenu& menu)
         CCmdUI ui(id);
         ui.m_pMenu = &menu;
         ui.m_nIndex = i;
-        ui.m_nIndexMax = count;
+        ui.m_nIndexMax = menu.GetMenuItemCount();
         // System commands are never disabled for want of a handler.
         ui.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
     }

@@ -5,6 +5,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
@@ -155,6 +156,34 @@ CString CRecentFileList::MenuText(int index, const CString& name)
     return text;
 }
 
+void CRecentFileList::UpdateMenu(CCmdUI* ui)
+{
+    CMenu* menu = ui ? ui->m_pMenu : nullptr;
+    if (!menu)
+        return;
+    if (!m_emptyTextKnown) {
+        menu->GetMenuString(ui->m_nIndex, m_emptyText, MF_BYPOSITION);
+        m_emptyTextKnown = true;
+    }
+    // The entries after the first come and go with the list.
+    for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE16; ++id)
+        menu->DeleteMenu(id, MF_BYCOMMAND);
+    if (m_names.empty()) {
+        menu->ModifyMenu(ui->m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1, m_emptyText);
+        return;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        CString name;
+        GetDisplayName(name, i, nullptr, 0);
+        const CString text = MenuText(i, name);
+        const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
+        if (i == 0)
+            menu->ModifyMenu(ui->m_nIndex, MF_BYPOSITION | MF_STRING, id, text);
+        else
+            menu->InsertMenu(ui->m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text);
+    }
+}
+
 // ---- CWinApp
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -162,6 +191,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR appName)
@@ -558,4 +588,10 @@ BOOL CWinApp::OnOpenRecentFile(UINT id)
         return FALSE;
     }
     return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(ui);
 }

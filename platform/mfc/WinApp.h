@@ -62,6 +62,9 @@ public:
     // The menu item of the entry at the index: its number as the mnemonic ("&1 " to "&9 ", "1&0 ",
     // then plain numbers), and the name with each ampersand doubled so that none becomes one.
     static CString MenuText(int index, const CString& name);
+    // Fills the menu from the item of the first entry's command on: one item per entry, numbered;
+    // with no entry that item keeps the text the menu gave it, greyed.
+    void UpdateMenu(CCmdUI* ui);
 
     UINT m_nStart;
     CString m_strSectionName;
@@ -70,6 +73,8 @@ public:
 private:
     int m_nSize;
     std::vector<CString> m_names;
+    CString m_emptyText;  // the menu's own text of the first item, shown while the list is empty
+    bool m_emptyTextKnown = false;
 };
 
 class CWinApp : public CCmdTarget {
@@ -146,6 +151,7 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     BOOL OnOpenRecentFile(UINT id);
     void OnRecentFile(UINT id) { OnOpenRecentFile(id); }
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
 
 protected:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

@@ -155,6 +155,34 @@ TEST(ProjectCommands, AVanishedRecentProjectLeavesTheList)
     EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
 }
 
+TEST(ProjectCommands, TheFileMenuListsTheRecentProjects)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    shell.app->WriteProfileString("Recent File List", nullptr, nullptr);
+    shell.app->LoadStdProfileSettings(4);
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    auto recentItems = [&] {
+        frame->UpdateCommandUI();
+        std::vector<std::string> items;
+        CMenu* file = frame->GetMenu() ? frame->GetMenu()->GetSubMenu(0) : nullptr;
+        for (UINT i = 0; file && i < file->GetMenuItemCount(); ++i) {
+            const UINT id = file->GetMenuItemID(static_cast<int>(i));
+            if (id < brannock::ID_RECENT_FIRST || id > brannock::ID_RECENT_LAST)
+                continue;
+            CString text;
+            file->GetMenuString(i, text, MF_BYPOSITION);
+            items.push_back(std::string(text.GetString()) + ((file->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) ? " -" : ""));
+        }
+        return items;
+    };
+    EXPECT_EQ(recentItems(), (std::vector<std::string>{"Recent Projects -"}));
+    shell.app->AddToRecentFileList(shell.dir.file("North & South").c_str());
+    shell.app->AddToRecentFileList(shell.dir.file("Harbour").c_str());
+    EXPECT_EQ(recentItems(), (std::vector<std::string>{"&1 Harbour", "&2 North && South"}));
+}
+
 TEST(ProjectCommands, ARefusedCloseKeepsAllOpen)
 {
     struct Case {
