@@ -1,5 +1,7 @@
 // The desktop application: start-up brings the system up and shows the main frame; the command line
 // may name a project, "last", "new", "nologo" and the module switches.
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/win/Registry.h"
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
 {
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
+    // The antenna and receiver catalogues come with the program; loading their libraries hands
+    // the data engine their calls.
+    TaldrunLibraryPresent();
+    MirfexLibraryPresent();
 #ifdef BRANNOCK_HAS_VORNA
     vorna::RegisterVornaClass();
 #endif
