@@ -14,11 +14,15 @@
 #include "platform/com/ComBase.h"
 
 #include <cmath>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(tTolvarDoc, CDocument)
 
 namespace {
 tTolvarDoc* g_tolvarTheDocument = nullptr;
+// The source of observation spans that was installed before the project opened (a subsystem's),
+// given back when it closes.
+tPointObsSpanSource g_docSpansBefore;
 
 // A time of the project's raw data tables, when it holds one: null (1e308), zero and values that
 // are not numbers mean none.
@@ -133,8 +137,9 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     opened_ = true;
     g_tolvarTheDocument = this;
     tOSDirectory::SetCurrentProject(path);
-    // The spans of the project's point observations come from its raw data rows.
-    SetPointObsSpanSource(&ProjectPointObsSpan);
+    // The spans of the project's point observations come from its raw data rows (a subsystem
+    // that knows them better may install its own as it opens).
+    g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
     tSubSystem::OpenAll(path);
     SetModifiedFlag(FALSE);
     if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
@@ -148,7 +153,8 @@ void tTolvarDoc::OnCloseDocument()
         opened_ = false;
         tSubSystem::CloseAll();
         tDesktop::Close();
-        SetPointObsSpanSource({});
+        SetPointObsSpanSource(std::move(g_docSpansBefore));
+        g_docSpansBefore = nullptr;
         if (KodrinMasterClient* client = tTolvarApp::Client())
             client->Close();
         tOSDirectory::SetCurrentProject(tString());

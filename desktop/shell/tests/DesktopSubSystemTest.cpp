@@ -770,4 +770,17 @@ TEST(DesktopSubSystem, PointObservationSpansComeFromTheOpenProject)
     start = end = -1;
     EXPECT_EQ(PointObsTimeSpan(11, start, end), 0);
     EXPECT_EQ(start, -1);
+    // A source installed before the project opened serves again once it has closed.
+    SetPointObsSpanSource([](long, double& s, double& e) {
+        s = 1;
+        e = 2;
+        return 1;
+    });
+    ASSERT_NE(o.shell.app->OpenDocumentFile(o.shell.dir.file("Desk").c_str()), nullptr);
+    EXPECT_EQ(PointObsTimeSpan(11, start, end), 1);
+    EXPECT_EQ(start, 1200);
+    o.shell.app->CloseProject();
+    EXPECT_EQ(PointObsTimeSpan(11, start, end), 1);
+    EXPECT_EQ(start, 1);
+    SetPointObsSpanSource({});
 }
