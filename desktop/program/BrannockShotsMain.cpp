@@ -63,6 +63,7 @@ std::string makeSampleProject(const std::string& workspace)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "none";
+    UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
 #ifdef BRANNOCK_HAS_VORNA
     vorna::RegisterVornaClass();

@@ -8,9 +8,54 @@
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/mfc/Frame.h"
+#include "platform/win/Registry.h"
 #include "ui/qt/BrannockWindow.h"
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
+
+// An installation names the geodetic data folder in the registry. A program started from its build
+// folder, where nothing named one yet, takes the build's data folder (resources/csdb of the build, a
+// folder or two above the program), whose current coordinate system database starts as a copy of
+// the seed database built beside it (copied through a temporary file).
+inline void UseTheBuildsGeodeticData()
+{
+    std::string folder;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        win::RegKey key;
+        if (key.open(root, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
+            key.readString("CurrentGeoDataDirectory", folder) == ERROR_SUCCESS && !folder.empty())
+            return;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return;
+    fs::path data;
+    const fs::path build = program.parent_path().parent_path();
+    for (const fs::path& candidate : {build / "resources" / "csdb", build.parent_path() / "resources" / "csdb"})
+        if (data.empty() && fs::exists(candidate / "system.csd", error))
+            data = candidate;
+    if (data.empty())
+        return;
+    const fs::path seed = data / "system.csd", current = data / "current.csd";
+    if (!fs::exists(current, error)) {
+        const fs::path part = data / "current.csd.part";
+        if (!fs::copy_file(seed, part, fs::copy_options::overwrite_existing, error))
+            return;
+        fs::rename(part, current, error);
+        if (error) {
+            fs::remove(part, error);
+            return;
+        }
+    }
+    win::RegKey key;
+    if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share") == ERROR_SUCCESS)
+        key.writeString("CurrentGeoDataDirectory", data.string());
+}
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
 // a command's window that way).

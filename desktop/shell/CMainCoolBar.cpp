@@ -71,7 +71,8 @@ const CToolBar* CMainCoolBar::BandToolbar(const Band& band) const
 std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
 {
     if (layerBar_) layerBar_->OnIdleUpdate();
-    if (auto* frame = dynamic_cast<CFrameWnd*>(parent_); frame && ellipseBar_ && ellipseBar_->m_hWnd)
+    auto* frame = dynamic_cast<CFrameWnd*>(parent_);
+    if (frame && ellipseBar_ && ellipseBar_->m_hWnd)
         ellipseBar_->OnUpdateCmdUI(frame, FALSE);
     std::vector<coolbar::Band> out;
     for (const Band& b : bands_) {
@@ -89,6 +90,13 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
                 coolbar::Button button;
                 if (command != 0) {
                     button.command = static_cast<int>(command);
+                    // Enabled as the command's update says through the frame's route; a command
+                    // nobody handles, or whose dialog is not there yet, shows greyed.
+                    if (frame) {
+                        CCmdUI ui(command);
+                        ui.DoUpdate(frame, TRUE);
+                        button.enabled = ui.m_bEnabled != FALSE;
+                    }
                     const std::string text = ListbarText(command).GetString();
                     const size_t feed = text.find('\n');
                     button.text = feed == std::string::npos ? text : text.substr(feed + 1);

@@ -4,9 +4,11 @@
 // editing (selection sets, queries, rename, measure, inverse, bulk edit, pan-to), of data exchange
 // (the ASCII and plug-in filters) and the operations of the survey library.
 //
-// Each entry is empty until the part that owns the dialog or operation sets it; an empty entry
-// leaves its command without effect (a dialog answers IDCANCEL, a test answers no, a factory makes
-// nothing). Tests script the entries.
+// Each entry is empty until the part that owns the dialog or operation sets it; the command of an
+// empty entry shows greyed (a creation request then answers as if cancelled, a test answers no, a
+// factory makes nothing). The filters stay empty until data exchange fills them, and command 33176
+// (the project properties) shows greyed while no subsystem offers an option page. Tests script the
+// entries.
 #include "engine/base/tString.h"
 #include "platform/com/Unknown.h"
 

@@ -93,6 +93,41 @@ bool desktopSelectionHasPoints(int wanted)
 
 tDesktopDialogs& desktopDialogs() { return tDesktopDialogs::Current(); }
 
+// Whether what the command opens or runs is there: a command whose dialog or operation another
+// part of the application has not provided yet shows greyed. Commands the desktop carries out
+// itself have theirs always.
+bool desktopEntryReady(UINT id)
+{
+    const tDesktopDialogs& d = desktopDialogs();
+    switch (id) {
+    case kDesktopStyles: return static_cast<bool>(d.styles);
+    case kDesktopDatabaseReports: return static_cast<bool>(d.databaseReports);
+    case kDesktopDatabaseStatistics: return static_cast<bool>(d.databaseStatistics);
+    case kDesktopLayerManager: return static_cast<bool>(d.layerManager);
+    case kDesktopSaveSelection: return static_cast<bool>(d.nameSelectionSet);
+    case kDesktopRetrieveSelection: return static_cast<bool>(d.retrieveSelectionSet);
+    case kDesktopSelectionOptions: return static_cast<bool>(d.selectionOptions);
+    case kDesktopSelectByQuery:
+    case kDesktopStakeoutQuery: return static_cast<bool>(d.selectByQuery);
+    case kDesktopPanTo: return static_cast<bool>(d.panTo);
+    case kDesktopRename: return static_cast<bool>(d.rename);
+    case kDesktopMaintainSelection: return static_cast<bool>(d.maintainSelectionSets);
+    case kDesktopMeasure: return static_cast<bool>(d.measure);
+    case kDesktopConfirmMove: return d.confirmMove && d.hasThingsToMove;
+    case kDesktopSelectByType: return static_cast<bool>(d.selectByType);
+    case kDesktopBulkEdit: return static_cast<bool>(d.bulkEdit);
+    case kDesktopExplodePoints: return static_cast<bool>(d.explodePoints);
+    case kDesktopInverse: return static_cast<bool>(d.inverse);
+    default: break;
+    }
+    if (id >= kDesktopQueryFirst && id <= kDesktopQueryLast)
+        return static_cast<bool>(d.runQuery);
+    return true;
+}
+
+// Enables the command when its entry is there and the condition holds.
+void desktopEnable(CCmdUI* ui, bool condition) { tCommandUI::Enable(ui, condition && desktopEntryReady(ui->m_nID)); }
+
 // Runs a dialog another part of the system installs; without one the command does nothing.
 template <class Entry, class... Args>
 void OpenIfSet(const Entry& entry, Args... args)
@@ -125,6 +160,7 @@ BEGIN_MESSAGE_MAP(tDesktopAddIn, CCmdTarget)
     ON_COMMAND(kDesktopDatabaseReports, OnDatabaseReports)
     ON_UPDATE_COMMAND_UI(kDesktopDatabaseReports, OnUpdateAlways)
     ON_COMMAND(kDesktopDatabaseStatistics, OnDatabaseStatistics)
+    ON_UPDATE_COMMAND_UI(kDesktopDatabaseStatistics, OnUpdateAlways)
     ON_COMMAND(kDesktopLayerManager, OnLayerManager)
     ON_UPDATE_COMMAND_UI(kDesktopLayerManager, OnUpdateAlways)
     ON_COMMAND(kDesktopSaveSelection, OnSaveSelection)
@@ -146,6 +182,7 @@ BEGIN_MESSAGE_MAP(tDesktopAddIn, CCmdTarget)
     ON_COMMAND_RANGE(kDesktopRecentFirst, kDesktopRecentLast, OnRecentSelection)
     ON_UPDATE_COMMAND_UI_RANGE(kDesktopRecentFirst, kDesktopRecentLast, OnUpdateRecentSelection)
     ON_COMMAND(kDesktopMeasure, OnMeasure)
+    ON_UPDATE_COMMAND_UI(kDesktopMeasure, OnUpdateAlways)
     ON_COMMAND(kDesktopConfirmMove, OnConfirmMove)
     ON_UPDATE_COMMAND_UI(kDesktopConfirmMove, OnUpdateConfirmMove)
     ON_COMMAND(kDesktopMergeDuplicates, OnMergeDuplicatePoints)
@@ -165,6 +202,7 @@ BEGIN_MESSAGE_MAP(tDesktopAddIn, CCmdTarget)
     ON_COMMAND(kDesktopStakeoutQuery, OnStakeoutQuery)
     ON_UPDATE_COMMAND_UI(kDesktopStakeoutQuery, OnUpdateAlways)
     ON_COMMAND(kDesktopInverse, OnInverse)
+    ON_UPDATE_COMMAND_UI(kDesktopInverse, OnUpdateAlways)
 END_MESSAGE_MAP()
 
 BOOL tDesktopAddIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
@@ -182,40 +220,42 @@ BOOL tDesktopAddIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerIn
     return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void tDesktopAddIn::OnUpdateAlways(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
+void tDesktopAddIn::OnUpdateAlways(CCmdUI* ui) { desktopEnable(ui, true); }
 
 void tDesktopAddIn::OnUpdateSelectionNotEmpty(CCmdUI* ui)
 {
     tSelectionSet* selection = desktopSelection();
-    tCommandUI::Enable(ui, selection && !selection->IsEmpty());
+    desktopEnable(ui, selection && !selection->IsEmpty());
 }
 
 void tDesktopAddIn::OnUpdateAnySelectionSets(CCmdUI* ui)
 {
-    tCommandUI::Enable(ui, tTolvarApp::Client() && tSelectionSet::AnySelectionSets());
+    desktopEnable(ui, tTolvarApp::Client() && tSelectionSet::AnySelectionSets());
 }
 
 void tDesktopAddIn::OnUpdateAnyLayerSelectable(CCmdUI* ui)
 {
     tLayerNameLib* layers = tLayerNameLib::Current();
-    tCommandUI::Enable(ui, layers && layers->AnySelectable());
+    desktopEnable(ui, layers && layers->AnySelectable());
 }
 
 void tDesktopAddIn::OnUpdatePanTo(CCmdUI* ui)
 {
     auto& open = desktopDialogs().panToIsOpen;
-    tCommandUI::Enable(ui, !(open && open()));
+    desktopEnable(ui, !(open && open()));
 }
 
 void tDesktopAddIn::OnUpdateConfirmMove(CCmdUI* ui)
 {
     auto& things = desktopDialogs().hasThingsToMove;
-    tCommandUI::Enable(ui, things && things());
+    desktopEnable(ui, things && things());
 }
 
-void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { tCommandUI::Enable(ui, desktopSelectionHasPoints(2)); }
+void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(2)); }
 
-void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { tCommandUI::Enable(ui, desktopSelectionHasPoints(1)); }
+void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(1)); }
+
+bool tDesktopAddIn::HasEntry(UINT id) { return desktopEntryReady(id); }
 
 namespace {
 

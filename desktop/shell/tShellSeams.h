@@ -3,7 +3,8 @@
 // objects (their libraries add their workspaces), and the project dialogs of project management
 // (new project, project selection, copy target). Until those land the defaults below serve:
 // placeholder survey and CAD subsystems that register the "Survey" and "CAD" workspaces over the
-// blank view, and no project dialogs (every dialog answers Cancel). Tests script the dialogs.
+// blank view, and no project dialogs: the commands that would ask through them show greyed.
+// Tests script the dialogs.
 #include "engine/base/tString.h"
 #include "platform/mfc/CString.h"
 

@@ -1,19 +1,25 @@
 #include "desktop/shell/tTipDlg.h"
 
 #include "engine/base/tOSFile.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
+constexpr int kTipFrame = 1000;
 constexpr int kTipStartup = 1001;
 constexpr int kTipNext = 1002;
 constexpr int kTipText = 1004;
+constexpr UINT kTipBitmap = 190;
+constexpr UINT kTipHeading = 199;
 constexpr UINT kTipNoFile = 200;
 constexpr UINT kTipCannotPosition = 215;
 
@@ -35,27 +41,57 @@ BEGIN_MESSAGE_MAP(tTipDlg, CDialog)
     ON_BN_CLICKED(kTipNext, OnNextTip)
 END_MESSAGE_MAP()
 
+BEGIN_MESSAGE_MAP(tTipDlg::Frame, CWnd)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
 bool TipsAtStartup()
 {
     CWinApp* app = AfxGetApp();
     return !app || app->GetProfileInt("Tip", "StartUp", 0) == 0;
 }
 
+std::string tTipDlg::TipsFile()
+{
+    const std::string system = tOSFile::SystemFile("tips.txt").GetString();
+    if (tOSFile::Exists(system.c_str()))
+        return system;
+    const std::string shipped = tResourceModules::Folder() + "/brannock/tips.txt";
+    return tOSFile::Exists(shipped.c_str()) ? shipped : system;
+}
+
+CString tTipDlg::FileIdentity(FILE* file)
+{
+    struct stat st{};
+    if (!file || fstat(fileno(file), &st) != 0)
+        return CString();
+    const std::time_t changed = st.st_mtime;
+    char text[64] = "";
+    // ctime's text without its line feed, as the stamp always read.
+    if (const char* made = std::ctime(&changed))
+        std::snprintf(text, sizeof text, "%.24s", made);
+    CString stamp = text;
+    stamp.TrimRight();
+    stamp += " ";
+    stamp += std::to_string(static_cast<long long>(st.st_size)).c_str();
+    return stamp;
+}
+
 tTipDlg::tTipDlg(CWnd* parent) : CDialog(IDD, parent)
 {
+    if (const std::string* picture = CUiResources::FindBitmap(kTipBitmap))
+        bitmap_.Load(*picture);
     CWinApp* app = AfxGetApp();
     m_bStartup = app ? !app->GetProfileInt("Tip", "StartUp", 0) : 1;
     long position = app ? static_cast<long>(app->GetProfileInt("Tip", "FilePos", 0)) : 0;
-    file_ = tOSFile::Open(tOSFile::SystemFile("tips.txt"), "r");
+    file_ = tOSFile::Open(TipsFile().c_str(), "r");
     if (!file_) {
         m_strTip = tipText(kTipNoFile);
         return;
     }
-    struct stat st{};
-    if (fstat(fileno(file_), &st) == 0 && app) {
-        const std::time_t made = st.st_ctime;
-        CString stamp = std::ctime(&made);
-        stamp.TrimRight();
+    if (app) {
+        const CString stamp = FileIdentity(file_);
         if (stamp != app->GetProfileString("Tip", "TimeStamp", "")) {
             position = 0;
             app->WriteProfileString("Tip", "TimeStamp", stamp);
@@ -107,6 +143,7 @@ void tTipDlg::GetNextTipString(CString& tip)
 BOOL tTipDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    frame_.SubclassDlgItem(kTipFrame, this);
     if (!file_)
         if (CWnd* next = GetDlgItem(kTipNext))
             next->EnableWindow(FALSE);
@@ -132,4 +169,28 @@ void tTipDlg::OnOK()
     CDialog::OnOK();
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt("Tip", "StartUp", !m_bStartup);
+}
+
+void tTipDlg::PaintFrame(CDC& dc, const CRect& frame) const
+{
+    dc.FillSolidRect(&frame, RGB(255, 255, 255));
+    if (bitmap_.width > 0)
+        dc.StretchDIBits(frame.left, frame.top, bitmap_.width, bitmap_.height, 0, 0, bitmap_.width, bitmap_.height,
+                         bitmap_.pixels.data(), bitmap_.pixels.size(), reinterpret_cast<const BITMAPINFO*>(bitmap_.info.data()),
+                         DIB_RGB_COLORS, SRCCOPY);
+    CRect heading(frame.left + bitmap_.width, frame.top, frame.right, frame.top + bitmap_.height);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(std::string(tipText(kTipHeading).GetString()), &heading, DT_VCENTER | DT_SINGLELINE);
+}
+
+void tTipDlg::Frame::OnSize(UINT, int cx, int cy) { size_ = CSize(cx, cy); }
+
+void tTipDlg::Frame::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect area;
+    GetClientRect(&area);
+    if (size_.cx > 0 && size_.cy > 0)
+        area = CRect(0, 0, size_.cx, size_.cy);
+    dialog_.PaintFrame(dc, area);
 }

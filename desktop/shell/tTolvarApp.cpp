@@ -77,9 +77,9 @@ BEGIN_MESSAGE_MAP(tTolvarApp, CWinApp)
     ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_SELECTION, OnUpdateProjectMayChange)
     ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_CLOSE, OnUpdateCloseProject)
     ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_CLOSE_ALWAYS, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_REOPEN, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_COMPACT, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_REPAIR, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_REOPEN, OnUpdateReopenProject)
+    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_COMPACT, OnUpdateProjectDialog)
+    ON_UPDATE_COMMAND_UI(brannock::ID_PROJECT_REPAIR, OnUpdateProjectDialog)
     ON_UPDATE_COMMAND_UI(brannock::ID_EXIT, OnUpdateExit)
 END_MESSAGE_MAP()
 
@@ -793,7 +793,28 @@ void tTolvarApp::OnAbout()
     about.DoModal();
 }
 
-void tTolvarApp::OnUpdateProjectMayChange(CCmdUI* ui) { ui->Enable(!currentDocument_ || KodrinClient::CanExit()); }
+bool tTolvarApp::HasProjectDialog(UINT id)
+{
+    const tProjectDialogs& dialogs = tProjectDialogs::Current();
+    switch (id) {
+    case brannock::ID_PROJECT_NEW: return static_cast<bool>(dialogs.newProject);
+    case brannock::ID_PROJECT_COPY: return dialogs.selectProject && dialogs.copyProjectTo;
+    case brannock::ID_PROJECT_OPEN:
+    case brannock::ID_PROJECT_SELECTION:
+    case brannock::ID_PROJECT_COMPACT:
+    case brannock::ID_PROJECT_REPAIR: return static_cast<bool>(dialogs.selectProject);
+    default: return true;
+    }
+}
+
+void tTolvarApp::OnUpdateProjectMayChange(CCmdUI* ui)
+{
+    ui->Enable(HasProjectDialog(ui->m_nID) && (!currentDocument_ || KodrinClient::CanExit()));
+}
+
+void tTolvarApp::OnUpdateProjectDialog(CCmdUI* ui) { ui->Enable(HasProjectDialog(ui->m_nID)); }
+
+void tTolvarApp::OnUpdateReopenProject(CCmdUI* ui) { ui->Enable(!tOSDirectory::CurrentProject().IsEmpty()); }
 
 void tTolvarApp::OnUpdateCloseProject(CCmdUI* ui) { ui->Enable(currentDocument_ && KodrinClient::CanExit()); }
 

@@ -56,7 +56,13 @@ public:
     void OnAbout();
     BOOL OnRecentProject(UINT id);
     void OnRecentProjectCommand(UINT id) { OnRecentProject(id); }
+    // The project commands that ask the user first (new, open, copy, selection, compact, repair)
+    // show greyed until project management provides their dialogs (tProjectDialogs).
+    static bool HasProjectDialog(UINT id);
     void OnUpdateProjectMayChange(CCmdUI* ui);
+    void OnUpdateProjectDialog(CCmdUI* ui);
+    // Reopen needs a project folder to open again.
+    void OnUpdateReopenProject(CCmdUI* ui);
     void OnUpdateCloseProject(CCmdUI* ui);
     void OnUpdateExit(CCmdUI* ui);
     void OnUpdateAlways(CCmdUI* ui);

@@ -7,6 +7,12 @@
 // and menu preparation come with project management.
 #include "platform/mfc/DocView.h"
 
+// The time span of a point observation of the open project, in seconds since the GPS epoch: the
+// edited span of its raw data segment, else the segment's recorded span, else the span of its
+// antenna set-up. Nonzero when written. The document installs it as the framework's source of
+// observation spans while the project is open.
+int ProjectPointObsSpan(long pointObsID, double& start, double& end);
+
 class tTolvarDoc : public CDocument {
     DECLARE_DYNCREATE(tTolvarDoc)
 public:
@@ -28,7 +34,7 @@ public:
     void OnPropertyPanels();
     void OnUpdatePropertyPanels(CCmdUI* ui);
     // 33176: the project properties sheet, made anew with the subsystems' pages and shown
-    // semi-modally (always enabled). Nothing opens when no subsystem offers a page.
+    // semi-modally; greyed while no subsystem offers a page.
     void OnProjectProperties();
     void OnUpdateProjectProperties(CCmdUI* ui);
 

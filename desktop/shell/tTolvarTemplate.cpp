@@ -112,6 +112,13 @@ LRESULT tTolvarMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL tTolvarMDIChildWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (id >= ID_VIEW_TOOLBAR && id <= ID_VIEW_STATUS_BAR && !GetControlBar(id))
+        return FALSE;
+    return CMDIChildWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 void tTolvarMDIChildWnd::SwitchWorkspace(const tString& name)
 {
     tWorkspaceDescriptor* descriptor = tDesktop::Workspace(name);

@@ -36,6 +36,9 @@ public:
     // Text 2071 ("Survey") or 2072 ("CAD"), followed by ":n" while several child frames exist.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The bars belong to the main frame: their show and hide commands (the View menu's Status Bar)
+    // go on to it rather than ending at a child frame that has none of them.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
     // The workspace shown: "Survey", "CAD", or empty before the first is chosen.
     const tString& Workspace() const { return workspace_; }

@@ -82,6 +82,29 @@ TEST(CoolBarBands, TheFrameLoadsEveryBandsToolBarWithItsImages)
     EXPECT_EQ(shown.back().title, "CAD Drawing");  // named by the text its subsystem gave
 }
 
+TEST(CoolBarBands, AButtonShowsGreyedAsItsCommandsUpdateSays)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    CMainCoolBar* bar = shell.Frame()->CoolBar();
+    for (const CMainCoolBar::Band& b : bar->Bands()) bar->ShowBand(b.id, true);
+    auto enabled = [&](int command) {
+        for (const coolbar::Band& band : bar->DescribeBands())
+            for (const coolbar::Button& b : band.buttons)
+                if (b.command == command) return b.enabled ? 1 : 0;
+        return -1;
+    };
+    // No project: new and open wait for project management's dialogs, the styles for theirs; the
+    // list bar's button works.
+    EXPECT_EQ(enabled(104), 0);
+    EXPECT_EQ(enabled(105), 0);
+    EXPECT_EQ(enabled(133), 0);
+    EXPECT_EQ(enabled(33094), 1);
+    tProjectDialogs::Current().newProject = [](CWnd*, tNewProjectChoice&) { return IDCANCEL; };
+    EXPECT_EQ(enabled(104), 1);
+    EXPECT_EQ(enabled(105), 0);
+}
+
 TEST(CoolBarBands, AToolBarThatDoesNotLoadStopsTheBandsNotTheFrame)
 {
     shell_test::Shell shell;

@@ -3,6 +3,7 @@
 // project option pages.
 #include "ShellTestSupport.h"
 
+#include "components/desktopfw/app/PointObsTimeSpan.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
@@ -13,6 +14,7 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -203,9 +205,90 @@ bool Enabled(tDesktopAddIn* target, UINT id)
 
 } // namespace
 
+namespace {
+
+// Sets every dialog and operation of the desktop commands to one that does nothing.
+void ProvideAllEntries()
+{
+    auto& d = tDesktopDialogs::Current();
+    auto modal = [] { return IDOK; };
+    auto modeless = [] {};
+    d.styles = d.databaseStatistics = d.layerManager = d.retrieveSelectionSet = d.selectionOptions = modal;
+    d.rename = d.maintainSelectionSets = d.selectByType = d.bulkEdit = modal;
+    d.databaseReports = d.panTo = d.measure = d.inverse = modeless;
+    d.nameSelectionSet = [](const tArrayOfStrings&, tString&) { return IDCANCEL; };
+    d.selectByQuery = [](int) { return IDOK; };
+    d.hasThingsToMove = [] { return true; };
+    d.confirmMove = [](CWnd*) {};
+    d.explodePoints = [](const tSelectionSet&) {};
+    d.runQuery = [](const tString&, std::uint32_t) {};
+}
+
+} // namespace
+
+TEST(DesktopCommands, GreyedUntilWhatTheyOpenIsProvided)
+{
+    OpenShell o;
+    // Every condition of its own holds: two points selected, a stored set, layers as they are.
+    o.Store("Kept", {3});
+    o.Select({1, 2});
+    const bool selectable = tLayerNameLib::Current() && tLayerNameLib::Current()->AnySelectable();
+    using Provide = void (*)(tDesktopDialogs&);
+    struct Case {
+        UINT id;
+        Provide provide;  // null: the desktop carries the command out itself
+    };
+    const Case cases[] = {
+        {133, [](tDesktopDialogs& d) { d.styles = [] { return IDOK; }; }},
+        {147, [](tDesktopDialogs& d) { d.databaseReports = [] {}; }},
+        {148, [](tDesktopDialogs& d) { d.databaseStatistics = [] { return IDOK; }; }},
+        {32847, [](tDesktopDialogs& d) { d.layerManager = [] { return IDOK; }; }},
+        {32848, [](tDesktopDialogs& d) { d.nameSelectionSet = [](const tArrayOfStrings&, tString&) { return IDOK; }; }},
+        {32849, [](tDesktopDialogs& d) { d.retrieveSelectionSet = [] { return IDOK; }; }},
+        {32851, [](tDesktopDialogs& d) { d.selectionOptions = [] { return IDOK; }; }},
+        {32928, [](tDesktopDialogs& d) { d.selectByQuery = [](int) { return IDOK; }; }},
+        {32935, [](tDesktopDialogs& d) { d.panTo = [] {}; }},
+        {33000, [](tDesktopDialogs& d) { d.rename = [] { return IDOK; }; }},
+        {33004, [](tDesktopDialogs& d) { d.maintainSelectionSets = [] { return IDOK; }; }},
+        {33016, [](tDesktopDialogs& d) { d.measure = [] {}; }},
+        {33027, [](tDesktopDialogs& d) {
+             d.confirmMove = [](CWnd*) {};
+             d.hasThingsToMove = [] { return true; };
+         }},
+        {33032, [](tDesktopDialogs& d) { d.selectByType = [] { return IDOK; }; }},
+        {33418, [](tDesktopDialogs& d) { d.bulkEdit = [] { return IDOK; }; }},
+        {33426, [](tDesktopDialogs& d) { d.explodePoints = [](const tSelectionSet&) {}; }},
+        {34001, [](tDesktopDialogs& d) { d.runQuery = [](const tString&, std::uint32_t) {}; }},
+        {34002, [](tDesktopDialogs& d) { d.runQuery = [](const tString&, std::uint32_t) {}; }},
+        {34003, [](tDesktopDialogs& d) { d.runQuery = [](const tString&, std::uint32_t) {}; }},
+        {34038, [](tDesktopDialogs& d) { d.selectByQuery = [](int) { return IDOK; }; }},
+        {59417, [](tDesktopDialogs& d) { d.inverse = [] {}; }},
+        {32853, nullptr}, {33344, nullptr}, {33028, nullptr}, {33174, nullptr},
+    };
+    for (const Case& c : cases) {
+        const bool own = c.id != 32928 && c.id != 33032 ? true : selectable;
+        tDesktopDialogs::Reset();
+        EXPECT_EQ(Enabled(o.AddIn(), c.id), c.provide == nullptr) << c.id << " without its entry";
+        if (c.provide)
+            c.provide(tDesktopDialogs::Current());
+        EXPECT_EQ(Enabled(o.AddIn(), c.id), own) << c.id << " with its entry";
+        // An entry of another command does not enable it.
+        tDesktopDialogs::Reset();
+        tDesktopDialogs::Current().styles = [] { return IDOK; };
+        if (c.id != 133) {
+            EXPECT_EQ(Enabled(o.AddIn(), c.id), c.provide == nullptr) << c.id << " with another entry";
+        }
+    }
+    // Move needs both its question and its dialog.
+    tDesktopDialogs::Reset();
+    tDesktopDialogs::Current().hasThingsToMove = [] { return true; };
+    EXPECT_FALSE(Enabled(o.AddIn(), 33027));
+}
+
 TEST(DesktopCommands, EnablingStates)
 {
     OpenShell o;
+    ProvideAllEntries();
     bool panOpen = false;
     bool thingsToMove = false;
     tDesktopDialogs::Current().panToIsOpen = [&] { return panOpen; };
@@ -635,4 +718,69 @@ TEST(DesktopCommands, RecentSelectionSetsInTheSelectMenu)
     update();
     EXPECT_EQ(RecentItems(*select), (std::vector<std::string>{"33005 on &1 Only"}));
     list->Clear();
+}
+
+TEST(DesktopSubSystem, PointObservationSpansComeFromTheOpenProject)
+{
+    OpenShell o;
+    tAccessContext* context = tAccessContext::Current();
+    ASSERT_NE(context, nullptr);
+    const std::string point = std::to_string(o.points[0]);
+    // Segments: 1 edited within its recorded span, 2 never edited (null edit times), 3 with an
+    // edit window that ends before it starts. Set-ups: 1 with a span, 2 without one.
+    context->Connection()->Execute(
+        "INSERT INTO Segment (SegmentID, CDBID, StartTime, EditStartTime, StopTime, EditStopTime, SegmentType) VALUES "
+        "(1, NULL, 1000, 1200, 5000, 4800, 0), (2, NULL, 2000, 1e308, 6000, 1e308, 0), (3, NULL, 3000, 3900, 7000, 3100, 0)");
+    context->Connection()->Execute(
+        "INSERT INTO [Antenna Setup] (AntennaSetupID, AntennaMethodID, AntennaINIMethodID, StartTime, StopTime) VALUES "
+        "(1, NULL, 0, 8000, 9000), (2, NULL, 0, 0, 0)");
+    context->Connection()->Execute(
+        "INSERT INTO [Point Obs] (PointObservationID, PointID, [Time], ObservationStatus, [AntennaSetup ID], Type, "
+        "[Segment ID]) VALUES (11, " + point + ", 0, 0, 1, 0, 1), (12, " + point + ", 0, 0, 1, 0, 2), (13, " + point +
+        ", 0, 0, 1, 0, 3), (14, " + point + ", 0, 0, 1, 0, NULL), (15, " + point + ", 0, 0, 2, 0, NULL)");
+    context->Connection()->Execute(
+        "INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID) VALUES (21, 11, 12, 0)");
+    struct Case {
+        const char* what;
+        long id;
+        int known;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"the segment's edited span", 11, 1, 1200, 4800},
+        {"an unedited segment: its recorded span", 12, 1, 2000, 6000},
+        {"an edit window that ends before it starts: the recorded span", 13, 1, 3000, 7000},
+        {"no segment: the antenna set-up's span", 14, 1, 8000, 9000},
+        {"no time anywhere", 15, 0, -1, -1},
+        {"no such observation", 99, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        double start = -1, end = -1;
+        EXPECT_EQ(PointObsTimeSpan(c.id, start, end), c.known) << c.what;
+        EXPECT_EQ(start, c.start) << c.what;
+        EXPECT_EQ(end, c.end) << c.what;
+    }
+    // A pair: the time both of its observations cover.
+    double start = -1, end = -1;
+    EXPECT_EQ(PointObsPairTimeSpan(21, start, end), 1);
+    EXPECT_EQ(start, 2000);
+    EXPECT_EQ(end, 4800);
+    // Once the project is closed nothing is known.
+    o.shell.app->CloseProject();
+    start = end = -1;
+    EXPECT_EQ(PointObsTimeSpan(11, start, end), 0);
+    EXPECT_EQ(start, -1);
+    // A source installed before the project opened serves again once it has closed.
+    SetPointObsSpanSource([](long, double& s, double& e) {
+        s = 1;
+        e = 2;
+        return 1;
+    });
+    ASSERT_NE(o.shell.app->OpenDocumentFile(o.shell.dir.file("Desk").c_str()), nullptr);
+    EXPECT_EQ(PointObsTimeSpan(11, start, end), 1);
+    EXPECT_EQ(start, 1200);
+    o.shell.app->CloseProject();
+    EXPECT_EQ(PointObsTimeSpan(11, start, end), 1);
+    EXPECT_EQ(start, 1);
+    SetPointObsSpanSource({});
 }

@@ -2,6 +2,8 @@
 // the pages the subsystems offer, and the project closed and opened again when a page asks.
 #include "ShellTestSupport.h"
 
+#include "desktop/shell/tDesktopSeams.h"
+
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tPropertySheet.h"
@@ -136,8 +138,9 @@ TEST(ProjectProperties, OpenedAfterANewProjectAndByTheCommandWithFreshPages)
     EXPECT_EQ(OpenSheet(), nullptr);
     EXPECT_EQ(g_pagesAlive, 0) << "the framework deleted the sheet with its pages";
 
-    // The document's command: always enabled, a new sheet with new pages, without an owner, on
-    // the page the last one was closed on; each use makes another.
+    // The document's command: enabled while a subsystem offers a page, a new sheet with new pages,
+    // without an owner, on the page the last one was closed on; each use makes another. The
+    // subsystems are asked for their pages when the command is checked and when the sheet is made.
     auto* frame = dynamic_cast<CFrameWnd*>(shell.Frame());
     ASSERT_NE(frame, nullptr);
     CCmdUI ui(kProjectProperties);
@@ -149,7 +152,9 @@ TEST(ProjectProperties, OpenedAfterANewProjectAndByTheCommandWithFreshPages)
         shell.Frame()->SendMessage(WM_COMMAND, kProjectProperties, 0);
         sheet = OpenSheet();
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(g_events, asked);
+        std::vector<std::string> twice = asked;
+        twice.insert(twice.end(), asked.begin(), asked.end());
+        EXPECT_EQ(g_events, twice);
         EXPECT_EQ(sheet->GetOwner(), nullptr);
         EXPECT_EQ(sheet->GetActiveIndex(), openedOn);
         EXPECT_EQ(sheet->TemplateOption(), 0);
@@ -164,15 +169,35 @@ TEST(ProjectProperties, OpenedAfterANewProjectAndByTheCommandWithFreshPages)
     EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), folder) << "nothing asked for a new open";
 }
 
-TEST(ProjectProperties, NoPageNoSheet)
+TEST(ProjectProperties, NoPageNoSheetAndTheCommandGreyed)
 {
-    // Only the desktop subsystem, whose option pages are not installed: there is nothing to show.
+    // Only the desktop subsystem, whose option pages are not installed: there is nothing to show,
+    // and the command says so by showing greyed.
     Shell shell;
     ASSERT_TRUE(shell.Start());
     const std::string project = shell.dir.file("Open");
     MakeProject(project);
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     shell.Pump();
+    auto enabled = [&] {
+        CCmdUI ui(kProjectProperties);
+        EXPECT_TRUE(shell.Frame()->OnCmdMsg(kProjectProperties, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(enabled());
+    // One option page of the desktop's is enough.
+    ASSERT_TRUE(DesktopLoadResources());
+    int made = 0;
+    tDesktopContributions::Current().optionPage = [&](int which, tProjectPropertiesSheet*) -> CPropertyPage* {
+        if (which != 2)
+            return nullptr;
+        ++made;
+        return new tOptionsPropertyPage(IDD_DESKTOP_VIEWGRID);
+    };
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(made, 1);
+    tDesktopContributions::Reset();
+    EXPECT_FALSE(enabled());
     shell.Frame()->SendMessage(WM_COMMAND, kProjectProperties, 0);
     shell.Pump();
     EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
@@ -198,7 +223,7 @@ TEST(ProjectProperties, APageThatAsksClosesAndReopensTheProjectOnOK)
     const tTolvarDoc* before = tTolvarDoc::TheDocument();
     EXPECT_TRUE(OpenSheet()->PressButton(PSBTN_CANCEL));
     Settle(shell);
-    EXPECT_EQ(g_events, std::vector<std::string>{"grid pages"});
+    EXPECT_EQ(g_events, (std::vector<std::string>{"grid pages", "grid pages"}));
     tString value;
     EXPECT_FALSE(tProjCfg::Get("General", "Sheet Test", value));
     EXPECT_EQ(tTolvarDoc::TheDocument(), before);
@@ -212,7 +237,7 @@ TEST(ProjectProperties, APageThatAsksClosesAndReopensTheProjectOnOK)
     Settle(shell);
     EXPECT_EQ(OpenSheet(), nullptr);
     EXPECT_EQ(g_pagesAlive, 0);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"grid pages", "grid close", "grid open " + project}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"grid pages", "grid pages", "grid close", "grid open " + project}));
     ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
     EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), project);
     EXPECT_EQ(shell.app->CurrentDocument(), tTolvarDoc::TheDocument());

@@ -7,13 +7,18 @@
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tSplashWnd.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "desktop/shell/tTestMenu.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "desktop/shell/tTipDlg.h"
 #include "platform/mfc/Menu.h"
 #include "engine/settings/tAppConfig.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 
 using shell_test::Shell;
 
@@ -93,6 +98,12 @@ struct TipFixture {
     void Tips(const std::string& text) { shell.dir.write("System/tips.txt", text); }
 };
 
+// The resources read from another folder for the life of a scope.
+struct TipResourceFolder {
+    explicit TipResourceFolder(const std::string& folder) { tResourceModules::SetFolder(folder); }
+    ~TipResourceFolder() { tResourceModules::SetFolder(""); }
+};
+
 } // namespace
 
 TEST(TipOfTheDay, GoesOnWhereItStoppedAndWraps)
@@ -128,6 +139,8 @@ TEST(TipOfTheDay, AFileWithoutATipEndsTheSearch)
 TEST(TipOfTheDay, MissingFileAndStartUpSetting)
 {
     TipFixture f;
+    // Neither the system folder nor the resources hold a tips file.
+    TipResourceFolder none(f.shell.dir.file("no resources"));
     EXPECT_TRUE(TipsAtStartup());
     {
         tTipDlg dialog;
@@ -138,6 +151,112 @@ TEST(TipOfTheDay, MissingFileAndStartUpSetting)
     }
     EXPECT_FALSE(TipsAtStartup());
     EXPECT_EQ(f.shell.app->GetProfileInt("Tip", "FilePos", -1), -1);  // nothing open, nothing saved
+}
+
+TEST(TipOfTheDay, AnEditedFileStartsAgainAnUntouchedOneKeepsItsPlace)
+{
+    TipFixture f;
+    f.Tips("One\nTwo\nThree\n");
+    const std::string path = f.shell.dir.file("System/tips.txt");
+    auto nextShowing = [] {
+        tTipDlg dialog;
+        return std::string(dialog.m_strTip.GetString());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"first showing", [] {}, "One\n"},
+        // Its status changes (permissions, links), not its content: it keeps its place.
+        {"permissions changed",
+         [&] {
+             namespace fs = std::filesystem;
+             fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         },
+         "Two\n"},
+        {"copied over by the same bytes, time kept",
+         [&] {
+             const auto time = std::filesystem::last_write_time(path);
+             f.Tips("One\nTwo\nThree\n");
+             std::filesystem::last_write_time(path, time);
+         },
+         "Three\n"},
+        {"after the last the first", [] {}, "One\n"},
+        // Edited: another size, or the same size written at another time, starts again.
+        {"edited to another size", [&] { f.Tips("Uno\nDue\nTre\nQuattro\n"); }, "Uno\n"},
+        {"the next start goes on", [] {}, "Due\n"},
+        {"edited to the same size at another time",
+         [&] {
+             f.Tips("Eins\nZwei\nDrei\nVier\n");
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+         },
+         "Eins\n"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(nextShowing(), step.shown) << step.what;
+    }
+    // The stamp names the modification time and the size.
+    const std::string stamp = f.shell.app->GetProfileString("Tip", "TimeStamp", "").GetString();
+    ASSERT_GE(stamp.size(), 3u);
+    EXPECT_EQ(stamp.substr(stamp.size() - 3), " 20") << stamp;
+}
+
+TEST(TipOfTheDay, TheShippedTipsFileIsFoundFromTheBuildAndAnInstalledTree)
+{
+    TipFixture f;
+    // The build's tree: the resources beside the sources.
+    const std::string shipped = tResourceModules::Folder() + "/brannock/tips.txt";
+    std::ifstream in(shipped);
+    ASSERT_TRUE(in) << shipped;
+    std::string first;
+    while (std::getline(in, first) && (first.empty() || first[0] == ';' || first[0] == ' ' || first[0] == '\t')) {
+    }
+    {
+        tTipDlg dialog;
+        EXPECT_EQ(std::string(dialog.m_strTip.GetString()), first + "\n");
+        EXPECT_EQ(tTipDlg::TipsFile(), shipped);
+    }
+    // An installed tree: the resources of the installation.
+    const std::string installed = f.shell.dir.file("usr/share/corvane/resources");
+    f.shell.dir.write("usr/share/corvane/resources/brannock/tips.txt", "; installed\nInstalled tip\n");
+    TipResourceFolder installation(installed);
+    f.shell.app->WriteProfileString("Tip", nullptr, nullptr);
+    {
+        tTipDlg dialog;
+        EXPECT_EQ(dialog.m_strTip, "Installed tip\n");
+    }
+    // A tips file of the system folder comes first.
+    f.Tips("Our own tip\n");
+    {
+        tTipDlg dialog;
+        EXPECT_EQ(dialog.m_strTip, "Our own tip\n");
+    }
+}
+
+TEST(TipOfTheDay, TheFrameIsWhiteWithThePictureAndTheHeadingBesideIt)
+{
+    TipFixture f;
+    tTipDlg dialog;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
+    const CRect frame(10, 20, 410, 220);
+    dialog.PaintFrame(dc, frame);
+    const std::vector<std::string>& calls = static_cast<gdi::RecordingDriver*>(dc.Driver())->Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].rfind("FillRect (10,20,410,220) #ffffff", 0), 0u) << calls[0];
+    // Bitmap 190, 48 pixels square, at the frame's top-left corner.
+    EXPECT_EQ(calls[1].rfind("Blit (10,20,58,68) from 48x48", 0), 0u) << calls[1];
+    // The heading on one line right of it, centred in the picture's height.
+    const std::string& text = calls.back();
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "Text (%d,%d)", &x, &y), 2) << text;
+    EXPECT_NE(text.find("\"Did you know...\""), std::string::npos) << text;
+    EXPECT_EQ(x, 58);
+    EXPECT_GT(y, 20);
+    EXPECT_LT(y, 44);
 }
 
 TEST(DropData, DroppedFilesBlocks)
@@ -490,10 +609,20 @@ TEST(Splash, ShownUnlessSwitchedOffAndClosedIntoTheTips)
     shell.app->WriteProfileString("Tip", "StartUp", nullptr);
     HideSplash();
     EXPECT_EQ(tSplashWnd::Current(), nullptr);
-    // The posted command shows the tip of the day, as tips at start-up are on.
+    // The posted command shows the tip of the day, as tips at start-up are on: on a first start, a
+    // tip of the file the desktop ships, and no message.
     const int before = shell.frontEnd.ModalRuns();
+    std::string shown;
+    shell.frontEnd.Add([&](CWnd& window) {
+        if (auto* tip = dynamic_cast<tTipDlg*>(&window))
+            shown = tip->m_strTip.GetString();
+        window.EndModalLoop(IDCANCEL);
+    });
     shell.Pump();
     EXPECT_EQ(shell.frontEnd.ModalRuns(), before + 1);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown, "The tips file could not be found.");
+    EXPECT_TRUE(shell.prompter.Prompts().empty());
 }
 
 TEST(FeatureCodeEditor, StartedWhenInstalled)
