@@ -29,7 +29,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <iomanip>
 #include <string>
 
 namespace {
@@ -886,4 +888,58 @@ TEST_F(DataExchange, PacketDatesTimesSummariesAndLinksByTheirColumn)
             EXPECT_EQ(Messages().size(), messages);
         }
     }
+}
+
+namespace enumconvert_leap_display_test {
+
+// The UTC text of whole seconds from 00:00 of a date, as the GPS time type shows it
+// ("HH:mm:ss d MMM yyyy"), from the C library's calendar.
+std::string UtcText(const tDate& day, long long secondsFromDayStart)
+{
+    std::tm start{};
+    start.tm_year = static_cast<int>(day.Year()) - 1900;
+    start.tm_mon = static_cast<int>(day.Month()) - 1;
+    start.tm_mday = static_cast<int>(day.Day());
+    const std::time_t t = timegm(&start) + static_cast<std::time_t>(secondsFromDayStart);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d %d %s %d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  parts.tm_mday, months[parts.tm_mon], parts.tm_year + 1900);
+    return buffer;
+}
+
+}  // namespace enumconvert_leap_display_test
+
+// GPS times around every leap second of the table, shown in UTC: up to the GPS instant at which a
+// new offset starts the old one holds, the inserted second reads as the first second of the new
+// day, and half seconds show as the next whole second.
+TEST_F(DataExchange, GPSTimesAroundEveryLeapSecondShowTheirUTCSecond)
+{
+    using namespace enumconvert_leap_display_test;
+    tDisplaySettings* settings = tDisplaySettings::Global();
+    ASSERT_NE(settings, nullptr);
+    const int display = settings->GPSTimeFormat();
+    settings->GPSTimeFormat(2);
+    (void)LeapSecondsAt(tGPSTime::Epoch());   // loads the table
+    const std::vector<tLeapSecondEntry> table = LeapSecondTable();
+    ASSERT_GE(table.size(), 19u);
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        const tTime start = table[k].start;
+        const double before = table[k - 1].seconds, after = table[k].seconds;
+        for (const double d : {-2.5, -1.5, -0.5, 0.5}) {
+            // GPS d seconds from the instant at which the new offset starts.
+            const tGPSTime gps(start + tDuration(after + d));
+            const double utcFromStart = after + d - (d < 0 ? before : after);
+            const std::string expected = UtcText(start.Date(), static_cast<long long>(std::floor(utcFromStart + 0.5)));
+            tString shown;
+            ASSERT_EQ(DDX_ConvertConfiguredTime(gps, shown), 1);
+            EXPECT_EQ(std::string(shown.GetString()), expected)
+                << "GPS " << std::fixed << std::setprecision(1) << gps.SinceEpoch().Seconds() << " s, " << d << " s around the leap second of "
+                << start.Date().Year() << "-" << start.Date().Month();
+        }
+    }
+    settings->GPSTimeFormat(display);
 }
