@@ -7,6 +7,7 @@
 #include "components/converter/Units.h"
 #include "platform/com/ClassFactory.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -307,6 +308,16 @@ public:
         }
     }
 
+    // Digits of the offset within a station.
+    static std::size_t StationDigits(double station) { return station == 100.0 ? 2 : station == 1000.0 ? 3 : 4; }
+    static std::size_t OffsetDigits(const std::string& offset)
+    {
+        std::size_t n = 0;
+        while (n < offset.size() && std::isdigit(static_cast<unsigned char>(offset[n])))
+            ++n;
+        return n;
+    }
+
     // The station styles cut the plain style's digits into station and offset, so every style
     // rounds alike and shows as many decimals.
     bool FormatValue(double value, std::string& text) override
@@ -319,7 +330,7 @@ public:
         bool isZero = false;
         if (!FixedDigits(shown, state.number.decimalPlaces, state.number, intPart, frac, isZero))
             return false;
-        const std::size_t width = station == 100.0 ? 2 : station == 1000.0 ? 3 : 4;
+        const std::size_t width = StationDigits(station);
         if (intPart.size() < width + 1)
             intPart.insert(0, width + 1 - intPart.size(), '0');
         std::string whole = intPart.substr(0, intPart.size() - width);
@@ -346,8 +357,13 @@ public:
             if (station == 0.0)
                 station = 1000.0;
             double whole = 0, rest = 0;
+            const std::string offset = Trim(body.substr(plus + 1));
+            // The written form gives the offset the station's digits before its decimals: in
+            // 1+2345.6 the offset is no part of a station of 1000.
+            if (!state.number.lenient && OffsetDigits(offset) != StationDigits(station))
+                return false;
             if (!ParseMagnitude(Trim(body.substr(0, plus)), state.number, false, whole) ||
-                !ParseMagnitude(Trim(body.substr(plus + 1)), state.number, true, rest))
+                !ParseMagnitude(offset, state.number, true, rest))
                 return false;
             v = whole * station + rest;
         } else if (!ParseMagnitude(body, state.number, true, v)) {
@@ -571,9 +587,10 @@ protected:
     // The written form first: the symbol where the format puts it, the angle as the format writes
     // it. Lenient reading then takes a symbol at either end, in any case. A symbol before the angle
     // is always a hemisphere; one after it may also be a unit mark (S for seconds): it is the
-    // hemisphere when the text cannot be read with it as a mark, the mark when it cannot be read
-    // without it or when it completes a text whose every number is marked (12d34m56s); otherwise
-    // the text is ambiguous and refused.
+    // hemisphere when the text cannot be read with it as a mark or when it stands apart after three
+    // numbers without marks (12 34 56 S), the mark when it cannot be read without it or when it
+    // completes a text whose every number is marked (12d34m56s); otherwise the text is ambiguous
+    // and refused.
     bool ParseValue(const std::string& input, double& value) override
     {
         if (ParseWritten(input, value))
@@ -595,6 +612,12 @@ protected:
             const bool markOk = ParseAngle(s, state.angle, asMark, &reading) && InRange(asMark);
             const bool hemisphereOk = Signed(Trim(s.substr(0, s.size() - sym.size())), which, asHemisphere);
             if (markOk && hemisphereOk) {
+                // Three numbers without marks are a whole angle; a letter set apart after them
+                // (12 34 56 S) is its hemisphere, as surveyors write it.
+                if (reading.numbers == 3 && reading.marked == 1 && !reading.lastMarkAttached) {
+                    value = asHemisphere;
+                    return true;
+                }
                 const bool completesMarks = reading.numbers >= 2 && reading.marked == reading.numbers &&
                                             reading.lastMarkAttached;
                 if (!completesMarks)

@@ -58,8 +58,17 @@ bool DecodeRounded(double value, std::int64_t unitMs, DateParts& parts)
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     std::int64_t days = static_cast<std::int64_t>(whole);
-    // One rounding, straight to the unit shown.
-    std::int64_t ms = std::llround(frac * 86400000.0 / static_cast<double>(unitMs)) * unitMs;
+    // One rounding, straight to the unit shown, halves up. A value holds its time of day only to
+    // half a unit in its last place (23:59:58.5 is stored a hair above or below the half), so a
+    // time within one such unit of a half is the half: otherwise the representation, not the
+    // time, would decide whether 23:59:58.5 shows as 58 or 59.
+    const double units = frac * 86400000.0 / static_cast<double>(unitMs);
+    const double ulp = std::nextafter(std::fabs(value), kMaxDateValue) - std::fabs(value);
+    const double noise = ulp * 86400000.0 / static_cast<double>(unitMs);
+    double count = std::floor(units);
+    if (units - count >= 0.5 - noise)
+        count += 1.0;
+    std::int64_t ms = static_cast<std::int64_t>(count) * unitMs;
     if (ms >= 86400000) {
         // Rounding up into the next day; on the last day of the range the time stays on that
         // day's last shown unit instead of leaving the range.

@@ -9,6 +9,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/macros/tDatePatternConverter.h"
 #include "engine/macros/tMacros.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
@@ -118,17 +119,21 @@ void NumberRule(CDataExchange* pDX, int id, tSurveyPacket& packet, int field, lo
     DDX_SetModifiedText(hwnd, text);
 }
 
-// Dates (146) and times (147) in the column's order or form.
+// Dates (146) and times (147) in the column's order or form, through a copy of the date-time
+// converter registered for 146 that shows and reads by the column's pattern.
+tString DateTimePattern(const tColumnTypeInfo& column, bool time)
+{
+    if (time) return column.timeOption == 1 ? "HH:mm:ss" : "hh:mm:sstt";
+    return column.dateOption == 1 ? "MM-dd-yy" : column.dateOption == 2 ? "yy-MM-dd" : "dd-MM-yy";
+}
+
 void DateTimeRule(CDataExchange* pDX, int id, tSurveyPacket& packet, int field, long flags, bool time)
 {
     const tColumnTypeInfo& column = packet.ColumnTypeInfo(field);
-    tTypedConverterBase<double>* registered = PacketConverter<double>(146);
-    std::unique_ptr<tTypedConverterBase<double>> copy(registered ? registered->Clone() : nullptr);
+    tDatePatternConverter copy(sftFeatureDate, DateTimePattern(column, time), PacketLibrary());
     HWND hwnd = pDX->PrepareEditCtrl(id);
-    auto* component = copy ? dynamic_cast<tCOMDateTimeConverter*>(copy->Component()) : nullptr;
+    tCOMDateTimeConverter* component = copy.Date();
     if (!component) pDX->Fail();
-    if (time) component->PutFormat(column.timeOption == 1 ? "HH:mm:ss" : "hh:mm:sstt");
-    else component->PutFormat(column.dateOption == 1 ? "MM-dd-yy" : column.dateOption == 2 ? "yy-MM-dd" : "dd-MM-yy");
     if (pDX->m_bSaveAndValidate) {
         tString text;
         DDX_GetWindowText(hwnd, text);

@@ -27,6 +27,7 @@
 #include "engine/base/tVariant.h"
 #include "engine/db/tddbase.h"
 #include "engine/schema/tSchema.h"
+#include "engine/macros/tDatePatternConverter.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroExtension.h"
 #include "engine/macros/tMacroInterpretationSource.h"
@@ -1118,16 +1119,11 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tStri
         // The clock's time in local time, through a copy of the type's date-time converter; a
         // <mask> in the format becomes the copy's pattern.
         const auto type = static_cast<tSurveyFieldTypes>(IsFieldCode(nameKey, fcDate) ? 84 : 83);
-        tRealConverterCopy cvtr = CloneRealConverter(type);
-        tCOMConverterAbs<double>* c = cvtr ? cvtr->Component() : nullptr;
-        auto* converter = c ? static_cast<tCOMDateTimeConverter*>(c->IsKindOf(kCvtDateTimeConverter)) : nullptr;
+        tDatePatternConverter converter(type);
         value.Empty();
         if (converter) {
             tString mask;
-            if (Delimited(formatText, mask)) {
-                converter->PutFormat(mask);
-                converter->PutStandardFormat(-1);
-            }
+            if (Delimited(formatText, mask)) converter.UsePattern(mask);
             converter->ToString(tQVXTimeZone().FromUniversalTime(tConvert::Now()), value);
         }
         return true;
@@ -1671,23 +1667,18 @@ tString tMacroEngine::FormatValue(const void* value, tSurveyFieldTypes type, int
 {
     if (type == sftGPSTime || type == sftFeatureDate || type == sftFeatureTime) {
         const double v = *static_cast<const double*>(value);
-        tRealConverterCopy cvtr = CloneRealConverter(type);
-        tCOMConverterAbs<double>* c = cvtr ? cvtr->Component() : nullptr;
-        auto* date = c ? static_cast<tCOMDateTimeConverter*>(c->IsKindOf(kCvtDateTimeConverter)) : nullptr;
+        tDatePatternConverter date(type);
         if (!date) return tConvert::Double(type, v);
         tString text;
         if (type == sftGPSTime) {
             const tGPSTime time(v);
             tString mask;
-            if (Delimited(formatText, mask)) {
-                date->PutFormat(macrotext::ExpandSecondFractions(mask, time.IsNull() ? kNullReal : time.Time().Seconds()));
-                date->PutStandardFormat(-1);
-            }
+            if (Delimited(formatText, mask))
+                date.UsePattern(macrotext::ExpandSecondFractions(mask, time.IsNull() ? kNullReal : time.Time().Seconds()));
             date->GPSTimeToString(time, text, formatText);
             return text;
         }
-        date->PutFormat(type == sftFeatureDate ? "dd-MM-yyyy" : "HH:mm:ss");
-        date->PutStandardFormat(-1);
+        date.UsePattern(type == sftFeatureDate ? "dd-MM-yyyy" : "HH:mm:ss");
         date->ToString(v, text);
         return text;
     }

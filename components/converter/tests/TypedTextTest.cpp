@@ -158,7 +158,12 @@ TEST(TypedTexts, ReadAsMeantOrRefused)
         {Kind::Latitude, L, 0, 0, "s12d34m56s", true, -kDms, false},
         {Kind::Latitude, L, 0, 0, "12 34 56 N", true, kDms, false},
         {Kind::Latitude, L, 0, 0, "12.3456S", true, -kDms, false},        // as the format writes it
-        {Kind::Latitude, L, 0, 0, "12 34 56 S", false, 0, false},         // S: seconds or south?
+        {Kind::Latitude, L, 0, 0, "12 34 56 S", true, -kDms, false},      // three numbers, then the letter
+        {Kind::Latitude, L, 0, 0, "12 34 56 s", true, -kDms, false},
+        {Kind::Latitude, L, 0, 0, "12 34 56.5 S", true, -(kDms + 0.5 / 3600), false},
+        {Kind::Latitude, L, 0, 0, "12-34-56 S", true, -kDms, false},
+        {Kind::Latitude, L, 0, 0, "12 34 56S", false, 0, false},          // S: seconds or south?
+        {Kind::Latitude, S, 0, 0, "12 34 56 S", false, 0, false},
         {Kind::Latitude, L, 0, 0, "12 34 56s", false, 0, false},
         {Kind::Latitude, L, 0, 0, "12 30 S", false, 0, false},
         {Kind::Latitude, L, 0, 0, "12.5 s", false, 0, false},
@@ -198,6 +203,16 @@ TEST(TypedTexts, ReadAsMeantOrRefused)
         {Kind::Integer, S, 3, -1, "21,47,483,648", false, 0, false},
         {Kind::Stationing, L, 0, 4, "1+234.567", true, 1234.567, false},
         {Kind::Stationing, L, 0, 4, "1,2+234.567", false, 0, false},
+        // Strict stationing: the offset after "+" has the digits of the style's station.
+        {Kind::Stationing, S, 0, 4, "1+234.5", true, 1234.5, false},
+        {Kind::Stationing, S, 0, 4, "-1+234", true, -1234, false},
+        {Kind::Stationing, S, 0, 4, "1+2345.6", false, 0, false},
+        {Kind::Stationing, S, 0, 4, "1+34.5", false, 0, false},
+        {Kind::Stationing, S, 0, 4, "1+.5", false, 0, false},
+        {Kind::Stationing, S, 0, 3, "12+34.5", true, 1234.5, false},
+        {Kind::Stationing, S, 0, 3, "12+345.6", false, 0, false},
+        {Kind::Stationing, S, 0, 5, "1+2345.6", true, 12345.6, false},
+        {Kind::Stationing, S, 0, 5, "1+234.5", false, 0, false},
         // Dates: text that is not a date, or a date followed by anything but blanks, is refused.
         {Kind::DateTime, L, 0, -1, "2001-03-03", true, kMarch3, false},
         {Kind::DateTime, L, 0, -1, " 2001-03-03 ", true, kMarch3, false},

@@ -7,6 +7,7 @@
 #include "engine/base/tTime.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
@@ -27,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <functional>
+#include <iomanip>
 #include <string>
 
 namespace {
@@ -717,4 +721,225 @@ TEST_F(DataExchange, ChoiceLists)
     DDU_BuildStringList(*combo, texts);
     ASSERT_EQ(combo->GetCount(), 2);
     EXPECT_EQ(combo->GetLBText(0), "b");
+}
+
+namespace enumconvert_packet_rules_test {
+
+// A field's stored value as text: reals with six decimals ("null" for the null real), links as
+// their record number, texts as they are.
+std::string FieldText(const tSurveyPacket& packet, int field)
+{
+    const tSurveyFieldTypes type = packet.SurveyFieldType(field);
+    char buffer[64];
+    if (IsDouble(type)) {
+        double v = kNullDouble;
+        packet.GetField(field, v);
+        if (v == kNullDouble) return "null";
+        std::snprintf(buffer, sizeof buffer, "%.6f", v);
+        return buffer;
+    }
+    if (IsString(type)) {
+        tString text;
+        packet.GetField(field, text);
+        return text.GetString();
+    }
+    std::int32_t v = 0;
+    packet.GetField(field, v);
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
+    return buffer;
+}
+
+// The fixed part of a numbered message: its text up to the first insert.
+std::string MessageLead(int number)
+{
+    const std::string text = tString(LoadStr(number)).GetString();
+    return text.substr(0, text.find('%'));
+}
+
+}  // namespace enumconvert_packet_rules_test
+
+// Dates and times follow their column's order and form, links to records without names show a
+// summary, expression texts are copied as typed, and point links of types 12, 15 and 16 may be
+// left empty.
+TEST_F(DataExchange, PacketDatesTimesSummariesAndLinksByTheirColumn)
+{
+    using namespace enumconvert_packet_rules_test;
+    const long a = AddPoint("A", 100, 200, 5);
+    const long b = AddPoint("B", 300, 400, 6);
+    tTableQuery* query = master_->TableQuery();
+    const long levelRuns = query->TableIDFromTableType(ttLevelRun);
+    ASSERT_TRUE(query->NameColumnName(levelRuns).IsEmpty());
+    tAccessContext::Current()->Connection()->Execute("INSERT INTO [Level Run] (LevelRunID, FromPointID, ToPointID) VALUES (4, " +
+                                                     std::to_string(a) + ", " + std::to_string(b) + ")");
+
+    tSurveyPacketDefn d(1);
+    tColumnTypeInfo c;
+    auto column = [](int type, int size = 0) {
+        tColumnTypeInfo info;
+        info.surveyFieldType = static_cast<tSurveyFieldTypes>(type);
+        info.size = size;
+        return info;
+    };
+    c = column(146); c.dateOption = 1;                  d.AddField("MonthFirst", c);   // 0
+    c = column(146); c.dateOption = 2; c.required = 1;  d.AddField("YearFirst", c);    // 1
+    c = column(146); c.dateOption = 0;                  d.AddField("DayFirst", c);     // 2
+    c = column(147); c.timeOption = 1;                  d.AddField("Clock24", c);      // 3
+    c = column(147); c.timeOption = 0; c.required = 1;  d.AddField("Clock12", c);      // 4
+    c = column(147); c.timeOption = 2;                  d.AddField("AfterMidnight", c); // 5
+    c = column(10); c.linkViewID = static_cast<std::int32_t>(levelRuns); d.AddField("Run", c);  // 6
+    d.AddField("Expression", column(176, 20));                                                  // 7
+    d.AddField("Tag", column(171, 20));                                                         // 8
+    const auto pointLink = [&](int type) {
+        tColumnTypeInfo info = column(type);
+        info.linkViewID = static_cast<std::int32_t>(query->PointTableID());
+        return info;
+    };
+    d.AddField("Centre", pointLink(15));       // 9
+    d.AddField("Backsight", pointLink(16));    // 10
+    d.AddField("Optional", pointLink(12));     // 11
+    d.AddField("From", pointLink(13));         // 12
+
+    const double march4 = 46085.0;                               // 2026-03-04
+    const double quarterToTwo = (13 * 3600 + 45 * 60 + 30) / 86400.0;
+    auto fresh = [&]() {
+        std::unique_ptr<tSurveyPacket> p(d.Generate());
+        p->SetField(0, march4);
+        p->SetField(1, march4);
+        p->SetField(2, kNullDouble);
+        p->SetField(3, quarterToTwo);
+        p->SetField(4, quarterToTwo);
+        p->SetField(5, 0.5 / 24);
+        p->SetField(6, static_cast<std::int32_t>(4));
+        p->SetField(7, "old");
+        p->SetField(8, "T1");
+        for (int f : {9, 10, 11, 12}) p->SetField(f, static_cast<std::int32_t>(a));
+        p->ClearFieldTags();
+        return p;
+    };
+
+    const bool L = false, S = true;   // load, save
+    struct Row {
+        const char* what;
+        int field;
+        bool save;
+        const char* text;     // shown after a load; typed before a save (null: left as loaded)
+        long flags;
+        bool ok;
+        int message;          // the message box shown (0: none)
+        const char* stored;   // the field after a save (null: unchanged)
+    };
+    const Row rows[] = {
+        {"date, month first", 0, L, "03-04-26", 0, true, 0, nullptr},
+        {"date, year first", 1, L, "26-03-04", 0, true, 0, nullptr},
+        {"null date", 2, L, "", 0, true, 0, nullptr},
+        {"time, 24 hours", 3, L, "13:45:30", 0, true, 0, nullptr},
+        {"time, 12 hours", 4, L, "01:45:30PM", 0, true, 0, nullptr},
+        {"time, 12 hours after midnight", 5, L, "12:30:00AM", 0, true, 0, nullptr},
+        {"record without a name", 6, L, "A ~ B", 0, true, 0, nullptr},
+        {"expression text", 7, L, "old", 0, true, 0, nullptr},
+        {"centre point", 9, L, "A", 0, true, 0, nullptr},
+
+        {"date, day first", 2, S, "04-03-26", 0, true, 0, "46085.000000"},
+        {"date, month first", 0, S, "12-31-26", 0, true, 0, "46387.000000"},
+        {"date, year first", 1, S, "27-01-02", 0, true, 0, "46389.000000"},
+        {"date as loaded", 1, S, nullptr, 0, true, 0, "46085.000000"},
+        {"no such day", 2, S, "31-02-26", 0, false, 32321, nullptr},
+        {"not a date, quietly", 2, S, "x", 0x40, false, 0, nullptr},
+        {"empty date, not required", 0, S, "", 0, true, 0, "null"},
+        {"empty date, required", 1, S, "", 0, false, 32321, nullptr},
+        {"time, 24 hours", 3, S, "07:05:09", 0, true, 0, "0.295243"},
+        {"time, 12 hours", 4, S, "09:05:07PM", 0, true, 0, "0.878553"},
+        {"time as loaded", 4, S, nullptr, 0, true, 0, "0.573264"},
+        {"no such time", 3, S, "25:61:00", 0, false, 1226, nullptr},
+        {"empty time, required", 4, S, "", 0, false, 1226, nullptr},
+        {"record without a name is never saved", 6, S, "B ~ A", 0, true, 0, nullptr},
+        {"expression text as typed", 7, S, "[Tag] x", 0, true, 0, "[Tag] x"},
+        {"expression text untouched", 7, S, nullptr, 0, true, 0, nullptr},
+        {"other texts expand macros", 8, S, "[Tag]!", 0, true, 0, "T1!"},
+        {"centre point left empty", 9, S, "", 0, true, 0, "0"},
+        {"backsight left empty", 10, S, "", 0, true, 0, "0"},
+        {"optional point left empty", 11, S, "", 0, true, 0, "0"},
+        {"from point left empty", 12, S, "", 0, false, 1231, nullptr},
+        {"from point empty means none", 12, S, "", 0x02, true, 0, "0"},
+        {"from point empty, no failure", 12, S, "", 0x08, true, 0, "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<tSurveyPacket> p = fresh();
+        const std::string before = FieldText(*p, row.field);
+        auto exchange = [&](BOOL save, long flags) {
+            return Exchange(save, [&](CDataExchange* pDX) { DDX_PacketField(pDX, kEdit, *p, row.field, flags); });
+        };
+        dialog_.Edit().SetWindowText("");
+        const std::size_t messages = Messages().size();
+        if (!row.save) {
+            EXPECT_EQ(exchange(FALSE, row.flags), row.ok);
+            EXPECT_EQ(std::string(dialog_.Edit().GetWindowTextString()), row.text);
+        } else {
+            ASSERT_TRUE(exchange(FALSE, 0));
+            if (row.text) dialog_.Edit().UserType(row.text);
+            EXPECT_EQ(exchange(TRUE, row.flags), row.ok);
+            EXPECT_EQ(FieldText(*p, row.field), row.stored ? std::string(row.stored) : before);
+        }
+        if (row.message) {
+            ASSERT_EQ(Messages().size(), messages + 1);
+            EXPECT_EQ(Messages().back().rfind(MessageLead(row.message), 0), 0u) << Messages().back();
+        } else {
+            EXPECT_EQ(Messages().size(), messages);
+        }
+    }
+}
+
+namespace enumconvert_leap_display_test {
+
+// The UTC text of whole seconds from 00:00 of a date, as the GPS time type shows it
+// ("HH:mm:ss d MMM yyyy"), from the C library's calendar.
+std::string UtcText(const tDate& day, long long secondsFromDayStart)
+{
+    std::tm start{};
+    start.tm_year = static_cast<int>(day.Year()) - 1900;
+    start.tm_mon = static_cast<int>(day.Month()) - 1;
+    start.tm_mday = static_cast<int>(day.Day());
+    const std::time_t t = timegm(&start) + static_cast<std::time_t>(secondsFromDayStart);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d %d %s %d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  parts.tm_mday, months[parts.tm_mon], parts.tm_year + 1900);
+    return buffer;
+}
+
+}  // namespace enumconvert_leap_display_test
+
+// GPS times around every leap second of the table, shown in UTC: up to the GPS instant at which a
+// new offset starts the old one holds, the inserted second reads as the first second of the new
+// day, and half seconds show as the next whole second.
+TEST_F(DataExchange, GPSTimesAroundEveryLeapSecondShowTheirUTCSecond)
+{
+    using namespace enumconvert_leap_display_test;
+    tDisplaySettings* settings = tDisplaySettings::Global();
+    ASSERT_NE(settings, nullptr);
+    const int display = settings->GPSTimeFormat();
+    settings->GPSTimeFormat(2);
+    (void)LeapSecondsAt(tGPSTime::Epoch());   // loads the table
+    const std::vector<tLeapSecondEntry> table = LeapSecondTable();
+    ASSERT_GE(table.size(), 19u);
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        const tTime start = table[k].start;
+        const double before = table[k - 1].seconds, after = table[k].seconds;
+        for (const double d : {-2.5, -1.5, -0.5, 0.5}) {
+            // GPS d seconds from the instant at which the new offset starts.
+            const tGPSTime gps(start + tDuration(after + d));
+            const double utcFromStart = after + d - (d < 0 ? before : after);
+            const std::string expected = UtcText(start.Date(), static_cast<long long>(std::floor(utcFromStart + 0.5)));
+            tString shown;
+            ASSERT_EQ(DDX_ConvertConfiguredTime(gps, shown), 1);
+            EXPECT_EQ(std::string(shown.GetString()), expected)
+                << "GPS " << std::fixed << std::setprecision(1) << gps.SinceEpoch().Seconds() << " s, " << d << " s around the leap second of "
+                << start.Date().Year() << "-" << start.Date().Month();
+        }
+    }
+    settings->GPSTimeFormat(display);
 }
