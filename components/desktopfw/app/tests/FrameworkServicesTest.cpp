@@ -10,6 +10,7 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "platform/mfc/Frame.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,48 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
     ASSERT_TRUE(Use(initialised));
     EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, tNEE(1, 2, 3), 0, "P2", 1.0, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(Current().ProjectionFalseNorthing(), 100.0);
+}
+
+std::vector<UINT>& FrameCommands()
+{
+    static std::vector<UINT> commands;
+    return commands;
+}
+
+// A main frame that notes the commands it gets.
+class CommandFrame : public CMDIFrameWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        FrameCommands().push_back(LOWORD(wParam));
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+TEST_F(ProjectionServicesTest, TheSurveyRecomputeIsAskedOfTheMainFrameWhenWanted)
+{
+    FrameCommands().clear();
+    CMDIFrameWnd& frame = *new CommandFrame;  // a frame deletes itself when destroyed
+    ASSERT_TRUE(frame.Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    tDesktop::PrepareDesktop(&frame, nullptr, nullptr);
+    tDesktop::Client(&project.Master());
+    tTolvarGeoParameters moved = Current();
+    moved.SiteLocationLatitude(0.6);
+    tTolvarWorldTransformer t;
+    ASSERT_TRUE(t.Create(moved));
+    tTolvarWorldTransformer* slot = &t;
+    EXPECT_EQ(tProjectionModifier::ConvertDatabase(slot, 0, 0, 0), 1);
+    EXPECT_TRUE(FrameCommands().empty());
+    EXPECT_EQ(tProjectionModifier::ConvertDatabase(slot, 1, 0, 0), 1);
+    EXPECT_EQ(FrameCommands(), std::vector<UINT>{34162});
+    // The plane initialisation passes its option on.
+    ASSERT_TRUE(Use(DefaultPlane()));
+    FrameCommands().clear();
+    tLLH position(0.8, 0.2, 0);
+    EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, tNEE(10, 20, 0), 0, "P", 1.0, 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(FrameCommands(), std::vector<UINT>{34162});
+    frame.DestroyWindow();
+    tDesktop::Reset();
 }
 
 TEST_F(ProjectionServicesTest, AFileWithoutItsOwnSystemIsReportedOnce)
