@@ -161,6 +161,15 @@ struct ICsdSevenParameterDatum : ICsdMolodenskyDatum {
     // The same transformation the other way round: direction flipped, values inverted.
     virtual HRESULT ConvertDirection() = 0;                         // 39
 };
+// The seven parameters of one direction of a transformation turned into those of the other
+// direction, without a record: what callers that hold the values themselves (old files, parameter
+// blocks) use. Answered by the seven-parameter record object.
+struct ICsdSevenParameterConversion : IUnknown {
+    static constexpr IID iid = MakeGuid("{F7A6A853-6CD6-480F-9DDD-753C732D174E}");
+    virtual HRESULT ConvertParameters(double tx, double ty, double tz, double rx, double ry, double rz, double scale,
+                                      double* otx, double* oty, double* otz, double* orx, double* ory, double* orz,
+                                      double* oscale) = 0;
+};
 struct ICsdGridDatum : ICsdDatum {
     static constexpr IID iid = MakeGuid("{23000204-3EE1-11D3-AB05-00105A719B2E}");
     using ComBaseInterface = ICsdDatum;

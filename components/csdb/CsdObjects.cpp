@@ -482,7 +482,8 @@ class CsdRecordObject final
     : public ComObject<ICsdSevenParameterDatum, ICsdEllipsoidDefinition, ICsdGridDatum, ICsdMultipleRegressionDatum,
                        ICsdWgs84Datum, ICsdGeoid, ICsdGeoidGrid, ICsdConstantSeparation, ICsdSiteCalibrationGeoid,
                        ICsdZone, ICsdZoneGroup, ICsdSystemFlags, ICsdDisplaySettings, ICsdWorkingArea, ICsdSameness,
-                       ICsdShiftGrid, ICsdZoneBasedSite, ICsdDirectSite, ICsdPointPairs, ICsdRecordAccess> {
+                       ICsdShiftGrid, ICsdZoneBasedSite, ICsdDirectSite, ICsdPointPairs, ICsdRecordAccess,
+                       ICsdSevenParameterConversion> {
 public:
     CsdRecordObject(RecordPtr r, std::weak_ptr<Database> db) : r_(std::move(r)), db_(std::move(db)) {}
 
@@ -682,6 +683,28 @@ public:
     HRESULT get_ScaleFactor(double* v) override { return csdOutReal(r_->Real("Scale Factor"), v); }
     HRESULT put_ScaleFactor(double v) override { return put("Scale Factor", v); }
     HRESULT ConvertDirection() override { return ReverseSevenParameters(*r_) ? S_OK : E_FAIL; }
+    HRESULT ConvertParameters(double tx, double ty, double tz, double rx, double ry, double rz, double scale,
+                              double* otx, double* oty, double* otz, double* orx, double* ory, double* orz,
+                              double* oscale) override
+    {
+        double* out[7] = {otx, oty, otz, orx, ory, orz, oscale};
+        for (double* o : out)
+            if (!o)
+                return E_POINTER;
+        // The values are those of a record that runs the other way; the record itself is left alone.
+        Record turned(kSevenParameter);
+        const char* names[7] = {"Translation X", "Translation Y", "Translation Z", "Rotation X", "Rotation Y",
+                                "Rotation Z", "Scale Factor"};
+        const double in[7] = {tx, ty, tz, rx, ry, rz, scale};
+        for (int i = 0; i < 7; ++i)
+            turned.SetReal(names[i], in[i]);
+        turned.SetReal("Direction", 1.0);
+        if (!ReverseSevenParameters(turned))
+            return E_FAIL;
+        for (int i = 0; i < 7; ++i)
+            *out[i] = turned.Real(names[i]);
+        return S_OK;
+    }
     HRESULT get_ParameterFileName(BSTR* v) override { return csdOutText(r_->Text("Parameter File"), v); }
     HRESULT put_ParameterFileName(BSTR v) override { return putText("Parameter File", v); }
     HRESULT get_LatitudeGridFileName(BSTR* v) override { return csdOutText(r_->Text("Latitude Grid File"), v); }
@@ -940,7 +963,7 @@ private:
             return f == kFamilyDatum;
         if (riid == ICsdMolodenskyDatum::iid)
             return k == kMolodensky || k == kSevenParameter;
-        if (riid == ICsdSevenParameterDatum::iid)
+        if (riid == ICsdSevenParameterDatum::iid || riid == ICsdSevenParameterConversion::iid)
             return k == kSevenParameter;
         if (riid == ICsdMultipleRegressionDatum::iid)
             return k == kMultipleRegression;

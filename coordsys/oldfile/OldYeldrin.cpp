@@ -2,7 +2,9 @@
 
 #include "components/csdb/CsdRecord.h"
 
+#include "components/csdb/CsdInterfaces.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileReplace.h"
 
@@ -25,6 +27,30 @@ using csdb::RecordPtr;
 
 constexpr char kOfSignature[] = "Corvane Vorna Database";  // 22 characters
 constexpr int kOfMaxText = 64;
+
+constexpr const char* kOfSevenNames[7] = {"Translation X", "Translation Y", "Translation Z", "Rotation X",
+                                           "Rotation Y",    "Rotation Z",    "Scale Factor"};
+
+// Turns the seven values of a transformation that runs the other way round, through the
+// component's conversion object; without that object the values pass as they are.
+void OfConvertSevenParameters(double v[7])
+{
+    _com_ptr_t<csdb::ICsdSevenParameterConversion> conversion;
+    if (FAILED(conversion.CreateInstance("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord")) || !conversion)
+        return;
+    double out[7];
+    if (SUCCEEDED(conversion->ConvertParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &out[0], &out[1], &out[2],
+                                                &out[3], &out[4], &out[5], &out[6])))
+        std::copy(out, out + 7, v);
+}
+
+// The name stem of the geoids made for constant separations: text 101 of this module's table.
+std::u16string OfConstantSeparationStem()
+{
+    const tStringTable* table = tResourceModules::LoadLibrary("yeldrin/YeldrinRes");
+    const std::string* text = table ? table->Find(101) : nullptr;
+    return csdb::ToUtf16(text ? *text : std::string());
+}
 
 struct OfKindName {
     std::int32_t kind;
@@ -417,7 +443,7 @@ private:
                 if (ref.geoid != -1 || separation == csdb::kNull)
                     return;
                 auto sep = csdb::NewRecord(csdb::kConstantSeparation);
-                sep->name = u"Constant Separation " + csdb::ToUtf16(std::to_string(separations++));
+                sep->name = OfConstantSeparationStem() + u" " + csdb::ToUtf16(std::to_string(separations++));
                 sep->SetReal("Separation", separation);
                 addUnique(db, sep);
                 rec->geoid = sep;
@@ -448,14 +474,20 @@ private:
                 }
                 case csdb::kSevenParameter: {
                     r.zero();
-                    rec->SetReal("Direction", r.i32() != 0 ? 1 : 0);
+                    const bool turned = r.i32() != 0;
+                    rec->SetReal("Direction", turned ? 1 : 0);
                     r.zero();
-                    for (const char* k : {"Translation X", "Translation Y", "Translation Z"})
-                        rec->SetReal(k, r.f64());
+                    double v[7];
+                    for (int i = 0; i < 3; ++i)
+                        v[i] = r.f64();
                     r.zero();
                     r.zero();
-                    for (const char* k : {"Rotation X", "Rotation Y", "Rotation Z", "Scale Factor"})
-                        rec->SetReal(k, r.f64());
+                    for (int i = 3; i < 7; ++i)
+                        v[i] = r.f64();
+                    if (turned)
+                        OfConvertSevenParameters(v);
+                    for (int i = 0; i < 7; ++i)
+                        rec->SetReal(kOfSevenNames[i], v[i]);
                     break;
                 }
                 case csdb::kMultipleRegression:
@@ -853,17 +885,23 @@ private:
                     for (const char* k : {"Translation X", "Translation Y", "Translation Z"})
                         w.f64(turned ? -r.Real(k) : r.Real(k));
                     break;
-                case csdb::kSevenParameter:
+                case csdb::kSevenParameter: {
+                    double v[7];
+                    for (int i = 0; i < 7; ++i)
+                        v[i] = r.Real(kOfSevenNames[i]);
+                    if (turned)
+                        OfConvertSevenParameters(v);
                     w.u8(0);
                     w.i32(turned);
                     w.u8(0);
-                    for (const char* k : {"Translation X", "Translation Y", "Translation Z"})
-                        w.f64(r.Real(k));
+                    for (int i = 0; i < 3; ++i)
+                        w.f64(v[i]);
                     w.u8(0);
                     w.u8(0);
-                    for (const char* k : {"Rotation X", "Rotation Y", "Rotation Z", "Scale Factor"})
-                        w.f64(r.Real(k));
+                    for (int i = 3; i < 7; ++i)
+                        w.f64(v[i]);
                     break;
+                }
                 case csdb::kMultipleRegression:
                     w.u8(0);
                     w.wide(r.Text("Parameter File"));

@@ -5,6 +5,7 @@
 #include "engine/base/tStream.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 namespace {
 
 int g_injectedSpillWriteError = 0;
+tUndoSpillFile::tWriteCheck g_spillWriteCheck = nullptr;
+void* g_spillWriteCheckContext = nullptr;
 
 std::string TemporaryFolder()
 {
@@ -26,6 +29,12 @@ std::string TemporaryFolder()
 // ---- spill files
 
 void tUndoSpillFile::InjectWriteError(int error) { g_injectedSpillWriteError = error; }
+
+void tUndoSpillFile::SetWriteCheck(tWriteCheck check, void* context)
+{
+    g_spillWriteCheck = check;
+    g_spillWriteCheckContext = context;
+}
 
 tUndoSpillFile::tUndoSpillFile() { Create(); }
 
@@ -95,18 +104,27 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
     }
     const std::uint32_t length = form.BufferSize();
     unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
-    const unsigned char trailer[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
-                                      static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    bool ok = false;
-    errno = 0;
-    if (g_injectedSpillWriteError) {
-        errno = g_injectedSpillWriteError;
-    } else if (std::fseek(file_, end_, SEEK_SET) == 0 && (length == 0 || std::fwrite(bytes, 1, length, file_) == length) &&
-               std::fwrite(trailer, 1, 4, file_) == 4) {
-        ok = true;
-    }
+    // The entry is written in one piece: the stream form, then its length.
+    std::vector<unsigned char> entry(bytes, bytes + length);
     std::free(bytes);
+    for (int shift = 0; shift < 32; shift += 8) entry.push_back(static_cast<unsigned char>(length >> shift));
+    std::size_t count = entry.size();
+    int refused = g_injectedSpillWriteError;
+    if (refused) {
+        count = 0;
+    } else if (g_spillWriteCheck) {
+        std::size_t accepted = 0;
+        refused = g_spillWriteCheck(*this, entry.size(), accepted, g_spillWriteCheckContext);
+        if (refused) count = std::min(accepted, entry.size());
+    }
+    errno = 0;
+    bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.data(), 1, count, file_) == count);
+    if (ok && refused) {
+        ok = false;
+        errno = refused;
+    }
     if (!ok) {
+        // Whatever part of the entry reached the file lies beyond the end and is overwritten later.
         lastError_ = errno ? errno : EIO;
         std::clearerr(file_);
         std::fseek(file_, end_, SEEK_SET);
@@ -282,7 +300,7 @@ int tSpillingUndoStack::FindTopUserAction(tUndoRecord* out)
     return 0;
 }
 
-void tSpillingUndoStack::SpillOldest()
+bool tSpillingUndoStack::SpillOldest()
 {
     bottom_ = Step(bottom_);
     const bool written = WriteWithRecovery(ring_[bottom_]);
@@ -293,6 +311,7 @@ void tSpillingUndoStack::SpillOldest()
         Discard();
         overflow = true;
     }
+    return written;
 }
 
 int tSpillingUndoStack::IdleSpill()
@@ -366,11 +385,13 @@ int tSpillingUndoStack::Pop(tUndoRecord& out)
 
 void tSpillingUndoStack::Push(const tUndoRecord& record)
 {
+    bool kept = true;
     if (Step(top_) == bottom_)
-        while (!RingEmpty() && !writeFailed_) SpillOldest();
-    if (writeFailed_) {
-        // Records could not be kept: everything goes, and the end of the action says so.
-        Discard();
+        while (kept && !RingEmpty() && !writeFailed_) kept = SpillOldest();
+    if (!kept || writeFailed_) {
+        // Records could not be kept: everything goes, the record of the discarded action with it,
+        // and the end of the action says so.
+        if (kept) Discard();
         overflow = true;
         return;
     }

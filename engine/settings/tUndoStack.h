@@ -42,8 +42,13 @@ public:
     const tString& Path() const { return path_; }
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Test hook: every write fails with this error number while it is not 0.
+    // Test hooks. InjectWriteError: every write fails with this error number, writing nothing,
+    // while it is not 0. SetWriteCheck: before each write the check is asked with the file and the
+    // bytes of the entry; an answer other than 0 makes the write fail with that error number after
+    // the first `accepted` bytes were written (a device that fills up part way). Null removes it.
     static void InjectWriteError(int error);
+    using tWriteCheck = int (*)(const tUndoSpillFile& file, std::size_t bytes, std::size_t& accepted, void* context);
+    static void SetWriteCheck(tWriteCheck check, void* context);
 
 private:
     bool Create();
@@ -129,9 +134,12 @@ public:
     std::int64_t SpilledBytes() const;
     int FileCount() const;
     int CurrentSlot() const { return current_; }
+    // The spill file of a slot; null when the slot is empty.
+    const tUndoSpillFile* Slot(int slot) const { return slot >= 0 && slot < kSlotCount ? slots_[slot].get() : nullptr; }
 
 private:
-    void SpillOldest();
+    // False when the record could not be kept (the stack was discarded then).
+    bool SpillOldest();
     bool WriteWithRecovery(const tUndoRecord& record);
     void NextSlot();
 

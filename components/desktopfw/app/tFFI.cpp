@@ -1,6 +1,8 @@
 // Field focus requests and their delivery to a dialog's fields.
 #include "components/desktopfw/app/tFFI.h"
 
+#include "engine/base/tValueTypes.h"
+
 void tFFI::SetPosition(double north, double east, double elevation, unsigned flags)
 {
     m_north = north;
@@ -8,6 +10,67 @@ void tFFI::SetPosition(double north, double east, double elevation, unsigned fla
     m_elevation = elevation;
     m_positionFlags = flags;
     m_hasPosition = true;
+}
+
+void tFFI::SetGeographic(double latitude, double longitude, double height)
+{
+    m_latitude = latitude;
+    m_longitude = longitude;
+    m_height = height;
+    m_hasGeographic = true;
+}
+
+void tFFI::DefineField(int type, int row, const tString& prompt)
+{
+    if (m_kind != kDefine || m_index < 0) return;
+    if (static_cast<size_t>(m_index) >= m_fields.size()) m_fields.resize(static_cast<size_t>(m_index) + 1);
+    m_fields[static_cast<size_t>(m_index)] = tField{type, row, prompt};
+}
+
+int tFFI::DefaultAction(int control, int, double& value) const
+{
+    if (control != m_field || m_index < 0 || static_cast<size_t>(m_index) >= m_fields.size()) return 0;
+    const int type = m_fields[static_cast<size_t>(m_index)].type;
+    if (type == 11) return 0;
+    if (m_kind == kClear) {
+        value = kNullDouble;
+        return 1;
+    }
+    if (m_kind != kCursor && m_kind != kClick) return 0;
+    switch (type) {
+    case 69: if (!m_hasPosition) return 0; value = m_east; return 1;
+    case 70: if (!m_hasPosition) return 0; value = m_north; return 1;
+    case 71: if (!m_hasPosition) return 0; value = m_elevation; return 1;
+    case 118: if (!m_hasGeographic) return 0; value = m_latitude; return 1;
+    case 119: if (!m_hasGeographic) return 0; value = m_longitude; return 1;
+    case 120: if (!m_hasGeographic) return 0; value = m_height; return 1;
+    default: return 0;
+    }
+}
+
+int tFFI::DefaultAction(int control, int, long& pointRecord) const
+{
+    if (control != m_field || m_index < 0 || static_cast<size_t>(m_index) >= m_fields.size()) return 0;
+    if (m_fields[static_cast<size_t>(m_index)].type != 11) return 0;
+    if (m_kind == kClear) {
+        pointRecord = 0;
+        return 1;
+    }
+    if ((m_kind != kCursor && m_kind != kClick) || m_pointRecord == 0) return 0;
+    pointRecord = m_pointRecord;
+    return 1;
+}
+
+void tFFI::Increment(int control)
+{
+    if (control == m_field) ++m_index;
+}
+
+void tFFI::Restart(int kind)
+{
+    m_kind = kind;
+    m_index = 0;
+    m_answer = 0;
 }
 
 // which: 0 north, 1 east, 2 elevation.

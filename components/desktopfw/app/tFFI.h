@@ -4,16 +4,27 @@
 // answers by declaring, field by field, what it takes (FFI_* calls); a field that takes a value gets
 // it from the request when the request belongs to that field.
 //
-// Kinds: 3 the field's value is cleared, 4 the cursor moved (a position), 6 a position was clicked.
+// Kinds (event codes): 0 a question whether the dialog takes field input (it answers through the
+// answer flag), 1 the dialog defines its fields, 3 the field's value is cleared, 4 the cursor moved
+// (a position), 5 the focus moves on to the next field, 6 a position was clicked.
+//
+// Fields of a control that holds several (a tree list's rows): on a definition request the dialog
+// walks its fields, calling DefineField (survey field type, row, prompt) and then Increment for
+// each; on a later request the tool restarts the same object (Restart) and the dialog walks the same
+// fields in the same order, calling DefaultAction and Increment, so that every field gets the part
+// of the position its type names: one pick fills a whole coordinate.
+//
 // Only the request and its delivery are here; the mouse tool that raises requests comes with the
 // plan view's field picking.
 #include "engine/base/tString.h"
+
+#include <vector>
 
 class CWnd;
 
 class tFFI {
 public:
-    enum Kind : int { kNone = 0, kClear = 3, kCursor = 4, kClick = 6 };
+    enum Kind : int { kNone = 0, kQuery = 0, kDefine = 1, kClear = 3, kCursor = 4, kNextField = 5, kClick = 6 };
     // The position flag of PositionFlags: the position is snapped to a point.
     enum : unsigned { kPositionOnPoint = 1 };
 
@@ -27,8 +38,36 @@ public:
 
     // What the view fills in.
     void SetPosition(double north, double east, double elevation, unsigned flags);
+    void SetGeographic(double latitude, double longitude, double height);
     void SetPointID(const tString& id) { m_pointID = id; m_hasPoint = true; }
+    void SetPointRecord(long recordID) { m_pointRecord = recordID; }
     bool HasPosition() const { return m_hasPosition; }
+
+    // The answer of a dialog to a question (event 0): nonzero when it takes field input.
+    int AnswerFlag() const { return m_answer; }
+    void SetAnswerFlag(int answer) { m_answer = answer; }
+
+    // The fields of the focused control, as the dialog defines them.
+    struct tField {
+        int type = 0;  // survey field type: 11 point, 69 easting, 70 northing, 71 elevation,
+                       // 118 latitude, 119 longitude, 120 height
+        int row = -1;
+        tString prompt;
+    };
+    // Records the field at the current place of the walk (a definition request only).
+    void DefineField(int type, int row, const tString& prompt);
+    // Fills the value of the field at the current place of the walk with the part of the position
+    // its type names (a null value when the request clears the field); nonzero when filled. The
+    // request must be for control; display names the control that shows the value.
+    int DefaultAction(int control, int display, double& value) const;
+    // The same for a point field: the id of the point the position lies on.
+    int DefaultAction(int control, int display, long& pointRecord) const;
+    // Moves the walk on to the next field of the control.
+    void Increment(int control);
+    // The next request on the fields defined: the event code changes, the walk starts again.
+    void Restart(int kind);
+    const std::vector<tField>& Fields() const { return m_fields; }
+    int FieldIndex() const { return m_index; }
 
     // What the dialog declared (read by the view's tool).
     unsigned DeclaredFlags(int field) const { return m_field == field ? m_flags : 0; }
@@ -56,6 +95,12 @@ private:
     bool m_hasPosition = false;
     tString m_pointID;
     bool m_hasPoint = false;
+    long m_pointRecord = 0;
+    double m_latitude = 0, m_longitude = 0, m_height = 0;
+    bool m_hasGeographic = false;
+    int m_answer = 0;
+    std::vector<tField> m_fields;
+    int m_index = 0;
     unsigned m_flags = 0;
     unsigned m_cursor = 0;
     bool m_keepFocus = false;

@@ -1,10 +1,35 @@
-// The coordinate system change watcher's life.
+// The coordinate system change watcher and the services around a change of the project's system.
 #include "components/desktopfw/app/tProjectionModifier.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/Frame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace {
 bool g_projectionStarted = false;
 int g_projectionPauses = 0;
+
+constexpr UINT kSurveyRecompute = 34162;
+
+const tTolvarWorldTransformer* ProjectProjection()
+{
+    KodrinClient* client = tDesktop::Client();
+    return client ? client->TheProjection() : nullptr;
 }
+
+bool Known(double v) { return !IsNullDouble(v) && std::isfinite(v); }
+
+}  // namespace
 
 void tProjectionModifier::Start() { g_projectionStarted = true; }
 void tProjectionModifier::Stop() { g_projectionStarted = false; }
@@ -23,4 +48,92 @@ void tProjectionModifier::Reset()
 {
     g_projectionStarted = false;
     g_projectionPauses = 0;
+}
+
+int tProjectionModifier::CheckAndTransferProjectLocation(tTolvarGeoParameters& parameters)
+{
+    const tTolvarWorldTransformer* project = ProjectProjection();
+    if (!project || parameters.HasSiteLocation()) return 0;
+    const tTolvarGeoParameters own = project->GeoParameters();
+    if (!own.HasSiteLocation()) return 0;
+    parameters.SiteLocationLatitude(own.SiteLocationLatitude());
+    parameters.SiteLocationLongitude(own.SiteLocationLongitude());
+    parameters.SiteLocationHeight(own.SiteLocationHeight());
+    return 1;
+}
+
+int tProjectionModifier::ConvertDatabase(tTolvarWorldTransformer*& transformer, int recompute, int keepNetwork,
+                                         int confirm)
+{
+    KodrinClient* client = tDesktop::Client();
+    if (!transformer || !client || !AllowProjectionChange()) return 0;
+    if (confirm && AfxMessageBox("The project's coordinate system changes, and the positions that depend on it are "
+                                 "computed again. Go on?",
+                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 0;
+    PauseSubscriber();
+    {
+        tUndoManager* undo = client->TheUndoManager();
+        std::unique_ptr<tUndoAction> action;
+        if (undo) action = std::make_unique<tUndoAction>(*undo, tString("Change coordinate system"));
+        client->SetProjection(transformer, -1, keepNetwork != 0);
+    }
+    UnPauseSubscriber();
+    if (recompute)
+        if (CWnd* frame = tDesktop::_FrameWnd(); frame && frame->m_hWnd)
+            frame->SendMessage(WM_COMMAND, kSurveyRecompute, 0);
+    return 1;
+}
+
+void tProjectionModifier::CheckAndIssueScaleOnlyMessage(tTolvarGeoParameters projectParameters, double scale,
+                                                        tImportReporter* reporter)
+{
+    if (!reporter) return;
+    const tString system = projectParameters.ProjectionName();
+    const double own = projectParameters.ProjectionScaleFactor();
+    if (!Known(scale)) {
+        reporter->Warning(std::string("The file gives no coordinate system: its grid coordinates are taken in the "
+                                      "project's coordinate system (") +
+                          system.GetString() + ").");
+        return;
+    }
+    if (Known(own) && std::fabs(scale - own) <= 1e-12) return;
+    char text[256];
+    std::snprintf(text, sizeof text, "The file gives only a scale factor (%.9g); its grid coordinates are taken in the "
+                                     "project's coordinate system (%s) with scale factor %.9g.",
+                  scale, system.GetString(), Known(own) ? own : 1.0);
+    reporter->Warning(text);
+}
+
+int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE& grid, long, const tString& name,
+                                                     double scale, int scaleOnly, int recompute, int noPoint, int,
+                                                     int ask)
+{
+    const tTolvarWorldTransformer* project = ProjectProjection();
+    if (!project || !project->DefaultProjectionWithUninitialisedNorthEastOrigin()) return 1;
+    if (noPoint || !Known(grid.North()) || !Known(grid.East())) return 1;
+    if (ask) {
+        tString question;
+        question.Format("The project's coordinate system has no origin yet. Take point %s as its origin?",
+                        name.GetString());
+        const int answer = AfxMessageBox(question.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return 0;
+        if (answer != IDYES) return 1;
+    }
+    tTolvarGeoParameters parameters = project->GeoParameters();
+    parameters.ProjectionFalseNorthing(grid.North());
+    parameters.ProjectionFalseEasting(grid.East());
+    if (Known(position.Latitude()) && Known(position.Longitude())) {
+        parameters.ProjectionCentralLatitude(position.Latitude());
+        parameters.ProjectionCentralLongitude(position.Longitude());
+    } else {
+        position.SetLatitude(parameters.ProjectionCentralLatitude());
+        position.SetLongitude(parameters.ProjectionCentralLongitude());
+        if (!Known(position.Height())) position.SetHeight(Known(grid.Elevation()) ? grid.Elevation() : 0.0);
+    }
+    if (scaleOnly && Known(scale) && scale > 0) parameters.ProjectionScaleFactor(scale);
+    tTolvarWorldTransformer initialised;
+    if (!initialised.Create(parameters)) return 0;
+    tTolvarWorldTransformer* slot = &initialised;
+    return ConvertDatabase(slot, recompute, 1, 0);
 }

@@ -1,8 +1,27 @@
 #pragma once
 // tProjectionModifier: watches for changes of the project's coordinate system while a project is
-// open. Here: the subscription's life (Start, Stop, pauses) and the permission question. The
-// checks and conversions that follow a change (scale-only message, plane initialisation, project
-// location transfer, database conversion) come with the survey subsystem's coordinate system work.
+// open (the subscription's life, pauses and the permission question), and the services around a
+// change that imports and the coordinate system dialogs call:
+//
+// - CheckAndTransferProjectLocation gives a coordinate system without a project location (site
+//   location) the one of the project's system.
+// - ConvertDatabase makes a coordinate system the project's: stored as one undoable step while the
+//   watcher is paused, the change published, and on request the survey recompute asked for.
+// - CheckAndIssueScaleOnlyMessage tells an import's report that a file gives no coordinate system
+//   of its own (only a scale factor, or nothing), so its grid coordinates are taken in the
+//   project's.
+// - CheckForPlaneInitialisation initialises the project's default plane (transverse Mercator with
+//   its origin at latitude, longitude, north and east 0) from a first point: the point's grid
+//   position becomes the false origin, its geographic position (when known) the central latitude
+//   and longitude.
+#include "engine/base/tString.h"
+
+class tImportReporter;
+class tLLH;
+class tNEE;
+class tTolvarGeoParameters;
+class tTolvarWorldTransformer;
+
 class tProjectionModifier {
 public:
     static void Start();
@@ -16,4 +35,28 @@ public:
     // is being applied).
     static int AllowProjectionChange();
     static void Reset();
+
+    // Nonzero when the parameters had no project location and took the project's.
+    static int CheckAndTransferProjectLocation(tTolvarGeoParameters& parameters);
+    // Makes the transformer the project's coordinate system; the caller keeps the transformer.
+    // recompute nonzero asks the main frame for the survey recompute (command 34162) afterwards;
+    // keepNetwork goes with the published change (the network adjustment keeps its results);
+    // confirm nonzero asks the user first. Nonzero when the system was changed; 0 without a project
+    // or a transformer, while a change is not allowed, or when the user declined.
+    static int ConvertDatabase(tTolvarWorldTransformer*& transformer, int recompute, int keepNetwork, int confirm);
+    // A warning on the report when the file's coordinates are taken in the project's system: scale
+    // is the file's scale factor, or the null real when it gives none; nothing when the scale is
+    // the project's or there is no report.
+    static void CheckAndIssueScaleOnlyMessage(tTolvarGeoParameters projectParameters, double scale,
+                                              tImportReporter* reporter);
+    // Answers 0 when the caller must stop (the user cancelled), else nonzero. Only a project whose
+    // system is the default plane with an uninitialised north/east origin is changed, from a grid
+    // position whose north and east are known; position (in and out) gives the origin's latitude
+    // and longitude when known and receives them when not. Options: scaleOnly (the file's scale
+    // factor becomes the plane's when it is a positive value), recompute (as for ConvertDatabase),
+    // noPoint (the grid position is no point's: nothing is initialised), reserved (no effect), ask
+    // (the user is asked first: Yes initialises, No goes on without, Cancel stops).
+    static int CheckForPlaneInitialisation(tLLH& position, const tNEE& grid, long pointID, const tString& name,
+                                           double scale, int scaleOnly, int recompute, int noPoint, int reserved,
+                                           int ask);
 };

@@ -7,6 +7,7 @@
 #include "platform/win/FileReplace.h"
 #include "platform/win/Registry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -231,28 +232,246 @@ tString ReporterFileName(const tString& title)
 
 }  // namespace
 
-tReporter::tReporter(const tString& title, const tString& text, int location, unsigned char, int)
+tReporter::tReporter(const tString& title, const tString& text, int location, unsigned char, int flag)
     : title_(title), header_(text.IsEmpty() ? title : text)
 {
     tMacroCustomization custom;
     custom.Value("Title", sftString, title_);
     custom.Value("Header", sftString, header_);
     InitFromText(kStandardPage, TemplateDirectory(), ReporterFileName(title), location, "", &custom, "");
+    if (flag) WriteStandardHeader();
+}
+
+tReporter::~tReporter()
+{
+    if (formatter_) formatter_->Detach();
 }
 
 int tReporter::WriteStandardHeader()
 {
     if (!IsOpen()) return 0;
+    if (headerWritten_) return 1;
     tMacroCustomization custom;
     custom.Value("Title", sftString, title_);
     custom.Value("Header", sftString, header_);
-    return OutputSection("standard header", &custom);
+    headerWritten_ = OutputSection("standard header", &custom) != 0;
+    return headerWritten_ ? 1 : 0;
+}
+
+void tReporter::WriteText(const tString& line)
+{
+    if (!IsOpen()) return;
+    text_ += line.GetString();
+    text_ += '\n';
+    textOpen_ = true;
+}
+
+void tReporter::WriteLine(int count)
+{
+    if (formatter_ && formatter_->HeldRows() > 0) {
+        for (int i = 0; i < count; ++i) formatter_->held_.emplace_back();
+        return;
+    }
+    for (int i = 0; i < count; ++i) WriteText(tString());
+}
+
+void tReporter::CloseText()
+{
+    if (!textOpen_) return;
+    textOpen_ = false;
+    tReporterBase::Write(tString(("<pre>" + ReporterEscape(text_.c_str()) + "</pre>\n").c_str()));
+    text_.clear();
+}
+
+void tReporter::Write(const tString& html)
+{
+    CloseText();
+    tReporterBase::Write(html);
+}
+
+int tReporter::OutputSection(const tString& section, tMacroCustomization* customisation, const tSurveyPacket* packet,
+                             int flag)
+{
+    CloseText();
+    return tReporterBase::OutputSection(section, customisation, packet, flag);
+}
+
+int tReporter::End()
+{
+    if (formatter_) formatter_->Transfer(1);
+    CloseText();
+    return tReporterBase::End();
+}
+
+int tReporter::Show()
+{
+    if (IsOpen()) ended_ = End() != 0;
+    return tReporterBase::Show();
 }
 
 tReporter& tReporter::operator++()
 {
     if (!ended_) ended_ = End() != 0;
     return *this;
+}
+
+// ---- text tables
+
+namespace {
+
+// The characters of a UTF-8 text, each as its bytes.
+std::vector<std::string> FormatterCharacters(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, text.size() - i);
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    return chars;
+}
+
+// The lines of a cell: pieces of at most width characters, broken after the last blank that lets
+// a piece fill its line, and at line ends of the text.
+std::vector<std::vector<std::string>> FormatterPieces(const std::string& text, int width)
+{
+    std::vector<std::vector<std::string>> pieces;
+    std::vector<std::string> line;
+    const auto chars = FormatterCharacters(text);
+    size_t i = 0;
+    while (i < chars.size()) {
+        if (chars[i] == "\n") {
+            pieces.push_back(line);
+            line.clear();
+            ++i;
+            continue;
+        }
+        if (static_cast<int>(line.size()) == width) {
+            // Break after the last blank of the line when there is one.
+            size_t cut = line.size();
+            for (size_t k = line.size(); k > 1; --k)
+                if (line[k - 1] == " ") {
+                    cut = k;
+                    break;
+                }
+            std::vector<std::string> rest(line.begin() + static_cast<std::ptrdiff_t>(cut), line.end());
+            line.resize(cut);
+            pieces.push_back(line);
+            line = rest;
+            continue;
+        }
+        line.push_back(chars[i++]);
+    }
+    if (!line.empty() || pieces.empty()) pieces.push_back(line);
+    return pieces;
+}
+
+}  // namespace
+
+tReportFormatter::tReportFormatter(tReporter* reporter, int indent, int gap, int flags, int defaultWidth)
+    : reporter_(reporter), indent_(std::max(0, indent)), gap_(std::max(0, gap)), flags_(flags),
+      defaultWidth_(std::max(1, defaultWidth))
+{
+    if (reporter_) {
+        if (reporter_->formatter_) reporter_->formatter_->Detach();
+        reporter_->formatter_ = this;
+    }
+}
+
+tReportFormatter::~tReportFormatter()
+{
+    Transfer(0);
+    if (reporter_ && reporter_->formatter_ == this) reporter_->formatter_ = nullptr;
+}
+
+void tReportFormatter::ColumnWidth(int column, int width)
+{
+    if (column < 0) return;
+    if (static_cast<size_t>(column) >= widths_.size()) widths_.resize(static_cast<size_t>(column) + 1, -1);
+    widths_[static_cast<size_t>(column)] = std::max(0, width);
+}
+
+int tReportFormatter::ColumnWidthOf(int column) const
+{
+    if (column < 0) return 0;
+    return static_cast<size_t>(column) < widths_.size() && widths_[static_cast<size_t>(column)] >= 0
+               ? widths_[static_cast<size_t>(column)]
+               : defaultWidth_;
+}
+
+void tReportFormatter::TransferAfter(int rows) { transferAfter_ = rows; }
+
+void tReportFormatter::Data(const std::vector<tString>& texts)
+{
+    held_.push_back(texts);
+    if (transferAfter_ > 0 && static_cast<int>(held_.size()) >= transferAfter_) Transfer(0);
+}
+
+std::vector<std::string> tReportFormatter::Format(const std::vector<std::vector<tString>>& rows) const
+{
+    size_t columns = 0;
+    for (const auto& row : rows) columns = std::max(columns, row.size());
+    std::vector<int> width(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        width[c] = ColumnWidthOf(static_cast<int>(c));
+        if (width[c] == 0) {
+            // Fitted to the longest line of its texts.
+            width[c] = 1;
+            for (const auto& row : rows)
+                if (c < row.size())
+                    for (const auto& piece : FormatterPieces(row[c].GetString(), 1 << 30))
+                        width[c] = std::max(width[c], static_cast<int>(piece.size()));
+        }
+    }
+    std::vector<std::string> lines;
+    bool first = !ruled_;
+    for (const auto& row : rows) {
+        std::vector<std::vector<std::vector<std::string>>> cells;
+        size_t height = 1;
+        for (size_t c = 0; c < row.size(); ++c) {
+            cells.push_back(FormatterPieces(row[c].GetString(), width[c]));
+            height = std::max(height, cells.back().size());
+        }
+        for (size_t h = 0; h < height; ++h) {
+            std::string line(static_cast<size_t>(indent_), ' ');
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (c > 0) line.append(static_cast<size_t>(1 + gap_), ' ');
+                int used = 0;
+                if (h < cells[c].size())
+                    for (const std::string& ch : cells[c][h]) {
+                        line += ch;
+                        ++used;
+                    }
+                line.append(static_cast<size_t>(std::max(0, width[c] - used)), ' ');
+            }
+            line.erase(line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
+            lines.push_back(line);
+        }
+        if (first && (flags_ & kRuleUnderFirstRow)) {
+            int total = 0;
+            for (size_t c = 0; c < columns; ++c) total += width[c] + (c > 0 ? 1 + gap_ : 0);
+            lines.push_back(std::string(static_cast<size_t>(indent_), ' ') + std::string(static_cast<size_t>(total), '-'));
+        }
+        first = false;
+    }
+    return lines;
+}
+
+int tReportFormatter::Transfer(int close)
+{
+    const int rows = static_cast<int>(held_.size());
+    if (reporter_ && rows > 0) {
+        for (const std::string& line : Format(held_)) reporter_->WriteText(tString(line.c_str()));
+        ruled_ = true;
+    }
+    held_.clear();
+    if (reporter_ && close) reporter_->CloseText();
+    return reporter_ ? rows : 0;
 }
 
 namespace desktopfw {

@@ -92,21 +92,98 @@ class tReporterHTML : public tReporterBase {};
 // tReporter: a report without a template file, for a table of records written by the caller: the
 // framework's standard page (title, header line) around what the caller writes. The report file is
 // named after the title (characters other than letters, digits, blank, '-', '_' and '.' become
-// '_'). operator++ ends the report; Show then shows it.
+// '_'). A nonzero last constructor argument writes the standard header at once. operator++ ends the
+// report; Show ends it when still open and shows it.
+//
+// Text lines (WriteText, WriteLine and the rows of a tReportFormatter) go into a preformatted block
+// of the page, so that the columns of a text table line up; HTML written with Write, a section or
+// the end of the report closes the block first. Everything appears in the order it was written.
+class tReportFormatter;
+
 class tReporter : public tReporterBase {
 public:
     tReporter(const tString& title, const tString& text, int location, unsigned char option, int flag);
+    ~tReporter() override;
     // The line under the title.
     tString Header() const { return header_; }
-    // Writes the standard header (title and header line); nonzero when the report is open.
+    // Writes the standard header (title and header line) unless it was written; nonzero when the
+    // report is open.
     int WriteStandardHeader();
+    // One line of text, as it stands.
+    void WriteText(const tString& line);
+    // count empty lines; rows that a formatter of this report holds come before them.
+    void WriteLine(int count);
+    void Write(const tString& html);
+    int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
+                      const tSurveyPacket* packet = nullptr, int flag = 0);
+    int End();
+    int Show();
     tReporter& operator++();
     bool Ended() const { return ended_; }
 
 private:
+    friend class tReportFormatter;
+    // Writes the open text block into the page.
+    void CloseText();
+
     tString title_;
     tString header_;
     bool ended_ = false;
+    bool headerWritten_ = false;
+    std::string text_;
+    bool textOpen_ = false;
+    tReportFormatter* formatter_ = nullptr;
+};
+
+// tReportFormatter: a text table on a tReporter. Rows are given with Data, one text per column; a
+// column is as wide as ColumnWidth made it (characters; texts longer than that continue on the
+// following lines of the row, broken after a blank where there is one) or, with width 0, as its
+// longest text among the rows written together. Columns without a width take the default width.
+// Rows are held and written to the report each time TransferAfter's count of rows is held, or by
+// Transfer (always, for a count of 0 or less, so that fitted columns see every row).
+//
+// Constructor: the report (it must outlive the formatter, or end first), the blanks before the first
+// column, the blanks between columns beyond the one always there, flags (kRuleUnderFirstRow: a rule
+// under the first row written) and the default column width.
+class tReportFormatter {
+public:
+    enum : int { kRuleUnderFirstRow = 1 };
+
+    tReportFormatter(tReporter* reporter, int indent, int gap, int flags, int defaultWidth);
+    // Rows still held are written.
+    ~tReportFormatter();
+    tReportFormatter(const tReportFormatter&) = delete;
+    tReportFormatter& operator=(const tReportFormatter&) = delete;
+
+    void ColumnWidth(int column, int width);
+    int ColumnWidthOf(int column) const;
+    void TransferAfter(int rows);
+    void Data(const std::vector<tString>& texts);
+    template <class... Rest>
+    void Data(const tString& first, const Rest&... rest)
+    {
+        Data(std::vector<tString>{first, tString(rest)...});
+    }
+    // Writes the rows held; close nonzero also ends the text block, so that what the report gets
+    // next stands below the table. Answers the rows written.
+    int Transfer(int close);
+    int HeldRows() const { return static_cast<int>(held_.size()); }
+    // The lines that rows make, without a report.
+    std::vector<std::string> Format(const std::vector<std::vector<tString>>& rows) const;
+
+private:
+    friend class tReporter;
+    void Detach() { reporter_ = nullptr; }
+
+    tReporter* reporter_;
+    int indent_;
+    int gap_;
+    int flags_;
+    int defaultWidth_;
+    std::vector<int> widths_;
+    int transferAfter_ = 1;
+    std::vector<std::vector<tString>> held_;
+    bool ruled_ = false;
 };
 
 namespace desktopfw {

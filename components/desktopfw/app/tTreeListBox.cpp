@@ -47,7 +47,9 @@ void tVirtualTreeListBox::DrawItem(CDC* dc, int row, const RECT& rect)
     if (!dc || !node) return;
     const int divider = rect.left + static_cast<int>((rect.right - rect.left) * m_dRatio);
     dc->FillSolidRect(&rect, row == m_nCurSel ? RGB(0xCC, 0xE0, 0xFF) : RGB(0xFF, 0xFF, 0xFF));
-    dc->TextOut(rect.left + 2 + 12 * static_cast<int>(node->level), rect.top + 1, node->label.GetString());
+    const int indent = rect.left + 2 + 12 * static_cast<int>(node->level);
+    if (node->flags & TLF_EXPANDABLE) dc->TextOut(indent - 10, rect.top + 1, IsExpanded(row) ? "-" : "+");
+    dc->TextOut(indent, rect.top + 1, node->label.GetString());
     dc->TextOut(divider + 2, rect.top + 1, node->value.GetString());
 }
 
@@ -213,6 +215,11 @@ BOOL tVirtualTreeListBox::ClearEdit(int discard)
     }
     InvalidateItem(row);
     NotifyObserver(WNDCHANGE_VALUE);
+    if (!discard) {
+        NMTREELIST nm{};
+        nm.row = row;
+        NotifyParent(nm.hdr, TLN_ENDEDIT);
+    }
     return TRUE;
 }
 
@@ -278,6 +285,24 @@ void tVirtualTreeListBox::UserClickRow(int row)
     NotifyParent(TLN_SELCHANGE);
 }
 
+bool tVirtualTreeListBox::IsExpanded(int row)
+{
+    const tTreeNode* node = GetNode(row);
+    const tTreeNode* next = GetNode(row + 1);
+    return node && next && next->level > node->level;
+}
+
+bool tVirtualTreeListBox::UserToggleRow(int row)
+{
+    const tTreeNode* node = GetNode(row);
+    if (!IsWindowEnabled() || !node || !(node->flags & TLF_EXPANDABLE)) return false;
+    if (!ClearEdit(0)) return false;
+    NMTREELIST nm{};
+    nm.row = row;
+    NotifyParent(nm.hdr, TLN_EXPAND);
+    return true;
+}
+
 bool tVirtualTreeListBox::UserType(const tString& text)
 {
     CWnd* editor = GetEditor();
@@ -310,6 +335,7 @@ tTreeNode* tTreeListBox::GetNode(int row)
 
 int tTreeListBox::StoreNode(int row, const tTreeNode& node)
 {
+    if (row == -1) row = GetNodeCount();
     if (row < 0 || row > GetNodeCount()) return -1;
     m_nodes.insert(m_nodes.begin() + row, node);
     RowsChanged(row, 1);

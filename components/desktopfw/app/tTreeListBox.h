@@ -15,8 +15,12 @@
 // is not one of the list's entries (ClearEdit then answers FALSE). ClearEdit(1) drops the edit.
 //
 // Notifications to the parent: WM_COMMAND code TLN_SELCHANGE when the user makes a row current;
-// WM_NOTIFY TLN_DROPDOWN (a choice row's editor is about to open: fill GetComboEditor() now) and
-// TLN_VALUECHANGED (a row's value changed), both with an NMTREELIST naming the row.
+// WM_NOTIFY, each with an NMTREELIST naming the row: TLN_EXPAND (the user asks to show or hide the
+// rows under an expandable row; the parent inserts or deletes them), TLN_DROPDOWN (a choice row's
+// editor is about to open: fill GetComboEditor() now), TLN_VALUECHANGED (a row's value changed) and
+// TLN_ENDEDIT (an edit ended with its text kept, changed or not: GetModify tells; an edit dropped
+// with ClearEdit(1) or Escape sends nothing). The box changes no state after sending one, so the
+// parent may change the rows and open or close edits while it handles it.
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ImageList.h"
@@ -32,12 +36,15 @@ inline constexpr long TLF_TEXT = 0x004;      // free text
 inline constexpr long TLF_CHOICE = 0x008;    // picked from the drop-down list, checked against it
 inline constexpr long TLF_MODIFIED = 0x010;  // the user changed the value
 inline constexpr long TLF_BLOCKEND = 0x020;  // last row of a block
+inline constexpr long TLF_EXPANDABLE = 0x080;  // rows of a higher level may be shown under it
 inline constexpr long TLF_MACROS = 0x100;    // the value may hold macros
 
 // Notifications of the box.
 inline constexpr UINT TLN_SELCHANGE = 1;       // WM_COMMAND: the current row changed
-inline constexpr UINT TLN_DROPDOWN = 0x4E0;    // WM_NOTIFY: a choice row's list is about to open
-inline constexpr UINT TLN_VALUECHANGED = 0x4E1;  // WM_NOTIFY: a row's value changed
+inline constexpr UINT TLN_EXPAND = 1247;       // WM_NOTIFY: show or hide the rows under a row
+inline constexpr UINT TLN_DROPDOWN = 1248;     // WM_NOTIFY: a choice row's list is about to open
+inline constexpr UINT TLN_VALUECHANGED = 1249; // WM_NOTIFY: a row's value changed
+inline constexpr UINT TLN_ENDEDIT = 1250;      // WM_NOTIFY: an edit of a row ended, its text kept
 
 struct NMTREELIST {
     NMHDR hdr;
@@ -139,9 +146,15 @@ public:
     tTreeListHeaderCtrl* GetHeader() const { return m_header.get(); }
     CImageList& ImageList() { return m_images; }
 
+    // Whether the rows under an expandable row are shown (the next row has a higher level).
+    bool IsExpanded(int row);
+
     // The user's calls (front end and tests): a click on a row makes it current and notifies the
-    // parent; typing goes to the open editor; Enter ends the edit, Escape drops it.
+    // parent; a click on an expandable row's mark ends an open edit and asks the parent to show or
+    // hide the rows under it (false when the row is not expandable or the edit stays open);
+    // typing goes to the open editor; Enter ends the edit, Escape drops it.
     void UserClickRow(int row);
+    bool UserToggleRow(int row);
     bool UserType(const tString& text);
     bool UserPressEnter();
     void UserPressEscape();
@@ -172,8 +185,8 @@ public:
     tTreeNode* GetNode(int row) override;
     int GetNodeCount() const override { return static_cast<int>(m_nodes.size()); }
 
-    // Inserts a copy of the node before the row (at the end for the row count); answers its
-    // index, -1 for an index outside 0 to the row count.
+    // Inserts a copy of the node before the row (at the end for -1 or the row count); answers its
+    // index, -1 for another index outside 0 to the row count.
     int StoreNode(int row, const tTreeNode& node);
     // Removes the row; FALSE outside the rows. An open edit of that row is dropped.
     BOOL DeleteNode(int row);

@@ -1,14 +1,19 @@
 // Old database files: every kind written and read back, golden bytes of the layout, damaged files,
 // and writes that must not touch the old file.
 #include "coordsys/oldfile/OldYeldrin.h"
+#include "components/csdb/CsdInterfaces.h"
 #include "components/csdb/CsdRecord.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/ClassFactory.h"
+#include "platform/mfc/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -334,6 +339,9 @@ TEST(OldYeldrin, GoldenBytesOfAnEllipsoidAMolodenskyTransformationAndAZone)
 // transformation, 2 geoid grid, 3 zone group, 4 transverse Mercator zone.
 TEST(OldYeldrin, GoldenBytesOfEveryKind)
 {
+    // The layout with the values as the records hold them: a turned seven-parameter transformation
+    // goes through the component's conversion when it is there (tested on its own below).
+    ScopedMissingClass noConversion("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord");
     enum Stage { kNothing, kEllipsoid, kGroup, kZone };
     struct Fixture {
         csdb::RecordPtr e, d, gg, g, z;
@@ -817,6 +825,105 @@ TEST(OldYeldrin, WritesThatCannotBeDoneKeepTheOldFile)
         EXPECT_EQ(suite_testing::readFile(path), "old contents");
     }
     EXPECT_EQ(writeDb(everyKind(), dir.file("no/such/folder.dat")), HRESULT_FROM_WIN32(3));
+}
+
+// A seven-parameter transformation that runs from WGS-84 is stored in the old file in the other
+// direction: the component's conversion turns the values on the way out and back on the way in;
+// without the component's conversion object they pass as they are.
+TEST(OldYeldrin, TurnedSevenParametersGoThroughTheComponentsConversion)
+{
+    const char* names[7] = {"Translation X", "Translation Y", "Translation Z", "Rotation X", "Rotation Y",
+                            "Rotation Z",    "Scale Factor"};
+    const double values[7] = {100.0, -50.0, 20.0, 4e-6, -5e-6, 6e-6, 1.0000042};
+    auto makeDb = [&] {
+        auto db = std::make_shared<csdb::Database>();
+        auto e = csdb::NewRecord(csdb::kEllipsoid);
+        e->name = u"E";
+        e->SetReal("Semi-Major Axis", 6378137.0);
+        e->SetReal("Semi-Minor Axis", 6356752.314245);
+        e->SetReal("Defining Parameter Kind", 1);
+        e->SetReal("Defining Parameter Value", 6356752.314245);
+        auto d = csdb::NewRecord(csdb::kSevenParameter);
+        d->name = u"Turned";
+        d->ellipsoid = e;
+        d->SetReal("Direction", 1);
+        for (int i = 0; i < 7; ++i)
+            d->SetReal(names[i], values[i]);
+        db->Records() = {e, d};
+        return db;
+    };
+    auto block = [](const double v[7]) {
+        return f64(v[0]) + f64(v[1]) + f64(v[2]) + std::string(2, '\0') + f64(v[3]) + f64(v[4]) + f64(v[5]) + f64(v[6]);
+    };
+    // What the component answers for these values: the transformation the other way round.
+    double turned[7];
+    {
+        _com_ptr_t<csdb::ICsdSevenParameterConversion> conversion;
+        ASSERT_EQ(conversion.CreateInstance("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord"), S_OK);
+        ASSERT_EQ(conversion->ConvertParameters(values[0], values[1], values[2], values[3], values[4], values[5],
+                                                values[6], &turned[0], &turned[1], &turned[2], &turned[3], &turned[4],
+                                                &turned[5], &turned[6]),
+                  S_OK);
+    }
+    EXPECT_NEAR(turned[0], -100.0, 1e-2);
+    EXPECT_NEAR(turned[3], -4e-6, 1e-15);
+    EXPECT_NEAR(turned[6], 1.0 / 1.0000042, 1e-15);
+
+    TempDir dir;
+    auto readBack = [&](const std::string& path) {
+        HRESULT hr = E_FAIL;
+        auto back = readDb(path, hr);
+        EXPECT_EQ(hr, S_OK);
+        return back ? back->FindByName(csdb::kFamilyDatum, u"Turned") : nullptr;
+    };
+    {
+        ASSERT_EQ(writeDb(makeDb(), dir.file("turned.dat")), S_OK);
+        const std::string file = suite_testing::readFile(dir.file("turned.dat"));
+        EXPECT_NE(file.find(le32(1) + std::string(1, '\0') + block(turned)), std::string::npos);
+        EXPECT_EQ(file.find(f64(values[0])), std::string::npos);
+        auto d = readBack(dir.file("turned.dat"));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Real("Direction"), 1.0);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(d->Real(names[i]), values[i], 1e-9 * std::max(1.0, std::abs(values[i]))) << names[i];
+    }
+    {
+        ScopedMissingClass missing("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord");
+        ASSERT_EQ(writeDb(makeDb(), dir.file("plain.dat")), S_OK);
+        const std::string file = suite_testing::readFile(dir.file("plain.dat"));
+        EXPECT_NE(file.find(le32(1) + std::string(1, '\0') + block(values)), std::string::npos);
+        auto d = readBack(dir.file("plain.dat"));
+        ASSERT_TRUE(d);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(d->Real(names[i]), values[i]) << names[i];
+    }
+}
+
+// The geoid made for a constant separation is named from text 101 of the module's string table.
+TEST(OldYeldrin, ConstantSeparationGeoidsTakeTheirNameFromTheModulesText)
+{
+    TempDir dir;
+    ASSERT_EQ(writeDb(everyKind(), dir.file("all.dat")), S_OK);
+    auto separationNames = [&] {
+        HRESULT hr = E_FAIL;
+        auto back = readDb(dir.file("all.dat"), hr);
+        EXPECT_EQ(hr, S_OK);
+        std::vector<std::string> names;
+        if (back)
+            for (const csdb::RecordPtr& r : back->Records())
+                if (r->kind == csdb::kConstantSeparation)
+                    names.push_back(csdb::ToUtf8(r->name));
+        return names;
+    };
+    EXPECT_EQ(separationNames(), std::vector<std::string>{"Constant Separation 0"});
+    TempDir resources;
+    ASSERT_EQ(::mkdir(resources.file("yeldrin").c_str(), 0700), 0);
+    resources.write("yeldrin/YeldrinRes.strings", "101\tS\xc3\xa9paration constante\n");
+    tResourceModules::Reset();
+    tResourceModules::SetFolder(resources.path());
+    const auto names = separationNames();
+    tResourceModules::Reset();
+    EXPECT_EQ(names, std::vector<std::string>{"S\xc3\xa9paration constante 0"});
 }
 
 }  // namespace

@@ -151,12 +151,13 @@ TEST_F(ControlsTest, RowsAreStoredAtTheirIndexAndTheCurrentRowFollowsItsRow)
         EXPECT_EQ(Labels(), c.labels) << c.what;
         EXPECT_EQ(dlg.tree.GetCurSel(), c.current) << c.what;
     }
-    EXPECT_EQ(dlg.tree.StoreNode(-1, tTreeNode{}), -1);
+    EXPECT_EQ(dlg.tree.StoreNode(-1, tTreeNode{}), 3) << "-1 stores at the end";
+    EXPECT_EQ(dlg.tree.StoreNode(-2, tTreeNode{}), -1);
     EXPECT_EQ(dlg.tree.GetNode(0)->data, 0) << "rows keep the last field as stored";
     EXPECT_TRUE(dlg.events.empty()) << "the program's calls notify nothing";
 }
 
-TEST_F(ControlsTest, EditingLeavesTheTextInTheRowAndTellsTheParentOnlyOfChanges)
+TEST_F(ControlsTest, EditingLeavesTheTextInTheRowAndTellsTheParentOfChangesAndOfEveryKeptEdit)
 {
     AddRow("Title", "Survey", 0x105);  // macros: the macro-aware editor
     AddRow("Client", "Acme", 0x005);
@@ -174,12 +175,16 @@ TEST_F(ControlsTest, EditingLeavesTheTextInTheRowAndTellsTheParentOnlyOfChanges)
     EXPECT_FALSE(dlg.tree.Editing());
     EXPECT_EQ(dlg.tree.GetNode(1)->value, "Acme Ltd");
     EXPECT_EQ(dlg.tree.GetNode(1)->flags, 0x015);
-    EXPECT_EQ(dlg.events.back(), "notify 1249 row 1");
+    EXPECT_EQ(dlg.events, (std::vector<std::string>{"command 1015 1", "notify 1249 row 1", "notify 1250 row 1"}));
 
-    // The same text again, and a dropped edit: nothing changes, nothing is told.
+    // The same text again ends the edit without a change; a dropped edit tells nothing.
     dlg.events.clear();
+    dlg.tree.SetModify(FALSE, 1);
     dlg.tree.Edit();
     dlg.tree.UserPressEnter();
+    EXPECT_EQ(dlg.events, (std::vector<std::string>{"notify 1250 row 1"}));
+    EXPECT_FALSE(dlg.tree.GetModify(1));
+    dlg.events.clear();
     dlg.tree.Edit();
     dlg.tree.UserType("gone");
     dlg.tree.UserPressEscape();
@@ -215,6 +220,7 @@ TEST_F(ControlsTest, ChoiceRowsAreFilledByTheParentAndKeepTheirEditorUntilAChoic
     EXPECT_EQ(combo->GetCurSel(), -1);
     EXPECT_FALSE(dlg.tree.ClearEdit(0)) << "no choice made";
     EXPECT_TRUE(dlg.tree.Editing());
+    EXPECT_EQ(dlg.events.size(), 1u) << "an edit that stays open has not ended";
     EXPECT_EQ(dlg.tree.m_nValidateRow, 0);
     EXPECT_FALSE(dlg.tree.UserType("Furlongs")) << "not a choice";
     EXPECT_TRUE(dlg.tree.UserType("Feet"));
@@ -229,6 +235,71 @@ TEST_F(ControlsTest, ChoiceRowsAreFilledByTheParentAndKeepTheirEditorUntilAChoic
     EXPECT_FALSE(dlg.tree.Editing());
     EXPECT_EQ(dlg.tree.GetCount(), 0);
     EXPECT_TRUE(dlg.tree.ClearEdit(0)) << "an empty box ends no edit";
+}
+
+TEST_F(ControlsTest, ExpandableRowsAskTheParentToShowOrHideTheirRows)
+{
+    // The parent shows two rows under an expandable row, or removes them, as the calibration list
+    // does with the coordinates of a point.
+    struct Expander : ControlsDlg {
+        BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+        {
+            const auto* nm = reinterpret_cast<const NMTREELIST*>(lParam);
+            if (nm->hdr.code == TLN_EXPAND) {
+                if (tree.IsExpanded(nm->row)) {
+                    tree.DeleteNode(nm->row + 1);
+                    tree.DeleteNode(nm->row + 1);
+                } else {
+                    for (const char* label : {"East", "North"}) {
+                        tTreeNode node;
+                        node.level = 2;
+                        node.flags = 0x005;
+                        node.label = label;
+                        tree.StoreNode(nm->row + 1, node);
+                    }
+                }
+            }
+            return ControlsDlg::OnNotify(wParam, lParam, result);
+        }
+    };
+    Expander box;
+    ASSERT_TRUE(box.Create(IDD_CONTROLS));
+    ASSERT_TRUE(box.tree.Initialize());
+    tTreeNode point;
+    point.level = 1;
+    point.flags = TLF_EXPANDABLE | TLF_TEXT | TLF_EDITABLE;  // 133
+    point.label = "Point";
+    ASSERT_EQ(point.flags, 133);
+    tTreeNode use;
+    use.level = 1;
+    use.flags = TLF_BLOCKEND | TLF_CHOICE | TLF_EDITABLE;  // 41
+    use.label = "Use";
+    box.tree.StoreNode(-1, point);
+    box.tree.StoreNode(-1, use);
+    EXPECT_FALSE(box.tree.IsExpanded(0));
+    EXPECT_FALSE(box.tree.UserToggleRow(1)) << "not an expandable row";
+    EXPECT_TRUE(box.events.empty());
+    // An open edit of the row ends first (and says so), then the parent shows the rows.
+    box.tree.SetCurSel(0);
+    ASSERT_TRUE(box.tree.Edit());
+    ASSERT_TRUE(box.tree.UserType("P7"));
+    ASSERT_TRUE(box.tree.UserToggleRow(0));
+    EXPECT_EQ(box.events, (std::vector<std::string>{"notify 1249 row 0", "notify 1250 row 0", "notify 1247 row 0"}));
+    EXPECT_TRUE(box.tree.IsExpanded(0));
+    EXPECT_EQ(box.tree.GetCount(), 4);
+    EXPECT_EQ(box.tree.GetNode(3)->label, "Use");
+    ASSERT_TRUE(box.tree.UserToggleRow(0));
+    EXPECT_FALSE(box.tree.IsExpanded(0));
+    EXPECT_EQ(box.tree.GetCount(), 2);
+    // A choice row's edit that cannot end keeps the rows as they are.
+    box.tree.SetCurSel(1);
+    ASSERT_TRUE(box.tree.Edit());
+    box.events.clear();
+    box.tree.ClearEdit(0);
+    ASSERT_TRUE(box.tree.Editing());
+    EXPECT_FALSE(box.tree.UserToggleRow(0));
+    EXPECT_TRUE(box.events.empty());
+    box.DestroyWindow();
 }
 
 TEST_F(ControlsTest, RowLimitsAndRectanglesFromTheFirstVisibleRow)

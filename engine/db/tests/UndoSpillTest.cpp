@@ -1,0 +1,329 @@
+// The spill files of the undo stacks: a file is switched only after the end of an action once it
+// passed its size limit, the oldest file is reused when all ten exist, a full device gives up the
+// oldest file and goes on, and a write that cannot be made discards the stack as a whole.
+#include "ServerFixture.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoRecord.h"
+#include "engine/settings/tUndoStack.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace undospill_test {
+
+constexpr std::int64_t kFileLimit = tSpillingUndoStack::kBudget / tSpillingUndoStack::kSlotCount;
+// A record of about 60 kB: 18 of them pass the size limit of one file.
+constexpr int kBigName = 60000;
+constexpr int kBigPerAction = 18;
+
+tUndoRecord Big(const std::string& tag)
+{
+    tUndoRecord r;
+    r.kind = ActionBegin;
+    r.name = tString(tag + std::string(kBigName, 'x'));
+    return r;
+}
+
+tUndoRecord End(const std::string& tag)
+{
+    tUndoRecord r;
+    r.kind = ActionEnd;
+    r.name = tString(tag);
+    return r;
+}
+
+tUndoRecord Row(long id)
+{
+    tUndoRecord r;
+    r.kind = RowAdded;
+    r.handle.recordID = id;
+    r.handle.viewID = 7;
+    return r;
+}
+
+// What a record is, in short: its kind and the start of its name or its row.
+std::string Tag(const tUndoRecord& r)
+{
+    if (r.kind == RowAdded) return "row " + std::to_string(r.handle.recordID);
+    std::string name = r.name.str();
+    return std::to_string(r.kind) + ":" + name.substr(0, name.find('x'));
+}
+
+std::vector<std::string> SpillFilesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strncmp(e->d_name, "TRM", 3) == 0) files.push_back(folder + "/" + e->d_name);
+        ::closedir(d);
+    }
+    return files;
+}
+
+std::int64_t FileBytes(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// A small device holding the spill files: a write that would take it past its capacity writes
+// what still fits and fails with ENOSPC.
+struct Device {
+    std::string folder;
+    std::int64_t capacity = 0;
+    int refusals = 0;
+
+    static int Check(const tUndoSpillFile& file, std::size_t bytes, std::size_t& accepted, void* context)
+    {
+        auto* device = static_cast<Device*>(context);
+        std::int64_t used = 0;
+        for (const std::string& f : SpillFilesIn(device->folder)) used += FileBytes(f);
+        const std::int64_t own = FileBytes(file.Path().str());
+        const std::int64_t room = device->capacity - used + (own - file.Size());
+        if (static_cast<std::int64_t>(bytes) <= room) return 0;
+        accepted = room > 0 ? static_cast<std::size_t>(room) : 0;
+        ++device->refusals;
+        return ENOSPC;
+    }
+};
+
+class UndoSpillTest : public server_test::ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_NE(OpenProject(), 0);
+        undo_ = master_->TheUndoManager();
+        ASSERT_NE(undo_, nullptr);
+        // The spill files of the stacks made here go to a folder of their own.
+        const char* before = std::getenv("TMPDIR");
+        hadTmp_ = before != nullptr;
+        if (hadTmp_) oldTmp_ = before;
+        folder_ = spill_.path();
+        ::setenv("TMPDIR", folder_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        tUndoSpillFile::SetWriteCheck(nullptr, nullptr);
+        tUndoSpillFile::InjectWriteError(0);
+        if (hadTmp_)
+            ::setenv("TMPDIR", oldTmp_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        ServerTest::TearDown();
+    }
+
+    // Pushes and spills an action of big records closed by its end marker.
+    void PushAction(tSpillingUndoStack& stack, int n, std::vector<std::string>* pushed = nullptr)
+    {
+        for (int i = 0; i < kBigPerAction; ++i) Push(stack, Big("a" + std::to_string(n) + "." + std::to_string(i)), pushed);
+        Push(stack, End("a" + std::to_string(n)), pushed);
+        SpillAll(stack);
+    }
+    static void Push(tSpillingUndoStack& stack, const tUndoRecord& r, std::vector<std::string>* pushed)
+    {
+        stack.Push(r);
+        if (pushed) pushed->push_back(Tag(r));
+    }
+    static void SpillAll(tSpillingUndoStack& stack)
+    {
+        for (int n = 0; n < 100 && stack.IdleSpill(); ++n) {
+        }
+    }
+    // Everything the stack gives back, newest first.
+    static std::vector<std::string> PopAll(tSpillingUndoStack& stack)
+    {
+        std::vector<std::string> popped;
+        tUndoRecord r;
+        while (stack.Pop(r)) popped.push_back(Tag(r));
+        return popped;
+    }
+    static std::vector<std::string> Reversed(std::vector<std::string> v) { return {v.rbegin(), v.rend()}; }
+
+    tUndoManager* undo_ = nullptr;
+    suite_testing::TempDir spill_;
+    std::string folder_;
+    std::string oldTmp_;
+    bool hadTmp_ = false;
+};
+
+TEST_F(UndoSpillTest, AFileIsSwitchedOnlyAfterTheEndOfAnActionThatPassedItsLimit)
+{
+    tSpillingUndoStack stack(*undo_, 0);
+    std::vector<std::string> pushed;
+    for (int i = 0; i < kBigPerAction; ++i) Push(stack, Big("b" + std::to_string(i)), &pushed);
+    SpillAll(stack);
+    // Past the limit, but no action has ended: the records stay in the first file.
+    ASSERT_GT(stack.Slot(0)->Size(), kFileLimit);
+    EXPECT_EQ(stack.CurrentSlot(), 0);
+    EXPECT_EQ(stack.FileCount(), 1);
+    Push(stack, End("end"), &pushed);
+    SpillAll(stack);
+    EXPECT_EQ(stack.CurrentSlot(), 1);
+    EXPECT_EQ(stack.FileCount(), 2);
+    EXPECT_EQ(SpillFilesIn(folder_).size(), 2u);
+    const std::int32_t first = stack.Slot(0)->Size();
+    Push(stack, Row(5), &pushed);
+    SpillAll(stack);
+    EXPECT_EQ(stack.Slot(0)->Size(), first);
+    EXPECT_GT(stack.Slot(1)->Size(), 0);
+    // The chain gives everything back, newest first, across the two files.
+    EXPECT_EQ(PopAll(stack), Reversed(pushed));
+}
+
+TEST_F(UndoSpillTest, WhenAllTenFilesExistTheOldestIsEmptiedAndReusedLosingWholeActions)
+{
+    tSpillingUndoStack stack(*undo_, 0);
+    std::vector<std::vector<std::string>> actions(12);
+    for (int n = 0; n < 10; ++n) PushAction(stack, n, &actions[n]);
+    // Ten actions fill the ten slots; the tenth end moves on to the first slot and empties it.
+    EXPECT_EQ(stack.FileCount(), 10);
+    EXPECT_EQ(stack.CurrentSlot(), 0);
+    EXPECT_EQ(stack.Slot(0)->Size(), 0);
+    PushAction(stack, 10, &actions[10]);
+    PushAction(stack, 11, &actions[11]);
+    EXPECT_EQ(stack.FileCount(), 10);
+    EXPECT_EQ(SpillFilesIn(folder_).size(), 10u);
+    EXPECT_EQ(stack.CurrentSlot(), 2);
+    std::int64_t onDisk = 0;
+    for (const std::string& f : SpillFilesIn(folder_)) onDisk += FileBytes(f);
+    EXPECT_LT(onDisk, 10 * (kFileLimit + kBigName + 100));
+    // Actions 0 to 2 went with the reused files (the current one is empty, waiting for the next
+    // action); the others come back whole, newest first.
+    std::vector<std::string> expected;
+    for (int n = 11; n >= 3; --n) {
+        const auto back = Reversed(actions[n]);
+        expected.insert(expected.end(), back.begin(), back.end());
+    }
+    EXPECT_EQ(PopAll(stack), expected);
+}
+
+TEST_F(UndoSpillTest, AFullDeviceGivesUpTheOldestFileAndTheWriteGoesOnWithoutAMessage)
+{
+    Device device{folder_, 3 * kFileLimit + 3 * kBigPerAction * 2000};
+    tUndoSpillFile::SetWriteCheck(&Device::Check, &device);
+    tSpillingUndoStack stack(*undo_, 0);
+    std::vector<std::vector<std::string>> actions(4);
+    for (int n = 0; n < 4; ++n) PushAction(stack, n, &actions[n]);
+    // The fourth action did not fit beside the other three: the first file made room for it. The
+    // entry cut short by the full device was written again in full.
+    EXPECT_GT(device.refusals, 0);
+    EXPECT_TRUE(Prompts().empty());
+    EXPECT_FALSE(stack.overflow);
+    EXPECT_FALSE(stack.WriteFailed());
+    EXPECT_EQ(stack.Slot(0), nullptr);
+    EXPECT_EQ(stack.CurrentSlot(), 4);
+    EXPECT_EQ(SpillFilesIn(folder_).size(), static_cast<size_t>(stack.FileCount()));
+    std::vector<std::string> expected;
+    for (int n = 3; n >= 1; --n) {
+        const auto back = Reversed(actions[n]);
+        expected.insert(expected.end(), back.begin(), back.end());
+    }
+    EXPECT_EQ(PopAll(stack), expected);
+}
+
+// A write that cannot be made, with a ring full of records and a 500th pushed: the stack is
+// discarded whole, the 500th record with it, and the end of the action will warn.
+TEST_F(UndoSpillTest, AWriteThatCannotBeMadeDiscardsTheStackWholeWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        int injected;              // error of every write, or 0
+        std::int64_t capacity;     // device capacity when no error is injected
+        const char* message;       // tail of the message shown, or null for none
+    };
+    const Case cases[] = {
+        {"a full device with no other file to give up", 0, 4000, nullptr},
+        {"an input/output error", EIO, 0, " - Input/output error."},
+        {"a file too large for the process", EFBIG, 0, " - File too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Device device{folder_, c.capacity};
+        tUndoSpillFile::InjectWriteError(c.injected);
+        tUndoSpillFile::SetWriteCheck(c.injected ? nullptr : &Device::Check, &device);
+        const size_t prompts = Prompts().size();
+        {
+            tSpillingUndoStack stack(*undo_, 0);
+            stack.depth = 1;
+            stack.actionTypes.push_back(1);
+            for (int i = 0; i < tUndoStack::kRingSize - 1; ++i) stack.Push(Row(i));
+            ASSERT_EQ(stack.RingCount(), tUndoStack::kRingSize - 1);
+            stack.Push(Row(1000));
+            EXPECT_TRUE(stack.overflow);
+            EXPECT_EQ(stack.RingCount(), 0);
+            EXPECT_EQ(stack.actionTypes.back(), 0);  // the rest of the action is not recorded
+            EXPECT_EQ(stack.FileCount(), 1);
+            EXPECT_EQ(stack.Slot(0)->Size(), 0);
+            EXPECT_EQ(SpillFilesIn(folder_).size(), 1u);
+            tUndoRecord r;
+            EXPECT_EQ(stack.Pop(r), 0);
+            if (c.message) {
+                ASSERT_EQ(Prompts().size(), prompts + 1);
+                const std::string shown = Prompts().back();
+                EXPECT_EQ(shown.rfind("Error writing undo information to " + folder_ + "/TRM", 0), 0u) << shown;
+                EXPECT_EQ(shown.substr(shown.size() - std::strlen(c.message)), c.message) << shown;
+            } else {
+                EXPECT_EQ(Prompts().size(), prompts);
+                EXPECT_GT(device.refusals, 0);
+            }
+            // Once the device has room again, records are kept again.
+            tUndoSpillFile::InjectWriteError(0);
+            tUndoSpillFile::SetWriteCheck(nullptr, nullptr);
+            stack.Push(Row(1));
+            stack.Push(End("after"));
+            SpillAll(stack);
+            EXPECT_EQ(PopAll(stack), (std::vector<std::string>{"6:after", "row 1"}));
+        }
+        EXPECT_TRUE(SpillFilesIn(folder_).empty());
+    }
+}
+
+TEST_F(UndoSpillTest, ClearLeavesExactlyOneEmptyFile)
+{
+    tSpillingUndoStack stack(*undo_, 0);
+    for (int n = 0; n < 3; ++n) PushAction(stack, n);
+    stack.Push(Row(1));
+    ASSERT_EQ(stack.FileCount(), 4);
+    stack.Clear();
+    EXPECT_EQ(stack.FileCount(), 1);
+    EXPECT_EQ(stack.CurrentSlot(), 0);
+    ASSERT_NE(stack.Slot(0), nullptr);
+    EXPECT_EQ(stack.Slot(0)->Size(), 0);
+    EXPECT_TRUE(stack.RingEmpty());
+    const auto files = SpillFilesIn(folder_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(FileBytes(files[0]), 0);
+    EXPECT_EQ(files[0], stack.Slot(0)->Path().str());
+    tUndoRecord r;
+    EXPECT_EQ(stack.PeekAction(&r), 0);
+    EXPECT_EQ(stack.Pop(r), 0);
+}
+
+TEST_F(UndoSpillTest, AStackWhoseFileCannotBeMadeKeepsNothingAndSaysSo)
+{
+    ::setenv("TMPDIR", (folder_ + "/missing").c_str(), 1);
+    tSpillingUndoStack stack(*undo_, 0);
+    EXPECT_TRUE(stack.WriteFailed());
+    EXPECT_EQ(stack.FileCount(), 1);
+    EXPECT_FALSE(stack.Slot(0)->IsOpen());
+    stack.Push(Row(1));
+    EXPECT_TRUE(stack.overflow);
+    EXPECT_TRUE(stack.RingEmpty());
+    EXPECT_EQ(stack.IdleSpill(), 0);
+    // With a folder to write to, Clear makes a file and the stack keeps records again.
+    ::setenv("TMPDIR", folder_.c_str(), 1);
+    stack.Clear();
+    EXPECT_FALSE(stack.WriteFailed());
+    stack.Push(Row(2));
+    SpillAll(stack);
+    EXPECT_GT(stack.Slot(0)->Size(), 0);
+    EXPECT_EQ(PopAll(stack), std::vector<std::string>{"row 2"});
+}
+
+}  // namespace undospill_test
