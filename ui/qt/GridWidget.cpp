@@ -178,8 +178,12 @@ public:
         const bool hasCurrent = grid.GetCurrentCell(curRow, curCol);
         const bool current = hasCurrent && curRow == row && curCol == col;
         p->fillRect(r, Colour(style.GetInterior()));
-        if (!current && grid.IsSelectedRowCol(row, col) && !style.GetIncludeInterior())
-            p->fillRect(r, QColor(Colour(GXSYSCOLOR(COLOR_HIGHLIGHT)).lighter(170)));
+        if (!current && grid.IsSelectedRowCol(row, col)) {
+            // Selected cells: the highlight colour over the cell's own interior.
+            QColor highlight = Colour(GXSYSCOLOR(COLOR_HIGHLIGHT));
+            highlight.setAlpha(90);
+            p->fillRect(r, highlight);
+        }
         const bool header = row == 0 || col == 0;
         if (header) {
             p->setPen(Colour(GXSYSCOLOR(COLOR_BTNHIGHLIGHT)));

@@ -196,9 +196,10 @@ public:
         names.SetColWidth(0, 0, 0);
         names.SetColWidth(1, 1, 110);
         names.SetValueRange(CGXRange(0, 1), "Station");
-        names.SetStyleRange(CGXRange(1, 1, rows, 1), CGXStyle().SetReadOnly(true).SetControl(GX_IDS_CTRL_STATIC));
+        // Values first: read-only cells refuse the program's values too.
         const char* stationNames[] = {"PINE", "oak", "Birch", "10", "2", "Alder"};
         for (ROWCOL r = 1; r <= rows; ++r) names.SetValueRange(CGXRange(r, 1), stationNames[(r - 1) % 6]);
+        names.SetStyleRange(CGXRange(1, 1, rows, 1), CGXStyle().SetReadOnly(true).SetControl(GX_IDS_CTRL_STATIC));
 
         // The size the grids are shown at (a front end tells its own).
         names.SetViewSize(150, 300);
