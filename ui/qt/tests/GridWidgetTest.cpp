@@ -51,26 +51,38 @@ class GridWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Nothing another test left in the thread's queue (a quit) may end the dialog.
+        MSG msg{};
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
         CUiResources::Reset();
         ASSERT_TRUE(LoadGridDialogs(UIQT_GRID_TEST_UI));
     }
     void TearDown() override { CUiResources::Reset(); }
 
-    static void WhenShown(CDialog& dlg, std::function<void(uiqt::DialogWidget&)> step)
+    // Shows the dialog modeless and runs the step on its widget, then destroys the dialog.
+    // Answers whether the step ran.
+    static bool RunShown(CDialog& dlg, const std::function<void(uiqt::DialogWidget&)>& step)
     {
-        QTimer::singleShot(0, [&dlg, step] {
-            uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
-            EXPECT_NE(w, nullptr);
-            if (w) step(*w);
-            dlg.EndDialog(IDOK);
-        });
+        if (!dlg.Create(IDD_GRIDS)) return false;
+        dlg.ShowWindow(SW_SHOW);
+        auto* front = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+        auto* w = front ? dynamic_cast<uiqt::DialogWidget*>(front->ModelessWidget(dlg)) : nullptr;
+        bool ran = false;
+        if (w) {
+            QApplication::processEvents();
+            step(*w);
+            ran = true;
+        }
+        dlg.DestroyWindow();
+        return ran;
     }
 };
 
 TEST_F(GridWidgetTest, CellsShowTheModelAndTypingRunsTheGridsEvents)
 {
     GridTestDialog dlg;
-    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
         auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
         ASSERT_NE(grid, nullptr);
         ASSERT_NE(dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_NAMES)), nullptr);
@@ -109,13 +121,13 @@ TEST_F(GridWidgetTest, CellsShowTheModelAndTypingRunsTheGridsEvents)
         SendKey(qobject_cast<QLineEdit*>(grid->editor()), Qt::Key_Escape);
         EXPECT_EQ(grid->editor(), nullptr);
     });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(GridWidgetTest, DropDownCheckBoxAndHeaderButtonTakeTheirClicks)
 {
     GridTestDialog dlg;
-    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
         auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
         ASSERT_NE(grid, nullptr);
         TestGrid& g = dlg.values;
@@ -143,7 +155,7 @@ TEST_F(GridWidgetTest, DropDownCheckBoxAndHeaderButtonTakeTheirClicks)
         EXPECT_EQ(Shown(*grid, 2, COL_HEIGHT), QStringLiteral("10.2"));
         EXPECT_TRUE(grid->cellRect(1, COL_HEIGHT).isEmpty());
     });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
 }
 
 } // namespace gridwidget_test
