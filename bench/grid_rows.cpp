@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
 
 #include <benchmark/benchmark.h>
 
