@@ -3,6 +3,7 @@
 #include "ui/qt/DrawView.h"
 
 #include "ui/qt/DesktopControls.h"
+#include "ui/qt/GridWidget.h"
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -183,6 +184,7 @@ void DialogWidget::Build()
             continue;
         // The desktop framework's own controls first (they may stand on a standard kind).
         QWidget* w = makeDesktopControl(*control, this);
+        if (!w) w = makeGridControl(*control, this);
         const std::string kind = item->kind.GetString();
         if (w) {
         } else if (kind == "static") {
@@ -446,6 +448,7 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         RefreshDateTime(*picker, *w);
     }
     refreshDesktopControl(control, *w, changes);
+    refreshGridControl(control, *w, changes);
     if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
         w->setFocus(Qt::OtherFocusReason);
     refreshing_ = wasRefreshing;

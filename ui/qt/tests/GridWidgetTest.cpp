@@ -1,0 +1,161 @@
+// Grid windows in the Qt front end (offscreen): the model's cells show in the table view, and
+// clicks and keys on the view reach the grid as window messages, so the grid's events run in the
+// same order as headless.
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/GridWidget.h"
+
+#include "components/gridctl/tests/GridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+
+#include <functional>
+
+namespace gridwidget_test {
+using namespace gridctl_test;
+
+void SendClick(QWidget* target, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF p(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void SendKey(QWidget* target, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QString Shown(uiqt::GridWidget& w, ROWCOL row, ROWCOL col)
+{
+    QAbstractItemModel* m = w.view()->model();
+    const QRect r = w.cellRect(row, col);
+    const QModelIndex index = w.view()->indexAt(r.center());
+    return m->data(index, Qt::DisplayRole).toString();
+}
+
+class GridWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Nothing another test left in the thread's queue (a quit) may end the dialog.
+        MSG msg{};
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CUiResources::Reset();
+        ASSERT_TRUE(LoadGridDialogs(UIQT_GRID_TEST_UI));
+    }
+    void TearDown() override { CUiResources::Reset(); }
+
+    // Shows the dialog modeless and runs the step on its widget, then destroys the dialog.
+    // Answers whether the step ran.
+    static bool RunShown(CDialog& dlg, const std::function<void(uiqt::DialogWidget&)>& step)
+    {
+        if (!dlg.Create(IDD_GRIDS)) return false;
+        dlg.ShowWindow(SW_SHOW);
+        auto* front = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+        auto* w = front ? dynamic_cast<uiqt::DialogWidget*>(front->ModelessWidget(dlg)) : nullptr;
+        bool ran = false;
+        if (w) {
+            QApplication::processEvents();
+            step(*w);
+            ran = true;
+        }
+        dlg.DestroyWindow();
+        return ran;
+    }
+};
+
+TEST_F(GridWidgetTest, CellsShowTheModelAndTypingRunsTheGridsEvents)
+{
+    GridTestDialog dlg;
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_NAMES)), nullptr);
+        TestGrid& g = dlg.values;
+        // A value set in the model shows in its cell; the hidden column takes no room.
+        g.SetValueRange(CGXRange(1, COL_NAME), "CEDAR");
+        EXPECT_EQ(Shown(*grid, 1, COL_NAME), QStringLiteral("CEDAR"));
+        EXPECT_EQ(grid->cellRect(1, COL_HIDDEN).width(), 0);
+        EXPECT_EQ(grid->cellRect(3, COL_NOTE).height(), g.GetRowHeight(3) + g.GetRowHeight(4));
+        g.events.clear();
+        // A click makes the cell current; typed keys open its editor.
+        QWidget* viewport = grid->view()->viewport();
+        SendClick(viewport, grid->cellRect(2, COL_NAME).center());
+        SendKey(grid->view(), Qt::Key_E, QStringLiteral("E"));
+        auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("E"));
+        SendKey(editor, Qt::Key_L, QStringLiteral("L"));
+        SendKey(editor, Qt::Key_M, QStringLiteral("M"));
+        SendKey(editor, Qt::Key_Return);
+        EXPECT_EQ(grid->editor(), nullptr);
+        SendClick(viewport, grid->cellRect(3, COL_HEIGHT).center());
+        EXPECT_EQ(g.GetValueRowCol(2, COL_NAME), "ELM");
+        EXPECT_EQ(Shown(*grid, 2, COL_NAME), QStringLiteral("ELM"));
+        EXPECT_EQ(g.events, (std::vector<std::string>{"moved(2,1)", "start(2,1)", "validate(2,1)", "end-changed(2,1)",
+                                                      "moved(3,2)"}));
+        // A refused text keeps its cell current and its editor open.
+        SendClick(viewport, grid->cellRect(4, COL_NAME).center());
+        SendKey(grid->view(), Qt::Key_ParenLeft, QStringLiteral("("));
+        SendClick(viewport, grid->cellRect(5, COL_NAME).center());
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        g.GetCurrentCell(row, col);
+        EXPECT_EQ(row, 4u);
+        EXPECT_NE(grid->editor(), nullptr);
+        SendKey(qobject_cast<QLineEdit*>(grid->editor()), Qt::Key_Escape);
+        EXPECT_EQ(grid->editor(), nullptr);
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(GridWidgetTest, DropDownCheckBoxAndHeaderButtonTakeTheirClicks)
+{
+    GridTestDialog dlg;
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
+        ASSERT_NE(grid, nullptr);
+        TestGrid& g = dlg.values;
+        QWidget* viewport = grid->view()->viewport();
+        g.events.clear();
+        SendClick(viewport, grid->cellRect(3, COL_TYPE).center());
+        auto* box = qobject_cast<QComboBox*>(grid->editor());
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->count(), 3);
+        box->showPopup();
+        EXPECT_TRUE(g.ShouldDiscardNcActivate());
+        box->hidePopup();
+        emit box->activated(1);
+        SendKey(box, Qt::Key_Return);
+        EXPECT_EQ(g.GetValueRowCol(3, COL_TYPE), "B - Supplementary");
+        SendClick(viewport, grid->cellRect(1, COL_USE).center());
+        EXPECT_EQ(g.GetValueRowCol(1, COL_USE), "1");
+        SendClick(viewport, grid->cellRect(0, COL_HEIGHT).center());
+        EXPECT_EQ(g.events, (std::vector<std::string>{"moved(3,4)", "start(3,4)", "pick(3,4)=B - Supplementary",
+                                                      "validate(3,4)", "end-changed(3,4)", "moved(1,3)",
+                                                      "checkbox(1,3)=1", "button(0,2)"}));
+        // The scroll bar scrolls the model; the view follows it.
+        g.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        EXPECT_EQ(g.GetTopRow(), 2u);
+        EXPECT_EQ(Shown(*grid, 2, COL_HEIGHT), QStringLiteral("10.2"));
+        EXPECT_TRUE(grid->cellRect(1, COL_HEIGHT).isEmpty());
+    });
+    EXPECT_TRUE(ran);
+}
+
+} // namespace gridwidget_test
