@@ -29,8 +29,10 @@ thread_local UINT wndKeysDown = 0; // bit 0 shift, 1 control, 2 menu (alt)
 
 CFrontEnd& WndHeadlessFrontEnd()
 {
-    static CFrontEnd headless;
-    return headless;
+    // Never destroyed: windows that static objects own are destroyed at exit, after function
+    // statics made later than them, and still tell the front end.
+    static CFrontEnd* headless = new CFrontEnd;
+    return *headless;
 }
 
 CFrontEnd*& WndCurrentFrontEnd()
@@ -54,7 +56,11 @@ UINT WndKeyBit(int virtualKey)
 CWndObserver::~CWndObserver() = default;
 void CWndObserver::WindowDestroyed(CWnd&) {}
 
-CFrontEnd::~CFrontEnd() = default;
+CFrontEnd::~CFrontEnd()
+{
+    // A front end that goes is no longer the one in use: the headless one takes over.
+    if (WndCurrentFrontEnd() == this) WndCurrentFrontEnd() = nullptr;
+}
 void CFrontEnd::RunModal(CWnd& wnd) { AfxPumpModalLoop(wnd); }
 void CFrontEnd::TopLevelCreated(CWnd&) {}
 void CFrontEnd::TopLevelDestroyed(CWnd&) {}
