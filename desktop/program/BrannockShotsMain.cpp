@@ -2,7 +2,7 @@
 // made in a temporary folder. "brannock_shots none" shows the application without a project,
 // "survey" and "cad" open the sample project in that workspace; a command number after the mode is
 // sent to the main window once it shows (its dialog then opens). "layers" opens the sample project
-// in the survey workspace, gives it a few layers (one hidden in the plan view, one locked) and drops
+// in the CAD workspace, gives it a few layers (one hidden in the plan view, one locked) and drops
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
@@ -15,6 +15,8 @@
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "desktop/shell/CLayerBar.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -73,6 +75,20 @@ void dropLayerList(HWND, UINT, UINT_PTR id, DWORD)
         return;
     for (const char* name : {"Boundary", "Control", "Fences", "Roads", "Water"})
         if (!layers->Handle(name)) layers->Add(name);
+    app->MainFrame()->CoolBar()->ShowBand(CMainCoolBar::kLayerBar, true);
+    // A click in the plan view makes it the active view, which the layer bar follows.
+    if (CFrameWnd* child = app->MainFrame()->GetActiveFrame())
+        if (CView* view = child->GetActiveView()) {
+            view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+            view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        }
+    // The workspaces show a blank view until the plan view windows are wired: a plan view stands in
+    // as the active view, so that the bar has a plan whose layers it shows and switches.
+    if (!tDataView::ActiveView()) {
+        static tSurveyPlanView standIn(nullptr, layers);
+        tDataView::SetActiveView(&standIn);
+    }
+    app->MainFrame()->CoolBar()->DescribeBands();  // the bar's idle update: it follows the view
     CLayerComboBox& combo = app->MainFrame()->CoolBar()->LayerBar()->Combo();
     combo.DropDown();
     for (int i = 0; i < combo.GetCount(); ++i) {
@@ -95,7 +111,7 @@ int main(int argc, char** argv)
 #endif
     std::vector<std::string> args{"brannock", "/nologo"};
     if (mode == "survey" || mode == "cad" || mode == "layers")
-        args.push_back(makeSampleProject(mode == "cad" ? "CAD" : "Survey"));
+        args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
     if (mode == "layers")
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     std::vector<const char*> argvApp;

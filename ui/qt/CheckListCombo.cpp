@@ -157,7 +157,8 @@ CheckListComboWidget::CheckListComboWidget(HWND box, QWidget* parent) : QWidget(
         b->SetObserver(this);
         observing_ = true;
     }
-    sync();
+    // The list opens on the next sync, once the widget has its place.
+    setEnabled(model() && model()->IsWindowEnabled());
 }
 
 CheckListComboWidget::~CheckListComboWidget()

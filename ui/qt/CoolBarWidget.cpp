@@ -123,8 +123,7 @@ void CoolBarWidget::refresh()
         }
         w->setGeometry(placed_[i].combo);
         w->show();
-        // While its list is open the widget follows the box by itself.
-        if (!w->popup()) w->sync();
+        w->sync();
         keep[band.id] = w;
     }
     for (auto& [id, w] : combos_) delete w;
