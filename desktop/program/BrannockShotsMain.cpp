@@ -1,8 +1,10 @@
 // Pictures of the desktop application: starts the program as brannock does, on a sample project
 // made in a temporary folder. "brannock_shots none" shows the application without a project,
 // "survey" and "cad" open the sample project in that workspace; a command number after the mode is
-// sent to the main window once it shows (its dialog then opens). Run it under a virtual screen and
-// take the picture from outside (xvfb-run, import -window root).
+// sent to the main window once it shows (its dialog then opens). "layers" opens the sample project
+// in the CAD workspace, gives it a few layers (one hidden in the plan view, one locked) and drops
+// the layer bar's list down. Run it under a virtual screen and take the picture from outside
+// (xvfb-run, import -window root).
 //
 // The project properties sheet (33176) shows only the pages the subsystems offer; until the
 // desktop's own option pages exist, two framework pages stand in for them in the picture.
@@ -11,6 +13,10 @@
 // stand-in for it answers the three calls start-up makes.
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/shell/CLayerBar.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -58,6 +64,40 @@ std::string makeSampleProject(const std::string& workspace)
     return folder;
 }
 
+// The "layers" picture: a few layers, one hidden in the plan view and one locked, and the layer
+// bar's list dropped down.
+void dropLayerList(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp());
+    tLayerNameLib* layers = tLayerNameLib::Current();
+    if (!app || !app->MainFrame() || !app->MainFrame()->CoolBar() || !app->MainFrame()->CoolBar()->LayerBar() || !layers)
+        return;
+    for (const char* name : {"Boundary", "Control", "Fences", "Roads", "Water"})
+        if (!layers->Handle(name)) layers->Add(name);
+    app->MainFrame()->CoolBar()->ShowBand(CMainCoolBar::kLayerBar, true);
+    // A click in the plan view makes it the active view, which the layer bar follows.
+    if (CFrameWnd* child = app->MainFrame()->GetActiveFrame())
+        if (CView* view = child->GetActiveView()) {
+            view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+            view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        }
+    // The workspaces show a blank view until the plan view windows are wired: a plan view stands in
+    // as the active view, so that the bar has a plan whose layers it shows and switches.
+    if (!tDataView::ActiveView()) {
+        static tSurveyPlanView standIn(nullptr, layers);
+        tDataView::SetActiveView(&standIn);
+    }
+    app->MainFrame()->CoolBar()->DescribeBands();  // the bar's idle update: it follows the view
+    CLayerComboBox& combo = app->MainFrame()->CoolBar()->LayerBar()->Combo();
+    combo.DropDown();
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        const std::string name = combo.GetItem(i)->text.GetString();
+        if (name == "Control") combo.ChangeState(0, i);  // hidden
+        if (name == "Roads") combo.ChangeState(1, i);    // locked
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,8 +111,10 @@ int main(int argc, char** argv)
     ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna", "Picture stand-in");
 #endif
     std::vector<std::string> args{"brannock", "/nologo"};
-    if (mode == "survey" || mode == "cad")
-        args.push_back(makeSampleProject(mode == "cad" ? "CAD" : "Survey"));
+    if (mode == "survey" || mode == "cad" || mode == "layers")
+        args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
+    if (mode == "layers")
+        ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());

@@ -23,6 +23,7 @@ constexpr DWORD kLayerComboStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | 
                                    WS_TABSTOP | CBS_DROPDOWNLIST | 0x0040 /* CBS_AUTOHSCROLL */ | CBS_SORT |
                                    0x0800 /* CBS_DISABLENOSCROLL */;
 constexpr int kLayerComboPlace = 200, kLayerComboHeight = 250;
+constexpr UINT kLayerComboLoad = 0x2000 /* LR_CREATEDIBSECTION */ | 0x0080 /* LR_VGACOLOR */ | 0x0002 /* LR_COLOR */;
 
 } // namespace
 
@@ -73,10 +74,10 @@ void CLayerComboBox::FillList()
     visibilityChanged_ = selectabilityChanged_ = false;
 }
 
-tMapLayer* CLayerComboBox::LayerOf(int item) const
+tMapLayer* CLayerComboBox::LayerOf(int item)
 {
     if (item == -1) return source_.Find(source_.CurrentName());
-    const Item* it = GetItem(item);
+    const std::optional<Item> it = GetItem(item);
     return it ? source_.Find(it->text.GetString()) : nullptr;
 }
 
@@ -146,8 +147,7 @@ void CLayerComboBox::OnCloseUp()
 
 void CLayerComboBox::OnSelEndOk()
 {
-    const Item* it = GetItem(GetCurSel());
-    if (it) source_.SetCurrent(it->text.GetString());
+    if (const std::optional<Item> it = GetItem(GetCurSel())) source_.SetCurrent(it->text.GetString());
 }
 
 void CLayerComboBox::OnSystemEvent(int code)
@@ -155,20 +155,7 @@ void CLayerComboBox::OnSystemEvent(int code)
     if (code == 16) FillList();
 }
 
-LRESULT CLayerComboWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT answer = CWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_SETFOCUS)
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SETFOCUS), reinterpret_cast<LPARAM>(m_hWnd));
-    return answer;
-}
-
-CLayerBar::CLayerBar(tLayerComboSource& source) : combo_(source), source_(source)
-{
-    combo_.Create(2, 16, 21, 0, kLayerComboHeight);
-    combo_.Enable(false);
-}
+CLayerBar::CLayerBar(tLayerComboSource& source) : combo_(source), source_(source) {}
 
 BOOL CLayerBar::Create(CWnd* parent)
 {
@@ -186,7 +173,9 @@ BOOL CLayerBar::Create(CWnd* parent)
     CRect rect;
     GetItemRect(n + 1, &rect);
     rect.bottom = rect.top + kLayerComboHeight;
-    if (!comboWindow_.Create("ComboBoxEx32", "", kLayerComboStyle, rect, this, CLayerComboBox::kComboId)) return FALSE;
+    if (!combo_.Create(kLayerComboStyle, rect, this, CLayerComboBox::kComboId, 2, CLayerComboBox::kBitmap,
+                       CLayerComboBox::kFirstTip, RGB(255, 255, 255), kLayerComboLoad, 16, 21, 0))
+        return FALSE;
     EnableCombo(false);
     return TRUE;
 }
@@ -200,8 +189,7 @@ CSize CLayerBar::CalcDynamicLayout(int length, DWORD mode)
 
 void CLayerBar::EnableCombo(bool enable)
 {
-    combo_.Enable(enable);
-    if (comboWindow_.m_hWnd) comboWindow_.EnableWindow(enable ? TRUE : FALSE);
+    if (combo_.m_hWnd) combo_.EnableWindow(enable ? TRUE : FALSE);
 }
 
 BOOL CLayerBar::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -211,13 +199,18 @@ BOOL CLayerBar::OnCommand(WPARAM wParam, LPARAM lParam)
         tDesktop::ActiveMouseTool(0);
         return TRUE;
     }
+    // A layer chosen in the list becomes the current layer.
+    if (LOWORD(wParam) == CLayerComboBox::kComboId && HIWORD(wParam) == CBN_SELENDOK) {
+        combo_.OnSelEndOk();
+        return TRUE;
+    }
     return CCoolToolBar::OnCommand(wParam, lParam);
 }
 
 LRESULT CLayerBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMANDHELP) {
-        if (comboWindow_.m_hWnd && CWnd::GetFocus() == &comboWindow_ &&
+        if (combo_.m_hWnd && CWnd::GetFocus() == &combo_ &&
             tTolvarApp::ContextHelp(kHelpBase + CLayerComboBox::kComboId))
             return TRUE;
         return FALSE;

@@ -1,7 +1,8 @@
 #pragma once
-// The layer bar of the cool bar, as a model: its combo box shows the current layer (the layer new
-// records receive) and lists every layer with two state images, visibility in the active plan view
-// (column 0) and selectability (column 1); a click on an image switches that state.
+// The layer bar of the cool bar: its combo box, a check-list combo box window, shows the current
+// layer (the layer new records receive) and lists every layer with two state images, visibility in
+// the active plan view (column 0) and selectability (column 1); a click on an image switches that
+// state, a click on a layer's name makes it the current layer.
 #include "components/desktopfw/app/CCheckListComboBox.h"
 #include "desktop/shell/CToolBarEx.h"
 
@@ -32,6 +33,8 @@ class CLayerComboBox : public CCheckListComboBox {
 public:
     static constexpr int kComboId = 167;
     static constexpr int kRedrawCommand = 32855;
+    // The state images: bitmap 2010, two 16-pixel columns a strip; the tooltips from text 1473.
+    static constexpr UINT kBitmap = 2010, kFirstTip = 1473;
 
     explicit CLayerComboBox(tLayerComboSource& source);
 
@@ -53,22 +56,14 @@ public:
     std::function<void()> viewStatusChanged;
 
 private:
-    tMapLayer* LayerOf(int item) const;
+    tMapLayer* LayerOf(int item);
 
     tLayerComboSource& source_;
     bool visibilityChanged_ = false;
     bool selectabilityChanged_ = false;
 };
 
-// The window in the combo box's place: like a combo box control it tells its parent when it takes
-// the keyboard focus (CBN_SETFOCUS).
-class CLayerComboWindow : public CWnd {
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
-
-// The bar: the buttons of tool bar 1446, a gap, then the combo box. The combo box is a model; the
-// bar keeps a child window with the combo box's id in its place, which takes the keyboard focus.
+// The bar: the buttons of tool bar 1446, a gap, then the combo box in the place of a separator.
 class CLayerBar : public CCoolToolBar {
 public:
     static constexpr UINT kBarId = 1415, kResource = 1446;
@@ -78,7 +73,7 @@ public:
     // Makes the bar, loads its buttons and places the combo box; FALSE at the first step that fails.
     BOOL Create(CWnd* parent);
     CLayerComboBox& Combo() { return combo_; }
-    CWnd& ComboWindow() { return comboWindow_; }
+    CWnd& ComboWindow() { return combo_; }
     // The idle update: follows the active view and the current layer.
     void OnIdleUpdate();
     const std::string& ShownLayer() const { return shown_; }
@@ -94,7 +89,6 @@ private:
     void EnableCombo(bool enable);
 
     CLayerComboBox combo_;
-    CLayerComboWindow comboWindow_;
     tLayerComboSource& source_;
     std::string shown_;
     tDataView* view_ = nullptr;

@@ -115,8 +115,9 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
         if (b.id == kLayerBar && layerBar_) {
             band.kind = coolbar::Band::Layers;
             CLayerComboBox& combo = layerBar_->Combo();
-            if (const CComboBoxEx2::Item* item = combo.GetItem(combo.GetCurSel())) band.comboText = item->text.GetString();
+            if (const auto item = combo.GetItem(combo.GetCurSel())) band.comboText = item->text.GetString();
             band.comboEnabled = combo.Enabled();
+            band.combo = combo.GetSafeHwnd();
         } else if (b.id == kEllipseBar && ellipseBar_ && ellipseBar_->m_hWnd) {
             band.kind = coolbar::Band::Ellipses;
             band.sliderPos = ellipseBar_->Slider().GetPos();

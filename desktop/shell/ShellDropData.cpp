@@ -5,6 +5,7 @@
 
 #include "platform/com/Unknown.h"
 #include "platform/mfc/Collections.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DataObject.h"
 #include "platform/win/DropFiles.h"
@@ -274,10 +275,18 @@ int dragRound4(std::int32_t y) { return y / 4; }  // towards zero
 
 } // namespace
 
-void CDragImages::Begin(const shell_drop::tDragFormats& formats, CDC* dc)
+CDragImages::~CDragImages()
+{
+    if (dragging_) ImageList_EndDrag();
+}
+
+void CDragImages::Begin(const shell_drop::tDragFormats& formats, CDC* dc, CWnd* window)
 {
     dc_ = dc;
+    window_ = window;
     started_ = false;
+    imageList_ = nullptr;
+    fileInfo_ = SHFILEINFOA{};
     images_.clear();
     int w = GetSystemMetrics(kDragSmallIconX), h = GetSystemMetrics(kDragSmallIconY);
     if (w <= 0 || h <= 0)
@@ -290,6 +299,17 @@ void CDragImages::Begin(const shell_drop::tDragFormats& formats, CDC* dc)
             ih > 0 && iw < 4096 && ih < 4096) {
             w = static_cast<int>(iw);
             h = static_cast<int>(ih);
+        }
+    }
+    // One item of the shell's list: its icon, when it is a file.
+    if (count_ == 1 && formats.idList) {
+        std::vector<std::vector<std::uint8_t>> lists;
+        std::string path;
+        if (shell_drop::ReadShellIDListArray(formats.idList->data(), formats.idList->size(), lists) && !lists.empty() &&
+            shell_drop::PathFromIDList(lists[0].data(), lists[0].size(), path)) {
+            const UINT size = w < 30 ? SHGFI_SMALLICON : SHGFI_SHELLICONSIZE;
+            imageList_ = reinterpret_cast<HIMAGELIST>(
+                SHGetFileInfoA(path.c_str(), 0, &fileInfo_, sizeof fileInfo_, SHGFI_SYSICONINDEX | SHGFI_DISPLAYNAME | size));
         }
     }
     if (!formats.objectOffsets || count_ <= 0)
@@ -319,7 +339,16 @@ void CDragImages::Move(POINT point)
 {
     if (!dc_)
         return;
-    if (images_.size() >= 2) {
+    if (images_.size() < 2) {
+        // The point in the window's rectangle: the client area begins at the window's corner.
+        if (imageList_ && window_) {
+            if (!started_) {
+                dragging_ = ImageList_BeginDrag(imageList_, fileInfo_.iIcon, 0, 0) != FALSE;
+                ImageList_DragEnter(window_->GetSafeHwnd(), point.x, point.y);
+            }
+            ImageList_DragMove(point.x, point.y);
+        }
+    } else {
         const SIZE edge{1, 1};
         auto offset = [&point](const RECT& r) { return RECT{r.left + point.x, r.top + point.y, r.right + point.x, r.bottom + point.y}; };
         for (SDragImage& image : images_) {
@@ -334,9 +363,17 @@ void CDragImages::Move(POINT point)
     started_ = true;
 }
 
-void CDragImages::End(bool)
+void CDragImages::End(bool endDrag)
 {
-    if (dc_ && images_.size() >= 2) {
+    if (dc_ && images_.size() < 2) {
+        if (imageList_) {
+            ImageList_DragLeave(window_ ? window_->GetSafeHwnd() : nullptr);
+            if (endDrag && dragging_) {
+                ImageList_EndDrag();
+                dragging_ = false;
+            }
+        }
+    } else if (dc_ && images_.size() >= 2) {
         const SIZE edge{1, 1};
         const RECT empty{};
         for (const SDragImage& image : images_) {

@@ -7,6 +7,7 @@
 // icon height). All integers are 32-bit little-endian. The blocks come from another program: every
 // offset, count and name is checked against the block's size, and a block that breaks a bound
 // gives nothing.
+#include "platform/win/ShellIcons.h"
 #include "platform/win/wintypes.h"
 
 #include <cstddef>
@@ -140,6 +141,7 @@ private:
 };
 
 class CDC;
+class CWnd;
 
 // One dragged item's outline: its icon and label rectangles relative to the drag point, and where
 // they were last drawn (client coordinates).
@@ -149,12 +151,16 @@ struct SDragImage {
 };
 
 // The feedback of a drag over a window: for several items with their offsets, an outline per item
-// (icon rectangle and label line) that follows the pointer. A single item would show its shell
-// icon; this platform has no shell image list, so it shows nothing.
+// (icon rectangle and label line) that follows the pointer; for a single item of the shell's item
+// list that is a file, the file's icon from the system image list (small icons below 30 pixels,
+// else shell-sized), dragged over the window with the image list drag. Without a system image list
+// (no front end) a single item shows nothing.
 class CDragImages {
 public:
-    // The drag enters: the items and their outlines from the drag's formats.
-    void Begin(const shell_drop::tDragFormats& formats, CDC* dc);
+    ~CDragImages();
+    // The drag enters the window (whose client area the DC draws on): the items and their outlines
+    // from the drag's formats.
+    void Begin(const shell_drop::tDragFormats& formats, CDC* dc, CWnd* window = nullptr);
     // The pointer moved to the point (client coordinates).
     void Move(POINT point);
     // The drag leaves (or drops): the outlines drawn are erased.
@@ -162,9 +168,16 @@ public:
     const std::vector<SDragImage>& Images() const { return images_; }
     int Count() const { return count_; }
     bool Started() const { return started_; }
+    // The single item's icon: the system image list (null for none) and the shell's information.
+    HIMAGELIST ImageList() const { return imageList_; }
+    const SHFILEINFOA& FileInfo() const { return fileInfo_; }
 
 private:
     CDC* dc_ = nullptr;
+    CWnd* window_ = nullptr;
+    HIMAGELIST imageList_ = nullptr;
+    SHFILEINFOA fileInfo_{};
+    bool dragging_ = false;
     std::vector<SDragImage> images_;
     int count_ = 0;
     bool started_ = false;

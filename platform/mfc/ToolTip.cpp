@@ -15,6 +15,26 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
     return TRUE;
 }
 
+LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TTM_ACTIVATE) {
+        Activate(wParam != 0);
+        return 0;
+    }
+    if (message == TTM_ADDTOOLA) {
+        const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
+        if (!info) return FALSE;
+        CWnd* wnd = CWnd::FromHandle(info->hwnd);
+        const bool whole = (info->uFlags & TTF_IDISHWND) != 0;
+        const LPCRECT rect = whole ? nullptr : &info->rect;
+        const auto text = reinterpret_cast<std::uintptr_t>(info->lpszText);
+        if (info->lpszText != LPSTR_TEXTCALLBACK && text != 0 && text < 0x10000)
+            return AddTool(wnd, static_cast<UINT>(text), rect, info->uId);
+        return AddTool(wnd, info->lpszText, rect, info->uId);
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
 CToolTipCtrl::Tool* CToolTipCtrl::Find(CWnd* wnd, UINT_PTR id)
 {
     for (Tool& t : tools_)

@@ -28,6 +28,10 @@ public:
     };
 
     BOOL Create(CWnd* parent, DWORD style = 0);
+    // The control's messages: TTM_ACTIVATE (wParam) and TTM_ADDTOOLA (lParam a TOOLINFOA: the
+    // tool's window by handle, its id, rectangle and text, or a string number below 0x10000 with
+    // a module; answers whether the tool was added).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Adds a tool (text null or LPSTR_TEXTCALLBACK: asked for when shown; a string number loads
     // the string table text). A tool already there (same window and id) is replaced.
     BOOL AddTool(CWnd* wnd, LPCTSTR text = LPSTR_TEXTCALLBACK, LPCRECT rect = nullptr, UINT_PTR id = 0);

@@ -29,8 +29,10 @@ thread_local UINT wndKeysDown = 0; // bit 0 shift, 1 control, 2 menu (alt)
 
 CFrontEnd& WndHeadlessFrontEnd()
 {
-    static CFrontEnd headless;
-    return headless;
+    // Never destroyed: windows that static objects own are destroyed at exit, after function
+    // statics made later than them, and still tell the front end.
+    static CFrontEnd* headless = new CFrontEnd;
+    return *headless;
 }
 
 CFrontEnd*& WndCurrentFrontEnd()
@@ -54,7 +56,11 @@ UINT WndKeyBit(int virtualKey)
 CWndObserver::~CWndObserver() = default;
 void CWndObserver::WindowDestroyed(CWnd&) {}
 
-CFrontEnd::~CFrontEnd() = default;
+CFrontEnd::~CFrontEnd()
+{
+    // A front end that goes is no longer the one in use: the headless one takes over.
+    if (WndCurrentFrontEnd() == this) WndCurrentFrontEnd() = nullptr;
+}
 void CFrontEnd::RunModal(CWnd& wnd) { AfxPumpModalLoop(wnd); }
 void CFrontEnd::TopLevelCreated(CWnd&) {}
 void CFrontEnd::TopLevelDestroyed(CWnd&) {}
@@ -149,6 +155,7 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    if (m_pSuperHandler) UnsubclassWindow();
     if (m_hWnd) DestroyWindowImpl(false);
     if (m_pParentWnd) m_pParentWnd->RemoveChild(this);
     if (wndFocus == this) wndFocus = nullptr;
@@ -181,8 +188,37 @@ void CWnd::Unregister()
 
 LRESULT CWnd::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_pSuperHandler) {
+        const LRESULT answer = WindowProc(message, wParam, lParam);
+        // The window goes: a subclassing that was not removed ends with it.
+        if (message == WM_DESTROY && m_pSuperHandler) {
+            m_pSuperHandler = nullptr;
+            m_hWnd = nullptr;
+        }
+        return answer;
+    }
     if (!m_hWnd && message == WM_CREATE) Register(hwnd);
     return WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (m_hWnd || !hwnd) return FALSE;
+    win::MessageHandler* previous = win::setWindowHandler(hwnd, this);
+    if (!previous) return FALSE;
+    m_pSuperHandler = previous;
+    m_hWnd = hwnd;
+    return TRUE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    if (!m_pSuperHandler) return nullptr;
+    const HWND hwnd = m_hWnd;
+    win::setWindowHandler(hwnd, m_pSuperHandler);
+    m_pSuperHandler = nullptr;
+    m_hWnd = nullptr;
+    return hwnd;
 }
 
 BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -725,8 +761,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return handled;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_pSuperHandler) return m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
     if (message == WM_CLOSE) DestroyWindow();
     return 0;
 }

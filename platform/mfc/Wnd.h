@@ -154,6 +154,14 @@ public:
     // The object takes over the control with the id made by the parent from its template, with all
     // its values; FALSE when the parent has no such control or it is of another kind.
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Subclassing of a window made elsewhere (a control's inner parts): this object takes over the
+    // messages of the handle and passes what it does not handle (DefWindowProc) to the handling it
+    // replaced. The window's values stay with the object that made it (FromHandle answers that
+    // one). UnsubclassWindow gives the messages back and answers the handle; a window destroyed
+    // while subclassed is let go of by itself.
+    BOOL SubclassWindow(HWND hwnd);
+    HWND UnsubclassWindow();
+    bool IsSubclassing() const { return m_pSuperHandler != nullptr; }
 
     // Identity and family
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
@@ -353,6 +361,7 @@ private:
     std::vector<CWnd*> m_children;
     std::vector<std::unique_ptr<CWnd>> m_ownedChildren;
     CWndObserver* m_pObserver = nullptr;
+    win::MessageHandler* m_pSuperHandler = nullptr;  // the handling a subclassing replaced
 };
 
 // The window message entries. The handler names are those of the standard handlers above.

@@ -334,6 +334,20 @@ HWND createWindow(MessageHandler* handler, const char* name)
     return hwnd;
 }
 
+MessageHandler* setWindowHandler(HWND hwnd, MessageHandler* handler)
+{
+    if (!handler)
+        return nullptr;
+    MessageState& st = msgState();
+    std::lock_guard lock(st.mutex);
+    auto it = st.windows.find(msgKey(hwnd));
+    if (it == st.windows.end() || it->second.threadId != GetCurrentThreadId())
+        return nullptr;
+    MessageHandler* previous = it->second.handler;
+    it->second.handler = handler;
+    return previous;
+}
+
 } // namespace win
 
 BOOL DestroyWindow(HWND hwnd)

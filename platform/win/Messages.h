@@ -89,6 +89,11 @@ private:
 // the result is null. The name is for finding and diagnostics only.
 HWND createWindow(MessageHandler* handler, const char* name = nullptr);
 
+// Subclassing: the handler takes over the window's messages from now on and answers the handler it
+// replaced, which it calls for the default handling; null (nothing changed) for a window that does
+// not exist or belongs to another thread, or a null handler.
+MessageHandler* setWindowHandler(HWND hwnd, MessageHandler* handler);
+
 } // namespace win
 
 // Destroys a window of the calling thread; its handler receives WM_DESTROY. Messages still queued

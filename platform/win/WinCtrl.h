@@ -151,7 +151,9 @@ inline constexpr UINT CBN_SETFOCUS = 3;
 inline constexpr UINT CBN_KILLFOCUS = 4;
 inline constexpr UINT CBN_EDITCHANGE = 5;
 inline constexpr UINT CBN_DROPDOWN = 7;
+inline constexpr UINT CBN_CLOSEUP = 8;
 inline constexpr UINT CBN_SELENDOK = 9;
+inline constexpr UINT CBN_SELENDCANCEL = 10;
 inline constexpr UINT LBN_SELCHANGE = 1;
 inline constexpr UINT LBN_DBLCLK = 2;
 inline constexpr UINT STN_CLICKED = 0;
@@ -193,6 +195,69 @@ inline constexpr DWORD PSWIZB_BACK = 0x00000001;
 inline constexpr DWORD PSWIZB_NEXT = 0x00000002;
 inline constexpr DWORD PSWIZB_FINISH = 0x00000004;
 inline constexpr DWORD PSWIZB_DISABLEDFINISH = 0x00000008;
+
+// Combo box messages (the classic ones, which the extended combo box answers too).
+inline constexpr UINT CB_DELETESTRING = 0x0144;
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_RESETCONTENT = 0x014B;
+inline constexpr UINT CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+inline constexpr UINT CB_GETITEMDATA = 0x0150;
+inline constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;
+inline constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+inline constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+// List box messages a combo box's drop-down list answers.
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_SETCARETINDEX = 0x019E;
+inline constexpr UINT LB_GETCARETINDEX = 0x019F;
+// A list box (a combo box's drop-down list) about to paint asks its parent for its colours.
+inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+
+// The extended combo box control ("ComboBoxEx32"): items with images.
+inline constexpr UINT CBEM_INSERTITEMA = 0x0400 + 1;
+inline constexpr UINT CBEM_SETIMAGELIST = 0x0400 + 2;
+inline constexpr UINT CBEM_GETIMAGELIST = 0x0400 + 3;
+inline constexpr UINT CBEM_GETITEMA = 0x0400 + 4;
+inline constexpr UINT CBEM_SETITEMA = 0x0400 + 5;
+inline constexpr UINT CBEM_GETCOMBOCONTROL = 0x0400 + 6;
+inline constexpr UINT CBEIF_TEXT = 0x01;
+inline constexpr UINT CBEIF_IMAGE = 0x02;
+inline constexpr UINT CBEIF_SELECTEDIMAGE = 0x04;
+inline constexpr UINT CBEIF_OVERLAY = 0x08;
+inline constexpr UINT CBEIF_INDENT = 0x10;
+inline constexpr UINT CBEIF_LPARAM = 0x20;
+struct COMBOBOXEXITEMA {
+    UINT mask;
+    INT_PTR iItem;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int iOverlay;
+    int iIndent;
+    LPARAM lParam;
+};
+
+// Tool tip control messages ("tooltips_class32").
+inline constexpr UINT TTM_ACTIVATE = 0x0400 + 1;
+inline constexpr UINT TTM_ADDTOOLA = 0x0400 + 4;
+struct TOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    void* hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+};
 
 // Combo box and list box error answers.
 inline constexpr int CB_ERR = -1;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+struct WindowObject;
+using HWND = WindowObject*;
+
 namespace coolbar {
 
 struct Button {
@@ -27,9 +30,11 @@ struct Band {
     Kind kind = Toolbar;
     std::string title;
     std::vector<Button> buttons;
-    // Layers: the combo box's text and whether it takes input.
+    // Layers: the combo box's text and whether it takes input, and its window (a check-list combo
+    // box the front end shows in the band; null for none, then the text is painted).
     std::string comboText;
     bool comboEnabled = false;
+    HWND combo = nullptr;
     // Ellipses: the slider (position in its range), the tick size edit, enabled together.
     int sliderPos = 0;
     int sliderMax = 0;

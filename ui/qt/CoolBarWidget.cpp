@@ -1,5 +1,6 @@
 #include "ui/qt/CoolBarWidget.h"
 
+#include "ui/qt/CheckListCombo.h"
 #include "ui/qt/CoolBarScene.h"
 
 #include <QtCore/QTimer>
@@ -89,6 +90,11 @@ void CoolBarWidget::layoutBands()
             p.buttons.emplace_back(b.command, QRect(bx, p.rect.top() + 3, kCoolButton - 2, kCoolButton));
             bx += kCoolButton;
         }
+        if (band.kind == coolbar::Band::Layers) {
+            const QRect inner = p.rect.adjusted(1, 1, -1, -1);
+            const int cx = p.buttons.empty() ? bx : p.buttons.back().second.right() + kCoolGap;
+            p.combo = QRect(cx + kCoolGap, inner.top() + 3, kCoolComboWidth, inner.height() - 6);
+        }
         placed_.push_back(std::move(p));
         x += w;
     }
@@ -103,7 +109,32 @@ void CoolBarWidget::refresh()
 {
     bands_ = source_.DescribeBands();
     layoutBands();
+    // The combo box windows of the bands: one widget each, in the band's combo place.
+    std::map<int, CheckListComboWidget*> keep;
+    for (size_t i = 0; i < bands_.size() && i < placed_.size(); ++i) {
+        const coolbar::Band& band = bands_[i];
+        if (band.kind != coolbar::Band::Layers || !band.combo) continue;
+        CheckListComboWidget* w = nullptr;
+        if (auto it = combos_.find(band.id); it != combos_.end() && it->second->box() == band.combo) {
+            w = it->second;
+            combos_.erase(it);
+        } else {
+            w = new CheckListComboWidget(band.combo, this);
+        }
+        w->setGeometry(placed_[i].combo);
+        w->show();
+        w->sync();
+        keep[band.id] = w;
+    }
+    for (auto& [id, w] : combos_) delete w;
+    combos_ = std::move(keep);
     update();
+}
+
+CheckListComboWidget* CoolBarWidget::comboWidget(int band) const
+{
+    auto it = combos_.find(band);
+    return it == combos_.end() ? nullptr : it->second;
 }
 
 QSize CoolBarWidget::sizeHint() const { return QSize(600, kCoolRowHeight * rows_ + 1); }
@@ -112,6 +143,8 @@ void CoolBarWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutBands();
+    for (size_t i = 0; i < bands_.size() && i < placed_.size(); ++i)
+        if (CheckListComboWidget* w = comboWidget(bands_[i].id)) w->setGeometry(placed_[i].combo);
 }
 
 void CoolBarWidget::paintEvent(QPaintEvent*)
@@ -165,7 +198,7 @@ void CoolBarWidget::paintEvent(QPaintEvent*)
                                   : where.buttons.back().second.right() + kCoolGap;
         const QColor field = pal.color(QPalette::Base);
         const QColor disabledText = pal.color(QPalette::Mid);
-        if (band.kind == coolbar::Band::Layers) {
+        if (band.kind == coolbar::Band::Layers && !band.combo) {
             const QRect combo(x + kCoolGap, r.top() + 4, kCoolComboWidth, r.height() - 8);
             p.fillRect(combo, band.comboEnabled ? field : pal.color(QPalette::Window));
             p.setPen(pal.color(QPalette::Dark));

@@ -6,6 +6,7 @@
 // twice a second and after every click.
 #include <QtWidgets/QWidget>
 
+#include <map>
 #include <vector>
 
 class QTimer;
@@ -17,6 +18,8 @@ struct Band;
 
 namespace uiqt {
 
+class CheckListComboWidget;
+
 class CoolBarWidget : public QWidget {
 public:
     explicit CoolBarWidget(coolbar::Source& source, QWidget* parent = nullptr);
@@ -27,8 +30,11 @@ public:
         int band = 0;
         QRect rect;
         std::vector<std::pair<int, QRect>> buttons;  // command, rectangle
+        QRect combo;                                  // the layer band's combo box
     };
     const std::vector<Placed>& placed() const { return placed_; }
+    // The widget showing a band's combo box window, null when the band shows none.
+    CheckListComboWidget* comboWidget(int band) const;
     // Asks the model again and lays the bands out.
     void refresh();
     QSize sizeHint() const override;
@@ -46,6 +52,7 @@ private:
     coolbar::Source& source_;
     std::vector<coolbar::Band> bands_;
     std::vector<Placed> placed_;
+    std::map<int, CheckListComboWidget*> combos_;  // by band
     int rows_ = 1;
     QTimer* timer_;
 };

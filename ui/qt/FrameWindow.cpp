@@ -241,6 +241,8 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
     if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
         setMinimumSize(std::max(0, static_cast<int>(limits.ptMinTrackSize.x)), std::max(0, static_cast<int>(limits.ptMinTrackSize.y)));
     observe(frame_);
+    // The frame's handle, for what the platform shows over a window by its handle (the drag image).
+    setProperty("hwnd", QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(frame_->GetSafeHwnd()))));
     installEventFilter(this);
     acceptDroppedFiles(this, [this] { return frame_ ? frame_->GetSafeHwnd() : nullptr; });
     syncMenu();

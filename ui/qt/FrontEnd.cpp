@@ -12,6 +12,7 @@
 #include "ui/qt/MessagePump.h"
 #include "ui/qt/QtChooser.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/ShellImages.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -70,6 +71,8 @@ struct FrontEndState {
     CFrontEnd* previousWindows = nullptr;
     QtChooser chooser;
     CChooser* previousChooser = nullptr;
+    QtShellImages shellImages;
+    win::ShellImages* previousShellImages = nullptr;
     win::WaitCursorObserver previousWait;
     bool installed = false;
 };
@@ -93,6 +96,7 @@ void installFrontEnd()
     s.previousPrompter = AfxSetPrompter(&s.prompter);
     s.previousWindows = AfxSetFrontEnd(&s.windows);
     s.previousChooser = AfxSetChooser(&s.chooser);
+    s.previousShellImages = win::setShellImages(&s.shellImages);
     s.previousWait = win::setWaitCursorObserver([](bool shown) {
         // Counted by the platform: one override cursor at most.
         if (shown && !QGuiApplication::overrideCursor())
@@ -110,6 +114,7 @@ void uninstallFrontEnd()
         return;
     s.installed = false;
     win::setWaitCursorObserver(std::move(s.previousWait));
+    win::setShellImages(s.previousShellImages);
     AfxSetChooser(s.previousChooser);
     AfxSetFrontEnd(s.previousWindows);
     AfxSetPrompter(s.previousPrompter);
@@ -120,6 +125,10 @@ void uninstallFrontEnd()
 int runEventLoop()
 {
     installFrontEnd();
+    // A quit asked for before the loop: the loop does not start.
+    int code = 0;
+    if (frontEnd().pump && frontEnd().pump->takePendingQuit(code))
+        return code;
     return QApplication::exec();
 }
 

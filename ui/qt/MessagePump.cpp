@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 
 namespace uiqt {
 
@@ -28,6 +29,15 @@ void MessagePump::schedule()
         QMetaObject::invokeMethod(this, "pump", Qt::QueuedConnection);
 }
 
+bool MessagePump::takePendingQuit(int& code)
+{
+    if (!quitPending_)
+        return false;
+    quitPending_ = false;
+    code = quitCode_;
+    return true;
+}
+
 void MessagePump::pump()
 {
     scheduled_ = false;
@@ -37,7 +47,12 @@ void MessagePump::pump()
     while (handled < 256 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ++handled;
         if (msg.message == WM_QUIT) {
-            QCoreApplication::exit(static_cast<int>(msg.wParam));
+            if (QThread::currentThread()->loopLevel() > 0) {
+                QCoreApplication::exit(static_cast<int>(msg.wParam));
+            } else {
+                quitPending_ = true;
+                quitCode_ = static_cast<int>(msg.wParam);
+            }
             continue;
         }
         DispatchMessage(&msg);

@@ -1,19 +1,29 @@
 #pragma once
-// The extended combo box and the check-list combo box, as models. CComboBoxEx2 answers the classic
-// string searches for the extended control's items; CCheckListComboBox shows a strip of state
-// images in front of each item: a click on an image (in the open list or on the selection field)
-// asks the derived class for the item's next image, without selecting the item. Each image column
-// and the rest of the selection field carry a tooltip text by resource number.
+// The extended combo box and the check-list combo box, windows over the platform's extended combo
+// box control (platform/mfc/ComboBoxEx.h).
+//
+// CComboBoxEx2 answers the classic string messages (CB_GETLBTEXT, CB_FINDSTRING,
+// CB_FINDSTRINGEXACT, CB_SELECTSTRING) for the extended control's items.
+//
+// CCheckListComboBox shows a strip of state images in front of each item's text. It subclasses the
+// control's two parts: the selection field (the edit part, which also carries a tooltip window
+// naming each image column) and the drop-down list (the list part, taken over the first time the
+// list asks for its colours). A click on an image, in the open list or on the selection field,
+// sends message 0x5400 (column, item or -1 for the selection) to the box, which asks the derived
+// class for the item's next image (NextImage) without selecting the item; a click beside the images
+// opens or closes the list, or chooses an item of the list, as in any combo box. The derived class
+// fills the list each time it drops down (FillList).
 #include "engine/base/tString.h"
-#include "platform/win/wintypes.h"
+#include "platform/mfc/ComboBoxEx.h"
+#include "platform/mfc/ImageList.h"
 
-#include <string>
-#include <vector>
+#include <memory>
+#include <optional>
 
-class CDC;
-class CImageList;
+class CToolTipCtrl;
 
-class CComboBoxEx2 {
+class CComboBoxEx2 : public CComboBoxEx {
+    DECLARE_DYNAMIC(CComboBoxEx2)
 public:
     static constexpr int kError = -1;  // CB_ERR
 
@@ -25,84 +35,123 @@ public:
         long param = 0;
     };
 
-    virtual ~CComboBoxEx2() = default;
-
+    // Creates the control ("ComboBoxEx32").
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // CBEM_INSERTITEMA; answers the new index (-1 on failure).
     int InsertItem(int index, const tString& text, int image, int selectedImage, int indent = 0, long param = 0);
-    int GetCount() const { return static_cast<int>(items_.size()); }
-    void ResetContent();
-    const Item* GetItem(int index) const;
+    // CBEM_GETITEMA with every field; nothing for an item that cannot be fetched.
+    std::optional<Item> GetItem(int index);
+    // CBEM_SETITEMA of the two images.
     bool SetItemImages(int index, int image, int selectedImage);
-    // CB_FINDSTRING: the first item after start (wrapping; -1 begins at 0) whose text begins with
-    // the text, letters' case ignored. CB_FINDSTRINGEXACT: whole text, case kept.
-    int FindString(int start, const tString& text) const;
-    int FindStringExact(int start, const tString& text) const;
-    // CB_SELECTSTRING: selects the found item; CB_ERR (selection unchanged) when there is none.
-    virtual int SelectString(int start, const tString& text);
-    virtual int SetCurSel(int index);
-    int GetCurSel() const { return cursel_; }
+    // The classic messages, sent to the window (so a derived box sees them).
+    void ResetContent() { SendMessage(CB_RESETCONTENT); }
+    int FindString(int start, const tString& text) { return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text.GetString()))); }
+    int FindStringExact(int start, const tString& text) { return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text.GetString()))); }
+    int SelectString(int start, const tString& text) { return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text.GetString()))); }
+    int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
 
-protected:
-    std::vector<Item> items_;
-    int cursel_ = kError;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    int Find(int start, const tString& text, bool exact) const;
+    // CB_FINDSTRING (prefix, case ignored) and CB_FINDSTRINGEXACT (whole text, case kept), from
+    // behind start and around; CB_ERR without a match.
+    int Search(int start, const char* text, bool exact);
+};
+
+class CCheckListComboBox;
+
+// The list part: a click on the image strip changes the state of the item under the caret (or of
+// the selection, above the list) and keeps the list open.
+class CCheckListComboBoxListBox : public CWnd {
+    DECLARE_DYNAMIC(CCheckListComboBoxListBox)
+public:
+    explicit CCheckListComboBoxListBox(CCheckListComboBox& box) : box_(box) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CCheckListComboBox& box_;
+};
+
+// The edit part: the selection field. A click on the image strip changes the state of the
+// selection; it carries the tooltip window of the image columns.
+class CCheckListComboBoxComboBox : public CWnd {
+    DECLARE_DYNAMIC(CCheckListComboBoxComboBox)
+public:
+    explicit CCheckListComboBoxComboBox(CCheckListComboBox& box);
+    ~CCheckListComboBoxComboBox() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Adds a tool to the tooltip window, made on first use; answers whether the window exists.
+    BOOL AddTool(TOOLINFOA& info);
+    void DestroyToolTip();
+    CToolTipCtrl* ToolTip() const { return tooltip_.get(); }
+
+private:
+    CCheckListComboBox& box_;
+    std::unique_ptr<CToolTipCtrl> tooltip_;
 };
 
 class CCheckListComboBox : public CComboBoxEx2 {
+    DECLARE_DYNAMIC(CCheckListComboBox)
 public:
-    // imageCount images of imageWidth pixels per strip; rectHeight the height the caller gives.
-    void Create(int imageCount, int imageWidth, int itemHeight, int selectedOffset, int rectHeight);
+    static constexpr UINT kChangeState = 0x5400;
+
+    CCheckListComboBox();
+    ~CCheckListComboBox() override;
+
+    // Creates the box: imageCount images of imageWidth pixels a strip, state images from the
+    // bitmap resource (its pixels of the mask colour are transparent), tooltip texts from
+    // firstText (one per image column) and the control id (the rest of the field). The window is
+    // as high as the field, the list and their borders. FALSE when the window or the images
+    // cannot be made.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, int imageCount, UINT bitmap, UINT firstText,
+                COLORREF mask, UINT loadFlags, int imageWidth, int itemHeight, int selectedOffset);
+    // The same geometry, for a box made otherwise (over a dialog's control): strip width and list
+    // height from the image count and width, item height and the height given.
+    void Layout(int imageCount, int imageWidth, int itemHeight, int selectedOffset, int rectHeight);
+    // Hands the images (the caller's, or null) to the control, sets the item heights and adds the
+    // tools (none when firstText is 0). Answers the result of the last tool added (TRUE for none).
+    BOOL Attach(CImageList* images, UINT firstText);
+
     int StripWidth() const { return stripWidth_; }
     int ListHeight() const { return listHeight_; }
+    int ItemHeight() const { return itemHeight_; }
     int CurrentSelection() const { return current_; }
-    bool Dropped() const { return dropped_; }
-    bool Enabled() const { return enabled_; }
-    void Enable(bool on) { enabled_ = on; }
+    CCheckListComboBoxListBox& ListPart() { return list_; }
+    CCheckListComboBoxComboBox& EditPart() { return edit_; }
 
-    // The state images (the caller's list; each image is one strip wide). Without a list the
-    // items are drawn without images.
-    void SetImageList(CImageList* images) { images_ = images; }
-    CImageList* GetImageList() const { return images_; }
-    // Tooltips: image column i shows text firstText + i, the rest of the selection field restText
-    // (the control's id). ToolTipAt answers the text number at a point of the selection field, 0
-    // outside every tool or before SetToolTips.
-    void SetToolTips(UINT firstText, UINT restText);
-    UINT ToolTipAt(int x, int y) const;
-    // WM_DRAWITEM: an item of the list in its rectangle: nothing while the control is disabled;
-    // else its image (the selected image when selected) at (left + 2, top + 2), then its text after
-    // the strip. FALSE when nothing was drawn.
-    BOOL DrawItem(CDC* dc, int index, const RECT& rect, bool selected) const;
-    // The selection field: the current selection's image at (5, 5) and its text after the strip.
-    // Answers the text shown ("" without a current selection).
-    tString DrawSelectionField(CDC* dc) const;
-
-    // CBN_DROPDOWN: empty, fill, size the list (at most droppedHeight - item height - 4).
-    void DropDown(int droppedHeight = 32767);
-    void CloseUp();
-    // Clicks: in the open list at (x, y) with the caret item; on the selection field at (x, y).
-    void ListClick(int x, int y, int caretItem);
-    void EditClick(int x, int y);
+    // Opens and closes the list, as a click beside the images does; whether it is open.
+    void DropDown() { SendMessage(CB_SHOWDROPDOWN, TRUE); }
+    void CloseUp() { SendMessage(CB_SHOWDROPDOWN, FALSE); }
+    bool Dropped() { return m_hWnd && SendMessage(CB_GETDROPPEDSTATE) != 0; }
+    bool Enabled() const { return m_hWnd && IsWindowEnabled(); }
     // Message 0x5400: changes the state of an item (-1: the current selection). Answers 1.
-    int ChangeState(int column, int item);
-    int SelectString(int start, const tString& text) override;
-    int SetCurSel(int index) override;
+    int ChangeState(int column, int item) { return static_cast<int>(SendMessage(kChangeState, static_cast<WPARAM>(column), static_cast<LPARAM>(item))); }
+    // Shows the current selection in the selection field (its text; its image on the next paint).
+    void DrawSelectionField(bool invalidate);
 
     virtual void FillList() = 0;
-    // The item's new image for a click on a column, or -1 to leave it.
+    // The item's new image for a click on a column, or -1 to leave it. item is as the request
+    // named it (-1 for the selection).
     virtual int NextImage(int image, int item, int column) = 0;
+    // The list closed (CBN_CLOSEUP).
     virtual void OnCloseUp() {}
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnReflectedCommand(UINT code) override;
+
 private:
-    CImageList* images_ = nullptr;
-    UINT firstTip_ = 0;
-    UINT restTip_ = 0;
+    int DoChangeState(int column, int item);
+    void DrawItem(const DRAWITEMSTRUCT& item);
+
+    CCheckListComboBoxListBox list_;
+    CCheckListComboBoxComboBox edit_;
+    CImageList ownImages_;
     int stripWidth_ = 0;
     int imageWidth_ = 16;
-    int itemHeight_ = 21;
     int selectedOffset_ = 0;
-    int listHeight_ = 0;
     int current_ = 0;
-    bool dropped_ = false;
-    bool enabled_ = true;
+    int listHeight_ = 0;
+    int itemHeight_ = 21;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr UINT kChangeStateMessage = 0x5400;
 // The box's layout: two images a strip (unticked, ticked) of 16 pixels, rows 21 pixels high.
 constexpr int kCheckImages = 2;
 constexpr int kCheckImageWidth = 16;
@@ -22,8 +21,8 @@ BOOL tCheckComboBox::Create(CWnd* parent, UINT id)
     if (!SubclassDlgItem(id, parent)) return FALSE;
     CRect r;
     GetClientRect(&r);
-    CCheckListComboBox::Create(kCheckImages, kCheckImageWidth, kCheckItemHeight, 0, r.Height());
-    Enable(IsWindowEnabled() != FALSE);
+    Layout(kCheckImages, kCheckImageWidth, kCheckItemHeight, 0, r.Height());
+    Attach(nullptr, 0);
     UpdateString();
     return TRUE;
 }
@@ -75,15 +74,14 @@ int tCheckComboBox::NextImage(int image, int item, int column)
 
 void tCheckComboBox::OnCloseUp()
 {
+    // Before the parent hears CBN_CLOSEUP from the control.
     UpdateString();
-    if (m_hWnd) NotifyParent(kCloseUpCode);
 }
 
 void tCheckComboBox::UserDropDown()
 {
     if (!m_hWnd || !IsWindowEnabled()) return;
     DropDown();
-    NotifyObserver(WNDCHANGE_ITEMS);
 }
 
 void tCheckComboBox::UserToggle(int index)
@@ -96,17 +94,4 @@ void tCheckComboBox::UserCloseUp()
 {
     if (!m_hWnd || !Dropped()) return;
     CloseUp();
-    NotifyObserver(WNDCHANGE_ITEMS);
-}
-
-BOOL tCheckComboBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    if (message == WM_ENABLE) {
-        Enable(wParam != 0);
-    } else if (message == kChangeStateMessage) {
-        const LRESULT answer = ChangeState(static_cast<int>(wParam), static_cast<int>(lParam));
-        if (result) *result = answer;
-        return TRUE;
-    }
-    return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

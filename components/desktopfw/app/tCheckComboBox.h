@@ -5,14 +5,14 @@
 // drops down, ticks and unticks an item on a click of its box, and rebuilds the shown text.
 //
 // A dialog or page makes it with Create (parent, control id) over the combo box of its template.
-// The parent hears WM_COMMAND CBN_CLOSEUP when the list closes and CBN_SELCHANGE when a tick
-// changes.
+// The parent hears the combo box's notifications (CBN_DROPDOWN, CBN_CLOSEUP when the list closes)
+// and CBN_SELCHANGE when a tick changes.
 #include "components/desktopfw/app/CCheckListComboBox.h"
 #include "engine/base/tDynamicArray.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Wnd.h"
 
-class tCheckComboBox : public CWnd, public CCheckListComboBox {
+class tCheckComboBox : public CCheckListComboBox {
 public:
     static constexpr UINT kCloseUpCode = 8;  // CBN_CLOSEUP
     // Images: 0 unticked, 1 ticked (the selected image is the same).
@@ -44,9 +44,11 @@ public:
 
     BOOL AdoptState(CWnd& from) override;
     const char* ControlKind() const override { return "checkcombo"; }
+    // The window text is the closed box's text, not an item's.
+    int GetWindowText(CString& text) const override { return CWnd::GetWindowText(text); }
+    void SetWindowText(LPCTSTR text) override { CWnd::SetWindowText(text); }
 
 protected:
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     tDynamicArray<int> ItemStates;     // 1 ticked, else 0
     tDynamicArray<tString> ItemTexts;  // the items' texts

@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/plan/tPlanView.h"
 #include "graphics/tDorxQuastelDrawing.h"
+#include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,28 @@ private:
 
 class LayerComboTest : public ::testing::Test {
 protected:
-    void TearDown() override { tDataView::SetActiveView(nullptr); }
+    void TearDown() override
+    {
+        tDataView::SetActiveView(nullptr);
+        host.DestroyWindow();
+    }
+    // The bar's combo box as a window in a host, without the bar's tool bar and images.
+    void MakeCombo(CLayerBar& bar)
+    {
+        ASSERT_TRUE(host.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+        ASSERT_TRUE(bar.Combo().CComboBoxEx2::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 250), &host, CLayerComboBox::kComboId));
+        bar.Combo().Layout(2, 16, 21, 0, 250);
+        bar.Combo().Attach(nullptr, 0);
+    }
+    // A click in the open list at a point of the list window.
+    static void ListClick(CLayerComboBox& combo, int x, int y)
+    {
+        const HWND list = combo.GetListWindow()->GetSafeHwnd();
+        ::SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        ::SendMessage(list, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        ::SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    CWnd host;
     LayerComboFakeSource source{{"Boundary", "Control", "Roads"}};
     tSurveyPlanView plan;
     tArtistView other;
@@ -60,6 +82,7 @@ TEST_F(LayerComboTest, ImagesFollowVisibilityAndSelectability)
     source.current = "Roads";
     tDataView::SetActiveView(&plan);
     CLayerBar bar(source);
+    MakeCombo(bar);
     CLayerComboBox& combo = bar.Combo();
     int redraws = 0, prunes = 0, statuses = 0;
     combo.sendCommand = [&redraws](int command) { redraws += command == 32855; };
@@ -91,7 +114,7 @@ TEST_F(LayerComboTest, ImagesFollowVisibilityAndSelectability)
     EXPECT_FALSE(source.Find("Roads")->PortVisibility() & 1);
     // Inside the open list: only at close-up.
     combo.DropDown();
-    combo.ListClick(5, 10, 0);
+    ListClick(combo, 5, 10);
     EXPECT_EQ(redraws, 1);
     EXPECT_TRUE(combo.VisibilityPending());
     combo.CloseUp();
@@ -109,7 +132,7 @@ TEST_F(LayerComboTest, ImagesFollowVisibilityAndSelectability)
     tDataView::SetActiveView(&plan);
     bar.OnIdleUpdate();
     combo.DropDown();
-    combo.ListClick(20, 10, 0);
+    ListClick(combo, 20, 10);
     EXPECT_TRUE(combo.SelectabilityPending());
     combo.CloseUp();
     EXPECT_EQ(prunes, 1);
@@ -119,6 +142,7 @@ TEST_F(LayerComboTest, CurrentLayerAndRefills)
 {
     tDataView::SetActiveView(&plan);
     CLayerBar bar(source);
+    MakeCombo(bar);
     CLayerComboBox& combo = bar.Combo();
     bar.OnIdleUpdate();
     EXPECT_EQ(combo.GetCurSel(), 0);  // an empty current name shows item 0

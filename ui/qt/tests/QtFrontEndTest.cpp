@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -128,6 +129,26 @@ TEST(QtFrontEndTest, PostQuitMessageEndsQtsLoopWithItsCode)
     PostMessage(w.hwnd, WM_USER, 0, 0);
     Deadline();
     EXPECT_EQ(QCoreApplication::exec(), 3);
+}
+
+// A quit handled while no loop runs (a main window destroyed, then pending events handled by hand)
+// must not end the loops that start later; the next main loop does not start.
+TEST(QtFrontEndTest, AQuitOutsideEveryLoopLeavesLaterLoopsRunning)
+{
+    PostQuitMessage(4);
+    QCoreApplication::processEvents();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(5);
+    QEventLoop loop;
+    QTimer::singleShot(60, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GT(ticks, 2) << "the loop ran until its own quit";
+    EXPECT_EQ(uiqt::runEventLoop(), 4);
+    // Taken once: a later main loop runs until its own quit.
+    QTimer::singleShot(10, [] { QCoreApplication::exit(5); });
+    EXPECT_EQ(uiqt::runEventLoop(), 5);
 }
 
 TEST(QtFrontEndTest, AViewPaintsThroughTheRasterDriverAndPassesInput)

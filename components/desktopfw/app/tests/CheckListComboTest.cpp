@@ -6,6 +6,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/ImageList.h"
+#include "platform/mfc/ToolTip.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 
@@ -38,14 +39,63 @@ public:
     std::vector<int> asked;
 };
 
-TEST(CheckListComboTest, SearchesAndStateClicks)
-{
+// The box's parent: records the notifications it hears.
+class CheckListParent : public CWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 167) codes.push_back(HIWORD(wParam));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    std::vector<int> codes;
+};
+
+// A box of two 16-pixel columns in a 250-pixel rectangle, with two test images a strip wide.
+class CheckListComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+        ASSERT_TRUE(images.Create(32, 16, ILC_MASK, 2, 2));
+        CBitmap strip;
+        ASSERT_TRUE(strip.CreateBitmap(64, 16, 1, 32, nullptr));
+        ASSERT_EQ(images.Add(&strip, RGB(0, 0, 255)), 0);
+        ASSERT_TRUE(box.CComboBoxEx2::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 250), &parent, 167));
+        box.Layout(2, 16, 21, 0, 250);
+        EXPECT_TRUE(box.Attach(&images, 1473));
+    }
+    void TearDown() override { parent.DestroyWindow(); }
+    HWND Field() { return box.GetFieldWindow()->GetSafeHwnd(); }
+    HWND List() { return box.GetListWindow() ? box.GetListWindow()->GetSafeHwnd() : nullptr; }
+    static void Click(HWND hwnd, int x, int y)
+    {
+        ::SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        ::SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        ::SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    CheckListParent parent;
+    CImageList images;
     CheckListFake box;
-    box.Create(2, 16, 21, 0, 250);
+};
+
+TEST_F(CheckListComboTest, SearchesAndStateClicksThroughThePartsWindows)
+{
     EXPECT_EQ(box.StripWidth(), 32);
     EXPECT_EQ(box.ListHeight(), 19 * 11 + 2);
-    box.DropDown(250);
+    // The parts are subclassed: the field's handle is the control's own child, its messages go to
+    // the edit part first.
+    EXPECT_TRUE(box.EditPart().IsSubclassing());
+    EXPECT_EQ(box.EditPart().GetSafeHwnd(), Field());
+    EXPECT_EQ(reinterpret_cast<HWND>(box.SendMessage(CBEM_GETCOMBOCONTROL)), Field());
+    EXPECT_FALSE(box.ListPart().IsSubclassing()) << "the list is taken over when it first asks for colours";
+
+    // A click beside the images opens the list: CBN_DROPDOWN fills it; the list part takes over.
+    Click(Field(), 100, 5);
+    EXPECT_TRUE(box.Dropped());
+    EXPECT_EQ(box.fills, 1);
+    EXPECT_TRUE(box.ListPart().IsSubclassing());
     EXPECT_EQ(box.ListHeight(), 4 * 21);
+    EXPECT_EQ(parent.codes, (std::vector<int>{CBN_DROPDOWN}));
     struct Case {
         int start;
         const char* text;
@@ -60,33 +110,58 @@ TEST(CheckListComboTest, SearchesAndStateClicks)
     for (const Case& c : cases)
         EXPECT_EQ(c.exact ? box.FindStringExact(c.start, c.text) : box.FindString(c.start, c.text), c.found)
             << c.text << " from " << c.start;
+    char text[32] = {};
+    EXPECT_EQ(box.SendMessage(CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text)), TRUE);
+    EXPECT_STREQ(text, "alphabet");
     EXPECT_EQ(box.CurrentSelection(), 2);
     EXPECT_EQ(box.SelectString(-1, "Delta"), CComboBoxEx2::kError);
     EXPECT_EQ(box.GetCurSel(), 2);  // left alone
     EXPECT_EQ(box.CurrentSelection(), 2);
 
-    // A click on an image in the open list changes the caret item and keeps the list open.
-    box.ListClick(20, 30, 3);
+    // A click on an image in the open list changes the item under the caret and keeps the list
+    // open; the selection does not move.
+    Click(List(), 20, 3 * 21 + 5);
     EXPECT_TRUE(box.Dropped());
     EXPECT_EQ(box.GetItem(3)->image, 1);
     EXPECT_EQ(box.GetCurSel(), 2);
     EXPECT_EQ(box.asked.back(), 31);
-    box.CloseUp();
-    // On the selection field: column 0 changes the current selection; beside the images it opens.
-    box.EditClick(6, 5);
+    // A click on an item's text chooses it and closes the list.
+    Click(List(), 100, 1 * 21 + 5);
     EXPECT_FALSE(box.Dropped());
-    EXPECT_EQ(box.GetItem(2)->image, 1);
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(box.CurrentSelection(), 1);
+    EXPECT_EQ(parent.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+    EXPECT_EQ(box.GetFieldWindow()->GetWindowTextString(), CString("alphabet"));
+
+    // On the selection field: column 0 changes the current selection and leaves the list closed.
+    Click(Field(), 6, 5);
+    EXPECT_FALSE(box.Dropped());
+    EXPECT_EQ(box.GetItem(1)->image, 1);
     EXPECT_EQ(box.asked.back(), -10);
-    box.EditClick(100, 5);
-    EXPECT_TRUE(box.Dropped());
-    EXPECT_EQ(box.fills, 2);
-    box.EditClick(100, 5);
+    // The arrow keys in the open list move the selection; the field follows.
+    Click(Field(), 100, 5);
+    ASSERT_TRUE(box.Dropped());
+    ::SendMessage(List(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(box.GetCurSel(), 3);
+    EXPECT_EQ(box.CurrentSelection(), 3);
+    ::SendMessage(List(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(box.Dropped());
     // With no current selection a click on the selection field's images does nothing.
     const size_t asked = box.asked.size();
     box.SetCurSel(-1);
-    box.EditClick(6, 5);
+    Click(Field(), 6, 5);
     EXPECT_EQ(box.asked.size(), asked);
+    // A disabled box does not open.
+    box.EnableWindow(FALSE);
+    Click(Field(), 100, 5);
+    EXPECT_FALSE(box.Dropped());
+    box.EnableWindow(TRUE);
+
+    // Destroyed: both subclassings and the tooltip window go.
+    box.DestroyWindow();
+    EXPECT_FALSE(box.EditPart().IsSubclassing());
+    EXPECT_FALSE(box.ListPart().IsSubclassing());
+    EXPECT_EQ(box.EditPart().ToolTip(), nullptr);
 }
 
 std::vector<std::string> RecordedCalls(CDC& dc)
@@ -99,17 +174,24 @@ bool HasCall(const std::vector<std::string>& calls, const std::string& start)
     return std::any_of(calls.begin(), calls.end(), [&start](const std::string& c) { return c.rfind(start, 0) == 0; });
 }
 
-TEST(CheckListComboTest, ItemsAndSelectionFieldDrawTheirImagesAndNothingWhileDisabled)
+// Draws an item as the front end asks for it; the calls recorded.
+std::vector<std::string> DrawnItem(CCheckListComboBox& box, int index, RECT rect, UINT state)
 {
-    CheckListFake box;
-    box.Create(2, 16, 21, 0, 250);
-    CImageList images;
-    ASSERT_TRUE(images.Create(2, 2, ILC_MASK, 2, 2));
-    CBitmap strip;
-    ASSERT_TRUE(strip.CreateBitmap(4, 2, 1, 32, nullptr));
-    ASSERT_EQ(images.Add(&strip, RGB(0, 0, 255)), 0);
-    box.SetImageList(&images);
-    box.DropDown(250);
+    CDC dc;
+    if (!dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>())) return {};
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = static_cast<UINT>(index);
+    item.itemState = state;
+    item.hDC = dc.GetSafeHdc();
+    item.rcItem = rect;
+    box.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    return RecordedCalls(dc);
+}
+
+TEST_F(CheckListComboTest, ItemsAndSelectionFieldDrawTheirImagesAndNothingWhileDisabled)
+{
+    box.DropDown();
     box.SetItemImages(1, 1, 7);  // no image 7: a selected item 1 draws no image
 
     struct Case {
@@ -118,44 +200,42 @@ TEST(CheckListComboTest, ItemsAndSelectionFieldDrawTheirImagesAndNothingWhileDis
         bool drawn, image;
     };
     const Case cases[] = {{0, false, true, true, true}, {1, false, true, true, true}, {1, true, true, true, false},
-                          {0, true, false, false, false}, {9, false, true, false, false}};
+                          {0, true, false, false, false}, {9, false, true, true, false}};
     for (const Case& c : cases) {
-        CDC dc;
-        ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
-        box.Enable(c.enabled);
-        const RECT row{0, 21, 200, 42};
-        EXPECT_EQ(box.DrawItem(&dc, c.index, row, c.selected) != FALSE, c.drawn) << c.index;
-        const auto calls = RecordedCalls(dc);
+        box.EnableWindow(c.enabled ? TRUE : FALSE);
+        const auto calls = DrawnItem(box, c.index, RECT{0, 21, 200, 42}, c.selected ? ODS_SELECTED : 0);
         EXPECT_EQ(HasCall(calls, "SetPixel (2,23)"), c.image) << c.index << (c.selected ? " selected" : "");
-        if (c.drawn) {
+        if (c.drawn && c.index < box.GetCount()) {
             const std::string text = box.GetItem(c.index)->text.GetString();
-            EXPECT_TRUE(HasCall(calls, "Text (36,23) \"" + text + "\"")) << text;
-        } else {
+            EXPECT_TRUE(HasCall(calls, "Text (38,23) \"" + text + "\"")) << text;
+        } else if (!c.drawn) {
             EXPECT_TRUE(calls.empty()) << c.index;
         }
     }
-    box.Enable(true);
-    CDC dc;
-    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
-    EXPECT_EQ(box.DrawSelectionField(&dc), tString("Beta"));
-    EXPECT_TRUE(HasCall(RecordedCalls(dc), "SetPixel (5,5)"));
-    EXPECT_TRUE(HasCall(RecordedCalls(dc), "Text (39,5) \"Beta\""));
-    box.SetCurSel(-1);
-    EXPECT_EQ(box.DrawSelectionField(&dc), tString());
+    box.EnableWindow(TRUE);
+    // The selection field: the current selection's image at (5, 5) of the field.
+    const auto field = DrawnItem(box, box.CurrentSelection(), RECT{0, 0, 200, 21}, ODS_COMBOBOXEDIT);
+    EXPECT_TRUE(HasCall(field, "SetPixel (5,5)"));
+    EXPECT_TRUE(HasCall(field, "Text (38,2) \"Beta\""));
 }
 
-TEST(CheckListComboTest, ToolTipsNameEachImageColumnAndTheRest)
+TEST_F(CheckListComboTest, ToolTipsNameEachImageColumnAndTheRest)
 {
-    CheckListFake box;
-    box.Create(2, 16, 21, 0, 250);
-    EXPECT_EQ(box.ToolTipAt(3, 3), 0u) << "no tools before they are added";
-    box.SetToolTips(1473, 167);
+    CToolTipCtrl* tip = box.EditPart().ToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsActive());
+    CWnd* field = box.GetFieldWindow();
     const struct {
-        int x, y;
-        UINT text;
-    } cases[] = {{0, 0, 1473}, {15, 16, 1473}, {16, 0, 1474}, {31, 8, 1474}, {32, 8, 167}, {500, 8, 167},
-                 {-1, 8, 0},   {8, 17, 0},     {8, -1, 0}};
-    for (const auto& c : cases) EXPECT_EQ(box.ToolTipAt(c.x, c.y), c.text) << c.x << "," << c.y;
+        UINT_PTR id;
+        RECT rect;
+    } tools[] = {{1473, {0, 0, 15, 16}}, {1474, {16, 0, 31, 16}}, {167, {32, 0, 32767, 16}}};
+    ASSERT_EQ(tip->GetToolCount(), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        const CToolTipCtrl::Tool& t = tip->Tools()[i];
+        EXPECT_EQ(t.wnd, field);
+        EXPECT_EQ(t.id, tools[i].id);
+        EXPECT_EQ(CRect(t.rect), CRect(tools[i].rect)) << t.id;
+    }
 }
 
 // The check combo box as the bulk edit page uses it: the derived box keeps its own items (no
@@ -246,7 +326,7 @@ TEST_F(CheckComboTest, TicksFollowClicksAndTheClosedBoxShowsTheTickedTexts)
     EXPECT_EQ(dlg.flags.IsItemChecked("Misclosure"), 1);
     EXPECT_EQ(dlg.flags.IsItemChecked("Height missing"), 0);
     EXPECT_EQ(dlg.flags.IsItemChecked("Unknown"), 0);
-    EXPECT_EQ(dlg.codes, (std::vector<int>{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, tCheckComboBox::kCloseUpCode}));
+    EXPECT_EQ(dlg.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, tCheckComboBox::kCloseUpCode}));
 
     // Dropping down again shows the ticks kept in the lists; the selection field's box ticks the
     // current item through message 0x5400.
@@ -261,7 +341,7 @@ TEST_F(CheckComboTest, TicksFollowClicksAndTheClosedBoxShowsTheTickedTexts)
     dlg.flags.ResetItems();
     dlg.flags.UserDropDown();
     EXPECT_EQ(dlg.flags.GetCount(), 0);
-    dlg.flags.EditClick(6, 5);
+    ::SendMessage(dlg.flags.GetFieldWindow()->GetSafeHwnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(6, 5));
     EXPECT_EQ(dlg.flags.GetDisplayText(), tString());
 }
 
@@ -277,12 +357,10 @@ TEST_F(CheckComboTest, DisabledBoxNeitherOpensNorTicksNorDraws)
     dlg.flags.EnableWindow(FALSE);
     dlg.flags.UserToggle(0);
     EXPECT_EQ(dlg.flags.IsItemChecked("Misclosure"), 0);
-    CDC dc;
-    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
-    EXPECT_FALSE(dlg.flags.DrawItem(&dc, 0, RECT{0, 0, 100, 21}, false));
+    EXPECT_TRUE(DrawnItem(dlg.flags, 0, RECT{0, 0, 100, 21}, 0).empty());
     dlg.flags.EnableWindow(TRUE);
-    EXPECT_TRUE(dlg.flags.DrawItem(&dc, 0, RECT{0, 0, 100, 21}, false));
-    EXPECT_TRUE(dlg.codes.empty());
+    EXPECT_FALSE(DrawnItem(dlg.flags, 0, RECT{0, 0, 100, 21}, 0).empty());
+    EXPECT_EQ(dlg.codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP})) << "disabled, the list closes";
 }
 
 } // namespace
