@@ -40,7 +40,7 @@ void tFileImportFilter::OpenSourceInfoEx(tString file, tString chosenName, tImpo
     sourceId_ = id;
     sourceOpen_ = true;
     source.DefaultLong(id);
-    opened_.emplace_back(file, id);
+    opened_.push_back({file, chosenName.IsEmpty() ? file : chosenName, id});
 }
 
 void tFileImportFilter::CloseSourceInfo() { ReleaseSource(); }
@@ -64,20 +64,22 @@ void tFileImportFilter::MoveCopyImportedFile(tString& file, tImportReporter* rep
     std::string raw;
     if (!FullRawDataDirectory(raw, reporter)) return;
     const tString checkin = tOSDirectory::CurrentProjectSubDir("Checkin");
-    const tString filed(DoMoveCopy(raw, checkin.str(), file.str(), file.str(), reporter));
-    if (filed == file) return;
+    auto opened = opened_.begin();
+    while (opened != opened_.end() && opened->file != file) ++opened;
+    const tString original = opened != opened_.end() ? opened->chosen : file;
+    const tString filed(DoMoveCopy(raw, checkin.str(), file.str(), original.str(), reporter));
+    if (opened == opened_.end()) {
+        file = filed;
+        return;
+    }
     // The file's source reference follows it to its new place.
-    for (auto it = opened_.begin(); it != opened_.end(); ++it)
-        if (it->first == file) {
-            if (tAccessContext::Current()) {
-                const tSourceReference reference(it->second);
-                tString prefix = reference.Description();
-                const int open = prefix.ReverseFind('(');
-                prefix = open >= 0 ? prefix.Left(open) : tString();
-                tSourceReference::UpdateFileURL(it->second, filed, prefix);
-            }
-            opened_.erase(it);
-            break;
-        }
+    if (filed != file && tAccessContext::Current()) {
+        const tSourceReference reference(opened->id);
+        tString prefix = reference.Description();
+        const int open = prefix.ReverseFind('(');
+        prefix = open >= 0 ? prefix.Left(open) : tString();
+        tSourceReference::UpdateFileURL(opened->id, filed, prefix);
+    }
+    opened_.erase(opened);
     file = filed;
 }

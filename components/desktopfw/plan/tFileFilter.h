@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CWnd;
@@ -169,12 +168,18 @@ protected:
 private:
     void ReleaseSource();
 
-    // The open source reference, the default it replaced, and the references of the files opened
-    // since the last filing, so that filing a file moves its reference along.
+    // The open source reference, the default it replaced, and the files opened since the last
+    // filing with the names they were chosen under and their references, so that a file is filed
+    // under its chosen name and its reference moves along.
+    struct Opened {
+        tString file;
+        tString chosen;
+        long id;
+    };
     long sourceId_ = 0;
     long previousSource_ = 0;
     bool sourceOpen_ = false;
-    std::vector<std::pair<tString, long>> opened_;
+    std::vector<Opened> opened_;
 };
 
 // The filters of all subsystems: each subsystem of the store, first to last, appends its own

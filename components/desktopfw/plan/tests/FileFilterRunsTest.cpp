@@ -257,6 +257,19 @@ TEST(FileFilterTest, TheImportRunOpensEachFilesSourceAroundItsImport)
                              "p.SourceReferenceID WHERE p.Name = 'c.rec'"),
               "file:\\Data Files/Corvane Files/c.rec\n");
 
+    // A file chosen under another name registers its source under that name.
+    const std::string download = dir.file("d0001.rec");
+    std::ofstream(download) << "d\n";
+    RecordingImport named;
+    const std::vector<std::string> display{"North pad.rec"};
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(named, 0, {download}, nullptr, nullptr, 0, nullptr, nullptr, &display), 1);
+    EXPECT_EQ(named.log[1], "Prepare d0001.rec reporters 1 names North pad.rec");
+    EXPECT_EQ(project.Sqlite("SELECT s.Description FROM Point p JOIN SourceReference s ON s.ExternalFileReferenceID = "
+                             "p.SourceReferenceID WHERE p.Name = 'd0001.rec'"),
+              "Recorded (North pad.rec)\n");
+    ASSERT_EQ(named.filed.GetSize(), 1);
+    EXPECT_EQ(std::filesystem::path(named.filed[0].str()).filename(), "North pad.rec") << "filed under its chosen name";
+
     // Result 1 ends the run at that file.
     RecordingImport stopping;
     stopping.results = {{"a.rec", 1}};
