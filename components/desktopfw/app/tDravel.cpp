@@ -14,7 +14,10 @@ namespace {
 constexpr CLSID kDravelClsid = MakeGuid("{3D1F7A20-6B4C-4E8D-9A2F-5C7E1B3D9F41}");
 const char kNoDevice[] = "No field device is connected.";
 
-// The component: it reports what devices it can reach. None is connected on this platform, so
+// The component: it reports what devices it can reach. Its members: Download(type) answers the
+// received files as "kind|path" lines; Upload(files...) sends files; DeviceInfo(device name)
+// answers "type|version|extension" of the connected device; UploadFile(kind text, device name,
+// path) sends one file. A member that cannot reach a device raises with the reason. None is connected on this platform, so
 // every transfer fails with that reason.
 class DravelComponent final : public DispatchObject<IDispatch> {
 public:
@@ -25,6 +28,12 @@ public:
             throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
         });
         Members().AddMethod("Upload", -1, [](const DispatchArgs&, _variant_t&) {
+            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
+        });
+        Members().AddMethod("DeviceInfo", 1, [](const DispatchArgs&, _variant_t&) {
+            throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
+        });
+        Members().AddMethod("UploadFile", 3, [](const DispatchArgs&, _variant_t&) {
             throw _com_error(E_FAIL, _bstr_t(kNoDevice), _bstr_t("Corvane.Dravel"));
         });
         Members().AddMethod("StandAloneApp", 0, [](const DispatchArgs&, _variant_t&) {
@@ -132,5 +141,76 @@ int tDravel::StandAloneApp()
     _variant_t result;
     std::string why;
     if (!DravelCall(component, "StandAloneApp", {}, result, why)) return Fail(why.empty() ? kNoDevice : why.c_str());
+    return 1;
+}
+
+int tDravel::Download(int downloadType, tArrayOfStrings& files)
+{
+    tDownloadFileList got;
+    if (!Download(downloadType, got)) return 0;
+    files.RemoveAll();
+    for (int k = 0; k < got.Count(); ++k) files.Add(got.At(k).path);
+    return 1;
+}
+
+int tDravel::Upload(int kind, tString deviceName, tString localFile)
+{
+    _com_ptr_t<IDispatch> component = DravelConnect();
+    if (!component) return Fail("The device connection component is not installed.");
+    _variant_t result;
+    std::string why;
+    if (!DravelCall(component, "UploadFile",
+                    {_variant_t(std::to_string(kind).c_str()), _variant_t(deviceName.GetString()),
+                     _variant_t(localFile.GetString())},
+                    result, why))
+        return Fail(why.empty() ? kNoDevice : why.c_str());
+    return 1;
+}
+
+int tDravel::Upload(int kind, tString deviceName, tFileUploadFilter* producer)
+{
+    return Produce(tString(std::to_string(kind)), deviceName, producer);
+}
+
+int tDravel::Upload(tString kindText, tString deviceName, tFileUploadFilter* producer)
+{
+    return Produce(kindText, deviceName, producer);
+}
+
+int tDravel::Produce(const tString& kind, const tString& deviceName, tFileUploadFilter* producer)
+{
+    if (!producer) return 0;
+    _com_ptr_t<IDispatch> component = DravelConnect();
+    if (!component) return Fail("The device connection component is not installed.");
+    _variant_t result;
+    std::string why;
+    if (!DravelCall(component, "DeviceInfo", {_variant_t(deviceName.GetString())}, result, why))
+        return Fail(why.empty() ? kNoDevice : why.c_str());
+    // "type|version|extension"
+    std::string info;
+    try {
+        info = static_cast<std::string>(_bstr_t(result));
+    } catch (const _com_error&) {
+        return Fail("The device connection component answered nothing usable.");
+    }
+    const size_t first = info.find('|');
+    const size_t second = first == std::string::npos ? std::string::npos : info.find('|', first + 1);
+    if (second == std::string::npos) return Fail("The device connection component answered nothing usable.");
+    char* end = nullptr;
+    const long type = std::strtol(info.c_str(), &end, 10);
+    if (end != info.c_str() + first) return Fail("The device connection component answered nothing usable.");
+    const long version = std::strtol(info.c_str() + first + 1, &end, 10);
+    if (end != info.c_str() + second) return Fail("The device connection component answered nothing usable.");
+    tString extension(info.substr(second + 1));
+    tString outPath;
+    producer->ProduceUploadFile(deviceName, version, outPath, extension, static_cast<int>(type));
+    if (outPath.IsEmpty()) {
+        m_error = "Nothing was produced to send.";
+        return 0;
+    }
+    if (!DravelCall(component, "UploadFile",
+                    {_variant_t(kind.GetString()), _variant_t(deviceName.GetString()), _variant_t(outPath.GetString())},
+                    result, why))
+        return Fail(why.empty() ? kNoDevice : why.c_str());
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/app/tFileDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
@@ -114,60 +115,97 @@ void tFileImportProgress::Finish()
     if (display_) display_->KillProgress();
 }
 
-int tFileImportDlg::ProcessFiles(tFileFilter& filter, int index, const std::vector<std::string>& files,
+int tFileImportDlg::ProcessFiles(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
                                  tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags,
-                                 tFileImportFilterOptions* options, tSelectionSet* made)
+                                 tFileImportFilterOptions* options, tSelectionSet* made,
+                                 const std::vector<std::string>* displayNames)
 {
-    if (!filter.IsImport() || files.empty()) return 0;
+    if (files.empty()) return 0;
     tFileImportFilterOptions defaults;
     if (!options) options = &defaults;
+    for (const std::string& file : files)
+        if (!filter.RecognizeFile(tString(file))) {
+            if (reporter) reporter->Error("The file " + file + " is not a " + filter.FilterName(index).str() + " file.");
+            if (progress) progress->Finish();
+            return 0;
+        }
+
+    tArrayOfStrings list;
+    tArrayOfStrings names;
+    std::vector<tImportReporter*> reporters;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        list.Add(tString(files[k]));
+        const bool named = displayNames && k < displayNames->size() && !(*displayNames)[k].empty();
+        names.Add(tString(named ? (*displayNames)[k] : files[k]));
+        reporters.push_back(reporter);
+    }
+    if (!filter.PrepareFiles(list, 0, reporters, names)) {
+        if (progress) progress->Finish();
+        return 0;
+    }
+
     int result = 1;
-    int number = 0;
-    for (const std::string& file : files) {
-        options->m_nFileNumber = ++number;
-        if (progress && !progress->Titles(file)) {
+    tArrayOfStrings imported;
+    for (int k = 0; k < list.GetSize(); ++k) {
+        tString file = list[k];
+        const tString chosen = k < names.GetSize() ? names[k] : file;
+        options->m_nFileNumber = k + 1;
+        if (progress && !progress->Titles(file.str())) {
             result = 0; // cancelled before this file
             break;
         }
-        if (!filter.RecognizeFile(index, file)) {
-            if (reporter) reporter->Error("The file " + file + " is not a " + filter.FilterName(index) + " file.");
-            result = 0;
+        if (chosen == file)
+            filter.OpenSourceInfo(file, reporter);
+        else
+            filter.OpenSourceInfoEx(file, chosen, reporter, filter.GetFileType(), filter.GetSourceType());
+        tImportResult r = kImportStop;
+        try {
+            r = filter.ImportFile(index, file, flags, *options, progress, reporter, made);
+        } catch (...) {
+            // Rows written after this file must not carry its source reference.
+            filter.CloseSourceInfo();
+            if (progress) progress->Finish();
+            throw;
+        }
+        filter.CloseSourceInfo();
+        if (r == kImportDone) {
+            imported.Add(file);
+            continue;
+        }
+        result = 0;
+        if (r == kImportStop) {
+            if (reporter) reporter->Warning("The import of " + file.str() + " was cancelled.");
             break;
         }
-        const int r = filter.ImportFile(index, file, flags, *options, progress, reporter, made);
-        if (r != 0) {
-            if (reporter && r == 1) reporter->Warning("The import of " + file + " was cancelled.");
-            if (reporter && r != 1) reporter->Error("The import of " + file + " failed.");
-            result = 0;
-            break;
-        }
+        if (reporter) reporter->Error("The import of " + file.str() + " failed.");
+        if (progress && progress->CancelPressed()) break;
     }
-    if (result) filter.MoveCopyImportedFiles(index, files);
+    if (imported.GetSize() > 0) filter.MoveCopyImportedFiles(imported, reporter);
     if (progress) progress->Finish();
     return result;
 }
 
-int tExportDlg::Export(tFileFilter& filter, int index, const std::string& path, tFileImportProgress* progress,
-                       tImportReporter* reporter)
+int tExportDlg::Export(tFileExportFilter& filter, unsigned index, const std::string& path, int selectedOnly)
 {
-    if (filter.IsImport() || path.empty()) return 0;
-    const int r = filter.ExportFile(index, path, progress, reporter);
-    if (progress) progress->Finish();
-    if (r != 0 && reporter) reporter->Error(r == 1 ? "The export was cancelled." : "The export failed.");
-    return r == 0 ? 1 : 0;
+    tExportOptions options;
+    options.m_nSelectedOnly = selectedOnly ? 1 : 0;
+    options.m_nReserved = 0;
+    return filter.ExportFile(index, tString(path), &options) != 0 ? 1 : 0;
 }
 
 INT_PTR tFileImportDlg::DoModal()
 {
-    if (!m_pFilter || !m_pFilter->IsImport()) return IDCANCEL;
+    if (!m_pFilter) return IDCANCEL;
     m_files.clear();
     m_reporter = tImportReporter();
-    const tString types(m_pFilter->CommonDialogFileFilter(m_nIndex).c_str());
+    const tString types = m_pFilter->CommonDialogFileFilter(m_nIndex);
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, types,
                         m_pParent);
     if (chooser.DoModal() != IDOK) return IDCANCEL;
-    for (POSITION pos = chooser.GetStartPosition(); pos;) m_files.push_back(chooser.GetNextPathName(pos).str());
-    if (m_files.empty() || !m_pFilter->GetFiles(m_nIndex, m_files) || m_files.empty()) return IDCANCEL;
+    tArrayOfStrings chosen;
+    for (POSITION pos = chooser.GetStartPosition(); pos;) chosen.Add(tString(chooser.GetNextPathName(pos)));
+    if (chosen.GetSize() == 0 || !m_pFilter->GetFiles(m_nIndex, chosen) || chosen.GetSize() == 0) return IDCANCEL;
+    for (int k = 0; k < chosen.GetSize(); ++k) m_files.push_back(chosen[k].str());
 
     ImportProgressWindow window;
     tFileImportProgress progress(&window);
@@ -179,21 +217,27 @@ INT_PTR tFileImportDlg::DoModal()
 
 INT_PTR tExportDlg::DoModal()
 {
-    if (!m_pFilter || m_pFilter->IsImport()) return IDCANCEL;
     m_path.clear();
-    m_reporter = tImportReporter();
-    const tString types(m_pFilter->CommonDialogFileFilter(m_nIndex).c_str());
-    const tString extension = tFileDlg::DefaultExtensionFromFilter(types);
-    CFileDialog chooser(FALSE, extension.IsEmpty() ? nullptr : extension.GetString(), nullptr,
-                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, types, m_pParent);
-    if (chooser.DoModal() != IDOK) return IDCANCEL;
-    m_path = chooser.GetPathName().str();
-    if (m_path.empty()) return IDCANCEL;
-
-    ImportProgressWindow window;
-    tFileImportProgress progress(&window);
-    const int written = Export(*m_pFilter, m_nIndex, m_path, &progress, &m_reporter);
-    window.KillProgress();
-    ShowRunReport(m_reporter);
-    return written ? IDOK : IDCANCEL;
+    if (!m_pFilter || !m_pFilter->CanExport()) return IDCANCEL;
+    if (m_pFilter->NoSaveDialog()) {
+        tArrayOfStrings files;
+        if (!m_pFilter->GetFiles(m_nIndex, files) || files.GetSize() == 0) return IDCANCEL;
+        m_path = files[0].str();
+    } else if (m_pFilter->SkipsFileDialog(m_nIndex)) {
+        if (!m_pFilter->ExportWithoutFile(m_nIndex)) return IDCANCEL;
+        const tString name = m_pFilter->DefaultFileName();
+        if (!name.IsEmpty()) m_path = tOSFile::Join(m_pFilter->DefaultDirectory(), name).str();
+    } else {
+        const tString types = m_pFilter->CommonDialogFileFilter(m_nIndex);
+        const tString extension = tFileDlg::DefaultExtensionFromFilter(types);
+        const tString proposed = m_pFilter->DefaultFileName();
+        CFileDialog chooser(FALSE, extension.IsEmpty() ? nullptr : extension.GetString(),
+                            proposed.IsEmpty() ? nullptr : proposed.GetString(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                            types, m_pParent);
+        chooser.m_choice.initialFolder = m_pFilter->DefaultDirectory();
+        if (chooser.DoModal() != IDOK) return IDCANCEL;
+        m_path = chooser.GetPathName().str();
+        if (m_path.empty()) return IDCANCEL;
+    }
+    return Export(*m_pFilter, m_nIndex, m_path, m_nSelectedOnly) ? IDOK : IDCANCEL;
 }

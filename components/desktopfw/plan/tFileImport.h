@@ -75,13 +75,13 @@ public:
     explicit tFileImportDlg(CWnd* parent = nullptr) : m_pParent(parent) {}
     virtual ~tFileImportDlg() = default;
 
-    void SetFilter(tFileFilter* filter, int index)
+    void SetFilter(tFileImportFilter* filter, unsigned index)
     {
         m_pFilter = filter;
         m_nIndex = index;
     }
-    tFileFilter* Filter() const { return m_pFilter; }
-    int Index() const { return m_nIndex; }
+    tFileImportFilter* Filter() const { return m_pFilter; }
+    unsigned Index() const { return m_nIndex; }
     virtual INT_PTR DoModal();
 
     // The files of the last run and what it reported.
@@ -94,29 +94,37 @@ public:
     tFileImportFilterOptions m_options;
     tSelectionSet* m_pMade = nullptr;
 
-    // Runs the filter's format `index` on each file in order: a file the filter does not
-    // recognise is reported and fails the run; a cancelled or failed file ends it. Nonzero when
-    // every file was imported. Without options the defaults are passed.
-    static int ProcessFiles(tFileFilter& filter, int index, const std::vector<std::string>& files,
+    // Runs the filter's entry `index` over the files: RecognizeFile for each (a file the filter
+    // does not recognise is reported and stops the run before anything is imported); PrepareFiles
+    // once with every file, one reporter per file and the display names (the files themselves
+    // when none are given); then per file OpenSourceInfo (OpenSourceInfoEx when the file was
+    // chosen under another name), ImportFile and CloseSourceInfo, even when ImportFile throws.
+    // Result 1 (or a cancelled progress) ends the run; any other failure is reported and the run
+    // goes on with the next file. Last, MoveCopyImportedFiles over the imported files. Nonzero
+    // when every file was imported. Without options the defaults are passed.
+    static int ProcessFiles(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
                             tFileImportProgress* progress, tImportReporter* reporter, std::uint32_t flags = 0,
-                            tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr);
+                            tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr,
+                            const std::vector<std::string>* displayNames = nullptr);
 
 private:
     CWnd* m_pParent;
-    tFileFilter* m_pFilter = nullptr;
-    int m_nIndex = 0;
+    tFileImportFilter* m_pFilter = nullptr;
+    unsigned m_nIndex = 0;
     std::vector<std::string> m_files;
     tImportReporter m_reporter;
 };
 
-// The framework's export through a filter chosen in the export dialog: DoModal asks for the output
-// file (the filter's file type; an existing file is replaced only when the user agrees) and has the
-// filter write it with a progress window, then shows what it reported. IDOK when the file was
-// written. The two filter flags and the selected-only flag are kept as given, for the caller; the
-// filter is not handed them.
+// The framework's export through a filter chosen in the export dialog. DoModal runs the export:
+// CanExport (0 stops: the filter has told the user); a filter that needs no save dialog names a
+// placeholder through GetFiles (an empty list exports nothing); a filter that skips the file
+// dialog runs ExportWithoutFile instead and is handed the proposed path; otherwise the save
+// dialog opens in DefaultDirectory with the filter's file types and DefaultFileName (an existing
+// file is replaced only when the user agrees). Last, ExportFile with {selected only, 0}. IDOK
+// when the filter answered success. The two filter flags are kept as given, for the caller.
 class tExportDlg {
 public:
-    tExportDlg(tFileFilter* filter, int index, int flagA = 0, int flagB = 0, int selectedOnly = 0,
+    tExportDlg(tFileExportFilter* filter, unsigned index, int flagA = 0, int flagB = 0, int selectedOnly = 0,
                CWnd* parent = nullptr)
         : m_nFlagA(flagA), m_nFlagB(flagB), m_nSelectedOnly(selectedOnly), m_pParent(parent), m_pFilter(filter),
           m_nIndex(index)
@@ -125,22 +133,19 @@ public:
     virtual ~tExportDlg() = default;
     virtual INT_PTR DoModal();
 
-    // The file chosen in the last run.
+    // The file handed to ExportFile in the last run (empty when the run stopped before).
     const std::string& Path() const { return m_path; }
-    const tImportReporter& Reporter() const { return m_reporter; }
 
     int m_nFlagA;
     int m_nFlagB;
     int m_nSelectedOnly;
 
-    // Nonzero when the filter wrote the file.
-    static int Export(tFileFilter& filter, int index, const std::string& path, tFileImportProgress* progress,
-                      tImportReporter* reporter);
+    // Has the filter write entry `index` to the path; nonzero when it answered success.
+    static int Export(tFileExportFilter& filter, unsigned index, const std::string& path, int selectedOnly);
 
 private:
     CWnd* m_pParent;
-    tFileFilter* m_pFilter;
-    int m_nIndex;
+    tFileExportFilter* m_pFilter;
+    unsigned m_nIndex;
     std::string m_path;
-    tImportReporter m_reporter;
 };

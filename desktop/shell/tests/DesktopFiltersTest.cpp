@@ -22,8 +22,9 @@ namespace {
 class NamedFilter : public tFileExportFilter {
 public:
     explicit NamedFilter(std::string name) : name_(std::move(name)) {}
-    std::string FilterName(int) const override { return name_; }
-    std::string CommonDialogFileFilter(int) const override { return name_ + "|*.*|"; }
+    tString FilterName(unsigned) override { return tString(name_); }
+    tString CommonDialogFileFilter(unsigned) override { return tString(name_ + "|*.*|"); }
+    int ExportFile(unsigned, tString, tExportOptions*) override { return 1; }
 
 private:
     std::string name_;
@@ -92,7 +93,7 @@ std::vector<std::string> Names(const tFilterArray& filters)
 {
     std::vector<std::string> names;
     for (const auto& f : filters)
-        names.push_back(f->FilterName(0));
+        names.push_back(f->FilterName(0).str());
     return names;
 }
 
@@ -181,8 +182,8 @@ TEST(DesktopFilters, TheSubsystemOffersThemThroughTheFilterCollectionFirst)
     exports.clear();
     tFilterCollection::ExportFilters(exports, 1, 0);
     ASSERT_EQ(exports.size(), 6u);
-    EXPECT_EQ(exports.front()->FilterName(0), "text export 0");
-    EXPECT_EQ(exports.back()->FilterName(0), "later");
+    EXPECT_EQ(exports.front()->FilterName(0).str(), "text export 0");
+    EXPECT_EQ(exports.back()->FilterName(0).str(), "later");
     exports.clear();
     tFilterCollection::ExportFilters(exports, 2, 0);
     EXPECT_EQ(Names(exports), std::vector<std::string>{"later"});

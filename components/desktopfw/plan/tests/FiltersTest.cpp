@@ -20,16 +20,15 @@ namespace {
 class PointListFilter : public tFileImportFilter {
 public:
     explicit PointListFilter(std::string name = "Point list") : name_(std::move(name)) {}
-    std::string FilterName(int) const override { return name_; }
-    std::string CommonDialogFileFilter(int) const override { return "Point lists (*.pts)|*.pts|"; }
-    bool RecognizeFile(int, const std::string& path) override
+    tString FilterName(unsigned) override { return tString(name_); }
+    tString CommonDialogFileFilter(unsigned) override { return "Point lists (*.pts)|*.pts|"; }
+    int RecognizeFile(tString path) override { return path.str().size() > 4 && path.Right(4) == ".pts"; }
+    tSourceType GetSourceType() override { return stDCFile; }
+    tString GetFileType() override { return "Point list"; }
+    tImportResult ImportFile(unsigned, tString& path, unsigned, tFileImportFilterOptions&, tFileImportProgress* progress,
+                             tImportReporter* reporter, tSelectionSet*) override
     {
-        return path.size() > 4 && path.compare(path.size() - 4, 4, ".pts") == 0;
-    }
-    int ImportFile(int, const std::string& path, std::uint32_t, tFileImportFilterOptions&, tFileImportProgress* progress,
-                   tImportReporter* reporter, tSelectionSet*) override
-    {
-        std::ifstream in(path);
+        std::ifstream in(path.str());
         if (!in) return 2;
         std::string line;
         int number = 0;
@@ -46,11 +45,7 @@ public:
     }
     std::vector<std::string> names;
     int moved = 0;
-    int MoveCopyImportedFiles(int, const std::vector<std::string>& files) override
-    {
-        moved += static_cast<int>(files.size());
-        return 1;
-    }
+    void MoveCopyImportedFiles(tArrayOfStrings& files, tImportReporter*) override { moved += files.GetSize(); }
 
 private:
     std::string name_;
@@ -58,12 +53,9 @@ private:
 
 class NullExport : public tFileExportFilter {
 public:
-    std::string FilterName(int) const override { return "Nothing"; }
-    std::string CommonDialogFileFilter(int) const override { return "All files (*.*)|*.*|"; }
-    int ExportFile(int, const std::string& path, tFileImportProgress*, tImportReporter*) override
-    {
-        return path == "refuse" ? 2 : 0;
-    }
+    tString FilterName(unsigned) override { return "Nothing"; }
+    tString CommonDialogFileFilter(unsigned) override { return "All files (*.*)|*.*|"; }
+    int ExportFile(unsigned, tString path, tExportOptions*) override { return path == "refuse" ? 0 : 1; }
 };
 
 // A progress display whose Cancel button is pressed once the count reaches a limit.
@@ -132,14 +124,14 @@ TEST(FiltersTest, TheCollectionAsksTheSubsystemsInStoreOrder)
         tFilterArray imports;
         tFilterCollection::ImportFilters(imports, 1, 0);
         std::vector<std::string> names;
-        for (const auto& f : imports) names.push_back(f->FilterName(0));
+        for (const auto& f : imports) names.push_back(f->FilterName(0).str());
         EXPECT_EQ(names, (std::vector<std::string>{"survey", "roads", "gis"}));
 
         // The device kind and flag reach every subsystem unchanged.
         tFilterArray exports;
         tFilterCollection::ExportFilters(exports, 3, 7);
         ASSERT_EQ(exports.size(), 1u);
-        EXPECT_FALSE(exports[0]->IsImport());
+        EXPECT_NE(dynamic_cast<tFileExportFilter*>(exports[0].get()), nullptr);
         EXPECT_EQ(survey.asked, (std::vector<std::pair<int, int>>{{1, 0}, {3, 7}}));
         EXPECT_EQ(gis.asked, survey.asked);
 
@@ -148,7 +140,7 @@ TEST(FiltersTest, TheCollectionAsksTheSubsystemsInStoreOrder)
         imports.clear();
         tFilterCollection::ImportFilters(imports, 1, 0);
         ASSERT_EQ(imports.size(), 2u);
-        EXPECT_EQ(imports[1]->FilterName(0), "gis");
+        EXPECT_EQ(imports[1]->FilterName(0).str(), "gis");
     }
     tFilterCollection::ImportFilters(none, 1, 0);
     EXPECT_TRUE(none.empty());
@@ -207,12 +199,8 @@ TEST(FiltersTest, FailuresAreReportedAndNeverPassForSuccess)
         EXPECT_EQ(filter.moved, 0);
     }
 
-    // Export runs need an export filter and report a refusal.
+    // An export answers success only when the filter does; the filter has told the user why not.
     NullExport out;
-    PointListFilter in;
-    tImportReporter report;
-    EXPECT_EQ(tExportDlg::Export(out, 0, dir.file("x.txt"), nullptr, &report), 1);
-    EXPECT_EQ(tExportDlg::Export(out, 0, "refuse", nullptr, &report), 0);
-    EXPECT_EQ(tExportDlg::Export(in, 0, dir.file("x.txt"), nullptr, &report), 0);
-    EXPECT_EQ(report.Text(), "Error: The export failed.\n");
+    EXPECT_EQ(tExportDlg::Export(out, 0, dir.file("x.txt"), 0), 1);
+    EXPECT_EQ(tExportDlg::Export(out, 0, "refuse", 0), 0);
 }

@@ -221,16 +221,20 @@ TEST_F(GridPageTest, AViewWithoutAGridHasNoGridPage)
 // Reads "name" lines; "bad" fails the file. Records the options it was given.
 class ListImport : public tFileImportFilter {
 public:
-    std::string FilterName(int) const override { return "Name list"; }
-    std::string CommonDialogFileFilter(int) const override { return "Name lists (*.lst)|*.lst|"; }
-    int ImportFile(int, const std::string& path, std::uint32_t flags, tFileImportFilterOptions& options,
-                   tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet*) override
+    tString FilterName(unsigned) override { return "Name list"; }
+    tString CommonDialogFileFilter(unsigned) override { return "Name lists (*.lst)|*.lst|"; }
+    tSourceType GetSourceType() override { return stDCFile; }
+    tString GetFileType() override { return "Name list"; }
+    // Name lists stay where the user keeps them.
+    void MoveCopyImportedFiles(tArrayOfStrings&, tImportReporter*) override {}
+    tImportResult ImportFile(unsigned, tString& path, unsigned flags, tFileImportFilterOptions& options,
+                             tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet*) override
     {
         fileNumbers.push_back(options.m_nFileNumber);
         producerText.push_back(options.m_bProducerText);
         seenOptions = &options;
         seenFlags = flags;
-        std::ifstream in(path);
+        std::ifstream in(path.str());
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
             if (line == "bad") {
@@ -251,16 +255,16 @@ public:
 
 class TextExport : public tFileExportFilter {
 public:
-    std::string FilterName(int) const override { return "Text"; }
-    std::string CommonDialogFileFilter(int) const override { return "Text files (*.txt)|*.txt|"; }
-    int ExportFile(int, const std::string& path, tFileImportProgress*, tImportReporter* reporter) override
+    tString FilterName(unsigned) override { return "Text"; }
+    tString CommonDialogFileFilter(unsigned) override { return "Text files (*.txt)|*.txt|"; }
+    int ExportFile(unsigned, tString path, tExportOptions*) override
     {
         if (fail) {
-            reporter->Error("the disk is full");
-            return 2;
+            AfxMessageBox("the disk is full", MB_OK | MB_ICONEXCLAMATION);
+            return 0;
         }
-        std::ofstream(path) << "exported\n";
-        return 0;
+        std::ofstream(path.str()) << "exported\n";
+        return 1;
     }
     bool fail = false;
 };
@@ -314,10 +318,8 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     EXPECT_NE(prompter.Prompts()[0].text.Find("not a name (line 2, column 0)"), -1) << prompter.Prompts()[0].text.str();
     EXPECT_NE(prompter.Prompts()[0].type & MB_ICONEXCLAMATION, 0u);
 
-    // An export filter is not run by the import window.
-    TextExport wrong;
+    // No filter, nothing to run.
     tFileImportDlg other;
-    other.SetFilter(&wrong, 0);
     EXPECT_EQ(other.DoModal(), IDCANCEL);
 }
 
