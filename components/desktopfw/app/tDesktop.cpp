@@ -2,9 +2,11 @@
 #include "components/desktopfw/app/tDesktop.h"
 
 #include "components/desktopfw/app/tFlagStore.h"
+#include "engine/db/Kodrin.h"
 #include "platform/mfc/Frame.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -191,6 +193,51 @@ LRESULT tDesktop::RedrawPlanViews() { return DesktopSendTo(Desk().frame, DESKTOP
 
 tString tDesktop::GetLastErrorString() { return Desk().lastError; }
 void tDesktop::SetLastErrorString(const tString& text) { Desk().lastError = text; }
+
+tString tDesktop::GetLastErrorString(DWORD code)
+{
+    static const struct {
+        LONG code;
+        const char* text;
+    } texts[] = {
+        {ERROR_SUCCESS, "The operation completed."},
+        {ERROR_INVALID_FUNCTION, "The function is not valid here."},
+        {ERROR_FILE_NOT_FOUND, "The file cannot be found."},
+        {ERROR_PATH_NOT_FOUND, "The path cannot be found."},
+        {ERROR_ACCESS_DENIED, "Access is denied."},
+        {ERROR_INVALID_HANDLE, "The handle is not valid."},
+        {ERROR_NOT_ENOUGH_MEMORY, "There is not enough memory."},
+        {ERROR_INVALID_DATA, "The data are not valid."},
+        {ERROR_OUTOFMEMORY, "There is not enough memory."},
+        {ERROR_WRITE_FAULT, "The file cannot be written."},
+        {ERROR_READ_FAULT, "The file cannot be read."},
+        {ERROR_SHARING_VIOLATION, "The file is in use by another program."},
+        {ERROR_FILE_EXISTS, "The file exists."},
+        {ERROR_INVALID_PARAMETER, "A parameter is not valid."},
+        {ERROR_INSUFFICIENT_BUFFER, "The buffer is too small."},
+        {ERROR_INVALID_NAME, "The name is not valid."},
+        {ERROR_BAD_PATHNAME, "The path is not valid."},
+        {ERROR_ALREADY_EXISTS, "It exists already."},
+        {ERROR_MORE_DATA, "More data are available."},
+        {ERROR_NO_MORE_ITEMS, "There are no more items."},
+        {ERROR_BADDB, "The settings store is damaged."},
+        {ERROR_KEY_DELETED, "The settings key has been deleted."},
+        {ERROR_NO_UNICODE_TRANSLATION, "The text has no Unicode form."},
+        {ERROR_INVALID_WINDOW_HANDLE, "The window handle is not valid."},
+        {ERROR_INVALID_THREAD_ID, "The thread is not valid."},
+        {ERROR_TIMEOUT, "The operation timed out."},
+    };
+    for (const auto& t : texts)
+        if (static_cast<DWORD>(t.code) == code) return tString(t.text);
+    return tString(("Error " + std::to_string(code) + ".").c_str());
+}
+
+void tDesktop::SetStatusIndicator(long pane, long icon, const tString& text, long command)
+{
+    Kodrin::ShowStatusIndicator(pane, icon, text, command);
+}
+
+void tDesktop::RemoveStatusIndicator(long pane) { Kodrin::ClearStatusIndicator(pane); }
 
 void tDesktop::Reset()
 {

@@ -118,6 +118,14 @@ public:
     // The last failure the framework met, for its message boxes.
     static tString GetLastErrorString();
     static void SetLastErrorString(const tString& text);
+    // The system's text for an error code of GetLastError ("Error <code>." for a code it has no
+    // text for).
+    static tString GetLastErrorString(DWORD code);
+
+    // A status bar indicator of the desktop: its pane id, the picture shown, the tool tip and the
+    // command a double click runs. Shown through the application's status bar owner.
+    static void SetStatusIndicator(long pane, long icon, const tString& text, long command);
+    static void RemoveStatusIndicator(long pane);
 
     // Typed exchange of one value with one control by survey field type, through the type's
     // converter (formats and reads the value in the user's units; flags as the engine's DDX_

@@ -140,6 +140,22 @@ TEST(Flags, FlagsFollowTheirRecordsAndTheIndicatorTheStandingOnes)
     Kodrin::Owner(before);
 }
 
+// The desktop's own status indicators reach the status bar's owner, and error codes have texts.
+TEST(DesktopStatus, IndicatorsReachTheStatusBarOwnerAndErrorCodesReadAsText)
+{
+    IndicatorTarget target;
+    KodrinNotificationTarget* before = Kodrin::Owner();
+    Kodrin::Owner(&target);
+    tDesktop::SetStatusIndicator(5106, 2028, "Processing", 145);
+    tDesktop::RemoveStatusIndicator(5106);
+    EXPECT_EQ(target.calls, (std::vector<long>{5106, -5106}));
+    Kodrin::Owner(before);
+
+    EXPECT_EQ(tDesktop::GetLastErrorString(ERROR_FILE_NOT_FOUND), "The file cannot be found.");
+    EXPECT_EQ(tDesktop::GetLastErrorString(ERROR_ACCESS_DENIED), "Access is denied.");
+    EXPECT_EQ(tDesktop::GetLastErrorString(4242), "Error 4242.");
+}
+
 TEST(FieldFocus, ValuesReachOnlyTheFieldTheRequestIsFor)
 {
     tFFI request(tFFI::kCursor, 1295);
