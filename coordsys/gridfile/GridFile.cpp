@@ -208,6 +208,9 @@ std::string checkHeader(const GridFileHeader& h)
 std::int32_t nodeCount(double minimum, double maximum, double interval)
 {
     const double v = (maximum - minimum) / interval + 1;
+    // Limits read from a file may be reversed, not numbers or far apart: no count then.
+    if (!(v >= 0 && v < 2147483647.0))
+        return 0;
     const double whole = std::floor(v);
     return static_cast<std::int32_t>(whole) + (v - whole > 0.5 ? 1 : 0);
 }

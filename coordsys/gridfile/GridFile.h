@@ -63,7 +63,8 @@ bool hasSignature(const std::uint8_t in[kHeaderSize]);
 std::string checkHeader(const GridFileHeader& h);
 
 // Row and column counts a writer gives limits and an interval: the integer part of
-// (max - min) / interval + 1, plus one when its fraction is above one half.
+// (max - min) / interval + 1, plus one when its fraction is above one half; 0 when that is not a
+// number, negative or beyond the range of a count.
 std::int32_t nodeCount(double minimum, double maximum, double interval);
 
 // Writes a grid: values[row * columnCount + column], row 0 at minLat and column 0 at minLon, in the

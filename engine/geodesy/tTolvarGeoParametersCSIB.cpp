@@ -75,10 +75,11 @@ template <class I>
 void gcReadReals(HRESULT& r, I* record,
                  std::initializer_list<std::pair<HRESULT (std::type_identity_t<I>::*)(double*), double*>> reads)
 {
-    for (const auto& [get, target] : reads) {
+    for (const auto& read : reads) {
         if (FAILED(r))
             return;
-        r = gcReadReal(*target, [&](double* v) { return (record->*get)(v); });
+        const auto get = read.first;
+        r = gcReadReal(*read.second, [&](double* v) { return (record->*get)(v); });
     }
 }
 

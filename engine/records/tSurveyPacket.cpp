@@ -456,9 +456,12 @@ void AssignPacketDefaults(tSurveyPacket& packet)
         if (t == sftFeatureNumeric) {
             packet.SetField(i, column.defaultValue);
         } else if (t == sftFeatureMenu) {
-            auto position = static_cast<unsigned long>(static_cast<long>(column.defaultValue));
+            // The default comes from the definition's bytes: one that names no item (NaN, negative
+            // or past the list) leaves the field empty instead of being cast out of range.
+            double position = column.defaultValue;
             tString value;
-            if (position < column.menuItems.size()) value = column.menuItems[position].value;
+            if (position > -1.0 && position < static_cast<double>(column.menuItems.size()))
+                value = column.menuItems[static_cast<std::size_t>(position)].value;
             packet.SetField(i, value);
         } else if (t == sftFeatureDate || t == sftFeatureTime) {
             packet.SetField(i, column.defaultValue == -1 ? PacketLocalNow() : kNullReal);

@@ -182,6 +182,10 @@ bool readAusLine(const std::string& line, bool format98, AusNode& node)
     std::string latText = format98 ? line.substr(latAt, lonAt - latAt) : line.substr(latAt);
     if (!ParseAngleDegrees(latText, lat, kAngleLatitude) || !ParseAngleDegrees(line.substr(lonAt), lon, kAngleLongitude))
         return false;
+    // A node off the earth (a latitude past the pole, a longitude past a full turn) would stretch
+    // the grid across thousands of degrees.
+    if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 360))
+        return false;
     node.lat = -lat;
     node.lon = lon;
     return std::isfinite(node.value);

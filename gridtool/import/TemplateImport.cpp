@@ -7,6 +7,7 @@
 
 #include "coordsys/gridfile/GridWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -166,6 +167,12 @@ ConvertOutcome ImportWithTemplate(const GridImportTemplate& t, const std::string
     }
 
     const std::size_t perRow = static_cast<std::size_t>(columns.count) * t.recordLength;
+    // A row, or a text margin, takes at least a byte a value: one the file cannot hold fails as a
+    // short file does, before any room is taken for it.
+    const auto available = static_cast<std::size_t>(std::max(0LL, in.Size()));
+    if (perRow > available ||
+        (!binary && (static_cast<std::size_t>(t.leftMargin) > available || static_cast<std::size_t>(t.rightMargin) > available)))
+        return Failed(kMsgReadError, foreign);
     std::vector<std::uint8_t> rowBytes;
     std::vector<float> rowNumbers;
     try {

@@ -54,6 +54,15 @@ TEST(GridFileFormat, NodeCountsRoundHalfDown)
     } cases[] = {{0.3, 4}, {0.4, 3}, {0.38, 4}, {0.25, 5}, {1.0, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(nodeCount(10.0, 11.0, c.interval), c.count) << c.interval;
+    // Limits and intervals read from files: reversed, not numbers or too far apart give no count
+    // (never a cast out of range).
+    const struct {
+        double minimum, maximum, interval;
+    } none[] = {{11, 10, 0.25}, {0, -6.5e85, 1}, {0, 1e300, 1e-300}, {0, NAN, 1}, {0, 1, 0}, {0, 4294967296.0, 1},
+                {0, 2147483647.0, 1}};
+    for (const auto& c : none)
+        EXPECT_EQ(nodeCount(c.minimum, c.maximum, c.interval), 0) << c.minimum << " " << c.maximum << " " << c.interval;
+    EXPECT_EQ(nodeCount(0, 2147483645.0, 1), 2147483646);
     EXPECT_EQ(CGridFile::roundHalfDown(2.5), 2);
     EXPECT_EQ(CGridFile::roundHalfDown(2.51), 3);
 }

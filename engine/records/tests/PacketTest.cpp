@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -303,6 +304,31 @@ TEST(SurveyPacket, DefaultsFollowFieldTypes)
     q->GetField(7, l);
     EXPECT_EQ(l, 2);
     ResetFieldTypeDefaults();
+}
+
+// A menu default comes from the definition's bytes: one that names no item (NaN, infinite, beyond
+// the range of an integer, negative, past the list) leaves the field empty and is never cast out
+// of range (clang's UBSan checks the cast); a fraction picks the item it truncates to.
+TEST(SurveyPacket, MenuDefaultsThatNameNoItemLeaveTheFieldEmpty)
+{
+    const struct {
+        double defaultValue;
+        const char* expected;
+    } cases[] = {
+        {std::nan(""), ""}, {HUGE_VAL, ""}, {-HUGE_VAL, ""}, {1e30, ""}, {-1e30, ""}, {9.3e18, ""},
+        {-1, ""},           {3, ""},        {-0.5, "A"},     {0, "A"},   {1.9, "B"},   {2, "C"},
+    };
+    for (const auto& c : cases) {
+        tSurveyPacketDefn d(1);
+        tColumnTypeInfo menu = Col(sftFeatureMenu, 21);
+        menu.menuItems = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
+        menu.defaultValue = c.defaultValue;
+        d.AddField("Menu", menu);
+        std::unique_ptr<tSurveyPacket> p(d.Generate());
+        tString s;
+        p->GetField(0, s);
+        EXPECT_EQ(s, tString(c.expected)) << c.defaultValue;
+    }
 }
 
 TEST(SurveyPacket, AttributeLayoutDiffersOnlyForFeaturePackets)

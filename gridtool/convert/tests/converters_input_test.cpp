@@ -184,6 +184,29 @@ TEST(AusGeoidConverters, NodesMissingNodesAndTrailer)
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, kMsgReadError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("FLAT.GGF")));
+    // A node off the earth (the angle reader leaves 1112 east as 752) is refused in either layout,
+    // not stretched into a grid hundreds of degrees wide.
+    const struct {
+        const char* what;
+        bool format98;
+        std::string text;
+    } offEarth[] = {
+        {"98: longitude 1112 east", true,
+         "header\nGEO 1.000 S20 00 00.000 E112 00 00.000\nGEO 1.000 S20 05 00.000 E112 05 00.000\n"
+         "GEO 1.000 S20 05 00.000 E1112 00 00.000\n"},
+        {"98: latitude 95 south", true,
+         "header\nGEO 1.000 S20 00 00.000 E112 00 00.000\nGEO 1.000 S95 00 00.000 E112 05 00.000\n"},
+        {"93: latitude 95 south", false,
+         ausGeoid93Line(1.0, "10 00 00.000", "112 00 00.000") + ausGeoid93Line(1.0, "95 00 00.000", "112 10 00.000")},
+    };
+    for (const auto& c : offEarth) {
+        const std::string out = dir.file("OFF.GGF");
+        o = c.format98 ? ConvertAusGeoid98Grid(dir.write("off.dat", c.text), out, "x", progress)
+                       : ConvertAusGeoid93Grid(dir.write("off.dat", c.text), out, "x", progress);
+        EXPECT_FALSE(o.ok) << c.what;
+        EXPECT_EQ(o.message, kMsgReadError) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+    }
 }
 
 TEST(TokyoAndJapanConverters, FixedLayouts)

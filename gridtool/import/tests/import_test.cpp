@@ -161,6 +161,37 @@ TEST(GridImportTemplateFile, TemplatesThatCannotDriveAnImport)
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
+// A template read from a file may claim rows or text margins far longer than the foreign file:
+// the import fails as for a short file, without taking room for them first.
+TEST(TemplateImport, RowsAndMarginsLongerThanTheFileFailAsAShortFile)
+{
+    const struct {
+        const char* what;
+        bool binary;
+        void (*change)(GridImportTemplate&);
+    } cases[] = {
+        {"text left margin", false, [](GridImportTemplate& t) { t.leftMargin = 1000000000; }},
+        {"text right margin", false, [](GridImportTemplate& t) { t.rightMargin = 2147483647; }},
+        {"text row", false, [](GridImportTemplate& t) { t.columnLongitudes = {0, 359.75, 1e-6}; }},
+        {"binary row", true, [](GridImportTemplate& t) {
+             t.columnLongitudes = {0, 359.75, 1e-6};
+             t.recordLength = 32767;
+         }},
+    };
+    suite_testing::TempDir dir;
+    ProgressModel progress;
+    for (const auto& c : cases) {
+        GridImportTemplate t = geoidTemplate(c.binary);
+        c.change(t);
+        ASSERT_EQ(CheckTemplate(t), "") << c.what;
+        const std::string foreign = dir.write("in.dat", c.binary ? std::string(200, '\0') : std::string("h\nh\nh\nh\nh\nh\n1 2 3 4\n"));
+        ConvertOutcome o = ImportWithTemplate(t, foreign, {{TemplateKind::GeoidSeparations, dir.file("O.GGF"), "x"}}, progress);
+        EXPECT_FALSE(o.ok) << c.what;
+        EXPECT_EQ(o.message, kMsgReadError) << c.what;
+    }
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
 TEST(TemplateImport, GdalCropsOfOneGridImportAlike)
 {
     const std::string gtx = "/usr/share/proj/egm96_15.gtx";
