@@ -182,6 +182,7 @@ public:
             else if (head == "accelerators") ok = Accelerators(line);
             else if (head == "toolbar") ok = ToolBar(line);
             else if (head == "bitmap") ok = BitmapLine(line);
+            else if (head == "intarray") ok = IntArrayLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
             if (!ok) {
                 error = error_;
@@ -446,6 +447,23 @@ private:
         return FailEnd("tool bar");
     }
 
+    bool IntArrayLine(const UiLine& line)
+    {
+        if (line.tokens.size() < 2 || line.tokens[1].quoted)
+            return Fail(line, "an integer array is: intarray <name> <values...>");
+        const std::string& name = line.tokens[1].text;
+        if (out_.intArrays.count(name)) return Fail(line, "integer array " + name + " appears twice");
+        std::vector<int> values;
+        for (size_t k = 2; k < line.tokens.size(); ++k) {
+            long v = 0;
+            if (!Number(line, k, v)) return false;
+            if (v < -32768 || v > 32767) return Fail(line, "an array value must lie between -32768 and 32767");
+            values.push_back(static_cast<int>(v));
+        }
+        out_.intArrays[name] = std::move(values);
+        return true;
+    }
+
     bool BitmapLine(const UiLine& line)
     {
         UINT id = 0;
@@ -561,6 +579,12 @@ const std::string* CUiResourceFile::FindBitmap(UINT id) const
 {
     auto it = bitmaps.find(id);
     return it == bitmaps.end() ? nullptr : &it->second;
+}
+
+const std::vector<int>* CUiResourceFile::FindIntArray(const std::string& name) const
+{
+    auto it = intArrays.find(name);
+    return it == intArrays.end() ? nullptr : &it->second;
 }
 
 bool CUiResourceFile::FindDefine(const std::string& name, UINT& value) const

@@ -30,6 +30,8 @@
 //   bitmap <id> "<file>"                         a BMP file, named relative to the folder of the
 //                                                .ui file; a tool bar takes the bitmap of its own
 //                                                id as its button images (one strip, left to right)
+//   intarray <name> <values...>                  a named array of signed 16-bit integers (none or
+//                                                more values, -32768 to 32767)
 //
 // Positions and sizes of dialogs and their controls are dialog units (a quarter of the average
 // character width across, an eighth of the character height down), x and y from the dialog's
@@ -135,6 +137,8 @@ public:
     const std::string* FindBitmap(UINT id) const;
     // A defined name's number; false when the file does not define it.
     bool FindDefine(const std::string& name, UINT& value) const;
+    // The values of an integer array by name; null when the file has no such array.
+    const std::vector<int>* FindIntArray(const std::string& name) const;
 
     std::map<UINT, CDialogRes> dialogs;
     std::map<UINT, CMenuRes> menus;
@@ -142,6 +146,7 @@ public:
     std::map<UINT, CToolBarRes> toolBars;
     std::map<UINT, std::string> bitmaps;  // file paths
     std::map<std::string, UINT> defines;
+    std::map<std::string, std::vector<int>> intArrays;
 };
 
 // The window resources of the running program: files loaded by name below the resources folder
