@@ -26,6 +26,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QListWidget>
@@ -185,6 +186,19 @@ void DialogWidget::Build()
         QWidget* w = makeDesktopControl(*control, this);
         const std::string kind = item->kind.GetString();
         if (w) {
+        } else if (kind == "static" && (item->style & 0x1F) == 0x03) {
+            // An icon static (SS_ICON) names one of the message box icons by its text.
+            auto* l = new QLabel(this);
+            const std::string which = item->text.GetString();
+            const QStyle::StandardPixmap icon = which == "stop"          ? QStyle::SP_MessageBoxCritical
+                                                : which == "question"    ? QStyle::SP_MessageBoxQuestion
+                                                : which == "exclamation" ? QStyle::SP_MessageBoxWarning
+                                                                         : QStyle::SP_MessageBoxInformation;
+            if (!which.empty()) {
+                const QRect r = px(item->rect);
+                l->setPixmap(style()->standardIcon(icon).pixmap(std::min(r.width(), r.height())));
+            }
+            w = l;
         } else if (kind == "static") {
             w = new QLabel(dlgPlain(item->text), this);
         } else if (kind == "edit") {
