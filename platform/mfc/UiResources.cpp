@@ -4,6 +4,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WinCtrl.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -183,6 +184,7 @@ public:
             else if (head == "toolbar") ok = ToolBar(line);
             else if (head == "bitmap") ok = BitmapLine(line);
             else if (head == "intarray") ok = IntArrayLine(line);
+            else if (head == "version") ok = VersionLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
             if (!ok) {
                 error = error_;
@@ -445,6 +447,24 @@ private:
             }
         }
         return FailEnd("tool bar");
+    }
+
+    bool VersionLine(const UiLine& line)
+    {
+        if (line.tokens.size() != 6) return Fail(line, "a version is: version <a> <b> <c> <d> \"<text>\"");
+        if (out_.hasVersion) return Fail(line, "the version appears twice");
+        WORD numbers[4];
+        for (size_t k = 0; k < 4; ++k) {
+            UINT v = 0;
+            if (!Id(line, k + 1, v)) return false;
+            numbers[k] = static_cast<WORD>(v);
+        }
+        CString text;
+        if (!Text(line, 5, text)) return false;
+        std::copy(numbers, numbers + 4, out_.version);
+        out_.versionText = text.GetString();
+        out_.hasVersion = true;
+        return true;
     }
 
     bool IntArrayLine(const UiLine& line)

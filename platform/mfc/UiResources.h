@@ -32,6 +32,8 @@
 //                                                id as its button images (one strip, left to right)
 //   intarray <name> <values...>                  a named array of signed 16-bit integers (none or
 //                                                more values, -32768 to 32767)
+//   version <a> <b> <c> <d> "<text>"             the library's version (four numbers 0 to 65535)
+//                                                and its file version text; once a file
 //
 // Positions and sizes of dialogs and their controls are dialog units (a quarter of the average
 // character width across, an eighth of the character height down), x and y from the dialog's
@@ -147,6 +149,9 @@ public:
     std::map<UINT, std::string> bitmaps;  // file paths
     std::map<std::string, UINT> defines;
     std::map<std::string, std::vector<int>> intArrays;
+    bool hasVersion = false;
+    WORD version[4] = {};
+    std::string versionText;
 };
 
 // The window resources of the running program: files loaded by name below the resources folder
