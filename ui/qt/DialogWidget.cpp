@@ -385,8 +385,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         const QString s = dlgText(control.GetWindowTextString());
         if (t->toPlainText() != s)
             t->setPlainText(s);
-    } else if (auto* l = qobject_cast<QLabel*>(w);
-               l && dynamic_cast<CStatic*>(&control) && (changes & WNDCHANGE_TEXT)) {
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && dynamic_cast<CStatic*>(&control) &&
+                                                    (control.GetStyle() & 0x1F) != 0x03 && (changes & WNDCHANGE_TEXT)) {
+        // (An icon static keeps its picture.)
         // Statics whose text the program sets (a progress line, a count) follow it.
         l->setText(dlgPlain(control.GetWindowTextString()));
     } else if (auto* b = dynamic_cast<CButton*>(&control)) {
