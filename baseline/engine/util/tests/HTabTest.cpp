@@ -290,6 +290,14 @@ TEST(Versions, EngineLibraryAndResourceFiles)
     }
     EXPECT_NE(shown.find("FileVersion"), std::string::npos) << shown;
     EXPECT_NE(shown.find("3.13"), std::string::npos) << shown;
+    // The numbers: 3, 1, 3, 0 as little-endian 16-bit words after the mark.
+    std::string hex;
+    if (FILE* p = popen((std::string("readelf -x .corvane.version ") + FERRIX_LIBRARY + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) hex += buffer;
+        pclose(p);
+    }
+    EXPECT_NE(hex.find("43565649 03000100 03000000"), std::string::npos) << hex;
 
     suite_testing::TempDir dir;
     const std::string ui = dir.write("Lib.ui", "# a resource library\nversion 2 7 11 65535 \"2.7.11b\"\nintarray X 1\n");
