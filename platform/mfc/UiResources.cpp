@@ -4,6 +4,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WinCtrl.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -182,6 +183,8 @@ public:
             else if (head == "accelerators") ok = Accelerators(line);
             else if (head == "toolbar") ok = ToolBar(line);
             else if (head == "bitmap") ok = BitmapLine(line);
+            else if (head == "intarray") ok = IntArrayLine(line);
+            else if (head == "version") ok = VersionLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
             if (!ok) {
                 error = error_;
@@ -446,6 +449,41 @@ private:
         return FailEnd("tool bar");
     }
 
+    bool VersionLine(const UiLine& line)
+    {
+        if (line.tokens.size() != 6) return Fail(line, "a version is: version <a> <b> <c> <d> \"<text>\"");
+        if (out_.hasVersion) return Fail(line, "the version appears twice");
+        WORD numbers[4];
+        for (size_t k = 0; k < 4; ++k) {
+            UINT v = 0;
+            if (!Id(line, k + 1, v)) return false;
+            numbers[k] = static_cast<WORD>(v);
+        }
+        CString text;
+        if (!Text(line, 5, text)) return false;
+        std::copy(numbers, numbers + 4, out_.version);
+        out_.versionText = text.GetString();
+        out_.hasVersion = true;
+        return true;
+    }
+
+    bool IntArrayLine(const UiLine& line)
+    {
+        if (line.tokens.size() < 2 || line.tokens[1].quoted)
+            return Fail(line, "an integer array is: intarray <name> <values...>");
+        const std::string& name = line.tokens[1].text;
+        if (out_.intArrays.count(name)) return Fail(line, "integer array " + name + " appears twice");
+        std::vector<int> values;
+        for (size_t k = 2; k < line.tokens.size(); ++k) {
+            long v = 0;
+            if (!Number(line, k, v)) return false;
+            if (v < -32768 || v > 32767) return Fail(line, "an array value must lie between -32768 and 32767");
+            values.push_back(static_cast<int>(v));
+        }
+        out_.intArrays[name] = std::move(values);
+        return true;
+    }
+
     bool BitmapLine(const UiLine& line)
     {
         UINT id = 0;
@@ -561,6 +599,12 @@ const std::string* CUiResourceFile::FindBitmap(UINT id) const
 {
     auto it = bitmaps.find(id);
     return it == bitmaps.end() ? nullptr : &it->second;
+}
+
+const std::vector<int>* CUiResourceFile::FindIntArray(const std::string& name) const
+{
+    auto it = intArrays.find(name);
+    return it == intArrays.end() ? nullptr : &it->second;
 }
 
 bool CUiResourceFile::FindDefine(const std::string& name, UINT& value) const

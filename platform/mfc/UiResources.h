@@ -30,6 +30,10 @@
 //   bitmap <id> "<file>"                         a BMP file, named relative to the folder of the
 //                                                .ui file; a tool bar takes the bitmap of its own
 //                                                id as its button images (one strip, left to right)
+//   intarray <name> <values...>                  a named array of signed 16-bit integers (none or
+//                                                more values, -32768 to 32767)
+//   version <a> <b> <c> <d> "<text>"             the library's version (four numbers 0 to 65535)
+//                                                and its file version text; once a file
 //
 // Positions and sizes of dialogs and their controls are dialog units (a quarter of the average
 // character width across, an eighth of the character height down), x and y from the dialog's
@@ -135,6 +139,8 @@ public:
     const std::string* FindBitmap(UINT id) const;
     // A defined name's number; false when the file does not define it.
     bool FindDefine(const std::string& name, UINT& value) const;
+    // The values of an integer array by name; null when the file has no such array.
+    const std::vector<int>* FindIntArray(const std::string& name) const;
 
     std::map<UINT, CDialogRes> dialogs;
     std::map<UINT, CMenuRes> menus;
@@ -142,6 +148,10 @@ public:
     std::map<UINT, CToolBarRes> toolBars;
     std::map<UINT, std::string> bitmaps;  // file paths
     std::map<std::string, UINT> defines;
+    std::map<std::string, std::vector<int>> intArrays;
+    bool hasVersion = false;
+    WORD version[4] = {};
+    std::string versionText;
 };
 
 // The window resources of the running program: files loaded by name below the resources folder

@@ -27,6 +27,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QListWidget>
@@ -187,6 +188,19 @@ void DialogWidget::Build()
         if (!w) w = makeGridControl(*control, this);
         const std::string kind = item->kind.GetString();
         if (w) {
+        } else if (kind == "static" && (item->style & 0x1F) == 0x03) {
+            // An icon static (SS_ICON) names one of the message box icons by its text.
+            auto* l = new QLabel(this);
+            const std::string which = item->text.GetString();
+            const QStyle::StandardPixmap icon = which == "stop"          ? QStyle::SP_MessageBoxCritical
+                                                : which == "question"    ? QStyle::SP_MessageBoxQuestion
+                                                : which == "exclamation" ? QStyle::SP_MessageBoxWarning
+                                                                         : QStyle::SP_MessageBoxInformation;
+            if (!which.empty()) {
+                const QRect r = px(item->rect);
+                l->setPixmap(style()->standardIcon(icon).pixmap(std::min(r.width(), r.height())));
+            }
+            w = l;
         } else if (kind == "static") {
             w = new QLabel(dlgPlain(item->text), this);
         } else if (kind == "edit") {
@@ -373,8 +387,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         const QString s = dlgText(control.GetWindowTextString());
         if (t->toPlainText() != s)
             t->setPlainText(s);
-    } else if (auto* l = qobject_cast<QLabel*>(w);
-               l && dynamic_cast<CStatic*>(&control) && (changes & WNDCHANGE_TEXT)) {
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && dynamic_cast<CStatic*>(&control) &&
+                                                    (control.GetStyle() & 0x1F) != 0x03 && (changes & WNDCHANGE_TEXT)) {
+        // (An icon static keeps its picture.)
         // Statics whose text the program sets (a progress line, a count) follow it.
         l->setText(dlgPlain(control.GetWindowTextString()));
     } else if (auto* b = dynamic_cast<CButton*>(&control)) {

@@ -5,6 +5,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #include <memory>
@@ -74,6 +76,8 @@ struct FrontEndState {
     QtShellImages shellImages;
     win::ShellImages* previousShellImages = nullptr;
     win::WaitCursorObserver previousWait;
+    win::UiThreadRunner previousRunner;
+    win::BeepHook previousBeep;
     bool installed = false;
 };
 
@@ -105,6 +109,17 @@ void installFrontEnd()
             while (QGuiApplication::overrideCursor())
                 QGuiApplication::restoreOverrideCursor();
     });
+    // Work of other threads for the user interface (message boxes) runs on Qt's thread; the caller
+    // waits for it.
+    s.previousRunner = win::setUiThreadRunner([](const std::function<void()>& work) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread()) {
+            work();
+            return;
+        }
+        QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    });
+    s.previousBeep = win::setBeepHook([](UINT) { QApplication::beep(); });
 }
 
 void uninstallFrontEnd()
@@ -113,6 +128,8 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    win::setBeepHook(std::move(s.previousBeep));
+    win::setUiThreadRunner(std::move(s.previousRunner));
     win::setWaitCursorObserver(std::move(s.previousWait));
     win::setShellImages(s.previousShellImages);
     AfxSetChooser(s.previousChooser);
