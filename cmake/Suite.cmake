@@ -10,9 +10,13 @@ find_package(Threads REQUIRED)
 # Compiler and linker speed-ups when present.
 find_program(SUITE_CCACHE ccache)
 if(SUITE_CCACHE)
-  # The test programs share a precompiled googletest header; ccache caches such compiles only
-  # when told that the header's macros and timestamps may be trusted.
-  set(suite_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Every clone on a machine shares one cache (scripts/build chooses its folder and size): paths
+  # below the source root are hashed relative to it, and the working folder is not hashed, so a
+  # fresh clone in another folder compiles nothing that another clone compiled before.  The test
+  # programs share a precompiled googletest header; ccache caches such compiles only when told
+  # that the header's macros and timestamps may be trusted.
+  set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${SUITE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
@@ -23,6 +27,8 @@ if(SUITE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# __FILE__ (googletest's messages) names files from the source root, whichever clone compiles them.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
