@@ -115,6 +115,21 @@ function(suite_unity_sources out name max_files max_bytes)
   set(${out} ${result} ${batches} PARENT_SCOPE)
 endfunction()
 
+# suite_test_path(<out> <path> [FROM <folder>]): <path> relative to the folder a test program runs
+# in (its source folder unless FROM says otherwise), so that the path compiled into the test does
+# not change with the clone's folder.
+function(suite_test_path out path)
+  cmake_parse_arguments(S "" "FROM" "" ${ARGN})
+  if(NOT S_FROM)
+    set(S_FROM ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(RELATIVE_PATH rel ${S_FROM} ${path})
+  if(rel STREQUAL "")
+    set(rel .)
+  endif()
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
 
@@ -155,10 +170,12 @@ function(suite_subsystem deliverable name)
       add_executable(${test} ${tsrcs})
       target_link_libraries(${test} PRIVATE ${deliverable} ${S_TEST_LIBS} suite_test_main
                             GTest::gtest GTest::gmock)
+      # The tests run in their subsystem's source folder (below), and find their data from there.
+      suite_test_path(to_root ${CMAKE_SOURCE_DIR})
       target_compile_definitions(${test} PRIVATE
-        SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-        SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        SUITE_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
+        SUITE_TEST_DATA="tests/data"
+        SUITE_SOURCE_DIR="${to_root}"
+        SUITE_SHARED_DATA="${to_root}/../shared/data")
       # Test sources are small; keeping them out of unity batches keeps test names and helpers
       # free of clashes between files.
       set_target_properties(${test} PROPERTIES UNITY_BUILD OFF)
