@@ -167,6 +167,7 @@ function(suite_subsystem deliverable name)
     file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(tsrcs)
       set(test test_${target})
+      suite_unity_sources(tsrcs ${test} ${SUITE_TEST_UNITY_FILES} ${SUITE_TEST_UNITY_BYTES} ${tsrcs})
       add_executable(${test} ${tsrcs})
       target_link_libraries(${test} PRIVATE ${deliverable} ${S_TEST_LIBS} suite_test_main
                             GTest::gtest GTest::gmock)
@@ -176,9 +177,6 @@ function(suite_subsystem deliverable name)
         SUITE_TEST_DATA="tests/data"
         SUITE_SOURCE_DIR="${to_root}"
         SUITE_SHARED_DATA="${to_root}/../shared/data")
-      # Test sources are small; keeping them out of unity batches keeps test names and helpers
-      # free of clashes between files.
-      set_target_properties(${test} PROPERTIES UNITY_BUILD OFF)
       # googletest's header is most of a small test file's compile time: parse it once.
       target_precompile_headers(${test} REUSE_FROM suite_test_main)
       target_compile_options(${test} PRIVATE -fPIC)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 
+namespace converter_typed_text_test {
+
 using namespace CORECVTLib;
 using namespace cvtkit;
 
@@ -235,3 +237,5 @@ TEST(TypedTexts, ReadAsMeantOrRefused)
         }
     }
 }
+
+}  // namespace converter_typed_text_test
