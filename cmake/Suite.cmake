@@ -180,10 +180,12 @@ function(suite_subsystem deliverable name)
         SUITE_SHARED_DATA="${to_root}/../shared/data")
       # googletest's header is most of a small test file's compile time: parse it once.
       target_precompile_headers(${test} REUSE_FROM suite_test_main)
-      # In a batch, g++ takes each test source for a header and warns of every test of a fixture
-      # that lies in the file's anonymous namespace; the batch is one translation unit, so the
-      # tests do not reach other files' code through it.
-      target_compile_options(${test} PRIVATE -fPIC -Wno-subobject-linkage)
+      # Test sources are compiled without optimisation (a third of the compile time with the
+      # sanitizers); the libraries they test keep the build's flags.  In a batch, g++ takes each
+      # test source for a header and warns of every test of a fixture that lies in the file's
+      # anonymous namespace; the batch is one translation unit, so the tests do not reach other
+      # files' code through it.
+      target_compile_options(${test} PRIVATE -fPIC -O0 -Wno-subobject-linkage)
       gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})
