@@ -185,7 +185,7 @@ function(suite_subsystem deliverable name)
       # test source for a header and warns of every test of a fixture that lies in the file's
       # anonymous namespace; the batch is one translation unit, so the tests do not reach other
       # files' code through it.
-      target_compile_options(${test} PRIVATE -fPIC -O0 -Wno-subobject-linkage)
+      target_compile_options(${test} PRIVATE -fPIC -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
       gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})
