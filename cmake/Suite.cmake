@@ -10,9 +10,13 @@ find_package(Threads REQUIRED)
 # Compiler and linker speed-ups when present.
 find_program(SUITE_CCACHE ccache)
 if(SUITE_CCACHE)
-  # The test programs share a precompiled googletest header; ccache caches such compiles only
-  # when told that the header's macros and timestamps may be trusted.
-  set(suite_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Every clone on a machine shares one cache (scripts/build chooses its folder and size): paths
+  # below the source root are hashed relative to it, and the working folder is not hashed, so a
+  # fresh clone in another folder compiles nothing that another clone compiled before.  The test
+  # programs share a precompiled googletest header; ccache caches such compiles only when told
+  # that the header's macros and timestamps may be trusted.
+  set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${SUITE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
@@ -23,6 +27,8 @@ if(SUITE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# __FILE__ (googletest's messages) names files from the source root, whichever clone compiles them.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -31,6 +37,99 @@ if(SUITE_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz programs link the fuzzer itself.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Unity batches.  CMake's own batch files include each source by its absolute path, so a batch
+# compiles differently in every clone and the shared compiler cache cannot serve a fresh clone.
+# Ours include the sources by their path from the source root (which is on the include path) and
+# are rewritten only when their list changes.  CMAKE_UNITY_BUILD chooses them; CMake's own unity
+# build stays off for every target.
+set(SUITE_UNITY ${CMAKE_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD OFF)
+# A batch holds at most this many files and, once it has more than one, at most this many bytes
+# of source, so that one large folder does not make one long compile at the end of the build.
+set(SUITE_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a library")
+set(SUITE_UNITY_BYTES 200000 CACHE STRING "Most bytes of source in a unity batch of a library")
+set(SUITE_TEST_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a test program")
+set(SUITE_TEST_UNITY_BYTES 120000 CACHE STRING "Most bytes of source in a unity batch of a test program")
+
+function(suite_write_if_changed file content)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${content}")
+endfunction()
+
+# suite_unity_sources(<out> <name> <files> <bytes> <sources...>): the sources to compile for
+# <name>: batch files in place of the sources that can share one, and the sources that cannot
+# (a file with compile definitions of its own, or one outside the source root).
+function(suite_unity_sources out name max_files max_bytes)
+  if(NOT SUITE_UNITY)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(result)
+  set(batches)
+  foreach(lang cpp c)
+    set(index 0)
+    set(count 0)
+    set(bytes 0)
+    set(content "")
+    foreach(src IN LISTS ARGN)
+      get_filename_component(ext ${src} LAST_EXT)
+      if(NOT ext STREQUAL ".${lang}")
+        continue()
+      endif()
+      get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+      get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(defs OR skip OR rel MATCHES "^\\.\\./")
+        list(APPEND result ${src})
+        continue()
+      endif()
+      file(SIZE ${src} size)
+      math(EXPR total "${bytes} + ${size}")
+      if(count GREATER_EQUAL max_files OR (count GREATER 0 AND total GREATER max_bytes))
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.${lang})
+        suite_write_if_changed(${batch} "${content}")
+        list(APPEND batches ${batch})
+        math(EXPR index "${index} + 1")
+        set(count 0)
+        set(total ${size})
+        set(content "")
+      endif()
+      string(APPEND content "#include \"${rel}\"\n")
+      set(bytes ${total})
+      math(EXPR count "${count} + 1")
+      set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND result ${src})
+    endforeach()
+    if(count GREATER 0)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.${lang})
+      suite_write_if_changed(${batch} "${content}")
+      list(APPEND batches ${batch})
+    endif()
+  endforeach()
+  set(${out} ${result} ${batches} PARENT_SCOPE)
+endfunction()
+
+# suite_test_path(<out> <path> [FROM <folder>]): <path> relative to the folder a test program runs
+# in (its source folder unless FROM says otherwise), so that the path compiled into the test does
+# not change with the clone's folder.
+function(suite_test_path out path)
+  cmake_parse_arguments(S "" "FROM" "" ${ARGN})
+  if(NOT S_FROM)
+    set(S_FROM ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(RELATIVE_PATH rel ${S_FROM} ${path})
+  string(REGEX REPLACE "/$" "" rel "${rel}")
+  if(rel STREQUAL "")
+    set(rel .)
+  endif()
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
 
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
@@ -45,7 +144,10 @@ function(suite_subsystem deliverable name)
   list(APPEND srcs ${S_SOURCES})
   set(target ${deliverable}_${name})
   if(srcs)
-    add_library(${target} OBJECT ${srcs})
+    suite_unity_sources(srcs ${target} ${SUITE_UNITY_FILES} ${SUITE_UNITY_BYTES} ${srcs})
+    # The headers are listed too, for Qt's moc, which looks for its macros in a target's files.
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} OBJECT ${srcs} ${hdrs})
   else()
     add_library(${target} INTERFACE)
   endif()
@@ -66,19 +168,24 @@ function(suite_subsystem deliverable name)
     file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(tsrcs)
       set(test test_${target})
+      suite_unity_sources(tsrcs ${test} ${SUITE_TEST_UNITY_FILES} ${SUITE_TEST_UNITY_BYTES} ${tsrcs})
       add_executable(${test} ${tsrcs})
       target_link_libraries(${test} PRIVATE ${deliverable} ${S_TEST_LIBS} suite_test_main
                             GTest::gtest GTest::gmock)
+      # The tests run in their subsystem's source folder (below), and find their data from there.
+      suite_test_path(to_root ${CMAKE_SOURCE_DIR})
       target_compile_definitions(${test} PRIVATE
-        SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-        SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        SUITE_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
-      # Test sources are small; keeping them out of unity batches keeps test names and helpers
-      # free of clashes between files.
-      set_target_properties(${test} PROPERTIES UNITY_BUILD OFF)
+        SUITE_TEST_DATA="tests/data"
+        SUITE_SOURCE_DIR="${to_root}"
+        SUITE_SHARED_DATA="${to_root}/../shared/data")
       # googletest's header is most of a small test file's compile time: parse it once.
       target_precompile_headers(${test} REUSE_FROM suite_test_main)
-      target_compile_options(${test} PRIVATE -fPIC)
+      # Test sources are compiled without optimisation (a third of the compile time with the
+      # sanitizers); the libraries they test keep the build's flags.  In a batch, g++ takes each
+      # test source for a header and warns of every test of a fixture that lies in the file's
+      # anonymous namespace; the batch is one translation unit, so the tests do not reach other
+      # files' code through it.
+      target_compile_options(${test} PRIVATE -fPIC -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
       gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})

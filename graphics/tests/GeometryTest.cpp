@@ -10,6 +10,8 @@
 #include <numbers>
 #include <optional>
 
+namespace graphics_geometry_test {
+
 using CoreQuastel::C2DCoord;
 using CoreQuastel::CRectExtent;
 using CoreQuastel::tTransform;
@@ -316,3 +318,5 @@ TEST(DeviceTest, DevicePointsAndTheDeviceWindowInTheWorld)
     collapsed.Scale(0, 0, 1);
     EXPECT_FALSE(CoreQuastel::DeviceRectInWorld(CRectExtent(0, 0, 640, 480), collapsed));
 }
+
+}  // namespace graphics_geometry_test

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+namespace converter_converter_component_test {
+
 using namespace CORECVTLib;
 
 namespace {
@@ -679,3 +681,5 @@ TEST(ConverterComponent, FormatThenParseRoundTrips)
         EXPECT_NEAR(x, back, 0.5 / 86400 + 1e-9) << text;
     }
 }
+
+}  // namespace converter_converter_component_test

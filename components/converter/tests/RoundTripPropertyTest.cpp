@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+namespace converter_round_trip_property_test {
+
 using namespace CORECVTLib;
 using namespace cvtkit;
 
@@ -454,3 +456,5 @@ TEST(RoundTripProperties, EnumerationsByEveryItem)
         }
     }
 }
+
+}  // namespace converter_round_trip_property_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 
+namespace converter_typed_text_test {
+
 using namespace CORECVTLib;
 using namespace cvtkit;
 
@@ -250,3 +252,5 @@ TEST(TypedTexts, ReadAsMeantOrRefused)
         }
     }
 }
+
+}  // namespace converter_typed_text_test

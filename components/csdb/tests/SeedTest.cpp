@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+namespace csdb_seed_test {
+
 namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180;
@@ -286,3 +288,5 @@ TEST(Seed, SeededTransformationsAgreeWithTheirEpsgOperations)
 }
 
 }  // namespace
+
+}  // namespace csdb_seed_test

@@ -58,8 +58,9 @@ TEST(Exchange, SeedLoadsKeysFindTheirRecordsAndSavedRecordsReloadEqual)
         auto* z = static_cast<tZoneRecord*>(r);
         ASSERT_TRUE(z->ZoneGroup()) << vorna::ToNarrow(z->Name());
         ASSERT_TRUE(z->Datum()) << vorna::ToNarrow(z->Name());
-        if (z->Datum()->TypeOf() != typeid(tNoDatumConversionRecord))
+        if (z->Datum()->TypeOf() != typeid(tNoDatumConversionRecord)) {
             EXPECT_TRUE(z->Datum()->Ellipsoid()) << vorna::ToNarrow(z->Name());
+        }
     }
     for (std::int32_t i = 0; i < seed->Count(); ++i) {
         tMiroskDatabaseRecord* found = nullptr;

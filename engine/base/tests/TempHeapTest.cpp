@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace base_temp_heap_test {
+
 namespace {
 
 class TempHeapTest : public ::testing::Test {
@@ -238,3 +240,5 @@ TEST_F(TempHeapTest, ShippedStringTableHoldsEveryFieldCodeKeyword)
         EXPECT_NE(app->Find(FieldCodeTextNumber(code)), nullptr) << code;
     }
 }
+
+}  // namespace base_temp_heap_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace base_t_mask_test {
+
 namespace {
 
 std::vector<std::string> Items(const tArrayOfStrings& a)
@@ -52,3 +54,5 @@ TEST(tMask, ParsingTwiceDoublesAndAssignmentCopiesLists)
     EXPECT_EQ(copy.IsParsed(), 1);
     EXPECT_STREQ(copy.Text(), "{DD}/{MM}");
 }
+
+}  // namespace base_t_mask_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace geodesy_world_coord_test {
+
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
@@ -421,3 +423,5 @@ TEST(WorldCoord, GeoidGridElevationsAgainstVgridshift)
     outside.AsLocalLLH(tLLH(30.0 * kDeg, 9.0 * kDeg, 100.0), kNullDouble);
     EXPECT_EQ(outside.AsNEE().Elevation(), kNullDouble);
 }
+
+}  // namespace geodesy_world_coord_test

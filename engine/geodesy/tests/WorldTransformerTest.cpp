@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace geodesy_world_transformer_test {
+
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
@@ -270,3 +272,5 @@ TEST(WorldTransformer, SystemsDifferInDatumGroundOrProjectionBeyondTheirToleranc
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }
+
+}  // namespace geodesy_world_transformer_test

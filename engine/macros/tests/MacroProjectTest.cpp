@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace macros_macro_project_test {
+
 namespace {
 
 tString Keyword(int code) { return tMacros::GetFieldCodeText(code); }
@@ -248,3 +250,5 @@ TEST(MacroProject, TransformationParametersOfTheNetworkAdjustment)
         }
     }
 }
+
+}  // namespace macros_macro_project_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace macros_macro_sub_record_test {
+
 namespace {
 
 tString Keyword(int code) { return tMacros::GetFieldCodeText(code); }
@@ -118,3 +120,5 @@ TEST_F(MacroSubRecords, AttributesOfAPointGiveOneLinePerValue)
 }
 
 }  // namespace
+
+}  // namespace macros_macro_sub_record_test

@@ -23,6 +23,8 @@
 #include <fstream>
 #include <memory>
 
+namespace macros_macro_values_test {
+
 namespace {
 
 tString Keyword(int code) { return tMacros::GetFieldCodeText(code); }
@@ -475,3 +477,5 @@ TEST(MacroValues, UnitAndTypeNames)
     EXPECT_FALSE(macros.Substitute("[" + units + ":" + Keyword(194) + ":]").IsEmpty());
     tDisplaySettings::Global(previous);
 }
+
+}  // namespace macros_macro_values_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace points_recompute_quality_test {
+
 using namespace Recompute;
 
 namespace {
@@ -269,3 +271,5 @@ TEST_F(RecomputeQuality, PointRowsCarryOriginFlagsAndCompareAsStored)
 }
 
 }  // namespace
+
+}  // namespace points_recompute_quality_test

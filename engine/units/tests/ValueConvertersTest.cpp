@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+namespace units_value_converters_test {
+
 namespace {
 
 class ValueConverters : public cvt_testing::WithDisplaySettings {
@@ -328,3 +330,5 @@ TEST_F(ValueConverters, FacadePartsPerMillionAndEngineNumbers)
     EXPECT_DOUBLE_EQ(180.0, tConvert::RadiansToDLLAngle(kPi));
     EXPECT_EQ(kNullDouble, tConvert::DLLAngleToRadians(kNullDouble));
 }
+
+}  // namespace units_value_converters_test

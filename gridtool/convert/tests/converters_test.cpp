@@ -17,6 +17,8 @@
 #include <random>
 #include <sstream>
 
+namespace convert_converters_test {
+
 using namespace drummel;
 using namespace convert_fixtures;
 
@@ -435,3 +437,5 @@ TEST(Converters, ProposedNamesAndListTexts)
     EXPECT_EQ(ConverterForListText("ntv2 canada"), ConverterKind::Template);
     EXPECT_EQ(ConverterTable().size(), 12u);
 }
+
+}  // namespace convert_converters_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace shell_properties_dialog_test {
+
 namespace {
 
 std::string WriteGrid(const suite_testing::TempDir& dir, const std::string& name, double minLat, double maxLat, double minLon,
@@ -449,3 +451,5 @@ TEST(GridPropertiesDialog, RightClickOverNothingBeepsAndOpensNothing)
     EXPECT_EQ(p.frontEnd.Beeps(), 1);
     EXPECT_EQ(p.frontEnd.ModalRuns(), runs);
 }
+
+}  // namespace shell_properties_dialog_test

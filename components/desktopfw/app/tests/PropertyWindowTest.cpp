@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace app_property_window_test {
+
 namespace {
 
 enum : UINT { IDD_INSET = 504, IDD_SHEET = 505, IDC_INSET_NAME = 5030 };
@@ -153,3 +155,5 @@ TEST_F(PropertyWindowTest, ChangesWhilePointsAreWrittenAreHeldAndReloadOnce)
 }
 
 } // namespace
+
+}  // namespace app_property_window_test
