@@ -1,5 +1,6 @@
 // The check-list combo box on screen.
 #include "ui/qt/CheckListCombo.h"
+#include "ui/qt/DrawnImage.h"
 
 #include "components/desktopfw/app/CCheckListComboBox.h"
 #include "platform/gdi/CDC.h"
@@ -32,30 +33,10 @@ CCheckListComboBox* checkListBox(HWND hwnd) { return dynamic_cast<CCheckListComb
 QImage checkListItem(HWND hwnd, int index, QSize size, UINT state)
 {
     CCheckListComboBox* box = checkListBox(hwnd);
-    if (!box || size.isEmpty()) return {};
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = size.width();
-    bits->height = size.height();
-    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0xFFFFFF);
-    {
-        CDC dc;
-        if (!dc.CreateFromDriver(gdi::MakeRasterDriver(bits))) return {};
-        dc.SelectStockObject(DEFAULT_GUI_FONT);
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_COMBOBOX;
-        item.CtlID = static_cast<UINT>(box->GetDlgCtrlID());
-        item.itemID = static_cast<UINT>(index);
-        item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = state;
-        item.hwndItem = hwnd;
-        item.hDC = dc.GetSafeHdc();
-        item.rcItem = {0, 0, bits->width, bits->height};
-        if (index >= 0 && index < box->GetCount()) item.itemData = box->GetItemData(index);
-        box->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
-    }
-    return QImage(reinterpret_cast<const uchar*>(bits->pixels.data()), bits->width, bits->height, bits->width * 4,
-                  QImage::Format_RGB32)
-        .copy();
+    if (!box) return {};
+    const int count = box->GetCount();
+    const DWORD_PTR data = index >= 0 && index < count ? box->GetItemData(index) : 0;
+    return OwnerDrawnComboItem(*box, hwnd, index, count, data, size, state);
 }
 
 LPARAM checkListPoint(const QPoint& p) { return MAKELPARAM(p.x(), p.y()); }

@@ -1,5 +1,6 @@
 // The desktop framework's controls as Qt widgets.
 #include "ui/qt/DesktopControls.h"
+#include "ui/qt/DrawnImage.h"
 
 #include "components/desktopfw/app/CSeparator.h"
 #include "components/desktopfw/app/tCheckComboBox.h"
@@ -181,32 +182,10 @@ int ownerDrawnItemHeight(HWND hwnd, int index, int fallback)
 QImage ownerDrawnItem(HWND hwnd, int index, QSize size, UINT state)
 {
     CComboBox* box = ownerDrawnBox(hwnd);
-    if (!box || size.isEmpty()) return {};
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = size.width();
-    bits->height = size.height();
-    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0xFFFFFF);
-    {
-        CDC dc;
-        if (!dc.CreateFromDriver(gdi::MakeRasterDriver(bits))) return {};
-        // The control's font, as the system hands it to an owner-drawn control.
-        dc.SelectStockObject(DEFAULT_GUI_FONT);
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_COMBOBOX;
-        item.CtlID = static_cast<UINT>(box->GetDlgCtrlID());
-        item.itemID = static_cast<UINT>(index);
-        item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = state;
-        item.hwndItem = hwnd;
-        item.hDC = dc.GetSafeHdc();
-        item.rcItem = {0, 0, bits->width, bits->height};
-        if (index >= 0 && index < box->GetCount()) item.itemData = box->GetItemData(index);
-        box->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
-    }
-    // The bitmap holds 0x00RRGGBB, as QImage's RGB32 does.
-    return QImage(reinterpret_cast<const uchar*>(bits->pixels.data()), bits->width, bits->height, bits->width * 4,
-                  QImage::Format_RGB32)
-        .copy();
+    if (!box) return {};
+    const int count = box->GetCount();
+    const DWORD_PTR data = index >= 0 && index < count ? box->GetItemData(index) : 0;
+    return OwnerDrawnComboItem(*box, hwnd, index, count, data, size, state);
 }
 
 class OwnerDrawnItemDelegate : public QStyledItemDelegate {

@@ -1,5 +1,6 @@
 // Grid windows as Qt table views.
 #include "ui/qt/GridWidget.h"
+#include "ui/qt/DrawnImage.h"
 
 #include "components/gridctl/CGXGridWnd.h"
 #include "platform/gdi/CDC.h"
@@ -57,20 +58,9 @@ Qt::Alignment Alignment(const CGXStyle& style)
 // A control of the program's own draws the cell through a DC into a picture of the cell's size.
 QImage OwnControlImage(CGXControl& control, CGXGridCore& grid, ROWCOL row, ROWCOL col, const CGXStyle& style, QSize size)
 {
-    if (size.isEmpty()) return {};
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = size.width();
-    bits->height = size.height();
-    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0xFFFFFF);
-    {
-        CDC dc;
-        if (!dc.CreateFromDriver(gdi::MakeRasterDriver(bits))) return {};
-        dc.SelectStockObject(DEFAULT_GUI_FONT);
-        control.Draw(&dc, CRect(0, 0, bits->width, bits->height), row, col, style, &grid.StandardStyle());
-    }
-    return QImage(reinterpret_cast<const uchar*>(bits->pixels.data()), bits->width, bits->height, bits->width * 4,
-                  QImage::Format_RGB32)
-        .copy();
+    return DrawnImage(size, [&](CDC& dc, const RECT& rect) {
+        control.Draw(&dc, CRect(rect), row, col, style, &grid.StandardStyle());
+    });
 }
 
 } // namespace gridwidget_detail
