@@ -101,32 +101,6 @@ bool ReadReceiver(const tEntry& e, const std::string& file, tReceiver& r, std::v
     return true;
 }
 
-bool ReadFile(const std::string& path, std::map<long, tReceiver>& receivers, std::vector<tProblem>& problems)
-{
-    std::string text;
-    if (!catalogue_text::ReadFileText(path, text)) return false;
-    const std::string file = std::filesystem::path(path).filename().string();
-    const size_t first = problems.size();
-    // The file's problems are listed in line order, however they were found.
-    struct tSortAtEnd {
-        std::vector<tProblem>& problems;
-        size_t first;
-        ~tSortAtEnd()
-        {
-            std::stable_sort(problems.begin() + static_cast<long>(first), problems.end(),
-                             [](const tProblem& a, const tProblem& b) { return a.line < b.line; });
-        }
-    } sortAtEnd{problems, first};
-    for (const tEntry& e : catalogue_text::ReadEntries(text, file, problems)) {
-        if (e.kind != "receiver") {
-            problems.push_back({file, e.line, "unknown entry kind \"" + e.kind + "\""});
-            continue;
-        }
-        tReceiver r;
-        if (ReadReceiver(e, file, r, problems)) receivers[r.type] = std::move(r);
-    }
-    return true;
-}
 
 const tReceiver* Find(long type)
 {
@@ -158,17 +132,16 @@ int MirfexLoadCatalogue(const char* folder)
     s.receivers.clear();
     s.problems.clear();
     if (!folder) return kMirfexBadArgument;
-    const std::string main = catalogue_text::ConfigCopy(folder, "receivers.cat");
     std::map<long, mc::tReceiver> receivers;
     std::vector<catalogue_text::tProblem> problems;
-    if (main.empty() || !mc::ReadFile(main, receivers, problems)) {
-        s.problems.push_back({"receivers.cat", 0, "the receiver catalogue cannot be read"});
+    const auto read = [&](const catalogue_text::tEntry& e, const std::string& file) {
+        mc::tReceiver item;
+        if (mc::ReadReceiver(e, file, item, problems)) receivers[item.type] = std::move(item);
+    };
+    if (!catalogue_text::ReadCatalogue(folder, "receivers", "receiver", read, problems)) {
+        s.problems = std::move(problems);
         return kMirfexNotLoaded;
     }
-    const std::string user = (std::filesystem::path(folder) / "receivers-user.cat").string();
-    std::error_code ec;
-    if (std::filesystem::exists(user, ec) && !mc::ReadFile(user, receivers, problems))
-        problems.push_back({"receivers-user.cat", 0, "the file cannot be read"});
     s.receivers = std::move(receivers);
     s.problems = std::move(problems);
     s.loaded = true;

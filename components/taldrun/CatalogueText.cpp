@@ -2,6 +2,7 @@
 
 #include "platform/mfc/ResourceStrings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,46 @@ std::string ConfigCopy(const std::string& folder, const std::string& name)
         return shipped.string();
     }
     return target.string();
+}
+
+namespace {
+
+// One file's entries of the kind; false when the file cannot be read.
+bool ReadCatalogueFile(const std::string& path, const std::string& kind,
+                       const std::function<void(const tEntry&, const std::string&)>& read,
+                       std::vector<tProblem>& problems)
+{
+    std::string text;
+    if (!ReadFileText(path, text)) return false;
+    const std::string file = std::filesystem::path(path).filename().string();
+    const size_t first = problems.size();
+    for (const tEntry& e : ReadEntries(text, file, problems)) {
+        if (e.kind == kind)
+            read(e, file);
+        else
+            problems.push_back({file, e.line, "unknown entry kind \"" + e.kind + "\""});
+    }
+    std::stable_sort(problems.begin() + static_cast<long>(first), problems.end(),
+                     [](const tProblem& a, const tProblem& b) { return a.line < b.line; });
+    return true;
+}
+
+}  // namespace
+
+bool ReadCatalogue(const std::string& folder, const std::string& name, const std::string& kind,
+                   const std::function<void(const tEntry&, const std::string&)>& read,
+                   std::vector<tProblem>& problems)
+{
+    const std::string main = ConfigCopy(folder, name + ".cat");
+    if (main.empty() || !ReadCatalogueFile(main, kind, read, problems)) {
+        problems.push_back({name + ".cat", 0, "the catalogue cannot be read"});
+        return false;
+    }
+    const std::string user = (std::filesystem::path(folder) / (name + "-user.cat")).string();
+    std::error_code ec;
+    if (std::filesystem::exists(user, ec) && !ReadCatalogueFile(user, kind, read, problems))
+        problems.push_back({name + "-user.cat", 0, "the file cannot be read"});
+    return true;
 }
 
 }  // namespace catalogue_text

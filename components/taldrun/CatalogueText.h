@@ -11,6 +11,7 @@
 //     end
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,13 @@ bool ReadFileText(const std::string& path, std::string& text);
 // folder's "catalogues" is copied there (through a temporary file renamed into place).
 // The path of the file to read, or empty when there is neither.
 std::string ConfigCopy(const std::string& folder, const std::string& name);
+
+// Reads a catalogue: <folder>/<name>.cat (made by ConfigCopy), then <folder>/<name>-user.cat when
+// it exists, handing each entry of the kind to read (the file name for its problems); entries of
+// another kind are reported. Each file's problems are listed in line order. False, with a problem,
+// when the main file cannot be read.
+bool ReadCatalogue(const std::string& folder, const std::string& name, const std::string& kind,
+                   const std::function<void(const tEntry& entry, const std::string& file)>& read,
+                   std::vector<tProblem>& problems);
 
 }  // namespace catalogue_text

@@ -179,33 +179,6 @@ bool ReadAntenna(const tEntry& e, const std::string& file, tAntenna& a, std::vec
     return true;
 }
 
-// Reads a catalogue file into the map; false when the file cannot be read.
-bool ReadFile(const std::string& path, std::map<long, tAntenna>& antennas, std::vector<tProblem>& problems)
-{
-    std::string text;
-    if (!catalogue_text::ReadFileText(path, text)) return false;
-    const std::string file = std::filesystem::path(path).filename().string();
-    const size_t first = problems.size();
-    // The file's problems are listed in line order, however they were found.
-    struct tSortAtEnd {
-        std::vector<tProblem>& problems;
-        size_t first;
-        ~tSortAtEnd()
-        {
-            std::stable_sort(problems.begin() + static_cast<long>(first), problems.end(),
-                             [](const tProblem& a, const tProblem& b) { return a.line < b.line; });
-        }
-    } sortAtEnd{problems, first};
-    for (const tEntry& e : catalogue_text::ReadEntries(text, file, problems)) {
-        if (e.kind != "antenna") {
-            problems.push_back({file, e.line, "unknown entry kind \"" + e.kind + "\""});
-            continue;
-        }
-        tAntenna a;
-        if (ReadAntenna(e, file, a, problems)) antennas[a.type] = std::move(a);
-    }
-    return true;
-}
 
 const tAntenna* Find(long type)
 {
@@ -254,17 +227,16 @@ int TaldrunLoadCatalogue(const char* folder)
     s.antennas.clear();
     s.problems.clear();
     if (!folder) return kTaldrunBadArgument;
-    const std::string main = catalogue_text::ConfigCopy(folder, "antennas.cat");
     std::map<long, tAntenna> antennas;
-    std::vector<tProblem> problems;
-    if (main.empty() || !ReadFile(main, antennas, problems)) {
-        s.problems.push_back({"antennas.cat", 0, "the antenna catalogue cannot be read"});
+    std::vector<catalogue_text::tProblem> problems;
+    const auto read = [&](const catalogue_text::tEntry& e, const std::string& file) {
+        tAntenna item;
+        if (ReadAntenna(e, file, item, problems)) antennas[item.type] = std::move(item);
+    };
+    if (!catalogue_text::ReadCatalogue(folder, "antennas", "antenna", read, problems)) {
+        s.problems = std::move(problems);
         return kTaldrunNotLoaded;
     }
-    const std::string user = (std::filesystem::path(folder) / "antennas-user.cat").string();
-    std::error_code ec;
-    if (std::filesystem::exists(user, ec) && !ReadFile(user, antennas, problems))
-        problems.push_back({"antennas-user.cat", 0, "the file cannot be read"});
     s.antennas = std::move(antennas);
     s.problems = std::move(problems);
     s.loaded = true;
