@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace desktopfw_services_test {
 
 template <class T>
 T* Item(CWnd& w, int id)
