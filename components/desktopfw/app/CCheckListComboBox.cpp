@@ -274,15 +274,10 @@ BOOL CCheckListComboBox::Attach(CImageList* images, UINT firstText)
 
 void CCheckListComboBox::DrawSelectionField(bool invalidate)
 {
-    char text[checklistcombo::kFieldText] = {};
-    COMBOBOXEXITEMA item{};
-    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT | CBEIF_LPARAM;
-    item.iItem = current_;
-    item.pszText = text;
-    item.cchTextMax = static_cast<int>(sizeof text);
-    if (current_ < 0 || !SendMessage(CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) text[0] = '\0';
+    const std::optional<Item> item = GetItem(current_);
+    const tString text = item ? item->text : tString();
     // The image is drawn with the field (WM_DRAWITEM, ODS_COMBOBOXEDIT) when the front end paints.
-    if (edit_.m_hWnd) edit_.SendMessage(WM_SETTEXT, 1, reinterpret_cast<LPARAM>(text));
+    if (edit_.m_hWnd) edit_.SendMessage(WM_SETTEXT, 1, reinterpret_cast<LPARAM>(text.GetString()));
     if (invalidate) {
         const RECT strip{0, 0, stripWidth_ + 5, itemHeight_};
         if (CWnd* field = CWnd::FromHandle(edit_.m_hWnd)) field->InvalidateRect(&strip);
