@@ -21,7 +21,14 @@ QString QtFileFilter(const CString& filter)
             break;
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // A description that shows its patterns already ("Points (*.pts)") keeps its words only: Qt
+        // reads the patterns from the last parentheses and shows the filter as it is written.
+        QString description = parts[i];
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open > 0) description = description.left(open).trimmed();
+        }
+        out << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -20,6 +20,7 @@
 #include "testing/TempDir.h"
 #include "components/desktopfw/app/tGeneralStrDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/UiResources.h"
@@ -31,6 +32,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -316,6 +319,79 @@ TEST_F(DesktopWindowsTest, SiteDetailsAndFindWindowsOpenAndClose)
     EXPECT_EQ(frontEnd->ModelessWidget(*find)->windowTitle(), QStringLiteral("Find"));
     EXPECT_TRUE(find->PressButton(PSBTN_CANCEL));
     Settle();
+    EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+}
+
+// Reads one name a line; "bad" fails the file with a report line. The source information of each
+// file is recorded instead of written to a project.
+class NameListImport : public tFileImportFilter {
+public:
+    tString FilterName(unsigned) override { return "Name list"; }
+    tString CommonDialogFileFilter(unsigned) override { return "Name lists (*.lst)|*.lst|"; }
+    tSourceType GetSourceType() override { return stDCFile; }
+    tString GetFileType() override { return "Name list"; }
+    void OpenSourceInfo(tString file, tImportReporter*) override { calls.push_back("open " + file.str()); }
+    void CloseSourceInfo() override { calls.push_back("close"); }
+    void MoveCopyImportedFiles(tArrayOfStrings&, tImportReporter*) override {}
+    tImportResult ImportFile(unsigned, tString& path, unsigned, tFileImportFilterOptions&,
+                             tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet*) override
+    {
+        std::ifstream in(path.str());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (line == "bad") {
+                reporter->Error("not a name", n, 0);
+                return 2;
+            }
+            names.push_back(line);
+            progress->Progress(n);
+        }
+        return 0;
+    }
+    std::vector<std::string> calls;
+    std::vector<std::string> names;
+};
+
+TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
+{
+    suite_testing::TempDir dir;
+    std::ofstream(dir.file("a.lst")) << "P1\nP2\n";
+    std::ofstream(dir.file("c.lst")) << "P4\nbad\n";
+    NameListImport filter;
+    tFileImportDlg dlg;
+    dlg.SetFilter(&filter, 0);
+
+    // What the user does: picks both files in Qt's file dialog, then reads the report and closes it.
+    QStringList nameFilters;
+    QString report;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            nameFilters = files->nameFilters();
+            files->setDirectory(QString::fromStdString(dir.path()));
+            files->selectFile(QStringLiteral("\"a.lst\" \"c.lst\""));
+            static_cast<QDialog*>(files)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            report = box->text();
+            box->accept();
+        }
+    });
+    watcher.start();
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "one file failed";
+    watcher.stop();
+
+    EXPECT_EQ(nameFilters, QStringList{QStringLiteral("Name lists (*.lst)")});
+    ASSERT_EQ(dlg.Files().size(), 2u);
+    EXPECT_EQ(filter.names, (std::vector<std::string>{"P1", "P2", "P4"}));
+    EXPECT_EQ(filter.calls, (std::vector<std::string>{"open " + dlg.Files()[0], "close", "open " + dlg.Files()[1],
+                                                       "close"}));
+    EXPECT_TRUE(report.contains(QStringLiteral("not a name (line 2, column 0)"))) << report.toStdString();
     EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
 }
 

@@ -190,6 +190,9 @@ TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
     EXPECT_EQ(uiqt::QtFileFilter("Points|*.pts;*.txt|All files|*.*||"),
               QStringLiteral("Points (*.pts *.txt);;All files (*.*)"));
     EXPECT_EQ(uiqt::QtFileFilter(""), QString());
+    // Patterns shown in the description are not shown twice.
+    EXPECT_EQ(uiqt::QtFileFilter("Name lists (*.lst)|*.lst|Text (*.txt;*.asc)|*.txt;*.asc||"),
+              QStringLiteral("Name lists (*.lst);;Text (*.txt *.asc)"));
 
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
