@@ -6,7 +6,7 @@
 #include "platform/win/WinCtrl.h"
 #include "survey/shell/tTimelineBinding.h"
 
-#include <functional>
+#include <algorithm>
 
 namespace survey_space_view {
 
@@ -21,6 +21,13 @@ void sendInitialUpdate(CWnd* wnd)
     const std::vector<CWnd*> children = wnd->GetChildren();
     for (CWnd* child : children)
         sendInitialUpdate(child);
+}
+
+// The height a pane that is not the stretch pane starts with: a third of what the two panes share.
+int initialShare(int clientHeight)
+{
+    const int shared = clientHeight - tSurveySpaceSplitter::kHeight;
+    return shared > 0 ? shared / 3 : 0;
 }
 
 int heightOf(const CWnd* wnd)
@@ -111,9 +118,12 @@ void tSurveySpaceView::ShowPane(int index, bool show)
     if (!paneClasses_[index])
         return;
     if (show) {
+        // A first placement at the bottom of the client area; LayoutPanes places it right after.
         CRect client;
         GetClientRect(&client);
-        panes_[index] = CreatePane(client, paneClasses_[index], true);
+        CRect rect = client;
+        rect.top = rect.bottom - survey_space_view::initialShare(client.Height());
+        panes_[index] = CreatePane(rect, paneClasses_[index], true);
         if (!panes_[index])
             return;
         LayoutPanes();
@@ -167,7 +177,14 @@ void tSurveySpaceView::LayoutPanes()
         PlacePanes(h, 0);
     } else {
         int heights[2] = {survey_space_view::heightOf(panes_[0]), survey_space_view::heightOf(panes_[1])};
-        heights[stretch_] = h - heights[1 - stretch_] - tSurveySpaceSplitter::kHeight;
+        const int other = 1 - stretch_;
+        heights[stretch_] = h - heights[other] - tSurveySpaceSplitter::kHeight;
+        // The other pane may fill the whole view (it was alone until the stretch pane came back):
+        // it goes back to its first share rather than leave the stretch pane a negative height.
+        if (heights[stretch_] < 0) {
+            heights[other] = survey_space_view::initialShare(h);
+            heights[stretch_] = std::max(0, h - heights[other] - tSurveySpaceSplitter::kHeight);
+        }
         PlacePanes(heights[0], heights[1]);
     }
 }
