@@ -6,9 +6,11 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tStatusBar.h"
+#include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/mfc/Frame.h"
 #include "platform/win/Registry.h"
+#include "survey/shell/tSurveySubSystem.h"
 #include "ui/qt/BrannockWindow.h"
 
 #include <filesystem>
@@ -57,10 +59,17 @@ inline void UseTheBuildsGeodeticData()
         key.writeString("CurrentGeoDataDirectory", data.string());
 }
 
+// The survey library's subsystem object in place of the shell's placeholder.
+inline void UseTheSurveyLibrary()
+{
+    tShellSubSystems::Survey() = []() -> tSubSystem* { return new tSurveySubSystem; };
+}
+
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
 // a command's window that way).
 inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0)
 {
+    UseTheSurveyLibrary();
     tTolvarApp* app = nullptr;
     uiqt::BrannockBars bars;
     bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };

@@ -184,7 +184,7 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message >= 0xC000) {
         long answer = 0;
         // The subsystems in store order; the first that takes the message answers it.
-        if (tSubSystem::DispatchRegisteredMessage(answer, message, static_cast<unsigned>(wParam), static_cast<long>(lParam)))
+        if (tSubSystem::DispatchRegisteredMessage(answer, message, static_cast<unsigned long>(wParam), static_cast<long>(lParam)))
             return answer;
         return 0;
     }

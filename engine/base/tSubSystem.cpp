@@ -33,7 +33,7 @@ tSubSystem::~tSubSystem()
 
 void tSubSystem::Open(const tString&) { open_ = 1; }
 void tSubSystem::Close() { open_ = 0; }
-int tSubSystem::OnRegisteredMessage(long&, unsigned, unsigned, long) { return 0; }
+int tSubSystem::OnRegisteredMessage(long&, unsigned, unsigned long, long) { return 0; }
 void tSubSystem::AppendExportFilters(tFilterArray&, CorvaneDevices, int) {}
 void tSubSystem::AppendImportFilters(tFilterArray&, CorvaneDevices, int) {}
 void tSubSystem::ViewDefinition(tDynamicArray<tViewDefinition>&) {}
@@ -47,7 +47,7 @@ int tSubSystem::OnIdle(long) { return 0; }
 int tSubSystem::ToolBarCount() { return 0; }
 void tSubSystem::GetToolBarInfo(int, tToolBarInfo*) {}
 
-bool tSubSystem::DispatchRegisteredMessage(long& result, unsigned message, unsigned wParam, long lParam)
+bool tSubSystem::DispatchRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam)
 {
     tSubSystemArray& store = Store();
     for (int k = 0; k < store.GetSize(); ++k)

@@ -61,7 +61,7 @@ public:
     virtual void Open(const tString& projectPath);
     virtual void Close();
     // Nonzero when the message is one of the subsystem's registered messages; result is then set.
-    virtual int OnRegisteredMessage(long& result, unsigned message, unsigned wParam, long lParam);
+    virtual int OnRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam);
     virtual void AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int flag);
     virtual void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag);
     virtual void ViewDefinition(tDynamicArray<tViewDefinition>& views);
@@ -78,7 +78,7 @@ public:
     // The application's walks over the store, first entry to last.
     // Registered messages: the first subsystem that takes the message ends the walk; false when
     // none took it (the message then goes to the default window procedure).
-    static bool DispatchRegisteredMessage(long& result, unsigned message, unsigned wParam, long lParam);
+    static bool DispatchRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam);
     // False at the first subsystem that refuses; true when all agree or the store is empty.
     static bool AllCanShutdown();
     static bool AllCanCloseProject();
@@ -92,6 +92,11 @@ public:
     static void CloseAll();
     // Exit processing: deletes the subsystems from the end of the store until it is empty.
     static void DeleteAll();
+
+protected:
+    // A subsystem that makes its requester extension after the base installs it here; one that
+    // deletes it itself clears the pointer first, so that the base does not delete it again.
+    void SetRequesterExtension(tRequesterExtension* extension) { requesterExtension_ = extension; }
 
 private:
     int open_ = 0;

@@ -27,7 +27,7 @@ namespace {
 class TakingSubSystem : public tSubSystem {
 public:
     TakingSubSystem(UINT takes, long answer) : tSubSystem(nullptr, nullptr), takes_(takes), answer_(answer) {}
-    int OnRegisteredMessage(long& result, unsigned message, unsigned, long) override
+    int OnRegisteredMessage(long& result, unsigned message, unsigned long, long) override
     {
         ++offered;
         if (message != takes_)

@@ -41,7 +41,7 @@ public:
         : tSubSystem(target, extension), name_(std::move(name))
     {
     }
-    int OnRegisteredMessage(long& result, unsigned message, unsigned, long) override
+    int OnRegisteredMessage(long& result, unsigned message, unsigned long, long) override
     {
         Journal().push_back(name_ + " message");
         if (message != takes) return 0;

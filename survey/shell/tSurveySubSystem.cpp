@@ -1,0 +1,201 @@
+#include "survey/shell/tSurveySubSystem.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "components/desktopfw/app/tViewDefinition.h"
+#include "components/desktopfw/plan/tFileFilter.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tDynamicArray.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "survey/shell/SurveyMessages.h"
+#include "survey/shell/tSurveyAddIn.h"
+#include "survey/shell/tSurveyConverters.h"
+#include "survey/shell/tSurveyRequester.h"
+#include "survey/shell/tSurveySeams.h"
+#include "survey/shell/tSurveySpaceView.h"
+
+#include <cassert>
+
+namespace survey_subsystem {
+
+tSurveySubSystem* g_instance = nullptr;
+
+constexpr unsigned kTimelineViewName = 50412;
+constexpr int kTimelineViewKind = 2;
+constexpr int kCoordinateSystemReplaced = 4;
+constexpr int kDialogDeviceKind = 1;
+
+template <class Entry>
+void callIfSet(const Entry& entry)
+{
+    if (entry)
+        entry();
+}
+
+// Appends the filter of each row whose factory is set, in row order.
+void appendRows(tFilterArray& filters, const tSurveySeams::FilterFactory* rows, int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        if (rows[row])
+            if (std::unique_ptr<tFileFilter> filter = rows[row]())
+                filters.push_back(std::move(filter));
+}
+
+} // namespace survey_subsystem
+
+bool MosselLoadResources()
+{
+    // Loading a library again answers the module loaded before; the chain takes it once.
+    const tStringTable* strings = tResourceModules::LoadLibrary("mossel/MosselRes");
+    if (strings)
+        tResourceModules::AddExtension(strings);
+    const bool ui = CUiResources::LoadLibrary("mossel/Mossel") != nullptr;
+    return strings && ui;
+}
+
+tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), client_(std::make_unique<KodrinClient>())
+{
+    addIn_ = static_cast<tSurveyAddIn*>(CommandTarget());
+    survey_subsystem::g_instance = this;
+    SetRequesterExtension(new tSurveyRequester);
+    MosselLoadResources();
+}
+
+tSurveySubSystem::~tSurveySubSystem()
+{
+    delete RequesterExtension();
+    SetRequesterExtension(nullptr);
+    survey_subsystem::g_instance = nullptr;
+    client_.reset();
+    // The base removes the object from the store and deletes the command target.
+}
+
+KodrinClient* tSurveySubSystem::Client()
+{
+    assert(survey_subsystem::g_instance && "tSurveySubSystem::Client without the survey subsystem");
+    return survey_subsystem::g_instance->client_.get();
+}
+
+tSurveySubSystem* tSurveySubSystem::Instance() { return survey_subsystem::g_instance; }
+
+const std::vector<int>& tSurveySubSystem::DefaultBands()
+{
+    static const std::vector<int> bands{33233, 33238, 33235, 33239, -33241, -33237, -33240};
+    return bands;
+}
+
+void tSurveySubSystem::Open(const tString& projectPath)
+{
+    tSubSystem::Open(projectPath);
+    // A converter whose component cannot be made is left to the library's fallback; the open goes
+    // on.
+    RegisterSurveyConverters();
+    tProjectionModifier::Start();
+    tSurveySeams& seams = tSurveySeams::Current();
+    survey_subsystem::callIfSet(seams.startAntennaSetupSubscriber);
+    survey_subsystem::callIfSet(seams.subscribeRecomputeTrigger);
+    client_->SystemEventPublisher().Subscribe(this, &tSurveySubSystem::SystemEventCallback);
+    tWorkspaceDescriptor workspace;
+    workspace.Name = "Survey";
+    workspace.Menu = kMenu;
+    workspace.Accelerators = kAccelerators;
+    workspace.ViewClass = RUNTIME_CLASS(tSurveySpaceView);
+    workspace.DefaultBands = DefaultBands();
+    tDesktop::AddWorkspace(workspace);
+    addIn_->OpenProject();
+}
+
+void tSurveySubSystem::Close()
+{
+    tSurveySeams& seams = tSurveySeams::Current();
+    survey_subsystem::callIfSet(seams.unsubscribeRecomputeTrigger);
+    tProjectionModifier::Stop();
+    survey_subsystem::callIfSet(seams.stopAntennaSetupSubscriber);
+    survey_subsystem::callIfSet(seams.clearCoordTransformPointList);
+    survey_subsystem::callIfSet(seams.clearHeightAdjustPointList);
+    client_->SystemEventPublisher().Unsubscribe(this, &tSurveySubSystem::SystemEventCallback);
+    addIn_->CloseProject();
+    tSubSystem::Close();
+}
+
+int tSurveySubSystem::OnRegisteredMessage(long&, unsigned message, unsigned long wParam, long lParam)
+{
+    if (message == survey_messages::GetOVVersion()) {
+        const auto* text = reinterpret_cast<const char*>(lParam);
+        const tSurveySeams& seams = tSurveySeams::Current();
+        const int version = seams.parseFieldSoftwareVersion && text ? seams.parseFieldSoftwareVersion(tString(text)) : 0;
+        if (auto* out = reinterpret_cast<int*>(wParam))
+            *out = version;
+        return 1;
+    }
+    if (message == survey_messages::ProjectionOriginUpdater()) {
+        tProjectionModifier::Start();
+        return 1;
+    }
+    return 0;
+}
+
+void tSurveySubSystem::AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int)
+{
+    const tSurveySeams& seams = tSurveySeams::Current();
+    const bool all = static_cast<int>(device) == survey_subsystem::kDialogDeviceKind;
+    survey_subsystem::appendRows(filters, seams.exportRow, 1, 12);
+    if (all)
+        survey_subsystem::appendRows(filters, seams.exportRow, 13, 19);
+    survey_subsystem::appendRows(filters, seams.exportRow, 20, 20);
+}
+
+void tSurveySubSystem::AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int)
+{
+    const tSurveySeams& seams = tSurveySeams::Current();
+    survey_subsystem::appendRows(filters, seams.importRow, 1, 2);
+    if (static_cast<int>(device) == survey_subsystem::kDialogDeviceKind)
+        survey_subsystem::appendRows(filters, seams.importRow, 3, 17);
+}
+
+void tSurveySubSystem::ViewDefinition(tDynamicArray<tViewDefinition>& views)
+{
+    tViewDefinition definition;
+    definition.Name = tString(LoadStr(survey_subsystem::kTimelineViewName));
+    definition.Kind = survey_subsystem::kTimelineViewKind;
+    definition.ViewClass = RUNTIME_CLASS(tTimeline);
+    views.Add(definition);
+}
+
+void tSurveySubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)
+{
+    const tSurveySeams& seams = tSurveySeams::Current();
+    if (!sheet || !seams.recomputeOptionsPage)
+        return;
+    if (CPropertyPage* page = seams.recomputeOptionsPage(sheet))
+        sheet->AddPage(page, true);
+}
+
+int tSurveySubSystem::OnIdle(long)
+{
+    survey_subsystem::callIfSet(tSurveySeams::Current().runPendingRecompute);
+    return 0;
+}
+
+void tSurveySubSystem::SystemEventCallback(void* object, tSystemEvent* event)
+{
+    static_cast<tSurveySubSystem*>(object)->OnSystemEvent(event);
+}
+
+void tSurveySubSystem::OnSystemEvent(tSystemEvent* event)
+{
+    if (!event || event->code != survey_subsystem::kCoordinateSystemReplaced)
+        return;
+    const tSurveySeams& seams = tSurveySeams::Current();
+    survey_subsystem::callIfSet(seams.writeProjInfoOnly);
+    tUndoManager* undo = client_->TheUndoManager();
+    if (undo && (undo->UndoSequenceInProgress() || undo->RedoSequenceInProgress()))
+        return;
+    if (seams.deleteCalibrationCoordinates)
+        seams.deleteCalibrationCoordinates(nullptr);
+}
