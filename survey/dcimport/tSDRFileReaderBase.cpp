@@ -334,9 +334,11 @@ bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     if (raw.empty()) return false;
     tSDRRecordCode code;
-    code.Parse(tString(raw));
+    const bool valid = code.Parse(tString(raw));
     kind = code.Kind();
-    return true;
+    // A code with a character outside the scheme ("zz", "?0") is no record code: read as its
+    // kind, a garbled line would replace the kept header or pass for a stake-out record.
+    return valid;
 }
 
 bool tSDRFileReaderBase::ReadSubCode(tString& text) { return ReadText(text, 2); }

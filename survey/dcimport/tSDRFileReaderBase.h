@@ -9,7 +9,7 @@
 // Ctrl-Z (0x1A) ends the data, so CRLF and LF files read alike. A line holds at most 1023 bytes
 // (the rest of a longer line is read as the next line); a line that begins with 0x02 is dropped
 // and one that begins with 0x03 ends the data. Empty and blank lines are skipped wherever a line is
-// read, and so is a line without a record code.
+// read, and so is a line without a record code (blank, or with a character outside the scheme).
 //
 // Fields are cut by byte (their widths count bytes of a Windows-1252 file); each text field is then
 // turned into UTF-8. Numbers are read the C library's way (the longest number at the start of the
@@ -175,10 +175,14 @@ public:
     // bytes); for the readers of other job formats and for tests of the field readers.
     void SetLine(std::string_view line);
     int Cursor() const { return cursor_; }
+    // The line in the buffer (without its line end).
+    std::string_view CurrentLine() const { return std::string_view(line_, static_cast<std::size_t>(lineLength_)); }
 
     // The field readers: each takes its width of bytes from the cursor (fewer where the line ends
     // first) and moves the cursor on by the full width. R is the real width (10, or 16 in
     // "SDR33" and OV files), P the point id width (4 or 16).
+    // False for a line without a record code: the kind stays as it was when the two characters
+    // are blank, and is that of the code as parsed when a character lies outside the scheme.
     bool ReadRecordCode(std::int32_t& kind);
     bool ReadSubCode(tString& text);
     bool ReadText(tString& text, int width = 0);
