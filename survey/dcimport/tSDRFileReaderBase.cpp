@@ -43,17 +43,25 @@ locale_t CLocale()
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
+// A field's bytes (Windows-1252) as UTF-8; ASCII stands as it is.
+tString FieldText(std::string_view s)
+{
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80) return tString(win::AnsiFileToUtf8(s));
+    return tString(s);
+}
+
 tString TrimRight(std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return tString(win::AnsiFileToUtf8(s));
+    return FieldText(s);
 }
 
 tString TrimBoth(std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return tString(win::AnsiFileToUtf8(s));
+    return FieldText(s);
 }
 
 // The C library's integer conversion: leading white space, an optional sign, digits; no digits
@@ -359,7 +367,7 @@ bool tSDRFileReaderBase::ReadQuotedText(tString& text, int width)
 bool tSDRFileReaderBase::ReadName(tString& text, bool validName)
 {
     std::string_view raw = TakeField(20);
-    text = validName ? MakeValidMDBName(tString(win::AnsiFileToUtf8(raw))) : sdr_reader_detail::TrimBoth(raw);
+    text = validName ? MakeValidMDBName(sdr_reader_detail::FieldText(raw)) : sdr_reader_detail::TrimBoth(raw);
     return true;
 }
 
@@ -436,6 +444,8 @@ bool tSDRFileReaderBase::ReadReal(double& value, int width)
     std::memcpy(text, raw.data(), n);
     text[n] = '\0';
     value = strtod_l(text, nullptr, sdr_reader_detail::CLocale());
+    // "-inf", "+nan" or a number beyond the double range hold no value a survey can use.
+    if (!std::isfinite(value)) value = kNullDouble;
     return true;
 }
 

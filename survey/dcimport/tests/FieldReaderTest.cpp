@@ -53,7 +53,8 @@ TEST_F(FieldReaders, RealsReadTheLongestNumberAtTheStartOrNull)
     } cases[] = {
         {"   123.456", 123.456}, {"  .5      ", kNull}, {"          ", kNull}, {"1.5E2     ", 150.0},
         {"12.5abc   ", 12.5},    {"-         ", 0.0},   {"+7        ", 7.0},   {"abc       ", kNull},
-        {"-0.25     ", -0.25},   {"", kNull},
+        {"-0.25     ", -0.25},   {"", kNull},         {"-inf      ", kNull}, {"+nan      ", kNull},
+        {"1e999     ", kNull},
     };
     auto reader = Reader();
     for (const Case& c : cases) {
