@@ -52,6 +52,26 @@ double NormaliseAngle(double angle)
     return r;
 }
 
+double NormalizeAngle(double angle)
+{
+    if (IsNullDouble(angle)) return kNullDouble;
+    double r = NormaliseAngle(angle);
+    if (kCogoTwoPi - r < 1e-7) r = 0.0;
+    return r;
+}
+
+double tZoneOrientation::ConvertAzimuth(double angle) const
+{
+    if (IsNullDouble(angle)) return kNullDouble;
+    if (firstCode_ == 2)
+        angle -= M_PI;
+    else if (firstCode_ == 3)
+        angle = M_PI / 2 - angle;
+    double r = std::fmod(angle, kCogoTwoPi);
+    if (r < 0) r += kCogoTwoPi;
+    return r;
+}
+
 double NormaliseAngleFrom(double angle, double lower)
 {
     if (IsNullDouble(angle)) return kNullDouble;

@@ -70,6 +70,9 @@ bool ValidCoordinateForSpace(const tLLH& coordinate, tMeasurementSpace space, tC
 // Angles in radians; each answers the null value when an angle it needs is null.
 // The angle in [0, 2π).
 double NormaliseAngle(double angle);
+// As NormaliseAngle, except that an angle within 1e-7 below 2π becomes 0, so that a direction
+// written as a full turn reads as north.
+double NormalizeAngle(double angle);
 // The angle in [lower, lower + 2π); only the angle is tested for null.
 double NormaliseAngleFrom(double angle, double lower);
 // The signed angle from a to b in (−π, π].

@@ -161,6 +161,11 @@ public:
     void SetFirstReal(double v) { firstReal_ = v; }
     void SetSecondReal(double v) { secondReal_ = v; }
 
+    // A direction angle (radians) turned into the zone's orientation: the first code 2 (azimuths
+    // from south) subtracts π, 3 gives π/2 minus the angle, any other code leaves it; the result
+    // lies in [0, 2π). The null real stays null.
+    double ConvertAzimuth(double angle) const;
+
 private:
     std::int32_t firstCode_ = 1;
     std::int32_t secondCode_ = 2;

@@ -40,3 +40,35 @@ TEST(CogoValues, AngleFunctions)
     EXPECT_NEAR(AddAngles(6, 1), 7 - twoPi, 1e-15);
     EXPECT_EQ(AddAngles(kNullDouble, 1), kNullDouble);
 }
+
+TEST(CogoValues, NormalizeAngleTakesANearlyFullTurnForNorth)
+{
+    const double twoPi = 6.283185307179586;
+    // Unlike NormaliseAngle, a direction less than 1e-7 short of a full turn reads as 0.
+    EXPECT_EQ(NormalizeAngle(twoPi - 5e-8), 0.0);
+    EXPECT_EQ(NormalizeAngle(-5e-8), 0.0);
+    EXPECT_NE(NormaliseAngle(twoPi - 5e-8), 0.0);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(twoPi - 2e-7), twoPi - 2e-7);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(-0.5), twoPi - 0.5);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(7.0), 7.0 - twoPi);
+    EXPECT_EQ(NormalizeAngle(kNullDouble), kNullDouble);
+}
+
+TEST(CogoValues, ZoneOrientationConvertsAzimuths)
+{
+    const double twoPi = 6.283185307179586;
+    struct Case {
+        std::int32_t code;
+        double in, out;
+    } cases[] = {
+        {1, 1.0, 1.0},          {1, -1.0, twoPi - 1.0},   {2, 1.0, 1.0 - M_PI + twoPi},
+        {2, 4.0, 4.0 - M_PI},   {3, 1.0, M_PI / 2 - 1.0}, {3, 2.0, M_PI / 2 - 2.0 + twoPi},
+        {7, 8.0, 8.0 - twoPi},
+    };
+    for (const Case& c : cases) {
+        tZoneOrientation z;
+        z.SetFirstCode(c.code);
+        EXPECT_NEAR(z.ConvertAzimuth(c.in), c.out, 1e-15) << c.code << " " << c.in;
+        EXPECT_EQ(z.ConvertAzimuth(kNullDouble), kNullDouble);
+    }
+}

@@ -1,0 +1,7 @@
+#include "survey/dcimport/tDCImportSeams.h"
+
+tDCImportSeams& tDCImportSeams::Get()
+{
+    static tDCImportSeams seams;
+    return seams;
+}

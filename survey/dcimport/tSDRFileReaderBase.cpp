@@ -1,0 +1,1240 @@
+#include "survey/dcimport/tSDRFileReaderBase.h"
+
+#include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/DatabaseNames.h"
+#include "engine/base/tCogoError.h"
+#include "engine/base/tOSFile.h"
+#include "engine/comconvert/tCOMDateTimeConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/units/tBasicConverters.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/win/CodePage.h"
+#include "survey/dcimport/tDCImportSeams.h"
+#include "survey/dcimport/tSDRRecordCode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+#include <type_traits>
+
+namespace sdr_reader_detail {
+
+constexpr double kInternationalFoot = 3.28083989501;
+constexpr double kUSSurveyFoot = 3.28083333333;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Kinds whose lines the reader does not take by their own code.
+constexpr std::int32_t kKind24 = 24, kKind48 = 48, kKind51 = 51, kKind52 = 52, kKind55 = 55;
+constexpr std::int32_t kKind58 = 58, kKindB6 = 116, kKindC6 = 126, kKindD2 = 132;
+
+// The C locale, so that numbers read alike whatever LC_NUMERIC the process runs with.
+locale_t CLocale()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// A field's bytes (Windows-1252) as UTF-8; ASCII stands as it is.
+tString FieldText(std::string_view s)
+{
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80) return tString(win::AnsiFileToUtf8(s));
+    return tString(s);
+}
+
+tString TrimRight(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return FieldText(s);
+}
+
+tString TrimBoth(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return FieldText(s);
+}
+
+// The C library's integer conversion: leading white space, an optional sign, digits; no digits
+// give 0.
+long ParseLong(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    // Fields are short; a longer run of digits is held at a value beyond every 32-bit integer.
+    long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min(v * 10 + (s[i] - '0'), 100000000000L);
+    return negative ? -v : v;
+}
+
+// The whole text is an optional sign and digits that fit a 32-bit integer.
+bool IsWholeNumber(const tString& text, std::int32_t& value)
+{
+    std::string_view s(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i == s.size()) return false;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    const long v = ParseLong(s);
+    if (v < INT32_MIN || v > INT32_MAX || s.size() - i > 10) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// The first n characters of a UTF-8 text.
+tString FirstCharacters(const tString& text, int n)
+{
+    const std::string& s = text.str();
+    std::size_t i = 0;
+    for (int count = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (count == n) break;
+            ++count;
+        }
+    }
+    return tString(s.substr(0, i));
+}
+
+std::unique_ptr<tTypedConverterBase<double>> DateTimeConverter(int type, const char* mask)
+{
+    try {
+        std::unique_ptr<tTypedConverterBase<double>> copy;
+        const auto* registered = tTypeConversionLibrary::GetLibrary()->DateCvtr(static_cast<tSurveyFieldTypes>(type));
+        if (registered)
+            copy.reset(registered->Clone());
+        else
+            copy.reset(new tTypeConverter<double, tCOMDateTimeConverter>(static_cast<tSurveyFieldTypes>(type),
+                                                                         new tCOMDateTimeConverter()));
+        tCOMConverterAbs<double>* component = copy->Component();
+        if (!component || !component->IsKindOf(kCvtDateTimeConverter)) return nullptr;
+        static_cast<tCOMDateTimeConverter*>(component)->PutFormat(mask);
+        return copy;
+    } catch (...) {
+        // Without the converter component no date or time converts.
+        return nullptr;
+    }
+}
+
+} // namespace sdr_reader_detail
+
+tSDRReaderState& tSDRReaderState::Global()
+{
+    static tSDRReaderState state;
+    return state;
+}
+
+// Reads the fields of a structure, one field reader per mark.
+class tSDRFileReaderBase::tFieldReader {
+public:
+    explicit tFieldReader(tSDRFileReaderBase& r) : r_(r) {}
+    void D(const char*, double& v) { r_.ReadDistance(v); }
+    void A(const char*, double& v) { r_.ReadConvertedAngle(v); }
+    void A2(const char*, double& v) { r_.ReadAngle(v, 2, true, false); }
+    void AC(const char*, double& v) { r_.ReadComplementAngle(v); }
+    void AD(const char*, double& v) { r_.ReadDegreesAngle(v); }
+    void AZ(const char*, double& v) { r_.ReadAzimuth(v); }
+    void V(const char*, double& v) { r_.ReadReal(v); }
+    void V9(const char*, double& v) { r_.ReadRealOrNines(v); }
+    void VK(const char*, double& v) { r_.ReadThousandths(v); }
+    void G(const char*, double& v) { r_.ReadGrade(v); }
+    void PR(const char*, double& v) { r_.ReadPressure(v); }
+    void TE(const char*, double& v) { r_.ReadTemperature(v); }
+    void DT(const char*, double& v) { r_.ReadDate(v); }
+    void TM(const char*, double& v) { r_.ReadTime(v); }
+    void NEZ(const char*, double& n, const char*, double& e, const char*, double& z) { r_.ReadCoordinates(n, e, z); }
+    void PI(const char*, tSDRPointId& v) { r_.ReadPointId(v); }
+    void T(const char*, tString& v, int width) { r_.ReadText(v, width); }
+    void TQ(const char*, tString& v, int width) { r_.ReadQuotedText(v, width); }
+    void TL(const char*, tString& v) { r_.ReadLongText(v); }
+    void N(const char*, tString& v) { r_.ReadName(v, true); }
+    void N0(const char*, tString& v) { r_.ReadName(v, false); }
+    void I(const char*, std::int32_t& v, int width) { r_.ReadInteger(v, width); }
+    void DG(const char*, std::int8_t& v) { r_.ReadDigit(v); }
+    void CH(const char*, std::int32_t& v) { r_.ReadChoice(v); }
+    void DB(const char*, std::int32_t& v) { r_.ReadDigitOrBlank(v); }
+    void GT(const char*, tGPSTime& v) { r_.ReadGPSTime(v); }
+    void Refraction(const char*, double& v)
+    {
+        std::int32_t choice = 0;
+        r_.ReadChoice(choice);
+        v = choice == 0 ? 0.142 : 0.2;
+    }
+    template <class T> void Set(const char*, T&) {}
+
+private:
+    tSDRFileReaderBase& r_;
+};
+
+tSDRFileReaderBase::tSDRFileReaderBase() { Initialise(); }
+
+tSDRFileReaderBase::tSDRFileReaderBase(tFileImportProgress* progress) : progress_(progress) { Initialise(); }
+
+void tSDRFileReaderBase::Initialise()
+{
+    tSDRReaderState::Global().Reset();
+    header_.angleUnit = header_.distanceUnit = header_.pressureUnit = 1;
+    header_.temperatureUnit = header_.coordinateOrder = header_.unit6 = 1;
+    job_.setting1 = job_.setting2 = job_.setting3 = job_.setting4 = job_.setting5 = 1;
+    job_.refraction = 0.2;
+    tDCImportSeams& seams = tDCImportSeams::Get();
+    tZoneOrientation zone;
+    if (seams.projectZoneOrientation && seams.projectZoneOrientation(zone)) zone_ = zone;
+    dateConverter_ = sdr_reader_detail::DateTimeConverter(146, "yyyy-MM-dd");
+    timeConverter_ = sdr_reader_detail::DateTimeConverter(147, "HH:mm:ss");
+}
+
+tSDRFileReaderBase::~tSDRFileReaderBase()
+{
+    if (file_) std::fclose(file_);
+}
+
+bool tSDRFileReaderBase::Open(const tString& path)
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    pushedBack_ = dataEnded_ = false;
+    file_ = tOSFile::Open(path, "rb");
+    if (!file_) return false;
+    return CheckFormat();
+}
+
+void tSDRFileReaderBase::Close()
+{
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    OnEndOfFile();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line source
+
+bool tSDRFileReaderBase::ReadPhysicalLine()
+{
+    line_[0] = '\0';
+    lineLength_ = 0;
+    cursor_ = 0;
+    if (!file_ || dataEnded_) return false;
+    int n = 0;
+    bool newline = false;
+    while (n < kLineBufferSize - 1) {
+        int c = getc_unlocked(file_);
+        if (c == EOF) {
+            dataEnded_ = true;
+            break;
+        }
+        if (c == 0x1A) {
+            dataEnded_ = true;
+            break;
+        }
+        if (c == '\r') {
+            const int next = getc_unlocked(file_);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file_);
+        }
+        if (c == '\n') {
+            newline = true;
+            break;
+        }
+        line_[n++] = static_cast<char>(c);
+    }
+    if (n == 0 && !newline) return false;
+    line_[n] = '\0';
+    // A NUL byte ends the line, as it ends the text of a C string.
+    lineLength_ = static_cast<int>(std::strlen(line_));
+    ++tSDRReaderState::Global().lineNumber;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadLine()
+{
+    if (pushedBack_) {
+        pushedBack_ = false;
+        cursor_ = 0;
+        return lineLength_ > 0;
+    }
+    bool replaced = false;
+    for (;;) {
+        if (!ReadPhysicalLine()) return false;
+        if (line_[0] == '\x02' && !replaced) {
+            // A start-of-text line: the next line takes its place.
+            replaced = true;
+            continue;
+        }
+        if (line_[0] == '\x03') {
+            // End of text: nothing after it is data.
+            line_[0] = '\0';
+            lineLength_ = 0;
+            dataEnded_ = true;
+            return false;
+        }
+        bool blank = true;
+        for (int i = 0; i < lineLength_ && blank; ++i) blank = sdr_reader_detail::IsBlank(line_[i]) || line_[i] == '\r';
+        if (!blank) return true;
+    }
+}
+
+void tSDRFileReaderBase::SetLine(std::string_view line)
+{
+    const std::size_t n = std::min<std::size_t>(line.size(), kLineBufferSize - 1);
+    std::memcpy(line_, line.data(), n);
+    line_[n] = '\0';
+    lineLength_ = static_cast<int>(std::strlen(line_));
+    cursor_ = 0;
+    pushedBack_ = false;
+}
+
+bool tSDRFileReaderBase::CheckFormat()
+{
+    if (!ReadLine()) return false;
+    bool ok = true;
+    std::int32_t kind = -1;
+    if (!ReadRecordCode(kind) || kind != 0) ok = false;
+    tString sub;
+    std::string_view raw = TakeField(2);
+    if (raw.size() != 2 || !std::isalnum(static_cast<unsigned char>(raw[0])) ||
+        !std::isalnum(static_cast<unsigned char>(raw[1])))
+        ok = false;
+    tString text;
+    ReadText(text, 16);
+    std::int32_t number = 0;
+    ReadInteger(number, 4);
+    if (number < 0 || number > 9999) ok = false;
+    // Back to the start: the header is read again as the first record, under its own line number.
+    std::clearerr(file_);
+    const bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
+    pushedBack_ = dataEnded_ = false;
+    line_[0] = '\0';
+    lineLength_ = cursor_ = 0;
+    tSDRReaderState::Global().lineNumber = 0;
+    return ok && rewound;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field readers
+
+std::string_view tSDRFileReaderBase::TakeField(int width)
+{
+    const int start = cursor_;
+    cursor_ = std::min(cursor_ + std::max(width, 0), kLineBufferSize);
+    if (start >= lineLength_) return {};
+    return std::string_view(line_ + start, static_cast<std::size_t>(std::min(width, lineLength_ - start)));
+}
+
+bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
+{
+    std::string_view raw = TakeField(2);
+    while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+    if (raw.empty()) return false;
+    tSDRRecordCode code;
+    const bool valid = code.Parse(tString(raw));
+    kind = code.Kind();
+    // A code with a character outside the scheme ("zz", "?0") is no record code: read as its
+    // kind, a garbled line would replace the kept header or pass for a stake-out record.
+    return valid;
+}
+
+bool tSDRFileReaderBase::ReadSubCode(tString& text) { return ReadText(text, 2); }
+
+bool tSDRFileReaderBase::ReadText(tString& text, int width)
+{
+    text = sdr_reader_detail::TrimRight(TakeField(width ? width : 16));
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadQuotedText(tString& text, int width)
+{
+    ReadText(text, width);
+    MakeStringSQLSafe(text);
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadName(tString& text, bool validName)
+{
+    std::string_view raw = TakeField(20);
+    text = validName ? MakeValidMDBName(sdr_reader_detail::FieldText(raw)) : sdr_reader_detail::TrimBoth(raw);
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadLongText(tString& text)
+{
+    text = sdr_reader_detail::TrimBoth(TakeField(100));
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
+{
+    tString text = sdr_reader_detail::TrimBoth(TakeField(PointIdWidth()));
+    id.number = -1;
+    if (widePointIds_) {
+        MakeStringSQLSafe(text);
+        id.name = text;
+        return true;
+    }
+    std::int32_t number = 0;
+    if (sdr_reader_detail::IsWholeNumber(text, number)) id.number = number;
+    if (!text.IsEmpty()) {
+        int zeros = 0;
+        while (zeros < text.GetLength() && text[zeros] == '0') ++zeros;
+        text = zeros == text.GetLength() ? tString("0") : text.Mid(zeros);
+    }
+    id.name = text;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadInteger(std::int32_t& value, int width)
+{
+    // Held at the 32-bit limits where a wide field names a larger number.
+    const long v = sdr_reader_detail::ParseLong(TakeField(width ? width : 4));
+    value = static_cast<std::int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadDigit(std::int8_t& value)
+{
+    std::string_view raw = TakeField(1);
+    const int ch = raw.empty() ? 0 : static_cast<signed char>(raw[0]);
+    value = static_cast<std::int8_t>(ch - '0');
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadChoice(std::int32_t& value)
+{
+    std::string_view raw = TakeField(1);
+    const int ch = raw.empty() ? 0 : static_cast<signed char>(raw[0]);
+    value = ch - '1';
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadDigitOrBlank(std::int32_t& value)
+{
+    std::string_view raw = TakeField(1);
+    if (!raw.empty() && raw[0] == ' ')
+        value = -1;
+    else
+        value = static_cast<std::int32_t>(sdr_reader_detail::ParseLong(raw));
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadReal(double& value, int width)
+{
+    std::string_view raw = TakeField(width ? width : RealFieldWidth());
+    while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
+    value = kNullDouble;
+    if (raw.empty()) return true;
+    const char first = raw.front();
+    if (!((first >= '0' && first <= '9') || first == '+' || first == '-')) return true;
+    char text[64];
+    const std::size_t n = std::min(raw.size(), sizeof text - 1);
+    std::memcpy(text, raw.data(), n);
+    text[n] = '\0';
+    value = strtod_l(text, nullptr, sdr_reader_detail::CLocale());
+    // "-inf", "+nan" or a number beyond the double range hold no value a survey can use.
+    if (!std::isfinite(value)) value = kNullDouble;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadDistance(double& value)
+{
+    ReadReal(value);
+    if (IsNullDouble(value)) return true;
+    if (header_.distanceUnit == 2)
+        value /= sdr_reader_detail::kInternationalFoot;
+    else if (header_.distanceUnit == 3)
+        value /= sdr_reader_detail::kUSSurveyFoot;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadThousandths(double& value)
+{
+    ReadReal(value);
+    if (!IsNullDouble(value)) value /= 1000.0;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadRealOrNines(double& value)
+{
+    const int width = RealFieldWidth();
+    const int start = cursor_;
+    std::string_view raw = TakeField(width);
+    cursor_ = start;
+    ReadReal(value);
+    if (static_cast<int>(raw.size()) == width && raw.find_first_not_of('9') == std::string_view::npos)
+        value = kInfiniteValue;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadAngle(double& value, int width, bool convert, bool complement)
+{
+    ReadReal(value, width);
+    if (IsNullDouble(value)) return true;
+    if (convert) {
+        if (header_.angleUnit == 2)
+            value = value * 360.0 / 400.0;
+        else if (header_.angleUnit == 3)
+            value = value * 360.0 / 6400.0;
+    }
+    value *= sdr_reader_detail::kDegreesToRadians;
+    if (complement) value = sdr_reader_detail::kHalfPi - value;
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadConvertedAngle(double& value) { return ReadAngle(value, 0, true, false); }
+bool tSDRFileReaderBase::ReadComplementAngle(double& value) { return ReadAngle(value, 0, true, true); }
+bool tSDRFileReaderBase::ReadDegreesAngle(double& value) { return ReadAngle(value, 0, false, false); }
+
+bool tSDRFileReaderBase::ReadAzimuth(double& value)
+{
+    // The direction as the file gives it, clockwise from north, turned into the angle from east
+    // and then into the zone's orientation.
+    ReadAngle(value, 0, true, false);
+    if (IsNullDouble(value)) return true;
+    value = zone_.ConvertAzimuth(sdr_reader_detail::kHalfPi - NormalizeAngle(value));
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadGrade(double& value)
+{
+    std::string_view code = TakeField(1);
+    const char c = code.empty() ? ' ' : code[0];
+    ReadReal(value);
+    switch (c) {
+    case '0': value = 0.0; return true;
+    case '1': value = kInfiniteValue; return true;
+    case '2': value = -kInfiniteValue; return true;
+    case '3':
+    case '4':
+        if (!IsNullDouble(value)) value /= 100.0;
+        return true;
+    case '5': value = kNullDouble; return true;
+    default: return false;
+    }
+}
+
+bool tSDRFileReaderBase::ReadTemperature(double& value)
+{
+    ReadReal(value);
+    if (IsNullDouble(value)) return true;
+    if (header_.temperatureUnit == 1)
+        value = tTemperatureConverter::UnitToUnit(value, tuCelsius, tuKelvin);
+    else if (header_.temperatureUnit == 2)
+        value = tTemperatureConverter::UnitToUnit(value, tuFahrenheit, tuKelvin);
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadPressure(double& value)
+{
+    ReadReal(value);
+    if (IsNullDouble(value)) return true;
+    if (header_.pressureUnit == 2)
+        value = tPressureConverter::UnitToUnit(value, puInchMercury, puMillimetreMercury);
+    else if (header_.pressureUnit == 3)
+        value = tPressureConverter::UnitToUnit(value, puMillibar, puMillimetreMercury);
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadCoordinates(double& north, double& east, double& elevation)
+{
+    ReadDistance(north);
+    ReadDistance(east);
+    ReadDistance(elevation);
+    if (header_.coordinateOrder == 2 || header_.coordinateOrder == 3) std::swap(north, east);
+    return true;
+}
+
+bool tSDRFileReaderBase::ReadDate(double& value)
+{
+    value = kNullDouble;
+    tString text;
+    ReadText(text, 10);
+    if (!dateConverter_) return false;
+    try {
+        return dateConverter_->FromString(text, value);
+    } catch (...) {
+        value = kNullDouble;
+        return false;
+    }
+}
+
+bool tSDRFileReaderBase::ReadTime(double& value)
+{
+    value = kNullDouble;
+    tString text;
+    ReadText(text, 8);
+    if (!timeConverter_) return false;
+    try {
+        return timeConverter_->FromString(text, value);
+    } catch (...) {
+        value = kNullDouble;
+        return false;
+    }
+}
+
+bool tSDRFileReaderBase::ReadGPSTime(tGPSTime& value)
+{
+    std::int32_t week = 0;
+    double seconds = kNullDouble;
+    ReadInteger(week, 4);
+    ReadReal(seconds);
+    // A time of week beyond any real value (a garbled field) gives no time.
+    if (IsNullDouble(seconds) || !std::isfinite(seconds) || std::fabs(seconds) > 1e12)
+        value = tGPSTime();
+    else
+        value = tGPSTime(week, seconds, tDate(1980, 1, 6));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts continued on a following record
+
+bool EndsWithDash(const tString& text)
+{
+    const std::string& s = text.str();
+    const std::size_t last = s.find_last_not_of(' ');
+    return last != std::string::npos && s[last] == '-';
+}
+
+bool StartsWithDash(const tString& text) { return text.GetLength() > 0 && text[0] == '-'; }
+
+bool JoinContinued(tString& first, const tString& second)
+{
+    if (!EndsWithDash(first) || StartsWithDash(second)) return false;
+    std::string s = first.str();
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.pop_back();
+    const bool space = (!s.empty() && s.back() == ' ') || (second.GetLength() > 0 && second[second.GetLength() - 1] == ' ');
+    if (!space) s += ' ';
+    s += second.str();
+    first = tString(s);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+bool tSDRFileReaderBase::ReadAll()
+{
+    settingsNoteCounter_ = 0;
+    if (progress_) progress_->Refresh();
+    bool failed = false;
+    if (file_) {
+        while (ReadRecord()) {
+            if (!keepReading_ || abort_) break;
+            const long position = std::ftell(file_);
+            if (position < 0) {
+                failed = true;
+                break;
+            }
+            if (progress_ && !progress_->Progress(static_cast<std::int64_t>(static_cast<std::uint32_t>(position)))) {
+                failed = true;
+                break;
+            }
+        }
+        Close();
+    }
+    return !failed && !abort_;
+}
+
+bool tSDRFileReaderBase::ReadRecord()
+{
+    std::int32_t kind = 0;
+    for (;;) {
+        if (!ReadLine()) return false;
+        // A line without a record code is not a record.
+        if (ReadRecordCode(kind)) break;
+    }
+    tSDRReaderState::Global().recordKind = kind;
+    Dispatch(kind);
+    previousKind_ = kind;
+    return true;
+}
+
+template <class R>
+void tSDRFileReaderBase::ReadLayout(R& record)
+{
+    ReadSubCode(record.subCode);
+    tFieldReader reader(*this);
+    record.Visit(reader);
+}
+
+template <class R>
+void tSDRFileReaderBase::ReadFollowingNote(R& record)
+{
+    const bool read = ReadLine();
+    std::int32_t kind = -1;
+    if (read && ReadRecordCode(kind) && kind == sdr_reader_detail::kKindB6) {
+        tString sub;
+        ReadSubCode(sub);
+        ReadQuotedText(record.code, 100);
+        return;
+    }
+    PushBackLine();
+}
+
+bool tSDRFileReaderBase::ReadGroupNote(std::int32_t kind)
+{
+    if (kind != tSDRRecordCode13::kKind) return false;
+    tSDRRecordCode13 note;
+    ReadSubCode(note.subCode);
+    ReadText(note.text, 60);
+    if (note.subCode != "TS") return false;
+    OnRecord13(note);
+    return true;
+}
+
+void tSDRFileReaderBase::ReadGroup62(std::int32_t kind, tSDRRecordCode62& r)
+{
+    ReadSubCode(r.subCode);
+    ReadInteger(r.number1, 2);
+    if (kind == sdr_reader_detail::kKind58) {
+        ReadReal(r.value2);
+        r.value1 = r.value3 = r.value4 = r.value5 = kNullDouble;
+        r.number2 = 0;
+        r.distance1 = r.distance2 = 0.0;
+        ReadGPSTime(r.gpsTime1);
+        ReadGPSTime(r.gpsTime2);
+        r.digit1 = 1;
+        return;
+    }
+    if (kind == tSDRRecordCode62::kKind) {
+        r.value1 = kNullDouble;
+        ReadReal(r.value2);
+        ReadReal(r.value3);
+        ReadReal(r.value4);
+        r.value5 = kNullDouble;
+    } else {
+        std::int32_t choice = 0;
+        ReadChoice(choice);
+        if (choice != 0) {
+            ReadReal(r.value1);
+            r.value2 = kNullDouble;
+        } else {
+            ReadReal(r.value2);
+            r.value1 = kNullDouble;
+        }
+        ReadReal(r.value3);
+        ReadReal(r.value4);
+        ReadReal(r.value5);
+        if (!IsNullDouble(r.value5)) r.value5 = r.value5 / 1000.0 * 0.19;
+    }
+    ReadInteger(r.number2, 4);
+    ReadDistance(r.distance1);
+    ReadDistance(r.distance2);
+    ReadGPSTime(r.gpsTime1);
+    ReadGPSTime(r.gpsTime2);
+    ReadDigit(r.digit1);
+}
+
+void tSDRFileReaderBase::ReadGroup(tSDRRecordCode62& r62, tSDRRecordCode59& r59, tSDRRecordCode60& r60, bool found[3])
+{
+    found[0] = found[1] = found[2] = false;
+    for (;;) {
+        std::int32_t kind = -1;
+        if (!ReadLine() || !ReadRecordCode(kind)) break;
+        if (kind == tSDRRecordCode13::kKind) {
+            if (ReadGroupNote(kind)) continue;
+            break;
+        }
+        if (kind == sdr_reader_detail::kKind58 || kind == tSDRRecordCode62::kKind || kind == sdr_reader_detail::kKindC6) {
+            if (found[0]) break;
+            found[0] = true;
+            ReadGroup62(kind, r62);
+            continue;
+        }
+        if (kind == tSDRRecordCode59::kKind) {
+            if (found[1]) break;
+            found[1] = true;
+            ReadLayout(r59);
+            continue;
+        }
+        if (kind == tSDRRecordCode60::kKind) {
+            if (found[2]) break;
+            found[2] = true;
+            ReadLayout(r60);
+            continue;
+        }
+        break;
+    }
+    PushBackLine();
+}
+
+namespace sdr_reader_detail {
+
+template <class R, class Reader>
+tSDR_BaseRecord* NewStakeOut(Reader& read)
+{
+    auto* record = new R();
+    read(*record);
+    return record;
+}
+
+} // namespace sdr_reader_detail
+
+void tSDRFileReaderBase::ReadStakeOut(tStakeOutList& list)
+{
+    for (;;) {
+        std::int32_t kind = -1;
+        if (!ReadLine() || !ReadRecordCode(kind)) break;
+        if (kind == tSDRRecordCode13::kKind) {
+            if (ReadGroupNote(kind)) continue;
+            break;
+        }
+        auto read = [this](auto& record) { ReadLayout(record); };
+        tSDR_BaseRecord* record = nullptr;
+        using namespace sdr_reader_detail;
+        switch (kind) {
+        case 100: record = NewStakeOut<tSDRRecordCodeA0>(read); break;
+        case 101: record = NewStakeOut<tSDRRecordCodeA1>(read); break;
+        case 102: record = NewStakeOut<tSDRRecordCodeA2>(read); break;
+        case 103: record = NewStakeOut<tSDRRecordCodeA3>(read); break;
+        case 104: record = NewStakeOut<tSDRRecordCodeA4>(read); break;
+        case 105: record = NewStakeOut<tSDRRecordCodeA5>(read); break;
+        case 106: record = NewStakeOut<tSDRRecordCodeA6>(read); break;
+        case 107: record = NewStakeOut<tSDRRecordCodeA7>(read); break;
+        case 108: record = NewStakeOut<tSDRRecordCodeA8>(read); break;
+        case 109: record = NewStakeOut<tSDRRecordCodeA9>(read); break;
+        case 110: record = NewStakeOut<tSDRRecordCodeB0>(read); break;
+        case 129: record = NewStakeOut<tSDRRecordCodeC9>(read); break;
+        case 131: record = NewStakeOut<tSDRRecordCodeD1>(read); break;
+        case 133: record = NewStakeOut<tSDRRecordCodeD3>(read); break;
+        default: break;
+        }
+        if (!record) break;
+        list.Add(record);
+    }
+    PushBackLine();
+}
+
+void tSDRFileReaderBase::ReadHeader()
+{
+    tSDRRecordCode00 record;
+    ReadLayout(record);
+    if (record.distanceUnit == 2) {
+        tDisplaySettings* display = tDisplaySettings::Global();
+        if (display && display->CoordinateUnits() == 7 && record.formatTag.Left(3) == "SDR") record.distanceUnit = 3;
+    }
+    header_ = record;
+    SetFormatFlags();
+    OnRecord00(record);
+}
+
+void tSDRFileReaderBase::SetFormatFlags()
+{
+    const tString& tag = header_.formatTag;
+    auto begins = [&tag](const char* text) { return tag.Left(static_cast<int>(std::strlen(text))) == text; };
+    auto set = [this](bool later, bool extended, bool ov, bool wide) {
+        laterThanSDR1_ = later;
+        extendedFormat_ = extended;
+        ovFile_ = ov;
+        wideReals_ = widePointIds_ = wide;
+    };
+    if (begins("SDR1")) {
+        set(false, false, false, false);
+        ov_[1] = false;
+    } else if (begins("SDR2")) {
+        set(true, false, false, false);
+        ov_[1] = false;
+    } else if (begins("SDR33")) {
+        set(true, true, false, true);
+        ov_[1] = false;
+    } else if (begins("OV")) {
+        set(true, true, true, true);
+        SetOVVersion();
+    }
+}
+
+void tSDRFileReaderBase::SetOVVersion()
+{
+    tString v = header_.formatTag.Mid(3).Strip(tString::StripBoth, " ", true).Upper();
+    int version = -1;
+    if (v.GetLength() > 0 && v[0] == 'V') {
+        const long major = v.GetLength() > 2 ? sdr_reader_detail::ParseLong(std::string_view(v.GetString() + 1, 2)) : 0;
+        const long minor = v.GetLength() > 5 ? sdr_reader_detail::ParseLong(std::string_view(v.GetString() + 4, 2)) : 0;
+        version = static_cast<int>(major * 100 + minor);
+    }
+    // Each known version and how many of the flags (4.00, 6.00, 6.50, 7.00, 7.50, 7.70, 10.00,
+    // 10.70) it sets.
+    static constexpr struct {
+        int version;
+        int flags;
+    } kVersions[] = {{1070, 8}, {1000, 7}, {770, 6}, {750, 5}, {700, 4}, {650, 3}, {600, 2}, {400, 1}, {300, 0}, {200, 0}};
+    for (const auto& known : kVersions) {
+        if (known.version == version) {
+            for (int i = 0; i < known.flags; ++i) ov_[i] = true;
+            return;
+        }
+    }
+    unsupportedVersion_ = true;
+    abort_ = true;
+}
+
+void tSDRFileReaderBase::ReadJob()
+{
+    tSDRRecordCode10 record = job_;
+    ReadSubCode(record.subCode);
+    ReadText(record.jobName, 16);
+    if (extendedFormat_) {
+        tFieldReader reader(*this);
+        reader.CH("setting1", record.setting1);
+        reader.CH("setting2", record.setting2);
+        reader.CH("setting3", record.setting3);
+        reader.CH("setting4", record.setting4);
+        reader.Refraction("refraction", record.refraction);
+        reader.CH("setting5", record.setting5);
+    }
+    job_ = record;
+    OnRecord10(record);
+}
+
+void tSDRFileReaderBase::ApplySettingsNote(const tString& text)
+{
+    const int colon = text.Find(':');
+    if (colon < 0) return;
+    const tString rest = text.Mid(colon);
+    const std::int32_t value = (rest.Find('N') < 0 && rest.Find('E') < 0) ? 1 : 0;
+    switch (settingsNoteCounter_) {
+    case 0: job_.setting5 = value; break;
+    case 1: job_.setting4 = value; break;
+    default: job_.setting3 = value; break;
+    }
+    settingsNoteCounter_ = (settingsNoteCounter_ + 1) % 3;
+}
+
+void tSDRFileReaderBase::ReadNoteRecord()
+{
+    tSDRRecordCode13 record;
+    ReadLayout(record);
+    if (record.subCode == "CP") {
+        ApplySettingsNote(record.text);
+        OnRecord13(record);
+    } else if (record.subCode == "DU") {
+        const char first = record.text.GetLength() > 0 ? record.text[0] : '\0';
+        if (first >= '1' && first <= '3') header_.distanceUnit = static_cast<std::int8_t>(first - '0');
+    } else {
+        OnRecord13(record);
+    }
+}
+
+namespace sdr_reader_detail {
+
+// The group records that a group filled, or null.
+template <class R>
+R* IfFound(bool found, R& record)
+{
+    return found ? &record : nullptr;
+}
+
+} // namespace sdr_reader_detail
+
+template <class R>
+void tSDRFileReaderBase::HandleGrouped(R& record)
+{
+    ReadFollowingNote(record);
+    tSDRRecordCode62 r62;
+    tSDRRecordCode59 r59;
+    tSDRRecordCode60 r60;
+    bool found[3];
+    ReadGroup(r62, r59, r60, found);
+    tStakeOutList list;
+    ReadStakeOut(list);
+    using sdr_reader_detail::IfFound;
+    if constexpr (std::is_same_v<R, tSDRRecordCode54>)
+        OnRecord54(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
+    else if constexpr (std::is_same_v<R, tSDRRecordCode67>)
+        OnRecord67(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
+    else
+        OnRecord66(record, IfFound(found[0], r62), IfFound(found[1], r59), IfFound(found[2], r60), list);
+}
+
+void tSDRFileReaderBase::Dispatch(std::int32_t kind)
+{
+    // A record read by its own layout and handed over alone.
+    auto simple = [this](auto record, auto handler) {
+        ReadLayout(record);
+        (this->*handler)(record);
+    };
+    // A record with a following note and a stake-out run.
+    auto measured = [this](auto& record, auto handler) {
+        ReadFollowingNote(record);
+        tStakeOutList list;
+        ReadStakeOut(list);
+        (this->*handler)(record, list);
+    };
+    using T = tSDRFileReaderBase;
+    switch (kind) {
+    case 0: ReadHeader(); break;
+    case 1: simple(tSDRRecordCode01(), &T::OnRecord01); break;
+    case 2: {
+        tSDRRecordCode02 r;
+        ReadLayout(r);
+        ReadFollowingNote(r);
+        OnRecord02(r);
+        break;
+    }
+    case 3: simple(tSDRRecordCode03(), &T::OnRecord03); break;
+    case 4: simple(tSDRRecordCode04(), &T::OnRecord04); break;
+    case 5: {
+        tSDRRecordCode05 r;
+        ReadSubCode(r.subCode);
+        ReadPressure(r.pressure);
+        ReadTemperature(r.temperature);
+        r.value1 = kNullDouble;
+        r.refraction = job_.refraction;
+        OnRecord05(r);
+        break;
+    }
+    case sdr_reader_detail::kKindD2: {
+        tSDRRecordCode05 r;
+        ReadSubCode(r.subCode);
+        ReadPressure(r.pressure);
+        ReadTemperature(r.temperature);
+        ReadReal(r.refraction);
+        ReadReal(r.value1);
+        OnRecord05(r);
+        break;
+    }
+    case 6: simple(tSDRRecordCode06(), &T::OnRecord06); break;
+    case 7: simple(tSDRRecordCode07(), &T::OnRecord07); break;
+    case 8: {
+        tSDRRecordCode69 r;
+        ReadSubCode(r.subCode);
+        ReadPointId(r.pointId);
+        ReadCoordinates(r.north, r.east, r.elevation);
+        ReadQuotedText(r.code, 16);
+        r.digit1 = 1;
+        r.digit2 = r.subCode == "KI" ? 2 : 1;
+        measured(r, &T::OnRecord69);
+        break;
+    }
+    case 9: {
+        tString sub;
+        const int start = cursor_;
+        ReadSubCode(sub);
+        cursor_ = start;
+        const bool mc = sub == "MC";
+        tSDRRecordCode09 r = mc ? tSDRRecordCode09(tSDRRecordCode09::tMC()) : tSDRRecordCode09();
+        ReadSubCode(r.subCode);
+        ReadPointId(r.fromId);
+        ReadPointId(r.toId);
+        ReadDistance(r.distance1);
+        ReadConvertedAngle(r.angle1);
+        if (mc)
+            ReadAzimuth(r.angle2);
+        else
+            ReadConvertedAngle(r.angle2);
+        ReadQuotedText(r.code, 16);
+        measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09);
+        break;
+    }
+    case 10: ReadJob(); break;
+    case 11: {
+        tSDRRecordCode11 r;
+        ReadLayout(r);
+        r.flag1 = r.flag2 = 1;
+        r.jobSetting5 = job_.setting5;
+        measured(r, &T::OnRecord11);
+        break;
+    }
+    case 12: simple(tSDRRecordCode12(), &T::OnRecord12); break;
+    case 13: ReadNoteRecord(); break;
+    case sdr_reader_detail::kKind24:
+    case sdr_reader_detail::kKind52: {
+        tSDRRecordCode66 r;
+        ReadSubCode(r.subCode);
+        ReadPointId(r.pointId);
+        if (kind == sdr_reader_detail::kKind24) wideReals_ = true;
+        ReadDegreesAngle(r.angle1);
+        ReadDegreesAngle(r.angle2);
+        wideReals_ = widePointIds_;
+        ReadDistance(r.distance1);
+        ReadQuotedText(r.code, 16);
+        if (kind == sdr_reader_detail::kKind24) {
+            r.digit1 = r.digit2 = 1;
+        } else {
+            ReadDigit(r.digit1);
+            if (r.digit1 == 5) {
+                r.digit1 = 1;
+                r.digit2 = 2;
+            } else {
+                r.digit2 = r.subCode == "SO" ? 3 : 1;
+            }
+        }
+        r.distance2 = r.distance3 = 0.0;
+        HandleGrouped(r);
+        break;
+    }
+    case sdr_reader_detail::kKind48: {
+        tSDRRecordCode64 first;
+        ReadSubCode(first.subCode);
+        ReadDigit(first.digit1);
+        ReadDegreesAngle(first.angle1);
+        ReadDegreesAngle(first.angle2);
+        ReadDistance(first.distance1);
+        ReadDistance(first.distance2);
+        ReadDistance(first.distance3);
+        ReadDistance(first.distance4);
+        ReadReal(first.value1);
+        ReadDegreesAngle(first.angle3);
+        ReadDegreesAngle(first.angle4);
+        OnRecord64(first);
+        tSDRRecordCode65 second;
+        second.subCode = first.subCode;
+        ReadDistance(second.distance1);
+        ReadReal(second.value1);
+        OnRecord65(second);
+        break;
+    }
+    case 49: simple(tSDRRecordCode49(), &T::OnRecord49); break;
+    case 50: simple(tSDRRecordCode50(), &T::OnRecord50); break;
+    case sdr_reader_detail::kKind51: {
+        tSDRRecordCode63 r;
+        ReadSubCode(r.subCode);
+        r.digit1 = 1;
+        ReadDistance(r.distance1);
+        ReadDistance(r.distance2);
+        ReadDistance(r.distance3);
+        ReadRealOrNines(r.value1);
+        ReadRealOrNines(r.value2);
+        OnRecord63(r);
+        break;
+    }
+    case 53:
+    case 54: {
+        auto classes = [](auto& r, bool surveyed) {
+            if (r.digit1 == 5) {
+                r.digit1 = 1;
+                r.digit2 = 2;
+            } else {
+                r.digit2 = surveyed && r.subCode == "SO" ? 3 : 1;
+            }
+        };
+        if (kind == 53) {
+            tSDRRecordCode53 r;
+            ReadLayout(r);
+            classes(r, false);
+            ReadFollowingNote(r);
+            OnRecord53(r);
+        } else {
+            tSDRRecordCode54 r;
+            ReadSubCode(r.subCode);
+            ReadPointId(r.pointId);
+            ReadDegreesAngle(r.angle1);
+            ReadDegreesAngle(r.angle2);
+            ReadDistance(r.distance1);
+            ReadQuotedText(r.code, 16);
+            ReadDigit(r.digit1);
+            classes(r, true);
+            ReadDistance(r.distance2);
+            ReadDistance(r.distance3);
+            HandleGrouped(r);
+        }
+        break;
+    }
+    case sdr_reader_detail::kKind55: {
+        tSDRRecordCode61 r;
+        ReadSubCode(r.subCode);
+        ReadText(r.text1, 1);
+        ReadText(r.text2, 8);
+        ReadInteger(r.number1, 1);
+        r.digit1 = -2;
+        ReadText(r.text4, 8);
+        OnRecord61(r);
+        break;
+    }
+    case 56: simple(tSDRRecordCode56(), &T::OnRecord56); break;
+    case 57: simple(tSDRRecordCode57(), &T::OnRecord57); break;
+    case 61:
+    case 142: {
+        auto antenna = [this](auto& r) {
+            ReadLayout(r);
+            r.text3 = sdr_reader_detail::FirstCharacters(r.text3, 28);
+            if (IsNullDouble(r.distance1)) r.distance1 = 0.0;
+        };
+        if (kind == 61) {
+            tSDRRecordCode61 r;
+            antenna(r);
+            OnRecord61(r);
+        } else {
+            tSDRRecordCodeE2 r;
+            antenna(r);
+            OnRecordE2(r);
+        }
+        break;
+    }
+    case 63: simple(tSDRRecordCode63(), &T::OnRecord63); break;
+    case 64: simple(tSDRRecordCode64(), &T::OnRecord64); break;
+    case 65: simple(tSDRRecordCode65(), &T::OnRecord65); break;
+    case 66: {
+        tSDRRecordCode66 r;
+        ReadLayout(r);
+        HandleGrouped(r);
+        break;
+    }
+    case 67: {
+        tSDRRecordCode67 r;
+        ReadLayout(r);
+        HandleGrouped(r);
+        break;
+    }
+    case 68: { tSDRRecordCode68 r; ReadLayout(r); measured(r, &T::OnRecord68); break; }
+    case 69: { tSDRRecordCode69 r; ReadLayout(r); measured(r, &T::OnRecord69); break; }
+    case 70: { tSDRRecordCode70 r; ReadLayout(r); measured(r, &T::OnRecord70); break; }
+    case 71: simple(tSDRRecordCode71(), &T::OnRecord71); break;
+    case 72: simple(tSDRRecordCode72(), &T::OnRecord72); break;
+    case 73: simple(tSDRRecordCode73(), &T::OnRecord73); break;
+    case 74: simple(tSDRRecordCode74(), &T::OnRecord74); break;
+    case 75: simple(tSDRRecordCode75(), &T::OnRecord75); break;
+    case 77: simple(tSDRRecordCode77(), &T::OnRecord77); break;
+    case 78: simple(tSDRRecordCode78(), &T::OnRecord78); break;
+    case 79: { tSDRRecordCode79 r; ReadLayout(r); measured(r, &T::OnRecord79); break; }
+    case 80: { tSDRRecordCode80 r; ReadLayout(r); measured(r, &T::OnRecord80); break; }
+    case 81: simple(tSDRRecordCode81(), &T::OnRecord81); break;
+    case 82: simple(tSDRRecordCode82(), &T::OnRecord82); break;
+    case 85: { tSDRRecordCode85 r; ReadLayout(r); measured(r, &T::OnRecord85); break; }
+    case 86: simple(tSDRRecordCode86(), &T::OnRecord86); break;
+    case 87: simple(tSDRRecordCode87(), &T::OnRecord87); break;
+    case 88: simple(tSDRRecordCode88(), &T::OnRecord88); break;
+    case 89: simple(tSDRRecordCode89(), &T::OnRecord89); break;
+    case 90: simple(tSDRRecordCode90(), &T::OnRecord90); break;
+    case 91: simple(tSDRRecordCode91(), &T::OnRecord91); break;
+    case 92: simple(tSDRRecordCode92(), &T::OnRecord92); break;
+    case 93: simple(tSDRRecordCode93(), &T::OnRecord93); break;
+    case 94: simple(tSDRRecordCode94(), &T::OnRecord94); break;
+    case 95: simple(tSDRRecordCode95(), &T::OnRecord95); break;
+    case 96: simple(tSDRRecordCode96(), &T::OnRecord96); break;
+    case 111: simple(tSDRRecordCodeB1(), &T::OnRecordB1); break;
+    case sdr_reader_detail::kKindB6: simple(tSDRRecordCodeB6(), &T::OnRecordB6); break;
+    case 117: { tSDRRecordCodeB7 r; ReadLayout(r); measured(r, &T::OnRecordB7); break; }
+    case 120: simple(tSDRRecordCodeC0(), &T::OnRecordC0); break;
+    case 121: simple(tSDRRecordCodeC1(), &T::OnRecordC1); break;
+    case 122: simple(tSDRRecordCodeC2(), &T::OnRecordC2); break;
+    case 123: simple(tSDRRecordCodeC3(), &T::OnRecordC3); break;
+    case 124: { tSDRRecordCodeC4 r; ReadLayout(r); measured(r, &T::OnRecordC4); break; }
+    case 127: simple(tSDRRecordCodeC7(), &T::OnRecordC7); break;
+    case 128: simple(tSDRRecordCodeC8(), &T::OnRecordC8); break;
+    case 130: simple(tSDRRecordCodeD0(), &T::OnRecordD0); break;
+    case 134: simple(tSDRRecordCodeD4(), &T::OnRecordD4); break;
+    case 135: simple(tSDRRecordCodeD5(), &T::OnRecordD5); break;
+    case 138: simple(tSDRRecordCodeD8(), &T::OnRecordD8); break;
+    case 139: { tSDRRecordCodeD9 r; ReadLayout(r); measured(r, &T::OnRecordD9); break; }
+    case 140: simple(tSDRRecordCodeE0(), &T::OnRecordE0); break;
+    case 141: simple(tSDRRecordCodeE1(), &T::OnRecordE1); break;
+    case 144: simple(tSDRRecordCodeE4(), &T::OnRecordE4); break;
+    default: OnUnknownRecord(kind); break;
+    }
+}
