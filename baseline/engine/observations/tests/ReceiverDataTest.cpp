@@ -680,7 +680,9 @@ TEST(ReceiverDataGeonet, ConvertedFilesDecodeToTheRinexValues)
         const std::string obs = gnssFolder() + "/" + station + "0920.05o";
         const std::string nav = gnssFolder() + "/" + station + "0920.05n";
         const std::string dat = dir.file("geonet.dat");
-        python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" + nav + "', '-o', '" + dat + "'])\n");
+        const std::string eph = dir.file("geonet.eph");
+        python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" + nav + "', '--eph', '" + eph + "', '-o', '" +
+                        dat + "'])\n");
         const std::string oracle = python(dir, "PATH = '" + obs + "'\n" + kRinexOracle);
         std::istringstream lines(oracle);
         struct Row { int epoch, sv; std::string c1, l1, l2, p2; };
@@ -728,6 +730,24 @@ TEST(ReceiverDataGeonet, ConvertedFilesDecodeToTheRinexValues)
         EXPECT_EQ(epochs, 120);
         EXPECT_EQ(next, rows.size());
         EXPECT_GT(ephemerides, 100);
+
+        // The ephemeris file beside it: a header, then 32 records of 336 bytes, the n-th for
+        // satellite n (week, time of transmission, ... ; zero when the satellite has none).
+        const std::string ephBytes = suite_testing::readFile(eph);
+        ASSERT_EQ(ephBytes.size(), 10756u);
+        EXPECT_EQ(ephBytes.substr(0, 4), Bytes("\x74\0\0\x03", 4));
+        int withEphemeris = 0;
+        for (int n = 0; n < 32; ++n) {
+            double week, iodc, iode;
+            std::memcpy(&week, ephBytes.data() + 4 + 336 * n, 8);
+            std::memcpy(&iodc, ephBytes.data() + 4 + 336 * n + 24, 8);
+            std::memcpy(&iode, ephBytes.data() + 4 + 336 * n + 64, 8);
+            if (week == 0.0) continue;
+            ++withEphemeris;
+            EXPECT_EQ(week, 1316.0);
+            EXPECT_TRUE(iodc > -1 && iodc < 1025 && iode > -1 && iode < 1025);
+        }
+        EXPECT_GE(withEphemeris, 8);
 
         GpsTime start = GPS_TIME_ZERO;
         int has7 = -1, has17 = -1;
