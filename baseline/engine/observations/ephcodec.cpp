@@ -3,11 +3,26 @@
 #include "baseline/engine/util/enginelog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ephcodec_impl {
 
 const char* const kModule = "ephcodec";
+
+// An unsigned value stored little-endian at p (p[0] the least significant byte).
+template <typename U>
+U little(const std::uint8_t* p)
+{
+    U value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof value);
+    } else {
+        value = 0;
+        for (std::size_t i = sizeof value; i-- > 0;) value = static_cast<U>(value << 8 | p[i]);
+    }
+    return value;
+}
 
 // Little-endian reads at explicit body offsets; a field that does not lie wholly inside the body
 // reads as zero.
@@ -19,27 +34,14 @@ public:
     bool has(int offset, int size) const { return offset >= 0 && size >= 0 && offset + size <= length_; }
 
     std::uint8_t u8(int offset) const { return has(offset, 1) ? bytes_[offset] : 0; }
-    std::uint16_t u16(int offset) const
-    {
-        if (!has(offset, 2)) return 0;
-        return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-    }
+    std::uint16_t u16(int offset) const { return has(offset, 2) ? little<std::uint16_t>(bytes_ + offset) : 0; }
     std::int16_t i16(int offset) const { return static_cast<std::int16_t>(u16(offset)); }
-    std::uint32_t u32(int offset) const
-    {
-        if (!has(offset, 4)) return 0;
-        return static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-    }
+    std::uint32_t u32(int offset) const { return has(offset, 4) ? little<std::uint32_t>(bytes_ + offset) : 0; }
     std::int32_t i32(int offset) const { return static_cast<std::int32_t>(u32(offset)); }
     double f64(int offset) const
     {
         if (!has(offset, 8)) return 0.0;
-        std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes_[offset + i];
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+        return std::bit_cast<double>(little<std::uint64_t>(bytes_ + offset));
     }
     // Copies up to size bytes from offset into out (as far as the body reaches) and zero-fills
     // the rest; answers the number of bytes copied.

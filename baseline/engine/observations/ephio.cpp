@@ -11,6 +11,8 @@ namespace ephio_impl {
 
 const char* const kModule = "ephio";
 
+// A slot's file is used by one thread only (its table's owner): the stream needs no lock.
+
 std::int16_t subtypeOf(int type, std::uint8_t more)
 {
     switch (type) {
@@ -106,13 +108,13 @@ int EphioTable::scan(EphioSlot& s, std::int32_t offset, std::int16_t* type, std:
         }
     }
     std::uint8_t h[4];
-    if (offset > INT32_MAX - 4 || std::fread(h, 1, 4, s.file) != 4) {
+    if (offset > INT32_MAX - 4 || fread_unlocked(h, 1, 4, s.file) != 4) {
         s.status = EPHIO_AT_END;
         return EPHIO_END;
     }
     std::int32_t length = 0;
     while (!ephio_valid_header(h, &length)) {
-        const int c = std::fgetc(s.file);
+        const int c = getc_unlocked(s.file);
         if (c == EOF || offset >= INT32_MAX - 4) {
             s.status = EPHIO_AT_END;
             return EPHIO_END;
@@ -212,7 +214,7 @@ int EphioTable::readRecord(int slot, EphioRecord* record)
         return EPHIO_TOO_LONG;
     }
     const std::size_t n = static_cast<std::size_t>(s.bodyLength);
-    if (s.position > INT32_MAX - s.bodyLength || std::fread(buffer_.get(), 1, n, s.file) != n) {
+    if (s.position > INT32_MAX - s.bodyLength || fread_unlocked(buffer_.get(), 1, n, s.file) != n) {
         s.status = EPHIO_AT_END;
         return EPHIO_READ_FAILURE;
     }
