@@ -273,9 +273,14 @@ int prepareWindow(Store& s, int sv, const GpsTime& t, PreciseSlot** slotOut, dou
     const PreciseFile* next = s.following;
     const int j = satelliteIndex(*current, sv);
     if (j < 0) return 5;
-    const long e0 = std::lround(gps_time_diff(&w, &current->start) / current->interval);
+    // Epoch numbers of the window start in the current and the following file; a file cannot hold
+    // more epochs than its 32-bit record numbers reach.
+    const double q0 = gps_time_diff(&w, &current->start) / current->interval;
+    const double q1 = next ? gps_time_diff(&w, &next->start) / next->interval : 0.0;
+    if (!(std::fabs(q0) < 1e9) || !(std::fabs(q1) < 1e9)) return 8;
+    const long e0 = std::lround(q0);
     const int jNext = next ? satelliteIndex(*next, sv) : -1;
-    const long e1 = next ? std::lround(gps_time_diff(&w, &next->start) / next->interval) : 0;
+    const long e1 = std::lround(q1);
     for (int i = 0; i < PRECISE_WINDOW; ++i) {
         const GpsTime epoch = plus(w, i * dt);
         long record;
