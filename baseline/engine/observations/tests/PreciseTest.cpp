@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -146,12 +147,13 @@ TEST_F(Precise, ChainsFilesThatContinueOneAnother)
         double firstUsableEnd, secondUsableStart;  // epoch indices
         double spanFrom, spanTo;                  // a span across the join
         int available;
+        double commonInterval;                    // before a file is current
     } cases[] = {
-        {"the second starts at the first's last epoch", "--last 40", "--first 40", true, 39, 40, 30, 50, 1},
-        {"overlap of 4 epochs: the earlier keeps 2", "--last 43", "--first 40", true, 41, 42, 30, 50, 1},
-        {"next epoch after the last", "--last 40", "--first 41", true, 40, 41, 30, 50, 1},
-        {"different intervals", "--last 40", "--first 40 --stride 2", false, 40, 40, 30, 50, 0},
-        {"a gap of two intervals", "--last 40", "--first 42", false, 40, 42, 30, 50, 0},
+        {"the second starts at the first's last epoch", "--last 40", "--first 40", true, 39, 40, 30, 50, 1, 900},
+        {"overlap of 4 epochs: the earlier keeps 2", "--last 43", "--first 40", true, 41, 42, 30, 50, 1, 900},
+        {"next epoch after the last", "--last 40", "--first 41", true, 40, 41, 30, 50, 1, 900},
+        {"different intervals", "--last 40", "--first 40 --stride 2", false, 40, 40, 30, 50, 0, 1800},
+        {"a gap of two intervals", "--last 40", "--first 42", false, 40, 42, 30, 50, 0, 900},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +169,9 @@ TEST_F(Precise, ChainsFilesThatContinueOneAnother)
         GpsTime end = epochTime(c.firstUsableEnd), start = epochTime(c.secondUsableStart);
         EXPECT_EQ(gps_time_diff(&a->usableEnd, &end), 0.0);
         EXPECT_EQ(gps_time_diff(&b->usableStart, &start), 0.0);
+        double interval = 0;
+        EXPECT_EQ(precise_eph_interval(&interval), 0);
+        EXPECT_EQ(interval, c.commonInterval);
         const GpsTime from = epochTime(c.spanFrom), to = epochTime(c.spanTo);
         EXPECT_EQ(precise_eph_available(&from, &to), c.available);
         if (c.chained) {
@@ -237,6 +242,13 @@ TEST_F(Precise, ClocksSatellitesAndSlots)
     for (int sv = 1; sv <= PRECISE_SLOTS; ++sv) ASSERT_EQ(precise_interpolate(sv, &t, v, nullptr, nullptr), 0) << sv;
     EXPECT_EQ(precise_interpolate(87, &t, v, nullptr, nullptr), 6);
     EXPECT_EQ(precise_interpolate(1, &t, v, nullptr, nullptr), 0);  // a satellite with a slot still works
+
+    // A file shorter than its header says: the window's records cannot be read.
+    suite_testing::TempDir cut;
+    makeFile(cut.file("cut.e18"), "--last 30");
+    std::filesystem::resize_file(cut.file("cut.e18"), 792 + 18 * 32 * 20);
+    ASSERT_EQ(precise_eph_open(cut.path().c_str()), 0);
+    EXPECT_EQ(precise_interpolate(3, &t, v, nullptr, nullptr), 10);
 
     precise_eph_close();
     EXPECT_EQ(precise_interpolate(1, &t, v, nullptr, nullptr), 7);
