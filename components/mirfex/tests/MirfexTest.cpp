@@ -78,7 +78,9 @@ TEST_F(Receivers, ListLookUpMapOldCodesAndDescribeNoise)
     for (const auto& c : olds) {
         tMirfexReceiverRecord current;
         EXPECT_EQ(MirfexCurrentOfOld(static_cast<std::int16_t>(c.old), c.flag, &current), c.result) << c.old;
-        if (c.result == 0) EXPECT_EQ(current.typeNumber, c.current);
+        if (c.result == 0) {
+            EXPECT_EQ(current.typeNumber, c.current);
+        }
     }
 
     tMirfexReceiverDescription d;
