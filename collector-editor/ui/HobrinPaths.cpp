@@ -1,0 +1,72 @@
+#include "collector-editor/ui/HobrinPaths.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace hobrin {
+
+namespace hobrinpaths_detail {
+
+std::string& FolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace hobrinpaths_detail
+
+std::string ProgramFolder()
+{
+    if (!hobrinpaths_detail::FolderOverride().empty())
+        return hobrinpaths_detail::FolderOverride();
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+void SetProgramFolder(const std::string& folder)
+{
+    std::string f = folder;
+    while (f.size() > 1 && (f.back() == '/' || f.back() == '\\'))
+        f.pop_back();
+    hobrinpaths_detail::FolderOverride() = f;
+}
+
+std::string SettingsFile() { return JoinPath(ProgramFolder(), "Hobrin.ini"); }
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    std::string f = folder;
+    if (!f.empty() && (f.back() == '/' || f.back() == '\\'))
+        f.pop_back();
+    if (f.empty())
+        return name;
+    if (name.empty())
+        return f;
+    return f + "/" + name;
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+}
+
+bool CopyFileSafely(const std::string& from, const std::string& to)
+{
+    const std::string temp = to + ".~cpy";
+    std::error_code ec;
+    if (!std::filesystem::copy_file(from, temp, std::filesystem::copy_options::overwrite_existing, ec)) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hobrin

@@ -1,0 +1,20 @@
+#pragma once
+// The editor's places on disk: its own folder and its settings file "Hobrin.ini" beside the
+// program. Tests point the program folder at a folder of their own.
+#include <string>
+
+namespace hobrin {
+
+// The folder of the running program, without a trailing separator.
+std::string ProgramFolder();
+// Replaces the program folder (empty: the running program's own again).
+void SetProgramFolder(const std::string& folder);
+std::string SettingsFile();
+// folder and name with one separator between them; an empty folder gives the name alone.
+std::string JoinPath(const std::string& folder, const std::string& name);
+bool IsExistingFile(const std::string& path);
+// Copies a file through a temporary file renamed over the target; false when anything fails
+// (the target is then as it was).
+bool CopyFileSafely(const std::string& from, const std::string& to);
+
+}  // namespace hobrin

@@ -1,0 +1,169 @@
+#include "collector-editor/ui/tFieldFormatter.h"
+
+#include "collector-editor/dcfile/DCTexts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace hobrin {
+
+namespace fieldformatter_detail {
+
+tCharString TrimRight(const tCharString& s)
+{
+    const std::size_t e = s.find_last_not_of(' ');
+    return e == tCharString::npos ? tCharString() : s.substr(0, e + 1);
+}
+
+tCharString Trim(const tCharString& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    return a == tCharString::npos ? tCharString() : TrimRight(s.substr(a));
+}
+
+}  // namespace fieldformatter_detail
+
+tCharString tFieldFormatter::ValueMeaning(const tDCRecord& r, int i) const
+{
+    const tChoiceList* list = r.Definition().FieldCodeList(i);
+    if (!list)
+        return tCharString();
+    return LoadText(list->TextIdOfValue(r.GetChoice(i)));
+}
+
+tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
+{
+    const int type = r.Definition().FieldType(i);
+    const int state = r.GetState(i);
+    if (state == kDCStateBlank)
+        return tCharString();
+    if (type == kDCRecordCodeType) {
+        tDCRecordCode code;
+        code.FromNumber(r.GetInteger(i));
+        return code.Text();
+    }
+    if (IsDCIntegerType(type))
+        return DCIntegerText(r.GetInteger(i));
+    if (type == kDCDerivationType)
+        return r.GetText(i);
+    if (IsDCTextType(type))
+        return fieldformatter_detail::TrimRight(r.GetText(i));
+    if (type == kDCCharChoiceType)
+        return tCharString(1, static_cast<char>(r.GetChoice(i) & 0xff));
+    if (type == kDCChoice2Type || type == kDCChoice3Type)
+        return DCIntegerText(r.GetChoice(i));
+    if (type == kDCNinesType && state == kDCStateNines)
+        return tCharString(static_cast<std::size_t>(r.Definition().FieldWidth(i)), '9');
+    if (IsDCRealType(type)) {
+        const double v = r.GetReal(i);
+        if (v == kDCNull)
+            return tCharString();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals_, v);
+        tCharString t = text;
+        if (type == kDCQualifiedType) {
+            static const char qualifiers[] = {0, 0, '1', '2', '0', '4', '3'};
+            const char q = state >= 2 && state <= 6 ? qualifiers[state] : 0;
+            if (state >= 2 && state <= 4)
+                return tCharString(1, q);
+            if (q)
+                t = tCharString(1, q) + " " + t;
+        }
+        return t;
+    }
+    return tCharString();
+}
+
+tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
+{
+    tCharString text = EditText(r, i);
+    const int type = r.Definition().FieldType(i);
+    if ((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && !text.empty()) {
+        const tCharString meaning = ValueMeaning(r, i);
+        if (!meaning.empty())
+            text += " " + meaning;
+    }
+    return text;
+}
+
+bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tCharString& reason) const
+{
+    const tDCRecordDefinition& d = r.Definition();
+    const int type = d.FieldType(i);
+    reason.clear();
+    if (type == kDCRecordCodeType || r.GetState(i) == kDCStateFixed) {
+        reason = "The field cannot be changed.";
+        return false;
+    }
+    const tCharString text = fieldformatter_detail::Trim(input);
+    if (text.empty() && type != kDCDerivationType) {
+        r.SetState(i, kDCStateBlank);
+        if (IsDCRealType(type))
+            r.SetReal(i, kDCNull);
+        else if (IsDCIntegerType(type))
+            r.SetInteger(i, 0);
+        else if (IsDCTextType(type))
+            r.SetText(i, tCharString());
+        return true;
+    }
+    if (IsDCIntegerType(type)) {
+        std::int32_t v = 0;
+        if (!DCReadInteger(text, v)) {
+            reason = "Number expected.";
+            return false;
+        }
+        r.SetInteger(i, v);
+    } else if (type == kDCDerivationType) {
+        const tCharString code = DCFit(input, 2);
+        if (code != "  " && DerivationCodeTextId(code) == 0) {
+            reason = "Unknown derivation code.";
+            return false;
+        }
+        r.SetText(i, code);
+    } else if (IsDCTextType(type)) {
+        r.SetText(i, fieldformatter_detail::TrimRight(input));
+    } else if (type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) {
+        const std::int16_t value = type == kDCCharChoiceType ? static_cast<std::int16_t>(static_cast<unsigned char>(text[0]))
+                                                              : static_cast<std::int16_t>(std::atoi(text.c_str()));
+        int index = 0;
+        const tChoiceList* list = d.FieldCodeList(i);
+        if (list && !list->FindValue(value, index)) {
+            reason = "The value is not in the field's list.";
+            return false;
+        }
+        r.SetChoice(i, value);
+    } else if (IsDCRealType(type)) {
+        double v = kDCNull;
+        tCharString number = text;
+        int state = kDCStateValue;
+        if (type == kDCQualifiedType) {
+            switch (text[0]) {
+            case '0': state = kDCStateQual0; break;
+            case '1': state = kDCStateQual1; break;
+            case '2': state = kDCStateQual2; break;
+            case '3': state = kDCStateQual3; break;
+            case '4': state = kDCStateQual4; break;
+            default: reason = "Qualifier 0 to 4 expected."; return false;
+            }
+            number = fieldformatter_detail::Trim(text.substr(1));
+            if (state == kDCStateQual3 || state == kDCStateQual4) {
+                if (number.empty() || !DCReadReal(number, v)) {
+                    reason = "Number expected.";
+                    return false;
+                }
+            } else {
+                v = 0;
+            }
+        } else if (!DCReadReal(number, v) || v == kDCNull) {
+            reason = "Number expected.";
+            return false;
+        }
+        r.SetReal(i, v);
+        r.SetState(i, state);
+        return true;
+    }
+    r.SetState(i, kDCStateValue);
+    return true;
+}
+
+}  // namespace hobrin

@@ -1,0 +1,27 @@
+#pragma once
+// Display and entry of DC record fields: the text a cell shows for a field and the reading of the
+// text a user types back into the field's value and state.
+#include "collector-editor/dcfile/tDCRecord.h"
+
+namespace hobrin {
+
+class tFieldFormatter {
+public:
+    // Decimals shown for reals.
+    explicit tFieldFormatter(int decimals = 3) : decimals_(decimals) {}
+
+    // The text shown for field i ("" for a blank field).
+    tCharString DisplayText(const tDCRecord& record, int i) const;
+    // The text offered for editing field i.
+    tCharString EditText(const tDCRecord& record, int i) const;
+    // The meaning of a choice field's value (its list's text), or "".
+    tCharString ValueMeaning(const tDCRecord& record, int i) const;
+    // Reads text into field i; false (the record unchanged) with the reason when it does not read.
+    // An empty text makes the field blank. Fixed fields and the record code take no entry.
+    bool Enter(tDCRecord& record, int i, const tCharString& text, tCharString& reason) const;
+
+private:
+    int decimals_;
+};
+
+}  // namespace hobrin
