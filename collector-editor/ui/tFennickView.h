@@ -1,0 +1,83 @@
+#pragma once
+// The record view: the document's records as rows of label and value cells, drawn through the
+// device context. Each record starts with a cell of its code and name; then every field after the
+// record code follows as its label and its value. In wrapped mode a record's fields run over
+// several lines of a fixed number of columns. The current cell is framed, marked records are
+// highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
+// document as whole records, so that each is one undo step.
+#include "collector-editor/ui/tFieldFormatter.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/DocView.h"
+
+#include <vector>
+
+namespace hobrin {
+
+class tFennickDoc;
+
+class tFennickView : public CView {
+    DECLARE_DYNCREATE(tFennickView)
+public:
+    tFennickView();
+
+    tFennickDoc* GetDocument() const;
+    void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+
+    // Current cell: record index and field index (1 and up).
+    void SetCurrent(int record, int field);
+    int CurrentRecord() const { return record_; }
+    int CurrentField() const { return field_; }
+    void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
+    void SetWrapped(bool on, int columns);
+    bool Wrapped() const { return wrapped_; }
+    // Drops the current field's list down (when it has one) or closes it.
+    bool DropDown(bool open);
+    bool IsDropped() const { return dropped_; }
+
+    // Types text into the current cell; false (with the reason shown) when it does not read.
+    bool EnterText(const tCharString& text);
+    // Marks or unmarks the current record.
+    void ToggleMark();
+
+    // The printed pages: each record as a heading line and its fields as label and value.
+    std::vector<tCharString> PrintLines() const;
+    // Prints every record into a PDF file; false when the file cannot be written.
+    bool PrintToPdf(const std::string& path);
+
+    // Commands.
+    void OnEditUndo();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnMarkRecord() { ToggleMark(); }
+    void OnCheckRecords();
+    void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
+    void OnFilePrint();
+    void OnFileRevert();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Cell {
+        int x, y, w, h;
+    };
+    Cell valueCell(int record, int field) const;
+    int rowsOf(int record) const;
+
+    tFieldFormatter formatter_;
+    int record_ = 0;
+    int field_ = 1;
+    int top_ = 0;
+    bool wrapped_ = false;
+    int columns_ = 3;
+    bool dropped_ = false;
+    int rowHeight_ = 20;
+    int nameWidth_ = 150;
+    int labelWidth_ = 110;
+    int valueWidth_ = 120;
+};
+
+}  // namespace hobrin
