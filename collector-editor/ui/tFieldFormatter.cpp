@@ -89,8 +89,12 @@ tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
 bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tCharString& reason) const
 {
     const tDCRecordDefinition& d = r.Definition();
-    const int type = d.FieldType(i);
+    const int type = i >= 0 && i < d.FieldCount() ? d.FieldType(i) : 0;
     reason.clear();
+    if (i < 1 || i >= d.FieldCount()) {
+        reason = "The record has no such field.";
+        return false;
+    }
     if (type == kDCRecordCodeType || r.GetState(i) == kDCStateFixed) {
         reason = "The field cannot be changed.";
         return false;
