@@ -3,7 +3,7 @@
 // opens the DC file (a copy in the folder) in the editor and writes into the folder:
 //   hobrin-record-view.png    the records as rows of label and value cells, a record marked
 //   hobrin-wrapped.png        the same in wrapped mode, three fields a line
-//   hobrin-dropdown.png       an enumerated field's list dropped down below its cell
+//   hobrin-dropdown.png       an enumerated field's list dropped down below its cell (wrapped)
 //   hobrin-print.pdf          the records printed
 // Settings go to the folder (the program folder is pointed there).
 #include "collector-editor/ui/HobrinPaths.h"
@@ -84,8 +84,7 @@ int main(int argc, char** argv)
             view->SetCurrent(3, 4);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-wrapped.png") && ok;
-            view->SetWrapped(false, 3);
-            view->SetCurrent(1, 3);
+            view->SetCurrent(5, 7);   // the grid point's method: ten values
             view->DropDown(true);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-dropdown.png") && ok;
