@@ -1,5 +1,11 @@
 #include "collector-editor/dcfile/tDCRecord.h"
 
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/dcfile/tAntennaDefinitions.h"
+#include "collector-editor/dcfile/tKeyedTextFile.h"
+#include "platform/win/Profile.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +38,31 @@ std::int32_t tChoiceList::TextIdOfValue(int v) const
     return FindValue(v, i) ? TextIdAt(i) : 0;
 }
 
+tCharString tChoiceList::TextAt(int i) const { return LoadText(TextIdAt(i)); }
+
+tCharString tChoiceList::TextOfValue(int v) const
+{
+    int i = 0;
+    return FindValue(v, i) ? TextAt(i) : tCharString();
+}
+
+void tTextChoiceList::AddText(std::int16_t value, const tCharString& text)
+{
+    texts_.push_back(text);
+    values_.push_back(value);
+}
+
+bool tTextChoiceList::FindValue(int v, int& index) const
+{
+    const auto low = static_cast<std::int16_t>(v & 0xffff);
+    for (int i = 0; i < Count(); ++i)
+        if (values_[static_cast<std::size_t>(i)] == low) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
 // ---- tDCFieldDefinition ------------------------------------------------------------------------
 
 tDCFieldDefinition::tDCFieldDefinition(int kind, int type, int label) : kind_(kind), type_(type), label_(label)
@@ -42,17 +73,48 @@ tDCFieldDefinition::tDCFieldDefinition(int kind, int type, int label) : kind_(ki
     }
 }
 
+namespace dcrecord_detail {
+
+// The instrument list named by [General] "EDM list" of the settings file, or null when none is.
+std::unique_ptr<tChoiceList> SettingsEdmList(int kind)
+{
+    char name[64] = {};
+    GetPrivateProfileString("General", "EDM list", "", name, sizeof name, SettingsFile().c_str());
+    if (!*name)
+        return nullptr;
+    const std::string path = JoinPath(ProgramFolder(), name);
+    if (!IsExistingFile(path))
+        return nullptr;
+    return BuildEdmList(path, kind);
+}
+
+// The antenna types of the shared antenna definitions, or null when there are none.
+std::unique_ptr<tChoiceList> AntennaTypeList()
+{
+    auto list = std::make_unique<tTextChoiceList>();
+    std::vector<tAntennaEntry> antennas;
+    tAntennaDefinitions().ListAntennas(antennas);
+    for (const tAntennaEntry& a : antennas)
+        list->AddText(a.number, a.name);
+    if (list->Count() == 0)
+        return nullptr;
+    return list;
+}
+
+}  // namespace dcrecord_detail
+
 tDCFieldDefinition::tDCFieldDefinition(int kind, int record, int enumIndex, bool)
     : kind_(kind), type_(kDCCharChoiceType), label_(EnumLabel(enumIndex)), values_(std::make_unique<tChoiceList>())
 {
     std::vector<tDCChoiceEntry> entries;
     switch (enumIndex) {
     case 28:
-        type_ = kDCChoice2Type;
-        entries = {{49, 752}};
-        break;
     case 29:
-        type_ = kDCChoice3Type;
+        type_ = enumIndex == 28 ? kDCChoice2Type : kDCChoice3Type;
+        if (auto list = dcrecord_detail::AntennaTypeList()) {
+            values_ = std::move(list);
+            return;
+        }
         entries = {{49, 752}};
         break;
     case 38:
@@ -60,6 +122,10 @@ tDCFieldDefinition::tDCFieldDefinition(int kind, int record, int enumIndex, bool
         entries = DerivationValues(record);
         break;
     case 6:
+        if (auto list = dcrecord_detail::SettingsEdmList(kind)) {
+            values_ = std::move(list);
+            return;
+        }
         entries = {{'1', 1007}};
         break;
     default:

@@ -19,18 +19,48 @@ class tChoiceList {
 public:
     virtual ~tChoiceList() = default;
     // Adds an entry; answers isDefault.
-    bool Add(std::int16_t value, std::int32_t textId, bool isDefault = false);
-    int Count() const { return static_cast<int>(items_.size()); }
-    std::int32_t TextIdAt(int i) const { return items_[static_cast<std::size_t>(i)].textId; }
-    std::int16_t ValueAt(int i) const { return items_[static_cast<std::size_t>(i)].value; }
-    int DefaultIndex() const { return default_; }
+    virtual bool Add(std::int16_t value, std::int32_t textId, bool isDefault = false);
+    virtual int Count() const { return static_cast<int>(items_.size()); }
+    virtual std::int32_t TextIdAt(int i) const { return items_[static_cast<std::size_t>(i)].textId; }
+    // The description of entry i: the resource text of its id.
+    virtual tCharString TextAt(int i) const;
+    virtual std::int16_t ValueAt(int i) const { return items_[static_cast<std::size_t>(i)].value; }
+    virtual int DefaultIndex() const { return default_; }
     // Index of the first entry equal to the low 16 bits of v.
-    bool FindValue(int v, int& index) const;
+    virtual bool FindValue(int v, int& index) const;
     std::int32_t TextIdOfValue(int v) const;
+    tCharString TextOfValue(int v) const;
 
 private:
     int default_ = 0;
     std::vector<tDCChoiceEntry> items_;
+};
+
+// Values with texts of their own (the antenna type list): Add changes nothing.
+class tTextChoiceList : public tChoiceList {
+public:
+    bool Add(std::int16_t, std::int32_t, bool) override { return false; }
+    void AddText(std::int16_t value, const tCharString& text);
+    int Count() const override { return static_cast<int>(texts_.size()); }
+    std::int32_t TextIdAt(int) const override { return 0; }
+    tCharString TextAt(int i) const override { return texts_[static_cast<std::size_t>(i)]; }
+    std::int16_t ValueAt(int i) const override { return values_[static_cast<std::size_t>(i)]; }
+    int DefaultIndex() const override { return 0; }
+    bool FindValue(int v, int& index) const override;
+
+private:
+    std::vector<tCharString> texts_;
+    std::vector<std::int16_t> values_;
+};
+
+// One-character values with texts of their own (the instrument list).
+class tCodeChoiceList : public tTextChoiceList {
+public:
+    // The value is the character, sign-extended.
+    void AddCode(char value, const tCharString& text)
+    {
+        AddText(static_cast<std::int16_t>(static_cast<signed char>(value)), text);
+    }
 };
 
 class tDCFieldDefinition {

@@ -2,7 +2,7 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 

@@ -1,7 +1,7 @@
 #include "collector-editor/ui/tHobrinApp.h"
 
 #include "collector-editor/ui/HobrinIds.h"
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "platform/mfc/Frame.h"

@@ -1,7 +1,7 @@
 // The document of a DC file: opening with its RAW and BAK copies, saving, reverting, and the
 // record operations with their undo.
 #include "collector-editor/dcfile/DCTexts.h"
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 

@@ -1,7 +1,7 @@
 // The record view over a document: entry into the current cell, marks, drawing, the printed
 // layout and its PDF; the application's start without its resources.
 #include "collector-editor/dcfile/DCTexts.h"
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"

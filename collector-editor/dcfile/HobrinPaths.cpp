@@ -1,4 +1,6 @@
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+
+#include "platform/win/Registry.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +35,25 @@ void SetProgramFolder(const std::string& folder)
 }
 
 std::string SettingsFile() { return JoinPath(ProgramFolder(), "Hobrin.ini"); }
+
+std::string SharedFilesFolder()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    char buffer[260] = {};
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    const LSTATUS status =
+        RegQueryValueEx(key, "SharedFilesLocation", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return std::string();
+    buffer[sizeof buffer - 1] = 0;
+    return std::string(buffer);
+}
+
+std::string SharedConfigFolder() { return JoinPath(SharedFilesFolder(), "Config"); }
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
