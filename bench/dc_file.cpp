@@ -2,7 +2,7 @@
 // (reading and checking every line, the RAW and BAK copies), editing one field (one undoable
 // record replacement) and saving it (every line written to a temporary file renamed into place).
 #include "collector-editor/dcfile/tDCRecord.h"
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "platform/mfc/ResourceStrings.h"
