@@ -9,5 +9,6 @@ inline constexpr unsigned kRevertCommand = 40125;
 inline constexpr unsigned kMarkRecordCommand = 40150;
 inline constexpr unsigned kCheckRecordsCommand = 40151;
 inline constexpr unsigned kWrappedCommand = 40152;
+inline constexpr unsigned kInsertRecordCommand = 40153;
 
 }  // namespace hobrin

@@ -2,6 +2,8 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tRecordTypeDlg.h"
+#include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/AfxRes.h"
@@ -25,7 +27,156 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kWrappedCommand, OnViewWrapped)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
+    ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
 END_MESSAGE_MAP()
+
+bool tFennickView::InsertRecord()
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || !doc->Definitions())
+        return false;
+    tRecordTypeDlg dialog(*doc->Definitions(), this);
+    dialog.after = 1;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const int before = doc->RecordCount();
+    if (!doc->InsertRecord(record_, dialog.chosenType, dialog.after != 0))
+        return false;
+    if (doc->RecordCount() > before)
+        SetCurrent(dialog.after ? record_ + 1 : record_, 1);
+    return true;
+}
+
+void tFennickView::OnLButtonDown(UINT, CPoint point)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    editing_ = false;
+    int y = 0;
+    for (int r = top_; r < doc->RecordCount(); ++r) {
+        const int height = rowsOf(r) * rowHeight_;
+        if (point.y >= y && point.y < y + height) {
+            if (point.x < nameWidth_) {
+                SetCurrent(r, field_);
+                ToggleMark();
+                return;
+            }
+            const int count = doc->RecordAt(r)->Definition().FieldCount();
+            for (int f = 1; f < count; ++f) {
+                const Cell c = valueCell(r, f);
+                if (point.x >= c.x - labelWidth_ && point.x < c.x + c.w && point.y >= c.y && point.y < c.y + c.h) {
+                    SetCurrent(r, f);
+                    return;
+                }
+            }
+            return;
+        }
+        y += height;
+    }
+}
+
+void tFennickView::OnKeyDown(UINT key, UINT, UINT)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    const int fields = doc->RecordAt(record_)->Definition().FieldCount();
+    if (dropped_) {
+        const tChoiceList* list = doc->RecordAt(record_)->Definition().FieldCodeList(field_);
+        const int count = list ? list->Count() : 0;
+        if (key == VK_UP && dropIndex_ > 0)
+            --dropIndex_;
+        else if (key == VK_DOWN && dropIndex_ + 1 < count)
+            ++dropIndex_;
+        else if (key == VK_ESCAPE || key == (VK_F1 + 3))
+            dropped_ = false;
+        Invalidate();
+        return;
+    }
+    if (editing_)
+        return;
+    switch (key) {
+    case VK_LEFT:
+        if (field_ > 1)
+            SetCurrent(record_, field_ - 1);
+        break;
+    case VK_RIGHT:
+        if (field_ + 1 < fields)
+            SetCurrent(record_, field_ + 1);
+        break;
+    case VK_UP:
+        if ((GetKeyState(VK_MENU) & 0x8000) == 0 && record_ > 0)
+            SetCurrent(record_ - 1, field_);
+        break;
+    case VK_DOWN:
+        if (GetKeyState(VK_MENU) & 0x8000)
+            DropDown(true);
+        else if (record_ + 1 < doc->RecordCount())
+            SetCurrent(record_ + 1, field_);
+        break;
+    case (VK_F1 + 3):
+        DropDown(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void tFennickView::OnChar(UINT key, UINT, UINT)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    if (dropped_) {
+        if (key == '\r') {
+            const tDCRecord& record = *doc->RecordAt(record_);
+            const tChoiceList* list = record.Definition().FieldCodeList(field_);
+            dropped_ = false;
+            if (list && dropIndex_ < list->Count()) {
+                const int v = list->ValueAt(dropIndex_);
+                tCharString text;
+                if (record.Definition().FieldType(field_) == kDCDerivationType) {
+                    char two[2];
+                    UnpackCode2(static_cast<std::int16_t>(v), two);
+                    text = tCharString(two, 2);
+                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
+                    text = tCharString(1, static_cast<char>(v));
+                } else {
+                    text = std::to_string(v);
+                }
+                EnterText(text);
+            }
+        } else if (key == 0x1B) {
+            dropped_ = false;
+        }
+        Invalidate();
+        return;
+    }
+    if (key == '\r') {
+        if (editing_) {
+            editing_ = false;
+            EnterText(editBuffer_);
+        }
+    } else if (key == 0x1B) {
+        editing_ = false;
+    } else if (key == '\b') {
+        if (editing_ && !editBuffer_.empty())
+            editBuffer_.pop_back();
+    } else if (key == ' ' && !editing_) {
+        ToggleMark();
+    } else if (key >= 0x20 && key < 0x7f) {
+        if (!editing_) {
+            editing_ = true;
+            editBuffer_.clear();
+        }
+        editBuffer_ += static_cast<char>(key);
+    }
+    Invalidate();
+}
 
 void tFennickView::OnEditUndo()
 {
@@ -147,6 +298,7 @@ void tFennickView::SetCurrent(int record, int field)
     record_ = record;
     field_ = field;
     dropped_ = false;
+    editing_ = false;
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -220,6 +372,10 @@ void tFennickView::OnDraw(CDC* dcPointer)
     // The current cell, and its list when dropped down.
     if (record_ >= top_ && record_ < doc->RecordCount()) {
         const Cell c = valueCell(record_, field_);
+        if (editing_) {
+            dc.FillSolidRect(c.x, c.y, c.w, c.h, RGB(255, 255, 210));
+            Text(dc, c.x, c.y, c.w, c.h, editBuffer_ + "|", RGB(0, 0, 0));
+        }
         CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
         CPen* oldPen = dc.SelectObject(&pen);
         CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
@@ -238,8 +394,7 @@ void tFennickView::OnDraw(CDC* dcPointer)
             dc.Rectangle(c.x, c.y + c.h, c.x + width, c.y + c.h + height);
             dc.SelectObject(oldB);
             dc.SelectObject(old);
-            int selected = -1;
-            list->FindValue(record.GetChoice(field_), selected);
+            const int selected = dropIndex_;
             for (int k = 0; k < list->Count(); ++k) {
                 const int top = c.y + c.h + 1 + k * rowHeight_;
                 const bool on = k == selected;
@@ -269,6 +424,12 @@ bool tFennickView::DropDown(bool open)
     const tFennickDoc* doc = GetDocument();
     dropped_ = open && doc && record_ < doc->RecordCount() &&
                doc->RecordAt(record_)->Definition().FieldCodeList(field_) != nullptr;
+    dropIndex_ = 0;
+    if (dropped_) {
+        const tDCRecord& record = *doc->RecordAt(record_);
+        if (!record.Definition().FieldCodeList(field_)->FindValue(record.GetChoice(field_), dropIndex_))
+            dropIndex_ = 0;
+    }
     Invalidate();
     return dropped_;
 }

@@ -37,6 +37,13 @@ public:
 
     // Types text into the current cell; false (with the reason shown) when it does not read.
     bool EnterText(const tCharString& text);
+    // The text being typed into the current cell (editing until Enter or Escape).
+    bool Editing() const { return editing_; }
+    const tCharString& EditBuffer() const { return editBuffer_; }
+    // The entry of the dropped-down list that Enter would choose.
+    int DropIndex() const { return dropIndex_; }
+    // Opens the record type dialog and inserts a record of the chosen type near the current one.
+    bool InsertRecord();
     // Marks or unmarks the current record.
     void ToggleMark();
 
@@ -56,6 +63,13 @@ public:
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
     void OnFilePrint();
     void OnFileRevert();
+    void OnInsertRecord() { InsertRecord(); }
+    // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
+    // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
+    // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT key, UINT repeat, UINT flags);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -74,6 +88,9 @@ private:
     bool wrapped_ = false;
     int columns_ = 3;
     bool dropped_ = false;
+    int dropIndex_ = 0;
+    bool editing_ = false;
+    tCharString editBuffer_;
     int rowHeight_ = 20;
     int nameWidth_ = 150;
     int labelWidth_ = 110;

@@ -5,6 +5,10 @@
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tRecordTypeDlg.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinUser.h"
 
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
@@ -40,6 +44,7 @@ protected:
         scope.reset();
         hobrin::SetProgramFolder("");
         tResourceModules::Reset();
+        CUiResources::Reset();
     }
     suite_testing::TempDir dir;
     CScriptedPrompter prompter;
@@ -114,6 +119,87 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     const std::string printed = suite_testing::readFile(text);
     EXPECT_NE(printed.find("24 " + hobrin::RecordName(24)), std::string::npos);
     EXPECT_NE(printed.find("45.500"), std::string::npos);
+}
+
+// Typing into a cell, walking a dropped-down list, marking with Space, and inserting through the
+// record type dialog.
+TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    // A click on the code cell of record 2 (24) chooses that cell.
+    view.SetCurrent(0, 1);
+    view.OnLButtonDown(0, CPoint(150 + 2 * 230 + 110 + 5, 2 * 20 + 5));
+    EXPECT_EQ(view.CurrentRecord(), 2);
+    EXPECT_EQ(view.CurrentField(), 3);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    EXPECT_EQ(view.CurrentField(), 6);
+    for (char c : std::string("TREE"))
+        view.OnChar(static_cast<UINT>(c), 1, 0);
+    view.OnChar('\b', 1, 0);
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer(), "TRE");
+    view.OnChar('\r', 1, 0);
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
+    // Escape drops the typing.
+    view.OnChar('X', 1, 0);
+    view.OnChar(0x1B, 1, 0);
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
+    // The header's distance unit: F4 drops its list, Down walks it, Enter chooses.
+    view.SetCurrent(0, 6);
+    const std::int16_t before = doc.RecordAt(0)->GetChoice(6);
+    view.OnKeyDown(VK_F1 + 3, 1, 0);
+    ASSERT_TRUE(view.IsDropped());
+    const int start = view.DropIndex();
+    view.OnKeyDown(start == 0 ? VK_DOWN : VK_UP, 1, 0);
+    view.OnChar('\r', 1, 0);
+    EXPECT_FALSE(view.IsDropped());
+    EXPECT_NE(doc.RecordAt(0)->GetChoice(6), before);
+    // Space marks the current record, a click on a name cell marks too.
+    view.SetCurrent(3, 1);
+    view.OnChar(' ', 1, 0);
+    EXPECT_TRUE(doc.IsMarked(3));
+    view.OnLButtonDown(0, CPoint(10, 4 * 20 + 5));
+    EXPECT_TRUE(doc.IsMarked(4));
+
+    // Insert: the dialog offers every record type but the header, OK only after a choice.
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    int offered = 0;
+    bool okBefore = true;
+    std::string first;
+    frontEnd.Add([&](CWnd& wnd) {
+        auto& dialog = dynamic_cast<hobrin::tRecordTypeDlg&>(wnd);
+        auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(hobrin::tRecordTypeDlg::kTypes));
+        offered = list->GetCount();
+        CString text;
+        list->GetText(0, text);
+        first = text.GetString();
+        okBefore = dialog.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        // The note, record 13.
+        for (int i = 0; i < list->GetCount(); ++i) {
+            list->GetText(i, text);
+            if (std::string(text.GetString()).rfind("13\t", 0) == 0)
+                list->SetCurSel(i);
+        }
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tRecordTypeDlg::kTypes, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    const int count = doc.RecordCount();
+    view.SetCurrent(3, 1);
+    ASSERT_TRUE(view.InsertRecord());
+    EXPECT_EQ(offered, doc.Definitions()->Count() - 1);
+    EXPECT_FALSE(okBefore);
+    EXPECT_EQ(first, "01\t- " + hobrin::RecordName(1));
+    EXPECT_EQ(doc.RecordCount(), count + 1);
+    EXPECT_EQ(doc.RecordAt(4)->Definition().RecordNumber(), 13);
+    EXPECT_EQ(view.CurrentRecord(), 4);
+    // Cancel inserts nothing.
+    EXPECT_FALSE(view.InsertRecord());
+    EXPECT_EQ(doc.RecordCount(), count + 1);
 }
 
 TEST(HobrinApp, MissingResourcesEndTheStart)
