@@ -1,6 +1,7 @@
 #include "collector-editor/ui/tFieldFormatter.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
+#include "coordsys/records/values/tAngleConverter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,47 @@ tCharString Trim(const tCharString& s)
 }
 
 }  // namespace fieldformatter_detail
+
+namespace fieldformatter_detail {
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+std::unique_ptr<vorna::tAngleConverter> MakeAngle(int format, int decimals, int sign, bool fixed)
+{
+    auto c = std::make_unique<vorna::tAngleConverter>();
+    c->DecimalFill(fixed ? 1 : 0);
+    vorna::tFormatSymbols symbols;
+    symbols.DegreeMark(u"\u00b0");
+    c->SetSymbols(symbols);
+    c->AngleFormat(format);
+    c->DecimalPlaces(decimals);
+    c->SignDisplay(sign);
+    c->PlainParse(format == vorna::kAngleSignedDms ? 1 : 0);
+    return c;
+}
+
+}  // namespace fieldformatter_detail
+
+tFieldFormatter::tFieldFormatter(int decimals)
+    : decimals_(decimals),
+      angle_(fieldformatter_detail::MakeAngle(vorna::kAngleSignedDms, 1, 1, false)),
+      latitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLatitude, 5, 0, true)),
+      longitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLongitude, 5, 0, true))
+{
+}
+
+tFieldFormatter::~tFieldFormatter() = default;
+
+vorna::tAngleConverter* tFieldFormatter::angleConverter(int type) const
+{
+    if (type >= 2041 && type <= 2044)
+        return angle_.get();
+    if (type == 2045)
+        return latitude_.get();
+    if (type == 2046)
+        return longitude_.get();
+    return nullptr;
+}
 
 tCharString tFieldFormatter::ValueMeaning(const tDCRecord& r, int i) const
 {
@@ -58,6 +100,10 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
         const double v = r.GetReal(i);
         if (v == kDCNull)
             return tCharString();
+        if (vorna::tAngleConverter* angle = angleConverter(type)) {
+            angle->SetValue(v * fieldformatter_detail::kDegreesToRadians);
+            return angle->AsText();
+        }
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", decimals_, v);
         tCharString t = text;
@@ -158,6 +204,12 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
             } else {
                 v = 0;
             }
+        } else if (vorna::tAngleConverter* angle = angleConverter(type)) {
+            if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
+                reason = "Angle expected.";
+                return false;
+            }
+            v = angle->Value() / fieldformatter_detail::kDegreesToRadians;
         } else if (!DCReadReal(number, v) || v == kDCNull) {
             reason = "Number expected.";
             return false;

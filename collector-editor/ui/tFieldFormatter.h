@@ -3,12 +3,23 @@
 // text a user types back into the field's value and state.
 #include "collector-editor/dcfile/tDCRecord.h"
 
+#include <memory>
+
+namespace vorna {
+class tAngleConverter;
+}
+
 namespace hobrin {
 
 class tFieldFormatter {
 public:
-    // Decimals shown for reals.
-    explicit tFieldFormatter(int decimals = 3) : decimals_(decimals) {}
+    // Decimals shown for reals. Angles in degrees (types 2041 to 2044) show as degrees, minutes
+    // and seconds with one decimal of seconds; latitudes (2045) and longitudes (2046) with their
+    // hemisphere letter and five decimals of seconds.
+    explicit tFieldFormatter(int decimals = 3);
+    ~tFieldFormatter();
+    tFieldFormatter(const tFieldFormatter&) = delete;
+    tFieldFormatter& operator=(const tFieldFormatter&) = delete;
 
     // The text shown for field i ("" for a blank field).
     tCharString DisplayText(const tDCRecord& record, int i) const;
@@ -21,7 +32,11 @@ public:
     bool Enter(tDCRecord& record, int i, const tCharString& text, tCharString& reason) const;
 
 private:
+    // The angle converter of an angle type, or null for other types.
+    vorna::tAngleConverter* angleConverter(int type) const;
+
     int decimals_;
+    std::unique_ptr<vorna::tAngleConverter> angle_, latitude_, longitude_;
 };
 
 }  // namespace hobrin

@@ -94,7 +94,7 @@ TEST_F(RecordView, DrawsEveryRecordAndItsCells)
     std::string texts;
     for (const std::string& call : recording->Calls())
         texts += call + "|";
-    for (const char* expected : {"00 ", "Derivation", "LABEL", "Latitude", "45.500"})
+    for (const char* expected : {"00 ", "Derivation", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
         EXPECT_NE(texts.find(expected), std::string::npos) << expected;
     // The dropped-down list shows each value with its text.
     EXPECT_NE(texts.find("1  " + hobrin::LoadText(592)), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(RecordView, PrintLayoutAndPdf)
         GTEST_SKIP() << "pdftotext is not available";
     const std::string printed = suite_testing::readFile(text);
     EXPECT_NE(printed.find("24 " + hobrin::RecordName(24)), std::string::npos);
-    EXPECT_NE(printed.find("45.500"), std::string::npos);
+    EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
 }
 
 // Typing into a cell, walking a dropped-down list, marking with Space, and inserting through the
