@@ -5,6 +5,7 @@ namespace hobrin {
 
 inline constexpr unsigned kMainFrameResource = 401;
 inline constexpr unsigned kDocumentResource = 408;
+inline constexpr unsigned kOptionsCommand = 40002;
 inline constexpr unsigned kRevertCommand = 40125;
 inline constexpr unsigned kMarkRecordCommand = 40150;
 inline constexpr unsigned kCheckRecordsCommand = 40151;

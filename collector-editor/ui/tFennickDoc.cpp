@@ -2,6 +2,7 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
+#include "collector-editor/ui/tNewFileDlg.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 
 namespace hobrin {
 
@@ -89,6 +91,33 @@ BOOL tFennickDoc::NewFile(int kind, const tCharString& versionText, const tCharS
     lastHeader_ = static_cast<int>(templates.size()) - 1;
     valid_ = true;
     return TRUE;
+}
+
+tCharString tFennickDoc::CurrentDateText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d-%b-%y %H:%M", &local);
+    return text;
+}
+
+BOOL tFennickDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    static unsigned counter = 0;
+    BOOL answer = FALSE;
+    if (tFormatList* formats = io_.Formats()) {
+        tNewFileDlg dialog(*formats);
+        if (dialog.DoModal() == IDOK)
+            answer = NewFile(dialog.ChosenVersionCode(), dialog.VersionText(), CurrentDateText());
+    }
+    ++counter;
+    SetTitle((LoadText(61443) + ":" + std::to_string(counter & 0xffff)).c_str());
+    valid_ = answer != FALSE;
+    return answer;
 }
 
 bool tFennickDoc::readAll(bool report, bool& unedited)

@@ -42,6 +42,11 @@ public:
 
     // A new file of a version kind with its template records (the New file dialog's choice).
     BOOL NewFile(int kind, const tCharString& versionText, const tCharString& dateText);
+    // File New: the New file dialog, then the new file's template records; the title is the
+    // untitled text and the count of New commands since the start.
+    BOOL OnNewDocument() override;
+    // Today's local date and time as "DD-MMM-YY hh:mm".
+    static tCharString CurrentDateText();
     BOOL OnOpenDocument(LPCTSTR path) override;
     BOOL OnSaveDocument(LPCTSTR path) override;
     // Copies the RAW file back and reads it again; false when it could not.

@@ -4,6 +4,8 @@
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tNewFileDlg.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -15,7 +17,19 @@
 
 namespace hobrin {
 
+BEGIN_MESSAGE_MAP(tHobrinApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(kOptionsCommand, OnOptions)
+END_MESSAGE_MAP()
+
 tHobrinApp::tHobrinApp() : CWinApp("Hobrin") {}
+
+void tHobrinApp::OnOptions()
+{
+    tOptionsDialog dialog(m_pMainWnd);
+    dialog.DoModal();
+}
 
 CMDIFrameWnd* tHobrinApp::MainFrame() const { return dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); }
 

@@ -20,6 +20,11 @@ public:
     std::string commandLine;
 
     CMDIFrameWnd* MainFrame() const;
+
+    void OnOptions();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace hobrin

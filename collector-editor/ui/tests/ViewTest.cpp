@@ -5,6 +5,9 @@
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tNewFileDlg.h"
+#include "collector-editor/dcfile/tDCFileIO.h"
+#include "platform/win/Profile.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
@@ -219,3 +222,87 @@ TEST(HobrinApp, MissingResourcesEndTheStart)
 }
 
 }  // namespace fennickview_test
+
+namespace newfile_test {
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+        ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+        hobrin::SetProgramFolder(dir.path());
+    }
+    void TearDown() override
+    {
+        hobrin::SetProgramFolder("");
+        tResourceModules::Reset();
+        CUiResources::Reset();
+    }
+    suite_testing::TempDir dir;
+    CScriptedFrontEnd frontEnd;
+};
+
+// New: the chosen format and version make the template records, whose header names a version
+// that the reader recognises; the choice is kept for the next time.
+TEST_F(Dialogs, NewFileOfEveryFormat)
+{
+    CFrontEndScope scope(frontEnd);
+    const struct {
+        int format, item, kind;
+    } cases[] = {{0, 0, 0}, {0, 2, 2}, {0, 11, 12}, {1, 1, 11}, {2, 0, 13}, {3, 0, 14}, {5, 0, 16}, {6, 0, 17}, {7, 0, 18}, {7, 7, 22}};
+    for (const auto& c : cases) {
+        frontEnd.Add([&](CWnd& wnd) {
+            auto& dialog = dynamic_cast<hobrin::tNewFileDlg&>(wnd);
+            auto* formats = dynamic_cast<CComboBox*>(dialog.GetDlgItem(hobrin::tNewFileDlg::kFormats));
+            formats->SetCurSel(c.format);
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tNewFileDlg::kFormats, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(formats->GetSafeHwnd()));
+            auto* versions = dynamic_cast<CComboBox*>(dialog.GetDlgItem(hobrin::tNewFileDlg::kVersions));
+            versions->SetCurSel(c.item);
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tNewFileDlg::kVersions, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(versions->GetSafeHwnd()));
+            dialog.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        hobrin::tFennickDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument()) << c.format << "/" << c.item;
+        EXPECT_EQ(doc.Version(), c.kind);
+        EXPECT_TRUE(doc.Valid());
+        EXPECT_EQ(doc.LastHeaderIndex(), static_cast<int>(doc.Definitions()->TemplateRecords().size()) - 1);
+        const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+        EXPECT_EQ(hobrin::VersionOfHeaderLine(header), c.kind) << header;
+        int format = -1, version = -1;
+        hobrin::ReadDefaultFormat(hobrin::SettingsFile().c_str(), format, version);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(version, c.item);
+        // Saved, it opens again as the same version.
+        const std::string path = dir.file("new" + std::to_string(c.kind) + ".dc");
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        hobrin::tDCFileIO io;
+        EXPECT_FALSE(io.Identify(path).Failed());
+        EXPECT_EQ(io.CurrentKind(), c.kind);
+    }
+    // Cancel makes no document; the title counts it all the same.
+    hobrin::tFennickDoc cancelled;
+    EXPECT_FALSE(cancelled.OnNewDocument());
+    EXPECT_FALSE(cancelled.Valid());
+    EXPECT_EQ(std::string(cancelled.GetTitle().GetString()).rfind(hobrin::LoadText(61443) + ":", 0), 0u);
+}
+
+TEST_F(Dialogs, BackupOption)
+{
+    CFrontEndScope scope(frontEnd);
+    bool ticked = false;
+    frontEnd.Add([&](CWnd& wnd) {
+        auto* box = dynamic_cast<CButton*>(wnd.GetDlgItem(hobrin::tOptionsDialog::kBackup));
+        ticked = box->GetCheck() == BST_CHECKED;
+        box->SetCheck(BST_UNCHECKED);
+        wnd.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    hobrin::tOptionsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Create BAK", 1, hobrin::SettingsFile().c_str()), 0u);
+}
+
+}  // namespace newfile_test
