@@ -327,7 +327,28 @@ tFennickView::Cell tFennickView::valueCell(int record, int field) const
     const int slot = field - 1;
     const int line = wrapped_ ? slot / columns_ : 0;
     const int column = wrapped_ ? slot % columns_ : slot;
-    return {nameWidth_ + column * pair + labelWidth_, y + line * rowHeight_, valueWidth_, rowHeight_};
+    return {nameWidth_ + column * pair + labelWidth_ - left_, y + line * rowHeight_, valueWidth_, rowHeight_};
+}
+
+void tFennickView::keepCurrentVisible(const CRect& area)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    if (record_ < top_)
+        top_ = record_;
+    while (top_ < record_) {
+        const Cell c = valueCell(record_, field_);
+        if (c.y + c.h <= area.bottom)
+            break;
+        ++top_;
+    }
+    const Cell c = valueCell(record_, field_);
+    if (c.x + c.w > area.right)
+        left_ += c.x + c.w - area.right;
+    if (c.x - labelWidth_ < nameWidth_)
+        left_ -= nameWidth_ - (c.x - labelWidth_);
+    left_ = std::max(0, left_);
 }
 
 void tFennickView::OnDraw(CDC* dcPointer)
@@ -342,6 +363,7 @@ void tFennickView::OnDraw(CDC* dcPointer)
     const tFennickDoc* doc = GetDocument();
     if (!doc || !doc->Valid())
         return;
+    keepCurrentVisible(client);
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     CFont* oldFont = dc.SelectObject(&font);
@@ -352,8 +374,6 @@ void tFennickView::OnDraw(CDC* dcPointer)
         const tDCRecordDefinition& d = record.Definition();
         const int rows = rowsOf(r);
         const bool marked = doc->IsMarked(r);
-        Box(dc, 0, y, nameWidth_, rows * rowHeight_, marked ? kMarkedBack : kNameBack);
-        Text(dc, 0, y, nameWidth_, rowHeight_, NameOf(record), marked ? RGB(255, 255, 255) : RGB(0, 0, 0));
         for (int f = 1; f < d.FieldCount(); ++f) {
             const Cell v = valueCell(r, f);
             Box(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, kLabelBack);
@@ -362,8 +382,10 @@ void tFennickView::OnDraw(CDC* dcPointer)
             const bool fixed = record.GetState(f) == kDCStateFixed;
             Text(dc, v.x, v.y, v.w, v.h, formatter_.DisplayText(record, f), fixed ? kFixedText : RGB(0, 0, 0));
         }
+        Box(dc, 0, y, nameWidth_, rows * rowHeight_, marked ? kMarkedBack : kNameBack);
+        Text(dc, 0, y, nameWidth_, rowHeight_, NameOf(record), marked ? RGB(255, 255, 255) : RGB(0, 0, 0));
         if (!wrapped_) {
-            const int end = nameWidth_ + (d.FieldCount() - 1) * (labelWidth_ + valueWidth_);
+            const int end = nameWidth_ + (d.FieldCount() - 1) * (labelWidth_ + valueWidth_) - left_;
             if (end < client.right)
                 dc.FillSolidRect(end, y, client.right - end, rows * rowHeight_, GetSysColor(COLOR_APPWORKSPACE));
         }

@@ -79,12 +79,16 @@ private:
         int x, y, w, h;
     };
     Cell valueCell(int record, int field) const;
+    // Scrolls so that the current cell lies inside the area.
+    void keepCurrentVisible(const CRect& area);
     int rowsOf(int record) const;
 
     tFieldFormatter formatter_;
     int record_ = 0;
     int field_ = 1;
     int top_ = 0;
+    // Pixels the field cells are scrolled to the left (the name column stays).
+    int left_ = 0;
     bool wrapped_ = false;
     int columns_ = 3;
     bool dropped_ = false;

@@ -4,9 +4,10 @@
 //   hobrin-record-view.png    the records as rows of label and value cells, a record marked
 //   hobrin-wrapped.png        the same in wrapped mode, three fields a line
 //   hobrin-dropdown.png       an enumerated field's list dropped down below its cell (wrapped)
+//   hobrin-scrolled.png       the current cell far to the right: the cells scrolled, the names kept
 //   hobrin-print.pdf          the records printed
 // Settings go to the folder (the program folder is pointed there).
-#include "collector-editor/ui/HobrinPaths.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"
@@ -89,6 +90,10 @@ int main(int argc, char** argv)
             Wait(300);
             ok = Grab(window, folder + "/hobrin-dropdown.png") && ok;
             view->DropDown(false);
+            view->SetWrapped(false, 3);
+            view->SetCurrent(9, 14);   // far to the right: the cells scroll, the names stay
+            Wait(300);
+            ok = Grab(window, folder + "/hobrin-scrolled.png") && ok;
             ok = view->PrintToPdf(folder + "/hobrin-print.pdf") && ok;
         } else {
             std::fprintf(stderr, "no record view\n");
