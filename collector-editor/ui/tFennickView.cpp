@@ -2,6 +2,7 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
@@ -11,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace hobrin {
 
@@ -28,10 +30,141 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
+    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
     ON_WM_LBUTTONDOWN()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
 END_MESSAGE_MAP()
+
+namespace fennickview_detail {
+
+tCharString Lower(tCharString s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+tCharString Trimmed(const tCharString& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    return a == tCharString::npos ? tCharString() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace fennickview_detail
+
+std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
+{
+    std::vector<std::pair<int, int>> walk;
+    const tFennickDoc* doc = GetDocument();
+    searchStatus_.clear();
+    if (!doc || doc->RecordCount() == 0)
+        return walk;
+    const int count = doc->RecordCount();
+    const int start = std::clamp(record_, 0, count - 1);
+    auto fields = [&](int r) { return doc->RecordAt(r)->Definition().FieldCount(); };
+    if (down)
+        for (int f = field_ + 1; f < fields(start); ++f)
+            walk.emplace_back(start, f);
+    else
+        for (int f = std::min(field_, fields(start)) - 1; f >= 1; --f)
+            walk.emplace_back(start, f);
+    for (int r = start;;) {
+        r += down ? 1 : -1;
+        if (r >= count || r < 0) {
+            r = r < 0 ? count - 1 : 0;
+            searchStatus_ = LoadText(40141);
+        }
+        if (r == start)
+            break;
+        if (down)
+            for (int f = 1; f < fields(r); ++f)
+                walk.emplace_back(r, f);
+        else
+            for (int f = fields(r) - 1; f >= 1; --f)
+                walk.emplace_back(r, f);
+    }
+    return walk;
+}
+
+bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord, int type) const
+{
+    const tDCRecord& record = *GetDocument()->RecordAt(r);
+    if (type != 0 && record.Definition().FieldType(f) != type)
+        return false;
+    const tCharString text = fennickview_detail::Lower(formatter_.DisplayText(record, f));
+    const tCharString wanted = fennickview_detail::Lower(find);
+    if (text.find(wanted) == tCharString::npos)
+        return false;
+    return !wholeWord || fennickview_detail::Trimmed(text) == fennickview_detail::Trimmed(wanted);
+}
+
+bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || doc->RecordCount() == 0)
+        return false;
+    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    for (const auto& [r, f] : searchWalk(down))
+        if (matches(r, f, find, wholeWord, type)) {
+            SetCurrent(r, f);
+            return true;
+        }
+    AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& replacement)
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return false;
+    tCharString text = formatter_.DisplayText(*doc->RecordAt(record_), field_);
+    const std::size_t at = fennickview_detail::Lower(text).find(fennickview_detail::Lower(find));
+    if (find.empty() || at == tCharString::npos)
+        return false;
+    text.replace(at, find.size(), replacement);
+    return EnterText(text);
+}
+
+bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
+                           bool sameType)
+{
+    replaceInCurrent(find, replacement);
+    return FindNext(find, down, wholeWord, sameType);
+}
+
+int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
+                             bool sameType)
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || doc->RecordCount() == 0)
+        return 0;
+    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    int replaced = 0;
+    doc->SetGrouping(true);
+    if (matches(record_, field_, find, wholeWord, type) && replaceInCurrent(find, replacement))
+        ++replaced;
+    const int startRecord = record_, startField = field_;
+    for (const auto& [r, f] : searchWalk(down))
+        if (matches(r, f, find, wholeWord, type)) {
+            record_ = r;
+            field_ = f;
+            if (replaceInCurrent(find, replacement))
+                ++replaced;
+        }
+    doc->SetGrouping(false);
+    SetCurrent(startRecord, startField);
+    if (replaced == 0)
+        AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
+    return replaced;
+}
+
+void tFennickView::OnEditFind()
+{
+    tFindDialog dialog(*this, this);
+    dialog.DoModal();
+}
 
 bool tFennickView::InsertRecord()
 {

@@ -44,6 +44,19 @@ public:
     int DropIndex() const { return dropIndex_; }
     // Opens the record type dialog and inserts a record of the chosen type near the current one.
     bool InsertRecord();
+
+    // Search over the fields' display texts, ignoring case. FindNext moves the current cell to
+    // the next match after it (down or up, wrapping round once to the current record), or shows
+    // the not-found message; with sameType only fields of the current field's type are compared;
+    // with wholeWord the trimmed text must equal the trimmed find text.
+    bool FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType);
+    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next.
+    bool Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
+    // Replaces in the current cell and in every match of one walk round the file, as one undo step;
+    // answers the number of fields changed.
+    int ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
+    // The last status line text of the search (the wrap notice).
+    const tCharString& SearchStatus() const { return searchStatus_; }
     // Marks or unmarks the current record.
     void ToggleMark();
 
@@ -64,6 +77,7 @@ public:
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
+    void OnEditFind();
     // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
     // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
     // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
@@ -93,6 +107,11 @@ private:
     int columns_ = 3;
     bool dropped_ = false;
     int dropIndex_ = 0;
+    tCharString searchStatus_;
+    // The cells after the current one in the order of a search walk, ending at the current record.
+    std::vector<std::pair<int, int>> searchWalk(bool down);
+    bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
+    bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
     bool editing_ = false;
     tCharString editBuffer_;
     int rowHeight_ = 20;

@@ -6,6 +6,7 @@
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tNewFileDlg.h"
+#include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/dcfile/tDCFileIO.h"
 #include "platform/win/Profile.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
@@ -306,3 +307,108 @@ TEST_F(Dialogs, BackupOption)
 }
 
 }  // namespace newfile_test
+
+namespace search_test {
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+        hobrin::SetProgramFolder(dir.path());
+        path = dir.write("search.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        doc.m_bAutoDelete = FALSE;
+        doc.AddView(&view);
+    }
+    void TearDown() override
+    {
+        doc.RemoveView(&view);
+        hobrin::SetProgramFolder("");
+        tResourceModules::Reset();
+    }
+    suite_testing::TempDir dir;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    std::string path;
+    hobrin::tFennickDoc doc;
+    hobrin::tFennickView view;
+};
+
+// kind12.dc: 00, 28, 01, 02 (STN1), 08 (P9, TREE), 09 (STN1, P9), 12 (STN1), 47, 13 (NOTE).
+TEST_F(Search, FindNextWrapsAndIgnoresCase)
+{
+    view.SetCurrent(3, 2);   // STN1 of record 02
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 5);
+    EXPECT_EQ(view.CurrentField(), 2);
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 6);
+    // Past the end the walk goes on at the top and says so.
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 3);
+    EXPECT_EQ(view.SearchStatus(), hobrin::LoadText(40141));
+    // Upwards.
+    ASSERT_TRUE(view.FindNext("STN1", false, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 6);
+    // Text only in the cursor's own cell is not found; the cursor stays; the message is shown.
+    view.SetCurrent(8, 2);
+    EXPECT_FALSE(view.FindNext("note", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 8);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40140) + "\n" + hobrin::LoadText(40139));
+    // Whole words: "re" is in TREE but is not the whole text; "tree" is.
+    view.SetCurrent(0, 1);
+    EXPECT_FALSE(view.FindNext("re", true, true, false));
+    EXPECT_TRUE(view.FindNext("tree", true, true, false));
+    EXPECT_EQ(view.CurrentRecord(), 4);
+    // The same field type only: from a text field, the reals are left out.
+    view.SetCurrent(3, 7);   // the station code ST (2028)
+    EXPECT_TRUE(view.FindNext("1.", true, false, false));
+    view.SetCurrent(3, 7);
+    EXPECT_FALSE(view.FindNext("1.", true, false, true));
+}
+
+TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
+{
+    const std::string before = suite_testing::readFile(path);
+    view.SetCurrent(3, 2);
+    ASSERT_TRUE(view.Replace("STN1", "BASE", true, false, false));
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "BASE");
+    EXPECT_EQ(view.CurrentRecord(), 5);
+    doc.Undo();
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
+    view.SetCurrent(3, 2);
+    EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "PT1 ") << r;
+    doc.Undo();
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "STN1") << r;
+    EXPECT_EQ(view.ReplaceAll("nothing here", "x", true, false, false), 0);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+}
+
+// The dialog's buttons search and replace in the view while it stays open.
+TEST_F(Search, FindDialog)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    int foundAt = -1;
+    frontEnd.Add([&](CWnd& wnd) {
+        wnd.GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("tree");
+        wnd.GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("BUSH");
+        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+        foundAt = view.CurrentRecord();
+        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
+        wnd.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    view.SetCurrent(0, 1);
+    view.OnEditFind();
+    EXPECT_EQ(foundAt, 4);
+    EXPECT_EQ(doc.RecordAt(4)->GetText(6).substr(0, 4), "BUSH");
+    CUiResources::Reset();
+}
+
+}  // namespace search_test
