@@ -5,6 +5,7 @@
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
 
 #include <algorithm>
@@ -51,6 +52,31 @@ std::string WithExtension(const std::string& path, const char* ext)
 
 tFennickDoc::tFennickDoc() = default;
 tFennickDoc::~tFennickDoc() = default;
+
+void tRecordClipboard::TakeOwnership(const std::string& owner)
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    records_.clear();
+    owner_ = owner;
+}
+
+void tRecordClipboard::InsertAt(std::unique_ptr<tDCRecord> r, int index)
+{
+    if (index < 0 || index >= Count())
+        records_.push_back(std::move(r));
+    else
+        records_.insert(records_.begin() + index, std::move(r));
+}
+
+int tRecordClipboard::PasteState(const std::string& owner) const
+{
+    if (IsClipboardFormatAvailable(CF_TEXT))
+        return 2;
+    return !records_.empty() && owner == owner_ ? 1 : 0;
+}
 
 tRecordClipboard& tFennickDoc::Clipboard()
 {
@@ -338,10 +364,10 @@ int tFennickDoc::DeleteMarked()
 
 int tFennickDoc::CopyMarked()
 {
-    Clipboard().Reset(owner());
+    Clipboard().TakeOwnership(owner());
     const std::vector<int> positions = removableMarks();
     for (int m : positions)
-        Clipboard().Add(*records_.At(m));
+        Clipboard().AddCopy(*records_.At(m));
     return positions.empty() ? 0 : 1;
 }
 
@@ -354,11 +380,11 @@ int tFennickDoc::CutMarked()
         if (!rules.CanDelete(marks_))
             return 0;
     }
-    Clipboard().Reset(owner());
+    Clipboard().TakeOwnership(owner());
     const std::vector<int> positions = removableMarks();
     records_.SetGrouping(true);
     for (auto it = positions.rbegin(); it != positions.rend(); ++it)
-        Clipboard().AddFront(records_.RemoveAt(*it));
+        Clipboard().InsertAt(records_.RemoveAt(*it), 0);
     records_.SetGrouping(false);
     marks_.clear();
     if (!positions.empty()) {

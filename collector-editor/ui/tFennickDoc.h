@@ -17,17 +17,16 @@ namespace hobrin {
 // Record copies taken by Copy and Cut, with the name of the document they came from.
 class tRecordClipboard {
 public:
-    void Reset(const std::string& owner)
-    {
-        owner_ = owner;
-        records_.clear();
-    }
-    void Add(const tDCRecord& r) { records_.push_back(std::make_unique<tDCRecord>(r)); }
-    void AddFront(std::unique_ptr<tDCRecord> r) { records_.insert(records_.begin(), std::move(r)); }
+    // Empties the system clipboard and the records, and names the new owner.
+    void TakeOwnership(const std::string& owner);
+    void RemoveAll() { records_.clear(); }
+    void AddCopy(const tDCRecord& r) { records_.push_back(std::make_unique<tDCRecord>(r)); }
+    // Takes the record; an index below 0 or at or past the count appends.
+    void InsertAt(std::unique_ptr<tDCRecord> r, int index);
     int Count() const { return static_cast<int>(records_.size()); }
     const tDCRecord& At(int i) const { return *records_[static_cast<std::size_t>(i)]; }
-    // 1 when it holds records of this owner, else 0.
-    int PasteState(const std::string& owner) const { return !records_.empty() && owner == owner_ ? 1 : 0; }
+    // 2 when the system clipboard holds text; 1 when it holds records of this owner; else 0.
+    int PasteState(const std::string& owner) const;
 
 private:
     std::string owner_;

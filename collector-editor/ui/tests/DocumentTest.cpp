@@ -7,6 +7,7 @@
 
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
 
@@ -189,10 +190,18 @@ TEST_F(Document, RecordOperationsAndUndo)
     doc.Undo();
     EXPECT_EQ(Lines(doc), opened);
 
-    // Another document does not paste this one's records.
+    // Another document does not paste this one's records; text on the system clipboard is state 2.
     tFennickDoc other;
     other.SetPathName(dir.file("other.dc").c_str(), FALSE);
     EXPECT_EQ(other.PasteState(), 0);
+    ASSERT_TRUE(win::setClipboardText("some text"));
+    EXPECT_EQ(other.PasteState(), 2);
+    EXPECT_EQ(doc.PasteState(), 2);
+    // Copying takes the system clipboard over again.
+    doc.SetMarked(4, true);
+    EXPECT_EQ(doc.CopyMarked(), 1);
+    EXPECT_EQ(doc.PasteState(), 1);
+    win::resetClipboard();
 }
 
 // A record 14 without its 15, the 12 it needs deleted: a save asks first; No writes nothing.
