@@ -1,7 +1,11 @@
 #include "collector-editor/ui/tFieldFormatter.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/values/tGradeConverters.h"
+#include "coordsys/engine/geo_value_strings.h"
 #include "coordsys/records/values/tAngleConverter.h"
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,14 +46,67 @@ std::unique_ptr<vorna::tAngleConverter> MakeAngle(int format, int decimals, int 
     return c;
 }
 
+// Decimals, fixed decimals and sign display of the real types (the view's decimals for 2047 and
+// 2048 and the types without a rule of their own).
+struct RealForm {
+    int decimals;
+    bool fixed;
+    int sign;
+    double scale;
+};
+
+RealForm FormOf(int type, int viewDecimals)
+{
+    switch (type) {
+    case 2051: return {0, false, 1, 1};
+    case 2052: return {1, true, 1, 1};
+    case 2053:
+    case 2055: return {10, true, 2, 1};
+    case 2054: return {8, true, 1, 1};
+    case 2056: return {2, true, 1, 1};
+    case 2057: return {1, true, 1, 1};
+    case 2058: return {3, true, 1, 1000000};
+    case 2059:
+    case 2061:
+    case 2062: return {1, true, 2, 1};
+    case 2060: return {10, false, 1, 1};
+    case 2063: return {0, true, 2, 1};
+    default: return {viewDecimals, true, 1, 1};
+    }
+}
+
+tCharString RealText(int type, double v, int viewDecimals)
+{
+    const RealForm form = FormOf(type, viewDecimals);
+    vorna::tRealConverter c;
+    c.SignDisplay(form.sign);
+    c.DecimalFill(form.fixed ? 1 : 0);
+    c.DecimalPlaces(form.decimals);
+    c.DecimalFillSize(form.fixed ? form.decimals : 0);
+    return vorna::ToNarrow(c.FormatReal(v * form.scale));
+}
+
+// Characters of UTF-8 text.
+std::size_t Characters(const tCharString& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 }  // namespace fieldformatter_detail
 
 tFieldFormatter::tFieldFormatter(int decimals)
     : decimals_(decimals),
       angle_(fieldformatter_detail::MakeAngle(vorna::kAngleSignedDms, 1, 1, false)),
       latitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLatitude, 5, 0, true)),
-      longitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLongitude, 5, 0, true))
+      longitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLongitude, 5, 0, true)),
+      grade_(std::make_unique<tGradePercentConverter>())
 {
+    grade_->DecimalPlaces(1);
+    grade_->DecimalFill(1);
 }
 
 tFieldFormatter::~tFieldFormatter() = default;
@@ -104,9 +161,7 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
             angle->SetValue(v * fieldformatter_detail::kDegreesToRadians);
             return angle->AsText();
         }
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals_, v);
-        tCharString t = text;
+        tCharString t = fieldformatter_detail::RealText(type, v, decimals_);
         if (type == kDCQualifiedType) {
             static const char qualifiers[] = {0, 0, '1', '2', '0', '4', '3'};
             const char q = state >= 2 && state <= 6 ? qualifiers[state] : 0;
@@ -122,8 +177,37 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
 
 tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
 {
+    const int type = i >= 0 && i < r.Definition().FieldCount() ? r.Definition().FieldType(i) : 0;
+    const int state = i >= 0 && i < r.Definition().FieldCount() ? r.GetState(i) : 0;
+    if (state == kDCStateBlank && type != kDCDerivationType && type != kDCRecordCodeType)
+        return LoadText(40019);
+    if (type == kDCNinesType || type == kDCQualifiedType) {
+        switch (state) {
+        case kDCStateNines: return LoadText(40009);
+        case kDCStateQual1: return LoadText(40006);
+        case kDCStateQual2: return LoadText(40007);
+        case kDCStateQual0: return LoadText(40008);
+        default: break;
+        }
+        const double v = r.GetReal(i);
+        if (v == kDCNull)
+            return tCharString();
+        if (v <= 0)
+            return LoadText(40008);
+        return grade_->SetValue(tRatio(v, 100)), grade_->AsText();
+    }
+    if (type == 2044 && r.GetReal(i) != kDCNull) {
+        const double seconds = std::floor(r.GetReal(i) * 3600 + 0.5);
+        if (seconds == 0)
+            return LoadText(40010);
+        if (seconds == 648000)
+            return LoadText(40011);
+        if (seconds == 324000)
+            return LoadText(40012);
+        if (seconds == 972000)
+            return LoadText(40013);
+    }
     tCharString text = EditText(r, i);
-    const int type = r.Definition().FieldType(i);
     if ((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && !text.empty()) {
         const tCharString meaning = ValueMeaning(r, i);
         if (!meaning.empty())
@@ -146,6 +230,13 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         return false;
     }
     const tCharString text = fieldformatter_detail::Trim(input);
+    // Text longer than the field cannot be stored: it is refused, not cut.
+    const int width = d.FieldWidth(i) + (type == 2045 || type == 2046 ? 1 : 0);
+    if (type != kDCCharChoiceType && type != kDCChoice2Type && type != kDCChoice3Type &&
+        fieldformatter_detail::Characters(text) > static_cast<std::size_t>(width)) {
+        reason = "The text is longer than the field.";
+        return false;
+    }
     if (text.empty() && type != kDCDerivationType) {
         r.SetState(i, kDCStateBlank);
         if (IsDCRealType(type))
@@ -213,6 +304,8 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         } else if (!DCReadReal(number, v) || v == kDCNull) {
             reason = "Number expected.";
             return false;
+        } else {
+            v /= fieldformatter_detail::FormOf(type, decimals_).scale;
         }
         r.SetReal(i, v);
         r.SetState(i, state);

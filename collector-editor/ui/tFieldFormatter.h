@@ -11,6 +11,8 @@ class tAngleConverter;
 
 namespace hobrin {
 
+class tGradePercentConverter;
+
 class tFieldFormatter {
 public:
     // Decimals shown for reals. Angles in degrees (types 2041 to 2044) show as degrees, minutes
@@ -21,7 +23,9 @@ public:
     tFieldFormatter(const tFieldFormatter&) = delete;
     tFieldFormatter& operator=(const tFieldFormatter&) = delete;
 
-    // The text shown for field i ("" for a blank field).
+    // The text shown for field i: a blank field shows string 40019, grades (2049, 2050) a
+    // percentage or the text of their special state, the four main directions of type 2044
+    // their names; reals with the decimals of their type.
     tCharString DisplayText(const tDCRecord& record, int i) const;
     // The text offered for editing field i.
     tCharString EditText(const tDCRecord& record, int i) const;
@@ -37,6 +41,7 @@ private:
 
     int decimals_;
     std::unique_ptr<vorna::tAngleConverter> angle_, latitude_, longitude_;
+    std::unique_ptr<tGradePercentConverter> grade_;
 };
 
 }  // namespace hobrin

@@ -1,6 +1,9 @@
 // Display and entry of fields by their types.
 #include "collector-editor/ui/tFieldFormatter.h"
 
+#include "collector-editor/dcfile/DCTexts.h"
+#include "platform/mfc/ResourceStrings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +76,49 @@ TEST(FieldFormatter, DisplayAndEntryByType)
     EXPECT_FALSE(formatter.Enter(*header, 5, "7", reason));
     EXPECT_FALSE(formatter.Enter(*header, 0, "13", reason));
     EXPECT_FALSE(formatter.Enter(*header, 40, "x", reason));
+}
+
+// The real types' own decimals and scales, grades and their special states, and the width check.
+TEST(FieldFormatter, RealFormsGradesAndWidths)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    hobrin::tFieldFormatter formatter;
+    hobrin::tDCRecordDefinitionSet k12(12), k10(10), k11(11);
+    auto make = [](const hobrin::tDCRecordDefinitionSet& set, int n) {
+        return set.DefinitionAt(set.IndexOfRecordNumber(n)).NewRecord();
+    };
+    auto r06 = make(k12, 6);   // 2053 scale factor
+    r06->SetReal(2, 0.5);
+    r06->SetState(2, 0);
+    EXPECT_EQ(formatter.DisplayText(*r06, 2), "0.5000000000");
+    auto r51 = make(k10, 51);  // 2058: millionths shown as whole numbers
+    r51->SetReal(5, 0.000012);
+    r51->SetState(5, 0);
+    EXPECT_EQ(formatter.DisplayText(*r51, 5), "12.000");
+    tCharString reason;
+    ASSERT_TRUE(formatter.Enter(*r51, 5, "25", reason)) << reason;
+    EXPECT_NEAR(r51->GetReal(5), 0.000025, 1e-15);
+    auto r41 = make(k11, 41);  // 2049 grade
+    const struct {
+        int state;
+        double value;
+        tCharString shown;
+    } grades[] = {
+        {0, 5, "5.0%"}, {0, 0, hobrin::LoadText(40008)}, {1, 0, hobrin::LoadText(40009)}, {8, 0, hobrin::LoadText(40019)},
+    };
+    for (const auto& g : grades) {
+        r41->SetReal(2, g.value);
+        r41->SetState(2, g.state);
+        EXPECT_EQ(formatter.DisplayText(*r41, 2), g.shown) << g.state;
+    }
+    // A text longer than its field is refused rather than cut; the field keeps its value.
+    auto r13 = make(k12, 13);
+    EXPECT_FALSE(formatter.Enter(*r13, 2, std::string(61, 'x'), reason));
+    EXPECT_TRUE(formatter.Enter(*r13, 2, std::string(60, 'x'), reason));
+    auto r02 = make(k12, 2);
+    EXPECT_FALSE(formatter.Enter(*r02, 3, "12345678901234567", reason));
+    EXPECT_TRUE(formatter.Enter(*r02, 3, "1234567890123456", reason));
+    tResourceModules::Reset();
 }
 
 }  // namespace fieldformatter_test
