@@ -1,0 +1,15 @@
+#pragma once
+// Resource and command numbers of the data collector file editor.
+
+namespace hobrin {
+
+inline constexpr unsigned kMainFrameResource = 401;
+inline constexpr unsigned kDocumentResource = 408;
+inline constexpr unsigned kOptionsCommand = 40002;
+inline constexpr unsigned kRevertCommand = 40125;
+inline constexpr unsigned kMarkRecordCommand = 40150;
+inline constexpr unsigned kCheckRecordsCommand = 40151;
+inline constexpr unsigned kWrappedCommand = 40152;
+inline constexpr unsigned kInsertRecordCommand = 40153;
+
+}  // namespace hobrin

@@ -1,0 +1,673 @@
+#include "collector-editor/ui/tFennickView.h"
+
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFindDialog.h"
+#include "collector-editor/ui/tRecordTypeDlg.h"
+#include "platform/win/WinUser.h"
+#include "collector-editor/ui/HobrinIds.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace hobrin {
+
+IMPLEMENT_DYNCREATE(tFennickView, CView)
+
+BEGIN_MESSAGE_MAP(tFennickView, CView)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditDelete)
+    ON_COMMAND(kMarkRecordCommand, OnMarkRecord)
+    ON_COMMAND(kCheckRecordsCommand, OnCheckRecords)
+    ON_COMMAND(kWrappedCommand, OnViewWrapped)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(kRevertCommand, OnFileRevert)
+    ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
+    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+namespace fennickview_detail {
+
+tCharString Lower(tCharString s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+tCharString Trimmed(const tCharString& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    return a == tCharString::npos ? tCharString() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace fennickview_detail
+
+std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
+{
+    std::vector<std::pair<int, int>> walk;
+    const tFennickDoc* doc = GetDocument();
+    searchStatus_.clear();
+    if (!doc || doc->RecordCount() == 0)
+        return walk;
+    const int count = doc->RecordCount();
+    const int start = std::clamp(record_, 0, count - 1);
+    auto fields = [&](int r) { return doc->RecordAt(r)->Definition().FieldCount(); };
+    if (down)
+        for (int f = field_ + 1; f < fields(start); ++f)
+            walk.emplace_back(start, f);
+    else
+        for (int f = std::min(field_, fields(start)) - 1; f >= 1; --f)
+            walk.emplace_back(start, f);
+    for (int r = start;;) {
+        r += down ? 1 : -1;
+        if (r >= count || r < 0) {
+            r = r < 0 ? count - 1 : 0;
+            searchStatus_ = LoadText(40141);
+        }
+        if (r == start)
+            break;
+        if (down)
+            for (int f = 1; f < fields(r); ++f)
+                walk.emplace_back(r, f);
+        else
+            for (int f = fields(r) - 1; f >= 1; --f)
+                walk.emplace_back(r, f);
+    }
+    return walk;
+}
+
+bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord, int type) const
+{
+    const tDCRecord& record = *GetDocument()->RecordAt(r);
+    if (type != 0 && record.Definition().FieldType(f) != type)
+        return false;
+    const tCharString text = fennickview_detail::Lower(formatter_.DisplayText(record, f));
+    const tCharString wanted = fennickview_detail::Lower(find);
+    if (text.find(wanted) == tCharString::npos)
+        return false;
+    return !wholeWord || fennickview_detail::Trimmed(text) == fennickview_detail::Trimmed(wanted);
+}
+
+bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || doc->RecordCount() == 0)
+        return false;
+    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    for (const auto& [r, f] : searchWalk(down))
+        if (matches(r, f, find, wholeWord, type)) {
+            SetCurrent(r, f);
+            return true;
+        }
+    AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& replacement)
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return false;
+    tCharString text = formatter_.DisplayText(*doc->RecordAt(record_), field_);
+    const std::size_t at = fennickview_detail::Lower(text).find(fennickview_detail::Lower(find));
+    if (find.empty() || at == tCharString::npos)
+        return false;
+    text.replace(at, find.size(), replacement);
+    return EnterText(text);
+}
+
+bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
+                           bool sameType)
+{
+    replaceInCurrent(find, replacement);
+    return FindNext(find, down, wholeWord, sameType);
+}
+
+int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
+                             bool sameType)
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || doc->RecordCount() == 0)
+        return 0;
+    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    int replaced = 0;
+    doc->SetGrouping(true);
+    if (matches(record_, field_, find, wholeWord, type) && replaceInCurrent(find, replacement))
+        ++replaced;
+    const int startRecord = record_, startField = field_;
+    for (const auto& [r, f] : searchWalk(down))
+        if (matches(r, f, find, wholeWord, type)) {
+            record_ = r;
+            field_ = f;
+            if (replaceInCurrent(find, replacement))
+                ++replaced;
+        }
+    doc->SetGrouping(false);
+    SetCurrent(startRecord, startField);
+    if (replaced == 0)
+        AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
+    return replaced;
+}
+
+void tFennickView::OnEditFind()
+{
+    tFindDialog dialog(*this, this);
+    dialog.DoModal();
+}
+
+bool tFennickView::InsertRecord()
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || !doc->Definitions())
+        return false;
+    tRecordTypeDlg dialog(*doc->Definitions(), this);
+    dialog.after = 1;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const int before = doc->RecordCount();
+    if (!doc->InsertRecord(record_, dialog.chosenType, dialog.after != 0))
+        return false;
+    if (doc->RecordCount() > before)
+        SetCurrent(dialog.after ? record_ + 1 : record_, 1);
+    return true;
+}
+
+void tFennickView::OnLButtonDown(UINT, CPoint point)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    editing_ = false;
+    int y = 0;
+    for (int r = top_; r < doc->RecordCount(); ++r) {
+        const int height = rowsOf(r) * rowHeight_;
+        if (point.y >= y && point.y < y + height) {
+            if (point.x < nameWidth_) {
+                SetCurrent(r, field_);
+                ToggleMark();
+                return;
+            }
+            const int count = doc->RecordAt(r)->Definition().FieldCount();
+            for (int f = 1; f < count; ++f) {
+                const Cell c = valueCell(r, f);
+                if (point.x >= c.x - labelWidth_ && point.x < c.x + c.w && point.y >= c.y && point.y < c.y + c.h) {
+                    SetCurrent(r, f);
+                    return;
+                }
+            }
+            return;
+        }
+        y += height;
+    }
+}
+
+void tFennickView::OnKeyDown(UINT key, UINT, UINT)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    const int fields = doc->RecordAt(record_)->Definition().FieldCount();
+    if (dropped_) {
+        const tChoiceList* list = doc->RecordAt(record_)->Definition().FieldCodeList(field_);
+        const int count = list ? list->Count() : 0;
+        if (key == VK_UP && dropIndex_ > 0)
+            --dropIndex_;
+        else if (key == VK_DOWN && dropIndex_ + 1 < count)
+            ++dropIndex_;
+        else if (key == VK_ESCAPE || key == (VK_F1 + 3))
+            dropped_ = false;
+        Invalidate();
+        return;
+    }
+    if (editing_)
+        return;
+    switch (key) {
+    case VK_LEFT:
+        if (field_ > 1)
+            SetCurrent(record_, field_ - 1);
+        break;
+    case VK_RIGHT:
+        if (field_ + 1 < fields)
+            SetCurrent(record_, field_ + 1);
+        break;
+    case VK_UP:
+        if ((GetKeyState(VK_MENU) & 0x8000) == 0 && record_ > 0)
+            SetCurrent(record_ - 1, field_);
+        break;
+    case VK_DOWN:
+        if (GetKeyState(VK_MENU) & 0x8000)
+            DropDown(true);
+        else if (record_ + 1 < doc->RecordCount())
+            SetCurrent(record_ + 1, field_);
+        break;
+    case (VK_F1 + 3):
+        DropDown(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void tFennickView::OnChar(UINT key, UINT, UINT)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    if (dropped_) {
+        if (key == '\r') {
+            const tDCRecord& record = *doc->RecordAt(record_);
+            const tChoiceList* list = record.Definition().FieldCodeList(field_);
+            dropped_ = false;
+            if (list && dropIndex_ < list->Count()) {
+                const int v = list->ValueAt(dropIndex_);
+                tCharString text;
+                if (record.Definition().FieldType(field_) == kDCDerivationType) {
+                    char two[2];
+                    UnpackCode2(static_cast<std::int16_t>(v), two);
+                    text = tCharString(two, 2);
+                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
+                    text = tCharString(1, static_cast<char>(v));
+                } else {
+                    text = std::to_string(v);
+                }
+                EnterText(text);
+            }
+        } else if (key == 0x1B) {
+            dropped_ = false;
+        }
+        Invalidate();
+        return;
+    }
+    if (key == '\r') {
+        if (editing_) {
+            editing_ = false;
+            EnterText(editBuffer_);
+        }
+    } else if (key == 0x1B) {
+        editing_ = false;
+    } else if (key == '\b') {
+        if (editing_ && !editBuffer_.empty())
+            editBuffer_.pop_back();
+    } else if (key == ' ' && !editing_) {
+        ToggleMark();
+    } else if (key >= 0x20 && key < 0x7f) {
+        if (!editing_) {
+            editing_ = true;
+            editBuffer_.clear();
+        }
+        editBuffer_ += static_cast<char>(key);
+    }
+    Invalidate();
+}
+
+void tFennickView::OnEditUndo()
+{
+    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
+        doc->Undo();
+}
+
+void tFennickView::OnEditCopy()
+{
+    if (tFennickDoc* doc = GetDocument())
+        doc->CopyMarked();
+}
+
+void tFennickView::OnEditCut()
+{
+    if (tFennickDoc* doc = GetDocument())
+        doc->CutMarked();
+}
+
+void tFennickView::OnEditPaste()
+{
+    if (tFennickDoc* doc = GetDocument())
+        doc->Paste(record_);
+}
+
+void tFennickView::OnEditDelete()
+{
+    if (tFennickDoc* doc = GetDocument())
+        doc->DeleteMarked();
+}
+
+void tFennickView::OnCheckRecords()
+{
+    if (tFennickDoc* doc = GetDocument()) {
+        const int bad = doc->CheckRecords();
+        if (bad >= 0)
+            SetCurrent(bad, 1);
+    }
+}
+
+void tFennickView::OnFileRevert()
+{
+    if (tFennickDoc* doc = GetDocument())
+        doc->Revert();
+}
+
+void tFennickView::OnFilePrint()
+{
+    // The printer is a PDF file chosen like a file to save.
+    CFileDialog dialog(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT, "PDF files (*.pdf)|*.pdf||");
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (!PrintToPdf(std::string(dialog.GetPathName().GetString())))
+        AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+namespace fennickview_detail {
+
+constexpr COLORREF kLabelBack = RGB(236, 236, 228);
+constexpr COLORREF kValueBack = RGB(255, 255, 255);
+constexpr COLORREF kNameBack = RGB(214, 222, 236);
+constexpr COLORREF kMarkedBack = RGB(49, 106, 197);
+constexpr COLORREF kFixedText = RGB(110, 110, 110);
+constexpr COLORREF kGridLine = RGB(190, 190, 190);
+constexpr int kPad = 4;
+
+tCharString FieldLabel(const tDCRecordDefinition& d, int i)
+{
+    tCharString label = LoadText(d.FieldLabelId(i, true));
+    const std::size_t feed = label.find('\n');
+    if (feed != tCharString::npos)
+        label.resize(feed);
+    return label.empty() ? "Field " + std::to_string(i) : label;
+}
+
+tCharString NameOf(const tDCRecord& r)
+{
+    tDCRecordCode code;
+    code.FromNumber(r.Definition().RecordNumber());
+    return code.Text() + " " + RecordName(r.Definition().RecordNumber());
+}
+
+void Box(CDC& dc, int x, int y, int w, int h, COLORREF back)
+{
+    dc.FillSolidRect(x, y, w, h, back);
+    CPen pen(PS_SOLID, 1, kGridLine);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(x, y + h - 1);
+    dc.LineTo(x + w - 1, y + h - 1);
+    dc.LineTo(x + w - 1, y - 1);
+    dc.SelectObject(old);
+}
+
+void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF colour)
+{
+    CRect r(x + kPad, y, x + w - kPad, y + h);
+    dc.SetTextColor(colour);
+    dc.DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+}  // namespace fennickview_detail
+
+tFennickView::tFennickView() = default;
+
+tFennickDoc* tFennickView::GetDocument() const { return dynamic_cast<tFennickDoc*>(m_pDocument); }
+
+void tFennickView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    if (const tFennickDoc* doc = GetDocument()) {
+        record_ = std::clamp(record_, 0, std::max(0, doc->RecordCount() - 1));
+        if (record_ < doc->RecordCount())
+            field_ = std::clamp(field_, 1, std::max(1, doc->RecordAt(record_)->Definition().FieldCount() - 1));
+    }
+    Invalidate();
+}
+
+void tFennickView::SetCurrent(int record, int field)
+{
+    record_ = record;
+    field_ = field;
+    dropped_ = false;
+    editing_ = false;
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void tFennickView::SetWrapped(bool on, int columns)
+{
+    wrapped_ = on;
+    columns_ = std::max(1, columns);
+    Invalidate();
+}
+
+int tFennickView::rowsOf(int record) const
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!wrapped_ || !doc || record >= doc->RecordCount())
+        return 1;
+    const int fields = doc->RecordAt(record)->Definition().FieldCount() - 1;
+    return std::max(1, (fields + columns_ - 1) / columns_);
+}
+
+tFennickView::Cell tFennickView::valueCell(int record, int field) const
+{
+    int y = 0;
+    for (int r = top_; r < record; ++r)
+        y += rowsOf(r) * rowHeight_;
+    const int pair = labelWidth_ + valueWidth_;
+    const int slot = field - 1;
+    const int line = wrapped_ ? slot / columns_ : 0;
+    const int column = wrapped_ ? slot % columns_ : slot;
+    return {nameWidth_ + column * pair + labelWidth_ - left_, y + line * rowHeight_, valueWidth_, rowHeight_};
+}
+
+void tFennickView::keepCurrentVisible(const CRect& area)
+{
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    if (record_ < top_)
+        top_ = record_;
+    while (top_ < record_) {
+        const Cell c = valueCell(record_, field_);
+        if (c.y + c.h <= area.bottom)
+            break;
+        ++top_;
+    }
+    const Cell c = valueCell(record_, field_);
+    if (c.x + c.w > area.right)
+        left_ += c.x + c.w - area.right;
+    if (c.x - labelWidth_ < nameWidth_)
+        left_ -= nameWidth_ - (c.x - labelWidth_);
+    left_ = std::max(0, left_);
+}
+
+void tFennickView::OnDraw(CDC* dcPointer)
+{
+    using namespace fennickview_detail;
+    CDC& dc = *dcPointer;
+    // The area to paint: the device context's clip box (the window's client area when painting).
+    CRect client;
+    if (dc.GetClipBox(&client) == NULLREGION || client.IsRectEmpty())
+        GetClientRect(&client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_APPWORKSPACE));
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || !doc->Valid())
+        return;
+    keepCurrentVisible(client);
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    int y = 0;
+    for (int r = top_; r < doc->RecordCount() && y < client.bottom; ++r) {
+        const tDCRecord& record = *doc->RecordAt(r);
+        const tDCRecordDefinition& d = record.Definition();
+        const int rows = rowsOf(r);
+        const bool marked = doc->IsMarked(r);
+        for (int f = 1; f < d.FieldCount(); ++f) {
+            const Cell v = valueCell(r, f);
+            Box(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, kLabelBack);
+            Text(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, FieldLabel(d, f), RGB(0, 0, 96));
+            Box(dc, v.x, v.y, v.w, v.h, kValueBack);
+            const bool fixed = record.GetState(f) == kDCStateFixed;
+            Text(dc, v.x, v.y, v.w, v.h, formatter_.DisplayText(record, f), fixed ? kFixedText : RGB(0, 0, 0));
+        }
+        Box(dc, 0, y, nameWidth_, rows * rowHeight_, marked ? kMarkedBack : kNameBack);
+        Text(dc, 0, y, nameWidth_, rowHeight_, NameOf(record), marked ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        if (!wrapped_) {
+            const int end = nameWidth_ + (d.FieldCount() - 1) * (labelWidth_ + valueWidth_) - left_;
+            if (end < client.right)
+                dc.FillSolidRect(end, y, client.right - end, rows * rowHeight_, GetSysColor(COLOR_APPWORKSPACE));
+        }
+        y += rows * rowHeight_;
+    }
+    // The current cell, and its list when dropped down.
+    if (record_ >= top_ && record_ < doc->RecordCount()) {
+        const Cell c = valueCell(record_, field_);
+        if (editing_) {
+            dc.FillSolidRect(c.x, c.y, c.w, c.h, RGB(255, 255, 210));
+            Text(dc, c.x, c.y, c.w, c.h, editBuffer_ + "|", RGB(0, 0, 0));
+        }
+        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+        CPen* oldPen = dc.SelectObject(&pen);
+        CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+        dc.Rectangle(c.x + 1, c.y + 1, c.x + c.w, c.y + c.h);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+        const tDCRecord& record = *doc->RecordAt(record_);
+        const tChoiceList* list = record.Definition().FieldCodeList(field_);
+        if (dropped_ && list) {
+            const int width = std::max(c.w, 220);
+            const int height = list->Count() * rowHeight_ + 2;
+            dc.FillSolidRect(c.x, c.y + c.h, width, height, RGB(255, 255, 255));
+            CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
+            CPen* old = dc.SelectObject(&frame);
+            CBrush* oldB = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+            dc.Rectangle(c.x, c.y + c.h, c.x + width, c.y + c.h + height);
+            dc.SelectObject(oldB);
+            dc.SelectObject(old);
+            const int selected = dropIndex_;
+            for (int k = 0; k < list->Count(); ++k) {
+                const int top = c.y + c.h + 1 + k * rowHeight_;
+                const bool on = k == selected;
+                if (on)
+                    dc.FillSolidRect(c.x + 1, top, width - 2, rowHeight_, kMarkedBack);
+                const int v = list->ValueAt(k);
+                tCharString text;
+                if (record.Definition().FieldType(field_) == kDCDerivationType) {
+                    char two[2];
+                    UnpackCode2(static_cast<std::int16_t>(v), two);
+                    text = tCharString(two, 2);
+                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
+                    text = tCharString(1, static_cast<char>(v));
+                } else {
+                    text = std::to_string(v);
+                }
+                text += "  " + LoadText(list->TextIdAt(k));
+                Text(dc, c.x, top, width, rowHeight_, text, on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            }
+        }
+    }
+    dc.SelectObject(oldFont);
+}
+
+bool tFennickView::DropDown(bool open)
+{
+    const tFennickDoc* doc = GetDocument();
+    dropped_ = open && doc && record_ < doc->RecordCount() &&
+               doc->RecordAt(record_)->Definition().FieldCodeList(field_) != nullptr;
+    dropIndex_ = 0;
+    if (dropped_) {
+        const tDCRecord& record = *doc->RecordAt(record_);
+        if (!record.Definition().FieldCodeList(field_)->FindValue(record.GetChoice(field_), dropIndex_))
+            dropIndex_ = 0;
+    }
+    Invalidate();
+    return dropped_;
+}
+
+bool tFennickView::EnterText(const tCharString& text)
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return false;
+    auto edited = std::make_unique<tDCRecord>(*doc->RecordAt(record_));
+    tCharString reason;
+    if (!formatter_.Enter(*edited, field_, text, reason)) {
+        AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    doc->ReplaceRecord(record_, std::move(edited));
+    return true;
+}
+
+void tFennickView::ToggleMark()
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || record_ >= doc->RecordCount())
+        return;
+    doc->SetMarked(record_, !doc->IsMarked(record_));
+    Invalidate();
+}
+
+std::vector<tCharString> tFennickView::PrintLines() const
+{
+    std::vector<tCharString> lines;
+    const tFennickDoc* doc = GetDocument();
+    if (!doc)
+        return lines;
+    for (int r = 0; r < doc->RecordCount(); ++r) {
+        const tDCRecord& record = *doc->RecordAt(r);
+        const tDCRecordDefinition& d = record.Definition();
+        lines.push_back(fennickview_detail::NameOf(record));
+        for (int f = 1; f < d.FieldCount(); ++f) {
+            tCharString label = fennickview_detail::FieldLabel(d, f);
+            if (label.size() < 24)
+                label.resize(24, ' ');
+            lines.push_back("    " + label + " " + formatter_.DisplayText(record, f));
+        }
+    }
+    return lines;
+}
+
+bool tFennickView::PrintToPdf(const std::string& path)
+{
+    CDC dc;
+    if (!dc.CreateDC("PDF", "A4", path.c_str(), nullptr))
+        return false;
+    DOCINFO info;
+    const tFennickDoc* doc = GetDocument();
+    const std::string title = doc ? std::string(doc->GetTitle().GetString()) : std::string("DC file");
+    info.lpszDocName = title.c_str();
+    info.lpszOutput = path.c_str();
+    if (dc.StartDoc(&info) <= 0)
+        return false;
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    const int pageHeight = dc.GetDeviceCaps(VERTRES);
+    const int margin = dpi * 2 / 3;
+    const int lineHeight = dpi / 6;
+    CFont font;
+    font.CreateFont(-dpi / 8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans Mono");
+    const std::vector<tCharString> lines = PrintLines();
+    std::size_t next = 0;
+    int page = 0;
+    bool ok = true;
+    do {
+        ok = dc.StartPage() > 0 && ok;
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 0));
+        ++page;
+        dc.TextOut(margin, margin / 2, title + "    " + std::to_string(page));
+        for (int y = margin; next < lines.size() && y + lineHeight < pageHeight - margin; y += lineHeight)
+            dc.TextOut(margin, y, lines[next++]);
+        dc.SelectObject(old);
+        ok = dc.EndPage() > 0 && ok;
+    } while (next < lines.size());
+    return dc.EndDoc() > 0 && ok;
+}
+
+}  // namespace hobrin

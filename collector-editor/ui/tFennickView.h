@@ -1,0 +1,123 @@
+#pragma once
+// The record view: the document's records as rows of label and value cells, drawn through the
+// device context. Each record starts with a cell of its code and name; then every field after the
+// record code follows as its label and its value. In wrapped mode a record's fields run over
+// several lines of a fixed number of columns. The current cell is framed, marked records are
+// highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
+// document as whole records, so that each is one undo step.
+#include "collector-editor/ui/tFieldFormatter.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/DocView.h"
+
+#include <vector>
+
+namespace hobrin {
+
+class tFennickDoc;
+
+class tFennickView : public CView {
+    DECLARE_DYNCREATE(tFennickView)
+public:
+    tFennickView();
+
+    tFennickDoc* GetDocument() const;
+    void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+
+    // Current cell: record index and field index (1 and up).
+    void SetCurrent(int record, int field);
+    int CurrentRecord() const { return record_; }
+    int CurrentField() const { return field_; }
+    void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
+    void SetWrapped(bool on, int columns);
+    bool Wrapped() const { return wrapped_; }
+    // Drops the current field's list down (when it has one) or closes it.
+    bool DropDown(bool open);
+    bool IsDropped() const { return dropped_; }
+
+    // Types text into the current cell; false (with the reason shown) when it does not read.
+    bool EnterText(const tCharString& text);
+    // The text being typed into the current cell (editing until Enter or Escape).
+    bool Editing() const { return editing_; }
+    const tCharString& EditBuffer() const { return editBuffer_; }
+    // The entry of the dropped-down list that Enter would choose.
+    int DropIndex() const { return dropIndex_; }
+    // Opens the record type dialog and inserts a record of the chosen type near the current one.
+    bool InsertRecord();
+
+    // Search over the fields' display texts, ignoring case. FindNext moves the current cell to
+    // the next match after it (down or up, wrapping round once to the current record), or shows
+    // the not-found message; with sameType only fields of the current field's type are compared;
+    // with wholeWord the trimmed text must equal the trimmed find text.
+    bool FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType);
+    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next.
+    bool Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
+    // Replaces in the current cell and in every match of one walk round the file, as one undo step;
+    // answers the number of fields changed.
+    int ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
+    // The last status line text of the search (the wrap notice).
+    const tCharString& SearchStatus() const { return searchStatus_; }
+    // Marks or unmarks the current record.
+    void ToggleMark();
+
+    // The printed pages: each record as a heading line and its fields as label and value.
+    std::vector<tCharString> PrintLines() const;
+    // Prints every record into a PDF file; false when the file cannot be written.
+    bool PrintToPdf(const std::string& path);
+
+    // Commands.
+    void OnEditUndo();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnMarkRecord() { ToggleMark(); }
+    void OnCheckRecords();
+    void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
+    void OnFilePrint();
+    void OnFileRevert();
+    void OnInsertRecord() { InsertRecord(); }
+    void OnEditFind();
+    // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
+    // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
+    // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT key, UINT repeat, UINT flags);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Cell {
+        int x, y, w, h;
+    };
+    Cell valueCell(int record, int field) const;
+    // Scrolls so that the current cell lies inside the area.
+    void keepCurrentVisible(const CRect& area);
+    int rowsOf(int record) const;
+
+    tFieldFormatter formatter_;
+    int record_ = 0;
+    int field_ = 1;
+    int top_ = 0;
+    // Pixels the field cells are scrolled to the left (the name column stays).
+    int left_ = 0;
+    bool wrapped_ = false;
+    int columns_ = 3;
+    bool dropped_ = false;
+    int dropIndex_ = 0;
+    tCharString searchStatus_;
+    // The cells after the current one in the order of a search walk, ending at the current record.
+    std::vector<std::pair<int, int>> searchWalk(bool down);
+    bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
+    bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
+    bool editing_ = false;
+    tCharString editBuffer_;
+    int rowHeight_ = 20;
+    int nameWidth_ = 150;
+    int labelWidth_ = 110;
+    int valueWidth_ = 120;
+};
+
+}  // namespace hobrin

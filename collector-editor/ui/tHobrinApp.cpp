@@ -1,0 +1,75 @@
+#include "collector-editor/ui/tHobrinApp.h"
+
+#include "collector-editor/ui/HobrinIds.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tNewFileDlg.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace hobrin {
+
+BEGIN_MESSAGE_MAP(tHobrinApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(kOptionsCommand, OnOptions)
+END_MESSAGE_MAP()
+
+tHobrinApp::tHobrinApp() : CWinApp("Hobrin") {}
+
+void tHobrinApp::OnOptions()
+{
+    tOptionsDialog dialog(m_pMainWnd);
+    dialog.DoModal();
+}
+
+CMDIFrameWnd* tHobrinApp::MainFrame() const { return dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); }
+
+BOOL tHobrinApp::InitInstance()
+{
+    std::string error;
+    const tStringTable* strings = tResourceModules::LoadLibrary("hobrin/HobrinRes", &error);
+    if (!strings || !CUiResources::LoadLibrary("hobrin/Hobrin", &error)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Could not load resources (HobrinRes.dll). Code : %i", ENOENT);
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    tResourceModules::SetResourceHandle(strings);
+    // Every profile call of the framework reads and writes Hobrin.ini beside the program.
+    m_strProfileName = SettingsFile().c_str();
+    m_pszProfileName = m_strProfileName.GetString();
+    LoadStdProfileSettings(4);
+
+    auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
+                                              RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(tFennickView));
+    CString templateText;
+    tResourceModules::LoadString(kDocumentResource, templateText);
+    docTemplate->SetDocStrings(templateText);
+    AddDocTemplate(docTemplate);
+
+    auto* frame = new CMDIFrameWnd;
+    if (!frame->LoadFrame(kMainFrameResource)) {
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    frame->SetTitle("Hobrin");
+    frame->SetWindowText("Hobrin");
+    std::string name = commandLine;
+    if (!name.empty() && name.front() == '"')
+        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    if (!name.empty() && IsExistingFile(name))
+        OpenDocumentFile(name.c_str());
+    return TRUE;
+}
+
+}  // namespace hobrin

@@ -1,0 +1,50 @@
+#pragma once
+// The choice of the format and version of a new file, with the last choice kept in the settings
+// file as the next default.
+#include "collector-editor/dcfile/tVersionCatalogue.h"
+#include "platform/mfc/Dialog.h"
+
+namespace hobrin {
+
+class tNewFileDlg : public CDialog {
+public:
+    enum : int { kTemplate = 257, kFormats = 1000, kVersions = 1001 };
+
+    explicit tNewFileDlg(const tFormatList& formats, CWnd* parent = nullptr);
+
+    int format = 0;
+    int version = 0;
+    // The version kind of the chosen pair.
+    int ChosenVersionCode() const { return chosen_; }
+    // The header's version text: the format's producer tag and the version's text.
+    tCharString VersionText() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnFormatChange();
+    void OnVersionChange();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void fillVersions();
+
+    const tFormatList& formats_;
+    int chosen_ = 22;
+};
+
+// The backup option: [Settings] "Create BAK" of the settings file.
+class tOptionsDialog : public CDialog {
+public:
+    enum : int { kTemplate = 105, kBackup = 1000 };
+    explicit tOptionsDialog(CWnd* parent = nullptr);
+    int backup = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+};
+
+}  // namespace hobrin

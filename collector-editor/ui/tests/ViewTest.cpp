@@ -1,0 +1,414 @@
+// The record view over a document: entry into the current cell, marks, drawing, the printed
+// layout and its PDF; the application's start without its resources.
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tNewFileDlg.h"
+#include "collector-editor/ui/tFindDialog.h"
+#include "collector-editor/dcfile/tDCFileIO.h"
+#include "platform/win/Profile.h"
+#include "collector-editor/ui/tRecordTypeDlg.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/WinUser.h"
+
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fennickview_test {
+
+using hobrin::tCharString;
+
+class RecordView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
+        ASSERT_NE(table, nullptr);
+        tResourceModules::SetResourceHandle(table);
+        hobrin::SetProgramFolder(dir.path());
+        scope = std::make_unique<CPrompterScope>(prompter);
+        path = dir.write("view.dc", suite_testing::readFile("../dcfile/tests/data/kind18.dc"));
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        doc.m_bAutoDelete = FALSE;   // the test owns it
+        doc.AddView(&view);
+    }
+    void TearDown() override
+    {
+        doc.RemoveView(&view);
+        scope.reset();
+        hobrin::SetProgramFolder("");
+        tResourceModules::Reset();
+        CUiResources::Reset();
+    }
+    suite_testing::TempDir dir;
+    CScriptedPrompter prompter;
+    std::unique_ptr<CPrompterScope> scope;
+    std::string path;
+    hobrin::tFennickDoc doc;
+    hobrin::tFennickView view;
+};
+
+TEST_F(RecordView, EntryMarksAndUndo)
+{
+    // Record 2 (24): a point number, latitude, longitude, height, code.
+    view.SetCurrent(2, 6);
+    ASSERT_TRUE(view.EnterText("ROADSIDE"));
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6), "ROADSIDE        ");
+    EXPECT_TRUE(doc.IsModified());
+    // A refused entry shows its reason and changes nothing.
+    view.SetCurrent(2, 5);
+    EXPECT_FALSE(view.EnterText("ten"));
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    // The record code takes no entry.
+    view.SetCurrent(2, 0);
+    EXPECT_FALSE(view.EnterText("13"));
+    doc.Undo();
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 3), "GPS");
+    view.SetCurrent(3, 1);
+    view.ToggleMark();
+    EXPECT_TRUE(doc.IsMarked(3));
+    view.ToggleMark();
+    EXPECT_TRUE(doc.NoneMarked());
+    // Lists drop down only on fields that have one.
+    view.SetCurrent(0, 5);
+    EXPECT_TRUE(view.DropDown(true));
+    view.SetCurrent(0, 2);
+    EXPECT_FALSE(view.DropDown(true));
+}
+
+TEST_F(RecordView, DrawsEveryRecordAndItsCells)
+{
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view.SetCurrent(0, 5);
+    view.DropDown(true);
+    view.OnDraw(&dc);
+    std::string texts;
+    for (const std::string& call : recording->Calls())
+        texts += call + "|";
+    for (const char* expected : {"00 ", "Derivation", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
+        EXPECT_NE(texts.find(expected), std::string::npos) << expected;
+    // The dropped-down list shows each value with its text.
+    EXPECT_NE(texts.find("1  " + hobrin::LoadText(592)), std::string::npos);
+    EXPECT_NE(texts.find("2  " + hobrin::LoadText(593)), std::string::npos);
+}
+
+TEST_F(RecordView, PrintLayoutAndPdf)
+{
+    const std::vector<tCharString> lines = view.PrintLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "00 " + hobrin::RecordName(0));
+    EXPECT_EQ(lines[1].substr(0, 4), "    ");
+    // Labels are padded to one column, so the values line up.
+    const std::size_t column = 4 + 24 + 1;
+    EXPECT_EQ(lines[1].substr(column), "ED");
+    const std::string pdf = dir.file("print.pdf");
+    ASSERT_TRUE(view.PrintToPdf(pdf));
+    const std::string text = dir.file("print.txt");
+    const std::string command = "pdftotext -layout '" + pdf + "' '" + text + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "pdftotext is not available";
+    const std::string printed = suite_testing::readFile(text);
+    EXPECT_NE(printed.find("24 " + hobrin::RecordName(24)), std::string::npos);
+    EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
+}
+
+// Typing into a cell, walking a dropped-down list, marking with Space, and inserting through the
+// record type dialog.
+TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    // A click on the code cell of record 2 (24) chooses that cell.
+    view.SetCurrent(0, 1);
+    view.OnLButtonDown(0, CPoint(150 + 2 * 230 + 110 + 5, 2 * 20 + 5));
+    EXPECT_EQ(view.CurrentRecord(), 2);
+    EXPECT_EQ(view.CurrentField(), 3);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    view.OnKeyDown(VK_RIGHT, 1, 0);
+    EXPECT_EQ(view.CurrentField(), 6);
+    for (char c : std::string("TREE"))
+        view.OnChar(static_cast<UINT>(c), 1, 0);
+    view.OnChar('\b', 1, 0);
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer(), "TRE");
+    view.OnChar('\r', 1, 0);
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
+    // Escape drops the typing.
+    view.OnChar('X', 1, 0);
+    view.OnChar(0x1B, 1, 0);
+    EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
+    // The header's distance unit: F4 drops its list, Down walks it, Enter chooses.
+    view.SetCurrent(0, 6);
+    const std::int16_t before = doc.RecordAt(0)->GetChoice(6);
+    view.OnKeyDown(VK_F1 + 3, 1, 0);
+    ASSERT_TRUE(view.IsDropped());
+    const int start = view.DropIndex();
+    view.OnKeyDown(start == 0 ? VK_DOWN : VK_UP, 1, 0);
+    view.OnChar('\r', 1, 0);
+    EXPECT_FALSE(view.IsDropped());
+    EXPECT_NE(doc.RecordAt(0)->GetChoice(6), before);
+    // Space marks the current record, a click on a name cell marks too.
+    view.SetCurrent(3, 1);
+    view.OnChar(' ', 1, 0);
+    EXPECT_TRUE(doc.IsMarked(3));
+    view.OnLButtonDown(0, CPoint(10, 4 * 20 + 5));
+    EXPECT_TRUE(doc.IsMarked(4));
+
+    // Insert: the dialog offers every record type but the header, OK only after a choice.
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    int offered = 0;
+    bool okBefore = true;
+    std::string first;
+    frontEnd.Add([&](CWnd& wnd) {
+        auto& dialog = dynamic_cast<hobrin::tRecordTypeDlg&>(wnd);
+        auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(hobrin::tRecordTypeDlg::kTypes));
+        offered = list->GetCount();
+        CString text;
+        list->GetText(0, text);
+        first = text.GetString();
+        okBefore = dialog.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        // The note, record 13.
+        for (int i = 0; i < list->GetCount(); ++i) {
+            list->GetText(i, text);
+            if (std::string(text.GetString()).rfind("13\t", 0) == 0)
+                list->SetCurSel(i);
+        }
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tRecordTypeDlg::kTypes, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    const int count = doc.RecordCount();
+    view.SetCurrent(3, 1);
+    ASSERT_TRUE(view.InsertRecord());
+    EXPECT_EQ(offered, doc.Definitions()->Count() - 1);
+    EXPECT_FALSE(okBefore);
+    EXPECT_EQ(first, "01\t- " + hobrin::RecordName(1));
+    EXPECT_EQ(doc.RecordCount(), count + 1);
+    EXPECT_EQ(doc.RecordAt(4)->Definition().RecordNumber(), 13);
+    EXPECT_EQ(view.CurrentRecord(), 4);
+    // Cancel inserts nothing.
+    EXPECT_FALSE(view.InsertRecord());
+    EXPECT_EQ(doc.RecordCount(), count + 1);
+}
+
+TEST(HobrinApp, MissingResourcesEndTheStart)
+{
+    suite_testing::TempDir empty;
+    tResourceModules::Reset();
+    tResourceModules::SetFolder(empty.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    {
+        hobrin::tHobrinApp app;
+        EXPECT_FALSE(app.InitInstance());
+    }
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Could not load resources (HobrinRes.dll). Code : 2");
+    tResourceModules::Reset();
+}
+
+}  // namespace fennickview_test
+
+namespace newfile_test {
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+        ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+        hobrin::SetProgramFolder(dir.path());
+    }
+    void TearDown() override
+    {
+        hobrin::SetProgramFolder("");
+        tResourceModules::Reset();
+        CUiResources::Reset();
+    }
+    suite_testing::TempDir dir;
+    CScriptedFrontEnd frontEnd;
+};
+
+// New: the chosen format and version make the template records, whose header names a version
+// that the reader recognises; the choice is kept for the next time.
+TEST_F(Dialogs, NewFileOfEveryFormat)
+{
+    CFrontEndScope scope(frontEnd);
+    const struct {
+        int format, item, kind;
+    } cases[] = {{0, 0, 0}, {0, 2, 2}, {0, 11, 12}, {1, 1, 11}, {2, 0, 13}, {3, 0, 14}, {5, 0, 16}, {6, 0, 17}, {7, 0, 18}, {7, 7, 22}};
+    for (const auto& c : cases) {
+        frontEnd.Add([&](CWnd& wnd) {
+            auto& dialog = dynamic_cast<hobrin::tNewFileDlg&>(wnd);
+            auto* formats = dynamic_cast<CComboBox*>(dialog.GetDlgItem(hobrin::tNewFileDlg::kFormats));
+            formats->SetCurSel(c.format);
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tNewFileDlg::kFormats, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(formats->GetSafeHwnd()));
+            auto* versions = dynamic_cast<CComboBox*>(dialog.GetDlgItem(hobrin::tNewFileDlg::kVersions));
+            versions->SetCurSel(c.item);
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tNewFileDlg::kVersions, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(versions->GetSafeHwnd()));
+            dialog.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        hobrin::tFennickDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument()) << c.format << "/" << c.item;
+        EXPECT_EQ(doc.Version(), c.kind);
+        EXPECT_TRUE(doc.Valid());
+        EXPECT_EQ(doc.LastHeaderIndex(), static_cast<int>(doc.Definitions()->TemplateRecords().size()) - 1);
+        const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+        EXPECT_EQ(hobrin::VersionOfHeaderLine(header), c.kind) << header;
+        int format = -1, version = -1;
+        hobrin::ReadDefaultFormat(hobrin::SettingsFile().c_str(), format, version);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(version, c.item);
+        // Saved, it opens again as the same version.
+        const std::string path = dir.file("new" + std::to_string(c.kind) + ".dc");
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        hobrin::tDCFileIO io;
+        EXPECT_FALSE(io.Identify(path).Failed());
+        EXPECT_EQ(io.CurrentKind(), c.kind);
+    }
+    // Cancel makes no document; the title counts it all the same.
+    hobrin::tFennickDoc cancelled;
+    EXPECT_FALSE(cancelled.OnNewDocument());
+    EXPECT_FALSE(cancelled.Valid());
+    EXPECT_EQ(std::string(cancelled.GetTitle().GetString()).rfind(hobrin::LoadText(61443) + ":", 0), 0u);
+}
+
+TEST_F(Dialogs, BackupOption)
+{
+    CFrontEndScope scope(frontEnd);
+    bool ticked = false;
+    frontEnd.Add([&](CWnd& wnd) {
+        auto* box = dynamic_cast<CButton*>(wnd.GetDlgItem(hobrin::tOptionsDialog::kBackup));
+        ticked = box->GetCheck() == BST_CHECKED;
+        box->SetCheck(BST_UNCHECKED);
+        wnd.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    hobrin::tOptionsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Create BAK", 1, hobrin::SettingsFile().c_str()), 0u);
+}
+
+}  // namespace newfile_test
+
+namespace search_test {
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+        hobrin::SetProgramFolder(dir.path());
+        path = dir.write("search.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        doc.m_bAutoDelete = FALSE;
+        doc.AddView(&view);
+    }
+    void TearDown() override
+    {
+        doc.RemoveView(&view);
+        hobrin::SetProgramFolder("");
+        tResourceModules::Reset();
+    }
+    suite_testing::TempDir dir;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    std::string path;
+    hobrin::tFennickDoc doc;
+    hobrin::tFennickView view;
+};
+
+// kind12.dc: 00, 28, 01, 02 (STN1), 08 (P9, TREE), 09 (STN1, P9), 12 (STN1), 47, 13 (NOTE).
+TEST_F(Search, FindNextWrapsAndIgnoresCase)
+{
+    view.SetCurrent(3, 2);   // STN1 of record 02
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 5);
+    EXPECT_EQ(view.CurrentField(), 2);
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 6);
+    // Past the end the walk goes on at the top and says so.
+    ASSERT_TRUE(view.FindNext("stn1", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 3);
+    EXPECT_EQ(view.SearchStatus(), hobrin::LoadText(40141));
+    // Upwards.
+    ASSERT_TRUE(view.FindNext("STN1", false, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 6);
+    // Text only in the cursor's own cell is not found; the cursor stays; the message is shown.
+    view.SetCurrent(8, 2);
+    EXPECT_FALSE(view.FindNext("note", true, false, false));
+    EXPECT_EQ(view.CurrentRecord(), 8);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40140) + "\n" + hobrin::LoadText(40139));
+    // Whole words: "re" is in TREE but is not the whole text; "tree" is.
+    view.SetCurrent(0, 1);
+    EXPECT_FALSE(view.FindNext("re", true, true, false));
+    EXPECT_TRUE(view.FindNext("tree", true, true, false));
+    EXPECT_EQ(view.CurrentRecord(), 4);
+    // The same field type only: from a text field, the reals are left out.
+    view.SetCurrent(3, 7);   // the station code ST (2028)
+    EXPECT_TRUE(view.FindNext("1.", true, false, false));
+    view.SetCurrent(3, 7);
+    EXPECT_FALSE(view.FindNext("1.", true, false, true));
+}
+
+TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
+{
+    const std::string before = suite_testing::readFile(path);
+    view.SetCurrent(3, 2);
+    ASSERT_TRUE(view.Replace("STN1", "BASE", true, false, false));
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "BASE");
+    EXPECT_EQ(view.CurrentRecord(), 5);
+    doc.Undo();
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
+    view.SetCurrent(3, 2);
+    EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "PT1 ") << r;
+    doc.Undo();
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "STN1") << r;
+    EXPECT_EQ(view.ReplaceAll("nothing here", "x", true, false, false), 0);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+}
+
+// The dialog's buttons search and replace in the view while it stays open.
+TEST_F(Search, FindDialog)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    int foundAt = -1;
+    frontEnd.Add([&](CWnd& wnd) {
+        wnd.GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("tree");
+        wnd.GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("BUSH");
+        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+        foundAt = view.CurrentRecord();
+        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
+        wnd.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    view.SetCurrent(0, 1);
+    view.OnEditFind();
+    EXPECT_EQ(foundAt, 4);
+    EXPECT_EQ(doc.RecordAt(4)->GetText(6).substr(0, 4), "BUSH");
+    CUiResources::Reset();
+}
+
+}  // namespace search_test
