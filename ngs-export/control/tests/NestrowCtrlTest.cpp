@@ -1,0 +1,337 @@
+// The export control driven by member name over a template project holding the real 0759-3040
+// baseline as RTKLIB's rnx2rtkp computes it, with equipment and a second session.
+#include "ngs-export/control/NestrowCtrl.h"
+
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
+#include "engine/schema/tTemplateDatabase.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Profile.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+namespace nestrowctrl_test {
+
+using namespace nestrow;
+
+// The rnx2rtkp solution: base position, rover position, standard deviations and the signed roots
+// of the covariances, in metres.
+struct tRtkSolution {
+    double base[3], rover[3], sd[3], sxy, syz, szx;
+};
+
+tRtkSolution ReadPos(const std::string& path)
+{
+    tRtkSolution s{};
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("% ref pos", 0) == 0)
+            std::sscanf(line.c_str() + line.find(':') + 1, "%lf %lf %lf", &s.base[0], &s.base[1], &s.base[2]);
+        else if (!line.empty() && line[0] != '%') {
+            int week, q, ns;
+            double tow;
+            std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %d %lf %lf %lf %lf %lf %lf", &week, &tow, &s.rover[0],
+                        &s.rover[1], &s.rover[2], &q, &ns, &s.sd[0], &s.sd[1], &s.sd[2], &s.sxy, &s.syz, &s.szx);
+        }
+    }
+    return s;
+}
+
+double SignedSquare(double v) { return v < 0 ? -v * v : v * v; }
+
+std::string Col(const std::string& line, int first, int last)
+{
+    return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+// One coordinates file line in the Format template's columns.
+std::string CoordLine(const std::string& name, double lat, double lon, double h)
+{
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%-32s %-32s %-32s%-32s", name.c_str(), lat, lon,
+                  lat, lon, (std::to_string(h) + "m").c_str(), (std::to_string(h) + "m").c_str(), "GEOID99", "WGS 84");
+    return buf;
+}
+
+class Control : public ::testing::Test {
+public:
+    suite_testing::TempDir dir, module, config;
+    std::string db;
+    tRtkSolution rtk{};
+    _com_ptr_t<IDispatch> ctrl;
+
+    void SetUp() override
+    {
+        rtk = ReadPos(std::string(SUITE_TEST_DATA) + "/0759-3040.pos");
+        ASSERT_NE(rtk.base[0], 0.0);
+        std::ifstream cat(std::string(SUITE_SOURCE_DIR) + "/resources/catalogues/antennas.cat");
+        std::stringstream a;
+        a << cat.rdbuf();
+        config.write("antennas.cat", a.str());
+        std::ifstream rcat(std::string(SUITE_SOURCE_DIR) + "/resources/catalogues/receivers.cat");
+        std::stringstream r;
+        r << rcat.rdbuf();
+        config.write("receivers.cat", r.str());
+        ASSERT_EQ(TaldrunLoadCatalogue(config.path().c_str()), 0);
+        ASSERT_EQ(MirfexLoadCatalogue(config.path().c_str()), 0);
+
+        for (int i = 0; i < CLookupLists::Count; ++i)
+            module.write(CLookupLists::FileName(static_cast<CLookupLists::tList>(i)), "first\r\nsecond\r\n");
+        NestrowApp().moduleFolder = module.path() + "/";
+        LookupLists().Reset();
+
+        db = dir.file("qvx_v160.MDB");
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
+        CreateTemplateDatabase(db);
+        auto c = ado::Connection::Create();
+        c->Open(db);
+        // 2005-04-02 00:00:00 to 00:59:30 GPST (GPS week 1316, 518400 s); a second session 02:00 to 03:00.
+        const long start = 1316L * 604800 + 518400, stop = start + 3570;
+        const char* sql[] = {
+            "INSERT INTO [Processing Run] (ProcessingRunID, TimeOfRun) VALUES (1, 796435200)",
+            "INSERT INTO [GPS Equipment Info] (GPSEquipmentInfoID, Type, SerialName, ModelName) VALUES "
+            "(1, 11, '4711', 'Generic dual-frequency receiver'), (2, 11, '4712', 'Generic dual-frequency receiver'), "
+            "(3, -1, 'A1', 'Generic geodetic antenna')",
+            "INSERT INTO CDB (CDBID, GPSReceiverEquipmentID) VALUES (1, 1), (2, 2)",
+            "INSERT INTO [Antenna Setup] (AntennaSetupID, AntennaINIMethodID, [Antenna Type], [Antenna Height]) "
+            "VALUES (1, 2, 1, 1.005), (2, 2, 1, 1.5)",
+            "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES "
+            "(1, '0759', 35.1, 139.1, 50.25, 10.5), (2, '3040', 35.2, 139.2, 60.75, 20.25)",
+            "INSERT INTO Solution (SolutionID, SolutionType, SolutionFrequency) VALUES (1, 3, 6)",
+        };
+        for (const char* s : sql) c->Execute(s);
+        for (int session = 0; session < 2; ++session) {
+            long t0 = start + session * 7200, t1 = stop + session * 7200;
+            int k = session * 2;
+            char buf[512];
+            std::snprintf(buf, sizeof buf, "INSERT INTO Segment (SegmentID, EditStartTime, EditStopTime) VALUES (%d, %ld, %ld), (%d, %ld, %ld)",
+                          k + 1, t0, t1, k + 2, t0, t1);
+            c->Execute(buf);
+            std::snprintf(buf, sizeof buf,
+                          "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID], [CDB ID], [Segment ID]) "
+                          "VALUES (%d, 1, 1, 1, %d), (%d, 2, 2, 2, %d)",
+                          k + 1, k + 1, k + 2, k + 2);
+            c->Execute(buf);
+            std::snprintf(buf, sizeof buf,
+                          "INSERT INTO Vector (VectorID, ProcessingRunID, SolutionID, StartTime, StopTime, ProcessorType, DeltaX, DeltaY, DeltaZ) "
+                          "VALUES (%d, 1, 1, %ld, %ld, 0, %.4f, %.4f, %.4f)",
+                          session + 1, t0, t1, rtk.rover[0] - rtk.base[0], rtk.rover[1] - rtk.base[1], rtk.rover[2] - rtk.base[2]);
+            c->Execute(buf);
+            std::snprintf(buf, sizeof buf,
+                          "INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, CovarianceYZ, CovarianceZZ) "
+                          "VALUES (%d, %.12g, %.12g, %.12g, %.12g, %.12g, %.12g)",
+                          session + 1, rtk.sd[0] * rtk.sd[0], SignedSquare(rtk.sxy), SignedSquare(rtk.szx),
+                          rtk.sd[1] * rtk.sd[1], SignedSquare(rtk.syz), rtk.sd[2] * rtk.sd[2]);
+            c->Execute(buf);
+            std::snprintf(buf, sizeof buf,
+                          "INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID) VALUES (%d, %d, %d, %d)",
+                          session + 1, k + 1, k + 2, session + 1);
+            c->Execute(buf);
+        }
+        c->Close();
+
+        CLSID clsid;
+        ASSERT_TRUE(ComClassTable::FindProgID(kNestrowProgId, &clsid));
+        IDispatch* p = nullptr;
+        ASSERT_EQ(ComClassTable::Creator(clsid)(nullptr, IID_IDispatch, reinterpret_cast<void**>(&p)), S_OK);
+        ctrl.Attach(p);
+        DispatchCall(ctrl, "SetDatabaseName", {_variant_t(db)});
+        DispatchCall(ctrl, "SetParentWindow", {_variant_t(0L)});
+    }
+    void TearDown() override
+    {
+        NestrowSeams().showSheet = nullptr;
+        TaldrunUnloadCatalogue();
+        MirfexUnloadCatalogue();
+    }
+
+    std::string WriteCoordinates(const std::string& name = "coords.txt")
+    {
+        return dir.write(name, CoordLine("0759", 35.1, 139.1, 50.25) + "\r\n" + CoordLine("3040", 35.2, 139.2, 60.75) + "\r\n");
+    }
+
+    static tExportValues Values()
+    {
+        tExportValues v;
+        v.project.title = "Baseline 0759 to 3040";
+        v.project.jobCode = "AB";
+        v.project.start = {2005, 4, 2};
+        v.project.end = {2005, 4, 2};
+        v.project.surveyOrderIndex = 0;
+        v.stations = {{"0759", "0759", "1", "", "", ""}, {"3040", "3040", "2", "", "", ""}};
+        v.occupations = {{"", "", 3}, {"", "", 3}, {"", "", 3}, {"", "", 3}};
+        v.misc = {"NGS", "IGS", 0, 0, 0};
+        return v;
+    }
+};
+
+TEST_F(Control, MembersByName)
+{
+    EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "GetShortDesc")).str(), "NGS Nestrow Files");
+    EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "GetLongDesc")).str(),
+              "Export post processed data in NGS Nestrow format.");
+    EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "DefaultExtension")).str(), "*");
+    EXPECT_EQ(static_cast<long>(DispatchGet(ctrl, "ExpandBaselines")), 1);
+    std::string format = static_cast<_bstr_t>(DispatchGet(ctrl, "Format")).str();
+    EXPECT_EQ(format.rfind("[Name:32][Local Latitude:32.11:+d.dd]", 0), 0u);
+    EXPECT_NE(format.find("[$System.Replace<\xC2\xB0>< >]"), std::string::npos);
+    EXPECT_THROW(DispatchPut(ctrl, "Format", _variant_t(std::string("x"))), _com_error);
+    DISPID id = 0;
+    ASSERT_EQ(DispatchGetID(ctrl, "convert", &id), S_OK);
+    EXPECT_EQ(id, 7);
+    // The project folder ends before the last separator, also when the path ends in one.
+    DispatchCall(ctrl, "SetDatabaseName", {_variant_t(std::string("/a/b/"))});
+    EXPECT_EQ(NestrowApp().projectFolder, "/a");
+    unsigned char guid[16];
+    EXPECT_EQ(GetGUID(guid), guid);
+    EXPECT_EQ(std::memcmp(guid, &CLSID_NestrowCtrl, 16), 0);
+}
+
+TEST_F(Control, ConvertWritesTheFilesOfTheRealBaseline)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    std::string coords = WriteCoordinates();
+    std::string b = dir.file("job.b"), g = dir.file("job.g"), s = dir.file("job.s");
+    bool exported = false;
+    NestrowSeams().showSheet = [&](CNestrowCtrl& c) {
+        EXPECT_EQ(c.Data().sessions.size(), 2u);
+        EXPECT_EQ(c.Data().receivers.size(), 2u);
+        EXPECT_EQ(c.Data().antennas.size(), 1u);
+        c.today = [] { return tDate3{2026, 12, 17}; };
+        exported = c.ExportFiles(Values(), b, g, s);
+    };
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(ctrl, "Convert", {_variant_t(coords)})));
+    ASSERT_TRUE(exported) << (prompter.Prompts().empty() ? "" : prompter.Prompts().back().text.str());
+    EXPECT_FALSE(std::ifstream(coords).good());   // the control deletes the host's file
+
+    std::vector<std::string> gl = Lines(g);
+    ASSERT_EQ(gl.size(), 7u);
+    for (const auto& l : gl) {
+        ASSERT_EQ(l.size(), 81u);
+        EXPECT_EQ(l.back(), '\r');
+    }
+    EXPECT_EQ(Col(gl[1], 1, 25), "B200504012359200504020059");   // GPS 00:00:00 is 23:59:47 UTC the day before
+    const std::string& c = gl[2];
+    double d[3] = {rtk.rover[0] - rtk.base[0], rtk.rover[1] - rtk.base[1], rtk.rover[2] - rtk.base[2]};
+    int cols[3] = {10, 26, 42};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(std::stod(Col(c, cols[i], cols[i] + 10)) / 10000.0, d[i], 0.00005) << i;
+        EXPECT_NEAR(std::stod(Col(c, cols[i] + 11, cols[i] + 15)) / 10000.0, rtk.sd[i], 0.00005) << i;
+    }
+    const std::string& dr = gl[3];
+    double corr[3] = {SignedSquare(rtk.sxy) / (rtk.sd[0] * rtk.sd[1]), SignedSquare(rtk.szx) / (rtk.sd[0] * rtk.sd[2]),
+                      SignedSquare(rtk.syz) / (rtk.sd[1] * rtk.sd[2])};
+    int ccols[3] = {8, 23, 38};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::stod(Col(dr, ccols[i], ccols[i] + 8)) / 1e7, corr[i], 1e-7) << i;
+    EXPECT_EQ(Col(c, 59, 68), "X0915A0759");   // maker "Generic", 1 April 2005
+    EXPECT_EQ(Col(gl[5], 59, 68), "X0925A0759");  // a new UTC day starts again at A
+
+    // B file positions against the coordinates file; serial number file read back by columns.
+    std::vector<std::string> bl = Lines(b);
+    int stations = 0;
+    for (const auto& l : bl) {
+        ASSERT_EQ(l.size(), 81u) << l;
+        if (Col(l, 7, 10) == "*80*") {
+            ++stations;
+            EXPECT_EQ(Col(l, 45, 56), Col(l, 15, 18) == "0759" ? "3506 000000N" : "3512 000000N") << l;
+        }
+        if (Col(l, 7, 10) == "*27*") {
+            EXPECT_TRUE(Col(l, 25, 29) == " 1005" || Col(l, 25, 29) == " 1500") << l;
+        }
+    }
+    EXPECT_EQ(stations, 2);
+    std::vector<std::string> sl = Lines(s);
+    ASSERT_EQ(sl.size(), 2u);
+    EXPECT_EQ(Col(sl[0], 1, 4), "0759");
+    EXPECT_EQ(Col(sl[0], 8, 11), "   1");
+}
+
+TEST_F(Control, ConvertFailures)
+{
+    NestrowSeams().showSheet = [](CNestrowCtrl&) { FAIL() << "no sheet expected"; };
+    struct Case {
+        const char* what;
+        std::function<void(Control&, std::string&)> prepare;
+        const char* message;
+    } cases[] = {
+        {"no processing run",
+         [](Control& t, std::string&) {
+             auto c = ado::Connection::Create();
+             c->Open(t.db);
+             c->Execute("DELETE FROM [Processing Run]");
+             c->Close();
+         },
+         "Only baselines processed in the current project can be exported."},
+        {"unreadable coordinates file", [](Control&, std::string& coords) { coords += ".missing"; },
+         "Unable to read in Coordinates file\n"},
+        {"a baseline without its quality row",
+         [](Control& t, std::string&) {
+             auto c = ado::Connection::Create();
+             c->Open(t.db);
+             c->Execute("DELETE FROM [Vector Quality]");
+             c->Close();
+         },
+         "Unable to read VectorID = 1"},
+    };
+    for (const auto& cs : cases) {
+        SetUp();
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        std::string coords = WriteCoordinates();
+        cs.prepare(*this, coords);
+        EXPECT_FALSE(static_cast<bool>(DispatchCall(ctrl, "Convert", {_variant_t(coords)}))) << cs.what;
+        ASSERT_FALSE(prompter.Prompts().empty()) << cs.what;
+        EXPECT_EQ(prompter.Prompts().front().text.str(), cs.message) << cs.what;
+        TearDown();
+        NestrowSeams().showSheet = [](CNestrowCtrl&) { FAIL() << "no sheet expected"; };
+    }
+}
+
+TEST_F(Control, SavedWorkIsOfferedAgain)
+{
+    std::string coords = WriteCoordinates();
+    {
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        NestrowSeams().showSheet = [](CNestrowCtrl& c) { EXPECT_TRUE(c.SaveWork()); };
+        EXPECT_TRUE(static_cast<bool>(DispatchCall(ctrl, "Convert", {_variant_t(coords)})));
+    }
+    char saved[16] = {};
+    GetPrivateProfileString("Flags", "Saved", "", saved, sizeof saved, dir.file("Nestrow.ini").c_str());
+    EXPECT_STREQ(saved, "true");
+    EXPECT_EQ(suite_testing::readFile(dir.file("PointObsPairs.sav")), "1\r\n2\r\n");
+
+    // Yes: the saved coordinates and selection are used although the host's file is gone.
+    CScriptedPrompter prompter{IDYES};
+    CPrompterScope scope(prompter);
+    size_t sessions = 0;
+    NestrowSeams().showSheet = [&](CNestrowCtrl& c) {
+        EXPECT_TRUE(c.RestoreFlag());
+        sessions = c.Data().sessions.size();
+    };
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(ctrl, "Convert", {_variant_t(dir.file("gone.txt"))})));
+    EXPECT_EQ(sessions, 2u);
+    EXPECT_EQ(prompter.Prompts().front().text.str(), "Load saved information?");
+}
+
+}  // namespace nestrowctrl_test
