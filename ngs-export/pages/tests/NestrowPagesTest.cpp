@@ -1,0 +1,320 @@
+// The export's property sheet and pages, run headless through the control's Convert on the
+// project with the real 0759-3040 baseline: completing the pages, exporting through the file
+// names dialog, saving the work and restoring it, and the station and weather page rules.
+#include "ngs-export/pages/NestrowPages.h"
+
+#include "ngs-export/control/tests/NestrowTestProject.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace nestrowpages_test {
+
+using namespace nestrow;
+using namespace nestrow_testproject;
+
+class Pages : public ::testing::Test {
+public:
+    suite_testing::TempDir dir, config;
+    std::string db;
+    tRtkSolution rtk{};
+    CNestrowCtrl* ctrl = nullptr;
+    _com_ptr_t<IDispatch> disp;
+    CScriptedFrontEnd frontEnd;
+    std::unique_ptr<CFrontEndScope> frontEndScope;
+
+    void SetUp() override
+    {
+        rtk = ReadPos(std::string(SUITE_SOURCE_DIR) + "/ngs-export/control/tests/data/0759-3040.pos");
+        LoadCatalogues(config, SUITE_SOURCE_DIR);
+        // The shipped lookup lists and window resources.
+        NestrowApp().moduleFolder = std::string(SUITE_SOURCE_DIR) + "/resources/nestrow/";
+        LookupLists().Reset();
+        ASSERT_TRUE(LoadNestrowResources());
+        db = dir.file("qvx_v160.MDB");
+        MakeProject(db, rtk);
+        ctrl = new CNestrowCtrl();
+        ctrl->AddRef();
+        disp.Attach(ctrl);
+        DispatchCall(disp, "SetDatabaseName", {_variant_t(db)});
+        ctrl->today = [] { return tDate3{2026, 12, 17}; };
+        frontEndScope = std::make_unique<CFrontEndScope>(frontEnd);
+    }
+    void TearDown() override
+    {
+        frontEndScope.reset();
+        TaldrunUnloadCatalogue();
+        MirfexUnloadCatalogue();
+    }
+
+    static CMyPropertySheet& Sheet(CWnd& w) { return dynamic_cast<CMyPropertySheet&>(w); }
+    static void Combo(CWnd& page, int id, int index) { dynamic_cast<CComboBox*>(page.GetDlgItem(id))->SetCurSel(index); }
+
+    // Fills every page so that all six are complete.
+    static void Complete(CMyPropertySheet& s)
+    {
+        s.project.SetDlgItemText(205, "Harbour Survey Office");
+        s.project.SetDlgItemText(207, "HSO");
+        s.project.SetDlgItemText(210, "7");
+        s.project.SetDlgItemText(211, "Smith");
+        s.project.SetDlgItemText(213, "JS");
+        s.project.SetDlgItemText(212, "Jones");
+        s.project.SetDlgItemText(214, "AJ");
+        Combo(s.project, 215, 5);   // CO
+        Combo(s.project, 216, 0);   // order AA: the weather pages are required
+        s.station.AutoGenerateId();
+        s.station.AutoGenerateSn();
+        for (ROWCOL r = 1; r <= s.station.values.GetRowCount(); ++r) s.station.values.SetCell(r, 4, "A - Order A");
+        for (ROWCOL r = 1; r <= s.session.info.GetRowCount(); ++r) {
+            s.session.info.SetCell(r, 1, "JS");
+            s.session.info.SetCell(r, 3, "GA Generic geodetic antenna [A1]");
+            s.session.info.SetCell(r, 5, r == 1 ? "Mast\nguyed" : "");
+        }
+        for (ROWCOL r = 1; r <= s.preWeather.weather.GetRowCount(); ++r) {
+            const char* row[] = {"20.0C", "15.0C", "45.0%", "1013.25MB", "0000 ", ""};
+            for (ROWCOL c = 1; c <= 6; ++c) s.preWeather.weather.SetCell(r, c, row[c - 1]);
+        }
+        s.preWeather.CopyToOther();
+        s.misc.SetDlgItemText(251, "NGSAGENCY");
+        auto* orbit = dynamic_cast<CComboBox*>(s.misc.GetDlgItem(293));
+        orbit->SetCurSel(orbit->FindStringExact(-1, "PCISE"));
+        Combo(s.misc, 286, 0);
+        Combo(s.misc, 287, 1);
+        Combo(s.misc, 288, 2);
+    }
+};
+
+TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::filesystem::create_directories(dir.file("Export"));
+    std::map<std::string, std::string> tabs;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_EQ(std::string(s.project.GetPageTitle()), "Project *");
+        EXPECT_EQ(s.station.names.Cell(1, 1), "0759");
+        EXPECT_EQ(s.session.occupations.GetRowCount(), 4u);
+        EXPECT_EQ(s.session.info.Cell(1, 4), "1.005");
+        EXPECT_EQ(s.project.title, std::string(std::filesystem::path(dir.path()).filename()));
+        Complete(s);
+        EXPECT_TRUE(s.CheckPages());
+        for (int i = 0; i < 6; ++i) tabs[std::string(s.GetPage(i)->GetPageTitle())] = "";
+        s.PressButton(PSBTN_OK);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    frontEnd.Add([&](CWnd& w) {   // the file names dialog
+        auto& names = dynamic_cast<CFileNamesDlg&>(w);
+        EXPECT_FALSE(names.GetDlgItem(IDOK)->IsWindowEnabled());
+        names.SetDlgItemText(251, "job.b");
+        names.SetDlgItemText(252, "job.g");
+        names.SetDlgItemText(284, "job.s");
+        names.CheckNames();
+        EXPECT_TRUE(names.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_EQ(names.bFile, dir.file("Export/job.b"));
+        names.PressEnter();
+    });
+    CScriptedPrompter answers{IDOK, IDNO};   // the closing message, then "Save work before exiting?"
+    CPrompterScope answersScope(answers);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    ASSERT_GE(answers.Prompts().size(), 2u);
+    EXPECT_EQ(answers.Prompts()[0].text.str(), "All files exported with no errors.");
+    EXPECT_EQ(answers.Prompts()[1].text.str(), "Save work before exiting?");
+    for (const char* t : {"Project  ", "Station  ", "Session Information  ", "Pre Session Weather  ", "Post Session Weather  ",
+                          "Miscellaneous  "})
+        EXPECT_TRUE(tabs.count(t)) << t;
+
+    std::vector<std::string> b = Lines(dir.file("Export/job.b"));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(Col(b[0], 19, 24), "HSO   ");
+    int comments = 0;
+    for (const auto& l : b) {
+        if (Col(l, 7, 10) == "*26*") {
+            ++comments;
+            EXPECT_EQ(Col(l, 11, 21), "Mast guyed ");
+        }
+        if (Col(l, 7, 10) == "*27*") {
+            EXPECT_EQ(Col(l, 30, 55), " 200C 150C450101325MB0000 ");
+        }
+    }
+    EXPECT_EQ(comments, 1);
+    std::vector<std::string> g = Lines(dir.file("Export/job.g"));
+    ASSERT_EQ(g.size(), 7u);
+    // Orbit source, its accuracy, the three list positions, "02" and the order code of order AA.
+    EXPECT_EQ(Col(g[1], 43, 60), "PCISE0010010203027");
+    EXPECT_EQ(Col(g[1], 61, 66), "NGSAGE");
+    // The serial number file read back by the station page's SERFIL import gives the same IDs and numbers.
+    std::vector<std::string> serfil = Lines(dir.file("Export/job.s"));
+    ASSERT_EQ(serfil.size(), 2u);
+    EXPECT_EQ(serfil[0], "0759   0001 0759\r");
+    // The settings keep the names and the project page's texts.
+    char key[512] = {};
+    GetPrivateProfileString("Files", "GFILE_OUTPUT", "", key, sizeof key, dir.file("Nestrow.ini").c_str());
+    EXPECT_EQ(std::string(key), dir.file("Export/job.g"));
+    GetPrivateProfileString("Project", "Abbr", "", key, sizeof key, dir.file("Nestrow.ini").c_str());
+    EXPECT_STREQ(key, "HSO");
+}
+
+TEST_F(Pages, CancelAndYesThenYesRestoresAllSixPages)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::string before;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        Complete(s);
+        s.station.values.SetCell(2, 2, "0042");
+        s.PressButton(PSBTN_CANCEL);
+    });
+    {
+        CScriptedPrompter prompter{IDYES};
+        CPrompterScope scope(prompter);
+        EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    }
+    std::map<std::string, std::string> restored;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_TRUE(s.CheckPages());
+        EXPECT_EQ(s.project.organisation, "Harbour Survey Office");
+        EXPECT_EQ(s.station.values.Cell(2, 2), "0042");
+        EXPECT_EQ(s.station.values.Cell(1, 1), "0759");
+        EXPECT_EQ(s.session.info.Cell(1, 5), "Mast\nguyed");
+        EXPECT_EQ(s.session.info.Cell(2, 3), "GA Generic geodetic antenna [A1]");
+        EXPECT_EQ(s.postWeather.weather.Cell(3, 4), "1013.25MB");
+        EXPECT_EQ(s.misc.agencyCode, "NGSAGE");   // cut to six when the pages were checked
+        EXPECT_EQ(dynamic_cast<CComboBox*>(s.misc.GetDlgItem(288))->GetCurSel(), 2);
+        s.PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter prompter{IDYES, IDNO};   // load saved information; do not save again
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(dir.file("gone.txt"))})));
+    EXPECT_EQ(prompter.Prompts().front().text.str(), "Load saved information?");
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+TEST_F(Pages, StationIdsSerialNumbersAndSerfil)
+{
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CStationPage& st = Sheet(w).station;
+        // Names are the rows; IDs step like an odometer when taken.
+        struct {
+            const char* name;
+            const char* taken;
+            const char* id;
+        } ids[] = {{"AB", "", "AB00"},       {"A B C D E", "", "ABCD"}, {"PINE2", "PINE", "PINF"},
+                   {"ABCZ", "ABCZ", "ABD0"}, {"ZZZZ", "ZZZZ", "0001"},  {"abZZ", "abZZ", "0001"}};
+        for (const auto& c : ids) {
+            st.names.SetStyleRange(CGXRange(1, 1, 2, 1), CGXStyle().SetReadOnly(false));
+            st.names.SetCell(1, 1, c.name);
+            st.values.SetCell(1, 1, "");
+            st.values.SetCell(2, 1, c.taken);
+            st.AutoGenerateId();
+            EXPECT_EQ(st.values.Cell(1, 1), c.id) << c.name;
+        }
+        st.values.SetCell(1, 2, "");
+        st.values.SetCell(2, 2, "0001");
+        st.AutoGenerateSn();
+        EXPECT_EQ(st.values.Cell(1, 2), "0002");
+        // SERFIL import: empty cells only.
+        st.names.SetCell(1, 1, "OAK HILL");
+        st.names.SetCell(2, 1, "3040");
+        st.values.SetCell(1, 1, "");
+        st.values.SetCell(1, 2, "");
+        st.values.SetCell(2, 1, "KEEP");
+        st.values.SetCell(2, 2, "");
+        std::string file = dir.write("in.ser", "  XY12   0042 OAK HILL\r\n\r\nBRV1   0077 3040\r\n9999   1234\r\n");
+        EXPECT_TRUE(st.ReadSerfil(file));
+        EXPECT_EQ(st.GetStationValue("OAK HILL", 1), "XY12");
+        EXPECT_EQ(st.GetStationValue("OAK HILL", 2), "0042");
+        EXPECT_EQ(st.GetStationValue("3040", 1), "KEEP");
+        EXPECT_EQ(st.GetStationValue("3040", 2), "0077");
+        EXPECT_EQ(st.GetStationValue("nowhere", 2), "");
+        Sheet(w).EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+TEST(WeatherCells, CheckedAndRewritten)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct {
+        ROWCOL col;
+        const char* in;
+        const char* out;   // empty: refused
+    } cases[] = {
+        {1, "72f", "72.0F"},          {1, "20", "20.0C"},          {2, "150", "150.0C"},      {2, "150.1", ""},
+        {3, "0", "0.0%"},             {3, "100", "100.0%"},        {3, "100.04", ""},         {3, "-1", ""},
+        {4, "29.92in", "29.92IN"},    {4, "1013.25", "1013.25MB"}, {4, "760 mm", "760.00MM"}, {4, "900 mm", ""},
+        {4, "1070 MB", "1070.00MB"},  {5, "0", "0    "},           {5, "0123", ""},           {5, "2", ""},
+        {5, "1 2 0", "1 2 0"},        {6, "anything", "anything"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        bool ok = CSessionWeatherPage::CheckCell(c.col, text);
+        EXPECT_EQ(ok, *c.out != '\0') << c.in;
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+    EXPECT_EQ(prompter.Prompts().back().text.str(), "Illegal weather code '2'");
+}
+
+TEST(CellDialogs, HumidityAndPressure)
+{
+    NestrowApp().moduleFolder = std::string(SUITE_SOURCE_DIR) + "/resources/nestrow/";
+    ASSERT_TRUE(LoadNestrowResources());
+    CScriptedFrontEnd fe;
+    CFrontEndScope feScope(fe);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct {
+        const char* typed;
+        bool accepted;
+    } humidity[] = {{"100", true}, {"100.05", false}, {"abc", true}};
+    for (const auto& h : humidity) {
+        CHumidityDlg dlg("45.0%");
+        fe.Add([&](CWnd& w) {
+            CString shown;
+            w.GetDlgItemText(249, shown);
+            EXPECT_EQ(shown.str(), "45.0%");
+            w.SetDlgItemText(249, h.typed);
+            dynamic_cast<CDialog&>(w).PressEnter();
+            if (!h.accepted) dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), h.accepted ? IDOK : IDCANCEL) << h.typed;
+    }
+    EXPECT_EQ(prompter.Prompts().back().text.str(), "Humidity must be between 0% and 100%.");
+
+    // An empty cell opens with inches; 800 and 1070 millibars are accepted, 799.99 is not.
+    CPressureDlg empty("");
+    fe.Add([&](CWnd& w) {
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(262))->GetCheck(), BST_CHECKED);
+        dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    empty.DoModal();
+    for (const char* v : {"800", "1070", "799.99"}) {
+        CPressureDlg dlg("1013.25MB");
+        fe.Add([&](CWnd& w) {
+            w.SetDlgItemText(245, v);
+            dynamic_cast<CDialog&>(w).PressEnter();
+            if (!dlg.IsEnded()) dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        int r = dlg.DoModal();
+        EXPECT_EQ(r, std::string(v) == "799.99" ? IDCANCEL : IDOK) << v;
+        if (r == IDOK) {
+            EXPECT_EQ(dlg.text, std::string(v) + ".00MB");
+        }
+    }
+    EXPECT_EQ(prompter.Prompts().back().text.str(), "Pressure must be between 800 Mb and 1070 Mb.");
+}
+
+}  // namespace nestrowpages_test
