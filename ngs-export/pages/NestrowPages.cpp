@@ -233,6 +233,16 @@ void CProjectPage::DoDataExchange(CDataExchange* pDX)
     }
 }
 
+BOOL CProjectPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == 215 && HIWORD(wParam) == CBN_KILLFOCUS) {
+        if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet()); sheet && sheet->station.GetSafeHwnd())
+            sheet->station.SetStateCodes(StateCodeText());
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
 bool CProjectPage::IsComplete()
 {
     using namespace nestrowpages_detail;

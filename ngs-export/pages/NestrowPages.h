@@ -67,6 +67,8 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Leaving the state code list gives every station its code.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool IsComplete() override;
     void SaveState() override;
     void LoadState();

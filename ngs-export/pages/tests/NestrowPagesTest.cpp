@@ -104,7 +104,15 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
         EXPECT_EQ(s.session.occupations.GetRowCount(), 4u);
         EXPECT_EQ(s.session.info.Cell(1, 4), "1.005");
         EXPECT_EQ(s.project.title, std::string(std::filesystem::path(dir.path()).filename()));
+        // From the fifth order and class of survey on, the weather pages are not required.
+        EXPECT_FALSE(s.preWeather.IsComplete());
+        Combo(s.project, 216, 4);
+        EXPECT_TRUE(s.preWeather.IsComplete());
+        EXPECT_EQ(std::string(s.preWeather.GetPageTitle()), "Pre Session Weather  ");
         Complete(s);
+        // Leaving the state code list gives every station the project's code.
+        s.project.SendMessage(WM_COMMAND, MAKEWPARAM(215, CBN_KILLFOCUS), 0);
+        EXPECT_EQ(s.station.values.Cell(2, 3), "CO - Colorado");
         EXPECT_TRUE(s.CheckPages());
         for (int i = 0; i < 6; ++i) tabs[std::string(s.GetPage(i)->GetPageTitle())] = "";
         s.PressButton(PSBTN_OK);
@@ -134,6 +142,11 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
     std::vector<std::string> b = Lines(dir.file("Export/job.b"));
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(Col(b[0], 19, 24), "HSO   ");
+    for (const auto& l : b) {
+        if (Col(l, 7, 10) == "*80*") {
+            EXPECT_EQ(Col(l, 77, 79), "COA") << l;
+        }
+    }
     int comments = 0;
     for (const auto& l : b) {
         if (Col(l, 7, 10) == "*26*") {
