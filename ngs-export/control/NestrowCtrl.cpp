@@ -203,6 +203,23 @@ bool CNestrowCtrl::ExportFiles(const tExportValues& values, const std::string& b
     return true;
 }
 
+void CNestrowCtrl::RefreshEquipment()
+{
+    db_.ReadEquipment();
+    for (auto& session : db_.sessions)
+        for (auto& occ : session.occupations) {
+            CPointObs& obs = session.Occupation(occ);
+            if (obs.receiver.infoId != 0) {
+                const std::int32_t cdb = obs.receiver.cdbId;
+                db_.ReadEquipmentRow(obs.receiver, obs.receiver.infoId);
+                obs.receiver.cdbId = cdb;
+            }
+            if (obs.antennaSetup.equipment.infoId != 0)
+                db_.ReadEquipmentRow(obs.antennaSetup.equipment, obs.antennaSetup.equipment.infoId);
+        }
+    if (equipmentChanged) equipmentChanged();
+}
+
 bool CNestrowCtrl::SaveWork()
 {
     const std::string folder = NestrowApp().projectFolder;

@@ -82,6 +82,11 @@ public:
     // and the settings flag; a file that cannot be written is reported and Saved is left as it was.
     bool SaveWork();
 
+    // Re-reads the equipment lists and the equipment of every occupation (a part whose id is 0
+    // stays), then tells the pages through equipmentChanged.
+    void RefreshEquipment();
+    std::function<void()> equipmentChanged;
+
     CNestrowDatabase& Data() { return db_; }
     std::vector<CPointData>& Stations() { return stations_; }
     bool RestoreFlag() const { return db_.restore; }

@@ -1,5 +1,7 @@
 #include "ngs-export/pages/NestrowPages.h"
 
+#include "ngs-export/pages/EquipmentDialogs.h"
+
 #include "ngs-export/model/BlueBookFormat.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
@@ -652,6 +654,15 @@ void CSessionInformationPage::RefreshEquipmentColumns()
     if (!n) return;
     info.SetStyleRange(CGXRange(1, 2, n, 2), CGXStyle().SetControl(GX_IDS_CTRL_MFCDROPDOWNLIST).SetChoiceList(receivers.c_str()));
     info.SetStyleRange(CGXRange(1, 3, n, 3), CGXStyle().SetControl(GX_IDS_CTRL_MFCDROPDOWNLIST).SetChoiceList(antennas.c_str()));
+    auto& sessions = Ctrl().Data().sessions;
+    std::vector<tOccupationRef> rows = OccupationRows(sessions);
+    for (ROWCOL r = 1; r <= rows.size() && r <= n; ++r) {
+        CSession& s = sessions[static_cast<size_t>(rows[r - 1].session)];
+        const CPointObs& obs = s.Occupation(s.occupations[static_cast<size_t>(rows[r - 1].occupation)]);
+        if (obs.receiver.type) info.SetCell(r, 2, obs.receiver.EquipmentKey());
+        if (obs.antennaSetup.equipment.type && obs.antennaSetup.equipment.infoId)
+            info.SetCell(r, 3, obs.antennaSetup.equipment.EquipmentKey());
+    }
 }
 
 bool CSessionInformationPage::IsComplete()
@@ -1213,11 +1224,25 @@ CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl) : CPropertySheet("NGS Nes
     AddPage(&postWeather);
     AddPage(&misc);
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    ctrl_.equipmentChanged = [this] {
+        if (session.GetSafeHwnd()) session.RefreshEquipmentColumns();
+    };
 }
 
 CMyPropertySheet::~CMyPropertySheet()
 {
+    ctrl_.equipmentChanged = nullptr;
     if (project.GetSafeHwnd()) project.StoreSettings();
+}
+
+BOOL CMyPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == kEquipmentButton) {
+        CEquipmentDlg dlg;
+        dlg.DoModal();
+        return TRUE;
+    }
+    return CPropertySheet::OnCommand(wParam, lParam);
 }
 
 BOOL CMyPropertySheet::OnInitDialog()

@@ -217,7 +217,10 @@ public:
     CSessionWeatherPage postWeather{23713};
     CMiscPage misc;
 
+    // The sheet's Equipment command opens the equipment dialog.
+    static constexpr UINT kEquipmentButton = 269;
     BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PressButton(int button) override;
     // The six completeness checks, all of them; true when every page is complete.
     bool CheckPages();

@@ -3,6 +3,8 @@
 // names dialog, saving the work and restoring it, and the station and weather page rules.
 #include "ngs-export/pages/NestrowPages.h"
 
+#include "ngs-export/pages/EquipmentDialogs.h"
+
 #include "ngs-export/control/tests/NestrowTestProject.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -255,6 +258,104 @@ TEST_F(Pages, StationIdsSerialNumbersAndSerfil)
     CPrompterScope scope(prompter);
     DispatchCall(disp, "Convert", {_variant_t(coords)});
     EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+// The rows of the equipment table as the sqlite3 tool reads them: "type|model|serial" by id.
+std::vector<std::string> EquipmentRows(const std::string& db)
+{
+    std::string cmd = "sqlite3 -readonly '" + db + "' \"SELECT GPSEquipmentInfoID, Type, ModelName, SerialName FROM "
+                      "[GPS Equipment Info] ORDER BY GPSEquipmentInfoID\"";
+    std::vector<std::string> rows;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return rows;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string l = line;
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        rows.push_back(l);
+    }
+    pclose(p);
+    return rows;
+}
+
+TEST_F(Pages, EquipmentDialogsWriteTheEquipmentTable)
+{
+    {
+        auto c = ado::Connection::Create();
+        c->Open(db);
+        c->Execute("INSERT INTO [GPS Equipment Info] (GPSEquipmentInfoID, Type, SerialName, ModelName) VALUES "
+                   "(4, 11, '4711', 'Generic dual-frequency receiver')");
+        c->Close();
+    }
+    std::string coords = WriteCoordinates(dir);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    auto pick = [](CWnd& w, int list, const char* startsWith) {
+        auto* box = dynamic_cast<CListBox*>(w.GetDlgItem(list));
+        for (int i = 0; i < box->GetCount(); ++i)
+            if (std::string(box->GetText(i)).rfind(startsWith, 0) == 0) box->SetCurSel(i);
+    };
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_EQ(ctrl->Data().receivers.size(), 2u);   // 4711 twice is one entry
+        struct Case {
+            bool antenna;
+            const char* item;
+            const char* serial;
+            const char* message;   // empty: inserted
+        } adds[] = {
+            {true, "GA Generic geodetic", "12 34\t", ""},
+            {true, "GA Generic geodetic", "1234", "That antenna already exists."},
+            {true, "CR Generic choke", "1234", ""},
+            {true, "NO None", "Z1", ""},
+            {true, "", "77", "Please select an antenna."},
+            {true, "GA Generic geodetic", " \t ", "Please enter the antenna serial number."},
+            {false, "Generic Generic single", "S1", ""},
+            {false, "Generic Generic single", "12345678901", "Enter no more than 10 characters."},
+        };
+        for (const auto& c : adds) {
+            CAddEquipmentDlg dlg(c.antenna, 0);
+            size_t asked = prompter.Prompts().size();
+            frontEnd.Add([&](CWnd& d) {
+                if (*c.item) pick(d, c.antenna ? 265 : 262, c.item);
+                d.SetDlgItemText(223, c.serial);
+                dynamic_cast<CDialog&>(d).PressEnter();
+                if (!dlg.IsEnded()) dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+            });
+            int r = dlg.DoModal();
+            EXPECT_EQ(r, *c.message ? IDCANCEL : IDOK) << c.item << c.serial;
+            if (*c.message) {
+                ASSERT_GT(prompter.Prompts().size(), asked);
+                EXPECT_EQ(prompter.Prompts().back().text.str(), c.message);
+            }
+        }
+        // A receiver shared by two rows is edited in both; an antenna only in its own row.
+        CEditEquipmentDlg editReceiver(false, 1);
+        frontEnd.Add([&](CWnd& d) {
+            d.SetDlgItemText(223, "9999");
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        EXPECT_EQ(editReceiver.DoModal(), IDOK);
+        CEditEquipmentDlg editAntenna(true, 3);
+        frontEnd.Add([&](CWnd& d) {
+            dynamic_cast<CDialog&>(d).PressEnter();   // its own values again
+        });
+        EXPECT_EQ(editAntenna.DoModal(), IDOK);
+        // The session page offers the new antennas.
+        EXPECT_EQ(ctrl->Data().antennas.size(), 4u);
+        EXPECT_EQ(s.session.info.Cell(1, 2), "Generic Generic dual-frequency receiver [9999]");
+        s.EndDialog(IDCANCEL);
+    });
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    std::vector<std::string> rows = EquipmentRows(db);
+    std::vector<std::string> expected = {
+        "1|11|Generic dual-frequency receiver|9999",    "2|11|Generic dual-frequency receiver|4712",
+        "3|-1|Generic geodetic antenna|A1",            "4|11|Generic dual-frequency receiver|9999",
+        "5|-1|Generic geodetic antenna|1234",          "6|-2|Generic choke ring antenna|1234",
+        "7|-9999999|None|Z1",                          "8|10|Generic single-frequency receiver|S1",
+    };
+    EXPECT_EQ(rows, expected);
 }
 
 TEST(WeatherCells, CheckedAndRewritten)
