@@ -1,10 +1,15 @@
 #include "ngs-export/control/NestrowCtrl.h"
 
 #include "ngs-export/writer/BlueBookWriter.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/win/WinCtrl.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/FileReplace.h"
 #include "platform/win/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -28,6 +33,22 @@ std::string DefaultModuleFolder()
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
+
+// The progress window of the baseline read: its Cancel button, Escape and the close box only set
+// the cancel flag; the reader looks at it after each baseline and closes the window.
+class CReadingProgressDialog : public CDialog {
+public:
+    bool cancelled = false;
+    void OnCancel() override { cancelled = true; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 221) {
+            cancelled = true;
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
 
 }  // namespace nestrowctrl_detail
 
@@ -167,7 +188,29 @@ bool CNestrowCtrl::Convert(const std::string& destFile)
     }
     if (!db_.OpenDatabase()) return false;
     if (!db_.ReadPointInfo(db_.restore ? app.projectFolder + "/PointInfo.sav" : destFile)) return false;
-    if (!db_.ReadProject() || !db_.ReadEquipment()) {
+    // The progress window (when its template is loaded) lets the user cancel the read.
+    nestrowctrl_detail::CReadingProgressDialog progress;
+    const bool shown = CUiResources::FindDialog(212) && progress.Create(212, nullptr);
+    if (shown) {
+        progress.SetWindowText(("Reading " + app.databasePath + " ...").c_str());
+        if (auto* bar = dynamic_cast<CProgressCtrl*>(progress.GetDlgItem(281))) {
+            bar->SetRange32(0, std::max<int>(0, static_cast<int>(db_.selectedBaselines.size()) - 1));
+            bar->SetStep(1);
+        }
+    }
+    db_.progress = [&](size_t, size_t count) {
+        if (!shown) return true;
+        if (auto* bar = dynamic_cast<CProgressCtrl*>(progress.GetDlgItem(281))) {
+            bar->SetRange32(0, std::max<int>(0, static_cast<int>(count) - 1));
+            bar->StepIt();
+        }
+        AfxPumpPending();
+        return !progress.cancelled;
+    };
+    const bool read = db_.ReadProject();
+    db_.progress = nullptr;
+    if (shown) progress.DestroyWindow();
+    if (!read || !db_.ReadEquipment()) {
         std::remove(destFile.c_str());
         db_.CloseDatabase();
         return false;

@@ -358,6 +358,45 @@ TEST_F(Pages, EquipmentDialogsWriteTheEquipmentTable)
     EXPECT_EQ(rows, expected);
 }
 
+// Presses the progress window's Cancel as soon as the reader lets the windows work.
+class CancellingFrontEnd : public CScriptedFrontEnd {
+public:
+    CWnd* progress = nullptr;
+    bool captionSeen = false;
+    void TopLevelCreated(CWnd& w) override
+    {
+        CScriptedFrontEnd::TopLevelCreated(w);
+        if (auto* d = dynamic_cast<CDialog*>(&w); d && d->GetTemplateID() == 212) progress = &w;
+    }
+    void TopLevelDestroyed(CWnd& w) override
+    {
+        if (&w == progress) progress = nullptr;
+        CScriptedFrontEnd::TopLevelDestroyed(w);
+    }
+    void PumpPending() override
+    {
+        if (!progress) return;
+        captionSeen = progress->GetWindowTextString().str().rfind("Reading ", 0) == 0;
+        progress->SendMessage(WM_COMMAND, MAKEWPARAM(221, BN_CLICKED), 0);
+    }
+};
+
+TEST_F(Pages, CancelWhileReadingEndsTheConvert)
+{
+    CancellingFrontEnd cancelling;
+    CFrontEndScope scope(cancelling);
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope(prompter);
+    std::string coords = WriteCoordinates(dir);
+    EXPECT_FALSE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    EXPECT_TRUE(cancelling.captionSeen);
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text.str(), "Operation Cancelled by User.");
+    EXPECT_EQ(cancelling.ModalRuns(), 0);              // no sheet
+    EXPECT_EQ(cancelling.progress, nullptr);           // the window was closed
+    EXPECT_FALSE(std::filesystem::exists(coords));     // the host's file is deleted
+}
+
 TEST(WeatherCells, CheckedAndRewritten)
 {
     CScriptedPrompter prompter;
