@@ -118,14 +118,15 @@ bool tNestrowCatalogues::ReceiverRecords(int type, CEquipmentInfo& info)
     info.receiverRecord.fill(0);
     std::int16_t t = r.typeNumber;
     std::memcpy(info.receiverRecord.data(), &t, 2);
-    std::strncpy(reinterpret_cast<char*>(info.receiverRecord.data()) + 10, r.name, 21);
-    std::strncpy(reinterpret_cast<char*>(info.receiverRecord.data()) + 32, r.maker, 40);
-    info.receiverRecord[31] = 0;
-    info.receiverRecord[135] = 0;
+    // Texts cut to their places, each ending in a zero (the records were zero-filled).
+    auto put = [](std::uint8_t* at, const std::string& text, size_t room) {
+        std::memcpy(at, text.data(), std::min(text.size(), room - 1));
+    };
+    put(info.receiverRecord.data() + 10, r.name, 22);
+    put(info.receiverRecord.data() + 32, r.maker, 104);
     info.receiverRecord2.fill(0);
-    std::string texts[4] = {std::to_string(type % 1000), r.maker, r.name, ""};
-    for (int i = 0; i < 4; ++i)
-        std::strncpy(reinterpret_cast<char*>(info.receiverRecord2.data()) + 15 * i, texts[i].c_str(), 14);
+    const std::string texts[4] = {std::to_string(type % 1000), r.maker, r.name, ""};
+    for (int i = 0; i < 4; ++i) put(info.receiverRecord2.data() + 15 * i, texts[i], 15);
     info.text1 = r.maker;
     return true;
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -201,6 +202,30 @@ TEST_F(Control, ConvertFailures)
         TearDown();
         NestrowSeams().showSheet = [](CNestrowCtrl&) { FAIL() << "no sheet expected"; };
     }
+}
+
+TEST_F(Control, FailedWritesAreReported)
+{
+    std::string coords = WriteCoordinates();
+    // A saved state that cannot be written is reported and Saved stays as it was.
+    std::filesystem::create_directories(dir.file("PointObsPairs.sav"));
+    bool saved = true, exported = true;
+    NestrowSeams().showSheet = [&](CNestrowCtrl& c) {
+        saved = c.SaveWork();
+        exported = c.ExportFiles(Values(), dir.file("nowhere/job.b"), dir.file("job.g"), dir.file("job.s"));
+    };
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(ctrl, "Convert", {_variant_t(coords)})));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(exported);
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(prompter.Prompts()[0].text.str().rfind("Unable to save the work in ", 0), 0u);
+    EXPECT_EQ(prompter.Prompts()[1].text.str().rfind("Unable to open B file - " + dir.file("nowhere/job.b") + "\n", 0), 0u);
+    char flag[16] = {};
+    GetPrivateProfileString("Flags", "Saved", "unset", flag, sizeof flag, dir.file("Nestrow.ini").c_str());
+    EXPECT_STREQ(flag, "unset");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("job.g")));
 }
 
 TEST_F(Control, SavedWorkIsOfferedAgain)

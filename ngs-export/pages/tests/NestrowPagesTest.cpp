@@ -397,6 +397,45 @@ TEST_F(Pages, CancelWhileReadingEndsTheConvert)
     EXPECT_FALSE(std::filesystem::exists(coords));     // the host's file is deleted
 }
 
+TEST_F(Pages, FileNamesDialogDeletesNothing)
+{
+    std::filesystem::create_directories(dir.file("Export"));
+    const std::string b = dir.write("Export/job.b", "earlier B"), g = dir.write("Export/job.g", "earlier G");
+    CNestrowCtrl* current = nullptr;
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        current = CNestrowCtrl::Current();
+        CFileNamesDlg names;
+        frontEnd.Add([&](CWnd& d) {
+            d.SetDlgItemText(251, "job.b");
+            d.SetDlgItemText(252, "JOB.B");   // names that differ only in case are different
+            d.SetDlgItemText(284, "job.b");
+            dynamic_cast<CFileNamesDlg&>(d).CheckNames();
+            dynamic_cast<CDialog&>(d).PressEnter();   // equal names: refused
+            d.SetDlgItemText(252, "job.g");
+            d.SetDlgItemText(284, "job.s");
+            dynamic_cast<CFileNamesDlg&>(d).CheckNames();
+            dynamic_cast<CDialog&>(d).PressEnter();   // replace B: yes; replace G: no
+            EXPECT_FALSE(dynamic_cast<CDialog&>(d).IsEnded());
+            dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(names.DoModal(), IDCANCEL);
+        Sheet(w).EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter{IDOK, IDYES, IDNO};
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(prompter.Prompts().size(), 3u);
+    EXPECT_EQ(prompter.Prompts()[0].text.str(), "The B, G and SERFIL names must be different.");
+    EXPECT_EQ(prompter.Prompts()[1].text.str(), b + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompter.Prompts()[1].caption.str(), "Save B File");
+    EXPECT_EQ(prompter.Prompts()[2].caption.str(), "Save G File");
+    // Agreeing to replace the B file deleted nothing: it is replaced only by a complete new one.
+    EXPECT_EQ(suite_testing::readFile(b), "earlier B");
+    EXPECT_EQ(suite_testing::readFile(g), "earlier G");
+}
+
 TEST(WeatherCells, CheckedAndRewritten)
 {
     CScriptedPrompter prompter;
