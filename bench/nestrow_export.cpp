@@ -67,7 +67,7 @@ struct Project {
                 segment.BindInt(0, obsId), segment.BindInt(1, start), segment.BindInt(2, stop), segment.Execute();
                 obs.BindInt(0, obsId), obs.BindInt(1, p), obs.BindInt(2, obsId), obs.Execute();
                 char buf[400];
-                std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%-32s %-32s %-32s%-32s\r\n", name.c_str(),
+                std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%32s %32s %-32s%-32s\r\n", name.c_str(),
                               lat, lon, lat, lon, "50.0000m", "50.0000m", "GEOID99", "WGS 84");
                 lines += buf;
             }

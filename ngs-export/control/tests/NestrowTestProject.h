@@ -63,7 +63,7 @@ inline std::vector<std::string> Lines(const std::string& path)
 inline std::string CoordLine(const std::string& name, double lat, double lon, double h)
 {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%-32s %-32s %-32s%-32s", name.c_str(), lat, lon,
+    std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%32s %32s %-32s%-32s", name.c_str(), lat, lon,
                   lat, lon, (std::to_string(h) + "m").c_str(), (std::to_string(h) + "m").c_str(), "GEOID99", "WGS 84");
     return buf;
 }

@@ -119,6 +119,21 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
         EXPECT_TRUE(s.CheckPages());
         for (int i = 0; i < 6; ++i) tabs[std::string(s.GetPage(i)->GetPageTitle())] = "";
         s.PressButton(PSBTN_OK);
+        // The serial number file read back by the SERFIL import gives the same IDs and numbers.
+        std::vector<tStationRow> written;
+        s.station.Values(written);
+        for (ROWCOL r = 1; r <= s.station.values.GetRowCount(); ++r) {
+            s.station.values.SetCell(r, 1, "");
+            s.station.values.SetCell(r, 2, "");
+        }
+        EXPECT_TRUE(s.station.ReadSerfil(dir.file("Export/job.s")));
+        std::vector<tStationRow> read;
+        s.station.Values(read);
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].id, written[i].id);
+            EXPECT_EQ(read[i].ssn, written[i].ssn);
+        }
         s.PressButton(PSBTN_CANCEL);
     });
     frontEnd.Add([&](CWnd& w) {   // the file names dialog
