@@ -181,6 +181,12 @@ bool CNestrowGrid::OnEndEditing(ROWCOL row, ROWCOL col)
     return ok;
 }
 
+void CNestrowGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col)
+{
+    CGXGridWnd::OnClickedButtonRowCol(row, col);
+    if (buttonClicked) buttonClicked(row, col);
+}
+
 // ---- Pages ----------------------------------------------------------------------------------------
 void CNestrowPage::MarkTab(bool complete)
 {

@@ -39,7 +39,10 @@ public:
     void SetCell(ROWCOL row, ROWCOL col, const std::string& text) { SetValueRange(CGXRange(row, col), text.c_str()); }
     // Called after the grid accepted an edited cell.
     std::function<void(ROWCOL row, ROWCOL col)> cellChanged;
+    // Called when a header button was clicked.
+    std::function<void(ROWCOL row, ROWCOL col)> buttonClicked;
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
+    void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
 };
 
 class CNestrowPage : public CPropertyPage {

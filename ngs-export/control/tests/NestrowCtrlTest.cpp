@@ -10,6 +10,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,33 @@ TEST_F(Control, FailedWritesAreReported)
     GetPrivateProfileString("Flags", "Saved", "unset", flag, sizeof flag, dir.file("Nestrow.ini").c_str());
     EXPECT_STREQ(flag, "unset");
     EXPECT_FALSE(std::filesystem::exists(dir.file("job.g")));
+}
+
+TEST(NestrowRegistration, KeysOfTheControlAndItsPage)
+{
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    auto value = [](const std::string& key, const char* name) {
+        HKEY h = nullptr;
+        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return std::string("<none>");
+        char buf[1024] = {};
+        DWORD type = 0, size = sizeof buf - 1;
+        LSTATUS s = RegQueryValueEx(h, name, nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size);
+        RegCloseKey(h);
+        return s == ERROR_SUCCESS ? std::string(buf) : std::string("<none>");
+    };
+    const std::string clsid = "{CF079D90-E983-11D3-9774-00104B7294D3}";
+    EXPECT_EQ(value("Nestrow.NestrowCtrl.1\\CLSID", nullptr), clsid);
+    EXPECT_EQ(value("CLSID\\" + clsid, nullptr), "Nestrow Control");
+    EXPECT_EQ(value("CLSID\\" + clsid + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    const std::string server = value("CLSID\\" + clsid + "\\InprocServer32", nullptr);
+    EXPECT_EQ(server.substr(server.find_last_of('/') + 1), "libnestrow.so");
+    EXPECT_EQ(value("CLSID\\" + clsid + "\\MiscStatus\\1", nullptr), "131217");   // 0x20091
+    EXPECT_EQ(value("Nestrow.NestrowPropPage.1\\CLSID", nullptr), "{CF079D94-E983-11D3-9774-00104B7294D3}");
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_EQ(value("Nestrow.NestrowCtrl.1\\CLSID", nullptr), "<none>");
+    EXPECT_FALSE(ComClassTable::IsRegistered(CLSID_NestrowCtrl));
+    // Loading the library enters the class again for the rest of the run.
+    ASSERT_EQ(NestrowRegisterServer(), S_OK);
 }
 
 TEST_F(Control, SavedWorkIsOfferedAgain)

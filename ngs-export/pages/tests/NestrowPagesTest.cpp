@@ -451,6 +451,38 @@ TEST_F(Pages, FileNamesDialogDeletesNothing)
     EXPECT_EQ(suite_testing::readFile(g), "earlier G");
 }
 
+TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
+{
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CNestrowGrid& grid = Sheet(w).station.values;
+        grid.SetViewSize(600, 300);
+        int clicks = 0;
+        grid.buttonClicked = [&](ROWCOL row, ROWCOL col) {
+            EXPECT_EQ(row, 0u);
+            EXPECT_EQ(col, 2u);
+            ++clicks;
+        };
+        const CRect cell = grid.CalcRectFromRowCol(0, 2);
+        const LPARAM inside = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        const LPARAM outside = MAKELPARAM((cell.left + cell.right) / 2, cell.bottom + 40);
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        grid.SendMessage(WM_LBUTTONUP, 0, outside);
+        EXPECT_EQ(clicks, 0);
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, inside);
+        grid.SendMessage(WM_LBUTTONUP, 0, inside);
+        EXPECT_EQ(clicks, 1);
+        Sheet(w).EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 TEST(WeatherCells, CheckedAndRewritten)
 {
     CScriptedPrompter prompter;
