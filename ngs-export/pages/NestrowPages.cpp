@@ -181,6 +181,12 @@ bool CNestrowGrid::OnEndEditing(ROWCOL row, ROWCOL col)
     return ok;
 }
 
+void CNestrowGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
+{
+    CGXGridWnd::OnMovedCurrentCell(row, col);
+    if (currentMoved) currentMoved(row, col);
+}
+
 void CNestrowGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col)
 {
     CGXGridWnd::OnClickedButtonRowCol(row, col);
@@ -640,8 +646,70 @@ BOOL CSessionInformationPage::OnInitDialog()
     if (n) info.SetStyleRange(CGXRange(1, 4, n, 4), CGXStyle().SetReadOnly(true).SetHorizontalAlignment(DT_RIGHT));
     RefreshEquipmentColumns();
     info.cellChanged = [this](ROWCOL, ROWCOL) { if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages(); };
+    info.currentMoved = [this](ROWCOL row, ROWCOL col) {
+        GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
+    };
     if (Ctrl().RestoreFlag()) LoadState();
     return TRUE;
+}
+
+BOOL CSessionInformationPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == 256) {
+        EditCurrent();
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CSessionInformationPage::EditCurrent()
+{
+    ROWCOL row = 0, col = 0;
+    if (!info.GetCurrentCell(row, col) || row == 0) return;
+    const std::string text = info.Cell(row, col);
+    auto& sessions = Ctrl().Data().sessions;
+    std::vector<tOccupationRef> rows = OccupationRows(sessions);
+    if (row > rows.size()) return;
+    CSession& session = sessions[static_cast<size_t>(rows[row - 1].session)];
+    CPointObs& obs = session.Occupation(session.occupations[static_cast<size_t>(rows[row - 1].occupation)]);
+    auto find = [&](const std::vector<CEquipmentInfo>& list) -> const CEquipmentInfo* {
+        for (const auto& e : list)
+            if (e.EquipmentKey() == text) return &e;
+        return nullptr;
+    };
+    switch (col) {
+    case 2:
+        if (const CEquipmentInfo* r = find(Ctrl().Data().receivers)) {
+            CEditEquipmentDlg dlg(false, r->idList.Ids().front());
+            if (dlg.DoModal() == IDOK) RefreshEquipmentColumns();
+        }
+        break;
+    case 3: {
+        if (const CEquipmentInfo* a = find(Ctrl().Data().antennas)) {
+            const std::int32_t id = a->idList.Ids().front();
+            CEditEquipmentDlg dlg(true, id);
+            if (dlg.DoModal() == IDOK) {
+                obs.antennaSetup.equipment.infoId = id;
+                RefreshEquipmentColumns();
+                break;
+            }
+        }
+        CAddEquipmentDlg add(true, obs.antennaSetup.equipment.type);
+        if (add.DoModal() == IDOK) {
+            obs.antennaSetup.equipment.infoId = add.newInfoId;
+            Ctrl().RefreshEquipment();
+            RefreshEquipmentColumns();
+        }
+        break;
+    }
+    case 5: {
+        CCommentDlg dlg(text);
+        if (dlg.DoModal() == IDOK) info.SetCell(row, col, dlg.text);
+        break;
+    }
+    default: break;
+    }
+    if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
 }
 
 void CSessionInformationPage::DoDataExchange(CDataExchange* pDX)
@@ -762,6 +830,12 @@ BOOL CSessionWeatherPage::OnInitDialog()
         }
         if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
     };
+    weather.currentMoved = [this](ROWCOL row, ROWCOL) {
+        auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet());
+        if (!sheet) return;
+        for (CPropertyPage* p : std::initializer_list<CPropertyPage*>{&sheet->session, &sheet->preWeather, &sheet->postWeather})
+            if (p->GetSafeHwnd()) p->GetDlgItem(256)->EnableWindow(row > 0);
+    };
     if (Ctrl().RestoreFlag()) LoadState();
     return TRUE;
 }
@@ -779,7 +853,44 @@ BOOL CSessionWeatherPage::OnCommand(WPARAM wParam, LPARAM lParam)
         CopyToOther();
         return TRUE;
     }
+    if (LOWORD(wParam) == 256) {
+        EditCurrent();
+        return TRUE;
+    }
     return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CSessionWeatherPage::EditCurrent()
+{
+    ROWCOL row = 0, col = 0;
+    if (!weather.GetCurrentCell(row, col) || row == 0) return;
+    const std::string text = weather.Cell(row, col);
+    std::string result;
+    bool ok = false;
+    switch (col) {
+    case 3: {
+        CHumidityDlg dlg(text);
+        ok = dlg.DoModal() == IDOK;
+        result = dlg.text;
+        break;
+    }
+    case 4: {
+        CPressureDlg dlg(text);
+        ok = dlg.DoModal() == IDOK;
+        result = dlg.text;
+        break;
+    }
+    case 6: {
+        CCommentDlg dlg(text);
+        ok = dlg.DoModal() == IDOK;
+        result = dlg.text;
+        break;
+    }
+    default: break;   // the temperature and weather code dialogs are not part of this build
+    }
+    if (!ok) return;
+    weather.SetCell(row, col, result);
+    if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
 }
 
 bool CSessionWeatherPage::CheckCell(ROWCOL col, std::string& text)

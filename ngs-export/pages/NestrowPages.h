@@ -41,6 +41,9 @@ public:
     std::function<void(ROWCOL row, ROWCOL col)> cellChanged;
     // Called when a header button was clicked.
     std::function<void(ROWCOL row, ROWCOL col)> buttonClicked;
+    // Called when the current cell has moved.
+    std::function<void(ROWCOL row, ROWCOL col)> currentMoved;
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
 };
@@ -121,9 +124,12 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool IsComplete() override;
     void SaveState() override;
     void LoadState();
+    // The Edit button: the cell editor or equipment dialog of the current cell.
+    void EditCurrent();
     void RefreshEquipmentColumns();
     void ApplyAntennaChoices();
     void Values(std::vector<tOccupationRow>& rows);
@@ -145,6 +151,8 @@ public:
     void SaveState() override;
     void LoadState();
     void CopyToOther();
+    // The Edit Current Field button: the cell editor of the current cell.
+    void EditCurrent();
     void Values(std::vector<tWeatherRow>& rows);
     // The text a weather cell is rewritten to after editing; false (and the message shown) when the
     // text is refused and the cell is emptied.

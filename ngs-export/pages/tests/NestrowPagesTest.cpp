@@ -483,6 +483,41 @@ TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
     EXPECT_EQ(frontEnd.Remaining(), 0);
 }
 
+TEST_F(Pages, EditButtonsOpenTheCellEditors)
+{
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        CWnd* edit = s.preWeather.GetDlgItem(256);
+        EXPECT_FALSE(edit->IsWindowEnabled());
+        s.preWeather.weather.SetCurrentCell(2, 4);
+        EXPECT_TRUE(edit->IsWindowEnabled());
+        EXPECT_TRUE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        frontEnd.Add([&](CWnd& d) {
+            d.SetDlgItemText(245, "29.92");
+            dynamic_cast<CButton*>(d.GetDlgItem(260))->SetCheck(BST_UNCHECKED);
+            dynamic_cast<CButton*>(d.GetDlgItem(262))->SetCheck(BST_CHECKED);
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        s.preWeather.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
+        EXPECT_EQ(s.preWeather.weather.Cell(2, 4), "29.92IN");
+        s.session.info.SetCurrentCell(1, 5);
+        frontEnd.Add([&](CWnd& d) {
+            d.SetDlgItemText(258, "line one\r\nline two");
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        s.session.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
+        EXPECT_EQ(s.session.info.Cell(1, 5), "line one\r\nline two");
+        s.session.info.SetCurrentCell(1, 4);
+        EXPECT_FALSE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 TEST(WeatherCells, CheckedAndRewritten)
 {
     CScriptedPrompter prompter;
