@@ -886,7 +886,23 @@ void CSessionWeatherPage::EditCurrent()
         result = dlg.text;
         break;
     }
-    default: break;   // the temperature and weather code dialogs are not part of this build
+    case 1:
+    case 2: {
+        CTemperatureDlg dlg(text, col == 1 ? "Dry Bulb Temperature" : "Wet Bulb Temperature");
+        ok = dlg.DoModal() == IDOK;
+        result = dlg.text;
+        break;
+    }
+    case 5: {
+        CWeatherCodeDlg dlg(text, weather.Cell(row, 6));
+        if (dlg.DoModal() == IDOK) {
+            weather.SetCell(row, 5, dlg.code);
+            weather.SetCell(row, 6, dlg.comment);
+            if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
+        }
+        return;
+    }
+    default: break;
     }
     if (!ok) return;
     weather.SetCell(row, col, result);
@@ -1325,6 +1341,86 @@ void CPressureDlg::OnOK()
         return;
     }
     text = nestrowpages_detail::PressureText(value, unit);
+    EndDialog(IDOK);
+}
+
+CTemperatureDlg::CTemperatureDlg(std::string t, std::string c)
+    : CDialog(23709), text(std::move(t)), caption(std::move(c)), value(NumberAtStart(text))
+{
+    std::string upper = text;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    fahrenheit = upper.find('F') != std::string::npos;
+}
+
+BOOL CTemperatureDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(caption.c_str());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    SetDlgItemText(259, buf);
+    dynamic_cast<CButton*>(GetDlgItem(243))->SetCheck(fahrenheit ? BST_UNCHECKED : BST_CHECKED);
+    dynamic_cast<CButton*>(GetDlgItem(244))->SetCheck(fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+BOOL CTemperatureDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == 259 && HIWORD(wParam) == EN_KILLFOCUS) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", NumberAtStart(nestrowpages_detail::Text(this, 259)));
+        SetDlgItemText(259, buf);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CTemperatureDlg::OnOK()
+{
+    value = NumberAtStart(nestrowpages_detail::Text(this, 259));
+    if (value < -150 || value > 150) {
+        AfxMessageBox("Enter a temperature between -150 and 150.", MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(259));
+        return;
+    }
+    fahrenheit = dynamic_cast<CButton*>(GetDlgItem(244))->GetCheck() == BST_CHECKED;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f%c", value, fahrenheit ? 'F' : 'C');
+    text = buf;
+    EndDialog(IDOK);
+}
+
+namespace nestrowpages_detail {
+// The radio buttons of each weather code position, "No Information" first.
+const std::vector<std::vector<int>> kWeatherGroups = {
+    {243, 224, 223}, {227, 228, 229, 230}, {231, 232, 233, 234}, {235, 236, 237, 238}, {239, 240, 241, 242}};
+}  // namespace nestrowpages_detail
+
+BOOL CWeatherCodeDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const auto& groups = nestrowpages_detail::kWeatherGroups;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const char c = g < code.size() ? code[g] : ' ';
+        const size_t chosen = c >= '0' && c <= '9' ? static_cast<size_t>(c - '0') + 1 : 0;
+        for (size_t b = 0; b < groups[g].size(); ++b)
+            dynamic_cast<CButton*>(GetDlgItem(groups[g][b]))->SetCheck(b == chosen ? BST_CHECKED : BST_UNCHECKED);
+    }
+    SetDlgItemText(258, comment.c_str());
+    return TRUE;
+}
+
+void CWeatherCodeDlg::OnOK()
+{
+    const auto& groups = nestrowpages_detail::kWeatherGroups;
+    code.clear();
+    for (const auto& group : groups) {
+        char c = ' ';
+        for (size_t b = 1; b < group.size(); ++b)
+            if (dynamic_cast<CButton*>(GetDlgItem(group[b]))->GetCheck() == BST_CHECKED) c = static_cast<char>('0' + b - 1);
+        code += c;
+    }
+    comment = nestrowpages_detail::Text(this, 258);
     EndDialog(IDOK);
 }
 

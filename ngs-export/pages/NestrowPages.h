@@ -216,6 +216,28 @@ public:
     void OnOK() override;
 };
 
+// Dry or wet bulb temperature: a value from -150 to 150 and its scale letter.
+class CTemperatureDlg : public CDialog {
+public:
+    CTemperatureDlg(std::string text, std::string caption);
+    std::string text, caption;
+    double value = 0.0;
+    bool fahrenheit = false;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+};
+
+// The five-character weather code as one radio group per position, and the row's comment.
+class CWeatherCodeDlg : public CDialog {
+public:
+    CWeatherCodeDlg(std::string code, std::string comment)
+        : CDialog(205), code(std::move(code)), comment(std::move(comment)) {}
+    std::string code, comment;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
+
 class CMyPropertySheet : public CPropertySheet {
 public:
     explicit CMyPropertySheet(CNestrowCtrl& ctrl);

@@ -589,6 +589,44 @@ TEST(CellDialogs, HumidityAndPressure)
         }
     }
     EXPECT_EQ(prompter.Prompts().back().text.str(), "Pressure must be between 800 Mb and 1070 Mb.");
+
+    // Temperature: the scale of the cell, the range -150 to 150, the number kept unconverted.
+    CTemperatureDlg temperature("72.0F", "Dry Bulb Temperature");
+    fe.Add([&](CWnd& w) {
+        CString caption;
+        w.GetWindowText(caption);
+        EXPECT_EQ(caption.str(), "Dry Bulb Temperature");
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(244))->GetCheck(), BST_CHECKED);
+        w.SetDlgItemText(259, "151");
+        dynamic_cast<CDialog&>(w).PressEnter();
+        EXPECT_FALSE(temperature.IsEnded());
+        w.SetDlgItemText(259, "20");
+        dynamic_cast<CButton*>(w.GetDlgItem(244))->SetCheck(BST_UNCHECKED);
+        dynamic_cast<CButton*>(w.GetDlgItem(243))->SetCheck(BST_CHECKED);
+        dynamic_cast<CDialog&>(w).PressEnter();
+    });
+    EXPECT_EQ(temperature.DoModal(), IDOK);
+    EXPECT_EQ(temperature.text, "20.0C");
+
+    // Weather code: a space selects "No Information", a digit d the button d + 1.
+    CWeatherCodeDlg weather("01 2", "fog");
+    fe.Add([&](CWnd& w) {
+        auto checked = [&](int id) { return dynamic_cast<CButton*>(w.GetDlgItem(id))->GetCheck() == BST_CHECKED; };
+        EXPECT_TRUE(checked(224));
+        EXPECT_TRUE(checked(229));
+        EXPECT_TRUE(checked(231));
+        EXPECT_TRUE(checked(238));
+        EXPECT_TRUE(checked(239));
+        dynamic_cast<CButton*>(w.GetDlgItem(224))->SetCheck(BST_UNCHECKED);
+        dynamic_cast<CButton*>(w.GetDlgItem(223))->SetCheck(BST_CHECKED);
+        dynamic_cast<CButton*>(w.GetDlgItem(239))->SetCheck(BST_UNCHECKED);
+        dynamic_cast<CButton*>(w.GetDlgItem(242))->SetCheck(BST_CHECKED);
+        w.SetDlgItemText(258, "generator failed");
+        dynamic_cast<CDialog&>(w).PressEnter();
+    });
+    EXPECT_EQ(weather.DoModal(), IDOK);
+    EXPECT_EQ(weather.code, "11 22");
+    EXPECT_EQ(weather.comment, "generator failed");
 }
 
 }  // namespace nestrowpages_test
