@@ -1,5 +1,8 @@
 #include "ngs-export/control/NestrowCtrl.h"
 
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
+#include "engine/base/tOSDirectory.h"
 #include "ngs-export/writer/BlueBookWriter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -185,6 +188,13 @@ bool CNestrowCtrl::Convert(const std::string& destFile)
     if (!NestrowSeams().showSheet) {
         AfxMessageBox("The export pages are not available.");
         return false;
+    }
+    // The catalogues give the equipment its texts; a host that has not loaded them yet gets them
+    // from the configuration folder, as the project server loads them.
+    if (!TaldrunCatalogueLoaded() || !MirfexCatalogueLoaded()) {
+        const std::string config = tOSDirectory::Config().str();
+        if (!TaldrunCatalogueLoaded()) TaldrunLoadCatalogue(config.c_str());
+        if (!MirfexCatalogueLoaded()) MirfexLoadCatalogue(config.c_str());
     }
     if (!db_.OpenDatabase()) return false;
     if (!db_.ReadPointInfo(db_.restore ? app.projectFolder + "/PointInfo.sav" : destFile)) return false;
