@@ -86,6 +86,8 @@ public:
     // stays), then tells the pages through equipmentChanged.
     void RefreshEquipment();
     std::function<void()> equipmentChanged;
+    // Set while one grid of the session pages repeats its scroll on the others.
+    bool scrollGuard = false;
 
     CNestrowDatabase& Data() { return db_; }
     std::vector<CPointData>& Stations() { return stations_; }

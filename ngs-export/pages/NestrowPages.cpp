@@ -187,6 +187,42 @@ void CNestrowGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
     if (currentMoved) currentMoved(row, col);
 }
 
+void CNestrowGrid::OnScrolled(bool vertical)
+{
+    CGXGridWnd::OnScrolled(vertical);
+    if (vertical && verticalScrolled) verticalScrolled();
+}
+
+bool CNestrowGrid::ProcessKeys(void* sender, UINT message, UINT key, UINT repeat, UINT flags)
+{
+    if (message == WM_KEYDOWN && (key == VK_LEFT || key == VK_RIGHT) && arrowKey) {
+        ROWCOL row = 0, col = 0;
+        GetCurrentCell(row, col);
+        if (arrowKey(key, row, col)) return true;
+    }
+    return CGXGridWnd::ProcessKeys(sender, message, key, repeat, flags);
+}
+
+void CNestrowGrid::Enter(ROWCOL row, ROWCOL col)
+{
+    SetFocus();
+    SetCurrentCell(row, col);
+}
+
+namespace nestrowpages_detail {
+
+// Repeats a grid's top row on the others under the guard.
+void Align(CNestrowGrid& from, std::initializer_list<CNestrowGrid*> others, bool& guard)
+{
+    if (guard) return;
+    guard = true;
+    for (CNestrowGrid* g : others)
+        if (g != &from && g->GetSafeHwnd() && g->GetRowCount() >= from.GetTopRow()) g->SetTopRow(from.GetTopRow());
+    guard = false;
+}
+
+}  // namespace nestrowpages_detail
+
 void CNestrowGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col)
 {
     CGXGridWnd::OnClickedButtonRowCol(row, col);
@@ -385,6 +421,18 @@ BOOL CStationPage::OnInitDialog()
         values.SetValueRange(CGXRange(1, 5, rows, 5), "A - Interferometric Satellite Relative Positioning (Main Scheme)");
     }
     values.cellChanged = [this](ROWCOL, ROWCOL) { if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages(); };
+    names.verticalScrolled = [this] { nestrowpages_detail::Align(names, {&values}, names.guard); };
+    values.verticalScrolled = [this] { nestrowpages_detail::Align(values, {&names}, values.guard); };
+    names.arrowKey = [this](UINT key, ROWCOL row, ROWCOL) {
+        if (key != VK_RIGHT || row == 0) return false;
+        values.Enter(row, 1);
+        return true;
+    };
+    values.arrowKey = [this](UINT key, ROWCOL row, ROWCOL col) {
+        if (key != VK_LEFT || col != 1 || row == 0) return false;
+        names.Enter(row, 1);
+        return true;
+    };
     if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) SetStateCodes(sheet->project.StateCodeText());
     if (Ctrl().RestoreFlag()) LoadState();
     return TRUE;
@@ -650,6 +698,7 @@ BOOL CSessionInformationPage::OnInitDialog()
         GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
     };
     if (Ctrl().RestoreFlag()) LoadState();
+    if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->CoupleSessionGrids();
     return TRUE;
 }
 
@@ -837,6 +886,7 @@ BOOL CSessionWeatherPage::OnInitDialog()
             if (p->GetSafeHwnd()) p->GetDlgItem(256)->EnableWindow(row > 0);
     };
     if (Ctrl().RestoreFlag()) LoadState();
+    if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->CoupleSessionGrids();
     return TRUE;
 }
 
@@ -1464,6 +1514,44 @@ BOOL CMyPropertySheet::OnInitDialog()
     for (int i : {1, 3, 4, 2, 5, 0}) SetActivePage(i);
     CheckPages();
     return TRUE;
+}
+
+void CMyPropertySheet::CoupleSessionGrids()
+{
+    struct tPair {
+        CPropertyPage* page;
+        CNestrowGrid* left;
+        CNestrowGrid* right;
+    };
+    const tPair pairs[] = {{&session, &session.occupations, &session.info},
+                           {&preWeather, &preWeather.occupations, &preWeather.weather},
+                           {&postWeather, &postWeather.occupations, &postWeather.weather}};
+    std::vector<CNestrowGrid*> grids;
+    for (const auto& p : pairs)
+        if (p.page->GetSafeHwnd()) grids.push_back(p.left), grids.push_back(p.right);
+    for (const auto& p : pairs) {
+        if (!p.page->GetSafeHwnd()) continue;
+        for (CNestrowGrid* g : {p.left, p.right})
+            g->verticalScrolled = [this, g, grids] {
+                if (ctrl_.scrollGuard) return;
+                ctrl_.scrollGuard = true;
+                for (CNestrowGrid* other : grids)
+                    if (other != g && other->GetRowCount() >= g->GetTopRow()) other->SetTopRow(g->GetTopRow());
+                ctrl_.scrollGuard = false;
+            };
+        CNestrowGrid* left = p.left;
+        CNestrowGrid* right = p.right;
+        left->arrowKey = [right](UINT key, ROWCOL row, ROWCOL col) {
+            if (key != VK_RIGHT || col != 2 || row == 0) return false;
+            right->Enter(row, 1);
+            return true;
+        };
+        right->arrowKey = [left](UINT key, ROWCOL row, ROWCOL col) {
+            if (key != VK_LEFT || col != 1 || row == 0) return false;
+            left->Enter(row, 2);
+            return true;
+        };
+    }
 }
 
 bool CMyPropertySheet::CheckPages()

@@ -44,6 +44,15 @@ public:
     // Called when the current cell has moved.
     std::function<void(ROWCOL row, ROWCOL col)> currentMoved;
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
+    // Called after a vertical scroll; the grids of a page keep their rows aligned through it.
+    std::function<void()> verticalScrolled;
+    void OnScrolled(bool vertical) override;
+    // The left and right arrow keys, before the grid's own handling: true when taken.
+    std::function<bool(UINT key, ROWCOL row, ROWCOL col)> arrowKey;
+    bool ProcessKeys(void* sender, UINT message, UINT key, UINT repeat, UINT flags) override;
+    // Makes this grid current at the cell and gives it the focus.
+    void Enter(ROWCOL row, ROWCOL col);
+    bool guard = false;
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
 };
@@ -255,6 +264,9 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PressButton(int button) override;
+    // Couples the six grids of the session information and weather pages made so far: vertical
+    // scrolls are shared, the arrow keys move between a page's two grids.
+    void CoupleSessionGrids();
     // The six completeness checks, all of them; true when every page is complete.
     bool CheckPages();
     // The export command (OK) and the close command (Cancel).

@@ -518,6 +518,71 @@ TEST_F(Pages, EditButtonsOpenTheCellEditors)
     EXPECT_EQ(frontEnd.Remaining(), 0);
 }
 
+TEST_F(Pages, GridsScrollTogetherAndArrowKeysMoveBetweenThem)
+{
+    // Ten more sessions give the session pages rows to scroll.
+    {
+        auto c = ado::Connection::Create();
+        c->Open(db);
+        for (int i = 0; i < 10; ++i) {
+            const long start = 1316L * 604800 + 518400 + (i + 2) * 7200L;
+            const int pair = 10 + i, o1 = 100 + 2 * i, o2 = o1 + 1;
+            char sql[400];
+            std::snprintf(sql, sizeof sql, "INSERT INTO Segment (SegmentID, EditStartTime, EditStopTime) VALUES (%d, %ld, %ld), (%d, %ld, %ld)",
+                          o1, start, start + 3600, o2, start, start + 3600);
+            c->Execute(sql);
+            std::snprintf(sql, sizeof sql, "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID], [CDB ID], [Segment ID]) "
+                          "VALUES (%d, 1, 1, 1, %d), (%d, 2, 2, 2, %d)", o1, o1, o2, o2);
+            c->Execute(sql);
+            std::snprintf(sql, sizeof sql, "INSERT INTO Vector (VectorID, ProcessingRunID, SolutionID, StartTime, StopTime, ProcessorType) "
+                          "VALUES (%d, 1, 1, %ld, %ld, 0)", pair, start, start + 3600);
+            c->Execute(sql);
+            std::snprintf(sql, sizeof sql, "INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceYY, CovarianceZZ) VALUES (%d, 1e-6, 1e-6, 1e-6)", pair);
+            c->Execute(sql);
+            std::snprintf(sql, sizeof sql, "INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID) VALUES (%d, %d, %d, %d)",
+                          pair, o1, o2, pair);
+            c->Execute(sql);
+        }
+        c->Close();
+    }
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        ASSERT_EQ(s.postWeather.weather.GetRowCount(), 24u);
+        for (CNestrowGrid* g : {&s.session.occupations, &s.session.info, &s.preWeather.occupations, &s.preWeather.weather,
+                                &s.postWeather.occupations, &s.postWeather.weather})
+            g->SetViewSize(400, 120);
+        s.postWeather.weather.DoScroll(true, SB_LINEDOWN, 0);
+        const ROWCOL top = s.postWeather.weather.GetTopRow();
+        EXPECT_GT(top, 1u);
+        for (CNestrowGrid* g : {&s.session.occupations, &s.session.info, &s.preWeather.occupations, &s.preWeather.weather,
+                                &s.postWeather.occupations})
+            EXPECT_EQ(g->GetTopRow(), top);
+        EXPECT_FALSE(ctrl->scrollGuard);
+        // The right arrow in the start time column moves into the data grid, the left arrow back.
+        s.session.occupations.SetCurrentCell(3, 2);
+        s.session.occupations.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+        ROWCOL row = 0, col = 0;
+        s.session.info.GetCurrentCell(row, col);
+        EXPECT_EQ(row, 3u);
+        EXPECT_EQ(col, 1u);
+        s.session.info.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+        s.session.occupations.GetCurrentCell(row, col);
+        EXPECT_EQ(col, 2u);
+        // The station page's two grids.
+        s.station.names.SetCurrentCell(2, 1);
+        s.station.names.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+        s.station.values.GetCurrentCell(row, col);
+        EXPECT_EQ(row, 2u);
+        EXPECT_EQ(col, 1u);
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 TEST(WeatherCells, CheckedAndRewritten)
 {
     CScriptedPrompter prompter;
