@@ -14,6 +14,7 @@ inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
 
 // The colour of a display element; 0 (black) for an index the scheme does not define.
 COLORREF GetSysColor(int index);

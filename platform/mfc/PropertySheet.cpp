@@ -32,12 +32,20 @@ void CPropertyPage::SetModified(BOOL changed)
 
 CString CPropertyPage::GetPageTitle() const
 {
+    if (!m_strTitle.IsEmpty()) return m_strTitle;
     if (m_nIDCaption) {
         const CString text(LoadStr(m_nIDCaption));
         if (!text.IsEmpty()) return text;
     }
     const CDialogRes* t = CUiResources::FindDialog(m_nIDTemplate);
     return t ? t->caption : CString();
+}
+
+void CPropertyPage::SetPageTitle(const CString& title)
+{
+    if (title == m_strTitle) return;
+    m_strTitle = title;
+    if (m_pSheet) m_pSheet->NotifyObserver(WNDCHANGE_ITEMS);
 }
 
 BOOL CPropertyPage::CreatePage(CPropertySheet* sheet)

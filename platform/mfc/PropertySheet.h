@@ -60,8 +60,11 @@ public:
     void SetModified(BOOL changed = TRUE);
     BOOL IsModified() const { return m_bModified ? TRUE : FALSE; }
     CPropertySheet* GetSheet() const { return m_pSheet; }
-    // The tab's text: the string table text of idCaption, else the template's caption.
+    // The tab's text: the text set by SetPageTitle, else the string table text of idCaption, else
+    // the template's caption.
     CString GetPageTitle() const;
+    // Changes the tab's text (an empty text goes back to the caption); the sheet's front end shows it.
+    void SetPageTitle(const CString& title);
 
 protected:
     friend class CPropertySheet;
@@ -71,6 +74,7 @@ protected:
     CPropertySheet* m_pSheet = nullptr;
     bool m_bModified = false;
     CDialogRes m_pageTemplate;
+    CString m_strTitle;
 };
 
 class CPropertySheet : public CWnd {
@@ -111,7 +115,8 @@ public:
     // Modeless.
     virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
     // Presses one of the sheet's buttons (PSBTN_); FALSE when the button is not there or disabled.
-    BOOL PressButton(int button);
+    // A sheet that runs its own OK or Cancel command overrides it.
+    virtual BOOL PressButton(int button);
     void EndDialog(int result);
     bool IsEnded() const { return m_bEnded; }
     virtual BOOL OnInitDialog() { return TRUE; }

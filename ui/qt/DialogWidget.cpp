@@ -811,7 +811,9 @@ SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(paren
     } else {
         add(PSBTN_OK, "OK");
         add(PSBTN_CANCEL, "Cancel");
-        add(PSBTN_APPLYNOW, "&Apply");
+        // A sheet made without an Apply button (PSH_NOAPPLYNOW) shows none.
+        if (!(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW))
+            add(PSBTN_APPLYNOW, "&Apply");
     }
     layout->addLayout(row);
     sheet.SetObserver(this);
