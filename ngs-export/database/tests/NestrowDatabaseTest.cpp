@@ -60,9 +60,11 @@ public:
     {
         const int id = ++next;
         char sql[256];
+        // The project keeps latitude and longitude in radians; the coordinates file has degrees.
+        const double toRadians = 3.14159265358979323846 / 180.0;
         std::snprintf(sql, sizeof sql,
-                      "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES (%d, '%s', %d.5, %d.25, 10, 5)",
-                      id, name.c_str(), id, id);
+                      "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES (%d, '%s', %.17g, %.17g, 10, 5)",
+                      id, name.c_str(), (id + 0.5) * toRadians, (id + 0.25) * toRadians);
         Exec(sql);
         coordinates += CoordinateLine(name, id + 0.5, id + 0.25, "10.0000m") + "\r\n";
         return id;
