@@ -895,10 +895,7 @@ HRESULT CVornaDoc::SelectLoadGeodeticSystem(const std::string* path, const std::
 
 // ---- storing and exporting -------------------------------------------------------------------------
 
-namespace vornadoc_detail {
-
-// Result of the record model per kind (columns: ellipsoid, datum, geoid, zone group, zone, site).
-HRESULT createResult(std::int32_t result, int column)
+HRESULT CreateRecordResultCode(std::int32_t result, int column)
 {
     auto code = [](std::uint32_t c) { return static_cast<HRESULT>(c); };
     const HRESULT unexpected = E_UNEXPECTED;
@@ -933,6 +930,8 @@ HRESULT createResult(std::int32_t result, int column)
     default: return unexpected;
     }
 }
+
+namespace vornadoc_detail {
 
 double csibVersionOf(const std::vector<std::uint8_t>& bytes)
 {
@@ -980,7 +979,7 @@ HRESULT CVornaDoc::CreateRecord(const std::string* path, const VARIANT& csib, lo
         tCharString key;
         const std::int32_t result = RecordFromCSIB(holder, folder, *database_, order[column], flag, key);
         if (result != 0)
-            return drop(d::createResult(result, column));
+            return drop(CreateRecordResultCode(result, column));
         tMiroskDatabaseRecord* record = nullptr;
         last = FindByKey(*database_, key, record) && record ? record->Name() : std::u16string();
     }
@@ -1124,8 +1123,8 @@ HRESULT CVornaDoc::EditFile(const std::string* path)
 {
     IDispatch* raw = nullptr;
     HRESULT hr = createEditor(&raw);
-    if (FAILED(hr))
-        return hr;
+    if (hr != S_OK || !raw)  // the registry's code (0x1000xxxx) is not negative
+        return hr != S_OK ? hr : E_UNEXPECTED;
     IDispatchPtr editor(raw, false);
     _variant_t result;
     hr = DispatchInvoke(editor, 2, DISPATCH_METHOD, {path ? _variant_t(path->c_str()) : _variant_t()}, &result);
@@ -1138,8 +1137,8 @@ HRESULT CVornaDoc::EditFileAndWait(const std::string* path, const std::string* m
 {
     IDispatch* raw = nullptr;
     HRESULT hr = createEditor(&raw);
-    if (FAILED(hr))
-        return hr;
+    if (hr != S_OK || !raw)  // the registry's code (0x1000xxxx) is not negative
+        return hr != S_OK ? hr : E_UNEXPECTED;
     IDispatchPtr editor(raw, false);
     auto textArg = [](const std::string* s) { return s ? _variant_t(s->c_str()) : _variant_t(); };
     _variant_t result;

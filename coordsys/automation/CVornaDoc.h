@@ -38,6 +38,10 @@ inline constexpr HRESULT VORNA_E_EDITOR_ABANDONED = static_cast<HRESULT>(0x80070
 
 inline constexpr CLSID kVornaDocClassId = MakeGuid("{ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1}");
 
+// The result of CreateRecord for a failure code of the record model (1 to 9) in the column of a
+// kind (0 ellipsoid, 1 datum transformation, 2 geoid, 3 zone group, 4 coordinate system, 5 site).
+HRESULT CreateRecordResultCode(std::int32_t result, int column);
+
 // Objects of the module that are alive (documents lock the module while they live).
 void VornaModuleLock();
 void VornaModuleUnlock();
