@@ -820,6 +820,8 @@ HRESULT CVornaDoc::SelectGeodeticSystem(const std::string* path, const std::stri
     tVornaWizardChoice choice;
     if (run(request, choice) != 1)
         return S_OK;
+    if (choice.system && choice.system->IsTemporary())
+        choice.system->Release();  // a temporary site the wizard made is the caller's to release
     *keyOut = choice.key;
     *keyGiven = true;
     if (optionsOut) {
@@ -865,10 +867,13 @@ HRESULT CVornaDoc::SelectLoadGeodeticSystem(const std::string* path, const std::
 
     const tMiroskDatabaseRecord* chosen =
         choice.system ? choice.system->m_pRecord : (choice.datum ? choice.datum->m_pRecord : nullptr);
-    if (!chosen)
-        return VORNA_E_NO_CSIB;
-    std::unique_ptr<tMiroskDatabaseRecord> main(chosen->Clone());
+    std::unique_ptr<tMiroskDatabaseRecord> main(chosen ? chosen->Clone() : nullptr);
     const tMiroskDatabaseRecord* datum = choice.system && choice.datum ? choice.datum->m_pRecord : nullptr;
+    if (choice.system && choice.system->IsTemporary())
+        choice.system->Release();  // the clone stands for it from here on
+    choice.system = nullptr;
+    if (!main)
+        return VORNA_E_NO_CSIB;
     const tMiroskDatabaseRecord* geoid = nullptr;
     double separation = kGeoNull;
     if (choice.geoid) {

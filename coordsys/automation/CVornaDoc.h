@@ -139,6 +139,8 @@ public:
     int Mode() const { return mode_; }
     bool IsModified() const { return modified_; }
     const std::string& ProfileSection() const { return section_; }
+    // The caller's section for the wizard's recent systems (each selection member replaces it).
+    void SetProfileSection(const std::string& section) { section_ = section; }
 
     std::vector<CVornaSiteRecord*> m_sites;
     std::vector<CVornaZoneGroupRecord*> m_zoneGroups;

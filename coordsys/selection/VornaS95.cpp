@@ -2,6 +2,7 @@
 // four entry points of a self-registering library. Loading the library loads the settings.
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/win/Registry.h"
 
@@ -46,9 +47,14 @@ bool writeKey(const std::string& path, const std::string& name, const std::strin
     return key.create(HKEY_CLASSES_ROOT, path) == ERROR_SUCCESS && key.writeString(name, value) == ERROR_SUCCESS;
 }
 
-// Start-up when the library is loaded: the settings object.
+// Start-up when the library is loaded: the settings object and the selection wizard.
 struct Startup {
-    Startup() { CVornaAppManager::Get().Load(); }
+    Startup()
+    {
+        CVornaAppManager::Get().Load();
+        CLoadGeodeticSystemSheet::LoadPageResources();
+        VornaSelectionSeams().RunWizard = &RunSelectionWizard;
+    }
 } startup;
 
 }  // namespace vornas95
