@@ -473,3 +473,33 @@ TEST_F(AutomationDocument, RecordObjectsAnswerForTheirRecords)
     EXPECT_FALSE(IsShortFileName("EGM96LONG.GGF"));
     EXPECT_FALSE(IsShortFileName("EGM.GGFX"));
 }
+
+TEST_F(AutomationDocument, CreateHarmuneExportsTheNamedSystems)
+{
+    using namespace automation_document_test;
+    Doc doc;
+    ASSERT_EQ(doc->LoadFile(&seedPath), S_OK);
+    auto keys = [](const std::vector<std::string>& texts) {
+        _variant_t v;
+        SAFEARRAY* sa = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+        for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+            BSTR b = BstrFromUtf8(texts[static_cast<std::size_t>(i)]);
+            SafeArrayPutElement(sa, &i, b);
+            SysFreeString(b);
+        }
+        v.vt = VT_ARRAY | VT_BSTR;
+        v.parray = sa;
+        return v;
+    };
+    const std::string out = data.file("export.csd");
+    EXPECT_EQ(doc->CreateHarmune(&out, keys({})), E_INVALIDARG);
+    EXPECT_EQ(doc->CreateHarmune(&out, _variant_t(3L)), E_INVALIDARG);
+    EXPECT_EQ(doc->CreateHarmune(nullptr, keys({key(1032)})), E_INVALIDARG);
+    EXPECT_EQ(doc->CreateHarmune(&out, keys({"6000FFFF"})), VORNA_E_NO_SYSTEM);
+    ASSERT_EQ(doc->CreateHarmune(&out, keys({key(1032), key(1201)})), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(data.file("export.CSW")));
+    EXPECT_TRUE(std::filesystem::exists(data.file("export.CSE")));
+    const std::vector<std::string> rows = sqlite(data.file("export.CSW"), "SELECT name FROM record ORDER BY name");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "WGS 84 / UTM zone 32N"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "OSGB36 / British National Grid"), rows.end());
+}
