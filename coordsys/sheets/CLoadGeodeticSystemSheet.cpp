@@ -92,7 +92,7 @@ public:
     explicit RecentPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageRecent) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(5001));
         for (int i = 0; i < wizard_->RecentCount(); ++i) {
             const tRecentSystem& r = wizard_->Recent(i);
@@ -115,11 +115,11 @@ public:
             showDetails();
             return TRUE;
         }
-        return CPropertyPage::OnCommand(w, l);
+        return CVornaPropertyPage::OnCommand(w, l);
     }
     BOOL OnSetActive() override
     {
-        CLoadGeodeticSystemPage::OnSetActive();
+        CVornaPropertyPage::OnSetActive();
         const int sel = static_cast<CListBox*>(GetDlgItem(5001))->GetCurSel();
         GetSheet()->SetWizardButtons(PSWIZB_NEXT | (sel >= 0 ? PSWIZB_FINISH : 0));
         return TRUE;
@@ -153,7 +153,7 @@ public:
     explicit SystemTypePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageSystemType) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         if (wizard_->HasOption(kWizNoPlane))
             GetDlgItem(5012)->ShowWindow(SW_HIDE);
         if (!wizard_->HasOption(kWizOfferTM))
@@ -170,7 +170,7 @@ public:
     }
     BOOL OnSetActive() override
     {
-        CLoadGeodeticSystemPage::OnSetActive();
+        CVornaPropertyPage::OnSetActive();
         GetSheet()->SetWizardButtons(PSWIZB_NEXT | (GetSheet()->GetActiveIndex() > 0 ? PSWIZB_BACK : 0));
         return TRUE;
     }
@@ -190,7 +190,7 @@ public:
     explicit SitePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageSite) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(5020));
         sites_.clear();
         const std::string last = wizard_->ProfileText("Site");
@@ -218,7 +218,7 @@ public:
         if (!chosen)
             return Refuse("Select a site.");
         wizard_->SelectSystem(chosen);
-        return CLoadGeodeticSystemPage::OnWizardFinish();
+        return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
     {
@@ -240,7 +240,7 @@ public:
     explicit ZonePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageZone) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         auto* groups = static_cast<CComboBox*>(GetDlgItem(5030));
         groups_.clear();
         int chosen = 0;
@@ -267,7 +267,7 @@ public:
             fillZones();
             return TRUE;
         }
-        return CPropertyPage::OnCommand(w, l);
+        return CVornaPropertyPage::OnCommand(w, l);
     }
     LRESULT OnWizardNext() override
     {
@@ -283,7 +283,7 @@ public:
         if (!z)
             return Refuse("Select a coordinate system zone.");
         wizard_->SelectSystem(z);
-        return CLoadGeodeticSystemPage::OnWizardFinish();
+        return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
     {
@@ -337,7 +337,7 @@ public:
     explicit DatumPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageDatum) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(5040));
         methods_.clear();
         const double version = wizard_->Document()->CSIBVersion();
@@ -359,7 +359,7 @@ public:
         return TRUE;
     }
     LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CLoadGeodeticSystemPage::OnWizardFinish(); }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
     void SaveData() override
     {
         if (CVornaRecord* d = wizard_->Datum())
@@ -383,7 +383,7 @@ public:
     explicit GeoidPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageGeoid) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(5050));
         geoids_.clear();
         list->AddString("None");
@@ -408,7 +408,7 @@ public:
         return TRUE;
     }
     LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CLoadGeodeticSystemPage::OnWizardFinish(); }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
     void SaveData() override
     {
         if (CVornaRecord* g = wizard_->Geoid())
@@ -445,7 +445,7 @@ public:
     explicit AltitudePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageAltitude) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         int msl = 1;
         const std::string stored = wizard_->ProfileText("Altitude Reference");
         if (!stored.empty())
@@ -461,7 +461,7 @@ public:
     BOOL OnWizardFinish() override
     {
         take();
-        return CLoadGeodeticSystemPage::OnWizardFinish();
+        return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override { wizard_->WriteProfileText("Altitude Reference", IsDlgButtonChecked(5061) ? "1" : "0"); }
 
@@ -483,7 +483,7 @@ public:
     explicit UnitsPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageUnits) {}
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         for (int id : {5070, 5071}) {
             auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
             for (int u = 0; u <= 12; ++u)
@@ -503,7 +503,7 @@ public:
     BOOL OnWizardFinish() override
     {
         take();
-        return CLoadGeodeticSystemPage::OnWizardFinish();
+        return CVornaPropertyPage::OnWizardFinish();
     }
 
 private:
@@ -530,7 +530,7 @@ public:
     }
     BOOL OnInitDialog() override
     {
-        CPropertyPage::OnInitDialog();
+        CVornaPropertyPage::OnInitDialog();
         double* v = values();
         for (int i = 0; v && i < count_; ++i)
             SetDlgItemText(static_cast<int>(first_) + i,
@@ -538,7 +538,7 @@ public:
         return TRUE;
     }
     LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CLoadGeodeticSystemPage::OnWizardFinish(); }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
 
 private:
     bool angle(int i) const { return i < 2 || (count_ == 8 && i == 4); }
@@ -586,32 +586,14 @@ public:
 
 // ---- the base page ---------------------------------------------------------------------------------
 
-BOOL CLoadGeodeticSystemPage::OnSetActive()
+CLoadGeodeticSystemPage::CLoadGeodeticSystemPage(CLoadGeodeticSystemSheet* sheet, UINT id)
+    : CVornaPropertyPage(id, sheet), wizard_(sheet), id_(id)
 {
-    wizard_->PageShown(this, true);
-    CPropertySheet* sheet = GetSheet();
-    const bool last = sheet->GetActiveIndex() == sheet->GetPageCount() - 1;
-    DWORD buttons = sheet->GetActiveIndex() > 0 ? PSWIZB_BACK : 0;
-    buttons |= last ? PSWIZB_FINISH : PSWIZB_NEXT;
-    sheet->SetWizardButtons(buttons);
-    return TRUE;
-}
-
-LRESULT CLoadGeodeticSystemPage::OnWizardBack()
-{
-    wizard_->PageShown(this, false);
-    return 0;
-}
-
-BOOL CLoadGeodeticSystemPage::OnWizardFinish()
-{
-    wizard_->SavePages();
-    return TRUE;
 }
 
 BOOL CLoadGeodeticSystemPage::Refuse(const char* text)
 {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    FailAt(nullptr, text);
     return FALSE;
 }
 
@@ -625,7 +607,7 @@ bool CLoadGeodeticSystemSheet::LoadPageResources(std::string* error)
 CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CVornaDoc* document, const char* initialKey,
                                                    const std::uint8_t* csib, std::uint32_t csibLength, long options,
                                                    CWnd* parent)
-    : CPropertySheet("Wizard", parent), document_(document), options_(options)
+    : CVornaPropertySheet("Wizard", document, FALSE, parent), document_(document), options_(options)
 {
     using namespace wizard_pages;
     SetWizardMode();
@@ -688,8 +670,6 @@ CLoadGeodeticSystemSheet::~CLoadGeodeticSystemSheet()
         r->Release();
 }
 
-BOOL CLoadGeodeticSystemSheet::OnInitDialog() { return CPropertySheet::OnInitDialog(); }
-
 bool CLoadGeodeticSystemSheet::resolveInitial(const std::string& text)
 {
     double separation = kGeoNull;
@@ -721,23 +701,18 @@ std::vector<UINT> CLoadGeodeticSystemSheet::Sequence() const
     return out;
 }
 
-void CLoadGeodeticSystemSheet::PageShown(CLoadGeodeticSystemPage* page, bool shown)
+void CLoadGeodeticSystemSheet::removePage(CLoadGeodeticSystemPage* page)
 {
-    auto it = std::find(shown_.begin(), shown_.end(), page);
-    if (shown && it == shown_.end())
-        shown_.push_back(page);
-    else if (!shown && it != shown_.end())
-        shown_.erase(it);
+    // A page taken out starts afresh when it is appended and shown again.
+    page->m_bCreated = page->m_bToSave = FALSE;
+    RemovePage(page);
 }
 
 void CLoadGeodeticSystemSheet::removePagesBehindCurrent()
 {
     const int current = std::max(0, GetActiveIndex());
-    while (GetPageCount() > current + 1) {
-        CPropertyPage* p = GetPage(GetPageCount() - 1);
-        PageShown(static_cast<CLoadGeodeticSystemPage*>(p), false);
-        RemovePage(GetPageCount() - 1);
-    }
+    while (GetPageCount() > current + 1)
+        removePage(static_cast<CLoadGeodeticSystemPage*>(GetPage(GetPageCount() - 1)));
 }
 
 void CLoadGeodeticSystemSheet::appendPage(UINT id)
@@ -821,7 +796,7 @@ void CLoadGeodeticSystemSheet::EnsureGeoidPage()
     if (GetPageIndex(Page(kPageGeoid)) >= 0)
         return;
     if (CLoadGeodeticSystemPage* units = Page(kPageUnits); GetPageIndex(units) >= 0 && GetPageIndex(units) > GetActiveIndex())
-        RemovePage(units);
+        removePage(units);
     const bool wanted = (!system_ && datum_) || (system_ && system_->IsTemporary() && HasOption(kWizGeoidAfterZone)) ||
                         (wizard_sheet_detail::isZone(system_) && HasOption(kWizGeoidAfterZone));
     const long saved = options_;
@@ -834,10 +809,8 @@ void CLoadGeodeticSystemSheet::RemoveGeoidPage()
 {
     CLoadGeodeticSystemPage* geoid = Page(kPageGeoid);
     const int index = GetPageIndex(geoid);
-    if (index > GetActiveIndex()) {
-        PageShown(geoid, false);
-        RemovePage(index);
-    }
+    if (index > GetActiveIndex())
+        removePage(geoid);
 }
 
 void CLoadGeodeticSystemSheet::SelectSystem(CVornaRecord* record)
@@ -1052,9 +1025,7 @@ void CLoadGeodeticSystemSheet::SaveRecentSystems(const std::string& keyText)
 
 void CLoadGeodeticSystemSheet::SavePages()
 {
-    for (CLoadGeodeticSystemPage* p : shown_)
-        if (p->GetSafeHwnd())
-            p->SaveData();
+    CVornaPropertySheet::SavePages();
     SaveRecentSystems(BuildSystemKeyText());
 }
 

@@ -13,7 +13,7 @@
 // HKCU\Software\Corvane\VORNA) as "Last Record 1" to "Last Record 10": the key text, the
 // horizontal and vertical units and the altitude code, separated by form feeds.
 #include "coordsys/automation/CVornaDoc.h"
-#include "platform/mfc/PropertySheet.h"
+#include "coordsys/sheets/CVornaPropertySheet.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +61,7 @@ struct tRecentSystem {
 
 class CLoadGeodeticSystemPage;
 
-class CLoadGeodeticSystemSheet : public CPropertySheet {
+class CLoadGeodeticSystemSheet : public CVornaPropertySheet {
 public:
     CLoadGeodeticSystemSheet(CVornaDoc* document, const char* initialKey, const std::uint8_t* csib,
                              std::uint32_t csibLength, long options, CWnd* parent = nullptr);
@@ -114,18 +114,14 @@ public:
 
     // The pages, by dialog id.
     CLoadGeodeticSystemPage* Page(UINT id) const;
-    // Marks the page as shown (its values are saved at Finish unless it was left with Back).
-    void PageShown(CLoadGeodeticSystemPage* page, bool shown);
 
-protected:
-    BOOL OnInitDialog() override;
-
-public:
-    // Finish: every page that was shown saves its values, then the recent list.
-    void SavePages();
+    // Finish: every page that was shown and not left with Back saves its values, then the key
+    // text of the choice goes to the top of the recent list.
+    void SavePages() override;
 
 private:
     void removePagesBehindCurrent();
+    void removePage(CLoadGeodeticSystemPage* page);
     void appendPage(UINT id);
     void releaseTemporary();
     bool resolveInitial(const std::string& text);
@@ -133,7 +129,6 @@ private:
     CVornaDoc* document_;
     long options_;
     std::vector<std::unique_ptr<CLoadGeodeticSystemPage>> pages_;
-    std::vector<CLoadGeodeticSystemPage*> shown_;
     CVornaRecord* system_ = nullptr;
     CVornaRecord* datum_ = nullptr;
     CVornaRecord* geoid_ = nullptr;
@@ -150,17 +145,16 @@ private:
 };
 
 // The base of the wizard's pages.
-class CLoadGeodeticSystemPage : public CPropertyPage {
+class CLoadGeodeticSystemPage : public CVornaPropertyPage {
 public:
-    CLoadGeodeticSystemPage(CLoadGeodeticSystemSheet* sheet, UINT id) : CPropertyPage(id), wizard_(sheet), id_(id) {}
+    CLoadGeodeticSystemPage(CLoadGeodeticSystemSheet* sheet, UINT id);
     // Called at Finish for a page that was shown.
-    virtual void SaveData() {}
+    void SaveData() override {}
+    // The pages check their choices as they commit them (Next, Finish).
+    BOOL ValidateData() override { return TRUE; }
     UINT Id() const { return id_; }
 
 protected:
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    BOOL OnWizardFinish() override;
     // Warns and keeps the page (a check that failed).
     BOOL Refuse(const char* text);
     CLoadGeodeticSystemSheet* wizard_;
