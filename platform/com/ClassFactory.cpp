@@ -1,5 +1,6 @@
 #include "platform/com/ClassFactory.h"
 
+#include "platform/win/Library.h"
 #include "platform/win/Registry.h"
 #include "platform/mfc/CString.h"
 
@@ -43,6 +44,119 @@ struct CfTable {
 CfTable& cfTable() {
     static CfTable* table = new CfTable();   // lives until the process ends; classes register from static objects
     return *table;
+}
+
+// ---- In-process servers named by the registry ---------------------------------------------------
+// A class the table does not hold may still be installed: HKCR\CLSID\{clsid}\InprocServer32 names
+// its library, which is loaded once and kept for the rest of the process, and whose
+// DllGetClassObject hands out the class object.
+
+using CfGetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+
+struct CfServers {
+    std::mutex lock;
+    std::map<std::string, CfGetClassObject> byPath;   // library path -> its entry point
+};
+
+CfServers& cfServers() {
+    static CfServers* servers = new CfServers();
+    return *servers;
+}
+
+// A class hidden by a test is missing everywhere, the registry included: by its CLSID, or by a
+// ProgID the table or the registry gives it.
+bool cfHiddenEverywhere(REFCLSID clsid) {
+    std::vector<std::string> progIds;
+    {
+        CfTable& t = cfTable();
+        std::lock_guard<std::mutex> g(t.lock);
+        if (t.hiddenClsids.count(clsid)) return true;
+        auto it = t.classes.find(clsid);
+        if (it != t.classes.end() && t.hidden(it->second)) return true;
+        if (t.hiddenProgIds.empty()) return false;
+    }
+    win::RegKey key;
+    if (key.open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid)) != ERROR_SUCCESS) return false;
+    for (const char* sub : {"ProgID", "VersionIndependentProgID"}) {
+        win::RegKey k;
+        std::string name;
+        if (k.open(key.handle(), sub) == ERROR_SUCCESS && k.readString("", name) == ERROR_SUCCESS && !name.empty())
+            progIds.push_back(name);
+    }
+    CfTable& t = cfTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    for (const std::string& p : progIds)
+        if (t.hiddenProgIds.count(cfFold(p))) return true;
+    return false;
+}
+
+// The library registered for a class, empty when none is.
+std::string cfInprocServer(REFCLSID clsid) {
+    win::RegKey key;
+    std::string path;
+    if (key.open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32") != ERROR_SUCCESS ||
+        key.readString("", path) != ERROR_SUCCESS)
+        return {};
+    return path;
+}
+
+// The class object of a class that only the registry knows. REGDB_E_CLASSNOTREG when no library is
+// registered for it, CO_E_DLLNOTFOUND when the library does not load, CO_E_ERRORINDLL when it has
+// no DllGetClassObject; otherwise the library's own answer.
+HRESULT cfRegisteredClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+    *ppv = nullptr;
+    if (cfHiddenEverywhere(clsid)) return REGDB_E_CLASSNOTREG;
+    const std::string path = cfInprocServer(clsid);
+    if (path.empty()) return REGDB_E_CLASSNOTREG;
+    CfGetClassObject get = nullptr;
+    {
+        CfServers& s = cfServers();
+        std::lock_guard<std::mutex> g(s.lock);
+        auto it = s.byPath.find(path);
+        if (it != s.byPath.end()) {
+            get = it->second;
+        } else {
+            HMODULE module = LoadLibrary(path.c_str());
+            if (!module) return CO_E_DLLNOTFOUND;
+            get = reinterpret_cast<CfGetClassObject>(GetProcAddress(module, "DllGetClassObject"));
+            if (!get) {
+                FreeLibrary(module);
+                return CO_E_ERRORINDLL;
+            }
+            s.byPath.emplace(path, get);   // the library stays loaded: its objects may outlive any caller
+        }
+    }
+    HRESULT hr = get(clsid, riid, ppv);
+    if (FAILED(hr)) *ppv = nullptr;
+    return hr;
+}
+
+// The CLSID of a ProgID as the registry gives it: through its CurVer (the current version's ProgID,
+// itself looked up in the table first), else its own CLSID key. Chains of CurVer stop after a few
+// steps, so a loop in the registry cannot hang the lookup.
+bool cfRegisteredProgID(const std::string& progId, CLSID* clsid, int depth = 0) {
+    if (depth > 8 || progId.empty()) return false;
+    {
+        CfTable& t = cfTable();
+        std::lock_guard<std::mutex> g(t.lock);
+        if (t.hiddenProgIds.count(cfFold(progId))) return false;
+    }
+    win::RegKey key;
+    if (key.open(HKEY_CLASSES_ROOT, progId) != ERROR_SUCCESS) return false;
+    win::RegKey sub;
+    std::string text;
+    if (sub.open(key.handle(), "CurVer") == ERROR_SUCCESS && sub.readString("", text) == ERROR_SUCCESS &&
+        !text.empty() && cfFold(text) != cfFold(progId)) {
+        if (ComClassTable::FindProgID(text, clsid)) return true;
+        if (cfRegisteredProgID(text, clsid, depth + 1)) return true;
+    }
+    sub.close();
+    GUID g{};
+    if (sub.open(key.handle(), "CLSID") != ERROR_SUCCESS || sub.readString("", text) != ERROR_SUCCESS ||
+        !GuidFromString(text, &g))
+        return false;
+    *clsid = g;
+    return true;
 }
 
 // The class object CoGetClassObject hands out: forwards to the table's creation function.
@@ -223,11 +337,10 @@ bool ComClassTable::FindCLSID(REFCLSID clsid, std::string* progId) {
 
 HRESULT CLSIDFromProgID(const char* progId, LPCLSID lpclsid) {
     if (!progId || !lpclsid) return E_INVALIDARG;
-    if (!ComClassTable::FindProgID(progId, lpclsid)) {
-        *lpclsid = CLSID_NULL;
-        return CO_E_CLASSSTRING;
-    }
-    return S_OK;
+    if (ComClassTable::FindProgID(progId, lpclsid)) return S_OK;
+    if (cfRegisteredProgID(progId, lpclsid)) return S_OK;
+    *lpclsid = CLSID_NULL;
+    return CO_E_CLASSSTRING;
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
@@ -239,7 +352,14 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
     if (!lplpszProgID) return E_INVALIDARG;
     *lplpszProgID = nullptr;
     std::string progId;
-    if (!ComClassTable::FindCLSID(clsid, &progId)) return REGDB_E_CLASSNOTREG;
+    if (!ComClassTable::FindCLSID(clsid, &progId)) {
+        // A class only the registry knows: its ProgID key.
+        win::RegKey key;
+        if (cfHiddenEverywhere(clsid) ||
+            key.open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\ProgID") != ERROR_SUCCESS ||
+            key.readString("", progId) != ERROR_SUCCESS)
+            return REGDB_E_CLASSNOTREG;
+    }
     if (progId.empty()) return REGDB_E_CLASSNOTREG;
     std::u16string w = Utf8ToUtf16(progId);
     auto* buf = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
@@ -254,7 +374,16 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID rii
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     ComCreateFunction create = ComClassTable::Creator(rclsid);
-    if (!create) return REGDB_E_CLASSNOTREG;
+    if (!create) {
+        IClassFactory* factory = nullptr;
+        HRESULT hr = cfRegisteredClassObject(rclsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+        if (FAILED(hr)) return hr;
+        if (!factory) return E_UNEXPECTED;
+        hr = factory->CreateInstance(pUnkOuter, riid, ppv);
+        factory->Release();
+        if (FAILED(hr)) *ppv = nullptr;
+        return hr;
+    }
     HRESULT hr = create(pUnkOuter, riid, ppv);
     if (FAILED(hr)) *ppv = nullptr;
     return hr;
@@ -264,7 +393,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv)
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     ComCreateFunction create = ComClassTable::Creator(rclsid);
-    if (!create) return REGDB_E_CLASSNOTREG;
+    if (!create) return cfRegisteredClassObject(rclsid, riid, ppv);
     auto* factory = new CfClassFactory(std::move(create));
     factory->AddRef();
     HRESULT hr = factory->QueryInterface(riid, ppv);

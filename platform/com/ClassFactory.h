@@ -6,6 +6,12 @@
 //
 // ProgIDs match without regard to case. Tests can make a class missing (ScopedMissingClass) to
 // reach the paths that handle a component that is not installed.
+//
+// A class the table does not hold may be installed in the registry, as a library of its own:
+// creation then loads the library that HKCR\CLSID\{clsid}\InprocServer32 names (once per process; it
+// stays loaded) and asks its exported DllGetClassObject for the class object. A ProgID the table
+// does not know is looked up under HKCR: its CurVer (the current version's ProgID) first, then its
+// CLSID key. A hidden class is missing from the registry too.
 #include "platform/com/Unknown.h"
 
 #include <functional>

@@ -283,9 +283,17 @@ BOOL CPropertySheet::PressButton(int button)
             const bool back = button == PSBTN_BACK;
             if (!(m_dwWizButtons & (back ? PSWIZB_BACK : PSWIZB_NEXT)) || !active) return FALSE;
             if (!back && finishShown && !(m_dwWizButtons & PSWIZB_NEXT)) return FALSE;
-            // The page is left only when it accepts its values; then it may choose where to go.
-            if (!active->OnKillActive()) return TRUE;
-            const LRESULT r = back ? active->OnWizardBack() : active->OnWizardNext();
+            // The page is left only when it accepts its values; then it may choose where to go. Back
+            // tells the page first (as the platform's PSN_WIZBACK comes before PSN_KILLACTIVE), so
+            // that a page may let the user go back without checking what was typed.
+            LRESULT r = 0;
+            if (back) {
+                r = active->OnWizardBack();
+                if (r == -1 || !active->OnKillActive()) return TRUE;
+            } else {
+                if (!active->OnKillActive()) return TRUE;
+                r = active->OnWizardNext();
+            }
             if (r == -1) return TRUE;
             const int target = r == 0 ? m_nCurPage + (back ? -1 : 1) : IndexOfTemplate(static_cast<UINT>(r));
             if (target < 0 || target >= GetPageCount()) return TRUE;

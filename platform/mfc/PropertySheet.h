@@ -9,9 +9,9 @@
 //    ends with IDOK. Apply does the same without ending and only while a page is modified
 //    (SetModified). Cancel asks the active page's OnQueryCancel, calls OnReset on every page made,
 //    and ends with IDCANCEL.
-//  - Wizards (SetWizardMode): Next and Back first ask the active page's OnKillActive (a refusal
-//    stays), then its OnWizardNext / OnWizardBack (0: the next or previous page, -1: stay, else the
-//    template id of the page to go to). Finish asks OnKillActive, then
+//  - Wizards (SetWizardMode): Next first asks the active page's OnKillActive (a refusal stays), then
+//    its OnWizardNext; Back asks OnWizardBack first, then OnKillActive (0: the next or previous
+//    page, -1: stay, else the template id of the page to go to). Finish asks OnKillActive, then
 //    OnWizardFinish, and ends with ID_WIZFINISH. Buttons the wizard has not enabled
 //    (SetWizardButtons) do nothing.
 // Leaving a page calls its OnKillActive; entering one calls OnSetActive, and a FALSE answer keeps

@@ -14,6 +14,11 @@ public:
     virtual bool isSignalled() const = 0;
     // Called when a wait is satisfied by this object (an auto-reset event turns unsignalled).
     virtual void consume() = 0;
+    // An object whose state another process may change: waits look at it again every few
+    // milliseconds instead of waiting for a signal of this process.
+    virtual bool polled() const { return false; }
+    // After consume: the wait is satisfied as abandoned (a mutex whose holder ended holding it).
+    virtual bool abandoned() const { return false; }
 };
 
 // The lock that guards every waitable object's state.
@@ -22,5 +27,7 @@ std::mutex& waitableMutex();
 void signalWaitables();
 // A new handle to the object.
 HANDLE newHandle(std::shared_ptr<Waitable> object);
+// The object of an open handle, or null; the caller holds waitableMutex().
+Waitable* waitableOf(HANDLE handle);
 
 } // namespace win

@@ -2,6 +2,7 @@
 
 #include "platform/win/Waitable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -92,16 +93,20 @@ DWORD baseWait(const HANDLE* handles, DWORD count, bool all, DWORD ms)
             for (DWORD i = 0; i < count; ++i) {
                 if (objects[i]->isSignalled()) {
                     objects[i]->consume();
-                    return WAIT_OBJECT_0 + i;
+                    return (objects[i]->abandoned() ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
                 }
             }
         }
-        if (ms == INFINITE)
-            t.changed.wait(lock);
-        else if (std::chrono::steady_clock::now() >= deadline)
+        bool polled = false;
+        for (const auto& o : objects)
+            polled = polled || o->polled();
+        const auto now = std::chrono::steady_clock::now();
+        if (ms != INFINITE && now >= deadline)
             return WAIT_TIMEOUT;
-        else
-            t.changed.wait_until(lock, deadline);
+        auto until = ms == INFINITE ? now + std::chrono::hours(24) : deadline;
+        if (polled)
+            until = std::min(until, now + std::chrono::milliseconds(10));
+        t.changed.wait_until(lock, until);
     }
 }
 
@@ -110,6 +115,14 @@ DWORD baseWait(const HANDLE* handles, DWORD count, bool all, DWORD ms)
 void signalWaitables()
 {
     handleTable().changed.notify_all();
+}
+
+Waitable* waitableOf(HANDLE handle)
+{
+    HandleTable& t = handleTable();
+    if (!handle || !t.handles.count(handle))
+        return nullptr;
+    return handle->object.get();
 }
 
 std::mutex& waitableMutex()

@@ -1,0 +1,62 @@
+#pragma once
+// The process-wide settings of the coordinate system programs: the resource directory (the geodata
+// folder of grid and parameter files), the fonts, the flat tool bar switch and the display units
+// and formats that pages and automation members use. Loaded from the registry once at start-up;
+// the setters write back under HKEY_CURRENT_USER when asked to.
+#include "coordsys/engine/geo_system_values.h"
+
+#include <cstdint>
+#include <string>
+
+class CVornaAppManager {
+public:
+    static CVornaAppManager& Get();
+
+    // Reads the registry (machine values first, then the user's); answers true.
+    bool Load();
+    // Back to the state before Load (tests).
+    void Reset();
+
+    const std::string& GetGeoDataDirectory() const { return geoDataDirectory_; }
+    // Writes "CurrentGeoDataDirectory" under HKCU\Software\Corvane\Share and keeps the text.
+    void SetGeoDataDirectory(const std::string& folder);
+
+    void SetDistanceUnits(std::int32_t code, bool write);
+    void SetHeightUnits(std::int32_t code, bool write);
+    void SetAngleUnits(std::int32_t code, bool write);
+    void SetAngleFormat(std::int32_t format, bool write);
+    void SetLatLongFormat(std::int32_t format, bool write);
+
+    std::int32_t DistanceUnits() const { return distanceUnits_; }
+    std::int32_t HeightUnits() const { return heightUnits_; }
+    std::int32_t AngleUnits() const { return angleUnits_; }
+    std::int32_t AngleFormat() const { return angleFormat_; }
+    std::int32_t LatLongFormat() const { return latLongFormat_; }
+    const std::string& DistanceSuffix() const { return distanceSuffix_; }
+    const std::string& HeightSuffix() const { return heightSuffix_; }
+    const std::string& AngleSuffix() const { return angleSuffix_; }
+    const std::string& DefaultFontName() const { return defaultFont_; }
+    const std::string& AsciiFontName() const { return asciiFont_; }
+    bool FlatToolBars() const { return flatToolBars_; }
+
+    // Angle unit codes (0 degrees, 3 grads, 6 arc seconds, 7 mils) and their list positions 0 to 3.
+    static std::int32_t AngleCodeToIndex(std::int32_t code);
+    static std::int32_t AngleIndexToCode(std::int32_t index);
+    // The unit texts: length units 0 to 12 and their suffixes, angle suffixes by list position.
+    static std::string LengthUnitName(std::int32_t code);
+    static std::string LengthSuffix(std::int32_t code);
+    static std::string AngleSuffixOf(std::int32_t index);
+
+    // Formats a height in the height units with the suffix ("12.500 (m)").
+    std::string FormatHeight(double metres) const;
+
+private:
+    CVornaAppManager() = default;
+    void readEditorValues(void* rootKey);
+
+    std::string geoDataDirectory_;
+    std::string defaultFont_, asciiFont_;
+    bool flatToolBars_ = false;
+    std::int32_t distanceUnits_ = 0, heightUnits_ = 0, angleUnits_ = 6, angleFormat_ = 2, latLongFormat_ = 0;
+    std::string distanceSuffix_, heightSuffix_, angleSuffix_;
+};

@@ -1,0 +1,1050 @@
+#include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
+
+#include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/engine/geo_csib_holder.h"
+#include "coordsys/engine/geo_engine.h"
+#include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tDatumConversionRecord.h"
+#include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tSiteRecord.h"
+#include "coordsys/records/tZoneRecord.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wizard_sheet_detail {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+bool isZone(const CVornaRecord* r) { return r && (r->m_nKind & kVornaKindMask) == kVornaZone; }
+bool isSite(const CVornaRecord* r) { return r && r->m_nKind >= kVornaSite && r->m_nKind <= kVornaTMSite; }
+
+std::string profileKey(const std::string& section)
+{
+    return "Software\\Corvane\\VORNA\\" + section;
+}
+
+// Splits a text at form feeds.
+std::vector<std::string> fields(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t ff = text.find('\f', start);
+        out.push_back(text.substr(start, ff == std::string::npos ? std::string::npos : ff - start));
+        if (ff == std::string::npos)
+            return out;
+        start = ff + 1;
+    }
+}
+
+bool parseInt(const std::string& s, int& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || end == s.c_str())
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseDouble(const CString& text, double& out)
+{
+    const std::string s = text.GetString();
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end == s.c_str() || !std::isfinite(v))
+        return false;
+    while (*end == ' ')
+        ++end;
+    if (*end)
+        return false;
+    out = v;
+    return true;
+}
+
+CString number(double v, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return CString(buf);
+}
+
+CString wide(const std::u16string& s) { return CString(Utf16ToUtf8(s).c_str()); }
+
+}  // namespace wizard_sheet_detail
+
+// ---- the pages --------------------------------------------------------------------------------------
+
+namespace wizard_pages {
+
+using namespace wizard_sheet_detail;
+
+class RecentPage final : public CLoadGeodeticSystemPage {
+public:
+    explicit RecentPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageRecent) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(5001));
+        for (int i = 0; i < wizard_->RecentCount(); ++i) {
+            const tRecentSystem& r = wizard_->Recent(i);
+            std::u16string name = r.system ? r.system->GetNameW() : (r.datum ? r.datum->GetNameW() : u"");
+            if (r.system && r.datum)
+                name += u" / " + r.datum->m_pRecord->Name();
+            list->AddString(wide(name));
+        }
+        if (wizard_->RecentCount() > 0)
+            list->SetCurSel(0);
+        showDetails();
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (LOWORD(w) == 5001 && HIWORD(w) == LBN_SELCHANGE) {
+            const int sel = static_cast<CListBox*>(GetDlgItem(5001))->GetCurSel();
+            if (sel >= 0)
+                wizard_->UseRecentSystem(sel);
+            showDetails();
+            return TRUE;
+        }
+        return CVornaPropertyPage::OnCommand(w, l);
+    }
+    BOOL OnSetActive() override
+    {
+        CVornaPropertyPage::OnSetActive();
+        const int sel = static_cast<CListBox*>(GetDlgItem(5001))->GetCurSel();
+        GetSheet()->SetWizardButtons(PSWIZB_NEXT | (sel >= 0 ? PSWIZB_FINISH : 0));
+        return TRUE;
+    }
+
+private:
+    void showDetails()
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(5001))->GetCurSel();
+        CString text;
+        if (sel >= 0) {
+            const tRecentSystem& r = wizard_->Recent(sel);
+            std::string t;
+            if (r.geoid)
+                t = "Geoid: " + Utf16ToUtf8(r.geoid->GetNameW());
+            else if (r.separation != kGeoNull)
+                t = "Constant separation: " + std::string(number(r.separation, 3).GetString()) + " m";
+            if (wizard_->HasOption(kWizUnitsPage))
+                t += std::string(t.empty() ? "" : "\n") + "Units: " +
+                     CVornaAppManager::LengthUnitName(r.display.HorizontalUnit()) + ", " +
+                     CVornaAppManager::LengthUnitName(r.display.VerticalUnit()) +
+                     (r.display.AltitudeReference() == 1 ? "; heights above the ellipsoid" : "");
+            text = t.c_str();
+        }
+        SetDlgItemText(5002, text);
+    }
+};
+
+class SystemTypePage final : public CLoadGeodeticSystemPage {
+public:
+    explicit SystemTypePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageSystemType) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        if (wizard_->HasOption(kWizNoPlane))
+            GetDlgItem(5012)->ShowWindow(SW_HIDE);
+        if (!wizard_->HasOption(kWizOfferTM))
+            GetDlgItem(5013)->ShowWindow(SW_HIDE);
+        if (wizard_->HasOption(kWizNoGeographic))
+            GetDlgItem(5014)->ShowWindow(SW_HIDE);
+        int type = kTypeZone;
+        if (isSite(wizard_->InitialSystem()) && !wizard_->InitialSystem()->IsTemporary())
+            type = kTypeSite;
+        else if (!wizard_->InitialSystem() && wizard_->InitialDatum() && !wizard_->HasOption(kWizNoGeographic))
+            type = kTypeGeographic;
+        CheckRadioButton(5010, 5014, 5010 + type);
+        return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        CVornaPropertyPage::OnSetActive();
+        GetSheet()->SetWizardButtons(PSWIZB_NEXT | (GetSheet()->GetActiveIndex() > 0 ? PSWIZB_BACK : 0));
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override
+    {
+        int type = kTypeZone;
+        for (int i = 0; i < 5; ++i)
+            if (IsDlgButtonChecked(5010 + i))
+                type = i;
+        wizard_->SetSystemType(type);
+        return 0;
+    }
+};
+
+class SitePage final : public CLoadGeodeticSystemPage {
+public:
+    explicit SitePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageSite) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(5020));
+        sites_.clear();
+        const std::string last = wizard_->ProfileText("Site");
+        for (CVornaSiteRecord* s : wizard_->Document()->m_sites) {
+            if (s->IsHidden() || !s->IsSupportedInVersion(wizard_->Document()->CSIBVersion()))
+                continue;
+            const int i = list->AddString(wide(s->GetNameW()));
+            sites_.push_back(s);
+            if (s == wizard_->InitialSystem() || (!last.empty() && s->GetKeyText() == last))
+                list->SetCurSel(i);
+        }
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override
+    {
+        CVornaRecord* chosen = selected();
+        if (!chosen)
+            return Refuse("Select a site.") ? -1 : -1;
+        wizard_->SelectSystem(chosen);
+        return 0;
+    }
+    BOOL OnWizardFinish() override
+    {
+        CVornaRecord* chosen = selected();
+        if (!chosen)
+            return Refuse("Select a site.");
+        wizard_->SelectSystem(chosen);
+        return CVornaPropertyPage::OnWizardFinish();
+    }
+    void SaveData() override
+    {
+        if (CVornaRecord* s = wizard_->CurrentSystem())
+            wizard_->WriteProfileText("Site", s->GetKeyText());
+    }
+
+private:
+    CVornaRecord* selected() const
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(5020))->GetCurSel();
+        return sel >= 0 && sel < static_cast<int>(sites_.size()) ? sites_[static_cast<std::size_t>(sel)] : nullptr;
+    }
+    std::vector<CVornaRecord*> sites_;
+};
+
+class ZonePage final : public CLoadGeodeticSystemPage {
+public:
+    explicit ZonePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageZone) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        auto* groups = static_cast<CComboBox*>(GetDlgItem(5030));
+        groups_.clear();
+        int chosen = 0;
+        const double version = wizard_->Document()->CSIBVersion();
+        const std::string last = wizard_->ProfileText("Coordinate System");
+        for (CVornaZoneGroupRecord* g : wizard_->Document()->m_zoneGroups) {
+            g->m_dVersion = version;
+            if (g->IsHidden() || !g->IsSupportedInVersion(version) || zonesOf(g).empty())
+                continue;
+            const int i = groups->AddString(wide(g->GetNameW()));
+            groups_.push_back(g);
+            for (CVornaZoneRecord* z : g->m_members)
+                if (z == wizard_->InitialSystem() || (!last.empty() && z->GetKeyText() == last))
+                    chosen = i;
+        }
+        if (!groups_.empty())
+            groups->SetCurSel(chosen);
+        fillZones();
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (LOWORD(w) == 5030 && HIWORD(w) == CBN_SELCHANGE) {
+            fillZones();
+            return TRUE;
+        }
+        return CVornaPropertyPage::OnCommand(w, l);
+    }
+    LRESULT OnWizardNext() override
+    {
+        CVornaRecord* z = selected();
+        if (!z)
+            return Refuse("Select a coordinate system zone.") ? -1 : -1;
+        wizard_->SelectSystem(z);
+        return 0;
+    }
+    BOOL OnWizardFinish() override
+    {
+        CVornaRecord* z = selected();
+        if (!z)
+            return Refuse("Select a coordinate system zone.");
+        wizard_->SelectSystem(z);
+        return CVornaPropertyPage::OnWizardFinish();
+    }
+    void SaveData() override
+    {
+        auto* zone = dynamic_cast<CVornaZoneRecord*>(wizard_->CurrentSystem());
+        if (zone && zone->m_pGroup)
+            wizard_->WriteProfileText(Utf16ToUtf8(zone->m_pGroup->GetNameW()), zone->GetKeyText());
+    }
+
+private:
+    std::vector<CVornaZoneRecord*> zonesOf(CVornaZoneGroupRecord* g) const
+    {
+        std::vector<CVornaZoneRecord*> out;
+        const double version = wizard_->Document()->CSIBVersion();
+        for (CVornaZoneRecord* z : g->m_members) {
+            if (z->IsHidden() || g->IsExcludedZone(z->m_pRecord) || !z->IsSupportedInVersion(version))
+                continue;
+            if (z->m_nKind >= 0x60000012 && !wizard_->HasOption(kWizExtraZoneKinds))
+                continue;
+            out.push_back(z);
+        }
+        return out;
+    }
+    void fillZones()
+    {
+        auto* list = static_cast<CListBox*>(GetDlgItem(5031));
+        list->ResetContent();
+        zones_.clear();
+        const int g = static_cast<CComboBox*>(GetDlgItem(5030))->GetCurSel();
+        if (g < 0 || g >= static_cast<int>(groups_.size()))
+            return;
+        CVornaZoneGroupRecord* group = groups_[static_cast<std::size_t>(g)];
+        const std::string last = wizard_->ProfileText(Utf16ToUtf8(group->GetNameW()));
+        for (CVornaZoneRecord* z : zonesOf(group)) {
+            const int i = list->AddString(wide(z->GetNameW()));
+            zones_.push_back(z);
+            if (z == wizard_->InitialSystem() || (!last.empty() && z->GetKeyText() == last))
+                list->SetCurSel(i);
+        }
+    }
+    CVornaRecord* selected() const
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(5031))->GetCurSel();
+        return sel >= 0 && sel < static_cast<int>(zones_.size()) ? zones_[static_cast<std::size_t>(sel)] : nullptr;
+    }
+    std::vector<CVornaZoneGroupRecord*> groups_;
+    std::vector<CVornaZoneRecord*> zones_;
+};
+
+class DatumPage final : public CLoadGeodeticSystemPage {
+public:
+    explicit DatumPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageDatum) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(5040));
+        methods_.clear();
+        const double version = wizard_->Document()->CSIBVersion();
+        const std::string last = wizard_->ProfileText("Datum");
+        for (CVornaDatumGroupRecord* g : wizard_->Document()->m_datumGroups) {
+            g->m_dVersion = version;
+            if (g->IsHidden())
+                continue;
+            CVornaDatumMethodRecord* m = g->GetPreferredMethod(version);
+            if (!m || m->IsHidden() || !m->IsSupportedInVersion(version))
+                continue;
+            const int i = list->AddString(wide(g->GetNameW()));
+            methods_.push_back(m);
+            CVornaRecord* initial = wizard_->InitialDatum();
+            if ((initial && initial->m_pRecord && initial->m_pRecord->Name() == m->m_pRecord->Name()) ||
+                (!initial && !last.empty() && m->GetKeyText() == last))
+                list->SetCurSel(i);
+        }
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
+    void SaveData() override
+    {
+        if (CVornaRecord* d = wizard_->Datum())
+            wizard_->WriteProfileText("Datum", d->GetKeyText());
+    }
+
+private:
+    bool take()
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(5040))->GetCurSel();
+        if (sel < 0 || sel >= static_cast<int>(methods_.size()))
+            return !Refuse("Select a datum transformation.");
+        wizard_->SetDatum(methods_[static_cast<std::size_t>(sel)]);
+        return true;
+    }
+    std::vector<CVornaDatumMethodRecord*> methods_;
+};
+
+class GeoidPage final : public CLoadGeodeticSystemPage {
+public:
+    explicit GeoidPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageGeoid) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(5050));
+        geoids_.clear();
+        list->AddString("None");
+        geoids_.push_back(nullptr);
+        list->SetCurSel(0);
+        double separation = kGeoNull;
+        CVornaRecord* own = wizard_->InitialGeoid();
+        if (!own && !wizard_->InitialSystem())
+            own = wizard_->GetSystemGeoid(separation);
+        for (CVornaGeoidRecord* g : wizard_->Document()->m_geoids) {
+            if (g->IsHidden() || !CLoadGeodeticSystemSheet::GeoidAvailable(g))
+                continue;
+            const int i = list->AddString(wide(g->GetNameW()));
+            geoids_.push_back(g);
+            if (g == own)
+                list->SetCurSel(i);
+        }
+        if (wizard_->HasOption(kWizNoSeparation)) {
+            GetDlgItem(5051)->ShowWindow(SW_HIDE);
+            GetDlgItem(5052)->ShowWindow(SW_HIDE);
+        }
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
+    void SaveData() override
+    {
+        if (CVornaRecord* g = wizard_->Geoid())
+            wizard_->WriteProfileText("Geoid", "$" + g->GetKeyText());
+        else if (wizard_->Separation() != kGeoNull)
+            wizard_->WriteProfileText("Geoid", std::string("#") + number(wizard_->Separation(), 15).GetString());
+        else
+            wizard_->WriteProfileText("Geoid", "$" + std::string(SharedNoGeoidRecord()->Key()));
+    }
+
+private:
+    bool take()
+    {
+        if (!wizard_->HasOption(kWizNoSeparation) && IsDlgButtonChecked(5051)) {
+            CString text;
+            GetDlgItemText(5052, text);
+            double v = 0;
+            if (!parseDouble(text, v) || std::fabs(v) > 10000)
+                return !Refuse("Enter a separation between -10000 and 10000 m.");
+            wizard_->SetGeoid(nullptr, v);
+            return true;
+        }
+        const int sel = static_cast<CListBox*>(GetDlgItem(5050))->GetCurSel();
+        wizard_->SetGeoid(sel > 0 && sel < static_cast<int>(geoids_.size()) ? geoids_[static_cast<std::size_t>(sel)]
+                                                                              : nullptr,
+                          kGeoNull);
+        return true;
+    }
+    std::vector<CVornaGeoidRecord*> geoids_;
+};
+
+class AltitudePage final : public CLoadGeodeticSystemPage {
+public:
+    explicit AltitudePage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageAltitude) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        int msl = 1;
+        const std::string stored = wizard_->ProfileText("Altitude Reference");
+        if (!stored.empty())
+            msl = std::atoi(stored.c_str()) != 0 ? 1 : 0;
+        CheckRadioButton(5060, 5061, msl ? 5061 : 5060);
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override
+    {
+        take();
+        return 0;
+    }
+    BOOL OnWizardFinish() override
+    {
+        take();
+        return CVornaPropertyPage::OnWizardFinish();
+    }
+    void SaveData() override { wizard_->WriteProfileText("Altitude Reference", IsDlgButtonChecked(5061) ? "1" : "0"); }
+
+private:
+    void take()
+    {
+        if (IsDlgButtonChecked(5061)) {
+            wizard_->Display().AltitudeReference(3);
+            wizard_->EnsureGeoidPage();
+        } else {
+            wizard_->Display().AltitudeReference(1);
+            wizard_->RemoveGeoidPage();
+        }
+    }
+};
+
+class UnitsPage final : public CLoadGeodeticSystemPage {
+public:
+    explicit UnitsPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageUnits) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        for (int id : {5070, 5071}) {
+            auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+            for (int u = 0; u <= 12; ++u)
+                combo->AddString(CVornaAppManager::LengthUnitName(u).c_str());
+        }
+        static_cast<CComboBox*>(GetDlgItem(5070))->SetCurSel(wizard_->Display().HorizontalUnit());
+        static_cast<CComboBox*>(GetDlgItem(5071))->SetCurSel(wizard_->Display().VerticalUnit());
+        if (!wizard_->HasOption(kWizUnitsBox))
+            GetDlgItem(5072)->ShowWindow(SW_HIDE);
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override
+    {
+        take();
+        return 0;
+    }
+    BOOL OnWizardFinish() override
+    {
+        take();
+        return CVornaPropertyPage::OnWizardFinish();
+    }
+
+private:
+    void take()
+    {
+        const auto o = static_cast<std::uint32_t>(wizard_->Options());
+        if (wizard_->HasOption(kWizUnitsBox) && IsDlgButtonChecked(5072)) {
+            wizard_->Display().HorizontalUnit(static_cast<std::int32_t>(o >> 28));
+            wizard_->Display().VerticalUnit(static_cast<std::int32_t>((o >> 24) & 0xFu));
+            return;
+        }
+        wizard_->Display().HorizontalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5070))->GetCurSel()));
+        wizard_->Display().VerticalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5071))->GetCurSel()));
+    }
+};
+
+// The plane and default transverse Mercator pages: the temporary site's parameters, angles shown
+// in decimal degrees.
+class ParametersPage final : public CLoadGeodeticSystemPage {
+public:
+    ParametersPage(CLoadGeodeticSystemSheet* s, UINT id, UINT first, int count)
+        : CLoadGeodeticSystemPage(s, id), first_(first), count_(count)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        double* v = values();
+        for (int i = 0; v && i < count_; ++i)
+            SetDlgItemText(static_cast<int>(first_) + i,
+                           v[i] == kGeoNull ? CString("") : number(angle(i) ? v[i] / kDegree : v[i], angle(i) ? 9 : 4));
+        return TRUE;
+    }
+    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
+    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
+
+private:
+    bool angle(int i) const { return i < 2 || (count_ == 8 && i == 4); }
+    double* values() const
+    {
+        CVornaRecord* s = wizard_->CurrentSystem();
+        if (!s)
+            return nullptr;
+        if (auto* p = dynamic_cast<tPlaneSiteRecord*>(s->m_pRecord))
+            return p->Values;
+        if (auto* t = dynamic_cast<tTMSiteRecord*>(s->m_pRecord))
+            return t->Values;
+        return nullptr;
+    }
+    bool take()
+    {
+        double* v = values();
+        if (!v)
+            return true;
+        double read[8] = {};
+        for (int i = 0; i < count_; ++i) {
+            CString text;
+            GetDlgItemText(static_cast<int>(first_) + i, text);
+            if (!parseDouble(text, read[i]))
+                return !Refuse("Enter a number.");
+        }
+        for (int i = 0; i < count_; ++i)
+            v[i] = angle(i) ? read[i] * kDegree : read[i];
+        return true;
+    }
+    UINT first_;
+    int count_;
+};
+
+class PlaneAdvancedPage final : public CLoadGeodeticSystemPage {
+public:
+    explicit PlaneAdvancedPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPagePlaneAdvanced) {}
+    void SaveData() override
+    {
+        wizard_->WriteProfileInt("Settings", "Advanced Plane", IsDlgButtonChecked(5090) ? 1 : 0);
+    }
+};
+
+}  // namespace wizard_pages
+
+// ---- the base page ---------------------------------------------------------------------------------
+
+CLoadGeodeticSystemPage::CLoadGeodeticSystemPage(CLoadGeodeticSystemSheet* sheet, UINT id)
+    : CVornaPropertyPage(id, sheet), wizard_(sheet), id_(id)
+{
+}
+
+BOOL CLoadGeodeticSystemPage::Refuse(const char* text)
+{
+    FailAt(nullptr, text);
+    return FALSE;
+}
+
+// ---- the sheet --------------------------------------------------------------------------------------
+
+bool CLoadGeodeticSystemSheet::LoadPageResources(std::string* error)
+{
+    return CUiResources::LoadLibrary("vorna/VornaSheets", error) != nullptr;
+}
+
+CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CVornaDoc* document, const char* initialKey,
+                                                   const std::uint8_t* csib, std::uint32_t csibLength, long options,
+                                                   CWnd* parent)
+    : CVornaPropertySheet("Wizard", document, FALSE, parent), document_(document), options_(options)
+{
+    using namespace wizard_pages;
+    SetWizardMode();
+    const auto o = static_cast<std::uint32_t>(options);
+    display_.HorizontalUnit(static_cast<std::int32_t>(std::min<std::uint32_t>(o >> 28, 12)));
+    display_.VerticalUnit(static_cast<std::int32_t>(std::min<std::uint32_t>((o >> 24) & 0xFu, 12)));
+    pages_.emplace_back(new RecentPage(this));
+    pages_.emplace_back(new SystemTypePage(this));
+    pages_.emplace_back(new SitePage(this));
+    pages_.emplace_back(new ZonePage(this));
+    pages_.emplace_back(new DatumPage(this));
+    pages_.emplace_back(new GeoidPage(this));
+    pages_.emplace_back(new AltitudePage(this));
+    pages_.emplace_back(new UnitsPage(this));
+    pages_.emplace_back(new ParametersPage(this, kPagePlane, 5080, 8));
+    pages_.emplace_back(new PlaneAdvancedPage(this));
+    pages_.emplace_back(new ParametersPage(this, kPageTM, 5100, 5));
+    if (csib && csibLength > 0)
+        csib_.assign(csib, csib + csibLength);
+
+    if (initialKey && *initialKey) {
+        resolveInitial(initialKey);
+    } else if (!csib_.empty()) {
+        // An older CSIB names its system through the engine; the names resolve against the
+        // document's records.
+        tCSIBSystem held(csib_.data(), static_cast<std::uint32_t>(csib_.size()));
+        if (held.Open()) {
+            const char16_t* site = geo_get_name(held.Slot(), GEO_NAME_SITE);
+            const char16_t* zone = geo_get_name(held.Slot(), GEO_NAME_ZONE);
+            const std::u16string name = site && *site ? site : (zone ? zone : u"");
+            for (CVornaSiteRecord* s : document_->m_sites)
+                if (!initialSystem_ && !name.empty() && s->GetNameW() == name)
+                    initialSystem_ = s;
+            for (CVornaZoneGroupRecord* g : document_->m_zoneGroups)
+                for (CVornaZoneRecord* z : g->m_members)
+                    if (!initialSystem_ && !name.empty() && z->GetNameW() == name)
+                        initialSystem_ = z;
+        }
+    }
+    LoadRecentSystems();
+    if (!recent_.empty()) {
+        AddPage(Page(kPageRecent));
+        if (!initialSystem_ && !initialDatum_) {
+            initialSystem_ = recent_[0].system;
+            initialDatum_ = recent_[0].datum;
+            initialGeoid_ = recent_[0].geoid;
+            initialSeparation_ = recent_[0].separation;
+        }
+        UseRecentSystem(0);
+    }
+    AddPage(Page(kPageSystemType));
+}
+
+CLoadGeodeticSystemSheet::~CLoadGeodeticSystemSheet()
+{
+    while (GetPageCount() > 0)
+        RemovePage(GetPageCount() - 1);
+    releaseTemporary();
+    for (CVornaRecord* r : recentTemporaries_)
+        r->Release();
+}
+
+bool CLoadGeodeticSystemSheet::resolveInitial(const std::string& text)
+{
+    double separation = kGeoNull;
+    CVornaRecord *system = nullptr, *datum = nullptr, *geoid = nullptr;
+    if (!document_->FindSystemByKeyText(text, system, datum, geoid, separation))
+        return false;
+    if (system && system->IsTemporary())
+        recentTemporaries_.push_back(system);  // keeps the reference it came with
+    initialSystem_ = system;
+    initialDatum_ = datum;
+    initialGeoid_ = geoid;
+    initialSeparation_ = separation;
+    return true;
+}
+
+CLoadGeodeticSystemPage* CLoadGeodeticSystemSheet::Page(UINT id) const
+{
+    for (const auto& p : pages_)
+        if (p->Id() == id)
+            return p.get();
+    return nullptr;
+}
+
+std::vector<UINT> CLoadGeodeticSystemSheet::Sequence() const
+{
+    std::vector<UINT> out;
+    for (int i = 0; i < GetPageCount(); ++i)
+        out.push_back(static_cast<CLoadGeodeticSystemPage*>(GetPage(i))->Id());
+    return out;
+}
+
+void CLoadGeodeticSystemSheet::removePage(CLoadGeodeticSystemPage* page)
+{
+    // A page taken out starts afresh when it is appended and shown again.
+    page->m_bCreated = page->m_bToSave = FALSE;
+    RemovePage(page);
+}
+
+void CLoadGeodeticSystemSheet::removePagesBehindCurrent()
+{
+    const int current = std::max(0, GetActiveIndex());
+    while (GetPageCount() > current + 1)
+        removePage(static_cast<CLoadGeodeticSystemPage*>(GetPage(GetPageCount() - 1)));
+}
+
+void CLoadGeodeticSystemSheet::appendPage(UINT id)
+{
+    CLoadGeodeticSystemPage* p = Page(id);
+    if (p && GetPageIndex(p) < 0)
+        AddPage(p);
+}
+
+void CLoadGeodeticSystemSheet::releaseTemporary()
+{
+    if (temporary_)
+        temporary_->Release();
+    temporary_ = nullptr;
+}
+
+void CLoadGeodeticSystemSheet::SetSystemType(int type)
+{
+    removePagesBehindCurrent();
+    releaseTemporary();
+    system_ = datum_ = geoid_ = nullptr;
+    separation_ = kGeoNull;
+    if (type == kTypePlane && HasOption(kWizNoPlane))
+        type = kTypeTM;
+    if (type == kTypeTM && !HasOption(kWizOfferTM))
+        type = kTypeGeographic;
+    switch (type) {
+    case kTypeZone:
+        appendPage(kPageZone);
+        AddTrailingPages(HasOption(kWizGeoidAfterZone));
+        break;
+    case kTypeSite:
+        appendPage(kPageSite);
+        AddTrailingPages(false);
+        break;
+    case kTypePlane:
+    case kTypeTM: {
+        CVornaDatumMethodRecord* none = document_->GetNoDatumRecord();
+        tLatLongSiteRecord* site = type == kTypePlane ? static_cast<tLatLongSiteRecord*>(new tPlaneSiteRecord())
+                                                      : static_cast<tLatLongSiteRecord*>(new tTMSiteRecord());
+        temporary_ = new CVornaTemporarySiteRecord(site, none ? none->Datum() : nullptr);
+        temporary_->AddRef();
+        system_ = temporary_;
+        if (type == kTypePlane) {
+            appendPage(kPagePlane);
+            appendPage(kPagePlaneAdvanced);
+        } else {
+            appendPage(kPageTM);
+        }
+        AddTrailingPages(true);
+        break;
+    }
+    case kTypeGeographic:
+        appendPage(kPageDatum);
+        AddTrailingPages(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLoadGeodeticSystemSheet::AddTrailingPages(bool geoidWanted)
+{
+    if (HasOption(kWizAltitudePage) && geoidWanted)
+        appendPage(kPageAltitude);
+    if (geoidWanted) {
+        appendPage(kPageGeoid);
+    } else if (system_) {
+        // A grid the system refers to whose file is missing: the user chooses another.
+        double separation = kGeoNull;
+        CVornaRecord* own = GetSystemGeoid(separation);
+        if (own && !GeoidAvailable(own) && (wizard_sheet_detail::isSite(system_) || !HasOption(kWizGeoidOnlySites)))
+            appendPage(kPageGeoid);
+    }
+    if (HasOption(kWizUnitsPage))
+        appendPage(kPageUnits);
+}
+
+void CLoadGeodeticSystemSheet::EnsureGeoidPage()
+{
+    if (GetPageIndex(Page(kPageGeoid)) >= 0)
+        return;
+    if (CLoadGeodeticSystemPage* units = Page(kPageUnits); GetPageIndex(units) >= 0 && GetPageIndex(units) > GetActiveIndex())
+        removePage(units);
+    const bool wanted = (!system_ && datum_) || (system_ && system_->IsTemporary() && HasOption(kWizGeoidAfterZone)) ||
+                        (wizard_sheet_detail::isZone(system_) && HasOption(kWizGeoidAfterZone));
+    const long saved = options_;
+    options_ &= ~kWizAltitudePage;  // steps 2 and 3 only
+    AddTrailingPages(wanted);
+    options_ = saved;
+}
+
+void CLoadGeodeticSystemSheet::RemoveGeoidPage()
+{
+    CLoadGeodeticSystemPage* geoid = Page(kPageGeoid);
+    const int index = GetPageIndex(geoid);
+    if (index > GetActiveIndex())
+        removePage(geoid);
+}
+
+void CLoadGeodeticSystemSheet::SelectSystem(CVornaRecord* record)
+{
+    datum_ = geoid_ = nullptr;
+    separation_ = kGeoNull;
+    if (record == system_)
+        return;
+    bool needsDatum = false;
+    if (auto* zone = dynamic_cast<CVornaZoneRecord*>(record))
+        needsDatum = zone->Zone() && !zone->Zone()->Datum();
+    removePagesBehindCurrent();
+    if (needsDatum)
+        appendPage(kPageDatum);
+    system_ = record;
+    AddTrailingPages(wizard_sheet_detail::isZone(record) && HasOption(kWizGeoidAfterZone));
+}
+
+void CLoadGeodeticSystemSheet::SetGeoid(CVornaRecord* geoid, double separation)
+{
+    if ((!system_ || !wizard_sheet_detail::isSite(system_)) && HasOption(kWizGeoidOnlySites)) {
+        geoid_ = nullptr;
+        separation_ = kGeoNull;
+        return;
+    }
+    geoid_ = geoid;
+    separation_ = geoid ? kGeoNull : separation;
+    if (system_ && system_->IsTemporary()) {
+        auto* site = dynamic_cast<tSiteRecord*>(system_->m_pRecord);
+        if (!site)
+            return;
+        if (geoid)
+            site->SetGeoidModel(dynamic_cast<tGeoidConversionRecord*>(geoid->m_pRecord));
+        else if (separation_ == kGeoNull)
+            site->SetGeoidModel(nullptr);
+        else
+            site->SetGeoidSeparation(separation_);
+    }
+}
+
+CVornaRecord* CLoadGeodeticSystemSheet::GetSystemDatum() const
+{
+    if (auto* zone = dynamic_cast<CVornaZoneRecord*>(system_))
+        return zone->Zone() ? document_->ObjectOf(zone->Zone()->Datum()) : nullptr;
+    if (auto* site = dynamic_cast<CVornaSiteRecord*>(system_))
+        return document_->ObjectOf(site->GetDatumRecord(document_));
+    return nullptr;
+}
+
+CVornaRecord* CLoadGeodeticSystemSheet::GetSystemGeoid(double& separation) const
+{
+    separation = kGeoNull;
+    if (auto* zone = dynamic_cast<CVornaZoneRecord*>(system_)) {
+        tZoneRecord* z = zone->Zone();
+        if (!z)
+            return nullptr;
+        if (!z->GeoidModel())
+            separation = z->GeoidSeparation();
+        return document_->ObjectOf(z->GeoidModel());
+    }
+    if (auto* site = dynamic_cast<CVornaSiteRecord*>(system_))
+        return document_->ObjectOf(site->GetGeoidInUse(separation));
+    return nullptr;
+}
+
+bool CLoadGeodeticSystemSheet::GeoidAvailable(const CVornaRecord* geoid)
+{
+    if (!geoid || geoid->m_nKind != kVornaGeoidGrid)
+        return true;
+    const auto* grid = static_cast<const tGeoidGridRecord*>(geoid->m_pRecord);
+    const std::string name = Utf16ToUtf8(grid->GridFileName());
+    const std::size_t dot = name.find_last_of('.');
+    const bool shortName = dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3;
+    return IsPlainFile(ResourcePath(grid->GridFileName())) && shortName;
+}
+
+// ---- profile ----------------------------------------------------------------------------------------
+
+std::string CLoadGeodeticSystemSheet::ProfileText(const std::string& name) const
+{
+    if (document_->ProfileSection().empty())
+        return {};
+    win::RegKey key;
+    std::string value;
+    if (key.open(HKEY_CURRENT_USER, wizard_sheet_detail::profileKey(document_->ProfileSection())) != ERROR_SUCCESS ||
+        key.readString(name, value) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+void CLoadGeodeticSystemSheet::WriteProfileText(const std::string& name, const std::string& value) const
+{
+    if (document_->ProfileSection().empty())
+        return;
+    win::RegKey key;
+    if (key.create(HKEY_CURRENT_USER, wizard_sheet_detail::profileKey(document_->ProfileSection())) == ERROR_SUCCESS)
+        key.writeString(name, value);
+}
+
+void CLoadGeodeticSystemSheet::WriteProfileInt(const std::string& section, const std::string& name, long value) const
+{
+    win::RegKey key;
+    if (key.create(HKEY_CURRENT_USER, wizard_sheet_detail::profileKey(section)) == ERROR_SUCCESS)
+        key.writeDword(name, static_cast<DWORD>(value));
+}
+
+// ---- recent systems ---------------------------------------------------------------------------------
+
+void CLoadGeodeticSystemSheet::LoadRecentSystems()
+{
+    using namespace wizard_sheet_detail;
+    recent_.clear();
+    if (document_->ProfileSection().empty())
+        return;
+    const bool noTemporary = HasOption(kWizNoPlane) && !HasOption(kWizOfferTM) && HasOption(kWizNoGeographic);
+    for (int i = 1; i <= 10; ++i) {
+        const std::string value = ProfileText("Last Record " + std::to_string(i));
+        if (value.empty())
+            break;
+        // The key text may be of any length (it is not cut to a fixed buffer).
+        const std::vector<std::string> f = fields(value);
+        int h = 0, v = 0, alt = 0;
+        if (f.size() < 4 || !parseInt(f[1], h) || !parseInt(f[2], v) || !parseInt(f[3], alt))
+            continue;
+        tRecentSystem entry;
+        entry.value = value;
+        entry.display.HorizontalUnit(h < 0 || h > 12 ? 0 : h);
+        entry.display.VerticalUnit(v < 0 || v > 12 ? 0 : v);
+        entry.display.AltitudeReference(alt < 1 || alt > 3 ? 3 : alt);
+        const std::string& key = f[0];
+        if (!key.empty() && key[0] == '$') {
+            if (noTemporary)
+                continue;
+            auto* site = new CVornaTemporarySiteRecord(key, document_);
+            site->AddRef();
+            const bool refused = !site->m_bValid || (site->m_nKind == kVornaTMSite && !HasOption(kWizOfferTM)) ||
+                                 (site->m_nKind == kVornaPlaneSite && HasOption(kWizNoPlane));
+            if (refused) {
+                site->Release();
+                continue;
+            }
+            recentTemporaries_.push_back(site);
+            entry.system = site;
+            auto* s = static_cast<tLatLongSiteRecord*>(site->m_pRecord);
+            entry.datum = document_->ObjectOf(s->Datum());
+            entry.geoid = document_->ObjectOf(s->GeoidModel());
+            if (!entry.geoid)
+                entry.separation = s->GeoidSeparation();
+        } else {
+            if (!document_->FindSystemByKeyText(key, entry.system, entry.datum, entry.geoid, entry.separation))
+                continue;
+            if (HasOption(kWizGeoidOnlySites) && !wizard_sheet_detail::isSite(entry.system)) {
+                entry.separation = kGeoNull;
+                entry.geoid = document_->ObjectOf(SharedNoGeoidRecord());
+            }
+        }
+        const double version = document_->CSIBVersion();
+        const bool valid = !(entry.system && entry.system->IsHidden()) && !(entry.datum && entry.datum->IsHidden()) &&
+                           !(entry.geoid && entry.geoid->IsHidden()) && (entry.system || entry.datum) &&
+                           !(entry.system && !entry.system->IsSupportedInVersion(version)) &&
+                           !(!entry.system && HasOption(kWizNoGeographic));
+        if (valid)
+            recent_.push_back(entry);
+    }
+}
+
+void CLoadGeodeticSystemSheet::UseRecentSystem(int index)
+{
+    if (index < 0 || index >= RecentCount())
+        return;
+    const tRecentSystem& r = recent_[static_cast<std::size_t>(index)];
+    system_ = r.system;
+    datum_ = r.datum;
+    geoid_ = r.geoid;
+    separation_ = r.separation;
+    display_ = r.display;
+}
+
+std::string CLoadGeodeticSystemSheet::BuildSystemKeyText() const
+{
+    std::string key = system_ ? system_->GetKeyText() : std::string();
+    if (datum_)
+        key += "\n" + datum_->GetKeyText();
+    if (geoid_)
+        key += (datum_ ? "\n" : "\n\n") + geoid_->GetKeyText();
+    else if (separation_ != kGeoNull)
+        key += "\n" + ConstantSeparationKey(separation_);
+    else
+        key += "\n" + std::string(SharedNoGeoidRecord()->Key());
+    return key;
+}
+
+void CLoadGeodeticSystemSheet::SaveRecentSystems(const std::string& keyText)
+{
+    if (document_->ProfileSection().empty())
+        return;
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "\f%d\f%d\f%d", display_.HorizontalUnit(), display_.VerticalUnit(),
+                  display_.AltitudeReference());
+    const std::string value = keyText + tail;
+    std::vector<std::string> list{value};
+    for (int i = 1; i <= 9; ++i) {
+        const std::string old = ProfileText("Last Record " + std::to_string(i));
+        if (!old.empty() && old != value)
+            list.push_back(old);
+    }
+    if (list.size() > 10)
+        list.resize(10);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        WriteProfileText("Last Record " + std::to_string(i + 1), list[i]);
+}
+
+void CLoadGeodeticSystemSheet::SavePages()
+{
+    CVornaPropertySheet::SavePages();
+    SaveRecentSystems(BuildSystemKeyText());
+}
+
+// ---- the document's seam ------------------------------------------------------------------------------
+
+int RunSelectionWizard(const tVornaWizardRun& run, tVornaWizardChoice& choice)
+{
+    CLoadGeodeticSystemSheet::LoadPageResources();
+    CLoadGeodeticSystemSheet sheet(run.document, run.initialKey.c_str(), run.initialCsib.data(),
+                                   static_cast<std::uint32_t>(run.initialCsib.size()), run.options);
+    if (sheet.DoModal() != static_cast<INT_PTR>(ID_WIZFINISH))
+        return 0;
+    choice.key = sheet.BuildSystemKeyText();
+    choice.system = sheet.CurrentSystem();
+    if (choice.system && choice.system->IsTemporary())
+        choice.system->AddRef();  // the caller releases it with the choice
+    choice.datum = sheet.Datum();
+    choice.geoid = sheet.Geoid();
+    choice.separation = sheet.Separation();
+    choice.display = sheet.Display();
+    return 1;
+}

@@ -1,0 +1,261 @@
+// The selection wizard run headless over the seed database: scripted runs through the page
+// sequences the options make, the choice read after Finish, and the recent systems in the caller's
+// profile.
+#include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace selection_wizard_test {
+
+class SelectionWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(CLoadGeodeticSystemSheet::LoadPageResources(&error)) << error;
+        std::filesystem::copy_file(CSSHEETS_SEED_FILE, data.file("current.csd"));
+        path = data.file("current.csd");
+        win::RegKey share;
+        ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+        ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+        CVornaAppManager::Get().Load();
+        doc = new CVornaDoc();
+        doc->AddRef();
+        ASSERT_EQ(doc->LoadFile(&path), S_OK);
+    }
+    void TearDown() override
+    {
+        if (doc)
+            doc->Release();
+        win::RegKey vorna;
+        if (vorna.open(HKEY_CURRENT_USER, "Software\\Corvane", KEY_ALL_ACCESS) == ERROR_SUCCESS)
+            vorna.deleteSubKey("VORNA", true);
+    }
+    // Gives the document a profile section, as a selection member does.
+    void UseSection(const std::string& section) { doc->SetProfileSection(section); }
+    CVornaZoneRecord* zone(const char16_t* group, int index) const
+    {
+        for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+            if (g->GetNameW() == group)
+                return g->m_members[static_cast<std::size_t>(index)];
+        return nullptr;
+    }
+
+    suite_testing::TempDir data;
+    std::string path;
+    CVornaDoc* doc = nullptr;
+};
+
+// One scripted step on the active page.
+using Step = std::function<void(CLoadGeodeticSystemSheet&, CPropertyPage&)>;
+
+Step type(int t)
+{
+    return [t](CLoadGeodeticSystemSheet&, CPropertyPage& p) { p.CheckRadioButton(5010, 5014, 5010 + t); };
+}
+Step pick(int listId, int index)
+{
+    return [listId, index](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
+        static_cast<CListBox*>(p.GetDlgItem(listId))->SetCurSel(index);
+    };
+}
+Step pickGroup(int index)
+{
+    return [index](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
+        static_cast<CComboBox*>(p.GetDlgItem(5030))->SetCurSel(index);
+        p.SendMessage(WM_COMMAND, MAKEWPARAM(5030, CBN_SELCHANGE), 0);
+    };
+}
+Step check(int id)
+{
+    return [id](CLoadGeodeticSystemSheet&, CPropertyPage& p) { p.CheckDlgButton(id, BST_CHECKED); };
+}
+Step text(int id, const char* value)
+{
+    return [id, value](CLoadGeodeticSystemSheet&, CPropertyPage& p) { p.SetDlgItemText(id, value); };
+}
+Step units(int horizontal, int vertical)
+{
+    return [horizontal, vertical](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
+        static_cast<CComboBox*>(p.GetDlgItem(5070))->SetCurSel(horizontal);
+        static_cast<CComboBox*>(p.GetDlgItem(5071))->SetCurSel(vertical);
+    };
+}
+
+// Runs the wizard: on each page the steps given for its id, then Next; Finish on the last page.
+struct WizardRun {
+    std::vector<UINT> pages;  // the pages met, in order
+    INT_PTR result = 0;
+};
+
+WizardRun run(CLoadGeodeticSystemSheet& sheet, const std::vector<std::pair<UINT, Step>>& script, bool cancel = false)
+{
+    WizardRun r;
+    EXPECT_TRUE(sheet.Create());
+    for (int guard = 0; guard < 20 && !sheet.IsEnded(); ++guard) {
+        auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+        if (!page)
+            break;
+        if (r.pages.empty() || r.pages.back() != page->Id())
+            r.pages.push_back(page->Id());
+        for (const auto& [id, step] : script)
+            if (id == page->Id())
+                step(sheet, *page);
+        if (cancel) {
+            sheet.PressButton(PSBTN_CANCEL);
+            break;
+        }
+        const bool next = (sheet.GetWizardButtons() & PSWIZB_NEXT) != 0;
+        if (!sheet.PressButton(next ? PSBTN_NEXT : PSBTN_FINISH))
+            break;
+    }
+    r.result = sheet.IsEnded() ? (cancel ? IDCANCEL : ID_WIZFINISH) : 0;
+    return r;
+}
+
+}  // namespace selection_wizard_test
+
+using selection_wizard_test::SelectionWizard;
+
+TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct Case {
+        const char* what;
+        long options;
+        std::vector<std::pair<UINT, Step>> script;
+        std::vector<UINT> pages;
+        std::int32_t systemKind;  // 0: none (geographic)
+        bool datum;
+    };
+    const Case cases[] = {
+        {"a zone", 0, {{kPageSystemType, type(kTypeZone)}, {kPageZone, pick(5031, 31)}},
+         {kPageSystemType, kPageZone}, 0x60000010, false},
+        {"a zone with geoid, altitude and units", kWizGeoidAfterZone | kWizAltitudePage | kWizUnitsPage,
+         {{kPageSystemType, type(kTypeZone)}, {kPageZone, pick(5031, 0)}, {kPageUnits, units(1, 7)}},
+         {kPageSystemType, kPageZone, kPageAltitude, kPageGeoid, kPageUnits}, 0x60000010, false},
+        {"a zone of another group", 0,
+         {{kPageSystemType, type(kTypeZone)}, {kPageZone, pickGroup(2)}, {kPageZone, pick(5031, 0)}},
+         {kPageSystemType, kPageZone}, 0x60000010, false},
+        {"geographic", kWizUnitsPage, {{kPageSystemType, type(kTypeGeographic)}, {kPageDatum, pick(5040, 0)}},
+         {kPageSystemType, kPageDatum, kPageGeoid, kPageUnits}, 0, true},
+        {"default transverse Mercator", kWizOfferTM,
+         {{kPageSystemType, type(kTypeTM)}, {kPageTM, text(5101, "9")}, {kPageTM, text(5103, "500000")}},
+         {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
+        {"plane", kWizOfferTM,
+         {{kPageSystemType, type(kTypePlane)}},
+         {kPageSystemType, kPagePlane, kPagePlaneAdvanced, kPageGeoid}, kVornaPlaneSite, false},
+        {"plane excluded becomes TM", kWizOfferTM | kWizNoPlane, {{kPageSystemType, type(kTypePlane)}},
+         {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
+        {"TM not offered becomes geographic", 0,
+         {{kPageSystemType, type(kTypeTM)}, {kPageDatum, pick(5040, 1)}},
+         {kPageSystemType, kPageDatum, kPageGeoid}, 0, true},
+        {"mean sea level keeps the geoid page", kWizAltitudePage,
+         {{kPageSystemType, type(kTypeGeographic)}, {kPageDatum, pick(5040, 0)}, {kPageAltitude, check(5061)}},
+         {kPageSystemType, kPageDatum, kPageAltitude, kPageGeoid}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, c.options);
+        const WizardRun r = run(sheet, c.script);
+        EXPECT_EQ(r.result, static_cast<INT_PTR>(ID_WIZFINISH));
+        EXPECT_EQ(r.pages, c.pages);
+        EXPECT_EQ(sheet.CurrentSystem() ? sheet.CurrentSystem()->m_nKind : 0, c.systemKind);
+        EXPECT_EQ(sheet.Datum() != nullptr, c.datum);
+        // The key text names the choice again.
+        CVornaRecord *system = nullptr, *datum = nullptr, *geoid = nullptr;
+        double separation = kGeoNull;
+        const std::string key = sheet.BuildSystemKeyText();
+        ASSERT_TRUE(doc->FindSystemByKeyText(key, system, datum, geoid, separation)) << key;
+        if (system && system->IsTemporary())
+            system->Release();
+        else  // a geographic system's text names its datum transformation first
+            EXPECT_EQ(system, sheet.CurrentSystem() ? sheet.CurrentSystem() : sheet.Datum());
+    }
+    // The units page's choice, and a refused Next without a zone (the message first).
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizUnitsPage);
+    run(sheet, {{kPageSystemType, type(kTypeZone)}, {kPageZone, pick(5031, 0)}, {kPageUnits, units(7, 7)}});
+    EXPECT_EQ(sheet.Display().HorizontalUnit(), 7);
+    EXPECT_EQ(sheet.Display().VerticalUnit(), 7);
+    CLoadGeodeticSystemSheet refused(doc, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(refused.Create());
+    refused.GetActivePage()->CheckRadioButton(5010, 5014, 5010);
+    ASSERT_TRUE(refused.PressButton(PSBTN_NEXT));
+    static_cast<CListBox*>(refused.GetActivePage()->GetDlgItem(5031))->SetCurSel(-1);
+    refused.PressButton(PSBTN_FINISH);
+    EXPECT_FALSE(refused.IsEnded());
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a coordinate system zone.");
+}
+
+TEST_F(SelectionWizard, RecentSystemsRotateInTheCallersProfile)
+{
+    using namespace selection_wizard_test;
+    UseSection("Lurgate");
+    auto finishZone = [&](int index, int units) {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizUnitsPage);
+        std::vector<std::pair<UINT, Step>> script = {{kPageSystemType, type(kTypeZone)},
+                                                     {kPageZone, pickGroup(0)},
+                                                     {kPageZone, pick(5031, index)},
+                                                     {kPageUnits, units >= 0 ? selection_wizard_test::units(units, 0)
+                                                                             : Step([](auto&, auto&) {})}};
+        return run(sheet, script);
+    };
+    auto stored = [&](int n) {
+        win::RegKey key;
+        std::string v;
+        key.open(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Lurgate");
+        key.readString("Last Record " + std::to_string(n), v);
+        return v;
+    };
+    // Without a section nothing was kept; with one, the first run is entry 1.
+    EXPECT_EQ(finishZone(0, 0).pages.front(), static_cast<UINT>(kPageSystemType));
+    const std::string first = stored(1);
+    EXPECT_EQ(first, zone(u"UTM North", 0)->GetKeyText() + "\n" + SharedNoGeoidRecord()->Key() + "\f0\f0\f3");
+    // Eleven more systems: ten entries kept, the oldest gone, the newest first.
+    for (int i = 1; i <= 11; ++i)
+        finishZone(i, 0);
+    EXPECT_EQ(stored(1).substr(0, zone(u"UTM North", 11)->GetKeyText().size()), zone(u"UTM North", 11)->GetKeyText());
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_NE(stored(n), first) << n;
+    // A system used again moves to the top without a duplicate; other units make another entry.
+    const std::string third = stored(3);
+    const WizardRun again = finishZone(9, 0);
+    EXPECT_EQ(again.pages.front(), static_cast<UINT>(kPageRecent));
+    EXPECT_EQ(stored(1), third);
+    finishZone(9, 1);
+    EXPECT_EQ(stored(2), third);
+
+    // The recent page preselects entry 0; a long key value (over 247 characters) is read whole.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Lurgate"), ERROR_SUCCESS);
+    const std::string longKey = zone(u"UTM North", 5)->GetKeyText() + "\n" + std::string(300, '\n') +
+                                SharedNoGeoidRecord()->Key();
+    ASSERT_EQ(key.writeString("Last Record 1", longKey + "\f1\f1\f1"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Last Record 2", "no form feeds"), ERROR_SUCCESS);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    ASSERT_GE(sheet.RecentCount(), 2);
+    EXPECT_EQ(sheet.Recent(0).system, zone(u"UTM North", 5));
+    EXPECT_EQ(sheet.Recent(0).display.HorizontalUnit(), 1);
+    EXPECT_EQ(sheet.CurrentSystem(), zone(u"UTM North", 5));
+    EXPECT_NE(sheet.Recent(1).value, "no form feeds");
+    // Cancel writes nothing.
+    const std::string before = stored(1);
+    CLoadGeodeticSystemSheet cancelled(doc, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(run(cancelled, {}, true).result, IDCANCEL);
+    EXPECT_EQ(stored(1), before);
+}
