@@ -355,6 +355,18 @@ HRESULT NestrowUnregisterServer()
 
 }  // namespace nestrow
 
+// The class objects of the control and its page, for a host that creates them by ProgID through
+// the registry (InprocServer32 names this library).
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (clsid == nestrow::CLSID_NestrowCtrl) return ComMakeClassObject(ComCreatorOf<nestrow::CNestrowCtrl>(), riid, ppv);
+    if (clsid == nestrow::CLSID_NestrowPropPage)
+        return ComMakeClassObject(ComCreatorOf<nestrow::nestrowctrl_detail::CNestrowPropPage>(), riid, ppv);
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+extern "C" HRESULT DllCanUnloadNow() { return S_FALSE; }
 extern "C" HRESULT DllRegisterServer() { return nestrow::NestrowRegisterServer(); }
 extern "C" HRESULT DllUnregisterServer() { return nestrow::NestrowUnregisterServer(); }
 extern "C" unsigned char* GetGUID(unsigned char* buffer)

@@ -113,6 +113,8 @@ HRESULT NestrowUnregisterServer();
 }  // namespace nestrow
 
 extern "C" {
+HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
+HRESULT DllCanUnloadNow();
 HRESULT DllRegisterServer();
 HRESULT DllUnregisterServer();
 // Writes the control's class id into the 16-byte buffer and answers its address.

@@ -389,16 +389,22 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID rii
     return hr;
 }
 
-HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv) {
+HRESULT ComMakeClassObject(ComCreateFunction create, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    ComCreateFunction create = ComClassTable::Creator(rclsid);
-    if (!create) return cfRegisteredClassObject(rclsid, riid, ppv);
     auto* factory = new CfClassFactory(std::move(create));
     factory->AddRef();
     HRESULT hr = factory->QueryInterface(riid, ppv);
     factory->Release();
     return hr;
+}
+
+HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    ComCreateFunction create = ComClassTable::Creator(rclsid);
+    if (!create) return cfRegisteredClassObject(rclsid, riid, ppv);
+    return ComMakeClassObject(std::move(create), riid, ppv);
 }
 
 HRESULT CoInitializeEx(void*, DWORD dwCoInit) {

@@ -105,6 +105,9 @@ private:
 };
 
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void* pvReserved, REFIID riid, void** ppv);
+// A class object (IClassFactory) over a creation function: what a library's DllGetClassObject
+// hands out for its classes.
+HRESULT ComMakeClassObject(ComCreateFunction create, REFIID riid, void** ppv);
 
 // Per-thread initialisation of the component layer. The first call on a thread answers S_OK, each
 // further one S_FALSE; a different concurrency model than the thread's first gives

@@ -256,6 +256,41 @@ TEST(NestrowRegistration, KeysOfTheControlAndItsPage)
     ASSERT_EQ(NestrowRegisterServer(), S_OK);
 }
 
+TEST(NestrowRegistration, AHostCreatesTheControlByProgIdThroughTheRegistry)
+{
+    // The class is known only from the registry here: its library is loaded by the path under
+    // InprocServer32 and asked for the class object.
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    ComClassTable::Unregister(CLSID_NestrowCtrl);
+    ASSERT_FALSE(ComClassTable::IsRegistered(CLSID_NestrowCtrl));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID("Nestrow.NestrowCtrl.1", &clsid), S_OK);
+    EXPECT_TRUE(clsid == CLSID_NestrowCtrl);
+    IDispatch* control = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control)),
+              S_OK);
+    ASSERT_NE(control, nullptr);
+    std::u16string name = u"GetShortDesc";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    ASSERT_EQ(control->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 3);
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{};
+    ASSERT_EQ(control->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(result.bstrVal), u"NGS Nestrow Files");
+    VariantClear(&result);
+    control->Release();
+    // A class the library does not hold is refused by it.
+    IUnknown* other = nullptr;
+    EXPECT_EQ(DllGetClassObject(IID_IDispatch, IID_IClassFactory, reinterpret_cast<void**>(&other)), CLASS_E_CLASSNOTAVAILABLE);
+    ASSERT_EQ(NestrowRegisterServer(), S_OK);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    ASSERT_EQ(NestrowRegisterServer(), S_OK);
+}
+
 TEST_F(Control, SavedWorkIsOfferedAgain)
 {
     std::string coords = WriteCoordinates();
