@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -613,6 +614,59 @@ TEST(SurveyCommands, SeamlessCommandsAreGreyed)
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"calibration", "transformation", "height", "request", "loop settings",
                                                "view filter"}));
+}
+
+// The enabled state and check mark of every item of the frame's menu, after the frame's update.
+std::map<UINT, std::pair<bool, bool>> MenuStates(CommandProject& p)
+{
+    std::map<UINT, std::pair<bool, bool>> states;
+    tMainFrame* frame = p.s.shell.Frame();
+    frame->UpdateCommandUI();
+    std::function<void(const CMenu&)> walk = [&](const CMenu& menu) {
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            if (CMenu* sub = menu.GetSubMenu(static_cast<int>(i))) {
+                walk(*sub);
+                continue;
+            }
+            const UINT id = menu.GetMenuItemID(static_cast<int>(i));
+            const UINT state = menu.GetMenuState(i, MF_BYPOSITION);
+            if (id != 0 && id != static_cast<UINT>(-1))
+                states[id] = {(state & MF_GRAYED) == 0, (state & MF_CHECKED) != 0};
+        }
+    };
+    if (CMenu* menu = frame->GetMenu())
+        walk(*menu);
+    return states;
+}
+
+TEST(SurveyCommands, TheFramesMenuShowsTheUpdates)
+{
+    CommandProject p;
+    ASSERT_TRUE(p.Open(kObservationRows));
+    tSurveySeams::Current().reverseLevelRun = [](tRecordHandle) {};
+    p.Select({tRecordHandle(ttLevelRun, 2), tRecordHandle(ttLevelRun, 1)});
+    auto states = MenuStates(p);
+    const struct {
+        UINT id;
+        bool enabled, checked;
+    } first[] = {
+        {tSurveyAddIn::kReverse, true, false},       {tSurveyAddIn::kEnableDisable, false, false},
+        {tSurveyAddIn::kPointDerivation, false, false}, {tSurveyAddIn::kSiteCalibration, false, false},
+        {tSurveyAddIn::kLastRecomputeReport, false, false}, {tSurveyAddIn::kCalibrationPoints, false, false},
+        {tSurveyAddIn::kReportFirst, false, false},  {tSurveyAddIn::kPlanPane, true, true},
+        {tSurveyAddIn::kTimelinePane, false, false}, {tSurveyAddIn::kTimelineLink, false, false},
+    };
+    for (const auto& c : first) {
+        ASSERT_TRUE(states.count(c.id)) << c.id;
+        EXPECT_EQ(states[c.id].first, c.enabled) << c.id;
+        EXPECT_EQ(states[c.id].second, c.checked) << c.id;
+    }
+    EXPECT_EQ(states.count(33210), 0u);
+
+    p.Select({tRecordHandle(ttTerrestrialObservation, 1)});
+    states = MenuStates(p);
+    EXPECT_TRUE(states[tSurveyAddIn::kEnableDisable].first);
+    EXPECT_FALSE(states[tSurveyAddIn::kReverse].first);
 }
 
 } // namespace survey_commands_test
