@@ -149,6 +149,7 @@ BEGIN_MESSAGE_MAP(tSurveyAddIn, CCmdTarget)
     ON_UPDATE_COMMAND_UI_RANGE(kReportFirst, kReportLast, OnUpdateReportList)
     ON_COMMAND_RANGE(kReportFirst, kReportLast, OnListedReport)
     // Greyed while the part of the survey library they call is not there.
+    ON_UPDATE_COMMAND_UI(kRecompute, OnUpdateRecompute)
     ON_UPDATE_COMMAND_UI(kIdleRecompute, OnUpdateIdleRecompute)
     ON_UPDATE_COMMAND_UI(kLoopClosureSettings, OnUpdateLoopClosureSettings)
 END_MESSAGE_MAP()

@@ -591,7 +591,8 @@ TEST(SurveyCommands, SeamlessCommandsAreGreyed)
     CommandProject p;
     ASSERT_TRUE(p.Open({}));
     for (unsigned id : {tSurveyAddIn::kSiteCalibration, tSurveyAddIn::kCoordinateTransformation,
-                        tSurveyAddIn::kHeightAdjustment, tSurveyAddIn::kRecomputeTool, tSurveyAddIn::kIdleRecompute,
+                        tSurveyAddIn::kHeightAdjustment, tSurveyAddIn::kRecomputeTool, tSurveyAddIn::kRecompute,
+                        tSurveyAddIn::kIdleRecompute,
                         tSurveyAddIn::kLoopClosure, tSurveyAddIn::kLoopClosureSettings, tSurveyAddIn::kViewFilter,
                         tSurveyAddIn::kCalibrationPoints})
         EXPECT_EQ(p.Update(id).enabled, 0) << id;
