@@ -1,5 +1,6 @@
 // The survey requester on a project of 10,000 stake-out rows: the stake-out set (157 to 162, one
-// question supplies all six) and the distance standard error (165) asked with each row as the
+// question supplies all six; half the rows against design points, a quarter of those with their
+// coordinate in NECoordinate, half against lines) and the distance standard error (165) asked with each row as the
 // context, beside the rate at which sqlite3 itself reads the same rows one by one.
 #include "bench/BenchProject.h"
 
@@ -29,8 +30,13 @@ struct StakeoutProject {
         c->Execute("BEGIN");
         for (long i = 1; i <= kRows; ++i) {
             const std::string n = std::to_string(i);
+            // Every fourth point keeps its grid coordinate in a row of NECoordinate.
+            const bool own = i % 4 != 0;
             c->Execute("INSERT INTO Point (PointID, Name, Northing, Easting, PointClass) VALUES (" + n + ", 'P" + n +
-                       "', " + std::to_string(5000000 + i) + ", 500000, 1)");
+                       "', " + std::to_string(5000000 + i) + ", 500000, " + (own ? "1" : "3") + ")");
+            if (!own)
+                c->Execute("INSERT INTO NECoordinate (PointID, Northing, Easting, HorizontalQuality) VALUES (" + n +
+                           ", " + std::to_string(5000000 + i) + ", 500000, 1)");
             c->Execute("INSERT INTO [StakeOut Point] (StakeOutPointID, ZorPointID, PolarDeltaAzimuth, PolarDeltaLength, "
                        "LinkType, LinkID) VALUES (" + n + ", " + n + ", 45, 0.25, " + (i % 2 ? "0" : "1") + ", " + n + ")");
         }

@@ -6,7 +6,6 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
-#include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
@@ -246,11 +245,12 @@ void tSurveyRequester::StakeOut(tRequester* requester, const tSurveyPacket& pack
     double stakedN = kNull, stakedE = kNull, designN = kNull, designE = kNull;
     const long link = linkID == kNull ? 0 : static_cast<long>(linkID);
     const int kind = linkType == kNull ? -1 : static_cast<int>(linkType);
+    KodrinClient* client = tSurveySubSystem::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
     if (kind == 0) {
-        tZorPointRS points;
-        points.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
-        if (link != 0 && points.SeekByHandle(link) && !points.IsEOF()) {
-            const tZorPointTbl row = points.RowData();
+        // The design point's row through the table query, which keeps the rows it has read.
+        tZorPointTbl row{};
+        if (query && link != 0 && query->RowData(ttPoint, link, &row)) {
             if (row.PointClass == 1) {
                 designN = row.Northing;
                 designE = row.Easting;
@@ -264,14 +264,11 @@ void tSurveyRequester::StakeOut(tRequester* requester, const tSurveyPacket& pack
                 coordinates.Close();
             }
         }
-        points.Close();
         if (designN != kNull && designE != kNull) {
             stakedN = designN - deltaNorth;
             stakedE = designE - deltaEast;
         }
     } else if (kind >= 1 && kind <= 4) {
-        KodrinClient* client = tSurveySubSystem::Client();
-        tTableQuery* query = client ? client->TableQuery() : nullptr;
         if (query && pointID != kNull) {
             const t3DCoord at = query->Location(static_cast<long>(pointID));
             stakedN = at.Y();
@@ -282,7 +279,7 @@ void tSurveyRequester::StakeOut(tRequester* requester, const tSurveyPacket& pack
             designE = stakedE + deltaEast;
         }
     }
-    if (KodrinClient* client = tSurveySubSystem::Client()) {
+    if (client) {
         if (const tTolvarWorldTransformer* projection = client->TheProjection()) {
             const tTolvarAziParameters axes = projection->AziParameters();
             if (axes.IncreasesWest()) deltaEast = -deltaEast;
