@@ -444,6 +444,19 @@ TEST(SurveyCommands, RecomputeWithItsReport)
         p.Command(tSurveyAddIn::kRecompute);
     }
     EXPECT_EQ(runs, 2);
+
+    // The errors the recompute reported are shown only when its log is the only open reporter.
+    Shown().clear();
+    tReporterBase::SetViewer(&NoteShown);
+    p.Command(tSurveyAddIn::kRecompute);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Recompute.html"}));
+    {
+        desktopfw::tSysLog other;
+        p.Command(tSurveyAddIn::kRecompute);
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(Shown().size(), 1u);
+    tReporterBase::SetViewer(nullptr);
     tReporterBase::SetReportsDirectory("");
 }
 
