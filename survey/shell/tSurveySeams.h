@@ -2,17 +2,26 @@
 // What the survey subsystem object calls in work that later parts of the survey library provide:
 // the import and export filters it contributes, the recompute engine, the raw GPS data import's
 // antenna set-up subscriber, the data collector export's project definition and field software
-// version, and the calibration tools' clean-ups.
+// version, the calibration tools' clean-ups; and for the survey commands the recompute and point
+// derivation reports, the loop closure report, the reversal of a GPS vector or a level run, the
+// names of imported files' reports, the calibration point list and the calibration tools.
 //
 // Each entry is empty until the part that owns it sets it when the library loads; an empty entry
 // does nothing (a filter row appends no filter, the version parser answers 0, the options page is
-// not added). Tests script the entries. Reset empties them all.
+// not added; a survey command whose entry is empty is greyed and does nothing). Tests script the
+// entries. Reset empties them all.
 #include "engine/base/tString.h"
+#include "engine/records/tRecordHandle.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CPropertyPage;
+class CWnd;
+namespace desktopfw {
+class tSysLog;
+}
 class tFileFilter;
 class tProjectPropertiesSheet;
 
@@ -53,6 +62,40 @@ public:
     std::function<void(tString* calibrationName)> deleteCalibrationCoordinates;
     std::function<void()> clearCoordTransformPointList;
     std::function<void()> clearHeightAdjustPointList;
+
+    // The recompute engine, for the survey commands: recompute the project now writing the
+    // recompute report into the log; the point derivation report of the current selection set;
+    // a recompute at the next idle time (true: command 120 to the main frame after it).
+    std::function<int(desktopfw::tSysLog* log)> runRecompute;
+    std::function<void(desktopfw::tSysLog* log)> reportPointDerivation;
+    std::function<void(bool refresh)> requestRecompute;
+
+    // The survey quality reports: the GPS loop closure report into the log (false when cancelled
+    // or not written), and its settings dialog (true on OK).
+    std::function<bool(desktopfw::tSysLog* log)> runLoopClosureReport;
+    std::function<bool()> editLoopClosureSettings;
+
+    // The raw GPS data import and the other imports: reverse the GPS vector pair or the level run
+    // of the handle; and the display name of an imported file's report ("Job1(rpt)(dc).html"
+    // gives "Job1.dc"; empty for a name not of that form).
+    std::function<void(tRecordHandle handle)> reverseGPSVector;
+    std::function<void(tRecordHandle handle)> reverseLevelRun;
+    std::function<tString(const tString& reportFileName)> reportDisplayName;
+
+    // The calibration tools: the project's calibration point list, and the three tools shown
+    // beside the views (the survey library passes no parent window).
+    struct tCalibrationPoint {
+        long globalPointID = 0;
+        long gridPointID = 0;
+        long third = 0;
+    };
+    std::function<void(std::vector<tCalibrationPoint>& points)> loadCalibrationPointList;
+    std::function<void(CWnd* parent)> runSiteCalibration;
+    std::function<void(CWnd* parent)> runCoordinateTransformation;
+    std::function<void(CWnd* parent)> runHeightAdjustment;
+
+    // The view filter dialog: made on the heap and shown beside the views (it owns itself).
+    std::function<void()> viewFilterDialog;
 
     static tSurveySeams& Current();
     static void Reset();

@@ -5,6 +5,7 @@
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/app/tViewDefinition.h"
 #include "components/desktopfw/plan/tFileFilter.h"
+#include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tDynamicArray.h"
 #include "engine/db/KodrinClient.h"
@@ -20,6 +21,8 @@
 #include "survey/shell/tSurveySpaceView.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 namespace survey_subsystem {
 
@@ -28,6 +31,7 @@ tSurveySubSystem* g_instance = nullptr;
 constexpr unsigned kTimelineViewName = 50412;
 constexpr int kTimelineViewKind = 2;
 constexpr int kCoordinateSystemReplaced = 4;
+constexpr int kTimelineWindow = 29;
 constexpr int kDialogDeviceKind = 1;
 
 template <class Entry>
@@ -189,6 +193,14 @@ void tSurveySubSystem::SystemEventCallback(void* object, tSystemEvent* event)
 
 void tSurveySubSystem::OnSystemEvent(tSystemEvent* event)
 {
+    if (event && event->code == survey_subsystem::kTimelineWindow) {
+        // The timeline's visible window, kept for the plan view's timeline link.
+        std::int32_t window[2] = {0, 0};
+        if (event->data)
+            std::memcpy(window, event->data, sizeof window);
+        tQuastelManager::SetZoomDelayTimer(window[0], window[1]);
+        return;
+    }
     if (!event || event->code != survey_subsystem::kCoordinateSystemReplaced)
         return;
     const tSurveySeams& seams = tSurveySeams::Current();

@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -604,6 +607,29 @@ bool planReadInt(const std::string& file, const std::string& section, const char
     return true;
 }
 
+bool planReadReal(const std::string& file, const std::string& section, const char* key, double& out)
+{
+    char buf[64] = {};
+    const DWORD n = GetPrivateProfileString(section.c_str(), key, "", buf, sizeof buf, file.c_str());
+    if (n == 0) return false;
+    char* end = nullptr;
+    const double v = std::strtod(buf, &end);
+    if (end == buf || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Reads a 0-or-1 flag.
+void planReadFlag(const std::string& file, const std::string& section, const std::string& key, std::int32_t& flag)
+{
+    long long v = 0;
+    if (planReadInt(file, section, key.c_str(), v) && (v == 0 || v == 1)) flag = static_cast<std::int32_t>(v);
+}
+
+// The keys of the filter settings: the three mode flags, then the fifteen show flags.
+std::string planModeKey(int i) { return "Mode " + std::to_string(i + 1); }
+std::string planShowKey(int i) { return "Show " + std::to_string(i + 1); }
+
 } // namespace
 
 bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
@@ -614,8 +640,22 @@ bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string
     if (planReadInt(file, section, "Foreground", v) && v >= 0 && v <= 0xFFFFFF) o.foreground = static_cast<std::uint32_t>(v);
     if (planReadInt(file, section, "Point Size", v) && v >= 1 && v <= 64) o.pointSize = static_cast<int>(v);
     if (planReadInt(file, section, "Show Text", v) && (v == 0 || v == 1)) o.showText = v == 1;
-    const bool changed = !(o == Options());
+    tViewOptionsSettings s = settings_;
+    for (int i = 0; i < 3; ++i) planReadFlag(file, section, planModeKey(i), s.mode[i]);
+    for (int i = 0; i < 15; ++i) planReadFlag(file, section, planShowKey(i), s.show[i]);
+    planReadFlag(file, section, "Time Window", s.timeWindowOn);
+    planReadReal(file, section, "Window Start", s.windowStart);
+    planReadReal(file, section, "Window End", s.windowEnd);
+    planReadFlag(file, section, "Timeline Link", s.timelineLink);
+    planReadFlag(file, section, "Timeline Link Mirror", s.timelineLinkMirror);
+    char name[256] = {};
+    const char kMissing[] = "\x01";
+    GetPrivateProfileString(section.c_str(), "Selection Set", kMissing, name, sizeof name, file.c_str());
+    if (std::string(name) != kMissing) s.selectionSetName = name;
+    planReadFlag(file, section, "Selection Set Filter", s.selectionSetFilterOn);
+    const bool changed = !(o == Options()) || !(s == settings_);
     SetOptions(o);
+    settings_ = s;
     return changed;
 }
 
@@ -628,5 +668,20 @@ bool tSurveyPlanView::SaveViewOptions(const std::string& file, const std::string
                                                         {"Show Text", o.showText ? 1 : 0}};
     for (const auto& [key, value] : values)
         if (!WritePrivateProfileString(section.c_str(), key, std::to_string(value).c_str(), file.c_str())) return false;
+    std::vector<std::pair<std::string, std::string>> more;
+    for (int i = 0; i < 3; ++i) more.emplace_back(planModeKey(i), std::to_string(settings_.mode[i]));
+    for (int i = 0; i < 15; ++i) more.emplace_back(planShowKey(i), std::to_string(settings_.show[i]));
+    char real[64];
+    more.emplace_back("Time Window", std::to_string(settings_.timeWindowOn));
+    std::snprintf(real, sizeof real, "%.17g", settings_.windowStart);
+    more.emplace_back("Window Start", real);
+    std::snprintf(real, sizeof real, "%.17g", settings_.windowEnd);
+    more.emplace_back("Window End", real);
+    more.emplace_back("Timeline Link", std::to_string(settings_.timelineLink));
+    more.emplace_back("Timeline Link Mirror", std::to_string(settings_.timelineLinkMirror));
+    more.emplace_back("Selection Set", settings_.selectionSetName);
+    more.emplace_back("Selection Set Filter", std::to_string(settings_.selectionSetFilterOn));
+    for (const auto& [key, value] : more)
+        if (!WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file.c_str())) return false;
     return true;
 }

@@ -240,6 +240,23 @@ private:
 };
 
 // The survey plan: the normal view over the project's layers.
+// The filter settings of a survey plan view, in the order the view filter keeps them: the display
+// mode (three flags, one set), show flags 1 to 15, the time window (on, start and end as GPS
+// seconds), the link to the timeline's visible window with its mirror flag, and the selection set
+// whose records alone are shown.
+struct tViewOptionsSettings {
+    std::int32_t mode[3] = {1, 0, 0};
+    std::int32_t show[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};  // show flag n at n - 1
+    std::int32_t timeWindowOn = 0;
+    double windowStart = 0;
+    double windowEnd = 0;
+    std::int32_t timelineLink = 0;
+    std::int32_t timelineLinkMirror = 0;
+    std::string selectionSetName;
+    std::int32_t selectionSetFilterOn = 0;
+    friend bool operator==(const tViewOptionsSettings&, const tViewOptionsSettings&) = default;
+};
+
 class tSurveyPlanView : public tNormalView {
 public:
     explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr)
@@ -256,12 +273,18 @@ public:
     bool FiltersOn() const { return filtersOn_; }
     void SetFiltersOn(bool on) { filtersOn_ = on; }
 
-    // The view options in a settings file section; loading keeps the present options for values
-    // that are missing or unreadable. Saving answers false when the file cannot be written.
+    // The filter settings the view shows its records by.
+    tViewOptionsSettings& Settings() { return settings_; }
+    const tViewOptionsSettings& Settings() const { return settings_; }
+
+    // The view options and filter settings in a settings file section; loading keeps the present
+    // values where a value is missing or unreadable, and answers whether anything changed. Saving
+    // answers false when the file cannot be written.
     bool LoadViewOptions(const std::string& file, const std::string& section);
     bool SaveViewOptions(const std::string& file, const std::string& section) const;
 
 private:
     tLayerNameLib* layers_;
     bool filtersOn_ = false;
+    tViewOptionsSettings settings_;
 };

@@ -34,3 +34,41 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
     if (redraw && changed > 0 && redraw_) redraw_();
     return changed;
 }
+
+namespace quastel_manager {
+
+struct tShared {
+    tQuastelManager::tReapply reapply;
+    tTimerInfo timer;
+};
+
+tShared& Shared()
+{
+    static tShared shared;
+    return shared;
+}
+
+} // namespace quastel_manager
+
+void tQuastelManager::ReapplyViewOptions(CoreQuastel::t3DGraphicPort* port)
+{
+    if (quastel_manager::Shared().reapply) quastel_manager::Shared().reapply(port);
+}
+
+tQuastelManager::tReapply tQuastelManager::SetReapplyViewOptions(tReapply reapply)
+{
+    std::swap(quastel_manager::Shared().reapply, reapply);
+    return reapply;
+}
+
+void tQuastelManager::GetZoomDelayTimer(tTimerInfo& timer)
+{
+    timer.start = quastel_manager::Shared().timer.start;
+    timer.end = quastel_manager::Shared().timer.end;
+}
+
+void tQuastelManager::SetZoomDelayTimer(std::int32_t start, std::int32_t end)
+{
+    quastel_manager::Shared().timer.start = start;
+    quastel_manager::Shared().timer.end = end;
+}

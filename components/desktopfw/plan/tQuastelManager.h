@@ -9,8 +9,28 @@
 #include <functional>
 #include <vector>
 
+namespace CoreQuastel {
+class t3DGraphicPort;
+}
+
+// A time window of the timeline: its start and end as whole GPS seconds (zeros for none).
+struct tTimerInfo {
+    std::int32_t id = 0;
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+};
+
 class tQuastelManager {
 public:
+    // Has the plan view of the port (null: every plan view) take its view options again. The
+    // front end installs what that does (none: nothing); installing answers the one before.
+    using tReapply = std::function<void(CoreQuastel::t3DGraphicPort* port)>;
+    static void ReapplyViewOptions(CoreQuastel::t3DGraphicPort* port);
+    static tReapply SetReapplyViewOptions(tReapply reapply);
+    // The last time window the timeline published (zeros when none or after it closed).
+    static void GetZoomDelayTimer(tTimerInfo& timer);
+    static void SetZoomDelayTimer(std::int32_t start, std::int32_t end);
+
     explicit tQuastelManager(tDorxQuastelDrawing* model = nullptr) : model_(model) {}
 
     void SetModel(tDorxQuastelDrawing* model) { model_ = model; }
