@@ -8,7 +8,6 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tTableQuery.h"
-#include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tLLHE.h"
@@ -23,15 +22,6 @@
 
 namespace dcfile_dbwriter {
 
-// Seeks the record set to the row; rows written since the set was opened or last read are taken
-// in by reading the set again.
-template <class RS>
-bool SeekRow(RS& rs, long id)
-{
-    if (rs.SeekByHandle(id) == 1) return true;
-    rs.Requery();
-    return rs.SeekByHandle(id) == 1;
-}
 
 constexpr tTableType kFreePosition = static_cast<tTableType>(1);
 constexpr tTableType kPointTable = static_cast<tTableType>(27);
@@ -115,32 +105,25 @@ tDCFileDBWriter::~tDCFileDBWriter()
 
 int tDCFileDBWriter::OpenRecordSets()
 {
-    if (pointRS_) return 1;
-    pointRS_ = new tZorPointRS;
-    pointObsRS_ = new tPointObsRS;
-    antennaSetupRS_ = new tAntennaSetupRS;
-    noteRS_ = new tNoteRS;
-    pointRS_->Open(nullptr, 3, 3, 512);
-    pointObsRS_->Open(nullptr, 3, 3, 512);
-    antennaSetupRS_->Open(nullptr, 3, 3, 512);
-    noteRS_->Open(nullptr, 3, 3, 512);
+    if (pointTable_) return 1;
+    pointTable_ = new tAccessTable(ttPoint);
+    pointObsTable_ = new tAccessTable(ttPointObs);
+    antennaSetupTable_ = new tAccessTable(ttAntennaSetup);
+    noteTable_ = new tAccessTable(ttNote);
     return 1;
 }
 
 void tDCFileDBWriter::CloseRecordSets()
 {
-    if (!pointRS_) return;
-    for (tViewRS* rs : {static_cast<tViewRS*>(pointRS_), static_cast<tViewRS*>(pointObsRS_),
-                        static_cast<tViewRS*>(antennaSetupRS_), static_cast<tViewRS*>(noteRS_)})
-        rs->Close();
-    delete pointRS_;
-    delete pointObsRS_;
-    delete antennaSetupRS_;
-    delete noteRS_;
-    pointRS_ = nullptr;
-    pointObsRS_ = nullptr;
-    antennaSetupRS_ = nullptr;
-    noteRS_ = nullptr;
+    if (!pointTable_) return;
+    delete pointTable_;
+    delete pointObsTable_;
+    delete antennaSetupTable_;
+    delete noteTable_;
+    pointTable_ = nullptr;
+    pointObsTable_ = nullptr;
+    antennaSetupTable_ = nullptr;
+    noteTable_ = nullptr;
     if (selectionSetNameOut_) *selectionSetNameOut_ = SelectionSetName();
     delete pointConverter_;
     pointConverter_ = nullptr;
@@ -321,16 +304,16 @@ long tDCFileDBWriter::WriteGeodeticCoordinate(const tSDRRecordCode68& record, lo
 long tDCFileDBWriter::AppendNote(const tString& text)
 {
     Begin();
-    noteRS_->AddNew(1);
-    CopyFieldText(noteRS_->RowData().Text, text);
-    const long id = noteRS_->UpdateAndMoveLast();
+    tNoteTbl row{};
+    CopyFieldText(row.Text, text);
+    const long id = noteTable_->Append(&row);
     if (id) AddToSelectionSet(noteViewId_, id, selectionSet_);
     return id;
 }
 
 void tDCFileDBWriter::WriteNote(const tSDRRecordCode13& record, long pointId)
 {
-    if (!noteRS_) return;
+    if (!noteTable_) return;
     const tString subCode = record.subCode.Upper();
     const bool pointNote = dcfile_dbwriter::IsPointNote(subCode);
     if (pointId == 0 || StartsWithDash(record.text)) {
@@ -338,13 +321,13 @@ void tDCFileDBWriter::WriteNote(const tSDRRecordCode13& record, long pointId)
         return;
     }
     if (subCode != "NM" && subCode != "SO" && subCode != "AT") return;
-    if (!dcfile_dbwriter::SeekRow(*pointRS_, pointId)) return;
-    tString code(pointRS_->RowData().FeatureCode);
+    tZorPointTbl point{};
+    if (!pointTable_->Read(pointId, &point)) return;
+    tString code(point.FeatureCode);
     if (JoinContinued(code, record.text)) {
         Begin();
-        pointRS_->Edit();
-        CopyFieldText(pointRS_->RowData().FeatureCode, code);
-        pointRS_->Update();
+        CopyFieldText(point.FeatureCode, code);
+        pointTable_->Update(&point);
     } else if (pointNote) {
         AppendNote(record.text);
     }
@@ -352,20 +335,21 @@ void tDCFileDBWriter::WriteNote(const tSDRRecordCode13& record, long pointId)
 
 void tDCFileDBWriter::SetPointCode(const tSDRRecordCodeB6& record, long pointId)
 {
-    if (pointId == 0 || !pointRS_) return;
-    if (!dcfile_dbwriter::SeekRow(*pointRS_, pointId < 0 ? -pointId : pointId)) return;
+    if (pointId == 0 || !pointTable_) return;
+    tZorPointTbl point{};
+    if (!pointTable_->Read(pointId < 0 ? -pointId : pointId, &point)) return;
     Begin();
-    pointRS_->Edit();
-    CopyFieldText(pointRS_->RowData().FeatureCode, record.text);
-    pointRS_->Update();
+    CopyFieldText(point.FeatureCode, record.text);
+    pointTable_->Update(&point);
 }
 
 void tDCFileDBWriter::DeletePointObservation(long pointObsId)
 {
-    if (!pointObsRS_) return;
-    if (!dcfile_dbwriter::SeekRow(*pointObsRS_, pointObsId)) return;
+    if (!pointObsTable_) return;
+    tPointObsTbl row{};
+    if (!pointObsTable_->Read(pointObsId, &row)) return;
     Begin();
-    pointObsRS_->Delete();
+    pointObsTable_->Delete(pointObsId);
 }
 
 int tDCFileDBWriter::ConvertAzimuth(double& azimuth, const tZorPointTbl& fromPoint)

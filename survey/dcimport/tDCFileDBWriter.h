@@ -5,7 +5,7 @@
 // else by the project's own grid orientation), filled into the engine's row structures and handed
 // to the import writer, which finds equal rows or creates new ones and collects the new points and
 // observations in the import's selection set. Notes and code changes of existing points are
-// written here through record sets. At close the selection set takes the job's name.
+// written here, through the same access layer. At close the selection set takes the job's name.
 //
 // Conversions that fail are reported as warnings naming the line and record being read, and the
 // coordinate is not stored; an azimuth whose conversion fails is stored as read, with a warning.
@@ -15,14 +15,12 @@
 
 #include <cstdint>
 
-class tAntennaSetupRS;
+class tAccessTable;
 class tDCImportWriter;
 class tImportReporter;
 class tNEE;
 class tLLH;
-class tNoteRS;
 class tPointConverter;
-class tPointObsRS;
 class tSelectionSet;
 class tZorPointRS;
 class tViewRS;
@@ -35,9 +33,9 @@ public:
     tDCFileDBWriter(const tDCFileDBWriter&) = delete;
     tDCFileDBWriter& operator=(const tDCFileDBWriter&) = delete;
 
-    // Opens the record sets for the import's length; answers 1.
+    // Opens the tables the writer edits itself for the import's length; answers 1.
     virtual int OpenRecordSets();
-    // Closes them, hands the selection set name to the filter's text and deletes the converters.
+    // Closes them, hands the selection set name to the filter's text and deletes the converter.
     virtual void CloseRecordSets();
 
     void SetJobName(const tString& name) { jobName_ = name; }
@@ -96,10 +94,11 @@ private:
     tZorPointTbl currentPoint_{};
     long pointViewId_ = 0;
     long noteViewId_ = 0;
-    tZorPointRS* pointRS_ = nullptr;
-    tPointObsRS* pointObsRS_ = nullptr;
-    tAntennaSetupRS* antennaSetupRS_ = nullptr;
-    tNoteRS* noteRS_ = nullptr;
+    // The tables the writer edits itself, through the same access layer as the import writer.
+    tAccessTable* pointTable_ = nullptr;
+    tAccessTable* pointObsTable_ = nullptr;
+    tAccessTable* antennaSetupTable_ = nullptr;
+    tAccessTable* noteTable_ = nullptr;
     tSelectionSet* selectionSet_;
     tString jobName_;
     tString* selectionSetNameOut_;

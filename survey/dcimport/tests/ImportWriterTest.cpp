@@ -56,8 +56,11 @@ TEST_F(ImportWriterTest, OnlyTheLastRegisteredRawFileIsTiedToTheNextPointObsRow)
     // Points join the set, Point Obs rows never.
     EXPECT_EQ(import.CountInSet(27), 4);
     EXPECT_EQ(import.CountInSet(51), 0);
+    // A Point Obs row of the import can be taken out again; an id that is not there is left.
+    import.db.DeletePointObservation(second);
+    import.db.DeletePointObservation(999999);
     import.Finish();
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "3\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "2\n");
 
     // Without a selection set rows are written and raw files still tied.
     Import bare(false);
@@ -65,7 +68,7 @@ TEST_F(ImportWriterTest, OnlyTheLastRegisteredRawFileIsTiedToTheNextPointObsRow)
     const long fourth = WritePointObs(bare.writer, "BASE4");
     EXPECT_EQ(bare.rawFiles[0].pointObsId, fourth);
     bare.Finish();
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "4\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), "3\n");
 }
 
 TEST_F(ImportWriterTest, TheTransactionOpensAtTheFirstRowAndAnAbandonedImportLeavesNothing)
