@@ -4,6 +4,7 @@
 #include "DCWriterTestSupport.h"
 
 #include "engine/access/tFeatureTables.h"
+#include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tPointConverter.h"
@@ -413,6 +414,19 @@ TEST_F(DBWriterTest, ValueMappingsClassTextsAndTheSelectionSetName)
     EXPECT_EQ(import.setName, tString("Survey North B 2024"));
 
     EXPECT_EQ(DoubleSingleQuotes("O'Neil's"), tString("O''Neil''s"));
+}
+
+TEST_F(DBWriterTest, NextRowHasNameWalksThePointsOfOneNameWhateverTheirCase)
+{
+    project.Execute("INSERT INTO Point (Name) VALUES ('Alpha')");
+    project.Execute("INSERT INTO Point (Name) VALUES ('ALPHA')");
+    project.Execute("INSERT INTO Point (Name) VALUES ('Alphabet')");
+    tZorPointRS points;
+    points.OpenTable(ado::adLockReadOnly);
+    points.MoveFirst();
+    EXPECT_EQ(NextRowHasName(points, "alpha"), 1);
+    EXPECT_EQ(NextRowHasName(points, "alpha"), 0);   // a longer name
+    EXPECT_EQ(NextRowHasName(points, "alpha"), 0);   // the end
 }
 
 TEST_F(DBWriterTest, LongTextsAreCutAtACharacterBoundary)
