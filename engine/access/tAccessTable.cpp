@@ -243,6 +243,12 @@ std::map<int, tRowLayout> BuildAccessLayouts()
         m.emplace(ttSourceReference, b.layout);
     }
     {
+        using S = tNoteTbl;
+        LayoutBuilder<S> b(ttNote);
+        b.L(ACCESS_AT(S, NoteID)).T(ACCESS_AT(S, Text));
+        m.emplace(ttNote, b.layout);
+    }
+    {
         using S = tDatabaseSettingTbl;
         LayoutBuilder<S> b(ttDatabaseSetting);
         b.L(ACCESS_AT(S, DatabaseSettingID)).T(ACCESS_AT(S, Name)).T(ACCESS_AT(S, Value));

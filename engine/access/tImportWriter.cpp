@@ -7,12 +7,27 @@
 
 #include <exception>
 
-tImportWriter::tImportWriter(int trackPointsByName, tSelectionSet* selectionSet)
+tImportWriter::tImportWriter(int trackPointsByName, tSelectionSet* selectionSet, Transaction transaction)
     : tRecordWriter(trackPointsByName), fSelectionSet(selectionSet), uncaught_(std::uncaught_exceptions())
 {
     if (fSelectionSet) collectedBefore_ = fSelectionSet->Count();
+    if (transaction == Transaction::AtConstruction) Begin();
+}
+
+void tImportWriter::Begin()
+{
+    if (level_) return;
     tAccessContext* c = tAccessContext::Current();
-    if (c && c->Connection()) level_ = c->Connection()->BeginTrans();
+    if (!c || !c->Connection()) return;
+    if (fSelectionSet) collectedBefore_ = fSelectionSet->Count();
+    uncaught_ = std::uncaught_exceptions();
+    level_ = c->Connection()->BeginTrans();
+}
+
+void tImportWriter::AttachSelectionSet(tSelectionSet* selectionSet)
+{
+    fSelectionSet = selectionSet;
+    collectedBefore_ = fSelectionSet ? fSelectionSet->Count() : 0;
 }
 
 tImportWriter::~tImportWriter()

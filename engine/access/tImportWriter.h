@@ -19,10 +19,24 @@ class tSelectionSet;
 // (the caller failed, or the database refused a row) rolls the import back and drops from the
 // selection set what it collected; destroyed without Finish otherwise, it finishes, logging a
 // failure it cannot report.
+//
+// An import that must change the project before its rows (a coordinate system taken from the
+// file) is made with the transaction deferred: it opens at Begin, which may be called any number
+// of times; Finish and Abandon without a transaction do nothing.
 class tImportWriter : public tRecordWriter {
 public:
-    tImportWriter(int trackPointsByName, tSelectionSet* selectionSet);
+    enum class Transaction { AtConstruction, Deferred };
+    tImportWriter(int trackPointsByName, tSelectionSet* selectionSet,
+                  Transaction transaction = Transaction::AtConstruction);
     ~tImportWriter() override;
+
+    // Opens the import's transaction when it is not open yet (nothing without a project).
+    void Begin();
+    bool InTransaction() const { return level_ != 0; }
+    // The set the rows created from now on are collected in (null: none). What a rollback drops
+    // from it is counted from the moment the transaction opens or the set is attached.
+    void AttachSelectionSet(tSelectionSet* selectionSet);
+    tSelectionSet* SelectionSet() const { return fSelectionSet; }
 
     // Commits the import; raises when the commit fails (the import is then rolled back).
     void Finish();

@@ -50,7 +50,7 @@ tRecordWriter::tRecordWriter(int trackPointsByName) : fTrackPointsByName(trackPo
 
 tRecordWriter::~tRecordWriter()
 {
-    for (auto& [key, data] : fPendingPointData) delete data;
+    for (auto& [key, pending] : fPendingPointData) delete pending.data;
     fPendingPointData.clear();
     fPointsByName.clear();
 }
@@ -149,11 +149,20 @@ void tRecordWriter::PointUsed(long pointID)
     std::string key = WriterKey(row.Name);
     if (key.empty()) return;
     auto range = fPendingPointData.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it) {
-        it->second->WriteForPoint(pointID);
-        delete it->second;
-    }
+    // Taken out of the map first: writing may submit more data or use more points.
+    std::vector<tAdditionalPointData*> due;
+    for (auto it = range.first; it != range.second; ++it) due.push_back(it->second.data);
     fPendingPointData.erase(range.first, range.second);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        std::unique_ptr<tAdditionalPointData> owned(due[i]);
+        due[i] = nullptr;
+        try {
+            owned->WriteForPoint(pointID);
+        } catch (...) {
+            for (tAdditionalPointData* rest : due) delete rest;
+            throw;
+        }
+    }
     fPointsByName.emplace(key, pointID);
 }
 
@@ -164,9 +173,19 @@ void tRecordWriter::SubmitAdditionalPointData(const tString& pointName, tAdditio
         data->WriteForPoint(p);
         delete data;
     } else {
-        fPendingPointData.emplace(pointName.Lower().str(), data);
+        fPendingPointData.emplace(pointName.Lower().str(), PendingPointData{pointName, data});
     }
     data = nullptr;
+}
+
+std::vector<tRecordWriter::WaitingPointData> tRecordWriter::TakeWaitingPointData()
+{
+    std::vector<WaitingPointData> out;
+    out.reserve(fPendingPointData.size());
+    for (auto& [key, pending] : fPendingPointData)
+        out.push_back(WaitingPointData{pending.pointName, std::unique_ptr<tAdditionalPointData>(pending.data)});
+    fPendingPointData.clear();
+    return out;
 }
 
 void tRecordWriter::CoordinateCreated(tRecordHandle handle) { RecordAdded(handle); }

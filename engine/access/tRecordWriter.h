@@ -16,7 +16,9 @@
 #include "engine/db/tLumaricCSIB.h"
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Data that belongs to a named point (notes, attributes ...) is a tAdditionalPointData, written
 // once the point exists (WriteForPoint).
@@ -41,6 +43,13 @@ public:
 
     // The writer takes the data; the caller's pointer is cleared.
     void SubmitAdditionalPointData(const tString& pointName, tAdditionalPointData*& data);
+    // Data still waiting for its point, handed out with the point name it was submitted under
+    // (in order of name, then of submission); the writer keeps none of it.
+    struct WaitingPointData {
+        tString pointName;
+        std::unique_ptr<tAdditionalPointData> data;
+    };
+    std::vector<WaitingPointData> TakeWaitingPointData();
 
     void CoordinateCreated(tRecordHandle handle) override;
 
@@ -83,7 +92,11 @@ protected:
     int fMergeAlways = 1;
     int fCreatingPoint = 0;
     std::map<std::string, long> fPointsByName;
-    std::multimap<std::string, tAdditionalPointData*> fPendingPointData;
+    struct PendingPointData {
+        tString pointName;
+        tAdditionalPointData* data;
+    };
+    std::multimap<std::string, PendingPointData> fPendingPointData;
 
 private:
     template <class Row>
