@@ -420,7 +420,6 @@ void tTolvarDoc::OnCloseDocument()
             if (!IOlePellam::CloseProject(link)) {
                 AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesClose), MB_OK);
                 tDesktop::StatusText(tString());
-                tSettingsSaver::Shutdown();
                 return;
             }
         }
