@@ -1,5 +1,7 @@
 #include "desktop/project/tProjectManagement.h"
 
+#include "desktop/project/tCopyProjectTo.h"
+#include "desktop/project/tNewProject.h"
 #include "desktop/project/tSelectProject.h"
 #include "desktop/shell/tShellSeams.h"
 
@@ -11,6 +13,27 @@ void InstallProjectDialogs()
         if (result == IDOK) {
             choice.path = dialog.SelectedProject();
             choice.followUp = dialog.Upgraded();
+        }
+        return result;
+    };
+    tProjectDialogs::Current().newProject = [](CWnd* parent, tNewProjectChoice& choice) {
+        tNewProject dialog(parent);
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK) {
+            choice.folder = dialog.NewProjectPath;
+            choice.templateName = dialog.TemplateName;
+            choice.templateOption = dialog.CreateAsTemplate;
+        }
+        return result;
+    };
+    tProjectDialogs::Current().copyProjectTo = [](tString& folder, tString& name) {
+        tCopyProjectTo dialog;
+        dialog.CopyFolder = folder;
+        dialog.CopyName = name;
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK) {
+            folder = dialog.CopyFolder;
+            name = dialog.CopyName;
         }
         return result;
     };

@@ -368,7 +368,7 @@ void tSelectProject::ShowSelection(const CString& name)
     } else {
         if (CWnd* browse = GetDlgItem(select_project::kBrowse))
             browse->EnableWindow(FALSE);
-        FillProjectDetails(m_details, m_strSelectedProject + tString(1, tOSFile::kSeparator) + "...",
+        FillProjectDetails(m_details, m_strSelectedProject + tString(std::string(1, tOSFile::kSeparator).c_str()) + "...",
                            tOSDirectory::Join(tOSDirectory::Templates(), tString(name.GetString())), !name.IsEmpty());
     }
     UpdateData(FALSE);
@@ -410,7 +410,7 @@ void tSelectProject::OnSelectionChanged()
 
 void tSelectProject::OnNameTyped()
 {
-    FillProjectDetails(m_details, home_ + tString(1, tOSFile::kSeparator) + "...", home_, false);
+    FillProjectDetails(m_details, home_ + tString(std::string(1, tOSFile::kSeparator).c_str()) + "...", home_, false);
     UpdateData(FALSE);
 }
 
@@ -455,7 +455,7 @@ void tSelectProject::Picture::OnPaint()
 
 void tSelectProject::OnBrowse()
 {
-    const tString folder = tOSDirectory::Picker(home_ + tString(1, tOSFile::kSeparator), this);
+    const tString folder = tOSDirectory::Picker(home_ + tString(std::string(1, tOSFile::kSeparator).c_str()), this);
     SetHomeFolder(folder);
     tAppConfig::Put("Paths", "Project Home Path", home_);
 }
