@@ -74,7 +74,6 @@ void makeProjectsFolder()
     const std::filesystem::path home = std::filesystem::path(first).parent_path();
     const std::string second = (home / "South Quarry").string();
     std::filesystem::remove_all(second);
-    std::filesystem::copy(first, second, std::filesystem::copy_options::recursive);
     const std::string ini = first + "/qvx_v160.ini";
     WritePrivateProfileString("Projection Details", "Coordinate System", "Harbour Grid", ini.c_str());
     WritePrivateProfileString("Projection Details", "Zone", "Zone 1", ini.c_str());
@@ -82,7 +81,6 @@ void makeProjectsFolder()
     WritePrivateProfileString("Headers", "Client", "Port authority", ini.c_str());
     WritePrivateProfileString("Headers", "Surveyor", "J. Doe", ini.c_str());
     WritePrivateProfileString("Labels", "Point", "", (first + "/options.ini").c_str());
-    WritePrivateProfileString("Labels", "Point", "", (second + "/options.ini").c_str());
     // A small plan: a parcel outline with its corner points on a light background.
     Bitmap picture;
     picture.width = picture.height = 128;
@@ -103,6 +101,9 @@ void makeProjectsFolder()
             for (int dy = -2; dy <= 2; ++dy) dot(corners[k][0] + dx, corners[k][1] + dy, 0x00C02020u);
     if (std::optional<DibBlock> dib = BitmapToDIB(&picture, nullptr))
         WriteBmpFile(first + "/thmbnail.bmp", *dib);
+    // The second project is a copy of the first under another title.
+    std::filesystem::copy(first, second, std::filesystem::copy_options::recursive);
+    WritePrivateProfileString("Headers", "Title", "South Quarry volumes", (second + "/qvx_v160.ini").c_str());
     win::RegKey key;
     if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold\\1.6\\Paths") == ERROR_SUCCESS)
         key.writeString("Project Home Path", home.string());

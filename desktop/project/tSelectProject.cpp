@@ -242,6 +242,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(tSelectProject::Picture, CWnd)
     ON_WM_PAINT()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 tSelectProject::tSelectProject(int mode, CWnd* parent) : tDialog(IDD, parent), mode_(mode)
@@ -443,8 +444,11 @@ void tSelectProject::Picture::OnPaint()
     const Bitmap* picture = dialog_.Thumbnail();
     if (!picture || picture->width <= 0 || picture->height <= 0)
         return;
+    // The whole bitmap stretched over the control, at the size the front end gave it.
     CRect area;
     GetClientRect(&area);
+    if (size_.cx > 0 && size_.cy > 0)
+        area = CRect(0, 0, size_.cx, size_.cy);
     BITMAPINFO info{};
     info.bmiHeader.biWidth = picture->width;
     info.bmiHeader.biHeight = -picture->height;  // rows top-down, as the bitmap keeps them

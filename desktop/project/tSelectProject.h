@@ -80,9 +80,11 @@ private:
     public:
         explicit Picture(const tSelectProject& dialog) : dialog_(dialog) {}
         void OnPaint();
+        void OnSize(UINT, int cx, int cy) { size_ = CSize(cx, cy); }
 
     private:
         const tSelectProject& dialog_;
+        CSize size_{0, 0};
         DECLARE_MESSAGE_MAP()
     };
 
