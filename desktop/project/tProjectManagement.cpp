@@ -1,8 +1,10 @@
 #include "desktop/project/tProjectManagement.h"
 
 #include "desktop/project/tCopyProjectTo.h"
+#include "desktop/project/tDBStatsDlg.h"
 #include "desktop/project/tNewProject.h"
 #include "desktop/project/tSelectProject.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tShellSeams.h"
 
 void InstallProjectDialogs()
@@ -36,5 +38,9 @@ void InstallProjectDialogs()
             name = dialog.CopyName;
         }
         return result;
+    };
+    tDesktopDialogs::Current().databaseStatistics = [] {
+        tDBStatsDlg dialog;
+        return static_cast<int>(dialog.DoModal());
     };
 }

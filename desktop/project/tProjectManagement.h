@@ -1,4 +1,4 @@
 #pragma once
-// Hands project management's dialogs to the shell's project commands (open, delete, compact,
-// repair, copy source). The program does this at start-up; tests script the commands instead.
+// Hands project management's dialogs to the shell's project commands (new, open, delete, compact,
+// repair, copy) and the database statistics to the desktop's command 148. The program does this at start-up; tests script the commands instead.
 void InstallProjectDialogs();
