@@ -3,6 +3,7 @@
 #include "desktop/project/tCopyProjectTo.h"
 #include "desktop/project/tDBStatsDlg.h"
 #include "desktop/project/tNewProject.h"
+#include "desktop/project/tOptionsProjectHeadingsPage.h"
 #include "desktop/project/tSelectProject.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tShellSeams.h"
@@ -43,4 +44,15 @@ void InstallProjectDialogs()
         tDBStatsDlg dialog;
         return static_cast<int>(dialog.DoModal());
     };
+    tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        return MakeProjectOptionPage(which, sheet);
+    };
+}
+
+CPropertyPage* MakeProjectOptionPage(int which, tProjectPropertiesSheet* sheet)
+{
+    switch (which) {
+    case 0: return new tOptionsProjectHeadingsPage(sheet);
+    default: return nullptr;
+    }
 }
