@@ -6,8 +6,8 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
-// The project properties sheet (33176) shows only the pages the subsystems offer; until the
-// desktop's own option pages exist, two framework pages stand in for them in the picture.
+// The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
+// option pages that project management has built.
 //
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
@@ -63,6 +63,11 @@ std::string makeSampleProject(const std::string& workspace)
     const std::string ini = folder + "/qvx_v160.ini";
     WritePrivateProfileString("Projection", "Base Projection ID", "1", ini.c_str());
     WritePrivateProfileString("Workspace", "Current Workspace", workspace.c_str(), ini.c_str());
+    WritePrivateProfileString("Headers", "Title", "North Field boundary survey", ini.c_str());
+    WritePrivateProfileString("Headers", "Client", "Port authority", ini.c_str());
+    WritePrivateProfileString("Headers", "Surveyor", "J. Doe", ini.c_str());
+    WritePrivateProfileString("Headers", "Job number", "2026-114", ini.c_str());
+    WritePrivateProfileString("Labels", "Point", "", (folder + "/options.ini").c_str());
     return folder;
 }
 
@@ -166,11 +171,5 @@ int main(int argc, char** argv)
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
     const UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
-    if (command == 33176)
-        tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet*) -> CPropertyPage* {
-            if (which > 1 || !DesktopLoadResources())
-                return nullptr;
-            return new tOptionsPropertyPage(which == 0 ? IDD_DESKTOP_VIEWGRID : IDD_DESKTOP_DUPLICATES);
-        };
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }
