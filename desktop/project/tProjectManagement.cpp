@@ -4,6 +4,7 @@
 #include "desktop/project/tDBStatsDlg.h"
 #include "desktop/project/tNewProject.h"
 #include "desktop/project/tOptionsProjectHeadingsPage.h"
+#include "desktop/project/tOptionsProjectUnitsPage.h"
 #include "desktop/project/tSelectProject.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tShellSeams.h"
@@ -53,6 +54,7 @@ CPropertyPage* MakeProjectOptionPage(int which, tProjectPropertiesSheet* sheet)
 {
     switch (which) {
     case 0: return new tOptionsProjectHeadingsPage(sheet);
+    case 2: return new tOptionsProjectUnitsPage(sheet);
     default: return nullptr;
     }
 }

@@ -50,9 +50,6 @@ struct ReportsFixture {
     std::string project;
 };
 
-}  // namespace database_reports_test
-
-using namespace database_reports_test;
 
 TEST(DatabaseReports, EmptyProjectListsOnlyTheTotals)
 {
@@ -148,3 +145,5 @@ TEST(DatabaseReports, PointNameOrder)
     for (const Case& c : cases)
         EXPECT_EQ(PointNameAfter(c.a, c.b), c.after) << c.a << " " << c.b;
 }
+
+}  // namespace database_reports_test

@@ -50,9 +50,6 @@ tOptionsProjectHeadingsPage* openPage(Shell& shell)
     return dynamic_cast<tOptionsProjectHeadingsPage*>(sheet->GetPage(0));
 }
 
-}  // namespace headings_page_test
-
-using namespace headings_page_test;
 
 TEST(HeadingsPage, ChangedValueAloneIsWrittenAndMacrosExpandOnce)
 {
@@ -128,3 +125,5 @@ TEST(HeadingsPage, AddRenameDeleteRewriteTheLists)
     EXPECT_EQ(headers(ini), (std::vector<std::string>{"A=value A", "Date=", "B=value B"}));
     shell.app->CloseProject();
 }
+
+}  // namespace headings_page_test

@@ -33,9 +33,6 @@ std::string lastPrompt(Shell& shell)
     return shell.prompter.Prompts().empty() ? std::string() : std::string(shell.prompter.Prompts().back().text.GetString());
 }
 
-}  // namespace project_dialogs_test
-
-using namespace project_dialogs_test;
 
 TEST(NewProjectDialog, ChecksTheNameAndMakesTheFolder)
 {
@@ -150,3 +147,5 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
     EXPECT_TRUE(fs::is_directory(shell.dir.file("New/Folder")));
     EXPECT_EQ(std::string(dialog.CopyName.GetString()), "Copy of Existing");
 }
+
+}  // namespace project_dialogs_test

@@ -63,9 +63,6 @@ tZoomMemory memory(const char* name, double shift)
     return m;
 }
 
-}  // namespace project_document_test
-
-using namespace project_document_test;
 
 TEST(ProjectState, ViewMemoryValues)
 {
@@ -370,3 +367,5 @@ TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
     EXPECT_EQ(menu.GetMenuItemID(3), 32848u);
     shell.app->CloseProject();
 }
+
+}  // namespace project_document_test

@@ -74,9 +74,6 @@ int indexOf(tSelectProject& d, const char* name)
     return combo->FindStringExact(-1, name);
 }
 
-}  // namespace select_project_test
-
-using namespace select_project_test;
 
 TEST(SelectProject, ListsProjectsWithDetailsAndThumbnail)
 {
@@ -196,3 +193,5 @@ TEST(SelectProject, MoveToTrashRenamesOnCollision)
     EXPECT_FALSE(MoveToTrash(dir.file("Nowhere").c_str()));
     unsetenv("XDG_DATA_HOME");
 }
+
+}  // namespace select_project_test
