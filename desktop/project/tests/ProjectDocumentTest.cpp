@@ -5,7 +5,9 @@
 #include "desktop/project/tCompaction.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/project/tProjectState.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tMRUList.h"
+#include "engine/schema/tTableRows.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
@@ -13,8 +15,10 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
+#include "platform/win/Registry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,14 +107,23 @@ TEST(ProjectState, StateSurvivesCloseAndReopen)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
-    const std::string project = shell.dir.file("Projects/Harbour");
-    MakeProject(project);
-    const std::string ini = project + "/qvx_v160.ini";
-    WritePrivateProfileString("Selection Sets", "Set 5", "Old", ini.c_str());
-    WritePrivateProfileString("General", "Compaction Count", "3", ini.c_str());
+    // The project is made from a template, whose settings file it inherits.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Project Template Path", shell.dir.file("Template").c_str()), ERROR_SUCCESS);
+    MakeProject(shell.dir.file("Template/Metric"));
+    const std::string templateIni = shell.dir.file("Template/Metric/qvx_v160.ini");
+    WritePrivateProfileString("Selection Sets", "Set 5", "Old", templateIni.c_str());
+    WritePrivateProfileString("General", "Compaction Count", "3", templateIni.c_str());
     tAppConfig::Put("General", "Compaction Frequency", 10L);
-
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    const std::string project = shell.dir.file("Projects/Harbour");
+    const std::string ini = project + "/qvx_v160.ini";
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = project.c_str();
+        c.templateName = "Metric";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
     tTolvarDoc* doc = tTolvarDoc::TheDocument();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), "4") << "the opening is counted";
@@ -365,6 +378,52 @@ TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
     EXPECT_EQ(menu.GetMenuItemID(1), 33006u);
     EXPECT_NE(menu.GetMenuState(2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
     EXPECT_EQ(menu.GetMenuItemID(3), 32848u);
+    shell.app->CloseProject();
+}
+
+TEST(DocumentCommands, UndoAndRedoKeepTheSelection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Undo");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tUndoManager* undo = client->TheUndoManager();
+    undo->Clear();
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name) {
+        tZorPointTbl row{};
+        std::strcpy(row.Name, name);
+        return points.Append(&row);
+    };
+    const long kept = add("KEPT");
+    undo->BeginAction(ActionUndoable, "Add point");
+    const long added = add("ADDED");
+    undo->EndAction();
+    ASSERT_GT(kept, 0);
+    ASSERT_GT(added, 0);
+
+    tSelectionSet selection;
+    selection.Append(ttPoint, added);
+    selection.Append(ttPoint, kept);
+    client->TheSelectionSet(selection, 0);
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 2);
+
+    CCmdUI ui;
+    doc->OnUpdateEditUndo(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(std::string(ui.m_strText.GetString()), "Undo Add point\tCtrl+Z");
+    doc->OnEditUndo();
+    // The undone point leaves the selection; the other stays.
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 1);
+    EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
+    doc->OnUpdateEditRedo(&ui);
+    EXPECT_EQ(std::string(ui.m_strText.GetString()), "Redo Add point\tCtrl+Y");
+    doc->OnEditRedo();
+    EXPECT_EQ(client->TheSelectionSet()->GetSize(), 1) << "the redone point comes back unselected";
+    EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
     shell.app->CloseProject();
 }
 
