@@ -5,6 +5,7 @@
 #include "desktop/project/tNewProject.h"
 #include "desktop/project/tOptionsProjectHeadingsPage.h"
 #include "desktop/project/tOptionsProjectMiscPage.h"
+#include "desktop/project/tOptionsProjectProjectionPage.h"
 #include "desktop/project/tOptionsProjectUnitsPage.h"
 #include "desktop/project/tSelectProject.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -55,6 +56,7 @@ CPropertyPage* MakeProjectOptionPage(int which, tProjectPropertiesSheet* sheet)
 {
     switch (which) {
     case 0: return new tOptionsProjectHeadingsPage(sheet);
+    case 1: return new tOptionsProjectProjectionPage(sheet);
     case 2: return new tOptionsProjectUnitsPage(sheet);
     case 3: return new tOptionsProjectFeaturePage(sheet);
     case 4: return new tOptionsProjectMiscPage(sheet);

@@ -39,7 +39,7 @@ TEST(OptionPages, AllFivePagesOpenAndTheMiscAndFeaturePagesStore)
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     tProjectPropertiesSheet* sheet = openSheet(shell);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->GetPageCount(), 4) << "headings, units, feature and miscellaneous (projection to come)";
+    ASSERT_EQ(sheet->GetPageCount(), 5) << "headings, projection, units, feature and miscellaneous";
     tOptionsProjectFeaturePage* feature = nullptr;
     tOptionsProjectMiscPage* misc = nullptr;
     for (int i = 0; i < sheet->GetPageCount(); ++i) {
@@ -55,13 +55,13 @@ TEST(OptionPages, AllFivePagesOpenAndTheMiscAndFeaturePagesStore)
     EXPECT_EQ(std::string(feature->GetDlgItem(1115)->GetWindowTextString().GetString()), "Default.fcl");
     // With feature codes off, a library given as data dictionary becomes the library too; without
     // the converter it cannot be imported (message 1450) and the dictionary settings stay.
-    sheet->SetActivePage(2);
+    sheet->SetActivePage(3);
     ASSERT_EQ(sheet->GetActivePage(), feature);
     dynamic_cast<CButton*>(feature->GetDlgItem(1686))->SetCheck(BST_CHECKED);
     feature->OnAttributes();
     feature->GetDlgItem(1510)->SetWindowText("/data/Roads.FCL");
     EXPECT_EQ(std::string(feature->GetDlgItem(1115)->GetWindowTextString().GetString()), "/data/Roads.FCL");
-    sheet->SetActivePage(3);
+    sheet->SetActivePage(4);
     dynamic_cast<CButton*>(misc->GetDlgItem(1394))->SetCheck(BST_UNCHECKED);
     dynamic_cast<CButton*>(misc->GetDlgItem(1366))->SetCheck(BST_CHECKED);
     misc->UpdateData(TRUE);
