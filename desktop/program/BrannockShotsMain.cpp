@@ -6,8 +6,8 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
-// The project properties sheet (33176) shows only the pages the subsystems offer; until the
-// desktop's own option pages exist, two framework pages stand in for them in the picture.
+// The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
+// option pages that project management has built.
 //
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
@@ -24,7 +24,9 @@
 #include "platform/ado/Ado.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
+#include "platform/gdi/Dib.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
 #include "testing/TestCSIB.h"
 #if __has_include("components/vorna/VornaDocument.h")
 #include "components/vorna/VornaDocument.h"
@@ -61,7 +63,55 @@ std::string makeSampleProject(const std::string& workspace)
     const std::string ini = folder + "/qvx_v160.ini";
     WritePrivateProfileString("Projection", "Base Projection ID", "1", ini.c_str());
     WritePrivateProfileString("Workspace", "Current Workspace", workspace.c_str(), ini.c_str());
+    WritePrivateProfileString("Headers", "Title", "North Field boundary survey", ini.c_str());
+    WritePrivateProfileString("Headers", "Client", "Port authority", ini.c_str());
+    WritePrivateProfileString("Headers", "Surveyor", "J. Doe", ini.c_str());
+    WritePrivateProfileString("Headers", "Job number", "2026-114", ini.c_str());
+    WritePrivateProfileString("Labels", "Point", "", (folder + "/options.ini").c_str());
     return folder;
+}
+
+// The "open" picture: the open project dialog (command 105) over a projects folder of two sample
+// projects, the first with headers, projection details and a thumbnail.
+void makeProjectsFolder()
+{
+    const std::string first = makeSampleProject("Survey");
+    const std::filesystem::path home = std::filesystem::path(first).parent_path();
+    const std::string second = (home / "South Quarry").string();
+    std::filesystem::remove_all(second);
+    const std::string ini = first + "/qvx_v160.ini";
+    WritePrivateProfileString("Projection Details", "Coordinate System", "Harbour Grid", ini.c_str());
+    WritePrivateProfileString("Projection Details", "Zone", "Zone 1", ini.c_str());
+    WritePrivateProfileString("Headers", "Title", "North Field boundary survey", ini.c_str());
+    WritePrivateProfileString("Headers", "Client", "Port authority", ini.c_str());
+    WritePrivateProfileString("Headers", "Surveyor", "J. Doe", ini.c_str());
+    WritePrivateProfileString("Labels", "Point", "", (first + "/options.ini").c_str());
+    // A small plan: a parcel outline with its corner points on a light background.
+    Bitmap picture;
+    picture.width = picture.height = 128;
+    picture.pixels.assign(128 * 128, 0x00F4F1E8u);
+    auto dot = [&](int x, int y, std::uint32_t colour) {
+        if (x >= 0 && y >= 0 && x < 128 && y < 128) picture.pixels[static_cast<size_t>(y * 128 + x)] = colour;
+    };
+    const int corners[5][2] = {{20, 30}, {100, 18}, {110, 96}, {34, 108}, {20, 30}};
+    for (int k = 0; k < 4; ++k)
+        for (int t = 0; t <= 200; ++t) {
+            const int x = corners[k][0] + (corners[k + 1][0] - corners[k][0]) * t / 200;
+            const int y = corners[k][1] + (corners[k + 1][1] - corners[k][1]) * t / 200;
+            dot(x, y, 0x00204080u);
+            dot(x + 1, y, 0x00204080u);
+        }
+    for (int k = 0; k < 4; ++k)
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) dot(corners[k][0] + dx, corners[k][1] + dy, 0x00C02020u);
+    if (std::optional<DibBlock> dib = BitmapToDIB(&picture, nullptr))
+        WriteBmpFile(first + "/thmbnail.bmp", *dib);
+    // The second project is a copy of the first under another title.
+    std::filesystem::copy(first, second, std::filesystem::copy_options::recursive);
+    WritePrivateProfileString("Headers", "Title", "South Quarry volumes", (second + "/qvx_v160.ini").c_str());
+    win::RegKey key;
+    if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold\\1.6\\Paths") == ERROR_SUCCESS)
+        key.writeString("Project Home Path", home.string());
 }
 
 // The "layers" picture: a few layers, one hidden in the plan view and one locked, and the layer
@@ -115,15 +165,11 @@ int main(int argc, char** argv)
         args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
     if (mode == "layers")
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
+    if (mode == "open")
+        makeProjectsFolder();
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
     const UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
-    if (command == 33176)
-        tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet*) -> CPropertyPage* {
-            if (which > 1 || !DesktopLoadResources())
-                return nullptr;
-            return new tOptionsPropertyPage(which == 0 ? IDD_DESKTOP_VIEWGRID : IDD_DESKTOP_DUPLICATES);
-        };
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }

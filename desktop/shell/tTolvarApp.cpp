@@ -1,5 +1,7 @@
 #include "desktop/shell/tTolvarApp.h"
 
+#include "desktop/project/tCompaction.h"
+
 #include "components/converter/Converters.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
@@ -220,6 +222,20 @@ tTolvarApp::~tTolvarApp() = default;
 
 KodrinMasterClient* tTolvarApp::Client() { return g_tolvarMasterClient; }
 
+KodrinMasterClient* TheMasterClient() { return g_tolvarMasterClient; }
+
+void CreateMasterClient()
+{
+    if (!g_tolvarMasterClient)
+        g_tolvarMasterClient = new KodrinMasterClient;
+}
+
+void ReleaseMasterClient()
+{
+    delete g_tolvarMasterClient;
+    g_tolvarMasterClient = nullptr;
+}
+
 tMainFrame* tTolvarApp::MainFrame() const { return dynamic_cast<tMainFrame*>(m_pMainWnd); }
 
 bool tTolvarApp::StartCoordinateSystemComponent()
@@ -321,8 +337,7 @@ BOOL tTolvarApp::InitInstance()
         return FALSE;
     }
     // 7-10. Master client, settings with the version, folders, the profile key.
-    if (!g_tolvarMasterClient)
-        g_tolvarMasterClient = new KodrinMasterClient;
+    CreateMasterClient();
     tAppConfig::Initialise();
     tAppConfig::Put("VersionNumber", "CurrentVersion", brannock::kVersion);
     tOSDirectory::Initialise();
@@ -392,8 +407,7 @@ int tTolvarApp::ExitInstance()
     }
     ReleaseTempHeap();
     tAppConfig::Shutdown();
-    delete g_tolvarMasterClient;
-    g_tolvarMasterClient = nullptr;
+    ReleaseMasterClient();
     OleUninitialize();
     return CWinApp::ExitInstance();
 }
@@ -427,6 +441,9 @@ CDocument* tTolvarApp::OpenDocumentFile(LPCTSTR path)
     if (!tAppConfig::CanShutdown() || !tAppConfig::CanShutdownPellam())
         return currentDocument_;
     CloseProject();
+    // The open project may still refuse to close (the road link, a busy part of the application).
+    if (currentDocument_)
+        return currentDocument_;
     currentDocument_ = template_ ? dynamic_cast<tTolvarDoc*>(template_->OpenDocumentFile(path, TRUE)) : nullptr;
     // The engine reports the steps of the open in the message pane ("Loading the project
     // schema..."); the pane returns to its idle text once the open is over, opened or not.
@@ -453,7 +470,7 @@ void tTolvarApp::CloseProject()
     if (!currentDocument_)
         return;
     currentDocument_->OnCloseDocument();
-    currentDocument_ = nullptr;
+    currentDocument_ = tTolvarDoc::TheDocument();
     if (tMainFrame* frame = MainFrame()) {
         frame->ResetStatusBarMessage();
         frame->OnUpdateFrameTitle(TRUE);
@@ -599,15 +616,7 @@ void tTolvarApp::OnCompactProject()
     tProjectDialogs& dialogs = tProjectDialogs::Current();
     if (!dialogs.selectProject || dialogs.selectProject(2, m_pMainWnd, choice) != IDOK)
         return;
-    // Compacted into a new file beside the database, which then replaces it.
-    namespace fs = std::filesystem;
-    const tString database = tOSDirectory::Join(choice.path, "qvx_v160.MDB");
-    const tString compacted = database + ".compacted";
-    std::error_code ec;
-    fs::remove(compacted.GetString(), ec);
-    if (KodrinClient::DoCompactDatabase(database, compacted))
-        fs::rename(compacted.GetString(), database.GetString(), ec);
-    fs::remove(compacted.GetString(), ec);
+    CompactProject(choice.path);
 }
 
 void tTolvarApp::OnRepairProject()
@@ -615,7 +624,7 @@ void tTolvarApp::OnRepairProject()
     tSelectProjectChoice choice;
     tProjectDialogs& dialogs = tProjectDialogs::Current();
     if (dialogs.selectProject && dialogs.selectProject(3, m_pMainWnd, choice) == IDOK)
-        KodrinClient::DoRepairProject(choice.path);
+        RepairProject(choice.path);
 }
 
 BOOL tTolvarApp::OnRecentProject(UINT id)

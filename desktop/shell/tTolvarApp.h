@@ -130,6 +130,12 @@ private:
 // The application object of the module, or null.
 tTolvarApp* TheApp();
 
+// The application's data engine client: made once at start-up (a second call keeps the first),
+// released at exit; null outside.
+KodrinMasterClient* TheMasterClient();
+void CreateMasterClient();
+void ReleaseMasterClient();
+
 // Registers the outside components the desktop application is installed with (the converter, the
 // geodetic transformer and the device connection) in the class table; the program does this first.
 void RegisterInstalledComponents();

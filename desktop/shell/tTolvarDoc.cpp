@@ -2,6 +2,25 @@
 
 #include "components/desktopfw/app/PointObsTimeSpan.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFindDialog.h"
+#include "components/desktopfw/app/tFlagStore.h"
+#include "components/desktopfw/app/tInterfaceLoader.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "desktop/project/tCompaction.h"
+#include "desktop/project/tDocumentCommands.h"
+#include "desktop/project/tProjectTexts.h"
+#include "desktop/shell/tNavigatorWindow.h"
+#include "desktop/shell/tShellSeams.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/points/tRecomputeSettings.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tSettingsSaver.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/tListbarView.h"
@@ -14,6 +33,8 @@
 #include "platform/com/ComBase.h"
 
 #include <cmath>
+#include <memory>
+#include <unistd.h>
 #include <utility>
 
 IMPLEMENT_DYNCREATE(tTolvarDoc, CDocument)
@@ -69,13 +90,67 @@ int ProjectPointObsSpan(long pointObsID, double& start, double& end)
 }
 
 BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
+    ON_COMMAND(57643, OnEditUndo)
+    ON_UPDATE_COMMAND_UI(57643, OnUpdateEditUndo)
+    ON_COMMAND(57644, OnEditRedo)
+    ON_UPDATE_COMMAND_UI(57644, OnUpdateEditRedo)
     ON_COMMAND(32845, OnPropertyPanels)
     ON_UPDATE_COMMAND_UI(32845, OnUpdatePropertyPanels)
+    ON_COMMAND(32989, OnTogglePropertyPanels)
+    ON_UPDATE_COMMAND_UI(32989, OnUpdateTogglePropertyPanels)
     ON_COMMAND(33176, OnProjectProperties)
     ON_UPDATE_COMMAND_UI(33176, OnUpdateProjectProperties)
+    ON_COMMAND(33135, OnFindKind0)
+    ON_UPDATE_COMMAND_UI(33135, OnUpdateAlways)
+    ON_COMMAND(33136, OnFindKind1)
+    ON_UPDATE_COMMAND_UI(33136, OnUpdateAlways)
+    ON_COMMAND(32836, OnImport)
+    ON_UPDATE_COMMAND_UI(32836, OnUpdateImport)
+    ON_COMMAND(32995, OnExport)
+    ON_UPDATE_COMMAND_UI(32995, OnUpdateExport)
+    ON_COMMAND(34165, OnLabelSettings)
+    ON_UPDATE_COMMAND_UI(34165, OnUpdateLabelSettings)
+    ON_COMMAND(33137, OnFindLines)
+    ON_UPDATE_COMMAND_UI(33137, OnUpdateAlways)
 END_MESSAGE_MAP()
 
-tTolvarDoc::tTolvarDoc() = default;
+namespace {
+
+// The road design link program, when it is connected and answers.
+IDispatch* docLiveRoadLink()
+{
+    tInterfaceLoader<IOlePellam>& loader = tPellamInterface::Global();
+    if (!loader.IsConnected() || !loader.IsAlive())
+        return nullptr;
+    return loader.Interface();
+}
+
+void docStatus(unsigned id)
+{
+    tDesktop::StatusText(project_texts::Text(id));
+}
+
+}  // namespace
+
+tTolvarDoc* TheDocument() { return tTolvarDoc::TheDocument(); }
+
+tTolvarDoc::tTolvarDoc()
+{
+    // The list bar's project actions reach the open document.
+    tDocumentActions::Current().run = [](const char* verb, const CString& argument) {
+        tTolvarDoc* doc = tTolvarDoc::TheDocument();
+        if (!doc)
+            return;
+        const tString name(argument.GetString());
+        const tString what(verb);
+        if (what.CompareNoCase("Export") == 0)
+            doc->ExportByName(name);
+        else if (what.CompareNoCase("Import") == 0)
+            doc->ImportByName(name);
+        else if (what.CompareNoCase("Import other") == 0)
+            doc->ImportOther(name);
+    };
+}
 
 BOOL tTolvarDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
@@ -93,6 +168,92 @@ BOOL tTolvarDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 void tTolvarDoc::OnPropertyPanels() { tPropertyDialogFrame::Show(true); }
 
 void tTolvarDoc::OnUpdatePropertyPanels(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
+
+void tTolvarDoc::OnTogglePropertyPanels() { tPropertyDialogFrame::Show(!tPropertyDialogFrame::IsShown()); }
+
+void tTolvarDoc::OnUpdateTogglePropertyPanels(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, TRUE);
+    ui->SetCheck(tPropertyDialogFrame::IsShown() ? 1 : 0);
+}
+
+void tTolvarDoc::OnUpdateAlways(CCmdUI* ui) { tCommandUI::Enable(ui, TRUE); }
+
+void tTolvarDoc::OnFindKind0()
+{
+    auto* find = new tFindDialog(0, TheMainWnd());
+    if (!find->DoSemiModal())
+        delete find;
+}
+
+void tTolvarDoc::OnFindKind1()
+{
+    auto* find = new tFindDialog(1, TheMainWnd());
+    if (!find->DoSemiModal())
+        delete find;
+}
+
+void tTolvarDoc::OnFindLines()
+{
+    AfxMessageBox("Imagine this is an amazing tabbed dialog that selects lines,curves and arcs in a multitude of different ways",
+                  MB_ICONINFORMATION);
+}
+
+void tTolvarDoc::OnImport()
+{
+    if (tDocumentDialogs::Current().importFilter)
+        tDocumentDialogs::Current().importFilter(tString());
+}
+
+void tTolvarDoc::OnUpdateImport(CCmdUI* ui) { tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().importFilter)); }
+
+void tTolvarDoc::OnExport()
+{
+    if (tDocumentDialogs::Current().exportFilter)
+        tDocumentDialogs::Current().exportFilter(tString());
+}
+
+void tTolvarDoc::OnUpdateExport(CCmdUI* ui) { tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().exportFilter)); }
+
+void tTolvarDoc::OnLabelSettings()
+{
+    if (tDocumentDialogs::Current().labelSettings)
+        tDocumentDialogs::Current().labelSettings();
+}
+
+void tTolvarDoc::OnUpdateLabelSettings(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().labelSettings));
+}
+
+void tTolvarDoc::OnEditUndo() { project_commands::UndoKeepingSelection(); }
+
+void tTolvarDoc::OnEditRedo() { project_commands::RedoKeepingSelection(); }
+
+void tTolvarDoc::OnUpdateEditUndo(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, project_commands::CanUndo());
+    ui->SetText(project_commands::UndoMenuText() + "\tCtrl+Z");
+}
+
+void tTolvarDoc::OnUpdateEditRedo(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, project_commands::CanRedo());
+    ui->SetText(project_commands::RedoMenuText() + "\tCtrl+Y");
+}
+
+void tTolvarDoc::ExportByName(const tString& name) { project_commands::ExportByName(name); }
+
+void tTolvarDoc::ImportByName(const tString& name) { project_commands::ImportByName(name); }
+
+void tTolvarDoc::ImportOther(const tString& name) { project_commands::ImportOther(name); }
+
+void tTolvarDoc::InitMenuPopup(CMenu* menu, UINT index, BOOL systemMenu)
+{
+    project_commands::InitMenuPopup(menu, index, systemMenu);
+}
+
+void tTolvarDoc::BuildSelectionSetMenu(CMenu* menu) { project_commands::BuildSelectionSetMenu(menu); }
 
 void tTolvarDoc::OnProjectProperties()
 {
@@ -123,12 +284,42 @@ tTolvarDoc::~tTolvarDoc()
 
 tTolvarDoc* tTolvarDoc::TheDocument() { return g_tolvarTheDocument; }
 
+void tTolvarDoc::LoadLayerFilters()
+{
+    project_state::LoadLayerFilters(tDesktop::TheLayerNames());
+}
+
+void tTolvarDoc::LoadSelectionSetList() { project_state::LoadSelectionSetList(); }
+
+void tTolvarDoc::LoadViewMemories() { project_state::LoadViewMemories(viewMemories_); }
+
+void tTolvarDoc::SaveLayerFilters() { project_state::SaveLayerFilters(tDesktop::TheLayerNames()); }
+
+void tTolvarDoc::SaveViewMemories() { project_state::SaveViewMemories(viewMemories_); }
+
+void tTolvarDoc::SaveSelectionSetList() { project_state::SaveSelectionSetList(); }
+
+int tTolvarDoc::CheckCompaction(const tString& folder) { return ::CheckCompaction(folder, m_bTemplate); }
+
 BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
 {
     KodrinMasterClient* client = tTolvarApp::Client();
     if (!client || !path || !*path)
         return FALSE;
-    if (client->Open(path) != 1)
+    m_bTemplate = tOSDirectory::IsTemplate(path);
+    projectFolder_ = path;
+    tOSDirectory::Normalise(projectFolder_);
+    SetPathName(projectFolder_, FALSE);
+    CString reason;
+    if (!tOSDirectory::IsUsefulProject(projectFolder_, reason)) {
+        AfxMessageBox(project_texts::Text(project_texts::kNotAProject) + reason, MB_ICONERROR);
+        return FALSE;
+    }
+    for (unsigned id : {project_texts::kOpeningStatus1, project_texts::kOpeningStatus2, project_texts::kOpeningStatus3})
+        docStatus(id);
+    if (!CheckCompaction(projectFolder_))
+        return FALSE;
+    if (client->Open(projectFolder_) != 1)
         return FALSE;
     if (!tDesktop::Open(client)) {
         client->Close();
@@ -136,38 +327,119 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     }
     opened_ = true;
     g_tolvarTheDocument = this;
-    tOSDirectory::SetCurrentProject(path);
+    tOSDirectory::SetCurrentProject(projectFolder_);
     // The spans of the project's point observations come from its raw data rows (a subsystem
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
-    tSubSystem::OpenAll(path);
+    tSubSystem::OpenAll(projectFolder_);
     SetModifiedFlag(FALSE);
+    int recompute = 0;
+    tProjCfg::Get("General", "Recompute Needed", recompute);
+    client->RecomputeNeeded(recompute);
+    Recompute::tRecomputeSettings::Settings().ReadSettings();
     if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
         frame->ListbarView()->ProjectOpened();
+    LoadLayerFilters();
+    LoadSelectionSetList();
+    LoadViewMemories();
+    docStatus(project_texts::kOpenedStatus);
+    if (IDispatch* link = docLiveRoadLink()) {
+        if (!IOlePellam::Execute(link, projectFolder_.GetString()))
+            AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesProject), MB_OK);
+    }
+    tDesktop::StatusText(tString());
+    tSelectionSet none;
+    client->TheSelectionSet(none, 0);
     return TRUE;
 }
 
-void tTolvarDoc::OnCloseDocument()
+void tTolvarDoc::DeleteContents()
 {
+    KodrinMasterClient* client = tTolvarApp::Client();
+    if (client && KodrinClient::SchemaExists()) {
+        tSystemEvent closing;
+        closing.code = 1;
+        client->PublishSystemEvent(&closing);
+        tSelectionSet none;
+        client->TheSelectionSet(none, 0);
+    }
+    if (tPropertyDialogFrame::IsShown())
+        tPropertyDialogFrame::Show(false);
+    if (client && KodrinClient::SchemaExists()) {
+        SaveLayerFilters();
+        SaveViewMemories();
+        SaveSelectionSetList();
+        if (tDisplaySettings* display = tDisplaySettings::Global())
+            display->SaveSettings();
+        tProjCfg::Put("General", "Recompute Needed", client->RecomputeNeeded());
+        client->RecomputeNeeded(0);
+    }
     if (opened_) {
         opened_ = false;
         tSubSystem::CloseAll();
         tDesktop::Close();
         SetPointObsSpanSource(std::move(g_docSpansBefore));
         g_docSpansBefore = nullptr;
-        if (KodrinMasterClient* client = tTolvarApp::Client())
+        if (client)
             client->Close();
-        tOSDirectory::SetCurrentProject(tString());
-        if (g_tolvarTheDocument == this)
-            g_tolvarTheDocument = nullptr;
-        if (tTolvarApp* app = TheApp())
-            app->ForgetDocument();
+        tTopMostModel::DeleteModel();
+        tDBSettings::Delete();
         if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
             frame->ListbarView()->ProjectClosed();
+        tDesktop::RemoveStatusIndicator(2029);
+        tOSDirectory::SetCurrentProject(tString());
+    }
+    viewMemories_.clear();
+    if (g_tolvarTheDocument == this)
+        g_tolvarTheDocument = nullptr;
+}
+
+BOOL tTolvarDoc::CanCloseFrame(CFrameWnd*)
+{
+    if (!KodrinClient::CanExit()) {
+        AfxMessageBox(project_texts::Text(project_texts::kCannotExit), MB_SETFOREGROUND | MB_ICONWARNING);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void tTolvarDoc::OnCloseDocument()
+{
+    if (opened_) {
+        if (!tAppConfig::CanShutdown() || !tAppConfig::CanShutdownPellam())
+            return;
+        // The project's thumbnail: the active plan view, drawn small into "thmbnail.bmp".
+        {
+            std::shared_ptr<Bitmap> thumbnail;
+            BuildPlanThumbnail(thumbnail);
+        }
+        Recompute::tRecomputeSettings::Destruct();
+        docStatus(project_texts::kClosingStatus);
+        if (IDispatch* link = docLiveRoadLink()) {
+            tDesktop::StatusText(tString());
+            if (!IOlePellam::CloseProject(link)) {
+                AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesClose), MB_OK);
+                tDesktop::StatusText(tString());
+                return;
+            }
+        }
+        tDesktop::StatusText(tString());
+        if (!CanCloseFrame(nullptr)) {
+            tSettingsSaver::Shutdown();
+            return;
+        }
+        tDesktop::RemoveStatusIndicator(1);
+        tDesktop::StatusText(tString());
+        tTolvarApp* app = TheApp();
+        CDocument::OnCloseDocument();
+        chdir(tOSDirectory::Home().GetString());
+        if (app)
+            app->ForgetDocument();
+        tSettingsSaver::Shutdown();
+        return;
     }
     CDocument::OnCloseDocument();
 }
-
 int tTolvarDoc::SubSystemsIdle(long count)
 {
     int more = 0;

@@ -92,6 +92,7 @@ inline void MakeProject(const std::string& folder)
     c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
     c->Close();
     WritePrivateProfileString("Projection", "Base Projection ID", "1", (folder + "/qvx_v160.ini").c_str());
+    WritePrivateProfileString("Labels", "Point", "", (folder + "/options.ini").c_str());
 }
 
 // The application as the program starts it, with everything scripted.
@@ -130,6 +131,9 @@ public:
         tProjectDialogs::Reset();
         Kodrin::Reset();
         tOSDirectory::Reset();
+        // A closed project leaves the process in the home folder; the tests find their data from
+        // the folder they started in.
+        std::filesystem::current_path(startFolder_);
         DatabaseErrorLog::Instance().Clear();
         DatabaseErrorLog::Instance().SetEcho(true);
     }
@@ -151,6 +155,7 @@ public:
     std::unique_ptr<tTolvarApp> app;
 
 private:
+    std::filesystem::path startFolder_ = std::filesystem::current_path();
     std::vector<std::string> args_;
     bool started_ = false;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// The projection page of the project properties sheet (template 260): the project's coordinate
+// system (site, system, zone, datum, geoid, site location, ground coordinates) and the actions that
+// change it, each applied at once as one undoable step. The local site settings come with their
+// own dialog (button 1271 shows greyed until it is there).
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "engine/base/tString.h"
+
+class tProjectPropertiesSheet;
+class tTolvarWorldTransformer;
+
+class tOptionsProjectProjectionPage : public tOptionsPropertyPage {
+public:
+    enum { IDD = 260 };
+    explicit tOptionsProjectProjectionPage(tProjectPropertiesSheet* sheet);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+    void ShowProjection(const tTolvarWorldTransformer* transformer);
+    // Makes the transformer (owned by the call) the project's coordinate system; publish goes with
+    // the change. The page shows the system the project has afterwards.
+    void ApplyProjection(tTolvarWorldTransformer* transformer, int publish);
+
+    void OnChangeCoordinateSystem();
+    void OnLocalSite();
+    void OnDetails();
+    void OnSaveAsSite();
+    void OnEdited() { MarkModified(TRUE); }
+
+    tString m_strSite, m_strSystem, m_strZone, m_strDatum, m_strGeoid;
+    double m_dLatitude = 1e308, m_dLongitude = 1e308, m_dHeight = 1e308;
+    unsigned char m_bGround = 0;
+
+    DECLARE_MESSAGE_MAP()
+};

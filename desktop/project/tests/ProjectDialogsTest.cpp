@@ -1,0 +1,151 @@
+// The new project and copy project dialogs: what they refuse, and what they hand back.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "desktop/project/tCopyProjectTo.h"
+#include "desktop/project/tNewProject.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/win/Registry.h"
+#include "platform/win/UiThread.h"
+
+#include <filesystem>
+#include <string>
+
+namespace project_dialogs_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+namespace fs = std::filesystem;
+
+void useTemplates(Shell& shell)
+{
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Project Template Path", shell.dir.file("Template").c_str()), ERROR_SUCCESS);
+    MakeProject(shell.dir.file("Template/Metric"));
+    MakeProject(shell.dir.file("Template/Imperial"));
+    WritePrivateProfileString("Headers", "Title", "Metric template", shell.dir.file("Template/Metric/qvx_v160.ini").c_str());
+    tAppConfig::Put("Paths", "Project Home Path", tString(shell.dir.file("Projects").c_str()));
+    tAppConfig::Put("General", "Template", tString("Met"));
+}
+
+std::string lastPrompt(Shell& shell)
+{
+    return shell.prompter.Prompts().empty() ? std::string() : std::string(shell.prompter.Prompts().back().text.GetString());
+}
+
+
+TEST(NewProjectDialog, ChecksTheNameAndMakesTheFolder)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    useTemplates(shell);
+    fs::create_directories(shell.dir.file("Projects/Taken"));
+    const std::string projects = shell.dir.file("Projects");
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tNewProject&>(w);
+        EXPECT_EQ(std::string(d.TemplateName.GetString()), "Metric") << "the stored template is preselected";
+        auto* details = dynamic_cast<CListCtrl*>(d.GetDlgItem(1281));
+        ASSERT_EQ(details->GetItemCount(), 2);
+        EXPECT_EQ(std::string(details->GetItemText(1, 1).GetString()), "Metric template");
+        struct Case {
+            std::string name;
+            const char* message;  // the start of the refusal
+        };
+        const std::string longName(200 - projects.size() - 1 + 1, 'x');  // one character too many
+        const Case cases[] = {
+            {"", "Enter a name"}, {"Taken", "/"}, {"a/b", "\"a/b\" cannot be"}, {"..", ""}, {longName, "A project path may have at most 200"},
+        };
+        for (const Case& c : cases) {
+            const size_t before = shell.prompter.Prompts().size();
+            d.SetDlgItemText(1006, c.name.c_str());
+            d.OnOK();
+            EXPECT_EQ(shell.prompter.Prompts().size(), before + 1) << c.name;
+            EXPECT_EQ(lastPrompt(shell).rfind(c.message, 0), 0u) << c.name << ": " << lastPrompt(shell);
+        }
+        EXPECT_FALSE(fs::exists(projects + "/" + longName));
+        // Exactly 200 characters is accepted.
+        d.SetDlgItemText(1006, longName.substr(1).c_str());
+        d.OnOK();
+    });
+    tNewProject dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.NewProjectPath.GetLength(), 200);
+    EXPECT_TRUE(fs::is_directory(dialog.NewProjectPath.GetString()));
+    EXPECT_EQ(dialog.CreateAsTemplate, 0);
+    tString stored;
+    tAppConfig::Get("General", "Template", stored);
+    EXPECT_EQ(std::string(stored.GetString()), "Metric");
+}
+
+TEST(NewProjectDialog, BrowseThenCancelForgetsTheFolderAndTemplatesOnlyBeep)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    useTemplates(shell);
+    int beeps = 0;
+    win::BeepHook before = win::setBeepHook([&](UINT) { ++beeps; });
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tNewProject&>(w);
+        tOSDirectory::SetPickerService([&](const tString&) { return tString(shell.dir.file("Template/Metric").c_str()); });
+        d.OnBrowse();
+        EXPECT_EQ(beeps, 1);
+        tOSDirectory::SetPickerService([&](const tString&) { return tString(shell.dir.file("Elsewhere").c_str()); });
+        d.OnBrowse();
+        tOSDirectory::SetPickerService(nullptr);
+        tString now;
+        tAppConfig::Get("Paths", "Project Home Path", now);
+        EXPECT_EQ(std::string(now.GetString()), shell.dir.file("Elsewhere"));
+        d.OnTemplateRadio();
+        EXPECT_FALSE(d.GetDlgItem(3)->IsWindowEnabled());
+        d.OnCancel();
+    });
+    tNewProject dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    win::setBeepHook(before);
+    tString after;
+    tAppConfig::Get("Paths", "Project Home Path", after);
+    EXPECT_EQ(std::string(after.GetString()), shell.dir.file("Projects"));
+}
+
+TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    MakeProject(shell.dir.file("Copies/Existing"));
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tCopyProjectTo&>(w);
+        struct Case {
+            const char* name;
+            std::string folder;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"", shell.dir.file("Copies"), "Enter a name"},
+            {"../Outside", shell.dir.file("Copies"), "\"../Outside\" cannot be"},
+            {"..", shell.dir.file("Copies"), "\"..\" cannot be"},
+            {"Sub/Dir", shell.dir.file("Copies"), "\"Sub/Dir\" cannot be"},
+            {"Copy", "", "Enter the folder"},
+            {"Existing", shell.dir.file("Copies"), ""},
+        };
+        for (const Case& c : cases) {
+            const size_t before = shell.prompter.Prompts().size();
+            d.SetDlgItemText(1888, c.name);
+            d.SetDlgItemText(1510, c.folder.c_str());
+            d.OnOK();
+            EXPECT_EQ(shell.prompter.Prompts().size(), before + 1) << c.name;
+            EXPECT_EQ(lastPrompt(shell).rfind(c.message, 0), 0u) << c.name << ": " << lastPrompt(shell);
+        }
+        EXPECT_NE(lastPrompt(shell).find("is already a project"), std::string::npos);
+        d.SetDlgItemText(1888, "Copy of Existing");
+        d.SetDlgItemText(1510, shell.dir.file("New/Folder").c_str());
+        d.OnOK();
+    });
+    tCopyProjectTo dialog;
+    dialog.CopyName = "Copy of Existing";
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(std::string(dialog.CopyFolder.GetString()), shell.dir.file("New/Folder") + "/");
+    EXPECT_TRUE(fs::is_directory(shell.dir.file("New/Folder")));
+    EXPECT_EQ(std::string(dialog.CopyName.GetString()), "Copy of Existing");
+}
+
+}  // namespace project_dialogs_test

@@ -1,0 +1,430 @@
+// The project document with its state between sessions, compaction, and the document's commands.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/project/tCompaction.h"
+#include "desktop/project/tDocumentCommands.h"
+#include "desktop/project/tProjectState.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tMRUList.h"
+#include "engine/schema/tTableRows.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
+#include "platform/win/Registry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace project_document_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+// A value of the project's settings file, read by Python's configparser (no interpolation; keys
+// keep their case).
+std::string iniValue(const std::string& file, const std::string& section, const std::string& key)
+{
+    return run("/usr/bin/python3 -c \"import configparser,sys; c=configparser.RawConfigParser(strict=False); "
+               "c.optionxform=str; c.read(sys.argv[1]); print(c.get(sys.argv[2], sys.argv[3], fallback='<missing>'))\" '" +
+               file + "' '" + section + "' '" + key + "'");
+}
+
+std::string sqlite(const std::string& database, const std::string& sql)
+{
+    return run("sqlite3 '" + database + "' \"" + sql + "\"");
+}
+
+tZoomMemory memory(const char* name, double shift)
+{
+    tZoomMemory m;
+    m.name = name;
+    m.transform.Scale(0.5, 0.25, 1.0);
+    m.transform.Translate(123456.789 + shift, -98765.4321, 12.5);
+    return m;
+}
+
+
+TEST(ProjectState, ViewMemoryValues)
+{
+    const tZoomMemory m = memory("North; detail", 0);
+    const tString text = project_state::FormatViewMemory(m);
+    // Column by column, ten decimals, then the name.
+    EXPECT_EQ(std::string(text.GetString()),
+              "0.5000000000,0.0000000000,0.0000000000,0.0000000000,0.2500000000,0.0000000000,0.0000000000,0.0000000000,"
+              "1.0000000000,123456.7890000000,-98765.4321000000,12.5000000000;North; detail");
+    tZoomMemory back;
+    ASSERT_EQ(project_state::ParseViewMemory(text, back), project_state::tViewMemoryRead::Good);
+    EXPECT_EQ(std::string(back.name.GetString()), "North; detail");
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_DOUBLE_EQ(back.transform.At(r, c), m.transform.At(r, c));
+
+    struct Case {
+        const char* value;
+        project_state::tViewMemoryRead read;
+    };
+    const Case cases[] = {
+        {"", project_state::tViewMemoryRead::End},
+        {"1,0,0,0,1,0,0,0,1,0,0,0", project_state::tViewMemoryRead::End},       // no ";"
+        {";name", project_state::tViewMemoryRead::End},                          // no numbers
+        {"1,0,0,0,1,0,0,0,1,0,0,0;", project_state::tViewMemoryRead::End},      // no name
+        {"1,0,0,0,1,0,0;0,1,0,0,0;name", project_state::tViewMemoryRead::Bad},  // eighth number ends in ";"
+        {"1,0,0,x,1,0,0,0,1,0,0,0;name", project_state::tViewMemoryRead::Bad},
+        {"1,0,0,0,1,0,0,0,1,0,0;name", project_state::tViewMemoryRead::Bad},   // eleven numbers
+        {"1,0,0,0,1,0,0,0,1,0,0,0;name", project_state::tViewMemoryRead::Good},
+    };
+    for (const Case& c : cases) {
+        tZoomMemory out;
+        EXPECT_EQ(project_state::ParseViewMemory(c.value, out), c.read) << c.value;
+    }
+}
+
+TEST(ProjectState, StateSurvivesCloseAndReopen)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    // The project is made from a template, whose settings file it inherits.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Project Template Path", shell.dir.file("Template").c_str()), ERROR_SUCCESS);
+    MakeProject(shell.dir.file("Template/Metric"));
+    const std::string templateIni = shell.dir.file("Template/Metric/qvx_v160.ini");
+    WritePrivateProfileString("Selection Sets", "Set 5", "Old", templateIni.c_str());
+    WritePrivateProfileString("General", "Compaction Count", "3", templateIni.c_str());
+    tAppConfig::Put("General", "Compaction Frequency", 10L);
+    const std::string project = shell.dir.file("Projects/Harbour");
+    const std::string ini = project + "/qvx_v160.ini";
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = project.c_str();
+        c.templateName = "Metric";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), "4") << "the opening is counted";
+    EXPECT_TRUE(shell.prompter.Prompts().empty());
+
+    // Stored selection sets, the recent list, unselectable layers and view memories.
+    for (const char* name : {"Old", "Kerbs", "Trees & shrubs", "Walls"})
+        tSelectionSet::ID(name);
+    tMRUList* recent = tSelectionSet::MRUList();
+    recent->Clear();
+    for (const char* name : {"Walls", "Trees & shrubs", "Kerbs"})
+        recent->Add(name);
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    ASSERT_NE(layers, nullptr);
+    const std::int32_t fence = layers->Add("Fence");
+    const std::int32_t hedge = layers->Add("Hedge");
+    const std::int32_t road = layers->Add("Road");
+    layers->QuastelLayer(fence)->Selectable(false);
+    layers->QuastelLayer(road)->Selectable(false);
+    doc->ViewMemories() = {memory("First", 0), memory("Second; with semicolon", 10)};
+    KodrinClient::InternalClient()->RecomputeNeeded(1);
+
+    shell.app->CloseProject();
+    ASSERT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_EQ(tTolvarApp::Client()->RecomputeNeeded(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(tOSDirectory::Home().GetString()));
+    fs::current_path(SUITE_SOURCE_DIR "/desktop/project");
+
+    EXPECT_EQ(iniValue(ini, "Selection Sets", "Set 0"), "Kerbs");
+    EXPECT_EQ(iniValue(ini, "Selection Sets", "Set 2"), "Walls");
+    EXPECT_EQ(iniValue(ini, "Selection Sets", "Set 5"), "Old") << "keys of a longer list stay";
+    EXPECT_EQ(iniValue(ini, "Select Filters", "Filtered Layer IDs"), std::to_string(fence) + "," + std::to_string(road));
+    EXPECT_EQ(iniValue(ini, "View Memories", "View 2").substr(0, 13), "0.5000000000,");
+    EXPECT_NE(iniValue(ini, "View Memories", "View 2").find(";Second; with semicolon"), std::string::npos);
+    EXPECT_EQ(iniValue(ini, "View Memories", "View 3"), "<missing>");
+    EXPECT_EQ(iniValue(ini, "General", "Recompute Needed"), "1");
+    EXPECT_NE(iniValue(ini, "Units", "Null String"), "<missing>") << "the display settings belong to the project";
+
+    recent->Clear();
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    doc = tTolvarDoc::TheDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(tTolvarApp::Client()->RecomputeNeeded(), 1);
+    // The older "Set 5" is read first and so ends up last.
+    ASSERT_EQ(recent->Count(), 4u);
+    EXPECT_EQ(std::string(recent->ItemAt(0).GetString()), "Kerbs");
+    EXPECT_EQ(std::string(recent->ItemAt(2).GetString()), "Walls");
+    EXPECT_EQ(std::string(recent->ItemAt(3).GetString()), "Old");
+    layers = tDesktop::TheLayerNames();
+    EXPECT_FALSE(layers->QuastelLayer(fence)->Selectable());
+    EXPECT_TRUE(layers->QuastelLayer(hedge)->Selectable());
+    EXPECT_FALSE(layers->QuastelLayer(road)->Selectable());
+    ASSERT_EQ(doc->ViewMemories().size(), 2u);
+    EXPECT_EQ(std::string(doc->ViewMemories()[1].name.GetString()), "Second; with semicolon");
+    EXPECT_DOUBLE_EQ(doc->ViewMemories()[1].transform.At(0, 3), 123466.789);
+
+    // Fewer memories: the keys past the last go.
+    doc->ViewMemories().clear();
+    shell.app->CloseProject();
+    fs::current_path(SUITE_SOURCE_DIR "/desktop/project");
+    EXPECT_EQ(iniValue(ini, "View Memories", "View 1"), "<missing>");
+}
+
+TEST(ProjectState, LayerFiltersAndViewMemoriesReadUpToWhatIsMalformed)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Field");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    const std::int32_t a = layers->Add("A");
+    const std::int32_t b = layers->Add("B");
+    tProjCfg::Put("Select Filters", "Filtered Layer IDs", tString((std::to_string(a) + ",x," + std::to_string(b)).c_str()));
+    project_state::LoadLayerFilters(layers);
+    EXPECT_FALSE(layers->QuastelLayer(a)->Selectable());
+    EXPECT_TRUE(layers->QuastelLayer(b)->Selectable()) << "ids after a malformed one are ignored";
+
+    const tString good = project_state::FormatViewMemory(memory("Good", 0));
+    tProjCfg::Put("View Memories", "View 1", good);
+    tProjCfg::Put("View Memories", "View 2", "1,0,0,0,1,0,0;0,1,0,0,0;Bad");
+    tProjCfg::Put("View Memories", "View 3", good);
+    tProjCfg::Put("View Memories", "View 5", good);
+    std::vector<tZoomMemory> memories;
+    project_state::LoadViewMemories(memories);
+    EXPECT_EQ(memories.size(), 2u) << "a bad entry is skipped; the missing fourth ends the list";
+    shell.app->CloseProject();
+}
+
+TEST(ProjectCompaction, OfferedEverySoManyOpenings)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    suite_testing::TempDir& dir = shell.dir;
+    CScriptedPrompter& prompter = shell.prompter;
+    const std::string folder = dir.file("P");
+    MakeProject(folder);
+    const tString where(folder.c_str());
+    const std::string ini = folder + "/qvx_v160.ini";
+    struct Case {
+        long frequency;
+        const char* count;  // null: no key
+        int answer;         // 0: no question expected
+        const char* stored;
+    };
+    const Case cases[] = {
+        {10, "8", 0, "9"}, {10, "9", IDNO, "5"}, {1, "0", IDNO, "0"}, {0, "5", IDNO, "0"},
+        {-3, "5", IDNO, "-1"}, {10, nullptr, 0, "<missing>"}, {4, "3", IDYES, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frequency) + " " + (c.count ? c.count : "none"));
+        tAppConfig::Put("General", "Compaction Frequency", c.frequency);
+        WritePrivateProfileString("General", "Compaction Count", c.count, ini.c_str());
+        const size_t asked = prompter.Prompts().size();
+        if (c.answer)
+            prompter.Answer(c.answer);
+        EXPECT_EQ(CheckCompaction(where, 0), 1);
+        EXPECT_EQ(prompter.Prompts().size(), asked + (c.answer ? 1 : 0));
+        EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), c.stored);
+    }
+    // A template is never asked; its own count is set to 0.
+    WritePrivateProfileString("General", "Compaction Count", "99", ini.c_str());
+    const size_t asked = prompter.Prompts().size();
+    EXPECT_EQ(CheckCompaction(where, 1), 1);
+    EXPECT_EQ(prompter.Prompts().size(), asked);
+    EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), "0");
+}
+
+TEST(ProjectCompaction, CompactedCopyReplacesTheDatabaseOrNothingChanges)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    suite_testing::TempDir& dir = shell.dir;
+    CScriptedPrompter& prompter = shell.prompter;
+    const std::string folder = dir.file("P");
+    MakeProject(folder);
+    const std::string db = folder + "/qvx_v160.MDB";
+    const std::string ini = folder + "/qvx_v160.ini";
+    // Rows written and most of them deleted leave free pages behind.
+    sqlite(db, "CREATE TABLE Scratch (v TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<4000) "
+               "INSERT INTO Scratch SELECT hex(randomblob(100)) FROM n; DELETE FROM Scratch WHERE rowid > 10;");
+    const std::string tables = sqlite(db, "SELECT group_concat(name) FROM sqlite_master WHERE type='table'");
+    const std::string counts = sqlite(db, "SELECT (SELECT count(*) FROM Scratch) || '/' || (SELECT count(*) FROM CSIB)");
+    const auto before = fs::file_size(db);
+    WritePrivateProfileString("General", "Compaction Count", "7", ini.c_str());
+
+    // A rename that fails keeps the original, which still opens; the copy stays for the next try
+    // to name.
+    CompactionRename() = [](const char*, const char*) { return -1; };
+    EXPECT_EQ(CompactProject(folder.c_str()), 0);
+    CompactionRename() = [](const char* from, const char* to) { return std::rename(from, to); };
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(prompter.Prompts().back().text.GetString()).find("cannot be renamed"), std::string::npos);
+    EXPECT_EQ(fs::file_size(db), before);
+    EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(fs::exists(folder + "/TempData.mdb"));
+    EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), "7");
+
+    // The leftover copy stops every compaction (1118) and is not deleted.
+    EXPECT_EQ(CompactProject(folder.c_str()), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_NE(std::string(prompter.Prompts().back().text.GetString()).find("TempData.mdb"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder + "/TempData.mdb"));
+
+    fs::remove(folder + "/TempData.mdb");
+    std::ofstream(db + "-shm") << "stale";
+    EXPECT_EQ(CompactProject(folder.c_str()), 1);
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_LT(fs::file_size(db), before);
+    EXPECT_FALSE(fs::exists(folder + "/TempData.mdb"));
+    EXPECT_FALSE(fs::exists(db + "-shm"));
+    EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sqlite(db, "SELECT group_concat(name) FROM sqlite_master WHERE type='table'"), tables);
+    EXPECT_EQ(sqlite(db, "SELECT (SELECT count(*) FROM Scratch) || '/' || (SELECT count(*) FROM CSIB)"), counts);
+    EXPECT_EQ(iniValue(ini, "General", "Compaction Count"), "0");
+}
+
+TEST(ProjectCompaction, ChosenAtOpenAndFailedAbandonsTheOpen)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Old");
+    MakeProject(project);
+    std::ofstream(project + "/TempData.mdb") << "left over";
+    WritePrivateProfileString("General", "Compaction Count", "9", (project + "/qvx_v160.ini").c_str());
+    tAppConfig::Put("General", "Compaction Frequency", 10L);
+    shell.prompter.Answer(IDYES);  // compact now
+    shell.prompter.Answer(IDOK);   // the leftover copy
+    EXPECT_EQ(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_EQ(iniValue(project + "/qvx_v160.ini", "General", "Compaction Count"), "10");
+}
+
+TEST(ProjectOpen, UnusableFolderNamesTheFile)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/NoOptions");
+    MakeProject(project);
+    fs::remove(project + "/options.ini");
+    EXPECT_EQ(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    ASSERT_FALSE(shell.prompter.Prompts().empty());
+    const std::string text = shell.prompter.Prompts().back().text.GetString();
+    EXPECT_EQ(text.rfind("The project cannot be opened.", 0), 0u) << text;
+    EXPECT_NE(text.find("options.ini"), std::string::npos) << text;
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+}
+
+TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Menu");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    tTolvarApp::Client()->TheUndoManager()->Clear();
+
+    CCmdUI ui;
+    ui.m_nID = 57643;
+    doc->OnUpdateEditUndo(&ui);
+    EXPECT_FALSE(ui.m_bEnabled);
+    EXPECT_EQ(std::string(ui.m_strText.GetString()), "Undo\tCtrl+Z");
+
+    struct Case {
+        int j;
+        const char* name;
+        const char* label;
+    };
+    const Case cases[] = {{0, "Walls", "&1 Walls"}, {8, "A&B", "&9 A&&B"}, {9, "Tenth", "1&0 Tenth"}, {11, "x", "1&2 x"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(project_commands::SelectionSetMenuLabel(c.j, c.name).GetString()), c.label);
+    const std::string longName(120, 'n');
+    const std::string cut = project_commands::SelectionSetMenuLabel(0, longName.c_str()).GetString();
+    EXPECT_EQ(cut.size(), 101u);
+    EXPECT_EQ(cut.substr(98), "nn.");
+
+    tMRUList* recent = tSelectionSet::MRUList();
+    recent->Clear();
+    recent->Add("Kerbs");
+    recent->Add("Walls");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 33005, "&1 stale");
+    menu.AppendMenu(MF_STRING, 32848, "Save selection");
+    menu.AppendMenu(MF_STRING, 32849, "Retrieve");
+    doc->InitMenuPopup(&menu, 0, FALSE);
+    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+    CString text;
+    menu.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text.GetString()), "&1 Walls");
+    EXPECT_EQ(menu.GetMenuItemID(1), 33006u);
+    EXPECT_NE(menu.GetMenuState(2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(menu.GetMenuItemID(3), 32848u);
+    shell.app->CloseProject();
+}
+
+TEST(DocumentCommands, UndoAndRedoKeepTheSelection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Undo");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tUndoManager* undo = client->TheUndoManager();
+    undo->Clear();
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name) {
+        tZorPointTbl row{};
+        std::strcpy(row.Name, name);
+        return points.Append(&row);
+    };
+    const long kept = add("KEPT");
+    undo->BeginAction(ActionUndoable, "Add point");
+    const long added = add("ADDED");
+    undo->EndAction();
+    ASSERT_GT(kept, 0);
+    ASSERT_GT(added, 0);
+
+    tSelectionSet selection;
+    selection.Append(ttPoint, added);
+    selection.Append(ttPoint, kept);
+    client->TheSelectionSet(selection, 0);
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 2);
+
+    CCmdUI ui;
+    doc->OnUpdateEditUndo(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(std::string(ui.m_strText.GetString()), "Undo Add point\tCtrl+Z");
+    doc->OnEditUndo();
+    // The undone point leaves the selection; the other stays.
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 1);
+    EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
+    doc->OnUpdateEditRedo(&ui);
+    EXPECT_EQ(std::string(ui.m_strText.GetString()), "Redo Add point\tCtrl+Y");
+    doc->OnEditRedo();
+    EXPECT_EQ(client->TheSelectionSet()->GetSize(), 1) << "the redone point comes back unselected";
+    EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
+    shell.app->CloseProject();
+}
+
+}  // namespace project_document_test

@@ -1,0 +1,81 @@
+// The projection page of the project properties sheet.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "desktop/project/tOptionsProjectProjectionPage.h"
+#include "desktop/project/tProjectManagement.h"
+#include "desktop/shell/tDesktopSeams.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
+
+#include <cstdio>
+#include <string>
+
+namespace projection_page_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+std::string sqliteOut(const std::string& database, const std::string& sql)
+{
+    std::string out;
+    if (FILE* pipe = popen(("sqlite3 '" + database + "' \"" + sql + "\"").c_str(), "r")) {
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(ProjectionPage, ShowsTheSystemAndAChangeIsOneUndoStep)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Grid");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        return which == 1 ? MakeProjectOptionPage(which, sheet) : nullptr;
+    };
+    shell.Frame()->SendMessage(WM_COMMAND, 33176, 0);
+    auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(0);
+    auto* page = dynamic_cast<tOptionsProjectProjectionPage*>(sheet->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    const tTolvarGeoParameters before = client->TheProjection()->GeoParameters();
+    EXPECT_EQ(std::string(page->GetDlgItem(1277)->GetWindowTextString().GetString()),
+              std::string(before.CoordinateSystemName().IsEmpty() ? before.ProjectionKey().GetString() : before.CoordinateSystemName().GetString()));
+    EXPECT_FALSE(page->GetDlgItem(1271)->IsWindowEnabled()) << "the local site settings are not built yet";
+
+    const std::string db = project + "/qvx_v160.MDB";
+    const std::string rowsBefore = sqliteOut(db, "SELECT hex(CSIB) FROM CSIB");
+    tUndoManager* undo = client->TheUndoManager();
+    undo->Clear();
+    tTolvarGeoParameters changed = before;
+    changed.ProjectionFalseNorthing(before.ProjectionFalseNorthing() + 1000.0);
+    auto* transformer = new tTolvarWorldTransformer;
+    ASSERT_TRUE(transformer->Create(changed));
+    {
+        tUndoAction action(*undo, "Change the coordinate system");
+        page->ApplyProjection(transformer, 0);
+    }
+    EXPECT_DOUBLE_EQ(client->TheProjection()->GeoParameters().ProjectionFalseNorthing(), before.ProjectionFalseNorthing() + 1000.0);
+    const std::string rowsAfter = sqliteOut(db, "SELECT hex(CSIB) FROM CSIB");
+    EXPECT_NE(rowsAfter, rowsBefore) << "the project's coordinate system row changed";
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(sqliteOut(db, "SELECT hex(CSIB) FROM CSIB"), rowsBefore) << "one undo step restores it";
+    EXPECT_FALSE(undo->CanUndo());
+    EXPECT_TRUE(sheet->PressButton(PSBTN_CANCEL));
+    shell.Pump();
+    shell.app->OnIdle(0);
+    shell.app->CloseProject();
+}
+
+}  // namespace projection_page_test

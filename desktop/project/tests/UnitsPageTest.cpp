@@ -1,0 +1,144 @@
+// The display units page of the project properties sheet.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tPropertySheet.h"
+#include "desktop/project/tOptionsProjectUnitsPage.h"
+#include "desktop/project/tProjectManagement.h"
+#include "desktop/shell/tDesktopSeams.h"
+#include "engine/units/tDisplaySettings.h"
+
+#include <string>
+#include <vector>
+
+namespace units_page_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+void settle(Shell& shell)
+{
+    shell.Pump();
+    shell.app->OnIdle(0);
+    shell.Pump();
+}
+
+tOptionsProjectUnitsPage* openPage(Shell& shell)
+{
+    tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        return which == 2 ? MakeProjectOptionPage(which, sheet) : nullptr;
+    };
+    shell.Frame()->SendMessage(WM_COMMAND, 33176, 0);
+    auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    if (!sheet)
+        return nullptr;
+    sheet->SetActivePage(0);
+    return dynamic_cast<tOptionsProjectUnitsPage*>(sheet->GetPage(0));
+}
+
+tProjectPropertiesSheet* sheet() { return dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog()); }
+
+std::string ini(const std::string& file, const char* key)
+{
+    char buffer[256] = {};
+    GetPrivateProfileString("Units", key, "<missing>", buffer, sizeof buffer, file.c_str());
+    return buffer;
+}
+
+
+TEST(UnitsPage, EveryRowRoundTripsThroughTheUnitsSection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Units");
+    MakeProject(project);
+    const std::string file = project + "/qvx_v160.ini";
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tOptionsProjectUnitsPage* page = openPage(shell);
+    ASSERT_NE(page, nullptr);
+    tTreeListBox& list = page->List();
+    ASSERT_EQ(list.GetNodeCount(), 27);
+    ASSERT_EQ(page->Kinds().size(), 27u);
+    // Each choice row takes a choice other than its current one (the last of its list when that
+    // differs, else the first); the text rows take texts of their own.
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 27; ++i) {
+        tTreeNode* node = list.GetNode(i);
+        EXPECT_EQ(node->data, 0);
+        const int kind = page->Kinds()[static_cast<size_t>(i)].kind;
+        if (kind == 0) {
+            node->value = "--";
+        } else if (kind == 31) {
+            node->value = "P";
+        } else {
+            const tArrayOfStrings choices = tOptionsProjectUnitsPage::Choices(kind);
+            ASSERT_GT(choices.GetSize(), 1) << i;
+            const tString last = choices[choices.GetSize() - 1];
+            node->value = last != node->value ? last : choices[0];
+        }
+        chosen.emplace_back(node->value.GetString());
+    }
+    EXPECT_EQ(list.GetNode(0)->flags, 0x09);
+    EXPECT_EQ(list.GetNode(3)->flags, 0x29);
+    EXPECT_EQ(list.GetNode(19)->flags, 0x05);
+    page->MarkModified(1);
+    EXPECT_TRUE(sheet()->PressButton(PSBTN_OK));
+    settle(shell);
+    // What the file holds, read back as the settings read it.
+    EXPECT_EQ(ini(file, "Null String"), "--");
+    EXPECT_EQ(ini(file, "Coordinate Decimal Places"), "5");
+    EXPECT_EQ(tDisplaySettings::Global()->HeightOptions().decimalPlaces, 5) << "one row sets both";
+
+    // Closed and opened again, the page shows every chosen text.
+    shell.app->CloseProject();
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    page = openPage(shell);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 27; ++i) {
+        const std::string expected = page->Kinds()[static_cast<size_t>(i)].kind == 31 ? "P0001" : chosen[static_cast<size_t>(i)];
+        EXPECT_EQ(std::string(page->List().GetNode(i)->value.GetString()), expected) << "row " << i + 1;
+    }
+    EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
+    settle(shell);
+    shell.app->CloseProject();
+}
+
+TEST(UnitsPage, AChoiceMustMatchExactly)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Units");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tOptionsProjectUnitsPage* page = openPage(shell);
+    ASSERT_NE(page, nullptr);
+    const std::string before = page->List().GetNode(5)->value.GetString();
+    tString lower = page->List().GetNode(5)->value;
+    lower.MakeLower();
+    page->List().GetNode(5)->value = lower;
+    page->MarkModified(1);
+    const size_t prompts = shell.prompter.Prompts().size();
+    EXPECT_FALSE(page->OnKillActive());
+    ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(std::string(shell.prompter.Prompts().back().text.GetString()), "Choose one of the entries of the list.");
+    EXPECT_EQ(page->List().GetCurSel(), 5);
+    page->List().GetNode(5)->value = before.c_str();
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
+    settle(shell);
+    shell.app->CloseProject();
+}
+
+TEST(UnitsPage, AutomaticPointNames)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"P", "P0001"}, {"A-", "A-0001"}, {"P7", "P7"}, {"", "Auto0001"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(tOptionsProjectUnitsPage::AutoPointNameToStore(c.typed).GetString()), c.stored) << c.typed;
+}
+
+}  // namespace units_page_test
