@@ -646,6 +646,8 @@ std::unique_ptr<tReportItem> tRecomputeReport::BuildItemFromStoredRecords(const 
 
 // ---- progress
 
+tReportProgressDetails::tReportProgressDetails() = default;
+
 tReportProgressDetails::~tReportProgressDetails() = default;
 
 void tReportProgressDetails::Add(long n)

@@ -296,7 +296,7 @@ private:
 // The progress of one report pass.
 class tReportProgressDetails {
 public:
-    tReportProgressDetails() = default;
+    tReportProgressDetails();
     virtual ~tReportProgressDetails();
     tReportProgressDetails(const tReportProgressDetails&) = delete;
     tReportProgressDetails& operator=(const tReportProgressDetails&) = delete;
