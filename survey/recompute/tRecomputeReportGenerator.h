@@ -285,4 +285,8 @@ private:
     tReportPointRef PointRef(long point, int linked) const;
 };
 
+// Replaces the check of the project's coordinate system that IsShownAsWarning makes (valid
+// transformation parameters or a calibrated projection); null restores it. For tests.
+void SetCode15ProjectionCheck(int (*check)());
+
 }  // namespace Recompute
