@@ -350,6 +350,56 @@ TEST_F(ReportWalk, AWarningAfterAFlaggedCode15IsReported)
         << "the message pass does not consult the user flags";
 }
 
+TEST_F(ReportWalk, SectionOrderOfCalibrationsWarningsClosuresAndSurveyData)
+{
+    // C: a control point with an observation 1 cm off (a closure) and a calibration record 2 mm
+    // off; F: a field-derived record 2 mm off. C's observation row cannot be read.
+    const long c = Point("C", 0.01, 1);
+    report.AddContribution(c, new tReportCalibRecord(tNEE(0.002, 0, 0), kNullDouble, 0), 0);
+    const long f = Point("F");
+    report.AddContribution(f, new tReportCalibRecord(tNEE(0, 0.002, 0), kNullDouble, 1), 0);
+    report.Finish();
+    const std::string component =
+        "ReportPointComponent " + std::to_string(ttReducedObservation) + ":" + std::to_string(1000 + c) +
+        " src=000 exceeded=0 quality=4";
+    EXPECT_EQ(Walk(), (Lines{"StartReport",
+                             "ReportPreHeaderInfo",
+                             "ReportIndexEntry 0",
+                             "ReportIndexEntry 1",
+                             "ReportIndexEntry 2",
+                             "ReportIndexEntry 5",
+                             "ReportIndexEntry 6",
+                             "ReportHeaderInfo",
+                             "StartErrorsSection",
+                             "StartCalibrationSection",
+                             "ReportCalibrationPoint C dN=-0.002000",
+                             "EndCalibrationSection",
+                             "EndErrorsSection",
+                             "OpenWarnings",
+                             "StartFieldDerivedSection",
+                             "ReportFieldDerivedPoint F dN=0.000000",
+                             "EndFieldDerivedSection",
+                             "CloseWarnings",
+                             "ReportClosureHeader",
+                             "ReportStationClosure C",
+                             "StartPointDerivation",
+                             "ReportPointResult C",
+                             "ReportStartPointComponents",
+                             component,
+                             "ReportEndPointComponents",
+                             "ReportEndPointResult",
+                             "ReportPointResult F",
+                             "ReportEndPointResult",
+                             "EndPointDerivation",
+                             "StartSurveyDataSection",
+                             "StartObservationsSection",
+                             "StartREDSection",
+                             "EndREDSection",
+                             "EndObservationsSection",
+                             "EndSurveyDataSection",
+                             "EndReport"}));
+}
+
 TEST_F(ReportWalk, TraverseSequence)
 {
     const long a = Point("A"), b = Point("B"), c = Point("C");
