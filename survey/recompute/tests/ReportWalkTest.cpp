@@ -5,7 +5,9 @@
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/points/tRecomputeCoordinate.h"
+#include "platform/mfc/TempHeap.h"
 #include "survey/recompute/tRecomputeReportGenerator.h"
+#include "survey/shell/tSurveySubSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,70 @@ TEST_F(ReportWalk, SectionOrderOfCalibrationsWarningsClosuresAndSurveyData)
                              "EndObservationsSection",
                              "EndSurveyDataSection",
                              "EndReport"}));
+}
+
+// Keeps the texts of the survey data items.
+class TextRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+    void ReportLLHCoordinate(const tSurveyDataItem& d, const tLLCoordinateTbl& row) override
+    {
+        Recorder::ReportLLHCoordinate(d, row);
+        summaries.push_back(d.summaryText.GetString());
+    }
+    void ReportConventionalObservation(const tSurveyDataItem& d, const tTerrestrialObservationTbl& row) override
+    {
+        Recorder::ReportConventionalObservation(d, row);
+        lines.back() += " backsight=" + std::string(d.backsightPoint.pointName.GetString()) +
+                        (d.backsightPoint.linked ? "" : " unlinked");
+    }
+    std::vector<std::string> summaries;
+};
+
+TEST_F(ReportWalk, RowFactsTextsAndTheDistanceTest)
+{
+    ASSERT_TRUE(MosselLoadResources() || LoadStr(50563)[0] != 0);
+    const long station = Point("STN", 0, 1), backsight = Point("BS"), target = Point("TGT", 0, 1);
+    tTerrestrialSetupTbl setup{};
+    setup.PointID = static_cast<std::int32_t>(station);
+    setup.BacksightPointID = static_cast<std::int32_t>(backsight);
+    setup.StartTime = setup.StopTime = setup.InstrumentHeight = setup.SetupDistance1 = kNullDouble;
+    setup.SetupDistance2 = setup.BacksightBearing = setup.SetupAngle = setup.SetupValue = kNullDouble;
+    tTerrestrialObservationTbl obs{};
+    obs.TerrestrialSetupID = static_cast<std::int32_t>(tAccessTable(ttTerrestrialSetup).Append(&setup));
+    obs.Time = obs.HorizontalAngle = obs.HorizontalAngleStdError = obs.VerticalAngle = kNullDouble;
+    obs.VerticalAngleStdError = obs.Distance = obs.DistanceStdError = obs.ObservationValue1 = kNullDouble;
+    obs.ObservationValue2 = obs.ObservationValue3 = obs.ObservationDistance = kNullDouble;
+    const long observation = tAccessTable(ttTerrestrialObservation).Append(&obs);
+    Observe(target, tRecordHandle(ttTerrestrialObservation, observation), 0.0);
+    const long wgs = project.Add(RecomputeTestProject::Geodetic(target, 0.8, 0.15, 40, 1, 0));
+    const long local = project.Add(RecomputeTestProject::Geodetic(target, 0.8, 0.15, 40, 1, 1));
+    Observe(target, tRecordHandle(ttLLCoordinate, wgs), 0.0);
+    Observe(target, tRecordHandle(ttLLCoordinate, local), 0.0);
+
+    // A measured distance from STN to TGT 20 m shorter than their stored coordinates give: past
+    // the unknown class's 10 m, so error 10.
+    for (const auto& [id, east] : {std::pair<long, double>{station, 1000}, {target, 1100}}) {
+        tZorPointTbl row{};
+        ASSERT_TRUE(tAccessTable(ttPoint).Read(id, &row));
+        row.Northing = 5000;
+        row.Easting = east;
+        row.Elevation = 10;
+        ASSERT_TRUE(tAccessTable(ttPoint).Update(&row));
+    }
+    report.AddContribution(station, new tDistanceTolerance(target, 80.0, 2), 0);
+    report.AddContribution(target, new tDistanceTolerance(station, 100.0, 2), 0);
+    report.Finish();
+
+    TextRecorder r(report);
+    r.ReportAll();
+    EXPECT_TRUE(r.Has("ReportConventionalObservation " + std::to_string(observation) +
+                      " to=TGT from=STN backsight=BS unlinked"))
+        << "the station is a control point, the backsight point has nothing to say";
+    EXPECT_EQ(r.summaries, (std::vector<std::string>{"Lat/long coordinate " + std::to_string(wgs),
+                                                     "Local lat/long coordinate " + std::to_string(local)}));
+    EXPECT_TRUE(r.Has("ReportError 10 STN|"));
+    EXPECT_FALSE(r.Has("ReportError 10 TGT|")) << "the measured distance agrees";
 }
 
 TEST_F(ReportWalk, TraverseSequence)
