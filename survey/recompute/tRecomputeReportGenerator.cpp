@@ -470,7 +470,8 @@ tRecomputeReportGenerator::tSummary tRecomputeReportGenerator::SummaryPass(tNode
             if (!item.IsSkipped(*c)) {
                 if (CheckTolerance(*c, item.coordinate, item.height, item.quality, tolClasses).Any())
                     errors = outOfTolerance = 1;
-                if (item.HasClosure(item.quality, tolClasses)) closures = 1;
+                // The item's answer does not change from one contribution to the next.
+                if (!closures && item.HasClosure(item.quality, tolClasses)) closures = 1;
             }
         }
         if (item.IsTraverseEnd()) traverses = 1;

@@ -610,4 +610,28 @@ TEST_F(ReportWalk, NodeIterators)
     EXPECT_EQ(s.Includes(*report.FindItem(quiet), kAnyTableType, 0), 1) << "the default rule";
 }
 
+struct StepCounter : tReportProgressDetails {
+    void Step() override { ++steps; }
+    int steps = 0;
+};
+
+TEST_F(ReportWalk, GeneratorCountsAndProgress)
+{
+    Point("A", 1.0);
+    Point("B");
+    report.AddPointError(report.Items()->begin()->first, 15);
+    report.Finish();
+    StepCounter progress;
+    tRecomputeReportGenerator g(&report, &progress);
+    EXPECT_EQ(g.ItemCount(), 2);
+    Point("C");
+    EXPECT_EQ(g.ItemCount(), 2) << "kept from the first answer";
+    EXPECT_EQ(g.Code15Count(), 1);
+    g.ReportToleranceFailures();
+    EXPECT_EQ(progress.steps, 3) << "once per item";
+    std::unique_ptr<tNodeIterator> it(g.NewDefaultIterator());
+    EXPECT_EQ(it->Current()->pointId, report.Items()->begin()->first);
+    EXPECT_EQ(tRecomputeReportGenerator(nullptr, nullptr).Code15Count(), 0);
+}
+
 }  // namespace report_walk_test
