@@ -572,6 +572,17 @@ TEST_F(ReportWalk, ALookupAfterClearLeavesTheSelectionIteratorDone)
     Recorder r(report);
     r.ReportSelection(selection);
     EXPECT_EQ(r.lines, Lines{"PointDataNotAvailable"});
+
+    // The next recompute raises a general error before its first item exists.
+    report.Clear();
+    report.AddGeneralError(6);
+    report.Prepare();
+    report.AddPoint(a);
+    report.Finish();
+    Recorder next(report);
+    next.ReportAll();
+    EXPECT_TRUE(next.Has("ReportError 6 |"));
+    EXPECT_TRUE(next.Has("ReportIndexEntry 0"));
 }
 
 TEST_F(ReportWalk, NodeIterators)
