@@ -1,6 +1,8 @@
 #pragma once
 // The settings that steer point recomputation (section "Recomputation" of the project
 // configuration) and the coordinate tolerances of the three quality classes.
+#include "engine/base/tValueTypes.h"
+#include "engine/records/tRecordHandle.h"
 #include "engine/units/UnitTypes.h"
 
 struct tZorPointTbl;
@@ -17,11 +19,28 @@ struct tCoordinateQuality {
     tQuality Height = qCheck;
 };
 
-// The three codes of one contribution of the recompute report.
+// What one contribution of the recompute report says about its point: the coordinate it gives,
+// which parts of the point's final coordinate it supplied, what kind of record it is, its three
+// quality codes, and the traverse and distance links it carries.
 struct tContributionInfo {
+    tNEE coordinate;
+    double height = kNullDouble;
+    int usedHorizontal = 0;
+    int usedElevation = 0;
+    int usedHeight = 0;
+    int isSubRecord = 0;
+    int isObservation = 0;
+    int isCalibration = 0;
+    int isFieldDerived = 0;
+    int isBacksight = 0;
+    tRecordHandle record;
     tQuality HorizontalQuality = qCheck;
     tQuality ElevationQuality = qCheck;
     tQuality HeightQuality = qCheck;
+    long traversePreviousPoint = 0;
+    long distanceToPoint = 0;
+    double distance = kNullDouble;
+    int distanceKind = 1;
 };
 
 // 0: zero tolerances; 1: 1 mm for every component; 2: the tolerances of the quality classes.

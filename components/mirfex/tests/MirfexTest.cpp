@@ -4,7 +4,7 @@
 #include "components/taldrun/Taldrun.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/points/tRecomputePoint.h"
-#include "engine/points/tests/RecomputeTestProject.h"
+#include "testing/RecomputeTestProject.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

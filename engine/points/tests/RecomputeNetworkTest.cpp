@@ -1,4 +1,4 @@
-#include "RecomputeTestProject.h"
+#include "testing/RecomputeTestProject.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/KodrinClient.h"

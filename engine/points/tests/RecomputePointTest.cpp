@@ -1,4 +1,4 @@
-#include "RecomputeTestProject.h"
+#include "testing/RecomputeTestProject.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tRecordWriter2.h"
 #include "engine/access/tSourceReference.h"

@@ -1,4 +1,4 @@
-#include "RecomputeTestProject.h"
+#include "testing/RecomputeTestProject.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tRecomputeCoordinate.h"

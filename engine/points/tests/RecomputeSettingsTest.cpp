@@ -1,4 +1,4 @@
-#include "RecomputeTestProject.h"
+#include "testing/RecomputeTestProject.h"
 #include "engine/points/tRecompute.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/settings/tProjCfg.h"

@@ -1,0 +1,492 @@
+// The recompute report model: contribution classes, tolerance tests, traverse chains, removal of
+// single-record points, lookups on a cleared model, and items built from stored records.
+#include "testing/RecomputeTestProject.h"
+
+#include "engine/access/tAccessTable.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/points/tRecomputeCoordinate.h"
+#include "survey/recompute/tRecomputeReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace report_model_test {
+
+using namespace Recompute;
+
+// A closure contribution of the given kind with its coordinate and qualities set directly.
+enum Kind { kSubRecord, kObservation, kUnusedSolution, kCalibration, kFieldDerived };
+
+tContribution* Make(Kind kind, tNEE c, double h, tQuality q)
+{
+    const tRecomputeCoordinate none;
+    tReportGeneralClosure* closure = nullptr;
+    switch (kind) {
+    case kSubRecord: closure = new tReportSubRecord(1, tRecordHandle(ttNECoordinate, 5), none, 0); break;
+    case kObservation: closure = new tReportObservation(1, tRecordHandle(ttTerrestrialObservation, 5), none, 1, 1, 1, 0, 0); break;
+    case kUnusedSolution: closure = new tReportSubRecord(1, tRecordHandle(ttPositionSolution, 5), none, 0); break;
+    case kCalibration: return new tReportCalibRecord(c, h, 0);
+    case kFieldDerived: return new tReportCalibRecord(c, h, 1);
+    }
+    closure->coordinate = c;
+    closure->height = h;
+    closure->horizontalQuality = closure->verticalQuality = closure->heightQuality = q;
+    return closure;
+}
+
+// Counts destructions, to see what the model destroys.
+struct Counted : tContribution {
+    explicit Counted(int& n) : n(n) {}
+    ~Counted() override { ++n; }
+    int& n;
+};
+
+class ReportModel : public ::testing::Test {
+protected:
+    RecomputeTestProject project;
+    tRecomputeReport report;
+};
+
+// The squared tolerances of the "Recomputation" defaults, worked out by hand: survey classes
+// (0 to 2) 0.03 m and 0.05 m, so 9e-4 and 2.5e-3; map (3) 5 m and 10 m, so 25 and 100; unknown
+// (4) 10 m and 15 m, so 100 and 225.
+TEST_F(ReportModel, TolerancesSquaredOfTheDefaults)
+{
+    const tTolerances& t = tRecomputeSettings::Settings().Tolerances;
+    struct Row {
+        tQuality a, b;
+        double horizontal, vertical;
+    } rows[] = {{qNone, qNormal, 9e-4, 2.5e-3}, {qControl, qControl, 9e-4, 2.5e-3}, {qNormal, qBackup, 25, 100},
+                {qBackup, qCheck, 100, 225}};
+    for (const Row& r : rows) {
+        double h = 0, v = 0, e = 0;
+        t.GetTolerancesSquared(tolClasses, {r.a, r.a, r.a}, {r.b, r.b, r.b}, h, v, e);
+        EXPECT_NEAR(h, r.horizontal, 1e-15) << r.a << "/" << r.b;
+        EXPECT_NEAR(v, r.vertical, 1e-15);
+        EXPECT_NEAR(e, r.vertical, 1e-15);
+    }
+    double h = 0, v = 0, e = 0;
+    t.GetTolerancesSquared(tolMillimetre, {}, {}, h, v, e);
+    EXPECT_EQ(h, 1e-6);
+    t.GetTolerancesSquared(tolZero, {}, {}, h, v, e);
+    EXPECT_EQ(h, 0.0);
+}
+
+TEST_F(ReportModel, ToleranceTableOfContributionsAgainstTheirPoint)
+{
+    const tNEE point(1000, 2000, 100);
+    // Offsets whose squares lie at the squared tolerance, or 5e-10 beyond it.
+    const double atSurvey = std::sqrt(9e-4), pastSurvey = std::sqrt(9e-4 + 5e-10);
+    const double atVertical = std::sqrt(2.5e-3), pastVertical = std::sqrt(2.5e-3 + 5e-10);
+    struct Row {
+        const char* name;
+        Kind kind;
+        tQuality pointQuality, quality;
+        double dN, dZ;
+        int disableMap;
+        int passes, closure, calibration;
+    } rows[] = {
+        {"identical", kObservation, qNormal, qNormal, 0, 0, 0, 1, 0, 0},
+        {"below 1e-10 squared", kObservation, qNormal, qNormal, 1e-6, 0, 0, 1, 0, 0},
+        {"at the survey tolerance (class 0)", kSubRecord, qNone, qNone, atSurvey, 0, 0, 1, 1, 0},
+        {"past the survey tolerance (class 1)", kSubRecord, qNormal, qNormal, pastSurvey, 0, 0, 0, 0, 0},
+        {"at the vertical tolerance (class 2)", kObservation, qControl, qControl, 0, atVertical, 0, 1, 1, 0},
+        {"past the vertical tolerance", kObservation, qControl, qControl, 0, pastVertical, 0, 0, 0, 0},
+        {"within the map class (3)", kObservation, qNormal, qBackup, 4.99, 0, 0, 1, 1, 0},
+        {"past the map class", kObservation, qBackup, qBackup, 5.01, 0, 0, 0, 0, 0},
+        {"within the unknown class (4)", kObservation, qCheck, qNormal, 9.99, 14.9, 0, 1, 1, 0},
+        {"past the unknown class", kObservation, qCheck, qCheck, 10.01, 0, 0, 0, 0, 0},
+        {"map class disabled", kObservation, qBackup, qBackup, 100, 100, 1, 1, 1, 0},
+        {"unused position solution of quality 4", kUnusedSolution, qNormal, qCheck, 1000, 1000, 0, 1, 0, 0},
+        {"calibration record 1.1 mm off", kCalibration, qNormal, qCheck, 0.0011, 0, 0, 1, 1, 1},
+        {"calibration record 1 mm off", kCalibration, qNormal, qCheck, 0.001, 0, 0, 1, 1, 0},
+        {"calibration record far off", kCalibration, qNormal, qCheck, 50, 0, 0, 1, 0, 1},
+        {"field-derived record far off", kFieldDerived, qNormal, qCheck, 50, 0, 0, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        tRecomputeSettings::Settings().Tolerances.MapEnabled = r.disableMap ? 0 : 1;
+        tReportItem item(1);
+        item.coordinate = point;
+        item.height = 50;
+        item.quality = {r.pointQuality, r.pointQuality, r.pointQuality};
+        tContribution* c = Make(r.kind, tNEE(point.North() - r.dN, point.East(), point.Elevation() - r.dZ), 50,
+                                r.quality);
+        item.Add(c, 0);
+        EXPECT_EQ(item.PassesTolerance(item.quality, tolClasses), r.passes);
+        EXPECT_EQ(item.HasClosure(item.quality, tolClasses), 0) << "not a control point";
+        item.controlPoint = 1;
+        EXPECT_EQ(item.HasClosure(item.quality, tolClasses), r.closure);
+        EXPECT_EQ(item.CalibrationOutOfTolerance(*c), r.calibration);
+        EXPECT_EQ(item.FieldDerivedOutOfTolerance(*c), r.kind == kFieldDerived ? 1 : 0);
+    }
+    tRecomputeSettings::Settings().Tolerances.MapEnabled = 1;
+
+    tReportItem empty(2);
+    empty.controlPoint = 1;
+    EXPECT_EQ(empty.PassesTolerance({}, tolClasses), 1);
+    EXPECT_EQ(empty.HasClosure({}, tolClasses), 0);
+}
+
+TEST_F(ReportModel, AnUnusedSolutionCountsOnceItIsASourceOrSuppliedAPart)
+{
+    tReportItem item(1);
+    item.coordinate = tNEE(0, 0, 0);
+    auto* solution = static_cast<tReportSubRecord*>(Make(kUnusedSolution, tNEE(100, 0, 0), kNullDouble, qCheck));
+    item.Add(solution, 0);
+    EXPECT_EQ(solution->IsOptional(), 1);
+    EXPECT_EQ(item.PassesTolerance({}, tolClasses), 1);
+    item.SetElevationSourceRecord(solution->record);
+    EXPECT_EQ(item.PassesTolerance({}, tolClasses), 0);
+    solution->horizontalQuality = qBackup;
+    EXPECT_EQ(solution->IsOptional(), 0);
+    const tRecomputeCoordinate none;
+    EXPECT_EQ(tReportSubRecord(1, tRecordHandle(ttNECoordinate, 1), none, 0).IsOptional(), 0);
+}
+
+TEST_F(ReportModel, ContributionSlots)
+{
+    for (int code = 0; code <= 20; ++code) {
+        const tReportPointError e(code);
+        const bool warning = code == 0 || code == 12 || code == 13 || code == 14 || code == 16;
+        int w = -1, x = -1, m = -1;
+        EXPECT_EQ(e.IsWarning(w), warning ? 1 : 0) << code;
+        EXPECT_EQ(e.IsError(x), warning ? 0 : 1) << code;
+        EXPECT_EQ(e.HasMessage(m), 1);
+        EXPECT_EQ(m, code);
+    }
+    const tRecomputeCoordinate none;
+    tContributionInfo info;
+    tReportBacksight(3, tRecordHandle(ttTerrestrialObservation, 9), none, 1, 0, 1).GetInfo(info);
+    EXPECT_EQ(info.isObservation, 1);
+    EXPECT_EQ(info.isBacksight, 1);
+    EXPECT_EQ(info.usedHorizontal + info.usedElevation * 2 + info.usedHeight * 4, 5);
+    EXPECT_EQ(info.distanceKind, 1);
+    tReportAverage average(3, tRecordHandle(ttNECoordinate, 2), none);
+    EXPECT_EQ(average.IsPlaceholder(), 1);
+    average.GetInfo(info);
+    EXPECT_EQ(info.isSubRecord, 1);
+    EXPECT_EQ(info.isObservation, 0) << "GetInfo starts from the defaults";
+    tPointSource source;
+    EXPECT_EQ(source.IsPlaceholder(), 1);
+    source.record = tRecordHandle(ttNECoordinate, 2);
+    EXPECT_EQ(source.IsPlaceholder(), 0);
+    tDistanceTolerance(7, 12.5, 2).GetInfo(info);
+    EXPECT_EQ(info.distanceToPoint, 7);
+    EXPECT_EQ(info.distance, 12.5);
+    EXPECT_EQ(info.distanceKind, 2);
+    EXPECT_EQ(tReportObservation(1, {}, none, 0, 0, 0, 6, 8).ObservationFlag(), 6);
+    EXPECT_EQ(tReportObservation(1, {}, none, 0, 0, 0, 6, 8).Tag(), 8);
+    tTraverseContribution(4).GetInfo(info);
+    EXPECT_EQ(info.traversePreviousPoint, 4);
+    EXPECT_TRUE(info.record == tRecordHandle(ttPoint, 4));
+    EXPECT_EQ(tTolerances::GetCoordinateQuality(info).Horizontal, qCheck);
+}
+
+TEST_F(ReportModel, OwnershipOfContributions)
+{
+    int destroyed = 0;
+    report.AddContribution(5, new Counted(destroyed), 0);
+    EXPECT_EQ(destroyed, 1) << "a point without an item destroys it at once";
+    report.AddPoint(5);
+    report.AddContribution(5, new Counted(destroyed), 1);
+    report.AddContribution(5, new tTraverseContribution(3), 1);
+    EXPECT_EQ(destroyed, 2) << "the second traverse link replaces the first";
+    EXPECT_EQ(report.FindItem(5)->TraversePreviousPoint(), 3);
+    report.AddPointError(6, 15);
+    report.AddPointError(6, 15);
+    EXPECT_EQ(report.Code15Count(), 2);
+    EXPECT_EQ(report.FindItem(6)->contributions.size(), 2u);
+    report.Clear();
+    EXPECT_EQ(report.Code15Count(), 0);
+    EXPECT_EQ(report.FindItem(5), nullptr);
+}
+
+TEST_F(ReportModel, SourcesMarkTheBasePoint)
+{
+    report.AddPoint(1);
+    report.AddPoint(2);
+    report.SetHorizontalSource(2, tRecordHandle(ttNECoordinate, 4), 1);
+    report.SetElevationSource(1, tRecordHandle(ttNECoordinate, 3), 0);
+    report.FindItem(1)->SetElevationSourceRecord(tRecordHandle(ttNECoordinate, 3));
+    report.SetElevationSource(2, tRecordHandle(ttTerrestrialObservation, 4), 1);
+    const tReportItem& a = *report.FindItem(1);
+    EXPECT_EQ(a.horizontalSource.usedAsBase, 1);
+    EXPECT_EQ(a.elevationSource.usedAsBase, 1);
+    EXPECT_EQ(a.HasUsedSource(), 1);
+    EXPECT_EQ(a.IsStartingPoint(), 1) << "its elevation came from a grid coordinate and was used";
+    EXPECT_EQ(report.FindItem(2)->HasUsedSource(), 0);
+    EXPECT_TRUE(report.FindItem(2)->horizontalSource.record == tRecordHandle(ttNECoordinate, 4));
+}
+
+TEST_F(ReportModel, FinishFollowsTraverseChainsAndDropsSingleRecordPoints)
+{
+    const tRecomputeCoordinate none;
+    for (long p : {1, 2, 3}) {
+        report.AddPoint(p);
+        report.CountStationObservation(p);
+    }
+    report.AddContribution(2, new tTraverseContribution(1), 1);
+    report.AddContribution(3, new tTraverseContribution(2), 1);
+    // 10: one coordinate record only; 11: the same with an observation made from it; 12: a second
+    // contribution; 13: one observation only.
+    for (long p : {10, 11, 12, 13}) report.AddPoint(p);
+    for (long p : {10, 11, 12}) report.AddContribution(p, new tReportSubRecord(p, tRecordHandle(ttNECoordinate, p), none, 0), 0);
+    report.CountStationObservation(11);
+    report.AddPointError(12, 12);
+    report.AddContribution(13, new tReportObservation(13, tRecordHandle(ttTerrestrialObservation, 1), none, 1, 1, 1, 0, 0), 0);
+    report.Finish();
+
+    const tReportItem &a = *report.FindItem(1), &b = *report.FindItem(2), &c = *report.FindItem(3);
+    EXPECT_EQ(a.traverseSuccessor, 1);
+    EXPECT_EQ(b.traverseSuccessor, 1);
+    EXPECT_EQ(c.traverseSuccessor, 0);
+    EXPECT_EQ(a.traverseInner, 0);
+    EXPECT_EQ(b.traverseInner, 1);
+    EXPECT_EQ(c.traverseInner, 0);
+    EXPECT_EQ(a.IsTraverseEnd() + b.IsTraverseEnd() * 2 + c.IsTraverseEnd() * 4, 4) << "C is the only end";
+    EXPECT_EQ(report.FindItem(10), nullptr);
+    EXPECT_NE(report.FindItem(11), nullptr);
+    EXPECT_NE(report.FindItem(12), nullptr);
+    EXPECT_NE(report.FindItem(13), nullptr);
+    EXPECT_EQ(report.IsValid(), 1);
+}
+
+TEST_F(ReportModel, LookupsOnAClearedModelLeaveItIncomplete)
+{
+    report.AddPoint(1);
+    report.AddContribution(1, new tReportAzimuth(1, 7, 2, 0.5, qNormal), 0);
+    report.AddContribution(1, new tReportAzimuth(1, 7, 3, 0.9, qControl), 0);
+    report.Finish();
+    int kind = -1;
+    double azimuth = 0;
+    tQuality quality = qNone;
+    report.GetAzimuth(1, 7, kind, azimuth, quality);
+    EXPECT_EQ(kind, 2) << "the first matching azimuth";
+    EXPECT_EQ(azimuth, 0.5);
+    EXPECT_EQ(quality, qNormal);
+    report.GetAzimuth(1, 8, kind, azimuth, quality);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(azimuth, kNullDouble);
+    EXPECT_EQ(quality, qCheck);
+
+    report.Clear();
+    report.GetAzimuth(1, 7, kind, azimuth, quality);
+    EXPECT_EQ(report.FindItem(1), nullptr);
+    EXPECT_EQ(report.IsValid(), 0) << "a set-up panel's lookup is no completed recompute";
+    ASSERT_NE(report.Items(), nullptr) << "the lookups make the containers";
+
+    // The loading pass prepares right after clearing; an error raised before any item is kept.
+    report.Clear();
+    report.AddGeneralError(6);
+    report.Prepare();
+    report.AddGeneralError(7);
+    ASSERT_NE(report.GeneralErrors(), nullptr);
+    EXPECT_EQ(*report.GeneralErrors(), (std::vector<int>{6, 7}));
+    EXPECT_EQ(report.IsValid(), 0);
+}
+
+TEST_F(ReportModel, SystemEventOneEmptiesThePreparedModel)
+{
+    report.Prepare();
+    report.AddPoint(3);
+    report.Finish();
+    tSystemEvent other{2, nullptr};
+    KodrinClient::InternalClient()->PublishSystemEvent(&other);
+    EXPECT_EQ(report.IsValid(), 1);
+    tSystemEvent clear{1, nullptr};
+    KodrinClient::InternalClient()->PublishSystemEvent(&clear);
+    EXPECT_EQ(report.IsValid(), 0);
+    EXPECT_EQ(report.Items(), nullptr);
+    EXPECT_EQ(KodrinClient::InternalClient()->SystemEventPublisher().IsASubscriber(&report, &tRecomputeReport::OnSystemEvent), 0);
+}
+
+struct Progress : tReportProgressDetails {};
+
+TEST_F(ReportModel, ReportProgressCountsTwicePerUnit)
+{
+    CountReportProgress(5);
+    Progress progress;
+    SetCurrentReportProgress(&progress);
+    CountReportProgress(5);
+    CountReportProgress(1);
+    SetCurrentReportProgress(nullptr);
+    EXPECT_EQ(progress.count, 12);
+}
+
+// ---- items built from stored records
+
+class StoredRecords : public ReportModel {
+protected:
+    long Setup(long point)
+    {
+        tTerrestrialSetupTbl s{};
+        s.PointID = static_cast<std::int32_t>(point);
+        s.StartTime = s.StopTime = s.InstrumentHeight = s.SetupDistance1 = s.SetupDistance2 = kNullDouble;
+        s.BacksightBearing = s.SetupAngle = s.SetupValue = kNullDouble;
+        return tAccessTable(ttTerrestrialSetup).Append(&s);
+    }
+    long Terrestrial(long setup, int status, bool complete)
+    {
+        tTerrestrialObservationTbl o{};
+        o.TerrestrialSetupID = static_cast<std::int32_t>(setup);
+        o.Time = o.HorizontalAngleStdError = o.VerticalAngleStdError = o.DistanceStdError = kNullDouble;
+        o.ObservationValue1 = o.ObservationValue2 = o.ObservationValue3 = o.ObservationDistance = kNullDouble;
+        o.HorizontalAngle = 1;
+        o.VerticalAngle = 1.5;
+        o.Distance = complete ? 10 : kNullDouble;
+        o.Quality = 3;
+        o.ObservationStatus = status;
+        return tAccessTable(ttTerrestrialObservation).Append(&o);
+    }
+    long Occupation(long point)
+    {
+        tPointObsTbl o{};
+        o.PointID = static_cast<std::int32_t>(point);
+        o.Time = kNullDouble;
+        return tAccessTable(ttPointObs).Append(&o);
+    }
+    long Vector(long from, long to)
+    {
+        tPointObsPairTbl p{};
+        p.PtObsID1 = static_cast<std::int32_t>(from);
+        p.PtObsID2 = static_cast<std::int32_t>(to);
+        const long pair = tAccessTable(ttPointObsPair).Append(&p);
+        tVectorTbl v{};
+        v.PointObsPairID = static_cast<std::int32_t>(pair);
+        v.StartTime = v.StopTime = v.DeltaX = v.DeltaY = v.DeltaZ = kNullDouble;
+        v.DeltaNorth = v.DeltaEast = v.DeltaUp = v.HorizontalPrecision = v.VerticalPrecision = kNullDouble;
+        const long vector = tAccessTable(ttVector).Append(&v);
+        p.PointObsPairID = static_cast<std::int32_t>(pair);
+        p.VectorID = static_cast<std::int32_t>(vector);
+        tAccessTable(ttPointObsPair).Update(&p);
+        return vector;
+    }
+    long Reduced(long point)
+    {
+        tReducedObservationTbl r{};
+        r.FromPointID = static_cast<std::int32_t>(point);
+        r.Azimuth = r.ReducedDistance1 = kNullDouble;
+        r.ReducedDistance2 = 5;
+        r.Quality = 1;
+        return tAccessTable(ttReducedObservation).Append(&r);
+    }
+    long Level(long point)
+    {
+        tLevelRunTbl r{};
+        r.FromPointID = static_cast<std::int32_t>(point);
+        r.DeltaElevation = 0.5;
+        r.DeltaHeightStdError = r.Distance = r.BacksightDistance = r.ForesightDistance = kNullDouble;
+        return tAccessTable(ttLevelRun).Append(&r);
+    }
+    long Laser(long setup)
+    {
+        tLaserObservationTbl r{};
+        r.InstrumentSetupID = static_cast<std::int32_t>(setup);
+        r.Azimuth = r.LaserAngle1 = r.LaserAngle2 = r.Time = kNullDouble;
+        r.SlopeDistance = 12;
+        r.Quality = 1;
+        return tAccessTable(ttLaserObservation).Append(&r);
+    }
+    tZorPointTbl Row(long point)
+    {
+        tZorPointTbl row{};
+        EXPECT_TRUE(tAccessTable(ttPoint).Read(point, &row));
+        return row;
+    }
+    // The record of the built item's only contribution.
+    tRecordHandle Built(long point)
+    {
+        std::unique_ptr<tReportItem> item = tRecomputeReport::BuildItemFromStoredRecords(Row(point));
+        if (!item) return {};
+        EXPECT_EQ(item->contributions.size(), 1u);
+        tContributionInfo info;
+        item->contributions.front()->GetInfo(info);
+        EXPECT_TRUE(item->horizontalSource.record == info.record);
+        EXPECT_EQ(item->controlPoint, 0);
+        return info.record;
+    }
+};
+
+TEST_F(StoredRecords, EachSearchKindAndTheEarlierSearchWins)
+{
+    const long none = project.AddPoint("NONE");
+    EXPECT_EQ(tRecomputeReport::BuildItemFromStoredRecords(Row(none)), nullptr);
+
+    const long t = project.AddPoint("T");
+    const long tSetup = Setup(t);
+    Terrestrial(tSetup, 0, false);   // a value missing
+    Terrestrial(tSetup, 1, true);    // deleted
+    const long tObs = Terrestrial(tSetup, 0, true);
+
+    const long g = project.AddPoint("G"), other = project.AddPoint("OTHER");
+    const long gVector = Vector(Occupation(g), Occupation(other));
+
+    const long r = project.AddPoint("R");
+    const long rObs = Reduced(r);
+    const long l = project.AddPoint("L");
+    const long lRun = Level(l);
+    const long z = project.AddPoint("Z");
+    const long zObs = Laser(Setup(z));
+    const long n = project.AddPoint("N");
+    const long nGrid = project.Add(RecomputeTestProject::Grid(n, 10, 20, 30, 3));
+    const long ll = project.AddPoint("LL");
+    const long llRow = project.Add(RecomputeTestProject::Geodetic(ll, 0.8, 0.15, 40, 1));
+    const long ps = project.AddPoint("PS");
+    const long psRow = project.AddSolution(ps, 0.8, 0.15, 40, 2, -1, 1.5);
+    // Both a grid coordinate and a reduced observation: the reduced observation's search comes
+    // first.
+    const long both = project.AddPoint("BOTH");
+    project.Add(RecomputeTestProject::Grid(both, 1, 2, 3, 1));
+    const long bothObs = Reduced(both);
+
+    struct Case {
+        long point;
+        tTableType type;
+        long id;
+        std::string table, column;
+    } cases[] = {{t, ttTerrestrialObservation, tObs, "[Terrestrial Observation]", "TerrestrialObservationID"},
+                {g, ttVector, gVector, "Vector", "VectorID"},
+                {r, ttReducedObservation, rObs, "[Reduced Observation]", "ReducedObservationID"},
+                {l, ttLevelRun, lRun, "[Level Run]", "LevelRunID"},
+                {z, ttLaserObservation, zObs, "[Laser Observation]", "LaserObservationID"},
+                {n, ttNECoordinate, nGrid, "NECoordinate", "NECoordinateID"},
+                {ll, ttLLCoordinate, llRow, "LLCoordinate", "LLCoordinateID"},
+                {ps, ttPositionSolution, psRow, "[Position Solution]", "PositionSolutionID"},
+                {both, ttReducedObservation, bothObs, "[Reduced Observation]", "ReducedObservationID"}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.table);
+        const tRecordHandle record = Built(row.point);
+        EXPECT_EQ(record.TableType(), row.type);
+        EXPECT_EQ(record.recordID, row.id);
+        // The row as the database holds it.
+        EXPECT_EQ(project.Sql("SELECT COUNT(*) FROM " + row.table + " WHERE " + row.column + " = " +
+                              std::to_string(row.id)),
+                  "1");
+    }
+    EXPECT_EQ(project.Sql("SELECT ObservationStatus FROM [Terrestrial Observation] WHERE TerrestrialObservationID < " +
+                          std::to_string(tObs) + " ORDER BY 1"),
+              "0\n1");
+
+    // The qualities of the found record on a point with a coordinate: a vector is quality 2, a grid
+    // coordinate its own.
+    tZorPointTbl located = Row(g);
+    located.Northing = 5000;
+    located.Easting = 6000;
+    located.Elevation = 70;
+    std::unique_ptr<tReportItem> item = tRecomputeReport::BuildItemFromStoredRecords(located);
+    tContributionInfo info;
+    item->contributions.front()->GetInfo(info);
+    EXPECT_EQ(info.HorizontalQuality, qControl);
+    EXPECT_EQ(item->coordinate.North(), 5000);
+    located.PointID = static_cast<std::int32_t>(n);
+    item = tRecomputeReport::BuildItemFromStoredRecords(located);
+    item->contributions.front()->GetInfo(info);
+    EXPECT_EQ(info.ElevationQuality, qBackup);
+    EXPECT_EQ(item->quality.Horizontal, qCheck) << "the point row's own quality";
+}
+
+}  // namespace report_model_test
