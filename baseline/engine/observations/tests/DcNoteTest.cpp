@@ -66,10 +66,10 @@ const std::vector<NoteCase>& noteCases()
              EXPECT_EQ(std::string(n.data.remark.text).substr(0, 29), "a remark   with blanks inside");
          }},
         {6, {}, 0, DC_KIND19, nullptr},
-        {27, {{0, " 1.543"}, {6, "2 "}, {8, "TRIPOD  "}}, 0, DC_SETANT,
+        {27, {{0, " 1.543"}, {6, "02"}, {8, "TRIPOD  "}}, 0, DC_SETANT,
          [](const DcNote& n) {
              EXPECT_STREQ(n.data.setant.height, " 1.543");
-             EXPECT_STREQ(n.data.setant.typeCode, "2");
+             EXPECT_STREQ(n.data.setant.typeCode, "02");
              EXPECT_STREQ(n.data.setant.text, "TRIPOD");
          }},
         {29, {{0, "LOADED STATION"}, {50, "NAME"}, {58, "  -3976219.50"}, {71, "+3382372.125"}, {84, "45.5e1"}}, 0,
