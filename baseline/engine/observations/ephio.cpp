@@ -263,3 +263,19 @@ int ephio_read_record(int slot, EphioRecord* record) { return ephio_table().read
 std::int32_t ephio_position(int slot) { return ephio_table().position(slot); }
 std::int32_t ephio_header_position(int slot) { return ephio_table().headerPosition(slot); }
 void ephio_reset_state() { ephio_table().closeAll(); }
+
+int ephio_read_ephemeris(std::FILE* file, std::uint8_t body[EPHIO_EPHEMERIS_BODY],
+                         std::uint8_t trailer[EPHIO_EPHEMERIS_TRAILER])
+{
+    if (!file || !body || !trailer) return -1;
+    if (std::ftell(file) == 0) {
+        std::uint8_t header[4];
+        static const std::uint8_t expected[4] = {EPHIO_PREAMBLE, 0, 0, 3};
+        if (std::fread(header, 1, sizeof header, file) != sizeof header || std::memcmp(header, expected, 4) != 0)
+            return -1;
+    }
+    if (std::fread(body, 1, EPHIO_EPHEMERIS_BODY, file) != static_cast<std::size_t>(EPHIO_EPHEMERIS_BODY)) return -1;
+    if (std::fread(trailer, 1, EPHIO_EPHEMERIS_TRAILER, file) != static_cast<std::size_t>(EPHIO_EPHEMERIS_TRAILER))
+        return -1;
+    return 0;
+}

@@ -118,3 +118,15 @@ std::int32_t ephio_position(int slot);
 std::int32_t ephio_header_position(int slot);
 // Closes every slot of the engine's table (tests).
 void ephio_reset_state();
+
+// ---- ephemeris files (".eph" beside a receiver data file)
+//
+// A 4-byte header (116, 0, 0, 3), then per record a 320-byte body (the 25 values of the decoded
+// ephemeris, then bytes not read) and a 16-byte trailer; 32 records end at byte 10756.
+inline constexpr int EPHIO_EPHEMERIS_BODY = 320;
+inline constexpr int EPHIO_EPHEMERIS_TRAILER = 16;
+
+// The next record of an open ephemeris file; at file position 0 the header is read and checked
+// first. 0, or -1 (end of file included) with the position where the failed read left it.
+int ephio_read_ephemeris(std::FILE* file, std::uint8_t body[EPHIO_EPHEMERIS_BODY],
+                         std::uint8_t trailer[EPHIO_EPHEMERIS_TRAILER]);
