@@ -543,7 +543,7 @@ TEST(SurveyCommands, ReportSubmenuOfImportedFiles)
 
     // A missing folder and an empty one give the disabled placeholder.
     EXPECT_FALSE(openMenu());
-    EXPECT_EQ(items(), (std::vector<std::pair<UINT, std::string>>{{34101, "(No reports)"}}));
+    EXPECT_EQ(items(), (std::vector<std::pair<UINT, std::string>>{{34101, "None"}}));
     const std::string folder = reports.file("19");
     std::filesystem::create_directories(folder);
     EXPECT_FALSE(openMenu());
