@@ -3,6 +3,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "engine/access/tImportWriter.h"
 #include "engine/access/tRecordFinder.h"
 #include "platform/mfc/TempHeap.h"
 
@@ -15,11 +16,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
 // The texts of the station write-out (the survey library's string table).
-constexpr unsigned kNotOriented = 190;          // %1 station, %2 target, %3 backsight, %4 face
-constexpr unsigned kNoStation = 2276;           // %1 target
-constexpr unsigned kNoBacksight = 2277;         // %1 station, %2 target
-constexpr unsigned kFaceOne = 50537;
-constexpr unsigned kFaceTwo = 50538;
+constexpr unsigned kNotOriented = 59532;        // %1 station, %2 target, %3 backsight, %4 face
+constexpr unsigned kNoStation = 59533;          // %1 target
+constexpr unsigned kNoBacksight = 59534;        // %1 station, %2 target
+constexpr unsigned kFaceOne = 59535;
+constexpr unsigned kFaceTwo = 59536;
 constexpr unsigned kSetupNotWritten = 59530;    // %1 station, %2 backsight
 constexpr unsigned kObservationNotWritten = 59531;  // %1 station, %2 target
 
@@ -127,6 +128,8 @@ void tHoldObsDataList::WriteStation()
         return;
     }
     tRecordFinder& finder = *writer_;
+    // An import writer opens its deferred transaction before the first row it writes.
+    if (auto* import = dynamic_cast<tImportWriter*>(writer_)) import->Begin();
 
     if (pairingEnabled) MatchPairs();
 
