@@ -158,6 +158,14 @@ TEST_F(TerrObsWriterTest, StoredAnglesAreAzimuthDifferencesToTheBacksightReadLas
 
 TEST_F(TerrObsWriterTest, StationRowsTheirOrderAndLinks)
 {
+    // The desktop's layers, for the construction point.
+    ASSERT_EQ(tDesktop::Open(&project.Master()), 1);
+    struct CloseDesktop {
+        ~CloseDesktop() { tDesktop::Close(); }
+    } closeDesktop;
+    ASSERT_NE(tDesktop::TheLayerNames(), nullptr);
+    const std::int32_t constructionLayer = tDesktop::TheLayerNames()->ConstructionPointsLayerID();
+    ASSERT_NE(constructionLayer, 0);
     dcwriter_support::Import import;
     {
         tTerrObsWriter writer(&import.writer, &import.reporter);
@@ -194,10 +202,7 @@ TEST_F(TerrObsWriterTest, StationRowsTheirOrderAndLinks)
               "1|2|1.0|0|4|0|1|0|1002.0|21.5|-1|0.13|6378000.0\n"
               "1|3|2.0|0|0|0|0|3|||0||\n");
     EXPECT_EQ(Sql("SELECT Name, FeatureCode FROM Point ORDER BY PointID;"), "S|STN\nB|BS\nA|\nC|\n");
-    if (tLayerNameLib* layers = tDesktop::TheLayerNames()) {
-        EXPECT_EQ(Sql("SELECT LayerID FROM Point WHERE Name = 'A';"),
-                  std::to_string(layers->ConstructionPointsLayerID()) + "\n");
-    }
+    EXPECT_EQ(Sql("SELECT Name FROM Point WHERE LayerID = " + std::to_string(constructionLayer) + ";"), "A\n");
     EXPECT_EQ(import.CountInSet(63), 2);
 }
 
