@@ -236,6 +236,12 @@ public:
         if (std::string(station.Name) == "BAD") return 0;
         return tDCImportWriter::FindOrCreate(setup, station, backsight);
     }
+    // Observation rows to the target named LOST cannot be written either.
+    int FindOrCreate(const TerrestrialRows& rows) override
+    {
+        if (std::string(rows.target.Name) == "LOST") return 0;
+        return tDCImportWriter::FindOrCreate(rows);
+    }
 };
 
 TEST_F(TerrObsWriterTest, ASetUpThatCannotBeWrittenTakesItsObservationsWithIt)
@@ -248,6 +254,7 @@ TEST_F(TerrObsWriterTest, ASetUpThatCannotBeWrittenTakesItsObservationsWithIt)
         writer.SetStation("GOOD", "", 1.5);
         writer.SetBacksightReading("B", "", 0.0, 0.0, 0);
         writer.AddObservation(Obs("A", 1.0, 1.5, 50.0, 0));
+        writer.AddObservation(Obs("LOST", 1.0, 1.5, 50.0, 0));
         writer.EndStation();
         writer.SetStation("BAD", "", 1.5);
         writer.SetBacksightReading("B", "", 0.0, 0.0, 0);
@@ -257,8 +264,9 @@ TEST_F(TerrObsWriterTest, ASetUpThatCannotBeWrittenTakesItsObservationsWithIt)
         EXPECT_TRUE(writer.Held().empty());
     }
     finder.Finish();
-    ASSERT_EQ(reporter.Count(tImportReporter::ErrorLine), 1);
-    EXPECT_NE(reporter.Lines()[0].text.find("BAD"), std::string::npos);
+    ASSERT_EQ(reporter.Count(tImportReporter::ErrorLine), 2);
+    EXPECT_EQ(reporter.Lines()[0].text, "The observation from GOOD to LOST cannot be written.");
+    EXPECT_NE(reporter.Lines()[1].text.find("set-up of BAD"), std::string::npos) << reporter.Lines()[1].text;
     EXPECT_EQ(Sql("SELECT count(*) FROM [Terrestrial Setup];"), "2\n");
     EXPECT_EQ(Sql("SELECT count(*) FROM [Terrestrial Observation];"), "1\n");
 }
