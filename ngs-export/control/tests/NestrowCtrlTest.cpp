@@ -50,10 +50,11 @@ public:
         db = dir.file("qvx_v160.MDB");
         MakeProject(db, rtk);
 
+        // Created by ProgID and driven by name, as the host does.
         CLSID clsid;
-        ASSERT_TRUE(ComClassTable::FindProgID(kNestrowProgId, &clsid));
+        ASSERT_EQ(CLSIDFromProgID(kNestrowProgId, &clsid), S_OK);
         IDispatch* p = nullptr;
-        ASSERT_EQ(ComClassTable::Creator(clsid)(nullptr, IID_IDispatch, reinterpret_cast<void**>(&p)), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&p)), S_OK);
         ctrl.Attach(p);
         DispatchCall(ctrl, "SetDatabaseName", {_variant_t(db)});
         DispatchCall(ctrl, "SetParentWindow", {_variant_t(0L)});
