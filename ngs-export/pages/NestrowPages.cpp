@@ -1511,6 +1511,9 @@ BOOL CMyPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CMyPropertySheet::OnInitDialog()
 {
     CPropertySheet::OnInitDialog();
+    if (!equipment.GetSafeHwnd())
+        equipment.Create("BUTTON", "E&quipment", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 0, 0, 0),
+                         this, kEquipmentButton);
     for (int i : {1, 3, 4, 2, 5, 0}) SetActivePage(i);
     CheckPages();
     return TRUE;

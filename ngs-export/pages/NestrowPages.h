@@ -274,6 +274,9 @@ public:
     void CloseCommand();
     tExportValues Values();
 
+    // The Equipment push button beside the sheet's own buttons.
+    CButton equipment;
+
 private:
     CNestrowCtrl& ctrl_;
 };

@@ -816,6 +816,7 @@ SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(paren
             add(PSBTN_APPLYNOW, "&Apply");
     }
     layout->addLayout(row);
+    row_ = row;
     sheet.SetObserver(this);
     Sync();
 }
@@ -864,6 +865,31 @@ void SheetWidget::Sync()
         }
         tabs_->setCurrentIndex(sheet_->GetActiveIndex());
         syncing_ = false;
+    }
+    // Push buttons of the sheet's own (a derived sheet's extra command), in the order made; a click
+    // is the button's command to the sheet.
+    int extraAt = 0;
+    for (CWnd* child : sheet_->GetChildren()) {
+        auto* button = dynamic_cast<CButton*>(child);
+        if (!button || !button->GetSafeHwnd() || button->IsRadio() || button->IsCheckBox())
+            continue;
+        if (extras_.count(child)) {
+            ++extraAt;
+            continue;
+        }
+        CString text;
+        button->GetWindowText(text);
+        auto* b = new QPushButton(dlgText(text), this);
+        b->setAutoDefault(false);
+        const int id = button->GetDlgCtrlID();
+        connect(b, &QPushButton::clicked, this, [this, id, child] {
+            if (!sheet_)
+                return;
+            sheet_->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
+            Sync();
+        });
+        row_->insertWidget(extraAt++, b);
+        extras_[child] = b;
     }
     CPropertyPage* active = sheet_->GetActivePage();
     if (active != shownPage_ && active && active->GetSafeHwnd()) {

@@ -6,6 +6,7 @@
 // QtFrontEnd runs modal dialogs in Qt's loop with such a widget.
 #include "platform/mfc/Wnd.h"
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QDialog>
 
 #include <map>
@@ -84,6 +85,9 @@ private:
     DialogWidget* page_ = nullptr;
     CWnd* shownPage_ = nullptr;
     std::map<int, QPushButton*> buttons_;
+    // Push buttons the sheet's window holds besides its pages (shown left of the sheet's own).
+    QHBoxLayout* row_ = nullptr;
+    std::map<CWnd*, QPushButton*> extras_;
 };
 
 // Runs modal windows (dialogs and sheets) in Qt's loop with a DialogWidget or SheetWidget, and

@@ -251,6 +251,56 @@ protected:
 
 } // namespace
 
+namespace dialogwidget_sheet_button {
+
+// A sheet with a push button of its own beside OK and Cancel; its command is counted.
+class SheetWithButton : public CPropertySheet {
+public:
+    SheetWithButton() : CPropertySheet("Export") {}
+    CButton extra;
+    int commands = 0;
+    BOOL OnInitDialog() override
+    {
+        CPropertySheet::OnInitDialog();
+        extra.Create("BUTTON", "E&quipment", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 0, 0, 0), this,
+                     269);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 269) {
+            ++commands;
+            return TRUE;
+        }
+        return CPropertySheet::OnCommand(wParam, lParam);
+    }
+};
+
+} // namespace dialogwidget_sheet_button
+
+TEST_F(DialogWidgetTest, ASheetShowsItsOwnPushButtonAndItsCommandReachesTheSheet)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(kWizardTemplates, "wizard.ui", &error), nullptr) << error;
+    CPropertyPage start(410);
+    dialogwidget_sheet_button::SheetWithButton sheet;
+    sheet.AddPage(&start);
+    QString text;
+    QTimer::singleShot(0, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        QPushButton* equipment = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("E&quipment")) equipment = b;
+        ASSERT_NE(equipment, nullptr);
+        equipment->click();
+        equipment->click();
+        w->button(PSBTN_CANCEL)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(sheet.commands, 2);
+}
+
 TEST_F(DialogWidgetTest, AWizardGoesNextBackAndFinish)
 {
     std::string error;
