@@ -55,9 +55,10 @@ public:
     int InitReport(const tString& templatePath, const tString& outputName, int location, unsigned char option,
                    int reportType, const tString& headerSection, int flags, tMacroCustomization* customisation,
                    const tString& text);
-    // Nonzero when the section exists (it is then written).
-    int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+    // Nonzero when the section exists (it is then written). Virtual, so that a writer handed a
+    // reporter reaches the reporter's own form.
+    virtual int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
+                              const tSurveyPacket* packet = nullptr, int flag = 0);
     bool HasSection(const tString& section) const;
     // Writes text as it stands (HTML).
     void Write(const tString& html);
@@ -115,7 +116,7 @@ public:
     void WriteLine(int count);
     void Write(const tString& html);
     int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+                      const tSurveyPacket* packet = nullptr, int flag = 0) override;
     int End();
     int Show();
     tReporter& operator++();
@@ -200,12 +201,21 @@ public:
              const tString& headerSection, const tString& text);
     // Writes a section and marks the log as holding messages.
     int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+                      const tSurveyPacket* packet = nullptr, int flag = 0) override;
     // Writes one message line (escaped) and marks the log.
     void Message(const tString& text);
     int MessageIssued() const { return issued_ ? 1 : 0; }
     void SetMessagesIssued(int on) { issued_ = on != 0; }
-    void ClearMessageIssued() { issued_ = false; }
+    // A report writing into the log records that it issued messages of a type: the log then holds
+    // messages, and remembers the type.
+    enum tMessageType : int { mtError = 0, mtWarning = 1 };
+    void SetMessagesIssued(const CString& name, tMessageType type);
+    int MessagesIssued(tMessageType type) const { return (issuedTypes_ >> static_cast<int>(type)) & 1; }
+    void ClearMessageIssued()
+    {
+        issued_ = false;
+        issuedTypes_ = 0;
+    }
     // 2 when the log shows itself only when it holds messages (the default), 1 always.
     int GetLogDisplayMode() const { return displayMode_; }
     void SetLogDisplayMode(int mode) { displayMode_ = mode; }
@@ -220,6 +230,7 @@ public:
 
 private:
     bool issued_ = false;
+    int issuedTypes_ = 0;
     int displayMode_ = 2;
 };
 
