@@ -729,7 +729,8 @@ tString tRecomputeReportReporter::RecordIconName(tRecordHandle record)
 tString tRecomputeReportReporter::OutputPointField(tMacroCustomization& customisation, const tString& field,
                                                    const tReportPointRef& point)
 {
-    tString name = point.pointName;
+    // "&" first, so that a name shows as it stands and the text stays HTML.
+    tString name = point.pointName.Replace("&", "&amp;");
     tMacroCustomization::RemoveHTMLCharacters(name);
     tString text;
     if (!point.linked) {

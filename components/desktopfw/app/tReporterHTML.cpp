@@ -18,6 +18,7 @@ namespace {
 
 struct ReporterState {
     tString templateDir;
+    std::vector<tString> moreTemplateDirs;
     tString reportsDir;
     tReporterBase::tViewer viewer = nullptr;
     int count = 0;
@@ -96,7 +97,24 @@ tString tReporterBase::ReportsDirectory()
 
 void tReporterBase::SetReportsDirectory(const tString& folder) { Reporting().reportsDir = folder; }
 
-tString tReporterBase::PrependTemplateDir(const tString& name) { return TemplateDirectory() + "/" + name; }
+void tReporterBase::AddTemplateDirectory(const tString& folder)
+{
+    for (const tString& known : Reporting().moreTemplateDirs)
+        if (known.Compare(folder.GetString()) == 0) return;
+    Reporting().moreTemplateDirs.push_back(folder);
+}
+
+tString tReporterBase::PrependTemplateDir(const tString& name)
+{
+    const tString first = TemplateDirectory() + "/" + name;
+    std::error_code ec;
+    if (std::filesystem::exists(first.GetString(), ec)) return first;
+    for (const tString& folder : Reporting().moreTemplateDirs) {
+        const tString candidate = folder + "/" + name;
+        if (std::filesystem::exists(candidate.GetString(), ec)) return candidate;
+    }
+    return first;
+}
 
 tString tReporterBase::Directory(int location)
 {

@@ -36,6 +36,10 @@ public:
     static void SetTemplateDirectory(const tString& folder);
     static tString ReportsDirectory();
     static void SetReportsDirectory(const tString& folder);
+    // A library's own template folder, searched after the template folder (each folder once).
+    static void AddTemplateDirectory(const tString& folder);
+    // The template of that name in the first folder that holds it; the template folder's name for it
+    // when none does.
     static tString PrependTemplateDir(const tString& name);
     // The folder of a report location.
     static tString Directory(int location);

@@ -523,6 +523,9 @@ TEST_F(ReportWriter, PointFieldIconsAndAnchors)
                  "<a href=\"#Point12\">a&lt;b</a>");
     EXPECT_TRUE(c.IsHTMLValue("p"));
     EXPECT_STREQ(tRecomputeReportReporter::OutputPointField(c, "P", Ref(12, "a<b", 0)).GetString(), "a&lt;b");
+    // "&" too, so that the text stays HTML.
+    EXPECT_STREQ(tRecomputeReportReporter::OutputPointField(c, "P", Ref(12, "B & C", 1)).GetString(),
+                 "<a href=\"#Point12\">B &amp; C</a>");
     EXPECT_STREQ(tRecomputeReportReporter::OutputPointField(c, "P", Ref(12, "", 1)).GetString(),
                  "<a href=\"#Point12\">12</a>");
 
