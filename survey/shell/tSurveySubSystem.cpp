@@ -3,6 +3,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/app/tViewDefinition.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
@@ -59,6 +60,8 @@ bool MosselLoadResources()
     if (strings)
         tResourceModules::AddExtension(strings);
     const bool ui = CUiResources::LoadLibrary("mossel/Mossel") != nullptr;
+    // The survey library's report templates and their images.
+    tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/mossel/Reports").c_str()));
     return strings && ui;
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 struct ReporterState {
     tString templateDir;
+    std::vector<tString> moreTemplateDirs;
     tString reportsDir;
     tReporterBase::tViewer viewer = nullptr;
     int count = 0;
@@ -96,7 +97,24 @@ tString tReporterBase::ReportsDirectory()
 
 void tReporterBase::SetReportsDirectory(const tString& folder) { Reporting().reportsDir = folder; }
 
-tString tReporterBase::PrependTemplateDir(const tString& name) { return TemplateDirectory() + "/" + name; }
+void tReporterBase::AddTemplateDirectory(const tString& folder)
+{
+    for (const tString& known : Reporting().moreTemplateDirs)
+        if (known.Compare(folder.GetString()) == 0) return;
+    Reporting().moreTemplateDirs.push_back(folder);
+}
+
+tString tReporterBase::PrependTemplateDir(const tString& name)
+{
+    const tString first = TemplateDirectory() + "/" + name;
+    std::error_code ec;
+    if (std::filesystem::exists(first.GetString(), ec)) return first;
+    for (const tString& folder : Reporting().moreTemplateDirs) {
+        const tString candidate = folder + "/" + name;
+        if (std::filesystem::exists(candidate.GetString(), ec)) return candidate;
+    }
+    return first;
+}
 
 tString tReporterBase::Directory(int location)
 {
@@ -159,7 +177,8 @@ int tReporterBase::InitFromText(const std::string& templateText, const tString& 
     }
     open_ = true;
     body_ = macros_->Substitute(opening_.c_str(), nullptr, 0, nullptr, customisation).GetString();
-    if (!headerSection.IsEmpty()) OutputSection(headerSection, customisation);
+    // The base's own form: the header is not a message of a log.
+    if (!headerSection.IsEmpty()) tReporterBase::OutputSection(headerSection, customisation);
     if (!text.IsEmpty()) body_ += "<p>" + ReporterEscape(text.GetString()) + "</p>\n";
     return 1;
 }
@@ -187,7 +206,7 @@ void tReporterBase::Write(const tString& html)
 int tReporterBase::End()
 {
     if (!open_) return 0;
-    OutputSection("report footer");
+    tReporterBase::OutputSection("report footer");
     open_ = false;
     saved_ = win::replaceFileContents(output_.GetString(), body_, 0644, false).ok;
     return saved_ ? 1 : 0;
@@ -496,6 +515,7 @@ int tSysLog::Init(const tString& templatePath, const tString& outputName, int lo
                   const tString& headerSection, const tString& text)
 {
     issued_ = false;
+    issuedTypes_ = 0;
     return InitReport(templatePath, outputName, location, option, 0, headerSection, 0, nullptr, text);
 }
 
@@ -505,6 +525,12 @@ int tSysLog::OutputSection(const tString& section, tMacroCustomization* customis
     const int written = tReporterBase::OutputSection(section, customisation, packet, flag);
     if (written) issued_ = true;
     return written;
+}
+
+void tSysLog::SetMessagesIssued(const CString&, tMessageType type)
+{
+    issued_ = true;
+    issuedTypes_ |= 1 << static_cast<int>(type);
 }
 
 void tSysLog::Message(const tString& text)

@@ -36,6 +36,10 @@ public:
     static void SetTemplateDirectory(const tString& folder);
     static tString ReportsDirectory();
     static void SetReportsDirectory(const tString& folder);
+    // A library's own template folder, searched after the template folder (each folder once).
+    static void AddTemplateDirectory(const tString& folder);
+    // The template of that name in the first folder that holds it; the template folder's name for it
+    // when none does.
     static tString PrependTemplateDir(const tString& name);
     // The folder of a report location.
     static tString Directory(int location);
@@ -55,9 +59,10 @@ public:
     int InitReport(const tString& templatePath, const tString& outputName, int location, unsigned char option,
                    int reportType, const tString& headerSection, int flags, tMacroCustomization* customisation,
                    const tString& text);
-    // Nonzero when the section exists (it is then written).
-    int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+    // Nonzero when the section exists (it is then written). Virtual, so that a writer handed a
+    // reporter reaches the reporter's own form.
+    virtual int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
+                              const tSurveyPacket* packet = nullptr, int flag = 0);
     bool HasSection(const tString& section) const;
     // Writes text as it stands (HTML).
     void Write(const tString& html);
@@ -115,7 +120,7 @@ public:
     void WriteLine(int count);
     void Write(const tString& html);
     int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+                      const tSurveyPacket* packet = nullptr, int flag = 0) override;
     int End();
     int Show();
     tReporter& operator++();
@@ -200,12 +205,21 @@ public:
              const tString& headerSection, const tString& text);
     // Writes a section and marks the log as holding messages.
     int OutputSection(const tString& section, tMacroCustomization* customisation = nullptr,
-                      const tSurveyPacket* packet = nullptr, int flag = 0);
+                      const tSurveyPacket* packet = nullptr, int flag = 0) override;
     // Writes one message line (escaped) and marks the log.
     void Message(const tString& text);
     int MessageIssued() const { return issued_ ? 1 : 0; }
     void SetMessagesIssued(int on) { issued_ = on != 0; }
-    void ClearMessageIssued() { issued_ = false; }
+    // A report writing into the log records that it issued messages of a type: the log then holds
+    // messages, and remembers the type.
+    enum tMessageType : int { mtError = 0, mtWarning = 1 };
+    void SetMessagesIssued(const CString& name, tMessageType type);
+    int MessagesIssued(tMessageType type) const { return (issuedTypes_ >> static_cast<int>(type)) & 1; }
+    void ClearMessageIssued()
+    {
+        issued_ = false;
+        issuedTypes_ = 0;
+    }
     // 2 when the log shows itself only when it holds messages (the default), 1 always.
     int GetLogDisplayMode() const { return displayMode_; }
     void SetLogDisplayMode(int mode) { displayMode_ = mode; }
@@ -220,6 +234,7 @@ public:
 
 private:
     bool issued_ = false;
+    int issuedTypes_ = 0;
     int displayMode_ = 2;
 };
 
