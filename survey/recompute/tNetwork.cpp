@@ -2,6 +2,8 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/points/tRecomputeSettings.h"
@@ -20,6 +22,23 @@ std::unique_ptr<tNetworkState>& Holder()
     return state;
 }
 constexpr unsigned kSurveyRecomputeCommand = 34162;
+
+// A point row read by a record set (SI units) in the units of the database.
+tZorPointTbl AsStored(const tZorPointTbl& row)
+{
+    tZorPointTbl stored = row;
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    tADO* ado = client ? client->ADO() : nullptr;
+    if (!ado) return stored;
+    const struct {
+        int type;
+        double* value;
+    } fields[] = {{121, &stored.Latitude}, {122, &stored.Longitude}, {69, &stored.Easting},
+                  {70, &stored.Northing},  {71, &stored.Elevation}, {71, &stored.EllipsoidHeight}};
+    for (const auto& f : fields)
+        if (!IsNullDouble(*f.value)) ado->SIToDB(static_cast<tSurveyFieldTypes>(f.type), *f.value);
+    return stored;
+}
 }  // namespace network_state_detail
 
 tNetworkState::tNetworkState() : report(&tRecomputeReport::Instance()) { nodes.reserve(100); }
@@ -255,7 +274,9 @@ int tNode::WriteBack()
     }
     tZorPointTbl copy = rs.RowData();
     coordinate.Point(copy);
-    if (coordinate.EqualCoordinates(rs.RowData(), copy)) return 1;
+    // The record set holds the row in SI units; the comparison wants the stored row in the
+    // database's units beside the computed one in SI units.
+    if (coordinate.EqualCoordinates(network_state_detail::AsStored(rs.RowData()), copy)) return 1;
     rs.Edit();
     rs.RowData() = copy;
     rs.Update();
