@@ -24,7 +24,7 @@ namespace network_test {
 using namespace Recompute;
 
 // An observation whose compared values are set directly; it derives the start point's coordinate
-// moved 1 m north.
+// moved north by its id, or fails with its error code.
 class FakeObservation : public tObservation {
 public:
     FakeObservation(tObservationKind k, long rowId, int cls = 0, tQuality q = qCheck) : kind(k)
@@ -40,10 +40,12 @@ public:
         d.kind = kind;
         d.observationID = static_cast<int>(id);
         d.coordinate = start.Coordinate();
-        d.coordinate.North += 1;
-        d.success = 1;
+        d.coordinate.North += static_cast<double>(id);
+        d.success = errorCode == 0;
+        d.errorCode = errorCode;
         return 0;
     }
+    long RequiredPoint(int) const override { return required; }
     tObservationKind Kind() const override { return kind; }
     int Face() const override { return face; }
     tTableType TableType() const override { return TableTypeOfKind(kind); }
@@ -57,6 +59,8 @@ public:
     int face = 0;
     double horizontal = kNullDouble;
     double vertical = kNullDouble;
+    int errorCode = 0;
+    long required = 0;
 };
 
 class FakeAzimuth : public tAzimuthObservation {
@@ -450,6 +454,67 @@ TEST_F(Network, WriteBackOnlyWritesAChangedCoordinate)
     ASSERT_EQ(report.GeneralErrors()->size(), 1u);
     EXPECT_EQ(report.GeneralErrors()->front(), 6);
     KodrinServer::Server()->CRUDPublisher().Unsubscribe(&log, &EditLog::On);
+}
+
+TEST_F(Network, DerivationsThroughALinkChooseTheBestAndMarkTheOrigin)
+{
+    FakeObservation* worse = Add(1, 2, okTerrestrial);
+    worse->quality = qBackup;
+    Add(1, 2, okGPSVector)->quality = qControl;
+    Add(1, 2, okDeltaElevation)->quality = qNone;
+    Add(1, 2, okTerrestrial)->errorCode = 9;
+    Add(2, 1, okGPSVector)->quality = qNone;
+    tNode* one = FindNode(1);
+    tLink* link = one->FindLinkTo(2);
+    EXPECT_EQ(link->RequiredPoint(), 1);
+    one->Coordinate() = Grid(1000, 2000, 10, qControl);
+    EXPECT_EQ(link->RequiredPoint(), 0);
+    // The first applying observation that names one; the reverse one does not apply here.
+    static_cast<FakeObservation*>((*link->Observations())[4])->required = 55;
+    static_cast<FakeObservation*>((*link->Observations())[1])->required = 44;
+    EXPECT_EQ(link->RequiredPoint(), 44);
+    EXPECT_TRUE(link->HasLevelObservation());
+    EXPECT_FALSE(link->OnlyLevelObservations());
+
+    std::vector<tDerivation> records;
+    tRecomputeCoordinate best;
+    link->DerivePositions(records, best, 1);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(best.North, 1000 + 102);
+    EXPECT_TRUE(one->HasFlag(tNode::eNodeUsed));
+    EXPECT_TRUE(one->HasFlag(tNode::eNodeLevelUsed));
+    ASSERT_NE(report.FindItem(2), nullptr);
+    int code = 0;
+    ASSERT_EQ(report.FindItem(2)->contributions.size(), 1u);
+    EXPECT_TRUE(report.FindItem(2)->contributions[0]->IsError(code));
+    EXPECT_EQ(code, 9);
+
+    std::vector<tLink*> incoming;
+    one->CollectIncomingLinks(incoming);
+    EXPECT_EQ(incoming, (std::vector<tLink*>{FindNode(2)->FindLinkTo(1)}));
+}
+
+TEST_F(Network, ElevationsLeaveClassOneOutUnlessAsked)
+{
+    Add(1, 2, okDeltaElevation, 1);
+    Add(1, 2, okDeltaElevation, 0)->quality = qBackup;
+    Add(1, 2, okTerrestrial);
+    tNode* one = FindNode(1);
+    one->Coordinate() = Grid(1000, 2000, 10, qControl);
+    tLink* link = one->FindLinkTo(2);
+    for (int included : {0, 1}) {
+        std::vector<tDerivation> records;
+        tRecomputeCoordinate best;
+        tObservation* bestObservation = nullptr;
+        link->DeriveElevations(records, best, included, bestObservation);
+        ASSERT_EQ(records.size(), included ? 2u : 1u);
+        ASSERT_NE(bestObservation, nullptr);
+        // Class 1 gives way to any other class.
+        EXPECT_EQ(bestObservation->ID(), 102) << included;
+        EXPECT_EQ(best.North, 1000 + 102);
+    }
+    EXPECT_TRUE(one->HasFlag(tNode::eNodeLevelUsed));
+    EXPECT_FALSE(one->HasFlag(tNode::eNodeUsed));
 }
 
 TEST_F(Network, DumpOfTheEmptyNetworkIsOneLine)
