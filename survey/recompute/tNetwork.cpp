@@ -10,6 +10,7 @@
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Frame.h"
 #include "survey/recompute/tRecomputeReport.h"
+#include "survey/recompute/tVectorNetwork.h"
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ tNetworkState::~tNetworkState()
     // Links hold the observations; every node goes before the table.
     nodes.clear();
     nodeOrder.clear();
+    vectorNetwork.reset();
     for (tAzimuthObservation* a : azimuthObservations) delete a;
     for (tReportAzimuth* a : reportAzimuths) delete a;
 }
@@ -66,6 +68,14 @@ tNode* tNetworkState::FindOrCreateNode(long pointId)
     nodes.emplace(pointId, std::move(node));
     nodeOrder.push_back(made);
     return made;
+}
+
+int tNetworkState::OpenVectorNetwork()
+{
+    vectorNetwork.reset();
+    auto made = std::make_unique<tVectorNetwork>();
+    if (made->Open()) vectorNetwork = std::move(made);
+    return vectorNetwork != nullptr;
 }
 
 tZorPointRS& tNetworkState::PointRS()

@@ -61,10 +61,13 @@ public:
     const std::vector<tNode*>& Nodes() const { return nodeOrder; }
     // The point record set, opened on first use.
     tZorPointRS& PointRS();
+    // Makes the GPS vector network and keeps it only when it opens; answers whether it is kept.
+    int OpenVectorNetwork();
 
     std::unordered_map<long, std::unique_ptr<tNode>> nodes;
     std::vector<tNode*> nodeOrder;
-    tVectorNetwork* vectorNetwork = nullptr;
+    // Null unless opening it succeeded (OpenVectorNetwork).
+    std::unique_ptr<tVectorNetwork> vectorNetwork;
     std::map<long, tDeferredCoordinate> deferred;
     std::vector<tAzimuthObservation*> azimuthObservations;
     std::vector<tReportAzimuth*> reportAzimuths;
