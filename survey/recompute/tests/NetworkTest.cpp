@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -515,6 +518,19 @@ TEST_F(Network, ElevationsLeaveClassOneOutUnlessAsked)
     }
     EXPECT_TRUE(one->HasFlag(tNode::eNodeLevelUsed));
     EXPECT_FALSE(one->HasFlag(tNode::eNodeUsed));
+}
+
+TEST_F(Network, MeasurementSpaceAndAveragingFollowTheSettings)
+{
+    tRecomputeSettings& settings = tRecomputeSettings::Settings();
+    Add(1, 2);
+    for (int on : {0, 1}) {
+        settings.SeaLevelCorrection = on;
+        settings.AveragingAllowed = on;
+        EXPECT_EQ(MeasurementSpace(), on ? 3 : 2);
+        EXPECT_EQ(FindNode(2)->AveragesIncoming(), on);
+        EXPECT_EQ(FindNode(1)->AveragesIncoming(), 0);
+    }
 }
 
 TEST_F(Network, DumpOfTheEmptyNetworkIsOneLine)
