@@ -1,18 +1,14 @@
 #pragma once
 // The datum transformation a network adjustment solved, kept in the project database ("Network
 // Adjustment Params": the engine's parameter group info, its datum definition and a check value),
-// and the removal of everything an adjustment left in the project.
+// and the removal of everything an adjustment left in the project. The engine's blocks are stored
+// as they come, in the engine's own record layouts.
+#include "components/keltor/KeltorRecords.h"
+
 #include <cstdint>
 
 struct tTransformationParameterGroupTbl;
 
-// The adjustment engine's blocks, stored as they come.
-struct KT_DatumDefinition {
-    unsigned char bytes[592];
-};
-struct KT_ParameterGroupInfo {
-    unsigned char bytes[208];
-};
 
 // The two calls of the adjustment engine used here. The engine is not part of this library: until
 // one is installed both calls fail.

@@ -1,0 +1,253 @@
+#pragma once
+// The derivation network of one recompute: a node per point that takes part, a directed link per
+// ordered pair of points joined by observations (the two links of a pair share their
+// observations), the traverses that walk the network, and the state that lives beside it for the
+// length of one recompute (node table, deferred coordinates, azimuth lists, the point record set
+// the nodes are written back through).
+#include "engine/points/tRecomputeCoordinate.h"
+#include "survey/recompute/tObservation.h"
+
+#include <cstdio>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class tZorPointRS;
+
+namespace Recompute {
+
+class tLink;
+class tNetwork;
+class tNode;
+class tRecomputeReport;
+class tReportAzimuth;
+class tVectorNetwork;
+
+// An azimuth between two points; its derivation belongs to the observation kinds.
+class tAzimuthObservation : public tObservation {
+public:
+    int IsInDirection(const void*, int) const override { return 0; }
+    tObservationKind Kind() const override { return okAzimuth; }
+    tTableType TableType() const override { return ttAzimuth; }
+
+    long fromPointId = 0;
+    long toPointId = 0;
+};
+
+using tObservationArray = std::vector<tObservation*>;
+
+struct tDeferredCoordinate {
+    tNode* fixingNode = nullptr;
+    tRecomputeCoordinate coordinate;
+    int mark = 0;
+};
+
+// What lives beside the network for one recompute. One object; ResetNetworkState drops it.
+class tNetworkState {
+public:
+    tNetworkState();
+    ~tNetworkState();
+    tNetworkState(const tNetworkState&) = delete;
+    tNetworkState& operator=(const tNetworkState&) = delete;
+
+    tNode* FindNode(long pointId) const;
+    // The only way a node is made: a registered id answers its node.
+    tNode* FindOrCreateNode(long pointId);
+    long NodeCount() const { return static_cast<long>(nodeOrder.size()); }
+    // Nodes in creation order.
+    const std::vector<tNode*>& Nodes() const { return nodeOrder; }
+    // The point record set, opened on first use.
+    tZorPointRS& PointRS();
+    // Makes the GPS vector network and keeps it only when it opens; answers whether it is kept.
+    int OpenVectorNetwork();
+
+    std::unordered_map<long, std::unique_ptr<tNode>> nodes;
+    std::vector<tNode*> nodeOrder;
+    // Null unless opening it succeeded (OpenVectorNetwork).
+    std::unique_ptr<tVectorNetwork> vectorNetwork;
+    std::map<long, tDeferredCoordinate> deferred;
+    std::vector<tAzimuthObservation*> azimuthObservations;
+    std::vector<tReportAzimuth*> reportAzimuths;
+    std::unique_ptr<tZorPointRS> pointRS;
+    tNetwork* currentNetwork = nullptr;
+    int force = 0;
+    // The report model the network fills; the library's own unless a test sets another.
+    tRecomputeReport* report;
+};
+
+// The state, made on first use.
+tNetworkState& NetworkState();
+void ResetNetworkState();
+tNode* FindNode(long pointId);
+// The report model; asks the main frame for a recompute first when it is not complete.
+tRecomputeReport& GetRecomputeReport();
+// 3 with the recompute setting "Sea Level Correction", else 2.
+int MeasurementSpace();
+
+class tNode {
+public:
+    enum : unsigned long {
+        eNodeUsed = 0x1,
+        eNodeStarting = 0x2,
+        eNodeAssumed = 0x4,
+        eNodeIsGPSBase = 0x8,
+        eNodeTerrBase = 0x10,
+        eNodeLevelBase = 0x20,
+        eNodeNoObservationsFrom = 0x40,
+        eNodeZeroQuality = 0x800,
+        eNodeTraversed = 0x4000,
+        eNodeOnlySideshots = 0x8000,
+        eNodeNoMoreLinks = 0x10000,
+        eNodeRederived = 0x20000,
+        eNodeLevelUsed = 0x40000,
+    };
+
+    ~tNode();
+    tNode(const tNode&) = delete;
+    tNode& operator=(const tNode&) = delete;
+
+    long PointId() const { return pointId; }
+    tRecomputeCoordinate& Coordinate() { return coordinate; }
+    const tRecomputeCoordinate& Coordinate() const { return coordinate; }
+    tNode* FixingNode() const { return fixingNode; }
+    int LinkCount() const { return static_cast<int>(links.size()); }
+    tLink* Link(int i) const { return links[static_cast<std::size_t>(i)]; }
+    unsigned long Flags() const { return flags; }
+    int HasFlag(unsigned long bits) const { return (flags & bits) != 0; }
+    void SetFlag(unsigned long bits) { flags |= bits; }
+    void ClearFlag(unsigned long bits) { flags &= ~bits; }
+    int HasCoordinate() const { return coordinate.HorizontalValid; }
+    int HasElevation() const;
+    long ObservationCount() const { return observationCount; }
+
+    void AddCoordinate(const tRecomputeCoordinate& c, tNode* fixing, int deferralMark, tRecordHandle source);
+    int UpdateFrom(const tRecomputeCoordinate& c, tNode* from);
+    int ApplyCoordinate(const tRecomputeCoordinate& c, tNode* from, int deferralMark);
+    int HasDeferredCoordinate() const;
+    void ApplyDeferredCoordinate();
+    int TryDeferredCoordinate();
+    void CountObservation();
+    void MarkStarting();
+
+    // The link from this node to the other, made when missing.
+    tLink* GetLink(tNode* to);
+    tLink* FindLinkTo(long pointId) const;
+    void AddLink(tLink* link) { links.push_back(link); }
+    void CollectIncomingLinks(std::vector<tLink*>& incoming) const;
+    tLink* NextLink(int& index);
+    int AveragesIncoming() const;
+    tAzimuthObservation* FindAzimuth(long otherPointId) const;
+    int CheckBaseQuality() const;
+    int WriteBack();
+    void Dump(FILE* file) const;
+
+    std::vector<tRecomputeCoordinate> positionSolutions;
+    tFixedStatus fixedHorizontal = fsNotFixed;
+    tFixedStatus fixedElevation = fsNotFixed;
+    tFixedStatus fixedHeight = fsNotFixed;
+
+private:
+    friend class tNetworkState;
+    explicit tNode(long pointId);
+
+    unsigned long flags = eNodeNoObservationsFrom;
+    tRecomputeCoordinate coordinate;
+    long pointId;
+    std::vector<tLink*> links;
+    tNode* fixingNode = nullptr;
+    long observationCount = 0;
+};
+
+class tLink {
+public:
+    enum : unsigned long { eLinkFAO = 0x1, eLinkAssignedPosition = 0x2, eLinkAssignedElevation = 0x4 };
+
+    tLink(tNode* from, tNode* to);
+    ~tLink();
+    tLink(const tLink&) = delete;
+    tLink& operator=(const tLink&) = delete;
+
+    void SetObservations(tObservationArray* array, int owner);
+    void AddObservation(tObservation* observation);
+    tLink* Reverse() const { return reverse; }
+    void SetReverse(tLink* link) { reverse = link; }
+    tNode* FromNode() const { return from; }
+    tNode* ToNode() const { return to; }
+    tObservationArray* Observations() const { return observations; }
+    unsigned long Flags() const { return flags; }
+    // 1 on the link that owns the pair's observations.
+    int DirectionFlag() const { return (flags & eLinkFAO) != 0; }
+    // The observation is forward exactly on the owning link.
+    int Applies(const tObservation& observation) const { return (observation.IsForward() != 0) == (DirectionFlag() != 0); }
+
+    void DerivePositions(std::vector<tDerivation>& records, tRecomputeCoordinate& best, int report);
+    void DeriveElevations(std::vector<tDerivation>& records, tRecomputeCoordinate& best, int classOneIncluded,
+                          tObservation*& bestObservation);
+    int HasLevelObservation() const;
+    int OnlyLevelObservations() const;
+    int AllClassOne() const;
+    int CanCarryPosition() const;
+    long RequiredPoint() const;
+
+    void MarkAssignedPosition() { flags |= eLinkAssignedPosition; }
+    void ClearAssignedPosition() { flags &= ~static_cast<unsigned long>(eLinkAssignedPosition); }
+    void MarkAssignedElevation() { flags |= eLinkAssignedElevation; }
+    int IsAssignedPosition() const { return (flags & eLinkAssignedPosition) != 0; }
+    int IsAssignedElevation() const { return (flags & eLinkAssignedElevation) != 0; }
+    int IsFAO() const { return (flags & eLinkFAO) != 0; }
+    void Dump(FILE* file) const;
+
+private:
+    tNode* to;
+    tNode* from;
+    unsigned long flags = 0;
+    tObservationArray* observations = nullptr;
+    tLink* reverse = nullptr;
+};
+
+class tTraverse {
+public:
+    tTraverse(tNode* from, tLink* link) : currentNode(from), currentLink(link) {}
+
+    tNode* CurrentNode() const { return currentNode; }
+    tLink* CurrentLink() const { return currentLink; }
+    tNode* WaitNode() const { return waitNode; }
+    int IsFinished() const { return finished; }
+    // 0 clears; an unknown point gets a node with its stored point row, when it has one.
+    void SetWaitNode(long pointId);
+
+    int finished = 0;
+    int legs = 0;
+    tNode* currentNode;
+    tLink* currentLink;
+    tNode* waitNode = nullptr;
+};
+
+class tNetwork {
+public:
+    tNetwork();
+    ~tNetwork();
+    tNetwork(const tNetwork&) = delete;
+    tNetwork& operator=(const tNetwork&) = delete;
+
+    void AddStartingPoint(tNode* node) { startingPoints.insert(node); }
+    const std::set<tNode*>& StartingPoints() const { return startingPoints; }
+    tNode* FindOrCreateNode(long pointId) { return NetworkState().FindOrCreateNode(pointId); }
+    tNode* FindNode(long pointId) const { return NetworkState().FindNode(pointId); }
+    void AddObservation(long fromPoint, long toPoint, tObservation* observation);
+    void CountLink() { ++linkCount; }
+    long LinkCount() const { return linkCount; }
+    void AppendTraverse(tTraverse* traverse) { traverses.emplace_back(traverse); }
+    std::list<std::unique_ptr<tTraverse>>& Traverses() { return traverses; }
+    void Dump(FILE* file) const;
+
+private:
+    std::set<tNode*> startingPoints;
+    std::list<std::unique_ptr<tTraverse>> traverses;
+    long linkCount = 0;
+};
+
+}  // namespace Recompute
