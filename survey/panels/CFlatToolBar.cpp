@@ -23,7 +23,10 @@ LRESULT CFlatToolBar::OnWindowPosChanging(WPARAM wParam, LPARAM lParam)
         if (CWnd* parent = GetParent()) {
             CRect r;
             GetWindowRect(&r);
-            parent->ScreenToClient(&r);
+            CPoint topLeft = r.TopLeft(), bottomRight = r.BottomRight();
+            parent->ScreenToClient(&topLeft);
+            parent->ScreenToClient(&bottomRight);
+            r = CRect(topLeft, bottomRight);
             parent->InvalidateRect(&r, TRUE);
         }
     }

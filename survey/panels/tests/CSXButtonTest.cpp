@@ -100,7 +100,9 @@ protected:
     void Make(CSXButton& b, const char* text, CRect r, bool image = true)
     {
         ASSERT_TRUE(b.Create(nullptr, text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, &parent_, 1832));
-        if (image) ASSERT_EQ(b.SetMaskedBitmap(kFace, 16, 16, RGB(192, 192, 192)), 1);
+        if (image) {
+            ASSERT_EQ(b.SetMaskedBitmap(kFace, 16, 16, RGB(192, 192, 192)), 1);
+        }
     }
     suite_testing::TempDir dir_;
     CWnd parent_;
@@ -148,7 +150,10 @@ TEST_F(SXButtonTest, DisabledLookIsEmbossedFromTheWhiteMaskedBitmapWithoutFocus)
 {
     CSXButton b;
     Make(b, "", CRect(0, 0, 60, 24));
-    EXPECT_EQ(b.NormalBitmap()->GetBits()->Pixel(0, 0) & 0xFFFFFFu, 0xC0C0C0u);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(b.NormalBitmap()->GetBits()->Pixel(0, 0) & 0xFFFFFFu,
+              (static_cast<std::uint32_t>(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+    EXPECT_EQ(b.NormalBitmap()->GetBits()->Pixel(4, 4) & 0xFFFFFFu, 0x000080u);
     EXPECT_EQ(b.DisabledBitmap()->GetBits()->Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
     Drawing d;
     const std::vector<std::string> enabled = d.Draw(b, ODA_DRAWENTIRE, ODS_FOCUS, CRect(0, 0, 60, 24));
@@ -248,26 +253,28 @@ public:
 
 TEST(FlatToolBarTest, IndeterminateCheckRepaintsOnlyWhenTheStyleChanges)
 {
-    CheckTarget frame;
-    ASSERT_TRUE(frame.Create(nullptr, "Frame"));
+    // A frame deletes itself when its window goes.
+    auto* frame = new CheckTarget;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame"));
     CFlatToolBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
+    ASSERT_TRUE(bar.Create(frame));
     const UINT ids[] = {33001, ID_SEPARATOR, 33002};
     ASSERT_TRUE(bar.SetButtons(ids, 3));
     PaintCounter counter;
     bar.SetObserver(&counter);
-    bar.OnUpdateCmdUI(&frame, FALSE);
+    bar.OnUpdateCmdUI(frame, FALSE);
     EXPECT_EQ(bar.GetButtonStyle(0), TBBS_CHECKBOX | TBBS_INDETERMINATE);
     EXPECT_EQ(counter.paints, 1);
-    bar.OnUpdateCmdUI(&frame, FALSE);
+    bar.OnUpdateCmdUI(frame, FALSE);
     EXPECT_EQ(counter.paints, 1);
-    frame.check = 1;
-    bar.OnUpdateCmdUI(&frame, TRUE);
+    frame->check = 1;
+    bar.OnUpdateCmdUI(frame, TRUE);
     EXPECT_EQ(bar.GetButtonStyle(0), TBBS_CHECKBOX | TBBS_CHECKED);
     EXPECT_EQ(bar.GetButtonStyle(1), TBBS_SEPARATOR) << "separators are skipped";
     EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_DISABLED) << "no handler";
     bar.SetObserver(nullptr);
-    frame.DestroyWindow();
+    bar.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 } // namespace sxbutton_test

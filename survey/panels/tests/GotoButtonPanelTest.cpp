@@ -3,6 +3,7 @@
 
 #include "components/desktopfw/app/tPanel.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/ToolTip.h"
@@ -220,7 +221,10 @@ TEST_F(GotoPanelTest, ButtonsTakeTheirBitmapsWithLightGreyAsFace)
     EXPECT_EQ(button.ImageSize(), CSize(20, 18));
     const auto normal = button.NormalBitmap()->GetBits();
     const auto disabled = button.DisabledBitmap()->GetBits();
-    EXPECT_EQ(normal->Pixel(0, 0) & 0xFFFFFFu, 0xC0C0C0u & 0xFFFFFFu) << "the button face of the light scheme";
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(normal->Pixel(0, 0) & 0xFFFFFFu,
+              (static_cast<std::uint32_t>(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face))
+        << "light grey becomes the button face";
     EXPECT_EQ(disabled->Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(normal->Pixel(7, 6) & 0xFFu, 2110u & 0xFFu);
     EXPECT_FALSE(sheet->goto_.Button(3).HasImage()) << "a button without a definition gets no bitmap";
@@ -248,6 +252,9 @@ TEST_F(GotoPanelTest, OneInsetIsShownDirectlyAndItsButtonDrawsPressedWhileCurren
     // The button's click reaches OnGoto through the panel's command range.
     panel.Button(1).Click();
     EXPECT_EQ(sheet->CurrentPanel(), 1);
+    // The desktop's test menu sends command 1831 + n for button n.
+    panel.SendMessage(WM_COMMAND, 1831 + 1, 0);
+    EXPECT_EQ(sheet->CurrentPanel(), 0);
 }
 
 TEST_F(GotoPanelTest, SeveralInsetsAreOfferedInAMenuThatShowsEachHighlightedOne)
