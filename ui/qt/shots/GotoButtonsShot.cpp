@@ -1,0 +1,203 @@
+// The goto button column of an inset sheet as the front end paints it: six picture buttons of a
+// point sheet (summary, flags, observations, event markers; the fifth and sixth hidden), the
+// summary button pressed while its inset is shown, then the observations button's menu of the
+// point's two observations, open under the button.
+//   uiqt_gotoshot [--hold ms] <file.png>
+// Run it under a virtual screen (xvfb-run); the screen is grabbed.
+#include "components/desktopfw/app/tPanel.h"
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/UiResources.h"
+#include "survey/panels/tGotoButtonPanel.h"
+#include "ui/qt/FrontEnd.h"
+#include "ui/qt/OwnerDrawnButton.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace gotoshot {
+
+constexpr UINT kSheet = 9101;
+constexpr UINT kInset = 9102;
+constexpr int kPoint = 27;
+
+#define GOTO_SHOT_INSET(name)                                                         \
+    class name : public tInset {                                                      \
+        DECLARE_DYNAMIC(name)                                                         \
+    public:                                                                           \
+        explicit name(const char* caption) : tInset(kInset) { Caption(caption); }     \
+    };                                                                                \
+    IMPLEMENT_DYNAMIC(name, tInset)
+
+GOTO_SHOT_INSET(tPointSummaryInset)
+GOTO_SHOT_INSET(tWarningFlagInset)
+GOTO_SHOT_INSET(tPointObsInset)
+GOTO_SHOT_INSET(tEventMarkerSolutionInset)
+
+class ShotSheet : public tInsetSheet {
+public:
+    ShotSheet() : tInsetSheet(kSheet), goto_(6) { SetID(kPoint); }
+    void AddAllPanels() override
+    {
+        AddInset(new tPointSummaryInset("Point summary"));
+        AddInset(new tWarningFlagInset("Flags"));
+        AddInset(new tPointObsInset("Observation 12:04:31"));
+        AddInset(new tPointObsInset("Observation 14:27:09"));
+        AddInset(new tEventMarkerSolutionInset("Event markers"));
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_GOTO_PANEL, goto_); }
+    void InitialiseUI() override
+    {
+        tInsetSheet::InitialiseUI();
+        goto_.AddButton(kPoint, 32322, 2110, tString("tPointSummaryInset"), false);
+        goto_.AddButton(kPoint, 32323, 2111, tString("tWarningFlagInset"), false);
+        goto_.AddButton(kPoint, 32324, 2112, tString("tPointObsInset"), false);
+        goto_.AddButton(kPoint, 32325, 31131, tString("tNetPtProp"), true);
+        goto_.AddButton(kPoint, 2167, 31140, tString("tEventMarkerSolutionInset"), true);
+        goto_.InitialiseButtons();
+    }
+    void ShowPanel(unsigned index) override
+    {
+        tInsetSheet::ShowPanel(index);
+        goto_.UpdateButtons();
+    }
+    tGotoButtonPanel goto_;
+};
+
+// A 24 x 22 face on light grey (the mask colour): a shape per kind of inset.
+void WriteFace(const std::string& path, int kind)
+{
+    Bitmap face;
+    face.width = 24;
+    face.height = 22;
+    face.pixels.assign(24 * 22, 0xC0C0C0u);
+    auto set = [&](int x, int y, std::uint32_t c) { face.pixels[static_cast<size_t>(y * 24 + x)] = c; };
+    for (int y = 3; y < 19; ++y)
+        for (int x = 4; x < 20; ++x) {
+            const int dx = x - 12, dy = y - 11;
+            bool on = false;
+            switch (kind) {
+            case 0: on = dx * dx + dy * dy <= 36 && dx * dx + dy * dy >= 16; break; // summary: a ring
+            case 1: on = x == 7 || (y < 11 && x > 7 && x < 17); break;                // flags: a flag
+            case 2: on = std::abs(dx) == std::abs(dy) || dy == 0; break;              // observations: rays
+            default: on = std::abs(dx) + std::abs(dy) <= 6; break;                    // events: a diamond
+            }
+            if (on) set(x, y, kind == 1 ? 0xC02020u : kind == 3 ? 0x208020u : 0x202080u);
+        }
+    if (const std::optional<DibBlock> dib = BitmapToDIB(&face, nullptr)) WriteBmpFile(path, *dib);
+}
+
+int Shot(const char* file, int hold)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gotoshot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string ui = "dialog 9101 0 0 200 140 \"Point\" child\n  static 1831 176 0 22 140 \"\"\nend\n"
+                     "dialog 9102 0 0 170 140 \"Inset\" child\nend\n";
+    const UINT ids[] = {2110, 2111, 2112, 31131, 31140};
+    const int kinds[] = {0, 1, 2, 3, 3};
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = (dir / ("b" + std::to_string(ids[i]) + ".bmp")).string();
+        WriteFace(path, kinds[i]);
+        ui += "bitmap " + std::to_string(ids[i]) + " \"" + path + "\"\n";
+    }
+    std::string error;
+    if (!CUiResources::AddText(ui, (dir / "goto.ui").string(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    CWnd host;
+    host.Create(nullptr, "Properties", WS_OVERLAPPED, CRect(0, 0, 420, 300), nullptr, 0);
+    ShotSheet sheet;
+    if (!sheet.CreatePanel(&host)) {
+        std::fprintf(stderr, "the sheet was not made\n");
+        return 1;
+    }
+    sheet.ShowWindow(SW_SHOWNORMAL);
+    sheet.ShowPanel(0);
+
+    // The panel's column on screen: one owner-drawn widget per button, at the panel's place.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Point 1001"));
+    window.resize(300, 260);
+    auto* inset = new QLabel(QStringLiteral("  Point summary inset shown"), &window);
+    inset->setGeometry(8, 8, 180, 24);
+    auto* column = new QWidget(&window);
+    // The window stands so that the column covers the panel's place on the screen, where the
+    // model places the menu.
+    CRect panel;
+    sheet.goto_.GetWindowRect(&panel);
+    const int columnX = std::min(220, static_cast<int>(panel.left));
+    column->setGeometry(columnX, 0, panel.Width(), panel.Height());
+    std::vector<uiqt::OwnerDrawnButton*> buttons;
+    for (int i = 0; i < sheet.goto_.ButtonCount(); ++i)
+        buttons.push_back(new uiqt::OwnerDrawnButton(sheet.goto_.Button(i), column));
+    const auto sync = [&] {
+        for (auto* b : buttons) b->Sync();
+    };
+    sync();
+    window.move(panel.left - columnX, panel.top);
+    window.show();
+    std::printf("buttons shown: %d, pressed: summary %d, observations %d\n",
+                static_cast<int>(std::count_if(buttons.begin(), buttons.end(), [](auto* b) { return b->isVisible(); })),
+                sheet.goto_.Button(0).PressedLook(), sheet.goto_.Button(2).PressedLook());
+
+    int code = 0;
+    QTimer::singleShot(hold, [&] {
+        // The menu of the two observations opens under the observations button; the picture is
+        // taken while it is open, then it closes without a choice.
+        QTimer::singleShot(hold, [&] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (!screen || !screen->grabWindow(0, 0, 0, 420, 320).save(QString::fromUtf8(file))) {
+                std::fprintf(stderr, "cannot write %s\n", file);
+                code = 1;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) m->close();
+        });
+        sheet.goto_.OnGoto(IDC_GOTO_FIRST + 2);
+        sync();
+        std::printf("shown after the menu closed: %d\n", sheet.CurrentPanel());
+        QApplication::quit();
+    });
+    QApplication::exec();
+    std::filesystem::remove_all(dir);
+    return code;
+}
+
+} // namespace gotoshot
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    uiqt::installFrontEnd();
+    int hold = 400;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
+            hold = std::atoi(argv[++i]);
+        else
+            file = argv[i];
+    }
+    int code = 2;
+    if (file)
+        code = gotoshot::Shot(file, hold);
+    else
+        std::fprintf(stderr, "usage: uiqt_gotoshot [--hold ms] <file.png>\n");
+    uiqt::uninstallFrontEnd();
+    return code;
+}
