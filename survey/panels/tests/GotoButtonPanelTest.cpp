@@ -350,3 +350,27 @@ TEST_F(GotoPanelTest, TipsAreAddedWhenTheSheetHasAToolTipWindow)
 }
 
 } // namespace gotopanel_test
+
+namespace gotopanel_test {
+
+// The survey library's own faces: every goto button bitmap is a 24 x 22 picture on the mask colour.
+TEST(GotoButtonResources, EveryFaceLoads)
+{
+    CUiResources::Reset();
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
+    for (UINT id : {2110u, 2111u, 2112u, 2118u, 31131u, 31133u, 31135u, 31137u, 31140u, 31141u, 31142u, 31143u, 3039u, 3049u}) {
+        const std::string* file = CUiResources::FindBitmap(id);
+        ASSERT_NE(file, nullptr) << id;
+        const std::optional<DibBlock> dib = ReadBmpFile(*file);
+        ASSERT_TRUE(dib) << *file;
+        const std::unique_ptr<Bitmap> bits = DIBToBitmap(&*dib, nullptr);
+        ASSERT_TRUE(bits);
+        EXPECT_EQ(bits->width, 24) << id;
+        EXPECT_EQ(bits->height, 22) << id;
+        EXPECT_EQ(bits->Pixel(0, 0) & 0xFFFFFFu, 0xC0C0C0u) << id;
+    }
+    CUiResources::Reset();
+}
+
+} // namespace gotopanel_test

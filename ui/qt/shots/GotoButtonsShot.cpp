@@ -5,7 +5,6 @@
 //   uiqt_gotoshot [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
 #include "components/desktopfw/app/tPanel.h"
-#include "platform/gdi/Dib.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/panels/tGotoButtonPanel.h"
@@ -22,13 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace gotoshot {
 
@@ -79,44 +75,14 @@ public:
     tGotoButtonPanel goto_;
 };
 
-// A 24 x 22 face on light grey (the mask colour): a shape per kind of inset.
-void WriteFace(const std::string& path, int kind)
-{
-    Bitmap face;
-    face.width = 24;
-    face.height = 22;
-    face.pixels.assign(24 * 22, 0xC0C0C0u);
-    auto set = [&](int x, int y, std::uint32_t c) { face.pixels[static_cast<size_t>(y * 24 + x)] = c; };
-    for (int y = 3; y < 19; ++y)
-        for (int x = 4; x < 20; ++x) {
-            const int dx = x - 12, dy = y - 11;
-            bool on = false;
-            switch (kind) {
-            case 0: on = dx * dx + dy * dy <= 36 && dx * dx + dy * dy >= 16; break; // summary: a ring
-            case 1: on = x == 7 || (y < 11 && x > 7 && x < 17); break;                // flags: a flag
-            case 2: on = std::abs(dx) == std::abs(dy) || dy == 0; break;              // observations: rays
-            default: on = std::abs(dx) + std::abs(dy) <= 6; break;                    // events: a diamond
-            }
-            if (on) set(x, y, kind == 1 ? 0xC02020u : kind == 3 ? 0x208020u : 0x202080u);
-        }
-    if (const std::optional<DibBlock> dib = BitmapToDIB(&face, nullptr)) WriteBmpFile(path, *dib);
-}
-
 int Shot(const char* file, int hold)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gotoshot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string ui = "dialog 9101 0 0 200 140 \"Point\" child\n  static 1831 176 0 22 140 \"\"\nend\n"
-                     "dialog 9102 0 0 170 140 \"Inset\" child\nend\n";
-    const UINT ids[] = {2110, 2111, 2112, 31131, 31140};
-    const int kinds[] = {0, 1, 2, 3, 3};
-    for (int i = 0; i < 5; ++i) {
-        const std::string path = (dir / ("b" + std::to_string(ids[i]) + ".bmp")).string();
-        WriteFace(path, kinds[i]);
-        ui += "bitmap " + std::to_string(ids[i]) + " \"" + path + "\"\n";
-    }
+    // The faces of the buttons are the survey library's own bitmaps.
     std::string error;
-    if (!CUiResources::AddText(ui, (dir / "goto.ui").string(), &error)) {
+    if (!CUiResources::LoadLibrary("mossel/Mossel", &error) ||
+        !CUiResources::AddText("dialog 9101 0 0 200 140 \"Point\" child\n  static 1831 176 0 22 140 \"\"\nend\n"
+                               "dialog 9102 0 0 170 140 \"Inset\" child\nend\n",
+                               "goto-shot.ui", &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -175,7 +141,6 @@ int Shot(const char* file, int hold)
         QApplication::quit();
     });
     QApplication::exec();
-    std::filesystem::remove_all(dir);
     return code;
 }
 
