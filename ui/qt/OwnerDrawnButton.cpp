@@ -25,23 +25,17 @@ OwnerDrawnButton::OwnerDrawnButton(CButton& model, QWidget* parent) : QAbstractB
 void OwnerDrawnButton::Sync()
 {
     CRect r;
-    model_->GetWindowRect(&r);
-    if (CWnd* parent = model_->GetParent()) {
-        CPoint topLeft = r.TopLeft();
-        parent->ScreenToClient(&topLeft);
-        setGeometry(topLeft.x, topLeft.y, r.Width(), r.Height());
-    } else {
-        resize(r.Width(), r.Height());
-    }
+    model_->GetClientRect(&r);
+    resize(r.Width(), r.Height());
     setEnabled(model_->IsWindowEnabled());
-    setVisible(model_->IsWindowVisible());
+    setVisible((model_->GetStyle() & WS_VISIBLE) != 0);
     update();
 }
 
 QSize OwnerDrawnButton::sizeHint() const
 {
     CRect r;
-    model_->GetWindowRect(&r);
+    model_->GetClientRect(&r);
     return QSize(r.Width(), r.Height());
 }
 

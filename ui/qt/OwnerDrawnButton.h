@@ -11,7 +11,7 @@ namespace uiqt {
 class OwnerDrawnButton : public QAbstractButton {
 public:
     OwnerDrawnButton(CButton& model, QWidget* parent = nullptr);
-    // Takes the model's place, visibility and enabled state.
+    // Takes the model's size, visibility and enabled state (the widget's owner places it).
     void Sync();
     QSize sizeHint() const override;
 

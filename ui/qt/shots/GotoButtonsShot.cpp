@@ -80,7 +80,7 @@ int Shot(const char* file, int hold)
     // The faces of the buttons are the survey library's own bitmaps.
     std::string error;
     if (!CUiResources::LoadLibrary("mossel/Mossel", &error) ||
-        !CUiResources::AddText("dialog 9101 0 0 200 140 \"Point\" child\n  static 1831 176 0 22 140 \"\"\nend\n"
+        !CUiResources::AddText("dialog 9101 0 0 220 190 \"Point\" child\n  static 1831 176 0 36 186 \"\"\nend\n"
                                "dialog 9102 0 0 170 140 \"Inset\" child\nend\n",
                                "goto-shot.ui", &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -99,31 +99,40 @@ int Shot(const char* file, int hold)
     // The panel's column on screen: one owner-drawn widget per button, at the panel's place.
     QWidget window;
     window.setWindowTitle(QStringLiteral("Point 1001"));
-    window.resize(300, 260);
+    window.resize(260, 200);
     auto* inset = new QLabel(QStringLiteral("  Point summary inset shown"), &window);
-    inset->setGeometry(8, 8, 180, 24);
+    inset->resize(200, 24);
     auto* column = new QWidget(&window);
-    // The window stands so that the column covers the panel's place on the screen, where the
-    // model places the menu.
+    // The column stands at the top-left corner of the screen, where the model's buttons are, so
+    // that the menu opens under the button pressed.
     CRect panel;
-    sheet.goto_.GetWindowRect(&panel);
-    const int columnX = std::min(220, static_cast<int>(panel.left));
-    column->setGeometry(columnX, 0, panel.Width(), panel.Height());
+    sheet.goto_.GetClientRect(&panel);
+    column->setGeometry(0, 0, panel.Width(), panel.Height());
+    inset->move(panel.Width() + 16, 8);
+    const int row = panel.Height() / sheet.goto_.ButtonCount();
     std::vector<uiqt::OwnerDrawnButton*> buttons;
     for (int i = 0; i < sheet.goto_.ButtonCount(); ++i)
+    {
         buttons.push_back(new uiqt::OwnerDrawnButton(sheet.goto_.Button(i), column));
+        buttons.back()->move(0, i * row);
+    }
     const auto sync = [&] {
         for (auto* b : buttons) b->Sync();
     };
     sync();
-    window.move(panel.left - columnX, panel.top);
+    window.move(0, 0);
     window.show();
     std::printf("buttons shown: %d, pressed: summary %d, observations %d\n",
-                static_cast<int>(std::count_if(buttons.begin(), buttons.end(), [](auto* b) { return b->isVisible(); })),
+                static_cast<int>(std::count_if(buttons.begin(), buttons.end(), [](auto* b) { return b->isVisibleTo(b->parentWidget()); })),
                 sheet.goto_.Button(0).PressedLook(), sheet.goto_.Button(2).PressedLook());
 
     int code = 0;
     QTimer::singleShot(hold, [&] {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QString before = QString::fromUtf8(file);
+            before.replace(QStringLiteral(".png"), QStringLiteral("-closed.png"));
+            screen->grabWindow(0, 0, 0, 420, 320).save(before);
+        }
         // The menu of the two observations opens under the observations button; the picture is
         // taken while it is open, then it closes without a choice.
         QTimer::singleShot(hold, [&] {
