@@ -196,12 +196,28 @@ TEST_F(SXButtonTest, FocusRectangleIsInsetAndToggledOnlyByFocusChanges)
     EXPECT_TRUE(FocusFrames(d.Draw(b, ODA_DRAWENTIRE, 0, CRect(0, 0, 30, 20))).empty());
 }
 
+// Keeps the default button identifiers it is told of.
+class DialogParent : public CWnd {
+public:
+    std::vector<WPARAM> defaults;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == DM_SETDEFID) defaults.push_back(wParam);
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+};
+
 TEST_F(SXButtonTest, DefaultFrameAndCornerMarker)
 {
+    DialogParent dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
     CSXButton b;
-    Make(b, "", CRect(0, 0, 30, 20), false);
+    ASSERT_TRUE(b.Create(nullptr, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 30, 20), &dialog, 1835));
     b.SetMarker(RGB(255, 0, 0));
     b.SetDefault(1);
+    EXPECT_EQ(dialog.defaults, std::vector<WPARAM>{1835}) << "the parent learns its default button first";
     Drawing d;
     const std::vector<std::string> calls = d.Draw(b, ODA_DRAWENTIRE, ODS_SELECTED, CRect(0, 0, 30, 20));
     std::vector<std::string> marker;
@@ -216,6 +232,8 @@ TEST_F(SXButtonTest, DefaultFrameAndCornerMarker)
     ASSERT_EQ(rects.size(), 1u) << "the black frame of the default button";
     EXPECT_NE(rects[0].find("pen=solid/1/#000000"), std::string::npos);
     EXPECT_EQ(b.SetDefault(0), 1);
+    b.DestroyWindow();
+    dialog.DestroyWindow();
 }
 
 TEST_F(SXButtonTest, MissingBitmapKeepsTheEarlierImage)
