@@ -295,4 +295,43 @@ TEST(FlatToolBarTest, IndeterminateCheckRepaintsOnlyWhenTheStyleChanges)
     frame->DestroyWindow();
 }
 
+TEST(FlatToolBarTest, LoadingAddsTheFlatStyleOnlyOnSuccess)
+{
+    CUiResources::Reset();
+    std::string error;
+    ASSERT_NE(CUiResources::AddText("toolbar 7100 16 15\n  button 33001\n  separator\n  button 33002\nend\n", "bar.ui", &error), nullptr)
+        << error;
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    CFlatToolBar bar;
+    ASSERT_TRUE(bar.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE800));
+    EXPECT_FALSE(bar.LoadToolBar(7199));
+    EXPECT_FALSE(bar.GetStyle() & TBSTYLE_FLAT);
+    EXPECT_TRUE(bar.LoadToolBar(7100));
+    EXPECT_TRUE(bar.GetStyle() & TBSTYLE_FLAT);
+    EXPECT_EQ(bar.GetCount(), 3);
+    bar.DestroyWindow();
+    parent.DestroyWindow();
+    CUiResources::Reset();
+}
+
+// A move of the bar makes its parent repaint the place it leaves; a change of size alone does not.
+TEST(FlatToolBarTest, MovingTheBarRepaintsThePlaceItLeaves)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    CFlatToolBar bar;
+    ASSERT_TRUE(bar.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE800));
+    bar.MoveWindow(0, 0, 200, 30);
+    PaintCounter counter;
+    parent.SetObserver(&counter);
+    bar.MoveWindow(0, 0, 220, 30);
+    EXPECT_EQ(counter.paints, 0) << "the size alone changed";
+    bar.MoveWindow(0, 40, 220, 30);
+    EXPECT_EQ(counter.paints, 1);
+    parent.SetObserver(nullptr);
+    bar.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 } // namespace sxbutton_test
