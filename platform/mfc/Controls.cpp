@@ -113,9 +113,15 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_GETCHECK: return m_nCheck;
     case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
     case BM_CLICK: Click(); return 0;
+    case WM_DRAWITEM:
+        if (GetButtonStyle() != BS_OWNERDRAW || !lParam) return 0;
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return TRUE;
     default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::AdoptState(CWnd& from)
 {

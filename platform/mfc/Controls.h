@@ -52,6 +52,9 @@ public:
 
     BOOL AdoptState(CWnd& from) override;
     const char* ControlKind() const override { return "button"; }
+    // Paints an owner-drawn button (BS_OWNERDRAW): the front end sends the button WM_DRAWITEM with
+    // the item's DC, rectangle, action and state. The base draws nothing.
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -322,6 +322,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
         return FALSE;
     }
     if (hadFocus) wndFocus = this;
+    PreSubclassWindow();
     parent->NotifyObserver(WNDCHANGE_LAYOUT);
     return TRUE;
 }
@@ -539,8 +540,17 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
     const CRect r(x, y, x + width, y + height);
     if (r == m_rect) return;
     const bool resized = r.Size() != m_rect.Size();
+    WINDOWPOS pos;
+    pos.hwnd = m_hWnd;
+    pos.x = x;
+    pos.y = y;
+    pos.cx = width;
+    pos.cy = height;
+    pos.flags = (r.TopLeft() == m_rect.TopLeft() ? SWP_NOMOVE : 0u) | (resized ? 0u : SWP_NOSIZE);
+    if (m_hWnd) SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     m_rect = r;
     if (m_hWnd) {
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
         SendMessage(WM_MOVE, 0, MAKELPARAM(x, y));
         if (resized) SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     }

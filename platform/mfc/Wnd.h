@@ -280,6 +280,9 @@ public:
     virtual void PostNcDestroy() {}
     // Copies the values of another window of the same kind (SubclassDlgItem); FALSE for another kind.
     virtual BOOL AdoptState(CWnd& from);
+    // Called once SubclassDlgItem has made this object the window of the control (the handle and
+    // the parent are set), so that it can set itself up (make inner windows, change styles).
+    virtual void PreSubclassWindow() {}
     // The kind of control, as named in dialog templates ("edit", "button", ...); empty for others.
     virtual const char* ControlKind() const { return ""; }
 

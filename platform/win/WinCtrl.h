@@ -65,6 +65,12 @@ inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+// Dialog keyboard navigation (tab, arrows, mnemonics) enters the window's children.
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+// Tool bar window style: buttons without a raised frame until the mouse is over them.
+inline constexpr DWORD TBSTYLE_FLAT = 0x0800;
+// A dialog's default push button: wParam is the control's identifier.
+inline constexpr UINT DM_SETDEFID = 0x0401;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
 // Edit styles.
@@ -91,6 +97,8 @@ inline constexpr DWORD BS_3STATE = 0x0005;
 inline constexpr DWORD BS_AUTO3STATE = 0x0006;
 inline constexpr DWORD BS_GROUPBOX = 0x0007;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
+// A push button that its DrawItem paints (WM_DRAWITEM from the front end).
+inline constexpr DWORD BS_OWNERDRAW = 0x000B;
 inline constexpr DWORD BS_TYPEMASK = 0x000F;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;

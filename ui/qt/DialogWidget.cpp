@@ -1,5 +1,6 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/OwnerDrawnButton.h"
 #include "ui/qt/DrawView.h"
 
 #include "ui/qt/DesktopControls.h"
@@ -245,6 +246,8 @@ void DialogWidget::Build()
                     Refresh(*button, WNDCHANGE_VALUE);
                 });
                 w = r;
+            } else if (button && type == BS_OWNERDRAW) {
+                w = new OwnerDrawnButton(*button, this);
             } else {
                 auto* p = new QPushButton(dlgLabel(item->text), this);
                 p->setAutoDefault(false);
@@ -977,10 +980,15 @@ void fillPopup(QMenu& into, const CMenu& menu)
 
 } // namespace
 
-UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* wnd)
+UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd)
 {
     QMenu popup;
     fillPopup(popup, menu);
+    // The window hears each item the user moves over (WM_MENUSELECT with the item's command).
+    if (wnd)
+        QObject::connect(&popup, &QMenu::hovered, &popup, [wnd](QAction* action) {
+            if (wnd->GetSafeHwnd()) wnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(action->data().toUInt(), 0), 0);
+        });
     QPoint at(x, y);
     // A control of a dialog on screen: the menu opens under its widget.
     if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
@@ -989,6 +997,8 @@ UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* wnd)
         if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
             at = w->mapToGlobal(QPoint(0, w->height()));
     }
+    // Right-aligned: the point is the menu's top-right corner.
+    if (flags & TPM_RIGHTALIGN) at.rx() -= popup.sizeHint().width();
     QAction* chosen = popup.exec(at);
     return chosen ? chosen->data().toUInt() : 0;
 }
