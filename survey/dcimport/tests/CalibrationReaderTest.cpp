@@ -740,3 +740,61 @@ TEST(CalibrationReaderClasses, AcceptsClass)
         EXPECT_EQ(reader.AcceptsClass(static_cast<std::int8_t>(digit)), !refused) << digit;
     }
 }
+
+namespace calibrationreader_test {
+
+std::string Left(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string Right(const std::string& text, size_t width = 16) { return std::string(width - text.size(), ' ') + text; }
+
+} // namespace calibrationreader_test
+
+TEST_F(CalibrationReaderTest, ShortJobReadWhole)
+{
+    using calibrationreader_test::Left;
+    using calibrationreader_test::Right;
+    const std::vector<std::string> lines = {
+        "00NMSDR33 V04-04.00 0001Test header     111111",
+        "10NM" + Left("O'NEIL \"B\"", 16) + "111111",
+        "02NM" + Left("S1", 16) + Right("1000") + Right("2000") + Right("100") + Right("1.5") + Left("STN", 16),
+        "09F1" + Left("S1", 16) + Left("T1", 16) + Right("25.5") + Right("90.0") + Right("10.0") + Left("A", 16),
+        "09F1" + Left("S1", 16) + Left("T2", 16) + Right("25.5") + Right("90.0") + Right("10.0") + Left("A", 16),
+        "09F1" + Left("S1", 16) + Left("T1", 16) + Right("25.5") + Right("90.0") + Right("10.0") + Left("A", 16),
+        "C4NM" + Left("T1", 16),
+        "66NM" + Left("L1", 16) + Right("-33.5") + Right("151.25") + Right("58.0") + Left("GPS", 16) + "31",
+        "73NM" + Left("A1", 16),
+        "49NM1" + Right("6378137.0") + Right("298.257223563"),
+        "B1NM" + Left("L1", 16) + Left("C1", 16) + "3",
+        "13NA2",
+    };
+    std::string job;
+    for (const std::string& line : lines) job += line + "\r\n";
+    Pass p;
+    ASSERT_TRUE(p.reader->Open(Write("whole.sdr", job)));
+    ASSERT_TRUE(p.reader->ReadAll());
+    EXPECT_EQ(p.reader->JobName().str().substr(0, 8), "ONEIL B");
+    p.reader->Close();
+
+    EXPECT_EQ(p.firstName, "L1");
+    EXPECT_TRUE(IsNullDouble(p.firstNEE.North()));
+    EXPECT_NEAR(p.firstLLH.Latitude(), -33.5 * calibrationreader_test::kPi / 180, 1e-12);
+    EXPECT_NEAR(p.firstLLH.Longitude(), 151.25 * calibrationreader_test::kPi / 180, 1e-12);
+    EXPECT_EQ(p.firstLLH.Height(), 58.0);
+    EXPECT_EQ(p.cancelled.Count(), 2);
+    // The observations of T1 are on lines 4 and 6; the reader base has read one line further, to
+    // look for stake-out records, when it hands them over, and the writing pass sees the same
+    // numbers.
+    EXPECT_TRUE(p.cancelled.Contains(5));
+    EXPECT_TRUE(p.cancelled.Contains(7));
+    ASSERT_EQ(p.antennas.GetSize(), 1);
+    EXPECT_EQ(p.antennas[0], "A1");
+    ASSERT_EQ(p.pairs.size(), 1u);
+    EXPECT_EQ(p.pairs[0].firstPoint.name, "L1");
+    EXPECT_EQ(p.pairs[0].secondPoint.name, "C1");
+    EXPECT_EQ(p.pairs[0].useCode, 2);
+    EXPECT_EQ(p.geo.DatumMethodID(), tTolvarGeoParameters::dmNone);
+    EXPECT_EQ(p.geo.DatumKey(), "");
+    EXPECT_EQ(p.geo.ProjectionKey(), "##phthisic##");
+    EXPECT_EQ(p.geo.AziParameters().IncreasesSouth(), 1);
+    EXPECT_EQ(p.geo.AziParameters().SouthAzimuth(), 1);
+    EXPECT_TRUE(p.reporter.Lines().empty()) << p.reporter.Text();
+}
