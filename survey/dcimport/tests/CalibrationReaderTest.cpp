@@ -798,3 +798,31 @@ TEST_F(CalibrationReaderTest, ShortJobReadWhole)
     EXPECT_EQ(p.geo.AziParameters().SouthAzimuth(), 1);
     EXPECT_TRUE(p.reporter.Lines().empty()) << p.reporter.Text();
 }
+
+TEST_F(CalibrationReaderTest, PlainSystemNeverReachesTheModelSelection)
+{
+    // Without the coordinate system database's driver, reaching the model selection with a model
+    // name is a failed automation call: the plain job must not get there, a projected one does.
+    IDispatch* const driver = KodrinClient::TheVornaInterface();
+    KodrinClient::SetVornaInterface(nullptr);
+    const std::string header = "00NMSDR33 V04-04.00 0001Test header     111111\r\n";
+    const std::string note = "13NTVertical adjustment EGM GEOID\r\n";
+    {
+        Pass p;
+        ASSERT_TRUE(p.reader->Open(Write("plain.sdr", header + "D0NM1\r\n" + note)));
+        EXPECT_NO_THROW(p.reader->ReadAll());
+        EXPECT_EQ(p.geo.ProjectionID(), 21);
+        EXPECT_EQ(p.geo.ProjectionScaleFactor(), 1.0);
+        EXPECT_EQ(p.reader->GeoidModelName(), "EGM GEOID");
+        EXPECT_NO_THROW(p.reader->Close());
+    }
+    {
+        Pass p;
+        ASSERT_TRUE(p.reader->Open(Write("projected.sdr", header + "D0NM4\r\n" + note)));
+        // ReadAll closes the file through Close, which does the finishing work.
+        EXPECT_ANY_THROW(p.reader->ReadAll());
+        EXPECT_EQ(p.geo.ProjectionID(), 6);
+        EXPECT_NO_THROW(p.reader->Close()); // once only
+    }
+    KodrinClient::SetVornaInterface(driver);
+}
