@@ -826,3 +826,52 @@ TEST_F(CalibrationReaderTest, PlainSystemNeverReachesTheModelSelection)
     }
     KodrinClient::SetVornaInterface(driver);
 }
+
+TEST_F(CalibrationReaderTest, ModelNamesSystemRecordAndUnsupportedVersion)
+{
+    Pass p;
+    tSDRRecordCode74 datumModel;
+    datumModel.text1 = "NADCON";
+    p.reader->OnRecord74(datumModel);
+    EXPECT_EQ(p.geo.DatumKey(), "");
+    EXPECT_EQ(p.reader->DatumModelName(), "NADCON");
+    tSDRRecordCode49 datum;
+    datum.digit1 = 1;
+    p.reader->OnRecord49(datum);
+    EXPECT_EQ(p.reader->DatumModelName(), "");
+
+    // 81: a vertical adjustment, and the geoid model for types 2 and 3 only.
+    for (const auto& [type, model] : std::vector<std::pair<int, const char*>>{{2, "GEOID18"}, {3, "GEOID18"}, {1, ""}}) {
+        tSDRRecordCode81 r;
+        r.digit1 = static_cast<std::int8_t>(type);
+        r.distance1 = r.distance2 = r.distance3 = 1.0;
+        r.value1 = r.value2 = 0.5;
+        r.text1 = "GEOID18";
+        p.reader->OnRecord81(r);
+        EXPECT_EQ(p.reader->GeoidModelName(), model) << type;
+        EXPECT_TRUE(p.reader->Adjustments().verticalValid);
+        EXPECT_EQ(p.reader->Adjustments().vertical.value2, 0.5);
+    }
+
+    tSDRRecordCodeD8 shift;
+    shift.text1 = "Shift grid";
+    p.reader->OnRecordD8(shift);
+    EXPECT_EQ(p.geo.ProjectionShiftGridDesc(), "Shift grid");
+    tSDRRecordCodeC8 system;
+    system.subCode = "NM";
+    system.digit1 = 2;
+    system.text1 = "System";
+    system.text2 = "Zone";
+    system.text3 = "Datum";
+    p.reader->OnRecordC8(system);
+    EXPECT_EQ(p.system.digit1, 2);
+    EXPECT_EQ(p.system.text2, "Zone");
+    EXPECT_EQ(p.system.subCode, "NM");
+
+    Pass q;
+    ASSERT_TRUE(q.reader->Open(Write("v.sdr", "00NMOV V99-99       0001Header          111111\r\n")));
+    q.reader->ReadAll();
+    q.reader->Close();
+    ASSERT_GE(q.reporter.Count(tImportReporter::ErrorLine), 1) << q.reporter.Text();
+    EXPECT_NE(q.reporter.Lines()[0].text.find("OV V99-99"), std::string::npos) << q.reporter.Text();
+}
