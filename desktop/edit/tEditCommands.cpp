@@ -1,6 +1,7 @@
 #include "desktop/edit/tEditCommands.h"
 
 #include "desktop/edit/tRenameDialog.h"
+#include "desktop/edit/tSelectByType.h"
 #include "desktop/shell/tDesktopSeams.h"
 
 #include <memory>
@@ -11,5 +12,13 @@ void InstallEditDialogs()
         // Made on the heap with no parent window, run modally and deleted.
         auto dialog = std::make_unique<tRenameDialog>(nullptr);
         return static_cast<int>(dialog->DoModal());
+    };
+    tDesktopDialogs::Current().selectByType = [] {
+        tSelectByType dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().selectionOptions = [] {
+        tSelectOptions dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
     };
 }

@@ -158,12 +158,10 @@ TEST(RenamePoints, ModesOnSelectedPointsAreEachOneUndoStep)
     shell.app->CloseProject();
 }
 
-TEST(RenamePoints, RenumberAllPointsWithReportAndSecondWrite)
+TEST(RenamePoints, RenumberAllPointsWithReport)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
-    // PT99 is already taken by the second point when the first is renamed to it; the names are
-    // not unique in the table, so nothing refuses it, and the walk over all points goes on.
     Project p(shell, {"A", "B", "C"});
     ASSERT_TRUE(p.opened);
     p.client->TheUndoManager()->Clear();
