@@ -2,6 +2,7 @@
 
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
+#include "desktop/edit/tSelectionSetDialogs.h"
 #include "desktop/shell/tDesktopSeams.h"
 
 #include <memory>
@@ -20,5 +21,21 @@ void InstallEditDialogs()
     tDesktopDialogs::Current().selectionOptions = [] {
         tSelectOptions dialog(nullptr);
         return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().maintainSelectionSets = [] {
+        tMaintainSelectionSet dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().retrieveSelectionSet = [] {
+        tRetrieveSelectionSet dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().nameSelectionSet = [](const tArrayOfStrings& stored, tString& name) {
+        tViewSSDlg dialog(stored, -1, 0, nullptr);
+        dialog.Name = name;
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK)
+            name = tString(dialog.Name.GetString());
+        return result;
     };
 }
