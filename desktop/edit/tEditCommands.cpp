@@ -1,8 +1,10 @@
 #include "desktop/edit/tEditCommands.h"
 
+#include "desktop/edit/tLabelDialog.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
+#include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
 
 #include <memory>
@@ -37,5 +39,9 @@ void InstallEditDialogs()
         if (result == IDOK)
             name = tString(dialog.Name.GetString());
         return result;
+    };
+    tDocumentDialogs::Current().labelSettings = [] {
+        tLabelDialog dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
     };
 }
