@@ -1,6 +1,7 @@
 #include "desktop/edit/tEditCommands.h"
 
 #include "desktop/edit/tLabelDialog.h"
+#include "desktop/edit/tNewLayerDlg.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
@@ -43,5 +44,13 @@ void InstallEditDialogs()
     tDocumentDialogs::Current().labelSettings = [] {
         tLabelDialog dialog(nullptr);
         return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().newLayer = [](const tString& name, std::int32_t& id) {
+        tNewLayerDlg dialog(nullptr);
+        dialog.LayerName = name;
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK)
+            id = static_cast<std::int32_t>(dialog.LayerHandle);
+        return result;
     };
 }

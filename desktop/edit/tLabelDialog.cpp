@@ -2,7 +2,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "desktop/edit/tSelectByType.h"
-#include "desktop/edit/tViewOptionsSettings.h"
+#include "desktop/edit/tPointLabelOptions.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -75,7 +75,7 @@ BOOL tLabelDialog::OnInitDialog()
     tokens_ = LabelTokens(choices.IsEmpty() ? std::string(label_dialog::kBuiltIn) : std::string(choices.GetString()));
     if (tokens_.size() % 2)
         tokens_.pop_back();
-    const tString current = tString((std::string("\r\n") + tViewOptionsSettings::PointLabelFormat().GetString()).c_str()).Replace("\r\n", "\n");
+    const tString current = tString((std::string("\r\n") + tPointLabelOptions::PointLabelFormat().GetString()).c_str()).Replace("\r\n", "\n");
     const std::vector<std::string> codes = LabelTokens(current.GetString());
     for (size_t i = 0; i + 1 < tokens_.size(); i += 2) {
         const int at = list_.AddString(tokens_[i].c_str());
@@ -112,12 +112,12 @@ void tLabelDialog::OnOK()
         if (list_.GetItemData(i))
             format += (format.empty() ? "" : "\r\n") + tokens_[static_cast<size_t>(2 * i + 1)];
     if (IsDlgButtonChecked(label_dialog::kWhole)) {
-        tViewOptionsSettings::PointLabelWholeDatabase(tString(format.c_str()));
+        tPointLabelOptions::PointLabelWholeDatabase(tString(format.c_str()));
     } else {
         KodrinMasterClient* client = tTolvarApp::Client();
-        tViewOptionsSettings::PointLabelSelection(tString(format.c_str()), client ? client->TheSelectionSet() : nullptr);
+        tPointLabelOptions::PointLabelSelection(tString(format.c_str()), client ? client->TheSelectionSet() : nullptr);
     }
-    tViewOptionsSettings::SavePointLabelOptions();
+    tPointLabelOptions::SavePointLabelOptions();
     tDesktop::UpdateAllViews();
     EndDialog(IDOK);
 }

@@ -4,7 +4,7 @@
 
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tLabelDialog.h"
-#include "desktop/edit/tViewOptionsSettings.h"
+#include "desktop/edit/tPointLabelOptions.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -55,12 +55,12 @@ struct Opened {
         opened = shell.app->OpenDocumentFile(folder.c_str()) != nullptr;
         client = tTolvarApp::Client();
         InstallEditDialogs();
-        tViewOptionsSettings::Reset();
+        tPointLabelOptions::Reset();
     }
     ~Opened()
     {
         tDocumentDialogs::Reset();
-        tViewOptionsSettings::Reset();
+        tPointLabelOptions::Reset();
     }
     std::string folder;
     bool opened = false;
@@ -73,7 +73,7 @@ TEST(LabelDialog, FlagsTheCurrentCodesAndWritesThemInChoiceOrder)
     ASSERT_TRUE(shell.Start());
     Opened p(shell);
     ASSERT_TRUE(p.opened);
-    tViewOptionsSettings::PointLabelWholeDatabase("[Elevation]\r\n[name]\r\n[Name]");
+    tPointLabelOptions::PointLabelWholeDatabase("[Elevation]\r\n[name]\r\n[Name]");
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tLabelDialog&>(w);
         EXPECT_FALSE(d.GetDlgItem(1236)->IsWindowEnabled()) << "no point selected";
@@ -82,10 +82,10 @@ TEST(LabelDialog, FlagsTheCurrentCodesAndWritesThemInChoiceOrder)
         d.OnOK();
     });
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDOK);
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat().GetString()), "[Name]\r\n[Elevation]");
-    tViewOptionsSettings::Reset();
-    tViewOptionsSettings::RestorePointLabelOptions();
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat().GetString()), "[Name]\r\n[Elevation]") << "kept in the options file";
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat().GetString()), "[Name]\r\n[Elevation]");
+    tPointLabelOptions::Reset();
+    tPointLabelOptions::RestorePointLabelOptions();
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat().GetString()), "[Name]\r\n[Elevation]") << "kept in the options file";
 
     // Clear all, then OK: an empty format.
     shell.frontEnd.Add([&](CWnd& w) {
@@ -94,7 +94,7 @@ TEST(LabelDialog, FlagsTheCurrentCodesAndWritesThemInChoiceOrder)
         d.OnOK();
     });
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDOK);
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat().GetString()), "");
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat().GetString()), "");
     shell.app->CloseProject();
 }
 
@@ -117,8 +117,8 @@ TEST(LabelDialog, ChoicesFromTheOptionsFileForTheSelectedPoints)
         d.OnOK();
     });
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDOK);
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat(tRecordHandle(view, 1)).GetString()), "") << "the project's";
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 1)).GetString()), "") << "the project's";
     // Cancel changes nothing.
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tLabelDialog&>(w);
@@ -126,7 +126,7 @@ TEST(LabelDialog, ChoicesFromTheOptionsFileForTheSelectedPoints)
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDCANCEL);
-    EXPECT_EQ(std::string(tViewOptionsSettings::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
     shell.app->CloseProject();
 }
 

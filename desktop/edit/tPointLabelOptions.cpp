@@ -1,4 +1,4 @@
-#include "desktop/edit/tViewOptionsSettings.h"
+#include "desktop/edit/tPointLabelOptions.h"
 
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace view_options_settings {
+namespace point_label_options {
 
 struct State {
     tString project;
@@ -60,47 +60,47 @@ std::string Decode(const std::string& text)
     return out;
 }
 
-}  // namespace view_options_settings
+}  // namespace point_label_options
 
-tString tViewOptionsSettings::PointLabelFormat() { return view_options_settings::TheState().project; }
+tString tPointLabelOptions::PointLabelFormat() { return point_label_options::TheState().project; }
 
-tString tViewOptionsSettings::PointLabelFormat(tRecordHandle handle)
+tString tPointLabelOptions::PointLabelFormat(tRecordHandle handle)
 {
-    const auto& records = view_options_settings::TheState().records;
+    const auto& records = point_label_options::TheState().records;
     const auto at = records.find({handle.TableID(), static_cast<long>(handle.recordID)});
     return at == records.end() ? PointLabelFormat() : at->second;
 }
 
-void tViewOptionsSettings::PointLabelWholeDatabase(const tString& format)
+void tPointLabelOptions::PointLabelWholeDatabase(const tString& format)
 {
-    view_options_settings::TheState().project = format;
-    view_options_settings::TheState().records.clear();
+    point_label_options::TheState().project = format;
+    point_label_options::TheState().records.clear();
 }
 
-void tViewOptionsSettings::PointLabelSelection(const tString& format, const tSelectionSet* selection)
+void tPointLabelOptions::PointLabelSelection(const tString& format, const tSelectionSet* selection)
 {
     if (!selection)
         return;
     for (int i = 0; i < selection->GetSize(); ++i) {
         const tRecordHandle handle = selection->GetAt(i);
-        view_options_settings::TheState().records[{handle.TableID(), static_cast<long>(handle.recordID)}] = format;
+        point_label_options::TheState().records[{handle.TableID(), static_cast<long>(handle.recordID)}] = format;
     }
 }
 
-int tViewOptionsSettings::SavePointLabelOptions()
+int tPointLabelOptions::SavePointLabelOptions()
 {
     return tProjOptns::Put("View Options", "Point Label Format",
-                           tString(view_options_settings::Encode(PointLabelFormat().GetString()).c_str()));
+                           tString(point_label_options::Encode(PointLabelFormat().GetString()).c_str()));
 }
 
-void tViewOptionsSettings::RestorePointLabelOptions()
+void tPointLabelOptions::RestorePointLabelOptions()
 {
     tString text;
     tProjOptns::Get("View Options", "Point Label Format", text);
-    PointLabelWholeDatabase(tString(view_options_settings::Decode(text.GetString()).c_str()));
+    PointLabelWholeDatabase(tString(point_label_options::Decode(text.GetString()).c_str()));
 }
 
-void tViewOptionsSettings::Reset()
+void tPointLabelOptions::Reset()
 {
-    view_options_settings::TheState() = view_options_settings::State{};
+    point_label_options::TheState() = point_label_options::State{};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The point label format of the plan views: the codes of the labels written beside the points,
+// The point label format of the plan views (the label part of the framework's view options): the codes of the labels written beside the points,
 // separated by "\r\n", for the whole project and, where set, for single point records. The whole
 // project's format is kept in the project's options file (section "View Options", key
 // "Point Label Format"); the formats of single records last while the program runs.
@@ -8,7 +8,7 @@
 
 class tSelectionSet;
 
-class tViewOptionsSettings {
+class tPointLabelOptions {
 public:
     // The whole project's format.
     static tString PointLabelFormat();
