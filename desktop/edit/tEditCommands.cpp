@@ -1,6 +1,7 @@
 #include "desktop/edit/tEditCommands.h"
 
 #include "desktop/edit/tLabelDialog.h"
+#include "desktop/edit/tMeasureDialog.h"
 #include "desktop/edit/tNewLayerDlg.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
@@ -52,5 +53,10 @@ void InstallEditDialogs()
         if (result == IDOK)
             id = static_cast<std::int32_t>(dialog.LayerHandle);
         return result;
+    };
+    tDesktopDialogs::Current().measure = [] {
+        // Semi-modal: the framework owns the dialog from here on.
+        auto* dialog = new tMeasureDialog(nullptr);
+        dialog->DoSemiModal();
     };
 }
