@@ -48,6 +48,16 @@ tMeasureDialog::tMeasureDialog(CWnd* parent) : tDialog(IDD, parent)
     SemiModalActivity(32);
 }
 
+tMeasureDialog::~tMeasureDialog() { RemoveLines(); }
+
+void tMeasureDialog::RemoveLines()
+{
+    tTopMostModel& model = tTopMostModel::TheModel();
+    for (size_t i = model.Count(); i-- > 0;)
+        if (dynamic_cast<tMeasureLine*>(model.Get(i)))
+            model.Delete(model.Get(i));
+}
+
 void tMeasureDialog::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
@@ -208,10 +218,7 @@ void tMeasureDialog::Restart()
     AreaSum = LengthSum = HeightSum = 0;
     HeightCount = 0;
     Count = 1;
-    tTopMostModel& model = tTopMostModel::TheModel();
-    for (size_t i = model.Count(); i-- > 0;)
-        if (dynamic_cast<tMeasureLine*>(model.Get(i)))
-            model.Delete(model.Get(i));
+    RemoveLines();
     CurrentLine = nullptr;
     Recompute();
 }

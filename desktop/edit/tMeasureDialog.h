@@ -16,6 +16,8 @@ class tMeasureDialog : public tDialog {
 public:
     enum { IDD = 231 };
     explicit tMeasureDialog(CWnd* parent = nullptr);
+    // The lines go however the dialog ends.
+    ~tMeasureDialog() override;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -52,4 +54,5 @@ private:
     // North and east components of the edge from p to q (false when they cannot be computed).
     bool Components(const tNEE& p, const tNEE& q, double& north, double& east) const;
     void StartLine();
+    static void RemoveLines();
 };

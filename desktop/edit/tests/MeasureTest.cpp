@@ -76,6 +76,14 @@ TEST(Measure, SquareChainAreaLengthAndRestarts)
         d.OnCancel();
         EXPECT_EQ(lines(), 0u) << "Cancel removes the lines";
     }
+    {
+        tMeasureDialog d;
+        ASSERT_TRUE(d.Create(tMeasureDialog::IDD));
+        d.GetDlgItem(1295)->SetFocus();
+        move(d, 0, 0, kNullDouble, true);
+        EXPECT_EQ(lines(), 1u);
+    }
+    EXPECT_EQ(lines(), 0u) << "a dialog ended any other way removes its lines too";
     tDisplaySettings::Global()->DistanceType(kept);
     shell.app->CloseProject();
 }
