@@ -73,7 +73,8 @@ BOOL tMeasureDialog::OnInitDialog()
 {
     tDialog::OnInitDialog();
     tString azimuth, distance;
-    tAzimuthAbbreviatedTypeConverter().ToString(measure_dialog::kGridAzimuth, azimuth);
+    // The converter numbers the azimuth types its own way (grid 0, geodetic 1): it names the grid.
+    tAzimuthAbbreviatedTypeConverter().ToString(aztGrid, azimuth);
     const tDistanceTypes shown = tDisplaySettings::Global() ? tDisplaySettings::Global()->DistanceType() : DisplayDistanceType;
     tAbbreviatedDistanceTypesConverter().ToString(shown, distance);
     measure_dialog::ReplacePlaceholder(GetDlgItem(measure_dialog::kAzimuthLabel), azimuth);
