@@ -3,6 +3,7 @@
 #include "desktop/edit/tLabelDialog.h"
 #include "desktop/edit/tMeasureDialog.h"
 #include "desktop/edit/tNewLayerDlg.h"
+#include "desktop/edit/tPanToDlg.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
@@ -57,6 +58,11 @@ void InstallEditDialogs()
     tDesktopDialogs::Current().measure = [] {
         // Semi-modal: the framework owns the dialog from here on.
         auto* dialog = new tMeasureDialog(nullptr);
+        dialog->DoSemiModal();
+    };
+    tDesktopDialogs::Current().panToIsOpen = [] { return tPanToDlg::PanToOpen(); };
+    tDesktopDialogs::Current().panTo = [] {
+        auto* dialog = new tPanToDlg(nullptr);
         dialog->DoSemiModal();
     };
 }
