@@ -16,6 +16,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/com/ComBase.h"
 #include "platform/mfc/Controls.h"
 
 #include <cctype>
@@ -345,6 +346,11 @@ int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted,
                 report->OutputSection("TableFooter", nullptr, nullptr, 0);
             }
         } catch (const std::exception&) {
+            action.Unwind();
+            report.reset();
+            ended = 0;
+        } catch (const _com_error&) {
+            // An error of the data engine: every rename of the run is undone.
             action.Unwind();
             report.reset();
             ended = 0;
