@@ -49,6 +49,11 @@ tDataView::~tDataView()
 
 tDataView* tDataView::ActiveView() { return gActiveView; }
 
+bool tDataView::Exists(const tDataView* view)
+{
+    return view && std::find(gLiveViews.begin(), gLiveViews.end(), view) != gLiveViews.end();
+}
+
 void tDataView::SetActiveView(tDataView* view) { gActiveView = view; }
 
 void tDataView::SetTimelinesSurveyPlanView(int flag)

@@ -34,6 +34,8 @@ public:
     // The view the user works in (null when none); a view leaving is forgotten.
     static tDataView* ActiveView();
     static void SetActiveView(tDataView* view);
+    // Whether the view still exists (a pointer kept from earlier may outlive its view).
+    static bool Exists(const tDataView* view);
 
     // The plan view that shows the timeline's survey: SetTimelinesSurveyPlanView(0) records the
     // active view (when it is a survey plan view), any other flag forgets it.

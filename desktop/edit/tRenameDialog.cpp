@@ -1,0 +1,369 @@
+#include "desktop/edit/tRenameDialog.h"
+
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "desktop/edit/tEditTexts.h"
+#include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tNameUtility.h"
+#include "engine/access/tPacketUtility.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/enumconvert/DataExchange.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/com/ComBase.h"
+#include "platform/mfc/Controls.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace rename_dialog {
+
+constexpr int kStartEdit = 1290;
+constexpr int kModeButtons[4] = {1006, 1256, 1258, 1259};
+constexpr int kModeEdits[4] = {1290, 1291, 1292, 1293};
+constexpr int kReport = 1125;
+constexpr int kSelected = 1236;
+constexpr int kAll = 1237;
+constexpr int kNameField = 170;
+constexpr int kRecordIDField = 10;
+
+bool g_reportWanted = false;
+
+// Stops a run; the message has been shown.
+struct tStop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Name(const tSurveyPacket& row, int field)
+{
+    tString name;
+    row.GetField(field, name);
+    return name.GetString();
+}
+
+}  // namespace rename_dialog
+
+int SplitTrailingNumber(const tString& text, tString& prefix, long& number, int& width)
+{
+    const std::string s = text.GetString();
+    size_t end = s.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    size_t start = end;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(s[start - 1])))
+        --start;
+    number = 0;
+    width = 0;
+    prefix = tString(s.substr(0, start).c_str());
+    if (start == end) {
+        // No digit run: the name stands whole as its prefix.
+        prefix = tString(s.substr(0, end).c_str());
+        return 1;
+    }
+    long long value = 0;
+    for (size_t i = start; i < end; ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > INT_MAX)
+            return 0;
+    }
+    number = static_cast<long>(value);
+    width = s[start] == '0' ? static_cast<int>(end - start) : 1;
+    return 1;
+}
+
+tString FormatNumberedName(const tString& prefix, long number, int width, const tString& suffix)
+{
+    std::string out = prefix.GetString();
+    if (number >= 0) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%0*ld", width, number);
+        out += digits;
+    }
+    out += suffix.GetString();
+    return tString(out.c_str());
+}
+
+bool tRenameDialog::ReportWanted() { return rename_dialog::g_reportWanted; }
+
+BEGIN_MESSAGE_MAP(tRenameDialog, tDialog)
+    ON_BN_CLICKED(1006, OnMode0)
+    ON_BN_CLICKED(1256, OnMode1)
+    ON_BN_CLICKED(1258, OnMode2)
+    ON_BN_CLICKED(1259, OnMode3)
+    ON_EN_SETFOCUS(1290, OnMode0)
+    ON_EN_SETFOCUS(1291, OnMode1)
+    ON_EN_SETFOCUS(1292, OnMode2)
+    ON_EN_SETFOCUS(1293, OnMode3)
+END_MESSAGE_MAP()
+
+tRenameDialog::tRenameDialog(CWnd* parent) : tDialog(IDD, parent)
+{
+    nameLength_ = 16;
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    tNameUtility* names = client ? client->NameUtility() : nullptr;
+    const int points = query ? static_cast<int>(query->PointTableID()) : -1;
+    if (names && query) {
+        unsigned length = 0;
+        if (names->AutoNameLength(points, length) && length > 1)
+            nameLength_ = length;
+    }
+    for (int k = 0; k < 4; ++k) {
+        buffers_.push_back(std::make_unique<char[]>(nameLength_));
+        buffers_.back()[0] = '\0';
+    }
+    tString next;
+    if (names && query && names->AutoName(points, next)) {
+        std::strncpy(buffers_[0].get(), next.GetString(), nameLength_ - 1);
+        buffers_[0][nameLength_ - 1] = '\0';
+    }
+}
+
+tRenameDialog::~tRenameDialog() = default;
+
+void tRenameDialog::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    for (int k = 0; k < 4; ++k) {
+        if (!initialising_ && !IsDlgButtonChecked(rename_dialog::kModeButtons[k]))
+            continue;
+        if (k == 3 && pDX->m_bSaveAndValidate) {
+            // The amount must be an integer: the framework's own message refuses anything else.
+            int amount = 0;
+            DDX_Text(pDX, rename_dialog::kModeEdits[k], amount);
+        }
+        DDX_Name(pDX, rename_dialog::kModeEdits[k], buffers_[static_cast<size_t>(k)].get(), static_cast<int>(nameLength_));
+    }
+}
+
+BOOL tRenameDialog::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    initialising_ = false;
+    for (int id : rename_dialog::kModeEdits)
+        if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id)))
+            edit->LimitText(static_cast<int>(nameLength_) - 1);
+    if (auto* start = dynamic_cast<CEdit*>(GetDlgItem(rename_dialog::kStartEdit))) {
+        start->SetFocus();
+        start->SetSel(0, -1);
+    }
+    ChooseMode(0);
+    CheckDlgButton(rename_dialog::kReport, rename_dialog::g_reportWanted ? BST_CHECKED : BST_UNCHECKED);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    if (selection && !selection->IsEmpty()) {
+        CheckRadioButton(rename_dialog::kSelected, rename_dialog::kAll, rename_dialog::kSelected);
+    } else {
+        CheckRadioButton(rename_dialog::kSelected, rename_dialog::kAll, rename_dialog::kAll);
+        GetDlgItem(rename_dialog::kSelected)->EnableWindow(FALSE);
+        GetDlgItem(rename_dialog::kAll)->EnableWindow(FALSE);
+    }
+    return FALSE;
+}
+
+void tRenameDialog::ChooseMode(int mode)
+{
+    for (int k = 0; k < 4; ++k)
+        CheckDlgButton(rename_dialog::kModeButtons[k], k == mode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void tRenameDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    mode_ = 0;
+    for (int k = 0; k < 4; ++k)
+        if (IsDlgButtonChecked(rename_dialog::kModeButtons[k]))
+            mode_ = k;
+    const tString text(buffers_[static_cast<size_t>(mode_)].get());
+    const std::string s = text.GetString();
+    if (mode_ == ModeRenumber && !s.empty() && !std::isdigit(static_cast<unsigned char>(s.back()))) {
+        char message[1024];
+        std::snprintf(message, sizeof message, edit_texts::Text(edit_texts::kStartNotNumbered).GetString(), s.c_str());
+        if (AfxMessageBox(message, MB_OKCANCEL) != IDOK)
+            return;
+    }
+    if (CWnd* parent = GetParent()) {
+        parent->EnableWindow(TRUE);
+        ShowWindow(SW_HIDE);
+        parent->Invalidate();
+        parent->UpdateWindow();
+    } else {
+        ShowWindow(SW_HIDE);
+    }
+    rename_dialog::g_reportWanted = IsDlgButtonChecked(rename_dialog::kReport) != 0;
+    const int selectedOnly = IsDlgButtonChecked(rename_dialog::kSelected) ? 1 : 0;
+    RenamePoints(text, mode_, rename_dialog::g_reportWanted ? 1 : 0, selectedOnly);
+    EndDialog(IDOK);
+}
+
+tString tRenameDialog::WantedName(int mode, const tString& text, tString& running, const tString& oldName, long amount,
+                                  int typedWidth)
+{
+    switch (mode) {
+    case ModeRenumber: {
+        const tString name = running;
+        tNameUtility::Next(running);
+        return name;
+    }
+    case ModePrefix: return tString((std::string(text.GetString()) + oldName.GetString()).c_str());
+    case ModeSuffix: return tString((std::string(oldName.GetString()) + text.GetString()).c_str());
+    default: break;
+    }
+    tString prefix;
+    long number = 0;
+    int width = 0;
+    if (!SplitTrailingNumber(oldName, prefix, number, width)) {
+        AfxMessageBox(edit_texts::Format(edit_texts::kNumberTooLarge, {oldName.GetString()}), MB_OK);
+        throw rename_dialog::tStop("number too large");
+    }
+    if (width == 0)
+        return oldName;
+    const long long sum = static_cast<long long>(number) + amount;
+    if (sum < 0) {
+        AfxMessageBox(edit_texts::Format(edit_texts::kBelowZero, {oldName.GetString(), std::to_string(-static_cast<long long>(amount))}), MB_OK);
+        throw rename_dialog::tStop("below zero");
+    }
+    if (sum > INT_MAX) {
+        AfxMessageBox(edit_texts::Format(edit_texts::kNumberTooLarge, {oldName.GetString()}), MB_OK);
+        throw rename_dialog::tStop("number too large");
+    }
+    return FormatNumberedName(prefix, static_cast<long>(sum), width > typedWidth ? width : typedWidth, tString());
+}
+
+int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted, int selectedOnly)
+{
+    reportFile_ = tString();
+    KodrinMasterClient* client = tTolvarApp::Client();
+    if (!client || !client->TableQuery() || !client->TheUndoManager())
+        return 0;
+    tTableQuery* query = client->TableQuery();
+    tSelectionSet* selection = client->TheSelectionSet();
+    const long pointTable = query->PointTableID();
+    tString running = text;
+    std::vector<std::unique_ptr<tRenameRec>> records;
+    std::unique_ptr<tReporterHTML> report;
+    int ended = 1;
+    {
+        tUndoAction action(*client->TheUndoManager(), tString(edit_texts::Text(edit_texts::kRenameUndo).GetString()));
+        tPacketRS rs(static_cast<int>(pointTable));
+        std::unique_ptr<tProgressBar> progress;
+        try {
+            rs.OpenTable(3);
+            tSurveyPacket* row = rs.RowPacket();
+            int nameField = -1, idField = -1;
+            if (!row || !tPacketUtility::FindFieldOfType(row, rename_dialog::kNameField, nameField) ||
+                !tPacketUtility::FindFieldOfType(row, rename_dialog::kRecordIDField, idField))
+                throw rename_dialog::tStop("the point table has no name field");
+            if (reportWanted) {
+                report = std::make_unique<tReporterHTML>();
+                if (!report->InitReport(tReporterBase::PrependTemplateDir("Rename_Pts.html"),
+                                        tString(edit_texts::Text(edit_texts::kRenameReport).GetString()), 15, 0, 0,
+                                        "report header", 0, nullptr, tString()))
+                    report.reset();
+            }
+            const long total = selectedOnly && selection ? static_cast<long>(selection->Count()) : query->RecordCount(pointTable);
+            progress = std::make_unique<tProgressBar>(tString(edit_texts::Text(edit_texts::kRenameProgress).GetString()), total,
+                                                      tDuration(-1.0), 0,
+                                                      tString(edit_texts::Text(edit_texts::kWorking).GetString()));
+            progress->ShowProgress();
+            tString typedPrefix;
+            long amount = 0;
+            int typedWidth = 0;
+            if (mode == ModeAdd) {
+                if (!SplitTrailingNumber(text, typedPrefix, amount, typedWidth)) {
+                    AfxMessageBox(edit_texts::Format(edit_texts::kNumberTooLarge, {text.GetString()}), MB_OK);
+                    throw rename_dialog::tStop("amount too large");
+                }
+                if (std::string(typedPrefix.GetString()).find('-') != std::string::npos)
+                    amount = -amount;
+            }
+            auto renameRow = [&](long recordID) {
+                auto rec = std::make_unique<tRenameRec>();
+                rec->RecordID = recordID;
+                rec->OldName = tString(rename_dialog::Name(*row, nameField).c_str());
+                rs.Edit();
+                rec->WantedName = WantedName(mode, text, running, rec->OldName, amount, typedWidth);
+                row->SetField(nameField, rec->WantedName);
+                if (FAILED(rs.Update()))
+                    throw rename_dialog::tStop("a point could not be written");
+                rec->StoredName = tString(rename_dialog::Name(*row, nameField).c_str());
+                records.push_back(std::move(rec));
+            };
+            if (selectedOnly && selection) {
+                for (long i = 0; i < total; ++i) {
+                    progress->CountComplete(i);
+                    const tRecordHandle handle = selection->GetAt(static_cast<int>(i));
+                    if (handle.TableID() != tTableQuery::TableID(pointTable) || rs.SeekByHandle(handle.recordID) != 1)
+                        continue;
+                    renameRow(handle.recordID);
+                }
+            } else {
+                long done = 0;
+                std::vector<long> ids;
+                // The names are written after the walk, so a rewritten row is never met twice.
+                for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                    std::int32_t id = 0;
+                    row->GetField(idField, id);
+                    ids.push_back(id);
+                }
+                for (long id : ids) {
+                    progress->CountComplete(done++);
+                    if (rs.SeekByHandle(id) == 1)
+                        renameRow(id);
+                }
+            }
+            for (auto& rec : records) {
+                if (std::strcmp(rec->WantedName.GetString(), rec->StoredName.GetString()) == 0 || rs.SeekByHandle(rec->RecordID) != 1)
+                    continue;
+                rs.Edit();
+                row->SetField(nameField, rec->WantedName);
+                if (FAILED(rs.Update()))
+                    throw rename_dialog::tStop("a point could not be written");
+                rec->FinalName = tString(rename_dialog::Name(*row, nameField).c_str());
+            }
+            if (report) {
+                report->OutputSection("TableHeader", nullptr, nullptr, 1);
+                for (auto& rec : records) {
+                    tMacroCustomization values;
+                    values.Scope("$Rename");
+                    values.Value("OriginalName", sftString, rec->OldName);
+                    const bool second = std::strcmp(rec->WantedName.GetString(), rec->StoredName.GetString()) != 0;
+                    values.Value("NewName", sftString, second ? rec->FinalName : rec->WantedName);
+                    report->OutputSection("TableRow", &values, query->RecordData(tRecordHandle(pointTable, rec->RecordID)), 1);
+                }
+                report->OutputSection("TableFooter", nullptr, nullptr, 0);
+            }
+        } catch (const std::exception&) {
+            action.Unwind();
+            report.reset();
+            ended = 0;
+        } catch (const _com_error&) {
+            // An error of the data engine: every rename of the run is undone.
+            action.Unwind();
+            report.reset();
+            ended = 0;
+        }
+        records.clear();
+        rs.Close();
+        if (progress)
+            progress->KillProgress();
+        Kodrin::ResetStatusBarMessage();
+    }
+    if (report) {
+        report->Show();
+        reportFile_ = report->OutputFileName();
+    }
+    return ended;
+}
