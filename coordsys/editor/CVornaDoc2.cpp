@@ -1,0 +1,241 @@
+// The editor's document: new, open, save and upgrade.
+#include "coordsys/editor/CVornaDoc2.h"
+
+#include "coordsys/records/RecordExchange.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vornadoc2_detail {
+
+std::int64_t modifiedTime(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// Both paths name one existing file (same device and inode).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string unixPath(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+int confirmYes(const tRecordListPair&, void*) { return 1; }
+
+}  // namespace vornadoc2_detail
+
+std::string Vorna95Text(unsigned id, const std::string& argument)
+{
+    CString text;
+    tResourceModules::LoadString(id, text);
+    std::string s = text.GetString();
+    const std::size_t at = s.find("%1");
+    if (at != std::string::npos)
+        s.replace(at, 2, argument);
+    return s;
+}
+
+CVornaDoc2::CVornaDoc2(bool interactive)
+{
+    if (interactive) {
+        mode_ = 1;
+        csibVersion_ = 10.3;
+    }
+}
+
+CVornaDoc2::~CVornaDoc2() { ReleaseFile(); }
+
+void CVornaDoc2::ReleaseFile()
+{
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+std::string CVornaDoc2::SystemDatabasePath()
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        win::RegKey key;
+        std::string value;
+        if (key.open(root, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
+            key.readString("SystemDatabaseFile", value) == ERROR_SUCCESS && !value.empty())
+            return vornadoc2_detail::unixPath(value.substr(0, 260));
+    }
+    return "template.cst";
+}
+
+std::unique_ptr<tMiroskDatabase> CVornaDoc2::LoadSystemDatabase()
+{
+    const std::string path = SystemDatabasePath();
+    std::unique_ptr<tMiroskDatabase> db;
+    if (FAILED(LoadDatabaseFile(Utf8ToUtf16(path), db)) || !db) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrNoSystemDatabase, path).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    return db;
+}
+
+bool CVornaDoc2::OnNewDocument()
+{
+    std::unique_ptr<tMiroskDatabase> db = LoadSystemDatabase();
+    if (!db)
+        return false;
+    ReleaseFile();
+    DeleteContents();
+    path_.clear();
+    fileTime_ = 0;
+    currentDataVersion_ = db->UpgradeLevel();
+    database_ = std::move(db);
+    BuildRecordObjects();
+    readOnly_ = false;
+    modified_ = false;
+    return true;
+}
+
+// Opens the file for writing and locks it against other editors; when another program holds it
+// (or the file may not be written) it is opened for reading only. False when it cannot be opened.
+bool CVornaDoc2::lockFile(const std::string& path, bool& readOnly)
+{
+    readOnly = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        fd = -1;
+        errno = EWOULDBLOCK;
+    }
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != EWOULDBLOCK)
+            return false;
+        const int ro = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (ro < 0)
+            return false;
+        ::close(ro);
+        readOnly = true;
+        return true;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+bool CVornaDoc2::OnOpenDocument(const std::string& pathIn)
+{
+    namespace d = vornadoc2_detail;
+    const std::string path = d::unixPath(pathIn);
+    ReleaseFile();
+    bool readOnly = mode_ == 0;
+    if (mode_ != 0) {
+        if (!lockFile(path, readOnly) || (readOnly && mode_ == 2)) {
+            ReleaseFile();
+            DeleteContents();
+            path_.clear();
+            fileTime_ = 0;
+            AfxMessageBox(Vorna95Text(vorna95_ids::kStrOpenFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (readOnly)
+            AfxMessageBox(Vorna95Text(vorna95_ids::kStrOpenedReadOnly).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    DeleteContents();
+    path_.clear();
+    std::unique_ptr<tMiroskDatabase> db = loadDatabaseFile(path, true);
+    if (!db) {
+        ReleaseFile();
+        fileTime_ = 0;
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrOpenFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    database_ = std::move(db);
+    BuildRecordObjects();
+    readOnly_ = readOnly;
+    modified_ = false;
+    path_ = path;
+    return true;
+}
+
+bool CVornaDoc2::OnSaveDocument(const std::string& pathIn)
+{
+    namespace d = vornadoc2_detail;
+    const std::string path = d::unixPath(pathIn);
+    if (!database_)
+        return false;
+    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    const bool sameAsLoaded = !path_.empty() && exists && d::sameFile(path, path_);
+    if ((readOnly_ && (path == path_ || sameAsLoaded)) || (exists && ::access(path.c_str(), W_OK) != 0)) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrSaveReadOnly).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (sameAsLoaded && database_->FormatVersion() != tMiroskDatabase::CurrentFormatVersion() &&
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrOlderFormat).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (sameAsLoaded && fileTime_ != 0 && d::modifiedTime(path) != fileTime_ &&
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrChangedOutside).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrSaveFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The component writes a temporary file beside the target and renames it into place.
+    if (FAILED(SaveDatabaseFile(*database_, Utf8ToUtf16(path)))) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrSaveFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The file now saved is the one the document edits: hold the new file against other editors.
+    ReleaseFile();
+    bool readOnly = false;
+    if (mode_ != 0 && (!lockFile(path, readOnly) || readOnly))
+        ReleaseFile();
+    fileTime_ = d::modifiedTime(path);
+    database_->SetFormatVersion(tMiroskDatabase::CurrentFormatVersion());
+    path_ = path;
+    readOnly_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool CVornaDoc2::CanUpgrade() const
+{
+    return database_ && database_->UpgradeLevel() < currentDataVersion_;
+}
+
+bool CVornaDoc2::UpgradeDatabase()
+{
+    std::unique_ptr<tMiroskDatabase> newDb = database_ ? LoadSystemDatabase() : nullptr;
+    int result = 0;
+    if (newDb)
+        result = database_->Upgrade(*newDb, vornadoc2_detail::confirmYes, vornadoc2_detail::confirmYes, nullptr);
+    if (!result) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrUpgradeNotDone).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::string path = path_;
+    const std::int64_t time = fileTime_;
+    const std::int16_t format = database_->FormatVersion();
+    currentDataVersion_ = std::max(currentDataVersion_, newDb->UpgradeLevel());
+    DeleteContents();
+    newDb->SetFormatVersion(format);
+    database_ = std::move(newDb);
+    BuildRecordObjects();
+    path_ = path;
+    fileTime_ = time;
+    modified_ = true;
+    return true;
+}

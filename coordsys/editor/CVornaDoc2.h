@@ -1,0 +1,69 @@
+#pragma once
+// The editor's document: one coordinate system database file opened for editing. New documents
+// are copies of the system database; opening falls back to read-only when another program holds
+// the file for writing; saving checks the read-only state, the format version and changes made by
+// other programs since the file was loaded, and writes through a temporary file renamed into
+// place; the upgrade moves the user records onto the newest system database.
+#include "coordsys/automation/CVornaDoc.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class tMiroskDatabase;
+
+// Message numbers of the document.
+namespace vorna95_ids {
+inline constexpr unsigned kStrOpenedReadOnly = 223;
+inline constexpr unsigned kStrSaveReadOnly = 225;
+inline constexpr unsigned kStrUpgradeAvailable = 264;
+inline constexpr unsigned kStrUpgradeNotDone = 299;
+inline constexpr unsigned kStrOlderFormat = 341;
+inline constexpr unsigned kStrChangedOutside = 363;
+inline constexpr unsigned kStrNoSystemDatabase = 364;
+inline constexpr unsigned kStrOpenFailed = 61697;
+inline constexpr unsigned kStrSaveFailed = 61698;
+}  // namespace vorna95_ids
+
+// A text of the editor's string tables, with "%1" replaced by the argument when one is given.
+std::string Vorna95Text(unsigned id, const std::string& argument = {});
+
+class CVornaDoc2 : public CVornaDoc {
+public:
+    // An interactive document edits (mode 1) and lists records of CSIB version 10.3; a document
+    // made for an automation client views (mode 0) until an automation edit starts.
+    explicit CVornaDoc2(bool interactive);
+    ~CVornaDoc2() override;
+
+    // The system database: "SystemDatabaseFile" under Software\Corvane\Share (the user's value
+    // first, then the machine's), else "template.cst". None, after message 364, when it cannot be
+    // loaded.
+    static std::unique_ptr<tMiroskDatabase> LoadSystemDatabase();
+    static std::string SystemDatabasePath();
+
+    // A new document: a copy of the system database. False when it cannot be loaded.
+    bool OnNewDocument();
+    // Opens a file (read-only with message 223 when it cannot be had for writing). False, after
+    // 61697, when it cannot be loaded; the document is then empty.
+    bool OnOpenDocument(const std::string& path);
+    // Saves to the path (225, 341, 363, 61698 as the case may be); false when nothing was saved.
+    bool OnSaveDocument(const std::string& path) override;
+    // Moves the user records onto the newest system database, both confirmations answered yes
+    // without showing anything. False (after 299) when the upgrade failed; the record model is
+    // then unchanged.
+    bool UpgradeDatabase();
+    // The Upgrade command is offered while the database's data version is below the newest known.
+    bool CanUpgrade() const;
+
+    bool IsReadOnly() const { return readOnly_; }
+    std::int16_t CurrentDataVersion() const { return currentDataVersion_; }
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    void SetMode(int mode) { mode_ = mode; }
+
+    // Called when the open file is let go (a new document, another file, the end).
+    void ReleaseFile();
+
+private:
+    int lockFd_ = -1;  // the open file, locked against writers, while it is edited
+    bool lockFile(const std::string& path, bool& readOnly);
+};

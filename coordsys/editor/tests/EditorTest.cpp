@@ -1,0 +1,384 @@
+// The editor's command line, its server registration and its document over copies of the seed
+// database; the program itself run for the command-line actions and their exit codes.
+#include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/records/RecordExchange.h"
+#include "coordsys/records/tEllipsoidRecord.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "coordsys/records/tMiroskDatabaseRecord.h"
+#include "platform/com/Bstr.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace vorna95_editor_test {
+
+std::unique_ptr<tMiroskDatabase> load(const std::string& path)
+{
+    std::unique_ptr<tMiroskDatabase> db;
+    if (FAILED(LoadDatabaseFile(Utf8ToUtf16(path), db)))
+        db.reset();
+    return db;
+}
+
+// The records of a database as key and name lines, in order.
+std::vector<std::string> contents(const tMiroskDatabase& db)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < db.Count(); ++i) {
+        const tMiroskDatabaseRecord* r = db.RecordAt(i);
+        lines.push_back(std::string(r->Key()) + "|" + Utf16ToUtf8(r->Name()) + "|" + std::to_string(r->IsSystem()));
+    }
+    return lines;
+}
+
+void setSystemDatabase(const std::string& path)
+{
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("SystemDatabaseFile", path), ERROR_SUCCESS);
+}
+
+std::string registryText(HKEY root, const std::string& keyName, const std::string& value = "")
+{
+    win::RegKey key;
+    std::string text;
+    if (key.open(root, keyName) != ERROR_SUCCESS || key.readString(value, text) != ERROR_SUCCESS)
+        return "<none>";
+    return text;
+}
+
+// Runs the program with the arguments; its exit status.
+int runProgram(const std::vector<std::string>& args)
+{
+    std::string command = VORNA95_PROGRAM;
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string sqliteCount(const std::string& file)
+{
+    const std::string command = "sqlite3 '" + file + "' \"SELECT count(*) FROM sqlite_master\" 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seedPath = data.file("system.csd");
+        std::filesystem::copy_file(VORNA95_SEED_FILE, seedPath);
+        setSystemDatabase(seedPath);
+    }
+    CVornaDoc2* newDoc()
+    {
+        auto* d = new CVornaDoc2(true);
+        d->AddRef();
+        docs.push_back(d);
+        return d;
+    }
+    void TearDown() override
+    {
+        for (CVornaDoc2* d : docs)
+            d->Release();
+    }
+    suite_testing::TempDir data;
+    std::string seedPath;
+    std::vector<CVornaDoc2*> docs;
+};
+
+TEST(VornaCommandLine, SwitchesIgnoreCaseAndTheRestGoesToTheBase)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool setup, upgrade;
+        std::string data, file;
+    };
+    const Case cases[] = {
+        {{"/SETUP", "new.csd"}, true, false, "", "new.csd"},
+        {{"-setup", "new.csd"}, true, false, "", "new.csd"},
+        {{"/Upgrade", "a.csd"}, false, true, "", "a.csd"},
+        {{"/data=/tmp/x", "/SETUP", "n.csd"}, true, false, "/tmp/x", "n.csd"},
+        {{"-DATA=/g d"}, false, false, "/g d", ""},
+        {{"/DATA", "f.csd"}, false, false, "", "f.csd"},      // without "=" not the switch
+        {{"/SETUPX", "f.csd"}, false, false, "", "f.csd"},    // whole text only
+    };
+    for (const Case& c : cases) {
+        CVornaApp app;
+        std::vector<const char*> argv{"vorna95"};
+        for (const std::string& a : c.args)
+            argv.push_back(a.c_str());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        CVornaCommandLineInfo info;
+        app.ParseCommandLine(info);
+        EXPECT_EQ(info.m_bSetup != FALSE, c.setup) << c.args[0];
+        EXPECT_EQ(info.m_bUpgrade != FALSE, c.upgrade) << c.args[0];
+        EXPECT_EQ(std::string(info.m_strData.GetString()), c.data) << c.args[0];
+        EXPECT_EQ(std::string(info.m_strFileName.GetString()), c.file) << c.args[0];
+    }
+}
+
+TEST(VornaServerRegistration, WritesTheLocalServerTable)
+{
+    ASSERT_TRUE(CVornaApp::RegisterServer("/opt/x/vorna95"));
+    const std::string clsid = "CLSID\\{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "Corvane.VornaEditor.2");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.Vorna.1\\CLSID"), "{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor.2\\DefaultIcon"), "/opt/x/vorna95,0");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, clsid + "\\LocalServer32"), "/opt/x/vorna95");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, clsid + "\\ProgID"), "Corvane.VornaEditor.2");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, clsid + "\\VersionIndependentProgID"), "Corvane.VornaEditor");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, clsid + "\\Version"), "2.0");
+}
+
+TEST_F(Editor, NewDocumentIsTheSystemDatabaseAndSavesEqual)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_FALSE(doc->IsReadOnly());
+    EXPECT_TRUE(doc->PathName().empty());
+    const std::string out = data.file("new.csd");
+    ASSERT_TRUE(doc->OnSaveDocument(out));
+    EXPECT_EQ(doc->PathName(), out);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    auto seed = load(seedPath);
+    auto saved = load(out);
+    ASSERT_TRUE(seed && saved);
+    EXPECT_EQ(contents(*saved), contents(*seed));
+    EXPECT_EQ(saved->UpgradeLevel(), seed->UpgradeLevel());
+    // Nothing but the file itself is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(data.path()))
+        ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(Editor, MissingSystemDatabaseFailsTheNewDocument)
+{
+    setSystemDatabase(data.file("nowhere.csd"));
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    EXPECT_FALSE(newDoc()->OnNewDocument());
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()),
+              "Unable to access the system database " + data.file("nowhere.csd"));
+}
+
+TEST_F(Editor, SecondEditorOpensReadOnlyAndCannotSaveOverTheFile)
+{
+    const std::string file = data.file("shared.csd");
+    std::filesystem::copy_file(seedPath, file);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* first = newDoc();
+    ASSERT_TRUE(first->OnOpenDocument(file));
+    EXPECT_FALSE(first->IsReadOnly());
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    CVornaDoc2* second = newDoc();
+    ASSERT_TRUE(second->OnOpenDocument(file));
+    EXPECT_TRUE(second->IsReadOnly());
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()),
+              "Failed to open file for Editing\nFile opened in Read Only mode.");
+    EXPECT_FALSE(second->OnSaveDocument(file));
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(std::string(prompter.Prompts()[1].text.GetString()), "Cannot save to this file\nFile is Read Only");
+    // Save As to another file works and makes the document writable.
+    EXPECT_TRUE(second->OnSaveDocument(data.file("copy.csd")));
+    EXPECT_FALSE(second->IsReadOnly());
+    // Once the first editor lets the file go, it opens for editing again.
+    first->ReleaseFile();
+    EXPECT_TRUE(newDoc()->OnOpenDocument(file));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+}
+
+TEST_F(Editor, OpenOfGarbageFailsAndLeavesTheDocumentEmpty)
+{
+    const std::string file = data.file("garbage.csd");
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs("not a database at all", f);
+        std::fclose(f);
+    }
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* doc = newDoc();
+    EXPECT_FALSE(doc->OnOpenDocument(file));
+    EXPECT_EQ(doc->Database(), nullptr);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to open document.");
+    EXPECT_FALSE(newDoc()->OnOpenDocument(data.file("missing.csd")));
+}
+
+TEST_F(Editor, FileChangedByAnotherProgramAsksBeforeItIsOverwritten)
+{
+    const std::string file = data.file("changed.csd");
+    std::filesystem::copy_file(seedPath, file);
+    CVornaDoc2* doc = newDoc();
+    {
+        CScriptedPrompter quiet;
+        CPrompterScope scope(quiet);
+        ASSERT_TRUE(doc->OnOpenDocument(file));
+    }
+    // Another program rewrites the file (its own copy renamed into place).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::filesystem::copy_file(seedPath, data.file("other.tmp"));
+    std::filesystem::rename(data.file("other.tmp"), file);
+    doc->SetModifiedFlag(true);
+    {
+        CScriptedPrompter no{IDNO};
+        CPrompterScope scope(no);
+        EXPECT_FALSE(doc->OnSaveDocument(file));
+        ASSERT_EQ(no.Prompts().size(), 2u);
+        EXPECT_EQ(no.Prompts()[0].type & MB_TYPEMASK, MB_YESNO);
+        EXPECT_NE(std::string(no.Prompts()[0].text.GetString()).find("changed by another application"), std::string::npos);
+        EXPECT_EQ(std::string(no.Prompts()[1].text.GetString()), "Failed to save document.");
+        EXPECT_TRUE(doc->IsModified());
+    }
+    {
+        CScriptedPrompter yes{IDYES};
+        CPrompterScope scope(yes);
+        EXPECT_TRUE(doc->OnSaveDocument(file));
+        EXPECT_EQ(yes.Prompts().size(), 1u);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    // Saved once, the next save asks nothing.
+    CScriptedPrompter none;
+    CPrompterScope scope(none);
+    EXPECT_TRUE(doc->OnSaveDocument(file));
+    EXPECT_TRUE(none.Prompts().empty());
+}
+
+TEST_F(Editor, OlderFormatAsksOnlyWhenTheLoadedFileIsOverwritten)
+{
+    const std::string file = data.file("old.csd");
+    std::filesystem::copy_file(seedPath, file);
+    CVornaDoc2* doc = newDoc();
+    CScriptedPrompter prompter{IDNO, IDYES};
+    CPrompterScope scope(prompter);
+    ASSERT_TRUE(doc->OnOpenDocument(file));
+    doc->Database()->SetFormatVersion(7);
+    EXPECT_TRUE(doc->OnSaveDocument(data.file("elsewhere.csd")));
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    ASSERT_TRUE(doc->OnOpenDocument(file));
+    doc->Database()->SetFormatVersion(7);
+    EXPECT_FALSE(doc->OnSaveDocument(file));  // No: nothing further shown
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(prompter.Prompts()[0].text.GetString()).find("earlier version of Selvaran"), std::string::npos);
+    EXPECT_TRUE(doc->OnSaveDocument(file));   // Yes
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(doc->Database()->FormatVersion(), tMiroskDatabase::CurrentFormatVersion());
+}
+
+TEST_F(Editor, ProgramSetupWritesACopyOfTheSystemDatabase)
+{
+    const std::string out = data.file("new.csd");
+    ASSERT_EQ(runProgram({"/SETUP", out}), 0);
+    EXPECT_NE(sqliteCount(out), "");
+    EXPECT_EQ(sqliteCount(out).find("Error"), std::string::npos) << sqliteCount(out);
+    auto seed = load(seedPath);
+    auto made = load(out);
+    ASSERT_TRUE(seed && made);
+    EXPECT_EQ(contents(*made), contents(*seed));
+    // A second run over the same name overwrites it.
+    EXPECT_EQ(runProgram({"-setup", out}), 0);
+    // The interactive start registered the local server.
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "Corvane.VornaEditor.2");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "CLSID\\{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}\\LocalServer32"),
+              std::filesystem::canonical(VORNA95_PROGRAM).string());
+}
+
+TEST_F(Editor, ProgramExitCodes)
+{
+    const std::string folder = data.file("geodata");
+    std::filesystem::create_directory(folder);
+    const std::string plainFile = data.file("plain.txt");
+    { FILE* f = std::fopen(plainFile.c_str(), "w"); std::fclose(f); }
+
+    EXPECT_EQ(runProgram({"/DATA=" + data.file("nothing-here")}), vorna95_exit::kDataMissing);
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\Share", "CurrentGeoDataDirectory"), "<none>");
+    EXPECT_EQ(runProgram({"/data=" + plainFile}), vorna95_exit::kDataNotFolder);
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\Share", "CurrentGeoDataDirectory"), "<none>");
+    EXPECT_EQ(runProgram({"/DATA=" + folder, "/SETUP", data.file("d.csd")}), 0);
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\Share", "CurrentGeoDataDirectory"), folder);
+    EXPECT_TRUE(std::filesystem::exists(data.file("d.csd")));
+
+    // Failed actions end with a failure code and write nothing.
+    EXPECT_EQ(runProgram({"/SETUP"}), vorna95_exit::kActionFailed);
+    EXPECT_EQ(runProgram({"/UPGRADE"}), vorna95_exit::kActionFailed);
+    EXPECT_EQ(runProgram({"/UPGRADE", data.file("absent.csd")}), vorna95_exit::kActionFailed);
+    EXPECT_FALSE(std::filesystem::exists(data.file("absent.csd")));
+    setSystemDatabase(data.file("no-system.csd"));
+    EXPECT_EQ(runProgram({"/SETUP", data.file("e.csd")}), vorna95_exit::kActionFailed);
+    EXPECT_FALSE(std::filesystem::exists(data.file("e.csd")));
+    // An automation start writes nothing.
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "Corvane.VornaEditor.2");
+}
+
+TEST_F(Editor, ProgramAutomationStartWritesNothing)
+{
+    EXPECT_EQ(runProgram({"/Automation"}), 0);
+    EXPECT_EQ(runProgram({"-Embedding"}), 0);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "<none>");
+}
+
+TEST_F(Editor, ProgramUpgradeMovesADatabaseOntoTheNewSystemDatabase)
+{
+    // An older system database: one ellipsoid named otherwise, a lower upgrade level.
+    auto old = load(seedPath);
+    ASSERT_TRUE(old);
+    tMiroskDatabaseRecord* changed = nullptr;
+    for (std::int32_t i = 0; i < old->Count() && !changed; ++i)
+        if (old->RecordAt(i)->IsSystem() && dynamic_cast<tEllipsoidRecord*>(old->RecordAt(i)))
+            changed = old->RecordAt(i);
+    ASSERT_NE(changed, nullptr);
+    const std::int32_t number = changed->SystemNumber();
+    const tWideString newName = changed->Name();
+    changed->Name(u"Older name");
+    old->SetUpgradeLevel(static_cast<std::int16_t>(old->UpgradeLevel() - 1));
+    const std::string oldSystem = data.file("old-system.csd");
+    ASSERT_EQ(SaveDatabaseFile(*old, Utf8ToUtf16(oldSystem)), S_OK);
+
+    setSystemDatabase(oldSystem);
+    const std::string user = data.file("user.csd");
+    ASSERT_EQ(runProgram({"/SETUP", user}), 0);
+    setSystemDatabase(seedPath);
+    ASSERT_EQ(runProgram({"/UPGRADE", user}), 0);
+
+    auto upgraded = load(user);
+    auto seed = load(seedPath);
+    ASSERT_TRUE(upgraded && seed);
+    EXPECT_EQ(upgraded->UpgradeLevel(), seed->UpgradeLevel());
+    bool found = false;
+    for (std::int32_t i = 0; i < upgraded->Count(); ++i)
+        if (upgraded->RecordAt(i)->IsSystem() && upgraded->RecordAt(i)->SystemNumber() == number) {
+            EXPECT_EQ(Utf16ToUtf8(upgraded->RecordAt(i)->Name()), Utf16ToUtf8(newName));
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace vorna95_editor_test
