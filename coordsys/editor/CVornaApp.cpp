@@ -7,6 +7,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
 
+#include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -32,6 +33,12 @@ void CVornaCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
         }
         if (d::iequals(param, "UPGRADE")) {
             m_bUpgrade = TRUE;
+            return;
+        }
+        // An absolute path ("/home/a/b.csd") begins like a switch; no switch holds a '/'.
+        if (std::strchr(param, '/')) {
+            const std::string path = std::string("/") + param;
+            CCommandLineInfo::ParseParam(path.c_str(), FALSE, last);
             return;
         }
     }
@@ -82,17 +89,21 @@ CVornaDoc2* CVornaApp::ensureDocument()
     return document_;
 }
 
+void CVornaApp::LoadResources()
+{
+    if (const tStringTable* own = tResourceModules::LoadLibrary("vorna95/Vorna95"))
+        tResourceModules::SetResourceHandle(own);
+    if (const tStringTable* records = tResourceModules::LoadLibrary("vorna/VornaRes"))
+        tResourceModules::AddExtension(records);
+}
+
 BOOL CVornaApp::InitInstance()
 {
     SetRegistryKey("Corvane");
     m_strProfileName = "VORNA";
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
-    // The editor's texts, then the record model's.
-    if (const tStringTable* own = tResourceModules::LoadLibrary("vorna95/Vorna95"))
-        tResourceModules::SetResourceHandle(own);
-    if (const tStringTable* records = tResourceModules::LoadLibrary("vorna/VornaRes"))
-        tResourceModules::AddExtension(records);
+    LoadResources();
     CVornaAppManager::Get().Load();
 
     CVornaCommandLineInfo info;

@@ -10,7 +10,8 @@ class CVornaDoc2;
 class CVornaCommandLineInfo : public CCommandLineInfo {
 public:
     // Flags compare without regard to case: "SETUP", "UPGRADE" (whole texts) and "DATA=" (its
-    // first five characters, the rest being the folder). Anything else goes to the base class.
+    // first five characters, the rest being the folder). A "switch" holding a '/' is an absolute
+    // path. Anything else goes to the base class.
     void ParseParam(const char* param, BOOL flag, BOOL last) override;
 
     BOOL m_bSetup = FALSE;
@@ -43,6 +44,8 @@ public:
     // Writes the local server's entries under HKEY_CLASSES_ROOT, the program path standing for
     // "%3"; false when the registry cannot be written.
     static bool RegisterServer(const std::string& programPath);
+    // Loads the editor's string tables (its own, then the record model's) as the resource modules.
+    static void LoadResources();
     // The command-line actions of a stand-alone start, in order; false ends the program.
     BOOL RunCommandLine(CVornaCommandLineInfo& info);
 

@@ -63,7 +63,6 @@ int runProgram(const std::vector<std::string>& args)
     std::string command = VORNA95_PROGRAM;
     for (const std::string& a : args)
         command += " '" + a + "'";
-    command += " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -85,6 +84,8 @@ class Editor : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        win::RegistryStore::erase();
+        CVornaApp::LoadResources();
         seedPath = data.file("system.csd");
         std::filesystem::copy_file(VORNA95_SEED_FILE, seedPath);
         setSystemDatabase(seedPath);
@@ -121,6 +122,7 @@ TEST(VornaCommandLine, SwitchesIgnoreCaseAndTheRestGoesToTheBase)
         {{"-DATA=/g d"}, false, false, "/g d", ""},
         {{"/DATA", "f.csd"}, false, false, "", "f.csd"},      // without "=" not the switch
         {{"/SETUPX", "f.csd"}, false, false, "", "f.csd"},    // whole text only
+        {{"/SETUP", "/home/a b/new.csd"}, true, false, "", "/home/a b/new.csd"},  // an absolute path
     };
     for (const Case& c : cases) {
         CVornaApp app;
