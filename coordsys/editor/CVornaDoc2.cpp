@@ -6,7 +6,10 @@
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/com/Bstr.h"
+#include "platform/win/Mutex.h"
 #include "platform/win/Registry.h"
+#include "platform/win/WinBase.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,6 +46,31 @@ std::string unixPath(std::string path)
 
 int confirmYes(const tRecordListPair&, void*) { return 1; }
 
+// A text argument of a dispatch call; none for a missing or null one.
+bool textArgument(const VARIANT& arg, std::string& text)
+{
+    const VARIANT* v = &arg;
+    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
+        v = v->pvarVal;
+    if (v->vt == VT_BSTR && v->bstrVal) {
+        text = BstrToUtf8(v->bstrVal);
+        return true;
+    }
+    if (v->vt == (VT_BYREF | VT_BSTR) && v->pbstrVal && *v->pbstrVal) {
+        text = BstrToUtf8(*v->pbstrVal);
+        return true;
+    }
+    return false;
+}
+
+_variant_t status(HRESULT hr)
+{
+    _variant_t v;
+    v.vt = VT_ERROR;
+    v.scode = hr;
+    return v;
+}
+
 }  // namespace vornadoc2_detail
 
 std::string Vorna95Text(unsigned id, const std::string& argument)
@@ -58,13 +86,122 @@ std::string Vorna95Text(unsigned id, const std::string& argument)
 
 CVornaDoc2::CVornaDoc2(bool interactive)
 {
+    namespace d = vornadoc2_detail;
     if (interactive) {
         mode_ = 1;
         csibVersion_ = 10.3;
     }
+    // The editor's own automation edits replace the selection library's (which start an editor).
+    DispatchMembers& m = Members();
+    m.AddMethod("EditFile", 1, [this](const DispatchArgs& a, _variant_t& r) {
+        std::string path;
+        const bool given = d::textArgument(a[0], path);
+        r = d::status(EditFile(given ? &path : nullptr));
+    }, 2);
+    m.AddMethod("EditFileAndWait", 3, [this](const DispatchArgs& a, _variant_t& r) {
+        std::string path, mutex, caller;
+        const bool p = d::textArgument(a[0], path), mx = d::textArgument(a[1], mutex), c = d::textArgument(a[2], caller);
+        r = d::status(EditFileAndWait(p ? &path : nullptr, mx ? &mutex : nullptr, c ? &caller : nullptr));
+    }, 3);
 }
 
-CVornaDoc2::~CVornaDoc2() { ReleaseFile(); }
+CVornaDoc2::~CVornaDoc2()
+{
+    if (editMutex_) {
+        ReleaseMutex(editMutex_);
+        CloseHandle(editMutex_);
+    }
+    ReleaseFile();
+}
+
+HRESULT CVornaDoc2::openForAutomationEdit(const std::string* path)
+{
+    csibVersion_ = 10.3;
+    caller_.clear();
+    if (mode_ == 0)
+        path_.clear();
+    mode_ = 1;
+    modified_ = false;
+    const bool opened = path ? OnOpenDocument(*path) : OnNewDocument();
+    if (!opened) {
+        m_automationEditState = 0;
+        return path ? VORNA_E_OPEN : static_cast<HRESULT>(0x81000002u);
+    }
+    return S_OK;
+}
+
+HRESULT CVornaDoc2::EditFile(const std::string* path)
+{
+    if (m_automationEditState != 0)
+        return VORNA_E_INUSE;
+    m_automationEditState = 1;
+    const HRESULT hr = openForAutomationEdit(path);
+    if (FAILED(hr))
+        return hr;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CVornaDoc2::EditFileAndWait(const std::string* path, const std::string* mutexName, const std::string* caller)
+{
+    if (m_automationEditState != 0)
+        return VORNA_E_INUSE;
+    HANDLE mutex = mutexName ? OpenMutex(MUTEX_ALL_ACCESS, FALSE, mutexName->c_str()) : nullptr;
+    if (!mutex) {
+        const DWORD error = mutexName ? GetLastError() : ERROR_INVALID_PARAMETER;
+        return static_cast<HRESULT>(static_cast<std::uint32_t>(error) | 0x10000000u);
+    }
+    const DWORD wait = WaitForSingleObject(mutex, 0);
+    if (wait != WAIT_OBJECT_0) {
+        // Not taken at once: the caller must not be told that the edit ran. (A mutex left by a
+        // process that ended is taken, and let go again.)
+        if (wait == WAIT_ABANDONED)
+            ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return wait == WAIT_TIMEOUT ? static_cast<HRESULT>(0x80070000u | WAIT_TIMEOUT) : E_FAIL;
+    }
+    m_automationEditState = 2;
+    const HRESULT hr = openForAutomationEdit(path);
+    if (FAILED(hr)) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return hr;
+    }
+    editMutex_ = mutex;
+    caller_ = caller ? *caller : std::string();
+    return S_OK;
+}
+
+bool CVornaDoc2::EndAutomationEdit()
+{
+    if (m_automationEditState != 0 && modified_) {
+        const std::string name = path_.empty() ? std::string("Untitled") : path_;
+        const int answer = AfxMessageBox(("Save changes to " + name + "?").c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES && (path_.empty() || !OnSaveDocument(path_)))
+            return false;
+    }
+    const int state = m_automationEditState;
+    if (state == 2)
+        caller_.clear();
+    if (editMutex_) {
+        ReleaseMutex(editMutex_);
+        CloseHandle(editMutex_);
+        editMutex_ = nullptr;
+    }
+    m_automationEditState = 0;
+    if (state == 1)
+        Release();  // the reference EditFile took; may be the last
+    return true;
+}
+
+std::string CVornaDoc2::ExitCommandText() const
+{
+    std::string text = m_automationEditState == 2 ? Vorna95Text(vorna95_ids::kStrExitAndReturn, caller_)
+                                                  : Vorna95Text(vorna95_ids::kStrExit);
+    return text.empty() ? std::string("E&xit") : text;
+}
 
 void CVornaDoc2::ReleaseFile()
 {

@@ -5,6 +5,7 @@
 // other programs since the file was loaded, and writes through a temporary file renamed into
 // place; the upgrade moves the user records onto the newest system database.
 #include "coordsys/automation/CVornaDoc.h"
+#include "platform/win/WinBase.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ inline constexpr unsigned kStrChangedOutside = 363;
 inline constexpr unsigned kStrNoSystemDatabase = 364;
 inline constexpr unsigned kStrOpenFailed = 61697;
 inline constexpr unsigned kStrSaveFailed = 61698;
+inline constexpr unsigned kStrExit = 265;
+inline constexpr unsigned kStrExitAndReturn = 61580;
 }  // namespace vorna95_ids
 
 // A text of the editor's string tables, with "%1" replaced by the argument when one is given.
@@ -60,10 +63,31 @@ public:
     void SetModifiedFlag(bool modified) { modified_ = modified; }
     void SetMode(int mode) { mode_ = mode; }
 
+    // ---- the editor side of the automation edits (dispatch ids 2 and 3 of this document) ----
+    // Opens the file (a new document without a path) for the client to edit; STG_E_INUSE while
+    // another automation edit runs. The document keeps a reference until the edit ends.
+    HRESULT EditFile(const std::string* path);
+    // As EditFile, holding the caller's named mutex until the edit ends. A mutex that cannot be
+    // opened gives the system's error with bit 0x10000000; one that cannot be taken at once
+    // fails with HRESULT_FROM_WIN32(WAIT_TIMEOUT).
+    HRESULT EditFileAndWait(const std::string* path, const std::string* mutexName, const std::string* caller);
+    // The end of an automation edit when its window is closed: asks to save changes (Yes, No,
+    // Cancel); false after Cancel or a failed save, and nothing changes. Otherwise the reference
+    // of EditFile is released, the caller's mutex let go and the state is 0 again.
+    bool EndAutomationEdit();
+    // The text of the Exit command: "E&xit && Return to <caller>" during EditFileAndWait.
+    std::string ExitCommandText() const;
+    int AutomationEditState() const { return m_automationEditState; }
+    const std::string& CallerName() const { return caller_; }
+
     // Called when the open file is let go (a new document, another file, the end).
     void ReleaseFile();
 
 private:
+    HRESULT openForAutomationEdit(const std::string* path);
+
+    std::string caller_;
+    HANDLE editMutex_ = nullptr;
     int lockFd_ = -1;  // the open file, locked against writers, while it is edited
     bool lockFile(const std::string& path, bool& readOnly);
 };

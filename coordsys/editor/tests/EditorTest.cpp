@@ -8,12 +8,17 @@
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 #include "platform/com/Bstr.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/com/Dispatch.h"
+#include "platform/win/Mutex.h"
 #include "platform/win/Registry.h"
+#include "platform/win/WinBase.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -381,6 +386,108 @@ TEST_F(Editor, ProgramUpgradeMovesADatabaseOntoTheNewSystemDatabase)
             found = true;
         }
     EXPECT_TRUE(found);
+}
+
+// Whether another thread can take the mutex now (it lets it go again at once).
+bool takenElsewhere(HANDLE mutex)
+{
+    DWORD wait = WAIT_FAILED;
+    std::thread t([&] {
+        wait = WaitForSingleObject(mutex, 0);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            ReleaseMutex(mutex);
+    });
+    t.join();
+    return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+}
+
+TEST_F(Editor, EditFileAndWaitHoldsTheCallersMutexUntilTheEditEnds)
+{
+    const std::string file = data.file("edit.csd");
+    std::filesystem::copy_file(seedPath, file);
+    HANDLE mutex = CreateMutex(nullptr, FALSE, "vorna95-test-caller");
+    ASSERT_NE(mutex, nullptr);
+    CVornaDoc2* doc = newDoc();
+    doc->SetMode(0);
+    CScriptedPrompter prompter{IDCANCEL, IDNO};
+    CPrompterScope scope(prompter);
+
+    _variant_t result;
+    ASSERT_EQ(DispatchInvoke(doc, 3, DISPATCH_METHOD,
+                             {_variant_t(file.c_str()), _variant_t("vorna95-test-caller"), _variant_t("Brannock")}, &result),
+              S_OK);
+    ASSERT_EQ(result.vt, VT_ERROR);
+    EXPECT_EQ(result.scode, S_OK);
+    EXPECT_EQ(doc->AutomationEditState(), 2);
+    EXPECT_EQ(doc->Mode(), 1);
+    EXPECT_EQ(doc->PathName(), file);
+    EXPECT_EQ(doc->ExitCommandText(), "E&xit && Return to Brannock");
+    EXPECT_FALSE(takenElsewhere(mutex));
+    EXPECT_EQ(doc->EditFile(&file), VORNA_E_INUSE);
+
+    // Cancel at the save question keeps the edit and the mutex.
+    doc->SetModifiedFlag(true);
+    EXPECT_FALSE(doc->EndAutomationEdit());
+    EXPECT_EQ(doc->AutomationEditState(), 2);
+    EXPECT_FALSE(takenElsewhere(mutex));
+    // No: the edit ends and the caller resumes.
+    EXPECT_TRUE(doc->EndAutomationEdit());
+    EXPECT_EQ(doc->AutomationEditState(), 0);
+    EXPECT_EQ(doc->ExitCommandText(), "E&xit");
+    EXPECT_TRUE(takenElsewhere(mutex));
+    CloseHandle(mutex);
+}
+
+TEST_F(Editor, EditFileAndWaitFailsWhenTheMutexCannotBeTaken)
+{
+    CVornaDoc2* doc = newDoc();
+    const std::string missing = "vorna95-test-no-such-mutex";
+    const HRESULT hr = doc->EditFileAndWait(nullptr, &missing, nullptr);
+    EXPECT_TRUE(static_cast<std::uint32_t>(hr) & 0x10000000u) << std::hex << hr;
+    EXPECT_EQ(doc->AutomationEditState(), 0);
+
+    // Held by another thread: a failure, not the wait's own result (258).
+    HANDLE mutex = CreateMutex(nullptr, FALSE, "vorna95-test-busy");
+    std::atomic<int> step{0};
+    std::thread holder([&] {
+        WaitForSingleObject(mutex, INFINITE);
+        step = 1;
+        while (step != 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReleaseMutex(mutex);
+    });
+    while (step != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string name = "vorna95-test-busy";
+    const HRESULT busy = doc->EditFileAndWait(nullptr, &name, nullptr);
+    step = 2;
+    holder.join();
+    EXPECT_TRUE(FAILED(busy)) << std::hex << busy;
+    EXPECT_EQ(doc->AutomationEditState(), 0);
+    CloseHandle(mutex);
+
+    // A file that cannot be opened ends the edit and lets the mutex go.
+    HANDLE free = CreateMutex(nullptr, FALSE, "vorna95-test-free");
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string absent = data.file("absent.csd"), freeName = "vorna95-test-free";
+    EXPECT_EQ(doc->EditFileAndWait(&absent, &freeName, nullptr), VORNA_E_OPEN);
+    EXPECT_EQ(doc->AutomationEditState(), 0);
+    EXPECT_TRUE(takenElsewhere(free));
+    CloseHandle(free);
+}
+
+TEST_F(Editor, EditFileWithoutAPathMakesANewDocumentAndKeepsItAlive)
+{
+    CVornaDoc2* doc = newDoc();
+    doc->SetMode(0);
+    ASSERT_EQ(doc->EditFile(nullptr), S_OK);
+    EXPECT_EQ(doc->AutomationEditState(), 1);
+    EXPECT_TRUE(doc->PathName().empty());
+    ASSERT_NE(doc->Database(), nullptr);
+    EXPECT_EQ(doc->EditFileAndWait(nullptr, nullptr, nullptr), VORNA_E_INUSE);
+    EXPECT_TRUE(doc->EndAutomationEdit());  // releases the reference EditFile took
+    EXPECT_EQ(doc->AutomationEditState(), 0);
 }
 
 }  // namespace vorna95_editor_test
