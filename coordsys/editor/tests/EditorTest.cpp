@@ -1,5 +1,6 @@
 // The editor's command line, its server registration and its document over copies of the seed
 // database; the program itself run for the command-line actions and their exit codes.
+#include "coordsys/editor/AboutVersions.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/records/RecordExchange.h"
@@ -488,6 +489,28 @@ TEST_F(Editor, EditFileWithoutAPathMakesANewDocumentAndKeepsItAlive)
     EXPECT_EQ(doc->EditFileAndWait(nullptr, nullptr, nullptr), VORNA_E_INUSE);
     EXPECT_TRUE(doc->EndAutomationEdit());  // releases the reference EditFile took
     EXPECT_EQ(doc->AutomationEditState(), 0);
+}
+
+TEST(VornaAbout, VersionTexts)
+{
+    EXPECT_EQ(VornaVersionText(0x0002001Eu, 0), "2.30");
+    EXPECT_EQ(VornaVersionText(0x0002001Eu, 0x00010005u), "2.30  (1.05)");
+    EXPECT_EQ(VornaVersionText(0x00030001u, 0x00000007u), "3.01  (0.07)");
+    EXPECT_EQ(VornaProductVersionText(VORNA95_PROGRAM), "2.30");
+    EXPECT_EQ(VornaProductVersionText("/nonexistent/vornas95.so"), "?");
+}
+
+TEST_F(Editor, AboutFieldsOfTheOpenDocument)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    const tVornaAboutFields f = VornaAboutFields(VORNA95_PROGRAM, doc);
+    EXPECT_EQ(f.program, "2.30");
+    EXPECT_EQ(f.library, "?");  // the selection library is not registered here
+    EXPECT_EQ(f.core, "31.06");
+    EXPECT_EQ(f.databaseFormat, "0.08");
+    EXPECT_EQ(f.upgradeLevel, std::to_string(doc->Database()->UpgradeLevel()));
+    EXPECT_EQ(VornaAboutFields(VORNA95_PROGRAM, nullptr).upgradeLevel, "?");
 }
 
 }  // namespace vorna95_editor_test
