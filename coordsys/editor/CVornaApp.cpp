@@ -3,6 +3,8 @@
 
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/MainFrame.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -45,7 +47,8 @@ void CVornaCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
     CCommandLineInfo::ParseParam(param, flag, last);
 }
 
-CVornaApp::CVornaApp() : CWinApp("Selvaran") {}
+// The profile settings live under HKEY_CURRENT_USER\Software\Corvane\VORNA.
+CVornaApp::CVornaApp() : CWinApp("VORNA") {}
 
 CVornaApp::~CVornaApp()
 {
@@ -152,10 +155,32 @@ BOOL CVornaApp::RunCommandLine(CVornaCommandLineInfo& info)
             m_nExitCode = vorna95_exit::kActionFailed;
         return FALSE;
     }
-    CVornaDoc2* doc = ensureDocument();
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
-        return doc->OnOpenDocument(file) ? TRUE : FALSE;
-    return doc->OnNewDocument() ? TRUE : FALSE;
+    // The window opens the file or makes a new document (StartInteractive).
+    ensureDocument();
+    startFile_ = info.m_nShellCommand == CCommandLineInfo::FileOpen ? file : std::string();
+    return TRUE;
+}
+
+CFrameWnd* CVornaApp::StartInteractive()
+{
+    std::string error;
+    if (!CUiResources::LoadLibrary("vorna95/Vorna95", &error)) {
+        AfxMessageBox(error.c_str(), MB_ICONSTOP);
+        return nullptr;
+    }
+    ensureDocument();
+    auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CVornaFrameDocument), RUNTIME_CLASS(CMainFrame),
+                                               RUNTIME_CLASS(CVornaListView));
+    docTemplate->SetDocStrings(Vorna95Text(128).c_str());
+    AddDocTemplate(docTemplate);
+    if (startFile_.empty())
+        OnFileNew();
+    else if (!OpenDocumentFile(startFile_.c_str()))
+        return nullptr;
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (frame)
+        frame->SetMessageText(Vorna95Text(57345).c_str());
+    return frame;
 }
 
 int CVornaApp::ExitInstance()

@@ -49,6 +49,11 @@ public:
     // The command-line actions of a stand-alone start, in order; false ends the program.
     BOOL RunCommandLine(CVornaCommandLineInfo& info);
 
+    // An interactive start that goes on: the document template (menu, tool bar and accelerators
+    // of resource 128), the file of the command line opened or a new document, and the frame;
+    // null when the window cannot be made or the document not opened.
+    class CFrameWnd* StartInteractive();
+
     void SetProgramPath(const std::string& path) { programPath_ = path; }
     // The document of the editor (none before a document was made).
     CVornaDoc2* Document() const { return document_; }
@@ -61,5 +66,6 @@ private:
     CVornaDoc2* ensureDocument();
 
     std::string programPath_;
+    std::string startFile_;  // the file an interactive start opens
     CVornaDoc2* document_ = nullptr;
 };

@@ -1,7 +1,9 @@
 // The coordinate system database editor. The command-line actions (/SETUP, /UPGRADE, /DATA=) run
 // without a window and end the program with their exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
+#include "ui/qt/FrontEnd.h"
 
 #include <climits>
 #include <cstdio>
@@ -32,10 +34,11 @@ int main(int argc, char** argv)
     char self[PATH_MAX] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     app.SetProgramPath(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]));
-    if (app.InitInstance() && app.IsStandAlone()) {
-        // The editor's window is not part of this program yet: an interactive start ends after
-        // the document was made or opened.
-        std::fprintf(stderr, "vorna95: the editor window is not available in this build\n");
-    }
-    return app.ExitInstance();
+    if (!app.InitInstance() || !app.IsStandAlone())
+        return app.ExitInstance();
+    // An interactive start: the window, until it is closed. Message boxes are Qt's from here.
+    int code = uiqt::runFrameProgram(
+        argc, argv, "Selvaran", [&]() -> CFrameWnd* { return app.StartInteractive(); }, [] {}, 900, 600);
+    const int exit = app.ExitInstance();
+    return code != 0 ? code : exit;
 }

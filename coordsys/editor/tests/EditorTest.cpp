@@ -3,6 +3,7 @@
 #include "coordsys/editor/AboutVersions.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/MainFrame.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
@@ -511,6 +512,44 @@ TEST_F(Editor, AboutFieldsOfTheOpenDocument)
     EXPECT_EQ(f.databaseFormat, "0.08");
     EXPECT_EQ(f.upgradeLevel, std::to_string(doc->Database()->UpgradeLevel()));
     EXPECT_EQ(VornaAboutFields(VORNA95_PROGRAM, nullptr).upgradeLevel, "?");
+}
+
+TEST_F(Editor, WindowListsTheRecordsOfEachTab)
+{
+    const std::string file = data.file("window.csd");
+    std::filesystem::copy_file(seedPath, file);
+    CVornaApp app;
+    const char* argv[] = {"vorna95", file.c_str()};
+    app.SetCommandLine(2, argv);
+    app.SetProgramPath("/opt/vorna95");
+    ASSERT_TRUE(app.InitInstance());
+    CFrameWnd* frame = app.StartInteractive();
+    ASSERT_NE(frame, nullptr);
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    ASSERT_NE(main, nullptr);
+    CVornaListView* view = main->ListView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app.Document()->PathName(), file);
+    auto expectSorted = [](const std::vector<std::string>& names) {
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    };
+    for (int tab = 0; tab < 5; ++tab) {
+        view->SelectTab(tab);
+        const auto left = view->LeftNames();
+        EXPECT_FALSE(left.empty() && tab != 1 && tab != 4) << tab;  // the seed holds no sites or geoids
+        expectSorted(left);
+        if (CVornaListView::HasRightPane(tab)) {
+            EXPECT_FALSE(view->RightNames().empty()) << tab;
+        } else {
+            EXPECT_TRUE(view->RightNames().empty()) << tab;
+        }
+    }
+    view->SelectTab(3);
+    view->SelectLeft(2);
+    EXPECT_EQ(view->LeftNames().size(), app.Document()->m_ellipsoids.size());
+    frame->DestroyWindow();
+    EXPECT_NE(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Column Widths"), "0,0,10,0,10");
+    app.ExitInstance();
 }
 
 }  // namespace vorna95_editor_test
