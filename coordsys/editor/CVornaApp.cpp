@@ -155,6 +155,11 @@ BOOL CVornaApp::RunCommandLine(CVornaCommandLineInfo& info)
             m_nExitCode = vorna95_exit::kActionFailed;
         return FALSE;
     }
+    // The shell commands the class library ends on: a registration start (done above), printing,
+    // DDE and unregistering, none of which this program serves.
+    if (info.m_nShellCommand != CCommandLineInfo::FileNew && info.m_nShellCommand != CCommandLineInfo::FileOpen &&
+        info.m_nShellCommand != CCommandLineInfo::FileNothing)
+        return FALSE;
     // The window opens the file or makes a new document (StartInteractive).
     ensureDocument();
     startFile_ = info.m_nShellCommand == CCommandLineInfo::FileOpen ? file : std::string();

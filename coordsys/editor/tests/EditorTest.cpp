@@ -347,6 +347,12 @@ TEST_F(Editor, ProgramExitCodes)
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "Corvane.VornaEditor.2");
 }
 
+TEST_F(Editor, ProgramRegisterStartOnlyRegisters)
+{
+    EXPECT_EQ(runProgram({"/Register"}), 0);
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "Corvane.VornaEditor.2");
+}
+
 TEST_F(Editor, ProgramAutomationStartWritesNothing)
 {
     EXPECT_EQ(runProgram({"/Automation"}), 0);
