@@ -2,6 +2,7 @@
 #include "coordsys/editor/CVornaDoc2.h"
 
 #include "coordsys/records/RecordExchange.h"
+#include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Prompter.h"
@@ -375,4 +376,103 @@ bool CVornaDoc2::UpgradeDatabase()
     fileTime_ = time;
     modified_ = true;
     return true;
+}
+
+// ---- record operations ---------------------------------------------------------------------------
+
+bool CVornaDoc2::confirm(unsigned title, unsigned warning, const tRecordListPair& records) const
+{
+    const std::string titleText = Vorna95Text(title), warningText = Vorna95Text(warning);
+    if (confirmDependants_)
+        return confirmDependants_(titleText, warningText, records);
+    std::string text = warningText + "\n";
+    for (const tMiroskDatabaseRecord* r : records.Records)
+        text += "\n" + Utf16ToUtf8(r->Name());
+    return PrompterMessageBox(text.c_str(), titleText.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+CVornaRecord* CVornaDoc2::RegisterRecord(tMiroskDatabaseRecord* record)
+{
+    if (!record || !database_) {
+        delete record;
+        return nullptr;
+    }
+    record->IsSystem(0);
+    database_->Add(record);
+    database_->IndexAllReferences();
+    BuildRecordObjects();
+    modified_ = true;
+    return ObjectOf(record);
+}
+
+namespace vornadoc2_detail {
+
+struct DeleteContext {
+    const CVornaDoc2* doc;
+    std::function<bool(const tRecordListPair&)> ask;
+};
+
+int confirmDelete(const tRecordListPair& pair, void* context)
+{
+    return static_cast<DeleteContext*>(context)->ask(pair) ? 1 : 0;
+}
+
+}  // namespace vornadoc2_detail
+
+bool CVornaDoc2::DeleteRecords(const std::vector<CVornaRecord*>& records)
+{
+    namespace d = vornadoc2_detail;
+    if (!database_)
+        return false;
+    tRecordList model;
+    for (CVornaRecord* r : records) {
+        if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(r)) {
+            for (CVornaDatumMethodRecord* m : group->m_members)
+                if (m && m->m_pRecord)
+                    model.push_back(m->m_pRecord);
+        } else if (r && r->m_pRecord) {
+            model.push_back(r->m_pRecord);
+        }
+    }
+    bool asked = false;
+    d::DeleteContext context{this, [&](const tRecordListPair& pair) {
+                                 if (pair.Records.empty())
+                                     return false;
+                                 asked = true;
+                                 return confirm(vorna95_ids::kStrConfirmDelete, vorna95_ids::kStrDeleteWarning, pair);
+                             }};
+    // The record objects point into the records about to go: they are made again afterwards.
+    if (!database_->RemoveWithDependants(model, d::confirmDelete, &context) || !asked)
+        return false;
+    database_->IndexAllReferences();
+    BuildRecordObjects();
+    modified_ = true;
+    return true;
+}
+
+int CVornaDoc2::HideRecords(const tRecordList& records)
+{
+    if (!database_)
+        return 0;
+    const tRecordListPair pair = database_->Dependants(records);
+    const bool withDependants = pair.Records.size() > records.size();
+    if (withDependants && !confirm(vorna95_ids::kStrConfirmHide, vorna95_ids::kStrHideWarning, pair))
+        return 0;
+    for (tMiroskDatabaseRecord* r : pair.Records)
+        r->Hidden(1);
+    modified_ = true;
+    return withDependants ? 2 : 1;
+}
+
+void CVornaDoc2::UnhideRecord(CVornaRecord* record)
+{
+    if (!record || !record->m_pRecord)
+        return;
+    record->SetHidden(false);
+    tRecordList referred;
+    record->m_pRecord->CollectReferences(referred);
+    for (tMiroskDatabaseRecord* r : referred)
+        if (r)
+            r->Hidden(0);
+    modified_ = true;
 }

@@ -5,13 +5,14 @@
 // other programs since the file was loaded, and writes through a temporary file renamed into
 // place; the upgrade moves the user records onto the newest system database.
 #include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/records/tMiroskDatabase.h"
 #include "platform/win/WinBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
-class tMiroskDatabase;
 
 // Message numbers of the document.
 namespace vorna95_ids {
@@ -25,6 +26,10 @@ inline constexpr unsigned kStrNoSystemDatabase = 364;
 inline constexpr unsigned kStrOpenFailed = 61697;
 inline constexpr unsigned kStrSaveFailed = 61698;
 inline constexpr unsigned kStrExit = 265;
+inline constexpr unsigned kStrDeleteWarning = 239;
+inline constexpr unsigned kStrConfirmDelete = 241;
+inline constexpr unsigned kStrConfirmHide = 291;
+inline constexpr unsigned kStrHideWarning = 292;
 inline constexpr unsigned kStrExitAndReturn = 61580;
 }  // namespace vorna95_ids
 
@@ -80,12 +85,33 @@ public:
     int AutomationEditState() const { return m_automationEditState; }
     const std::string& CallerName() const { return caller_; }
 
+    // ---- record operations ----
+    // Confirms a list of records and their dependants (the dependant records dialog): title,
+    // warning text, the list; true for OK. Unless replaced, a message box asks.
+    using tConfirmDependants = std::function<bool(const std::string& title, const std::string& warning,
+                                                  const tRecordListPair& records)>;
+    void SetConfirmDependants(tConfirmDependants confirm) { confirmDependants_ = std::move(confirm); }
+    // Adds a record as user-defined (the document takes it) and lists it; sets the modified flag.
+    CVornaRecord* RegisterRecord(tMiroskDatabaseRecord* record);
+    // Deletes the records with everything that depends on them once confirmed (241, 239); a datum
+    // transformation group stands for all its members, predefined records are never deleted.
+    // False when nothing was deleted.
+    bool DeleteRecords(const std::vector<CVornaRecord*>& records);
+    // Hides the records; when others depend on them they are shown (291, 292) and hidden too.
+    // 0 cancelled, 1 hidden, 2 hidden with dependants.
+    int HideRecords(const tRecordList& records);
+    // Unhides the record and every record it refers to.
+    void UnhideRecord(CVornaRecord* record);
+
     // Called when the open file is let go (a new document, another file, the end).
     void ReleaseFile();
 
 private:
     HRESULT openForAutomationEdit(const std::string* path);
 
+    bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;
+
+    tConfirmDependants confirmDependants_;
     std::string caller_;
     HANDLE editMutex_ = nullptr;
     int lockFd_ = -1;  // the open file, locked against writers, while it is edited

@@ -5,6 +5,8 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
 #include "coordsys/records/RecordExchange.h"
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -556,6 +559,136 @@ TEST_F(Editor, WindowListsTheRecordsOfEachTab)
     frame->DestroyWindow();
     EXPECT_NE(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Column Widths"), "0,0,10,0,10");
     app.ExitInstance();
+}
+
+// A user ellipsoid and a user datum transformation on it, registered in the document.
+struct UserRecords {
+    tMiroskDatabaseRecord* ellipsoid = nullptr;
+    tMiroskDatabaseRecord* datum = nullptr;
+};
+
+UserRecords addUserRecords(CVornaDoc2& doc)
+{
+    UserRecords u;
+    tMiroskDatabase& db = *doc.Database();
+    tEllipsoidRecord* systemEllipsoid = nullptr;
+    tDatumConversionRecord* systemDatum = nullptr;
+    for (std::int32_t i = 0; i < db.Count(); ++i) {
+        if (!systemEllipsoid)
+            systemEllipsoid = dynamic_cast<tEllipsoidRecord*>(db.RecordAt(i));
+        if (!systemDatum)
+            systemDatum = dynamic_cast<tDatumConversionRecord*>(db.RecordAt(i));
+    }
+    if (!systemEllipsoid || !systemDatum)
+        return u;
+    auto* e = static_cast<tEllipsoidRecord*>(systemEllipsoid->Clone());
+    e->Name(u"My Ellipsoid");
+    e->ExportName("MYELL");
+    doc.RegisterRecord(e);
+    auto* d = static_cast<tDatumConversionRecord*>(systemDatum->Clone());
+    d->Name(u"My Datum");
+    d->ExportName("MYDATUM");
+    d->SetEllipsoid(e);
+    doc.RegisterRecord(d);
+    u.ellipsoid = e;
+    u.datum = d;
+    return u;
+}
+
+bool listed(const tMiroskDatabase& db, const tMiroskDatabaseRecord* r)
+{
+    for (std::int32_t i = 0; i < db.Count(); ++i)
+        if (db.RecordAt(i) == r)
+            return true;
+    return false;
+}
+
+TEST_F(Editor, UserRecordsAreSavedAndReopened)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    const UserRecords u = addUserRecords(*doc);
+    ASSERT_TRUE(u.ellipsoid && u.datum);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(u.ellipsoid->IsSystem(), 0);
+    const std::string file = data.file("user.csd");
+    ASSERT_TRUE(doc->OnSaveDocument(file));
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* again = newDoc();
+    ASSERT_TRUE(again->OnOpenDocument(file));
+    EXPECT_TRUE(again->IsReadOnly());  // the first document holds the file it saved
+    // The file keeps the records by kind.
+    auto saved = contents(*again->Database()), held = contents(*doc->Database());
+    std::sort(saved.begin(), saved.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(saved, held);
+}
+
+TEST_F(Editor, DeleteAsksForTheDependantsAndRemovesThemAll)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    const UserRecords u = addUserRecords(*doc);
+    ASSERT_TRUE(u.ellipsoid && u.datum);
+    std::vector<std::string> shown;
+    bool answer = false;
+    doc->SetConfirmDependants([&](const std::string& title, const std::string& warning, const tRecordListPair& pair) {
+        shown.push_back(title);
+        EXPECT_NE(warning.find("WARNING"), std::string::npos);
+        EXPECT_EQ(pair.Records.size(), 2u);
+        return answer;
+    });
+    CVornaRecord* ellipsoid = doc->ObjectOf(u.ellipsoid);
+    ASSERT_NE(ellipsoid, nullptr);
+    const std::size_t groups = doc->m_datumGroups.size();
+    doc->SetModifiedFlag(false);
+
+    EXPECT_FALSE(doc->DeleteRecords({ellipsoid}));  // Cancel
+    EXPECT_TRUE(listed(*doc->Database(), u.ellipsoid));
+    EXPECT_TRUE(listed(*doc->Database(), u.datum));
+    EXPECT_FALSE(doc->IsModified());
+
+    answer = true;
+    EXPECT_TRUE(doc->DeleteRecords({doc->ObjectOf(u.ellipsoid)}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Confirm Delete", "Confirm Delete"}));
+    EXPECT_EQ(doc->m_datumGroups.size(), groups - 1);  // the group of the deleted transformation went too
+    EXPECT_TRUE(doc->IsModified());
+    for (CVornaEllipsoidRecord* e : doc->m_ellipsoids)
+        EXPECT_NE(Utf16ToUtf8(e->GetNameW()), "My Ellipsoid");
+
+    // Predefined records are not deleted, and nothing is asked.
+    EXPECT_FALSE(doc->DeleteRecords({doc->m_ellipsoids.front()}));
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    const UserRecords u = addUserRecords(*doc);
+    ASSERT_TRUE(u.ellipsoid && u.datum);
+    bool answer = false;
+    int asked = 0;
+    doc->SetConfirmDependants([&](const std::string& title, const std::string&, const tRecordListPair&) {
+        EXPECT_EQ(title, "Confirm Hide");
+        ++asked;
+        return answer;
+    });
+    EXPECT_EQ(doc->HideRecords({u.ellipsoid}), 0);
+    EXPECT_EQ(u.ellipsoid->Hidden(), 0);
+    answer = true;
+    EXPECT_EQ(doc->HideRecords({u.ellipsoid}), 2);
+    EXPECT_NE(u.ellipsoid->Hidden(), 0);
+    EXPECT_NE(u.datum->Hidden(), 0);
+    // A record nothing depends on is hidden without a question.
+    EXPECT_EQ(doc->HideRecords({u.datum}), 1);
+    EXPECT_EQ(asked, 2);
+    // Unhiding the transformation unhides its ellipsoid; unhiding the ellipsoid would not unhide
+    // the transformation.
+    doc->UnhideRecord(doc->ObjectOf(u.datum));
+    EXPECT_EQ(u.datum->Hidden(), 0);
+    EXPECT_EQ(u.ellipsoid->Hidden(), 0);
 }
 
 }  // namespace vorna95_editor_test
