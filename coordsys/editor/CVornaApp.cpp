@@ -5,6 +5,7 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -46,6 +47,11 @@ void CVornaCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
     }
     CCommandLineInfo::ParseParam(param, flag, last);
 }
+
+BEGIN_MESSAGE_MAP(CVornaApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
 
 // The profile settings live under HKEY_CURRENT_USER\Software\Corvane\VORNA.
 CVornaApp::CVornaApp() : CWinApp("VORNA") {}

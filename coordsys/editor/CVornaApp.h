@@ -62,6 +62,9 @@ public:
     int m_bStandAlone = 0;
     int m_nExitCode = 0;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     CVornaDoc2* ensureDocument();
 

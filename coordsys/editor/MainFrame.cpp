@@ -5,6 +5,8 @@
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "platform/com/Bstr.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
@@ -27,15 +29,16 @@ std::vector<std::string> listedNames(const std::vector<T*>& records, double vers
     return names;
 }
 
-// The group at a position of the sorted, listed groups.
+// The record at a position of the sorted, listed records.
 template <class T>
-const T* groupAt(const std::vector<T*>& groups, double version, int index)
+T* groupAt(const std::vector<T*>& groups, double version, int index)
 {
-    std::vector<const T*> listed;
-    for (const T* g : groups)
+    std::vector<T*> listed;
+    for (T* g : groups)
         if (g && !g->IsHidden() && g->IsSupportedInVersion(version))
             listed.push_back(g);
-    std::sort(listed.begin(), listed.end(), [](const T* a, const T* b) { return a->GetNameW() < b->GetNameW(); });
+    std::sort(listed.begin(), listed.end(),
+              [](const T* a, const T* b) { return Utf16ToUtf8(a->GetNameW()) < Utf16ToUtf8(b->GetNameW()); });
     return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -69,6 +72,40 @@ void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std
 
 IMPLEMENT_DYNCREATE(CVornaFrameDocument, CDocument)
 
+BEGIN_MESSAGE_MAP(CVornaFrameDocument, CDocument)
+    ON_COMMAND(32823, OnUpgrade)
+    ON_UPDATE_COMMAND_UI(32823, OnUpdateUpgrade)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateExit)
+END_MESSAGE_MAP()
+
+void CVornaFrameDocument::OnUpgrade()
+{
+    CVornaDoc2* doc = Records();
+    if (doc && doc->CanUpgrade() && doc->UpgradeDatabase()) {
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr);
+    }
+}
+
+void CVornaFrameDocument::OnUpdateUpgrade(CCmdUI* ui)
+{
+    CVornaDoc2* doc = Records();
+    ui->Enable(doc && doc->CanUpgrade() ? TRUE : FALSE);
+}
+
+void CVornaFrameDocument::OnUpdateSave(CCmdUI* ui)
+{
+    CVornaDoc2* doc = Records();
+    ui->Enable(doc && !doc->IsReadOnly() ? TRUE : FALSE);
+}
+
+void CVornaFrameDocument::OnUpdateExit(CCmdUI* ui)
+{
+    if (CVornaDoc2* doc = Records())
+        ui->SetText(doc->ExitCommandText().c_str());
+}
+
 CVornaDoc2* CVornaFrameDocument::Records() const
 {
     auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
@@ -91,6 +128,13 @@ BOOL CVornaFrameDocument::OnOpenDocument(LPCTSTR path)
         return FALSE;
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr);
+    // An editing open offers the upgrade of an older database (not while the program upgrades it
+    // from the command line).
+    auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
+    if (app && !app->IsUpgradeRun() && doc->Mode() == 1 && doc->CanUpgrade() &&
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrUpgradeAvailable).c_str(), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
+        app->m_pMainWnd)
+        app->m_pMainWnd->PostMessage(WM_COMMAND, 32823, 0);
     return TRUE;
 }
 
@@ -111,6 +155,8 @@ BOOL CVornaFrameDocument::IsModified()
 IMPLEMENT_DYNCREATE(CVornaListView, CView)
 
 BEGIN_MESSAGE_MAP(CVornaListView, CView)
+    ON_COMMAND(32778, OnDelete)
+    ON_UPDATE_COMMAND_UI(32778, OnUpdateDelete)
     ON_WM_LBUTTONDOWN()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -175,6 +221,50 @@ std::vector<std::string> CVornaListView::RightNames() const
         if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_))
             return d::listedNames(g->m_members, v);
     return {};
+}
+
+CVornaRecord* CVornaListView::SelectedRecord() const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc)
+        return nullptr;
+    const double v = doc->CSIBVersion();
+    switch (tab_) {
+    case 0: return d::groupAt(doc->m_zoneGroups, v, left_);
+    case 1: return d::groupAt(doc->m_sites, v, left_);
+    case 2: return d::groupAt(doc->m_datumGroups, v, left_);
+    case 3: return d::groupAt(doc->m_ellipsoids, v, left_);
+    case 4: return d::groupAt(doc->m_geoids, v, left_);
+    default: return nullptr;
+    }
+}
+
+void CVornaListView::OnDelete()
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    CVornaRecord* record = SelectedRecord();
+    if (!doc || !record || record->IsSystemRecord())
+        return;
+    if (doc->DeleteRecords({record})) {
+        fd->SetModifiedFlag(TRUE);
+        left_ = 0;
+        Invalidate();
+    }
+}
+
+void CVornaListView::OnUpdateDelete(CCmdUI* ui)
+{
+    CVornaRecord* record = SelectedRecord();
+    ui->Enable(record && !record->IsSystemRecord() ? TRUE : FALSE);
+}
+
+void CVornaListView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    left_ = std::max(0, std::min(left_, static_cast<int>(LeftNames().size()) - 1));
+    Invalidate();
 }
 
 RECT CVornaListView::clientRect() const

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CVornaDoc2;
+class CVornaRecord;
 
 // The template's document: the framework's document over the editor's automation document.
 class CVornaFrameDocument : public CDocument {
@@ -22,6 +23,17 @@ public:
     BOOL OnSaveDocument(LPCTSTR path) override;
     BOOL IsModified() override;
     CVornaDoc2* Records() const;
+
+    // Upgrade (32823), offered while the database's data version is below the newest known.
+    void OnUpgrade();
+    void OnUpdateUpgrade(CCmdUI* ui);
+    // Save is not offered for a read-only file.
+    void OnUpdateSave(CCmdUI* ui);
+    // The Exit item names the caller of an automation edit.
+    void OnUpdateExit(CCmdUI* ui);
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 // The record view: the tab strip and the two list panes, drawn.
@@ -45,7 +57,14 @@ public:
     std::vector<std::string> LeftNames() const;
     std::vector<std::string> RightNames() const;
 
+    // The record selected in the left pane; none when the pane is empty.
+    CVornaRecord* SelectedRecord() const;
+    // Delete (32778): the selected record with its dependants; only user records.
+    void OnDelete();
+    void OnUpdateDelete(CCmdUI* ui);
+
     void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSize(UINT type, int cx, int cy);
 

@@ -691,4 +691,51 @@ TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)
     EXPECT_EQ(u.ellipsoid->Hidden(), 0);
 }
 
+TEST_F(Editor, WindowOffersTheUpgradeAndRunsTheRecordCommands)
+{
+    auto old = load(seedPath);
+    ASSERT_TRUE(old);
+    const std::int16_t level = old->UpgradeLevel();
+    old->SetUpgradeLevel(static_cast<std::int16_t>(level - 1));
+    const std::string file = data.file("older.csd");
+    ASSERT_EQ(SaveDatabaseFile(*old, Utf8ToUtf16(file)), S_OK);
+
+    CScriptedPrompter prompter{IDNO, IDOK};
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    const char* argv[] = {"vorna95", file.c_str()};
+    app.SetCommandLine(2, argv);
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.StartInteractive());
+    ASSERT_NE(frame, nullptr);
+    CVornaDoc2* doc = app.Document();
+    ASSERT_TRUE(doc->CanUpgrade()) << doc->CurrentDataVersion() << " " << level;
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()).rfind("An Upgrade is available", 0), 0u);
+
+    frame->SendMessage(WM_COMMAND, 32823, 0);
+    EXPECT_EQ(doc->Database()->UpgradeLevel(), level);
+    EXPECT_FALSE(doc->CanUpgrade());
+    EXPECT_TRUE(doc->IsModified());
+
+    // Delete through the view: a user ellipsoid goes (asked once), a predefined one stays.
+    auto* e = static_cast<tEllipsoidRecord*>(doc->Database()->Ellipsoids().front()->Clone());
+    e->Name(u"AAA User Ellipsoid");
+    e->ExportName("AAAUSER");
+    doc->RegisterRecord(e);
+    CVornaListView* view = frame->ListView();
+    view->SelectTab(3);
+    view->SelectLeft(0);
+    ASSERT_EQ(view->LeftNames().front(), "AAA User Ellipsoid");
+    frame->SendMessage(WM_COMMAND, 32778, 0);
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_NE(view->LeftNames().front(), "AAA User Ellipsoid");
+    const std::size_t count = view->LeftNames().size();
+    frame->SendMessage(WM_COMMAND, 32778, 0);  // a predefined ellipsoid: nothing happens
+    EXPECT_EQ(view->LeftNames().size(), count);
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    frame->DestroyWindow();
+    app.ExitInstance();
+}
+
 }  // namespace vorna95_editor_test
