@@ -1,6 +1,8 @@
 // The editor's document: new, open, save and upgrade.
 #include "coordsys/editor/CVornaDoc2.h"
 
+#include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/records/DatabaseExport.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
@@ -475,4 +477,48 @@ void CVornaDoc2::UnhideRecord(CVornaRecord* record)
         if (r)
             r->Hidden(0);
     modified_ = true;
+}
+
+// ---- export ----------------------------------------------------------------------------------------
+
+bool CVornaDoc2::ExportRecords(const std::string& pathIn, tExportChoice choice,
+                               const std::vector<CVornaRecord*>& selected, std::vector<std::string>& supportFiles)
+{
+    const std::string path = vornadoc2_detail::unixPath(pathIn);
+    supportFiles.clear();
+    bool ok = false;
+    std::vector<tWideString> files;
+    if (database_) {
+        tDatabaseExport exporter;
+        exporter.SetPaths(Utf8ToUtf16(path), Utf8ToUtf16(CVornaAppManager::Get().GetGeoDataDirectory()));
+        if (choice == tExportChoice::Selected) {
+            tRecordList records;
+            for (CVornaRecord* r : selected) {
+                if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(r)) {
+                    for (CVornaDatumMethodRecord* m : datums->m_members)
+                        if (m && m->m_pRecord)
+                            records.push_back(m->m_pRecord);
+                } else if (auto* zones = dynamic_cast<CVornaZoneGroupRecord*>(r)) {
+                    for (CVornaZoneRecord* z : zones->m_members)
+                        if (z && z->m_pRecord)
+                            records.push_back(z->m_pRecord);
+                    if (zones->m_pRecord)
+                        records.push_back(zones->m_pRecord);
+                } else if (r && r->m_pRecord) {
+                    records.push_back(r->m_pRecord);
+                }
+            }
+            ok = !records.empty() && exporter.ExportRecords(records, files, database_->UpgradeLevel(), false);
+        } else {
+            ok = exporter.ExportAll(*database_, files, choice != tExportChoice::UserDefined,
+                                    choice != tExportChoice::Predefined);
+        }
+    }
+    if (!ok) {
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrExportFailed, path).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    for (const tWideString& f : files)
+        supportFiles.push_back(Utf16ToUtf8(f));
+    return true;
 }

@@ -26,6 +26,7 @@ inline constexpr unsigned kStrNoSystemDatabase = 364;
 inline constexpr unsigned kStrOpenFailed = 61697;
 inline constexpr unsigned kStrSaveFailed = 61698;
 inline constexpr unsigned kStrExit = 265;
+inline constexpr unsigned kStrExportFailed = 165;
 inline constexpr unsigned kStrDeleteWarning = 239;
 inline constexpr unsigned kStrConfirmDelete = 241;
 inline constexpr unsigned kStrConfirmHide = 291;
@@ -102,6 +103,15 @@ public:
     int HideRecords(const tRecordList& records);
     // Unhides the record and every record it refers to.
     void UnhideRecord(CVornaRecord* record);
+
+    // ---- export (command 32828) ----
+    enum class tExportChoice { All, UserDefined, Predefined, Selected };
+    // Writes the records to a work area file (".CSW") with the program's resource directory; for
+    // Selected the given records (a datum transformation group its members, a coordinate system
+    // group its coordinate systems and itself) and what they refer to. The grid and resource
+    // files the records need are listed in supportFiles. False (after 165) when it fails.
+    bool ExportRecords(const std::string& path, tExportChoice choice, const std::vector<CVornaRecord*>& selected,
+                       std::vector<std::string>& supportFiles);
 
     // Called when the open file is let go (a new document, another file, the end).
     void ReleaseFile();

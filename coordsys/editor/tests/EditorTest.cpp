@@ -662,6 +662,47 @@ TEST_F(Editor, DeleteAsksForTheDependantsAndRemovesThemAll)
     EXPECT_EQ(shown.size(), 2u);
 }
 
+TEST_F(Editor, ExportWritesTheChosenRecordsToAWorkAreaFile)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    const UserRecords u = addUserRecords(*doc);
+    ASSERT_TRUE(u.ellipsoid && u.datum);
+    auto names = [](const std::string& file) {
+        std::vector<std::string> out;
+        if (auto db = load(file))
+            for (std::int32_t i = 0; i < db->Count(); ++i)
+                out.push_back(Utf16ToUtf8(db->RecordAt(i)->Name()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> support;
+    ASSERT_TRUE(doc->ExportRecords(data.file("user.CSW"), CVornaDoc2::tExportChoice::UserDefined, {}, support));
+    EXPECT_EQ(names(data.file("user.CSW")), (std::vector<std::string>{"My Datum", "My Ellipsoid"}));
+
+    // The selected datum transformation group brings its ellipsoid.
+    CVornaRecord* group = nullptr;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (Utf16ToUtf8(g->GetNameW()) == "My Datum")
+            group = g;
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(doc->ExportRecords(data.file("picked.CSW"), CVornaDoc2::tExportChoice::Selected, {group}, support));
+    EXPECT_EQ(names(data.file("picked.CSW")), (std::vector<std::string>{"My Datum", "My Ellipsoid"}));
+
+    ASSERT_TRUE(doc->ExportRecords(data.file("system.CSW"), CVornaDoc2::tExportChoice::Predefined, {}, support));
+    const auto predefined = names(data.file("system.CSW"));
+    EXPECT_FALSE(predefined.empty());
+    EXPECT_EQ(std::count(predefined.begin(), predefined.end(), "My Datum"), 0);
+
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string nowhere = data.file("no/such/folder/x.CSW");
+    EXPECT_FALSE(doc->ExportRecords(nowhere, CVornaDoc2::tExportChoice::All, {}, support));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to export database to file " + nowhere + ".");
+    EXPECT_FALSE(doc->ExportRecords(data.file("none.CSW"), CVornaDoc2::tExportChoice::Selected, {}, support));
+}
+
 TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)
 {
     CVornaDoc2* doc = newDoc();
