@@ -4,6 +4,7 @@
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
+#include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/tDatumConversionRecord.h"
@@ -701,6 +702,42 @@ TEST_F(Editor, ExportWritesTheChosenRecordsToAWorkAreaFile)
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to export database to file " + nowhere + ".");
     EXPECT_FALSE(doc->ExportRecords(data.file("none.CSW"), CVornaDoc2::tExportChoice::Selected, {}, support));
+}
+
+TEST_F(Editor, ClipboardVersionBlockAndText)
+{
+    CVornaDoc2* doc = newDoc();
+    ASSERT_TRUE(doc->OnNewDocument());
+    tMiroskDatabase& db = *doc->Database();
+    const std::vector<std::uint8_t> block = VornaVersionBlock(db);
+    const std::uint16_t level = static_cast<std::uint16_t>(db.UpgradeLevel());
+    EXPECT_EQ(block, (std::vector<std::uint8_t>{8, 0, 0, 0, static_cast<std::uint8_t>(level & 0xFF),
+                                                 static_cast<std::uint8_t>(level >> 8), 0, 0}));
+    EXPECT_TRUE(VornaVersionMatches(block, db));
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool matches;
+    };
+    std::vector<std::uint8_t> otherLevel = block, otherFormat = block;
+    otherLevel[4] ^= 1;
+    otherFormat[0] = 7;
+    for (const Case& c : {Case{otherLevel, false}, Case{otherFormat, false}, Case{{8, 0, 0}, false}, Case{{}, false}})
+        EXPECT_EQ(VornaVersionMatches(c.bytes, db), c.matches);
+
+    EXPECT_NE(VornaVersionFormat(), 0u);
+    EXPECT_EQ(VornaVersionFormat(), VornaVersionFormat());
+    EXPECT_NE(VornaCsibFormat(), VornaVersionFormat());
+    EXPECT_NE(VornaRecordFormat(0x60000010), VornaRecordFormat(0x50000000));
+    EXPECT_EQ(VornaRecordFormat(0), 0u);
+
+    // Text: coordinate systems before their groups, ellipsoids last, whatever the order given.
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    ASSERT_FALSE(group->m_members.empty());
+    CVornaRecord* zone = group->m_members.front();
+    CVornaRecord* ellipsoid = doc->m_ellipsoids.front();
+    const std::string text = VornaRecordsText({ellipsoid, group, zone});
+    EXPECT_EQ(text, zone->GetKeyText() + "\n" + group->GetKeyText() + "\n" + ellipsoid->GetKeyText() + "\n" +
+                        std::string(1, '\0'));
 }
 
 TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)
