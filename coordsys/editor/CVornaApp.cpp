@@ -1,6 +1,7 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
 
+#include "components/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
@@ -113,6 +114,8 @@ BOOL CVornaApp::InitInstance()
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
     LoadResources();
+    // The coordinate system database component, which the document reaches by ProgID only.
+    csdb::RegisterComponentClasses();
     CVornaAppManager::Get().Load();
 
     CVornaCommandLineInfo info;
