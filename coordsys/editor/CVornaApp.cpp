@@ -191,9 +191,11 @@ CFrameWnd* CVornaApp::StartInteractive()
         OnFileNew();
     else if (!OpenDocumentFile(startFile_.c_str()))
         return nullptr;
-    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-    if (frame)
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (frame) {
+        frame->RestorePlacement();
         frame->SetMessageText(Vorna95Text(57345).c_str());
+    }
     return frame;
 }
 

@@ -8,8 +8,10 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Screen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vornaframe_detail {
 
@@ -179,6 +181,8 @@ void CVornaListView::SelectTab(int index)
         return;
     tab_ = index;
     left_ = 0;
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+        frame->m_nSelectedTab = index;
     Invalidate();
 }
 
@@ -368,22 +372,49 @@ void CMainFrame::OnDestroy()
 {
     auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
     if (app && app->IsStandAlone()) {
-        RECT r{};
-        GetWindowRect(&r);
-        char text[96];
-        std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", static_cast<long>(r.left), static_cast<long>(r.top),
-                      static_cast<long>(r.right), static_cast<long>(r.bottom));
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        GetWindowPlacement(&wp);
+        char text[160];
+        std::snprintf(text, sizeof text, "%u,%u,%u,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld", wp.length, wp.flags, wp.showCmd,
+                      static_cast<long>(wp.ptMinPosition.x), static_cast<long>(wp.ptMinPosition.y),
+                      static_cast<long>(wp.ptMaxPosition.x), static_cast<long>(wp.ptMaxPosition.y),
+                      static_cast<long>(wp.rcNormalPosition.left), static_cast<long>(wp.rcNormalPosition.top),
+                      static_cast<long>(wp.rcNormalPosition.right), static_cast<long>(wp.rcNormalPosition.bottom));
         app->WriteProfileString("Settings", "Window Pos", text);
-        if (CVornaListView* view = ListView()) {
-            const int half = (r.right - r.left) / 2;
-            std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", view->SelectedTab(), half, 10, half, 10);
-            app->WriteProfileString("Settings", "Column Widths", text);
-        }
+        const RECT& r = wp.rcNormalPosition;
+        const int half = (r.right - r.left) / 2;
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, half, 10, half, 10);
+        app->WriteProfileString("Settings", "Column Widths", text);
     }
     CFrameWnd::OnDestroy();
 }
 
+bool CMainFrame::RestorePlacement()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    const CString text = app->GetProfileString("Settings", "Window Pos", "");
+    int v[11] = {};
+    char tail = 0;
+    if (text.IsEmpty() ||
+        std::sscanf(text.GetString(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                    &v[6], &v[7], &v[8], &v[9], &v[10], &tail) != 11)
+        return false;
+    WINDOWPLACEMENT wp{};
+    wp.length = static_cast<UINT>(v[0]);
+    wp.flags = static_cast<UINT>(v[1]);
+    wp.showCmd = static_cast<UINT>(v[2]);
+    wp.ptMinPosition = POINT{v[3], v[4]};
+    wp.ptMaxPosition = POINT{v[5], v[6]};
+    wp.rcNormalPosition = RECT{v[7], v[8], v[9], v[10]};
+    return SetWindowPlacement(&wp) != FALSE;
+}
+
 CVornaListView* CMainFrame::ListView() const
 {
-    return dynamic_cast<CVornaListView*>(GetActiveView());
+    if (auto* view = dynamic_cast<CVornaListView*>(GetActiveView()))
+        return view;
+    return dynamic_cast<CVornaListView*>(GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)));
 }

@@ -85,10 +85,13 @@ public:
     CMainFrame() = default;
     CToolBar m_toolBar;
     CStatusBar m_statusBar;
+    int m_nSelectedTab = 0;  // the tab the record view shows
 
     int OnCreate(void* cs);
     void OnDestroy();
     CVornaListView* ListView() const;
+    // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
+    bool RestorePlacement();
 
 protected:
     DECLARE_MESSAGE_MAP()

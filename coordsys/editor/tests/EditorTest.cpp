@@ -557,9 +557,26 @@ TEST_F(Editor, WindowListsTheRecordsOfEachTab)
     view->SelectTab(3);
     view->SelectLeft(2);
     EXPECT_EQ(view->LeftNames().size(), app.Document()->m_ellipsoids.size());
+    main->MoveWindow(10, 20, 640, 480);
     frame->DestroyWindow();
-    EXPECT_NE(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Column Widths"), "0,0,10,0,10");
+    EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Column Widths"), "3,320,10,320,10");
+    const std::string placement =
+        registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Window Pos");
+    EXPECT_EQ(placement, "44,0,1,-1,-1,-1,-1,10,20,650,500");
     app.ExitInstance();
+
+    // The next start takes the placement again.
+    CVornaApp next;
+    next.SetCommandLine(2, argv);
+    ASSERT_TRUE(next.InitInstance());
+    CFrameWnd* again = next.StartInteractive();
+    ASSERT_NE(again, nullptr);
+    RECT r{};
+    again->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 500);
+    again->DestroyWindow();
+    next.ExitInstance();
 }
 
 // A user ellipsoid and a user datum transformation on it, registered in the document.
