@@ -113,8 +113,9 @@ public:
     HRESULT OpenForEditing(const std::string& path);
     void BuildRecordObjects();
     void DeleteContents();
-    // Writes the record model to the path; false when it cannot.
-    bool OnSaveDocument(const std::string& path);
+    // Writes the record model to the path; false when it cannot. The editor's document adds its
+    // checks and questions.
+    virtual bool OnSaveDocument(const std::string& path);
     // The system no-datum transformation of the datum groups (WGS-84 itself).
     CVornaDatumMethodRecord* GetNoDatumRecord() const;
     // The record objects of a system text: the main record's object (a new temporary site for a
@@ -150,7 +151,7 @@ public:
 
     int m_automationEditState = 0;  // set by the editor; loads fail with STG_E_INUSE while not 0
 
-private:
+protected:
     bool listed(const CVornaRecord& r) const;
     HRESULT createRecordThroughComponent(const std::string& path, const VARIANT& csib, std::u16string& name,
                                          bool& nameGiven);
@@ -158,6 +159,7 @@ private:
     HRESULT applyUnits(long units);
     std::unique_ptr<tMiroskDatabase> loadDatabaseFile(const std::string& path, bool recordTime);
 
+    // The document's state, which the editor's document also keeps.
     std::unique_ptr<tMiroskDatabase> database_;
     std::vector<std::pair<const tMiroskDatabaseRecord*, CVornaRecord*>> recordMap_;
     CVornaGeoidRecord* noGeoid_ = nullptr;

@@ -1,0 +1,29 @@
+#pragma once
+// The values of the About box: the product versions of the program and of the selection library
+// (from their version blocks), the core version, and the database format version and upgrade
+// level of the open document.
+#include <cstdint>
+#include <string>
+
+class CVornaDoc2;
+
+struct tVornaAboutFields {
+    std::string program = "?";       // "Version :"
+    std::string library = "?";       // "Dll Version :"
+    std::string core = "?";          // "Core version :"
+    std::string databaseFormat = "?";// "Database version :"
+    std::string upgradeLevel = "?";  // "Upgrade level :"
+};
+
+// The text of a product version given as its two double words (major and minor, release and
+// build).
+std::string VornaVersionText(std::uint32_t ms, std::uint32_t ls);
+// "%d.%02d" of the product version's major and minor numbers, followed by two blanks and
+// "(%d.%02d)" of the release and build numbers when either is not 0; "?" when the file has no
+// version block.
+std::string VornaProductVersionText(const std::string& path);
+// The selection library's file as its registration names it (the in-process server of
+// "Corvane.Vorna.2"); empty when it is not registered.
+std::string VornaSelectionLibraryPath();
+// All five fields; the document may be none.
+tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaDoc2* document);

@@ -1,0 +1,209 @@
+// The editor program's start-up: settings, command line, server registration and exit code.
+#include "coordsys/editor/CVornaApp.h"
+
+#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/MainFrame.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace vornaapp_detail {
+
+constexpr const char* kClassId = "{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
+
+bool iequals(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+
+}  // namespace vornaapp_detail
+
+void CVornaCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
+{
+    namespace d = vornaapp_detail;
+    if (flag) {
+        if (d::iequals(param, "SETUP")) {
+            m_bSetup = TRUE;
+            return;
+        }
+        if (::strncasecmp(param, "DATA=", 5) == 0) {
+            m_strData = param + 5;
+            return;
+        }
+        if (d::iequals(param, "UPGRADE")) {
+            m_bUpgrade = TRUE;
+            return;
+        }
+        // An absolute path ("/home/a/b.csd") begins like a switch; no switch holds a '/'.
+        if (std::strchr(param, '/')) {
+            const std::string path = std::string("/") + param;
+            CCommandLineInfo::ParseParam(path.c_str(), FALSE, last);
+            return;
+        }
+    }
+    CCommandLineInfo::ParseParam(param, flag, last);
+}
+
+BEGIN_MESSAGE_MAP(CVornaApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
+
+// The profile settings live under HKEY_CURRENT_USER\Software\Corvane\VORNA.
+CVornaApp::CVornaApp() : CWinApp("VORNA") {}
+
+CVornaApp::~CVornaApp()
+{
+    if (document_)
+        document_->Release();
+}
+
+bool CVornaApp::RegisterServer(const std::string& programPath)
+{
+    const std::string clsid = std::string("CLSID\\") + vornaapp_detail::kClassId;
+    const std::string icon = programPath + ",0";
+    const std::pair<std::string, std::string> entries[] = {
+        {"Corvane.Vorna.1", "Selvaran"},
+        {"Corvane.Vorna.1\\CLSID", vornaapp_detail::kClassId},
+        {"Corvane.Vorna.1\\DefaultIcon", icon},
+        {"Corvane.VornaEditor\\CurVer", "Corvane.VornaEditor.2"},
+        {"Corvane.VornaEditor", "Selvaran"},
+        {"Corvane.VornaEditor.2\\CLSID", vornaapp_detail::kClassId},
+        {"Corvane.VornaEditor.2\\DefaultIcon", icon},
+        {clsid + "\\InprocHandler32", "ole32.dll"},
+        {clsid + "\\LocalServer32", programPath},
+        {clsid + "\\ProgID", "Corvane.VornaEditor.2"},
+        {clsid + "\\DefaultIcon", icon},
+        {clsid + "\\Version", "2.0"},
+        {clsid + "\\VersionIndependentProgID", "Corvane.VornaEditor"},
+    };
+    bool ok = true;
+    for (const auto& [key, value] : entries) {
+        win::RegKey k;
+        ok = k.create(HKEY_CLASSES_ROOT, key) == ERROR_SUCCESS && k.writeString("", value) == ERROR_SUCCESS && ok;
+    }
+    return ok;
+}
+
+CVornaDoc2* CVornaApp::ensureDocument()
+{
+    if (!document_) {
+        document_ = new CVornaDoc2(m_bStandAlone != 0);
+        document_->AddRef();
+    }
+    return document_;
+}
+
+void CVornaApp::LoadResources()
+{
+    if (const tStringTable* own = tResourceModules::LoadLibrary("vorna95/Vorna95"))
+        tResourceModules::SetResourceHandle(own);
+    if (const tStringTable* records = tResourceModules::LoadLibrary("vorna/VornaRes"))
+        tResourceModules::AddExtension(records);
+}
+
+BOOL CVornaApp::InitInstance()
+{
+    SetRegistryKey("Corvane");
+    m_strProfileName = "VORNA";
+    m_pszProfileName = m_strProfileName.GetString();
+    LoadStdProfileSettings(4);
+    LoadResources();
+    // The coordinate system database component, which the document reaches by ProgID only.
+    csdb::RegisterComponentClasses();
+    CVornaAppManager::Get().Load();
+
+    CVornaCommandLineInfo info;
+    ParseCommandLine(info);
+    if (programPath_.empty() && !m_args.empty())
+        programPath_ = m_args.front().GetString();
+    if (info.m_bRunEmbedded || info.m_bRunAutomated) {
+        // Started by an automation client: nothing is written, the frame stays hidden.
+        m_bStandAlone = 0;
+        return TRUE;
+    }
+    RegisterServer(programPath_);
+    m_bStandAlone = 1;
+    return RunCommandLine(info);
+}
+
+BOOL CVornaApp::RunCommandLine(CVornaCommandLineInfo& info)
+{
+    if (!info.m_strData.IsEmpty()) {
+        const std::string folder = info.m_strData.GetString();
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) {
+            AfxMessageBox(Vorna95Text(159).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            m_nExitCode = vorna95_exit::kDataMissing;
+            return FALSE;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            AfxMessageBox(Vorna95Text(158).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            m_nExitCode = vorna95_exit::kDataNotFolder;
+            return FALSE;
+        }
+        CVornaAppManager::Get().SetGeoDataDirectory(folder);
+    }
+    const std::string file = info.m_strFileName.GetString();
+    if (info.m_bSetup) {
+        // A copy of the system database under the given name; the program then ends.
+        CVornaDoc2* doc = ensureDocument();
+        if (file.empty() || !doc->OnNewDocument() || !doc->OnSaveDocument(file))
+            m_nExitCode = vorna95_exit::kActionFailed;
+        return FALSE;
+    }
+    if (info.m_bUpgrade) {
+        m_bUpgradeRun = 1;
+        CVornaDoc2* doc = ensureDocument();
+        if (file.empty() || !doc->OnOpenDocument(file) || !doc->UpgradeDatabase() || !doc->OnSaveDocument(file))
+            m_nExitCode = vorna95_exit::kActionFailed;
+        return FALSE;
+    }
+    // The shell commands the class library ends on: a registration start (done above), printing,
+    // DDE and unregistering, none of which this program serves.
+    if (info.m_nShellCommand != CCommandLineInfo::FileNew && info.m_nShellCommand != CCommandLineInfo::FileOpen &&
+        info.m_nShellCommand != CCommandLineInfo::FileNothing)
+        return FALSE;
+    // The window opens the file or makes a new document (StartInteractive).
+    ensureDocument();
+    startFile_ = info.m_nShellCommand == CCommandLineInfo::FileOpen ? file : std::string();
+    return TRUE;
+}
+
+CFrameWnd* CVornaApp::StartInteractive()
+{
+    std::string error;
+    if (!CUiResources::LoadLibrary("vorna95/Vorna95", &error)) {
+        AfxMessageBox(error.c_str(), MB_ICONSTOP);
+        return nullptr;
+    }
+    ensureDocument();
+    auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CVornaFrameDocument), RUNTIME_CLASS(CMainFrame),
+                                               RUNTIME_CLASS(CVornaListView));
+    docTemplate->SetDocStrings(Vorna95Text(128).c_str());
+    AddDocTemplate(docTemplate);
+    if (startFile_.empty())
+        OnFileNew();
+    else if (!OpenDocumentFile(startFile_.c_str()))
+        return nullptr;
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (frame) {
+        frame->RestorePlacement();
+        frame->SetMessageText(Vorna95Text(57345).c_str());
+    }
+    return frame;
+}
+
+int CVornaApp::ExitInstance()
+{
+    const int base = CWinApp::ExitInstance();
+    if (m_nExitCode != 0)
+        return m_nExitCode;
+    m_nExitCode = base;
+    return m_nExitCode;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The editor's document: one coordinate system database file opened for editing. New documents
+// are copies of the system database; opening falls back to read-only when another program holds
+// the file for writing; saving checks the read-only state, the format version and changes made by
+// other programs since the file was loaded, and writes through a temporary file renamed into
+// place; the upgrade moves the user records onto the newest system database.
+#include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "platform/win/WinBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+
+// Message numbers of the document.
+namespace vorna95_ids {
+inline constexpr unsigned kStrOpenedReadOnly = 223;
+inline constexpr unsigned kStrSaveReadOnly = 225;
+inline constexpr unsigned kStrUpgradeAvailable = 264;
+inline constexpr unsigned kStrUpgradeNotDone = 299;
+inline constexpr unsigned kStrOlderFormat = 341;
+inline constexpr unsigned kStrChangedOutside = 363;
+inline constexpr unsigned kStrNoSystemDatabase = 364;
+inline constexpr unsigned kStrOpenFailed = 61697;
+inline constexpr unsigned kStrSaveFailed = 61698;
+inline constexpr unsigned kStrExit = 265;
+inline constexpr unsigned kStrExportFailed = 165;
+inline constexpr unsigned kStrDeleteWarning = 239;
+inline constexpr unsigned kStrConfirmDelete = 241;
+inline constexpr unsigned kStrConfirmHide = 291;
+inline constexpr unsigned kStrHideWarning = 292;
+inline constexpr unsigned kStrExitAndReturn = 61580;
+}  // namespace vorna95_ids
+
+// A text of the editor's string tables, with "%1" replaced by the argument when one is given.
+std::string Vorna95Text(unsigned id, const std::string& argument = {});
+
+class CVornaDoc2 : public CVornaDoc {
+public:
+    // An interactive document edits (mode 1) and lists records of CSIB version 10.3; a document
+    // made for an automation client views (mode 0) until an automation edit starts.
+    explicit CVornaDoc2(bool interactive);
+    ~CVornaDoc2() override;
+
+    // The system database: "SystemDatabaseFile" under Software\Corvane\Share (the user's value
+    // first, then the machine's), else "template.cst". None, after message 364, when it cannot be
+    // loaded.
+    static std::unique_ptr<tMiroskDatabase> LoadSystemDatabase();
+    static std::string SystemDatabasePath();
+
+    // A new document: a copy of the system database. False when it cannot be loaded.
+    bool OnNewDocument();
+    // Opens a file (read-only with message 223 when it cannot be had for writing). False, after
+    // 61697, when it cannot be loaded; the document is then empty.
+    bool OnOpenDocument(const std::string& path);
+    // Saves to the path (225, 341, 363, 61698 as the case may be); false when nothing was saved.
+    bool OnSaveDocument(const std::string& path) override;
+    // Moves the user records onto the newest system database, both confirmations answered yes
+    // without showing anything. False (after 299) when the upgrade failed; the record model is
+    // then unchanged.
+    bool UpgradeDatabase();
+    // The Upgrade command is offered while the database's data version is below the newest known.
+    bool CanUpgrade() const;
+
+    bool IsReadOnly() const { return readOnly_; }
+    std::int16_t CurrentDataVersion() const { return currentDataVersion_; }
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    void SetMode(int mode) { mode_ = mode; }
+
+    // ---- the editor side of the automation edits (dispatch ids 2 and 3 of this document) ----
+    // Opens the file (a new document without a path) for the client to edit; STG_E_INUSE while
+    // another automation edit runs. The document keeps a reference until the edit ends.
+    HRESULT EditFile(const std::string* path);
+    // As EditFile, holding the caller's named mutex until the edit ends. A mutex that cannot be
+    // opened gives the system's error with bit 0x10000000; one that cannot be taken at once
+    // fails with HRESULT_FROM_WIN32(WAIT_TIMEOUT).
+    HRESULT EditFileAndWait(const std::string* path, const std::string* mutexName, const std::string* caller);
+    // The end of an automation edit when its window is closed: asks to save changes (Yes, No,
+    // Cancel); false after Cancel or a failed save, and nothing changes. Otherwise the reference
+    // of EditFile is released, the caller's mutex let go and the state is 0 again.
+    bool EndAutomationEdit();
+    // The text of the Exit command: "E&xit && Return to <caller>" during EditFileAndWait.
+    std::string ExitCommandText() const;
+    int AutomationEditState() const { return m_automationEditState; }
+    const std::string& CallerName() const { return caller_; }
+
+    // ---- record operations ----
+    // Confirms a list of records and their dependants (the dependant records dialog): title,
+    // warning text, the list; true for OK. Unless replaced, a message box asks.
+    using tConfirmDependants = std::function<bool(const std::string& title, const std::string& warning,
+                                                  const tRecordListPair& records)>;
+    void SetConfirmDependants(tConfirmDependants confirm) { confirmDependants_ = std::move(confirm); }
+    // Adds a record as user-defined (the document takes it) and lists it; sets the modified flag.
+    CVornaRecord* RegisterRecord(tMiroskDatabaseRecord* record);
+    // Deletes the records with everything that depends on them once confirmed (241, 239); a datum
+    // transformation group stands for all its members, predefined records are never deleted.
+    // False when nothing was deleted.
+    bool DeleteRecords(const std::vector<CVornaRecord*>& records);
+    // Hides the records; when others depend on them they are shown (291, 292) and hidden too.
+    // 0 cancelled, 1 hidden, 2 hidden with dependants.
+    int HideRecords(const tRecordList& records);
+    // Unhides the record and every record it refers to.
+    void UnhideRecord(CVornaRecord* record);
+
+    // ---- export (command 32828) ----
+    enum class tExportChoice { All, UserDefined, Predefined, Selected };
+    // Writes the records to a work area file (".CSW") with the program's resource directory; for
+    // Selected the given records (a datum transformation group its members, a coordinate system
+    // group its coordinate systems and itself) and what they refer to. The grid and resource
+    // files the records need are listed in supportFiles. False (after 165) when it fails.
+    bool ExportRecords(const std::string& path, tExportChoice choice, const std::vector<CVornaRecord*>& selected,
+                       std::vector<std::string>& supportFiles);
+
+    // Called when the open file is let go (a new document, another file, the end).
+    void ReleaseFile();
+
+private:
+    HRESULT openForAutomationEdit(const std::string* path);
+
+    bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;
+
+    tConfirmDependants confirmDependants_;
+    std::string caller_;
+    HANDLE editMutex_ = nullptr;
+    int lockFd_ = -1;  // the open file, locked against writers, while it is edited
+    bool lockFile(const std::string& path, bool& readOnly);
+};

@@ -1,0 +1,420 @@
+// The editor's main window and its record view.
+#include "coordsys/editor/MainFrame.h"
+
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/CVornaDoc2.h"
+#include "platform/com/Bstr.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vornaframe_detail {
+
+constexpr int kTabHeight = 30;
+constexpr int kRowHeight = 18;
+constexpr int kHeaderHeight = 20;
+
+// Names of records listed (hidden ones and those of another CSIB version left out), sorted.
+template <class T>
+std::vector<std::string> listedNames(const std::vector<T*>& records, double version)
+{
+    std::vector<std::string> names;
+    for (const T* r : records)
+        if (r && !r->IsHidden() && r->IsSupportedInVersion(version))
+            names.push_back(Utf16ToUtf8(r->GetNameW()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The record at a position of the sorted, listed records.
+template <class T>
+T* groupAt(const std::vector<T*>& groups, double version, int index)
+{
+    std::vector<T*> listed;
+    for (T* g : groups)
+        if (g && !g->IsHidden() && g->IsSupportedInVersion(version))
+            listed.push_back(g);
+    std::sort(listed.begin(), listed.end(),
+              [](const T* a, const T* b) { return Utf16ToUtf8(a->GetNameW()) < Utf16ToUtf8(b->GetNameW()); });
+    return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected)
+{
+    dc->FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
+    dc->FillSolidRect(r.left, r.top, r.right - r.left, kHeaderHeight, RGB(236, 236, 236));
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->TextOut(r.left + 6, r.top + 3, heading, static_cast<int>(std::char_traits<char>::length(heading)));
+    int y = r.top + kHeaderHeight + 2;
+    for (std::size_t i = 0; i < names.size() && y < r.bottom; ++i, y += kRowHeight) {
+        const bool on = static_cast<int>(i) == selected;
+        if (on)
+            dc->FillSolidRect(r.left + 1, y, r.right - r.left - 2, kRowHeight, RGB(51, 102, 204));
+        dc->SetTextColor(on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        dc->TextOut(r.left + 8, y + 2, names[i].c_str(), static_cast<int>(names[i].size()));
+    }
+    CPen border(PS_SOLID, 1, RGB(160, 160, 160));
+    CPen* old = dc->SelectObject(&border);
+    dc->MoveTo(r.left, r.top);
+    dc->LineTo(r.right - 1, r.top);
+    dc->LineTo(r.right - 1, r.bottom - 1);
+    dc->LineTo(r.left, r.bottom - 1);
+    dc->LineTo(r.left, r.top);
+    dc->SelectObject(old);
+}
+
+}  // namespace vornaframe_detail
+
+// ---- the framework's document ------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CVornaFrameDocument, CDocument)
+
+BEGIN_MESSAGE_MAP(CVornaFrameDocument, CDocument)
+    ON_COMMAND(32823, OnUpgrade)
+    ON_UPDATE_COMMAND_UI(32823, OnUpdateUpgrade)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateExit)
+END_MESSAGE_MAP()
+
+void CVornaFrameDocument::OnUpgrade()
+{
+    CVornaDoc2* doc = Records();
+    if (doc && doc->CanUpgrade() && doc->UpgradeDatabase()) {
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr);
+    }
+}
+
+void CVornaFrameDocument::OnUpdateUpgrade(CCmdUI* ui)
+{
+    CVornaDoc2* doc = Records();
+    ui->Enable(doc && doc->CanUpgrade() ? TRUE : FALSE);
+}
+
+void CVornaFrameDocument::OnUpdateSave(CCmdUI* ui)
+{
+    CVornaDoc2* doc = Records();
+    ui->Enable(doc && !doc->IsReadOnly() ? TRUE : FALSE);
+}
+
+void CVornaFrameDocument::OnUpdateExit(CCmdUI* ui)
+{
+    if (CVornaDoc2* doc = Records())
+        ui->SetText(doc->ExitCommandText().c_str());
+}
+
+CVornaDoc2* CVornaFrameDocument::Records() const
+{
+    auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
+    return app ? app->Document() : nullptr;
+}
+
+BOOL CVornaFrameDocument::OnNewDocument()
+{
+    CVornaDoc2* doc = Records();
+    if (!CDocument::OnNewDocument() || !doc || !doc->OnNewDocument())
+        return FALSE;
+    UpdateAllViews(nullptr);
+    return TRUE;
+}
+
+BOOL CVornaFrameDocument::OnOpenDocument(LPCTSTR path)
+{
+    CVornaDoc2* doc = Records();
+    if (!doc || !path || !doc->OnOpenDocument(path))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    UpdateAllViews(nullptr);
+    // An editing open offers the upgrade of an older database (not while the program upgrades it
+    // from the command line).
+    auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
+    if (app && !app->IsUpgradeRun() && doc->Mode() == 1 && doc->CanUpgrade() &&
+        AfxMessageBox(Vorna95Text(vorna95_ids::kStrUpgradeAvailable).c_str(), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
+        app->m_pMainWnd)
+        app->m_pMainWnd->PostMessage(WM_COMMAND, 32823, 0);
+    return TRUE;
+}
+
+BOOL CVornaFrameDocument::OnSaveDocument(LPCTSTR path)
+{
+    CVornaDoc2* doc = Records();
+    return doc && path && doc->OnSaveDocument(path) ? TRUE : FALSE;
+}
+
+BOOL CVornaFrameDocument::IsModified()
+{
+    CVornaDoc2* doc = Records();
+    return doc && doc->IsModified() ? TRUE : FALSE;
+}
+
+// ---- the record view ---------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CVornaListView, CView)
+
+BEGIN_MESSAGE_MAP(CVornaListView, CView)
+    ON_COMMAND(32778, OnDelete)
+    ON_UPDATE_COMMAND_UI(32778, OnUpdateDelete)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+const std::vector<std::string>& CVornaListView::TabTexts()
+{
+    static const std::vector<std::string> texts = {"Coordinate Systems", "Sites", "Datum Transformations",
+                                                   "Ellipsoids", "Geoid Models"};
+    return texts;
+}
+
+CVornaFrameDocument* CVornaListView::frameDocument() const
+{
+    return dynamic_cast<CVornaFrameDocument*>(GetDocument());
+}
+
+void CVornaListView::SelectTab(int index)
+{
+    if (index < 0 || index >= static_cast<int>(TabTexts().size()))
+        return;
+    tab_ = index;
+    left_ = 0;
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+        frame->m_nSelectedTab = index;
+    Invalidate();
+}
+
+void CVornaListView::SelectLeft(int index)
+{
+    left_ = std::max(0, std::min(index, static_cast<int>(LeftNames().size()) - 1));
+    Invalidate();
+}
+
+std::vector<std::string> CVornaListView::LeftNames() const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc)
+        return {};
+    const double v = doc->CSIBVersion();
+    switch (tab_) {
+    case 0: return d::listedNames(doc->m_zoneGroups, v);
+    case 1: return d::listedNames(doc->m_sites, v);
+    case 2: return d::listedNames(doc->m_datumGroups, v);
+    case 3: return d::listedNames(doc->m_ellipsoids, v);
+    case 4: return d::listedNames(doc->m_geoids, v);
+    default: return {};
+    }
+}
+
+std::vector<std::string> CVornaListView::RightNames() const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc)
+        return {};
+    const double v = doc->CSIBVersion();
+    if (tab_ == 0)
+        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_))
+            return d::listedNames(g->m_members, v);
+    if (tab_ == 2)
+        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_))
+            return d::listedNames(g->m_members, v);
+    return {};
+}
+
+CVornaRecord* CVornaListView::SelectedRecord() const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc)
+        return nullptr;
+    const double v = doc->CSIBVersion();
+    switch (tab_) {
+    case 0: return d::groupAt(doc->m_zoneGroups, v, left_);
+    case 1: return d::groupAt(doc->m_sites, v, left_);
+    case 2: return d::groupAt(doc->m_datumGroups, v, left_);
+    case 3: return d::groupAt(doc->m_ellipsoids, v, left_);
+    case 4: return d::groupAt(doc->m_geoids, v, left_);
+    default: return nullptr;
+    }
+}
+
+void CVornaListView::OnDelete()
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    CVornaRecord* record = SelectedRecord();
+    if (!doc || !record || record->IsSystemRecord())
+        return;
+    if (doc->DeleteRecords({record})) {
+        fd->SetModifiedFlag(TRUE);
+        left_ = 0;
+        Invalidate();
+    }
+}
+
+void CVornaListView::OnUpdateDelete(CCmdUI* ui)
+{
+    CVornaRecord* record = SelectedRecord();
+    ui->Enable(record && !record->IsSystemRecord() ? TRUE : FALSE);
+}
+
+void CVornaListView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    left_ = std::max(0, std::min(left_, static_cast<int>(LeftNames().size()) - 1));
+    Invalidate();
+}
+
+RECT CVornaListView::clientRect() const
+{
+    RECT client{};
+    if (width_ > 0 && height_ > 0)
+        client = RECT{0, 0, width_, height_};
+    else
+        GetClientRect(&client);
+    return client;
+}
+
+void CVornaListView::OnSize(UINT, int cx, int cy)
+{
+    width_ = cx;
+    height_ = cy;
+    Invalidate();
+}
+
+void CVornaListView::OnDraw(CDC* dc)
+{
+    namespace d = vornaframe_detail;
+    const RECT client = clientRect();
+    const int width = client.right - client.left;
+    dc->FillSolidRect(0, 0, width, d::kTabHeight, RGB(240, 240, 240));
+    CFont font;
+    font.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    int x = 2;
+    const auto& tabs = TabTexts();
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+        const SIZE extent = dc->GetTextExtent(tabs[static_cast<std::size_t>(i)].c_str(),
+                                              static_cast<int>(tabs[static_cast<std::size_t>(i)].size()));
+        const int w = extent.cx + 20;
+        const bool on = i == tab_;
+        dc->FillSolidRect(x, on ? 2 : 5, w, d::kTabHeight - (on ? 2 : 5), on ? RGB(255, 255, 255) : RGB(222, 222, 222));
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->TextOut(x + 10, on ? 8 : 10, tabs[static_cast<std::size_t>(i)].c_str(),
+                    static_cast<int>(tabs[static_cast<std::size_t>(i)].size()));
+        x += w + 2;
+    }
+    const bool split = HasRightPane(tab_);
+    const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
+    d::drawPane(dc, left, "Name", LeftNames(), left_);
+    if (split) {
+        const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
+        d::drawPane(dc, right, "Name", RightNames(), -1);
+    }
+    dc->SelectObject(oldFont);
+}
+
+void CVornaListView::OnLButtonDown(UINT, CPoint point)
+{
+    namespace d = vornaframe_detail;
+    if (point.y < d::kTabHeight) {
+        CClientDC dc(this);
+        int x = 2;
+        const auto& tabs = TabTexts();
+        for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+            const SIZE extent = dc.GetTextExtent(tabs[static_cast<std::size_t>(i)].c_str(),
+                                                 static_cast<int>(tabs[static_cast<std::size_t>(i)].size()));
+            if (point.x >= x && point.x < x + extent.cx + 20) {
+                SelectTab(i);
+                return;
+            }
+            x += extent.cx + 22;
+        }
+        return;
+    }
+    const RECT client = clientRect();
+    if (!HasRightPane(tab_) || point.x < (client.right - client.left) / 2)
+        SelectLeft((point.y - d::kTabHeight - d::kHeaderHeight - 2) / d::kRowHeight);
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+int CMainFrame::OnCreate(void* cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(128))
+        return -1;
+    static const UINT indicators[4] = {ID_SEPARATOR, 59137, 59138, 59139};
+    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 4))
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolBar);
+    return 0;
+}
+
+void CMainFrame::OnDestroy()
+{
+    auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
+    if (app && app->IsStandAlone()) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        GetWindowPlacement(&wp);
+        char text[160];
+        std::snprintf(text, sizeof text, "%u,%u,%u,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld", wp.length, wp.flags, wp.showCmd,
+                      static_cast<long>(wp.ptMinPosition.x), static_cast<long>(wp.ptMinPosition.y),
+                      static_cast<long>(wp.ptMaxPosition.x), static_cast<long>(wp.ptMaxPosition.y),
+                      static_cast<long>(wp.rcNormalPosition.left), static_cast<long>(wp.rcNormalPosition.top),
+                      static_cast<long>(wp.rcNormalPosition.right), static_cast<long>(wp.rcNormalPosition.bottom));
+        app->WriteProfileString("Settings", "Window Pos", text);
+        const RECT& r = wp.rcNormalPosition;
+        const int half = (r.right - r.left) / 2;
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, half, 10, half, 10);
+        app->WriteProfileString("Settings", "Column Widths", text);
+    }
+    CFrameWnd::OnDestroy();
+}
+
+bool CMainFrame::RestorePlacement()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    const CString text = app->GetProfileString("Settings", "Window Pos", "");
+    int v[11] = {};
+    char tail = 0;
+    if (text.IsEmpty() ||
+        std::sscanf(text.GetString(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                    &v[6], &v[7], &v[8], &v[9], &v[10], &tail) != 11)
+        return false;
+    WINDOWPLACEMENT wp{};
+    wp.length = static_cast<UINT>(v[0]);
+    wp.flags = static_cast<UINT>(v[1]);
+    wp.showCmd = static_cast<UINT>(v[2]);
+    wp.ptMinPosition = POINT{v[3], v[4]};
+    wp.ptMaxPosition = POINT{v[5], v[6]};
+    wp.rcNormalPosition = RECT{v[7], v[8], v[9], v[10]};
+    return SetWindowPlacement(&wp) != FALSE;
+}
+
+CVornaListView* CMainFrame::ListView() const
+{
+    if (auto* view = dynamic_cast<CVornaListView*>(GetActiveView()))
+        return view;
+    return dynamic_cast<CVornaListView*>(GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)));
+}

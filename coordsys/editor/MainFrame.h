@@ -1,0 +1,98 @@
+#pragma once
+// The editor's main window: tool bar, status bar, and the record view with its strip of five
+// tabs (one per record family) over two list panes; the second pane lists the members of the
+// group selected in the first and is hidden for the families without groups. The window
+// placement and the column widths are kept in the profile section "Settings".
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
+
+#include <string>
+#include <vector>
+
+class CVornaDoc2;
+class CVornaRecord;
+
+// The template's document: the framework's document over the editor's automation document.
+class CVornaFrameDocument : public CDocument {
+    DECLARE_DYNCREATE(CVornaFrameDocument)
+public:
+    CVornaFrameDocument() = default;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR path) override;
+    BOOL OnSaveDocument(LPCTSTR path) override;
+    BOOL IsModified() override;
+    CVornaDoc2* Records() const;
+
+    // Upgrade (32823), offered while the database's data version is below the newest known.
+    void OnUpgrade();
+    void OnUpdateUpgrade(CCmdUI* ui);
+    // Save is not offered for a read-only file.
+    void OnUpdateSave(CCmdUI* ui);
+    // The Exit item names the caller of an automation edit.
+    void OnUpdateExit(CCmdUI* ui);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// The record view: the tab strip and the two list panes, drawn.
+class CVornaListView : public CView {
+    DECLARE_DYNCREATE(CVornaListView)
+public:
+    CVornaListView() = default;
+
+    // The tab texts, in order.
+    static const std::vector<std::string>& TabTexts();
+    // Selects a tab (0 coordinate systems, 1 sites, 2 datum transformations, 3 ellipsoids, 4 geoid
+    // models); the first group of the family is selected in the left pane.
+    void SelectTab(int index);
+    int SelectedTab() const { return tab_; }
+    // Selects the left pane's item by its position (groups list their members on the right).
+    void SelectLeft(int index);
+    // Whether the tab's family has a right pane.
+    static bool HasRightPane(int tab) { return tab == 0 || tab == 2; }
+
+    // The names the panes list now, sorted as shown.
+    std::vector<std::string> LeftNames() const;
+    std::vector<std::string> RightNames() const;
+
+    // The record selected in the left pane; none when the pane is empty.
+    CVornaRecord* SelectedRecord() const;
+    // Delete (32778): the selected record with its dependants; only user records.
+    void OnDelete();
+    void OnUpdateDelete(CCmdUI* ui);
+
+    void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnSize(UINT type, int cx, int cy);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CVornaFrameDocument* frameDocument() const;
+    RECT clientRect() const;
+    int width_ = 0, height_ = 0;  // the size the window was given
+    int tab_ = 0;
+    int left_ = 0;
+};
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame() = default;
+    CToolBar m_toolBar;
+    CStatusBar m_statusBar;
+    int m_nSelectedTab = 0;  // the tab the record view shows
+
+    int OnCreate(void* cs);
+    void OnDestroy();
+    CVornaListView* ListView() const;
+    // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
+    bool RestorePlacement();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,85 @@
+// The clipboard formats and the version and text blocks.
+#include "coordsys/editor/VornaClipboard.h"
+
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "platform/win/Clipboard.h"
+
+namespace vornaclipboard_detail {
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t get32(const std::vector<std::uint8_t>& in, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(in[at + static_cast<std::size_t>(i)]) << (8 * i);
+    return v;
+}
+
+// Position of a family in the text: sites, coordinate systems, groups, datums, geoids, ellipsoids.
+int textRank(std::int32_t kind)
+{
+    switch (static_cast<std::uint32_t>(kind) & 0xF0000000u) {
+    case 0x70000000u: return 0;
+    case 0x60000000u: return 1;
+    case 0x50000000u: return 2;
+    case 0x30000000u:
+    case 0x40000000u: return 3;
+    case 0x20000000u: return 4;
+    case 0x10000000u: return 5;
+    default: return 6;
+    }
+}
+
+}  // namespace vornaclipboard_detail
+
+unsigned VornaCsibFormat() { return RegisterClipboardFormat("CSIB"); }
+unsigned VornaVersionFormat() { return RegisterClipboardFormat("VORNA Version"); }
+
+unsigned VornaRecordFormat(std::int32_t kindCode)
+{
+    const char* name = nullptr;
+    switch (static_cast<std::uint32_t>(kindCode) & 0xF0000000u) {
+    case 0x10000000u: name = "VORNAEllipsoid"; break;
+    case 0x20000000u: name = "VORNAGeoid"; break;
+    case 0x30000000u: name = "VORNADatumGroup"; break;
+    case 0x40000000u: name = "VORNADatumMethod"; break;
+    case 0x50000000u: name = "VORNAZoneGroup"; break;
+    case 0x60000000u: name = "VORNAZone"; break;
+    case 0x70000000u: name = "VORNASite"; break;
+    default: return 0;
+    }
+    return RegisterClipboardFormat(name);
+}
+
+std::vector<std::uint8_t> VornaVersionBlock(const tMiroskDatabase& source)
+{
+    std::vector<std::uint8_t> block;
+    vornaclipboard_detail::put32(block, static_cast<std::uint32_t>(tMiroskDatabase::CurrentFormatVersion()));
+    vornaclipboard_detail::put32(block, static_cast<std::uint16_t>(source.UpgradeLevel()));
+    return block;
+}
+
+bool VornaVersionMatches(const std::vector<std::uint8_t>& block, const tMiroskDatabase& target)
+{
+    if (block.size() < 8)
+        return false;
+    return vornaclipboard_detail::get32(block, 0) == static_cast<std::uint32_t>(tMiroskDatabase::CurrentFormatVersion()) &&
+           vornaclipboard_detail::get32(block, 4) == static_cast<std::uint16_t>(target.UpgradeLevel());
+}
+
+std::string VornaRecordsText(const std::vector<CVornaRecord*>& records)
+{
+    std::string text;
+    for (int rank = 0; rank <= 6; ++rank)
+        for (const CVornaRecord* r : records)
+            if (r && vornaclipboard_detail::textRank(r->m_nKind) == rank)
+                text += r->GetKeyText() + "\n";
+    text.push_back('\0');
+    return text;
+}
