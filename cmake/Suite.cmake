@@ -49,8 +49,8 @@ set(CMAKE_UNITY_BUILD OFF)
 # of source, so that one large folder does not make one long compile at the end of the build.
 set(SUITE_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a library")
 set(SUITE_UNITY_BYTES 200000 CACHE STRING "Most bytes of source in a unity batch of a library")
-set(SUITE_TEST_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a test program")
-set(SUITE_TEST_UNITY_BYTES 120000 CACHE STRING "Most bytes of source in a unity batch of a test program")
+set(SUITE_TEST_UNITY_FILES 24 CACHE STRING "Most source files in a unity batch of a test program")
+set(SUITE_TEST_UNITY_BYTES 240000 CACHE STRING "Most bytes of source in a unity batch of a test program")
 
 function(suite_write_if_changed file content)
   if(EXISTS ${file})
