@@ -49,8 +49,8 @@ set(CMAKE_UNITY_BUILD OFF)
 # of source, so that one large folder does not make one long compile at the end of the build.
 set(SUITE_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a library")
 set(SUITE_UNITY_BYTES 200000 CACHE STRING "Most bytes of source in a unity batch of a library")
-set(SUITE_TEST_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a test program")
-set(SUITE_TEST_UNITY_BYTES 120000 CACHE STRING "Most bytes of source in a unity batch of a test program")
+set(SUITE_TEST_UNITY_FILES 24 CACHE STRING "Most source files in a unity batch of a test program")
+set(SUITE_TEST_UNITY_BYTES 240000 CACHE STRING "Most bytes of source in a unity batch of a test program")
 
 function(suite_write_if_changed file content)
   if(EXISTS ${file})
@@ -64,7 +64,10 @@ endfunction()
 
 # suite_unity_sources(<out> <name> <files> <bytes> <sources...>): the sources to compile for
 # <name>: batch files in place of the sources that can share one, and the sources that cannot
-# (a file with compile definitions of its own, or one outside the source root).
+# (a file with compile definitions of its own, or one outside the source root).  The batches
+# are as many as the limits ask for and about equal in bytes, so that a folder just over the
+# limit does not make one full batch, which would be the longest compile of the build, and one
+# nearly empty.
 function(suite_unity_sources out name max_files max_bytes)
   if(NOT SUITE_UNITY)
     set(${out} ${ARGN} PARENT_SCOPE)
@@ -73,10 +76,10 @@ function(suite_unity_sources out name max_files max_bytes)
   set(result)
   set(batches)
   foreach(lang cpp c)
-    set(index 0)
-    set(count 0)
-    set(bytes 0)
-    set(content "")
+    # The sources of this language that go into batches, and their sizes.
+    set(members)
+    set(sizes)
+    set(all_bytes 0)
     foreach(src IN LISTS ARGN)
       get_filename_component(ext ${src} LAST_EXT)
       if(NOT ext STREQUAL ".${lang}")
@@ -90,8 +93,46 @@ function(suite_unity_sources out name max_files max_bytes)
         continue()
       endif()
       file(SIZE ${src} size)
+      list(APPEND members ${src})
+      list(APPEND sizes ${size})
+      math(EXPR all_bytes "${all_bytes} + ${size}")
+    endforeach()
+    # How many batches the limits ask for, filling each in turn...
+    set(needed 0)
+    set(count 0)
+    set(bytes 0)
+    foreach(size IN LISTS sizes)
       math(EXPR total "${bytes} + ${size}")
-      if(count GREATER_EQUAL max_files OR (count GREATER 0 AND total GREATER max_bytes))
+      if(count EQUAL 0 OR count GREATER_EQUAL max_files OR total GREATER max_bytes)
+        math(EXPR needed "${needed} + 1")
+        set(count 0)
+        set(total ${size})
+      endif()
+      set(bytes ${total})
+      math(EXPR count "${count} + 1")
+    endforeach()
+    if(needed EQUAL 0)
+      continue()
+    endif()
+    # ...and as many batches with an equal share of the bytes each (within the same limits): a
+    # batch ends where it comes nearest its share, the last one takes the rest.
+    math(EXPR share "(${all_bytes} + ${needed} - 1) / ${needed}")
+    set(index 0)
+    set(count 0)
+    set(bytes 0)
+    set(content "")
+    set(i 0)
+    foreach(src IN LISTS members)
+      list(GET sizes ${i} size)
+      math(EXPR i "${i} + 1")
+      math(EXPR total "${bytes} + ${size}")
+      math(EXPR over "2 * ${bytes} + ${size} - 2 * ${share}")
+      math(EXPR next "${index} + 1")
+      set(past_share OFF)
+      if(over GREATER 0 AND next LESS needed)
+        set(past_share ON)
+      endif()
+      if(count GREATER 0 AND (count GREATER_EQUAL max_files OR total GREATER max_bytes OR past_share))
         set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.${lang})
         suite_write_if_changed(${batch} "${content}")
         list(APPEND batches ${batch})
@@ -100,6 +141,7 @@ function(suite_unity_sources out name max_files max_bytes)
         set(total ${size})
         set(content "")
       endif()
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
       string(APPEND content "#include \"${rel}\"\n")
       set(bytes ${total})
       math(EXPR count "${count} + 1")
@@ -178,8 +220,14 @@ function(suite_subsystem deliverable name)
         SUITE_TEST_DATA="tests/data"
         SUITE_SOURCE_DIR="${to_root}"
         SUITE_SHARED_DATA="${to_root}/../shared/data")
-      # googletest's header is most of a small test file's compile time: parse it once.
-      target_precompile_headers(${test} REUSE_FROM suite_test_main)
+      # googletest's header is most of a small test file's compile time: parse it once.  A folder
+      # whose tests share further heavy headers (Qt's) lists them in SUITE_TEST_PRECOMPILE before
+      # it calls suite_subsystem; its test program then has a precompiled header of its own.
+      if(SUITE_TEST_PRECOMPILE)
+        target_precompile_headers(${test} PRIVATE ${SUITE_TEST_PCH} ${SUITE_TEST_PRECOMPILE})
+      else()
+        target_precompile_headers(${test} REUSE_FROM suite_test_main)
+      endif()
       # Test sources are compiled without optimisation (a third of the compile time with the
       # sanitizers); the libraries they test keep the build's flags.  In a batch, g++ takes each
       # test source for a header and warns of every test of a fixture that lies in the file's

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace stylelistpictures_test {
 
 class PictureListDlg : public CDialog {
 public:
@@ -215,4 +215,4 @@ TEST_F(StyleListPicturesTest, SymbolsAreDrawnInThePicture)
     }
 }
 
-} // namespace
+} // namespace stylelistpictures_test
