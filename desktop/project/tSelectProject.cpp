@@ -105,7 +105,7 @@ std::string trashHome()
     return std::string(home ? home : "") + "/.local/share/Trash";
 }
 
-// "%"-escapes a path for the Path key of a .trashinfo file (RFC 2396 as the specification asks).
+// "%"-escapes a path for the Path key of a .trashinfo file (RFC 2396, as the freedesktop.org trash format asks).
 std::string trashEscape(const std::string& path)
 {
     static const char* hex = "0123456789ABCDEF";
@@ -197,7 +197,7 @@ bool MoveToTrash(const tString& folder, tString* trashedAs)
     for (int n = 1; n < 1000; ++n) {
         const std::string name = n == 1 ? base : base + "." + std::to_string(n);
         const fs::path info = trash / "info" / (name + ".trashinfo");
-        // The info file claims the name first (created exclusively), as the specification asks.
+        // The info file claims the name first (created exclusively), as the freedesktop.org trash format asks.
         const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)

@@ -1,6 +1,6 @@
 #pragma once
 // Satellite orbits from broadcast ephemeris: the working form of an ephemeris, Kepler's equation
-// and the user algorithm of the GPS interface specification.
+// and the GPS user algorithm for broadcast orbits (IS-GPS-200).
 //
 // The working form of the ephemeris selected for each satellite is kept in a cache of 33 entries
 // (satellite numbers 0 to 32), rebuilt only when another ephemeris is selected (another IODC, or

@@ -3,7 +3,7 @@
 
     navorbit.py NAV OFFSET [OFFSET ...]
 
-An oracle written straight from the interface specification's tables, independent of the engine:
+An oracle written straight from the tables of the public GPS interface document (IS-GPS-200), independent of the engine:
 it reads the navigation records itself (angles in radians as RINEX gives them) and, for every
 record and every offset (seconds from its time of ephemeris), prints one line:
 
