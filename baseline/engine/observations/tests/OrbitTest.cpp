@@ -34,7 +34,7 @@ constexpr double kDayStart = 345600.0;  // 1 July 2010 00:00 GPS time
 std::string gnssFolder()
 {
     const char* shared = std::getenv("SUITE_SHARED_DATA");
-    return std::string(shared && *shared ? shared : SUITE_SHARED_DATA) + "/gnss";
+    return std::string(shared && *shared ? std::string(shared) : std::string(SUITE_TEST_DATA)) + "/gnss";
 }
 
 // Runs a Python program (the test tools on its path) and answers its standard output.

@@ -22,7 +22,7 @@ namespace precise_test {
 std::string sp3Path()
 {
     const char* shared = std::getenv("SUITE_SHARED_DATA");
-    return std::string(shared && *shared ? shared : SUITE_SHARED_DATA) + "/gnss/igs15904.sp3";
+    return std::string(shared && *shared ? std::string(shared) : std::string(SUITE_TEST_DATA)) + "/gnss/igs15904.sp3";
 }
 
 constexpr int kWeek = 1590;

@@ -20,7 +20,7 @@ namespace recordfiles_test {
 std::string gnssFolder()
 {
     const char* shared = std::getenv("SUITE_SHARED_DATA");
-    return std::string(shared && *shared ? shared : SUITE_SHARED_DATA) + "/gnss";
+    return std::string(shared && *shared ? std::string(shared) : std::string(SUITE_TEST_DATA)) + "/gnss";
 }
 
 std::string run(const std::string& command)
