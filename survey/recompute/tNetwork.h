@@ -6,6 +6,7 @@
 // the nodes are written back through).
 #include "engine/points/tRecomputeCoordinate.h"
 #include "survey/recompute/tObservation.h"
+#include "survey/recompute/tObservationKinds.h"
 
 #include <cstdio>
 #include <list>
@@ -25,17 +26,6 @@ class tNode;
 class tRecomputeReport;
 class tReportAzimuth;
 class tVectorNetwork;
-
-// An azimuth between two points; its derivation belongs to the observation kinds.
-class tAzimuthObservation : public tObservation {
-public:
-    int IsInDirection(const void*, int) const override { return 0; }
-    tObservationKind Kind() const override { return okAzimuth; }
-    tTableType TableType() const override { return ttAzimuth; }
-
-    long fromPointId = 0;
-    long toPointId = 0;
-};
 
 using tObservationArray = std::vector<tObservation*>;
 

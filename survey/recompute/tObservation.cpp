@@ -1,5 +1,16 @@
 #include "survey/recompute/tObservation.h"
 
+#include "engine/base/tCogoError.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
+#include "engine/geodesy/tTolvarAzimuth.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tRecomputeSettings.h"
+#include "survey/recompute/tNetwork.h"
+
+#include <cmath>
+
 namespace Recompute {
 
 tTableType TableTypeOfKind(int kind)
@@ -86,6 +97,99 @@ void tObservation::DumpFlags(FILE* file) const
                  direction == eNDForward ? "eNDForward " : "",
                  table == ttTerrestrialObservation ? "eTerrestrialObservationTable " : "",
                  table == ttVector ? "eVectorTable " : "", table == ttReducedObservation ? "eReducedObservationTable " : "");
+}
+
+void tObservation::CombineQuality(tRecomputeQuality& result, const tNode& start, const tRecomputeQuality& own,
+                                  tRecordHandle row) const
+{
+    const tRecomputeQuality& from = start.Coordinate().QualityTriple;
+    tQuality horizontal = from.Horizontal.Quality;
+    tQuality elevation = from.ElevationItem.Quality;
+    tQuality height = from.HeightItem.Quality;
+    WorsenQuality(horizontal, own.Horizontal.Quality);
+    WorsenQuality(elevation, own.ElevationItem.Quality);
+    WorsenQuality(height, own.HeightItem.Quality);
+    const tQuality geoid = tRecomputeSettings::Settings().GeoidQuality;
+    switch (Kind()) {
+    case okGPSVector: WorsenQuality(elevation, geoid); break;
+    case okTerrestrial:
+    case okReduced: WorsenQuality(height, geoid); break;
+    case okLaser:
+        WorsenQuality(horizontal, qBackup);
+        WorsenQuality(elevation, qBackup);
+        WorsenQuality(height, qBackup);
+        break;
+    case okDeltaElevation:
+        WorsenQuality(horizontal, qCheck);
+        WorsenQuality(height, qCheck);
+        break;
+    default: break;
+    }
+    result = tRecomputeQuality(horizontal, elevation, height, row, start.PointId());
+}
+
+namespace observation_detail {
+// The height of the project's default location; null without a project or without one.
+double DefaultLocationHeight()
+{
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    const tTolvarWorldTransformer* transformer = client ? client->TheProjection() : nullptr;
+    if (!transformer) return kNullDouble;
+    tLLH location;
+    double height = kNullDouble;
+    transformer->DefaultLocation(location, height);
+    return height;
+}
+}  // namespace observation_detail
+
+bool tObservation::DeriveAlongAzimuth(const tNEE& start, double azimuth, double horizontalDistance,
+                                      double heightDifference, double instrumentHeight, double targetHeight,
+                                      int allowZeroElevation, const tRecomputeQuality& quality,
+                                      tDerivation& derivation) const
+{
+    if (IsNullDouble(azimuth) || IsNullDouble(horizontalDistance)) {
+        derivation.coordinate.NEE(tNEE(), quality);
+        return false;
+    }
+    const bool noHeight = IsNullDouble(heightDifference) || IsNullDouble(start.Elevation());
+    const int space = MeasurementSpace();
+    // The engine's follow takes a bearing clockwise from north.
+    const double bearing = NormaliseAngle(M_PI / 2 - azimuth);
+
+    bool failed = false;
+    double elevation = start.Elevation();
+    if (space == 3 && IsNullDouble(elevation)) {
+        elevation = observation_detail::DefaultLocationHeight();
+        if (IsNullDouble(elevation)) {
+            derivation.errorCode = 5;
+            if (allowZeroElevation)
+                elevation = 0.0;
+            else
+                failed = true;
+        }
+    }
+    if (failed) return false;
+
+    double lineHeight = elevation;
+    if (!IsNullDouble(elevation) && !noHeight) lineHeight = elevation + heightDifference / 2;
+
+    tTolvarWorldCoord from(-1L);
+    from.AsNEE(tNEE(start.North(), start.East(), lineHeight), kNullDouble);
+    tTolvarWorldCoord to(-1L);
+    const tCogoError error = tTolvarAzimuth::TolvarFollowAzimuth(from, tWorldDistance(horizontalDistance, space),
+                                                                 tWorldAzimuth(bearing, space),
+                                                                 tWorldAzimuth(kNullDouble, space), to);
+    if (error.ErrorCode() != kCogoOK || !to.Available(wcsGrid)) return false;
+    tNEE end = to.AsNEE();
+    if (!tCoordinateGeometry::Valid2D(end)) return false;
+
+    end.SetElevation(noHeight ? kNullDouble : elevation + heightDifference);
+    derivation.coordinate.NEE(end, quality);
+    double finalElevation = kNullDouble;
+    if (!IsNullDouble(instrumentHeight) && !IsNullDouble(targetHeight) && !IsNullDouble(end.Elevation()))
+        finalElevation = end.Elevation() + (instrumentHeight - targetHeight);
+    derivation.coordinate.Elevation(finalElevation, quality.ElevationItem.Quality);
+    return true;
 }
 
 }  // namespace Recompute

@@ -12,6 +12,7 @@
 namespace Recompute {
 
 class tNode;
+class tRecomputeQuality;
 
 enum tObservationKind : int {
     okGPSVector = 0,
@@ -77,6 +78,20 @@ public:
     // Whether the other observation should become the best of a link instead of this one.
     int IsReplacedBy(const tObservation& other) const;
     void DumpFlags(FILE* file) const;
+
+    // The quality of a coordinate derived from the start through this observation: the start's
+    // three items worsened by the observation's own, then by what the kind adds (the geoid for
+    // GPS elevations and terrestrial and reduced heights, 3 everywhere for a laser, 4 for the
+    // position and height of a level run).
+    void CombineQuality(tRecomputeQuality& result, const tNode& start, const tRecomputeQuality& own,
+                        tRecordHandle row) const;
+    // Follows a grid azimuth (counter-clockwise from east) and a horizontal distance from the start
+    // at the line's mean height and stores the end with the quality in the derivation; the
+    // elevation becomes start + height difference + instrument height − target height, null when
+    // any of them is missing. True when a position was reached.
+    bool DeriveAlongAzimuth(const tNEE& start, double azimuth, double horizontalDistance, double heightDifference,
+                            double instrumentHeight, double targetHeight, int allowZeroElevation,
+                            const tRecomputeQuality& quality, tDerivation& derivation) const;
 
     int direction = eNDNotSet;
     long id = 0;
