@@ -8,6 +8,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/vorna/VornaDocument.h"
+#include "coordsys/gridfile/GridFile.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tSiteTransformationParameters.h"
@@ -27,6 +28,8 @@
 #include "survey/dcimport/CoordinateSystemsDiffer.h"
 #include "survey/dcimport/NameFileCoordinateSystem.h"
 #include "survey/dcimport/tSDRCalibrationReader.h"
+#include "survey/export/FoldGroundSystem.h"
+#include "engine/units/tConvert.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -215,9 +219,11 @@ struct Job {
     }
     ~Job()
     {
-        delete converter;
-        delete transformer;
+        if (converter != Untouched()) delete converter;
+        if (transformer != reinterpret_cast<tTolvarWorldTransformer*>(1)) delete transformer;
     }
+    // The converter slot's value before the call: a slot the operation leaves alone keeps it.
+    static tPointConverter* Untouched() { return reinterpret_cast<tPointConverter*>(1); }
 
     tTolvarGeoParameters geo;
     tSDRRecordCodeC8 system;
@@ -231,7 +237,7 @@ struct Job {
     std::int32_t dictionaryChoice = 0;
     tCancelledLineSet cancelled;
     std::unique_ptr<tSDRCalibrationReader> reader;
-    tPointConverter* converter = reinterpret_cast<tPointConverter*>(1);  // proves the slot is written or kept
+    tPointConverter* converter = Untouched();
     tTolvarWorldTransformer* transformer = reinterpret_cast<tTolvarWorldTransformer*>(1);
 };
 
@@ -380,12 +386,10 @@ TEST_F(CoordinateSystemImportTest, ScenariosOfProjectsJobsAndAnswers)
         const bool expectsSlots = s.result == 0;
         if (expectsSlots) {
             EXPECT_EQ(job.transformer != nullptr, s.transformer);
-            EXPECT_EQ(job.converter != nullptr && job.converter != reinterpret_cast<tPointConverter*>(1),
-                      s.converter);
+            EXPECT_EQ(job.converter != nullptr && job.converter != csimport_test::Job::Untouched(), s.converter);
         } else {
             EXPECT_EQ(job.transformer, nullptr);
         }
-        if (job.converter == reinterpret_cast<tPointConverter*>(1)) job.converter = nullptr;
         EXPECT_EQ(frontEnd.ModalRuns(), s.dialogs);
         EXPECT_EQ(frontEnd.Remaining(), 0);
         int boxes1479 = 0, planeQuestions = 0;
@@ -405,4 +409,347 @@ TEST_F(CoordinateSystemImportTest, ScenariosOfProjectsJobsAndAnswers)
             EXPECT_EQ(Current().SiteLocationHeight(), 312.5) << "the project takes over the job's site height";
         }
     }
+}
+
+TEST_F(CoordinateSystemImportTest, AdoptedAndKeptSystemsAgreeWithCs2cs)
+{
+    // Adopted: the project maps WGS 84 positions to the job's grid as PROJ does with the job's
+    // datum, which passes the record's complement rotations and their reversal.
+    Make(ProjectKind::Initialised);
+    {
+        CScriptedFrontEnd frontEnd;
+        CFrontEndScope scope(frontEnd);
+        Script(frontEnd, Answer::Adopt);
+        csimport_test::Job job(JobKind::Bessel);
+        ASSERT_EQ(job.Apply(), 0);
+    }
+    const std::vector<std::pair<double, double>> places = {{48.2, 16.3}, {47.1, 14.2}, {46.6, 13.1}};
+    std::string input;
+    for (const auto& [lat, lon] : places) input += std::to_string(lon) + " " + std::to_string(lat) + " 0\n";
+    const auto expected = csimport_test::Cs2cs(std::string("+proj=latlong +datum=WGS84 +to ") + csimport_test::kBesselProj,
+                                               input);
+    ASSERT_EQ(expected.size(), places.size()) << "cs2cs did not answer";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        tTolvarWorldCoord coord(KodrinClient::InternalClient()->TheProjection());
+        coord.AsWGS(tLLH(places[i].first * csimport_test::kDeg, places[i].second * csimport_test::kDeg, 0.0), kNullDouble);
+        const tNEE grid = coord.AsNEE();
+        EXPECT_NEAR(grid.East(), expected[i][0], 0.001) << i;
+        EXPECT_NEAR(grid.North(), expected[i][1], 0.001) << i;
+    }
+
+    // Kept: the converter carries the job's grid into the project's as PROJ does.
+    Fresh();
+    Make(ProjectKind::Initialised);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    Script(frontEnd, Answer::Keep);
+    csimport_test::Job job(JobKind::Bessel);
+    ASSERT_EQ(job.Apply(), 0);
+    ASSERT_NE(job.converter, nullptr);
+    const auto utm = csimport_test::Cs2cs(std::string(csimport_test::kBesselProj) + " +to " + csimport_test::kUtm33Proj,
+                                          "3950000 5540000 0\n3871000 5222500 0\n");
+    ASSERT_EQ(utm.size(), 2u) << "cs2cs did not answer";
+    const tNEE jobGrid[] = {tNEE(5540000, 3950000, 0.0), tNEE(5222500, 3871000, 0.0)};
+    for (int i = 0; i < 2; ++i) {
+        tNEEH value(jobGrid[i]);
+        ASSERT_EQ(job.converter->ConvertOrientedNEE(value, nullptr, static_cast<tTableType>(1)), 1);
+        EXPECT_NEAR(value.Easting(), utm[i][0], 0.001) << i;
+        EXPECT_NEAR(value.Northing(), utm[i][1], 0.001) << i;
+    }
+}
+
+TEST_F(CoordinateSystemImportTest, AFailedConversionLeavesTheProjectAsItWas)
+{
+    Make(ProjectKind::Initialised);
+    const std::string before = csimport_test::Describe(Current());
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    Script(frontEnd, Answer::Adopt);
+    csimport_test::Job job(JobKind::Bessel);
+    // The framework's conversion fails: it reaches no project.
+    tDesktop::Client(nullptr);
+    EXPECT_EQ(job.Apply(), 2);
+    EXPECT_EQ(csimport_test::Describe(Current()), before);
+    EXPECT_EQ(Ini("Projection", "Is Default Projection"), "<none>");
+    EXPECT_EQ(Ini("Calibration", "Settings"), "<none>");
+    EXPECT_EQ(CalibrationRows(), "2\n");
+    EXPECT_EQ(job.transformer, nullptr);
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
+}
+
+TEST_F(CoordinateSystemImportTest, SiteHeightDifferenceIsReportedFromTwoMillimetres)
+{
+    tTolvarGeoParameters located = csimport_test::Utm33(Current());
+    located.SiteLocationLatitude(48 * csimport_test::kDeg);
+    located.SiteLocationLongitude(15 * csimport_test::kDeg);
+    located.SiteLocationHeight(200.0);
+    Use(located);
+    const struct {
+        double above;
+        int warnings;
+    } cases[] = {{0.0025, 1}, {-0.0025, 1}, {0.0019, 0}, {kNullDouble, 0}};
+    for (const auto& c : cases) {
+        tTolvarGeoParameters file = located;
+        file.SiteLocationHeight(IsNullDouble(c.above) ? kNullDouble : 200.0 + c.above);
+        tImportReporter reporter;
+        ReportSiteHeightDifference(file, &reporter);
+        ASSERT_EQ(static_cast<int>(reporter.Lines().size()), c.warnings) << c.above << reporter.Text();
+        if (c.warnings) {
+            EXPECT_EQ(reporter.Lines()[0].kind, tImportReporter::WarningLine);
+            EXPECT_EQ(reporter.Lines()[0].line, -1);
+            EXPECT_NE(reporter.Lines()[0].text.find(tConvert::Height(200.0 + c.above).str()), std::string::npos)
+                << reporter.Text();
+            EXPECT_NE(reporter.Lines()[0].text.find(tConvert::Height(200.0).str()), std::string::npos) << reporter.Text();
+        }
+        ReportSiteHeightDifference(file, nullptr);  // no reporter: nothing, and no fault
+    }
+}
+
+TEST_F(CoordinateSystemImportTest, ComparisonTolerancesAndOrder)
+{
+    // The project: UTM 33 with a horizontal and a vertical site adjustment.
+    tTolvarGeoParameters own = csimport_test::Utm33(Current());
+    const tTolvarSiteAdjustmentParameters adjustment(5300000.0, 500000.0, 3.14159265, 10.0, -20.0, 1.0, 5300000.0,
+                                                     500000.0, 1.5, 2e-5, -1e-5);
+    own.SiteAdjustmentParameters(adjustment);
+    Use(own);
+    ASSERT_NEAR(Current().SiteAdjustmentParameters().PlaneRotationAboutOrigin(), 3.14159265, 1e-12);
+
+    using Change = std::function<void(tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters&)>;
+    const struct {
+        const char* what;
+        Change change;
+        int differs;
+    } cases[] = {
+        {"the same", [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters&) {}, 0},
+        {"rotation -3.14159265 against +3.14159265",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) { a.PlaneRotationAboutOrigin(-3.14159265); }, 0},
+        {"plane scale 1.0000005 against 1",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) { a.PlaneScaleFactor(1.0000005); }, 0},
+        {"plane scale 1.000002 against 1",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) { a.PlaneScaleFactor(1.000002); }, 1},
+        {"plane origin easting null in the file",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) { a.PlaneOriginEasting(kNullDouble); }, 1},
+        {"translation east 1.9 mm off",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) { a.PlaneTranslationEast(-20.0019); }, 0},
+        {"no vertical adjustment in the file",
+         [](tTolvarGeoParameters&, tTolvarSiteAdjustmentParameters& a) {
+             a.HeightHeightAboveOrigin(0.0);
+             a.HeightUnitSlopeNorth(0.0);
+             a.HeightUnitSlopeEast(0.0);
+             a.HeightOriginNorthing(0.0);
+             a.HeightOriginEasting(0.0);
+         },
+         1},
+        {"a geoid grid file in the file only",
+         [](tTolvarGeoParameters& p, tTolvarSiteAdjustmentParameters&) { p.GeoidGridFileName("C:\\Geoids\\EGM96.GGF"); }, 1},
+        {"another datum", [](tTolvarGeoParameters& p, tTolvarSiteAdjustmentParameters&) {
+             p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+             p.DatumTranslationX(100.0);
+             p.DatumTranslationY(0.0);
+             p.DatumTranslationZ(0.0);
+         },
+         1},
+        {"another false easting",
+         [](tTolvarGeoParameters& p, tTolvarSiteAdjustmentParameters&) { p.ProjectionFalseEasting(500000.5); }, 1},
+        {"no system named",
+         [](tTolvarGeoParameters& p, tTolvarSiteAdjustmentParameters&) {
+             p.DatumKey("##phthisic##");
+             p.ProjectionKey("##phthisic##");
+             p.ProjectionFalseEasting(1.0);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        tTolvarGeoParameters file = Current();
+        tTolvarSiteAdjustmentParameters fileAdjustment = file.SiteAdjustmentParameters();
+        file.DatumKey("");
+        file.ProjectionKey("");
+        c.change(file, fileAdjustment);
+        tImportReporter reporter;
+        EXPECT_EQ(CoordinateSystemsDiffer(&file, &fileAdjustment, &reporter, "Job", 1, "OV V10-70"), c.differs) << c.what;
+        EXPECT_TRUE(reporter.Lines().empty()) << c.what;
+    }
+
+    const struct {
+        double first, second;
+        int equal;
+    } rotations[] = {{3.14159265, -3.14159265, 1}, {0.1, 0.1 + 4e-8, 1},         {0.1, 0.1 + 5e-8, 0},
+                     {2 * M_PI - 1e-9, 0.0, 1},    {kNullDouble, kNullDouble, 0}, {0.0, kNullDouble, 0}};
+    for (const auto& r : rotations)
+        EXPECT_EQ(RotationsEqual(r.first, r.second, 4.8481327160493815e-08), r.equal) << r.first << " " << r.second;
+}
+
+TEST_F(CoordinateSystemImportTest, GeoidFilesAreComparedByNameOnlyWithoutRegardToCase)
+{
+    suite_testing::TempDir dir;
+    gridfile::GridFileHeader h;
+    h.description = "EGM96";
+    h.minLat = 40;
+    h.maxLat = 50;
+    h.minLon = 10;
+    h.maxLon = 20;
+    h.latInterval = 5;
+    h.lonInterval = 5;
+    h.rowCount = 3;
+    h.columnCount = 3;
+    h.valueType = gridfile::kTypeDouble;
+    ASSERT_EQ(gridfile::writeGridFile(dir.file("egm96.ggf"), h, std::vector<double>(9, 45.0)), "");
+    tTolvarGeoParameters own = csimport_test::Utm33(Current());
+    own.GeoidMethodID(tTolvarGeoParameters::gmGrid);
+    own.GeoidName("EGM96");
+    // Grid files are found in the geodetic data folder.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", dir.path()), ERROR_SUCCESS);
+    own.GeoidGridFileName("egm96.ggf");
+    Use(own);
+    ASSERT_EQ(Current().GeoidGridFileName(), "egm96.ggf");
+    const struct {
+        const char* file;
+        int differs;
+    } cases[] = {{"C:\\Geoids\\EGM96.GGF", 0}, {"/other/folder/Egm96.ggf", 0}, {"EGM08.GGF", 1}, {"", 1}};
+    for (const auto& c : cases) {
+        tTolvarGeoParameters file = Current();
+        file.DatumKey("");
+        file.ProjectionKey("");
+        file.GeoidGridFileName(c.file);
+        const tTolvarSiteAdjustmentParameters adjustment = file.SiteAdjustmentParameters();
+        EXPECT_EQ(CoordinateSystemsDiffer(&file, &adjustment, nullptr, "", 0, ""), c.differs) << c.file;
+    }
+}
+
+TEST_F(CoordinateSystemImportTest, GroundSystemsOfOldVersionsAndPartlyDescribedSystems)
+{
+    tTolvarGeoParameters ground = csimport_test::Utm33(Current());
+    ground.SiteLocationLatitude(48 * csimport_test::kDeg);
+    ground.SiteLocationLongitude(15 * csimport_test::kDeg);
+    ground.SiteLocationHeight(400.0);
+    ground.GroundCoordinatesScaleFactor(0.99994);
+    ground.GroundCoordinatesFalseNorthingOffset(-5000.0);
+    ground.GroundCoordinatesFalseEastingOffset(1000.0);
+    Use(ground);
+    ASSERT_TRUE(Current().IsUsingGroundCoordinates());
+    tTolvarGeoParameters folded = Current();
+    ASSERT_EQ(FoldGroundSystem("OV V07-70", &folded, 1), 1);
+    folded.DatumKey("");
+    folded.ProjectionKey("");
+    const tTolvarSiteAdjustmentParameters none;
+    EXPECT_EQ(CoordinateSystemsDiffer(&folded, &none, nullptr, "", 1, "OV V07-70"), 0)
+        << "the project's ground system as an old version writes it";
+    EXPECT_EQ(CoordinateSystemsDiffer(&folded, &none, nullptr, "", 1, "OV V10-70"), 1)
+        << "a version that knows ground coordinates would have kept them";
+
+    // A system the file describes only in part: the same, with warning 939 only for a known
+    // producer and a reporter.
+    tTolvarGeoParameters partial;
+    partial.DatumKey("");
+    partial.ProjectionKey("");
+    ASSERT_FALSE(partial.IsFullySpecified());
+    ASSERT_FALSE(partial.IsValid());
+    const struct {
+        int known;
+        bool withReporter;
+        int warnings;
+    } cases[] = {{1, true, 1}, {0, true, 0}, {1, false, 0}};
+    for (const auto& c : cases) {
+        tImportReporter reporter;
+        EXPECT_EQ(CoordinateSystemsDiffer(&partial, &none, c.withReporter ? &reporter : nullptr, "", c.known,
+                                          c.known ? "OV V07-70" : "SDR33 V04-04.00"),
+                  0);
+        ASSERT_EQ(static_cast<int>(reporter.Lines().size()), c.warnings) << c.known << c.withReporter;
+        if (c.warnings) {
+            EXPECT_EQ(reporter.Lines()[0].text, LoadStr(939));
+        }
+    }
+}
+
+namespace csimport_test {
+
+// Counts the calls that reach the coordinate system database's document.
+class CountingDispatch : public ComObject<IDispatch> {
+public:
+    explicit CountingDispatch(IDispatch* inner) : inner_(inner) {}
+    HRESULT GetTypeInfoCount(UINT* count) override { return inner_->GetTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT i, LCID lcid, ITypeInfo** info) override { return inner_->GetTypeInfo(i, lcid, info); }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
+    {
+        return inner_->GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                   UINT* argErr) override
+    {
+        ++calls;
+        if (id == 7) waitingDuringLoad = KodrinClient::IsWaitingForVorna();
+        return inner_->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+    }
+    int calls = 0;
+    long waitingDuringLoad = -1;
+
+private:
+    IDispatchPtr inner_;
+};
+
+} // namespace csimport_test
+
+TEST_F(CoordinateSystemImportTest, NamesComeFromTheSeedDatabaseWhenItsZoneAgrees)
+{
+    suite_testing::TempDir data;
+    std::filesystem::copy_file(DCIMPORT_SEED_FILE, data.file("current.csd"));
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+    vorna::RegisterVornaClass();
+    IDispatchPtr document;
+    ASSERT_EQ(document.CreateInstance(vorna::kProgId), S_OK);
+    _variant_t loaded;
+    ASSERT_EQ(DispatchInvoke(document, 4, DISPATCH_METHOD, {_variant_t(data.file("current.csd").c_str())}, &loaded), S_OK);
+    auto* counting = new csimport_test::CountingDispatch(document);
+    counting->AddRef();
+    IDispatch* const previous = KodrinClient::TheVornaInterface();
+    KodrinClient::SetVornaInterface(counting);
+
+    const tTolvarGeoParameters utm = csimport_test::Utm33(Current());
+    tTolvarGeoParameters bessel = utm;
+    bessel.EllipsoidSemiMajorAxis(6377397.155);
+    bessel.EllipsoidSemiMinorAxis(6356078.962818189);
+    bessel.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    bessel.DatumTranslationX(598.1);
+    bessel.DatumTranslationY(73.7);
+    bessel.DatumTranslationZ(418.2);
+    const struct {
+        const char* what;
+        int type;
+        const char* group;
+        const char* zone;
+        const tTolvarGeoParameters* system;
+        bool named;
+        bool reachesDatabase;
+    } cases[] = {
+        {"names in other letter case", 4, "utm NORTH", "wgs 84 / utm ZONE 33n", &utm, true, true},
+        {"a zone of another datum", 4, "UTM North", "WGS 84 / UTM zone 33N", &bessel, false, true},
+        {"a zone the group lacks", 4, "UTM North", "No such zone", &utm, false, true},
+        {"a new record's type", 1, "UTM North", "WGS 84 / UTM zone 33N", &utm, false, false},
+    };
+    for (const auto& c : cases) {
+        tSDRRecordCodeC8 record;
+        record.digit1 = static_cast<std::int8_t>(c.type);
+        record.text1 = c.group;
+        record.text2 = c.zone;
+        tTolvarGeoParameters file = *c.system;
+        file.CoordinateSystemName("Unnamed");
+        file.ZoneName("Unnamed zone");
+        counting->calls = 0;
+        counting->waitingDuringLoad = -1;
+        NameFileCoordinateSystem(record, file);
+        EXPECT_EQ(file.CoordinateSystemName(), c.named ? c.group : "Unnamed") << c.what;
+        EXPECT_EQ(file.ZoneName(), c.named ? c.zone : "Unnamed zone") << c.what;
+        EXPECT_EQ(counting->calls > 0, c.reachesDatabase) << c.what;
+        if (c.named) {
+            EXPECT_EQ(counting->waitingDuringLoad, 1) << c.what;
+        }
+        EXPECT_EQ(KodrinClient::IsWaitingForVorna(), 0) << c.what;
+    }
+    KodrinClient::SetVornaInterface(previous);
+    counting->Release();
 }
