@@ -60,7 +60,6 @@ protected:
 
 } // namespace choose_coordsys_test
 
-using choose_coordsys_test::Button;
 using choose_coordsys_test::ChooseCoordSysTest;
 
 TEST_F(ChooseCoordSysTest, StartsOnTheFilesSystemAndShowsTheDetailsOfEach)
@@ -70,18 +69,18 @@ TEST_F(ChooseCoordSysTest, StartsOnTheFilesSystemAndShowsTheDetailsOfEach)
     std::string caption;
     int fileChecked = -1, projectChecked = -1;
     frontEnd.Add([&](CWnd& w) {
-        fileChecked = Button(w, tChooseCoordSys::kUseFile)->GetCheck();
-        projectChecked = Button(w, tChooseCoordSys::kKeepProject)->GetCheck();
+        fileChecked = choose_coordsys_test::Button(w, tChooseCoordSys::kUseFile)->GetCheck();
+        projectChecked = choose_coordsys_test::Button(w, tChooseCoordSys::kKeepProject)->GetCheck();
         caption = w.GetDlgItem(tChooseCoordSys::kUseFile)->GetWindowTextString().GetString();
         compareEnabled = w.GetDlgItem(tChooseCoordSys::kCompare)->IsWindowEnabled();
-        Button(w, tChooseCoordSys::kProjectDetails)->Click();
-        Button(w, tChooseCoordSys::kFileDetails)->Click();
-        Button(w, IDOK)->Click();
+        choose_coordsys_test::Button(w, tChooseCoordSys::kProjectDetails)->Click();
+        choose_coordsys_test::Button(w, tChooseCoordSys::kFileDetails)->Click();
+        choose_coordsys_test::Button(w, IDOK)->Click();
     });
     for (int i = 0; i < 2; ++i)
         frontEnd.Add([&](CWnd& details) {
             shown.push_back(choose_coordsys_test::ShownSystem(details));
-            Button(details, IDOK)->Click();
+            choose_coordsys_test::Button(details, IDOK)->Click();
         });
     tChooseCoordSys dialog(&project, &file, "Use the job's system", nullptr);
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -107,9 +106,9 @@ TEST_F(ChooseCoordSysTest, AnEmptyCaptionKeepsTheTemplatesAndCompareShowsBothSys
     frontEnd.Add([&](CWnd& w) {
         caption = w.GetDlgItem(tChooseCoordSys::kUseFile)->GetWindowTextString().GetString();
         ASSERT_TRUE(w.GetDlgItem(tChooseCoordSys::kCompare)->IsWindowEnabled());
-        Button(w, tChooseCoordSys::kCompare)->Click();
-        Button(w, tChooseCoordSys::kKeepProject)->Click();
-        Button(w, IDOK)->Click();
+        choose_coordsys_test::Button(w, tChooseCoordSys::kCompare)->Click();
+        choose_coordsys_test::Button(w, tChooseCoordSys::kKeepProject)->Click();
+        choose_coordsys_test::Button(w, IDOK)->Click();
     });
     tChooseCoordSys dialog(&project, &file, "", nullptr);
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -124,10 +123,10 @@ TEST_F(ChooseCoordSysTest, TheFilesSystemIsRefusedWhileTheProjectsMayNotChange)
     tProjectionModifier::PauseSubscriber();
     bool stillOpen = false;
     frontEnd.Add([&](CWnd& w) {
-        Button(w, IDOK)->Click();
+        choose_coordsys_test::Button(w, IDOK)->Click();
         stillOpen = w.ContinueModal() != FALSE;
-        Button(w, tChooseCoordSys::kKeepProject)->Click();
-        Button(w, IDOK)->Click();
+        choose_coordsys_test::Button(w, tChooseCoordSys::kKeepProject)->Click();
+        choose_coordsys_test::Button(w, IDOK)->Click();
     });
     tChooseCoordSys dialog(&project, &file, "", nullptr);
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -136,7 +135,7 @@ TEST_F(ChooseCoordSysTest, TheFilesSystemIsRefusedWhileTheProjectsMayNotChange)
 
     // The same pause taken over by an own change scope no longer forbids it.
     tProjectionModifier::tOwnChange own;
-    frontEnd.Add([&](CWnd& w) { Button(w, IDOK)->Click(); });
+    frontEnd.Add([&](CWnd& w) { choose_coordsys_test::Button(w, IDOK)->Click(); });
     tChooseCoordSys again(&project, &file, "", nullptr);
     EXPECT_EQ(again.DoModal(), IDOK);
     EXPECT_EQ(again.m_choice, 0);
@@ -147,7 +146,7 @@ TEST_F(ChooseCoordSysTest, TheFilesSystemIsRefusedWhileTheProjectsMayNotChange)
 
 TEST_F(ChooseCoordSysTest, CancelAnswersCancel)
 {
-    frontEnd.Add([&](CWnd& w) { Button(w, IDCANCEL)->Click(); });
+    frontEnd.Add([&](CWnd& w) { choose_coordsys_test::Button(w, IDCANCEL)->Click(); });
     tChooseCoordSys dialog(&project, &file, "", nullptr);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
