@@ -18,6 +18,8 @@
 namespace {
 bool g_projectionStarted = false;
 int g_projectionPauses = 0;
+// The pauses an own change scope took over: they do not forbid a change.
+int g_ownChangeBase = 0;
 
 constexpr UINT kSurveyRecompute = 34162;
 
@@ -42,13 +44,18 @@ void tProjectionModifier::UnPauseSubscriber()
 }
 
 bool tProjectionModifier::Paused() { return g_projectionPauses > 0; }
-int tProjectionModifier::AllowProjectionChange() { return Paused() ? 0 : 1; }
+int tProjectionModifier::AllowProjectionChange() { return g_projectionPauses > g_ownChangeBase ? 0 : 1; }
 
 void tProjectionModifier::Reset()
 {
     g_projectionStarted = false;
     g_projectionPauses = 0;
+    g_ownChangeBase = 0;
 }
+
+tProjectionModifier::tOwnChange::tOwnChange() : previousBase_(g_ownChangeBase) { g_ownChangeBase = g_projectionPauses; }
+
+tProjectionModifier::tOwnChange::~tOwnChange() { g_ownChangeBase = previousBase_; }
 
 int tProjectionModifier::CheckAndTransferProjectLocation(tTolvarGeoParameters& parameters)
 {
@@ -77,6 +84,8 @@ int tProjectionModifier::ConvertDatabase(tTolvarWorldTransformer*& transformer, 
         std::unique_ptr<tUndoAction> action;
         if (undo) action = std::make_unique<tUndoAction>(*undo, tString("Change coordinate system"));
         client->SetProjection(transformer, -1, keepNetwork != 0);
+        // The positions that depend on the system are computed again.
+        client->RecomputeNeeded(1);
     }
     UnPauseSubscriber();
     if (recompute)

@@ -32,13 +32,29 @@ public:
     static void UnPauseSubscriber();
     static bool Paused();
     // Whether the coordinate system may be changed now: not while the watcher is paused (a change
-    // is being applied).
+    // is being applied), except for the pauses an own change scope took over (below).
     static int AllowProjectionChange();
     static void Reset();
 
+    // An operation that changes the project's system while its caller holds the watcher paused
+    // (an import pauses it for its whole length and decides the file's system in between): while
+    // the scope lives, the pauses taken before it do not forbid a change; pauses taken after it (a
+    // change being applied) still do. Scopes nest.
+    class tOwnChange {
+    public:
+        tOwnChange();
+        ~tOwnChange();
+        tOwnChange(const tOwnChange&) = delete;
+        tOwnChange& operator=(const tOwnChange&) = delete;
+
+    private:
+        int previousBase_;
+    };
+
     // Nonzero when the parameters had no project location and took the project's.
     static int CheckAndTransferProjectLocation(tTolvarGeoParameters& parameters);
-    // Makes the transformer the project's coordinate system; the caller keeps the transformer.
+    // Makes the transformer the project's coordinate system and marks a recompute needed; the
+    // caller keeps the transformer.
     // recompute nonzero asks the main frame for the survey recompute (command 34162) afterwards;
     // keepNetwork goes with the published change (the network adjustment keeps its results);
     // confirm nonzero asks the user first. Nonzero when the system was changed; 0 without a project

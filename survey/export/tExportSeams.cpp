@@ -1,0 +1,7 @@
+#include "survey/export/tExportSeams.h"
+
+tExportSeams& tExportSeams::Get()
+{
+    static tExportSeams seams;
+    return seams;
+}
