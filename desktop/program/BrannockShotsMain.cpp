@@ -14,7 +14,10 @@
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CLayerBar.h"
+#include "platform/mfc/Controls.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
@@ -148,6 +151,57 @@ void dropLayerList(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
+// The "keyin" and "azimuth" pictures: the key-in point dialog in its global form with a position
+// typed in, and the insert azimuth dialog over two points keyed in first, its azimuth filled in.
+void fillKeyinPoint(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* dlg = dynamic_cast<tKeyinSurveyPoint*>(tSemiModality::TheDialog());
+    if (!dlg)
+        return;
+    const double degree = 3.14159265358979323846 / 180.0;
+    dlg->m_pointName = "CP12";
+    dlg->m_featureCode = "CTRL";
+    dlg->m_description = "Survey nail in kerb";
+    dlg->m_coordGroup.SetSaveAsDisplay(tCoordGroup::kGlobal);
+    dlg->m_coordGroup.SetCoordGroupDisplay(tCoordGroup::kGlobal);
+    dlg->m_coordGroup.InitCoordGroupDisplay(tLLH(47.853114 * degree, 9.057202 * degree, 512.254), false, kNullDouble);
+    dlg->m_coordGroup.SetHorizontalQuality(2);
+    dlg->m_coordGroup.SetHeightQuality(1);
+    dlg->UpdateData(FALSE);
+}
+
+void fillInsertAzimuth(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp());
+    if (!app || !app->m_pMainWnd)
+        return;
+    auto* keyin = new tKeyinSurveyPoint(nullptr);
+    if (!keyin->DoSemiModal()) {
+        delete keyin;
+        return;
+    }
+    const struct {
+        const char* name;
+        double north, east;
+    } points[] = {{"101", 5300000.0, 500000.0}, {"102", 5301200.0, 501500.0}};
+    for (const auto& p : points) {
+        keyin->m_pointName = p.name;
+        keyin->m_coordGroup.InitCoordGroupDisplay(tNEE(p.north, p.east, 100.0), kNullDouble);
+        keyin->UpdateData(FALSE);
+        keyin->OnAddPoint();
+    }
+    keyin->OnCancel();
+    app->m_pMainWnd->SendMessage(WM_COMMAND, brannock::ID_INSERT_AZIMUTH, 0);
+    auto* dlg = dynamic_cast<tInsertAzimuthDlg*>(tSemiModality::TheDialog());
+    if (!dlg)
+        return;
+    static_cast<CEdit*>(dlg->GetDlgItem(9022))->UserType("101");
+    static_cast<CEdit*>(dlg->GetDlgItem(1559))->UserType("102");
+    dlg->OnPointKillFocus();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +215,10 @@ int main(int argc, char** argv)
     ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna", "Picture stand-in");
 #endif
     std::vector<std::string> args{"brannock", "/nologo"};
+    if (mode == "keyin" || mode == "azimuth") {
+        args.push_back(makeSampleProject("Survey"));
+        ::SetTimer(nullptr, 0, 2500, mode == "keyin" ? &fillKeyinPoint : &fillInsertAzimuth);
+    }
     if (mode == "survey" || mode == "cad" || mode == "layers")
         args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
     if (mode == "layers")
@@ -170,6 +228,8 @@ int main(int argc, char** argv)
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
-    const UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    if (mode == "keyin")
+        command = brannock::ID_KEYIN_POINT;
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }

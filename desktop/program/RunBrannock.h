@@ -12,7 +12,10 @@
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/mfc/Frame.h"
 #include "platform/win/Registry.h"
+#include "survey/shell/tInsertAzimuthDlg.h"
+#include "survey/shell/tKeyinSurveyPoint.h"
 #include "survey/shell/tSurveySubSystem.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "ui/qt/BrannockWindow.h"
 
 #include <filesystem>
@@ -61,10 +64,13 @@ inline void UseTheBuildsGeodeticData()
         key.writeString("CurrentGeoDataDirectory", data.string());
 }
 
-// The survey library's subsystem object in place of the shell's placeholder.
+// The survey library's subsystem object in place of the shell's placeholder, and its key-in point
+// and insert azimuth dialogs behind the main frame's commands.
 inline void UseTheSurveyLibrary()
 {
     tShellSubSystems::Survey() = []() -> tSubSystem* { return new tSurveySubSystem; };
+    tDesktopDialogs::Current().keyinPoint = []() -> tDialog* { return new tKeyinSurveyPoint(nullptr); };
+    tDesktopDialogs::Current().insertAzimuth = []() -> tDialog* { return new tInsertAzimuthDlg(nullptr); };
 }
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens

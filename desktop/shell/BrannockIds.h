@@ -56,6 +56,8 @@ inline constexpr UINT ID_VIEW_UTILITY = 33178;
 inline constexpr UINT ID_VIEW_LISTWINDOW = 33334;
 inline constexpr UINT ID_GRID_LINES = 34026;
 inline constexpr UINT ID_DEVICE_APP = 33422;
+inline constexpr UINT ID_KEYIN_POINT = 33395;
+inline constexpr UINT ID_INSERT_AZIMUTH = 33396;
 
 // Texts.
 inline constexpr UINT IDS_PRODUCT_VERSION = 131;

@@ -19,6 +19,7 @@
 class CPropertyPage;
 class CWnd;
 class tArrayOfStrings;
+class tDialog;
 class tFileFilter;
 class tProjectPropertiesSheet;
 class tSelectionSet;
@@ -56,6 +57,10 @@ public:
     // the dialog that asks for its parameters (0 for none).
     std::function<void(const tString& query, std::uint32_t helpId)> runQuery;
     std::function<void()> inverse;               // 59417, semi-modal
+    // 33395 and 33396 (survey library): make the key-in point and insert azimuth dialogs, with no
+    // parent; the main frame runs them semi-modally.
+    std::function<tDialog*()> keyinPoint;
+    std::function<tDialog*()> insertAzimuth;
 
     // The creation requests that let the user define the entry: the dialog is preset with the
     // name; on IDOK it has added the entry (one undoable step) and id holds its handle.

@@ -17,6 +17,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "desktop/shell/tShellSeams.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -59,6 +60,8 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_COMMAND(brannock::ID_GRID_LINES, OnGridLines)
     ON_UPDATE_COMMAND_UI(brannock::ID_GRID_LINES, OnUpdateGridLines)
     ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
+    ON_COMMAND_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnSurveyEntryDialog)
+    ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnUpdateSurveyEntryDialog)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
@@ -363,6 +366,33 @@ void tMainFrame::OnDeviceApp()
 {
     tDravel device;
     device.StandAloneApp();
+}
+
+namespace main_frame_entry {
+
+// The dialog factory of the command: the survey library installs both.
+const std::function<tDialog*()>& EntryDialog(UINT id)
+{
+    tDesktopDialogs& dialogs = tDesktopDialogs::Current();
+    return id == brannock::ID_KEYIN_POINT ? dialogs.keyinPoint : dialogs.insertAzimuth;
+}
+
+} // namespace main_frame_entry
+
+void tMainFrame::OnSurveyEntryDialog(UINT id)
+{
+    const auto& make = main_frame_entry::EntryDialog(id);
+    if (!tTolvarDoc::TheDocument() || !make)
+        return;
+    // Made without a parent and run beside the views; the framework owns it from here.
+    tDialog* dialog = make();
+    if (dialog && !dialog->DoSemiModal())
+        delete dialog;
+}
+
+void tMainFrame::OnUpdateSurveyEntryDialog(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr && static_cast<bool>(main_frame_entry::EntryDialog(ui->m_nID)));
 }
 
 void tMainFrame::OnHelp()

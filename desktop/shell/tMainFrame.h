@@ -103,6 +103,9 @@ public:
     void OnUpdateGridLines(CCmdUI* ui);
     // Command 33422: the device connection program.
     void OnDeviceApp();
+    // The survey library's key-in point (33395) and insert azimuth (33396) dialogs, semi-modal.
+    void OnSurveyEntryDialog(UINT id);
+    void OnUpdateSurveyEntryDialog(CCmdUI* ui);
     // Help (57670, F1): the window with the focus, then each of its parents up to the frame, is
     // asked for its context help (WM_COMMANDHELP); when none answers, the help contents. The help
     // finder (57667) and the default help (57671) open the contents. Nothing while the frame

@@ -1,7 +1,11 @@
 // Field focus requests and their delivery to a dialog's fields.
 #include "components/desktopfw/app/tFFI.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/schema/tTableRows.h"
 
 void tFFI::SetPosition(double north, double east, double elevation, unsigned flags)
 {
@@ -108,4 +112,89 @@ int FFI_KeepFocus(tFFI* ffi, int field) { return ffi ? ffi->KeepFocus(field) : 0
 void FFI_DoubleClick(tFFI* ffi, CWnd* dialog, tFFI::tDoubleClick handler)
 {
     if (ffi) ffi->DeclareDoubleClick(dialog, handler);
+}
+
+namespace ffi_point {
+
+// The record of the point the request picked, for the field; 0 when there is none.
+long PickedRecord(const tFFI* ffi, int field)
+{
+    if (!ffi || !ffi->IsMyFieldEvent(field) || !ffi->HasPoint())
+        return 0;
+    if (ffi->PointRecord() != 0)
+        return ffi->PointRecord();
+    tString name;
+    KodrinClient* client = tDesktop::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!query || !ffi->DeliverPointID(field, name) || name.IsEmpty())
+        return 0;
+    long id = 0;
+    return query->RecordHandle(static_cast<int>(query->PointTableID()), name, id) ? id : 0;
+}
+
+// The picked point's row; false without one.
+bool PickedRow(const tFFI* ffi, int field, tZorPointTbl& row)
+{
+    const long id = PickedRecord(ffi, field);
+    KodrinClient* client = tDesktop::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    return id != 0 && query && query->RowData(static_cast<tTableType>(27), id, &row);
+}
+
+} // namespace ffi_point
+
+int FFI_PointID(tFFI* ffi, int field, long& id)
+{
+    const long picked = ffi_point::PickedRecord(ffi, field);
+    if (picked == 0)
+        return 0;
+    id = picked;
+    return 1;
+}
+
+int FFI_Name(tFFI* ffi, int field, tString& name)
+{
+    tZorPointTbl row{};
+    if (ffi && ffi->DeliverPointID(field, name))
+        return 1;
+    if (!ffi_point::PickedRow(ffi, field, row))
+        return 0;
+    name = row.Name;
+    return 1;
+}
+
+int FFI_Description(tFFI* ffi, int field, tString& description)
+{
+    tZorPointTbl row{};
+    if (!ffi_point::PickedRow(ffi, field, row))
+        return 0;
+    description = row.Description;
+    return 1;
+}
+
+int FFI_FeatureCode(tFFI* ffi, int field, tString& code)
+{
+    tZorPointTbl row{};
+    if (!ffi_point::PickedRow(ffi, field, row))
+        return 0;
+    code = row.FeatureCode;
+    return 1;
+}
+
+int FFI_LayerID(tFFI* ffi, int field, long& id)
+{
+    tZorPointTbl row{};
+    if (!ffi_point::PickedRow(ffi, field, row))
+        return 0;
+    id = row.LayerID;
+    return 1;
+}
+
+int FFI_PointStyleID(tFFI* ffi, int field, long& id)
+{
+    tZorPointTbl row{};
+    if (!ffi_point::PickedRow(ffi, field, row))
+        return 0;
+    id = row.PointStyleID;
+    return 1;
 }

@@ -42,6 +42,9 @@ public:
     void SetPointID(const tString& id) { m_pointID = id; m_hasPoint = true; }
     void SetPointRecord(long recordID) { m_pointRecord = recordID; }
     bool HasPosition() const { return m_hasPosition; }
+    // The picked point: its record (0 when the pick named a point only by name) and name.
+    long PointRecord() const { return m_pointRecord; }
+    bool HasPoint() const { return m_hasPoint || m_pointRecord != 0; }
 
     // The answer of a dialog to a question (event 0): nonzero when it takes field input.
     int AnswerFlag() const { return m_answer; }
@@ -112,6 +115,16 @@ int FFI_Northing(tFFI* ffi, int field, double& value);
 int FFI_Easting(tFFI* ffi, int field, double& value);
 int FFI_Elevation(tFFI* ffi, int field, double& value);
 int FFI_PointID(tFFI* ffi, int field, tString& id);
+// The picked point's record id (a pick that named the point only by name is looked up in the open
+// project's point table); nonzero when filled.
+int FFI_PointID(tFFI* ffi, int field, long& id);
+// Values of the picked point's row for a dialog that makes a point like it: its name, description,
+// feature code, layer and point style. Nonzero when filled; nothing without a picked point.
+int FFI_Name(tFFI* ffi, int field, tString& name);
+int FFI_Description(tFFI* ffi, int field, tString& description);
+int FFI_FeatureCode(tFFI* ffi, int field, tString& code);
+int FFI_LayerID(tFFI* ffi, int field, long& id);
+int FFI_PointStyleID(tFFI* ffi, int field, long& id);
 void FFI_Flags(tFFI* ffi, int field, unsigned flags);
 void FFI_Cursor(tFFI* ffi, int field, unsigned cursor);
 int FFI_KeepFocus(tFFI* ffi, int field);

@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/plan/PlanNames.h"
 #include "engine/db/tTableRS.h"
+#include "engine/records/tSurveyFieldTypes.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 
@@ -99,6 +100,9 @@ int tLayerNameLib::AutoCreateLayer(std::int32_t& id, const std::string& name, in
 
 tMapLayer* tLayerNameLib::QuastelLayer(std::int32_t id)
 {
+    // -1 is the current layer: the default value of the layer field type.
+    if (id == -1)
+        id = static_cast<std::int32_t>(TypeFlags(static_cast<tSurveyFieldTypes>(19)).DefaultLong());
     for (const Row& r : Rows()) {
         if (r.id != id) continue;
         std::unique_ptr<tMapLayer>& layer = layers_[id];

@@ -39,7 +39,8 @@ public:
     // id filled when a layer was created. With `ask` set the user is asked first (a No creates
     // nothing). An existing layer fills the id and answers 0.
     static int AutoCreateLayer(std::int32_t& id, const std::string& name, int ask, CWnd* parent);
-    // The map layer of a layer, refreshed from its row; null for an unknown id.
+    // The map layer of a layer, refreshed from its row; null for an unknown id. -1 is the current
+    // layer (the default value of the layer field type).
     tMapLayer* QuastelLayer(std::int32_t id);
     // Whether any layer's entities can be picked.
     bool AnySelectable() const;

@@ -1,0 +1,411 @@
+// The key-in point and insert azimuth dialogs, opened through the main frame's commands on a
+// project in UTM zone 32 on WGS 84: rows checked with sqlite3, each entry one undo step, positions
+// and azimuths against PROJ and GeographicLib.
+#include "survey/shell/tests/SurveyTestSupport.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tFFI.h"
+#include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tDesktopSeams.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/schema/tTableRows.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "survey/shell/tInsertAzimuthDlg.h"
+#include "survey/shell/tKeyinSurveyPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace entry_dialogs_test {
+
+using survey_test::Sqlite;
+
+const double kPi = std::acos(-1.0);
+const double kDegree = kPi / 180.0;
+
+std::vector<double> RunNumbers(const std::string& command, const std::string& input)
+{
+    const std::string line = "printf '" + input + "\\n' | " + command + " 2>/dev/null";
+    std::vector<double> numbers;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        std::string out;
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+        std::istringstream in(out);
+        double v;
+        while (in >> v)
+            numbers.push_back(v);
+    }
+    return numbers;
+}
+
+class EntryDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // What the program installs: the survey library's dialogs behind the main frame's commands.
+        tDesktopDialogs::Current().keyinPoint = []() -> tDialog* { return new tKeyinSurveyPoint(nullptr); };
+        tDesktopDialogs::Current().insertAzimuth = []() -> tDialog* { return new tInsertAzimuthDlg(nullptr); };
+        ASSERT_TRUE(s.Start());
+        ASSERT_TRUE(s.Open("Entry"));
+        previous = AfxSetPrompter(&prompter);
+    }
+    void TearDown() override
+    {
+        tSemiModality::CloseAll();
+        s.shell.Pump();
+        AfxSetPrompter(previous);
+        tDesktopDialogs::Current().keyinPoint = nullptr;
+        tDesktopDialogs::Current().insertAzimuth = nullptr;
+    }
+
+    template <class Dialog>
+    Dialog* Open(unsigned command)
+    {
+        s.shell.app->m_pMainWnd->SendMessage(WM_COMMAND, command, 0);
+        s.shell.Pump();
+        return dynamic_cast<Dialog*>(tSemiModality::TheDialog());
+    }
+    tKeyinSurveyPoint* Keyin() { return Open<tKeyinSurveyPoint>(brannock::ID_KEYIN_POINT); }
+    tInsertAzimuthDlg* Azimuth() { return Open<tInsertAzimuthDlg>(brannock::ID_INSERT_AZIMUTH); }
+
+    std::string Db(const std::string& sql) { return Sqlite(s.Database(), sql); }
+    long PointID(const std::string& name)
+    {
+        return std::atol(Db("SELECT PointID FROM Point WHERE Name='" + name + "' ORDER BY PointID LIMIT 1").c_str());
+    }
+    tUndoManager& Undo() { return *tSurveySubSystem::Client()->TheUndoManager(); }
+
+    // Adds a grid point through the key-in dialog.
+    void AddGridPoint(tKeyinSurveyPoint* dlg, const char* name, double north, double east, double elevation)
+    {
+        dlg->m_pointName = name;
+        dlg->m_coordGroup.InitCoordGroupDisplay(tNEE(north, east, elevation), kNullDouble);
+        dlg->UpdateData(FALSE);
+        dlg->OnAddPoint();
+    }
+    void Type(CWnd* dlg, int id, const char* text) { static_cast<CEdit*>(dlg->GetDlgItem(id))->UserType(text); }
+    std::string Shown(CWnd* dlg, int id) { return dlg->GetDlgItem(id)->GetWindowTextString().GetString(); }
+
+    survey_test::SurveyShell s;
+    CScriptedPrompter prompter;
+    CPrompter* previous = nullptr;
+};
+
+TEST_F(EntryDialogs, CommandsAreGreyedWithoutTheirDialogsAndOpenThemSemiModally)
+{
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        ui.DoUpdate(s.shell.app->m_pMainWnd, FALSE);
+        return ui.m_bEnabled != 0;
+    };
+    EXPECT_TRUE(enabled(brannock::ID_KEYIN_POINT));
+    EXPECT_TRUE(enabled(brannock::ID_INSERT_AZIMUTH));
+    tKeyinSurveyPoint* keyin = Keyin();
+    ASSERT_NE(keyin, nullptr);
+    EXPECT_TRUE(keyin->IsSemiModalDialog());
+    tInsertAzimuthDlg* azimuth = Azimuth();
+    ASSERT_NE(azimuth, nullptr);
+    EXPECT_TRUE(azimuth->IsSemiModalDialog());
+    tDesktopDialogs::Current().keyinPoint = nullptr;
+    EXPECT_FALSE(enabled(brannock::ID_KEYIN_POINT));
+}
+
+TEST_F(EntryDialogs, KeyinWritesGridLocalAndGlobalPointsEachOneUndoStep)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->m_featureCode = "TREE";
+    dlg->m_description = "oak";
+    AddGridPoint(dlg, "PT7", 5300000.0, 500000.0, 100.0);
+    EXPECT_EQ(Db("SELECT Name, FeatureCode, Description, Northing, Easting, Elevation FROM Point"),
+              "PT7|TREE|oak|5300000.0|500000.0|100.0\n");
+    // The keyed-in source holds all three sources of the coordinate row.
+    const std::string source = Db("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type=150");
+    ASSERT_FALSE(source.empty());
+    const std::string ne = Db("SELECT HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID FROM NECoordinate");
+    if (!ne.empty()) {
+        const std::string id = source.substr(0, source.size() - 1);
+        EXPECT_EQ(ne, id + "|" + id + "|" + id + "\n");
+    }
+    // The next name, code and description cleared, layer and style kept.
+    EXPECT_EQ(std::string(dlg->m_pointName.GetString()), "PT8");
+    EXPECT_TRUE(dlg->m_featureCode.IsEmpty());
+    EXPECT_TRUE(dlg->m_description.IsEmpty());
+
+    // Global: the WGS-84 position stored as an LL row of CSIB 0 with a null elevation of quality 4;
+    // the point row's grid position derived at entry agrees with PROJ.
+    const double lat = 47.85, lon = 9.05, h = 512.25;
+    dlg->m_coordGroup.SetSaveAsDisplay(tCoordGroup::kGlobal);
+    dlg->m_coordGroup.SetCoordGroupDisplay(tCoordGroup::kGlobal);
+    dlg->m_coordGroup.InitCoordGroupDisplay(tLLH(lat * kDegree, lon * kDegree, h), false, 300.0);
+    dlg->m_coordGroup.SetElevationQuality(2);
+    dlg->UpdateData(FALSE);
+    dlg->OnAddPoint();
+    EXPECT_EQ(Db("SELECT [CSIB Reference], Elevation IS NULL, ElevationQuality FROM LLCoordinate"), "0|1|4\n");
+    char in[96];
+    std::snprintf(in, sizeof in, "%.10f %.10f %.3f", lat, lon, h);
+    const std::vector<double> utm = RunNumbers("cs2cs -f %.6f EPSG:4326 EPSG:32632", in);
+    ASSERT_GE(utm.size(), 2u);
+    std::istringstream grid(Db("SELECT Easting, Northing FROM Point WHERE Name='PT8'"));
+    double east = 0, north = 0;
+    char bar = 0;
+    grid >> east >> bar >> north;
+    EXPECT_NEAR(east, utm[0], 0.001);
+    EXPECT_NEAR(north, utm[1], 0.001);
+
+    // Local: CSIB -1, the elevation given kept.
+    dlg->m_coordGroup.SetSaveAsDisplay(tCoordGroup::kLocal);
+    dlg->m_coordGroup.SetCoordGroupDisplay(tCoordGroup::kLocal);
+    dlg->m_coordGroup.InitCoordGroupDisplay(tLLH(47.9 * kDegree, 9.1 * kDegree, 420.0), true, 370.5);
+    dlg->UpdateData(FALSE);
+    dlg->OnAddPoint();
+    EXPECT_EQ(Db("SELECT [CSIB Reference], Elevation FROM LLCoordinate ORDER BY LLCoordinateID DESC LIMIT 1"), "-1|370.5\n");
+    EXPECT_EQ(Db("SELECT count(*) FROM Point"), "3\n");
+
+    // Each Add is one undo step.
+    Undo().Undo();
+    EXPECT_EQ(Db("SELECT count(*) FROM Point"), "2\n");
+    EXPECT_EQ(Db("SELECT count(*) FROM LLCoordinate"), "1\n");
+}
+
+TEST_F(EntryDialogs, KeyinDuplicateNamesAndNamesWithoutNumbers)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    AddGridPoint(dlg, "Base", 5300000.0, 500000.0, 1.0);
+    // No trailing number: the name field shows what the table answers for an empty next name.
+    EXPECT_EQ(std::string(dlg->m_pointName.GetString()), "");
+    prompter.Answer(IDNO);
+    AddGridPoint(dlg, "Base", 5300010.0, 500000.0, 1.0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(prompter.Prompts()[0].text.GetString()).find("Base"), std::string::npos);
+    EXPECT_EQ(Db("SELECT count(*) FROM Point"), "1\n");
+    prompter.Answer(IDYES);
+    AddGridPoint(dlg, "Base", 5300010.0, 500000.0, 1.0);
+    EXPECT_EQ(Db("SELECT count(*) FROM Point WHERE Name='Base'"), "2\n");
+}
+
+TEST_F(EntryDialogs, KeyinFillsFromAPickedPointAndAddsOnDoubleClick)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->m_featureCode = "FENCE";
+    dlg->m_description = "corner";
+    AddGridPoint(dlg, "P1", 5300000.0, 500000.0, 10.0);
+    const long picked = PointID("P1");
+    ASSERT_NE(picked, 0);
+    for (int field : {1069, 1448}) {
+        tFFI ffi(tFFI::kClick, field);
+        ffi.SetPointRecord(picked);
+        dlg->DoFFI(&ffi);
+    }
+    EXPECT_EQ(std::string(dlg->m_featureCode.GetString()), "FENCE");
+    EXPECT_EQ(std::string(dlg->m_description.GetString()), "corner");
+    // A double click in the plan view runs Add at once.
+    tFFI click(tFFI::kClick, 1445);
+    click.SetPosition(5300100.0, 500050.0, 12.0, 0);
+    dlg->DoFFI(&click);
+    ASSERT_NE(click.DoubleClickHandler(), nullptr);
+    click.DoubleClickHandler()(click.DoubleClickDialog());
+    EXPECT_EQ(Db("SELECT count(*) FROM Point"), "2\n");
+}
+
+class InsertAzimuth : public EntryDialogs {
+protected:
+    void SetUp() override
+    {
+        EntryDialogs::SetUp();
+        tKeyinSurveyPoint* keyin = Keyin();
+        ASSERT_NE(keyin, nullptr);
+        AddGridPoint(keyin, "A", 5300000.0, 500000.0, 100.0);
+        AddGridPoint(keyin, "B", 5301200.0, 501500.0, 120.0);
+        AddGridPoint(keyin, "C", 5299000.0, 498800.0, 90.0);
+        AddGridPoint(keyin, "D", kNullDouble, kNullDouble, kNullDouble);
+        keyin->OnCancel();
+        s.shell.Pump();
+        dlg = Azimuth();
+        ASSERT_NE(dlg, nullptr);
+    }
+    // Types the pair and leaves the to point's field.
+    void Pair(const char* from, const char* to)
+    {
+        Type(dlg, 9022, from);
+        Type(dlg, 1559, to);
+        dlg->OnPointKillFocus();
+    }
+    // The azimuth member holds the row's convention (counter-clockwise from east); the tests speak
+    // in bearings, as the dialog shows them and the database stores them (degrees).
+    static double Member(double bearingDegrees) { return std::remainder(kPi / 2 - bearingDegrees * kDegree, 2 * kPi); }
+    static double Bearing(double member)
+    {
+        const double b = std::fmod(kPi / 2 - member, 2 * kPi);
+        return b < 0 ? b + 2 * kPi : b;
+    }
+    void Insert(double bearingDegrees)
+    {
+        dlg->UpdateData(TRUE);
+        dlg->m_azimuth = Member(bearingDegrees);
+        dlg->UpdateData(FALSE);
+        dlg->OnInsert();
+    }
+    std::string Rows() { return Db("SELECT FromPointID, ToPointID, round(Azimuth, 6), AzimuthType FROM Azimuth ORDER BY AzimuthID"); }
+    std::string Row(long from, long to, double azimuth, int type)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "%ld|%ld|%.6f|%d\n", from, to, azimuth, type);
+        std::string s = text;
+        // sqlite prints reals without trailing zeros.
+        const size_t bar = s.find('|', s.find('|') + 1) + 1, end = s.find('|', bar);
+        std::string number = s.substr(bar, end - bar);
+        while (number.size() > 1 && number.back() == '0' && number.find('.') != std::string::npos)
+            number.pop_back();
+        if (!number.empty() && number.back() == '.')
+            number += '0';
+        return s.substr(0, bar) + number + s.substr(end);
+    }
+    tInsertAzimuthDlg* dlg = nullptr;
+};
+
+TEST_F(InsertAzimuth, GridAzimuthFilledInAndShownAsGeodeticAgreesWithGeographicLib)
+{
+    Pair("A", "B");
+    // atan2(dE, dN) of the two grid positions.
+    const double grid = std::atan2(1500.0, 1200.0);
+    EXPECT_NEAR(Bearing(dlg->m_azimuth), grid, 1e-9);
+    EXPECT_EQ(dlg->m_storedType, tInsertAzimuthDlg::kGrid);
+
+    // The geodetic azimuth between the points' latitudes and longitudes.
+    const auto geographic = [](double north, double east) {
+        char in[96];
+        std::snprintf(in, sizeof in, "%.4f %.4f", east, north);
+        return RunNumbers("cs2cs -f %.10f EPSG:32632 EPSG:4326", in);
+    };
+    const std::vector<double> a = geographic(5300000.0, 500000.0), b = geographic(5301200.0, 501500.0);
+    ASSERT_GE(a.size(), 2u);
+    ASSERT_GE(b.size(), 2u);
+    char in[160];
+    std::snprintf(in, sizeof in, "%.10f %.10f %.10f %.10f", a[0], a[1], b[0], b[1]);
+    const std::vector<double> inverse = RunNumbers("GeodSolve -i -p 9", in);
+    ASSERT_GE(inverse.size(), 1u);
+    const double geodetic = inverse[0] * kDegree;
+
+    // Switching the stored type converts the value; the stored value is then geodetic.
+    auto* list = static_cast<CComboBox*>(dlg->GetDlgItem(7627));
+    list->UserSelect(1);
+    EXPECT_EQ(dlg->m_storedType, tInsertAzimuthDlg::kGeodetic);
+    EXPECT_NEAR(Bearing(dlg->m_azimuth), geodetic, 1.0 / 3600.0 * kDegree);
+    // Shown as grid: converted back, read-only.
+    static_cast<CButton*>(dlg->GetDlgItem(9026))->Click();
+    EXPECT_EQ(dlg->m_displayType, tInsertAzimuthDlg::kGrid);
+    auto* edit = static_cast<CEdit*>(dlg->GetDlgItem(9023));
+    EXPECT_TRUE((edit->GetStyle() & ES_READONLY) != 0);
+    // Leaving a point field with the same pair keeps a value the user typed.
+    static_cast<CButton*>(dlg->GetDlgItem(9027))->Click();
+    dlg->m_azimuth = 1.0;
+    dlg->UpdateData(FALSE);
+    dlg->OnPointKillFocus();
+    EXPECT_DOUBLE_EQ(dlg->m_azimuth, 1.0);
+
+    // Converting towards a to point without position gives null.
+    Type(dlg, 1559, "D");
+    dlg->UpdateData(TRUE);
+    list->UserSelect(0);
+    EXPECT_TRUE(IsNullDouble(dlg->m_azimuth));
+
+    // The stored row holds the bearing in the database's angle unit.
+    list->UserSelect(0);
+    Pair("A", "C");
+    dlg->OnInsert();
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.6f\n", std::atan2(-1200.0, -1000.0) / kDegree + 360.0);
+    EXPECT_EQ(Db("SELECT round(Azimuth, 6) FROM Azimuth"), expected);
+}
+
+TEST_F(InsertAzimuth, ValidationAndCreatingTheToPoint)
+{
+    // An unknown from point: 61362, nothing written.
+    Pair("Q", "B");
+    Insert(30.5);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "There is no point named Q.");
+    EXPECT_EQ(Rows(), "");
+
+    // An unknown to point: Yes creates it without position; the from field is then emptied.
+    prompter.Answer(IDYES);
+    Pair("A", "NEW1");
+    Insert(40.75);
+    const long a = PointID("A"), created = PointID("NEW1");
+    ASSERT_NE(created, 0);
+    EXPECT_EQ(Db("SELECT Northing IS NULL, Easting IS NULL FROM Point WHERE Name='NEW1'"), "1|1\n");
+    EXPECT_EQ(Rows(), Row(a, created, 40.75, 1));
+    EXPECT_TRUE(dlg->m_fromPointName.IsEmpty());
+    EXPECT_EQ(dlg->m_fromPointID, 0);
+    // One undo takes back the azimuth and the point made for it.
+    Undo().Undo();
+    EXPECT_EQ(Rows(), "");
+    EXPECT_EQ(PointID("NEW1"), 0);
+}
+
+TEST_F(InsertAzimuth, ReverseRowsAreTurnedRoundAndBothDirectionsEndAsOneRow)
+{
+    const long a = PointID("A"), b = PointID("B"), c = PointID("C");
+    Pair("A", "B");
+    Insert(50.9);
+    EXPECT_EQ(Rows(), Row(a, b, 50.9, 1));
+    // The to point had a position: it is the next from point.
+    EXPECT_EQ(std::string(dlg->m_fromPointName.GetString()), "B");
+
+    // B to A: the stored row A to B is turned round after Yes; no second row.
+    prompter.Answer(IDYES);
+    Pair("B", "A");
+    Insert(230.9);
+    EXPECT_EQ(Rows(), Row(b, a, 230.9, 1));
+    // No leaves the table as it was.
+    prompter.Answer(IDNO);
+    Pair("B", "A");
+    Insert(230.8);
+    EXPECT_EQ(Rows(), Row(b, a, 230.9, 1));
+
+    // Rows in both directions (one written behind the dialog's back): two Yes answers leave one row.
+    {
+        tAccessTable table(static_cast<tTableType>(17));
+        tAzimuthTbl row{};
+        row.FromPointID = static_cast<std::int32_t>(a);
+        row.ToPointID = static_cast<std::int32_t>(b);
+        row.Azimuth = Member(10.0);
+        row.AzimuthType = 1;
+        row.AzimuthStandardError = kNullDouble;
+        ASSERT_NE(table.Append(&row), 0);
+    }
+    ASSERT_EQ(Db("SELECT count(*) FROM Azimuth"), "2\n");
+    prompter.Answer(IDYES);
+    prompter.Answer(IDYES);
+    Pair("A", "B");
+    Insert(51.25);
+    EXPECT_EQ(Rows(), Row(a, b, 51.25, 1));
+    EXPECT_EQ(prompter.Remaining(), 0);
+
+    // Another pair gives its own row; one undo each.
+    Pair("A", "C");
+    Insert(220.0);
+    EXPECT_EQ(Db("SELECT count(*) FROM Azimuth"), "2\n");
+    Undo().Undo();
+    EXPECT_EQ(Rows(), Row(a, b, 51.25, 1));
+    (void)c;
+}
+
+} // namespace entry_dialogs_test
