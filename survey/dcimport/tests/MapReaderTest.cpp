@@ -67,10 +67,13 @@ struct ImportRun {
             reader.ImportWriter().Abandon();
         return ok;
     }
-    bool Has(tImportReporter::Kind kind, const std::string& part, int line = -1) const
+    // A report of that kind whose text holds the part, naming the line and record kind when given.
+    bool Has(tImportReporter::Kind kind, const std::string& part, int line = -1, int recordKind = -1) const
     {
         for (const auto& l : reporter.Lines())
-            if (l.kind == kind && l.text.find(part) != std::string::npos && (line < 0 || l.line == line)) return true;
+            if (l.kind == kind && l.text.find(part) != std::string::npos && (line < 0 || l.line == line) &&
+                (recordKind < 0 || l.column == recordKind))
+                return true;
         return false;
     }
 };
@@ -306,6 +309,8 @@ const char* const kCurvature = "SELECT o.fObservationFlag || ' ' || ifnull(o.Obs
 struct Report {
     tImportReporter::Kind kind;
     const char* part;
+    int line = -1;
+    int recordKind = -1;
 };
 
 struct EdgeCase {
@@ -348,12 +353,18 @@ std::vector<EdgeCase> EdgeCases()
         {"an observation before any backsight makes its target the backsight",
          {kHeader, kJob, Station("S"), Obs("F1", "S", "P1", 100, 90, 10)},
          {{kObs, "P1 0 100.000000\n"}, {kSetups, "S>P1 1.5\n"}},
-         {{kError, "from S to P1 comes before any backsight"}}},
+         {{kError, "from S to P1 comes before any backsight", 4, 9}}},
         {"an observation from another station is reported with its line and not written",
          {kHeader, kJob, Station("S"), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
           Obs("F1", "X", "P1", 100, 90, 30)},
          {{kObs, "B 0 50.000000\n"}},
-         {{kError, "Line 6: the observation's station"}}},
+         {{kError, "Line 6: the observation's station", 6, 9}}},
+        {"an observation that a later C4 record cancels is not written; the C4 observation is",
+         {kHeader, kJob, Station("S"), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
+          Obs("F1", "S", "P1", 100, 90, 30),
+          "C4NM" + Id("P1") + Id("") + Id("") + R(31) + R(90) + R(99.5) + Blank() + Blank() + Blank() + " 1 1"},
+         {{kObs, "B 0 50.000000\nP1 3 99.500000\n"}},
+         {}},
         {"the backsight read again 11 minutes off starts a set-up with the same height",
          {kHeader, kJob, Station("S", 1.25), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
           Obs("F1", "S", "P1", 100, 90, 30), Obs("F1", "S", "B", 50, 90, 11.0 / 60)},
@@ -434,6 +445,16 @@ std::vector<EdgeCase> EdgeCases()
           "68NM" + Id("G1") + R(47) + R(8) + R(500) + Id("") + "11", Note("After G1")},
          {{"SELECT COUNT(*) FROM LLCoordinate;", "0\n"}, {kPoints, ""}, {kNotes, "After G1\n"}},
          {}},
+        {"an OV 6.00 70 record of an antenna set-up point is left out; an SDR33 one is written",
+         {"00NMOV V06-00       0001Edge cases      111111", kJob, "73NM" + Id("A1"),
+          "70NM" + Id("A1") + Id("S") + R(45) + R(100) + R(1) + Id("") + "11",
+          "70NM" + Id("P2") + Id("S") + R(45) + R(100) + R(1) + Id("") + "11"},
+         {{"SELECT t.Name FROM [Reduced Observation] r JOIN Point t ON t.PointID = r.ToPointID;", "P2\n"}},
+         {}},
+        {"an SDR33 70 record of an antenna set-up point is written",
+         {kHeader, kJob, "73NM" + Id("A1"), "70NM" + Id("A1") + Id("S") + R(45) + R(100) + R(1) + Id("") + "11"},
+         {{"SELECT t.Name FROM [Reduced Observation] r JOIN Point t ON t.PointID = r.ToPointID;", "A1\n"}},
+         {}},
         // What waits for a point that is never written.
         {"a note of a point never written is reported and kept as a note of no point",
          {kHeader, kJob, "C1NM" + Id("P9"), Note("Lost note")},
@@ -500,14 +521,21 @@ TEST_F(MapReaderTest, AnSDR2JobInUSSurveyFeetAndGonsLeavesTheRowsTheScriptComput
     CheckRows(dcimport_testing::Fixture("reader_sdr2.expected"), run);
 }
 
+// Points, coordinates, set-ups and observations are found again. (Notes are rows of a text only,
+// which the record database writer appends for every import.)
 TEST_F(MapReaderTest, ASecondImportOfAJobAddsNoRow)
 {
-    ImportRun first;
-    ASSERT_TRUE(first.Run(dcimport_testing::Fixture("reader_sdr33.sdr")));
+    const char* const jobs[] = {"reader_sdr33.sdr", "reader_ov.sdr", "reader_sdr2.sdr"};
+    for (const char* job : jobs) {
+        ImportRun first;
+        ASSERT_TRUE(first.Run(dcimport_testing::Fixture(job))) << job;
+    }
     const std::string counts = Counts();
-    ImportRun second;
-    ASSERT_TRUE(second.Run(dcimport_testing::Fixture("reader_sdr33.sdr")));
-    EXPECT_EQ(Counts(), counts);
+    for (const char* job : jobs) {
+        ImportRun second;
+        ASSERT_TRUE(second.Run(dcimport_testing::Fixture(job))) << job;
+        EXPECT_EQ(Counts(), counts) << job;
+    }
 }
 
 TEST_F(MapReaderTest, AFeatureWithItsAttributesFillsItsRowInAProjectWithADictionary)
@@ -530,7 +558,7 @@ TEST_P(MapReaderEdgeTest, ShortJobGivesItsRowsAndReports)
     for (const auto& [sql, rows] : c.rows) EXPECT_EQ(Sql(sql), rows) << sql;
     EXPECT_EQ(run.reporter.Lines().size(), c.reports.size()) << run.reporter.Text();
     for (const mapreader_test::Report& r : c.reports)
-        EXPECT_TRUE(run.Has(r.kind, r.part)) << r.part << "\n" << run.reporter.Text();
+        EXPECT_TRUE(run.Has(r.kind, r.part, r.line, r.recordKind)) << r.part << "\n" << run.reporter.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MapReaderEdgeTest, ::testing::Range<std::size_t>(0, mapreader_test::EdgeCases().size()));
