@@ -156,8 +156,7 @@ def text(value, width):
 class Station:
     """The corrections of the instrument and the readings of one set-up."""
 
-    def __init__(self, job, settings):
-        self.job = job
+    def __init__(self, settings):
         self.s = settings  # ppm constants, pressure, temperature, index, collimation, offsets, k, scale ...
 
     def ppm(self):
@@ -223,7 +222,7 @@ def fmt(v):
     return str(v)
 
 
-def observe_round(job, exp, st, station, backsight, targets, hi, ht, circle, noise, line_code, single=()):
+def observe_round(job, st, station, backsight, targets, hi, ht, circle, noise, line_code):
     """A round on both faces: backsight and targets on face one, then the targets and the backsight
     on face two. Returns the held observations in writing order as expected rows."""
     held = []
@@ -248,7 +247,6 @@ def observe_round(job, exp, st, station, backsight, targets, hi, ht, circle, noi
     face_two = [(t, tuple(-x for x in noise)) for t in reversed(targets)] + [(backsight, (0, 0, 0))]
     orientation = {}
     for face, obs_list in ((1, face_one), (2, face_two)):
-        pending = []
         for target, err in obs_list:
             fields, corrected, truth = reading(target, face == 1, err)
             lines.append(line_code(face, target, fields))
@@ -256,8 +254,6 @@ def observe_round(job, exp, st, station, backsight, targets, hi, ht, circle, noi
             if target == backsight:
                 orientation[face] = h
             held.append({'target': target, 'face': face, 'h': h, 'z': z, 'd': d, 'truth': truth})
-            if face not in orientation:
-                pending.append(held[-1])
         for o in held:
             if o['face'] == face and 'oriented' not in o:
                 o['h'] = norm(o['h'] - orientation[face])
@@ -305,7 +301,7 @@ def sdr33_job():
     job.add('04NM' + index_text + coll_text)
     job.add('C7NM' + job.angle(math.radians(0.0005))[0] + job.angle(math.radians(0.0008))[0] + job.real(0.003, 4) +
             job.real(2.0, 2))
-    st = Station(job, settings)
+    st = Station(settings)
     n, e, z = POINTS['ST1']
     hi, ht = 1.550, 1.600
     job.add('02NM' + job.point('ST1') + job.dist(n, 4)[0] + job.dist(e, 4)[0] + job.dist(z, 4)[0] +
@@ -320,7 +316,7 @@ def sdr33_job():
         h, zz, d = fields
         return '09F%d' % face + job.point('ST1') + job.point(target) + d + zz + h + text('OBS', 16)
 
-    lines, rows = observe_round(job, exp, st, 'ST1', 'BS1', ['P1', 'P2'], hi, ht, math.radians(37.25),
+    lines, rows = observe_round(job, st, 'ST1', 'BS1', ['P1', 'P2'], hi, ht, math.radians(37.25),
                                 (math.radians(3 / 3600), math.radians(4 / 3600), 0.0012), line09)
     for line in lines:
         job.add(line)
@@ -431,7 +427,7 @@ def ov_job():
     f2_t, f2 = job.angle(norm(circle + math.pi))
     job.add('E1NM' + job.point('ST1') + job.point('BS1') + job.angle(azimuth('ST1', 'BS1'))[0] + f1_t + f2_t)
     exp.sections['setups'].append(['ST1', 'BS1', hi])
-    st = Station(job, settings)
+    st = Station(settings)
     orient = {1: f1, 2: f2 - math.pi}
 
     held = []
@@ -504,7 +500,7 @@ def sdr2_job():
     col_t, col = job.angle(math.radians(0.0022))
     settings['index'], settings['collimation'] = idx, col
     job.add('04NM' + idx_t + col_t)
-    st = Station(job, settings)
+    st = Station(settings)
     names = {'ST1': '1001', 'BS1': '1002', 'P1': '1003', 'P2': '1004', 'P3': '1005'}
     n, e, z = POINTS['ST1']
     hi, ht = 5.2, 5.0  # feet
@@ -522,7 +518,7 @@ def sdr2_job():
         h, zz, d = fields
         return '09F%d' % face + '1001' + names[target] + d + zz + h + text('OBS', 16)
 
-    lines, rows = observe_round(job, exp, st, 'ST1', 'BS1', ['P1', 'P2', 'P3'], hi_m, ht_m, math.radians(12.0),
+    lines, rows = observe_round(job, st, 'ST1', 'BS1', ['P1', 'P2', 'P3'], hi_m, ht_m, math.radians(12.0),
                                 (math.radians(5 / 3600), math.radians(6 / 3600), 0.002), line09)
     for line in lines:
         job.add(line)
