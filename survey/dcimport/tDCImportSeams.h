@@ -3,6 +3,11 @@
 // Each entry is empty until its owner fills it at load; tests script them.
 #include <functional>
 
+class tAdditionalPointData;
+class tPointConverter;
+class tSelectionSet;
+class tStakeOutList;
+class tStakeOutWriter;
 class tZoneOrientation;
 
 struct tDCImportSeams {
@@ -10,6 +15,19 @@ struct tDCImportSeams {
     // file. Filled by the survey subsystem from the project's world transformer; answers false
     // when no project is open. Empty or false: the default orientation (azimuths unchanged).
     std::function<bool(tZoneOrientation& orientation)> projectZoneOrientation;
+
+    // The stake-out writer of an import: made when the writing pass of a file starts (it opens
+    // the project's stake-out tables) and deleted when the reader goes. Filled by the stake-out
+    // writer; empty: no writer (null).
+    std::function<tStakeOutWriter*()> newStakeOutWriter;
+    std::function<void(tStakeOutWriter* writer)> deleteStakeOutWriter;
+    // The point data that writes a run of stake-out records for its point once the point is
+    // written: takes the list (and sets the pointer to null), with the import's stake-out writer,
+    // point converter (may be null) and selection set. Filled by the stake-out writer. Empty, or
+    // no data made: the reader reports each run, with its point, as not imported.
+    std::function<tAdditionalPointData*(tStakeOutList*& list, tStakeOutWriter* writer, tPointConverter* converter,
+                                        tSelectionSet* importSet)>
+        newStakeoutPointData;
 
     static tDCImportSeams& Get();
 };

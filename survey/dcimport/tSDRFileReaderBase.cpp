@@ -266,8 +266,10 @@ bool tSDRFileReaderBase::ReadLine()
     if (pushedBack_) {
         pushedBack_ = false;
         cursor_ = 0;
+        tSDRReaderState::Global().lineNumber = pushedLineNumber_;
         return lineLength_ > 0;
     }
+    lineBeforeRead_ = tSDRReaderState::Global().lineNumber;
     bool replaced = false;
     for (;;) {
         if (!ReadPhysicalLine()) return false;
@@ -287,6 +289,14 @@ bool tSDRFileReaderBase::ReadLine()
         for (int i = 0; i < lineLength_ && blank; ++i) blank = sdr_reader_detail::IsBlank(line_[i]) || line_[i] == '\r';
         if (!blank) return true;
     }
+}
+
+void tSDRFileReaderBase::PushBackLine()
+{
+    if (pushedBack_) return;
+    pushedBack_ = true;
+    pushedLineNumber_ = tSDRReaderState::Global().lineNumber;
+    tSDRReaderState::Global().lineNumber = lineBeforeRead_;
 }
 
 void tSDRFileReaderBase::SetLine(std::string_view line)

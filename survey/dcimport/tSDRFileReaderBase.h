@@ -167,7 +167,10 @@ public:
     // The line source: the next non-blank line into the line buffer (false at the end of the
     // data), and the line just read handed out again by the next ReadLine.
     bool ReadLine();
-    void PushBackLine() { pushedBack_ = true; }
+    // The line read last is handed out again; until then the line number is that of the line
+    // before it, so that a record's handler names the record's own last line and not the line
+    // read ahead of it.
+    void PushBackLine();
     // Reads the first line (a header record with a two-character alphanumeric sub-code and a
     // header number of 0 to 9999) and moves the file back to its start.
     bool CheckFormat();
@@ -249,6 +252,8 @@ private:
 
     std::FILE* file_ = nullptr;
     bool pushedBack_ = false;
+    std::int32_t lineBeforeRead_ = 0;
+    std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
     char line_[kLineBufferSize] = {};
     int lineLength_ = 0;

@@ -1964,6 +1964,12 @@ public:
     tSDR_BaseRecord* GetAt(int i) const { return records_[static_cast<std::size_t>(i)].get(); }
     tSDR_BaseRecord* operator[](int i) const { return GetAt(i); }
     void RemoveAll() { records_.clear(); }
+    // Moves every record of the other list, in its order, to the end of this one.
+    void TakeAll(tStakeOutList& other)
+    {
+        for (auto& record : other.records_) records_.push_back(std::move(record));
+        other.records_.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<tSDR_BaseRecord>> records_;

@@ -68,6 +68,11 @@ void tFilterCollection::ExportFilters(tFilterArray& filters, int deviceKind, int
             subsystem->AppendExportFilters(filters, static_cast<CorvaneDevices>(deviceKind), flag);
 }
 
+void tImportReporter::DeletedPoint(const std::string& pointName, const std::string& classText, int line, int column)
+{
+    Warning("Point " + pointName + " (" + classText + ") is marked deleted; it is not imported.", line, column);
+}
+
 int tImportReporter::Count(Kind kind) const
 {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.kind == kind; }));

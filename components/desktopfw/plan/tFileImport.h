@@ -22,6 +22,9 @@ public:
     void Error(const std::string& text, int line = -1, int column = -1) { Add({ErrorLine, text, line, column}); }
     void Warning(const std::string& text, int line = -1, int column = -1) { Add({WarningLine, text, line, column}); }
     void Info(const std::string& text, int line = -1, int column = -1) { Add({InfoLine, text, line, column}); }
+    // A point the file marks as deleted, left out of the import: a warning naming the point and
+    // the text of the class the deleted one stands for.
+    void DeletedPoint(const std::string& pointName, const std::string& classText, int line = -1, int column = -1);
     const std::vector<Line>& Lines() const { return lines_; }
     int Count(Kind kind) const;
     // The lines as text: "Error: text (line 3, column 7)".

@@ -780,11 +780,10 @@ TEST_F(CalibrationReaderTest, ShortJobReadWhole)
     EXPECT_NEAR(p.firstLLH.Longitude(), 151.25 * calibrationreader_test::kPi / 180, 1e-12);
     EXPECT_EQ(p.firstLLH.Height(), 58.0);
     EXPECT_EQ(p.cancelled.Count(), 2);
-    // The observations of T1 are on lines 4 and 6; the reader base has read one line further, to
-    // look for stake-out records, when it hands them over, and the writing pass sees the same
-    // numbers.
-    EXPECT_TRUE(p.cancelled.Contains(5));
-    EXPECT_TRUE(p.cancelled.Contains(7));
+    // The observations of T1 are on lines 4 and 6: the line the base reads ahead, to look for
+    // stake-out records, is not counted until it is read as a record.
+    EXPECT_TRUE(p.cancelled.Contains(4));
+    EXPECT_TRUE(p.cancelled.Contains(6));
     ASSERT_EQ(p.antennas.GetSize(), 1);
     EXPECT_EQ(p.antennas[0], "A1");
     ASSERT_EQ(p.pairs.size(), 1u);
