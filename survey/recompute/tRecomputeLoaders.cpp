@@ -520,6 +520,7 @@ void LoadRecomputeNetwork(tNetwork& network, tRecomputePoint& point)
 {
     using namespace recompute_loaders_detail;
     NetworkState().report->Clear();
+    NetworkState().report->Prepare();
     long total = 1;
     for (tTableType type : {ttPoint, ttLLCoordinate, ttNECoordinate, ttPositionSolution, ttVector,
                             ttTerrestrialObservation, ttReducedObservation, ttLaserObservation, ttLevelRun, ttAzimuth})
@@ -564,6 +565,7 @@ int RecomputeNetwork()
             const long id = node->PointId();
             if (tReportItem* item = report.FindItem(id)) {
                 item->SetCoordinate(node->Coordinate());
+                item->quality = tTolerances::GetCoordinateQuality(node->Coordinate());
                 item->controlPoint = node->HasFlag(tNode::eNodeZeroQuality);
             }
             if (!node->HasCoordinate() && node->LinkCount() > 0) {
