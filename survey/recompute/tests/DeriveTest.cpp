@@ -616,6 +616,33 @@ TEST_F(Derive, AShotFromAStationWithoutElevationStillPositionsItsTarget)
     EXPECT_NEAR(Stored(t)[1], expected.east, 0.001);
 }
 
+// S is positioned but its set-up backsights W, which nothing positions: its two shots carry
+// nothing, W gets code 19 once, and each target gets the shot as an idle contribution with code 9.
+TEST_F(Derive, ShotsWithoutOrientationAreReportedIdle)
+{
+    const long k = Control("K", kOrigin, kElevation);
+    const long s = Point("S"), w = Point("W"), u1 = Point("U1"), u2 = Point("U2");
+    Reduced(k, s, 0.5, 100.0, 0.0);
+    const long setup = Setup(s, w);
+    const long shots[] = {Shot(setup, u1, 0.3, 50.0), Shot(setup, u2, 1.3, 60.0)};
+    ASSERT_EQ(RecomputeNetwork(), 1);
+    EXPECT_NE(Stored(s)[0], kNull);
+    int codes19 = 0;
+    for (const auto& c : Item(w)->contributions) {
+        int code = 0;
+        codes19 += (c->IsError(code) || c->IsWarning(code)) && code == 19;
+    }
+    EXPECT_EQ(codes19, 1);
+    const long targets[] = {u1, u2};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Stored(targets[i])[0], kNull);
+        EXPECT_EQ(ContributionsOf(targets[i], tRecordHandle(ttTerrestrialObservation, shots[i])), 1);
+        EXPECT_TRUE(HasPointError(targets[i], 9));
+        EXPECT_TRUE(HasPointError(targets[i], 8));
+    }
+}
+
 // ---- loaders
 
 TEST_F(Derive, LoadersReadBlocksOfAHundredRows)
