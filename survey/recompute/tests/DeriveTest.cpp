@@ -767,6 +767,16 @@ TEST_F(Derive, AReadFailingHalfWayLeavesEveryPointRowAsItWas)
     const long k = Control("K", kOrigin, kElevation);
     for (int i = 0; i < 119; ++i) Point("N");
     const std::string before = project.Sql("SELECT * FROM Point ORDER BY PointID");
+    // The first block is read, the second read fails: the loader raises instead of ending.
+    ado::FailGetRowsAfter(1);
+    {
+        tRecomputePointLoaderRS loader;
+        loader.Open(nullptr, 3, 3, 512);
+        loader.FetchBlock();
+        ASSERT_EQ(loader.RowsInBlock(), 100);
+        for (int i = 0; i < 99; ++i) ASSERT_TRUE(loader.Next());
+        EXPECT_THROW(loader.Next(), _com_error);
+    }
     ado::FailGetRowsAfter(1);
     EXPECT_THROW(RecomputeNetwork(), _com_error);
     ado::FailGetRowsAfter(-1);
