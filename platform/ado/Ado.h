@@ -446,4 +446,8 @@ private:
     std::unique_ptr<Data> d_;
 };
 
+// Test hook: after `calls` more successful Recordset::GetRows calls, every further call raises
+// as a failed read would; a negative count (the start state) never fails.
+void FailGetRowsAfter(long calls);
+
 }   // namespace ado

@@ -1306,8 +1306,21 @@ void Recordset::Resync(AffectEnum affect) {
 }
 
 // ---- Rows as an array ----------------------------------------------------------------------------
+namespace {
+long& rsGetRowsFailureCountdown() {
+    static long countdown = -1;
+    return countdown;
+}
+}   // namespace
+
+void FailGetRowsAfter(long calls) { rsGetRowsFailureCountdown() = calls; }
+
 _variant_t Recordset::GetRows(long rows) {
     d_->RequireOpen();
+    if (long& countdown = rsGetRowsFailureCountdown(); countdown >= 0) {
+        if (countdown == 0) Raise(adErrIllegalOperation, "The rows could not be read.");
+        --countdown;
+    }
     if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
     std::vector<std::vector<Cell>> picked;

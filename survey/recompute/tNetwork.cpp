@@ -344,7 +344,9 @@ void tLink::DerivePositions(std::vector<tDerivation>& records, tRecomputeCoordin
         if (record.errorCode && report) NetworkState().report->AddPointError(to->PointId(), record.errorCode);
         records.push_back(record);
         if (o->Kind() != okDeltaElevation) {
-            if (record.errorCode == 0 && record.success) {
+            // Code 5 (no start elevation under sea level correction) comes with a position computed
+            // at elevation 0: the record is a result like any other.
+            if (record.success && (record.errorCode == 0 || record.errorCode == 5)) {
                 from->SetFlag(tNode::eNodeUsed);
                 if (!bestObservation || bestObservation->IsReplacedBy(*o)) {
                     bestObservation = o;

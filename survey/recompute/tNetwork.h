@@ -74,6 +74,16 @@ void ResetNetworkState();
 tNode* FindNode(long pointId);
 // The report model; asks the main frame for a recompute first when it is not complete.
 tRecomputeReport& GetRecomputeReport();
+// The state of one recompute: settings re-read, a fresh node table, the GPS vector network (kept
+// only when it opens), the deferred coordinates, the azimuth arrays and the point record set.
+// The network being built (currentNetwork) survives the reset.
+void OpenNetworkState();
+// Releases what OpenNetworkState made: point record set, nodes, vector network, deferred
+// coordinates, azimuth arrays.
+void CloseNetworkState();
+// The module force flag: a forced pass lets a traverse compute without its required point.
+int ForceFlag();
+void SetForceFlag(int flag);
 // 3 with the recompute setting "Sea Level Correction", else 2.
 int MeasurementSpace();
 
@@ -132,6 +142,9 @@ public:
     tAzimuthObservation* FindAzimuth(long otherPointId) const;
     int CheckBaseQuality() const;
     int WriteBack();
+    // After the derivation: code 19 on backsight points that left a shot without orientation,
+    // contributions (and code 9) for the observations no traverse used.
+    void ReportIdleObservations();
     void Dump(FILE* file) const;
 
     std::vector<tRecomputeCoordinate> positionSolutions;
@@ -208,6 +221,10 @@ public:
     int IsFinished() const { return finished; }
     // 0 clears; an unknown point gets a node with its stored point row, when it has one.
     void SetWaitNode(long pointId);
+    // Carries a position along the current link; 1 when the traverse moved on to a further leg.
+    int Step(int classOneAllowed, int report);
+    // Carries an elevation to the current link's to node; 1 when it did.
+    int LevelStep();
 
     int finished = 0;
     int legs = 0;
@@ -233,8 +250,15 @@ public:
     void AppendTraverse(tTraverse* traverse) { traverses.emplace_back(traverse); }
     std::list<std::unique_ptr<tTraverse>>& Traverses() { return traverses; }
     void Dump(FILE* file) const;
+    // Heights along level runs, then positions from the starting points in order of quality,
+    // then the deferred coordinates where nothing better reached a point.
+    void Derive();
 
 private:
+    void LevelPropagation();
+    void PositionPropagation(int classOneAllowed);
+    void StartFrom(tNode* node);
+
     std::set<tNode*> startingPoints;
     std::list<std::unique_ptr<tTraverse>> traverses;
     long linkCount = 0;

@@ -68,7 +68,7 @@ tGPSVectorObservation::tGPSVectorObservation(const tPointObsPairTbl& pair, const
 {
     id = vector.VectorID;
     quality = observation_kinds_detail::AsQuality(vector.Quality);
-    observationClass = pair.ObservationStatus;
+    observationClass = pair.ObservationUsage;
     reportFlag = pair.fAdjustmentEnabled;
     hideInReport = pair.fUserReversed;
 }
@@ -135,7 +135,7 @@ tTerrestrialObservation::tTerrestrialObservation(const tTerrestrialObservationTb
 {
     id = o.TerrestrialObservationID;
     quality = observation_kinds_detail::AsQuality(o.Quality);
-    observationClass = o.ObservationStatus;
+    observationClass = o.ObservationUsage;
     reportFlag = o.fAdjustmentEnabled;
     hideInReport = o.fUserReversed;
 }
@@ -253,7 +253,7 @@ int tTerrestrialObservation::Derive(int, const tNode& start, tDerivation& d)
 tReducedObservation::tReducedObservation(const tReducedObservationTbl& row)
 {
     id = row.ReducedObservationID;
-    observationClass = row.ObservationStatus;
+    observationClass = row.ObservationUsage;
     quality = observation_kinds_detail::AsQuality(row.Quality);
     reportFlag = 0;
     hideInReport = 0;
@@ -287,7 +287,7 @@ int tReducedObservation::Derive(int forward, const tNode& start, tDerivation& d)
 tLaserObservation::tLaserObservation(const tLaserObservationTbl& row)
 {
     id = row.LaserObservationID;
-    observationClass = row.ObservationStatus;
+    observationClass = row.ObservationUsage;
     quality = observation_kinds_detail::AsQuality(row.Quality);
     reportFlag = 0;
     hideInReport = 0;
@@ -335,7 +335,7 @@ int tLaserObservation::Derive(int forward, const tNode& start, tDerivation& d)
 tDeltaElevationObservation::tDeltaElevationObservation(const tLevelRunTbl& row)
 {
     id = row.LevelRunID;
-    observationClass = row.ObservationStatus;
+    observationClass = row.ObservationUsage;
     quality = qControl;
     reportFlag = row.fAdjustmentEnabled;
     hideInReport = row.fUserReversed;
@@ -363,7 +363,7 @@ tAzimuthObservation::tAzimuthObservation(const tAzimuthTbl& row)
     : azimuth(row.Azimuth), fromPointId(row.FromPointID), toPointId(row.ToPointID)
 {
     id = row.AzimuthID;
-    observationClass = row.ObservationStatus;
+    observationClass = row.ObservationUsage;
     quality = observation_kinds_detail::AsQuality(row.Quality);
     reportFlag = row.fAdjustmentEnabled;
     hideInReport = row.fUserReversed;
