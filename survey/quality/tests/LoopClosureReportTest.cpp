@@ -117,8 +117,8 @@ protected:
     }
     void TearDown() override { tReporterBase::SetReportsDirectory(""); }
 
-    // The ring A-B-C: A-B with a good vector and (optionally) a second one 0.3 m off, B-C, and C-A
-    // stored from C.
+    // The ring A-B-C: A-B with a good vector and (optionally) a second one 0.3 m off, B-C stored
+    // from C (against the ring), and C-A.
     void Ring(bool secondOnAB)
     {
         const long ab = project.Measured(a, b);
@@ -126,7 +126,7 @@ protected:
             const tECEF p = LoopTestProject::Position(a), q = LoopTestProject::Position(b);
             project.Vector(ab, q.X() - p.X() + 0.3, q.Y() - p.Y(), q.Z() - p.Z(), false, 3);
         }
-        project.Measured(b, c);
+        project.Measured(c, b);
         project.Measured(c, a);
     }
 
@@ -253,18 +253,18 @@ TEST_F(LoopReport, LegDetailsFollowTheCombinationAndTheLoop)
     ASSERT_GE(static_cast<std::size_t>(sections.end() - at), failedPart.size());
     EXPECT_TRUE(std::equal(failedPart.begin(), failedPart.end(), at));
 
-    // The C-A vector, stored from C: its own ends in the list of vectors.
-    const Line* ca = log.Find("Observations Detail", 2);
-    ASSERT_NE(ca, nullptr);
-    EXPECT_TRUE(Has(ca->values, "From Point=C | To Point=A")) << ca->values;
+    // The B-C vector, stored from C: its own ends in the list of vectors.
+    const Line* cb = log.Find("Observations Detail", 1);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_TRUE(Has(cb->values, "From Point=C | To Point=B")) << cb->values;
     // The second A-B vector is not its baseline's active one.
     const Line* inactive = log.Find("Inactive Obs Detail");
     ASSERT_NE(inactive, nullptr);
     EXPECT_TRUE(Has(inactive->values, "From Point=A | To Point=B")) << inactive->values;
 
     // Leg details: the failed part shows combination 1 (the second A-B vector, a float solution),
-    // the passed part combination 0; every row has flag 1, and the loop's last row is back at A,
-    // the C-A vector subtracted.
+    // the passed part combination 0; every row has flag 1; the rows follow the loop, the C-B vector
+    // subtracted, and come back to A.
     auto legRows = [&](std::size_t first) {
         std::vector<const Line*> rows;
         for (std::size_t i = first; i < first + 3; ++i)
@@ -279,6 +279,7 @@ TEST_F(LoopReport, LegDetailsFollowTheCombinationAndTheLoop)
     for (const Line* row : passedRows)
         ASSERT_NE(row, nullptr);
     EXPECT_TRUE(Has(failedRows[0]->values, "To Point=B")) << failedRows[0]->values;
+    EXPECT_TRUE(Has(failedRows[1]->values, "To Point=C")) << failedRows[1]->values;
     EXPECT_TRUE(Has(failedRows[2]->values, "To Point=A")) << failedRows[2]->values;
     EXPECT_NE(failedRows[0]->values.find("Solution Type="), std::string::npos);
     const auto solutionOf = [](const Line* row) {
@@ -288,18 +289,19 @@ TEST_F(LoopReport, LegDetailsFollowTheCombinationAndTheLoop)
     EXPECT_NE(solutionOf(failedRows[0]), solutionOf(passedRows[0]));
     EXPECT_EQ(solutionOf(failedRows[1]), solutionOf(passedRows[1]));
 
-    // The passed loop returns to A's grid position within the vectors' errors (none here).
-    const std::string lastPassed = passedRows[2]->values;
+    // The passed combination reaches C's and then A's grid position (its vectors have no errors).
     const std::string detailHeader = log.Find("Loop detail header", 1)->values;
     EXPECT_TRUE(Has(detailHeader, "From Point=A")) << detailHeader;
-    tZorPointTbl row{};
-    KodrinClient::InternalClient()->TableQuery()->RowData(ttPoint, a, &row);
-    tTolvarWorldCoord start(-1L);
-    start.AsLocalLLH(tLLH(row.Latitude, row.Longitude, row.EllipsoidHeight), row.Elevation);
-    const tNEE grid = start.AsNEE();
-    char expected[96];
-    std::snprintf(expected, sizeof expected, "Northing=%.4f | Easting=%.4f", grid.North(), grid.East());
-    EXPECT_TRUE(Has(lastPassed, expected)) << lastPassed << " / " << expected;
+    for (const auto& [point, passedRow] : {std::pair<long, std::size_t>{c, 1}, std::pair<long, std::size_t>{a, 2}}) {
+        tZorPointTbl row{};
+        KodrinClient::InternalClient()->TableQuery()->RowData(ttPoint, point, &row);
+        tTolvarWorldCoord at(-1L);
+        at.AsLocalLLH(tLLH(row.Latitude, row.Longitude, row.EllipsoidHeight), row.Elevation);
+        const tNEE grid = at.AsNEE();
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "Northing=%.4f | Easting=%.4f", grid.North(), grid.East());
+        EXPECT_TRUE(Has(passedRows[passedRow]->values, expected)) << passedRows[passedRow]->values << " / " << expected;
+    }
 
     // The tallies: the failed combination's three vectors once each, six occupations.
     EXPECT_EQ(log.Count("Obs In Failed Loop Details") + log.Count("Inactive Obs In Failed Loops"), 3u);
