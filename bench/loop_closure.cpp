@@ -38,11 +38,16 @@ struct Network {
 
     Network() : project(std::make_unique<BenchProject>("loop_closure"))
     {
-        const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path();
-        std::ifstream in(source / "../resources/mossel/Reports/LoopClosure.html");
-        std::stringstream text;
-        text << in.rdbuf();
-        templateText = text.str();
+        // The template in the sources: up from the program's folder (the build folder lies in the
+        // clone).
+        const std::filesystem::path relative = "resources/mossel/Reports/LoopClosure.html";
+        for (std::filesystem::path at = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+             templateText.empty() && at.has_relative_path(); at = at.parent_path()) {
+            std::ifstream in(at / relative);
+            std::stringstream text;
+            text << in.rdbuf();
+            templateText = text.str();
+        }
 
         std::vector<long> points;
         std::vector<tECEF> positions;
