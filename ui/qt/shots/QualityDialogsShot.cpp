@@ -1,17 +1,21 @@
 // Shows the survey library's homogeneity question of the network adjustment with made-up values
-// and saves a picture of the screen.
-//   uiqt_homogeneity_shot [--hold ms] <file.png>
+// beside the framework's question whether the loop closure uses the selection, and saves a picture
+// of the screen.
+//   uiqt_quality_dialogs_shot [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/DesktopRules.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
 #include "components/converter/Converters.h"
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tSelectionOrWholeDatabaseDialog.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/settings/tAppConfig.h"
 #include "survey/quality/tHomogenousTester.h"
 #include "survey/shell/tSurveySubSystem.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/win/Messages.h"
 
 #include <QtCore/QTimer>
@@ -39,8 +43,8 @@ int main(int argc, char** argv)
         else
             file = argv[i];
     }
-    if (!file || !MosselLoadResources()) {
-        std::fprintf(stderr, "usage: uiqt_homogeneity_shot [--hold ms] <file.png>\n");
+    if (!file || !MosselLoadResources() || !DesktopLoadResources()) {
+        std::fprintf(stderr, "usage: uiqt_quality_dialogs_shot [--hold ms] <file.png>\n");
         return 2;
     }
     tAppConfig::Initialise();
@@ -55,9 +59,12 @@ int main(int argc, char** argv)
         auto* dialog = new tHomogenousDialog(12.482, 10.0, 0.734, 10.0, dontDisplay);
         dialog->DoSemiModal();
         if (QDialog* w = qtFrontEnd ? qtFrontEnd->ModelessWidget(*dialog) : nullptr) w->move(10, 30);
+        auto* question = new tSelectionOrWholeDatabaseDialog(tString(LoadStr(59433)));
+        question->DoSemiModal();
+        if (QDialog* w = qtFrontEnd ? qtFrontEnd->ModelessWidget(*question) : nullptr) w->move(540, 30);
         QTimer::singleShot(hold, [&] {
             QScreen* screen = QGuiApplication::primaryScreen();
-            if (!screen || !screen->grabWindow(0, 0, 0, 560, 340).save(QString::fromUtf8(file))) {
+            if (!screen || !screen->grabWindow(0, 0, 0, 900, 340).save(QString::fromUtf8(file))) {
                 std::fprintf(stderr, "cannot write %s\n", file);
                 code = 1;
             }
