@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -399,7 +398,6 @@ TEST_F(LoopReport, TheTemplateGivesValidHtml)
     const std::string file = log.OutputFileName().GetString();
     const std::string html = suite_testing::readFile(file);
     EXPECT_EQ(html.find("[$Loop Closure"), std::string::npos) << "every field code is filled";
-    if (std::getenv("LOOP_REPORT_SHOW")) std::printf("%s\n%s\n", file.c_str(), html.c_str());
     for (const char* id : {"Summary", "FailedLoops", "FailedLoopDetails", "ObsInFailedLoops", "OccsInFailedLoops",
                            "PassedLoops", "PassedLoopDetails"})
         EXPECT_NE(html.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
