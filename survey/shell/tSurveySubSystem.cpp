@@ -14,6 +14,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "survey/quality/tLoopClosureCommands.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
@@ -71,6 +72,10 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     survey_subsystem::g_instance = this;
     SetRequesterExtension(new tSurveyRequester);
     MosselLoadResources();
+    // The survey quality reports' commands.
+    tSurveySeams& seams = tSurveySeams::Current();
+    seams.runLoopClosureReport = &LoopClosure::RunLoopClosure;
+    seams.editLoopClosureSettings = &LoopClosure::EditLoopClosureSettings;
 }
 
 tSurveySubSystem::~tSurveySubSystem()

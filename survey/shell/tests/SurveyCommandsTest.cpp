@@ -605,9 +605,7 @@ TEST(SurveyCommands, SeamlessCommandsAreGreyed)
     ASSERT_TRUE(p.Open({}));
     for (unsigned id : {tSurveyAddIn::kSiteCalibration, tSurveyAddIn::kCoordinateTransformation,
                         tSurveyAddIn::kHeightAdjustment, tSurveyAddIn::kRecomputeTool, tSurveyAddIn::kRecompute,
-                        tSurveyAddIn::kIdleRecompute,
-                        tSurveyAddIn::kLoopClosure, tSurveyAddIn::kLoopClosureSettings, tSurveyAddIn::kViewFilter,
-                        tSurveyAddIn::kCalibrationPoints})
+                        tSurveyAddIn::kIdleRecompute, tSurveyAddIn::kViewFilter, tSurveyAddIn::kCalibrationPoints})
         EXPECT_EQ(p.Update(id).enabled, 0) << id;
     std::vector<std::string> calls;
     tSurveySeams& seams = tSurveySeams::Current();
