@@ -4,6 +4,7 @@
 #include "desktop/edit/tMeasureDialog.h"
 #include "desktop/edit/tNewLayerDlg.h"
 #include "desktop/edit/tPanToDlg.h"
+#include "desktop/edit/tQueryDialogs.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
@@ -59,6 +60,18 @@ void InstallEditDialogs()
         // Semi-modal: the framework owns the dialog from here on.
         auto* dialog = new tMeasureDialog(nullptr);
         dialog->DoSemiModal();
+    };
+    tDesktopDialogs::Current().selectByQuery = [](int stakeout) {
+        tSelectByQueryDialog dialog(nullptr);
+        dialog.StakeOutMode = stakeout;
+        return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().runQuery = [](const tString& query, std::uint32_t helpId) {
+        // Shown semi-modally (the framework owns it then) or run at once and deleted.
+        auto* dialog = new tRunQueriesDialog(query, nullptr, 0, 0, 0);
+        if (helpId)
+            dialog->SetIDForHelp(helpId);
+        dialog->ShowOrRun();
     };
     tDesktopDialogs::Current().panToIsOpen = [] { return tPanToDlg::PanToOpen(); };
     tDesktopDialogs::Current().panTo = [] {
