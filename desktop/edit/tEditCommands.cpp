@@ -1,5 +1,6 @@
 #include "desktop/edit/tEditCommands.h"
 
+#include "desktop/edit/tInverseDialog.h"
 #include "desktop/edit/tLabelDialog.h"
 #include "desktop/edit/tMeasureDialog.h"
 #include "desktop/edit/tNewLayerDlg.h"
@@ -72,6 +73,11 @@ void InstallEditDialogs()
         if (helpId)
             dialog->SetIDForHelp(helpId);
         dialog->ShowOrRun();
+    };
+    tDesktopDialogs::Current().inverse = [] {
+        auto* dialog = new tInverseDialog(nullptr);
+        if (!dialog->DoSemiModal())
+            delete dialog;
     };
     tDesktopDialogs::Current().panToIsOpen = [] { return tPanToDlg::PanToOpen(); };
     tDesktopDialogs::Current().panTo = [] {
