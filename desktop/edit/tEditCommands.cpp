@@ -1,5 +1,6 @@
 #include "desktop/edit/tEditCommands.h"
 
+#include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tInverseDialog.h"
 #include "desktop/edit/tLabelDialog.h"
 #include "desktop/edit/tMeasureDialog.h"
@@ -73,6 +74,10 @@ void InstallEditDialogs()
         if (helpId)
             dialog->SetIDForHelp(helpId);
         dialog->ShowOrRun();
+    };
+    tDesktopDialogs::Current().bulkEdit = [] {
+        tBulkEdit_PropertySheet sheet;
+        return static_cast<int>(sheet.DoModal());
     };
     tDesktopDialogs::Current().inverse = [] {
         auto* dialog = new tInverseDialog(nullptr);
