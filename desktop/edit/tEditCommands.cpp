@@ -1,6 +1,7 @@
 #include "desktop/edit/tEditCommands.h"
 
 #include "desktop/edit/tBulkEdit.h"
+#include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tInverseDialog.h"
 #include "desktop/edit/tLabelDialog.h"
 #include "desktop/edit/tMeasureDialog.h"
@@ -78,6 +79,10 @@ void InstallEditDialogs()
     tDesktopDialogs::Current().bulkEdit = [] {
         tBulkEdit_PropertySheet sheet;
         return static_cast<int>(sheet.DoModal());
+    };
+    tDesktopDialogs::Current().layerManager = [] {
+        tCADLayerDlg dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
     };
     tDesktopDialogs::Current().inverse = [] {
         auto* dialog = new tInverseDialog(nullptr);
