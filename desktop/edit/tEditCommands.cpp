@@ -11,6 +11,7 @@
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
+#include "desktop/edit/tStyleDialogs.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
 
@@ -83,6 +84,26 @@ void InstallEditDialogs()
     tDesktopDialogs::Current().layerManager = [] {
         tCADLayerDlg dialog(nullptr);
         return static_cast<int>(dialog.DoModal());
+    };
+    tDesktopDialogs::Current().newStyle = [](tDesktopStyleKind kind, const tString& name, std::int32_t& id) {
+        // A new style of the kind, proposed with the name; the handle of the added style on IDOK.
+        auto run = [&](tStyleDialog& dialog) {
+            dialog.StyleName = name;
+            const int result = static_cast<int>(dialog.DoModal());
+            if (result == IDOK)
+                id = static_cast<std::int32_t>(dialog.StyleHandle);
+            return result;
+        };
+        if (kind == tDesktopStyleKind::Point) {
+            tPointStyleDialog dialog(0, nullptr, 0);
+            return run(dialog);
+        }
+        if (kind == tDesktopStyleKind::Line) {
+            tLineStyleDialog dialog(0, nullptr, 0);
+            return run(dialog);
+        }
+        tTextStyleDialog dialog(0, nullptr, 0);
+        return run(dialog);
     };
     tDesktopDialogs::Current().inverse = [] {
         auto* dialog = new tInverseDialog(nullptr);
