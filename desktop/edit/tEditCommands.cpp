@@ -12,6 +12,7 @@
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tSelectionSetDialogs.h"
 #include "desktop/edit/tStyleDialogs.h"
+#include "desktop/edit/tStylesDialog.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
 
@@ -104,6 +105,10 @@ void InstallEditDialogs()
         }
         tTextStyleDialog dialog(0, nullptr, 0);
         return run(dialog);
+    };
+    tDesktopDialogs::Current().styles = [] {
+        tStylesDialog dialog(nullptr);
+        return static_cast<int>(dialog.DoModal());
     };
     tDesktopDialogs::Current().inverse = [] {
         auto* dialog = new tInverseDialog(nullptr);

@@ -5,6 +5,7 @@
 
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tStyleDialogs.h"
+#include "desktop/edit/tStylesDialog.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/tEnumConverters.h"
@@ -137,6 +138,54 @@ TEST(StyleDialogs, SizesAreLabelledInTheUnitOfTheirSpace)
     d.OnPlottedSpace();
     EXPECT_STREQ(d.GetDlgItem(1020)->GetWindowTextString().GetString(), "");
     d.DestroyWindow();
+}
+
+}  // namespace style_dialogs_test
+
+namespace style_dialogs_test {
+
+// The styles list: a style in use is kept, one unused is deleted as one undo step, and the last of
+// a kind cannot go.
+TEST(StylesList, DeletesOnlyUnusedStylesAndNeverTheLast)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    sql(p.db, "INSERT INTO [Line Style] (LineStyleID, Name, DimensionSpace, Colour, LineLength, LineWidth) VALUES (2, 'LS2', 2, 1, 1.0, 1.0);"
+              "INSERT INTO Point (PointID, Name, Northing, Easting, HorizontalQuality) VALUES (1, 'A', 0, 0, 0), (2, 'B', 1, 1, 0);"
+              "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 1, 2, 0, 1)");
+    ASSERT_TRUE(p.opened);
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    shell.prompter.Answer(IDOK);
+    shell.prompter.Answer(IDOK);
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tStylesDialog&>(w);
+        EXPECT_EQ(d.Tabs().GetItemCount(), 3);
+        d.Tabs().SetCurSel(1);
+        d.FillList();
+        ASSERT_EQ(d.List().GetCount(), 2);
+        d.List().SelectString(-1, "LS1");
+        d.UpdateButtons();
+        EXPECT_EQ(d.OnPreTranslateKeyDown(VK_DELETE), 1);
+        EXPECT_EQ(d.List().GetCount(), 2) << "LS1 draws line 1";
+        d.List().SelectString(-1, "LS2");
+        d.OnDelete();
+        ASSERT_EQ(d.List().GetCount(), 1);
+        d.List().SetCurSel(0);
+        d.OnDelete();
+        EXPECT_EQ(d.List().GetCount(), 1) << "the last style stays";
+        d.EndDialog(IDOK);
+    });
+    tDesktopDialogs::Current().styles();
+    ASSERT_EQ(shell.prompter.Prompts().size(), 2u);
+    EXPECT_NE(std::string(shell.prompter.Prompts()[0].text.GetString()).find("LS1"), std::string::npos);
+    EXPECT_EQ(std::string(shell.prompter.Prompts()[1].text.GetString()), "Cannot delete the last style.");
+    EXPECT_EQ(sql(p.db, "SELECT LineStyleID FROM [Line Style]"), "1");
+    ASSERT_TRUE(undo.CanUndo());
+    undo.Undo();
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(sql(p.db, "SELECT LineStyleID FROM [Line Style] ORDER BY 1"), "1\n2");
 }
 
 }  // namespace style_dialogs_test
