@@ -1,0 +1,354 @@
+// The bulk edit sheet on a small project: shown common values, the writes of both pages as one undo
+// step restored exactly by undo, a refused write taken back whole, laser set-ups whose heights
+// differed left alone, and feature codes cut on a whole character.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "desktop/edit/tBulkEdit.h"
+#include "desktop/edit/tEditCommands.h"
+#include "desktop/shell/tDesktopSeams.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/settings/tUndoManager.h"
+#include "engine/settings/tUndoRecord.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bulk_edit_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+std::string sql(const std::string& db, const std::string& statement)
+{
+    std::string out;
+    if (FILE* pipe = popen(("sqlite3 '" + db + "' \"" + statement + "\"").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// Two layers and two styles of each kind; points 1 to 3 (codes A, B, C) on L1 with PS1; a line and
+// an arc on L1 (LS1, LS2) and a curve on L2; a text; an annotation on point 1, line 1 and arc 1;
+// station set-ups at points 1 and 2 (heights 1.5 and 1.6, prism 0.01) and laser set-ups there
+// (1.2 and 1.3); antenna heights 1.500 and 1.5004 at points 1 and 2 and 2.000 at point 3.
+struct Opened {
+    explicit Opened(Shell& shell) : folder(shell.dir.file("Projects/Bulk")), db(folder + "/qvx_v160.MDB")
+    {
+        MakeProject(folder);
+        sql(db, "INSERT INTO Layer (LayerID, Name) VALUES (1, 'L1'), (2, 'L2');"
+                "INSERT INTO [Point Style] (PointStyleID, Name) VALUES (1, 'PS1'), (2, 'PS2');"
+                "INSERT INTO [Line Style] (LineStyleID, Name) VALUES (1, 'LS1'), (2, 'LS2');"
+                "INSERT INTO [Text Style] (TextStyleID, Name) VALUES (1, 'TS1'), (2, 'TS2');"
+                "INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, LayerID, PointStyleID, HorizontalQuality) VALUES "
+                "(1, 'P1', 'A', 0, 0, 1, 1, 0), (2, 'P2', 'B', 0, 10, 1, 1, 0), (3, 'P3', 'C', 10, 0, 1, 1, 0);"
+                "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 1, 2, 1, 1);"
+                "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, LayerID, LineStyleID) VALUES (1, 1, 2, 3, 1, 2);"
+                "INSERT INTO Curve ([Curve ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 2, 3, 2, 1);"
+                "INSERT INTO [Text] ([Text ID], TextExpression, Easting, Northing, LayerID, TextStyleID) VALUES (1, 'T', 0, 0, 1, 1);"
+                "INSERT INTO [Point Annotation] ([Point Annotation ID], [Point ID], TextExpression, LayerID, TextStyleID) VALUES (1, 1, 'a', 1, 1);"
+                "INSERT INTO [Line Annotation] ([Line Annotation ID], [Line ID], TextExpression, LayerID, TextStyleID) VALUES (1, 1, 'b', 1, 1);"
+                "INSERT INTO [Arc Annotation] ([Arc Annotation ID], [Arc ID], TextExpression, LayerID, TextStyleID) VALUES (1, 1, 'c', 1, 1);"
+                "INSERT INTO [Terrestrial Setup] (TerrestrialSetupID, PointID, InstrumentHeight, fSetupFlag, SetupValue, SetupType) VALUES "
+                "(1, 1, 1.5, 0, 0.01, 1), (2, 2, 1.6, 0, 0.01, 1), (3, 1, 1.2, 0, NULL, 3), (4, 2, 1.3, 0, NULL, 3);"
+                "INSERT INTO [Antenna Setup] (AntennaSetupID, [Antenna Type], [Antenna Height]) VALUES (1, 1, 1.5), (2, 1, 1.5004), (3, 1, 2.0);"
+                "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID]) VALUES (1, 1, 1), (2, 2, 2), (3, 3, 3);");
+        opened = shell.app->OpenDocumentFile(folder.c_str()) != nullptr;
+        client = tTolvarApp::Client();
+        InstallEditDialogs();
+    }
+    ~Opened() { tDesktopDialogs::Reset(); }
+    void Select(tTableType type, const std::vector<long>& ids)
+    {
+        for (long id : ids)
+            selection.Add(0, tRecordHandle(tTableQuery::TableIDFromTableType(type), id));
+        client->TheSelectionSet(selection, 0);
+    }
+    // Everything the sheet may touch, as text.
+    std::string Rows() const
+    {
+        return sql(db, "SELECT PointID, FeatureCode, LayerID, PointStyleID FROM Point ORDER BY 1;"
+                       "SELECT LayerID, LineStyleID FROM Line; SELECT LayerID, LineStyleID FROM Arc; SELECT LayerID, LineStyleID FROM Curve;"
+                       "SELECT LayerID, TextStyleID FROM [Text]; SELECT count(*) FROM [Point Annotation];"
+                       "SELECT count(*) FROM [Line Annotation]; SELECT count(*) FROM [Arc Annotation];"
+                       "SELECT TerrestrialSetupID, InstrumentHeight, SetupValue FROM [Terrestrial Setup] ORDER BY 1;"
+                       "SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup] ORDER BY 1");
+    }
+    std::string folder, db;
+    bool opened = false;
+    KodrinMasterClient* client = nullptr;
+    tSelectionSet selection;
+};
+
+void tick(tBulkEditPage& page, int box)
+{
+    page.CheckDlgButton(box, BST_CHECKED);
+    if (auto* cad = dynamic_cast<tBulkEdit_CADPropertyPage*>(&page))
+        cad->OnCheckBox(static_cast<UINT>(box));
+    else
+        dynamic_cast<tBulkEdit_SurveyPropertyPage&>(page).OnCheckBox(static_cast<UINT>(box));
+}
+
+void choose(CWnd& page, int combo, const char* text)
+{
+    auto* box = static_cast<CComboBox*>(page.GetDlgItem(combo));
+    ASSERT_GE(box->SelectString(-1, text), 0) << text;
+}
+
+std::string undoName(tUndoManager& undo)
+{
+    tUndoRecord top;
+    return undo.CanUndo(&top) ? top.name.GetString() : std::string();
+}
+
+TEST(BulkEdit, CadPageShowsCommonValuesAndWritesOneUndoStep)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    p.Select(ttPoint, {1, 2});
+    p.Select(static_cast<tTableType>(25), {1});
+    p.Select(static_cast<tTableType>(15), {1});
+    p.Select(static_cast<tTableType>(20), {1});
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const std::string before = p.Rows();
+    // 300 bytes of two-byte characters: a cut at 255 bytes would split one.
+    std::string code;
+    while (code.size() < 300)
+        code += "\xC3\xA9";
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0) << "the survey page comes first";
+        sheet.SetActivePage(sheet.CADPage);
+        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+        EXPECT_EQ(std::string(cad.PointFeatureCode.GetString()), "") << "A and B differ";
+        EXPECT_EQ(cad.PointLayer, 1);
+        EXPECT_EQ(cad.LineLayer, 0) << "the curve is on another layer";
+        EXPECT_EQ(cad.LineStyle, -1);
+        EXPECT_EQ(cad.PointCount, 2);
+        for (int box : {1511, 1512, 1513, 1514})
+            EXPECT_FALSE(cad.GetDlgItem(box)->IsWindowEnabled()) << "nothing of the kind selected: " << box;
+        // A ticked layer without a choice: no message on the click, one on OK.
+        tick(cad, 1826);
+        EXPECT_EQ(shell.prompter.Prompts().size(), 0u);
+        shell.prompter.Answer(IDOK);
+        sheet.PressButton(PSBTN_OK);
+        EXPECT_FALSE(sheet.IsEnded());
+        ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+        EXPECT_EQ(std::string(shell.prompter.Prompts()[0].text.GetString()), "Choose a layer.");
+        choose(cad, 1518, "L2");
+        tick(cad, 1823);
+        choose(cad, 1821, "L2");
+        tick(cad, 1822);
+        cad.GetDlgItem(1448)->SetWindowText(code.c_str());
+        tick(cad, 1825);
+        tick(cad, 1510);
+        sheet.PressButton(PSBTN_OK);
+        EXPECT_TRUE(sheet.IsEnded());
+        if (!sheet.IsEnded())
+            sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+    const std::string cut = sql(p.db, "SELECT length(CAST(FeatureCode AS BLOB)) FROM Point WHERE PointID = 1");
+    EXPECT_EQ(cut, "254") << "cut to the last whole character within 255 bytes";
+    EXPECT_EQ(sql(p.db, "SELECT PointID, LayerID FROM Point ORDER BY 1"), "1|2\n2|2\n3|1");
+    EXPECT_EQ(sql(p.db, "SELECT LayerID FROM Line; SELECT LayerID FROM Arc; SELECT LayerID FROM Curve"), "2\n2\n2");
+    EXPECT_EQ(sql(p.db, "SELECT count(*) FROM [Point Annotation]; SELECT count(*) FROM [Line Annotation]; "
+                        "SELECT count(*) FROM [Arc Annotation]"),
+              "0\n0\n0")
+        << "annotations of the selected points, lines and arcs go, selected or not";
+    EXPECT_EQ(undoName(undo), "Bulk Edit") << "several groups: the general label";
+    undo.Undo();
+    EXPECT_FALSE(undo.CanUndo()) << "one step";
+    EXPECT_EQ(p.Rows(), before);
+}
+
+TEST(BulkEdit, ARefusedWriteTakesBackTheWholeEdit)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    // The database refuses any change of a line's layer; points are written before lines.
+    sql(p.db, "CREATE TRIGGER refuse BEFORE UPDATE OF LayerID ON Line BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_TRUE(p.opened);
+    p.Select(ttPoint, {1, 2, 3});
+    p.Select(static_cast<tTableType>(25), {1});
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const std::string before = p.Rows();
+    bool open = false;
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+        sheet.SetActivePage(sheet.CADPage);
+        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+        tick(cad, 1823);
+        choose(cad, 1821, "L2");
+        tick(cad, 1826);
+        choose(cad, 1518, "L2");
+        shell.prompter.Answer(IDOK);
+        sheet.PressButton(PSBTN_OK);
+        open = !sheet.IsEnded();
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDCANCEL);
+    EXPECT_TRUE(open) << "the sheet stays open";
+    ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(shell.prompter.Prompts()[0].text.GetString()).find("could not be written"), std::string::npos);
+    EXPECT_EQ(p.Rows(), before) << "the points written before the refusal are taken back";
+    EXPECT_FALSE(undo.CanUndo()) << "no undo step of a failed edit";
+}
+
+TEST(BulkEdit, SurveyPageHeightsAndSetups)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    p.Select(ttPoint, {1, 2, 3});
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const std::string before = p.Rows();
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+        tBulkEdit_SurveyPropertyPage& survey = *sheet.SurveyPage;
+        // Antenna heights: 1.500 and 1.5004 are one height at three decimals.
+        tick(survey, 1415);
+        auto* heights = static_cast<CComboBox*>(survey.GetDlgItem(1656));
+        ASSERT_EQ(heights->GetCount(), 2);
+        EXPECT_EQ(survey.PointObsCount, 3);
+        EXPECT_TRUE(IsNullDouble(survey.OldAntennaHeight)) << "2.000 differs";
+        choose(survey, 1656, "1.500");
+        survey.GetDlgItem(1873)->SetWindowText("1.8");
+        // Station set-ups: the heights differ (shown empty), the prism constant is shared.
+        tick(survey, 1818);
+        EXPECT_EQ(survey.StationSetupCount, 2);
+        EXPECT_TRUE(IsNullDouble(survey.StationHeight));
+        EXPECT_NEAR(survey.PrismConstant, 0.01, 1e-12);
+        survey.GetDlgItem(1876)->SetWindowText("0.02");
+        // Laser set-ups: the heights differ; a laser height is required once ticked.
+        tick(survey, 7000);
+        EXPECT_EQ(survey.LaserSetupCount, 2);
+        EXPECT_TRUE(IsNullDouble(survey.LaserSetupHeight));
+        survey.GetDlgItem(7003)->SetWindowText("1.25");
+        // Nothing of the observation kinds is selected.
+        tick(survey, 1865);
+        EXPECT_FALSE(survey.GetDlgItem(1865)->IsWindowEnabled());
+        EXPECT_FALSE(survey.GetDlgItem(1817)->IsWindowEnabled());
+        sheet.PressButton(PSBTN_OK);
+        EXPECT_TRUE(sheet.IsEnded());
+        for (const auto& prompt : shell.prompter.Prompts())
+            ADD_FAILURE() << prompt.text.GetString();
+        if (!sheet.IsEnded())
+            sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+    EXPECT_EQ(sql(p.db, "SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup] ORDER BY 1"), "1|1.8\n2|1.8\n3|2.0");
+    EXPECT_EQ(sql(p.db, "SELECT TerrestrialSetupID, InstrumentHeight, SetupValue FROM [Terrestrial Setup] ORDER BY 1"),
+              "1|1.5|0.02\n2|1.6|0.02\n3|1.25|\n4|1.25|")
+        << "station set-ups whose heights differed keep their own";
+    undo.Undo();
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(p.Rows(), before);
+}
+
+// Laser set-ups whose heights differed show no height; writing then leaves each its own height
+// (as station set-ups do) instead of erasing them all.
+TEST(BulkEdit, LaserSetupsKeepTheirHeightsWithoutACommonOne)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    p.Select(ttPoint, {1, 2});
+    const std::string before = sql(p.db, "SELECT TerrestrialSetupID, InstrumentHeight FROM [Terrestrial Setup] ORDER BY 1");
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+        tBulkEdit_SurveyPropertyPage& survey = *sheet.SurveyPage;
+        tick(survey, 7000);
+        ASSERT_TRUE(IsNullDouble(survey.LaserSetupHeight));
+        {
+            tUndoAction action(*p.client->TheUndoManager(), "laser");
+            survey.Apply();
+        }
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    tDesktopDialogs::Current().bulkEdit();
+    EXPECT_EQ(sql(p.db, "SELECT TerrestrialSetupID, InstrumentHeight FROM [Terrestrial Setup] ORDER BY 1"), before);
+}
+
+TEST(BulkEdit, UndoLabelNamesTheOneGroupTicked)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    p.Select(ttPoint, {1});
+    tUndoManager& undo = *p.client->TheUndoManager();
+    struct Case {
+        std::vector<int> cad, survey;
+        const char* label;
+    } cases[] = {
+        {{1825}, {}, "Delete Point Annotations"},
+        {{}, {7000}, "Change Laser Setups"},
+        {{1825}, {7000}, "Bulk Edit"},
+        {{}, {}, "Bulk Edit"},
+    };
+    for (const Case& c : cases) {
+        undo.Clear();
+        shell.frontEnd.Add([&](CWnd& w) {
+            auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+            for (int box : c.survey)
+                tick(*sheet.SurveyPage, box);
+            sheet.SetActivePage(sheet.CADPage);
+            for (int box : c.cad)
+                tick(*sheet.CADPage, box);
+            tString label;
+            sheet.Describe(label);
+            EXPECT_EQ(std::string(label.GetString()), c.label);
+            sheet.PressButton(PSBTN_OK);
+            EXPECT_TRUE(sheet.IsEnded());
+            if (!sheet.IsEnded())
+                sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+    }
+}
+
+TEST(BulkEdit, FlagsComboAndCuts)
+{
+    tFlagsComboBox flags;
+    flags.AddItem(tString("Tilt"));
+    flags.AddItem(tString("Tilt"));
+    flags.AddItem(tString("tilt"));
+    EXPECT_EQ(flags.ItemCount(), 2) << "exact, case-sensitive texts";
+    EXPECT_EQ(flags.IsItemChecked(tString("Tilt")), 0);
+    flags.CheckItem(tString("Tilt"), 1);
+    EXPECT_EQ(flags.IsItemChecked(tString("Tilt")), 1);
+    EXPECT_EQ(flags.IsItemChecked(tString("None")), 0);
+    struct Cut {
+        std::string text;
+        size_t max;
+        std::string want;
+    } cuts[] = {
+        {"abc", 255, "abc"},
+        {std::string(300, 'x'), 255, std::string(255, 'x')},
+        {"ab\xE2\x82\xAC", 4, "ab"},        // a three-byte character would be split
+        {"ab\xE2\x82\xAC", 5, "ab\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80z", 2, ""},
+    };
+    for (const Cut& c : cuts)
+        EXPECT_EQ(CutToWholeCharacters(c.text, c.max), c.want) << c.text;
+}
+
+}  // namespace bulk_edit_test
