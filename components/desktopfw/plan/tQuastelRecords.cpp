@@ -13,14 +13,6 @@ namespace quastel_records {
 
 bool Known(double v) { return std::isfinite(v) && v != kNullDouble; }
 
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return std::string(field, n);
-}
-
 // The table id of a table type; 0 when the schema has no such table.
 long TableOf(tTableType type)
 {
@@ -167,7 +159,7 @@ bool tQuastelRecordEntities::Text(const tTextTbl& row, tQuastelEntity& entity) c
     entity = tQuastelEntity{};
     entity.kind = tQuastelEntity::Text;
     entity.coords = {{row.Easting, row.Northing}};
-    entity.text = quastel_records::FieldText(row.TextExpression);
+    entity.text = plan_names::FromField(row.TextExpression);
     entity.rotation = quastel_records::Known(row.Orientation) ? row.Orientation : 0.0;
     entity.anchor = row.AnchorType;
     entity.layer = row.LayerID;
@@ -183,7 +175,7 @@ bool tQuastelRecordEntities::Annotation(long tableID, const tAnnotationTbl& row,
     entity = tQuastelEntity{};
     entity.kind = tQuastelEntity::Text;
     entity.coords = {{row.Easting, row.Northing}};
-    entity.text = quastel_records::FieldText(row.TextExpression);
+    entity.text = plan_names::FromField(row.TextExpression);
     entity.rotation = quastel_records::Known(row.Orientation) ? row.Orientation : 0.0;
     entity.layer = row.LayerID;
     entity.style = row.TextStyleID;
