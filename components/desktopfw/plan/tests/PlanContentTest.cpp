@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -516,4 +517,43 @@ TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)
     bool found = false;
     for (const std::string& call : recording->Calls()) found = found || call.rfind(expected, 0) == 0;
     EXPECT_TRUE(found) << expected;
+}
+
+TEST(PlanContentTest, LayerWalksGiveNamesAndMapLayers)
+{
+    Content c;
+    c.layers.Add("alpha");
+    c.layers.Add("Beta");
+    std::vector<std::string> walked;
+    std::vector<bool> hidden;
+    tMapLayer* layer = c.layers.QuastelLayer(c.hiddenLayer);
+    ASSERT_NE(layer, nullptr);
+    layer->SetPortVisibility(false, 1);
+    for (tLayerNameLibIterator it(c.layers); it.DataExists(); it.Advance()) {
+        walked.push_back(it.Name());
+        ASSERT_NE(it.Layer(), nullptr) << it.Name();
+        EXPECT_EQ(it.Layer()->LayerID(), it.ID());
+        hidden.push_back(!(it.Layer()->PortVisibility() & 1));
+    }
+    // The walk shows the table's order, and the library's own map layers (the hidden one stays so).
+    std::vector<std::string> inOrder;
+    EXPECT_EQ(tLayerNamesEnumerator::Names(c.layers, inOrder, 0), static_cast<int>(walked.size()));
+    EXPECT_EQ(inOrder, walked);
+    ASSERT_GE(walked.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(walked.end() - 4, walked.end()),
+              (std::vector<std::string>{"Hidden", "Locked", "alpha", "Beta"}));
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), true), 1);
+
+    std::vector<std::string> sorted{"kept"};
+    tLayerNamesEnumerator::Names(c.layers, sorted, 1);
+    EXPECT_EQ(sorted.front(), "kept") << "appended";
+    EXPECT_TRUE(std::is_sorted(sorted.begin() + 1, sorted.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+    }));
+    // A walk over a library it may not change gives no map layers.
+    const tLayerNameLib& readOnly = c.layers;
+    tLayerNameLibIterator it(readOnly);
+    ASSERT_TRUE(it.DataExists());
+    EXPECT_EQ(it.Layer(), nullptr);
 }
