@@ -12,6 +12,11 @@ namespace {
 
 tDorxQuastelDrawing* gTheModel = nullptr;
 
+std::uint64_t quastelRecordKey(long tableID, long recordID)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(tableID)) << 32) | static_cast<std::uint32_t>(recordID);
+}
+
 }  // namespace
 
 tDorxQuastelDrawing* tDorxQuastelDrawing::TheModel() { return gTheModel; }
@@ -29,8 +34,23 @@ std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity entity)
     while (index_.count(entity.id)) ++entity.id;
     nextID_ = std::max(nextID_, entity.id + 1);
     index_[entity.id] = entities_.size();
+    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = entity.id;
     entities_.push_back(std::move(entity));
     return entities_.back().id;
+}
+
+bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
+{
+    const auto found = index_.find(entity.id);
+    if (found == index_.end()) return false;
+    tQuastelEntity& at = entities_[found->second];
+    if (at.recordID != 0) {
+        const auto key = records_.find(quastelRecordKey(at.tableID, at.recordID));
+        if (key != records_.end() && key->second == at.id) records_.erase(key);
+    }
+    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = entity.id;
+    at = std::move(entity);
+    return true;
 }
 
 bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
@@ -39,6 +59,10 @@ bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
     if (found == index_.end()) return false;
     const size_t at = found->second;
     index_.erase(found);
+    if (const tQuastelEntity& gone = entities_[at]; gone.recordID != 0) {
+        const auto key = records_.find(quastelRecordKey(gone.tableID, gone.recordID));
+        if (key != records_.end() && key->second == id) records_.erase(key);
+    }
     if (at + 1 != entities_.size()) {
         entities_[at] = std::move(entities_.back());
         index_[entities_[at].id] = at;
@@ -51,6 +75,7 @@ void tDorxQuastelDrawing::Clear()
 {
     entities_.clear();
     index_.clear();
+    records_.clear();
 }
 
 const tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id) const
@@ -63,6 +88,41 @@ tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
 {
     const auto found = index_.find(id);
     return found == index_.end() ? nullptr : &entities_[found->second];
+}
+
+const tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID) const
+{
+    const auto found = records_.find(quastelRecordKey(tableID, recordID));
+    return found == records_.end() ? nullptr : FindEntity(found->second);
+}
+
+tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID)
+{
+    const auto found = records_.find(quastelRecordKey(tableID, recordID));
+    return found == records_.end() ? nullptr : FindEntity(found->second);
+}
+
+std::int32_t tDorxQuastelDrawing::LayerID(std::int32_t id) const
+{
+    const tQuastelEntity* e = FindEntity(id);
+    return e ? e->layer : 0;
+}
+
+std::int32_t tDorxQuastelDrawing::LineStyleID(std::int32_t id) const
+{
+    const tQuastelEntity* e = FindEntity(id);
+    if (!e || e->kind == tQuastelEntity::Point || e->kind == tQuastelEntity::Text) return 0;
+    return e->style;
+}
+
+std::int32_t tDorxQuastelDrawing::PointStyleID(std::int32_t id, int node) const
+{
+    const tQuastelEntity* e = FindEntity(id);
+    if (!e || e->kind == tQuastelEntity::Text) return 0;
+    if (e->kind == tQuastelEntity::Point) return e->style;
+    if (node < 0 || node > 1 || e->nodes[node] == 0) return 0;
+    const tQuastelEntity* point = FindEntity(static_cast<long>(e->nodeTable), static_cast<long>(e->nodes[node]));
+    return point && point->kind == tQuastelEntity::Point ? point->style : 0;
 }
 
 CoreQuastel::CRectExtent tDorxQuastelDrawing::BoundingBox() const

@@ -30,6 +30,16 @@ class tMapLayer;
 //
 // Coordinates: a point or text has one; lines and polylines their vertices; an arc its start, its
 // end and its centre; a Bezier curve 3n + 1 control points (n cubic pieces sharing their ends).
+//
+// An entity drawn from a project record carries the record's handle (table id and record id; 0
+// and 0 for none), fixed once the entity is in the model, and, for line work between points, the
+// records of its first and second end points (the point table's id in `nodeTable`).
+//
+// Curves of the project are one cubic piece from the curve's first end to its second: the first
+// inner control point lies along the start bearing, the second back along the end bearing, each
+// at billow times the chord length from its end (a billow that is null, not finite or not above 0
+// counts as one third). Every other drawing of a project's curve (the drawing exchange formats
+// among them) takes this same form, so that a curve looks alike wherever it is drawn.
 struct tQuastelEntity {
     enum Kind : std::uint8_t { Point = 1, Line = 2, Polyline = 3, Text = 4, Arc = 5, Bezier = 6 };
     enum Flag : std::uint32_t { Live = 1, ClockwiseArc = 2 };
@@ -43,6 +53,13 @@ struct tQuastelEntity {
     std::int32_t style = kByLayer;
     std::vector<CoreQuastel::C2DCoord> coords;
     std::string text;
+    // Texts: rotation (radians counter-clockwise from east) and the anchor type of the record.
+    double rotation = 0;
+    std::int32_t anchor = 0;
+    std::int32_t tableID = 0;
+    std::int32_t recordID = 0;
+    std::int32_t nodeTable = 0;
+    std::int32_t nodes[2] = {0, 0};
 };
 
 // An arc entity seen as an arc: centre, radius, the angles of its ends and its direction.
@@ -111,9 +128,24 @@ public:
     // Adds an entity and answers its id (a new one when its id is 0 or already taken).
     std::int32_t AddEntity(tQuastelEntity entity);
     bool RemoveEntity(std::int32_t id);
+    // Puts the entity in place of the model's entity with its id (keeping its place in the order);
+    // false, changing nothing, when the model has none with that id.
+    bool ReplaceEntity(tQuastelEntity entity);
     void Clear();
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
+    // The entity that draws a record (by its table id and record id); null when none does.
+    const tQuastelEntity* FindEntity(long tableID, long recordID) const;
+    tQuastelEntity* FindEntity(long tableID, long recordID);
+    // What an entity's record names: its layer; the line style of line work; the point style of
+    // a point, or of line work's first (node 0) or second (node 1) end point when the model draws
+    // that point. 0 when the entity (or the end point) is not in the model.
+    std::int32_t LayerID(std::int32_t id) const;
+    std::int32_t LineStyleID(std::int32_t id) const;
+    std::int32_t PointStyleID(std::int32_t id, int node = 0) const;
+    // The views draw on the user-interface thread, each pass under the drawing lock: the model
+    // has no drawing thread of its own, and starting drawing starts none.
+    void StartDrawingThread() {}
     size_t EntityCount() const { return entities_.size(); }
     const std::vector<tQuastelEntity>& Entities() const { return entities_; }
     // The extent of every live entity's coordinates; empty when there is none.
@@ -144,6 +176,7 @@ public:
 private:
     std::vector<tQuastelEntity> entities_;
     std::unordered_map<std::int32_t, size_t> index_;
+    std::unordered_map<std::uint64_t, std::int32_t> records_;
     std::unordered_map<std::int32_t, tMapLayer*> layers_;
     std::int32_t nextID_ = 1;
     bool ignoreHighlight_ = false;

@@ -1,6 +1,7 @@
 // Pictures of the desktop application: starts the program as brannock does, on a sample project
 // made in a temporary folder. "brannock_shots none" shows the application without a project,
-// "survey" and "cad" open the sample project in that workspace; a command number after the mode is
+// "survey" and "cad" open the sample project in that workspace ("cad" with a small plan of points,
+// lines, an arc, a curve, a text and labels); a command number after the mode is
 // sent to the main window once it shows (its dialog then opens). "layers" opens the sample project
 // in the CAD workspace, gives it a few layers (one hidden in the plan view, one locked) and drops
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
@@ -72,6 +73,36 @@ std::string makeSampleProject(const std::string& workspace)
     WritePrivateProfileString("Headers", "Job number", "2026-114", ini.c_str());
     WritePrivateProfileString("Labels", "Point", "", (folder + "/options.ini").c_str());
     return folder;
+}
+
+// The "cad" picture's plan: a parcel's corner points with its boundary of lines and an arc, a
+// curve to a further point, a text, and labels of points, a line and the arc (one label of two
+// paragraphs); one point has no position and is not drawn.
+void addSamplePlan(const std::string& folder)
+{
+    auto c = ado::Connection::Create();
+    c->Open(folder + "/qvx_v160.MDB");
+    const char* rows[] = {
+        "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation) VALUES"
+        " (1, '1', 5000, 10000, 20.1), (2, '2', 5080, 10010, 20.4), (3, '3', 5090, 10070, 21.0),"
+        " (4, '4', 5010, 10070, 20.8), (5, 'C5', 5050, 10040, 20.6), (6, '6', 4950, 10050, 19.7),"
+        " (7, 'no position', NULL, NULL, NULL)",
+        "INSERT INTO Line (\"Line ID\", StartPointID, EndPointID) VALUES (1, 1, 2), (2, 2, 3), (3, 4, 1), (4, 6, 7)",
+        "INSERT INTO Arc (\"Arc ID\", StartPointID, EndPointID, CentrePointID, fArcFlag) VALUES (1, 3, 4, 5, 1)",
+        // Bearings are kept as the database keeps angles: degrees counter-clockwise from east. The
+        // curve leaves point 1 westward and reaches point 6 northward.
+        "INSERT INTO Curve (\"Curve ID\", StartPointID, EndPointID, StartBearing, EndBearing, Billow) VALUES"
+        " (1, 1, 6, 180, 90, 0.4)",
+        "INSERT INTO Text (\"Text ID\", TextExpression, Easting, Northing, Orientation, AnchorType) VALUES"
+        " (1, 'NORTH FIELD', 5022, 10026, 0, 0)",
+        "INSERT INTO \"Point Annotation\" (\"Point ID\", TextExpression, Easting, Northing) VALUES"
+        " (1, 'Pt 1', 5002, 9996), (2, 'Pt 2', 5082, 10006), (3, 'Pt 3', 5092, 10066), (4, 'Pt 4', 5000, 10066),"
+        " (6, 'Pt 6', 4940, 10054), (5, 'Centre', 5053, 10046), (5, 'EL 20.6', 5053, 10039)",
+        "INSERT INTO \"Line Annotation\" (\"Line ID\", TextExpression, Easting, Northing) VALUES (1, '80.62', 5036, 10002)",
+        "INSERT INTO \"Arc Annotation\" (\"Arc ID\", TextExpression, Easting, Northing) VALUES (1, 'R 50.00', 5044, 10092)",
+    };
+    for (const char* row : rows) c->Execute(row);
+    c->Close();
 }
 
 // The "open" picture: the open project dialog (command 105) over a projects folder of two sample
@@ -221,6 +252,8 @@ int main(int argc, char** argv)
     }
     if (mode == "survey" || mode == "cad" || mode == "layers")
         args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
+    if (mode == "cad")
+        addSamplePlan(args.back());
     if (mode == "layers")
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     if (mode == "open")

@@ -2,31 +2,60 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "components/desktopfw/plan/tQuastelManager.h"
+#include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/base/tSubSystem.h"
 #include "platform/mfc/Prompter.h"
+
+#include <memory>
 
 namespace {
 
 // A subsystem that only contributes its workspace to the framework.
 class SeamWorkspaceSubSystem : public tSubSystem {
 public:
-    SeamWorkspaceSubSystem(const char* workspace, UINT menu) : tSubSystem(nullptr, nullptr)
+    SeamWorkspaceSubSystem(const char* workspace, UINT menu, CRuntimeClass* view = RUNTIME_CLASS(tBlankView))
+        : tSubSystem(nullptr, nullptr)
     {
         tWorkspaceDescriptor d;
         d.Name = workspace;
-        d.ViewClass = RUNTIME_CLASS(tBlankView);
+        d.ViewClass = view;
         d.Menu = menu;
         tDesktop::AddWorkspace(d);
     }
 };
 
 // The CAD workspace's stand-in also contributes the CAD band of the cool bar (band 33236, tool bar
-// 103, named by text 222), as the CAD library does.
+// 103, named by text 222), as the CAD library does; its workspace shows the plan view. While a
+// project is open it keeps the plan's graphics manager, as the CAD library's project context
+// does: the manager loads the project's records into the drawing model at open and follows their
+// changes, and the stand-in answers "Lumaric Quastel TODO processor" by processing the to-do cache.
 class SeamCADSubSystem : public SeamWorkspaceSubSystem {
 public:
-    SeamCADSubSystem() : SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU) {}
+    SeamCADSubSystem() : SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU, RUNTIME_CLASS(tPlanViewWnd)) {}
+    ~SeamCADSubSystem() override { manager_.reset(); }
+    void Open(const tString& projectPath) override
+    {
+        tSubSystem::Open(projectPath);
+        manager_ = std::make_unique<tQuastelManager>();
+        manager_->SetRedraw([] { tDesktop::UpdateAllViews(); });
+        manager_->LoadQuastelModel();
+        if (tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel()) model->StartDrawingThread();
+    }
+    void Close() override
+    {
+        manager_.reset();
+        tSubSystem::Close();
+    }
+    int OnRegisteredMessage(long&, unsigned message, unsigned long wParam, long) override
+    {
+        if (message != shell_messages::QuastelTodoProcessor()) return 0;
+        if (manager_) manager_->ProcessTodoCache(wParam != 0);
+        return 1;
+    }
     int ToolBarCount() override { return 1; }
     void GetToolBarInfo(int index, tToolBarInfo* info) override
     {
@@ -35,6 +64,9 @@ public:
         info->resource = 103;
         info->caption = 222;
     }
+
+private:
+    std::unique_ptr<tQuastelManager> manager_;
 };
 
 struct SeamState {

@@ -2,8 +2,10 @@
 // What the shell takes from subsystems that later work fills in: the survey and CAD subsystem
 // objects (their libraries add their workspaces), and the project dialogs of project management
 // (new project, project selection, copy target). Until those land the defaults below serve:
-// placeholder survey and CAD subsystems that register the "Survey" and "CAD" workspaces over the
-// blank view, and no project dialogs: the commands that would ask through them show greyed.
+// placeholder survey and CAD subsystems that register the "Survey" workspace over the blank view
+// and the "CAD" workspace over the plan view (the CAD stand-in also loads the project's records
+// into the plan at open and answers the plan's to-do message), and no project dialogs: the
+// commands that would ask through them show greyed.
 // Tests script the dialogs.
 #include "engine/base/tString.h"
 #include "platform/mfc/CString.h"

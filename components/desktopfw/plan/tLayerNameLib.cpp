@@ -7,6 +7,7 @@
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -127,4 +128,18 @@ std::int32_t tLayerNameLib::ConstructionPointsLayerID()
 {
     if (const std::int32_t id = Handle(kConstructionPointsLayer)) return id;
     return Add(kConstructionPointsLayer);
+}
+
+int tLayerNamesEnumerator::Names(const tLayerNameLib& library, std::vector<std::string>& names, int sorted)
+{
+    std::vector<std::string> found;
+    for (const tLayerNameLib::Row& r : library.Rows()) found.push_back(r.name);
+    if (sorted)
+        std::stable_sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+            });
+        });
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }

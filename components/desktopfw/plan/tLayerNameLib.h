@@ -60,16 +60,30 @@ private:
     std::map<std::int32_t, std::unique_ptr<tMapLayer>> layers_;
 };
 
-// Walks the layers of a library in the table's order.
+// Walks the layers of a library in the table's order. DataExists and Advance are More and Next
+// by the names the layer dialogs use; Layer gives the current layer's map layer (null when the
+// walk was made over a library it may not change).
 class tLayerNameLibIterator {
 public:
     explicit tLayerNameLibIterator(const tLayerNameLib& library) : rows_(library.Rows()) {}
+    explicit tLayerNameLibIterator(tLayerNameLib& library) : rows_(library.Rows()), library_(&library) {}
     bool More() const { return at_ < rows_.size(); }
     void Next() { ++at_; }
+    bool DataExists() const { return More(); }
+    void Advance() { Next(); }
     std::int32_t ID() const { return rows_[at_].id; }
     const std::string& Name() const { return rows_[at_].name; }
+    tMapLayer* Layer() const { return library_ ? library_->QuastelLayer(rows_[at_].id) : nullptr; }
 
 private:
     std::vector<tLayerNameLib::Row> rows_;
+    tLayerNameLib* library_ = nullptr;
     size_t at_ = 0;
+};
+
+// The names of a library's layers for lists: with `sorted` 0 in the table's order, otherwise in
+// alphabetical order regardless of case. The names are appended; answers how many.
+class tLayerNamesEnumerator {
+public:
+    static int Names(const tLayerNameLib& library, std::vector<std::string>& names, int sorted);
 };

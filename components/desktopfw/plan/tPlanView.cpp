@@ -3,6 +3,12 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tQuastelRecords.h"
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "graphics/tTolvarClipping.h"
+#include "platform/ado/Ado.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/CmdTarget.h"
 #include "graphics/tColour.h"
@@ -689,4 +695,132 @@ bool tSurveyPlanView::SaveViewOptions(const std::string& file, const std::string
     for (const auto& [key, value] : more)
         if (!WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file.c_str())) return false;
     return true;
+}
+
+// ---- picks
+
+namespace plan_picks {
+
+bool LayerSelectable(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    const tMapLayer* layer = view.Model() ? view.Model()->Layer(entity.layer) : nullptr;
+    return !layer || layer->Selectable();
+}
+
+bool PointRecord(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    return entity.kind == tQuastelEntity::Point && entity.recordID != 0 && LayerSelectable(view, entity);
+}
+
+// Whether the point has a row in the Point Obs table.
+bool HasPointObs(long pointID)
+{
+    tAccessContext* c = tAccessContext::Current();
+    const long table = tQuastelTables::Current().pointObs;
+    const tSurveyPacketDefn* d = c && c->Connection() && table ? c->Definition(table) : nullptr;
+    if (!d || d->FieldCount() < 2 || d->TableName().IsEmpty()) return false;
+    // The names come from the schema; the point is bound.
+    ado::Statement rows(c->Connection(), "SELECT 1 FROM [" + d->TableName().str() + "] WHERE [" + d->FieldName(1).str() +
+                                             "] = ? LIMIT 1");
+    rows.BindInt(0, pointID);
+    return rows.Step();
+}
+
+double SegmentDistance(CoreQuastel::C2DCoord p, CoreQuastel::C2DCoord a, CoreQuastel::C2DCoord b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The distance from the click to the entity when the entity comes within the square; negative
+// when it does not.
+double Hit(const tQuastelEntity& e, CoreQuastel::C2DCoord click, const CoreQuastel::CRectExtent& square)
+{
+    std::vector<CoreQuastel::C2DCoord> points;
+    switch (e.kind) {
+    case tQuastelEntity::Point:
+    case tQuastelEntity::Text:
+        return square.Contains(e.coords[0].x, e.coords[0].y) ? std::hypot(e.coords[0].x - click.x, e.coords[0].y - click.y) : -1;
+    case tQuastelEntity::Arc:
+        points = tQuastelArcBase(e).Points(tTolvarClipping::kArcStep);
+        break;
+    case tQuastelEntity::Bezier:
+        points = BezierPoints(e.coords, tTolvarClipping::kCurveSteps);
+        break;
+    default:
+        points = e.coords;
+        break;
+    }
+    if (points.empty()) return -1;
+    double nearest = -1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CoreQuastel::C2DCoord a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
+        CoreQuastel::C2DCoord p, q;
+        if (!tTolvarClipping::ClipWorldLine(square, a, b, 0, p, q)) continue;
+        const double d = SegmentDistance(click, a, b);
+        if (nearest < 0 || d < nearest) nearest = d;
+    }
+    return nearest;
+}
+
+} // namespace plan_picks
+
+bool AcceptSelectableEntities(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    return entity.recordID != 0 && plan_picks::LayerSelectable(view, entity);
+}
+
+bool AcceptSelectablePointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    return plan_picks::PointRecord(view, entity);
+}
+
+bool AcceptSelectableGPSPointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    return plan_picks::PointRecord(view, entity) && plan_picks::HasPointObs(entity.recordID);
+}
+
+bool AcceptSelectableNonGPSPointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity)
+{
+    return plan_picks::PointRecord(view, entity) && !plan_picks::HasPointObs(entity.recordID);
+}
+
+int tSurveyPlanView::Select(POINT pixel, tQuastelEntityList& list, tEntityAcceptFilter accept) const
+{
+    const tDorxQuastelDrawing* model = Model();
+    if (!model) return 0;
+    const CoreQuastel::C2DCoord click = WorldCoord(pixel);
+    const double half = tDorxMouseTool::kPickHalfWidth * MetresPerPixel();
+    const CoreQuastel::CRectExtent square(click.x - half, click.y - half, click.x + half, click.y + half);
+    const std::uint16_t bit = static_cast<std::uint16_t>(1u << PortNumber());
+    std::vector<std::pair<double, std::int32_t>> hits;
+    for (tQuastelModelIterator it(*model); it.More(); it.Next()) {
+        const tQuastelEntity& e = it.Entity();
+        if (!(e.flags & tQuastelEntity::Live) || e.coords.empty()) continue;
+        if (const tMapLayer* layer = model->Layer(e.layer); layer && (!(layer->PortVisibility() & bit) || !layer->Selectable()))
+            continue;
+        const double d = plan_picks::Hit(e, click, square);
+        if (d < 0 || (accept && !accept(*this, e))) continue;
+        hits.emplace_back(d, e.id);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& hit : hits) list.push_back(hit.second);
+    return static_cast<int>(hits.size());
+}
+
+int EntityListToSelectionSet(std::uint16_t, const tQuastelEntityList& list, tSelectionSet& set)
+{
+    const tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    if (!model) return 0;
+    int appended = 0;
+    for (std::int32_t id : list) {
+        const tQuastelEntity* e = model->FindEntity(id);
+        if (!e || e->recordID == 0) continue;
+        set.Append(static_cast<long>(e->tableID), static_cast<long>(e->recordID));
+        ++appended;
+    }
+    return appended;
 }

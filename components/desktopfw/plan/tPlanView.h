@@ -259,6 +259,26 @@ struct tViewOptionsSettings {
     friend bool operator==(const tViewOptionsSettings&, const tViewOptionsSettings&) = default;
 };
 
+class tSelectionSet;
+class tSurveyPlanView;
+
+// Entities of the model by id, as a pick lists them (nearest first).
+using tQuastelEntityList = std::vector<std::int32_t>;
+// Whether a pick takes an entity. The filters below take only entities whose layer is selectable
+// (an entity of a layer the model does not know is selectable).
+using tEntityAcceptFilter = bool (*)(const tSurveyPlanView& view, const tQuastelEntity& entity);
+// Any entity drawn from a record.
+bool AcceptSelectableEntities(const tSurveyPlanView& view, const tQuastelEntity& entity);
+// Points only; points with a row of the Point Obs table (measured by GPS); points without one.
+bool AcceptSelectablePointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity);
+bool AcceptSelectableGPSPointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity);
+bool AcceptSelectableNonGPSPointEntities(const tSurveyPlanView& view, const tQuastelEntity& entity);
+// Appends the records of the listed entities of the model (tDorxQuastelDrawing::TheModel) to the
+// set, in the list's order; entities gone from the model or drawn from no record are passed over.
+// The port number (the model's port slot of the view) names the view the list came from. Answers
+// how many handles were appended.
+int EntityListToSelectionSet(std::uint16_t port, const tQuastelEntityList& list, tSelectionSet& set);
+
 class tSurveyPlanView : public tNormalView {
 public:
     explicit tSurveyPlanView(tDorxQuastelDrawing* model = nullptr, tLayerNameLib* layers = nullptr)
@@ -274,6 +294,14 @@ public:
     void AllLayersSelectable(bool selectable);
     bool FiltersOn() const { return filtersOn_; }
     void SetFiltersOn(bool on) { filtersOn_ = on; }
+
+    // The port slot of the model the view draws through (its layers' visibility bit).
+    std::uint16_t PortNumber() const { return 0; }
+    // The entities under a pixel: those that come within the pick square (kPickHalfWidth pixels
+    // each way) of it, on layers visible in the view's port and selectable, that the filter
+    // accepts (null: any), nearest first (the model's order among equals). They are appended to
+    // the list; answers how many.
+    int Select(POINT pixel, tQuastelEntityList& list, tEntityAcceptFilter accept) const;
 
     // The filter settings the view shows its records by.
     tViewOptionsSettings& Settings() { return settings_; }

@@ -3,11 +3,21 @@
 // be drawing (records added, changed or deleted by the engine, or by work another part of the
 // application finishes) wait in its to-do cache, and are applied to the model in the order they
 // came when the cache is processed, under the model's drawing lock.
+//
+// Loaded, the manager fills the model with the project's drawn records and follows their tables'
+// row events: each record appended, edited or about to be deleted waits in the cache, and the
+// first change of a burst posts "Lumaric Quastel TODO processor" (wParam 1) to the main window,
+// whose answer processes the cache. Records are read when the cache is processed, so the model
+// shows them as they are then; a point that changed re-makes the line work drawn from it.
+#include "components/desktopfw/plan/tQuastelRecords.h"
 #include "graphics/tDorxQuastelDrawing.h"
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
+
+class tCRUDEvent;
 
 namespace CoreQuastel {
 class t3DGraphicPort;
@@ -31,7 +41,25 @@ public:
     static void GetZoomDelayTimer(tTimerInfo& timer);
     static void SetZoomDelayTimer(std::int32_t start, std::int32_t end);
 
+    // What the first change of a burst does: the default posts the to-do message to the main
+    // window (nothing without one). Installing answers the one before.
+    using tPostTodo = std::function<void()>;
+    static tPostTodo SetTodoPoster(tPostTodo post);
+
+    // A manager without a model works on tDorxQuastelDrawing::TheModel when it loads.
     explicit tQuastelManager(tDorxQuastelDrawing* model = nullptr) : model_(model) {}
+    ~tQuastelManager();
+    tQuastelManager(const tQuastelManager&) = delete;
+    tQuastelManager& operator=(const tQuastelManager&) = delete;
+
+    // Empties the model and fills it with the open project's points, lines, arcs, curves, texts
+    // and annotation rows, each table read once, all in one transaction; gives the model the
+    // layers of the current layer library; then follows the tables' row events until the project
+    // closes or the manager goes. Answers the number of entities made, -1 without a model or an
+    // open project.
+    int LoadQuastelModel();
+    bool Following() const { return following_; }
+    void StopFollowing();
 
     void SetModel(tDorxQuastelDrawing* model) { model_ = model; }
     tDorxQuastelDrawing* Model() const { return model_; }
@@ -42,6 +70,9 @@ public:
     void QueueEntity(tQuastelEntity entity);
     // An entity to take out of the model.
     void QueueRemoval(std::int32_t id);
+    // A record whose entity is to be made again from its row (`removed`: taken out) when the
+    // cache is processed. The first change of a burst posts the to-do message.
+    void QueueRecord(long tableID, long recordID, bool removed);
     size_t PendingCount() const { return todo_.size(); }
 
     // Applies the waiting changes in order and empties the cache; with `redraw` set the views are
@@ -52,10 +83,21 @@ public:
 private:
     struct Todo {
         bool remove = false;
+        bool record = false;
         tQuastelEntity entity;
     };
+
+    static void OnRowEvent(void* self, tCRUDEvent* event);
+    // Makes a record's entity again from its row; answers whether the model changed.
+    bool Remake(long tableID, long recordID, bool removed);
+    void IndexEdge(long tableID, long recordID, const std::vector<long>& points);
 
     tDorxQuastelDrawing* model_;
     std::vector<Todo> todo_;
     std::function<void()> redraw_;
+    tQuastelTables tables_;
+    bool following_ = false;
+    bool posted_ = false;
+    // Line work by the points it is drawn from: point record id to (table id, record id).
+    std::unordered_multimap<long, std::pair<long, long>> edgesAt_;
 };

@@ -88,20 +88,24 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
         "('9', 5000.5, 300.25, NULL, 0), ('10', 4999.0, 310.0, NULL, 0), ('A1', 5010.0, 305.0, NULL, 0)\"");
     ASSERT_NE(shell.app->OpenDocumentFile(fixture.project.c_str()), nullptr);
     const std::string points = run("sqlite3 '" + db + "' 'SELECT count(*) FROM Point'");
-    const std::string all = run("sqlite3 '" + db + "' 'SELECT (SELECT count(*) FROM Point) + (SELECT count(*) FROM CSIB)'");
+    // The project keeps the units of its values in its settings table from the first time they are
+    // read (the plan reads the points at open): a third table with records when it has any.
+    const std::string all = run("sqlite3 '" + db + "' 'SELECT (SELECT count(*) FROM Point) + (SELECT count(*) FROM CSIB) + "
+                                "(SELECT count(*) FROM [Database Setting])'");
+    const int tables = run("sqlite3 '" + db + "' 'SELECT count(*) FROM [Database Setting]'") == "0" ? 2 : 3;
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tDBStatsDlg&>(w);
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
-        ASSERT_EQ(list->GetItemCount(), 4);  // two tables, an empty row, the totals
+        ASSERT_EQ(list->GetItemCount(), tables + 2);  // the tables, an empty row, the totals
         int pointRow = -1;
-        for (int r = 0; r < 2; ++r)
+        for (int r = 0; r < tables; ++r)
             if (cell(list, r, 0) == "Point")
                 pointRow = r;
         ASSERT_GE(pointRow, 0);
         EXPECT_EQ(cell(list, pointRow, 1), points);
         EXPECT_EQ(cell(list, pointRow, 2), "") << "none selected: an empty cell";
-        EXPECT_EQ(cell(list, 2, 0), "");
-        EXPECT_EQ(cell(list, 3, 1), all);
+        EXPECT_EQ(cell(list, tables, 0), "");
+        EXPECT_EQ(cell(list, tables + 1, 1), all);
         const std::string file = d.WriteReport().GetString();
         const std::string html = run("cat '" + file + "'");
         EXPECT_NE(html.find("<td class=\"n\">" + points + "</td><td class=\"n\">0</td>"), std::string::npos) << html;

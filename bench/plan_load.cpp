@@ -1,0 +1,76 @@
+// Loading the plan's drawing model of a project of 100,000 points and 100,000 lines between them:
+// the graphics manager's load (both tables read through their record sets, entities made, each
+// line's ends looked up), against SQLite stepping through the same columns of the same rows (the
+// floor).
+#include "BenchProject.h"
+#include "components/desktopfw/plan/tQuastelManager.h"
+#include "graphics/tDorxQuastelDrawing.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr long kRows = 100000;
+
+BenchProject& planProject()
+{
+    static BenchProject project("plan_load");
+    static bool filled = false;
+    if (!filled) {
+        const ado::ConnectionPtr& c = project.master->Database()->m_pConnection;
+        c->BeginTrans();
+        {
+            ado::Statement point(c, "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation) VALUES (?, ?, ?, ?, ?)");
+            for (long i = 1; i <= kRows; ++i) {
+                point.BindInt(0, i);
+                point.BindText(1, "PT" + std::to_string(i));
+                point.BindReal(2, 2000.0 + 0.25 * static_cast<double>(i % 1000));
+                point.BindReal(3, 5000.0 + 0.5 * static_cast<double>(i / 1000));
+                point.BindReal(4, 100.0);
+                point.Execute();
+            }
+            ado::Statement line(c, "INSERT INTO Line (\"Line ID\", StartPointID, EndPointID) VALUES (?, ?, ?)");
+            for (long i = 1; i <= kRows; ++i) {
+                line.BindInt(0, i);
+                line.BindInt(1, i);
+                line.BindInt(2, i % kRows + 1);
+                line.Execute();
+            }
+        }
+        c->CommitTrans();
+        filled = true;
+    }
+    return project;
+}
+
+void BM_LoadQuastelModel(benchmark::State& state)
+{
+    planProject();
+    for (auto _ : state) {
+        tDorxQuastelDrawing model;
+        tQuastelManager manager(&model);
+        const int made = manager.LoadQuastelModel();
+        if (made != 2 * kRows) state.SkipWithError("the model is not complete");
+        manager.StopFollowing();
+        benchmark::DoNotOptimize(model.EntityCount());
+    }
+}
+
+void BM_SqliteSameColumns(benchmark::State& state)
+{
+    const ado::ConnectionPtr& c = planProject().master->Database()->m_pConnection;
+    for (auto _ : state) {
+        double sum = 0;
+        ado::Statement points(c, "SELECT PointID, Easting, Northing, PointStyleID, LayerID FROM Point");
+        while (points.Step()) sum += points.ColumnReal(1) + points.ColumnReal(2) + static_cast<double>(points.ColumnInt(0));
+        ado::Statement lines(c, "SELECT \"Line ID\", StartPointID, EndPointID, LayerID, LineStyleID FROM Line");
+        while (lines.Step()) sum += static_cast<double>(lines.ColumnInt(1) + lines.ColumnInt(2));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadQuastelModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteSameColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
