@@ -1,6 +1,8 @@
 #include "engine/access/tAccessTable.h"
 
 #include "engine/access/tAccessContext.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tTableColumns.h"
 #include "engine/schema/tTableRows.h"
@@ -514,15 +516,23 @@ struct tAccessTable::Statements {
     // The id column is the table's row id (its autonumber key): an added row's id is the row id
     // the engine gave it, read without reading the row back. Learned with the insert statement.
     bool idIsRowid = false;
+    // The real columns stored in a database unit (lengths in the project's units, angles in its
+    // angle unit, azimuths as bearings, latitudes and longitudes in degrees), with their survey
+    // field types: rows are SI in memory, as the record sets hold them, and in the database's
+    // units on disk. Learned once per table object.
+    std::vector<std::pair<size_t, tSurveyFieldTypes>> unitColumns;
+    bool unitsKnown = false;
+    std::unique_ptr<tADO> units;
+    std::vector<unsigned char> converted;  // the row a write binds
 };
 
 tAccessTable::tAccessTable(tTableType type)
     : type_(type), layout_(RowLayoutOf(type)), context_(nullptr), statements_(new Statements)
 {
-    Bind();
     const char* const* names = TableColumnNames(type);
     if (layout_ && names)
         for (size_t i = 0; i < layout_->columns.size(); ++i) names_.push_back(names[i]);
+    Bind();
 }
 
 tAccessTable::~tAccessTable() = default;
@@ -601,6 +611,7 @@ int tAccessTable::ReadThroughRecordset(long id, void* row)
     return 1;
 }
 
+
 bool tAccessTable::PackRow(ado::Statement& st, std::string& out)
 {
     const size_t start = out.size();
@@ -639,6 +650,7 @@ void tAccessTable::VisitRows(ado::Statement& st, void* row, const std::function<
     if (kept) s.walking = true;
     for (const char *at = rows.data(), *end = at + rows.size(); at < end;) {
         at = AccessUnpackRow(*layout_, at, row);
+        ToSI(row);
         if (!visit()) break;
     }
 }
@@ -658,6 +670,7 @@ int tAccessTable::Read(long id, void* row)
     st->Reset();
     if (!read) return 0;
     AccessUnpackRow(*layout_, packed.data(), row);
+    ToSI(row);
     return 1;
 }
 
@@ -713,7 +726,7 @@ int tAccessTable::AppendWithID(const void* row)
             context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")");
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindColumns(*statements_->insertWithID, *layout_, 0, p);
+    AccessBindColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row));
     if (statements_->insertWithID->Execute() <= 0) return 0;
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
@@ -735,8 +748,7 @@ long tAccessTable::Append(const void* row)
         statements_->insert = std::make_unique<ado::Statement>(context_->Connection(), sql);
     }
     ado::Statement& st = *statements_->insert;
-    const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindColumns(st, *layout_, 1, p);
+    AccessBindColumns(st, *layout_, 1, ToDatabase(row));
     long id = 0;
     if (statements_->idIsRowid) {
         // A trigger may have dropped the row.
@@ -765,7 +777,7 @@ int tAccessTable::Update(const void* row)
     std::int32_t id;
     std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
     Publish(2, id);
-    AccessBindColumns(*statements_->update, *layout_, 1, p);
+    AccessBindColumns(*statements_->update, *layout_, 1, ToDatabase(row));
     statements_->update->BindInt(static_cast<int>(n - 1), id);
     long affected = statements_->update->Execute();
     if (affected > 0) Publish(3, id);
@@ -804,7 +816,58 @@ bool tAccessTable::Bind()
         context_ = tAccessContext::Current();
         if (context_) tableID_ = context_->TableIDFromTableType(type_);
     }
+    if (context_ && layout_ && !statements_->unitsKnown) LearnUnits();
     return context_ != nullptr && layout_ != nullptr;
+}
+
+void tAccessTable::LearnUnits()
+{
+    Statements& s = *statements_;
+    if (s.unitsKnown || !context_ || !layout_) return;
+    s.unitsKnown = true;
+    const tSurveyPacketDefn* d = context_->Definition(tableID_);
+    if (!d) return;
+    for (size_t i = 0; i < layout_->columns.size() && i < names_.size(); ++i) {
+        if (layout_->columns[i].kind != tRowColumnKind::Double) continue;
+        for (int f = 0; f < d->FieldCount(); ++f)
+            if (d->FieldName(f).str() == names_[i]) {
+                const tSurveyFieldTypes type = d->SurveyFieldType(f);
+                if (tADO::HasDatabaseUnit(type)) s.unitColumns.emplace_back(i, type);
+                break;
+            }
+    }
+    if (!s.unitColumns.empty()) s.units = std::make_unique<tADO>();
+}
+
+void tAccessTable::ToSI(void* row)
+{
+    Statements& s = *statements_;
+    if (s.unitColumns.empty()) return;
+    unsigned char* base = static_cast<unsigned char*>(row);
+    for (const auto& [column, type] : s.unitColumns) {
+        double v;
+        std::memcpy(&v, base + layout_->columns[column].offset, sizeof v);
+        if (v >= kAccessNullReal) continue;
+        s.units->DBToSI(type, v);
+        std::memcpy(base + layout_->columns[column].offset, &v, sizeof v);
+    }
+}
+
+const unsigned char* tAccessTable::ToDatabase(const void* row)
+{
+    Statements& s = *statements_;
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    if (s.unitColumns.empty()) return p;
+    s.converted.assign(p, p + layout_->size);
+    for (const auto& [column, type] : s.unitColumns) {
+        unsigned char* at = s.converted.data() + layout_->columns[column].offset;
+        double v;
+        std::memcpy(&v, at, sizeof v);
+        if (v >= kAccessNullReal) continue;
+        s.units->SIToDB(type, v);
+        std::memcpy(at, &v, sizeof v);
+    }
+    return s.converted.data();
 }
 
 void tAccessTable::Publish(int kind, long id)

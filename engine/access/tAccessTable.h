@@ -85,6 +85,11 @@ private:
     bool PackRow(ado::Statement& st, std::string& out);
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
+    // Rows are SI in memory and in the database's units on disk (see Statements::unitColumns).
+    void LearnUnits();
+    void ToSI(void* row);
+    // The row converted for writing (the row itself when no column needs it).
+    const unsigned char* ToDatabase(const void* row);
 
     tTableType type_;
     const tRowLayout* layout_;

@@ -775,6 +775,8 @@ bool tADO::ConvertAngle(int from, double& value, int to)
     return true;
 }
 
+bool tADO::HasDatabaseUnit(tSurveyFieldTypes type) { return UnitClassOf(type) != 0; }
+
 void tADO::SIToDB(tSurveyFieldTypes type, double& value)
 {
     if (value == kNullDouble) return;

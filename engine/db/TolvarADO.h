@@ -109,6 +109,8 @@ public:
     long RecordID(const tBinding& binding);
 
     // Conversions in place between SI and the database unit of the type.
+    // Whether values of the type are stored in a database unit (converted by the two below).
+    static bool HasDatabaseUnit(tSurveyFieldTypes type);
     void SIToDB(tSurveyFieldTypes type, double& value);
     void DBToSI(tSurveyFieldTypes type, double& value);
     // The transformer grid coordinates are written through (none: the project's); answers the

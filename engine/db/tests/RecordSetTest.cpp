@@ -1,6 +1,9 @@
 #include "RecordSetFixture.h"
 
+#include "engine/access/tAccessTable.h"
 #include "engine/db/tPacketRS.h"
+#include "engine/schema/tTableRows.h"
+#include "platform/ado/Ado.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tTableRSCache.h"
@@ -10,6 +13,7 @@
 #include "engine/base/tVariant.h"
 #include "engine/schema/tTableColumns.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -788,3 +792,70 @@ TEST_F(Positioning, ParentQueriesSelectOnTheLinkingColumn)
 }
 
 }  // namespace
+
+namespace recordset_units_test {
+
+using recordset_test::ProjectTest;
+
+// Rows written through the typed row access and read through a record set, and the other way
+// round, hold the same SI values in memory; on disk both store the database's units: the azimuth
+// as a bearing in the project's angle unit (degrees here), latitudes in degrees.
+TEST_F(ProjectTest, TheRowAccessAndTheRecordSetsAgreeOnTheDatabasesUnits)
+{
+    const double pi = 3.14159265358979323846;
+    const double azimuth = 0.25;  // counter-clockwise from east: a bearing of 90° - 14.32394...°
+    tAccessTable azimuths(static_cast<tTableType>(17));
+    tAzimuthTbl row{};
+    row.FromPointID = 1;
+    row.ToPointID = 2;
+    row.Azimuth = azimuth;
+    row.AzimuthType = 1;
+    row.AzimuthStandardError = 2e-5;
+    const long written = azimuths.Append(&row);
+    ASSERT_GT(written, 0);
+    char bearing[64];
+    std::snprintf(bearing, sizeof bearing, "%.9f\n", 90.0 - azimuth * 180.0 / pi);
+    EXPECT_EQ(Query("SELECT printf('%.9f', Azimuth) FROM Azimuth WHERE AzimuthID = " + std::to_string(written)), bearing);
+
+    tAzimuthRS rs;
+    rs.Open(("SELECT * FROM [Azimuth] WHERE AzimuthID = " + std::to_string(written)).c_str(), ado::adOpenStatic,
+            ado::adLockOptimistic, ado::adCmdText);
+    rs.MoveFirst();
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_NEAR(rs.RowData().Azimuth, azimuth, 1e-12);
+    EXPECT_NEAR(rs.RowData().AzimuthStandardError, 2e-5, 1e-15);
+    // Written back through the record set, read through the row access.
+    rs.Edit();
+    rs.RowData().Azimuth = 1.0;
+    ASSERT_EQ(rs.Update(), S_OK);
+    rs.Close();
+    tAzimuthTbl back{};
+    ASSERT_EQ(azimuths.Read(written, &back), 1);
+    EXPECT_NEAR(back.Azimuth, 1.0, 1e-12);
+
+    // A latitude: degrees on disk, radians in memory, either way.
+    tAccessTable ll(static_cast<tTableType>(ttLLCoordinate));
+    tLLCoordinateTbl c{};
+    c.PointID = 1;
+    c.Latitude = 0.8;
+    c.Longitude = 0.15;
+    c.Elevation = c.EllipsoidHeight = 1e308;
+    const long id = ll.Append(&c);
+    ASSERT_GT(id, 0);
+    char degrees[64];
+    std::snprintf(degrees, sizeof degrees, "%.9f\n", 0.8 * 180.0 / pi);
+    EXPECT_EQ(Query("SELECT printf('%.9f', Latitude) FROM LLCoordinate WHERE LLCoordinateID = " + std::to_string(id)), degrees);
+    tLLCoordinateTbl read{};
+    ASSERT_EQ(ll.Read(id, &read), 1);
+    EXPECT_NEAR(read.Latitude, 0.8, 1e-12);
+    EXPECT_EQ(read.Elevation, 1e308);
+    int walked = 0;
+    ll.ForEachRow(&read, [&] {
+        EXPECT_NEAR(read.Longitude, 0.15, 1e-12);
+        ++walked;
+        return true;
+    });
+    EXPECT_EQ(walked, 1);
+}
+
+} // namespace recordset_units_test

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -27,6 +28,24 @@ using dcwriter_support::Grid;
 using dcwriter_support::Import;
 using dcwriter_support::Note;
 using dcwriter_support::Reduced;
+
+// The database keeps angles in its angle unit (degrees here) and azimuths as bearings (clockwise
+// from north) where memory holds them counter-clockwise from east; values as sqlite3 prints them
+// with printf('%.9f').
+std::string DbDegrees(double radians)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9f", radians * 180.0 / 3.14159265358979323846);
+    return text;
+}
+std::string DbBearing(double radians)
+{
+    double degrees = std::fmod(90.0 - radians * 180.0 / 3.14159265358979323846, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9f", degrees);
+    return text;
+}
 
 constexpr double kDeg = M_PI / 180;
 
@@ -139,7 +158,9 @@ TEST_F(DBWriterTest, DefaultElevationIsTheMeanOfTheElevationsWrittenElseZero)
     EXPECT_EQ(import.db.DefaultElevation(), 15.0);
 }
 
-TEST_F(DBWriterTest, WithoutAConverterTheProjectsOrientedGridIsStoredInItsPlainForm)
+// The writer turns the job's oriented grid into the plain form the engine holds in memory; the
+// database then stores it oriented again, as the record sets store every grid value.
+TEST_F(DBWriterTest, WithoutAConverterTheProjectsOrientedGridIsHeldInItsPlainForm)
 {
     tTolvarGeoParameters p = Utm33();
     tTolvarAziParameters southWest;
@@ -155,10 +176,17 @@ TEST_F(DBWriterTest, WithoutAConverterTheProjectsOrientedGridIsStoredInItsPlainF
     undo->EndAction();
 
     Import import;
-    ASSERT_GT(import.db.WriteGridCoordinate(Grid("S1", -5300000, -510000, 7.5)), 0);
+    const long id = import.db.WriteGridCoordinate(Grid("S1", -5300000, -510000, 7.5));
+    ASSERT_GT(id, 0);
     import.Finish();
+    tZorPointRS rs;
+    rs.OpenTable(3);
+    ASSERT_EQ(rs.SeekByHandle(id), 1);
+    EXPECT_NEAR(rs.RowData().Northing, 5300000.0, 1e-6);
+    EXPECT_NEAR(rs.RowData().Easting, 510000.0, 1e-6);
+    rs.Close();
     EXPECT_EQ(Sql("SELECT printf('%.3f|%.3f|%.3f', Northing, Easting, Elevation) FROM Point;"),
-              "5300000.000|510000.000|7.500\n");
+              "-5300000.000|-510000.000|7.500\n");
 }
 
 TEST_F(DBWriterTest, FailedConversionsAreReportedWithTheirLineAndNothingIsStored)
@@ -308,14 +336,16 @@ TEST_F(DBWriterTest, APureAzimuthIsKeptRewrittenOrLeftByTheStoredOne)
         double storedAzimuth;
         int storedFlag1, storedFlag2;   // quality 2 from (5, 1), 0 from (5, 2)
         double azimuth;
-        const char* expectedRow;        // From|To|Azimuth|Quality after the import
+        const char* expectedEnds;       // From|To after the import
+        double expectedAzimuth;
+        int expectedQuality;
         const char* report;             // text expected in the one report line; null: none
     };
     const Case cases[] = {
         {"stored reversed with an equal quality: rewritten in the record's direction", "B", "A", 3.5, 5, 1, 0.5,
-         "A|B|0.5|2", "from B to A in the project was replaced"},
-        {"stored with a lower quality value: kept", "A", "B", 0.25, 5, 2, 0.5, "A|B|0.25|0", "from A to B in the project is kept"},
-        {"stored the same: nothing", "A", "B", 0.5, 5, 1, 0.5, "A|B|0.5|2", nullptr},
+         "A|B", 0.5, 2, "from B to A in the project was replaced"},
+        {"stored with a lower quality value: kept", "A", "B", 0.25, 5, 2, 0.5, "A|B", 0.25, 0, "from A to B in the project is kept"},
+        {"stored the same: nothing", "A", "B", 0.5, 5, 1, 0.5, "A|B", 0.5, 2, nullptr},
     };
     for (const Case& c : cases) {
         {
@@ -327,9 +357,9 @@ TEST_F(DBWriterTest, APureAzimuthIsKeptRewrittenOrLeftByTheStoredOne)
         Import import;
         import.db.WriteReducedObservation(Reduced("A", "B", c.azimuth, kNullDouble, kNullDouble));
         import.Finish();
-        EXPECT_EQ(Sql("SELECT f.Name || '|' || t.Name || '|' || z.Azimuth || '|' || z.Quality FROM Azimuth z "
+        EXPECT_EQ(Sql("SELECT f.Name || '|' || t.Name || '|' || printf('%.9f', z.Azimuth) || '|' || z.Quality FROM Azimuth z "
                       "JOIN Point f ON f.PointID = z.FromPointID JOIN Point t ON t.PointID = z.ToPointID;"),
-                  std::string(c.expectedRow) + "\n")
+                  std::string(c.expectedEnds) + "|" + DbBearing(c.expectedAzimuth) + "|" + std::to_string(c.expectedQuality) + "\n")
             << c.what;
         if (c.report) {
             ASSERT_EQ(import.reporter.Lines().size(), 1u) << c.what;
@@ -350,9 +380,9 @@ TEST_F(DBWriterTest, AReducedObservationWithADistanceIsNeverAnAzimuth)
     const long to = import.db.WriteReducedObservation(Reduced("R1", "R2", 1.0, 50.0, kNullDouble, 3, 4));
     import.Finish();
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Azimuth;"), "0\n");
-    EXPECT_EQ(Sql("SELECT Azimuth || '|' || ReducedDistance1 || '|' || (ReducedDistance2 IS NULL) || '|' || Quality || "
-                  "'|' || ObservationUsage || '|' || ToPointID FROM [Reduced Observation];"),
-              "1.0|50.0|1|3|1|" + std::to_string(to) + "\n");
+    EXPECT_EQ(Sql("SELECT printf('%.9f', Azimuth) || '|' || ReducedDistance1 || '|' || (ReducedDistance2 IS NULL) || '|' || "
+                  "Quality || '|' || ObservationUsage || '|' || ToPointID FROM [Reduced Observation];"),
+              DbBearing(1.0) + "|50.0|1|3|1|" + std::to_string(to) + "\n");
 }
 
 TEST_F(DBWriterTest, ALaserObservationHasItsTwoSetupsWithTheOffsetsAsHeights)
@@ -378,11 +408,12 @@ TEST_F(DBWriterTest, ALaserObservationHasItsTwoSetupsWithTheOffsetsAsHeights)
                   "ifnull(s.SetupDistance1, 'null') FROM [Terrestrial Setup] s JOIN Point p ON p.PointID = s.PointID "
                   "ORDER BY s.SetupType;"),
               "LS|2|1.5|0.1\nLT|3|0.2|null\n");
-    EXPECT_EQ(Sql("SELECT l.Azimuth || '|' || l.LaserAngle1 || '|' || l.LaserAngle2 || '|' || l.SlopeDistance || '|' || "
+    EXPECT_EQ(Sql("SELECT printf('%.9f', l.Azimuth) || '|' || printf('%.9f', l.LaserAngle1) || '|' || "
+                  "printf('%.9f', l.LaserAngle2) || '|' || l.SlopeDistance || '|' || "
                   "(l.Time IS NULL) || '|' || l.Quality || '|' || l.ObservationUsage || '|' || i.SetupType || '|' || "
                   "t.SetupType FROM [Laser Observation] l JOIN [Terrestrial Setup] i ON i.TerrestrialSetupID = "
                   "l.InstrumentSetupID JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = l.TargetSetupID;"),
-              "0.3|0.01|1.6|25.5|1|3|1|2|3\n");
+              DbBearing(0.3) + "|" + DbDegrees(0.01) + "|" + DbDegrees(1.6) + "|25.5|1|3|1|2|3\n");
     EXPECT_EQ(Sql("SELECT PointID || '|' || FeatureCode FROM Point WHERE Name = 'LT';"),
               std::to_string(target) + "|TREE\n");
 }

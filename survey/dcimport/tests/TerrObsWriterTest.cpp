@@ -103,7 +103,9 @@ protected:
     // Every observation row: target name, horizontal and vertical angle, distance, face.
     std::vector<std::vector<std::string>> ObservationRows() const
     {
-        return Split(Sql("SELECT p.Name, printf('%.15f', o.HorizontalAngle), printf('%.15f', o.VerticalAngle), "
+        // Angles are kept in degrees in the database: back to radians.
+        return Split(Sql("SELECT p.Name, printf('%.15f', o.HorizontalAngle * 0.017453292519943295), "
+                         "printf('%.15f', o.VerticalAngle * 0.017453292519943295), "
                          "printf('%.6f', o.Distance), o.ObservationCode2 FROM [Terrestrial Observation] o "
                          "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
                          "JOIN Point p ON p.PointID = t.PointID ORDER BY o.TerrestrialObservationID;"));
@@ -189,13 +191,16 @@ TEST_F(TerrObsWriterTest, StationRowsTheirOrderAndLinks)
 
     // The station set-up first, then per observation its target set-up (flags are stored as -1).
     EXPECT_EQ(Sql("SELECT t.TerrestrialSetupID, t.SetupType, p.Name, ifnull(b.Name, '-'), t.InstrumentHeight, "
-                  "t.SetupDistance1, ifnull(t.BacksightBearing, '-'), t.SetupValue, t.fSetupFlag "
+                  "t.SetupDistance1, CASE WHEN t.BacksightBearing IS NULL THEN '-' "
+                  "ELSE printf('%.9f', (90.0 - t.BacksightBearing) * 0.017453292519943295) END, t.SetupValue, "
+                  "t.fSetupFlag "
                   "FROM [Terrestrial Setup] t JOIN Point p ON p.PointID = t.PointID "
                   "LEFT JOIN Point b ON b.PointID = t.BacksightPointID ORDER BY t.TerrestrialSetupID;"),
-              "1|0|S|B|1.55|0.1|0.75||0\n"
+              "1|0|S|B|1.55|0.1|0.750000000||0\n"
               "2|1|A|-|1.5||-|-0.03|-1\n"
               "3|1|C|-|||-|0.0|0\n");
-    EXPECT_EQ(Sql("SELECT o.TerrestrialSetupID, o.TargetSetupID, o.HorizontalAngle, o.ObservationCode1, o.Quality, "
+    EXPECT_EQ(Sql("SELECT o.TerrestrialSetupID, o.TargetSetupID, round(o.HorizontalAngle * 0.017453292519943295, 9), "
+                  "o.ObservationCode1, o.Quality, "
                   "o.ObservationStatus, o.ObservationUsage, o.ObservationCode2, o.ObservationValue1, "
                   "o.ObservationValue2, o.fObservationFlag, o.ObservationValue3, o.ObservationDistance "
                   "FROM [Terrestrial Observation] o ORDER BY o.TerrestrialObservationID;"),
@@ -222,7 +227,7 @@ TEST_F(TerrObsWriterTest, AnObservationNeverOrientedIsReportedAndNotWritten)
     const std::string text = import.reporter.Lines()[0].text;
     EXPECT_NE(text.find("from S to D"), std::string::npos) << text;
     EXPECT_NE(text.find("face two"), std::string::npos) << text;
-    EXPECT_EQ(Sql("SELECT o.HorizontalAngle FROM [Terrestrial Observation] o;"), "0.75\n");
+    EXPECT_EQ(Sql("SELECT round(o.HorizontalAngle * 0.017453292519943295, 9) FROM [Terrestrial Observation] o;"), "0.75\n");
 }
 
 // A record writer whose terrestrial set-ups cannot be written at the station named BAD.
@@ -566,8 +571,9 @@ TEST_F(TerrObsWriterTest, APairIsOneRowWithTheMeanOfBothFaces)
     import.Finish();
     EXPECT_EQ(import.reporter.Text(), "");
     const auto rows = Split(Sql("SELECT p.Name, o.ObservationCode2, printf('%.12f|%.12f|%.12f|%.12f|%.12f|%.12f', "
-                                "o.HorizontalAngle, o.HorizontalAngleStdError, o.VerticalAngle, "
-                                "o.VerticalAngleStdError, o.Distance, o.DistanceStdError) "
+                                "o.HorizontalAngle * 0.017453292519943295, o.HorizontalAngleStdError * 0.017453292519943295, "
+                                "o.VerticalAngle * 0.017453292519943295, o.VerticalAngleStdError * 0.017453292519943295, o.Distance, "
+                                "o.DistanceStdError) "
                                 "FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t "
                                 "ON t.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = t.PointID "
                                 "ORDER BY o.TerrestrialObservationID;"));
