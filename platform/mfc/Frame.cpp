@@ -227,6 +227,23 @@ BOOL CToolBar::LoadToolBar(UINT id)
     return TRUE;
 }
 
+BOOL CToolBar::LoadBitmap(UINT id)
+{
+    const std::string* file = CUiResources::FindBitmap(id);
+    if (!file) return FALSE;
+    const std::optional<DibBlock> dib = ReadBmpFile(*file);
+    std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+    CBitmap strip;
+    CImageList images;
+    if (!bits || !strip.Attach(std::shared_ptr<Bitmap>(std::move(bits))) ||
+        !images.Create(m_buttonSize.cx, m_buttonSize.cy, ILC_COLOR24 | ILC_MASK, 0, 0) ||
+        images.Add(&strip, RGB(192, 192, 192)) < 0)
+        return FALSE;
+    m_images = std::move(images);
+    NotifyObserver(WNDCHANGE_BUTTONS);
+    return TRUE;
+}
+
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
     if (count < 0 || (count > 0 && !ids)) return FALSE;

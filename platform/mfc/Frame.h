@@ -170,6 +170,10 @@ public:
     // button face and is not drawn). FALSE when there is no tool bar of that id, or when its bitmap
     // cannot be read or holds fewer images than the bar has buttons.
     BOOL LoadToolBar(UINT id);
+    // The button images from a bitmap resource: one strip, left to right, in the bar's button
+    // size, light grey 0xC0C0C0 not drawn; the buttons are not changed. FALSE (images unchanged)
+    // when there is no bitmap of that id or it cannot be read.
+    BOOL LoadBitmap(UINT id);
     // Buttons by command id; ID_SEPARATOR makes a separator. The buttons take the images in order.
     BOOL SetButtons(const UINT* ids, int count);
     int GetCount() const override { return static_cast<int>(m_buttons.size()); }
