@@ -246,14 +246,14 @@ BOOL CToolBar::LoadBitmap(UINT id)
 
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
-    if (count < 0 || (count > 0 && !ids)) return FALSE;
+    if (count < 0) return FALSE;
     m_buttons.clear();
     int image = 0;
     for (int i = 0; i < count; ++i) {
         Button b;
-        b.id = ids[i];
-        b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
-        if (ids[i] != ID_SEPARATOR) b.image = image++;
+        b.id = ids ? ids[i] : ID_SEPARATOR;
+        b.style = b.id == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+        if (b.id != ID_SEPARATOR) b.image = image++;
         m_buttons.push_back(b);
     }
     NotifyObserver(WNDCHANGE_BUTTONS);
@@ -301,7 +301,10 @@ void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int width)
     Button& b = m_buttons[static_cast<size_t>(index)];
     b.id = id;
     b.style = style;
-    if (style & TBBS_SEPARATOR) b.width = std::max(0, width);
+    if (style & TBBS_SEPARATOR)
+        b.width = std::max(0, width);
+    else
+        b.image = width;
     NotifyObserver(WNDCHANGE_BUTTONS);
 }
 

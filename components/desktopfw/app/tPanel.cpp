@@ -127,9 +127,22 @@ void tPanel::ApplyReadOnly()
     }
 }
 
-int tInset::DoToolbarCommand(UINT) { return 0; }
-void tInset::SetupToolbar() {}
+int tInset::DoToolbarCommand(tCompactToolBar&, UINT) { return 0; }
+void tInset::SetupToolbar(tCompactToolBar&) {}
 int tInset::EnableToolbarCommand(UINT) { return 0; }
+
+void tInsetSheet::ShowPanel(unsigned index)
+{
+    tPanelSheet::ShowPanel(index);
+    m_toolBar.Clear();
+    if (auto* inset = dynamic_cast<tInset*>(Panel(CurrentPanel()))) inset->SetupToolbar(m_toolBar);
+}
+
+int tInsetSheet::OnToolbarCommand(UINT command)
+{
+    auto* inset = dynamic_cast<tInset*>(Panel(CurrentPanel()));
+    return inset ? inset->DoToolbarCommand(m_toolBar, command) : 0;
+}
 
 tPanelSheet::~tPanelSheet()
 {
@@ -227,11 +240,8 @@ void tPanelSheet::OnUpdateToolbarCommand(CCmdUI* ui)
     ui->Enable(inset && inset->EnableToolbarCommand(ui->m_nID) ? TRUE : FALSE);
 }
 
-int tPanelSheet::OnToolbarCommand(UINT command)
-{
-    auto* inset = dynamic_cast<tInset*>(Panel(m_nCurrent));
-    return inset ? inset->DoToolbarCommand(command) : 0;
-}
+// Only an inset sheet has a tool bar to run commands of (tInsetSheet::OnToolbarCommand).
+int tPanelSheet::OnToolbarCommand(UINT) { return 0; }
 
 tPropertyPanelSheet::~tPropertyPanelSheet()
 {
