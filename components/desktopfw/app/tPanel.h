@@ -143,6 +143,8 @@ private:
 };
 
 // The property window: the panel sheets shown for the selected records.
+inline constexpr UINT WM_PROPERTY_SHOW_CHILD = 2276;
+
 class tPropertyPanelSheet {
 public:
     tPropertyPanelSheet() = default;
@@ -175,6 +177,18 @@ public:
     static int Save();
     // The sheets for the selection; the previous ones are destroyed. Null shows none.
     static void SetPanels(std::unique_ptr<tPropertyPanelSheet> panels);
+    // Shows the records: a tPropertyPanelSheet with them, every subsystem's AddPropertyPanels in
+    // store order, then every subsystem's AddPropertyPanelInsets for each inset sheet, then
+    // SetPanels. The record tree starts afresh with these records.
+    static void ShowRecords(const std::vector<tRecordHandle>& records);
+    // The record added under the record shown (message 2276 to the window, whose parameters are
+    // the addresses of the two handles), then shown; the tree keeps the way back.
+    static void ShowRecordUnder(const tRecordHandle& shown, const tRecordHandle& added);
+    // The parent in the tree of the record shown now; false when it has none.
+    static bool GetParentInTree(tRecordHandle& parent);
+    // The selection of the project changed (system event 8 with the new set): shown while the
+    // window is shown.
+    static void SelectionChanging(const tSelectionSet& selection);
     static tPropertyPanelSheet* Panels();
     // A change of the project's data (the frame subscribes to the project server's changes while
     // its window exists).

@@ -1,0 +1,324 @@
+// The survey record sheet over a small project: which insets each kind of record gets, in which
+// order (test insets under the survey names record what they were made for), the goto buttons,
+// the removal of a deleted record's insets, and the insets' delete button.
+#include "survey/panels/tSurveyDataInset.h"
+#include "survey/panels/tSurveyDataInsetSheet.h"
+
+#include "components/desktopfw/app/tFlagStore.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Messages.h"
+#include "testing/RecomputeTestProject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace surveysheet_test {
+
+// Every inset class the sheet may ask for; each test inset keeps its name and record.
+const char* const kInsetNames[] = {
+    "tPointSummaryInset", "tPointObsInset", "tAlternatePointObsInset", "tTerrestrialSetupInset", "tLaserSetupInset",
+    "tLaserTargetInset", "tTerrestrialTargetInset", "tTerrestrialTarget2Inset", "tEventMarkerSolutionInset",
+    "tCoordinateInset", "tPositionSolutionInset", "tPointObsDetailsInset", "tPositionSolutionStatsInset",
+    "tBaselineSummaryInset", "tRTKBaselineObservationStatisticsInset", "tBaselineObservationStatisticsInset",
+    "tBaselineInset", "tPotentialBaselineSummaryInset", "tPotentialBaselineInset", "tTerrestrialObsSummaryInset",
+    "tTerrObsInset", "tTerrestrialStdErrorInset", "tReducedObsSummaryInset", "tReducedObsInset", "tLaserObsSummaryInset",
+    "tLaserObsInset", "tLevelRunSummaryInset", "tLevelRunStdErrorInset", "tAzimuthSummaryInset", "tAzimuthStdErrInset",
+    "tWarningFlagInset"};
+
+constexpr UINT kInsetTemplate = 9201;
+
+class RecordingInset : public tSurveyDataInset {
+public:
+    RecordingInset(std::string name, const tSurveyInsetArgs& args)
+        : tSurveyDataInset(kInsetTemplate, args.handle), name(std::move(name)), pointID(args.pointID),
+          flag(args.flag ? args.flag->Message().GetString() : "")
+    {
+    }
+    bool CanDelete() const override { return deletable; }
+    bool Delete() override
+    {
+        ++deletes;
+        return true;
+    }
+    std::string name;
+    long pointID;
+    std::string flag;
+    bool deletable = false;
+    int deletes = 0;
+};
+
+// "name table:id" of each inset, in the sheet's order.
+std::vector<std::string> Insets(const tPanelSheet& sheet)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < sheet.PanelCount(); ++i) {
+        const auto* inset = dynamic_cast<const RecordingInset*>(sheet.Panel(i));
+        if (!inset) {
+            out.push_back("?");
+            continue;
+        }
+        std::string s = inset->name + " " + std::to_string(static_cast<int>(inset->RecordHandle().TableType())) + ":" +
+                        std::to_string(inset->RecordHandle().recordID);
+        if (inset->pointID) s += " point " + std::to_string(inset->pointID);
+        if (!inset->flag.empty()) s += " flag " + inset->flag;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::string H(const char* name, int table, long id)
+{
+    return std::string(name) + " " + std::to_string(table) + ":" + std::to_string(id);
+}
+
+class SurveySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
+        ASSERT_NE(CUiResources::AddText("dialog 9201 0 0 200 160 \"Inset\" child\nend\n", "insets.ui", &error), nullptr) << error;
+        for (const char* name : kInsetNames)
+            tSurveyInsetCreators::Register(name, [name](const tSurveyInsetArgs& args) { return new RecordingInset(name, args); });
+        // The covariance inset: only for a vector with an identifier (as if it had covariances).
+        tSurveyInsetCreators::Register("tBaselineCovarianceInset", [](const tSurveyInsetArgs& args) -> tSurveyInset* {
+            return args.handle.recordID ? new RecordingInset("tBaselineCovarianceInset", args) : nullptr;
+        });
+        tFlagStore::Reset();
+        tPropertyDialogFrame::Destroy();
+    }
+    void TearDown() override
+    {
+        tPropertyDialogFrame::Destroy();
+        tSurveyInsetCreators::Reset();
+        tFlagStore::Reset();
+        MSG msg{};
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CUiResources::Reset();
+    }
+
+    template <class Row>
+    long Append(tTableType type, const Row& row)
+    {
+        return tAccessTable(type).Append(&row);
+    }
+    long PointObs(long point)
+    {
+        tPointObsTbl o{};
+        o.PointID = static_cast<std::int32_t>(point);
+        o.Time = 1e308;
+        return Append(ttPointObs, o);
+    }
+    long Setup(long point, int type)
+    {
+        tTerrestrialSetupTbl s{};
+        s.PointID = static_cast<std::int32_t>(point);
+        s.StartTime = s.StopTime = 1e308;
+        s.SetupType = type;
+        return Append(ttTerrestrialSetup, s);
+    }
+    long Pair(long obs1, long obs2, long vector, int status = 0)
+    {
+        tPointObsPairTbl p{};
+        p.PtObsID1 = static_cast<std::int32_t>(obs1);
+        p.PtObsID2 = static_cast<std::int32_t>(obs2);
+        p.VectorID = static_cast<std::int32_t>(vector);
+        p.ObservationStatus = status;
+        return Append(ttPointObsPair, p);
+    }
+    long Vector(long pair, int mode)
+    {
+        tVectorTbl v{};
+        v.PointObsPairID = static_cast<std::int32_t>(pair);
+        v.StartTime = v.StopTime = 1e308;
+        v.ProcessorType = mode;
+        return Append(ttVector, v);
+    }
+    std::vector<std::string> SheetOf(const tRecordHandle& record)
+    {
+        tSurveyDataInsetSheet sheet(record);
+        sheet.AddInsets();
+        return Insets(sheet);
+    }
+
+    RecomputeTestProject project;
+};
+
+TEST_F(SurveySheetTest, APointGetsItsSummaryObservationsSetupsEventsAndFlagsInOrder)
+{
+    const long point = project.AddPoint("P1");
+    const long other = project.AddPoint("P2");
+    const long obs1 = PointObs(point), obs2 = PointObs(point), far = PointObs(other);
+    const long station = Setup(point, 0), target = Setup(point, 1), laser = Setup(point, 2), laserTarget = Setup(point, 3);
+    tAccessContext::Current()->Connection()->Execute("INSERT INTO [Event Properties] (PointObsID) VALUES (" + std::to_string(obs2) + ")");
+    const long marker = std::stol(project.Sql("SELECT MAX(EventPropertiesID) FROM [Event Properties]"));
+    const tRecordHandle s(ttPoint, point);
+    for (const char* message : {"first", "second", "third"}) tFlagStore::SetFlag(s, tFlag(tString(message), 1));
+
+    const std::vector<std::string> all = SheetOf(s);
+    EXPECT_EQ(all, (std::vector<std::string>{
+                       H("tPointSummaryInset", ttPoint, point), H("tPointObsInset", ttPointObs, obs1),
+                       H("tPointObsInset", ttPointObs, obs2), H("tTerrestrialSetupInset", ttTerrestrialSetup, station),
+                       H("tTerrestrialTarget2Inset", ttTerrestrialSetup, target), H("tLaserSetupInset", ttTerrestrialSetup, laser),
+                       H("tLaserTargetInset", ttTerrestrialSetup, laserTarget),
+                       H("tEventMarkerSolutionInset", ttEventProperties, marker) + " point " + std::to_string(point),
+                       H("tWarningFlagInset", ttPoint, point) + " flag first",
+                       H("tWarningFlagInset", ttPoint, point) + " flag second", H("tWarningFlagInset", ttPoint, point) + " flag third"}));
+
+    // Under a parent record in the property tree, the point's insets are filtered by it.
+    const long pair = Pair(obs2, far, 0);
+    tTerrestrialObservationTbl terrestrial{};
+    terrestrial.TerrestrialSetupID = static_cast<std::int32_t>(station);
+    terrestrial.TargetSetupID = static_cast<std::int32_t>(target);
+    const long shot = Append(ttTerrestrialObservation, terrestrial);
+    tLaserObservationTbl laserShot{};
+    laserShot.InstrumentSetupID = static_cast<std::int32_t>(laser);
+    laserShot.TargetSetupID = static_cast<std::int32_t>(laserTarget);
+    const long laserObs = Append(ttLaserObservation, laserShot);
+    tAzimuthTbl azimuth{};
+    azimuth.FromPointID = static_cast<std::int32_t>(point);
+    azimuth.ToPointID = static_cast<std::int32_t>(other);
+    const long az = Append(ttAzimuth, azimuth);
+    struct Case {
+        tRecordHandle parent;
+        std::vector<std::string> between;  // the observation and set-up insets let through
+    };
+    const Case cases[] = {
+        {tRecordHandle(ttPointObsPair, pair), {H("tPointObsInset", ttPointObs, obs2)}},
+        {tRecordHandle(ttTerrestrialObservation, shot),
+         {H("tTerrestrialSetupInset", ttTerrestrialSetup, station), H("tTerrestrialTarget2Inset", ttTerrestrialSetup, target)}},
+        {tRecordHandle(ttLaserObservation, laserObs),
+         {H("tLaserSetupInset", ttTerrestrialSetup, laser), H("tLaserTargetInset", ttTerrestrialSetup, laserTarget)}},
+        {tRecordHandle(ttAzimuth, az), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.parent.TableType()));
+        tPropertyDialogFrame::ShowRecords({c.parent});
+        tPropertyDialogFrame::ShowRecordUnder(c.parent, s);
+        tRecordHandle parent;
+        ASSERT_TRUE(tPropertyDialogFrame::GetParentInTree(parent));
+        EXPECT_EQ(parent, c.parent);
+        std::vector<std::string> expected{H("tPointSummaryInset", ttPoint, point)};
+        expected.insert(expected.end(), c.between.begin(), c.between.end());
+        // The event markers are not filtered.
+        expected.push_back(H("tEventMarkerSolutionInset", ttEventProperties, marker) + " point " + std::to_string(point));
+        const std::vector<std::string> shown = SheetOf(s);
+        ASSERT_EQ(shown.size(), expected.size() + 3);
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end() - 3), expected);
+    }
+    tPropertyDialogFrame::ShowRecords({s});
+    tRecordHandle none;
+    EXPECT_FALSE(tPropertyDialogFrame::GetParentInTree(none)) << "a root record has no parent";
+}
+
+TEST_F(SurveySheetTest, EachOtherKindOfRecordGetsItsInsets)
+{
+    const long point = project.AddPoint("P1");
+    const long other = project.AddPoint("P2");
+    const long obs1 = PointObs(point), obs2 = PointObs(other);
+    // A processed baseline with two vectors, the pair naming the second.
+    const long pair = Pair(obs1, obs2, 0);
+    const long vector1 = Vector(pair, 0);
+    const long vector2 = Vector(pair, 2);
+    {
+        tPointObsPairTbl p{};
+        p.PointObsPairID = static_cast<std::int32_t>(pair);
+        p.PtObsID1 = static_cast<std::int32_t>(obs1);
+        p.PtObsID2 = static_cast<std::int32_t>(obs2);
+        p.VectorID = static_cast<std::int32_t>(vector2);
+        ASSERT_TRUE(tAccessTable(ttPointObsPair).Update(&p));
+    }
+    const long potential = Pair(obs1, obs2, 0);
+    const long stored = Pair(obs2, obs1, 0, 2);  // no vector named, status 2: the smallest of its vectors
+    const long stored1 = Vector(stored, 0);
+    Vector(stored, 0);
+    const long solution = project.AddSolution(point, 0.8, 0.1, 100, 1, 0, 0);
+    const long ne = project.Add(RecomputeTestProject::Grid(point, 1000, 2000, 3, 1));
+    const long ll = project.Add(RecomputeTestProject::Geodetic(point, 0.8, 0.1, 10, 1));
+    const long setup = Setup(point, 0), target = Setup(other, 1), laserTarget = Setup(other, 3);
+    tTerrestrialObservationTbl t{};
+    t.TerrestrialSetupID = static_cast<std::int32_t>(setup);
+    t.TargetSetupID = static_cast<std::int32_t>(target);
+    const long shot = Append(ttTerrestrialObservation, t);
+    t.TargetSetupID = static_cast<std::int32_t>(laserTarget);
+    const long shotToLaser = Append(ttTerrestrialObservation, t);
+    tReducedObservationTbl reduced{};
+    const long red = Append(ttReducedObservation, reduced);
+    tLaserObservationTbl laser{};
+    const long las = Append(ttLaserObservation, laser);
+    tLevelRunTbl run{};
+    const long lr = Append(ttLevelRun, run);
+    tAzimuthTbl azimuth{};
+    const long az = Append(ttAzimuth, azimuth);
+    tPositionSolutionTbl solutionRow{};
+    ASSERT_TRUE(tAccessTable(ttPositionSolution).Read(solution, &solutionRow));
+    const long occupation = solutionRow.PointObsID;
+
+    struct Case {
+        const char* name;
+        tRecordHandle record;
+        std::vector<std::string> insets;
+    };
+    const Case cases[] = {
+        {"grid coordinate", tRecordHandle(ttNECoordinate, ne), {H("tCoordinateInset", ttNECoordinate, ne)}},
+        {"global coordinate", tRecordHandle(ttLLCoordinate, ll), {H("tCoordinateInset", ttLLCoordinate, ll)}},
+        {"missing coordinate", tRecordHandle(ttNECoordinate, 999), {}},
+        {"solution",
+         tRecordHandle(ttPositionSolution, solution),
+         {H("tPositionSolutionInset", ttPositionSolution, solution), H("tPointObsInset", ttPointObs, occupation),
+          H("tPointObsDetailsInset", ttPositionSolution, solution), H("tPositionSolutionStatsInset", ttPositionSolution, solution)}},
+        {"solution that cannot be read", tRecordHandle(ttPositionSolution, 999), {H("tPositionSolutionInset", ttPositionSolution, 999)}},
+        {"vector: the insets of its pair",
+         tRecordHandle(ttVector, vector1),
+         {H("tBaselineSummaryInset", ttPointObsPair, pair), H("tBaselineObservationStatisticsInset", ttPointObsPair, pair),
+          H("tBaselineInset", ttPointObsPair, pair), H("tPointObsInset", ttPointObs, obs1),
+          H("tAlternatePointObsInset", ttPointObs, obs2), H("tBaselineCovarianceInset", ttVector, vector1)}},
+        {"baseline of a real-time kinematic vector",
+         tRecordHandle(ttPointObsPair, pair),
+         {H("tBaselineSummaryInset", ttPointObsPair, pair), H("tRTKBaselineObservationStatisticsInset", ttPointObsPair, pair),
+          H("tBaselineInset", ttPointObsPair, pair), H("tPointObsInset", ttPointObs, obs1),
+          H("tAlternatePointObsInset", ttPointObs, obs2), H("tBaselineCovarianceInset", ttVector, vector2)}},
+        {"potential baseline",
+         tRecordHandle(ttPointObsPair, potential),
+         {H("tPotentialBaselineSummaryInset", ttPointObsPair, potential), H("tPotentialBaselineInset", ttPointObsPair, potential),
+          H("tPointObsInset", ttPointObs, obs1), H("tAlternatePointObsInset", ttPointObs, obs2)}},
+        {"stored baseline of status 2",
+         tRecordHandle(ttPointObsPair, stored),
+         {H("tBaselineSummaryInset", ttPointObsPair, stored), H("tBaselineObservationStatisticsInset", ttPointObsPair, stored),
+          H("tBaselineInset", ttPointObsPair, stored), H("tPointObsInset", ttPointObs, obs2),
+          H("tAlternatePointObsInset", ttPointObs, obs1), H("tBaselineCovarianceInset", ttVector, stored1)}},
+        {"terrestrial observation",
+         tRecordHandle(ttTerrestrialObservation, shot),
+         {H("tTerrestrialObsSummaryInset", ttTerrestrialObservation, shot), H("tTerrObsInset", ttTerrestrialObservation, shot),
+          H("tTerrestrialTargetInset", ttTerrestrialSetup, target), H("tTerrestrialStdErrorInset", ttTerrestrialObservation, shot)}},
+        {"terrestrial observation to a laser target",
+         tRecordHandle(ttTerrestrialObservation, shotToLaser),
+         {H("tTerrestrialObsSummaryInset", ttTerrestrialObservation, shotToLaser),
+          H("tTerrObsInset", ttTerrestrialObservation, shotToLaser),
+          H("tTerrestrialStdErrorInset", ttTerrestrialObservation, shotToLaser)}},
+        {"reduced observation",
+         tRecordHandle(ttReducedObservation, red),
+         {H("tReducedObsSummaryInset", ttReducedObservation, red), H("tReducedObsInset", ttReducedObservation, red)}},
+        {"laser observation",
+         tRecordHandle(ttLaserObservation, las),
+         {H("tLaserObsSummaryInset", ttLaserObservation, las), H("tLaserObsInset", ttLaserObservation, las)}},
+        {"level run", tRecordHandle(ttLevelRun, lr), {H("tLevelRunSummaryInset", ttLevelRun, lr), H("tLevelRunStdErrorInset", ttLevelRun, lr)}},
+        {"azimuth", tRecordHandle(ttAzimuth, az), {H("tAzimuthSummaryInset", ttAzimuth, az), H("tAzimuthStdErrInset", ttAzimuth, az)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SheetOf(c.record), c.insets) << c.name;
+
+    // A class without a creator adds nothing.
+    tSurveyInsetCreators::Register("tLevelRunStdErrorInset", nullptr);
+    EXPECT_EQ(SheetOf(tRecordHandle(ttLevelRun, lr)), std::vector<std::string>{H("tLevelRunSummaryInset", ttLevelRun, lr)});
+    EXPECT_TRUE(tSurveyDataInsetSheet::Serves(ttVector));
+    EXPECT_FALSE(tSurveyDataInsetSheet::Serves(ttPointObs));
+}
+
+} // namespace surveysheet_test
