@@ -5,7 +5,11 @@
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
 #include "components/desktopfw/app/tFlagStore.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tSubSystem.h"
+#include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "platform/mfc/CmdTarget.h"
 #include "engine/db/tTableQuery.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -14,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +38,21 @@ const char* const kInsetNames[] = {
 
 constexpr UINT kInsetTemplate = 9201;
 
+// A run-time class record per survey name, so that the goto buttons find the test insets as
+// they find the survey ones (by class name).
+CRuntimeClass* ClassNamed(const char* name)
+{
+    static std::map<std::string, std::unique_ptr<CRuntimeClass>> classes;
+    auto it = classes.try_emplace(name).first;
+    // The record names the class by the map's own copy of the name, which lives as long as the map.
+    if (!it->second)
+        it->second = std::make_unique<CRuntimeClass>(CRuntimeClass{it->first.c_str(), 0, 0xFFFF, nullptr, RUNTIME_CLASS(tSurveyDataInset)});
+    return it->second.get();
+}
+
 class RecordingInset : public tSurveyDataInset {
 public:
+    CRuntimeClass* GetRuntimeClass() const override { return ClassNamed(name.c_str()); }
     RecordingInset(std::string name, const tSurveyInsetArgs& args)
         : tSurveyDataInset(kInsetTemplate, args.handle), name(std::move(name)), pointID(args.pointID),
           flag(args.flag ? args.flag->Message().GetString() : "")
@@ -45,6 +64,8 @@ public:
         ++deletes;
         return true;
     }
+    void HandleCRUDEvent(tCRUDEvent* event) override { heard.push_back(static_cast<int>(event->Kind())); }
+    std::vector<int> heard;
     std::string name;
     long pointID;
     std::string flag;
@@ -83,6 +104,9 @@ protected:
         CUiResources::Reset();
         std::string error;
         ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
+        const tStringTable* strings = tResourceModules::LoadLibrary("mossel/MosselRes", &error);
+        ASSERT_NE(strings, nullptr) << error;
+        tResourceModules::SetResourceHandle(strings);
         ASSERT_NE(CUiResources::AddText("dialog 9201 0 0 200 160 \"Inset\" child\nend\n", "insets.ui", &error), nullptr) << error;
         for (const char* name : kInsetNames)
             tSurveyInsetCreators::Register(name, [name](const tSurveyInsetArgs& args) { return new RecordingInset(name, args); });
@@ -102,6 +126,7 @@ protected:
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         CUiResources::Reset();
+        tResourceModules::Reset();
     }
 
     template <class Row>
@@ -319,6 +344,194 @@ TEST_F(SurveySheetTest, EachOtherKindOfRecordGetsItsInsets)
     EXPECT_EQ(SheetOf(tRecordHandle(ttLevelRun, lr)), std::vector<std::string>{H("tLevelRunSummaryInset", ttLevelRun, lr)});
     EXPECT_TRUE(tSurveyDataInsetSheet::Serves(ttVector));
     EXPECT_FALSE(tSurveyDataInsetSheet::Serves(ttPointObs));
+}
+
+// A sheet with its window: the survey sheet template with the goto column, the first inset shown.
+struct ShownSheet {
+    CWnd host;
+    tSurveyDataInsetSheet sheet;
+    explicit ShownSheet(const tRecordHandle& record) : sheet(record)
+    {
+        sheet.AddInsets();
+        EXPECT_TRUE(host.Create(nullptr, "Properties", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr, 0));
+        EXPECT_TRUE(sheet.CreatePanel(&host));
+        sheet.ShowWindow(SW_SHOWNORMAL);
+        sheet.UpdateUI();
+    }
+    ~ShownSheet() { host.DestroyWindow(); }
+    RecordingInset* Inset(int i) { return dynamic_cast<RecordingInset*>(sheet.Panel(i)); }
+};
+
+TEST_F(SurveySheetTest, ADeletedRecordLeavesTheSheetAndTheBestRemainingInsetShows)
+{
+    const long point = project.AddPoint("P1");
+    const long obs1 = PointObs(point), obs2 = PointObs(point);
+    const tRecordHandle s(ttPoint, point);
+    tFlagStore::SetFlag(s, tFlag(tString("flag"), 1));
+    ShownSheet shown(s);
+    tSurveyDataInsetSheet& sheet = shown.sheet;
+    ASSERT_EQ(sheet.PanelCount(), 4);
+    EXPECT_EQ(sheet.GetWindowTextString(), "Survey data");
+    sheet.ShowPanel(1);
+
+    // Other kinds of change reach the insets unchanged; before a delete, nothing is passed on.
+    for (tCRUDEvents kind : {eAfterEdit, eAfterAppend, eAfterDelete}) {
+        tCRUDEvent event(kind, tRecordHandle(ttPointObs, obs1).viewID, obs1);
+        sheet.HandleCRUDEvent(&event);
+    }
+    EXPECT_EQ(shown.Inset(0)->heard, (std::vector<int>{3, 4, 6}));
+
+    // While an inset writes, even the deletion of its record leaves the sheet alone.
+    tCRUDEvent gone(eBeforeDelete, tRecordHandle(ttPointObs, obs1).viewID, obs1);
+    sheet.IgnoreCRUDEvents = true;
+    sheet.HandleCRUDEvent(&gone);
+    EXPECT_EQ(sheet.PanelCount(), 4);
+    EXPECT_EQ(shown.Inset(0)->heard.size(), 3u);
+    sheet.IgnoreCRUDEvents = false;
+
+    // The current inset's record goes: the best remaining one shows.
+    sheet.HandleCRUDEvent(&gone);
+    EXPECT_EQ(Insets(sheet), (std::vector<std::string>{H("tPointSummaryInset", ttPoint, point), H("tPointObsInset", ttPointObs, obs2),
+                                                      H("tWarningFlagInset", ttPoint, point) + " flag flag"}));
+    EXPECT_EQ(shown.Inset(0)->heard.size(), 3u) << "a delete is not passed on";
+    EXPECT_EQ(sheet.CurrentPanel(), 0);
+    EXPECT_TRUE(sheet.Panel(0)->IsWindowVisible());
+
+    // A record shown by several insets loses all of them, from the last to the first.
+    tCRUDEvent point_gone(eBeforeDelete, s.viewID, point);
+    sheet.HandleCRUDEvent(&point_gone);
+    EXPECT_EQ(Insets(sheet), (std::vector<std::string>{H("tPointObsInset", ttPointObs, obs2)}));
+    EXPECT_EQ(sheet.CurrentPanel(), 0);
+    tCRUDEvent last(eBeforeDelete, tRecordHandle(ttPointObs, obs2).viewID, obs2);
+    sheet.HandleCRUDEvent(&last);
+    EXPECT_EQ(sheet.PanelCount(), 0);
+    EXPECT_EQ(sheet.CurrentPanel(), -1);
+}
+
+TEST_F(SurveySheetTest, TheDeleteButtonFollowsCanDeleteAndRunsDelete)
+{
+    const long point = project.AddPoint("P1");
+    PointObs(point);
+    ShownSheet shown(tRecordHandle(ttPoint, point));
+    tSurveyDataInsetSheet& sheet = shown.sheet;
+    tCompactToolBar& bar = sheet.CompactToolBar();
+    EXPECT_EQ(bar.GetImageList().GetImageCount(), 2) << "the images of bitmap 31132";
+    RecordingInset* summary = shown.Inset(0);
+    RecordingInset* observation = shown.Inset(1);
+    observation->deletable = true;
+
+    sheet.ShowPanel(0);
+    EXPECT_EQ(bar.GetCount(), 0) << "an inset that cannot delete has no button";
+    EXPECT_EQ(summary->EnableToolbarCommand(ID_INSET_DELETE), 0);
+    sheet.ShowPanel(1);
+    ASSERT_EQ(bar.GetCount(), 1);
+    EXPECT_EQ(bar.GetItemID(0), ID_INSET_DELETE);
+    EXPECT_EQ(bar.Buttons()[0].image, 1);
+    CCmdUI ui(ID_INSET_DELETE);
+    sheet.OnUpdateToolbarCommand(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    observation->deletable = false;
+    sheet.OnUpdateToolbarCommand(&ui);
+    EXPECT_FALSE(ui.m_bEnabled) << "a record that stops being deletable greys the button";
+    EXPECT_EQ(sheet.OnToolbarCommand(ID_INSET_DELETE + 1), 0);
+    EXPECT_EQ(observation->deletes, 0) << "other commands do nothing";
+    EXPECT_EQ(sheet.OnToolbarCommand(ID_INSET_DELETE), 1);
+    EXPECT_EQ(observation->deletes, 1);
+    // The plain survey inset answers false to both.
+    tSurveyInset plain(kInsetTemplate, tRecordHandle(ttPoint, point));
+    EXPECT_FALSE(plain.CanDelete());
+    EXPECT_FALSE(plain.Delete());
+}
+
+TEST_F(SurveySheetTest, GotoButtonsOfTheSheetFollowTheInsets)
+{
+    const long point = project.AddPoint("P1");
+    const long other = project.AddPoint("P2");
+    const long obs1 = PointObs(point), obs2 = PointObs(other);
+    const long pair = Pair(obs1, obs2, 0);
+    struct Case {
+        tRecordHandle record;
+        std::vector<int> shown;    // buttons shown, in order
+        std::vector<int> enabled;  // of them, enabled
+    };
+    // A point: summary, flags, observations (no adjustment or event buttons), the sixth hidden.
+    // A potential baseline: six buttons; flags and the statistics stay disabled, and so does the
+    // baseline button.
+    const Case cases[] = {
+        {tRecordHandle(ttPoint, point), {0, 1, 2}, {0, 2}},
+        {tRecordHandle(ttPointObsPair, pair), {0, 1, 2, 3, 4, 5}, {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        ShownSheet shown(c.record);
+        tGotoButtonPanel& panel = shown.sheet.GotoPanel();
+        std::vector<int> visible, enabled;
+        for (int i = 0; i < panel.ButtonCount(); ++i) {
+            if (panel.Button(i).GetStyle() & WS_VISIBLE) visible.push_back(i);
+            if ((panel.Button(i).GetStyle() & WS_VISIBLE) && panel.Button(i).IsWindowEnabled()) enabled.push_back(i);
+        }
+        EXPECT_EQ(visible, c.shown) << static_cast<int>(c.record.TableType());
+        EXPECT_EQ(enabled, c.enabled) << static_cast<int>(c.record.TableType());
+        EXPECT_EQ(panel.Button(0).PressedLook(), 1) << "the summary is shown";
+    }
+}
+
+// The property window follows the selection while it is shown, and a record shown under another.
+TEST_F(SurveySheetTest, ThePropertyWindowFollowsTheSelectionAndTheRecordTree)
+{
+    const long point = project.AddPoint("P1");
+    const long other = project.AddPoint("P2");
+    const long obs1 = PointObs(point), obs2 = PointObs(other);
+    const long pair = Pair(obs1, obs2, 0);
+    PointObs(point);
+    // A subsystem that makes a survey sheet for one record and fills it, as the survey one does.
+    class SheetMaker : public tSubSystem {
+    public:
+        SheetMaker() : tSubSystem(nullptr, nullptr) {}
+        void AddPropertyPanels(tPropertyPanelSheet* sheet) override
+        {
+            if (sheet->Records().size() == 1 && tSurveyDataInsetSheet::Serves(sheet->Records()[0].TableType()))
+                sheet->AddPanel(new tSurveyDataInsetSheet(sheet->Records()[0]));
+        }
+        void AddPropertyPanelInsets(tInsetSheet* sheet) override
+        {
+            if (sheet->IsKindOf(RUNTIME_CLASS(tSurveyInsetSheet))) static_cast<tSurveyInsetSheet*>(sheet)->AddInsets();
+        }
+    } maker;
+    tPropertyDialogFrame::Show(true);
+    ASSERT_TRUE(tPropertyDialogFrame::IsShown());
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    tSelectionSet selection;
+    selection.Append(tRecordHandle(ttPointObsPair, pair).viewID, pair);
+    client->TheSelectionSet(selection, 0);
+    ASSERT_NE(tPropertyDialogFrame::Panels(), nullptr);
+    ASSERT_EQ(tPropertyDialogFrame::Panels()->Count(), 1);
+    EXPECT_EQ(Insets(*tPropertyDialogFrame::Panels()->Sheet(0)).front(), H("tPotentialBaselineSummaryInset", ttPointObsPair, pair));
+    tRecordHandle parent;
+    EXPECT_FALSE(tPropertyDialogFrame::GetParentInTree(parent));
+
+    // Message 2276: the point shown under the baseline, with only the baseline's observation.
+    const tRecordHandle shownRecord(ttPointObsPair, pair), added(ttPoint, point);
+    tPropertyDialogFrame::Self()->SendMessage(WM_PROPERTY_SHOW_CHILD, reinterpret_cast<WPARAM>(&shownRecord),
+                                              reinterpret_cast<LPARAM>(&added));
+    ASSERT_TRUE(tPropertyDialogFrame::GetParentInTree(parent));
+    EXPECT_EQ(parent, shownRecord);
+    ASSERT_EQ(tPropertyDialogFrame::Panels()->Count(), 1);
+    tPanelSheet* sheet = tPropertyDialogFrame::Panels()->Sheet(0);
+    EXPECT_TRUE(sheet->GetSafeHwnd()) << "made in the window";
+    EXPECT_EQ(Insets(*sheet), (std::vector<std::string>{H("tPointSummaryInset", ttPoint, point), H("tPointObsInset", ttPointObs, obs1)}));
+
+    // Hidden, the window does not follow.
+    tPropertyDialogFrame::Show(false);
+    selection = tSelectionSet();
+    selection.Append(tRecordHandle(ttPoint, other).viewID, other);
+    client->TheSelectionSet(selection, 0);
+    EXPECT_EQ(Insets(*tPropertyDialogFrame::Panels()->Sheet(0)).front(), H("tPointSummaryInset", ttPoint, point));
+    tPropertyDialogFrame::Show(true);
+    selection = tSelectionSet();
+    selection.Append(tRecordHandle(ttPoint, point).viewID, point);
+    client->TheSelectionSet(selection, 0);
+    EXPECT_EQ(Insets(*tPropertyDialogFrame::Panels()->Sheet(0)).size(), 3u) << "all of the point's observations again";
 }
 
 } // namespace surveysheet_test
