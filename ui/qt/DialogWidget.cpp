@@ -389,8 +389,28 @@ void DialogWidget::AddRunTimeButtons()
 void DialogWidget::AddRunTimeButtons(CWnd& container)
 {
     for (CWnd* child : container.GetChildren()) {
+        if (!child->GetSafeHwnd() || widgets_.count(child))
+            continue;
+        if (auto* panel = dynamic_cast<CDialog*>(child); panel && !child->GetObserver()) {
+            // A dialog inside the dialog: shown by a widget of its own, which follows it.
+            auto* nested = new DialogWidget(*panel, this);
+            nested->setWindowFlags(Qt::Widget);
+            widgets_[child] = nested;
+            runTime_[child] = &container;
+            nested->destroyed_ = [this, child, nested] {
+                widgets_.erase(child);
+                runTime_.erase(child);
+                nested->hide();
+                nested->deleteLater();
+            };
+            PlaceRunTimeChild(*child);
+            nested->setFixedSize(nested->size());
+            nested->setVisible((child->GetStyle() & WS_VISIBLE) != 0);
+            nested->raise();
+            continue;
+        }
         auto* button = dynamic_cast<CButton*>(child);
-        if (!button || !button->GetSafeHwnd() || widgets_.count(child))
+        if (!button)
             continue;
         QWidget* w = nullptr;
         if ((button->GetButtonStyle() & BS_TYPEMASK) == BS_OWNERDRAW) {
@@ -443,7 +463,10 @@ void DialogWidget::PlaceRunTimeChild(CWnd& child)
     // (A window's rectangle on the platform is kept in its parent's client coordinates.)
     CRect r;
     child.GetWindowRect(&r);
-    it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+    if (dynamic_cast<DialogWidget*>(it->second))
+        it->second->move(origin.x() + r.left, origin.y() + r.top);  // a dialog keeps its template's size
+    else
+        it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
 }
 
 void DialogWidget::Refresh(CWnd& control, UINT changes)
@@ -825,6 +848,9 @@ void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
         // page by its sheet).
         if ((changes & WNDCHANGE_STATE) && isWindow() && !isModal())
             setVisible(dialog_->IsWindowVisible());
+        // A dialog inside another shows and hides with its own window's style.
+        if ((changes & WNDCHANGE_STATE) && !isWindow())
+            setVisible((dialog_->GetStyle() & WS_VISIBLE) != 0);
         if (changes & WNDCHANGE_LAYOUT)
             AddRunTimeButtons();
         return;
@@ -840,6 +866,10 @@ void DialogWidget::WindowDestroyed(CWnd& wnd)
     if (&wnd == dialog_) {
         Unbind();
         dialog_ = nullptr;
+        if (destroyed_) {
+            const std::function<void()> tell = std::move(destroyed_);
+            tell();
+        }
         return;
     }
     auto it = widgets_.find(&wnd);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QDialog>
 
+#include <functional>
 #include <map>
 
 class CPropertySheet;
@@ -41,9 +42,10 @@ private:
     void WindowChanged(CWnd& wnd, UINT changes) override;
     void WindowDestroyed(CWnd& wnd) override;
     void Build();
-    // Push buttons that the dialog or one of its controls made at run time (not in the template):
-    // each gets a widget at its window's place inside its parent's widget, bound as the template's
-    // controls are. Windows already shown are left alone.
+    // Push buttons and child dialogs (the panels a sheet shows) that the dialog or one of its
+    // controls made at run time (not in the template): each gets a widget at its window's place
+    // inside its parent's widget, a button bound as the template's controls are, a child dialog
+    // as a DialogWidget of its own. Windows already shown are left alone.
     void AddRunTimeButtons();
     void AddRunTimeButtons(CWnd& container);
     void PlaceRunTimeChild(CWnd& child);
@@ -62,8 +64,10 @@ private:
     CWnd* dialog_;
     std::map<CWnd*, QWidget*> widgets_;
     std::map<UINT, QWidget*> byId_;
-    // The run-time buttons and the window each lies in.
+    // The run-time buttons and child dialogs and the window each lies in.
     std::map<CWnd*, CWnd*> runTime_;
+    // Called when the dialog's window goes (a child dialog's widget tells its parent's).
+    std::function<void()> destroyed_;
     bool refreshing_ = false;
 };
 

@@ -229,9 +229,12 @@ void tPanelSheet::ShowPanel(unsigned index)
     tPanel* panel = Panel(static_cast<int>(index));
     if (!panel) return;
     if (tPanel* shown = Panel(m_nCurrent); shown && shown != panel && shown->GetSafeHwnd()) shown->ShowWindow(SW_HIDE);
+    const bool made = GetSafeHwnd() && !panel->GetSafeHwnd();
     if (GetSafeHwnd() && !panel->CreatePanel(this)) return;
     m_nCurrent = static_cast<int>(index);
     if (panel->GetSafeHwnd()) panel->ShowWindow(SW_SHOWNORMAL);
+    // The front end learns of a panel window made now.
+    if (made) NotifyObserver(WNDCHANGE_LAYOUT);
 }
 
 void tPanelSheet::OnUpdateToolbarCommand(CCmdUI* ui)

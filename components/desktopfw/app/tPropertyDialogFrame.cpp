@@ -107,6 +107,8 @@ void PropertyWindowShowSheets()
             sheet->UpdateUI();
         }
     }
+    // The front end learns of the new windows.
+    s.window->NotifyObserver(WNDCHANGE_LAYOUT);
 }
 
 } // namespace
