@@ -156,6 +156,11 @@ long tSurveyDataInsetSheet::VectorOfPair(long pairID)
     return vectors.empty() ? 0 : vectors.back();
 }
 
+std::vector<long> tSurveyDataInsetSheet::VectorsOfPair(long pairID)
+{
+    return survey_data_sheet::VectorsOfPair(pairID);
+}
+
 void tSurveyDataInsetSheet::AddSetupInset(long setupID, bool target)
 {
     tTerrestrialSetupTbl setup{};

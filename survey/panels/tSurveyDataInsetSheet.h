@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class tFlag;
 
@@ -53,6 +54,8 @@ public:
     // The pair's vector: its VectorID when not 0; else, for a pair of status 2, the smallest
     // VectorID of its vectors; else 0.
     static long VectorOfPair(long pairID);
+    // The vectors of a pair, highest identifier first.
+    static std::vector<long> VectorsOfPair(long pairID);
 
     // Set by an inset of the sheet around its own writes: the sheet then ignores every change.
     bool IgnoreCRUDEvents = false;

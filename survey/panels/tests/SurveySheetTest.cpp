@@ -3,6 +3,7 @@
 // the removal of a deleted record's insets, and the insets' delete button.
 #include "survey/panels/tSurveyDataInset.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
+#include "survey/panels/tVectorSolutionComboBox.h"
 
 #include "components/desktopfw/app/tFlagStore.h"
 #include "engine/access/tSelectionSet.h"
@@ -10,6 +11,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/ToolTip.h"
 #include "engine/db/tTableQuery.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -532,6 +534,97 @@ TEST_F(SurveySheetTest, ThePropertyWindowFollowsTheSelectionAndTheRecordTree)
     selection.Append(tRecordHandle(ttPoint, point).viewID, point);
     client->TheSelectionSet(selection, 0);
     EXPECT_EQ(Insets(*tPropertyDialogFrame::Panels()->Sheet(0)).size(), 3u) << "all of the point's observations again";
+}
+
+// Keeps the relayed mouse messages it hears.
+class RelayOwner : public CWnd {
+public:
+    std::vector<MSG> relayed;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == RelayEventMessage()) relayed.push_back(*reinterpret_cast<const MSG*>(wParam));
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(SurveySheetTest, VectorComboBoxListsTheVectorsOfABaselineWithTheirSolutionTips)
+{
+    const long point = project.AddPoint("P1");
+    const long other = project.AddPoint("P2");
+    const long pair = Pair(PointObs(point), PointObs(other), 0);
+    tSolutionTbl solution{};
+    solution.SolutionType = 4;
+    solution.SolutionFrequency = 1;
+    solution.Ratio = 12.5;
+    solution.ReferenceVariance = 1.2;
+    solution.RMS = 0.004;
+    const long solutionID = Append(ttSolution, solution);
+    tVectorTbl v{};
+    v.PointObsPairID = static_cast<std::int32_t>(pair);
+    v.StartTime = v.StopTime = 1e308;
+    v.SolutionID = static_cast<std::int32_t>(solutionID);
+    v.DeltaX = 300;
+    v.DeltaY = 400;
+    const long fixed = Append(ttVector, v);
+    v.ProcessorType = 2;
+    const long rtk = Append(ttVector, v);
+    v.ProcessorType = 0;
+    v.SolutionID = 999;
+    const long unsolved = Append(ttVector, v);
+    tPointObsPairTbl p{};
+    ASSERT_TRUE(tAccessTable(ttPointObsPair).Read(pair, &p));
+    p.VectorID = static_cast<std::int32_t>(fixed);
+    ASSERT_TRUE(tAccessTable(ttPointObsPair).Update(&p));
+    const long empty = Pair(PointObs(point), PointObs(other), 0);
+
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Host", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    tVectorSolutionComboBox box;
+    ASSERT_TRUE(box.Create(nullptr, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 100), &host, 1700));
+    box.LoadVectors(pair);
+    ASSERT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(static_cast<long>(box.GetItemData(0)), unsolved) << "highest identifier first";
+    EXPECT_EQ(static_cast<long>(box.GetItemData(1)), rtk);
+    EXPECT_EQ(static_cast<long>(box.GetItemData(2)), fixed);
+    EXPECT_EQ(box.GetCurSel(), 2) << "the pair's vector";
+    const std::string tip = box.TipText(2).GetString();
+    EXPECT_NE(tip.find("Ratio"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("Length"), std::string::npos) << tip;
+    EXPECT_TRUE(box.TipText(1).IsEmpty()) << "a real-time kinematic vector";
+    EXPECT_TRUE(box.TipText(0).IsEmpty()) << "a solution that cannot be read";
+    EXPECT_TRUE(box.TipText(-1).IsEmpty());
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&host));
+    box.SetToolTip(&tips);
+    EXPECT_EQ(tips.GetMaxTipWidth(), 32767);
+    CString shown;
+    tips.GetText(shown, &box);
+    EXPECT_EQ(std::string(shown.GetString()), tip);
+    box.LoadVectors(empty);
+    EXPECT_EQ(box.GetCount(), 0);
+    EXPECT_EQ(box.GetCurSel(), -1);
+
+    // The relay window hands mouse messages to its owner with the point, then handles them.
+    RelayOwner owner;
+    ASSERT_TRUE(owner.Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    tRelayToolTipWnd relay;
+    ASSERT_TRUE(relay.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &owner, 1701));
+    relay.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(7, 9));
+    relay.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(7, 9));
+    relay.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+    ASSERT_EQ(owner.relayed.size(), 2u) << "mouse moves and left button messages only";
+    EXPECT_EQ(owner.relayed[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(owner.relayed[0].pt.x, 7);
+    EXPECT_EQ(owner.relayed[0].pt.y, 9);
+    EXPECT_EQ(owner.relayed[0].hwnd, relay.GetSafeHwnd());
+    EXPECT_EQ(owner.relayed[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    relay.DestroyWindow();
+    owner.DestroyWindow();
+    tips.DestroyWindow();
+    box.DestroyWindow();
+    host.DestroyWindow();
 }
 
 } // namespace surveysheet_test
