@@ -9,6 +9,7 @@
 #include "engine/schema/tTableRows.h"
 #include "engine/units/tConvert.h"
 #include "platform/mfc/ToolTip.h"
+#include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
@@ -108,4 +109,36 @@ void tVectorSolutionComboBox::SetToolTip(CToolTipCtrl* tips)
 void tVectorSolutionComboBox::UpdateTip()
 {
     if (m_pTips && m_pTips->GetSafeHwnd()) m_pTips->UpdateTipText(TipText(GetCurSel()).GetString(), this);
+}
+
+LRESULT tVectorSolutionComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == RelayEventMessage()) return OnRelayEvent(reinterpret_cast<const MSG*>(wParam));
+    if (message == WM_CTLCOLORLISTBOX && m_pTips) {
+        const auto list = reinterpret_cast<HWND>(lParam);
+        if (list && m_relay.GetSafeHwnd() != list) {
+            if (m_relay.GetSafeHwnd()) m_relay.UnsubclassWindow();
+            if (m_relay.SubclassWindow(list)) {
+                m_relay.SetOwner(this);
+                m_pTips->SetMaxTipWidth(32767);
+                m_pTips->AddTool(&m_relay, "");
+                m_pTips->Activate(FALSE);
+            }
+        }
+    }
+    return CComboBox::WindowProc(message, wParam, lParam);
+}
+
+LRESULT tVectorSolutionComboBox::OnRelayEvent(const MSG* relayed)
+{
+    if (!relayed || !m_pTips || !m_pTips->GetSafeHwnd()) return 0;
+    CWnd* list = relayed->hwnd == m_relay.GetSafeHwnd() ? static_cast<CWnd*>(&m_relay) : CWnd::FromHandle(relayed->hwnd);
+    if (!list) return 0;
+    const LRESULT hit = list->SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(relayed->pt.x, relayed->pt.y));
+    const tString text = HIWORD(static_cast<DWORD>(hit)) ? tString() : TipText(LOWORD(static_cast<DWORD>(hit)));
+    m_pTips->UpdateTipText(text.GetString(), list);
+    m_pTips->Activate(text.IsEmpty() ? FALSE : TRUE);
+    // (The platform's tool tip has no z-order to raise it in.)
+    m_pTips->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(relayed));
+    return 0;
 }

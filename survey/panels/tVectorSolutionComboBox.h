@@ -33,7 +33,16 @@ public:
     void SetToolTip(CToolTipCtrl* tips);
     void UpdateTip();
 
+    // The window the list's mouse messages come from (null before the list first paints).
+    CWnd* RelayWindow() { return m_relay.GetSafeHwnd() ? &m_relay : nullptr; }
+
+protected:
+    // "Lumaric_RelayEvent": the tip of the list item under the mouse. WM_CTLCOLORLISTBOX of a
+    // list not yet seen: the relay window subclasses it (while a tool tip control is set).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    LRESULT OnRelayEvent(const MSG* relayed);
     tRelayToolTipWnd m_relay;
     CToolTipCtrl* m_pTips = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/ToolTip.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
 #include "engine/db/tTableQuery.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -602,6 +604,30 @@ TEST_F(SurveySheetTest, VectorComboBoxListsTheVectorsOfABaselineWithTheirSolutio
     CString shown;
     tips.GetText(shown, &box);
     EXPECT_EQ(std::string(shown.GetString()), tip);
+
+    // The drop-down list (a list box standing in for it) paints: the relay window takes its mouse
+    // messages, and the tip follows the item under the mouse.
+    CListBox list;
+    ASSERT_TRUE(list.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 30, 200, 130), &host, 1702));
+    for (int i = 0; i < box.GetCount(); ++i) list.AddString(box.GetLBText(i));
+    EXPECT_EQ(list.SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 20)), MAKELPARAM(1, 0));
+    EXPECT_EQ(list.SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 90)), MAKELPARAM(2, 1)) << "below the last item";
+    box.SendMessage(WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    ASSERT_NE(box.RelayWindow(), nullptr);
+    EXPECT_FALSE(tips.IsActive());
+    const int row = CListBox::kItemHeight;
+    struct Hover {
+        int y;
+        bool tipped;
+    };
+    for (const Hover& h : {Hover{2 * row + 3, true}, Hover{row + 3, false}, Hover{5 * row, false}, Hover{2 * row + 1, true}}) {
+        list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, h.y));
+        CString over;
+        tips.GetText(over, box.RelayWindow());
+        EXPECT_EQ(std::string(over.GetString()), h.tipped ? tip : std::string()) << h.y;
+        EXPECT_EQ(tips.IsActive() != FALSE, h.tipped) << h.y;
+        EXPECT_EQ(tips.IsTipShown() != FALSE, h.tipped) << h.y;
+    }
     box.LoadVectors(empty);
     EXPECT_EQ(box.GetCount(), 0);
     EXPECT_EQ(box.GetCurSel(), -1);
@@ -624,6 +650,7 @@ TEST_F(SurveySheetTest, VectorComboBoxListsTheVectorsOfABaselineWithTheirSolutio
     owner.DestroyWindow();
     tips.DestroyWindow();
     box.DestroyWindow();
+    list.DestroyWindow();
     host.DestroyWindow();
 }
 
