@@ -1,6 +1,7 @@
 #include "desktop/shell/tTestMenu.h"
 
 #include "components/desktopfw/app/tImageSelector.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "desktop/shell/tMainFrame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
@@ -15,7 +16,7 @@ constexpr UINT kTestQualityIds[] = {1810, 1808, 1809};
 
 std::function<CWnd*()>& tTestMenu::PropertyFrame()
 {
-    static std::function<CWnd*()> frame;
+    static std::function<CWnd*()> frame = [] { return tPropertyDialogFrame::Self(); };
     return frame;
 }
 

@@ -18,6 +18,7 @@ public:
     // next sibling); null when nothing matches.
     static CWnd* FindDescendantById(CWnd* window, UINT id);
     static CWnd* FindDescendantByClass(CWnd* window, const char* className);
-    // The property window the panels live in; none until the property panels are built.
+    // The property window the panels live in (the framework's property window unless a test sets
+    // another).
     static std::function<CWnd*()>& PropertyFrame();
 };

@@ -1,6 +1,7 @@
 #include "platform/gdi/DrawControls.h"
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/SysColor.h"
 
 #include <string>
@@ -123,6 +124,37 @@ BOOL DrawState(CDC* dc, int x, int y, int cx, int cy, CBitmap* bitmap, UINT flag
             if ((scaled->Pixel(px, py) & 0xFFFFFFu) != 0xFFFFFFu) at(px, py) = shadow;
     gdidrawcontrols::BlitBits(dc, x, y, out->width, out->height, out);
     return TRUE;
+}
+
+BOOL DrawState(CDC* dc, int x, int y, int cx, int cy, const Icon* icon, UINT flags)
+{
+    if (!dc || !icon || (flags & 0x000F) != DST_ICON || icon->Width() <= 0 || icon->Height() <= 0) return FALSE;
+    if (cx <= 0) cx = icon->Width();
+    if (cy <= 0) cy = icon->Height();
+    if (!(flags & DSS_DISABLED)) return DrawIcon(dc, x, y, cx, cy, *icon);
+    // Embossed: the opaque pixels as a highlight one pixel down and right, then as a shadow in
+    // place; the rest stays transparent.
+    auto shared = std::make_shared<Bitmap>(icon->mask);
+    const std::shared_ptr<Bitmap> mask = CopyImage(shared, cx, cy, LR_DEFAULTCOLOR);
+    if (!mask) return FALSE;
+    Icon out;
+    out.mask.width = out.colour.width = cx + 1;
+    out.mask.height = out.colour.height = cy + 1;
+    const size_t n = static_cast<size_t>(cx + 1) * static_cast<size_t>(cy + 1);
+    out.mask.pixels.assign(n, 0xFFFFFFu);
+    out.colour.pixels.assign(n, 0);
+    const auto paint = [&](int dx, int dy, std::uint32_t colour) {
+        for (int py = 0; py < cy; ++py)
+            for (int px = 0; px < cx; ++px)
+                if ((mask->Pixel(px, py) & 0xFFFFFFu) == 0) {
+                    const size_t at = static_cast<size_t>(py + dy) * static_cast<size_t>(cx + 1) + static_cast<size_t>(px + dx);
+                    out.mask.pixels[at] = 0;
+                    out.colour.pixels[at] = colour;
+                }
+    };
+    paint(1, 1, gdidrawcontrols::ToPixel(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    paint(0, 0, gdidrawcontrols::ToPixel(GetSysColor(COLOR_BTNSHADOW)));
+    return DrawIcon(dc, x, y, cx + 1, cy + 1, out);
 }
 
 BOOL DrawState(CDC* dc, int x, int y, const char* text, UINT flags)

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct Icon;
+
 // DrawFrameControl kinds and states.
 inline constexpr UINT DFC_BUTTON = 4;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
@@ -41,6 +43,9 @@ BOOL DrawFrameControl(CDC* dc, LPRECT rect, UINT type, UINT state);
 // shadow colour in place.
 BOOL DrawState(CDC* dc, int x, int y, int cx, int cy, CBitmap* bitmap, UINT flags);
 BOOL DrawState(CDC* dc, int x, int y, const char* text, UINT flags);
+// Draws an icon (DST_ICON) at x, y in cx by cy pixels (0: its own size) through its mask. With
+// DSS_DISABLED its opaque pixels are embossed as a bitmap's are; the transparent ones stay clear.
+BOOL DrawState(CDC* dc, int x, int y, int cx, int cy, const Icon* icon, UINT flags);
 
 // A copy of the bitmap with each colour of the map replaced (exact match of red, green and blue);
 // null for an empty bitmap.

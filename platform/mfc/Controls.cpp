@@ -2,6 +2,8 @@
 #include "platform/mfc/Controls.h"
 
 #include "platform/mfc/UiResources.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1374,4 +1376,19 @@ BOOL CDateTimeCtrl::AdoptState(CWnd& from)
     m_bNone = o->m_bNone;
     m_strFormat = o->m_strFormat;
     return TRUE;
+}
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LB_GETITEMHEIGHT) return kItemHeight;
+    if (message == LB_ITEMFROMPOINT) {
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        CRect client;
+        GetClientRect(&client);
+        if (GetCount() == 0) return MAKELPARAM(0, 1);
+        const int row = y < 0 ? 0 : y / kItemHeight;
+        const bool outside = y < 0 || row >= GetCount() || x < 0 || x >= client.Width();
+        return MAKELPARAM(std::min(row, GetCount() - 1), outside ? 1 : 0);
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -203,6 +203,14 @@ public:
     BOOL AdoptState(CWnd& from) override;
     const char* ControlKind() const override { return "list"; }
 
+    // The height of every item (the list shows its items from the first, in rows of this height).
+    static constexpr int kItemHeight = 16;
+
+protected:
+    // LB_GETITEMHEIGHT; LB_ITEMFROMPOINT (lParam the point in the client area): the index of the
+    // item in that row (the nearest one), high word 1 when the point lies outside every item.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     CListBoxItems m_list;
     int m_nCurSel = -1;

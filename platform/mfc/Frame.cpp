@@ -227,16 +227,33 @@ BOOL CToolBar::LoadToolBar(UINT id)
     return TRUE;
 }
 
+BOOL CToolBar::LoadBitmap(UINT id)
+{
+    const std::string* file = CUiResources::FindBitmap(id);
+    if (!file) return FALSE;
+    const std::optional<DibBlock> dib = ReadBmpFile(*file);
+    std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+    CBitmap strip;
+    CImageList images;
+    if (!bits || !strip.Attach(std::shared_ptr<Bitmap>(std::move(bits))) ||
+        !images.Create(m_buttonSize.cx, m_buttonSize.cy, ILC_COLOR24 | ILC_MASK, 0, 0) ||
+        images.Add(&strip, RGB(192, 192, 192)) < 0)
+        return FALSE;
+    m_images = std::move(images);
+    NotifyObserver(WNDCHANGE_BUTTONS);
+    return TRUE;
+}
+
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
-    if (count < 0 || (count > 0 && !ids)) return FALSE;
+    if (count < 0) return FALSE;
     m_buttons.clear();
     int image = 0;
     for (int i = 0; i < count; ++i) {
         Button b;
-        b.id = ids[i];
-        b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
-        if (ids[i] != ID_SEPARATOR) b.image = image++;
+        b.id = ids ? ids[i] : ID_SEPARATOR;
+        b.style = b.id == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+        if (b.id != ID_SEPARATOR) b.image = image++;
         m_buttons.push_back(b);
     }
     NotifyObserver(WNDCHANGE_BUTTONS);
@@ -284,7 +301,10 @@ void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int width)
     Button& b = m_buttons[static_cast<size_t>(index)];
     b.id = id;
     b.style = style;
-    if (style & TBBS_SEPARATOR) b.width = std::max(0, width);
+    if (style & TBBS_SEPARATOR)
+        b.width = std::max(0, width);
+    else
+        b.image = width;
     NotifyObserver(WNDCHANGE_BUTTONS);
 }
 

@@ -170,7 +170,12 @@ public:
     // button face and is not drawn). FALSE when there is no tool bar of that id, or when its bitmap
     // cannot be read or holds fewer images than the bar has buttons.
     BOOL LoadToolBar(UINT id);
+    // The button images from a bitmap resource: one strip, left to right, in the bar's button
+    // size, light grey 0xC0C0C0 not drawn; the buttons are not changed. FALSE (images unchanged)
+    // when there is no bitmap of that id or it cannot be read.
+    BOOL LoadBitmap(UINT id);
     // Buttons by command id; ID_SEPARATOR makes a separator. The buttons take the images in order.
+    // Without ids, count separators to be given their commands by SetButtonInfo.
     BOOL SetButtons(const UINT* ids, int count);
     int GetCount() const override { return static_cast<int>(m_buttons.size()); }
     UINT GetItemID(int index) const;
@@ -179,6 +184,7 @@ public:
     void SetButtonStyle(int index, UINT style);
     // Id, style and width of a button; the width counts for separators only (8 pixels unless set).
     void GetButtonInfo(int index, UINT& id, UINT& style, int& width) const;
+    // The last value is a separator's width, or the image index of a button.
     void SetButtonInfo(int index, UINT id, UINT style, int width);
     // The rectangle of a button in the bar's client area, laid out in one row (or in rows of the
     // last dynamic layout's width when the bar floats).

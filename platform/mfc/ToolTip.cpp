@@ -2,6 +2,7 @@
 #include "platform/mfc/ToolTip.h"
 
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WinCtrl.h"
 
 #include <algorithm>
 
@@ -19,6 +20,22 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == TTM_ACTIVATE) {
         Activate(wParam != 0);
+        return 0;
+    }
+    if (message == TTM_RELAYEVENT) {
+        // A mouse move over a tool's window shows its tip at the point; a button hides it.
+        const auto* relayed = reinterpret_cast<const MSG*>(lParam);
+        if (relayed && relayed->message == WM_MOUSEMOVE) {
+            // The tool's own window object (a window subclassed by another object is found by its
+            // handle among the tools).
+            CWnd* wnd = nullptr;
+            for (const Tool& tool : tools_)
+                if (tool.wnd && tool.wnd->GetSafeHwnd() == relayed->hwnd) wnd = tool.wnd;
+            if (!wnd) wnd = CWnd::FromHandle(relayed->hwnd);
+            if (wnd) Hover(wnd, CPoint(relayed->pt.x, relayed->pt.y));
+        } else if (relayed && (relayed->message == WM_LBUTTONDOWN || relayed->message == WM_LBUTTONUP)) {
+            Pop();
+        }
         return 0;
     }
     if (message == TTM_ADDTOOLA) {

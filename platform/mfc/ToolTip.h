@@ -28,7 +28,8 @@ public:
     };
 
     BOOL Create(CWnd* parent, DWORD style = 0);
-    // The control's messages: TTM_ACTIVATE (wParam) and TTM_ADDTOOLA (lParam a TOOLINFOA: the
+    // The control's messages: TTM_ACTIVATE (wParam), TTM_RELAYEVENT (lParam a MSG of a tool's
+    // window: a mouse move hovers there, a left button hides the tip) and TTM_ADDTOOLA (lParam a TOOLINFOA: the
     // tool's window by handle, its id, rectangle and text, or a string number below 0x10000 with
     // a module; answers whether the tool was added).
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -182,7 +182,8 @@ public:
             else if (head == "menu") ok = Menu(line);
             else if (head == "accelerators") ok = Accelerators(line);
             else if (head == "toolbar") ok = ToolBar(line);
-            else if (head == "bitmap") ok = BitmapLine(line);
+            else if (head == "bitmap") ok = FileLine(line, "bitmap", out_.bitmaps);
+            else if (head == "icon") ok = FileLine(line, "icon", out_.icons);
             else if (head == "intarray") ok = IntArrayLine(line);
             else if (head == "version") ok = VersionLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
@@ -484,20 +485,22 @@ private:
         return true;
     }
 
-    bool BitmapLine(const UiLine& line)
+    // A bitmap or icon line: the id and its file, named relative to the .ui file's folder.
+    bool FileLine(const UiLine& line, const std::string& kind, std::map<UINT, std::string>& into)
     {
         UINT id = 0;
         CString file;
-        if (line.tokens.size() != 3) return Fail(line, "a bitmap is: bitmap <id> \"<file>\"");
+        const std::string article = kind == "icon" ? "an " : "a ";
+        if (line.tokens.size() != 3) return Fail(line, article + kind + " is: " + kind + " <id> \"<file>\"");
         if (!Id(line, 1, id) || !Text(line, 2, file)) return false;
-        if (file.IsEmpty()) return Fail(line, "a bitmap needs a file name");
-        if (out_.bitmaps.count(id)) return Fail(line, "bitmap " + std::to_string(id) + " appears twice");
+        if (file.IsEmpty()) return Fail(line, article + kind + " needs a file name");
+        if (into.count(id)) return Fail(line, kind + " " + std::to_string(id) + " appears twice");
         std::string path = file.GetString();
         if (path[0] != '/') {
             const size_t slash = origin_.rfind('/');
             if (slash != std::string::npos) path = origin_.substr(0, slash + 1) + path;
         }
-        out_.bitmaps[id] = path;
+        into[id] = path;
         return true;
     }
 
@@ -601,6 +604,12 @@ const std::string* CUiResourceFile::FindBitmap(UINT id) const
     return it == bitmaps.end() ? nullptr : &it->second;
 }
 
+const std::string* CUiResourceFile::FindIcon(UINT id) const
+{
+    auto it = icons.find(id);
+    return it == icons.end() ? nullptr : &it->second;
+}
+
 const std::vector<int>* CUiResourceFile::FindIntArray(const std::string& name) const
 {
     auto it = intArrays.find(name);
@@ -642,6 +651,7 @@ const CMenuRes* CUiResources::FindMenu(UINT id) { return UiFind(&CUiResourceFile
 const CAcceleratorRes* CUiResources::FindAccelerators(UINT id) { return UiFind(&CUiResourceFile::FindAccelerators, id); }
 const CToolBarRes* CUiResources::FindToolBar(UINT id) { return UiFind(&CUiResourceFile::FindToolBar, id); }
 const std::string* CUiResources::FindBitmap(UINT id) { return UiFind(&CUiResourceFile::FindBitmap, id); }
+const std::string* CUiResources::FindIcon(UINT id) { return UiFind(&CUiResourceFile::FindIcon, id); }
 
 void CUiResources::Reset()
 {

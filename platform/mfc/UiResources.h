@@ -30,6 +30,8 @@
 //   bitmap <id> "<file>"                         a BMP file, named relative to the folder of the
 //                                                .ui file; a tool bar takes the bitmap of its own
 //                                                id as its button images (one strip, left to right)
+//   icon <id> "<file>"                           an icon file (.ico, one or more sizes), named as a
+//                                                bitmap's file is
 //   intarray <name> <values...>                  a named array of signed 16-bit integers (none or
 //                                                more values, -32768 to 32767)
 //   version <a> <b> <c> <d> "<text>"             the library's version (four numbers 0 to 65535)
@@ -137,6 +139,8 @@ public:
     const CToolBarRes* FindToolBar(UINT id) const;
     // The path of a bitmap resource's file; null when the file names no bitmap of that id.
     const std::string* FindBitmap(UINT id) const;
+    // The path of an icon resource's file; null when the file names no icon of that id.
+    const std::string* FindIcon(UINT id) const;
     // A defined name's number; false when the file does not define it.
     bool FindDefine(const std::string& name, UINT& value) const;
     // The values of an integer array by name; null when the file has no such array.
@@ -147,6 +151,7 @@ public:
     std::map<UINT, CAcceleratorRes> accelerators;
     std::map<UINT, CToolBarRes> toolBars;
     std::map<UINT, std::string> bitmaps;  // file paths
+    std::map<UINT, std::string> icons;    // file paths
     std::map<std::string, UINT> defines;
     std::map<std::string, std::vector<int>> intArrays;
     bool hasVersion = false;
@@ -169,6 +174,7 @@ public:
     static const CAcceleratorRes* FindAccelerators(UINT id);
     static const CToolBarRes* FindToolBar(UINT id);
     static const std::string* FindBitmap(UINT id);
+    static const std::string* FindIcon(UINT id);
     // Forgets every file (tests).
     static void Reset();
 };

@@ -223,6 +223,8 @@ inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 // List box messages a combo box's drop-down list answers.
 inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+inline constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 inline constexpr UINT LB_SETCARETINDEX = 0x019E;
 inline constexpr UINT LB_GETCARETINDEX = 0x019F;
 // A list box (a combo box's drop-down list) about to paint asks its parent for its colours.
@@ -256,6 +258,7 @@ struct COMBOBOXEXITEMA {
 // Tool tip control messages ("tooltips_class32").
 inline constexpr UINT TTM_ACTIVATE = 0x0400 + 1;
 inline constexpr UINT TTM_ADDTOOLA = 0x0400 + 4;
+inline constexpr UINT TTM_RELAYEVENT = 0x0400 + 7;
 struct TOOLINFOA {
     UINT cbSize;
     UINT uFlags;

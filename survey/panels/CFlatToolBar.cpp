@@ -14,6 +14,13 @@ BOOL CFlatToolBar::LoadToolBar(UINT id)
     return TRUE;
 }
 
+BOOL CFlatToolBar::LoadBitmap(UINT id)
+{
+    if (!CToolBar::LoadBitmap(id)) return FALSE;
+    ModifyStyle(0, TBSTYLE_FLAT);
+    return TRUE;
+}
+
 LRESULT CFlatToolBar::OnWindowPosChanging(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CToolBar::DefWindowProc(WM_WINDOWPOSCHANGING, wParam, lParam);

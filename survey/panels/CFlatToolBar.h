@@ -8,6 +8,9 @@ class CFlatToolBar : public CToolBar {
 public:
     // The tool bar resource, then the flat style; FALSE (style unchanged) when loading fails.
     BOOL LoadToolBar(UINT id);
+    // The button images of a bitmap resource, then the flat style; FALSE (style unchanged) when
+    // loading fails.
+    BOOL LoadBitmap(UINT id);
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawControls.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/UiResources.h"
 
@@ -33,6 +34,7 @@ int CSXButton::LoadBitmapPair(UINT bitmapId, int width, int height, const COLORR
     if (!normal || !disabled) return 0;
     m_pNormal = std::move(normal);
     m_pDisabled = std::move(disabled);
+    m_pIcon.reset();
     m_nImageWidth = width;
     m_nImageHeight = height;
     Redraw();
@@ -47,6 +49,18 @@ int CSXButton::SetMaskedBitmap(UINT bitmapId, int width, int height, COLORREF ma
 int CSXButton::SetBitmap(UINT bitmapId, int width, int height)
 {
     return LoadBitmapPair(bitmapId, width, height, nullptr);
+}
+
+int CSXButton::SetIcon(UINT iconId, int width, int height)
+{
+    const std::string* file = CUiResources::FindIcon(iconId);
+    std::optional<Icon> icon = file ? ReadIconFile(*file, width, height) : std::nullopt;
+    if (!icon) return 0;
+    m_pIcon = std::make_unique<Icon>(std::move(*icon));
+    m_nImageWidth = width;
+    m_nImageHeight = height;
+    Redraw();
+    return 1;
 }
 
 void CSXButton::Redraw()
@@ -157,13 +171,16 @@ void CSXButton::DrawItem(LPDRAWITEMSTRUCT item)
 
         CString text;
         GetWindowText(text);
-        const bool hasImage = m_pNormal != nullptr;
+        const bool hasImage = m_pIcon != nullptr || m_pNormal != nullptr;
         if (hasImage) {
             int x = m_bAutoPosition ? (text.IsEmpty() ? -1 : r.left + m_nImageMargin) : m_nImageX;
             int y = m_bAutoPosition ? -1 : m_nImageY;
             if (x == -1) x = (client.Width() - m_nImageWidth) / 2;
             if (y == -1) y = (client.Height() - m_nImageHeight) / 2;
-            if (bitmap) DrawState(dc, x + s, y + s, m_nImageWidth, m_nImageHeight, bitmap, DST_BITMAP | look);
+            if (m_pIcon)
+                DrawState(dc, x + s, y + s, m_nImageWidth, m_nImageHeight, m_pIcon.get(), DST_ICON | look);
+            else if (bitmap)
+                DrawState(dc, x + s, y + s, m_nImageWidth, m_nImageHeight, bitmap, DST_BITMAP | look);
         }
         if (!text.IsEmpty()) {
             const CSize extent = dc->GetTextExtent(std::string(text));

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct Icon;
+
 class CSXButton : public CButton {
     DECLARE_DYNAMIC(CSXButton)
 public:
@@ -14,10 +16,14 @@ public:
 
     // The bitmap resource with the mask colour turned into the button face (normal look) and into
     // white (disabled look), sized to width by height; 1 on success, 0 when either form could not
-    // be made (the button keeps its earlier images then).
+    // be made (the earlier bitmaps are gone then; an earlier icon stays). A bitmap loaded
+    // replaces an earlier icon.
     int SetMaskedBitmap(UINT bitmapId, int width, int height, COLORREF mask);
     // The same without colour replacement.
     int SetBitmap(UINT bitmapId, int width, int height);
+    // The icon resource in the size nearest to width by height, scaled to it; it is drawn instead
+    // of any bitmap. 1 on success; 0 when the icon cannot be loaded (the button keeps its images).
+    int SetIcon(UINT iconId, int width, int height);
     // Each answers the previous value and redraws.
     int SetPressedLook(int pressed);
     int SetDefault(int isDefault);
@@ -29,11 +35,13 @@ public:
     CPoint SetTextPosition(int x, int y);
 
     int PressedLook() const { return m_bPressedLook; }
-    bool HasImage() const { return m_pNormal != nullptr; }
+    bool HasImage() const { return m_pIcon != nullptr || m_pNormal != nullptr; }
     CSize ImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
     // The images of the normal and of the disabled look (null before one was loaded).
     const CBitmap* NormalBitmap() const { return m_pNormal.get(); }
     const CBitmap* DisabledBitmap() const { return m_pDisabled.get(); }
+    // The icon (null when none is loaded or a bitmap was loaded after it).
+    const Icon* GetIcon() const { return m_pIcon.get(); }
 
     void DrawItem(LPDRAWITEMSTRUCT item) override;
 
@@ -48,6 +56,7 @@ private:
     int m_nTextY = -1;
     int m_nImageMargin = 4;
     int m_nImageTextGap = 8;
+    std::unique_ptr<Icon> m_pIcon;
     std::unique_ptr<CBitmap> m_pNormal;
     std::unique_ptr<CBitmap> m_pDisabled;
     int m_nImageWidth = 0;

@@ -1,4 +1,5 @@
 #include "survey/shell/tSurveySubSystem.h"
+#include "survey/panels/tSurveyDataInsetSheet.h"
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
@@ -218,4 +219,16 @@ void tSurveySubSystem::OnSystemEvent(tSystemEvent* event)
         return;
     if (seams.deleteCalibrationCoordinates)
         seams.deleteCalibrationCoordinates(nullptr);
+}
+
+void tSurveySubSystem::AddPropertyPanels(tPropertyPanelSheet* sheet)
+{
+    if (!sheet || sheet->Records().size() != 1) return;
+    const tRecordHandle record = sheet->Records().front();
+    if (tSurveyDataInsetSheet::Serves(static_cast<int>(record.TableType()))) sheet->AddPanel(new tSurveyDataInsetSheet(record));
+}
+
+void tSurveySubSystem::AddPropertyPanelInsets(tInsetSheet* sheet)
+{
+    if (sheet && sheet->IsKindOf(RUNTIME_CLASS(tSurveyInsetSheet))) static_cast<tSurveyInsetSheet*>(sheet)->AddInsets();
 }

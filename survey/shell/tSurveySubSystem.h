@@ -34,6 +34,9 @@ public:
     void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     void ViewDefinition(tDynamicArray<tViewDefinition>& views) override;
     void AddProjectPropertiesPages(tProjectPropertiesSheet* sheet) override;
+    // The record sheet of one shown survey record; the insets of every survey sheet.
+    void AddPropertyPanels(tPropertyPanelSheet* sheet) override;
+    void AddPropertyPanelInsets(tInsetSheet* sheet) override;
     int OnIdle(long idleCount) override;
 
     // The workspace the object adds at every open.

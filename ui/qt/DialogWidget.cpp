@@ -363,6 +363,110 @@ void DialogWidget::Build()
         control->SetObserver(this);
         Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
     }
+    AddRunTimeButtons();
+}
+
+QWidget* DialogWidget::widgetForWindow(CWnd* wnd) const
+{
+    auto it = widgets_.find(wnd);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+void DialogWidget::AddRunTimeButtons()
+{
+    if (!dialog_)
+        return;
+    AddRunTimeButtons(*dialog_);
+    // Controls of the template that hold windows of their own (a column of buttons a panel makes).
+    std::vector<CWnd*> hosts;
+    for (const auto& entry : widgets_)
+        if (!runTime_.count(entry.first) && !entry.first->GetChildren().empty())
+            hosts.push_back(entry.first);
+    for (CWnd* control : hosts)
+        AddRunTimeButtons(*control);
+}
+
+void DialogWidget::AddRunTimeButtons(CWnd& container)
+{
+    for (CWnd* child : container.GetChildren()) {
+        if (!child->GetSafeHwnd() || widgets_.count(child))
+            continue;
+        if (auto* panel = dynamic_cast<CDialog*>(child); panel && !child->GetObserver()) {
+            // A dialog inside the dialog: shown by a widget of its own, which follows it.
+            auto* nested = new DialogWidget(*panel, this);
+            nested->setWindowFlags(Qt::Widget);
+            widgets_[child] = nested;
+            runTime_[child] = &container;
+            nested->destroyed_ = [this, child, nested] {
+                widgets_.erase(child);
+                runTime_.erase(child);
+                nested->hide();
+                nested->deleteLater();
+            };
+            PlaceRunTimeChild(*child);
+            nested->setFixedSize(nested->size());
+            nested->setVisible((child->GetStyle() & WS_VISIBLE) != 0);
+            nested->raise();
+            continue;
+        }
+        auto* button = dynamic_cast<CButton*>(child);
+        if (!button)
+            continue;
+        QWidget* w = nullptr;
+        if ((button->GetButtonStyle() & BS_TYPEMASK) == BS_OWNERDRAW) {
+            w = new OwnerDrawnButton(*button, this);
+        } else if (button->IsCheckBox()) {
+            auto* c = new QCheckBox(this);
+            connect(c, &QCheckBox::clicked, this, [this, button] {
+                button->Click();
+                Refresh(*button, WNDCHANGE_VALUE);
+            });
+            w = c;
+        } else if (button->IsRadio()) {
+            auto* r = new QRadioButton(this);
+            r->setAutoExclusive(false);
+            connect(r, &QRadioButton::clicked, this, [this, button] {
+                button->Click();
+                Refresh(*button, WNDCHANGE_VALUE);
+            });
+            w = r;
+        } else {
+            auto* p = new QPushButton(this);
+            p->setAutoDefault(false);
+            connect(p, &QPushButton::clicked, this, [button] { button->Click(); });
+            w = p;
+        }
+        widgets_[child] = w;
+        runTime_[child] = &container;
+        if (const UINT id = static_cast<UINT>(child->GetDlgCtrlID()); id && !byId_.count(id))
+            byId_[id] = w;
+        PlaceRunTimeChild(*child);
+        w->raise();
+        child->SetObserver(this);
+        Refresh(*child, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE);
+    }
+}
+
+void DialogWidget::PlaceRunTimeChild(CWnd& child)
+{
+    auto in = runTime_.find(&child);
+    auto it = widgets_.find(&child);
+    if (in == runTime_.end() || it == widgets_.end())
+        return;
+    // The child's place in its parent's client area, from the parent's widget (the dialog's own
+    // area for the dialog's children); its size is the model's, which paints it.
+    CWnd* container = in->second;
+    QPoint origin(0, 0);
+    if (container != dialog_)
+        if (QWidget* host = widgetForWindow(container))
+            origin = host->geometry().topLeft();
+    // (A window's rectangle on the platform is kept in its parent's client coordinates.)
+    CRect r;
+    child.GetWindowRect(&r);
+    if (dynamic_cast<DialogWidget*>(it->second))
+        it->second->move(origin.x() + r.left, origin.y() + r.top);  // a dialog keeps its template's size
+    else
+        it->second->setGeometry(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
 }
 
 void DialogWidget::Refresh(CWnd& control, UINT changes)
@@ -465,6 +569,10 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
         RefreshDateTime(*picker, *w);
     }
+    if (changes & WNDCHANGE_PAINT)
+        w->update();
+    if ((changes & WNDCHANGE_LAYOUT) && runTime_.count(&control))
+        PlaceRunTimeChild(control);
     refreshDesktopControl(control, *w, changes);
     refreshGridControl(control, *w, changes);
     if ((changes & WNDCHANGE_FOCUS) && CWnd::GetFocus() == &control)
@@ -740,9 +848,17 @@ void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)
         // page by its sheet).
         if ((changes & WNDCHANGE_STATE) && isWindow() && !isModal())
             setVisible(dialog_->IsWindowVisible());
+        // A dialog inside another shows and hides with its own window's style.
+        if ((changes & WNDCHANGE_STATE) && !isWindow())
+            setVisible((dialog_->GetStyle() & WS_VISIBLE) != 0);
+        if (changes & WNDCHANGE_LAYOUT)
+            AddRunTimeButtons();
         return;
     }
     Refresh(wnd, changes);
+    // A control that made windows of its own since (a panel's buttons) gets them shown.
+    if ((changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) && !runTime_.count(&wnd))
+        AddRunTimeButtons();
 }
 
 void DialogWidget::WindowDestroyed(CWnd& wnd)
@@ -750,11 +866,26 @@ void DialogWidget::WindowDestroyed(CWnd& wnd)
     if (&wnd == dialog_) {
         Unbind();
         dialog_ = nullptr;
+        if (destroyed_) {
+            const std::function<void()> tell = std::move(destroyed_);
+            tell();
+        }
         return;
     }
     auto it = widgets_.find(&wnd);
     if (it != widgets_.end()) {
         it->second->setEnabled(false);
+        if (runTime_.count(&wnd)) {
+            // Its model goes: the widget goes too (an owner-drawn one paints through it).
+            for (auto id = byId_.begin(); id != byId_.end(); ++id)
+                if (id->second == it->second) {
+                    byId_.erase(id);
+                    break;
+                }
+            it->second->hide();
+            it->second->deleteLater();
+            runTime_.erase(&wnd);
+        }
         widgets_.erase(it);
     }
 }
@@ -990,12 +1121,32 @@ UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd
             if (wnd->GetSafeHwnd()) wnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(action->data().toUInt(), 0), 0);
         });
     QPoint at(x, y);
-    // A control of a dialog on screen: the menu opens under its widget.
+    // A control of a dialog on screen: the menu opens under its widget, or at the point inside
+    // the widget of a window the control made (a button of a panel) when the point lies on one.
     if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
         DialogWidget* dialog = dynamic_cast<DialogWidget*>(ModelessWidget(*parent));
         if (!dialog) dialog = ActiveDialog();
-        if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
-            at = w->mapToGlobal(QPoint(0, w->height()));
+        if (!dialog || !dialog->widgetForWindow(wnd))
+            // A dialog shown inside another window (a panel of the property window).
+            for (QWidget* any : QApplication::allWidgets())
+                if (auto* shown = dynamic_cast<DialogWidget*>(any); shown && shown->isVisible() && shown->widgetForWindow(wnd)) {
+                    dialog = shown;
+                    break;
+                }
+        bool placed = false;
+        for (CWnd* child : wnd->GetChildren()) {
+            QWidget* w = dialog ? dialog->widgetForWindow(child) : nullptr;
+            CRect r;
+            child->GetWindowRect(&r);
+            if (w && w->isVisible() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) {
+                at = w->mapToGlobal(QPoint(x - r.left, y - r.top));
+                placed = true;
+                break;
+            }
+        }
+        if (!placed)
+            if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
+                at = w->mapToGlobal(QPoint(0, w->height()));
     }
     // Right-aligned: the point is the menu's top-right corner.
     if (flags & TPM_RIGHTALIGN) at.rx() -= popup.sizeHint().width();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QDialog>
 
+#include <functional>
 #include <map>
 
 class CPropertySheet;
@@ -29,6 +30,9 @@ public:
 
     // The widget of a control; null for an id without one.
     QWidget* widgetFor(UINT id) const;
+    // The widget of a window: a control of the template or a button made at run time; null for
+    // one without a widget.
+    QWidget* widgetForWindow(CWnd* wnd) const;
 
 protected:
     void reject() override;
@@ -38,6 +42,13 @@ private:
     void WindowChanged(CWnd& wnd, UINT changes) override;
     void WindowDestroyed(CWnd& wnd) override;
     void Build();
+    // Push buttons and child dialogs (the panels a sheet shows) that the dialog or one of its
+    // controls made at run time (not in the template): each gets a widget at its window's place
+    // inside its parent's widget, a button bound as the template's controls are, a child dialog
+    // as a DialogWidget of its own. Windows already shown are left alone.
+    void AddRunTimeButtons();
+    void AddRunTimeButtons(CWnd& container);
+    void PlaceRunTimeChild(CWnd& child);
     void Refresh(CWnd& control, UINT changes);
     void Unbind();
     // List views, tree controls and date-time pickers.
@@ -53,6 +64,10 @@ private:
     CWnd* dialog_;
     std::map<CWnd*, QWidget*> widgets_;
     std::map<UINT, QWidget*> byId_;
+    // The run-time buttons and child dialogs and the window each lies in.
+    std::map<CWnd*, CWnd*> runTime_;
+    // Called when the dialog's window goes (a child dialog's widget tells its parent's).
+    std::function<void()> destroyed_;
     bool refreshing_ = false;
 };
 

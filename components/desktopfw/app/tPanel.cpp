@@ -127,9 +127,22 @@ void tPanel::ApplyReadOnly()
     }
 }
 
-int tInset::DoToolbarCommand(UINT) { return 0; }
-void tInset::SetupToolbar() {}
+int tInset::DoToolbarCommand(tCompactToolBar&, UINT) { return 0; }
+void tInset::SetupToolbar(tCompactToolBar&) {}
 int tInset::EnableToolbarCommand(UINT) { return 0; }
+
+void tInsetSheet::ShowPanel(unsigned index)
+{
+    tPanelSheet::ShowPanel(index);
+    m_toolBar.Clear();
+    if (auto* inset = dynamic_cast<tInset*>(Panel(CurrentPanel()))) inset->SetupToolbar(m_toolBar);
+}
+
+int tInsetSheet::OnToolbarCommand(UINT command)
+{
+    auto* inset = dynamic_cast<tInset*>(Panel(CurrentPanel()));
+    return inset ? inset->DoToolbarCommand(m_toolBar, command) : 0;
+}
 
 tPanelSheet::~tPanelSheet()
 {
@@ -216,9 +229,12 @@ void tPanelSheet::ShowPanel(unsigned index)
     tPanel* panel = Panel(static_cast<int>(index));
     if (!panel) return;
     if (tPanel* shown = Panel(m_nCurrent); shown && shown != panel && shown->GetSafeHwnd()) shown->ShowWindow(SW_HIDE);
+    const bool made = GetSafeHwnd() && !panel->GetSafeHwnd();
     if (GetSafeHwnd() && !panel->CreatePanel(this)) return;
     m_nCurrent = static_cast<int>(index);
     if (panel->GetSafeHwnd()) panel->ShowWindow(SW_SHOWNORMAL);
+    // The front end learns of a panel window made now.
+    if (made) NotifyObserver(WNDCHANGE_LAYOUT);
 }
 
 void tPanelSheet::OnUpdateToolbarCommand(CCmdUI* ui)
@@ -227,11 +243,8 @@ void tPanelSheet::OnUpdateToolbarCommand(CCmdUI* ui)
     ui->Enable(inset && inset->EnableToolbarCommand(ui->m_nID) ? TRUE : FALSE);
 }
 
-int tPanelSheet::OnToolbarCommand(UINT command)
-{
-    auto* inset = dynamic_cast<tInset*>(Panel(m_nCurrent));
-    return inset ? inset->DoToolbarCommand(command) : 0;
-}
+// Only an inset sheet has a tool bar to run commands of (tInsetSheet::OnToolbarCommand).
+int tPanelSheet::OnToolbarCommand(UINT) { return 0; }
 
 tPropertyPanelSheet::~tPropertyPanelSheet()
 {

@@ -3,6 +3,7 @@
 // panels and shows one at a time; an inset sheet owns the insets added to it, in the order added.
 // The property window (tPropertyDialogFrame) may be read-only: controls registered with
 // DDX_AutoDisable or DDX_AutoReadOnly are then disabled or made read-only.
+#include "components/desktopfw/app/tCompactToolBar.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "engine/records/tRecordHandle.h"
 
@@ -76,9 +77,11 @@ public:
     explicit tInset(UINT idTemplate, CWnd* parent = nullptr) : tPanel(idTemplate, parent) {}
     // The tip shown over the inset's title; empty for none.
     virtual tString TitleTip() const { return tString(); }
-    // Tool bar commands of the sheet that shows the inset; nonzero when handled or enabled.
-    virtual int DoToolbarCommand(UINT command);
-    virtual void SetupToolbar();
+    // The tool bar of the sheet that shows the inset: SetupToolbar gives it the inset's buttons
+    // when the inset becomes current (the bar is empty before); EnableToolbarCommand answers
+    // whether a command is enabled, DoToolbarCommand runs it (nonzero when handled).
+    virtual int DoToolbarCommand(tCompactToolBar& toolbar, UINT command);
+    virtual void SetupToolbar(tCompactToolBar& toolbar);
     virtual int EnableToolbarCommand(UINT command);
 };
 
@@ -129,9 +132,19 @@ public:
     explicit tInsetSheet(UINT idTemplate, CWnd* parent = nullptr) : tPanelSheet(idTemplate, parent) {}
     // Appends and owns the inset; its index is the order of adding.
     int AddInset(tInset* inset) { return AddPanel(inset, true); }
+    // The inset tool bar: the shown inset's buttons.
+    tCompactToolBar& CompactToolBar() { return m_toolBar; }
+    // The shown inset sets up the tool bar afresh.
+    void ShowPanel(unsigned index) override;
+    int OnToolbarCommand(UINT command) override;
+
+private:
+    tCompactToolBar m_toolBar;
 };
 
 // The property window: the panel sheets shown for the selected records.
+inline constexpr UINT WM_PROPERTY_SHOW_CHILD = 2276;
+
 class tPropertyPanelSheet {
 public:
     tPropertyPanelSheet() = default;
@@ -164,6 +177,18 @@ public:
     static int Save();
     // The sheets for the selection; the previous ones are destroyed. Null shows none.
     static void SetPanels(std::unique_ptr<tPropertyPanelSheet> panels);
+    // Shows the records: a tPropertyPanelSheet with them, every subsystem's AddPropertyPanels in
+    // store order, then every subsystem's AddPropertyPanelInsets for each inset sheet, then
+    // SetPanels. The record tree starts afresh with these records.
+    static void ShowRecords(const std::vector<tRecordHandle>& records);
+    // The record added under the record shown (message 2276 to the window, whose parameters are
+    // the addresses of the two handles), then shown; the tree keeps the way back.
+    static void ShowRecordUnder(const tRecordHandle& shown, const tRecordHandle& added);
+    // The parent in the tree of the record shown now; false when it has none.
+    static bool GetParentInTree(tRecordHandle& parent);
+    // The selection of the project changed (system event 8 with the new set): shown while the
+    // window is shown.
+    static void SelectionChanging(const tSelectionSet& selection);
     static tPropertyPanelSheet* Panels();
     // A change of the project's data (the frame subscribes to the project server's changes while
     // its window exists).

@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/RS.h"
 #include "engine/db/tLumaricPublisher.h"
@@ -25,6 +26,22 @@ public:
     // Closing the window hides it; the frame lives until Destroy.
     void OnCancel() override { ShowWindow(SW_HIDE); }
     void OnOK() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROPERTY_SHOW_CHILD) {
+            const auto* shown = reinterpret_cast<const tRecordHandle*>(wParam);
+            const auto* added = reinterpret_cast<const tRecordHandle*>(lParam);
+            if (shown && added) tPropertyDialogFrame::ShowRecordUnder(*shown, *added);
+            return 0;
+        }
+        return tDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The records shown, as a tree: each node knows its parent (-1 at the root).
+struct PropertyTreeNode {
+    tRecordHandle record;
+    int parent = -1;
 };
 
 struct PropertyWindowState {
@@ -33,6 +50,8 @@ struct PropertyWindowState {
     KodrinServer* subscribed = nullptr;
     int updateDepth = 0;
     int heldChanges = 0;
+    std::vector<PropertyTreeNode> tree;
+    int shown = -1;  // the node shown now
 };
 
 PropertyWindowState& PropertyWindow()
@@ -46,12 +65,33 @@ void PropertyWindowHears(void*, tCRUDEvent* event)
     tPropertyDialogFrame::DataChanged(event);
 }
 
+void PropertyWindowHearsSystem(void*, tSystemEvent* event)
+{
+    if (event && event->code == seSelectionChanging && event->data)
+        tPropertyDialogFrame::SelectionChanging(*static_cast<const tSelectionSet*>(event->data));
+}
+
 void PropertyWindowUnsubscribe()
 {
     PropertyWindowState& s = PropertyWindow();
-    if (s.subscribed && s.subscribed == KodrinServer::Server())
+    if (s.subscribed && s.subscribed == KodrinServer::Server()) {
         s.subscribed->CRUDPublisher().Unsubscribe(&s, &PropertyWindowHears);
+        s.subscribed->SystemEventPublisher().Unsubscribe(&s, &PropertyWindowHearsSystem);
+    }
     s.subscribed = nullptr;
+}
+
+// The sheets of the records, made by the subsystems.
+void PropertyWindowBuild(const std::vector<tRecordHandle>& records)
+{
+    auto panels = std::make_unique<tPropertyPanelSheet>();
+    panels->Records() = records;
+    tSubSystemArray& store = tSubSystem::Store();
+    for (int i = 0; i < store.GetSize(); ++i) store[i]->AddPropertyPanels(panels.get());
+    for (int k = 0; k < panels->Count(); ++k)
+        if (auto* insets = dynamic_cast<tInsetSheet*>(panels->Sheet(k)))
+            for (int i = 0; i < store.GetSize(); ++i) store[i]->AddPropertyPanelInsets(insets);
+    tPropertyDialogFrame::SetPanels(std::move(panels));
 }
 
 // Makes the windows of the sheets as children of the property window and shows their best panel.
@@ -62,8 +102,13 @@ void PropertyWindowShowSheets()
     for (int i = 0; i < s.panels->Count(); ++i) {
         tPanelSheet* sheet = s.panels->Sheet(i);
         if (sheet->GetSafeHwnd()) continue;
-        if (sheet->CreatePanel(s.window.get())) sheet->ShowWindow(SW_SHOW);
+        if (sheet->CreatePanel(s.window.get())) {
+            sheet->ShowWindow(SW_SHOW);
+            sheet->UpdateUI();
+        }
     }
+    // The front end learns of the new windows.
+    s.window->NotifyObserver(WNDCHANGE_LAYOUT);
 }
 
 } // namespace
@@ -93,6 +138,7 @@ void tPropertyDialogFrame::Show(bool show)
     if (KodrinServer* server = KodrinServer::Server();
         server && !server->CRUDPublisher().IsASubscriber(&s, &PropertyWindowHears)) {
         server->CRUDPublisher().Subscribe(&s, &PropertyWindowHears);
+        server->SystemEventPublisher().Subscribe(&s, &PropertyWindowHearsSystem);
         s.subscribed = server;
     }
     PropertyWindowShowSheets();
@@ -148,6 +194,52 @@ void tPropertyDialogFrame::Destroy()
     s.window.reset();
     s.updateDepth = 0;
     s.heldChanges = 0;
+    s.tree.clear();
+    s.shown = -1;
+}
+
+void tPropertyDialogFrame::ShowRecords(const std::vector<tRecordHandle>& records)
+{
+    PropertyWindowState& s = PropertyWindow();
+    s.tree.clear();
+    for (const tRecordHandle& record : records) s.tree.push_back({record, -1});
+    s.shown = s.tree.empty() ? -1 : 0;
+    PropertyWindowBuild(records);
+}
+
+void tPropertyDialogFrame::ShowRecordUnder(const tRecordHandle& shown, const tRecordHandle& added)
+{
+    PropertyWindowState& s = PropertyWindow();
+    int parent = -1;
+    if (s.shown >= 0 && s.tree[static_cast<size_t>(s.shown)].record == shown) parent = s.shown;
+    for (int i = 0; parent < 0 && i < static_cast<int>(s.tree.size()); ++i)
+        if (s.tree[static_cast<size_t>(i)].record == shown) parent = i;
+    if (parent < 0) {
+        // A record the tree does not hold becomes a new root.
+        s.tree.push_back({shown, -1});
+        parent = static_cast<int>(s.tree.size()) - 1;
+    }
+    s.tree.push_back({added, parent});
+    s.shown = static_cast<int>(s.tree.size()) - 1;
+    PropertyWindowBuild({added});
+}
+
+bool tPropertyDialogFrame::GetParentInTree(tRecordHandle& parent)
+{
+    const PropertyWindowState& s = PropertyWindow();
+    if (s.shown < 0 || s.shown >= static_cast<int>(s.tree.size())) return false;
+    const int up = s.tree[static_cast<size_t>(s.shown)].parent;
+    if (up < 0) return false;
+    parent = s.tree[static_cast<size_t>(up)].record;
+    return true;
+}
+
+void tPropertyDialogFrame::SelectionChanging(const tSelectionSet& selection)
+{
+    if (!IsShown()) return;
+    std::vector<tRecordHandle> records;
+    for (int i = 0; i < selection.GetSize(); ++i) records.push_back(selection.GetAt(i));
+    ShowRecords(records);
 }
 
 tPWUpdateAction::tPWUpdateAction(int kind) : m_nKind(kind)

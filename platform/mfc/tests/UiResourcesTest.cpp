@@ -88,6 +88,8 @@ TEST(UiResources, DamagedTextIsRefusedWithItsLine)
         {"bitmap 5\n", "t.ui:1: a bitmap is: bitmap <id> \"<file>\""},
         {"bitmap 5 \"\"\n", "t.ui:1: a bitmap needs a file name"},
         {"bitmap 5 \"a.bmp\"\nbitmap 5 \"b.bmp\"\n", "t.ui:2: bitmap 5 appears twice"},
+        {"icon 5\n", "t.ui:1: an icon is: icon <id> \"<file>\""},
+        {"icon 5 \"a.ico\"\nicon 5 \"b.ico\"\n", "t.ui:2: icon 5 appears twice"},
         {"dialog 1 0 0 10 10 \"x\"\nend\ndialog 1 0 0 10 10 \"y\"\nend\n", "t.ui:3: dialog 1 appears twice"},
     };
     for (const auto& c : cases) {
@@ -172,6 +174,27 @@ TEST(UiResources, ToolBarImagesComeFromTheBitmapOfItsId)
         EXPECT_EQ(pixels[static_cast<size_t>(16 * 14 + 15)], 0u) << "the button face is transparent";
     }
     EXPECT_TRUE(bar.GetImageList().ImagePixels(3).empty());
+
+    // LoadBitmap: the images alone, in the bar's button size; the buttons stay. A bitmap that
+    // cannot be read leaves the images as they were.
+    CToolBar plain;
+    const UINT ids[] = {7, 8};
+    ASSERT_TRUE(plain.SetButtons(ids, 2));
+    EXPECT_FALSE(plain.LoadBitmap(61099));
+    EXPECT_FALSE(plain.LoadBitmap(61012));
+    EXPECT_TRUE(plain.LoadBitmap(61010));
+    EXPECT_EQ(plain.GetImageList().GetImageCount(), 3);
+    EXPECT_EQ(plain.GetCount(), 2);
+    EXPECT_FALSE(plain.LoadBitmap(61013));
+    EXPECT_EQ(plain.GetImageList().GetImageCount(), 3);
+    EXPECT_EQ(plain.GetImageList().ImagePixels(1)[17], 0xFF000000u | marks[1]);
+
+    // Icons are named beside the .ui file too.
+    const CUiResourceFile* icons = CUiResources::AddText("icon 61020 \"face.ico\"\n", dir.file("icons.ui"), &error);
+    ASSERT_NE(icons, nullptr) << error;
+    ASSERT_NE(CUiResources::FindIcon(61020), nullptr);
+    EXPECT_EQ(*CUiResources::FindIcon(61020), dir.file("face.ico"));
+    EXPECT_EQ(CUiResources::FindIcon(61010), nullptr);
 }
 
 } // namespace

@@ -4,21 +4,25 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawControls.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
+#include "testing/IcoBytes.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace sxbutton_test {
 
 constexpr UINT kFace = 7001;
+constexpr UINT kIcon = 7002;
 
 // Records one WM_DRAWITEM of a button.
 struct Drawing {
@@ -86,7 +90,19 @@ protected:
         const std::optional<DibBlock> dib = BitmapToDIB(&face, nullptr);
         ASSERT_TRUE(dib && WriteBmpFile(file, *dib));
         std::string error;
-        ASSERT_NE(CUiResources::AddText("bitmap 7001 \"" + file + "\"\n", dir_.file("b.ui"), &error), nullptr) << error;
+        // An icon in two sizes, its left column clear.
+        suite_testing::IcoImage small;
+        small.colour = [](int, int) { return 0x008000u; };
+        small.clear = [](int x, int) { return x == 0; };
+        suite_testing::IcoImage large = small;
+        large.width = large.height = 32;
+        const std::vector<std::uint8_t> ico = suite_testing::IcoFile({small, large});
+        std::ofstream(dir_.file("face.ico"), std::ios::binary).write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+        dir_.write("garbage.ico", "no icon at all");
+        ASSERT_NE(CUiResources::AddText("bitmap 7001 \"" + file + "\"\nicon 7002 \"face.ico\"\nicon 7003 \"garbage.ico\"\n",
+                                        dir_.file("b.ui"), &error),
+                  nullptr)
+            << error;
         ASSERT_TRUE(parent_.Create(nullptr, "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
     }
     void TearDown() override
@@ -248,6 +264,40 @@ TEST_F(SXButtonTest, MissingBitmapKeepsTheEarlierImage)
     EXPECT_EQ(b.NormalBitmap()->GetBits()->Pixel(0, 0) & 0xFFFFFFu, 0xC0C0C0u) << "unmapped";
 }
 
+// An icon is drawn through its mask (AND, then XOR) in place of any bitmap, centred like one; a
+// bitmap loaded afterwards takes its place again.
+TEST_F(SXButtonTest, IconIsDrawnInPlaceOfTheBitmap)
+{
+    CSXButton b;
+    Make(b, "", CRect(0, 0, 60, 24));
+    EXPECT_EQ(b.SetIcon(7099, 16, 16), 0) << "no such icon";
+    EXPECT_EQ(b.SetIcon(7003, 16, 16), 0) << "a file that is no icon";
+    EXPECT_EQ(b.GetIcon(), nullptr);
+    ASSERT_EQ(b.SetIcon(kIcon, 20, 20), 1);
+    ASSERT_NE(b.GetIcon(), nullptr);
+    EXPECT_EQ(b.ImageSize(), CSize(20, 20));
+    EXPECT_EQ(b.GetIcon()->Width(), 20) << "the 16-pixel image scaled";
+    Drawing d;
+    const std::vector<std::string> calls = Starting(d.Draw(b, ODA_DRAWENTIRE, 0, CRect(0, 0, 60, 24)), "Blit");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("Blit (20,2,40,22) from 20x20", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find("rop=008800C6"), std::string::npos) << "the mask ANDed: " << calls[0];
+    EXPECT_NE(calls[1].find("rop=00660046"), std::string::npos) << "the colours XORed: " << calls[1];
+    // Disabled: embossed, one pixel larger; the failed loads above left the icon alone.
+    const std::vector<std::string> disabled = Starting(d.Draw(b, ODA_DRAWENTIRE, ODS_DISABLED, CRect(0, 0, 60, 24)), "Blit");
+    ASSERT_EQ(disabled.size(), 2u);
+    EXPECT_NE(disabled[0].find("from 21x21"), std::string::npos) << disabled[0];
+    EXPECT_EQ(b.SetIcon(7099, 16, 16), 0);
+    EXPECT_NE(b.GetIcon(), nullptr) << "a failed load keeps the icon";
+    // With text the icon sits at the margin.
+    b.SetWindowText("Go");
+    EXPECT_EQ(Corner(Starting(d.Draw(b, ODA_DRAWENTIRE, 0, CRect(0, 0, 60, 24)), "Blit"), "Blit"), CPoint(4, 2));
+    ASSERT_EQ(b.SetMaskedBitmap(kFace, 16, 16, RGB(192, 192, 192)), 1);
+    EXPECT_EQ(b.GetIcon(), nullptr);
+    EXPECT_EQ(Starting(d.Draw(b, ODA_DRAWENTIRE, 0, CRect(0, 0, 60, 24)), "Blit").size(), 1u);
+    b.DestroyWindow();
+}
+
 // The flat tool bar's update object.
 class CheckTarget : public CFrameWnd {
 public:
@@ -310,6 +360,36 @@ TEST(FlatToolBarTest, LoadingAddsTheFlatStyleOnlyOnSuccess)
     EXPECT_TRUE(bar.LoadToolBar(7100));
     EXPECT_TRUE(bar.GetStyle() & TBSTYLE_FLAT);
     EXPECT_EQ(bar.GetCount(), 3);
+    bar.DestroyWindow();
+    parent.DestroyWindow();
+    CUiResources::Reset();
+}
+
+TEST(FlatToolBarTest, LoadingABitmapAddsTheFlatStyleOnlyOnSuccess)
+{
+    CUiResources::Reset();
+    suite_testing::TempDir dir;
+    Bitmap strip;
+    strip.width = 32;
+    strip.height = 15;
+    strip.pixels.assign(32 * 15, 0xC0C0C0u);
+    const std::optional<DibBlock> dib = BitmapToDIB(&strip, nullptr);
+    ASSERT_TRUE(dib && WriteBmpFile(dir.file("strip.bmp"), *dib));
+    dir.write("garbage.bmp", "BM no bitmap");
+    std::string error;
+    ASSERT_NE(CUiResources::AddText("bitmap 7200 \"strip.bmp\"\nbitmap 7201 \"garbage.bmp\"\n", dir.file("bar.ui"), &error), nullptr)
+        << error;
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    CFlatToolBar bar;
+    ASSERT_TRUE(bar.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE800));
+    for (UINT missing : {7299u, 7201u}) {
+        EXPECT_FALSE(bar.LoadBitmap(missing)) << missing;
+        EXPECT_FALSE(bar.GetStyle() & TBSTYLE_FLAT) << missing;
+    }
+    EXPECT_TRUE(bar.LoadBitmap(7200));
+    EXPECT_TRUE(bar.GetStyle() & TBSTYLE_FLAT);
+    EXPECT_EQ(bar.GetImageList().GetImageCount(), 2);
     bar.DestroyWindow();
     parent.DestroyWindow();
     CUiResources::Reset();

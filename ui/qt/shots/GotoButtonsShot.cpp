@@ -8,8 +8,8 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/panels/tGotoButtonPanel.h"
+#include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
-#include "ui/qt/OwnerDrawnButton.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -17,14 +17,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace gotoshot {
 
@@ -96,35 +93,19 @@ int Shot(const char* file, int hold)
     sheet.ShowWindow(SW_SHOWNORMAL);
     sheet.ShowPanel(0);
 
-    // The panel's column on screen: one owner-drawn widget per button, at the panel's place.
-    QWidget window;
+    // The sheet on screen as the front end shows a dialog: its template's controls and the
+    // buttons the goto panel made inside control 1831, each painted by its model.
+    uiqt::DialogWidget window(sheet);
     window.setWindowTitle(QStringLiteral("Point 1001"));
-    window.resize(260, 200);
     auto* inset = new QLabel(QStringLiteral("  Point summary inset shown"), &window);
-    inset->resize(200, 24);
-    auto* column = new QWidget(&window);
-    // The column stands at the top-left corner of the screen, where the model's buttons are, so
-    // that the menu opens under the button pressed.
-    CRect panel;
-    sheet.goto_.GetClientRect(&panel);
-    column->setGeometry(0, 0, panel.Width(), panel.Height());
-    inset->move(panel.Width() + 16, 8);
-    const int row = panel.Height() / sheet.goto_.ButtonCount();
-    std::vector<uiqt::OwnerDrawnButton*> buttons;
-    for (int i = 0; i < sheet.goto_.ButtonCount(); ++i)
-    {
-        buttons.push_back(new uiqt::OwnerDrawnButton(sheet.goto_.Button(i), column));
-        buttons.back()->move(0, i * row);
-    }
-    const auto sync = [&] {
-        for (auto* b : buttons) b->Sync();
-    };
-    sync();
+    inset->setGeometry(8, 8, 200, 24);
     window.move(0, 0);
     window.show();
-    std::printf("buttons shown: %d, pressed: summary %d, observations %d\n",
-                static_cast<int>(std::count_if(buttons.begin(), buttons.end(), [](auto* b) { return b->isVisibleTo(b->parentWidget()); })),
-                sheet.goto_.Button(0).PressedLook(), sheet.goto_.Button(2).PressedLook());
+    int shown = 0;
+    for (int i = 0; i < sheet.goto_.ButtonCount(); ++i)
+        if (QWidget* w = window.widgetForWindow(&sheet.goto_.Button(i)); w && w->isVisibleTo(&window)) ++shown;
+    std::printf("buttons shown: %d, pressed: summary %d, observations %d\n", shown, sheet.goto_.Button(0).PressedLook(),
+                sheet.goto_.Button(2).PressedLook());
 
     int code = 0;
     QTimer::singleShot(hold, [&] {
@@ -134,7 +115,8 @@ int Shot(const char* file, int hold)
             screen->grabWindow(0, 0, 0, 420, 320).save(before);
         }
         // The menu of the two observations opens under the observations button; the picture is
-        // taken while it is open, then it closes without a choice.
+        // taken while it is open, then it closes without a choice (the observation last
+        // highlighted stays shown).
         QTimer::singleShot(hold, [&] {
             QScreen* screen = QGuiApplication::primaryScreen();
             if (!screen || !screen->grabWindow(0, 0, 0, 420, 320).save(QString::fromUtf8(file))) {
@@ -145,7 +127,6 @@ int Shot(const char* file, int hold)
                 if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) m->close();
         });
         sheet.goto_.OnGoto(IDC_GOTO_FIRST + 2);
-        sync();
         std::printf("shown after the menu closed: %d\n", sheet.CurrentPanel());
         QApplication::quit();
     });

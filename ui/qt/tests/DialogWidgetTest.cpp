@@ -6,6 +6,7 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <functional>
@@ -336,4 +338,120 @@ TEST_F(DialogWidgetTest, AWizardGoesNextBackAndFinish)
     EXPECT_EQ(sheet.DoModal(), static_cast<INT_PTR>(ID_WIZFINISH));
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 2}));
     EXPECT_EQ(name.m_name, "Ridge road");
+}
+
+namespace dialogwidget_runtime_buttons {
+
+constexpr UINT kDialog = 320;
+constexpr UINT kColumn = 3201;
+
+const char* const kTemplate = R"(
+dialog 320 0 0 160 100 "Column"
+  static 3201 100 4 40 80 ""
+  button 2    10 80 40 14 "Cancel" tabstop
+end
+)";
+
+// Paints its rectangle in its colour.
+class ColourButton : public CButton {
+public:
+    COLORREF colour = RGB(255, 0, 0);
+    void DrawItem(LPDRAWITEMSTRUCT item) override { CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, colour); }
+};
+
+// A window of the template that makes its buttons when it is bound: two owner-drawn ones in rows
+// and a plain push button below them; it counts their commands.
+class Column : public CWnd {
+public:
+    ColourButton first, second;
+    CButton more, late;
+    std::vector<UINT> commands;
+    void PreSubclassWindow() override
+    {
+        first.Create(nullptr, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 40, 20), this, 3301);
+        second.Create(nullptr, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 20, 40, 40), this, 3302);
+        more.Create(nullptr, "More", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 44, 40, 60), this, 3303);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+class ColumnDialog : public CDialog {
+public:
+    ColumnDialog() : CDialog(kDialog) {}
+    Column column;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kColumn, column); }
+};
+
+} // namespace dialogwidget_runtime_buttons
+
+TEST_F(DialogWidgetTest, ButtonsAControlMakesAtRunTimeShowInItsPlaceAndWork)
+{
+    using namespace dialogwidget_runtime_buttons;
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(kTemplate, "column.ui", &error), nullptr) << error;
+    ColumnDialog dlg;
+    bool checked = false;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        QWidget* host = w.widgetFor(kColumn);
+        ASSERT_NE(host, nullptr);
+        QWidget* first = w.widgetForWindow(&dlg.column.first);
+        QWidget* second = w.widgetForWindow(&dlg.column.second);
+        auto* more = qobject_cast<QPushButton*>(w.widgetForWindow(&dlg.column.more));
+        ASSERT_TRUE(first && second && more);
+        EXPECT_EQ(w.widgetFor(3302), second);
+        // In the window's place inside the column's widget, in the model's size.
+        EXPECT_EQ(first->geometry(), QRect(host->geometry().topLeft(), QSize(40, 20)));
+        EXPECT_EQ(second->geometry(), QRect(host->geometry().topLeft() + QPoint(0, 20), QSize(40, 20)));
+        EXPECT_EQ(more->text(), QStringLiteral("More"));
+        EXPECT_EQ(first->grab().toImage().pixel(5, 5) & 0xFFFFFFu, 0xFF0000u) << "painted by the model";
+
+        // Clicks are the buttons' commands to the column.
+        qobject_cast<QAbstractButton*>(second)->click();
+        more->click();
+        EXPECT_EQ(dlg.column.commands, (std::vector<UINT>{3302, 3303}));
+
+        // The model's changes follow: a new colour painted, a button hidden, one moved.
+        dlg.column.first.colour = RGB(0, 0, 255);
+        dlg.column.first.Invalidate();
+        EXPECT_EQ(first->grab().toImage().pixel(5, 5) & 0xFFFFFFu, 0x0000FFu);
+        dlg.column.second.ShowWindow(SW_HIDE);
+        EXPECT_FALSE(second->isVisibleTo(&w));
+        dlg.column.more.MoveWindow(0, 64, 40, 16);
+        EXPECT_EQ(more->geometry().topLeft(), host->geometry().topLeft() + QPoint(0, 64));
+
+        // A button made later shows once the column changes; one destroyed goes.
+        dlg.column.late.Create(nullptr, "Late", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 40, 16), &dlg.column, 3304);
+        dlg.column.ShowWindow(SW_SHOW);
+        EXPECT_NE(w.widgetForWindow(&dlg.column.late), nullptr);
+        dlg.column.more.DestroyWindow();
+        EXPECT_EQ(w.widgetForWindow(&dlg.column.more), nullptr);
+        EXPECT_EQ(w.widgetFor(3303), nullptr);
+
+        // A menu the column opens at the bottom-right corner of a button, right-aligned, opens
+        // under that button's widget.
+        CRect r;
+        dlg.column.first.GetWindowRect(&r);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) {
+                    EXPECT_EQ(m->geometry().topRight() + QPoint(1, 0), first->mapToGlobal(QPoint(40, 20)));
+                    checked = true;
+                    m->close();
+                }
+        });
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 1, "Observation 1");
+        menu.AppendMenu(MF_STRING, 2, "Observation 2");
+        menu.TrackPopupMenu(TPM_RIGHTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, r.right, r.bottom, &dlg.column);
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked) << "the menu was seen";
 }

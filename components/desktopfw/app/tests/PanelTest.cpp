@@ -36,7 +36,13 @@ public:
         g_events.push_back(tag_ + " saves " + name.GetString());
         return 1;
     }
-    int DoToolbarCommand(UINT command) override
+    void SetupToolbar(tCompactToolBar& toolbar) override
+    {
+        toolbar.SetButtons(nullptr, 1);
+        toolbar.SetButtonInfo(0, 40, TBBS_BUTTON, 3);
+        g_events.push_back(tag_ + " sets up the tool bar");
+    }
+    int DoToolbarCommand(tCompactToolBar&, UINT command) override
     {
         g_events.push_back(tag_ + " runs " + std::to_string(command));
         return 1;
@@ -104,7 +110,15 @@ TEST_F(PanelTest, InsetSheetShowsOneInsetAtATimeAndSavesThoseMade)
         EXPECT_EQ(first->GetWindowTextString(), "Point: P7");
 
         static_cast<CEdit*>(first->GetDlgItem(IDC_INSET_NAME))->UserType("P7");
+        g_events.clear();
+        sheet->CompactToolBar().SetButtons(nullptr, 3);
         sheet->ShowPanel(1);
+        // The shown inset sets up an emptied tool bar.
+        EXPECT_EQ(g_events, (std::vector<std::string>{"second sets up the tool bar"}));
+        g_events.clear();
+        ASSERT_EQ(sheet->CompactToolBar().GetCount(), 1);
+        EXPECT_EQ(sheet->CompactToolBar().GetItemID(0), 40u);
+        EXPECT_EQ(sheet->CompactToolBar().Buttons()[0].image, 3);
         EXPECT_FALSE(first->IsWindowVisible());
         EXPECT_TRUE(second->IsWindowVisible());
         static_cast<CEdit*>(second->GetDlgItem(IDC_INSET_NAME))->UserType("P8");

@@ -1,0 +1,3 @@
+#include "components/desktopfw/app/tCompactToolBar.h"
+
+IMPLEMENT_DYNAMIC(tCompactToolBar, CToolBar)
