@@ -456,24 +456,20 @@ bool tInsertAzimuthDlg::WriteAzimuth(long fromID, long& toID, double azimuth, in
         rs.Close();
     }
     if (!written) {
-        // A new row with the record finder's defaults (state and class 0, used in adjustments),
-        // appended through the Azimuth record set like the rows edited above, so that every row
-        // the dialog writes is stored in the database's units (the bearing in its angle unit).
+        // A new row with the record finder's defaults (state and class 0, used in adjustments);
+        // the two point rows as stored.
         tRecordWriter writer(1);
         tAzimuthTbl row{};
         writer.Initialise(row);
         setValues(row);
-        tAzimuthRS rs;
-        rs.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
-        long id = 0;
-        if (rs.IsOpen()) {
-            rs.AddNew(0);
-            row.AzimuthID = 0;
-            rs.RowData() = row;
-            id = rs.UpdateAndMoveLast();
-            rs.Close();
-        }
-        if (id <= 0) {
+        tZorPointTbl from{}, to{};
+        writer.Initialise(from);
+        writer.Initialise(to);
+        if (!query->RowData(static_cast<tTableType>(27), fromID, &from))
+            CopyName(from.Name, m_fromPointName);
+        if (!query->RowData(static_cast<tTableType>(27), toID, &to))
+            CopyName(to.Name, m_toPointName);
+        if (!writer.FindOrCreate(row, from, to)) {
             AfxMessageBox(Text(kWriteFailed).GetString(), MB_OK | MB_ICONSTOP);
             return fail();
         }

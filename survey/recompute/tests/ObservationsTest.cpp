@@ -148,35 +148,29 @@ protected:
         return node;
     }
 
-    // A value in the units the project database stores for the field type.
-    static double Stored(int fieldType, double value)
-    {
-        KodrinClient::InternalClient()->ADO()->SIToDB(static_cast<tSurveyFieldTypes>(fieldType), value);
-        return value;
-    }
-
+    // Rows are written in SI through the row access, which stores them in the database's units.
     long Reduced(double azimuth, double horizontal, double vertical)
     {
         tReducedObservationTbl r{};
         r.FromPointID = 1;
         r.ToPointID = 2;
-        r.Azimuth = Stored(99, azimuth);
-        r.ReducedDistance1 = Stored(73, horizontal);
-        r.ReducedDistance2 = Stored(73, vertical);
+        r.Azimuth = azimuth;
+        r.ReducedDistance1 = horizontal;
+        r.ReducedDistance2 = vertical;
         r.Quality = 1;
         return tAccessTable(ttReducedObservation).Append(&r);
     }
 
     long Laser(double azimuth, double declination, double zenith, double distance, double fromHeight, double toHeight)
     {
-        tTerrestrialSetupTbl from = SetupRow(0, 1, Stored(73, fromHeight)), to = SetupRow(0, 2, Stored(73, toHeight));
+        tTerrestrialSetupTbl from = SetupRow(0, 1, fromHeight), to = SetupRow(0, 2, toHeight);
         tLaserObservationTbl r{};
         r.InstrumentSetupID = static_cast<std::int32_t>(tAccessTable(ttTerrestrialSetup).Append(&from));
         r.TargetSetupID = static_cast<std::int32_t>(tAccessTable(ttTerrestrialSetup).Append(&to));
-        r.Azimuth = Stored(99, azimuth);
-        r.LaserAngle1 = Stored(72, zenith);
-        r.LaserAngle2 = Stored(72, declination);
-        r.SlopeDistance = Stored(73, distance);
+        r.Azimuth = azimuth;
+        r.LaserAngle1 = zenith;
+        r.LaserAngle2 = declination;
+        r.SlopeDistance = distance;
         r.Time = kNull;
         r.Quality = 1;
         return tAccessTable(ttLaserObservation).Append(&r);
@@ -428,7 +422,7 @@ TEST_F(Observations, EdgesOfTheDerivations)
         tLevelRunTbl run{};
         run.FromPointID = 1;
         run.ToPointID = 2;
-        run.DeltaElevation = Stored(75, -2.5);
+        run.DeltaElevation = -2.5;
         run.fAdjustmentEnabled = 1;
         run.LevelRunID = static_cast<std::int32_t>(tAccessTable(ttLevelRun).Append(&run));
         tDeltaElevationObservation level(run);
