@@ -191,7 +191,10 @@ void tMapSDRFileReader::OnRecord61(tSDRRecordCode61& r)
 
 void tMapSDRFileReader::OnRecordE2(tSDRRecordCodeE2& r)
 {
-    const bool found = LookUpAntenna(r);
+    // The lookup works on a copy: a failed one leaves the antenna values as the file gave them.
+    tSDRRecordCodeE2 looked = r;
+    const bool found = LookUpAntenna(looked);
+    if (found) r = looked;
     antennaNotFound_ = found ? 0 : 1;
     if (!found && reporter_) {
         const tString format(LoadStr(map_sdr_gps::kAntennaNotFound));
