@@ -42,6 +42,7 @@ struct tAntenna {
     std::vector<std::string> groups;
     std::vector<tMethod> methods;
     long defaultMethod = -1;
+    long oldNumber = -1;            // the number older job files give the antenna, -1 for none
     double offsets[2][3] = {};
     std::vector<tVariationRow> variation[2];
 
@@ -140,6 +141,9 @@ bool ReadAntenna(const tEntry& e, const std::string& file, tAntenna& a, std::vec
             }
             if (a.methods.size() == kMaxMethods) return fail(l.number, "more than ten methods");
             a.methods.push_back(m);
+        } else if (l.key == "old") {
+            if (v.size() != 1 || !catalogue_text::ReadLong(v[0], a.oldNumber) || a.oldNumber < 0 || a.oldNumber > 32767)
+                return fail(l.number, "\"old\" takes a number 0 to 32767");
         } else if (l.key == "default") {
             if (v.size() != 1 || !catalogue_text::ReadLong(v[0], a.defaultMethod))
                 return fail(l.number, "\"default\" takes a method number");
@@ -369,6 +373,18 @@ int TaldrunAntennaOfType(std::int16_t antennaType, tTaldrunAntennaRecord* record
     if (!a) return State().loaded ? kTaldrunUnknownAntenna : kTaldrunNotLoaded;
     Fill(*a, std::string(), *record);
     return 0;
+}
+
+int TaldrunTypeOfOldNumber(std::int16_t* antennaType, const std::int16_t* oldNumber, int kind)
+{
+    if (!antennaType || !oldNumber || kind != 1) return kTaldrunBadArgument;
+    if (!State().loaded) return kTaldrunNotLoaded;
+    for (const auto& [type, a] : State().antennas)
+        if (a.oldNumber == *oldNumber) {
+            *antennaType = static_cast<std::int16_t>(type);
+            return 0;
+        }
+    return kTaldrunUnknownAntenna;
 }
 
 int TaldrunTypeOfCode(const char* code)

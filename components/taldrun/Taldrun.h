@@ -88,6 +88,9 @@ int TaldrunTypeOfName(const char* name, int kind, std::int16_t* antennaType);
 int TaldrunNameOfType(std::int16_t antennaType, char name[44]);
 // ordinal 7, record form: fills the record of the antenna.
 int TaldrunAntennaOfType(std::int16_t antennaType, tTaldrunAntennaRecord* record);
+// ordinal 9: the type number of the antenna that older job files name by a one-digit number
+// (the "old" line of its entry); kind 1 is the only kind.
+int TaldrunTypeOfOldNumber(std::int16_t* antennaType, const std::int16_t* oldNumber, int kind);
 // ordinal 8: the type number (0 or more) of a short code or a name; kTaldrunUnknownCode when
 // neither is held, -1 for no text or no catalogue.
 int TaldrunTypeOfCode(const char* code);

@@ -72,6 +72,36 @@ public:
     // be done, 0 when the conversion failed (the azimuth is then as read).
     int ConvertAzimuth(double& azimuth, const tZorPointTbl& fromPoint);
 
+    // GPS occupations, vectors and positions (the antenna as height, type and measurement method;
+    // method -1: the height is already the vertical antenna height).
+    // A base set-up (records 53, 73): nothing is written until its first vector.
+    void SetOccupation(const tSDRPointId& pointId, double antennaHeight, std::int32_t antennaType,
+                       std::int32_t measurementMethod);
+    // The start and end time of a written occupation and of its antenna set-up.
+    void UpdateOccupationTimes(long pointObsId, double start, double end);
+    // A vector from the current occupation to a new rover occupation; answers the rover's Point
+    // Obs id and puts the rover's point id in roverPointId. A new rover point goes into the given
+    // set (when there is one) only when the vector row itself is new.
+    long WriteVector(long& roverPointId, const tSDRRecordCode67& record, double antennaHeight,
+                     std::int32_t antennaType, std::int32_t measurementMethod, const tSDRRecordCode62* group62,
+                     const tSDRRecordCode59* group59, const tSDRRecordCode60* group60, tSelectionSet* roverSet);
+    // A position as a geographic coordinate at the ground mark; answers the point id.
+    long WritePositionAsGeodeticCoordinate(const tSDRRecordCode66& record, long& pointId, double antennaHeight,
+                                           std::int32_t antennaType, std::int32_t measurementMethod);
+    // A position as a position solution of an occupation; answers its id, or 0 (sub-code "FD": not
+    // written).
+    long WritePositionSolution(const tSDRRecordCode66& record, long& pointId, double antennaHeight,
+                               std::int32_t antennaType, std::int32_t measurementMethod,
+                               const tSDRRecordCode62* group62, const tSDRRecordCode59* group59);
+    // The value mappings of a GPS record: the solution type and class of digit1, and the
+    // occupation kind of the sub-code and the 62 group record.
+    static std::int32_t SolutionType(int digit1);
+    static std::int32_t SolutionClass(int digit1);
+    static std::int32_t OccupationKind(const tString& subCode, const tSDRRecordCode62* group62);
+    // The vertical antenna height: the height itself for method -1, else the catalogue's reduction
+    // (null when the catalogue cannot reduce it).
+    static double VerticalAntennaHeight(double antennaHeight, std::int32_t antennaType, std::int32_t measurementMethod);
+
     void AddElevation(double value);
     double DefaultElevation() const;
     // In place; 0 when the point converter cannot convert the value (it is then unchanged).

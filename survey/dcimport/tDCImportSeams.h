@@ -3,7 +3,10 @@
 // Each entry is empty until its owner fills it at load; tests script them.
 #include <functional>
 
+struct tAntennaSetupTbl;
 class tAdditionalPointData;
+class tImportReporter;
+class tString;
 class tPointConverter;
 class tSelectionSet;
 class tStakeOutList;
@@ -28,6 +31,17 @@ struct tDCImportSeams {
     std::function<tAdditionalPointData*(tStakeOutList*& list, tStakeOutWriter* writer, tPointConverter* converter,
                                         tSelectionSet* importSet)>
         newStakeoutPointData;
+
+    // The vector converter of the raw GPS data import: the antenna-to-antenna vector of a rover
+    // read from a file (X, Y, Z) turned into the vector between the ground marks, from the base
+    // occupation (its Point Obs id) with its antenna set-up and the rover's antenna set-up.
+    // Answers the corrected components and a second triple, null unless the converter found the
+    // base position. Filled by the raw GPS data import; empty: the components as read and the null
+    // triple (what a fresh import with an unchanged base set-up gives).
+    std::function<void(tImportReporter* reporter, long basePointObsId, const tString& roverName,
+                       const tAntennaSetupTbl& roverSetup, const double components[3], double corrected[3],
+                       double second[3])>
+        convertVector;
 
     static tDCImportSeams& Get();
 };

@@ -1,6 +1,7 @@
 #include "survey/dcimport/tMapSDRFileReader.h"
 
 #include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tSDRCorrections.h"
@@ -68,6 +69,8 @@ tMapSDRFileReader::~tMapSDRFileReader()
     }
     delete pendingFeature_;
     pendingFeature_ = nullptr;
+    delete intervalSet_;
+    intervalSet_ = nullptr;
 }
 
 // ---- The start and the end of an import
@@ -102,6 +105,7 @@ bool tMapSDRFileReader::OpenForImport(tSelectionSet* importSet, tString* selecti
     edmConstantOne_ = edmConstantTwo_ = kNullDouble;
     seaLevelErrorReported_ = 0;
 
+    ResetGPSState();
     ForgetCurrentPoint();
     fileName_ = fileName;
     rawFiles_.RemoveAll();
@@ -694,6 +698,7 @@ void tMapSDRFileReader::OnRecordB7(tSDRRecordCodeB7& r, tStakeOutList& list) { M
 
 void tMapSDRFileReader::OnRecord13(tSDRRecordCode13& r)
 {
+    CheckInfillNote(r);
     if (!dbWriter_) return;
     if (!currentPointName_.IsEmpty()) {
         tAdditionalPointData* data = new tNotePointData(dbWriter_, r);

@@ -103,6 +103,34 @@ public:
     void OnRecord75(tSDRRecordCode75& record) override;
     void OnRecord01(tSDRRecordCode01& record) override;
     void OnRecord00(tSDRRecordCode00& record) override;
+    // GPS records: antennas, set-ups, positions, vectors, survey mode, intervals and raw files.
+    void OnRecordE2(tSDRRecordCodeE2& record) override;
+    void OnRecord61(tSDRRecordCode61& record) override;
+    void OnRecord57(tSDRRecordCode57& record) override;
+    void OnRecord82(tSDRRecordCode82& record) override;
+    void OnRecord73(tSDRRecordCode73& record) override;
+    void OnRecord53(tSDRRecordCode53& record) override;
+    void OnRecord66(tSDRRecordCode66& record, tSDRRecordCode62* group62, tSDRRecordCode59* group59,
+                    tSDRRecordCode60* group60, tStakeOutList& list) override;
+    void OnRecord54(tSDRRecordCode54& record, tSDRRecordCode62* group62, tSDRRecordCode59* group59,
+                    tSDRRecordCode60* group60, tStakeOutList& list) override;
+    void OnRecord67(tSDRRecordCode67& record, tSDRRecordCode62* group62, tSDRRecordCode59* group59,
+                    tSDRRecordCode60* group60, tStakeOutList& list) override;
+    void OnRecord71(tSDRRecordCode71& record) override;
+    void OnRecord72(tSDRRecordCode72& record) override;
+
+    // The GPS state, for tests and the filter.
+    double AntennaHeight() const { return antennaHeight_; }
+    std::int32_t AntennaType() const { return antennaType_; }
+    std::int32_t MeasurementMethod() const { return measurementMethod_; }
+    bool AntennaNotFound() const { return antennaNotFound_ != 0; }
+    const tSDRRecordCodeE2& AntennaDescription() const { return antennaDescription_; }
+    // The Earth-centred position of a WGS 84 latitude, longitude and height through the project's
+    // transformer (null when it cannot be computed).
+    static void WGSToECEF(double latitude, double longitude, double height, double xyz[3]);
+    // The Earth-centred position of the last 53 base (null before one).
+    const double* BasePosition() const { return basePosition_; }
+
     void OnUnknownRecord(std::int32_t kind) override;
     void OnEndOfFile() override;
 
@@ -119,6 +147,12 @@ protected:
     void CorrectObservation(double& slopeDistance, double& verticalAngle, double& horizontalAngle, bool faceOne);
     // An error or warning naming the line and record kind being read.
     void Report(bool error, unsigned textId, const tString& insert1 = tString(), const tString& insert2 = tString());
+
+    // The catalogue lookup of an antenna description; may change number1, digit1 and text3.
+    bool LookUpAntenna(tSDRRecordCodeE2& record) const;
+    // Error 885 for a note that starts post-processed infill in a job whose header does not allow it.
+    void CheckInfillNote(const tSDRRecordCode13& record);
+    void ResetGPSState();
 
 private:
     void TakeStakeOutRun(const tString& pointName, tStakeOutList& list);
@@ -175,4 +209,18 @@ private:
     // Whether the reading pass ran and did not fail; ReadAll defers its end of file to itself.
     std::int32_t readingAll_ = 0;
     std::int32_t passSucceeded_ = 0;
+    // The antenna and base state of the GPS records.
+    double antennaHeight_ = 0.0;
+    std::int32_t antennaType_ = 0;
+    std::int32_t measurementMethod_ = -1;
+    tSDRRecordCodeE2 antennaDescription_;
+    std::int32_t antennaRecordSeen_ = 0;
+    std::int32_t antennaDescriptionSeen_ = 0;
+    std::int32_t antennaNotFound_ = 1;
+    std::int32_t baseSetupSeen_ = 0;
+    double basePosition_[3] = {kNullDouble, kNullDouble, kNullDouble};
+    std::int32_t antennaMethodFlag_ = 1;
+    tSelectionSet* intervalSet_ = nullptr;
+    double intervalStart_ = 0.0;
+    std::int32_t intervalCounter_ = 0;
 };

@@ -277,6 +277,32 @@ TEST_F(Catalogue, AFolderWithoutCatalogueTakesTheShippedOneAndNothingLoadsWithou
     tResourceModules::SetFolder(saved);
 }
 
+// Older job files name an antenna by a number of their own ("old"); an entry whose old number is
+// not a number 0 to 32767 is skipped with its line.
+TEST_F(Catalogue, OldJobNumbersFindTheirAntennas)
+{
+    Load(R"(antenna 12
+    name    "Old style"
+    groups  Field
+    old     4
+end
+antenna 13
+    name    "Bad old number"
+    old     x
+end
+)");
+    std::int16_t type = -1;
+    const std::int16_t four = 4, five = 5;
+    EXPECT_EQ(TaldrunTypeOfOldNumber(&type, &four, 1), 0);
+    EXPECT_EQ(type, 12);
+    EXPECT_EQ(TaldrunTypeOfOldNumber(&type, &five, 1), kTaldrunUnknownAntenna);
+    EXPECT_EQ(TaldrunTypeOfOldNumber(&type, &four, 0), kTaldrunBadArgument);
+    ASSERT_EQ(TaldrunLoadProblems().size(), 1u);
+    EXPECT_NE(TaldrunLoadProblems()[0].Text().find(":8:"), std::string::npos) << TaldrunLoadProblems()[0].Text();
+    TaldrunUnloadCatalogue();
+    EXPECT_EQ(TaldrunTypeOfOldNumber(&type, &four, 1), kTaldrunNotLoaded);
+}
+
 TEST_F(Catalogue, TheAntennaModelNameIsKeptToTwentyCharacters)
 {
     char name[21];
