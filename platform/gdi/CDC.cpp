@@ -634,7 +634,17 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)
     else if (lower.rfind("legal", 0) == 0) { w = 215.9; h = 355.6; }
     if (lower.find("landscape") != std::string::npos)
         std::swap(w, h);
-    if (!CreateFromDriver(gdi::MakePdfDriver(w, h)))
+    // ",<n>dpi" gives the resolution (72 to 2400; 300 otherwise).
+    int dpi = 300;
+    if (const size_t at = lower.find("dpi"); at != std::string::npos) {
+        size_t from = at;
+        while (from > 0 && lower[from - 1] >= '0' && lower[from - 1] <= '9') --from;
+        if (from < at && at - from <= 4) {
+            const int n = std::stoi(lower.substr(from, at - from));
+            if (n >= 72 && n <= 2400) dpi = n;
+        }
+    }
+    if (!CreateFromDriver(gdi::MakePdfDriver(w, h, dpi)))
         return FALSE;
     m_hDC->output = output ? output : "";
     return TRUE;

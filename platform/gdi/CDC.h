@@ -461,7 +461,8 @@ public:
     BOOL CreateFromDriver(std::unique_ptr<gdi::DrawingDriver> driver);
     // A printer DC: the driver name "PDF" makes a PDF printer whose pages StartDoc/StartPage/
     // EndPage/EndDoc write into the output file (DOCINFO's output when given, else this one). The
-    // device string may give the paper as "A4", "A3", "Letter" or "Legal" with ",landscape".
+    // device string may give the paper as "A4", "A3", "Letter" or "Legal" with ",landscape", and
+    // the resolution as ",<n>dpi" (300 otherwise).
     BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
     BOOL DeleteDC();
     gdi::DrawingDriver* Driver() const;
