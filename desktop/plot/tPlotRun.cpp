@@ -86,6 +86,22 @@ std::string FormatLength(double metres, int decimals)
     return out;
 }
 
+// Text placed against an anchor point with the alignment codes of the graphic driver (horizontal
+// 0 left, 1 centre, 2 right; vertical 0 top, 1 baseline, 3 bottom), drawn at once on the driver's
+// device context.
+void AlignedText(CoreQuastel::tGraphicDriver& driver, int horizontal, int vertical, int x, int y, const std::string& text)
+{
+    driver.SetTextAlignment(horizontal, vertical);
+    CDC* dc = CDC::FromHandle(driver.OutputDC());
+    if (!dc) return;
+    UINT flags = horizontal == 1 ? TA_CENTER : horizontal == 2 ? TA_RIGHT : TA_LEFT;
+    flags |= vertical == 1 ? TA_BASELINE : vertical == 3 ? TA_BOTTOM : TA_TOP;
+    const UINT old = dc->SetTextAlign(flags);
+    dc->TextOut(x, y, text);
+    dc->SetTextAlign(old);
+    driver.MoveTo(x, y);
+}
+
 }  // namespace plot_run
 
 // Decorations --------------------------------------------------------------------------------------
@@ -265,12 +281,8 @@ void tPlotSettings::DrawScaleBar(CoreQuastel::t3DGraphicPort& port)
             driver->LineTo(xe - 1, l);
             const double total = n * length;
             const int decimals = total < 1 ? 3 : total < 10 ? 2 : total < 100 ? 1 : 0;
-            driver->SetTextAlignment(2, 3);
-            driver->MoveTo(xe, n0);
-            driver->DrawString(plot_run::FormatLength(total, decimals));
-            driver->SetTextAlignment(0, 3);
-            driver->MoveTo(x0, n0);
-            driver->DrawString("0");
+            plot_run::AlignedText(*driver, 2, 3, xe, n0, plot_run::FormatLength(total, decimals));
+            plot_run::AlignedText(*driver, 0, 3, x0, n0, "0");
         }
     }
     // The scale as the plot shows it, and the unit name.
@@ -281,12 +293,8 @@ void tPlotSettings::DrawScaleBar(CoreQuastel::t3DGraphicPort& port)
     reference += plot_texts::Text(plot_texts::kFieldScale).GetString();
     if (const char c = tMacros::SpecialChar(tMacros::kClose)) reference += c;
     const tString scaleText = plot_run::Substitute(plot_texts::Format(plot_texts::kScaleText, {reference}), *fields_);
-    driver->SetTextAlignment(1, 0);
-    driver->MoveTo((left + right) / 2, top);
-    driver->DrawString(scaleText.GetString());
-    driver->SetTextAlignment(1, 3);
-    driver->MoveTo((left + right) / 2, bottom);
-    driver->DrawString(plot_run::UnitName(plot_run::DistanceUnits()).GetString());
+    plot_run::AlignedText(*driver, 1, 0, (left + right) / 2, top, scaleText.GetString());
+    plot_run::AlignedText(*driver, 1, 3, (left + right) / 2, bottom, plot_run::UnitName(plot_run::DistanceUnits()).GetString());
 }
 
 // The plot -------------------------------------------------------------------------------------------
@@ -433,7 +441,7 @@ bool tPlotSettings::Plot(const tString& documentPath)
         if (!pageStarted) {
             // Nothing is drawn; a started job is not left open.
             if (started) dc->AbortDoc();
-            AfxMessageBox(plot_texts::Format(plot_texts::kJobFailed, {printerName.GetString()}), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(plot_texts::Format(plot_texts::kJobFailed, {tPlotPrinter::DeviceName().GetString()}), MB_OK | MB_ICONEXCLAMATION);
         } else {
             CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> shared(driver);
             driver = nullptr;
@@ -453,7 +461,7 @@ bool tPlotSettings::Plot(const tString& documentPath)
                 printed = dc->EndDoc() >= 1 && ended;
                 shared->EndDraw();
                 if (!printed)
-                    AfxMessageBox(plot_texts::Format(plot_texts::kJobFailed, {printerName.GetString()}), MB_OK | MB_ICONEXCLAMATION);
+                    AfxMessageBox(plot_texts::Format(plot_texts::kJobFailed, {tPlotPrinter::DeviceName().GetString()}), MB_OK | MB_ICONEXCLAMATION);
             }
         }
         ReleasePrinterDriver(driver);

@@ -41,6 +41,7 @@ struct DcState {
     SIZE vpExt{1, 1};
     bool clipped = false;
     RECT clip{0, 0, 0, 0};
+    std::shared_ptr<const gdi::ClipPolygons> clipShape;
     POINT pos{0, 0};
 };
 
@@ -232,6 +233,7 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
     a.stretchMode = st.stretchMode;
     a.clipped = st.clipped;
     a.clip = st.clip;
+    a.clipShape = st.clipShape;
     return a;
 }
 
@@ -1124,12 +1126,21 @@ int CDC::SelectClipRgn(CRgn* region)
     if (!m_hDC)
         return RGN_ERROR;
     DcState& st = m_hDC->state;
+    st.clipShape.reset();
     if (!region || !region->m_hObject) {
         st.clipped = false;
         return SIMPLEREGION;
     }
     st.clipped = true;
     st.clip = region->m_rect;
+    if (region->IsPolygon()) {
+        auto shape = std::make_shared<gdi::ClipPolygons>();
+        shape->points = region->m_points;
+        shape->counts = region->m_counts;
+        shape->fillMode = region->m_fillMode;
+        st.clipShape = std::move(shape);
+        return COMPLEXREGION;
+    }
     return region->m_rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 

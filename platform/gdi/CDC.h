@@ -222,6 +222,7 @@ inline constexpr int RC_STRETCHBLT = 0x0800;
 inline constexpr int RGN_ERROR = 0;
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
 
 struct LOGPEN {
     UINT lopnStyle;
@@ -362,8 +363,9 @@ private:
 };
 
 // A region: a rectangle, or polygons filled by a fill mode (ALTERNATE or WINDING). FillRgn and
-// PaintRgn fill polygon regions exactly; as a clipping region a polygon region clips to its
-// bounding box.
+// PaintRgn fill polygon regions exactly; as a clipping region a polygon region clips drawing that
+// the drivers make as cairo paths (every PDF page) exactly, and the pixel-exact raster drawing
+// (thin lines, pixels, rectangle fills) to its bounding box.
 class CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
