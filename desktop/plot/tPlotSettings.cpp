@@ -29,8 +29,6 @@
 
 namespace plot_settings {
 
-constexpr double kHalfPi = 1.5707963267948966;
-
 tString& PrinterDevice()
 {
     static tString name;
@@ -361,8 +359,8 @@ void tPlotSettings::SetSystemFields()
     f.Value(plot_texts::Text(plot_texts::kFieldValue2), eastFirst ? sftNorthing : sftEasting, eastFirst ? originY : originX);
     f.Value(plot_texts::Text(plot_texts::kFieldNorthing), sftNorthing, originY);
     f.Value(plot_texts::Text(plot_texts::kFieldEasting), sftEasting, originX);
-    f.Value(plot_texts::Text(plot_texts::kFieldRotation), static_cast<tSurveyFieldTypes>(99),
-            plot_settings::IsNull(rotation) ? rotation : plot_settings::kHalfPi - rotation);
+    // The azimuth field type holds a mathematical angle and shows it as the azimuth pi/2 - r.
+    f.Value(plot_texts::Text(plot_texts::kFieldRotation), static_cast<tSurveyFieldTypes>(99), rotation);
     f.Value(plot_texts::Text(plot_texts::kFieldPlanform), sftString, planform.PlanformName());
 }
 

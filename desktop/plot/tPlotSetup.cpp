@@ -20,7 +20,6 @@
 
 namespace plot_setup {
 
-constexpr double kHalfPi = 1.5707963267948966;
 // Texts of the dialog: no planform named; the name is not a planform; the planform file filter
 // and the browse dialog's title.
 constexpr unsigned kNoPlanformName = 936;
@@ -114,9 +113,11 @@ void tPlotSetup::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
     const long flags = lenient_ ? 8 : 0;
-    double azimuth = plot_setup::IsNull(settings_.rotation) ? kNullDouble : plot_setup::kHalfPi - settings_.rotation;
-    DDX_Azimuth(pDX, kRotation, azimuth, 0);
-    settings_.rotation = plot_setup::IsNull(azimuth) ? tPlotSettings::kNull : plot_setup::kHalfPi - azimuth;
+    // The azimuth field type holds mathematical angles and shows them as azimuths (pi/2 - r), so
+    // the rotation is exchanged as it is.
+    double rotation = plot_setup::IsNull(settings_.rotation) ? kNullDouble : settings_.rotation;
+    DDX_Azimuth(pDX, kRotation, rotation, 0);
+    settings_.rotation = plot_setup::IsNull(rotation) ? tPlotSettings::kNull : rotation;
     double scale = plot_setup::IsNull(settings_.scale) ? kNullDouble : settings_.scale;
     DDX_Scale(pDX, kScale, scale, flags);
     settings_.scale = plot_setup::IsNull(scale) ? tPlotSettings::kNull : scale;
@@ -177,7 +178,8 @@ BOOL tPlotSetup::OnInitDialog()
 
 void tPlotSetup::UpdatePreview(bool reread)
 {
-    if (noPrinter_) return;
+    // A strict exchange that fails moves the focus; the preview waits until it is over.
+    if (noPrinter_ || !lenient_) return;
     if (reread) clip_.Clear();
     if (!region_) return;
     if (UpdateData(TRUE) && settings_.IsComplete())
