@@ -433,6 +433,7 @@ bool tPlotSettings::Plot(const tString& documentPath)
         DOCINFO doc;
         doc.cbSize = 20;
         doc.lpszDocName = name;
+        if (!outputFile_.IsEmpty()) doc.lpszOutput = outputFile_;
         CDC* dc = printerDC_.get();
         driver->BeginDraw();
         bool started = dc->StartDoc(&doc) != -1;
@@ -486,7 +487,10 @@ bool PlotCommand(const tString& documentPath)
     if (!chosen.IsEmpty()) settings.SelectNamedPrinter(chosen);
     settings.MeasurePrinter();
     settings.SavePrinter();
+    if (dialog.m_choice.flags & PD_PRINTTOFILE) settings.SetOutputFile(tString(dialog.m_choice.outputFile.GetString()));
     settings.Load(true);
+    // Without a complete layout (the user was told why) nothing is printed.
+    if (!settings.IsComplete() || !(settings.scale > 0)) return false;
     return settings.Plot(documentPath);
 }
 

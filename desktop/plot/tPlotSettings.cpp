@@ -21,6 +21,7 @@
 #include "graphics/tPlotCDCGraphicDriver.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/win/Printers.h"
 
 #include <algorithm>
@@ -81,8 +82,9 @@ void tPlotSettings::SelectDefaultPrinter()
     CPrintDialog dialog(TRUE, kPrintDialogFlags);
     tString name;
     if (dialog.GetDefaults()) name = dialog.m_choice.printerName.GetString();
-    if (name.IsEmpty()) name = win::DefaultPrinterName().c_str();
     win::PrinterInfo info;
+    // A default the chooser names that is not a printer of ours gives way to our default one.
+    if (name.IsEmpty() || !win::GetPrinter(name.GetString(), info)) name = win::DefaultPrinterName().c_str();
     if (name.IsEmpty() || !win::GetPrinter(name.GetString(), info)) return;
     tPlotPrinter::Select(info.name.c_str());
     ReleasePrinterDriver(CreatePrinterDriver());
@@ -142,8 +144,9 @@ bool tPlotSettings::Load(bool bestFit)
     if (!plot_settings::IsNull(scale) && scale != 0) scale = 1 / scale;
     if (name.IsEmpty() && !planform.FindPlanform()) return false;
     if (bestFit && (plot_settings::IsNull(scale) || scale == 0 || plot_settings::IsNull(rotation) ||
-                    plot_settings::IsNull(originX) || plot_settings::IsNull(originY)))
-        BestFit();
+                    plot_settings::IsNull(originX) || plot_settings::IsNull(originY)) &&
+        !BestFit())
+        AfxMessageBox(plot_texts::Text(plot_texts::kCannotFit), MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 

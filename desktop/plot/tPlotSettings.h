@@ -121,6 +121,9 @@ public:
     // or the job cannot be started (a started job is aborted); a cancelled plot still prints what
     // was drawn and answers true.
     bool Plot(const tString& documentPath);
+    // A file the next plot is written to instead of the printer's port (a print dialog's "print to
+    // file"); empty: the port.
+    void SetOutputFile(const tString& path) { outputFile_ = path; }
     void ClipToPlanWindow(CoreQuastel::t3DGraphicPort& port);
     void DrawModel(CoreQuastel::t3DGraphicPort& port);
 
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<tProgressBar> progress_;
     std::int32_t progressCount_ = 0;
     tString projectFolder_;
+    tString outputFile_;
     tArtistView* view_ = nullptr;
     std::uint16_t portMask_ = 1;
 };

@@ -204,6 +204,17 @@ TEST_F(PlotRunTest, BestFitForAProjectWithoutValues)
     const CoreQuastel::C2DCoord centre = s.WorldToPaper().Apply2D((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
     EXPECT_NEAR(centre.x, 0.105, 1e-3);
     EXPECT_NEAR(centre.y, 0.1485, 1e-3);
+
+    // An empty drawing has no size: nothing is fitted, the user is told, and nothing can be
+    // stored.
+    model.Clear();
+    const size_t prompts = shell.prompter.Prompts().size();
+    tPlotSettings single;
+    ASSERT_TRUE(single.Load(true));
+    EXPECT_EQ(shell.prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(single.scale, tPlotSettings::kNull);
+    EXPECT_FALSE(single.IsComplete());
+    EXPECT_FALSE(single.Save());
 }
 
 TEST_F(PlotRunTest, CancelKeepsTheDecorationsAndWhatWasDrawn)
