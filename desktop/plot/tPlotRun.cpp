@@ -3,6 +3,7 @@
 #include "desktop/plot/tPlotSettings.h"
 
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "desktop/plot/tPlotTexts.h"
@@ -382,6 +383,35 @@ void tPlotSettings::ClipToPlanWindow(CoreQuastel::t3DGraphicPort& port)
     dc->SelectClipRgn(&region);
 }
 
+void tPlotSettings::DrawGrid(CoreQuastel::t3DGraphicPort& port)
+{
+    tArtistView* view = PlanView();
+    tGridLineModel* grid = view ? view->GridModel() : nullptr;
+    CoreQuastel::tGraphicDriver* driver = port.Driver().get();
+    if (!grid || !driver || !port.Projection() || !(grid->GetOptions() & tGridLineModel::ShowLines)) return;
+    if (progress_) progress_->SetText(plot_texts::Text(plot_texts::kDrawingPlan));
+    tDorxQuastelDrawing* model = PlanModel();
+    if (model) model->LockForDrawing();
+    const bool highlight = model && model->IgnoreHighlight();
+    if (model) model->SetIgnoreHighlight(true);
+    // The best fit rectangle (paper) in the world, bounded.
+    const CoreQuastel::CRectExtent paper = BestFitRectangle();
+    const std::optional<CoreQuastel::tTransform> toWorld = port.Projection()->ModelToWorld();
+    if (toWorld && !paper.IsEmpty()) {
+        CoreQuastel::CRectExtent area(CoreQuastel::CRectExtent::Null);
+        for (const auto& c : {CoreQuastel::C2DCoord{paper.x1, paper.y1}, CoreQuastel::C2DCoord{paper.x2, paper.y1},
+                              CoreQuastel::C2DCoord{paper.x2, paper.y2}, CoreQuastel::C2DCoord{paper.x1, paper.y2}}) {
+            const CoreQuastel::C2DCoord w = toWorld->Apply2D(c.x, c.y);
+            area.Include(w.x, w.y);
+        }
+        grid->Draw(port, *driver, area);
+    }
+    if (model) {
+        model->SetIgnoreHighlight(highlight);
+        model->UnlockForDrawing();
+    }
+}
+
 void tPlotSettings::DrawModel(CoreQuastel::t3DGraphicPort& port)
 {
     tDorxQuastelDrawing* model = PlanModel();
@@ -457,6 +487,7 @@ bool tPlotSettings::Plot(const tString& documentPath)
                 plot_run::SetPenDefaults(*shared);
                 DrawDecorations(port);
                 ClipToPlanWindow(port);
+                DrawGrid(port);
                 DrawModel(port);
                 const bool ended = dc->EndPage() >= 1;
                 printed = dc->EndDoc() >= 1 && ended;

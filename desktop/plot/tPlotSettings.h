@@ -125,6 +125,8 @@ public:
     // file"); empty: the port.
     void SetOutputFile(const tString& path) { outputFile_ = path; }
     void ClipToPlanWindow(CoreQuastel::t3DGraphicPort& port);
+    // The plan view's grid lines over the best fit rectangle (nothing when the view shows none).
+    void DrawGrid(CoreQuastel::t3DGraphicPort& port);
     void DrawModel(CoreQuastel::t3DGraphicPort& port);
 
     // The plan the plot draws: the active plan view (null: tDataView's active view when it is a

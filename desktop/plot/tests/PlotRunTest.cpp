@@ -2,6 +2,7 @@
 // plan view's port), plotted to the PDF printer with the test planform. The PDF is read back with
 // poppler's tools and its page compared with a golden picture.
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/plot/tPlotCommands.h"
 #include "desktop/plot/tPlotSettings.h"
@@ -241,6 +242,26 @@ TEST_F(PlotRunTest, CancelKeepsTheDecorationsAndWhatWasDrawn)
     EXPECT_EQ(visited, 1) << "no entity is drawn after cancel";
     const std::string text = Command("pdftotext '" + output + "' -");
     EXPECT_NE(text.find("Test Planform"), std::string::npos) << "the decorations are printed";
+}
+
+TEST_F(PlotRunTest, GridLinesPrintInsideTheClip)
+{
+    tGridLineModel grid;
+    grid.SetOptions(tGridLineModel::ShowLines);
+    grid.SetSpacing(50);
+    grid.SetColour(0);
+    view.SetGridModel(&grid);
+    tPlotSettings s;
+    ASSERT_TRUE(s.Load(false));
+    ASSERT_TRUE(s.Plot("Site"));
+    view.SetGridModel(nullptr);
+    const int dpi = 100;
+    const std::string page = Rasterise(dpi);
+    // The line of easting 100 m is at 110 mm across: drawn in the plan window, not in its hole.
+    EXPECT_LT(Brightness(page, 110, 60, dpi, 2), 0.97);
+    EXPECT_GT(Brightness(page, 110, 125, dpi, 2), 0.99);
+    // The line of northing 50 m, 50 mm above the plan origin (237 mm down).
+    EXPECT_LT(Brightness(page, 40, 237, dpi, 2), 0.97);
 }
 
 TEST_F(PlotRunTest, PrinterFaultsAreReported)
