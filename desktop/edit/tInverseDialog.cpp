@@ -33,7 +33,7 @@ constexpr int kShiftToFrom = 1395;
 constexpr int kDetailEdits[] = {1892, 1893, 1894, 1895, 1896};
 constexpr unsigned kCursor = 266;
 constexpr unsigned kCollapsedCaption = 2140;
-constexpr unsigned kProgressTitle = 569;
+constexpr unsigned kProgressTitle = 59700;
 constexpr auto kGridAzimuth = static_cast<tAzimuthTypes>(1);
 constexpr auto kGeodeticAzimuth = static_cast<tAzimuthTypes>(0);
 

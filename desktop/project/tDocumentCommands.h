@@ -18,6 +18,9 @@ public:
     std::function<int(const tString& presetName)> exportFilter;
     // The point label settings dialog (command 34165).
     std::function<int()> labelSettings;
+    // The plot (command 33417) and the plot set-up dialog (command 59418, semi-modal).
+    std::function<void()> plot;
+    std::function<void()> plotSetup;
 
     static tDocumentDialogs& Current();
     static void Reset();

@@ -112,6 +112,10 @@ BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_UPDATE_COMMAND_UI(34165, OnUpdateLabelSettings)
     ON_COMMAND(33137, OnFindLines)
     ON_UPDATE_COMMAND_UI(33137, OnUpdateAlways)
+    ON_COMMAND(33417, OnPlot)
+    ON_UPDATE_COMMAND_UI(33417, OnUpdatePlot)
+    ON_COMMAND(59418, OnPlotSetup)
+    ON_UPDATE_COMMAND_UI(59418, OnUpdatePlotSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -224,6 +228,23 @@ void tTolvarDoc::OnLabelSettings()
 void tTolvarDoc::OnUpdateLabelSettings(CCmdUI* ui)
 {
     tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().labelSettings));
+}
+
+void tTolvarDoc::OnPlot()
+{
+    if (tDocumentDialogs::Current().plot) tDocumentDialogs::Current().plot();
+}
+
+void tTolvarDoc::OnUpdatePlot(CCmdUI* ui) { tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().plot)); }
+
+void tTolvarDoc::OnPlotSetup()
+{
+    if (tDocumentDialogs::Current().plotSetup) tDocumentDialogs::Current().plotSetup();
+}
+
+void tTolvarDoc::OnUpdatePlotSetup(CCmdUI* ui)
+{
+    tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().plotSetup));
 }
 
 void tTolvarDoc::OnEditUndo() { project_commands::UndoKeepingSelection(); }

@@ -87,6 +87,10 @@ public:
     void OnUpdateExport(CCmdUI* ui);
     void OnLabelSettings();
     void OnUpdateLabelSettings(CCmdUI* ui);
+    void OnPlot();
+    void OnUpdatePlot(CCmdUI* ui);
+    void OnPlotSetup();
+    void OnUpdatePlotSetup(CCmdUI* ui);
     // 32989: shows or hides the property window.
     void OnTogglePropertyPanels();
     void OnUpdateTogglePropertyPanels(CCmdUI* ui);

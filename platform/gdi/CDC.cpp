@@ -41,6 +41,7 @@ struct DcState {
     SIZE vpExt{1, 1};
     bool clipped = false;
     RECT clip{0, 0, 0, 0};
+    std::shared_ptr<const gdi::ClipPolygons> clipShape;
     POINT pos{0, 0};
 };
 
@@ -232,6 +233,7 @@ gdi::DrawAttrs cdcAttrs(const DeviceContext& dc, bool withFont = false)
     a.stretchMode = st.stretchMode;
     a.clipped = st.clipped;
     a.clip = st.clip;
+    a.clipShape = st.clipShape;
     return a;
 }
 
@@ -634,7 +636,17 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)
     else if (lower.rfind("legal", 0) == 0) { w = 215.9; h = 355.6; }
     if (lower.find("landscape") != std::string::npos)
         std::swap(w, h);
-    if (!CreateFromDriver(gdi::MakePdfDriver(w, h)))
+    // ",<n>dpi" gives the resolution (72 to 2400; 300 otherwise).
+    int dpi = 300;
+    if (const size_t at = lower.find("dpi"); at != std::string::npos) {
+        size_t from = at;
+        while (from > 0 && lower[from - 1] >= '0' && lower[from - 1] <= '9') --from;
+        if (from < at && at - from <= 4) {
+            const int n = std::stoi(lower.substr(from, at - from));
+            if (n >= 72 && n <= 2400) dpi = n;
+        }
+    }
+    if (!CreateFromDriver(gdi::MakePdfDriver(w, h, dpi)))
         return FALSE;
     m_hDC->output = output ? output : "";
     return TRUE;
@@ -1114,12 +1126,21 @@ int CDC::SelectClipRgn(CRgn* region)
     if (!m_hDC)
         return RGN_ERROR;
     DcState& st = m_hDC->state;
+    st.clipShape.reset();
     if (!region || !region->m_hObject) {
         st.clipped = false;
         return SIMPLEREGION;
     }
     st.clipped = true;
     st.clip = region->m_rect;
+    if (region->IsPolygon()) {
+        auto shape = std::make_shared<gdi::ClipPolygons>();
+        shape->points = region->m_points;
+        shape->counts = region->m_counts;
+        shape->fillMode = region->m_fillMode;
+        st.clipShape = std::move(shape);
+        return COMPLEXREGION;
+    }
     return region->m_rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 

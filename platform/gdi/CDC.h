@@ -222,6 +222,7 @@ inline constexpr int RC_STRETCHBLT = 0x0800;
 inline constexpr int RGN_ERROR = 0;
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
 
 struct LOGPEN {
     UINT lopnStyle;
@@ -362,8 +363,9 @@ private:
 };
 
 // A region: a rectangle, or polygons filled by a fill mode (ALTERNATE or WINDING). FillRgn and
-// PaintRgn fill polygon regions exactly; as a clipping region a polygon region clips to its
-// bounding box.
+// PaintRgn fill polygon regions exactly; as a clipping region a polygon region clips drawing that
+// the drivers make as cairo paths (every PDF page) exactly, and the pixel-exact raster drawing
+// (thin lines, pixels, rectangle fills) to its bounding box.
 class CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
@@ -461,7 +463,8 @@ public:
     BOOL CreateFromDriver(std::unique_ptr<gdi::DrawingDriver> driver);
     // A printer DC: the driver name "PDF" makes a PDF printer whose pages StartDoc/StartPage/
     // EndPage/EndDoc write into the output file (DOCINFO's output when given, else this one). The
-    // device string may give the paper as "A4", "A3", "Letter" or "Legal" with ",landscape".
+    // device string may give the paper as "A4", "A3", "Letter" or "Legal" with ",landscape", and
+    // the resolution as ",<n>dpi" (300 otherwise).
     BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
     BOOL DeleteDC();
     gdi::DrawingDriver* Driver() const;

@@ -47,9 +47,10 @@ struct CairoLineKey {
     gdi::PenAttrs pen;
     bool clipped = false;
     RECT clip{0, 0, 0, 0};
+    std::shared_ptr<const gdi::ClipPolygons> clipShape;
     bool operator==(const CairoLineKey& o) const
     {
-        return pen == o.pen && clipped == o.clipped &&
+        return pen == o.pen && clipped == o.clipped && clipShape == o.clipShape &&
                (!clipped || (clip.left == o.clip.left && clip.top == o.clip.top && clip.right == o.clip.right &&
                              clip.bottom == o.clip.bottom));
     }
@@ -126,7 +127,7 @@ public:
                 ThinPolyline(pts, count, a);
                 return;
             }
-            const CairoLineKey key{a.pen, a.clipped, a.clip};
+            const CairoLineKey key{a.pen, a.clipped, a.clip, a.clipShape};
             if (pendingLines_ && !(key == lineKey_))
                 FlushLines();
             if (!pendingLines_) {
@@ -593,6 +594,24 @@ private:
             return;
         cairo_rectangle(cr, a.clip.left, a.clip.top, a.clip.right - a.clip.left, a.clip.bottom - a.clip.top);
         cairo_clip(cr);
+        if (!a.clipShape)
+            return;
+        const gdi::ClipPolygons& shape = *a.clipShape;
+        const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+        cairo_new_path(cr);
+        size_t at = 0;
+        for (int n : shape.counts) {
+            if (n <= 0 || at + static_cast<size_t>(n) > shape.points.size())
+                break;
+            cairo_move_to(cr, shape.points[at].x, shape.points[at].y);
+            for (int i = 1; i < n; ++i)
+                cairo_line_to(cr, shape.points[at + static_cast<size_t>(i)].x, shape.points[at + static_cast<size_t>(i)].y);
+            cairo_close_path(cr);
+            at += static_cast<size_t>(n);
+        }
+        cairo_set_fill_rule(cr, shape.fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, rule);
     }
 
     static void ClipRect(RECT& r, const DrawAttrs& a)
@@ -700,6 +719,7 @@ private:
             DrawAttrs a;
             a.clipped = true;
             a.clip = lineKey_.clip;
+            a.clipShape = lineKey_.clipShape;
             Clip(cr_, a);
             cairo_new_path(cr_);
             cairo_append_path(cr_, path);

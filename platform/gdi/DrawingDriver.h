@@ -48,6 +48,14 @@ struct FontMetrics {
     double height = 0; // ascent + descent
 };
 
+// A clipping region of polygons (device pixels), inside by its fill mode: with ALTERNATE a polygon
+// inside another cuts a hole.
+struct ClipPolygons {
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    int fillMode = ALTERNATE;
+};
+
 // Everything a drawing call is drawn with.
 struct DrawAttrs {
     PenAttrs pen;
@@ -61,6 +69,9 @@ struct DrawAttrs {
     int stretchMode = BLACKONWHITE;
     bool clipped = false;
     RECT clip{0, 0, 0, 0}; // device pixels, when clipped
+    // A polygon region within the clip rectangle, when one is selected (cairo paths and PDF pages
+    // clip to it exactly; pixel-exact raster drawing clips to the rectangle only).
+    std::shared_ptr<const ClipPolygons> clipShape;
 };
 
 // What kind of device a driver draws on.

@@ -1,0 +1,217 @@
+// The plot set-up dialog over an open project: the outline it shows in the plan view follows the
+// planform and the values typed, OK stores the settings and moves the project's drawing scale,
+// Cancel stores nothing; the outline inverts the pixels under it.
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/plot/tPlotSetup.h"
+#include "desktop/shell/tests/ShellTestSupport.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tProjCfg.h"
+#include "graphics/t3DGraphicPort.h"
+#include "graphics/tGraphicDriver.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/Controls.h"
+#include "platform/win/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace plot_setup_test {
+
+namespace fs = std::filesystem;
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+void Type(CWnd& d, int id, const char* text)
+{
+    auto* edit = dynamic_cast<CEdit*>(d.GetDlgItem(id));
+    ASSERT_NE(edit, nullptr);
+    edit->UserType(text);
+}
+
+std::string Shown(CWnd& d, int id) { return d.GetDlgItem(id)->GetWindowTextString().GetString(); }
+
+class PlotSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell.Start());
+        project = shell.dir.file("Site");
+        MakeProject(project);
+        ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+        const std::string system = tOSDirectory::System().GetString();
+        fs::create_directories(system);
+        fs::copy_file(std::string(SUITE_TEST_DATA) + "/test.frm", system + "/test.frm", fs::copy_options::overwrite_existing);
+        // A planform whose clip is one rectangle of 100 by 50 mm from the top-left corner.
+        FILE* f = std::fopen((system + "/small.frm").c_str(), "wb");
+        std::fputs("[Planform]\nName=Small\n[Plan Window]\nOrigin=(0,50)\nClip=(0,0)(100,0)(100,50)(0,50)\n", f);
+        std::fclose(f);
+        ASSERT_TRUE(win::AddPrinter({"Plotter", "PDF", shell.dir.file("plot.pdf"), "A4", 300}));
+        tPlotPrinter::Reset();
+        tProjCfg::Put("Plotting", "Planform", "test.frm");
+        tProjCfg::Put("Plotting", "Scale", 1000.0);
+        tProjCfg::Put("Plotting", "Rotation", 0.0);
+        tProjCfg::Put("Plotting", "OriginX", 5000.0);
+        tProjCfg::Put("Plotting", "OriginY", 8000.0);
+    }
+    void TearDown() override
+    {
+        win::DeletePrinter("Plotter");
+        tPlotPrinter::Reset();
+        shell.app->CloseProject();
+    }
+    static size_t RegionsShown()
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < tTopMostModel::TheModel().Count(); ++i)
+            if (dynamic_cast<tTMPlotRegion*>(tTopMostModel::TheModel().Get(i))) ++n;
+        return n;
+    }
+
+    Shell shell;
+    std::string project;
+};
+
+TEST_F(PlotSetupTest, TheOutlineFollowsThePlanformAndTheValues)
+{
+    int kicks = 0;
+    tTMPlotRegion::KickViewRedraw() = [&] { ++kicks; };
+    tPlotSetup d;
+    ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+    ASSERT_NE(d.Region(), nullptr);
+    EXPECT_EQ(RegionsShown(), 1u);
+    EXPECT_GT(kicks, 0);
+    // The planform of the system folder shows with its full path; a rotation of 0 as azimuth 90.
+    EXPECT_EQ(Shown(d, tPlotSetup::kPlanform), tOSDirectory::System().GetString() + std::string("/test.frm"));
+    EXPECT_NE(Shown(d, tPlotSetup::kRotation).find("90"), std::string::npos) << Shown(d, tPlotSetup::kRotation);
+    EXPECT_NE(Shown(d, tPlotSetup::kScale).find("1000"), std::string::npos) << Shown(d, tPlotSetup::kScale);
+
+    // The test planform's clip: two rings of 5 points. At 1:1000 with the origin 10 mm in and 10 mm
+    // up, the sheet corner (10, 287) is the world origin and each millimetre a metre.
+    const tPolylineSet& outline = d.Region()->Polylines();
+    ASSERT_EQ(outline.counts, (std::vector<std::int32_t>{5, 5}));
+    EXPECT_NEAR(outline.points[0].X(), 5000, 1e-6);
+    EXPECT_NEAR(outline.points[0].Y(), 8000 + 277, 1e-6);
+    EXPECT_NEAR(outline.points[2].X(), 5000 + 190, 1e-6);
+    EXPECT_NEAR(outline.points[2].Y(), 8000, 1e-6);
+
+    // A new scale moves the same outline: at 1:2000 it covers twice the ground.
+    Type(d, tPlotSetup::kScale, "1:2000");
+    d.OnKillFocusValue();
+    EXPECT_NEAR(d.Region()->Polylines().points[2].X(), 5000 + 380, 1e-6);
+    EXPECT_NEAR(d.Region()->Polylines().points[0].Y(), 8000 + 554, 1e-6);
+
+    // Another planform name read on leaving the field gives another outline.
+    Type(d, tPlotSetup::kPlanform, "small.frm");
+    d.OnKillFocusPlanform();
+    ASSERT_EQ(d.Region()->Polylines().counts, (std::vector<std::int32_t>{5}));
+    EXPECT_NEAR(d.Region()->Polylines().points[1].X(), 5000 + 200, 1e-6);
+
+    // An azimuth of 0 is a rotation of pi/2: the sheet's x axis points south on the ground.
+    Type(d, tPlotSetup::kPlanform, "test.frm");
+    d.OnKillFocusPlanform();
+    Type(d, tPlotSetup::kRotation, "0");
+    d.OnKillFocusValue();
+    EXPECT_NEAR(d.Settings().rotation, 1.5707963267948966, 1e-12);
+    d.OnCancel();
+    EXPECT_EQ(RegionsShown(), 0u);
+    // Cancel stores nothing.
+    double stored = 0;
+    ASSERT_TRUE(tProjCfg::Get("Plotting", "Scale", stored));
+    EXPECT_EQ(stored, 1000);
+    tTMPlotRegion::KickViewRedraw() = nullptr;
+}
+
+TEST_F(PlotSetupTest, OkStoresTheSettingsAndTheDrawingScaleFollows)
+{
+    tProjCfg* config = tTolvarApp::Client()->ProjectConfig();
+    ASSERT_NE(config, nullptr);
+    {
+        // OK with an unchanged scale leaves the drawing scale alone.
+        config->PlottingScale(1000);
+        tPlotSetup d;
+        ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+        Type(d, tPlotSetup::kRotation, "45");
+        d.OnOK();
+        EXPECT_EQ(config->PlottingScale(), 1000);
+        double rotation = 0;
+        ASSERT_TRUE(tProjCfg::Get("Plotting", "Rotation", rotation));
+        EXPECT_NEAR(rotation, 1.5707963267948966 / 2, 1e-9);
+    }
+    {
+        tPlotSetup d;
+        ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+        Type(d, tPlotSetup::kScale, "1:2500");
+        Type(d, tPlotSetup::kPlanform, "small.frm");
+        d.OnOK();
+        EXPECT_EQ(RegionsShown(), 0u);
+        EXPECT_EQ(config->PlottingScale(), 2500);
+        double scale = 0;
+        ASSERT_TRUE(tProjCfg::Get("Plotting", "Scale", scale));
+        EXPECT_EQ(scale, 2500);
+        tString planform;
+        ASSERT_TRUE(tProjCfg::Get("Plotting", "Planform", planform));
+        EXPECT_EQ(std::string(planform.GetString()), "small.frm");
+        tString mru;
+        ASSERT_TRUE(tAppConfig::Get("General", "MRU Planform", mru));
+        EXPECT_EQ(std::string(mru.GetString()), "small.frm");
+    }
+    {
+        // An empty or unknown planform keeps the dialog open with a message.
+        tPlotSetup d;
+        ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+        for (const char* name : {"", "missing.frm"}) {
+            Type(d, tPlotSetup::kPlanform, name);
+            const size_t prompts = shell.prompter.Prompts().size();
+            d.OnOK();
+            ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 1) << name;
+            EXPECT_EQ(RegionsShown(), 1u) << "the dialog stays open";
+        }
+        d.OnCancel();
+    }
+}
+
+TEST_F(PlotSetupTest, DrawingTheRegionTwiceRestoresThePixels)
+{
+    tTMPlotRegion region;
+    tPolylineSet set;
+    set.counts = {5, 4};
+    set.points = {{10, 10}, {90, 10}, {90, 60}, {10, 60}, {10, 10}, {30, 20}, {60, 20}, {60, 40}, {30, 20}};
+    region.SetPolylines(set);
+
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = 100;
+    bits->height = 70;
+    bits->pixels.assign(100 * 70, 0x336699);
+    for (int i = 0; i < 100 * 70; i += 7) bits->pixels[static_cast<size_t>(i)] = 0xFFFFFF;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+    auto* driver = new CoreQuastel::tCDCGraphicDriver;
+    CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> shared(driver);
+    ASSERT_TRUE(driver->SetDC(dc.m_hDC, nullptr));
+    CoreQuastel::t3DGraphicPort port(shared);
+    CoreQuastel::tTransform device;  // world metres are pixels, y down from the top
+    device.Scale(1, -1, 1);
+    device.Translate(0, 70, 0);
+    port.Projection()->SetDeviceTransform(device);
+    const std::vector<std::uint32_t> before = bits->pixels;
+
+    shared->BeginDraw();
+    region.Draw(port, *shared);
+    dc.Driver()->Flush();
+    const std::vector<std::uint32_t> once = bits->pixels;
+    region.Draw(port, *shared);
+    dc.Driver()->Flush();
+    shared->EndDraw();
+    EXPECT_NE(once, before) << "the outline shows";
+    // Both rings were inverted: a pixel on each.
+    EXPECT_EQ(once[static_cast<size_t>(60 * 100 + 50)] & 0xFFFFFF, ~before[static_cast<size_t>(60 * 100 + 50)] & 0xFFFFFF);
+    EXPECT_EQ(once[static_cast<size_t>(50 * 100 + 45)] & 0xFFFFFF, ~before[static_cast<size_t>(50 * 100 + 45)] & 0xFFFFFF);
+    EXPECT_EQ(bits->pixels, before) << "drawn twice, the view is as it was";
+}
+
+}  // namespace plot_setup_test
