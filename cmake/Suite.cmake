@@ -47,8 +47,8 @@ set(SUITE_UNITY ${CMAKE_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD OFF)
 # A batch holds at most this many files and, once it has more than one, at most this many bytes
 # of source, so that one large folder does not make one long compile at the end of the build.
-set(SUITE_UNITY_FILES 16 CACHE STRING "Most source files in a unity batch of a library")
-set(SUITE_UNITY_BYTES 200000 CACHE STRING "Most bytes of source in a unity batch of a library")
+set(SUITE_UNITY_FILES 40 CACHE STRING "Most source files in a unity batch of a library")
+set(SUITE_UNITY_BYTES 400000 CACHE STRING "Most bytes of source in a unity batch of a library")
 set(SUITE_TEST_UNITY_FILES 24 CACHE STRING "Most source files in a unity batch of a test program")
 set(SUITE_TEST_UNITY_BYTES 240000 CACHE STRING "Most bytes of source in a unity batch of a test program")
 
@@ -173,6 +173,20 @@ function(suite_test_path out path)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
+# The test build compiles the libraries without optimisation (scripts/build: -O0 with SANITIZE=ON),
+# which halves their compile time.  The libraries named here are compiled at -O1 there all the same:
+# their tests compute much, and ran about twice as long with them at -O0, in each of the two runs
+# of every test (scripts/test), for more time than their compiles save.  Each is still compiled
+# with both sanitizers.
+set(SUITE_TEST_OPTIMIZED "converter;platform" CACHE STRING
+    "Libraries compiled at -O1 in a build whose flags ask for -O0")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" suite_build_type)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${suite_build_type}}" MATCHES "(^| )-O0( |$)")
+  set(suite_unoptimized ON)
+else()
+  set(suite_unoptimized OFF)
+endif()
+
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
 
@@ -190,6 +204,9 @@ function(suite_subsystem deliverable name)
     # The headers are listed too, for Qt's moc, which looks for its macros in a target's files.
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} OBJECT ${srcs} ${hdrs})
+    if(deliverable IN_LIST SUITE_TEST_OPTIMIZED AND suite_unoptimized)
+      target_compile_options(${target} PRIVATE -O1)
+    endif()
   else()
     add_library(${target} INTERFACE)
   endif()

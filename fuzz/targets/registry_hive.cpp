@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fuzz_registry_hive {
 
 // Walks a few levels of keys and reads their values.
 void registryWalk(HKEY key, int depth)
@@ -33,7 +33,7 @@ void registryWalk(HKEY key, int depth)
     }
 }
 
-}  // namespace
+}  // namespace fuzz_registry_hive
 
 SUITE_FUZZ_TARGET(registry_hive)
 {
@@ -49,7 +49,7 @@ SUITE_FUZZ_TARGET(registry_hive)
         std::fclose(f);
     }
     win::RegistryStore::reset();
-    registryWalk(HKEY_CURRENT_USER, 3);
+    fuzz_registry_hive::registryWalk(HKEY_CURRENT_USER, 3);
     win::RegistryStore::erase();
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace fuzz_schema_cache {
 
 // One project of the template database for the whole run.
 struct schemaCacheProject {
@@ -26,11 +26,11 @@ struct schemaCacheProject {
     }
 };
 
-}  // namespace
+}  // namespace fuzz_schema_cache
 
 SUITE_FUZZ_TARGET(schema_cache)
 {
-    static schemaCacheProject project;
+    static fuzz_schema_cache::schemaCacheProject project;
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
     tSchema schema(project.catalog, project.connection, tString(suite_fuzz::ScratchFolder()));
