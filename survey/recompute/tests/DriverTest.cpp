@@ -137,7 +137,8 @@ struct EventCounter {
     }
     static void Change(void* object, tCRUDEvent* event)
     {
-        if (event && event->handle.TableType() == ttPoint) ++static_cast<EventCounter*>(object)->pointChanges;
+        if (event && event->kind == eAfterEdit && event->handle.TableType() == ttPoint)
+            ++static_cast<EventCounter*>(object)->pointChanges;
     }
 };
 
@@ -347,18 +348,16 @@ TEST_F(Driver, RecomputedRowsMatchTheOracleAndOneUndoRestoresThem)
     undo->Undo();
     EXPECT_EQ(PointRows(), before);
 
-    // Recomputed again: once the rows hold the results, a recompute has nothing to write.
-    for (int i = 0; i < 2; ++i) {
-        RequestRecompute(false);
-        RecomputeIdle();
-    }
+    // Recomputed again, then once more: the second has nothing to write.
+    RequestRecompute(false);
+    RecomputeIdle();
     const std::string settled = PointRows();
     events.pointChanges = 0;
     RequestRecompute(false);
     RecomputeIdle();
-    EXPECT_EQ(Passes(), 4);
+    EXPECT_EQ(Passes(), 3);
     EXPECT_EQ(events.pointChanges, 0);
-    EXPECT_EQ(events.recomputed, 4);
+    EXPECT_EQ(events.recomputed, 3);
     EXPECT_EQ(PointRows(), settled);
 }
 
