@@ -173,14 +173,10 @@ tRecomputeProgressBar::~tRecomputeProgressBar()
     if (!bar) return;
     bar->ZoomToCompletion();
     bar->KillProgress();
-    tProgressBar* mine = tGlobalProgress::GlobalProgress(previousGlobalBar);
-    if (mine == bar.get()) {
-        bar.reset();
-    } else {
-        // Someone else's bar was in force; ours still goes.
-        delete mine;
-        bar.reset();
-    }
+    // The bar in force is put back; ours goes (a bar someone else put in force meanwhile stays
+    // theirs).
+    tGlobalProgress::GlobalProgress(previousGlobalBar);
+    bar.reset();
 }
 
 void tRecomputeProgressBar::Begin(long totalUnits)
