@@ -17,6 +17,8 @@ constexpr int kFieldHorizontal = 74;
 constexpr int kFieldVertical = 75;
 constexpr int kEventCoordinateSystem = 4;
 
+tOptionsProjectRecomputePage::tProjectFacts g_factsSource = nullptr;
+
 KodrinClient* Client()
 {
     if (tSurveySubSystem::Instance()) return tSurveySubSystem::Client();
@@ -140,16 +142,26 @@ BOOL tOptionsProjectRecomputePage::OnSetActive()
 
 int tOptionsProjectRecomputePage::RefreshFromProject()
 {
-    KodrinClient* client = recompute_page_detail::Client();
-    const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr;
-    Enable(kQuality, projection && projection->HasGeoidModel());
-    int ground = 0;
-    if (projection) ground = projection->GeoParameters().IsUsingGroundCoordinates() ? 1 : 0;
+    int geoid = 0, ground = 0;
+    if (recompute_page_detail::g_factsSource) {
+        recompute_page_detail::g_factsSource(geoid, ground);
+    } else {
+        KodrinClient* client = recompute_page_detail::Client();
+        const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr;
+        geoid = projection && projection->HasGeoidModel() ? 1 : 0;
+        if (projection) ground = projection->GeoParameters().IsUsingGroundCoordinates() ? 1 : 0;
+    }
+    Enable(kQuality, geoid);
     Enable(kSeaLevel, !ground);
     loading_ = 1;
     UpdateData(FALSE);
     loading_ = 0;
     return TRUE;
+}
+
+void tOptionsProjectRecomputePage::SetProjectFactsSource(tProjectFacts source)
+{
+    recompute_page_detail::g_factsSource = source;
 }
 
 void tOptionsProjectRecomputePage::OnValueChanged()

@@ -47,6 +47,11 @@ public:
     static void DDXGeoidQualityCombo(CDataExchange* pDX, CComboBox& combo, tQuality& quality);
     static void OnSystemEvent(void* page, tSystemEvent* event);
 
+    // Replaces what RefreshFromProject reads of the project's coordinate system (whether it has a
+    // geoid model, whether it uses ground coordinates); null restores the project's. For tests.
+    using tProjectFacts = void (*)(int& geoidModel, int& groundCoordinates);
+    static void SetProjectFactsSource(tProjectFacts source);
+
     int seaLevelCorrection = 1;
     int averaging = 0;
     tQuality geoidQuality = qCheck;

@@ -84,6 +84,29 @@ TEST_F(OptionsPage, WithoutAGeoidModelTheListIsDisabledAtTheLastEntryAndSavesNot
     EXPECT_EQ(page->geoidQuality, held);
 }
 
+void GeoidAndGround(int& geoid, int& ground)
+{
+    geoid = 1;
+    ground = 1;
+}
+
+TEST_F(OptionsPage, AGeoidModelEnablesTheListAndGroundCoordinatesTheSeaLevelBox)
+{
+    Page::SetProjectFactsSource(&GeoidAndGround);
+    Open();
+    Page::SetProjectFactsSource(nullptr);
+    EXPECT_TRUE(Enabled(Page::kQuality));
+    EXPECT_FALSE(Enabled(Page::kSeaLevel));
+    EXPECT_EQ(Box(Page::kSeaLevel).GetCheck(), BST_CHECKED) << "the stored value still shows";
+    // The settings held quality 4 (no geoid model in the file): the enabled list shows and saves it.
+    EXPECT_EQ(Combo().GetCurSel(), 2);
+    Combo().SetCurSel(1);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(Page::kQuality, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo().GetSafeHwnd()));
+    EXPECT_TRUE(page->HasChanges());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_OK));
+    EXPECT_EQ(Ini("Geoid Quality"), "3");
+}
+
 TEST_F(OptionsPage, GeoidQualityListTable)
 {
     Open();
