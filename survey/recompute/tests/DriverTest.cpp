@@ -439,6 +439,29 @@ TEST_F(Driver, ThePointDerivationReportRecomputesFirst)
     EXPECT_EQ(Passes(), 1);
 }
 
+// A database error while loading travels to the caller and leaves no recompute state behind.
+TEST_F(Driver, AFailedLoadLeavesNothingBehind)
+{
+    const long k = Control("K", kOrigin, kElevation);
+    for (int i = 0; i < 119; ++i) project.AddPoint("N");
+    desktopfw::tSysLog* before = desktopfw::tSysLog::Global();
+    desktopfw::tSysLog log;
+    ado::FailGetRowsAfter(1);
+    EXPECT_THROW(RecomputeProject(&log), _com_error);
+    ado::FailGetRowsAfter(-1);
+    EXPECT_EQ(RecomputeDriverState().worker, nullptr);
+    EXPECT_EQ(RecomputeDriverState().recomputePoint, nullptr);
+    EXPECT_EQ(desktopfw::tSysLog::Global(), before);
+    EXPECT_EQ(CurrentReportProgress(), nullptr);
+    EXPECT_EQ(events.recomputed, 0);
+    EXPECT_EQ(Stored(k)[0], kNull);
+    // The next recompute starts clean.
+    RequestRecompute(false);
+    RecomputeIdle();
+    EXPECT_NEAR(Stored(k)[0], kOrigin.north, 1e-6);
+    EXPECT_EQ(events.recomputed, 1);
+}
+
 // A recorder of the station tolerance list.
 class ToleranceList : public tRecomputeReportGenerator {
 public:
