@@ -13,6 +13,8 @@
 #include "survey/recompute/tVectorNetwork.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Recompute {
 
@@ -39,6 +41,31 @@ tZorPointTbl AsStored(const tZorPointTbl& row)
     for (const auto& f : fields)
         if (!IsNullDouble(*f.value)) ado->SIToDB(static_cast<tSurveyFieldTypes>(f.type), *f.value);
     return stored;
+}
+// The same point row as far as the recompute writes it, the coordinates compared in the record
+// set's units: a stored value differs from the one written by the rounding of the unit
+// conversions, which is no change. The vertical origin column is not compared: the point record
+// set sets it itself from the conversions it makes on every write, so the value a recompute
+// computes for it never reaches the file.
+bool SameRow(const tZorPointTbl& stored, const tZorPointTbl& computed)
+{
+    if (stored.HorizontalQuality != computed.HorizontalQuality || stored.ElevationQuality != computed.ElevationQuality ||
+        stored.EllipsoidHeightQuality != computed.EllipsoidHeightQuality ||
+        stored.VerticalFixed != computed.VerticalFixed || stored.fHorizontalFixed != computed.fHorizontalFixed)
+        return false;
+    const double pairs[][2] = {{stored.Latitude, computed.Latitude},   {stored.Longitude, computed.Longitude},
+                               {stored.Northing, computed.Northing},   {stored.Easting, computed.Easting},
+                               {stored.Elevation, computed.Elevation}, {stored.EllipsoidHeight, computed.EllipsoidHeight}};
+    for (const auto& p : pairs) {
+        const bool nullA = IsNullDouble(p[0]), nullB = IsNullDouble(p[1]);
+        if (nullA || nullB) {
+            if (nullA != nullB) return false;
+            continue;
+        }
+        const double scale = std::max(std::fabs(p[0]), std::fabs(p[1]));
+        if (std::fabs(p[0] - p[1]) > 8 * std::numeric_limits<double>::epsilon() * scale) return false;
+    }
+    return true;
 }
 }  // namespace network_state_detail
 
@@ -286,7 +313,9 @@ int tNode::WriteBack()
     coordinate.Point(copy);
     // The record set holds the row in SI units; the comparison wants the stored row in the
     // database's units beside the computed one in SI units.
-    if (coordinate.EqualCoordinates(network_state_detail::AsStored(rs.RowData()), copy)) return 1;
+    if (coordinate.EqualCoordinates(network_state_detail::AsStored(rs.RowData()), copy) ||
+        network_state_detail::SameRow(rs.RowData(), copy))
+        return 1;
     rs.Edit();
     rs.RowData() = copy;
     rs.Update();

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace Recompute {
 
@@ -204,15 +205,46 @@ void LoadVectors(tNetwork& network)
     });
 }
 
-void LoadTerrestrialObservations(tNetwork& network)
+// The set-up rows the terrestrial and laser observations name, read in one pass of the table on
+// first use instead of one lookup per observation.
+class tSetupRows {
+public:
+    bool Find(long id, tTerrestrialSetupTbl& row)
+    {
+        if (!loaded) Load();
+        auto it = rows.find(id);
+        if (it == rows.end()) return false;
+        row = it->second;
+        return true;
+    }
+
+private:
+    void Load()
+    {
+        loaded = true;
+        tTerrestrialSetupLoaderRS loader(kBlockSize);
+        loader.Open(nullptr, kStaticCursor, kOptimisticLock, kTableDirect);
+        loader.FetchBlock();
+        while (loader.RowsInBlock() != 0) {
+            const tTerrestrialSetupTbl& row = *loader.Current();
+            rows.emplace(row.TerrestrialSetupID, row);
+            loader.Next();
+        }
+        loader.Close();
+    }
+
+    bool loaded = false;
+    std::unordered_map<long, tTerrestrialSetupTbl> rows;
+};
+
+void LoadTerrestrialObservations(tNetwork& network, tSetupRows& setups)
 {
     tRecomputeReport& report = *NetworkState().report;
     tTerrestrialObsLoaderRS loader(kBlockSize);
     Visit(loader, [&](const tTerrestrialObservationTbl& row) {
         if (row.ObservationStatus != 0 || IsNullDouble(row.HorizontalAngle)) return;
         tTerrestrialSetupTbl station{}, target{};
-        if (!ReadRow(ttTerrestrialSetup, row.TerrestrialSetupID, &station) ||
-            !ReadRow(ttTerrestrialSetup, row.TargetSetupID, &target)) {
+        if (!setups.Find(row.TerrestrialSetupID, station) || !setups.Find(row.TargetSetupID, target)) {
             report.AddGeneralError(kMissingSetupError);
             return;
         }
@@ -238,15 +270,14 @@ void LoadReducedObservations(tNetwork& network)
     });
 }
 
-void LoadLaserObservations(tNetwork& network)
+void LoadLaserObservations(tNetwork& network, tSetupRows& setups)
 {
     tRecomputeReport& report = *NetworkState().report;
     tLaserObsLoaderRS loader(kBlockSize);
     Visit(loader, [&](const tLaserObservationTbl& row) {
         if (row.ObservationStatus != 0 || IsNullDouble(row.Azimuth) || IsNullDouble(row.SlopeDistance)) return;
         tTerrestrialSetupTbl from{}, to{};
-        if (!ReadRow(ttTerrestrialSetup, row.InstrumentSetupID, &from) ||
-            !ReadRow(ttTerrestrialSetup, row.TargetSetupID, &to)) {
+        if (!setups.Find(row.InstrumentSetupID, from) || !setups.Find(row.TargetSetupID, to)) {
             report.AddGeneralError(kMissingSetupError);
             return;
         }
@@ -477,6 +508,7 @@ template class tTableLoaderRS<tAzimuthTbl, ttAzimuth>;
 template class tTableLoaderRS<tLLCoordinateTbl, ttLLCoordinate>;
 template class tTableLoaderRS<tNECoordinateTbl, ttNECoordinate>;
 template class tTableLoaderRS<tPositionSolutionTbl, ttPositionSolution>;
+template class tTableLoaderRS<tTerrestrialSetupTbl, ttTerrestrialSetup>;
 
 // ---- load progress
 
@@ -534,9 +566,10 @@ void LoadRecomputeNetwork(tNetwork& network, tRecomputePoint& point)
         LoadPositionSolutions(network, point);
         AveragePositionSolutions(network);
         LoadVectors(network);
-        LoadTerrestrialObservations(network);
+        tSetupRows setups;
+        LoadTerrestrialObservations(network, setups);
         LoadReducedObservations(network);
-        LoadLaserObservations(network);
+        LoadLaserObservations(network, setups);
         LoadLevelRuns(network);
         LoadAzimuths(network);
     } catch (...) {

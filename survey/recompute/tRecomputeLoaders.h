@@ -159,6 +159,10 @@ class tAzimuthLoaderRS : public tTableLoaderRS<tAzimuthTbl, ttAzimuth> {
 public:
     using tTableLoaderRS::tTableLoaderRS;
 };
+class tTerrestrialSetupLoaderRS : public tTableLoaderRS<tTerrestrialSetupTbl, ttTerrestrialSetup> {
+public:
+    using tTableLoaderRS::tTableLoaderRS;
+};
 class tLLCoordinateLoaderRS : public tTableLoaderRS<tLLCoordinateTbl, ttLLCoordinate> {
 public:
     using tTableLoaderRS::tTableLoaderRS;

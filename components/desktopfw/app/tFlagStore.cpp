@@ -75,4 +75,17 @@ void tFlagStore::SetStatusIndicator()
         target->ClearStatusIndicator(kIndicator);
 }
 
+void tFlagStore::GetSuppressedFlags(tSuppressedFlagList& flags)
+{
+    flags.clear();
+    for (const FlaggedRecord& r : Flagged())
+        for (const tFlag& f : r.flags)
+            if (f.Status() == 0) flags.emplace_back(r.record, f);
+}
+
+void tFlagStore::SetSuppressedFlags(const tSuppressedFlagList& flags)
+{
+    for (const auto& entry : flags) SetFlag(entry.first, tFlag(entry.second.Message(), 0));
+}
+
 void tFlagStore::Reset() { Flagged().clear(); }

@@ -5,6 +5,7 @@
 #include "engine/base/tString.h"
 #include "engine/records/tRecordHandle.h"
 
+#include <utility>
 #include <vector>
 
 class tSelectionSet;
@@ -24,6 +25,9 @@ private:
     tFlagStatus m_status = 1;
 };
 
+// Suppressed flags: record handle and flag, ordered by record as first flagged.
+using tSuppressedFlagList = std::vector<std::pair<tRecordHandle, tFlag>>;
+
 class tFlagStore {
 public:
     // The status bar indicator of standing flags (the notification target's indicator number).
@@ -41,6 +45,11 @@ public:
     static void GetFlaggedRecords(tSelectionSet& records);
     // Shows or clears the indicator through the engine's notification target.
     static void SetStatusIndicator();
+    // A copy of the flags the user has switched off (status 0), record by record.
+    static void GetSuppressedFlags(tSuppressedFlagList& flags);
+    // Puts the list's suppressions back in force: each record gets its flag with status 0, made
+    // again when it was cleared meanwhile.
+    static void SetSuppressedFlags(const tSuppressedFlagList& flags);
     // Forgets every flag (a project closes; tests).
     static void Reset();
 };

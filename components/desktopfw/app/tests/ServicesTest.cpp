@@ -140,6 +140,36 @@ TEST(Flags, FlagsFollowTheirRecordsAndTheIndicatorTheStandingOnes)
     Kodrin::Owner(before);
 }
 
+// Suppressions survive their messages being cleared and set again.
+TEST(Flags, SuppressedFlagsAreCopiedAndPutBackInForce)
+{
+    tFlagStore::Reset();
+    tFlagStore::SetFlag(tRecordHandle(27, 10), tFlag("Out of tolerance", 1));
+    tFlagStore::SetFlag(tRecordHandle(27, 11), tFlag("Out of tolerance", 0));
+    tFlagStore::SetFlag(tRecordHandle(27, 11), tFlag("Base check", 0));
+    tFlagStore::SetFlag(tRecordHandle(27, 12), tFlag("Base check", 1));
+    tSuppressedFlagList suppressed;
+    tFlagStore::GetSuppressedFlags(suppressed);
+    ASSERT_EQ(suppressed.size(), 2u);
+    EXPECT_TRUE(suppressed[0].first == tRecordHandle(27, 11));
+    EXPECT_EQ(suppressed[0].second.Message(), "Out of tolerance");
+    EXPECT_EQ(suppressed[1].second.Message(), "Base check");
+
+    tFlagStore::ClearFlags("Out of tolerance");
+    tFlagStore::ClearFlags("Base check");
+    tFlagStore::SetFlag(tRecordHandle(27, 11), tFlag("Out of tolerance", 1));
+    tFlagStore::SetSuppressedFlags(suppressed);
+    std::vector<tFlag> flags = tFlagStore::GetFlags(tRecordHandle(27, 11));
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0].Status(), 0);
+    EXPECT_EQ(flags[1].Message(), "Base check");
+    EXPECT_EQ(flags[1].Status(), 0);
+    tSelectionSet standing;
+    tFlagStore::GetFlaggedRecords(standing);
+    EXPECT_EQ(standing.GetSize(), 0);
+    tFlagStore::Reset();
+}
+
 // The desktop's own status indicators reach the status bar's owner, and error codes have texts.
 TEST(DesktopStatus, IndicatorsReachTheStatusBarOwnerAndErrorCodesReadAsText)
 {
