@@ -7,6 +7,10 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
+// "dcimport <job>" opens the sample project in the survey workspace and imports the data
+// collector file through the survey library's data collector filter, as File > Import does,
+// then shows the whole plan and the import's report.
+//
 // The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
 // option pages that project management has built.
 //
@@ -19,7 +23,10 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CLayerBar.h"
 #include "platform/mfc/Controls.h"
+#include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -233,6 +240,32 @@ void fillInsertAzimuth(HWND, UINT, UINT_PTR id, DWORD)
     dlg->OnPointKillFocus();
 }
 
+// The "dcimport" picture: the job imported by the first data collector filter of the import
+// list, the plan zoomed to its points, and the import's report on top.
+std::string g_job;
+
+void importJob(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    tFilterArray filters;
+    tFilterCollection::ImportFilters(filters, 1, 0);
+    for (auto& filter : filters) {
+        auto* dc = dynamic_cast<tDataCollectorFileImportFilter*>(filter.get());
+        if (!dc)
+            continue;
+        tImportReporter reporter;
+        const int done = tFileImportDlg::ProcessFiles(*dc, 0, {g_job}, nullptr, &reporter);
+        if (auto* view = dynamic_cast<tArtistView*>(tDesktop::GetMasterView()))
+            view->FullExtent();
+        if (auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp()))
+            if (app->m_pMainWnd)
+                app->m_pMainWnd->Invalidate();
+        const std::string text = (done ? "Imported " : "Not imported: ") + g_job + "\n\n" + reporter.Text();
+        AfxMessageBox(text.c_str(), MB_OK | (done ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,10 +291,17 @@ int main(int argc, char** argv)
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     if (mode == "open")
         makeProjectsFolder();
+    if (mode == "dcimport" && argc > 2) {
+        args.push_back(makeSampleProject("Survey"));
+        g_job = std::filesystem::temp_directory_path().string() + "/brannock-shots/" +
+                std::filesystem::path(argv[2]).filename().string();
+        std::filesystem::copy_file(argv[2], g_job, std::filesystem::copy_options::overwrite_existing);
+        ::SetTimer(nullptr, 0, 2500, &importJob);
+    }
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
-    UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    UINT command = argc > 2 && mode != "dcimport" ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
     if (mode == "keyin")
         command = brannock::ID_KEYIN_POINT;
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
