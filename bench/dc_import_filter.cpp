@@ -58,6 +58,20 @@ std::string JobFile()
     return path;
 }
 
+long Count(const std::filesystem::path& database, const char* table)
+{
+    sqlite3* db = nullptr;
+    long n = 0;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
 long Rows(const std::filesystem::path& database)
 {
     sqlite3* db = nullptr;
@@ -143,6 +157,9 @@ void BM_DCImportFilter(benchmark::State& state)
         state.PauseTiming();
         if (result != 0) state.SkipWithError(("the job was not imported: " + reporter.Text()).c_str());
         rows = Rows(project->folder / "qvx_v160.MDB");
+        state.counters["points"] = static_cast<double>(Count(project->folder / "qvx_v160.MDB", "Point"));
+        state.counters["observations"] =
+            static_cast<double>(Count(project->folder / "qvx_v160.MDB", "[Terrestrial Observation]"));
         project.reset();
         state.ResumeTiming();
     }
