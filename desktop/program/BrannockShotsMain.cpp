@@ -7,6 +7,10 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
+// "dcimport <job>" imports the data collector file into the sample project through the survey
+// library's data collector filter and the framework's import run, then opens the project in the
+// CAD workspace (its plan view) and shows the whole plan and the import's report.
+//
 // The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
 // option pages that project management has built.
 //
@@ -19,7 +23,14 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CLayerBar.h"
 #include "platform/mfc/Controls.h"
+#include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/shell/tSurveySubSystem.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
 #include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -233,6 +244,42 @@ void fillInsertAzimuth(HWND, UINT, UINT_PTR id, DWORD)
     dlg->OnPointKillFocus();
 }
 
+// The "dcimport" picture: the job imported by the first data collector filter of the import
+// list, the plan zoomed to its points, and the import's report on top.
+std::string g_report;
+
+// The job imported through the survey library's data collector filter and the framework's import
+// run on the sample project, before the program opens it, so that the plan loads the job's points.
+// Answers the import's report.
+std::string importJob(const std::string& folder, const std::string& job)
+{
+    MosselLoadResources();
+    KodrinMasterClient master;
+    if (master.Open(folder.c_str()) != 1)
+        return "The sample project does not open.";
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    tSelectionSet made;
+    const int done = tFileImportDlg::ProcessFiles(filter, 0, {job}, nullptr, &reporter, 0, nullptr, &made);
+    std::string text = (done ? "Imported " : "Not imported: ") + job + " (selection set \"" + made.Name().str() +
+                       "\", " + std::to_string(made.GetSize()) + " records)\n\n" + reporter.Text();
+    master.Close();
+    Kodrin::Reset();
+    return text;
+}
+
+// The whole plan, and the import's report on top.
+void showImport(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (auto* view = dynamic_cast<tArtistView*>(tDesktop::GetMasterView()))
+        view->FullExtent();
+    if (auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp()))
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->Invalidate();
+    AfxMessageBox(g_report.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,10 +305,19 @@ int main(int argc, char** argv)
         ::SetTimer(nullptr, 0, 2500, &dropLayerList);
     if (mode == "open")
         makeProjectsFolder();
+    if (mode == "dcimport" && argc > 2) {
+        // The plan of the CAD workspace shows the job's points.
+        args.push_back(makeSampleProject("CAD"));
+        const std::string job = std::filesystem::temp_directory_path().string() + "/brannock-shots/" +
+                                std::filesystem::path(argv[2]).filename().string();
+        std::filesystem::copy_file(argv[2], job, std::filesystem::copy_options::overwrite_existing);
+        g_report = importJob(args.back(), job);
+        ::SetTimer(nullptr, 0, 2500, &showImport);
+    }
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
-    UINT command = argc > 2 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    UINT command = argc > 2 && mode != "dcimport" ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
     if (mode == "keyin")
         command = brannock::ID_KEYIN_POINT;
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);

@@ -45,3 +45,14 @@ struct tDCImportSeams {
 
     static tDCImportSeams& Get();
 };
+
+// The raw GPS data import filter that imports the raw data files a data collector file names
+// (tDCRawDataImport.h): made with the variant 1 and whether the job's field software is version
+// 7.00 or later. Filled by the raw GPS data import; empty or null: the stand-in that imports
+// nothing (each named file is reported as not imported).
+class tRawDataImportFilter;
+struct tDCRawDataSeams {
+    std::function<tRawDataImportFilter*(int variant, int ovAtLeast700)> newRawDataImportFilter;
+
+    static tDCRawDataSeams& Get();
+};

@@ -15,6 +15,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "survey/quality/tLoopClosureCommands.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
@@ -77,6 +78,13 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     tSurveySeams& seams = tSurveySeams::Current();
     seams.runLoopClosureReport = &LoopClosure::RunLoopClosure;
     seams.editLoopClosureSettings = &LoopClosure::EditLoopClosureSettings;
+    // The data collector file import filters: the first entry, then the second.
+    for (int row : {1, 2})
+        seams.importRow[row] = [row]() -> std::unique_ptr<tFileFilter> {
+            auto filter = std::make_unique<tDataCollectorFileImportFilter>();
+            filter->variant = row == 1 ? 1 : 0;
+            return filter;
+        };
 }
 
 tSurveySubSystem::~tSurveySubSystem()

@@ -131,6 +131,9 @@ public:
     virtual void MoveCopyImportedFile(tString& file, tImportReporter* reporter);
     virtual int ImportFlagA() { return 0; }
     virtual int ImportFlagB() { return 0; }
+    // Nonzero: the filter fetches its own files (a device's download): the import dialog shows no
+    // file dialog and takes the list GetFiles fills.
+    virtual int FetchesOwnFiles() { return 0; }
     // Called once with every chosen file, one reporter per file and the names under which the
     // files were chosen, before the per-file imports; 0 stops the run.
     virtual int PrepareFiles(tArrayOfStrings& /*files*/, int /*flag*/, std::vector<tImportReporter*>& /*reporters*/,

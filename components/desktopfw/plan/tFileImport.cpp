@@ -203,13 +203,16 @@ INT_PTR tFileImportDlg::DoModal()
     if (!m_pFilter) return IDCANCEL;
     m_files.clear();
     m_reporter = tImportReporter();
-    const tString types = m_pFilter->CommonDialogFileFilter(m_nIndex);
-    CFileDialog chooser(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, types,
-                        m_pParent);
-    if (chooser.DoModal() != IDOK) return IDCANCEL;
     tArrayOfStrings chosen;
-    for (POSITION pos = chooser.GetStartPosition(); pos;) chosen.Add(tString(chooser.GetNextPathName(pos)));
-    if (chosen.GetSize() == 0 || !m_pFilter->GetFiles(m_nIndex, chosen) || chosen.GetSize() == 0) return IDCANCEL;
+    if (!m_pFilter->FetchesOwnFiles()) {
+        const tString types = m_pFilter->CommonDialogFileFilter(m_nIndex);
+        CFileDialog chooser(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, types,
+                            m_pParent);
+        if (chooser.DoModal() != IDOK) return IDCANCEL;
+        for (POSITION pos = chooser.GetStartPosition(); pos;) chosen.Add(tString(chooser.GetNextPathName(pos)));
+        if (chosen.GetSize() == 0) return IDCANCEL;
+    }
+    if (!m_pFilter->GetFiles(m_nIndex, chosen) || chosen.GetSize() == 0) return IDCANCEL;
     for (int k = 0; k < chosen.GetSize(); ++k) m_files.push_back(chosen[k].str());
 
     ImportProgressWindow window;

@@ -25,6 +25,10 @@ public:
     // A point the file marks as deleted, left out of the import: a warning naming the point and
     // the text of the class the deleted one stands for.
     void DeletedPoint(const std::string& pointName, const std::string& classText, int line = -1, int column = -1);
+    // The name the imported file gives itself (a job's name), under which its report is kept;
+    // empty until a filter names it.
+    void InternalName(const std::string& name) { internalName_ = name; }
+    const std::string& InternalName() const { return internalName_; }
     const std::vector<Line>& Lines() const { return lines_; }
     int Count(Kind kind) const;
     // The lines as text: "Error: text (line 3, column 7)".
@@ -35,6 +39,7 @@ protected:
 
 private:
     std::vector<Line> lines_;
+    std::string internalName_;
 };
 
 // Where progress is shown: a progress bar of the desktop implements it; tests record it.
@@ -69,7 +74,8 @@ private:
 class CWnd;
 
 // The framework's import of files through a filter chosen in the import dialog. DoModal asks for
-// the files (the filter's file types, several at once), lets the filter check the list, imports
+// the files (the filter's file types, several at once; a filter that fetches its own files, a
+// device's download, is asked through GetFiles alone), lets the filter check the list, imports
 // them with a progress window that offers Cancel, and shows what the import reported. IDOK after a
 // completed import; IDCANCEL when no file was chosen, the filter refused the list, or the import
 // was cancelled or failed.

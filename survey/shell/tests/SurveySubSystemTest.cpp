@@ -9,6 +9,7 @@
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tMainFrame.h"
+#include "engine/base/TempHeap.h"
 #include "engine/base/tDynamicArray.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tCRUDMonitor.h"
@@ -21,6 +22,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
@@ -322,6 +324,21 @@ TEST(SurveySubSystem, FilterTablesFollowTheDeviceKind)
     tSurveySeams::Reset();
     tFilterCollection::ImportFilters(none, 0, 0);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(SurveySubSystem, TheDataCollectorFileFiltersAreTheFirstTwoImportRows)
+{
+    SurveyShell s;
+    ASSERT_TRUE(s.Start());
+    tFilterArray imports;
+    s.survey->AppendImportFilters(imports, static_cast<CorvaneDevices>(0), 0);
+    ASSERT_EQ(imports.size(), 2u);
+    auto* first = dynamic_cast<tDataCollectorFileImportFilter*>(imports[0].get());
+    auto* second = dynamic_cast<tDataCollectorFileImportFilter*>(imports[1].get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->variant, 1);
+    EXPECT_EQ(second->variant, 0);
+    EXPECT_EQ(first->FilterName(0), tString(LoadStr(50323)));
 }
 
 TEST(SurveySubSystem, CoordinateSystemReplacedDuringAnUndoKeepsTheCalibrationRows)

@@ -323,6 +323,50 @@ TEST_F(FrameworkDialogsTest, TheImportWindowAsksForFilesAndImportsThem)
     EXPECT_EQ(other.DoModal(), IDCANCEL);
 }
 
+// A filter that fetches its own files (a device's download): the import window shows no file
+// dialog and imports what GetFiles names; the filter names its report.
+class DownloadImport : public ListImport {
+public:
+    int FetchesOwnFiles() override { return 1; }
+    int GetFiles(unsigned, tArrayOfStrings& files) override
+    {
+        filesGiven = files.GetSize();
+        for (const std::string& f : downloaded) files.Add(tString(f));
+        return downloaded.empty() ? 0 : 1;
+    }
+    tImportResult ImportFile(unsigned i, tString& path, unsigned flags, tFileImportFilterOptions& options,
+                             tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet* set) override
+    {
+        reporter->InternalName("Download " + std::to_string(++runs));
+        return ListImport::ImportFile(i, path, flags, options, progress, reporter, set);
+    }
+    std::vector<std::string> downloaded;
+    int filesGiven = -1;
+    int runs = 0;
+};
+
+TEST_F(FrameworkDialogsTest, AFilterThatFetchesItsOwnFilesGetsNoFileDialog)
+{
+    suite_testing::TempDir dir;
+    std::ofstream(dir.file("d.lst")) << "D1\n";
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    DownloadImport filter;
+    tFileImportDlg dlg;
+    dlg.SetFilter(&filter, 0);
+    // Nothing downloaded: the run stops before any file dialog.
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(filter.filesGiven, 0);
+    filter.downloaded = {dir.file("d.lst")};
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(chooser.FileChoices().empty());
+    EXPECT_EQ(filter.names, (std::vector<std::string>{"D1"}));
+    EXPECT_EQ(dlg.Reporter().InternalName(), "Download 1");
+    EXPECT_EQ(tImportReporter().InternalName(), "");
+    ListImport plain;
+    EXPECT_EQ(plain.FetchesOwnFiles(), 0);
+}
+
 TEST_F(FrameworkDialogsTest, TheExportWindowAsksForTheFileAndReportsAFailure)
 {
     suite_testing::TempDir dir;

@@ -1,0 +1,543 @@
+// The data collector file import filter: recognising files, the attribute question, the total-
+// station jobs imported end to end through the framework's import run (rows read with sqlite3),
+// the failure table (nothing of a job left behind), the raw data files a job names, and the
+// filing of imported jobs with their companion and raw files.
+#include "DCWriterTestSupport.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
+#include "components/desktopfw/plan/tFileImport.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/TempHeap.h"
+#include "engine/records/tSurveyFieldTypes.h"
+#include "engine/settings/tProjCfg.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "survey/dcimport/tDCFileScanners.h"
+#include "survey/dcimport/tDCImportSeams.h"
+#include "survey/dcimport/tDCRawDataImport.h"
+#include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/dcimport/tMapSDRFileReader.h"
+#include "survey/dcimport/tests/DCTestSupport.h"
+#include "components/converter/Converters.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dcfilter_test {
+
+namespace fs = std::filesystem;
+
+const char* const kHeader = "00NMSDR33 V04-04.28 0001Filter job      111111\r\n";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A reader that ties the raw data files of code 72 records to the job, as the GPS records of the
+// record-to-database reader do.
+class RawNamingReader : public tMapSDRFileReader {
+public:
+    RawNamingReader(tFileImportProgress* progress, tImportReporter* reporter, std::string job)
+        : tMapSDRFileReader(progress, reporter), job_(std::move(job))
+    {
+    }
+    void OnRecord72(tSDRRecordCode72& record) override
+    {
+        ImportWriter().AddRawFile(RawDataFilePath(tString(job_), record.text1.Strip(tString::StripBoth, " ", true)));
+    }
+
+private:
+    std::string job_;
+};
+
+// The filter with the coordinate system step scripted (-1: the real one) and raw files named.
+class Filter : public tDataCollectorFileImportFilter {
+public:
+    explicit Filter(int variant = 1) : tDataCollectorFileImportFilter(variant) {}
+    tMapSDRFileReader* CreateReader(tFileImportProgress* progress, tImportReporter* reporter) override
+    {
+        return new RawNamingReader(progress, reporter, m_sourceFile.IsEmpty() ? current : m_sourceFile.str());
+    }
+    int coordinateAnswer = -1;
+    int coordinateCalls = 0;
+    std::string current;
+
+protected:
+    int ApplyCoordinateSystem(tTolvarGeoParameters& g, tSDRRecordCodeC8& s, tTolvarSiteAdjustmentParameters& a,
+                              tLLH& l, tNEE& n, tString* name, tPointConverter** c, tTolvarWorldTransformer** t,
+                              tImportReporter* r, tString job, tString producer, tString label) override
+    {
+        ++coordinateCalls;
+        producerSeen = producer;
+        if (coordinateAnswer >= 0) {
+            *t = nullptr;
+            return coordinateAnswer;
+        }
+        return tDataCollectorFileImportFilter::ApplyCoordinateSystem(g, s, a, l, n, name, c, t, r, job, producer, label);
+    }
+
+public:
+    tString producerSeen;
+};
+
+// A progress window whose Cancel is pressed at its n-th look (0: never).
+class CancelAt : public tProgressDisplay {
+public:
+    explicit CancelAt(int at) : at_(at) {}
+    void ShowProgress(const std::string&, std::int64_t) override {}
+    void CountComplete(std::int64_t) override {}
+    void SetText(const std::string&) override {}
+    bool CancelPressed() override { return at_ > 0 && ++looks_ >= at_; }
+    void KillProgress() override {}
+
+private:
+    int at_;
+    int looks_ = 0;
+};
+
+// A raw data import filter that answers as scripted and records what it was given.
+class ScriptedRawFilter : public tRawDataImportFilter {
+public:
+    explicit ScriptedRawFilter(std::vector<int>* answers, std::vector<std::string>* imported)
+        : answers_(answers), imported_(imported)
+    {
+    }
+    tString FilterName(unsigned) override { return "raw"; }
+    tImportResult ImportFile(unsigned, tString& file, unsigned, tFileImportFilterOptions&, tFileImportProgress*,
+                             tImportReporter*, tSelectionSet*) override
+    {
+        imported_->push_back(fs::path(file.str()).filename().string());
+        if (answers_->empty()) return 0;
+        const int a = answers_->front();
+        answers_->erase(answers_->begin());
+        return a;
+    }
+    tSourceType GetSourceType() override { return stDATFile; }
+    tString GetFileType() override { return "Raw data"; }
+    int ReadFiles(tArrayOfStrings& paths, std::vector<tImportReporter*>&, tArrayOfStrings&) override
+    {
+        return paths.GetSize();
+    }
+    void LinkPointObservations(tDCFileStruct&) override {}
+    int ReviewFiles() override { return 1; }
+
+private:
+    std::vector<int>* answers_;
+    std::vector<std::string>* imported_;
+};
+
+class DCImportFilterTest : public dcwriter_support::WriterTest {
+protected:
+    void SetUp() override
+    {
+        WriterTest::SetUp();
+        CorvaneConverterRegisterClasses();
+        tDCImportSeams::Get().projectZoneOrientation = nullptr;
+        tDCRawDataSeams::Get().newRawDataImportFilter = nullptr;
+        tProjectionModifier::Reset();
+        tDesktop::Client(&project.Master());
+        fs::create_directories(Field());
+    }
+    void TearDown() override
+    {
+        tDCRawDataSeams::Get().newRawDataImportFilter = nullptr;
+        tDesktop::Client(nullptr);
+        tProjectionModifier::Reset();
+        WriterTest::TearDown();
+    }
+    // The folder the field files come from (outside the project).
+    std::string Field() const { return dir_.path() + "/field"; }
+    std::string RawFolder() const { return project.Folder() + "/Data Files/Corvane Files"; }
+    std::string Put(const std::string& name, const std::string& bytes, const std::string& folder = "")
+    {
+        const std::string path = (folder.empty() ? Field() : folder) + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string PutFixture(const std::string& fixture, const std::string& name, const std::string& extra = "")
+    {
+        return Put(name, ReadBytes(dcimport_testing::Fixture(fixture)) + extra);
+    }
+    // Rows of the tables a job writes (notes left out: every import appends its own).
+    std::string Counts()
+    {
+        return Sql("SELECT (SELECT COUNT(*) FROM Point) || ' ' || (SELECT COUNT(*) FROM NECoordinate) || ' ' || "
+                   "(SELECT COUNT(*) FROM LLCoordinate) || ' ' || (SELECT COUNT(*) FROM [Terrestrial Setup]) || ' ' || "
+                   "(SELECT COUNT(*) FROM [Terrestrial Observation]) || ' ' || (SELECT COUNT(*) FROM [Reduced "
+                   "Observation]) || ' ' || (SELECT COUNT(*) FROM [Laser Observation]);");
+    }
+    std::string All() { return Counts() + Sql("SELECT COUNT(*) FROM Note; SELECT COUNT(*) FROM SourceReference;"); }
+    // The framework's calls around one file: its source reference opened, the import, closed.
+    int Import(tDataCollectorFileImportFilter& filter, const std::string& path, tImportReporter& reporter,
+               tFileImportProgress* progress = nullptr, tSelectionSet* set = nullptr,
+               tFileImportFilterOptions options = {})
+    {
+        tString file(path);
+        filter.OpenSourceInfo(file, &reporter);
+        const int result = filter.ImportFile(0, file, 0, options, progress, &reporter, set);
+        filter.CloseSourceInfo();
+        return result;
+    }
+    static bool Has(const tImportReporter& reporter, tImportReporter::Kind kind, const std::string& text)
+    {
+        for (const auto& l : reporter.Lines())
+            if (l.kind == kind && l.text == text) return true;
+        return false;
+    }
+    static std::string Text(unsigned id, const std::string& insert)
+    {
+        return tString(LoadStr(id)).Replace("%1", insert.c_str()).str();
+    }
+
+    suite_testing::TempDir dir_;
+};
+
+} // namespace dcfilter_test
+
+using dcfilter_test::DCImportFilterTest;
+
+TEST(DCImportFilterRecognize, FirstLineCases)
+{
+    suite_testing::TempDir dir;
+    const std::string h45 = "00NMSDR33 V04-04.28 0001Filter job      11111"; // 45 characters
+    ASSERT_EQ(h45.size(), 45u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int recognised;
+    } cases[] = {
+        {"45 plus LF", h45 + "\n10NMJOB\n", 1},
+        {"44 plus LF", h45.substr(0, 44) + "\n10NMJOB\n", 0},
+        {"45 plus CRLF", h45 + "\r\n10NMJOB\r\n", 1},
+        {"44 plus CRLF: the CR is not counted", h45.substr(0, 44) + "\r\n", 0},
+        {"45 at the end without a line feed", h45, 0},
+        {"0x02 line first", "\x02\r\n" + h45 + "1\r\n", 1},
+        {"NUL line first", std::string(1, '\0') + "\r\n" + h45 + "\r\n", 1},
+        {"0x02 line then a short header", "\x02\r\n" + h45.substr(0, 40) + "\r\n", 0},
+        {"00 and a space", "00 M" + h45.substr(4) + "\r\n", 0},
+        {"01 first", "01" + h45.substr(2) + "\r\n", 0},
+        {"empty file", "", 0},
+    };
+    tDataCollectorFileImportFilter filter(1);
+    tArrayOfStrings all;
+    int recognised = 0;
+    for (std::size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const std::string path = dir.write("f" + std::to_string(k) + ".sdr", cases[k].bytes);
+        EXPECT_EQ(filter.RecognizeFile(tString(path)), cases[k].recognised) << cases[k].what;
+        all.Add(tString(path));
+        recognised += cases[k].recognised;
+    }
+    EXPECT_EQ(filter.RecognizeFile(tString(dir.file("missing.sdr"))), 0);
+
+    // PrepareFiles: check 0 keeps every file, check 1 only the recognised ones, in order.
+    std::vector<tImportReporter*> reporters;
+    tArrayOfStrings names;
+    tArrayOfStrings kept(all);
+    EXPECT_EQ(filter.PrepareFiles(kept, 0, reporters, names), 1);
+    EXPECT_EQ(kept.GetSize(), all.GetSize());
+    EXPECT_EQ(filter.PrepareFiles(kept, 1, reporters, names), 1);
+    ASSERT_EQ(kept.GetSize(), recognised);
+    EXPECT_EQ(kept[0], all[0]);
+    EXPECT_EQ(kept[1], all[2]);
+}
+
+TEST_F(DCImportFilterTest, NamesTextsAndTheQuestionAboutAttributesWithoutADictionary)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/ListBarRes"));
+    tDataCollectorFileImportFilter first(1), second(0);
+    EXPECT_EQ(first.FilterName(0), tString(LoadStr(50323)));
+    EXPECT_EQ(second.FilterName(0), tString(LoadStr(598)));
+    EXPECT_FALSE(second.FilterName(0).IsEmpty());
+    EXPECT_EQ(first.CommonDialogFileFilter(0), tString(LoadStr(50325)));
+    EXPECT_EQ(second.FilterDescription(0), tString(LoadStr(603)));
+    EXPECT_EQ(first.GetSourceType(), stDCFile);
+    EXPECT_EQ(first.GetFileType(), tString(LoadStr(50326)));
+    EXPECT_EQ(first.FilterCategory(), 0);
+    EXPECT_EQ(first.ImportFlagA() + first.ImportFlagB(), 2);
+    EXPECT_EQ(first.FetchesOwnFiles(), 0);
+
+    tArrayOfStrings files, plain;
+    for (int k = 0; k < 15; ++k)
+        files.Add(tString(Put("a" + std::to_string(k) + ".sdr", std::string(dcfilter_test::kHeader) + "87NMFence\r\n")));
+    plain.Add(tString(Put("plain.sdr", std::string(dcfilter_test::kHeader) + "13NTnothing\r\n")));
+
+    struct Case {
+        const char* what;
+        const char* dictionary;
+        tArrayOfStrings* list;
+        int answer; // 0: no question
+        int result;
+    } cases[] = {
+        {"a dictionary: no file is read", "codes.fxl", &files, 0, 1},
+        {"attributes, OK", "", &files, IDOK, 1},
+        {"attributes, Cancel", "", &files, IDCANCEL, 0},
+        {"no attributes", "", &plain, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tProjCfg::Put("Data Dictionary", "DDFName", c.dictionary));
+        CScriptedPrompter prompter;
+        if (c.answer) prompter.Answer(c.answer);
+        CPrompterScope scope(prompter);
+        tArrayOfStrings list(*c.list);
+        if (*c.dictionary) list.Add(tString(Field() + "/no such file.sdr"));
+        EXPECT_EQ(first.GetFiles(0, list), c.result);
+        ASSERT_EQ(prompter.Prompts().size(), c.answer ? 1u : 0u);
+        if (!c.answer) continue;
+        std::string expected;
+        for (int k = 0; k < 11; ++k) expected += files[k].str() + "\n";
+        expected += "...";
+        EXPECT_EQ(std::string(prompter.Prompts()[0].text), Text(1520, expected));
+        EXPECT_EQ(prompter.Prompts()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+    }
+}
+
+TEST_F(DCImportFilterTest, TotalStationJobsThroughTheImportRun)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct Job {
+        const char* fixture;
+        const char* setName;
+        const char* counts; // Point NE LL setups observations reduced laser, after the job
+        const char* point;  // a point of the job: name|northing|easting|elevation
+    } jobs[] = {
+        {"reader_sdr33.sdr", "JOBA", "", "P8|1111.111|2222.222|105.5"},
+        {"reader_ov.sdr", "JOBB", "", ""},
+        {"reader_sdr2.sdr", "JOBC", "", ""},
+    };
+    tDataCollectorFileImportFilter filter(1);
+    std::vector<std::string> counts;
+    int pointsBefore = 0;
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.fixture);
+        const std::string path = PutFixture(job.fixture, job.fixture);
+        tImportReporter reporter;
+        tSelectionSet made;
+        tFileImportProgress progress;
+        ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, &progress, &reporter, 0, nullptr, &made), 1)
+            << reporter.Text();
+        counts.push_back(Counts());
+        EXPECT_EQ(made.Name(), tString(job.setName));
+        EXPECT_EQ(reporter.InternalName(), job.setName);
+        EXPECT_GT(made.GetSize(), 0);
+        // The job's source reference, filed with the job in the raw data folder, and its rows.
+        ASSERT_FALSE(filter.dcFiles.empty());
+        const long id = filter.dcFiles.back().sourceReferenceId;
+        EXPECT_EQ(Sql("SELECT Type, Url FROM SourceReference WHERE ExternalFileReferenceID = " + std::to_string(id) + ";"),
+                  "1|file:\\Data Files/Corvane Files/" + std::string(job.fixture) + "\n");
+        EXPECT_TRUE(std::filesystem::exists(RawFolder() + "/" + job.fixture));
+        EXPECT_TRUE(std::filesystem::exists(path)) << "the user's own file stays";
+        // The points the job made carry its source reference.
+        const int made_points = std::stoi(Sql("SELECT COUNT(*) FROM Point;")) - pointsBefore;
+        EXPECT_GT(made_points, 0);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE SourceReferenceID = " + std::to_string(id) + ";"),
+                  std::to_string(made_points) + "\n");
+        pointsBefore += made_points;
+        if (*job.point) {
+            EXPECT_EQ(Sql("SELECT Name, round(Northing, 4), round(Easting, 4), round(Elevation, 4) FROM Point WHERE Name "
+                          "= '" + std::string(job.point).substr(0, std::string(job.point).find('|')) + "';"),
+                      std::string(job.point) + "\n");
+        }
+    }
+    // Every job added rows; a second import of each adds none to the job's tables.
+    EXPECT_NE(counts[0], counts[1]);
+    EXPECT_NE(counts[1], counts[2]);
+    const std::string before = Counts();
+    const std::string sources = Sql("SELECT COUNT(*) FROM SourceReference;");
+    for (const Job& job : jobs) {
+        tImportReporter reporter;
+        ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {Field() + "/" + job.fixture}, nullptr, &reporter), 1)
+            << reporter.Text();
+        EXPECT_EQ(Counts(), before) << job.fixture;
+    }
+    EXPECT_EQ(filter.dcFiles.size(), 6u);
+    std::printf("counts after each job: %s %s %s", counts[0].c_str(), counts[1].c_str(), counts[2].c_str());
+    (void)sources;
+}
+
+TEST_F(DCImportFilterTest, AJobThatIsNotImportedLeavesNothing)
+{
+    // A project with one job in it, whose rows must stay as they are.
+    tDataCollectorFileImportFilter seed(1);
+    tImportReporter seeded;
+    ASSERT_EQ(Import(seed, PutFixture("reader_sdr2.sdr", "seed.sdr"), seeded), 0) << seeded.Text();
+    const std::string before = All();
+
+    const std::string sdr33 = PutFixture("reader_sdr33.sdr", "job.sdr");
+    const std::string unknownVersion = Put("v99.sdr", "00NMOV V99-99       0001Header          111111\r\n08KI   1"
+                                                      "  1000.000  2000.000   100.000CTRL\r\n");
+    // The data dictionary record of a field software job.
+    std::string dictionaryJob = dcfilter_test::ReadBytes(dcimport_testing::Fixture("reader_ov.sdr"));
+    dictionaryJob.insert(dictionaryJob.find("\r\n") + 2,
+                         "95NM" + std::string("codes.fxl") + std::string(51, ' ') + "2" + " 4711" + std::string(20, ' ') + "\r\n");
+    const std::string withDictionary = Put("dictionary.sdr", dictionaryJob);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        int coordinateAnswer; // -1: the real step
+        int cancelAt;         // the progress window's Cancel at its n-th look; 0: never
+        int prompt;           // the answer to the data dictionary question; 0: none asked
+        int result;
+        bool secondPass;
+        const char* report;   // a text the report must hold
+    } cases[] = {
+        {"unknown field software version", unknownVersion, -1, 0, 0, 2, false, "OV V99-99"},
+        {"Cancel at the data dictionary question", withDictionary, -1, 0, IDCANCEL, 1, false, ""},
+        {"the coordinate system step refuses", sdr33, 1, 0, 0, 1, false, ""},
+        {"the coordinate system step fails", sdr33, 2, 0, 0, 2, false, ""},
+        {"Cancel during the second pass", sdr33, -1, 5, 0, 1, true, "job.sdr was not imported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tProjCfg::Put("Data Dictionary", "DDFName", c.prompt ? "codes.fxl" : ""));
+        ASSERT_TRUE(tProjCfg::Put("Data Dictionary", "DDFCheckSum", 1));
+        CScriptedPrompter prompter;
+        if (c.prompt) prompter.Answer(c.prompt);
+        CPrompterScope scope(prompter);
+        dcfilter_test::Filter filter;
+        filter.coordinateAnswer = c.coordinateAnswer;
+        dcfilter_test::CancelAt window(c.cancelAt);
+        tFileImportProgress progress(&window);
+        tImportReporter reporter;
+        tSelectionSet set;
+        EXPECT_EQ(Import(filter, c.path, reporter, &progress, &set), c.result) << reporter.Text();
+        EXPECT_EQ(All(), before) << reporter.Text();
+        EXPECT_TRUE(filter.dcFiles.empty());
+        EXPECT_EQ(set.GetSize(), 0);
+        EXPECT_EQ(filter.coordinateCalls, c.secondPass || c.coordinateAnswer >= 0 ? 1 : 0);
+        EXPECT_FALSE(tProjectionModifier::Paused());
+        if (c.coordinateAnswer >= 0) {
+            // Named all the same: after the job's file, as no job record was read.
+            EXPECT_EQ(set.Name(), tString(c.path));
+        }
+        if (*c.report) {
+            EXPECT_NE(reporter.Text().find(c.report), std::string::npos) << reporter.Text();
+        }
+        EXPECT_EQ(prompter.Remaining(), 0);
+    }
+    ASSERT_TRUE(tProjCfg::Put("Data Dictionary", "DDFName", ""));
+
+    // The options' flag off: the coordinate system step hears no producer.
+    dcfilter_test::Filter quiet;
+    quiet.coordinateAnswer = 1;
+    tImportReporter reporter;
+    tFileImportFilterOptions options;
+    EXPECT_EQ(Import(quiet, sdr33, reporter, nullptr, nullptr, options), 1);
+    EXPECT_EQ(quiet.producerSeen, tString("SDR33 V04-04.28"));
+    options.m_bProducerText = 0;
+    EXPECT_EQ(Import(quiet, sdr33, reporter, nullptr, nullptr, options), 1);
+    EXPECT_EQ(quiet.producerSeen, tString());
+}
+
+TEST_F(DCImportFilterTest, RawDataFilesTheJobNames)
+{
+    const std::string extra = "72NMRAW1            \r\n72NMGONE            \r\n72NMRAW2            \r\n";
+    const std::string job = PutFixture("reader_sdr33.sdr", "job1.sdr", extra);
+    Put("RAW1.DAT", "raw one");
+    Put("raw2.dat", "raw two");
+    const std::string raw1 = Field() + "/RAW1.DAT", gone = Field() + "/GONE.DAT", raw2 = Field() + "/raw2.dat";
+
+    // The stand-in imports nothing: each existing file is reported as not imported.
+    {
+        dcfilter_test::Filter filter;
+        filter.current = job;
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, job, reporter), 0) << reporter.Text();
+        ASSERT_EQ(filter.dcFiles.size(), 1u);
+        const auto& raws = filter.dcFiles[0].rawFiles;
+        ASSERT_EQ(raws.size(), 3u);
+        EXPECT_EQ(raws[0].fileName, tString(raw1));
+        EXPECT_EQ(raws[1].fileName, tString(gone));
+        EXPECT_EQ(raws[2].fileName, tString(raw2));
+        EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50329, raw1)));
+        EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50330, gone)));
+        EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50329, raw2)));
+        EXPECT_EQ(reporter.Count(tImportReporter::InfoLine), 0);
+        // One associated source reference per named file, of type 2, under the job's.
+        const long id = filter.dcFiles[0].sourceReferenceId;
+        EXPECT_EQ(Sql("SELECT Type, Description = (SELECT Description FROM SourceReference WHERE "
+                      "ExternalFileReferenceID = " + std::to_string(id) + ") FROM SourceReference WHERE "
+                      "ExternalFileReferenceID > " + std::to_string(id) + " ORDER BY 1;"),
+                  "2|1\n2|1\n2|1\n");
+    }
+    // A raw data import that imports the first and is cancelled at the second.
+    std::vector<int> answers{0, 1};
+    std::vector<std::string> imported;
+    tDCRawDataSeams::Get().newRawDataImportFilter = [&](int variant, int) -> tRawDataImportFilter* {
+        EXPECT_EQ(variant, 1);
+        return new dcfilter_test::ScriptedRawFilter(&answers, &imported);
+    };
+    dcfilter_test::Filter filter;
+    filter.current = job;
+    tImportReporter reporter;
+    EXPECT_EQ(Import(filter, job, reporter), 1) << reporter.Text();
+    EXPECT_EQ(imported, (std::vector<std::string>{"RAW1.DAT", "raw2.dat"}));
+    EXPECT_TRUE(Has(reporter, tImportReporter::InfoLine, Text(50328, raw1)));
+    EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50330, gone)));
+    EXPECT_EQ(filter.dcFiles.size(), 1u) << "the job itself is imported";
+}
+
+TEST_F(DCImportFilterTest, FilingJobsWithTheirCompanionAndRawFiles)
+{
+    // A job without raw files: its ".job" and ".dco" go along (found whatever their case).
+    const std::string plain = PutFixture("reader_sdr2.sdr", "plain.sdr");
+    Put("PLAIN.JOB", "j");
+    Put("plain.dco", "d");
+    Put("plain.eph", "e");
+    // A job with raw files: its ".eph", ".ion", ".mes", ".job" and DAT files, no ".dco".
+    const std::string job1 = PutFixture("reader_sdr33.sdr", "job1.sdr", "72NMRAW1            \r\n");
+    Put("RAW1.DAT", "raw");
+    Put("JOB1.EPH", "e");
+    Put("job1.ion", "i");
+    Put("job1.mes", "m");
+    Put("job1.job", "j");
+    Put("job1.dco", "d");
+    // The name the job would take in the raw data folder is taken already.
+    std::filesystem::create_directories(RawFolder());
+    Put("job1.sdr", "another job", RawFolder());
+
+    dcfilter_test::Filter filter;
+    filter.current = job1;
+    tImportReporter reporter;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {plain, job1}, nullptr, &reporter), 1) << reporter.Text();
+    std::vector<std::string> filed;
+    for (const auto& e : std::filesystem::directory_iterator(RawFolder())) filed.push_back(e.path().filename().string());
+    std::sort(filed.begin(), filed.end());
+    EXPECT_EQ(filed, (std::vector<std::string>{"JOB1.EPH", "PLAIN.JOB", "RAW1.DAT", "job1-2.sdr", "job1.ion", "job1.job",
+                                               "job1.mes", "job1.sdr", "plain.dco", "plain.sdr"}));
+    EXPECT_EQ(dcfilter_test::ReadBytes(RawFolder() + "/job1.sdr"), "another job");
+    // The source references follow the files.
+    ASSERT_EQ(filter.dcFiles.size(), 2u);
+    EXPECT_EQ(Sql("SELECT Type, Url FROM SourceReference ORDER BY ExternalFileReferenceID;"),
+              "1|file:\\Data Files/Corvane Files/plain.sdr\n"
+              "1|file:\\Data Files/Corvane Files/job1-2.sdr\n"
+              "2|file:\\Data Files/Corvane Files/RAW1.DAT\n");
+    EXPECT_EQ(Sql("SELECT Description FROM SourceReference WHERE ExternalFileReferenceID = " +
+                  std::to_string(filter.dcFiles[1].sourceReferenceId) + ";"),
+              std::string(LoadStr(50326)) + " (job1-2.sdr)\n");
+
+    // A job with raw files that lies in the raw data folder already stays where it is.
+    const std::string inside = RawFolder() + "/job1-2.sdr";
+    tArrayOfStrings list;
+    list.Add(tString(inside));
+    filter.dcFiles.push_back(filter.dcFiles.back());
+    filter.dcFiles.back().fileName = tString(inside);
+    filter.MoveCopyImportedFiles(list, &reporter);
+    EXPECT_EQ(list[0], tString(inside));
+    std::size_t after = 0;
+    for (auto it = std::filesystem::directory_iterator(RawFolder()); it != std::filesystem::directory_iterator(); ++it) ++after;
+    EXPECT_EQ(after, filed.size());
+}
