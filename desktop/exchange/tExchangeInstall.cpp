@@ -1,0 +1,34 @@
+#include "desktop/exchange/tExchangeInstall.h"
+
+#include "desktop/exchange/tASCIIFormatFile.h"
+#include "desktop/exchange/tTextFileExportFilter.h"
+#include "desktop/exchange/tTextFileImportFilter.h"
+#include "desktop/shell/tDesktopSeams.h"
+
+#include <memory>
+
+namespace exchangeinstall {
+
+// The definitions read last, export [0] and import [1]; the filters take their tabs from them.
+tASCIIFormatList& Read(int import)
+{
+    static tASCIIFormatList lists[2];
+    return lists[import ? 1 : 0];
+}
+
+} // namespace exchangeinstall
+
+void InstallExchangeFilters()
+{
+    auto& contributions = tDesktopContributions::Current();
+    contributions.readAsciiFormats = [](int import, tString& path) {
+        path = ASCIIFormatFilePath(import ? kAsciiImportFile : kAsciiExportFile);
+        return ReadASCIIFormatFile(path, import ? kAsciiImportCategory : kAsciiExportCategory,
+                                   exchangeinstall::Read(import)) != 0;
+    };
+    contributions.textFilter = [](int import, int position) -> std::unique_ptr<tFileFilter> {
+        if (import)
+            return std::make_unique<tTextFileImportFilter>(position, &exchangeinstall::Read(1));
+        return std::make_unique<tTextFileExportFilter>(position, &exchangeinstall::Read(0), tString());
+    };
+}
