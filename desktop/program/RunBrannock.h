@@ -2,6 +2,7 @@
 // Runs the desktop application in the Qt front end: the application object made from the given
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
 #include "desktop/edit/tEditCommands.h"
+#include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/tListWindow.h"
@@ -103,6 +104,7 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
             app = new tTolvarApp;
             InstallProjectDialogs();
             InstallEditDialogs();
+            InstallExchangeFilters();
             app->SetCommandLine(appArgc, appArgv);
             if (!app->InitInstance()) {
                 app->ExitInstance();

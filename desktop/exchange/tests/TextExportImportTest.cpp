@@ -14,6 +14,9 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/db/tPacketRS.h"
+#include "engine/macros/tMacros.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -244,6 +247,79 @@ TEST(TextImport, FailuresAreReportedAndLinesSkipped)
         EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 2) << reporter.Text();
         EXPECT_EQ(Sql(project.db, "SELECT COUNT(*) FROM Point WHERE Name LIKE 'X%'"), "0");
     }
+}
+
+// The supplied definitions reach the import and export dialogs through the desktop subsystem's
+// contributions; a project's own copy, whatever the letter case of its name, comes first.
+TEST(TextFilters, SuppliedDefinitionsThroughTheDesktopContributions)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tOSDirectory::Initialise(SUITE_SOURCE_DIR "/resources/brannock/brannock");
+    InstallExchangeFilters();
+    Project project(shell, "Filters");
+    ASSERT_NE(shell.app->OpenDocumentFile(project.folder.c_str()), nullptr);
+
+    const auto listed = [](tFilterArray& filters) {
+        std::string text;
+        for (auto& filter : filters) {
+            text += std::to_string(filter->FilterCategory()) + ":";
+            for (int i = 0; i < filter->FilterCount(); ++i)
+                text += std::string(filter->FilterName(static_cast<unsigned>(i)).GetString()) + ";";
+            text += " ";
+        }
+        return text;
+    };
+    {
+        tFilterArray exports;
+        DesktopExportFilters(exports, 1, 0);
+        EXPECT_EQ(listed(exports), "0:Comma Delimited (*.csv);Space Delimited (*.txt); 1:Geographic Comma Delimited (*.csv); "
+                                   "2:Fixed Width Points (*.txt); 3: ");
+        tFilterArray imports;
+        DesktopImportFilters(imports, 1, 0);
+        EXPECT_EQ(listed(imports), "0:Comma Delimited (*.csv);Name, East, North, Elevation (*.csv); 1:Geographic Comma Delimited (*.csv); 3: ");
+    }
+
+    // The project's copy, named in capitals.
+    std::filesystem::copy_file(SUITE_SOURCE_DIR "/resources/brannock/System/asciiexp.dat", project.folder + "/ASCIIEXP.DAT");
+    tASCIIFormatList list;
+    ASSERT_EQ(ReadASCIIFormatFile((project.folder + "/ASCIIEXP.DAT").c_str(), kAsciiExportCategory, list), 1);
+    tASCIIFormatItem mine;
+    mine.Name = "Mine";
+    mine.TableName = "Point";
+    mine.RecordTemplate = "[Name]";
+    tASCIIFormatList user;
+    user.Add(mine);
+    ASSERT_EQ(SaveASCIIFormatFile((project.folder + "/ASCIIEXP.DAT").c_str(), kAsciiExportCategory, user), 1);
+    tString path;
+    ASSERT_TRUE(tDesktopContributions::Current().readAsciiFormats(0, path));
+    EXPECT_EQ(std::string(path.GetString()), project.folder + "/ASCIIEXP.DAT");
+    std::unique_ptr<tFileFilter> own = tDesktopContributions::Current().textFilter(0, 3);
+    ASSERT_EQ(own->FilterCount(), 1);
+    EXPECT_EQ(std::string(own->FilterName(0).GetString()), "Mine");
+
+    // The supplied report definitions make a page that xmllint accepts.
+    Sql(project.db, "INSERT INTO Point (Name, Northing, Easting, Elevation, FeatureCode, HorizontalQuality) VALUES ('R<1>', 1, 2, 3, 'a&b', 0)");
+    tASCIIFormatList reports, page;
+    ASSERT_EQ(ReadASCIIFormatFile(SUITE_SOURCE_DIR "/resources/brannock/System/asciirpt.dat", kAsciiReportCategory, reports), 1);
+    SelectASCIIFormats(reports, 0, page);
+    ASSERT_EQ(page.Count(), 1);
+    tMacros* macros = tTolvarApp::Client()->Macro();
+    macros->InitialiseDoHTMLSubstitution(1);
+    tPacketRS rs(static_cast<int>(page[0].TableID));
+    rs.OpenTable(3);
+    std::string html = macros->Substitute(page[0].HeaderTemplate).GetString();
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        html += macros->Substitute(page[0].RecordTemplate, rs.RowPacket()).GetString();
+    html += macros->Substitute(page[0].FooterTemplate).GetString();
+    rs.Close();
+    macros->InitialiseDoHTMLSubstitution(0);
+    const std::string report = shell.dir.file("points.html");
+    Put(report, html);
+    EXPECT_EQ(Command("xmllint --html --noout '" + report + "' 2>&1; echo $?"), "0") << html;
+    EXPECT_NE(html.find("R&lt;1"), std::string::npos) << html;
+    tDesktopContributions::Reset();
+    tDesktopDialogs::Reset();
 }
 
 } // namespace textexchange_test
