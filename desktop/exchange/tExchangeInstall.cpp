@@ -1,6 +1,7 @@
 #include "desktop/exchange/tExchangeInstall.h"
 
 #include "desktop/exchange/tASCIIFormatFile.h"
+#include "desktop/exchange/tDefineASCIIFormatDlg.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -20,6 +21,13 @@ tASCIIFormatList& Read(int import)
 
 void InstallExchangeFilters()
 {
+    tTextFileExportFilter::DefineFormat() = [](int kind, tASCIIFormatList& list, int index, tASCIIFormatItem& edited) {
+        tDefineASCIIFormatDlg dialog(kind, &list, index, nullptr);
+        const int result = static_cast<int>(dialog.DoModal());
+        if (result == IDOK)
+            edited = dialog.Edited();
+        return result;
+    };
     auto& contributions = tDesktopContributions::Current();
     contributions.readAsciiFormats = [](int import, tString& path) {
         path = ASCIIFormatFilePath(import ? kAsciiImportFile : kAsciiExportFile);

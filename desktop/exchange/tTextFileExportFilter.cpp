@@ -81,7 +81,7 @@ tString EndsInLine(tString text)
 
 tString ASCIIFormatDialogFilter(const tString& name, const tString& extension)
 {
-    tString e = extension.Strip(3, " ", true);
+    tString e = extension.Strip(tString::StripBoth, " ", true);
     if (e.IsEmpty())
         e = "txt";
     int p = name.Find("(*.");
