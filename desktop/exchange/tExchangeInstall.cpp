@@ -1,6 +1,7 @@
 #include "desktop/exchange/tExchangeInstall.h"
 
 #include "desktop/exchange/tASCIIFormatFile.h"
+#include "desktop/exchange/tAsciiObsImportFilter.h"
 #include "desktop/exchange/tDefineASCIIFormatDlg.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
@@ -33,6 +34,9 @@ void InstallExchangeFilters()
         path = ASCIIFormatFilePath(import ? kAsciiImportFile : kAsciiExportFile);
         return ReadASCIIFormatFile(path, import ? kAsciiImportCategory : kAsciiExportCategory,
                                    exchangeinstall::Read(import)) != 0;
+    };
+    contributions.observationImportFilter = []() -> std::unique_ptr<tFileFilter> {
+        return std::make_unique<tAsciiObsImportFilter>();
     };
     contributions.textFilter = [](int import, int position) -> std::unique_ptr<tFileFilter> {
         if (import)

@@ -277,7 +277,8 @@ TEST(TextFilters, SuppliedDefinitionsThroughTheDesktopContributions)
                                    "2:Fixed Width Points (*.txt); 3: ");
         tFilterArray imports;
         DesktopImportFilters(imports, 1, 0);
-        EXPECT_EQ(listed(imports), "0:Comma Delimited (*.csv);Name, East, North, Elevation (*.csv); 1:Geographic Comma Delimited (*.csv); 3: ");
+        EXPECT_EQ(listed(imports), "0:Comma Delimited (*.csv);Name, East, North, Elevation (*.csv); 1:Geographic Comma Delimited (*.csv); 3: "
+                                   "4:ASCII Observation File; ");
     }
 
     // The project's copy, named in capitals.
