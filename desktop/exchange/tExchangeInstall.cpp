@@ -3,6 +3,8 @@
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "desktop/exchange/tAsciiObsImportFilter.h"
 #include "desktop/exchange/tDefineASCIIFormatDlg.h"
+#include "desktop/exchange/tFilterDlg.h"
+#include "desktop/project/tDocumentCommands.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -28,6 +30,18 @@ void InstallExchangeFilters()
         if (result == IDOK)
             edited = dialog.Edited();
         return result;
+    };
+    // The import (32836) and export (32995) commands; a preset name is the wanted tab of the
+    // export dialog and the wanted format of the import dialog.
+    tDocumentDialogs::Current().importFilter = [](const tString& preset) {
+        tImportFilterDlg dialog(nullptr);
+        dialog.WantedFilter = preset.GetString();
+        return static_cast<int>(dialog.DoModal());
+    };
+    tDocumentDialogs::Current().exportFilter = [](const tString& preset) {
+        tExportFilterDlg dialog(nullptr);
+        dialog.WantedTab = preset.GetString();
+        return static_cast<int>(dialog.DoModal());
     };
     auto& contributions = tDesktopContributions::Current();
     contributions.readAsciiFormats = [](int import, tString& path) {
