@@ -1,5 +1,7 @@
 #include "desktop/exchange/tFilterDlg.h"
 
+#include "desktop/exchange/tCustomiseDialog.h"
+
 #include "components/desktopfw/app/CExportOptionsDlg.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "components/desktopfw/plan/tFileImport.h"
@@ -66,6 +68,7 @@ BEGIN_MESSAGE_MAP(tFilterDlg, tDialog)
     ON_BN_CLICKED(filterdlg::kNew, OnNew)
     ON_BN_CLICKED(filterdlg::kEdit, OnEdit)
     ON_BN_CLICKED(filterdlg::kDelete, OnDelete)
+    ON_BN_CLICKED(filterdlg::kCustomise, OnCustomise)
 END_MESSAGE_MAP()
 
 tFilterDlg::tFilterDlg(UINT idTemplate, int import, CWnd* parent) : tDialog(idTemplate, parent), import_(import) {}
@@ -104,6 +107,22 @@ tString tFilterDlg::Section(const CString& tabLabel) const
 BOOL tFilterDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
+    Initialise();
+    return TRUE;
+}
+
+void tFilterDlg::OnCustomise()
+{
+    const int tab = tabs_.GetCurSel();
+    tCustomiseDialog dialog(import_, this, filters_, Category(), tString(tab >= 0 ? tabs_.GetItemText(tab) : CString()), nullptr);
+    dialog.DoModal();
+    filters_.clear();
+    requestedTab_ = tab;
+    Initialise();
+}
+
+void tFilterDlg::Initialise()
+{
     filters_.clear();
     CollectFilters(filters_);
     userFilter_ = nullptr;
@@ -137,7 +156,6 @@ BOOL tFilterDlg::OnInitDialog()
         WantedFilter.Empty();
     }
     UpdateSelection();
-    return TRUE;
 }
 
 void tFilterDlg::FillList()

@@ -32,6 +32,7 @@ public:
     void OnDelete();
     void OnTabChanged(NMHDR*, LRESULT* result);
     void OnDoubleClick() { OnOK(); }
+    void OnCustomise();
 
     // Set before DoModal: the tab whose label matches is shown first; a row beginning with the
     // name is selected.
@@ -46,6 +47,8 @@ public:
     tString Section(const CString& tabLabel) const;
 
 protected:
+    // Collects the filters and tabs and selects the tab and row (also after Customise).
+    void Initialise();
     void AddTab(UINT label, int category);
     void FillList();
     int Category() const;

@@ -3,6 +3,7 @@
 // imports or exports and keeps the choice for the next time.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
+#include "desktop/exchange/tCustomiseDialog.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tFilterDlg.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
@@ -146,6 +147,46 @@ TEST(FilterDialogs, ImportRunsTheChosenFormatAndPresetNames)
     });
     EXPECT_EQ(tDocumentDialogs::Current().importFilter("name, east"), IDOK);
     EXPECT_EQ(Sql(o.db, "SELECT Name, ROUND(Northing, 3), ROUND(Easting, 3), FeatureCode FROM Point WHERE Name = 'N1'"), "N1|10.0|20.0|code");
+}
+
+// The customise dialog writes each entry's choice under its own key, even when one name begins
+// with another; the filter dialog then leaves the hidden entry out.
+TEST(FilterDialogs, CustomiseHidesEntriesByPosition)
+{
+    Opened o;
+    tASCIIFormatList user;
+    for (const char* name : {"Pts", "Pts all"}) {
+        tASCIIFormatItem item;
+        item.Name = name;
+        item.TableName = "Point";
+        item.RecordTemplate = "[Name]";
+        user.Add(item);
+    }
+    ASSERT_EQ(SaveASCIIFormatFile((o.folder + "/asciiexp.dat").c_str(), kAsciiExportCategory, user), 1);
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tExportFilterDlg&>(w);
+        d.Tabs().UserSelect(3);
+        EXPECT_EQ(Rows(d), std::vector<std::string>({"Pts", "Pts all"}));
+        o.shell.frontEnd.Add([&](CWnd& c) {
+            auto& customise = dynamic_cast<tCustomiseDialog&>(c);
+            ASSERT_EQ(customise.Entries().GetCount(), 2);
+            EXPECT_EQ(customise.Entries().GetItemData(0), 1u) << "an entry never seen before is shown";
+            EXPECT_FALSE(customise.GetDlgItem(1475)->IsWindowEnabled());
+            customise.Entries().UserClickItem(1);
+            EXPECT_EQ(customise.Entries().GetItemData(1), 0u);
+            customise.OnOK();
+        });
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(7047, BN_CLICKED), 0);
+        EXPECT_EQ(d.Tabs().GetCurSel(), 3) << "the same tab again";
+        EXPECT_EQ(Rows(d), std::vector<std::string>({"Pts"}));
+        d.OnCancel();
+    });
+    EXPECT_EQ(tDocumentDialogs::Current().exportFilter(tString()), IDCANCEL);
+    int shown = -1;
+    ASSERT_TRUE(tAppConfig::Get("Export Filters User Defined", "Pts", shown));
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(tAppConfig::Get("Export Filters User Defined", "Pts all", shown));
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace filterdialog_test
