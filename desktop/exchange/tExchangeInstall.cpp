@@ -2,6 +2,7 @@
 
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "desktop/exchange/tAsciiObsImportFilter.h"
+#include "desktop/exchange/tDBReportsDlg.h"
 #include "desktop/exchange/tDefineASCIIFormatDlg.h"
 #include "desktop/exchange/tFilterDlg.h"
 #include "desktop/project/tDocumentCommands.h"
@@ -42,6 +43,12 @@ void InstallExchangeFilters()
         tExportFilterDlg dialog(nullptr);
         dialog.WantedTab = preset.GetString();
         return static_cast<int>(dialog.DoModal());
+    };
+    // Command 147: the database reports, shown beside the other windows.
+    tDesktopDialogs::Current().databaseReports = [] {
+        auto* dialog = new tDBReportsDlg(nullptr);
+        if (!dialog->DoSemiModal())
+            delete dialog;
     };
     auto& contributions = tDesktopContributions::Current();
     contributions.readAsciiFormats = [](int import, tString& path) {

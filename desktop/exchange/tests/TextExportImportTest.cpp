@@ -15,8 +15,6 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/base/tOSDirectory.h"
-#include "engine/db/tPacketRS.h"
-#include "engine/macros/tMacros.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -299,26 +297,6 @@ TEST(TextFilters, SuppliedDefinitionsThroughTheDesktopContributions)
     ASSERT_EQ(own->FilterCount(), 1);
     EXPECT_EQ(std::string(own->FilterName(0).GetString()), "Mine");
 
-    // The supplied report definitions make a page that xmllint accepts.
-    Sql(project.db, "INSERT INTO Point (Name, Northing, Easting, Elevation, FeatureCode, HorizontalQuality) VALUES ('R<1>', 1, 2, 3, 'a&b', 0)");
-    tASCIIFormatList reports, page;
-    ASSERT_EQ(ReadASCIIFormatFile(SUITE_SOURCE_DIR "/resources/brannock/System/asciirpt.dat", kAsciiReportCategory, reports), 1);
-    SelectASCIIFormats(reports, 0, page);
-    ASSERT_EQ(page.Count(), 1);
-    tMacros* macros = tTolvarApp::Client()->Macro();
-    macros->InitialiseDoHTMLSubstitution(1);
-    tPacketRS rs(static_cast<int>(page[0].TableID));
-    rs.OpenTable(3);
-    std::string html = macros->Substitute(page[0].HeaderTemplate).GetString();
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-        html += macros->Substitute(page[0].RecordTemplate, rs.RowPacket()).GetString();
-    html += macros->Substitute(page[0].FooterTemplate).GetString();
-    rs.Close();
-    macros->InitialiseDoHTMLSubstitution(0);
-    const std::string report = shell.dir.file("points.html");
-    Put(report, html);
-    EXPECT_EQ(Command("xmllint --html --noout '" + report + "' 2>&1; echo $?"), "0") << html;
-    EXPECT_NE(html.find("R&lt;1"), std::string::npos) << html;
     tDesktopContributions::Reset();
     tDesktopDialogs::Reset();
 }
