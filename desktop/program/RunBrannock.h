@@ -3,6 +3,7 @@
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/plot/tPlotCommands.h"
+#include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/tListWindow.h"
@@ -105,6 +106,7 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
             InstallProjectDialogs();
             InstallEditDialogs();
             InstallPlotCommands();
+            InstallExchangeFilters();
             app->SetCommandLine(appArgc, appArgv);
             if (!app->InitInstance()) {
                 app->ExitInstance();

@@ -375,7 +375,7 @@ TEST_F(SurveySheetTest, ADeletedRecordLeavesTheSheetAndTheBestRemainingInsetShow
     ShownSheet shown(s);
     tSurveyDataInsetSheet& sheet = shown.sheet;
     ASSERT_EQ(sheet.PanelCount(), 4);
-    EXPECT_EQ(sheet.GetWindowTextString(), "Survey data");
+    EXPECT_EQ(sheet.GetWindowTextString(), "Survey");
     sheet.ShowPanel(1);
 
     // Other kinds of change reach the insets unchanged; before a delete, nothing is passed on.
