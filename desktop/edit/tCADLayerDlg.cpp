@@ -24,7 +24,7 @@ namespace cad_layer_dialog {
 constexpr int kGrid = 1572, kNew = 1025, kDelete = 1028, kCurrent = 1029, kCurrentName = 1912;
 constexpr WORD kDropDown = 52529;
 constexpr unsigned kHeaders[] = {50181, 303, 304, 305, 50226, 50227};
-constexpr unsigned kEmptyName = 231, kHasRecords = 496, kNumbered = 50228, kNewName = 50229, kUndo = 50230;
+constexpr unsigned kEmptyName = 59706, kHasRecords = 496, kNumbered = 50228, kNewName = 50229, kUndo = 50230;
 constexpr UINT kLayersChanged = 32855;
 constexpr auto kLayerField = static_cast<tSurveyFieldTypes>(19);
 

@@ -3,6 +3,11 @@
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/plot/tPlotCommands.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "desktop/plot/tPlotSetup.h"
+#include "engine/base/tOSDirectory.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Printers.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/CMainCoolBar.h"
@@ -20,6 +25,7 @@
 #include "desktop/shell/tDesktopSeams.h"
 #include "ui/qt/BrannockWindow.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,6 +72,41 @@ inline void UseTheBuildsGeodeticData()
         key.writeString("CurrentGeoDataDirectory", data.string());
 }
 
+// Plotting on a desktop started for the first time: a printer "PDF" (each job a PDF file, the
+// chooser may name another file) when no printer is registered, the shipped planforms in the
+// system folder when it holds none, and the plot set-up's outline redrawn through the main frame's
+// redraw message.
+inline void UseTheShippedPlotting()
+{
+    if (win::PrinterNames().empty()) {
+        win::PrinterInfo pdf;
+        pdf.name = "PDF";
+        const char* home = std::getenv("HOME");
+        pdf.port = std::string(home && *home ? home : ".") + "/plot.pdf";
+        if (win::AddPrinter(pdf))
+            win::SetDefaultPrinter(pdf.name);
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path system = tOSDirectory::System().GetString();
+    const fs::path shipped = fs::path(tResourceModules::Folder()) / "brannock" / "planforms";
+    if (!system.empty() && fs::is_directory(shipped, error)) {
+        bool any = false;
+        for (const auto& entry : fs::directory_iterator(system, error))
+            any = any || entry.path().extension() == ".frm";
+        if (!any) {
+            fs::create_directories(system, error);
+            for (const auto& entry : fs::directory_iterator(shipped, error))
+                if (entry.path().extension() == ".frm")
+                    fs::copy_file(entry.path(), system / entry.path().filename(), fs::copy_options::skip_existing, error);
+        }
+    }
+    tTMPlotRegion::KickViewRedraw() = [] {
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->PostMessage(DESKTOP_FRAME_REDRAW, 0, 0);
+    };
+}
+
 // The survey library's subsystem object in place of the shell's placeholder, and its key-in point
 // and insert azimuth dialogs behind the main frame's commands.
 inline void UseTheSurveyLibrary()
@@ -106,6 +147,7 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
             InstallProjectDialogs();
             InstallEditDialogs();
             InstallPlotCommands();
+            UseTheShippedPlotting();
             InstallExchangeFilters();
             app->SetCommandLine(appArgc, appArgv);
             if (!app->InitInstance()) {

@@ -140,10 +140,11 @@ TEST(ObservationImport, EveryRecordKindWithUnitsAndCorrections)
     EXPECT_EQ(Sql(db, "SELECT ROUND(Northing, 6), ROUND(Easting, 6), ROUND(Elevation, 6), FeatureCode, Description FROM Point WHERE Name = 'STN1'"),
               "304.8|609.6|15.24|CP|Control one");
     // A global geographic coordinate gets an elevation-only grid row; a local one keeps its
-    // elevation and is marked local.
+    // elevation and is marked local. The database keeps latitudes in degrees and azimuths as
+    // bearings in degrees.
     EXPECT_EQ(Sql(db, "SELECT ROUND(c.Latitude, 8), ROUND(c.Longitude, 8), c.[CSIB Reference] FROM LLCoordinate c "
                       "JOIN Point p ON p.PointID = c.PointID ORDER BY p.Name"),
-              "0.79412481|0.12653637|0\n-0.18325957|-0.35342917|-1");
+              "45.5|7.25|0\n-10.5|-20.25|-1");
     EXPECT_EQ(Sql(db, "SELECT ROUND(c.Elevation, 4), c.HorizontalQuality, c.EllipsoidHeightQuality, c.ElevationQuality "
                       "FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID WHERE p.Name = 'LOC1'"),
               "3.3528|0|0|0");
@@ -155,11 +156,11 @@ TEST(ObservationImport, EveryRecordKindWithUnitsAndCorrections)
     EXPECT_EQ(Sql(db, "SELECT ROUND(c.Northing, 6), ROUND(c.Easting, 6), ROUND(c.Elevation, 6), c.ObservationStatus, c.HorizontalQuality "
                       "FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID WHERE p.Name = 'GRD1'"),
               "1524.0|1828.8|21.336|1|2");
-    // Grads: 100 grads is east, which the grid orientation turns to 0.
+    // Grads: 100 grads is east, 0 counter-clockwise from east in memory, a bearing of 90 degrees.
     EXPECT_EQ(Sql(db, "SELECT ROUND(Azimuth, 9), ROUND(ReducedDistance1, 7), Quality, ObservationUsage FROM [Reduced Observation]"),
-              "0.0|152.4003048|1|1");
-    // 50 grads (north-east) stays north-east: pi/4.
-    EXPECT_EQ(Sql(db, "SELECT ROUND(Azimuth, 9), AzimuthType FROM Azimuth"), "0.785398163|1");
+              "90.0|152.4003048|1|1");
+    // 50 grads (north-east) stays north-east: a bearing of 45 degrees.
+    EXPECT_EQ(Sql(db, "SELECT ROUND(Azimuth, 9), AzimuthType FROM Azimuth"), "45.0|1");
     EXPECT_EQ(Sql(db, "SELECT ROUND(DeltaElevation, 7), ROUND(DeltaHeightStdError, 10), NumberOfTurns FROM [Level Run]"),
               "1.0668021|0.0006096012|4");
     EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM [Laser Observation]"), "1");

@@ -113,14 +113,14 @@ const std::map<std::string, Section>& Sections()
          {"SELECT f.Name, t.Name, ifnull(r.Azimuth, 'null'), ifnull(r.ReducedDistance1, 'null'), "
           "ifnull(r.ReducedDistance2, 'null') FROM [Reduced Observation] r JOIN Point f ON f.PointID = "
           "r.FromPointID JOIN Point t ON t.PointID = r.ToPointID ORDER BY r.ReducedObservationID;",
-          "ssadd"}},
+          "ssbdd"}},
         {"laser",
          {"SELECT sp.Name, tp.Name, l.Azimuth, l.LaserAngle1, l.LaserAngle2, l.SlopeDistance, ss.InstrumentHeight, "
           "ts.InstrumentHeight FROM [Laser Observation] l JOIN [Terrestrial Setup] ss ON ss.TerrestrialSetupID = "
           "l.InstrumentSetupID JOIN Point sp ON sp.PointID = ss.PointID JOIN [Terrestrial Setup] ts ON "
           "ts.TerrestrialSetupID = l.TargetSetupID JOIN Point tp ON tp.PointID = ts.PointID ORDER BY "
           "l.LaserObservationID;",
-          "ssaaaddd"}},
+          "ssbaaddd"}},
         {"notes", {"SELECT Text FROM Note ORDER BY Text;", "s"}},
     };
     return sections;
@@ -167,9 +167,17 @@ std::string CompareRow(const std::string& got, const std::string& want, const ch
             if (g[i] != w[i]) out += " column " + std::to_string(i) + ": " + g[i] + " != " + w[i];
             continue;
         }
-        const double a = std::strtod(g[i].c_str(), nullptr), b = std::strtod(w[i].c_str(), nullptr);
-        const double tolerance = kind == 'a' ? 1e-9 : kind == 'd' ? 1e-4 : 0.0;
-        if (!(std::fabs(a - b) <= tolerance)) out += " column " + std::to_string(i) + ": " + g[i] + " != " + w[i];
+        // The database keeps angles in degrees ('a') and azimuths as bearings in degrees ('b'); the
+        // script's values are radians, azimuths counter-clockwise from east.
+        constexpr double kRadian = 0.017453292519943295, kTwoPi = 6.283185307179586;
+        double a = std::strtod(g[i].c_str(), nullptr);
+        const double b = std::strtod(w[i].c_str(), nullptr);
+        if (kind == 'a') a *= kRadian;
+        if (kind == 'b') a = kTwoPi / 4 - a * kRadian;
+        double difference = a - b;
+        if (kind == 'b') difference = std::remainder(difference, kTwoPi);
+        const double tolerance = kind == 'a' || kind == 'b' ? 1e-9 : kind == 'd' ? 1e-4 : 0.0;
+        if (!(std::fabs(difference) <= tolerance)) out += " column " + std::to_string(i) + ": " + g[i] + " != " + w[i];
     }
     return out;
 }
@@ -237,7 +245,7 @@ protected:
         return Sql("SELECT (SELECT COUNT(*) FROM Point) || ' ' || (SELECT COUNT(*) FROM NECoordinate) || ' ' || "
                    "(SELECT COUNT(*) FROM LLCoordinate) || ' ' || (SELECT COUNT(*) FROM [Terrestrial Setup]) || ' ' || "
                    "(SELECT COUNT(*) FROM [Terrestrial Observation]) || ' ' || (SELECT COUNT(*) FROM [Reduced "
-                   "Observation]) || ' ' || (SELECT COUNT(*) FROM [Laser Observation]));");
+                   "Observation]) || ' ' || (SELECT COUNT(*) FROM [Laser Observation]);");
     }
     // A data dictionary with the feature "Pole": "Height" (numeric) and "Photo" (file name).
     void ImportPoleDictionary()
@@ -369,7 +377,8 @@ std::vector<EdgeCase> EdgeCases()
          {kHeader, kJob, Station("S", 1.25), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
           Obs("F1", "S", "P1", 100, 90, 30), Obs("F1", "S", "B", 50, 90, 11.0 / 60)},
          {{kSetups, "S>B 1.25\n"},
-          {"SELECT printf('%.6f', HorizontalAngle) FROM [Terrestrial Observation] ORDER BY TerrestrialObservationID;",
+          {"SELECT printf('%.6f', HorizontalAngle * 0.017453292519943295) FROM [Terrestrial Observation] "
+           "ORDER BY TerrestrialObservationID;",
            "0.000000\n0.523599\n0.000000\n"}},
          {}},
         {"a refraction of 0 changes no setting",
@@ -397,7 +406,7 @@ std::vector<EdgeCase> EdgeCases()
          {{kWarning, "from S to P7 has no horizontal angle"}}},
         {"a laser observation without laser station and vertical angle",
          {kHeader, kJob, "85NM" + Id("P7") + R(30) + Blank() + R(50) + Blank() + Id("") + "11"},
-         {{"SELECT printf('%.12f', LaserAngle2) FROM [Laser Observation];", "1.570796326795\n"}},
+         {{"SELECT printf('%.12f', LaserAngle2 * 0.017453292519943295) FROM [Laser Observation];", "1.570796326795\n"}},
          {{kError, "to P7 has no laser station"}, {kWarning, "to P7 has no vertical angle"}}},
         {"an E0 scales the distances and a following 02 removes the scale",
          {kHeader, kJob, "E0NM" + Id("S") + R(1.5) + R(1.001) + "1", Backsight("S", "B"),
@@ -531,6 +540,7 @@ TEST_F(MapReaderTest, ASecondImportOfAJobAddsNoRow)
         ASSERT_TRUE(first.Run(dcimport_testing::Fixture(job))) << job;
     }
     const std::string counts = Counts();
+    ASSERT_EQ(counts.find("rror"), std::string::npos) << counts;
     for (const char* job : jobs) {
         ImportRun second;
         ASSERT_TRUE(second.Run(dcimport_testing::Fixture(job))) << job;

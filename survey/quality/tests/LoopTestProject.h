@@ -14,15 +14,15 @@
 
 class LoopTestProject : public RecomputeTestProject {
 public:
-    // A point at a local position (degrees and metres; the access layer writes the database's own
-    // units, degrees for latitudes).
+    // A point at a local position given in degrees and metres (radians in the row; the access
+    // layer stores the database's units).
     long Station(const char* name, double latDeg, double lonDeg, double height)
     {
         const long id = AddPoint(name);
         tZorPointTbl row{};
         tAccessTable(ttPoint).Read(id, &row);
-        row.Latitude = latDeg;
-        row.Longitude = lonDeg;
+        row.Latitude = latDeg * 0.017453292519943295;
+        row.Longitude = lonDeg * 0.017453292519943295;
         row.EllipsoidHeight = height;
         tAccessTable(ttPoint).Update(&row);
         return id;

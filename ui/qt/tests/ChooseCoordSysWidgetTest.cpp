@@ -75,7 +75,7 @@ TEST(ChooseCoordSysWidgetTest, BothSystemsTheirDetailsAndTheChoice)
         fileChecked = useFile->isChecked();
         projectChecked = keep->isChecked();
         if (QPushButton* compare = Button(w, "Compare...")) compareEnabled = compare->isEnabled();
-        for (const QString text : {QStringLiteral("Project Details..."), QStringLiteral("File Details...")}) {
+        for (const QString& text : {QStringLiteral("Project Details..."), QStringLiteral("File Details...")}) {
             QPushButton* b = Button(w, text);
             if (!b) continue;
             QTimer::singleShot(50, &guard, [&] {
