@@ -1,6 +1,7 @@
 #pragma once
 // A small dense matrix of doubles and its companion vector. Failures never throw: an operation that
 // cannot give a result answers an invalid object, and the caller tests IsValid.
+#include <cstddef>
 #include <vector>
 
 class tRealVector {
