@@ -113,7 +113,8 @@ void tPointExploder::ShowDetails()
 {
     CWnd* preview = GetDlgItem(kPreview);
     if (!preview) return;
-    const bool visible = preview->IsWindowVisible() != 0;
+    // The box's own visibility: the dialog itself may not be shown yet.
+    const bool visible = (preview->GetStyle() & WS_VISIBLE) != 0;
     if (visible == (m_detailsShown != 0)) return;
     CRect area, box;
     GetWindowRect(&area);
