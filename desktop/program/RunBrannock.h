@@ -15,6 +15,8 @@
 #include "survey/shell/tInsertAzimuthDlg.h"
 #include "survey/shell/tKeyinSurveyPoint.h"
 #include "survey/shell/tPointExploder.h"
+#include "survey/shell/tSurveySeams.h"
+#include "survey/shell/tViewFilterDialog.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "ui/qt/BrannockWindow.h"
@@ -74,6 +76,11 @@ inline void UseTheSurveyLibrary()
     tDesktopDialogs::Current().keyinPoint = []() -> tDialog* { return new tKeyinSurveyPoint(nullptr); };
     tDesktopDialogs::Current().insertAzimuth = []() -> tDialog* { return new tInsertAzimuthDlg(nullptr); };
     tDesktopDialogs::Current().explodePoints = [](const tSelectionSet&) { tPointExploder::ExplodePoints(); };
+    // The view filter dialog is shown beside the views and owned by the framework from then on.
+    tSurveySeams::Current().viewFilterDialog = [] {
+        auto* dialog = new tViewFilterDialog;
+        if (!dialog->DoSemiModal()) delete dialog;
+    };
 }
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
