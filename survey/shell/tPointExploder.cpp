@@ -32,6 +32,15 @@ tString Number(int value)
     return tString(buffer);
 }
 
+bool Same(const tCalibrationPointEntries& a, const tCalibrationPointEntries& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].gpsPointId != b[i].gpsPointId || a[i].controlPointId != b[i].controlPointId || a[i].use != b[i].use)
+            return false;
+    return true;
+}
+
 } // namespace point_exploder
 
 IMPLEMENT_DYNAMIC(tPointExploder, tDialog)
@@ -176,11 +185,12 @@ void tPointExploder::UpdatePreview()
 void tPointExploder::ExplodeSelection(tSelectionSet& result)
 {
     tRecordExploder exploder;
-    tCalibrationPointEntries calibration;
+    tCalibrationPointEntries calibration, loaded;
     tString suffix;
     const int mode = Mode();
     if (mode == 2) {
         LoadCalibrationPointList(calibration);
+        loaded = calibration;
         if (IsDlgButtonChecked(kSuffixCheck)) {
             CString typed;
             GetDlgItemText(kSuffix, typed);
@@ -201,7 +211,8 @@ void tPointExploder::ExplodeSelection(tSelectionSet& result)
                 result.Add(0, created.GetAt(i));
         }
     }
-    if (mode == 2) SaveCalibrationPointList(calibration);
+    // Written back only when a pair moved: saving also empties the typed calibration coordinates.
+    if (mode == 2 && !point_exploder::Same(calibration, loaded)) SaveCalibrationPointList(calibration);
 }
 
 void tPointExploder::OnOK()

@@ -3,6 +3,7 @@
 // with the recompute it starts.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
+#include "components/desktopfw/app/tReporterHTML.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"
@@ -10,12 +11,14 @@
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/schema/tTableRows.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
 #include "survey/calibration/tCalibrationPointList.h"
 #include "survey/shell/tPointExploder.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,9 @@ protected:
     }
     void TearDown() override
     {
+        // What the recompute's report left to do is done before the next test's application.
+        tSemiModality::CloseAll();
+        s.shell.Pump();
         AfxSetFrontEnd(previous);
         tDesktopDialogs::Current().explodePoints = nullptr;
     }
@@ -173,6 +179,9 @@ TEST_F(ExplodeDialog, OkIsOneUndoStepWithTheRecomputeItStartsAndSelectsTheResult
 {
     SplittablePoints(2);
     const std::string before = Everything();
+    // The recompute's report goes to a folder of the test's own, gone with it.
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
     int recomputes = 0;
     tSurveySeams::Current().runRecompute = [&](desktopfw::tSysLog*) {
         // A recompute that writes: it runs inside the dialog's undo action.
@@ -219,6 +228,9 @@ TEST_F(ExplodeDialog, GlobalAndGridModeTakesTheSuffixOnlyWhenAskedAndMovesCalibr
     EXPECT_EQ(list[0].gpsPointId, std::atol(Db("SELECT MAX(PointID) FROM Point").c_str()));
     EXPECT_EQ(list[0].controlPointId, 900);
 
+    // No pair names the second point: the list is not written again, and the typed calibration
+    // coordinates stored beside it stay.
+    ASSERT_TRUE(tProjCfg::Put("Calibration", "Point Coordinates", "1,5000.0,6000.0"));
     set = tSelectionSet();
     set.Append(ttPoint, q);
     tSurveySubSystem::Client()->TheSelectionSet(set, 0);
@@ -229,6 +241,9 @@ TEST_F(ExplodeDialog, GlobalAndGridModeTakesTheSuffixOnlyWhenAskedAndMovesCalibr
     });
     EXPECT_EQ(Db("SELECT Name FROM Point WHERE PointID > " + std::to_string(q) + " ORDER BY PointID"),
               "CAL\nCAL2" + std::string(LoadStr(tPointExploder::kDefaultSuffixText)) + "\n");
+    tString typed;
+    EXPECT_TRUE(tProjCfg::Get("Calibration", "Point Coordinates", typed));
+    EXPECT_EQ(std::string(typed.GetString()), "1,5000.0,6000.0");
 }
 
 } // namespace explode_dialog_test
