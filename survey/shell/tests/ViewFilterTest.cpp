@@ -262,6 +262,27 @@ TEST_F(ViewFilter, TheStoredSelectionSetComesUpOnlyWhileItExists)
     EXPECT_EQ(Text(*dlg, tViewFilterDialog::kSelectionSetList), "Kept");
 }
 
+TEST_F(ViewFilter, WithoutASurveyPlanViewTheDefaultsShowAndApplyingStoresNothing)
+{
+    plan->Settings().mode[0] = 0;
+    plan->Settings().mode[2] = 1;
+    tDataView* master = tDesktop::GetMasterView();
+    tDataView::SetActiveView(nullptr);
+    tDesktop::SetMasterView(nullptr);
+    tViewFilterDialog* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Box(*dlg, tViewFilterDialog::kFirstMode).GetCheck(), 1);
+    EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[14]).GetCheck(), 0);
+    Box(*dlg, tViewFilterDialog::kSecondMode).Click();
+    dlg->SendMessage(WM_COMMAND, tViewFilterDialog::kApply, 0);
+    EXPECT_EQ(calls, "");
+    EXPECT_EQ(IniValue("Mode 2"), "absent");
+    EXPECT_EQ(plan->Settings().mode[2], 1);
+    dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    s.shell.Pump();
+    tDesktop::SetMasterView(master);
+}
+
 TEST_F(ViewFilter, ThePlanDrawsOnlyTheRecordsTheSettingsLet)
 {
     tRecordFinder finder;
