@@ -17,6 +17,10 @@
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
 #include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFindPages.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/app/tDialog.h"
@@ -278,6 +282,59 @@ void showImport(HWND, UINT, UINT_PTR id, DWORD)
         if (app->m_pMainWnd)
             app->m_pMainWnd->Invalidate();
     AfxMessageBox(g_report.c_str(), MB_OK | MB_ICONINFORMATION);
+// The "explode" picture: three points each observed from two field files, all selected, and the
+// explode points dialog with its preview shown.
+void addSplittablePoints(const std::string& folder)
+{
+    auto c = ado::Connection::Create();
+    c->Open(folder + "/qvx_v160.MDB");
+    const char* rows[] = {
+        "INSERT INTO SourceReference (ExternalFileReferenceID, Description, Type) VALUES (1, 'Monday.dc', 1), (2, 'Tuesday.dc', 1)",
+        "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation, PointClass) VALUES"
+        " (1, 'BM1', 5000, 10000, 20.1, 3), (2, 'BM2', 5080, 10010, 20.4, 3), (3, 'BM3', 5090, 10070, 21.0, 3)",
+        "INSERT INTO \"Point Obs\" (PointID, SourceReferenceID) VALUES (1, 1), (1, 2), (2, 1), (2, 2), (3, 1), (3, 2)",
+    };
+    for (const char* row : rows) c->Execute(row);
+    c->Close();
+}
+
+tPointExploder* g_exploder = nullptr;
+
+void selectAndExplode(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp());
+    KodrinClient* client = tDesktop::Client();
+    if (!app || !app->m_pMainWnd || !client) return;
+    tSelectionSet set;
+    for (long point = 1; point <= 3; ++point) set.Append(ttPoint, point);
+    client->TheSelectionSet(set, 0);
+    // The dialog runs modally, as the program runs it; the picture's timer finds it here.
+    tDesktopDialogs::Current().explodePoints = [](const tSelectionSet&) {
+        KodrinClient* current = tDesktop::Client();
+        tPointExploder dialog(current ? current->TheSelectionSet() : nullptr, nullptr);
+        g_exploder = &dialog;
+        dialog.DoModal();
+        g_exploder = nullptr;
+    };
+    app->m_pMainWnd->PostMessage(WM_COMMAND, 33426, 0);
+}
+
+void showExplodePreview(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (g_exploder)
+        if (auto* details = dynamic_cast<CButton*>(g_exploder->GetDlgItem(tPointExploder::kDetails))) details->Click();
+}
+
+// The "find" picture: the find window's point page with a name pattern typed in.
+void typeFindPattern(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* sheet = dynamic_cast<CPropertySheet*>(tSemiModality::TheDialog());
+    if (!sheet) return;
+    if (CPropertyPage* page = sheet->GetActivePage())
+        if (auto* edit = dynamic_cast<CEdit*>(page->GetDlgItem(tGeneralPointFindPage::kName))) edit->UserType("BM*");
 }
 
 } // namespace
@@ -313,6 +370,16 @@ int main(int argc, char** argv)
         std::filesystem::copy_file(argv[2], job, std::filesystem::copy_options::overwrite_existing);
         g_report = importJob(args.back(), job);
         ::SetTimer(nullptr, 0, 2500, &showImport);
+    if (mode == "explode" || mode == "viewfilter" || mode == "find") {
+        args.push_back(makeSampleProject("Survey"));
+        if (mode == "explode") {
+            addSplittablePoints(args.back());
+            ::SetTimer(nullptr, 0, 2500, &selectAndExplode);
+            ::SetTimer(nullptr, 0, 4000, &showExplodePreview);
+        } else {
+            addSamplePlan(args.back());
+        }
+        if (mode == "find") ::SetTimer(nullptr, 0, 3500, &typeFindPattern);
     }
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
@@ -320,5 +387,9 @@ int main(int argc, char** argv)
     UINT command = argc > 2 && mode != "dcimport" ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 0;
     if (mode == "keyin")
         command = brannock::ID_KEYIN_POINT;
+    if (mode == "viewfilter")
+        command = 33270;
+    if (mode == "find")
+        command = 33135;
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }

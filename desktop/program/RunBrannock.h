@@ -21,6 +21,9 @@
 #include "platform/win/Registry.h"
 #include "survey/shell/tInsertAzimuthDlg.h"
 #include "survey/shell/tKeyinSurveyPoint.h"
+#include "survey/shell/tPointExploder.h"
+#include "survey/shell/tSurveySeams.h"
+#include "survey/shell/tViewFilterDialog.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "ui/qt/BrannockWindow.h"
@@ -107,13 +110,20 @@ inline void UseTheShippedPlotting()
     };
 }
 
-// The survey library's subsystem object in place of the shell's placeholder, and its key-in point
-// and insert azimuth dialogs behind the main frame's commands.
+// The survey library's subsystem object in place of the shell's placeholder, and its key-in point,
+// insert azimuth and explode points dialogs behind the main frame's commands (the explode runs
+// over the current selection, which is the one the command passes).
 inline void UseTheSurveyLibrary()
 {
     tShellSubSystems::Survey() = []() -> tSubSystem* { return new tSurveySubSystem; };
     tDesktopDialogs::Current().keyinPoint = []() -> tDialog* { return new tKeyinSurveyPoint(nullptr); };
     tDesktopDialogs::Current().insertAzimuth = []() -> tDialog* { return new tInsertAzimuthDlg(nullptr); };
+    tDesktopDialogs::Current().explodePoints = [](const tSelectionSet&) { tPointExploder::ExplodePoints(); };
+    // The view filter dialog is shown beside the views and owned by the framework from then on.
+    tSurveySeams::Current().viewFilterDialog = [] {
+        auto* dialog = new tViewFilterDialog;
+        if (!dialog->DoSemiModal()) delete dialog;
+    };
 }
 
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens

@@ -2,6 +2,8 @@
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFindDialog.h"
+#include "components/desktopfw/app/tFindPages.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/app/tReporterHTML.h"
@@ -186,6 +188,25 @@ void tSurveySubSystem::ViewDefinition(tDynamicArray<tViewDefinition>& views)
     definition.Kind = survey_subsystem::kTimelineViewKind;
     definition.ViewClass = RUNTIME_CLASS(tTimeline);
     views.Add(definition);
+}
+
+void tSurveySubSystem::AddFindPages(tFindDialog* dialog)
+{
+    if (!dialog)
+        return;
+    // The sheet owns the pages.
+    switch (dialog->FindKind()) {
+    case 0:
+        dialog->AddPage(new tGeneralPointFindPage, true);
+        dialog->AddPage(new tGPSQualityPointFindPage, true);
+        dialog->AddPage(new tAdvancedPointFindPage, true);
+        break;
+    case 1:
+        dialog->AddPage(new tGeneralBaselineFindPage, true);
+        dialog->AddPage(new tGPSQualityBLFindPage, true);
+        break;
+    default: break;
+    }
 }
 
 void tSurveySubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)

@@ -33,6 +33,7 @@ public:
     void AppendExportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     void AppendImportFilters(tFilterArray& filters, CorvaneDevices device, int flag) override;
     void ViewDefinition(tDynamicArray<tViewDefinition>& views) override;
+    void AddFindPages(tFindDialog* dialog) override;
     void AddProjectPropertiesPages(tProjectPropertiesSheet* sheet) override;
     // The record sheet of one shown survey record; the insets of every survey sheet.
     void AddPropertyPanels(tPropertyPanelSheet* sheet) override;

@@ -1,6 +1,8 @@
 // Field focus requests and their delivery to a dialog's fields.
 #include "components/desktopfw/app/tFFI.h"
 
+#include "engine/units/tConvert.h"
+
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
@@ -89,6 +91,29 @@ int tFFI::DeliverPointID(int field, tString& id) const
 {
     if (field != m_field || !m_hasPoint) return 0;
     id = m_pointID;
+    return 1;
+}
+
+int tFFI::DeliverTime(int field, int which, double& seconds) const
+{
+    if (field != m_field || !m_hasTimes || (m_kind != kCursor && m_kind != kClick)) return 0;
+    seconds = which == 0 ? m_start : m_stop;
+    return 1;
+}
+
+int FFI_GPSStartTime(tFFI* ffi, int field, tGPSTime& value)
+{
+    double seconds = 0;
+    if (!ffi || !ffi->DeliverTime(field, 0, seconds)) return 0;
+    value = tConvert::DoubleToGPSTime(seconds);
+    return 1;
+}
+
+int FFI_GPSStopTime(tFFI* ffi, int field, tGPSTime& value)
+{
+    double seconds = 0;
+    if (!ffi || !ffi->DeliverTime(field, 1, seconds)) return 0;
+    value = tConvert::DoubleToGPSTime(seconds);
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CWnd;
+class tGPSTime;
 
 class tFFI {
 public:
@@ -41,6 +42,14 @@ public:
     void SetGeographic(double latitude, double longitude, double height);
     void SetPointID(const tString& id) { m_pointID = id; m_hasPoint = true; }
     void SetPointRecord(long recordID) { m_pointRecord = recordID; }
+    // The time span of what was picked (an occupation's start and stop, seconds of GPS time).
+    void SetTimes(double start, double stop)
+    {
+        m_start = start;
+        m_stop = stop;
+        m_hasTimes = true;
+    }
+    bool HasTimes() const { return m_hasTimes; }
     bool HasPosition() const { return m_hasPosition; }
     // The picked point: its record (0 when the pick named a point only by name) and name.
     long PointRecord() const { return m_pointRecord; }
@@ -83,6 +92,8 @@ public:
     // Delivery; each answers nonzero when it filled the value.
     int Deliver(int field, int which, double& value) const;
     int DeliverPointID(int field, tString& id) const;
+    // which: 0 the start, 1 the stop.
+    int DeliverTime(int field, int which, double& seconds) const;
     void Declare(int field, unsigned flags) { if (field == m_field) m_flags = flags; }
     void DeclareCursor(int field, unsigned cursor) { if (field == m_field) m_cursor = cursor; }
     void DeclareDoubleClick(CWnd* dialog, tDoubleClick handler) { m_doubleClickDialog = dialog; m_doubleClick = handler; }
@@ -98,6 +109,8 @@ private:
     bool m_hasPosition = false;
     tString m_pointID;
     bool m_hasPoint = false;
+    double m_start = 0, m_stop = 0;
+    bool m_hasTimes = false;
     long m_pointRecord = 0;
     double m_latitude = 0, m_longitude = 0, m_height = 0;
     bool m_hasGeographic = false;
@@ -121,6 +134,9 @@ int FFI_PointID(tFFI* ffi, int field, long& id);
 // Values of the picked point's row for a dialog that makes a point like it: its name, description,
 // feature code, layer and point style. Nonzero when filled; nothing without a picked point.
 int FFI_Name(tFFI* ffi, int field, tString& name);
+// A GPS start or stop time field: takes the start or the stop of the picked time span.
+int FFI_GPSStartTime(tFFI* ffi, int field, tGPSTime& value);
+int FFI_GPSStopTime(tFFI* ffi, int field, tGPSTime& value);
 int FFI_Description(tFFI* ffi, int field, tString& description);
 int FFI_FeatureCode(tFFI* ffi, int field, tString& code);
 int FFI_LayerID(tFFI* ffi, int field, long& id);

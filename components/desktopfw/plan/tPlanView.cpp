@@ -313,6 +313,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
 {
     const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
     const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    BeginFilter();
     if (tQuastelEntityDrawer* drawer = model_->EntityDrawer()) {
         // Drawing by style and by layer.
         tEntityDrawContext context;
@@ -328,6 +329,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
             const tQuastelEntity& e = it.Entity();
             if (!(e.flags & 1u) || e.coords.empty()) continue;
             if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+            if (!Shows(e)) continue;
             drawer->Draw(e);
         }
         drawer->EndPass();
@@ -338,6 +340,7 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
         const tQuastelEntity& e = it.Entity();
         if (!(e.flags & 1u) || e.coords.empty()) continue;
         if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+        if (!Shows(e)) continue;
         const std::uint32_t want = e.colour == 0xFFFFFFFFu ? options_.foreground : e.colour;
         if (want != colour) {
             colour = want;

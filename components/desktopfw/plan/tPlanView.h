@@ -160,6 +160,10 @@ public:
 
 protected:
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+    // A drawing pass asks once before it starts (the view may gather what it filters by) and then
+    // for each entity whether the view shows it.
+    virtual void BeginFilter() {}
+    virtual bool Shows(const tQuastelEntity&) const { return true; }
 
 private:
     tDorxQuastelDrawing* model_;
@@ -313,8 +317,20 @@ public:
     bool LoadViewOptions(const std::string& file, const std::string& section);
     bool SaveViewOptions(const std::string& file, const std::string& section) const;
 
+    // What the view shows by its filter settings. The display mode decides which dependent kinds
+    // apply: lines (show flag 2) and arcs (3) in the first two modes, the annotation of points (4),
+    // lines (10) and arcs (11) in the first only. Always: points measured by GPS (1) and the other
+    // points (5), texts (6), curves (7), points by their horizontal quality (control 8, check 9,
+    // backup 12, normal 13, none 14), and with flag 15 only points whose name another point shares.
+    // The time window keeps the GPS points with an occupation inside it; the selection set filter
+    // keeps the records of the named stored selection set.
+    void BeginFilter() override;
+    bool Shows(const tQuastelEntity& entity) const override;
+
 private:
+    struct Filter;
     tLayerNameLib* layers_;
     bool filtersOn_ = false;
     tViewOptionsSettings settings_;
+    std::shared_ptr<const Filter> filter_;
 };

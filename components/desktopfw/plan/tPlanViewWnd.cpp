@@ -127,6 +127,13 @@ void tPlanViewWnd::MakeActive()
 LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_COMMAND:
+        // The view filter changed: the view draws its records again by the new settings.
+        if (LOWORD(wParam) == kFilterChanged) {
+            Invalidate(FALSE);
+            return 0;
+        }
+        break;
     case WM_SIZE: {
         const int width = LOWORD(lParam), height = HIWORD(lParam);
         if (width > 0 && height > 0) {
@@ -155,8 +162,9 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(FALSE);
         return 0;
     default:
-        return CView::WindowProc(message, wParam, lParam);
+        break;
     }
+    return CView::WindowProc(message, wParam, lParam);
 }
 
 void tPlanViewWnd::OnDestroyWindow()

@@ -20,6 +20,9 @@ public:
     tPlanViewWnd();
     ~tPlanViewWnd() override;
 
+    // The command that tells the window its view's filter settings changed.
+    static constexpr unsigned kFilterChanged = 32855;
+
     tSurveyPlanView& PlanView() const { return *view_; }
     // The window that shows a plan view (or one of its panes); null when none does.
     static tPlanViewWnd* WindowOf(const tDataView* view);

@@ -1,0 +1,332 @@
+#include "survey/shell/tRecordExploder.h"
+
+#include "engine/access/tAccessTable.h"
+
+#include <cstring>
+
+namespace record_exploder {
+
+constexpr double kNull = 1e308;
+// The quality of a coordinate component without values.
+constexpr std::int32_t kEmptyQuality = 4;
+constexpr int kCoordinateSourceSplittable = 3;
+
+bool IsNull(double v) { return v >= kNull; }
+
+// The three components of a coordinate row: horizontal (two values), vertical, third.
+struct Component {
+    double* first;
+    double* second;  // null for a one-value component
+    std::int32_t* quality;
+    std::int32_t* source;
+};
+
+void Components(tNECoordinateTbl& r, Component (&c)[3])
+{
+    c[0] = {&r.Northing, &r.Easting, &r.HorizontalQuality, &r.HorizSourceRefID};
+    c[1] = {&r.Elevation, nullptr, &r.ElevationQuality, &r.ElevationSourceRefID};
+    c[2] = {&r.EllipsoidHeight, nullptr, &r.EllipsoidHeightQuality, &r.EllipsoidHeightSourceRefID};
+}
+
+void Components(tLLCoordinateTbl& r, Component (&c)[3])
+{
+    c[0] = {&r.Latitude, &r.Longitude, &r.HorizontalQuality, &r.HorizSourceRefID};
+    c[1] = {&r.Elevation, nullptr, &r.ElevationQuality, &r.ElevationSourceRefID};
+    c[2] = {&r.EllipsoidHeight, nullptr, &r.EllipsoidHeightQuality, &r.EllipsoidHeightSourceRefID};
+}
+
+bool Empty(const Component& c) { return IsNull(*c.first) && (!c.second || IsNull(*c.second)); }
+
+// The side of a coordinate row in mode 2: grid coordinates are the grid side; LL coordinates
+// without a coordinate system link are global.
+int Side(const tNECoordinateTbl&) { return 0; }
+int Side(const tLLCoordinateTbl& r) { return r.CSIBReference == 0 ? 1 : 0; }
+
+std::int32_t& RowID(tNECoordinateTbl& r) { return r.NECoordinateID; }
+std::int32_t& RowID(tLLCoordinateTbl& r) { return r.LLCoordinateID; }
+
+void CopyName(char (&field)[256], const std::string& text)
+{
+    std::memset(field, 0, sizeof field);
+    size_t length = text.size() < sizeof field - 1 ? text.size() : sizeof field - 1;
+    // Cut on a whole UTF-8 character.
+    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(field, text.data(), length);
+}
+
+} // namespace record_exploder
+
+tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTerrestrialSetup)) {}
+
+tRecordExploder::~tRecordExploder() = default;
+
+bool tRecordExploder::AssignPoint(long sourceReference, int side)
+{
+    const long key = mode_ == 2 ? side : sourceReference;
+    const long oldID = point_.PointID;
+    if (!oldPointUsed_) {
+        createdPoints_.Append(ttPoint, oldID);
+        oldPointUsed_ = 1;
+        keys_.push_back(key);
+        pointIDs_.push_back(oldID);
+        ++pointCount_;
+        currentPoint_ = oldID;
+        return false;
+    }
+    if (mode_ != 1) {
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i] == key) {
+                currentPoint_ = pointIDs_[i];
+                return currentPoint_ != oldID;
+            }
+    }
+    ++pointCount_;
+    if (dryRun_) {
+        keys_.push_back(key);
+        pointIDs_.push_back(currentPoint_);
+        return false;
+    }
+    tZorPointTbl copy = point_;
+    copy.SourceReferenceID = static_cast<std::int32_t>(sourceReference);
+    if (mode_ == 2 && !suffix_.IsEmpty()) {
+        const std::string name2 = std::string(point_.Name) + suffix_.str();
+        if (side == 1) {
+            record_exploder::CopyName(copy.Name, name2);
+        } else {
+            tZorPointTbl stored{};
+            if (Points().Read(oldID, &stored)) {
+                record_exploder::CopyName(stored.Name, name2);
+                Points().Update(&stored);
+            }
+        }
+    }
+    copy.PointID = 0;
+    if (!Create(copy)) {
+        // The copy could not be written: the observation stays on the old point.
+        --pointCount_;
+        currentPoint_ = oldID;
+        return false;
+    }
+    const long newID = fPointID;
+    currentPoint_ = newID;
+    if (mode_ == 2 && calibration_) {
+        for (tCalibrationPointEntry& entry : *calibration_) {
+            if (entry.gpsPointId == oldID && side == 1)
+                entry.gpsPointId = static_cast<std::int32_t>(newID);
+            else if (entry.controlPointId == oldID && side == 0)
+                entry.controlPointId = static_cast<std::int32_t>(newID);
+        }
+    }
+    keys_.push_back(key);
+    pointIDs_.push_back(newID);
+    createdPoints_.Append(ttPoint, newID);
+    return true;
+}
+
+long tRecordExploder::ComponentPoint(bool empty, long sourceReference, int side, long oldPointID)
+{
+    if (empty) return 0;
+    return AssignPoint(sourceReference, side) ? currentPoint_ : oldPointID;
+}
+
+template <class Row>
+void tRecordExploder::SplitCoordinate(tAccessTable& table, long id)
+{
+    using namespace record_exploder;
+    Row record{};
+    if (!table.Read(id, &record)) return;
+    const Row saved = record;
+    const long oldID = point_.PointID;
+    const int side = Side(record);
+
+    if (mode_ == 1) {
+        Component c[3];
+        Components(record, c);
+        if (AssignPoint(*c[0].source, side)) {
+            record.PointID = static_cast<std::int32_t>(currentPoint_);
+            table.Update(&record);
+        }
+        return;
+    }
+
+    long targets[3];
+    {
+        Component c[3];
+        Components(record, c);
+        for (int i = 0; i < 3; ++i)
+            targets[i] = ComponentPoint(Empty(c[i]), *c[i].source, side, oldID);
+    }
+    bool moves = false;
+    for (long t : targets)
+        if (t != 0 && t != oldID) moves = true;
+    if (!moves) return;
+
+    const auto next = [&]() -> long {
+        for (long t : targets)
+            if (t != 0) return t;
+        return 0;
+    };
+    long g = next();
+    while (g != 0) {
+        record.PointID = static_cast<std::int32_t>(g);
+        Component c[3];
+        Components(record, c);
+        for (int i = 0; i < 3; ++i) {
+            if (targets[i] == g) {
+                targets[i] = 0;
+                continue;
+            }
+            *c[i].first = kNull;
+            if (c[i].second) *c[i].second = kNull;
+            *c[i].quality = kEmptyQuality;
+            *c[i].source = 0;
+        }
+        if (mode_ == 0) {
+            std::int32_t first = 0;
+            for (const Component& k : c)
+                if (first == 0) first = *k.source;
+            for (const Component& k : c)
+                *k.source = first;
+        }
+        if (RowID(record) != 0)
+            table.Update(&record);
+        g = next();
+        if (g != 0) {
+            // The next target's components go into a new row made from the unchanged one.
+            record = saved;
+            record.PointID = static_cast<std::int32_t>(g);
+            RowID(record) = 0;
+            const long added = table.Append(&record);
+            if (added == 0) return;
+            RowID(record) = static_cast<std::int32_t>(added);
+            RecordAdded(tRecordHandle(table.Type(), added));
+        }
+    }
+}
+
+void tRecordExploder::MoveSetup(long id, bool backsight)
+{
+    tTerrestrialSetupTbl row{};
+    if (!setups_->Read(id, &row)) return;
+    if (!AssignPoint(row.SourceReferenceID, 0)) return;
+    if (backsight)
+        row.BacksightPointID = static_cast<std::int32_t>(currentPoint_);
+    else
+        row.PointID = static_cast<std::int32_t>(currentPoint_);
+    setups_->Update(&row);
+}
+
+template <class Row>
+void tRecordExploder::MoveEnd(tAccessTable& table, long id, bool toEnd)
+{
+    Row row{};
+    if (!table.Read(id, &row)) return;
+    if (!AssignPoint(row.SourceReferenceID, 0)) return;
+    (toEnd ? row.ToPointID : row.FromPointID) = static_cast<std::int32_t>(currentPoint_);
+    table.Update(&row);
+}
+
+int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& suffix,
+                             tCalibrationPointEntries* calibration)
+{
+    mode_ = mode;
+    dryRun_ = dryRun;
+    suffix_ = suffix;
+    calibration_ = calibration;
+    pointCount_ = 0;
+    oldPointUsed_ = 0;
+    currentPoint_ = 0;
+    createdPoints_ = tSelectionSet();
+
+    tNECoordinateTbl ne;
+    tLLCoordinateTbl ll;
+    tPointObsTbl obs;
+    tAntennaSetupTbl antenna;
+    tTerrestrialSetupTbl setup;
+    tZorPointTbl anywhere;
+    tReducedObservationTbl reduced;
+    tAzimuthTbl azimuth;
+    tLevelRunTbl levelRun;
+    Initialise(ne);
+    Initialise(ll);
+    Initialise(obs);
+    Initialise(antenna);
+    Initialise(setup);
+    Initialise(anywhere);
+    Initialise(reduced);
+    Initialise(azimuth);
+    Initialise(levelRun);
+    Initialise(point_);
+    ReadPoint(pointID, point_);
+    if (point_.PointID == 0) {
+        keys_.clear();
+        pointIDs_.clear();
+        return 0;
+    }
+    if (point_.PointClass != record_exploder::kCoordinateSourceSplittable) return 1;
+
+    // The pattern of the point by its id only: its name may be shared with other points.
+    tZorPointTbl self = anywhere;
+    self.PointID = point_.PointID;
+    const long oldID = point_.PointID;
+
+    tIDList ids, related;
+    IDList(ne, self, &ids, &related);
+    for (long id : ids)
+        if (id != 0) SplitCoordinate<tNECoordinateTbl>(NECoordinates(), id);
+    IDList(ll, self, &ids, &related);
+    for (long id : ids)
+        SplitCoordinate<tLLCoordinateTbl>(LLCoordinates(), id);
+
+    IDList(obs, antenna, self, &ids, &related);
+    for (long id : ids) {
+        tPointObsTbl row{};
+        if (!PointObservations().Read(id, &row)) continue;
+        if (AssignPoint(row.SourceReferenceID, 1)) {
+            row.PointID = static_cast<std::int32_t>(currentPoint_);
+            PointObservations().Update(&row);
+        }
+    }
+
+    tIDList backsights, stations;
+    IDList(setup, self, anywhere, &ids, &backsights, &stations);
+    for (long id : ids)
+        MoveSetup(id, false);
+    BacksightIDList(self, &ids);
+    for (long id : ids)
+        MoveSetup(id, true);
+
+    // The rows that end at the point come from the finder's lists; those that start there from the
+    // table's from-point column.
+    const auto fromEnd = [&](tAccessTable& table, auto row) {
+        tIDList found;
+        table.ForEachWhere(1, oldID, &row, [&] {
+            std::int32_t id;
+            std::memcpy(&id, &row, sizeof id);
+            found.push_back(id);
+            return true;
+        });
+        return found;
+    };
+    tIDList from, to;
+    IDList(reduced, anywhere, self, &ids, &from, &to);
+    for (long id : ids)
+        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, true);
+    for (long id : fromEnd(ReducedObservations(), tReducedObservationTbl{}))
+        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, false);
+    IDList(levelRun, anywhere, self, &ids, &from, &to);
+    for (long id : ids)
+        MoveEnd<tLevelRunTbl>(LevelRuns(), id, true);
+    for (long id : fromEnd(LevelRuns(), tLevelRunTbl{}))
+        MoveEnd<tLevelRunTbl>(LevelRuns(), id, false);
+    IDList(azimuth, anywhere, self, &ids, &from, &to);
+    for (long id : ids)
+        MoveEnd<tAzimuthTbl>(Azimuths(), id, true);
+    for (long id : fromEnd(Azimuths(), tAzimuthTbl{}))
+        MoveEnd<tAzimuthTbl>(Azimuths(), id, false);
+
+    keys_.clear();
+    pointIDs_.clear();
+    return pointCount_;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The explode engine: splits one point into several so that observations merged under one name
+// come apart again. The point's coordinate rows and observations are moved onto the old point and
+// onto new copies of it, grouped by the explode mode:
+//   0  by source reference (one point per source file),
+//   1  one point per observation record,
+//   2  the global side (GPS point observations, WGS-84 LL coordinates) apart from the grid side
+//      (NE coordinates, linked LL coordinates, set-ups, backsights, reduced observations, level
+//      runs, azimuths).
+// The first record met always stays on the old point. A dry run counts the points the explode
+// would give and writes nothing. One exploder serves a loop over points, one Explode after the
+// other.
+#include "engine/access/tRecordDeleter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tString.h"
+#include "engine/schema/tTableRows.h"
+#include "survey/calibration/tCalibrationPointList.h"
+
+#include <memory>
+#include <vector>
+
+class tAccessTable;
+
+class tRecordExploder : public tRecordDeleter {
+public:
+    tRecordExploder();
+    ~tRecordExploder() override;
+
+    // Explodes the point and answers the number of points it gives, the old point included: 1
+    // (and nothing changed) for a point whose coordinate-source code is not 3, 0 for a point
+    // without records. In mode 2 a non-empty suffix is appended to the name of the point that holds
+    // the global side, and the calibration list (null in a dry run) follows the moved sides.
+    int Explode(long pointID, int mode, int dryRun, const tString& suffix, tCalibrationPointEntries* calibration);
+
+    // Gives the observation of the source reference (mode 2: of the side, 1 global, 0 grid) its
+    // point; true when that is not the old point. The current point holds the choice.
+    bool AssignPoint(long sourceReference, int side);
+    // 0 for an empty component, else the point the component of the source goes to.
+    long ComponentPoint(bool empty, long sourceReference, int side, long oldPointID);
+
+    // The old point and every point the last Explode created, in order of assignment.
+    const tSelectionSet& CreatedPoints() const { return createdPoints_; }
+    long CurrentPoint() const { return currentPoint_; }
+
+private:
+    template <class Row>
+    void SplitCoordinate(tAccessTable& table, long id);
+    template <class Row>
+    void MoveEnd(tAccessTable& table, long id, bool toEnd);
+    void MoveSetup(long id, bool backsight);
+
+    tSelectionSet createdPoints_;
+    std::vector<long> keys_;
+    std::vector<long> pointIDs_;
+    int dryRun_ = 0;
+    int mode_ = 0;
+    int oldPointUsed_ = 0;
+    tZorPointTbl point_{};
+    int pointCount_ = 0;
+    long currentPoint_ = 0;
+    tString suffix_;
+    tCalibrationPointEntries* calibration_ = nullptr;
+
+    std::unique_ptr<tAccessTable> setups_;
+};

@@ -1,0 +1,258 @@
+// The explode engine on a small project opened in the desktop application: which rows move to
+// which point in each mode, checked with sqlite3 before, after and after one Undo; the dry run's
+// count against the real one.
+#include "survey/shell/tests/SurveyTestSupport.h"
+
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tRecordFinder.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/schema/tTableRows.h"
+#include "engine/settings/tUndoManager.h"
+#include "survey/shell/tRecordExploder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace explode_test {
+
+using survey_test::Sqlite;
+
+// Writes the fixture rows with the record finder's defaults.
+class Rows : public tRecordFinder {
+public:
+    long Point(const char* name, int coordinateSource = 3)
+    {
+        tZorPointTbl row;
+        Initialise(row);
+        std::strncpy(row.Name, name, sizeof row.Name - 1);
+        row.PointClass = coordinateSource;
+        return tAccessTable(ttPoint).Append(&row);
+    }
+    long NE(long point, double north, double east, double elevation, long horizontalSource, long elevationSource)
+    {
+        tNECoordinateTbl row;
+        Initialise(row);
+        row.PointID = static_cast<std::int32_t>(point);
+        row.Northing = north;
+        row.Easting = east;
+        row.Elevation = elevation;
+        row.HorizSourceRefID = static_cast<std::int32_t>(horizontalSource);
+        row.ElevationSourceRefID = static_cast<std::int32_t>(elevationSource);
+        row.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(horizontalSource);
+        return tAccessTable(ttNECoordinate).Append(&row);
+    }
+    long Observation(long point, long source)
+    {
+        tPointObsTbl row;
+        Initialise(row);
+        row.PointID = static_cast<std::int32_t>(point);
+        row.SourceReferenceID = static_cast<std::int32_t>(source);
+        return tAccessTable(ttPointObs).Append(&row);
+    }
+    long Setup(long station, long backsight, long source)
+    {
+        tTerrestrialSetupTbl row;
+        Initialise(row);
+        row.PointID = static_cast<std::int32_t>(station);
+        row.BacksightPointID = static_cast<std::int32_t>(backsight);
+        row.SourceReferenceID = static_cast<std::int32_t>(source);
+        return tAccessTable(ttTerrestrialSetup).Append(&row);
+    }
+    long LevelRun(long from, long to, long source)
+    {
+        tLevelRunTbl row;
+        Initialise(row);
+        row.FromPointID = static_cast<std::int32_t>(from);
+        row.ToPointID = static_cast<std::int32_t>(to);
+        row.DeltaElevation = 1.25;
+        row.SourceReferenceID = static_cast<std::int32_t>(source);
+        return tAccessTable(ttLevelRun).Append(&row);
+    }
+};
+
+class Explode : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.Start());
+        ASSERT_TRUE(s.Open("Explode"));
+        fileA = tSourceReference::NewSourceReference("A.dc", stDCFile, 0);
+        fileB = tSourceReference::NewSourceReference("B.dc", stDCFile, 0);
+        fileC = tSourceReference::NewSourceReference("C.dc", stDCFile, 0);
+    }
+    std::string Db(const std::string& sql) { return Sqlite(s.Database(), sql); }
+    std::string Rows(long point) { return Db("SELECT PointID, SourceReferenceID FROM [Point Obs] WHERE PointID=" + std::to_string(point)); }
+    std::string Everything()
+    {
+        return Db("SELECT * FROM Point; SELECT * FROM NECoordinate; SELECT * FROM LLCoordinate; SELECT * FROM [Point Obs]; "
+                  "SELECT * FROM [Terrestrial Setup]; SELECT * FROM [Level Run]; SELECT * FROM [Reduced Observation]; "
+                  "SELECT * FROM Azimuth;");
+    }
+    tUndoManager& Undo() { return *tSurveySubSystem::Client()->TheUndoManager(); }
+    std::string S(long v) { return std::to_string(v); }
+
+    survey_test::SurveyShell s;
+    explode_test::Rows rows;
+    long fileA = 0, fileB = 0, fileC = 0;
+};
+
+TEST_F(Explode, ModeZeroSplitsBySourceFileAndUndoRestoresEveryRow)
+{
+    const long p = rows.Point("P1");
+    rows.Observation(p, fileA);
+    rows.Observation(p, fileB);
+    rows.Observation(p, fileA);
+    const std::string before = Everything();
+    int count = 0;
+    {
+        tUndoAction action(Undo(), "Explode");
+        tRecordExploder exploder;
+        count = exploder.Explode(p, 0, 0, tString(), nullptr);
+        ASSERT_EQ(exploder.CreatedPoints().GetSize(), 2);
+        EXPECT_EQ(exploder.CreatedPoints().GetAt(0).recordID, p);
+    }
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM Point WHERE Name='P1'"), "2\n");
+    const long q = std::atol(Db("SELECT MAX(PointID) FROM Point").c_str());
+    // The first file's observations stay; the second file's go to one new point of that source.
+    EXPECT_EQ(Rows(p), S(p) + "|" + S(fileA) + "\n" + S(p) + "|" + S(fileA) + "\n");
+    EXPECT_EQ(Rows(q), S(q) + "|" + S(fileB) + "\n");
+    EXPECT_EQ(Db("SELECT SourceReferenceID FROM Point WHERE PointID=" + S(q)), S(fileB) + "\n");
+    Undo().Undo();
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(Explode, ModeOneGivesEveryLaterObservationAPointAndMovesEachEndOfTwoPointRows)
+{
+    const long p = rows.Point("P2");
+    const long other = rows.Point("Q2");
+    rows.Observation(p, fileA);
+    rows.Observation(p, fileA);
+    const long station = rows.Setup(p, 0, fileA);
+    const long backsight = rows.Setup(other, p, fileA);
+    const long toRun = rows.LevelRun(other, p, fileA);
+    const long fromRun = rows.LevelRun(p, other, fileA);
+    tRecordExploder exploder;
+    EXPECT_EQ(exploder.Explode(p, 1, 0, tString(), nullptr), 6);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM Point WHERE Name='P2'"), "6\n");
+    // Every row of the point now lies on a point of its own; the other ends are untouched.
+    EXPECT_EQ(Db("SELECT COUNT(DISTINCT PointID) FROM [Point Obs]"), "2\n");
+    const std::string ids = Db("SELECT (SELECT PointID FROM [Terrestrial Setup] WHERE TerrestrialSetupID=" + S(station) +
+                               "), (SELECT BacksightPointID FROM [Terrestrial Setup] WHERE TerrestrialSetupID=" +
+                               S(backsight) + "), (SELECT ToPointID FROM [Level Run] WHERE LevelRunID=" + S(toRun) +
+                               "), (SELECT FromPointID FROM [Level Run] WHERE LevelRunID=" + S(fromRun) +
+                               "), (SELECT PointID FROM [Terrestrial Setup] WHERE TerrestrialSetupID=" + S(backsight) +
+                               "), (SELECT FromPointID FROM [Level Run] WHERE LevelRunID=" + S(toRun) + ")");
+    const long first = p + 2;  // the new points follow Q2
+    EXPECT_EQ(ids, S(first + 1) + "|" + S(first + 2) + "|" + S(first + 3) + "|" + S(first + 4) + "|" + S(other) + "|" +
+                       S(other) + "\n");
+}
+
+TEST_F(Explode, ModeTwoPutsTheSuffixOnTheGlobalSideWhicheverSideIsMetFirst)
+{
+    // Grid side first: the NE coordinate keeps the point, the GPS observation goes to a new point
+    // named with the suffix, and the calibration pair's global point follows it.
+    const long gridFirst = rows.Point("G1");
+    rows.NE(gridFirst, 1000.0, 2000.0, 50.0, fileA, fileA);
+    const long obs = rows.Observation(gridFirst, fileB);
+    // Global side first: the old point keeps the observation and takes the suffix; the station
+    // set-up goes to a new point of the plain name, and the pair's grid point follows it.
+    const long globalFirst = rows.Point("G2");
+    rows.Observation(globalFirst, fileA);
+    const long setup = rows.Setup(globalFirst, 0, fileB);
+
+    tCalibrationPointEntries calibration{{static_cast<std::int32_t>(gridFirst), 77, 3},
+                                         {78, static_cast<std::int32_t>(globalFirst), 3}};
+    tRecordExploder exploder;
+    EXPECT_EQ(exploder.Explode(gridFirst, 2, 0, tString("_GPS"), &calibration), 2);
+    const long newGlobal = exploder.CurrentPoint();
+    EXPECT_EQ(exploder.Explode(globalFirst, 2, 0, tString("_GPS"), &calibration), 2);
+    const long newGrid = exploder.CurrentPoint();
+
+    EXPECT_EQ(Db("SELECT PointID, Name FROM Point WHERE PointID IN (" + S(gridFirst) + "," + S(newGlobal) + "," +
+                 S(globalFirst) + "," + S(newGrid) + ") ORDER BY PointID"),
+              S(gridFirst) + "|G1\n" + S(globalFirst) + "|G2_GPS\n" + S(newGlobal) + "|G1_GPS\n" + S(newGrid) + "|G2\n");
+    EXPECT_EQ(Db("SELECT PointID FROM [Point Obs] WHERE PointObservationID=" + S(obs)), S(newGlobal) + "\n");
+    EXPECT_EQ(Db("SELECT PointID FROM [Terrestrial Setup] WHERE TerrestrialSetupID=" + S(setup)), S(newGrid) + "\n");
+    EXPECT_EQ(Db("SELECT PointID FROM NECoordinate"), S(gridFirst) + "\n");
+    EXPECT_EQ(calibration[0].gpsPointId, newGlobal);
+    EXPECT_EQ(calibration[0].controlPointId, 77);
+    EXPECT_EQ(calibration[1].gpsPointId, 78);
+    EXPECT_EQ(calibration[1].controlPointId, newGrid);
+
+    // Without a suffix no name changes.
+    const long plain = rows.Point("G3");
+    rows.NE(plain, 1.0, 2.0, 3.0, fileA, fileA);
+    rows.Observation(plain, fileA);
+    EXPECT_EQ(exploder.Explode(plain, 2, 0, tString(), nullptr), 2);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM Point WHERE Name='G3'"), "2\n");
+}
+
+TEST_F(Explode, AnNERowOfTwoFilesSplitsIntoOneRowPerFile)
+{
+    const long p = rows.Point("N1");
+    const long ne = rows.NE(p, 5000.0, 6000.0, 120.5, fileA, fileB);
+    tRecordExploder exploder;
+    EXPECT_EQ(exploder.Explode(p, 0, 0, tString(), nullptr), 2);
+    const long q = exploder.CurrentPoint();
+    ASSERT_NE(q, p);
+    const std::string nullOr = "CASE WHEN %s IS NULL OR %s > 1e307 THEN 'null' ELSE %s END";
+    const auto value = [&](const char* column) {
+        std::string v = nullOr;
+        for (size_t at; (at = v.find("%s")) != std::string::npos;)
+            v.replace(at, 2, column);
+        return v;
+    };
+    const std::string values = "PointID, " + value("Northing") + ", " + value("Easting") + ", " + value("Elevation");
+    const std::string sources = "HorizSourceRefID, ElevationSourceRefID, EllipsoidHeightSourceRefID";
+    // The old row keeps the horizontal part, its elevation emptied with quality 4 and every source
+    // that of file A; the copy on the new point holds only the elevation, of file B.
+    EXPECT_EQ(Db("SELECT " + values + ", ElevationQuality, " + sources + " FROM NECoordinate WHERE NECoordinateID=" + S(ne)),
+              S(p) + "|5000.0|6000.0|null|4|" + S(fileA) + "|" + S(fileA) + "|" + S(fileA) + "\n");
+    EXPECT_EQ(Db("SELECT " + values + ", HorizontalQuality, " + sources + " FROM NECoordinate WHERE NECoordinateID<>" + S(ne)),
+              S(q) + "|null|null|120.5|4|" + S(fileB) + "|" + S(fileB) + "|" + S(fileB) + "\n");
+}
+
+TEST_F(Explode, DryRunCountsWhatTheRealRunGivesAndWritesNothing)
+{
+    struct Case {
+        int mode;
+        int expected;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 4}, Case{2, 2}}) {
+        SCOPED_TRACE(c.mode);
+        const std::string name = "D" + std::to_string(c.mode);
+        const long p = rows.Point(name.c_str());
+        rows.NE(p, 10.0, 20.0, 30.0, fileA, fileC);
+        rows.Observation(p, fileA);
+        rows.Observation(p, fileB);
+        rows.Setup(p, 0, fileB);
+        const std::string before = Everything();
+        tRecordExploder exploder;
+        EXPECT_EQ(exploder.Explode(p, c.mode, 1, tString("_GPS"), nullptr), c.expected);
+        EXPECT_EQ(Everything(), before);
+        EXPECT_EQ(exploder.Explode(p, c.mode, 0, tString(), nullptr), c.expected);
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM Point WHERE Name='" + name + "'"), std::to_string(c.expected) + "\n");
+    }
+}
+
+TEST_F(Explode, PointsThatCannotSplitCountOneOrNothing)
+{
+    const long compact = rows.Point("C1", 1);
+    rows.Observation(compact, fileA);
+    rows.Observation(compact, fileB);
+    const long bare = rows.Point("C2");
+    const std::string before = Everything();
+    tRecordExploder exploder;
+    EXPECT_EQ(exploder.Explode(compact, 0, 0, tString(), nullptr), 1);
+    EXPECT_EQ(exploder.CreatedPoints().GetSize(), 0);
+    EXPECT_EQ(exploder.Explode(bare, 0, 0, tString(), nullptr), 0);
+    EXPECT_EQ(exploder.CreatedPoints().GetSize(), 0);
+    EXPECT_EQ(exploder.Explode(999999, 0, 0, tString(), nullptr), 0);
+    EXPECT_EQ(Everything(), before);
+}
+
+} // namespace explode_test
