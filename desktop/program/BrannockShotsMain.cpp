@@ -282,6 +282,8 @@ void showImport(HWND, UINT, UINT_PTR id, DWORD)
         if (app->m_pMainWnd)
             app->m_pMainWnd->Invalidate();
     AfxMessageBox(g_report.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 // The "explode" picture: three points each observed from two field files, all selected, and the
 // explode points dialog with its preview shown.
 void addSplittablePoints(const std::string& folder)
@@ -370,6 +372,7 @@ int main(int argc, char** argv)
         std::filesystem::copy_file(argv[2], job, std::filesystem::copy_options::overwrite_existing);
         g_report = importJob(args.back(), job);
         ::SetTimer(nullptr, 0, 2500, &showImport);
+    }
     if (mode == "explode" || mode == "viewfilter" || mode == "find") {
         args.push_back(makeSampleProject("Survey"));
         if (mode == "explode") {

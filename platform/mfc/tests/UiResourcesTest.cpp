@@ -4,11 +4,16 @@
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WinCtrl.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace mfc_test;
@@ -198,3 +203,29 @@ TEST(UiResources, ToolBarImagesComeFromTheBitmapOfItsId)
 }
 
 } // namespace
+
+namespace uiresources_shipped_test {
+
+// Every window resource file the programs ship reads without error: a file that does not read
+// leaves a whole library without its dialogs.
+TEST(UiResources, EveryShippedFileReads)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = tResourceModules::Folder();
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".ui")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        CUiResources::Reset();
+        EXPECT_NE(CUiResources::AddText(text, entry.path().filename().string(), &error), nullptr) << error;
+        ++files;
+    }
+    CUiResources::Reset();
+    EXPECT_GT(files, 3);
+}
+
+} // namespace uiresources_shipped_test
