@@ -179,47 +179,46 @@ int FFI_PointID(tFFI* ffi, int field, long& id)
 
 int FFI_Name(tFFI* ffi, int field, tString& name)
 {
-    tZorPointTbl row{};
     if (ffi && ffi->DeliverPointID(field, name))
         return 1;
+    tZorPointTbl row{};
     if (!ffi_point::PickedRow(ffi, field, row))
         return 0;
     name = row.Name;
     return 1;
 }
 
-int FFI_Description(tFFI* ffi, int field, tString& description)
+namespace ffi_point {
+
+// Fills the value from the picked point's row; nonzero when filled.
+template <class Value, class Take>
+int FromPickedRow(tFFI* ffi, int field, Value& value, Take take)
 {
     tZorPointTbl row{};
-    if (!ffi_point::PickedRow(ffi, field, row))
+    if (!PickedRow(ffi, field, row))
         return 0;
-    description = row.Description;
+    value = take(row);
     return 1;
+}
+
+} // namespace ffi_point
+
+int FFI_Description(tFFI* ffi, int field, tString& description)
+{
+    return ffi_point::FromPickedRow(ffi, field, description, [](const tZorPointTbl& r) { return tString(r.Description); });
 }
 
 int FFI_FeatureCode(tFFI* ffi, int field, tString& code)
 {
-    tZorPointTbl row{};
-    if (!ffi_point::PickedRow(ffi, field, row))
-        return 0;
-    code = row.FeatureCode;
-    return 1;
+    return ffi_point::FromPickedRow(ffi, field, code, [](const tZorPointTbl& r) { return tString(r.FeatureCode); });
 }
 
 int FFI_LayerID(tFFI* ffi, int field, long& id)
 {
-    tZorPointTbl row{};
-    if (!ffi_point::PickedRow(ffi, field, row))
-        return 0;
-    id = row.LayerID;
-    return 1;
+    return ffi_point::FromPickedRow(ffi, field, id, [](const tZorPointTbl& r) { return static_cast<long>(r.LayerID); });
 }
 
 int FFI_PointStyleID(tFFI* ffi, int field, long& id)
 {
-    tZorPointTbl row{};
-    if (!ffi_point::PickedRow(ffi, field, row))
-        return 0;
-    id = row.PointStyleID;
-    return 1;
+    return ffi_point::FromPickedRow(ffi, field, id, [](const tZorPointTbl& r) { return static_cast<long>(r.PointStyleID); });
 }
