@@ -737,6 +737,12 @@ void Recordset::PutBookmark(const _variant_t& bookmark) {
     std::uint32_t row = static_cast<std::uint32_t>(v.lVal - 1);
     if (d_->rows[row].deleted) Raise(adErrNoCurrentRecord, "The bookmarked row has been deleted");
     rsFlushEdit(*this, *d_);
+    // Most sets keep their rows in the order they were read: the row is then at its own place.
+    if (row < d_->order.size() && d_->order[row] == row) {
+        d_->pos = static_cast<long>(row);
+        rsRereadCurrent(*d_);
+        return;
+    }
     for (size_t i = 0; i < d_->order.size(); ++i)
         if (d_->order[i] == row) {
             d_->pos = static_cast<long>(i);
