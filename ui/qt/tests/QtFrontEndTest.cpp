@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -103,12 +105,19 @@ TEST(QtFrontEndTest, WorkerMessagesAreHandledWhileAModalDialogRuns)
         return result;
     });
     std::atomic<LRESULT> answer{0};
+    std::atomic<bool> sending{false};
     std::thread worker;
     QTimer::singleShot(0, [&] {
         worker = std::thread([&] {
             PostMessage(w.hwnd, WM_USER + 1, 11, 0);
+            sending = true;
             answer = SendMessage(w.hwnd, WM_USER + 2, 0, 0);
         });
+        // The user-interface thread stays away from its queue until both messages wait in it:
+        // only then does the order between them say anything.
+        while (!sending)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     });
     QTimer::singleShot(10000, &dialog, [&] { dialog.done(99); });
     EXPECT_EQ(dialog.exec(), 7);
