@@ -1,6 +1,7 @@
 #pragma once
 // A project made from the template project database in a folder of the benchmark's own, opened
 // through the master client; settings of the run stay inside the folder.
+#include "components/converter/Converters.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tZorPointRS.h"
@@ -27,6 +28,9 @@ struct BenchProject {
 
     explicit BenchProject(const std::string& name)
     {
+        // The unit converters, as the desktop registers them at start: without them values would
+        // reach the database unconverted.
+        CorvaneConverterRegisterClasses();
         // The project's folder is its temporary folder too, for as long as it is open.
         if (const char* t = std::getenv("TMPDIR")) {
             savedTmpdir = t;
