@@ -132,31 +132,30 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
 
 // Stores the field's current value at the column's storage exactly as TolvarStore stores the
 // field's Value(), without the variant for the kinds a row structure holds.
-void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, const ado::Field& field)
+// Stores a value peeked without a variant (see ado::Field::Peek); false when the value must be
+// read through its variant.
+bool TolvarStorePeeked(const tBindingType& t, const tBindingColumn& c, void* at, VARTYPE vt, double real,
+                       std::int32_t integer, std::string_view text)
 {
-    double real = 0;
-    std::int32_t integer = 0;
-    std::string_view text;
-    const VARTYPE vt = field.Peek(real, integer, text);
     if (vt != VT_EMPTY) {
         switch (BindingKindOf(t.type)) {
         case bkDouble: {
             double d = vt == VT_R8 ? real : kNullDouble;
             std::memcpy(at, &d, sizeof d);
-            return;
+            return true;
         }
         case bkLong: {
             std::int32_t l = vt == VT_I4 ? integer : 0;
             std::memcpy(at, &l, sizeof l);
-            return;
+            return true;
         }
         case bkShort: {
             std::int16_t s = vt == VT_I4 ? static_cast<std::int16_t>(integer) : 0;
             std::memcpy(at, &s, sizeof s);
-            return;
+            return true;
         }
-        case bkByte: *static_cast<unsigned char*>(at) = vt == VT_I4 ? static_cast<unsigned char>(integer) : 0; return;
-        case bkBoolean: *static_cast<unsigned char*>(at) = (vt == VT_BOOL || vt == VT_I4) && integer != 0 ? 1 : 0; return;
+        case bkByte: *static_cast<unsigned char*>(at) = vt == VT_I4 ? static_cast<unsigned char>(integer) : 0; return true;
+        case bkBoolean: *static_cast<unsigned char*>(at) = (vt == VT_BOOL || vt == VT_I4) && integer != 0 ? 1 : 0; return true;
         case bkString:
             // Bytes that are not UTF-8, or hold a zero byte, are read through the variant, which
             // converts them.
@@ -166,11 +165,29 @@ void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, 
                 *static_cast<tString*>(at) = tString(text);
             else
                 TolvarStoreText(c, at, text);
-            return;
+            return true;
         default: break;
         }
     }
-    TolvarStore(t, c, at, field.Value());
+    return false;
+}
+
+void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, const ado::Field& field)
+{
+    double real = 0;
+    std::int32_t integer = 0;
+    std::string_view text;
+    const VARTYPE vt = field.Peek(real, integer, text);
+    if (!TolvarStorePeeked(t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, field.Value());
+}
+
+void TolvarStoreFromRow(const tBindingType& t, const tBindingColumn& c, void* at, const ado::RowView& row)
+{
+    double real = 0;
+    std::int32_t integer = 0;
+    std::string_view text;
+    const VARTYPE vt = row.Peek(c.ordinal, real, integer, text);
+    if (!TolvarStorePeeked(t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, row.Value(c.ordinal));
 }
 
 std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
@@ -693,26 +710,17 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
     int rows = 0;
     try {
         if (rs.IsEmpty() || maxRows <= 0) return 0;
-        _variant_t all = rs.Recordset()->GetRows(maxRows);
-        if (all.vt != (VT_ARRAY | VT_VARIANT) || !all.parray) return 0;
         unsigned char* base = static_cast<unsigned char*>(buffer);
-        bool stop = false;
-        for (int r = 0; r < maxRows && !stop; ++r) {
-            unsigned char* row = base + static_cast<std::size_t>(r) * stride;
+        // Each row is stored as it is read, without an array of variants between.
+        rs.Recordset()->ReadRows(maxRows, [&](const ado::RowView& view) {
+            unsigned char* row = base + static_cast<std::size_t>(rows) * stride;
             for (int i = 0; i < binding.Count(); ++i) {
                 const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-                LONG idx[2] = {c.ordinal, r};
-                VARIANT element;
-                VariantInit(&element);
-                if (FAILED(SafeArrayGetElement(all.parray, idx, &element))) {
-                    if (i == 0) stop = true;
-                    break;
-                }
-                _variant_t held(element, false);
-                TolvarStore(binding.types[static_cast<std::size_t>(i)], c, row + c.offset, held);
+                if (c.ordinal < 0 || c.ordinal >= view.Count()) break;
+                TolvarStoreFromRow(binding.types[static_cast<std::size_t>(i)], c, row + c.offset, view);
             }
-            if (!stop) ++rows;
-        }
+            ++rows;
+        });
         for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride);
     } catch (_com_error&) {
         return 0;

@@ -11,6 +11,7 @@
 #include "platform/com/Variant.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,7 @@ using ParameterPtr = std::shared_ptr<Parameter>;
 
 struct ConnectionData;   // shared by a connection and the objects opened on it
 struct RecordsetData;
+struct Cell;
 
 // ---- Connection ----------------------------------------------------------------------------------
 class Connection {
@@ -240,6 +242,23 @@ private:
 };
 
 // ---- Recordset -----------------------------------------------------------------------------------
+
+// One row handed out by Recordset::ReadRows: its values read as Field::Value and Field::Peek read
+// those of a current row.
+class RowView {
+public:
+    long Count() const { return static_cast<long>(count_); }
+    _variant_t Value(long field) const;
+    VARTYPE Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const;
+
+    RowView(const RecordsetData* rs, const Cell* cells, size_t count) : rs_(rs), cells_(cells), count_(count) {}
+
+private:
+    const RecordsetData* rs_;
+    const Cell* cells_;
+    size_t count_;
+};
+
 class Recordset {
 public:
     static RecordsetPtr Create();
@@ -329,6 +348,11 @@ public:
     // Rows from the current one on (all when rows is -1) as a two-dimensional array of variants,
     // field by row; the set is left after the last row read.
     _variant_t GetRows(long rows = -1);
+
+    // The same rows as GetRows, each handed to `visit` as it is read instead of copied into an
+    // array (the view is valid only during the call); answers the number of rows handed over.
+    // Raises as GetRows does; rows handed over before an error stay handed over.
+    long ReadRows(long rows, const std::function<void(const RowView&)>& visit);
 
     // Refreshes the rows from the database, keeping the source, cursor, lock and index.
     void Requery();

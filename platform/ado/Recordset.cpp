@@ -1317,11 +1317,39 @@ long& rsGetRowsFailureCountdown() {
     static long countdown = -1;
     return countdown;
 }
+
+// A cell's value without a variant, as Field::Peek describes it.
+VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+    if (c.kind == Cell::Null) return VT_NULL;
+    if (f.typeFromValues) return VT_EMPTY;
+    switch (ColumnVarType(f.type)) {
+    case VT_R8:
+        if (c.kind == Cell::Real) real = c.d;
+        else if (c.kind == Cell::Int) real = static_cast<double>(c.i);
+        else break;
+        return VT_R8;
+    case VT_I4:
+        if (c.kind != Cell::Int || c.i < INT32_MIN || c.i > INT32_MAX) break;
+        integer = static_cast<std::int32_t>(c.i);
+        return VT_I4;
+    case VT_BOOL:
+        if (c.kind == Cell::Int) integer = c.i != 0;
+        else if (c.kind == Cell::Real) integer = c.d != 0;
+        else break;
+        return VT_BOOL;
+    case VT_BSTR:
+        if (c.kind != Cell::Text) break;
+        text = c.str();
+        return VT_BSTR;
+    default: break;
+    }
+    return VT_EMPTY;
+}
 }   // namespace
 
 void FailGetRowsAfter(long calls) { rsGetRowsFailureCountdown() = calls; }
 
-_variant_t Recordset::GetRows(long rows) {
+long Recordset::ReadRows(long rows, const std::function<void(const RowView&)>& visit) {
     d_->RequireOpen();
     if (long& countdown = rsGetRowsFailureCountdown(); countdown >= 0) {
         if (countdown == 0) Raise(adErrIllegalOperation, "The rows could not be read.");
@@ -1329,11 +1357,15 @@ _variant_t Recordset::GetRows(long rows) {
     }
     if (!d_->AtRow()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     rsFlushEdit(*this, *d_);
-    std::vector<std::vector<Cell>> picked;
-    auto wanted = [&] { return rows < 0 || static_cast<long>(picked.size()) < rows; };
+    long read = 0;
+    auto wanted = [&] { return rows < 0 || read < rows; };
+    auto hand = [&](const Row& r) {
+        visit(RowView(d_.get(), r.cells.begin(), std::min<size_t>(r.cells.size(), d_->fields.size())));
+        ++read;
+    };
     if (d_->stream) {
         while (d_->stream && d_->AtRow() && wanted()) {
-            picked.emplace_back(d_->rows[0].cells.begin(), d_->rows[0].cells.end());
+            hand(d_->rows[0]);
             ++d_->passed;
             d_->Fetch();
         }
@@ -1346,13 +1378,23 @@ _variant_t Recordset::GetRows(long rows) {
             Row& r = d_->rows[d_->order[p]];
             int reread = keyset ? rsReread(*d_, r) : 0;
             reordered = reordered || reread == 1;
-            if (reread >= 0) picked.emplace_back(r.cells.begin(), r.cells.end());
+            if (reread >= 0) hand(r);
             p = rsFirstLive(*d_, p + 1, 1);
         }
         d_->pos = p;
         if (reordered && !d_->indexFields.empty()) rsResort(*d_);
         if (wanted()) d_->RaiseStreamError();
     }
+    return read;
+}
+
+_variant_t Recordset::GetRows(long rows) {
+    std::vector<std::vector<_variant_t>> picked;
+    ReadRows(rows, [&](const RowView& row) {
+        std::vector<_variant_t>& values = picked.emplace_back();
+        values.reserve(static_cast<size_t>(row.Count()));
+        for (long f = 0; f < row.Count(); ++f) values.push_back(row.Value(f));
+    });
     SAFEARRAYBOUND b[2];
     b[0].lLbound = 0;
     b[0].cElements = static_cast<ULONG>(d_->fields.size());
@@ -1361,15 +1403,24 @@ _variant_t Recordset::GetRows(long rows) {
     SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 2, b);
     if (!sa) _com_issue_error(E_OUTOFMEMORY);
     for (size_t r = 0; r < picked.size(); ++r)
-        for (size_t f = 0; f < d_->fields.size(); ++f) {
+        for (size_t f = 0; f < picked[r].size(); ++f) {
             LONG idx[2] = {static_cast<LONG>(f), static_cast<LONG>(r)};
-            _variant_t v = CellToVariant(picked[r][f], d_->fields[f]);
-            SafeArrayPutElement(sa, idx, &v);
+            SafeArrayPutElement(sa, idx, &picked[r][f]);
         }
     _variant_t out;
     out.vt = VT_ARRAY | VT_VARIANT;
     out.parray = sa;
     return out;
+}
+
+_variant_t RowView::Value(long field) const {
+    if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
+}
+
+VARTYPE RowView::Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const {
+    if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return PeekCell(cells_[field], rs_->fields[static_cast<size_t>(field)], real, integer, text);
 }
 
 // ---- Fields --------------------------------------------------------------------------------------
@@ -1586,32 +1637,7 @@ void Field::PutText(std::string_view utf8, bool onlyChanged) { PutTyped(Typed{VT
 
 VARTYPE Field::Peek(double& real, std::int32_t& integer, std::string_view& text) const {
     rs_->RequireOpen();
-    const Cell& c = fieldCell(*rs_, index_);
-    if (c.kind == Cell::Null) return VT_NULL;
-    const FieldInfo& f = rs_->fields[index_];
-    if (f.typeFromValues) return VT_EMPTY;
-    switch (ColumnVarType(f.type)) {
-    case VT_R8:
-        if (c.kind == Cell::Real) real = c.d;
-        else if (c.kind == Cell::Int) real = static_cast<double>(c.i);
-        else break;
-        return VT_R8;
-    case VT_I4:
-        if (c.kind != Cell::Int || c.i < INT32_MIN || c.i > INT32_MAX) break;
-        integer = static_cast<std::int32_t>(c.i);
-        return VT_I4;
-    case VT_BOOL:
-        if (c.kind == Cell::Int) integer = c.i != 0;
-        else if (c.kind == Cell::Real) integer = c.d != 0;
-        else break;
-        return VT_BOOL;
-    case VT_BSTR:
-        if (c.kind != Cell::Text) break;
-        text = c.str();
-        return VT_BSTR;
-    default: break;
-    }
-    return VT_EMPTY;
+    return PeekCell(fieldCell(*rs_, index_), rs_->fields[index_], real, integer, text);
 }
 
 // ---- Static sets (schema rowsets) ----------------------------------------------------------------
