@@ -7,6 +7,7 @@
 #include "platform/win/WinCtrl.h"
 
 #include <algorithm>
+#include <chrono>
 
 // The window of one bar; Cancel tells the bar and leaves the window to the caller's KillProgress.
 class tProgressWindow : public CDialog {
@@ -69,12 +70,19 @@ void tProgressBar::Refresh()
     if (total_ >= 0) count.Format("%ld of %ld", std::clamp(count_, 0L, total_), total_);
     else count.Format("%d%%", Percent());
     window_->SetDlgItemText(IDC_DESKTOP_PROGRESS_COUNT, count);
+    shownPercent_ = Percent();
+    shownAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int tProgressBar::CountComplete(long count)
 {
     count_ = count;
-    Refresh();
+    // A run reporting every record would spend its time drawing counts nobody can read: the window
+    // follows when the percentage moves (so at the end too) and otherwise at most twenty times a
+    // second.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (window_ && (Percent() != shownPercent_ || now - shownAt_ >= 0.05))
+        Refresh();
     // The windows handle what is pending, a press on Cancel among it.
     AfxPumpPending();
     return cancelled_ ? 0 : 1;

@@ -57,6 +57,9 @@ private:
     bool cancel_;
     bool cancelled_ = false;
     tProgressWindow* window_ = nullptr;
+    // When the counts last reached the window (steady clock, seconds) and the percentage shown.
+    double shownAt_ = -1.0;
+    int shownPercent_ = -1;
 };
 
 class tGlobalProgress {
