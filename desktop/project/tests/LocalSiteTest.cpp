@@ -232,4 +232,61 @@ TEST(LocalSite, OkMakesTheGroundCoordinatesTheProjectsInOneUndoStep)
     EXPECT_FALSE(now.IsUsingGroundCoordinates());
 }
 
+// On the default plane without an origin, OK first gives the plane the dialog's origin: as a grid
+// position it becomes the false northing and easting and the site location's latitude and
+// longitude become 0; as latitude and longitude they become the plane's centre. All one undo step.
+TEST(LocalSite, OnAPlaneWithoutAnOriginTheOriginComesFirst)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_NE(p.page, nullptr);
+    struct Case {
+        const char* what;
+        bool latLong;
+        double a, b;  // north and east, or latitude and longitude (radians)
+        double falseNorth, falseEast, centralLat, centralLong, siteLat, siteLong;
+    } cases[] = {
+        {"a grid origin", false, 5000.0, 2000.0, 5000.0, 2000.0, 0.0, 0.0, 0.0, 0.0},
+        {"a geographic origin", true, 0.7, 0.3, 0.0, 0.0, 0.7, 0.3, 0.7, 0.3},
+    };
+    tUndoManager& undo = *p.client->TheUndoManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tTolvarGeoParameters plane = p.client->TheProjection()->GeoParameters();
+        plane.ProjectionID(21);
+        plane.ProjectionCentralLatitude(0.0);
+        plane.ProjectionCentralLongitude(0.0);
+        plane.ProjectionFalseNorthing(0.0);
+        plane.ProjectionFalseEasting(0.0);
+        plane.ProjectionScaleFactor(1.0);
+        tTolvarWorldTransformer t;
+        ASSERT_TRUE(t.Create(plane));
+        p.client->SetProjection(&t, -1, false);
+        ASSERT_EQ(p.client->TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+        undo.Clear();
+        tLocalSiteSettings* d = p.Dialog();
+        ASSERT_NE(d, nullptr);
+        if (c.latLong)
+            d->CoordGroup().InitCoordGroupDisplay(tLLH(c.a, c.b, 50.0), true, kNullDouble);
+        else
+            d->CoordGroup().InitCoordGroupDisplay(tNEE(c.a, c.b, 50.0), kNullDouble);
+        d->UpdateData(FALSE);
+        d->CheckDlgButton(7029, BST_UNCHECKED);
+        click(*d, 7029);
+        shell.prompter.Answer(IDYES);
+        d->OnOK();
+        const tTolvarGeoParameters now = p.client->TheProjection()->GeoParameters();
+        EXPECT_NEAR(now.ProjectionFalseNorthing(), c.falseNorth, 1e-6);
+        EXPECT_NEAR(now.ProjectionFalseEasting(), c.falseEast, 1e-6);
+        EXPECT_NEAR(now.ProjectionCentralLatitude(), c.centralLat, 1e-9);
+        EXPECT_NEAR(now.ProjectionCentralLongitude(), c.centralLong, 1e-9);
+        EXPECT_NEAR(now.SiteLocationLatitude(), c.siteLat, 1e-9);
+        EXPECT_NEAR(now.SiteLocationLongitude(), c.siteLong, 1e-9);
+        ASSERT_TRUE(undo.CanUndo());
+        undo.Undo();
+        EXPECT_FALSE(undo.CanUndo()) << "the origin and the site are one step";
+    }
+}
+
 }  // namespace local_site_test
