@@ -1,7 +1,10 @@
 // Renaming the points of a project of 100,000 points, each run one undoable action: over the
 // selected points (all of them selected) and over every row of the point table; undone between
-// runs (not timed).
+// runs (not timed). Beside them the same renames (the prefix "X" before each name) straight
+// through SQLite in one transaction, row by row with one prepared statement and as one set-based
+// statement.
 #include "BenchDesktopShell.h"
+#include "BenchRawSQLite.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -61,5 +64,45 @@ BENCHMARK(BM_RenameSelectedPoints)->Unit(benchmark::kMillisecond)->Iterations(2)
 
 static void BM_RenameAllPoints(benchmark::State& state) { renameRun(state, 0); }
 BENCHMARK(BM_RenameAllPoints)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_RawSQLiteRenamesRowByRow(benchmark::State& state)
+{
+    BenchRawSQLite db(BenchShellProject("edit-rename") + "/qvx_v160.MDB");
+    if (!db.Open()) {
+        state.SkipWithError("the database does not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!db.EachRow("UPDATE [Point] SET [Name] = ?1 WHERE [PointID] = ?2", kBenchShellPoints, [](sqlite3_stmt* s, long id) {
+                const std::string name = "XP" + std::to_string(id);
+                sqlite3_bind_text(s, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(s, 2, id);
+            }))
+            state.SkipWithError("an update failed");
+        state.PauseTiming();
+        db.Exec("UPDATE [Point] SET [Name] = substr([Name], 2)");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchShellPoints);
+}
+BENCHMARK(BM_RawSQLiteRenamesRowByRow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_RawSQLiteRenameOneStatement(benchmark::State& state)
+{
+    BenchRawSQLite db(BenchShellProject("edit-rename") + "/qvx_v160.MDB");
+    if (!db.Open()) {
+        state.SkipWithError("the database does not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!db.Exec("BEGIN; UPDATE [Point] SET [Name] = 'X' || [Name]; COMMIT;"))
+            state.SkipWithError("the update failed");
+        state.PauseTiming();
+        db.Exec("UPDATE [Point] SET [Name] = substr([Name], 2)");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchShellPoints);
+}
+BENCHMARK(BM_RawSQLiteRenameOneStatement)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

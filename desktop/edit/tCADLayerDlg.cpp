@@ -14,6 +14,7 @@
 #include "engine/db/tTableRS.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/gdi/SysColor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -180,11 +181,8 @@ bool tLayerGrid::LimitSelection(CGXRange* range, bool dragging, bool byKey)
     return true;
 }
 
-void tLayerGrid::OnChangedSelection(const CGXRange* range, bool dragging, bool byKey)
+void tLayerGrid::NormaliseSelection()
 {
-    CGXGridWnd::OnChangedSelection(range, dragging, byKey);
-    if (SelectionBusy || dragging)
-        return;
     const std::vector<ROWCOL> rows = SelectedRows();
     if (rows.size() == 1)
         SelectRow(rows[0]);
@@ -192,6 +190,100 @@ void tLayerGrid::OnChangedSelection(const CGXRange* range, bool dragging, bool b
         SelectRowsInColumn(rows, SelectionColumn);
     if (Dialog)
         Dialog->UpdateLayerButtons();
+}
+
+void tLayerGrid::OnChangedSelection(const CGXRange* range, bool dragging, bool byKey)
+{
+    CGXGridWnd::OnChangedSelection(range, dragging, byKey);
+    if (SelectionBusy || dragging)
+        return;
+    NormaliseSelection();
+}
+
+bool tLayerGrid::CanStartSelection(ROWCOL row, ROWCOL col, UINT flags, CPoint pt)
+{
+    if (!CGXGridWnd::CanStartSelection(row, col, flags, pt))
+        return false;
+    // Selected rows follow the column the new selection starts in.
+    const std::vector<ROWCOL> rows = SelectedRows();
+    if (!rows.empty() && !GetParam()->GetRangeList().IsEmpty())
+        SelectRowsInColumn(rows, col);
+    if (flags & (MK_SHIFT | MK_CONTROL))
+        return col == SelectionColumn;
+    SelectionColumn = col;
+    return true;
+}
+
+bool tLayerGrid::ProcessKeys(void* sender, UINT message, UINT key, UINT repeat, UINT flags)
+{
+    if (message == WM_KEYDOWN && GetKeyState(VK_SHIFT) < 0) {
+        if (key == VK_LEFT || key == VK_RIGHT)
+            return true;
+        ROWCOL row = 0, col = 0;
+        if ((key == VK_UP || key == VK_DOWN) && GetCurrentCell(row, col)) {
+            const std::vector<ROWCOL> rows = SelectedRows();
+            if (!GetParam()->GetRangeList().IsEmpty() && !rows.empty())
+                SelectRowsInColumn(rows, col);
+        }
+    }
+    const bool handled = CGXGridWnd::ProcessKeys(sender, message, key, repeat, flags);
+    if (message == WM_KEYDOWN && key == VK_ESCAPE)
+        NormaliseSelection();
+    return handled;
+}
+
+void tLayerGrid::CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type)
+{
+    CGXGridWnd::CellStyle(row, col, style, mt, type);
+    if (type != 0 || row == 0 || col == 0 || !IsSelectedRowCol(row, col))
+        return;
+    ROWCOL currentRow = 0, currentCol = 0;
+    if (GetCurrentCell(currentRow, currentCol) && currentRow == row && currentCol == col)
+        return;
+    style.SetInterior(GXSYSCOLOR(COLOR_HIGHLIGHT));
+    style.SetTextColor(GXSYSCOLOR(COLOR_HIGHLIGHTTEXT));
+}
+
+BEGIN_MESSAGE_MAP(tLayerGrid, CGXGridWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+END_MESSAGE_MAP()
+
+void tLayerGrid::OnLButtonDown(UINT flags, CPoint pt)
+{
+    ROWCOL row = 0, col = 0, currentRow = 0, currentCol = 0;
+    const bool hit = HitTest(pt, row, col);
+    const bool onCurrent = hit && GetCurrentCell(currentRow, currentCol) && row == currentRow && col == currentCol;
+    CtrlClickPending = false;
+    if (onCurrent && !(flags & (MK_SHIFT | MK_CONTROL))) {
+        SetFocus();
+        CtrlClickPending = true;
+        CGXGridWnd::OnLButtonDown(flags | MK_CONTROL, pt);
+        return;
+    }
+    // The cell being edited keeps what it holds before the click goes elsewhere.
+    if (hit && !onCurrent && IsActiveCurrentCell() && !TransferCurrentCell(true))
+        return;
+    CGXGridWnd::OnLButtonDown(flags, pt);
+}
+
+void tLayerGrid::OnLButtonUp(UINT flags, CPoint pt)
+{
+    if (!CtrlClickPending) {
+        CGXGridWnd::OnLButtonUp(flags, pt);
+        return;
+    }
+    CtrlClickPending = false;
+    CGXGridWnd::OnLButtonUp(flags | MK_CONTROL, pt);
+    if (CGXControl* control = GetCurrentCellControl()) {
+        if (!control->IsActive())
+            StartEditing();
+        RefreshCurrentCell();
+    }
 }
 
 // ---- the dialog

@@ -20,6 +20,8 @@ public:
     enum : ROWCOL { kHandle = 1, kName = 2, kPointStyle = 3, kLineStyle = 4, kTextStyle = 5, kNotSelectable = 6, kVisible = 7 };
     ROWCOL SelectionColumn = 0;
     bool SelectionBusy = false;
+    // A left click on the current cell was passed on as a Ctrl-click; its release follows as one.
+    bool CtrlClickPending = false;
     tCADLayerDlg* Dialog = nullptr;
 
     // The selected rows (the current row when nothing is selected), first to last.
@@ -28,6 +30,19 @@ public:
     void SelectRowsInColumn(const std::vector<ROWCOL>& rows, ROWCOL col);
     // Selects the one row across the columns.
     void SelectRow(ROWCOL row);
+    // One selected row becomes the whole row (the header row excepted), several the cells of the
+    // selection's column.
+    void NormaliseSelection();
+
+    // A plain click on the current cell keeps the row selection and reaches the cell's control
+    // (it goes on as a Ctrl-click); a click elsewhere stores the cell being edited first and is
+    // dropped when the cell refuses. The middle and right buttons act as the left one.
+    void OnLButtonDown(UINT flags, CPoint pt);
+    void OnLButtonUp(UINT flags, CPoint pt);
+    void OnRButtonDown(UINT flags, CPoint pt) { OnLButtonDown(AsLeft(flags), pt); }
+    void OnRButtonUp(UINT flags, CPoint pt) { OnLButtonUp(AsLeft(flags), pt); }
+    void OnMButtonDown(UINT flags, CPoint pt) { OnLButtonDown(AsLeft(flags), pt); }
+    void OnMButtonUp(UINT flags, CPoint pt) { OnLButtonUp(AsLeft(flags), pt); }
 
 protected:
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
@@ -35,10 +50,17 @@ protected:
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     bool LimitSelection(CGXRange* range, bool dragging, bool byKey) override;
     void OnChangedSelection(const CGXRange* range, bool dragging, bool byKey) override;
+    bool CanStartSelection(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
+    bool ProcessKeys(void* sender, UINT message, UINT key, UINT repeat, UINT flags) override;
+    // Selected cells other than the current one are drawn in the highlight colours (not inverted).
+    void CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type) override;
 
 private:
+    static UINT AsLeft(UINT flags) { return (flags & ~(MK_RBUTTON | MK_MBUTTON)) | MK_LBUTTON; }
     // Writes the value of the row's cell into the column of the other selected rows.
     void CopyToSelectedRows(ROWCOL row, ROWCOL col);
+
+    DECLARE_MESSAGE_MAP()
 };
 
 class tCADLayerDlg : public tDialog {

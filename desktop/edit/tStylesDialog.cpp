@@ -117,6 +117,8 @@ void tStylesDialog::OnTabChange(NMHDR*, LRESULT* result)
 
 void tStylesDialog::FillList()
 {
+    // The list is told of its new entries at once, not name by name.
+    list_.SendMessage(WM_SETREDRAW, FALSE, 0);
     list_.ResetContent();
     if (tEntityStyleLib* library = tByStyleSelector::StyleLib(tabs_.GetCurSel() + 1)) {
         std::vector<std::string> names;
@@ -125,6 +127,8 @@ void tStylesDialog::FillList()
             list_.AddString(name.c_str());
     }
     UpdateButtons();
+    list_.SendMessage(WM_SETREDRAW, TRUE, 0);
+    list_.Invalidate();
 }
 
 void tStylesDialog::UpdateButtons()

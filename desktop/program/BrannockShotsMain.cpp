@@ -12,7 +12,8 @@
 // CAD workspace (its plan view) and shows the whole plan and the import's report.
 //
 // The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
-// option pages that project management has built.
+// option pages that project management has built. "localsite" opens it on the projection page
+// and that page's local site settings, with ground coordinates cut to the last 10 000 units.
 //
 // Until the coordinate system database's automation document is built into this tree, a minimal
 // stand-in for it answers the three calls start-up makes.
@@ -24,6 +25,8 @@
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "desktop/project/tLocalSiteSettings.h"
+#include "desktop/project/tOptionsProjectProjectionPage.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CLayerBar.h"
 #include "platform/mfc/Controls.h"
@@ -339,6 +342,30 @@ void typeFindPattern(HWND, UINT, UINT_PTR id, DWORD)
         if (auto* edit = dynamic_cast<CEdit*>(page->GetDlgItem(tGeneralPointFindPage::kName))) edit->UserType("BM*");
 }
 
+// The "localsite" picture: the local site settings over the projection page of the properties
+// sheet, ground coordinates on and their offsets cut to the last 10 000 units.
+void openLocalSite(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* sheet = dynamic_cast<CPropertySheet*>(tSemiModality::TheDialog());
+    if (!sheet) return;
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<tOptionsProjectProjectionPage*>(sheet->GetPage(i))) {
+            sheet->SetActivePage(i);
+            page->OnLocalSite();
+            break;
+        }
+    auto* dialog = dynamic_cast<tLocalSiteSettings*>(tSemiModality::TheDialog());
+    if (!dialog) return;
+    dialog->GroundScaleFactor = 1.000125;
+    dialog->CoordGroup().InitCoordGroupDisplay(tNEE(5432109.876, 612345.5, 104.2), kNullDouble);
+    dialog->UpdateData(FALSE);
+    dialog->CheckDlgButton(7029, BST_CHECKED);
+    dialog->CheckDlgButton(7030, BST_UNCHECKED);
+    dialog->CheckRadioButton(7031, 7033, 7032);
+    dialog->OnComputeClicked();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -384,6 +411,8 @@ int main(int argc, char** argv)
         }
         if (mode == "find") ::SetTimer(nullptr, 0, 3500, &typeFindPattern);
     }
+    if (mode == "localsite")
+        args.push_back(makeSampleProject("Survey"));
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());
@@ -394,5 +423,9 @@ int main(int argc, char** argv)
         command = 33270;
     if (mode == "find")
         command = 33135;
+    if (mode == "localsite") {
+        command = 33176;
+        ::SetTimer(nullptr, 0, 3500, &openLocalSite);
+    }
     return RunBrannock(argc, argv, static_cast<int>(argvApp.size()), argvApp.data(), command);
 }

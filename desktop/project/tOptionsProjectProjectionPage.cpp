@@ -3,6 +3,7 @@
 #include "components/desktopfw/app/tCoordSysDetailsDlg.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tSaveSiteDlg.h"
+#include "desktop/project/tLocalSiteSettings.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
@@ -64,9 +65,6 @@ void tOptionsProjectProjectionPage::DoDataExchange(CDataExchange* pDX)
 BOOL tOptionsProjectProjectionPage::OnInitDialog()
 {
     tOptionsPropertyPage::OnInitDialog();
-    // The local site settings dialog is not built yet.
-    if (CWnd* local = GetDlgItem(projection_page::kLocalSite))
-        local->EnableWindow(FALSE);
     ShowProjection(projection_page::current());
     return TRUE;
 }
@@ -167,7 +165,73 @@ void tOptionsProjectProjectionPage::OnChangeCoordinateSystem()
     ApplyProjection(chosen, 0);
 }
 
-void tOptionsProjectProjectionPage::OnLocalSite() {}
+void tOptionsProjectProjectionPage::OnLocalSite()
+{
+    const tTolvarWorldTransformer* project = projection_page::current();
+    if (!project)
+        return;
+    const tTolvarGeoParameters p = project->GeoParameters();
+    auto* dialog = new tLocalSiteSettings(this);
+    dialog->SiteLocation = tLLH(p.SiteLocationLatitude(), p.SiteLocationLongitude(), p.SiteLocationHeight());
+    dialog->UseGroundCoordinates = p.IsUsingGroundCoordinates() ? 1 : 0;
+    dialog->GroundScaleFactor = p.GroundCoordinatesScaleFactor();
+    dialog->GroundNorthOffset = p.GroundCoordinatesFalseNorthingOffset();
+    dialog->GroundEastOffset = p.GroundCoordinatesFalseEastingOffset();
+    // The framework owns the dialog once it shows.
+    if (!dialog->DoSemiModal())
+        delete dialog;
+}
+
+void tOptionsProjectProjectionPage::ApplyLocalSite(tLocalSiteSettings* dialog)
+{
+    using namespace projection_page;
+    KodrinMasterClient* client = tTolvarApp::Client();
+    if (!dialog || !client || !client->TheProjection() || !client->TheUndoManager())
+        return;
+    // The plane's origin and the local site change are one undoable step.
+    tUndoAction action(*client->TheUndoManager(), project_texts::Text(kUndoText).GetString());
+    const tTolvarWorldTransformer* project = client->TheProjection();
+    if (project->DefaultProjectionWithUninitialisedLatLongOrigin()) {
+        const tTolvarGeoParameters p = project->GeoParameters();
+        tLLH& site = dialog->SiteLocation;
+        if (dialog->OriginIsLatLong) {
+            if (!IsNullDouble(site.Latitude()) && !IsNullDouble(site.Longitude()) &&
+                (site.Latitude() != p.SiteLocationLatitude() || site.Longitude() != p.SiteLocationLongitude() ||
+                 site.Height() != p.SiteLocationHeight()))
+                tProjectionModifier::UpdatePlaneInitialisation(site, tNEE(kNullDouble, kNullDouble, kNullDouble), 0, false);
+        } else if (project->DefaultProjectionWithUninitialisedNorthEastOrigin() && !IsNullDouble(dialog->OriginNEE.North()) &&
+                   !IsNullDouble(dialog->OriginNEE.East())) {
+            site.SetLatitude(0.0);
+            site.SetLongitude(0.0);
+            tProjectionModifier::UpdatePlaneInitialisation(tLLH(kNullDouble, kNullDouble, kNullDouble), dialog->OriginNEE, 0,
+                                                           false);
+        }
+    }
+    project = client->TheProjection();
+    if (!project)
+        return;
+    tTolvarGeoParameters p = project->GeoParameters();
+    p.SiteLocationLatitude(dialog->SiteLocation.Latitude());
+    p.SiteLocationLongitude(dialog->SiteLocation.Longitude());
+    p.SiteLocationHeight(dialog->SiteLocation.Height());
+    if (dialog->UseGroundCoordinates) {
+        p.GroundCoordinatesIsComputedScaleFactor(dialog->ComputedScaleFactor);
+        p.GroundCoordinatesScaleFactor(dialog->GroundScaleFactor);
+        p.GroundCoordinatesFalseNorthingOffset(dialog->GroundNorthOffset);
+        p.GroundCoordinatesFalseEastingOffset(dialog->GroundEastOffset);
+        tProjCfg::Put("Recomputation", "Sea Level Correction", 1);
+    } else {
+        p.GroundCoordinatesIsComputedScaleFactor(0);
+        p.GroundCoordinatesScaleFactor(1.0);
+        p.GroundCoordinatesFalseNorthingOffset(0.0);
+        p.GroundCoordinatesFalseEastingOffset(0.0);
+    }
+    tTolvarWorldTransformer made;
+    if (!made.Create(p))
+        return;
+    if (tTolvarWorldTransformer* transformer = rebuild(made))
+        ApplyProjection(transformer, 1);
+}
 
 void tOptionsProjectProjectionPage::OnDetails()
 {

@@ -1,11 +1,12 @@
 #pragma once
 // The projection page of the project properties sheet (template 260): the project's coordinate
 // system (site, system, zone, datum, geoid, site location, ground coordinates) and the actions that
-// change it, each applied at once as one undoable step. The local site settings come with their
-// own dialog (button 1271 shows greyed until it is there).
+// change it, each applied at once as one undoable step. The local site settings have their own
+// dialog (tLocalSiteSettings), which hands itself back to ApplyLocalSite on OK.
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "engine/base/tString.h"
 
+class tLocalSiteSettings;
 class tProjectPropertiesSheet;
 class tTolvarWorldTransformer;
 
@@ -22,6 +23,10 @@ public:
     // Makes the transformer (owned by the call) the project's coordinate system; publish goes with
     // the change. The page shows the system the project has afterwards.
     void ApplyProjection(tTolvarWorldTransformer* transformer, int publish);
+    // The accepted local site settings: the site location and the ground coordinates made the
+    // project's (with the plane's origin first, when the project is on the default plane without
+    // one), as one undoable step.
+    void ApplyLocalSite(tLocalSiteSettings* dialog);
 
     void OnChangeCoordinateSystem();
     void OnLocalSite();

@@ -55,6 +55,8 @@ inline constexpr UINT ID_HIDE_LISTBAR = 33206;
 inline constexpr UINT ID_VIEW_UTILITY = 33178;
 inline constexpr UINT ID_VIEW_LISTWINDOW = 33334;
 inline constexpr UINT ID_GRID_LINES = 34026;
+// The view options sheet of the active plan view.
+inline constexpr UINT ID_VIEW_OPTIONS = 34025;
 inline constexpr UINT ID_DEVICE_APP = 33422;
 inline constexpr UINT ID_KEYIN_POINT = 33395;
 inline constexpr UINT ID_INSERT_AZIMUTH = 33396;

@@ -4,6 +4,10 @@
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tDravel.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "graphics/tDorxQuastelDrawing.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/BrannockIds.h"
@@ -57,6 +61,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnUpdateMouseTool)
     ON_COMMAND(brannock::ID_TOOL_SELECT, OnSelectTool)
     ON_UPDATE_COMMAND_UI(brannock::ID_TOOL_SELECT, OnUpdateSelectTool)
+    ON_COMMAND(brannock::ID_VIEW_OPTIONS, OnViewOptions)
     ON_COMMAND(brannock::ID_GRID_LINES, OnGridLines)
     ON_UPDATE_COMMAND_UI(brannock::ID_GRID_LINES, OnUpdateGridLines)
     ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
@@ -89,6 +94,20 @@ int frameToolOf(UINT id, bool shift)
     case brannock::ID_TOOL_8: return 8;
     default: return 0;
     }
+}
+// Whether every layer of the view's layer library is visible in the view's port (visible), or
+// selectable (not visible). A view without a library has all its layers so.
+bool frameAllLayers(const tSurveyPlanView& view, bool visible)
+{
+    tLayerNameLib* layers = view.Layers();
+    if (!layers)
+        return true;
+    const auto bit = static_cast<std::uint16_t>(1u << view.PortNumber());
+    for (tLayerNameLibIterator it(*layers); it.More(); it.Next())
+        if (const tMapLayer* layer = layers->QuastelLayer(it.ID()))
+            if (visible ? !(layer->PortVisibility() & bit) : !layer->Selectable())
+                return false;
+    return true;
 }
 } // namespace
 
@@ -258,10 +277,33 @@ void tMainFrame::ResetStatusBarMessage()
 
 void tMainFrame::ViewStatusChanged()
 {
-    // Without a plan view the layer and filter indicators go.
-    if (!tDesktop::ActiveView())
-        for (long id : {2091L, 2092L, 2093L})
+    // The layer indicators of the active plan view: in the CAD workspace hidden (2091) and
+    // unselectable (2092) layers, in the others the view's filters (2093). Each indicator's number
+    // is its icon too; a double click runs its command.
+    enum : long { kHidden = 2091, kUnselectable = 2092, kFiltered = 2093 };
+    enum : UINT { kHiddenTip = 2073, kUnselectableTip = 2074, kFilteredTip = 2075 };
+    enum : long { kLayerManager = 32847, kViewFilters = 33270 };
+    auto set = [this](long id, UINT tip, long command, bool on) {
+        if (on)
+            statusBar_->SetIndicator(id, id, tString(frameText(tip).GetString()), command);
+        else
             statusBar_->RemoveIndicator(id);
+    };
+    auto* view = dynamic_cast<tSurveyPlanView*>(tDesktop::ActiveView());
+    if (!view) {
+        for (long id : {kHidden, kUnselectable, kFiltered})
+            statusBar_->RemoveIndicator(id);
+        return;
+    }
+    if (tDesktop::CurrentWorkspace().CompareNoCase("CAD") == 0) {
+        statusBar_->RemoveIndicator(kFiltered);
+        set(kHidden, kHiddenTip, kLayerManager, !frameAllLayers(*view, true));
+        set(kUnselectable, kUnselectableTip, kLayerManager, !frameAllLayers(*view, false));
+    } else {
+        statusBar_->RemoveIndicator(kHidden);
+        statusBar_->RemoveIndicator(kUnselectable);
+        set(kFiltered, kFilteredTip, kViewFilters, view->FiltersOn());
+    }
 }
 
 void tMainFrame::ClearStatusIndicator(long indicator) { statusBar_->RemoveIndicator(indicator); }
@@ -348,6 +390,13 @@ void tMainFrame::OnUpdateSelectTool(CCmdUI* ui)
     const BOOL enable = tTolvarDoc::TheDocument() != nullptr && tCommandUI::EnableCommand(ui->m_nID);
     ui->Enable(enable);
     ui->SetCheck(enable && tDesktop::ActiveMouseTool() == 0);
+}
+
+void tMainFrame::OnViewOptions()
+{
+    tViewOptionsDlg sheet(nullptr, 0);
+    sheet.AddPages();
+    sheet.DoModal();
 }
 
 void tMainFrame::OnGridLines()

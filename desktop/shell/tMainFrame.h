@@ -98,6 +98,9 @@ public:
     // Command 164: back to the selection tool.
     void OnSelectTool();
     void OnUpdateSelectTool(CCmdUI* ui);
+    // Command 34025: the view options sheet of the active plan view (the options a new view gets
+    // without one).
+    void OnViewOptions();
     // Command 34026: grid lines on or off (the status bar's grid pane follows them).
     void OnGridLines();
     void OnUpdateGridLines(CCmdUI* ui);

@@ -25,6 +25,7 @@
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
+#include "engine/db/Kodrin.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tSubSystem.h"
@@ -116,6 +117,8 @@ BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_UPDATE_COMMAND_UI(33417, OnUpdatePlot)
     ON_COMMAND(59418, OnPlotSetup)
     ON_UPDATE_COMMAND_UI(59418, OnUpdatePlotSetup)
+    ON_COMMAND(34025, OnViewOptions)
+    ON_COMMAND(57670, OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -308,6 +311,20 @@ tTolvarDoc* tTolvarDoc::TheDocument() { return g_tolvarTheDocument; }
 void tTolvarDoc::LoadLayerFilters()
 {
     project_state::LoadLayerFilters(tDesktop::TheLayerNames());
+    // The status bar's layer indicators follow, whatever was read.
+    Kodrin::ViewStatusChanged();
+}
+
+void tTolvarDoc::OnViewOptions()
+{
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        frame->OnViewOptions();
+}
+
+void tTolvarDoc::OnHelp()
+{
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        frame->OnHelp();
 }
 
 void tTolvarDoc::LoadSelectionSetList() { project_state::LoadSelectionSetList(); }

@@ -91,6 +91,9 @@ public:
     void OnUpdatePlot(CCmdUI* ui);
     void OnPlotSetup();
     void OnUpdatePlotSetup(CCmdUI* ui);
+    // 34025 and 57670 (help): the main frame's view options and help.
+    void OnViewOptions();
+    void OnHelp();
     // 32989: shows or hides the property window.
     void OnTogglePropertyPanels();
     void OnUpdateTogglePropertyPanels(CCmdUI* ui);

@@ -153,8 +153,28 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
+namespace {
+// Windows whose redrawing is switched off (WM_SETREDRAW with FALSE), with the changes gathered
+// meanwhile: the observer hears them together when redrawing comes back on. Kept for the life of
+// the process (windows of static storage may go after it), guarded for windows of other threads.
+std::unordered_map<const CWnd*, UINT>& wndRedrawOff()
+{
+    static auto* off = new std::unordered_map<const CWnd*, UINT>;
+    return *off;
+}
+std::mutex& wndRedrawLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+}  // namespace
+
 CWnd::~CWnd()
 {
+    {
+        std::lock_guard<std::mutex> guard(wndRedrawLock());
+        wndRedrawOff().erase(this);
+    }
     if (m_pSuperHandler) UnsubclassWindow();
     if (m_hWnd) DestroyWindowImpl(false);
     if (m_pParentWnd) m_pParentWnd->RemoveChild(this);
@@ -735,8 +755,17 @@ void CWnd::EndModalLoop(int result)
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
+
 void CWnd::NotifyObserver(UINT changes)
 {
+    {
+        std::lock_guard<std::mutex> guard(wndRedrawLock());
+        auto& off = wndRedrawOff();
+        if (auto it = off.find(this); it != off.end()) {
+            it->second |= changes;
+            return;
+        }
+    }
     if (m_pObserver) m_pObserver->WindowChanged(*this, changes);
 }
 
@@ -775,6 +804,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pSuperHandler) return m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
     if (message == WM_CLOSE) DestroyWindow();
+    if (message == WM_SETREDRAW) {
+        UINT pending = 0;
+        {
+            std::lock_guard<std::mutex> guard(wndRedrawLock());
+            auto& off = wndRedrawOff();
+            if (!wParam) {
+                off.emplace(this, 0u);
+            } else if (auto it = off.find(this); it != off.end()) {
+                pending = it->second;
+                off.erase(it);
+            }
+        }
+        if (pending) NotifyObserver(pending);
+    }
     return 0;
 }
 

@@ -146,3 +146,33 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
     tTolvarWorldTransformer* slot = &initialised;
     return ConvertDatabase(slot, recompute, 1, 0);
 }
+
+int tProjectionModifier::UpdatePlaneInitialisation(const tLLH& position, const tNEE& grid, long, bool publish)
+{
+    KodrinClient* client = tDesktop::Client();
+    const tTolvarWorldTransformer* project = ProjectProjection();
+    if (!client || !project || !AllowProjectionChange()) return 0;
+    const bool byPosition = Known(position.Latitude()) && Known(position.Longitude());
+    const bool byGrid = Known(grid.North()) && Known(grid.East());
+    if (!byPosition && !byGrid) return 0;
+    tTolvarGeoParameters parameters = project->GeoParameters();
+    if (byPosition) {
+        parameters.ProjectionCentralLatitude(position.Latitude());
+        parameters.ProjectionCentralLongitude(position.Longitude());
+    }
+    if (byGrid) {
+        parameters.ProjectionFalseNorthing(grid.North());
+        parameters.ProjectionFalseEasting(grid.East());
+    }
+    tTolvarWorldTransformer initialised;
+    if (!initialised.Create(parameters)) return 0;
+    PauseSubscriber();
+    {
+        tUndoManager* undo = client->TheUndoManager();
+        std::unique_ptr<tUndoAction> action;
+        if (undo) action = std::make_unique<tUndoAction>(*undo, tString("Change coordinate system"));
+        client->SetProjection(&initialised, -1, publish);
+    }
+    UnPauseSubscriber();
+    return 1;
+}

@@ -10,6 +10,8 @@
 // - CheckAndIssueScaleOnlyMessage tells an import's report that a file gives no coordinate system
 //   of its own (only a scale factor, or nothing), so its grid coordinates are taken in the
 //   project's.
+// - UpdatePlaneInitialisation moves the origin of the project's default plane to a given place
+//   (the local site settings' origin).
 // - CheckForPlaneInitialisation initialises the project's default plane (transverse Mercator with
 //   its origin at latitude, longitude, north and east 0) from a first point: the point's grid
 //   position becomes the false origin, its geographic position (when known) the central latitude
@@ -75,4 +77,11 @@ public:
     static int CheckForPlaneInitialisation(tLLH& position, const tNEE& grid, long pointID, const tString& name,
                                            double scale, int scaleOnly, int recompute, int noPoint, int reserved,
                                            int ask);
+    // The origin of the project's plane: a known latitude and longitude of position become its
+    // central latitude and longitude, a known north and east of grid its false northing and easting
+    // (what is null stays). Stored as one undoable step (inside the caller's, when one is open);
+    // publish goes with the change as with KodrinClient::SetProjection. The point id is not used.
+    // Nonzero when the system was changed; 0 without a project, while a change is not allowed, or
+    // when nothing is given or the system cannot be made.
+    static int UpdatePlaneInitialisation(const tLLH& position, const tNEE& grid, long pointID, bool publish);
 };

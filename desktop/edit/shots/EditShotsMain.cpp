@@ -1,10 +1,12 @@
 // Pictures of the editing dialogs: starts the program as brannock does, on a sample project with a
 // few points, lines and layers made in a temporary folder, and opens one dialog once the main window
 // shows: "bulk" the bulk edit sheet over a selection of every point and line, "inverse" an inverse
-// between two points (its line over the plan view), "layers" the layer manager. Run it under a
+// between two points (its line over the plan view), "layers" the layer manager (three rows
+// selected in the not-selectable column and a click on the current one of them). Run it under a
 // virtual screen and take the picture from outside (xvfb-run, import -window root).
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tInverseDialog.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -80,6 +82,27 @@ void Compute(HWND, UINT, UINT_PTR id, DWORD)
     dialog->OnExpand();
 }
 
+// In the layer manager: rows 1 to 3 selected in the not-selectable column, the second current,
+// and a plain click on it, which keeps the three rows and ticks them all.
+void ClickCurrentLayerCell(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    CWnd* focus = CWnd::GetFocus();
+    auto* dialog = dynamic_cast<tCADLayerDlg*>(focus ? focus->GetTopLevelParent() : nullptr);
+    for (CWnd* w = focus; !dialog && w; w = w->GetParent())
+        dialog = dynamic_cast<tCADLayerDlg*>(w);
+    if (!dialog)
+        return;
+    tLayerGrid& grid = dialog->Grid();
+    grid.SetCurrentCell(2, tLayerGrid::kNotSelectable);
+    grid.SelectRowsInColumn({1, 2, 3}, tLayerGrid::kNotSelectable);
+    grid.ScrollCellInView(2, tLayerGrid::kNotSelectable);
+    const CRect cell = grid.CalcRectFromRowCol(2, tLayerGrid::kNotSelectable);
+    const LPARAM at = MAKELPARAM(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    grid.SendMessage(WM_LBUTTONUP, 0, at);
+}
+
 void Open(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
@@ -99,6 +122,7 @@ void Open(HWND, UINT, UINT_PTR id, DWORD)
         main->PostMessage(WM_COMMAND, 59417, 0);
         ::SetTimer(nullptr, 0, 1500, &Compute);
     } else if (mode == "layers") {
+        ::SetTimer(nullptr, 0, 1500, &ClickCurrentLayerCell);
         main->PostMessage(WM_COMMAND, 32847, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/gridctl/CGXControl.h"
+#include "platform/gdi/SysColor.h"
 #include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -194,6 +195,71 @@ TEST(LayerManager, CancelWritesNothing)
     });
     EXPECT_EQ(tDesktopDialogs::Current().layerManager(), IDCANCEL);
     EXPECT_EQ(p.Layers(), "1|L1|1\n2|L2|1\n3|L3|1");
+}
+
+// A press and release of a mouse button at the middle of a cell.
+void click(tLayerGrid& g, ROWCOL row, ROWCOL col, UINT down, UINT up, UINT flags = 0)
+{
+    g.ScrollCellInView(row, col);
+    const CRect r = g.CalcRectFromRowCol(row, col);
+    const LPARAM at = MAKELPARAM(r.left + r.Width() / 2, r.top + r.Height() / 2);
+    g.SendMessage(down, flags, at);
+    g.SendMessage(up, flags, at);
+}
+
+// A plain click on the current cell goes on as a Ctrl-click: the rows selected in its column stay
+// selected and its check box reaches them all; the right button acts as the left one; selected
+// cells other than the current one are drawn in the highlight colours.
+TEST(LayerManager, AClickOnTheCurrentCellKeepsTheRowsAndSelectedCellsAreHighlighted)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tCADLayerDlg&>(w);
+        tLayerGrid& g = d.Grid();
+        ASSERT_TRUE(g.SetCurrentCell(2, tLayerGrid::kNotSelectable));
+        g.SelectRowsInColumn({1, 2, 3}, tLayerGrid::kNotSelectable);
+        click(g, 2, tLayerGrid::kNotSelectable, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+        EXPECT_FALSE(g.CtrlClickPending);
+        EXPECT_EQ(g.SelectedRows(), (std::vector<ROWCOL>{1, 2, 3}));
+        for (ROWCOL r : {1u, 2u, 3u})
+            EXPECT_EQ(std::string(g.GetValueRowCol(r, tLayerGrid::kNotSelectable).GetString()), "1") << r;
+
+        struct Case {
+            ROWCOL row, col;
+            bool highlighted;
+        } cases[] = {{1, tLayerGrid::kNotSelectable, true},
+                     {3, tLayerGrid::kNotSelectable, true},
+                     {2, tLayerGrid::kNotSelectable, false},  // the current cell
+                     {1, tLayerGrid::kName, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+            const CGXStyle drawn = g.LookupStyleForDrawing(c.row, c.col);
+            EXPECT_EQ(drawn.GetIncludeInterior() && drawn.GetInterior() == GXSYSCOLOR(COLOR_HIGHLIGHT), c.highlighted);
+            EXPECT_EQ(drawn.GetTextColor() == GXSYSCOLOR(COLOR_HIGHLIGHTTEXT), c.highlighted);
+            EXPECT_EQ(g.LookupStyleRowCol(c.row, c.col).GetIncludeInterior() &&
+                          g.LookupStyleRowCol(c.row, c.col).GetInterior() == GXSYSCOLOR(COLOR_HIGHLIGHT),
+                      false)
+                << "only the drawing takes the highlight";
+        }
+
+        // The right button: another cell becomes current and its row alone is selected.
+        click(g, 3, tLayerGrid::kName, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(g.GetCurrentCell(row, col));
+        EXPECT_EQ(row, 3u);
+        EXPECT_EQ(col, tLayerGrid::kName);
+        EXPECT_EQ(g.SelectedRows(), (std::vector<ROWCOL>{3}));
+        EXPECT_TRUE(g.IsSelectedRowCol(3, tLayerGrid::kVisible)) << "one row is selected across the columns";
+        // A plain click on the current name cell opens its editor and keeps the row.
+        click(g, 3, tLayerGrid::kName, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON);
+        EXPECT_TRUE(g.IsActiveCurrentCell());
+        EXPECT_EQ(g.SelectedRows(), (std::vector<ROWCOL>{3}));
+        d.OnCancel();
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().layerManager(), IDCANCEL);
 }
 
 }  // namespace layer_manager_test

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace style_dialogs_test {
 
@@ -144,6 +145,11 @@ TEST(StyleDialogs, SizesAreLabelledInTheUnitOfTheirSpace)
 
 namespace style_dialogs_test {
 
+struct ListChanges : CWndObserver {
+    void WindowChanged(CWnd&, UINT changes) override { seen.push_back(changes); }
+    std::vector<UINT> seen;
+};
+
 // The styles list: a style in use is kept, one unused is deleted as one undo step, and the last of
 // a kind cannot go.
 TEST(StylesList, DeletesOnlyUnusedStylesAndNeverTheLast)
@@ -163,7 +169,14 @@ TEST(StylesList, DeletesOnlyUnusedStylesAndNeverTheLast)
         auto& d = dynamic_cast<tStylesDialog&>(w);
         EXPECT_EQ(d.Tabs().GetItemCount(), 3);
         d.Tabs().SetCurSel(1);
+        // The list is refilled with its redrawing off: the front end hears of the new entries once.
+        ListChanges changes;
+        d.List().SetObserver(&changes);
         d.FillList();
+        d.List().SetObserver(nullptr);
+        ASSERT_EQ(changes.seen.size(), 2u);
+        EXPECT_TRUE(changes.seen[0] & WNDCHANGE_ITEMS);
+        EXPECT_EQ(changes.seen[1], static_cast<UINT>(WNDCHANGE_PAINT));
         ASSERT_EQ(d.List().GetCount(), 2);
         d.List().SelectString(-1, "LS1");
         d.UpdateButtons();

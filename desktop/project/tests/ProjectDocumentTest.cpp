@@ -2,6 +2,10 @@
 #include "desktop/shell/tests/ShellTestSupport.h"
 
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tStatusBar.h"
+#include "graphics/tDorxQuastelDrawing.h"
 #include "desktop/project/tCompaction.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/project/tProjectState.h"
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace project_document_test {
@@ -185,6 +190,72 @@ TEST(ProjectState, StateSurvivesCloseAndReopen)
     shell.app->CloseProject();
     fs::current_path(SUITE_SOURCE_DIR "/desktop/project");
     EXPECT_EQ(iniValue(ini, "View Memories", "View 1"), "<missing>");
+}
+
+// Reading the layer filters refreshes the status bar's layer indicators from the active plan
+// view: in the CAD workspace hidden and unselectable layers, in the others the view's filters.
+TEST(ProjectState, ReadingLayerFiltersRefreshesTheLayerIndicators)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Indicators");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    ASSERT_NE(layers, nullptr);
+    const std::int32_t a = layers->Add("A");
+    layers->Add("B");
+    for (const char* name : {"CAD", "Survey"})
+        if (!tDesktop::Workspace(name)) {
+            tWorkspaceDescriptor workspace;
+            workspace.Name = name;
+            tDesktop::AddWorkspace(workspace);
+        }
+    tSurveyPlanView view(nullptr, layers);
+    tDataView::SetActiveView(&view);
+    tDesktop::SetActiveView(&view);
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    auto shown = [bar] {
+        std::map<long, std::string> found;
+        for (const auto& indicator : bar->Indicators())
+            if (indicator.id >= 2091 && indicator.id <= 2093)
+                found[indicator.id] = indicator.command == 32847 ? "/layers " : "/filters ";
+        std::string ids;
+        for (const auto& [id, command] : found)
+            ids += std::to_string(id) + command;
+        return ids;
+    };
+    struct Case {
+        const char* workspace;
+        const char* filtered;  // the stored unselectable layers
+        bool hidden, filtersOn;
+        const char* indicators;
+    } cases[] = {
+        {"CAD", "", false, true, ""},
+        {"CAD", "a", false, false, "2092/layers "},
+        {"CAD", "a", true, true, "2091/layers 2092/layers "},
+        {"Survey", "a", true, true, "2093/filters "},
+        {"Survey", "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workspace << " " << c.filtered << " " << c.hidden << c.filtersOn);
+        ASSERT_NE(tDesktop::CurrentWorkspace(c.workspace), 0);
+        view.AllLayersSelectable(true);
+        view.AllLayersVisible(true);
+        if (c.hidden)
+            layers->QuastelLayer(a)->SetPortVisibility(false, 1);
+        view.SetFiltersOn(c.filtersOn);
+        tProjCfg::Put("Select Filters", "Filtered Layer IDs", tString(*c.filtered ? std::to_string(a).c_str() : ""));
+        doc->LoadLayerFilters();
+        EXPECT_EQ(shown(), c.indicators);
+    }
+    // Without a plan view every layer indicator goes.
+    tDataView::SetActiveView(nullptr);
+    tDesktop::SetActiveView(nullptr);
+    doc->LoadLayerFilters();
+    EXPECT_EQ(shown(), "");
+    shell.app->CloseProject();
 }
 
 TEST(ProjectState, LayerFiltersAndViewMemoriesReadUpToWhatIsMalformed)

@@ -51,7 +51,7 @@ TEST(ProjectionPage, ShowsTheSystemAndAChangeIsOneUndoStep)
     const tTolvarGeoParameters before = client->TheProjection()->GeoParameters();
     EXPECT_EQ(std::string(page->GetDlgItem(1277)->GetWindowTextString().GetString()),
               std::string(before.CoordinateSystemName().IsEmpty() ? before.ProjectionKey().GetString() : before.CoordinateSystemName().GetString()));
-    EXPECT_FALSE(page->GetDlgItem(1271)->IsWindowEnabled()) << "the local site settings are not built yet";
+    EXPECT_TRUE(page->GetDlgItem(1271)->IsWindowEnabled()) << "the local site settings open from here";
 
     const std::string db = project + "/qvx_v160.MDB";
     const std::string rowsBefore = sqliteOut(db, "SELECT hex(CSIB) FROM CSIB");

@@ -173,4 +173,27 @@ TEST_F(WndTest, ChildrenFocusCaptureAndObservers)
     EXPECT_EQ(CWnd::GetFocus(), nullptr);
 }
 
+// With its redrawing off a window gathers its changes; the observer hears them together when it
+// comes back on.
+TEST_F(WndTest, ChangesWaitWhileRedrawingIsOff)
+{
+    CWnd w;
+    ASSERT_TRUE(w.Create(nullptr, "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    Observer watch;
+    w.SetObserver(&watch);
+    w.SendMessage(WM_SETREDRAW, FALSE, 0);
+    w.SetWindowText("renamed");
+    w.EnableWindow(FALSE);
+    EXPECT_EQ(watch.seen, 0u);
+    w.SendMessage(WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(watch.seen, static_cast<UINT>(WNDCHANGE_TEXT | WNDCHANGE_STATE));
+    watch.seen = 0;
+    w.SendMessage(WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(watch.seen, 0u) << "switching it on again tells nothing";
+    w.SetWindowText("again");
+    EXPECT_EQ(watch.seen, static_cast<UINT>(WNDCHANGE_TEXT));
+    w.SetObserver(nullptr);
+    w.DestroyWindow();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFFI.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
+#include "engine/settings/tUndoManager.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
@@ -390,6 +391,45 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
     ASSERT_TRUE(Use(initialised));
     EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, tNEE(1, 2, 3), 0, "P2", 1.0, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(Current().ProjectionFalseNorthing(), 100.0);
+}
+
+// The local site settings move the plane's origin: a known position gives its central latitude
+// and longitude, a known grid position its false northing and easting; what is not given stays.
+TEST_F(ProjectionServicesTest, ThePlanesOriginMovesToWhatIsGiven)
+{
+    struct Case {
+        const char* what;
+        tLLH position;
+        tNEE grid;
+        int result;
+        double north, east, latitude, longitude;
+    };
+    const double n = kNullDouble;
+    const Case cases[] = {
+        {"a position", {0.8, 0.2, 50}, {n, n, n}, 1, 0, 0, 0.8, 0.2},
+        {"a grid position", {n, n, n}, {5000, 2000, 10}, 1, 5000, 2000, 0, 0},
+        {"both", {0.8, 0.2, 50}, {5000, 2000, 10}, 1, 5000, 2000, 0.8, 0.2},
+        {"a latitude without a longitude, a north without an east", {0.8, n, 50}, {5000, n, 10}, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Use(DefaultPlane()));
+        tUndoManager& undo = *project.Master().TheUndoManager();
+        undo.Clear();
+        EXPECT_EQ(tProjectionModifier::UpdatePlaneInitialisation(c.position, c.grid, 0, false), c.result);
+        const tTolvarGeoParameters p = Current();
+        EXPECT_NEAR(p.ProjectionFalseNorthing(), c.north, 1e-9);
+        EXPECT_NEAR(p.ProjectionFalseEasting(), c.east, 1e-9);
+        EXPECT_NEAR(p.ProjectionCentralLatitude(), c.latitude, 1e-12);
+        EXPECT_NEAR(p.ProjectionCentralLongitude(), c.longitude, 1e-12);
+        EXPECT_EQ(undo.CanUndo(), c.result != 0) << "one undo step when changed";
+    }
+    // Not while a change is being applied.
+    ASSERT_TRUE(Use(DefaultPlane()));
+    tProjectionModifier::PauseSubscriber();
+    EXPECT_EQ(tProjectionModifier::UpdatePlaneInitialisation(tLLH(0.8, 0.2, 0), tNEE(n, n, n), 0, false), 0);
+    tProjectionModifier::UnPauseSubscriber();
+    EXPECT_EQ(Current().ProjectionCentralLatitude(), 0.0);
 }
 
 std::vector<UINT>& FrameCommands()
