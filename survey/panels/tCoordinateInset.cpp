@@ -229,12 +229,15 @@ int tCoordinateInset::ReloadData()
     m_editedClass = m_row.usage;
     m_readOnly = SourcesAreAdjusted(m_row.source[0], m_row.source[2], m_row.source[1], Kind() == kGlobalKind);
     HasUnadjustedCoordinates(m_row.pointID, m_gridOrLocalExists, m_globalExists);
+    m_loaded = true;
     return 1;
 }
 
 void tCoordinateInset::InitialiseUI()
 {
     using namespace coordinate_inset;
+    // A window made before the framework loaded the record reads it now.
+    if (!m_loaded) ReloadData();
     if (!m_toolTips.GetSafeHwnd()) m_toolTips.Create(this);
     m_coordGroup.SetReadOnly(m_readOnly);
     m_coordGroup.SetToolTip(&m_toolTips);

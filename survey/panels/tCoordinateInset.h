@@ -90,6 +90,7 @@ private:
     bool m_readOnly = true;
     tString m_titleTip;
     CToolTipCtrl m_toolTips;
+    bool m_loaded = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -107,12 +107,15 @@ int tPointSummaryInset::ReloadData()
     m_storedName = m_editedName;
     const tTolvarWorldTransformer* projection = Projection();
     m_hasGeoidModel = projection && projection->HasGeoidModel();
+    m_loaded = true;
     return 1;
 }
 
 void tPointSummaryInset::InitialiseUI()
 {
     using namespace point_summary_inset;
+    // A window made before the framework loaded the record reads it now.
+    if (!m_loaded) ReloadData();
     // The base initialisation is not run: the exchange and the update below do its work.
     if (!m_toolTips.GetSafeHwnd()) m_toolTips.Create(this);
     m_coordGroup.SetReadOnly(true);

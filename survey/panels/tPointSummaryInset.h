@@ -67,6 +67,7 @@ private:
     bool m_globalExists = false;
     bool m_gridOrLocalExists = false;
     CToolTipCtrl m_toolTips;
+    bool m_loaded = false;
 
     DECLARE_MESSAGE_MAP()
 };
