@@ -8,6 +8,9 @@
 #include "survey/panels/tests/CoordinateInsetsSupport.h"
 
 #include "engine/access/tRecordWriter2.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tSubSystem.h"
+#include "survey/panels/tSurveyDataInsetSheet.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "platform/mfc/TempHeap.h"
@@ -260,6 +263,91 @@ TEST_F(CoordinateInsetTest, WithGridAndGlobalRecordsEachStaysInItsFamilyOfForms)
     auto adjustedInset = env.Open<tCoordinateInset>(tRecordHandle(ttLLCoordinate, global));
     EXPECT_TRUE(adjustedInset->ReadOnlyValues());
     EXPECT_FALSE(again->ReadOnlyValues());
+}
+
+TEST_F(CoordinateInsetTest, OnAnUninitialisedDefaultProjectionEachRecordStaysInItsOwnForm)
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("Default");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(0.0);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(0.0);
+    p.ProjectionScaleFactor(1.0);
+    tTolvarWorldTransformer plane;
+    ASSERT_EQ(plane.Create(p), 1);
+    KodrinClient* client = KodrinClient::InternalClient();
+    client->TheUndoManager()->BeginAction(ActionUndoable);
+    client->SetProjection(&plane, 0, false);
+    client->TheUndoManager()->EndAction();
+    ASSERT_TRUE(client->TheProjection()->DefaultProjectionWithUninitialisedLatLongOrigin());
+    const struct {
+        bool grid;
+        int csib;
+        int form;
+    } cases[] = {{true, -1, tCoordGroup::kGrid}, {false, -1, tCoordGroup::kLocal}, {false, 0, tCoordGroup::kGlobal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const long point = project.AddPoint("P");
+        const long id = c.grid ? project.Add(RecomputeTestProject::Grid(point, 1000, 2000, 25.0, 2))
+                               : project.Add(RecomputeTestProject::Geodetic(point, 0.001, 0.002, 100.0, 2, c.csib));
+        auto inset = env.Open<tCoordinateInset>(tRecordHandle(c.grid ? ttNECoordinate : ttLLCoordinate, id));
+        for (int form = 0; form < 3; ++form) EXPECT_EQ(inset->CoordGroup().SaveAsEnabled(form), form == c.form) << form;
+    }
+}
+
+// Makes the survey sheet of the selected record in the property window, as the survey
+// subsystem does.
+class SheetMaker : public tSubSystem {
+public:
+    SheetMaker() : tSubSystem(nullptr, nullptr) {}
+    void AddPropertyPanels(tPropertyPanelSheet* sheet) override
+    {
+        if (sheet->Records().size() == 1 && tSurveyDataInsetSheet::Serves(sheet->Records()[0].TableType()))
+            sheet->AddPanel(new tSurveyDataInsetSheet(sheet->Records()[0]));
+    }
+    void AddPropertyPanelInsets(tInsetSheet* sheet) override
+    {
+        if (sheet->IsKindOf(RUNTIME_CLASS(tSurveyInsetSheet))) static_cast<tSurveyInsetSheet*>(sheet)->AddInsets();
+    }
+};
+
+TEST_F(CoordinateInsetTest, InThePropertyWindowTheInsetStaysOpenOnTheRecordThatReplacedItsOwn)
+{
+    tCoordinateInset::Register();
+    const long point = project.AddPoint("1001");
+    const long id = project.Add(RecomputeTestProject::Geodetic(point, 0.8, 0.16, 100.0, 2, -1));
+    SheetMaker maker;
+    tPropertyDialogFrame::Show(true);
+    tSelectionSet selection;
+    selection.Append(tRecordHandle(ttLLCoordinate, id).viewID, id);
+    KodrinClient::InternalClient()->TheSelectionSet(selection, 0);
+    InsetProject::Pump();
+    ASSERT_NE(tPropertyDialogFrame::Panels(), nullptr);
+    ASSERT_EQ(tPropertyDialogFrame::Panels()->Count(), 1);
+    auto* sheet = dynamic_cast<tSurveyDataInsetSheet*>(tPropertyDialogFrame::Panels()->Sheet(0));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->PanelCount(), 1);
+    auto* inset = dynamic_cast<tCoordinateInset*>(sheet->Panel(0));
+    ASSERT_NE(inset, nullptr);
+    ASSERT_TRUE(inset->GetSafeHwnd());
+    EXPECT_EQ(inset->Kind(), tCoordinateInset::kLocalKind);
+
+    PickSaveAs(*inset, tCoordGroup::kGrid);
+    InsetProject::Pump();
+    const std::string grid = project.Sql("SELECT NECoordinateID FROM NECoordinate WHERE PointID=" + std::to_string(point));
+    ASSERT_FALSE(grid.empty());
+    ASSERT_EQ(tPropertyDialogFrame::Panels()->Count(), 1);
+    ASSERT_EQ(sheet->PanelCount(), 1);
+    EXPECT_EQ(sheet->Panel(0), inset);
+    EXPECT_EQ(inset->RecordHandle(), tRecordHandle(ttNECoordinate, std::stol(grid)));
+    EXPECT_FALSE(sheet->IgnoreCRUDEvents);
+    EXPECT_EQ(inset->CoordinateRow().id, std::stol(grid));
+    tPropertyDialogFrame::Destroy();
 }
 
 TEST_F(CoordinateInsetTest, CaptionAndTitleTipNameTheSourcesOfEachComponent)
