@@ -149,11 +149,8 @@ TEST_F(CoordinateInsetTest, ChangingOneComponentReattributesThatComponentOnly)
         EXPECT_EQ(inset->Save(false), 1);
         const std::string keyed = project.Sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type=150");
         std::string got = Row(ttNECoordinate, id, "HorizSourceRefID||'/'||ElevationSourceRefID||'/'||EllipsoidHeightSourceRefID");
-        std::string expected = c.expected;
-        for (char& ch : expected)
-            if (ch == 'K' || ch == 'F') ch = ch == 'K' ? '#' : '@';
         std::string want;
-        for (char ch : expected) want += ch == '#' ? keyed : ch == '@' ? std::to_string(file) : std::string(1, ch);
+        for (const char* ch = c.expected; *ch; ++ch) want += *ch == 'K' ? keyed : *ch == 'F' ? std::to_string(file) : std::string(1, *ch);
         EXPECT_EQ(got, want);
         EXPECT_EQ(Row(ttNECoordinate, id, "printf('%.3f|%.3f|%.3f|%.3f',Northing,Easting,Elevation,EllipsoidHeight)"),
                   std::string(c.edit == 0 ? "5000123.457" : "5000123.456") + "|500987.654|" + (c.edit == 1447 ? "12.346" : "12.345") +
@@ -472,11 +469,11 @@ TEST_F(CoordinateInsetTest, AnImportedFileSourceOffersItsFile)
     auto inset = env.Open<tCoordinateInset>(tRecordHandle(ttNECoordinate, id));
     tCompactToolBar toolbar;
     inset->SetupToolbar(toolbar);
-    const bool fromFile = std::string(tSourceReference(file).Description().GetString()).rfind(LoadStr(50358), 0) == 0;
-    ASSERT_EQ(toolbar.GetCount(), fromFile ? 3 : 2);
+    ASSERT_EQ(std::string(tSourceReference(file).Description().GetString()).rfind(LoadStr(50358), 0), 0u);
+    ASSERT_EQ(toolbar.GetCount(), 3);
     EXPECT_EQ(toolbar.GetItemID(0), ID_REVERT_COMPONENT);
     EXPECT_EQ(toolbar.GetItemID(1), ID_INSET_DELETE);
-    if (fromFile) {
+    {
         std::string opened;
         auto previous = win::setDocumentOpener([&](const std::string& p) {
             opened = p;
@@ -484,6 +481,8 @@ TEST_F(CoordinateInsetTest, AnImportedFileSourceOffersItsFile)
         });
         inset->DoToolbarCommand(toolbar, ID_OPEN_SOURCE_FILE);
         win::setDocumentOpener(previous);
+        EXPECT_EQ(toolbar.GetItemID(2), ID_OPEN_SOURCE_FILE);
+        EXPECT_FALSE(opened.empty());
         EXPECT_EQ(opened, std::string(tSourceReference(file).FullPath().GetString()));
     }
     // A keyed-in source shows two buttons.
