@@ -3,16 +3,20 @@
 
 Writes "Toolbar31132.bmp" beside this script: a 24-bit BMP strip of 16 x 15 images, left to right;
 light grey (192, 192, 192) is the button face and is not drawn. Image 1 is the delete button of the
-record insets. Run it again after changing an image, and commit the bitmap it writes:
+record insets; 2 stores a coordinate, 3 is a report, 7 reverts a value, 8 opens a file
+(4 to 6 are free). Run it again after changing an image, and commit the bitmap it writes:
 
     python3 resources/mossel/make_inset_toolbar.py
 """
 import os
 import struct
 
-W, H, COUNT = 16, 15, 2
+W, H, COUNT = 16, 15, 9
 FACE = (192, 192, 192)
 RED = (192, 0, 0)
+GREEN = (0, 128, 0)
+BLACK = (0, 0, 0)
+YELLOW = (224, 192, 0)
 BLUE = (0, 0, 160)
 
 
@@ -35,6 +39,41 @@ def strip():
         for d in (0, 1):
             dot(1, 3 + k + d, 3 + k, RED)
             dot(1, 12 - k - d, 3 + k, RED)
+    # 2: store a coordinate, a cross-hair point with a green plus.
+    for k in range(2, 11):
+        dot(2, k, 6, BLUE)
+        dot(2, 6, k, BLUE)
+    for k in range(9, 15):
+        dot(2, k, 11, GREEN)
+        dot(2, 11, k - 1, GREEN)
+    # 3: a report, a page with lines of text.
+    for y in range(1, 14):
+        dot(3, 3, y, BLACK)
+        dot(3, 12, y, BLACK)
+    for x in range(3, 13):
+        dot(3, x, 1, BLACK)
+        dot(3, x, 13, BLACK)
+    for y in (4, 6, 8, 10):
+        for x in range(5, 11):
+            dot(3, x, y, BLUE)
+    # 7: revert, an arrow turning back to the left.
+    for x in range(4, 12):
+        dot(7, x, 5, GREEN)
+    for y in range(5, 11):
+        dot(7, 12, y, GREEN)
+    for x in range(6, 13):
+        dot(7, x, 11, GREEN)
+    for k in range(3):
+        dot(7, 4 + k, 5 - k - 1, GREEN)
+        dot(7, 4 + k, 5 + k + 1, GREEN)
+    # 8: open the source file, a yellow folder.
+    for y in range(5, 13):
+        for x in range(2, 14):
+            dot(8, x, y, YELLOW)
+    for x in range(2, 7):
+        dot(8, x, 4, YELLOW)
+    for x in range(2, 14):
+        dot(8, x, 12, BLACK)
     return px
 
 

@@ -23,6 +23,10 @@ public:
     // Deletes the inset's record; false (nothing done) here.
     virtual bool Delete();
 
+protected:
+    // An inset whose record was replaced by one in another table follows the new record.
+    void RecordHandle(const tRecordHandle& handle) { m_handle = handle; }
+
 private:
     tRecordHandle m_handle;
 };

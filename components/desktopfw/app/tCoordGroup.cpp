@@ -266,14 +266,36 @@ void tCoordGroup::DDX(CDataExchange* pDX, bool required)
     }
     double read[3] = {kNullDouble, kNullDouble, kNullDouble};
     double extra = kNullDouble;
-    // Without its own edit the second value stays what the position had in this form.
-    if (display_ == kGrid)
-        NEE(&extra);
-    else if (display_ == kLocal)
-        Local(&extra);
-    else
-        WGS(&extra);
+    // The position in this form; without its own edit the second value stays what it was here.
+    double exact[3];
+    if (display_ == kGrid) {
+        const tNEE nee = NEE(&extra);
+        exact[0] = nee.North();
+        exact[1] = nee.East();
+        exact[2] = nee.Elevation();
+    } else {
+        const tLLH llh = display_ == kLocal ? Local(&extra) : WGS(&extra);
+        exact[0] = llh.Latitude();
+        exact[1] = llh.Longitude();
+        exact[2] = llh.Height();
+    }
+    const double exactExtra = extra;
     exchange(read, extra);
+    // A value whose edit still shows what it was loaded with keeps its exact value: typing over
+    // one component changes that component alone.
+    if (!unchanged && shownForm_ == display_) {
+        const auto same = [&](int id, int slot) {
+            CWnd* edit = parent->GetDlgItem(id);
+            return (edit ? edit->GetWindowTextString() : CString()) == shownTexts_[slot];
+        };
+        const int ids[3] = {display_ == kGrid ? coordNorthID() : kCoordValues[0], display_ == kGrid ? coordEastID() : kCoordValues[1],
+                            kCoordValues[2]};
+        for (int v = 0; v < 3; ++v) {
+            const int slot = static_cast<int>(std::find(std::begin(kCoordValues), std::end(kCoordValues), ids[v]) - std::begin(kCoordValues));
+            if (same(ids[v], slot)) read[v] = exact[v];
+        }
+        if (same(kCoordSecond, 3)) extra = exactExtra;
+    }
     if (required && (IsNullDouble(read[0]) || IsNullDouble(read[1]))) {
         const bool grid = display_ == kGrid;
         pDX->PrepareEditCtrl(IsNullDouble(read[0]) ? (grid ? coordNorthID() : kCoordValues[0]) : (grid ? coordEastID() : kCoordValues[1]));

@@ -319,3 +319,8 @@ tPanelUndoAction::tPanelUndoAction(tPanel*, const tString& description, int type
 }
 
 tPanelUndoAction::~tPanelUndoAction() = default;
+
+void tPanelUndoAction::Unwind()
+{
+    if (m_action) m_action->Unwind();
+}

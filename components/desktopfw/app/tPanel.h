@@ -243,6 +243,9 @@ public:
     tPanelUndoAction(const tPanelUndoAction&) = delete;
     tPanelUndoAction& operator=(const tPanelUndoAction&) = delete;
     bool Active() const { return m_action != nullptr; }
+    // Ends the step at once and takes back every write made in it (a failed store): nothing of it
+    // stays or can be redone.
+    void Unwind();
 
 private:
     std::unique_ptr<tUndoAction> m_action;

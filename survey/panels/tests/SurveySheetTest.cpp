@@ -419,7 +419,7 @@ TEST_F(SurveySheetTest, TheDeleteButtonFollowsCanDeleteAndRunsDelete)
     ShownSheet shown(tRecordHandle(ttPoint, point));
     tSurveyDataInsetSheet& sheet = shown.sheet;
     tCompactToolBar& bar = sheet.CompactToolBar();
-    EXPECT_EQ(bar.GetImageList().GetImageCount(), 2) << "the images of bitmap 31132";
+    EXPECT_EQ(bar.GetImageList().GetImageCount(), 9) << "the images of bitmap 31132";
     RecordingInset* summary = shown.Inset(0);
     RecordingInset* observation = shown.Inset(1);
     observation->deletable = true;
