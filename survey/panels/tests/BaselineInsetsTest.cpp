@@ -672,3 +672,33 @@ TEST_F(BaselineInsetsTest, DeletingAPointObservationIsOneStep)
 }
 
 } // namespace baseline_insets_test
+
+namespace baseline_insets_test {
+
+// The record sheet of a baseline with the real insets: each shows its record when first shown.
+TEST_F(BaselineInsetsTest, TheSheetOfABaselineShowsTheInsetsWithTheirRecords)
+{
+    const long pair = Pair();
+    const long v = Vector(pair, 0, 0, Solution(12.5, 1.1, 0.004));
+    Quality(v, true, 1.2, 1.9);
+    SetVectorOfPair(pair, v);
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Properties", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr, 0));
+    tSurveyDataInsetSheet sheet(tRecordHandle(ttPointObsPair, pair));
+    sheet.AddInsets();
+    ASSERT_TRUE(sheet.CreatePanel(&host));
+    std::vector<std::string> names;
+    for (int i = 0; i < sheet.PanelCount(); ++i) names.emplace_back(sheet.Panel(i)->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(names, (std::vector<std::string>{"tBaselineSummaryInset", "tBaselineObservationStatisticsInset", "tBaselineInset",
+                                               "tPointObsInset", "tAlternatePointObsInset", "tBaselineCovarianceInset"}));
+    sheet.ShowPanel(1);
+    CWnd* ratio = sheet.Panel(1)->GetDlgItem(1863);
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(std::string(ratio->GetWindowTextString().GetString()), std::string(tConvert::BaselineRatio(12.5).GetString()));
+    sheet.ShowPanel(0);
+    EXPECT_EQ(std::string(sheet.Panel(0)->GetDlgItem(1339)->GetWindowTextString().GetString()), "A" + std::to_string(points));
+    sheet.DestroyWindow();
+    host.DestroyWindow();
+}
+
+} // namespace baseline_insets_test
