@@ -61,6 +61,21 @@ struct tCatalogueLibraries {
     void (*unloadAntennaCatalogue)() = nullptr;
     void (*unloadReceiverCatalogue)() = nullptr;
 
+    // Lookups in the loaded antenna catalogue, for the converters and choice lists of antenna
+    // types and height measurement methods; each answers 0 on success. Names hold at most 43
+    // characters and a 0.
+    // The type number of the antenna after *index in the group (type number order), advancing
+    // the index; nonzero when the group has no more.
+    int (*nextAntenna)(const char* group, std::int16_t* index, long* antennaType) = nullptr;
+    // The catalogue's name of the antenna type.
+    int (*antennaName)(long antennaType, char name[44]) = nullptr;
+    // The type number of an antenna name (in any group).
+    int (*antennaTypeOfName)(const char* name, long* antennaType) = nullptr;
+    // The antenna's height measurement methods, in catalogue order; -1 ends a shorter list.
+    int (*antennaMethods)(long antennaType, long methods[10]) = nullptr;
+    // The name of a method of the antenna.
+    int (*methodName)(long antennaType, long method, char name[44]) = nullptr;
+
     static tCatalogueLibraries& Current();
 };
 

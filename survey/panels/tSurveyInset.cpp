@@ -35,6 +35,8 @@ void tSurveyInsetSheet::DoDataExchange(CDataExchange* pDX)
 
 void tSurveyInsetSheet::InitialiseUI()
 {
+    // Every inset reads its record before its window is first made (on its first showing).
+    ReloadData();
     tInsetSheet::InitialiseUI();
     CompactToolBar().LoadBitmap(IDB_SURVEY_INSET_TOOLBAR);
     AddGotoButtons();

@@ -67,11 +67,12 @@ void tVectorSolutionComboBox::LoadVectors(long pairID)
         const int at = AddString(text.GetString());
         if (at >= 0) SetItemData(at, static_cast<DWORD_PTR>(vector));
     }
-    tTableQuery* query = client ? client->TableQuery() : nullptr;
-    const auto* pair = query ? static_cast<const tPointObsPairTbl*>(query->RowData(ttPointObsPair, pairID)) : nullptr;
+    // The vector the baseline shows: its own, or for a pair of status 2 that names none, the
+    // lowest-numbered one that stands in for it.
+    const long shown = tSurveyDataInsetSheet::VectorOfPair(pairID);
     SetCurSel(-1);
-    for (int i = 0; pair && i < GetCount(); ++i)
-        if (static_cast<long>(GetItemData(i)) == pair->VectorID) {
+    for (int i = 0; shown != 0 && i < GetCount(); ++i)
+        if (static_cast<long>(GetItemData(i)) == shown) {
             SetCurSel(i);
             break;
         }

@@ -24,7 +24,8 @@ public:
     ~tVectorSolutionComboBox() override;
 
     // The vectors of the pair, highest identifier first (text: the vector's summary; data: its
-    // identifier); the pair's own vector selected, none when it is not among them.
+    // identifier); the vector the baseline shows selected (the pair's own, or the one standing
+    // in for it), none when it is not among them.
     void LoadVectors(long pairID);
     // The tip of an item: the solution of its vector; empty for -1, a vector or solution that
     // cannot be read and a real-time kinematic vector.

@@ -97,6 +97,19 @@ public:
     // The view filter dialog: made on the heap and shown beside the views (it owns itself).
     std::function<void()> viewFilterDialog;
 
+    // The raw GPS data import's vector converter (made with 0 and loaded with the vector's id):
+    // the vector at the ground marks (atGround) or between the two antennas (each mark raised by
+    // its measured antenna height) as azimuth, distance and height difference from the first end
+    // to the second, rotated into north, east and up at the first end, and as X, Y and Z
+    // differences; metres and radians. A value it cannot give stays null (1e308), and so does
+    // every value while the entry is empty.
+    struct tVectorResults {
+        double polar[3] = {1e308, 1e308, 1e308};
+        double neu[3] = {1e308, 1e308, 1e308};
+        double xyz[3] = {1e308, 1e308, 1e308};
+    };
+    std::function<void(long vectorID, bool atGround, tVectorResults& results)> convertVector;
+
     static tSurveySeams& Current();
     static void Reset();
 };

@@ -1,6 +1,7 @@
 // The desktop framework's application object.
 #include "components/desktopfw/app/tDesktop.h"
 
+#include "components/desktopfw/app/tAntennaConverters.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Frame.h"
@@ -63,6 +64,8 @@ int tDesktop::Open(KodrinClient* client)
     if (Desk().open) ClosePlan();
     Desk().client = client;
     Desk().open = true;
+    // The framework's converters of antenna types and measurement methods.
+    RegisterAntennaConverters();
     OpenPlan();
     return 1;
 }

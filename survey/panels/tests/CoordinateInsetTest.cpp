@@ -98,7 +98,7 @@ TEST_F(CoordinateInsetTest, AStatusChangeAloneRewritesTheRecordWithItsValuesAndS
     EXPECT_EQ(Row(ttNECoordinate, id, "ObservationStatus"), "1");
     EXPECT_EQ(Row(ttNECoordinate, id, columns), values);
     EXPECT_EQ(Row(ttNECoordinate, id, rest), sources);
-    EXPECT_EQ(env.UndoStep(), "Store Coordinate");
+    EXPECT_EQ(env.UndoStep(), "Edit record");
     PickStatus(*inset, 1);
     EXPECT_EQ(Row(ttNECoordinate, id, "ObservationStatus||'/'||CoordinateUsage"), "0/1");
     EXPECT_EQ(Row(ttNECoordinate, id, columns), values);
@@ -179,7 +179,7 @@ TEST_F(CoordinateInsetTest, ALocalRecordStoredAsGridIsReplacedAndTheInsetFollows
     EXPECT_EQ(Row(ttNECoordinate, grid, "HorizSourceRefID=ElevationSourceRefID AND ElevationSourceRefID=EllipsoidHeightSourceRefID"), "1");
     EXPECT_EQ(Row(ttNECoordinate, grid, "(SELECT Type FROM SourceReference WHERE ExternalFileReferenceID=HorizSourceRefID)"), "150");
     // One step: Undo brings the local record back alone.
-    EXPECT_EQ(env.UndoStep(), "Store Coordinate");
+    EXPECT_EQ(env.UndoStep(), "Edit record");
     env.Undo().Undo();
     EXPECT_EQ(project.Sql("SELECT COUNT(*) FROM NECoordinate WHERE PointID=" + p), "0");
     EXPECT_EQ(project.Sql("SELECT LLCoordinateID FROM LLCoordinate WHERE PointID=" + p), std::to_string(id));

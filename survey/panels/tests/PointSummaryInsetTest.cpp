@@ -111,7 +111,7 @@ TEST_F(PointSummaryInsetTest, EachStoreCommandAddsOneEmptyKeyedInRecordAndHandsI
         ASSERT_FALSE(row.empty());
         if (keyedIn.empty()) keyedIn = row.substr(row.rfind('|') + 1);
         EXPECT_EQ(row, std::string("1|") + s.csib + "|1|" + keyedIn);
-        EXPECT_EQ(env.UndoStep(), "Store Coordinate");
+        EXPECT_EQ(env.UndoStep(), "Edit record");
         // One Undo takes the record back.
         env.Undo().Undo();
         EXPECT_EQ(Count(s.table, point), 0);
