@@ -47,10 +47,6 @@
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 #include "testing/TestCSIB.h"
-#if __has_include("components/vorna/VornaDocument.h")
-#include "components/vorna/VornaDocument.h"
-#define BRANNOCK_HAS_VORNA 1
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -346,11 +342,9 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "none";
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
-#ifdef BRANNOCK_HAS_VORNA
-    vorna::RegisterVornaClass();
-#else
-    ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna", "Picture stand-in");
-#endif
+    if (!UseTheBuildsSelectionLibrary())
+        ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna",
+                                            "Picture stand-in");
     std::vector<std::string> args{"brannock", "/nologo"};
     if (mode == "keyin" || mode == "azimuth") {
         args.push_back(makeSampleProject("Survey"));

@@ -216,9 +216,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(library(), nullptr) << win::lastLoaderError();
-        // The component library's stand-in for the document registers itself in the class table
-        // when it loads; this process reaches the selection library through the registry only.
-        ComClassTable::Unregister(kVornaDocClassId);
         std::filesystem::copy_file(VORNAS95_SEED_FILE, data.file("current.csd"));
         win::RegKey share;
         ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
