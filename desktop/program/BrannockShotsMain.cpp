@@ -14,8 +14,8 @@
 // The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
 // option pages that project management has built.
 //
-// Until the coordinate system database's automation document is built into this tree, a minimal
-// stand-in for it answers the three calls start-up makes.
+// The coordinate system selection library of the build answers the calls start-up makes (it is
+// registered when nothing registered it); only without it does a minimal stand-in answer them.
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFindPages.h"
