@@ -125,5 +125,32 @@ void BM_RawSqlite1000(benchmark::State& state)
 }
 BENCHMARK(BM_RawSqlite1000)->Unit(benchmark::kMillisecond);
 
+// What LoadFile reads, straight from SQLite: every record row and every value row.
+void BM_RawSqliteAllRows(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(seedPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the seed database");
+        return;
+    }
+    sqlite3_stmt* records = nullptr;
+    sqlite3_stmt* values = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, kind, name, export_name, ellipsoid, datum, geoid, zone_group, zone FROM record",
+                       -1, &records, nullptr);
+    sqlite3_prepare_v2(db, "SELECT record, name, real, text FROM value", -1, &values, nullptr);
+    for (auto _ : state) {
+        sqlite3_reset(records);
+        while (sqlite3_step(records) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(records, 2));
+        sqlite3_reset(values);
+        while (sqlite3_step(values) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(values, 2));
+    }
+    sqlite3_finalize(records);
+    sqlite3_finalize(values);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteAllRows)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 BENCHMARK_MAIN();

@@ -173,6 +173,17 @@ function(suite_test_path out path)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
+# suite_test_registers_selection_library(<test program>): the program's tests register the build's
+# coordinate system selection library (testing/SelectionLibrary.h), as an installation does, and
+# reach "Corvane.Vorna" through the registry; SUITE_VORNAS95_LIBRARY is the library's path from the
+# folder the tests run in.
+function(suite_test_registers_selection_library test)
+  suite_test_path(build_dir ${CMAKE_BINARY_DIR})
+  add_dependencies(${test} vornas95)
+  target_compile_definitions(${test} PRIVATE
+    SUITE_VORNAS95_LIBRARY="${build_dir}/$<TARGET_FILE_NAME:vornas95>")
+endfunction()
+
 # The test build compiles the libraries without optimisation (scripts/build: -O0 with SANITIZE=ON),
 # which halves their compile time.  The libraries named here are compiled at -O1 there all the same:
 # their tests compute much, and ran about twice as long with them at -O0, in each of the two runs

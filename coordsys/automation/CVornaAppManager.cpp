@@ -1,5 +1,6 @@
 #include "coordsys/automation/CVornaAppManager.h"
 
+#include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
 
 #include <cstdio>
@@ -45,7 +46,18 @@ CVornaAppManager& CVornaAppManager::Get()
 
 void CVornaAppManager::Reset()
 {
-    *this = CVornaAppManager();
+    geoDataDirectory_.clear();
+    defaultFont_.clear();
+    asciiFont_.clear();
+    flatToolBars_ = false;
+    distanceUnits_ = heightUnits_ = 0;
+    angleUnits_ = 6;
+    angleFormat_ = 2;
+    latLongFormat_ = 0;
+    distanceSuffix_.clear();
+    heightSuffix_.clear();
+    angleSuffix_.clear();
+    setConverterDefaults();
 }
 
 bool CVornaAppManager::Load()
@@ -64,6 +76,48 @@ bool CVornaAppManager::Load()
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
         readEditorValues(root);
     return true;
+}
+
+// Precision of the angle converters for a display format: 8, 10 or 12 decimals.
+namespace vornaappmanager_detail {
+std::int32_t precisionOfFormat(std::int32_t format)
+{
+    return format == 1 ? 10 : format == 2 ? 12 : 8;
+}
+}  // namespace vornaappmanager_detail
+
+void CVornaAppManager::setConverterDefaults()
+{
+    m_angleConverter.AngleFormat(6);
+    m_angleConverter.DegreeStyle(2);
+    m_angleConverter.DecimalPlaces(15);
+    m_latitudeConverter.AngleFormat(vorna::kAngleLatitude);
+    m_longitudeConverter.AngleFormat(vorna::kAngleLongitude);
+    for (vorna::tAngleConverter* c : {&m_latitudeConverter, &m_longitudeConverter}) {
+        c->DegreeStyle(0);
+        c->DecimalPlaces(8);
+    }
+    for (vorna::tLengthConverter* c : {&m_distanceConverter, &m_heightConverter}) {
+        c->Unit(vorna::kMetre);
+        c->DecimalPlaces(15);
+    }
+    m_realConverter15.DecimalPlaces(15);
+    m_realConverter5.DecimalPlaces(5);
+    m_lengthConverter6.DecimalPlaces(6);
+}
+
+void CVornaAppManager::AppendSuffix(const std::string& suffix, CWnd* label)
+{
+    if (!label)
+        return;
+    CString text;
+    label->GetWindowText(text);
+    std::string t = text.GetString();
+    if (!t.empty() && t.back() == ':')
+        t = t.substr(0, t.size() - 1) + " " + suffix + " :";
+    else
+        t += " " + suffix;
+    label->SetWindowText(t.c_str());
 }
 
 void CVornaAppManager::readEditorValues(void* rootKey)
@@ -108,6 +162,7 @@ void CVornaAppManager::SetDistanceUnits(std::int32_t code, bool write)
     if (write)
         vornaappmanager_detail::writeDword("Distance Units", code);
     distanceUnits_ = code;
+    m_distanceConverter.Unit(code);
     distanceSuffix_ = LengthSuffix(code);
 }
 
@@ -116,6 +171,7 @@ void CVornaAppManager::SetHeightUnits(std::int32_t code, bool write)
     if (write)
         vornaappmanager_detail::writeDword("Height Units", code);
     heightUnits_ = code;
+    m_heightConverter.Unit(code);
     heightSuffix_ = LengthSuffix(code);
 }
 
@@ -124,6 +180,7 @@ void CVornaAppManager::SetAngleUnits(std::int32_t code, bool write)
     if (write)
         vornaappmanager_detail::writeDword("Angle Units", code);
     angleUnits_ = code;
+    m_angleConverter.AngleFormat(code);
     angleSuffix_ = AngleSuffixOf(AngleCodeToIndex(code));
 }
 
@@ -132,6 +189,8 @@ void CVornaAppManager::SetAngleFormat(std::int32_t format, bool write)
     if (write)
         vornaappmanager_detail::writeDword("Angle Format", format);
     angleFormat_ = format;
+    m_angleConverter.DegreeStyle(format);
+    m_angleConverter.DecimalPlaces(vornaappmanager_detail::precisionOfFormat(format));
 }
 
 void CVornaAppManager::SetLatLongFormat(std::int32_t format, bool write)
@@ -139,6 +198,10 @@ void CVornaAppManager::SetLatLongFormat(std::int32_t format, bool write)
     if (write)
         vornaappmanager_detail::writeDword("Lat/Long Format", format);
     latLongFormat_ = format;
+    for (vorna::tAngleConverter* c : {&m_latitudeConverter, &m_longitudeConverter}) {
+        c->DegreeStyle(format);
+        c->DecimalPlaces(vornaappmanager_detail::precisionOfFormat(format));
+    }
 }
 
 std::int32_t CVornaAppManager::AngleCodeToIndex(std::int32_t code)

@@ -4,9 +4,13 @@
 // and formats that pages and automation members use. Loaded from the registry once at start-up;
 // the setters write back under HKEY_CURRENT_USER when asked to.
 #include "coordsys/engine/geo_system_values.h"
+#include "coordsys/records/values/tAngleConverter.h"
+#include "coordsys/records/values/tLengthConverter.h"
 
 #include <cstdint>
 #include <string>
+
+class CWnd;
 
 class CVornaAppManager {
 public:
@@ -50,9 +54,27 @@ public:
     // Formats a height in the height units with the suffix ("12.500 (m)").
     std::string FormatHeight(double metres) const;
 
+    // Puts a unit suffix into a field's label: "Height:" becomes "Height (m) :", any other text
+    // gets a blank and the suffix at its end.
+    static void AppendSuffix(const std::string& suffix, CWnd* label);
+
+    // The converters with which pages show and read values, in the display units and formats of
+    // the settings (values in metres and radians): angles (unit code 0 degrees, 3 grads,
+    // 6 arc seconds, 7 mils), latitudes and longitudes, distances and heights, plain numbers of
+    // 15 and 5 decimals and lengths of 6.
+    vorna::tAngleConverter m_angleConverter;
+    vorna::tAngleConverter m_latitudeConverter;
+    vorna::tAngleConverter m_longitudeConverter;
+    vorna::tLengthConverter m_distanceConverter;
+    vorna::tLengthConverter m_heightConverter;
+    vorna::tRealConverter m_realConverter15;
+    vorna::tRealConverter m_realConverter5;
+    vorna::tLengthConverter m_lengthConverter6;
+
 private:
-    CVornaAppManager() = default;
+    CVornaAppManager() { setConverterDefaults(); }
     void readEditorValues(void* rootKey);
+    void setConverterDefaults();
 
     std::string geoDataDirectory_;
     std::string defaultFont_, asciiFont_;

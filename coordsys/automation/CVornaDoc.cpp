@@ -1,4 +1,5 @@
 #include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/automation/CVornaDocImport.h"
 
 #include "components/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -351,7 +352,7 @@ HRESULT CVornaDoc::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPAR
 std::unique_ptr<tMiroskDatabase> CVornaDoc::loadDatabaseFile(const std::string& path, bool recordTime)
 {
     std::unique_ptr<tMiroskDatabase> db;
-    if (FAILED(LoadDatabaseFile(Utf8ToUtf16(path), db)) || !db)
+    if (FAILED(ImportDatabaseFile(path, db)) || !db)
         return nullptr;
     if (recordTime)
         fileTime_ = vornadoc_detail::writeTime(path);

@@ -1,6 +1,7 @@
 // The editor's document: new, open, save and upgrade.
 #include "coordsys/editor/CVornaDoc2.h"
 
+#include "coordsys/automation/CVornaDocImport.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/records/DatabaseExport.h"
 #include "coordsys/records/RecordExchange.h"
@@ -229,7 +230,7 @@ std::unique_ptr<tMiroskDatabase> CVornaDoc2::LoadSystemDatabase()
 {
     const std::string path = SystemDatabasePath();
     std::unique_ptr<tMiroskDatabase> db;
-    if (FAILED(LoadDatabaseFile(Utf8ToUtf16(path), db)) || !db) {
+    if (FAILED(ImportDatabaseFile(path, db)) || !db) {
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrNoSystemDatabase, path).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }

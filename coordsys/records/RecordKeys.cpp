@@ -130,30 +130,38 @@ bool FindByKey(const tMiroskDatabase& db, const tCharString& key, tMiroskDatabas
     case '5': candidates = db.ZoneGroups(); break;
     case '7': candidates = db.Sites(); break;
     case '6': {
-        const tCharString groupPart = vorna::Mid(key, 7 + static_cast<std::size_t>(n), tCharString::npos);
-        tMiroskDatabaseRecord* group = nullptr;
-        if (key[3] == '1') {
-            const std::int64_t number = ParseHexLong(rkAt(groupPart, 0, 8));
-            if (number < 0)
-                return false;
-            for (std::int32_t i = 0; i < db.Count(); ++i) {
-                tMiroskDatabaseRecord* r = db.RecordAt(i);
-                if (r->IsSystem() && static_cast<std::uint32_t>(r->SystemNumber()) == static_cast<std::uint32_t>(number))
-                    group = r;
+        // A zone without an export name has no length field before its group's part, which then
+        // reads like an export name: when the key names nothing as read, it is read that way.
+        auto zoneOf = [&](std::size_t groupStart, const tCharString& name) -> tMiroskDatabaseRecord* {
+            const tCharString groupPart = vorna::Mid(key, groupStart, tCharString::npos);
+            tMiroskDatabaseRecord* group = nullptr;
+            if (key[3] == '1') {
+                const std::int64_t number = ParseHexLong(rkAt(groupPart, 0, 8));
+                if (number < 0)
+                    return nullptr;
+                for (std::int32_t i = 0; i < db.Count(); ++i) {
+                    tMiroskDatabaseRecord* r = db.RecordAt(i);
+                    if (r->IsSystem() && static_cast<std::uint32_t>(r->SystemNumber()) == static_cast<std::uint32_t>(number))
+                        group = r;
+                }
+            } else {
+                const std::int32_t m = ParseHexByte(rkAt(groupPart, 0, 2));
+                if (m < 0)
+                    return nullptr;
+                const tCharString groupName = rkAt(groupPart, 2, static_cast<std::size_t>(m));
+                for (tMiroskDatabaseRecord* g : db.ZoneGroups())
+                    if (g->ExportName() == groupName)
+                        group = g;
             }
-        } else {
-            const std::int32_t m = ParseHexByte(rkAt(groupPart, 0, 2));
-            if (m < 0)
-                return false;
-            const tCharString groupName = rkAt(groupPart, 2, static_cast<std::size_t>(m));
-            for (tMiroskDatabaseRecord* g : db.ZoneGroups())
-                if (g->ExportName() == groupName)
-                    group = g;
-        }
-        if (!group)
+            return group ? rkFirstByExportName(db.ZonesOfGroup(group), name) : nullptr;
+        };
+        tMiroskDatabaseRecord* zone = zoneOf(7 + static_cast<std::size_t>(n), exportName);
+        if (!zone)
+            zone = zoneOf(5, tCharString());
+        if (!zone)
             return false;
-        candidates = db.ZonesOfGroup(group);
-        break;
+        record = zone;
+        return true;
     }
     default: return false;
     }

@@ -1,10 +1,15 @@
 #include "coordsys/sheets/CVornaPropertySheet.h"
 
+#include "coordsys/automation/CUnicodeEdit.h"
 #include "coordsys/automation/CVornaAppManager.h"
+#include "platform/mfc/CString.h"
+#include "platform/win/UiThread.h"
+#include "platform/win/WinCtrl.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Messages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -55,6 +60,54 @@ std::string fill(std::string text, const std::string& a, const std::string& b = 
     if (at != std::string::npos)
         text.replace(at, 2, b);
     return text;
+}
+
+// The texts of parse errors.
+constexpr const char* kEnterNumber = "Please enter a number";
+constexpr const char* kEnterLatitude = "Please enter a latitude value";
+constexpr const char* kEnterLongitude = "Please enter a longitude value";
+
+std::string controlText(CDataExchange* pDX, int id)
+{
+    CWnd* c = pDX->PrepareCtrlWnd(id);
+    CString text;
+    if (c)
+        c->GetWindowText(text);
+    return text.GetString();
+}
+
+void setControlText(CDataExchange* pDX, int id, const std::string& text)
+{
+    if (CWnd* c = pDX->PrepareCtrlWnd(id))
+        c->SetWindowText(text.c_str());
+}
+
+// Shows the value in the control, or reads it back; an empty text is the null value when asked.
+void exchangeConverted(CDataExchange* pDX, int id, double& value, vorna::tRealConverter& converter,
+                       const char* message, bool emptyIsNull)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        if (emptyIsNull && value == kNull) {
+            setControlText(pDX, id, {});
+            return;
+        }
+        converter.SetValue(value);
+        setControlText(pDX, id, Utf16ToUtf8(converter.AsWideText()));
+        return;
+    }
+    pDX->PrepareEditCtrl(id);
+    const std::string text = controlText(pDX, id);
+    if (emptyIsNull && text.empty()) {
+        value = kNull;
+        return;
+    }
+    // Only lengths and heights may be left empty; the converters would take an empty text for null.
+    if (text.empty() || converter.FromWideText(Utf8ToUtf16(text)).Failed()) {
+        if (message && *message)
+            AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+        pDX->Fail();
+    }
+    value = converter.Value();
 }
 
 }  // namespace vorna_property_sheet_detail
@@ -286,4 +339,166 @@ CWnd* ReportRangeError(CPropertyPageEx2* page, const tRangeReport& check, int co
     CWnd* control = page->GetDlgItem(controls[check.index]);
     page->FailAt(control, text.c_str());
     return control;
+}
+
+// ---- converted values ----------------------------------------------------------------------------
+
+void DDX_ConvertedReal(CDataExchange* pDX, int id, double& value, vorna::tRealConverter& converter, const char* message)
+{
+    vorna_property_sheet_detail::exchangeConverted(pDX, id, value, converter, message, true);
+}
+
+void DDX_ConvertedAngle(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter& converter,
+                        const char* message)
+{
+    vorna_property_sheet_detail::exchangeConverted(pDX, id, value, converter, message, false);
+}
+
+void DDX_ConvertedNumber(CDataExchange* pDX, int id, double& value, vorna::tRealConverter& converter,
+                         const char* message)
+{
+    vorna_property_sheet_detail::exchangeConverted(pDX, id, value, converter, message, false);
+}
+
+void CVornaPropertyPage::rememberFailure(CDataExchange* pDX, int id)
+{
+    if (pDX->m_bSaveAndValidate)
+        m_pInvalidControl = GetDlgItem(id);
+}
+
+// Each typed exchange keeps the failing control before the failure ends the exchange.
+#define VORNA_PAGE_EXCHANGE(call)                                                                                      \
+    try {                                                                                                              \
+        call;                                                                                                          \
+    } catch (...) {                                                                                                    \
+        rememberFailure(pDX, id);                                                                                      \
+        throw;                                                                                                         \
+    }
+
+void CVornaPropertyPage::DDX_Length(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedReal(pDX, id, value,
+                                          converter ? *converter : CVornaAppManager::Get().m_distanceConverter,
+                                          kEnterNumber))
+}
+
+void CVornaPropertyPage::DDX_Height(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedReal(pDX, id, value,
+                                          converter ? *converter : CVornaAppManager::Get().m_heightConverter,
+                                          kEnterNumber))
+}
+
+void CVornaPropertyPage::DDX_Angle(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedAngle(pDX, id, value,
+                                           converter ? *converter : CVornaAppManager::Get().m_angleConverter,
+                                           kEnterNumber))
+}
+
+void CVornaPropertyPage::DDX_Latitude(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedAngle(pDX, id, value,
+                                           converter ? *converter : CVornaAppManager::Get().m_latitudeConverter,
+                                           kEnterLatitude))
+}
+
+void CVornaPropertyPage::DDX_Longitude(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedAngle(pDX, id, value,
+                                           converter ? *converter : CVornaAppManager::Get().m_longitudeConverter,
+                                           kEnterLongitude))
+}
+
+void CVornaPropertyPage::DDX_Number(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter)
+{
+    using namespace vorna_property_sheet_detail;
+    VORNA_PAGE_EXCHANGE(DDX_ConvertedNumber(pDX, id, value,
+                                            converter ? *converter : CVornaAppManager::Get().m_realConverter15,
+                                            kEnterNumber))
+}
+
+#undef VORNA_PAGE_EXCHANGE
+
+// ---- tooltips ------------------------------------------------------------------------------------
+
+BOOL CVornaPropertyPage::OnInitDialog()
+{
+    if (!m_toolTip.GetSafeHwnd())
+        m_toolTip.Create(this, WS_VISIBLE | TTS_ALWAYSTIP);
+    return CPropertyPageEx2::OnInitDialog();
+}
+
+BOOL CVornaPropertyPage::PreTranslateMessage(MSG* msg)
+{
+    if (m_toolTip.GetSafeHwnd() && msg)
+        m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+    return CPropertyPageEx2::PreTranslateMessage(msg);
+}
+
+BOOL CVornaPropertyPage::AddToolTip(int controlId, UINT stringId)
+{
+    CWnd* control = GetDlgItem(controlId);
+    return control && m_toolTip.GetSafeHwnd() ? m_toolTip.AddTool(control, stringId) : FALSE;
+}
+
+BOOL CVornaPropertyPage::AddToolTip(int controlId, const char* text)
+{
+    CWnd* control = GetDlgItem(controlId);
+    return control && m_toolTip.GetSafeHwnd() ? m_toolTip.AddTool(control, text) : FALSE;
+}
+
+// ---- name edits ----------------------------------------------------------------------------------
+
+void DDX_NameControl(CDataExchange* pDX, int id, CUnicodeEdit& nameEdit, CEdit* exportNameEdit)
+{
+    if (!nameEdit.GetSafeHwnd() && !nameEdit.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd))
+        pDX->Fail();
+    nameEdit.SetCompanion(exportNameEdit && exportNameEdit->GetSafeHwnd() ? exportNameEdit : nullptr);
+}
+
+LRESULT CExportNameEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    constexpr UINT kPaste = 0x0302;  // WM_PASTE
+    if (message == WM_CHAR) {
+        if (wParam >= 128) {
+            MessageBeep(MB_ICONWARNING);
+            return 0;
+        }
+        TypeCharacterInto(*this, wParam);
+        return 0;
+    }
+    if (message != kPaste)
+        return CEdit::WindowProc(message, wParam, lParam);
+    const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
+    CString all;
+    GetWindowText(all);
+    std::string text = all.GetString();
+    text = text.substr(0, std::min<std::size_t>(text.find_first_of("\r\n"), 260));
+    int start = 0, end = 0;
+    GetSel(start, end);
+    std::string kept;
+    int caret = end;
+    bool removed = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 128) {
+            kept += text[i];
+            continue;
+        }
+        removed = true;
+        if (static_cast<int>(i) < end)
+            caret -= 1;  // positions count bytes
+    }
+    if (!removed)
+        return result;
+    caret = std::max(0, std::min(caret, static_cast<int>(kept.size())));
+    CEdit::SetWindowText(kept.c_str());
+    SetSel(caret, caret);
+    MessageBeep(MB_ICONWARNING);
+    return result;
 }

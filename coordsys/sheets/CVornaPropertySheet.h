@@ -3,7 +3,9 @@
 // mode and a two-step page contract (a page checks its values when it is left and writes them
 // only when the whole sheet is accepted), the wizard's button layout, the return of the focus to
 // a control that failed its check, and the data exchange and range reports the pages share.
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/ToolTip.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,12 @@
 
 class CVornaDoc;
 class CVornaRecord;
+class CUnicodeEdit;
+namespace vorna {
+class tRealConverter;
+class tAngleConverter;
+class tLengthConverter;
+}  // namespace vorna
 
 class CPropertySheetEx2 : public CPropertySheet {
 public:
@@ -68,9 +76,48 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
+// A record page: tooltips of its controls, and values exchanged through the display converters of
+// the settings (or the converter given), in the settings' units and formats.
 class CVornaPropertyPage : public CPropertyPageEx2 {
 public:
     CVornaPropertyPage(UINT idTemplate, CPropertySheetEx2* sheet) : CPropertyPageEx2(idTemplate, sheet) {}
+
+    // Creates the tooltip control (once), then the page's own start.
+    BOOL OnInitDialog() override;
+    // Every message goes past the tooltip control first.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // A tooltip for a control of the page, its text a string of the string table (or a text).
+    BOOL AddToolTip(int controlId, UINT stringId);
+    BOOL AddToolTip(int controlId, const char* text);
+
+    // Typed values. An empty length or height is the null value; an empty angle, latitude,
+    // longitude or number does not parse. A value that does not parse shows its message, keeps the
+    // control in m_pInvalidControl and fails the exchange.
+    void DDX_Length(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter = nullptr);
+    void DDX_Height(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter = nullptr);
+    void DDX_Angle(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter = nullptr);
+    void DDX_Latitude(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter = nullptr);
+    void DDX_Longitude(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter* converter = nullptr);
+    void DDX_Number(CDataExchange* pDX, int id, double& value, vorna::tRealConverter* converter = nullptr);
+
+    CToolTipCtrl m_toolTip;
+
+private:
+    void rememberFailure(CDataExchange* pDX, int id);
+};
+
+// The common base of the site pages.
+class CSitePropertyPage : public CVornaPropertyPage {
+public:
+    using CVornaPropertyPage::CVornaPropertyPage;
+};
+
+// The export-name edit: export names are 7-bit text written into exchange files. Typed characters
+// from 128 up are refused with a warning beep; a paste keeps only the 7-bit characters (the caret
+// stays where it was, less what was removed before it) and beeps when it removed any.
+class CExportNameEdit : public CEdit {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Data exchange of the pages.
@@ -84,6 +131,18 @@ void DDX_NarrowText(CDataExchange* pDX, int id, std::string& value);
 void DDX_RecordName(CDataExchange* pDX, int id, std::u16string& value);
 void DDX_ExportName(CDataExchange* pDX, int id, std::string& value);
 std::string FormatPlainDouble(double value);
+// Converted values (the message is shown when the text does not parse, and the exchange fails):
+// lengths and heights (an empty control is the null value, the null value shows empty), angles,
+// latitudes and longitudes, plain numbers.
+void DDX_ConvertedReal(CDataExchange* pDX, int id, double& value, vorna::tRealConverter& converter,
+                       const char* message);
+void DDX_ConvertedAngle(CDataExchange* pDX, int id, double& value, vorna::tAngleConverter& converter,
+                        const char* message);
+void DDX_ConvertedNumber(CDataExchange* pDX, int id, double& value, vorna::tRealConverter& converter,
+                         const char* message);
+// Takes over the page's name edit once and links it to the export-name edit (none: no link), so
+// that on a new record the export name follows what is typed into the name.
+void DDX_NameControl(CDataExchange* pDX, int id, CUnicodeEdit& nameEdit, CEdit* exportNameEdit);
 
 // A failed range check of the record model (result 1 null, 2 above the maximum, 3 below the minimum,
 // 4 the excluded value; index of the failing value; its bounds and excluded value).

@@ -4,10 +4,6 @@
 #include "components/taldrun/Taldrun.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tTolvarApp.h"
-#if __has_include("components/vorna/VornaDocument.h")
-#include "components/vorna/VornaDocument.h"
-#define BRANNOCK_HAS_VORNA 1
-#endif
 
 int main(int argc, char** argv)
 {
@@ -17,8 +13,6 @@ int main(int argc, char** argv)
     // the data engine their calls.
     TaldrunLibraryPresent();
     MirfexLibraryPresent();
-#ifdef BRANNOCK_HAS_VORNA
-    vorna::RegisterVornaClass();
-#endif
+    UseTheBuildsSelectionLibrary();
     return RunBrannock(argc, argv, argc, argv);
 }

@@ -15,8 +15,8 @@
 // option pages that project management has built. "localsite" opens it on the projection page
 // and that page's local site settings, with ground coordinates cut to the last 10 000 units.
 //
-// Until the coordinate system database's automation document is built into this tree, a minimal
-// stand-in for it answers the three calls start-up makes.
+// The coordinate system selection library of the build answers the calls start-up makes (it is
+// registered when nothing registered it); only without it does a minimal stand-in answer them.
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFindPages.h"
@@ -50,10 +50,6 @@
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 #include "testing/TestCSIB.h"
-#if __has_include("components/vorna/VornaDocument.h")
-#include "components/vorna/VornaDocument.h"
-#define BRANNOCK_HAS_VORNA 1
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -373,11 +369,9 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "none";
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
-#ifdef BRANNOCK_HAS_VORNA
-    vorna::RegisterVornaClass();
-#else
-    ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna", "Picture stand-in");
-#endif
+    if (!UseTheBuildsSelectionLibrary())
+        ComClassTable::Register<ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna",
+                                            "Picture stand-in");
     std::vector<std::string> args{"brannock", "/nologo"};
     if (mode == "keyin" || mode == "azimuth") {
         args.push_back(makeSampleProject("Survey"));

@@ -18,7 +18,9 @@
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "platform/mfc/Frame.h"
+#include "platform/win/Library.h"
 #include "platform/win/Registry.h"
+#include "platform/com/ClassFactory.h"
 #include "survey/shell/tInsertAzimuthDlg.h"
 #include "survey/shell/tKeyinSurveyPoint.h"
 #include "survey/shell/tPointExploder.h"
@@ -73,6 +75,35 @@ inline void UseTheBuildsGeodeticData()
     win::RegKey key;
     if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share") == ERROR_SUCCESS)
         key.writeString("CurrentGeoDataDirectory", data.string());
+}
+
+// An installation registers the coordinate system selection library ("Corvane.Vorna"; scripts/run
+// registers the build's). A program started from its build folder, where nothing registered it
+// yet, registers the build's library (libvornas95.so at the top of the build, a folder or a few
+// above the program). False when the class is still not there.
+inline bool UseTheBuildsSelectionLibrary()
+{
+    CLSID clsid{};
+    if (SUCCEEDED(CLSIDFromProgID("Corvane.Vorna", &clsid)))
+        return true;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    fs::path folder = program.parent_path();
+    for (int up = 0; up < 4 && !folder.empty(); ++up, folder = folder.parent_path()) {
+        const fs::path library = folder / "libvornas95.so";
+        if (!fs::exists(library, error))
+            continue;
+        HMODULE module = LoadLibrary(library.c_str());
+        auto doRegister = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
+        const bool registered = doRegister && doRegister() == S_OK;
+        if (module)
+            FreeLibrary(module);
+        return registered && SUCCEEDED(CLSIDFromProgID("Corvane.Vorna", &clsid));
+    }
+    return false;
 }
 
 // Plotting on a desktop started for the first time: a printer "PDF" (each job a PDF file, the

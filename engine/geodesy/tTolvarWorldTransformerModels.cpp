@@ -246,8 +246,11 @@ int tTolvarWorldTransformer::SetDatumModel(tString modelName, tTolvarGeoParamete
         return 0;
 
     // The datum is replaced only when the model's block loads, so a failed load keeps the old one.
-    const tString latitudeFile = wmText(wmCall(record, wmDatumGetLatitudeGridFileName));
-    const tString longitudeFile = wmText(wmCall(record, wmDatumGetLongitudeGridFileName));
+    // The grid files come as the database's folder joined with each file name: a grid without its
+    // file gives the folder alone.
+    tString folder, latitudeFile, longitudeFile;
+    tOSFile::Split(wmText(wmCall(record, wmDatumGetLatitudeGridFileName)), folder, latitudeFile);
+    tOSFile::Split(wmText(wmCall(record, wmDatumGetLongitudeGridFileName)), folder, longitudeFile);
     const tString path = wmCurrentDatabase(d);
     if (FAILED(wmStatus(wmCall(d, wmSetCSIBVersion, {_variant_t(kModelCSIBVersion)}))))
         return 0;

@@ -246,6 +246,32 @@ TEST(RecordKeys, FormatsAndHexFields)
     EXPECT_EQ(ParseHexLong("FFFFFFFF"), 0xFFFFFFFFLL);
 }
 
+// A zone without an export name has no length field before its group's part; its key still finds
+// it, and a zone whose export name looks like a group's part is found first.
+TEST(RecordKeys, FindAZoneWithoutAnExportName)
+{
+    tMiroskDatabase db;
+    auto* group = new tZoneGroupRecord(userBlock("EU", u"Europe"), tAziParameters());
+    db.Add(group);
+    tZoneCreationBlock zb;
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("", u"Unnamed");
+    zb.ZoneGroup = group;
+    auto* unnamed = new tTransverseMercatorZoneRecord(zb, 0, 0.157, 0, 500000, 1);
+    db.Add(unnamed);
+    EXPECT_EQ(unnamed->Key(), "0062102EU");
+    tMiroskDatabaseRecord* found = nullptr;
+    ASSERT_TRUE(db.FindByKey(unnamed->Key(), found));
+    EXPECT_EQ(found, unnamed);
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("02EU", u"Named");
+    auto* named = new tTransverseMercatorZoneRecord(zb, 0, 0.157, 0, 500000, 1);
+    db.Add(named);
+    ASSERT_TRUE(db.FindByKey(named->Key(), found));
+    EXPECT_EQ(found, named);
+    ASSERT_TRUE(db.FindByKey(unnamed->Key(), found));
+    EXPECT_EQ(found, unnamed);
+    EXPECT_FALSE(db.FindByKey("0062102AS", found));
+}
+
 // A small database: two ellipsoids, a Molodensky and a seven parameter transformation, a grid
 // geoid, two zone groups and zones.
 struct SmallDatabase {

@@ -1,6 +1,7 @@
 // The selection library as its callers reach it: registered, created by its version-independent
 // ProgID from the registry alone, and called by dispatch id as the desktop, the data engine and the
 // survey subsystem call it, on the seed database.
+#include "components/csdb/CsdStore.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/engine/geo_engine.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,9 +218,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(library(), nullptr) << win::lastLoaderError();
-        // The component library's stand-in for the document registers itself in the class table
-        // when it loads; this process reaches the selection library through the registry only.
-        ComClassTable::Unregister(kVornaDocClassId);
         std::filesystem::copy_file(VORNAS95_SEED_FILE, data.file("current.csd"));
         win::RegKey share;
         ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
@@ -425,6 +424,68 @@ TEST_F(SelectionLibrary, CSIBsOfSeededSystemsProjectAsProjDoes)
             EXPECT_NEAR(e, pe, 0.001);
             EXPECT_NEAR(n, pn, 0.001);
         }
+    }
+    geo_shutdown();
+}
+
+// A site on a seeded UTM zone with a plane adjustment: its CSIB, made by the engine (1.1) and by
+// the component (10.3), projects as PROJ's zone and then the site's adjustment (scale, rotation
+// about the origin, translation) within 1 mm.
+TEST_F(SelectionLibrary, ASiteOnASeededZoneProjectsWithItsAdjustment)
+{
+    using namespace selection_library_test;
+    std::string error;
+    std::unique_ptr<csdb::Database> db = csdb::LoadDatabase(VORNAS95_SEED_FILE, &error);
+    ASSERT_TRUE(db) << error;
+    csdb::RecordPtr zone;
+    for (const csdb::RecordPtr& r : db->Records())
+        if (r->FamilyCode() == csdb::kFamilyZone && r->systemNumber == 1032)
+            zone = r;
+    ASSERT_TRUE(zone);
+    const double n0 = 5770000, e0 = 400000, tn = 12.5, te = -7.25, theta = 2e-4, scale = 1.00003;
+    csdb::RecordPtr site = csdb::NewRecord(csdb::kZoneBasedSite);
+    site->name = u"Harbour Site";
+    site->exportName = "HARBOUR";
+    site->zone = zone;
+    for (const auto& [name, value] :
+         {std::pair<const char*, double>{"Plane Adjustment", 1}, {"Plane Origin Northing", n0}, {"Plane Origin Easting", e0},
+          {"Plane Translation North", tn}, {"Plane Translation East", te}, {"Plane Rotation", theta},
+          {"Plane Scale Factor", scale}})
+        site->SetReal(name, value);
+    db->Records().push_back(site);
+    const std::string sitePath = data.file("site.csd");
+    ASSERT_TRUE(csdb::SaveDatabase(*db, sitePath, &error)) << error;
+
+    ASSERT_GE(geo_init(), 0);
+    const double points[][2] = {{52.1, 7.3}, {52.0, 8.9}, {51.2, 6.1}};
+    for (double version : {1.1, 10.3}) {
+        SCOPED_TRACE(version);
+        IDispatchPtr doc;
+        ASSERT_EQ(doc.CreateInstance("Corvane.Vorna"), S_OK);
+        ASSERT_EQ(status(call(doc, 20, {_variant_t(version)})), S_OK);
+        _variant_t csib;
+        ASSERT_EQ(loadSystem(doc, sitePath, _variant_t(site->Key().c_str()), 0, csib), S_OK);
+        const std::vector<std::uint8_t> b = bytes(csib);
+        const std::int16_t slot = geo_read_csib(b.data(), static_cast<std::uint32_t>(b.size()));
+        ASSERT_GE(slot, 0);
+        for (const auto& p : points) {
+            double e = 0, n = 0, pe = 0, pn = 0;
+            ASSERT_TRUE(engineProjects(b, p[0], p[1], e, n));
+            // The adjustment works on grid coordinates without the false origin.
+            const double fn = *static_cast<const double*>(geo_get_projection_param_address(slot, 2));
+            const double fe = *static_cast<const double*>(geo_get_projection_param_address(slot, 3));
+            double ne[2] = {n - fn, e - fe};
+            ASSERT_EQ(geo_horizontal_apply(slot, ne), 0);
+            ne[0] += fn;
+            ne[1] += fe;
+            ASSERT_TRUE(projProjects("EPSG:32632", p[0], p[1], pe, pn));
+            const double dn = pn - n0, de = pe - e0;
+            const double wantN = scale * (dn * std::cos(theta) - de * std::sin(theta)) + tn + n0;
+            const double wantE = scale * (de * std::cos(theta) + dn * std::sin(theta)) + te + e0;
+            EXPECT_NEAR(ne[0], wantN, 0.001);
+            EXPECT_NEAR(ne[1], wantE, 0.001);
+        }
+        geo_close_system(slot);
     }
     geo_shutdown();
 }

@@ -18,10 +18,6 @@
 #include "platform/com/Dispatch.h"
 #include "platform/win/Profile.h"
 #include "testing/TestCSIB.h"
-#if __has_include("components/vorna/VornaDocument.h")
-#include "components/vorna/VornaDocument.h"
-#define EDIT_SHOTS_HAS_VORNA 1
-#endif
 
 #include <filesystem>
 #include <string>
@@ -134,12 +130,9 @@ int main(int argc, char** argv)
     edit_shots::mode = argc > 1 ? argv[1] : "bulk";
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
-#ifdef EDIT_SHOTS_HAS_VORNA
-    vorna::RegisterVornaClass();
-#else
-    ComClassTable::Register<edit_shots::ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"), "Corvane.Vorna",
-                                                    "Picture stand-in");
-#endif
+    if (!UseTheBuildsSelectionLibrary())
+        ComClassTable::Register<edit_shots::ShotsVorna>(MakeGuid("{3C9E1B52-7A44-4F0B-8D21-6E5F7A8B9C0D}"),
+                                                        "Corvane.Vorna", "Picture stand-in");
     const std::string project = edit_shots::MakeProject();
     std::vector<const char*> args{"brannock", "/nologo", project.c_str()};
     ::SetTimer(nullptr, 0, 2500, &edit_shots::Open);

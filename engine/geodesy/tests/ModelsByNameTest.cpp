@@ -5,9 +5,9 @@
 
 #include "components/csdb/CsdRecord.h"
 #include "components/csdb/CsdStore.h"
-#include "components/vorna/VornaDocument.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/db/KodrinClient.h"
+#include "testing/SelectionLibrary.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/Dispatch.h"
@@ -28,7 +28,7 @@ namespace {
 
 // A data folder with "current.csd": datum groups "NAD Grid" (a grid and a Molodensky member),
 // "Local" (Molodensky only) and "Broken Grid" (a grid without its longitude file); geoids "EGM Geoid"
-// (grid) and "Flat" (a constant separation); a transverse Mercator zone. The document is the data
+// (grid) and "Flat" (a geoid model without a grid file); a transverse Mercator zone. The document is the data
 // engine's driver for the life of the fixture.
 class ModelsByName : public ::testing::Test {
 protected:
@@ -81,7 +81,7 @@ protected:
         molodensky(u"Local");
         grid(u"Broken Grid", u"GONE.DGF", u"");
         add(csdb::kGeoidGrid, u"EGM Geoid")->SetText("Grid File", u"EGM.GGF");
-        add(csdb::kConstantSeparation, u"Flat")->SetReal("Separation", 20);
+        add(csdb::kSiteCalibrationGeoid, u"Flat");
         auto group = add(csdb::kZoneGroup, u"World");
         group->exportName = "World";
         zone = add(csdb::kTransverseMercator, u"Zone 33");
@@ -96,7 +96,8 @@ protected:
         std::string error;
         ASSERT_TRUE(csdb::SaveDatabase(db, dir.file("current.csd"), &error)) << error;
 
-        ASSERT_EQ(document.CreateInstance(vorna::kProgId), S_OK);
+        ASSERT_EQ(suite_testing::RegisterSelectionLibrary(), "");
+        ASSERT_EQ(document.CreateInstance("Corvane.Vorna"), S_OK);
         KodrinClient::SetVornaInterface(document);
         // The project's own system: the zone with its Molodensky datum.
         _variant_t version(10.3);

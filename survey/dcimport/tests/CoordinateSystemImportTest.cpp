@@ -7,7 +7,6 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/vorna/VornaDocument.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
@@ -30,6 +29,7 @@
 #include "survey/dcimport/tSDRCalibrationReader.h"
 #include "survey/export/FoldGroundSystem.h"
 #include "engine/units/tConvert.h"
+#include "testing/SelectionLibrary.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -699,9 +699,9 @@ TEST_F(CoordinateSystemImportTest, NamesComeFromTheSeedDatabaseWhenItsZoneAgrees
     win::RegKey key;
     ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
     ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
-    vorna::RegisterVornaClass();
+    ASSERT_EQ(suite_testing::RegisterSelectionLibrary(), "");
     IDispatchPtr document;
-    ASSERT_EQ(document.CreateInstance(vorna::kProgId), S_OK);
+    ASSERT_EQ(document.CreateInstance("Corvane.Vorna"), S_OK);
     _variant_t loaded;
     ASSERT_EQ(DispatchInvoke(document, 4, DISPATCH_METHOD, {_variant_t(data.file("current.csd").c_str())}, &loaded), S_OK);
     auto* counting = new csimport_test::CountingDispatch(document);

@@ -1,10 +1,12 @@
-// The automation document as the desktop's start-up and the data engine call it: created by ProgID,
-// reached only through IDispatch by dispatch id, over a database file in the data folder.
-#include "components/vorna/VornaDocument.h"
+// The automation document as the desktop's start-up and the data engine call it: created by ProgID
+// from the selection library's registration, reached only through IDispatch by dispatch id, over a
+// database file in the data folder.
+#include "coordsys/automation/CVornaDoc.h"
 #include "components/csdb/CsdCsib.h"
 #include "components/csdb/CsdRecord.h"
 #include "components/csdb/CsdStore.h"
 #include "coordsys/gridfile/GridFile.h"
+#include "testing/SelectionLibrary.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/Bstr.h"
@@ -19,9 +21,11 @@
 #include <string>
 #include <vector>
 
+namespace vorna_callers_test {
+
 using suite_testing::TempDir;
 
-namespace {
+inline constexpr const char* kProgId = "Corvane.Vorna";
 
 // The data folder: a database "current.csd" with a zone group of one transverse Mercator zone,
 // datum groups (a grid group that also has a Molodensky member, a Molodensky-only group, a hidden
@@ -105,8 +109,9 @@ private:
 
 IDispatchPtr createDocument()
 {
+    EXPECT_EQ(suite_testing::RegisterSelectionLibrary(VORNAS95_LIBRARY), "");
     IDispatchPtr doc;
-    EXPECT_EQ(doc.CreateInstance(vorna::kProgId), S_OK);
+    EXPECT_EQ(doc.CreateInstance(kProgId), S_OK);
     return doc;
 }
 
@@ -189,11 +194,12 @@ std::vector<std::uint8_t> bytes(const _variant_t& block)
     return b;
 }
 
-}  // namespace
+}  // namespace vorna_callers_test
 
 // What the desktop does at start-up, the way it does it.
 TEST(VornaDocument, StartsUpOnTheCurrentDatabaseOfTheDataFolder)
 {
+    using namespace vorna_callers_test;
     VornaData data;
     IDispatchPtr doc = createDocument();
     ASSERT_TRUE(doc);
@@ -206,21 +212,22 @@ TEST(VornaDocument, StartsUpOnTheCurrentDatabaseOfTheDataFolder)
     EXPECT_EQ(names(call(doc, 10)), std::vector<std::string>{"World"});
 
     // Failures are negative statuses, never success: a missing or damaged file, no path.
-    EXPECT_EQ(status(call(doc, 4, {_variant_t(data.dir.file("missing.csd"))})), vorna::VORNA_E_OPEN);
+    EXPECT_EQ(status(call(doc, 4, {_variant_t(data.dir.file("missing.csd"))})), VORNA_E_OPEN);
     EXPECT_TRUE(names(call(doc, 10)).empty());  // a failed load leaves the document empty
-    EXPECT_EQ(status(call(doc, 4, {_variant_t(data.dir.write("garbage.csd", "not a database"))})), vorna::VORNA_E_OPEN);
+    EXPECT_EQ(status(call(doc, 4, {_variant_t(data.dir.write("garbage.csd", "not a database"))})), VORNA_E_OPEN);
     EXPECT_EQ(status(call(doc, 4, {_variant_t()})), E_INVALIDARG);
     // Unknown members are refused.
-    EXPECT_EQ(DispatchInvoke(doc, 18, DISPATCH_METHOD, {}, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(DispatchInvoke(doc, 21, DISPATCH_METHOD, {}, nullptr), DISP_E_MEMBERNOTFOUND);
 
     // The class can be missing, as for a component that is not installed.
-    ScopedMissingClass missing(vorna::kProgId);
+    ScopedMissingClass missing(kProgId);
     IDispatchPtr none;
-    EXPECT_NE(none.CreateInstance(vorna::kProgId), S_OK);
+    EXPECT_NE(none.CreateInstance(kProgId), S_OK);
 }
 
 TEST(VornaDocument, ReloadsOnlyAFileThatChangedOrAnotherPath)
 {
+    using namespace vorna_callers_test;
     VornaData data;
     IDispatchPtr doc = createDocument();
     const std::string path = data.dir.file("current.csd");
@@ -241,6 +248,7 @@ TEST(VornaDocument, ReloadsOnlyAFileThatChangedOrAnotherPath)
 
 TEST(VornaDocument, ListsAndHandsOutDatumAndGeoidRecords)
 {
+    using namespace vorna_callers_test;
     VornaData data;
     IDispatchPtr doc = createDocument();
     ASSERT_EQ(status(call(doc, 20, {_variant_t(10.3)})), S_OK);
@@ -263,8 +271,8 @@ TEST(VornaDocument, ListsAndHandsOutDatumAndGeoidRecords)
     ASSERT_TRUE(grid);
     EXPECT_EQ(text(call(grid, 2)), data.grid->Key());
     EXPECT_EQ(static_cast<long>(call(grid, 3)), 4L);
-    EXPECT_EQ(text(call(grid, 4)), "LAT.DGF");
-    EXPECT_EQ(text(call(grid, 5)), "LON.DGF");
+    EXPECT_EQ(text(call(grid, 4)), data.dir.file("LAT.DGF"));  // in the resource directory
+    EXPECT_EQ(text(call(grid, 5)), data.dir.file("LON.DGF"));
     EXPECT_EQ(static_cast<long>(call(object(call(doc, 19, {_variant_t("NAD Grid"), _variant_t(1L)})), 3)), 1L);
     EXPECT_FALSE(object(call(doc, 19, {_variant_t("Local"), _variant_t(4L)})));
     EXPECT_FALSE(object(call(doc, 19, {_variant_t("Nowhere"), _variant_t(4L)})));
@@ -285,6 +293,7 @@ TEST(VornaDocument, ListsAndHandsOutDatumAndGeoidRecords)
 
 TEST(VornaDocument, LoadsTheBlockOfASystemByKey)
 {
+    using namespace vorna_callers_test;
     VornaData data;
     IDispatchPtr doc = createDocument();
     ASSERT_EQ(status(call(doc, 20, {_variant_t(10.3)})), S_OK);
@@ -320,12 +329,12 @@ TEST(VornaDocument, LoadsTheBlockOfASystemByKey)
         long options;
         HRESULT want;
     } cases[] = {
-        {"unknown key", path, _variant_t("0x12345678"), 0, vorna::VORNA_E_NO_SYSTEM},
-        {"temporary site key", path, _variant_t("$1"), 0, E_OUTOFMEMORY},
+        {"unknown key", path, _variant_t("0x12345678"), 0, VORNA_E_NO_SYSTEM},
+        {"temporary site key", path, _variant_t("$1"), 0, E_INVALIDARG},
         {"option bits", path, _variant_t(data.zone->Key()), 0x800, E_INVALIDARG},
         {"units code", path, _variant_t(data.zone->Key()), static_cast<long>(0xD0000001u), E_INVALIDARG},
-        {"missing file", data.dir.file("none.csd"), _variant_t(data.zone->Key()), 0, vorna::VORNA_E_OPEN},
-        {"no path", "", _variant_t(data.zone->Key()), 0, E_INVALIDARG},
+        {"missing file", data.dir.file("none.csd"), _variant_t(data.zone->Key()), 0, VORNA_E_OPEN},
+        {"empty path", "", _variant_t(data.zone->Key()), 0, VORNA_E_OPEN},
     };
     for (const Case& c : cases) {
         block = _variant_t(1L);
@@ -335,5 +344,5 @@ TEST(VornaDocument, LoadsTheBlockOfASystemByKey)
 
     // A version that cannot describe the system makes no block.
     ASSERT_EQ(status(call(doc, 20, {_variant_t(1.0)})), S_OK);
-    EXPECT_EQ(loadSystem(doc, path, _variant_t(data.grid->Key()), 0, block), vorna::VORNA_E_NO_CSIB);
+    EXPECT_EQ(loadSystem(doc, path, _variant_t(data.grid->Key()), 0, block), VORNA_E_NO_CSIB);
 }
