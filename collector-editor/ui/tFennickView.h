@@ -6,6 +6,7 @@
 // highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
 // document as whole records, so that each is one undo step.
 #include "collector-editor/ui/tFieldFormatter.h"
+#include "collector-editor/ui/tRecordList.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 
@@ -78,6 +79,12 @@ public:
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
     void OnEditFind();
+    // The record type filter: the types ticked in its dialog are shown, or every record after
+    // Show All; false when the dialog was cancelled.
+    bool FilterRecordTypes();
+    void OnRecordTypeFilter() { FilterRecordTypes(); }
+    // The records the view shows (attached to the document on first use).
+    tRecordList& list() const;
     // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
     // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
     // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
@@ -98,6 +105,7 @@ private:
     int rowsOf(int record) const;
 
     tFieldFormatter formatter_;
+    mutable tRecordList list_;
     int record_ = 0;
     int field_ = 1;
     int top_ = 0;
