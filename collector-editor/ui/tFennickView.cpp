@@ -3,6 +3,7 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
+#include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "platform/win/WinUser.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
     ON_COMMAND(ID_EDIT_FIND, OnEditFind)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
+    ON_COMMAND(kViewSettingsCommand, OnViewSettings)
     ON_WM_LBUTTONDOWN()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -430,7 +432,31 @@ void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF
 
 }  // namespace fennickview_detail
 
-tFennickView::tFennickView() = default;
+tFennickView::tFennickView()
+{
+    if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
+        settings_ = app->viewSettings;
+    SetSettings(settings_);
+}
+
+void tFennickView::SetSettings(const tViewSettings& settings)
+{
+    settings_ = settings;
+    // The wrapped column count counts the name cell and each label and value cell.
+    SetWrapped(settings_.wrapped != 0, (settings_.wrappedColumns - 1) / 2);
+}
+
+bool tFennickView::EditSettings()
+{
+    tViewSettings copy = settings_;
+    tViewSettingsDialog dialog(copy, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    SetSettings(copy);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->viewSettings = settings_;
+    return true;
+}
 
 tFennickDoc* tFennickView::GetDocument() const { return dynamic_cast<tFennickDoc*>(m_pDocument); }
 
@@ -465,6 +491,7 @@ void tFennickView::SetCurrent(int record, int field)
 void tFennickView::SetWrapped(bool on, int columns)
 {
     wrapped_ = on;
+    settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
     Invalidate();
 }

@@ -7,6 +7,7 @@
 // document as whole records, so that each is one undo step.
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tRecordList.h"
+#include "collector-editor/ui/tViewSettings.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 
@@ -30,7 +31,15 @@ public:
     int CurrentRecord() const { return record_; }
     int CurrentField() const { return field_; }
     void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
+    // Wrapped layout with a number of label and value pairs per row.
     void SetWrapped(bool on, int columns);
+    int WrappedColumns() const { return columns_; }
+    // The view's copy of the display settings (the application's master copy when the view was
+    // made); the settings dialog changes it and hands it back to the application.
+    const tViewSettings& Settings() const { return settings_; }
+    void SetSettings(const tViewSettings& settings);
+    bool EditSettings();
+    void OnViewSettings() { EditSettings(); }
     bool Wrapped() const { return wrapped_; }
     // Drops the current field's list down (when it has one) or closes it.
     bool DropDown(bool open);
@@ -105,6 +114,7 @@ private:
     int rowsOf(int record) const;
 
     tFieldFormatter formatter_;
+    tViewSettings settings_;
     mutable tRecordList list_;
     int record_ = 0;
     int field_ = 1;

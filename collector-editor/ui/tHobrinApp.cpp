@@ -3,6 +3,7 @@
 #include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFennickMDIChildWnd.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "platform/mfc/AfxRes.h"
@@ -31,6 +32,13 @@ void tHobrinApp::OnOptions()
     dialog.DoModal();
 }
 
+int tHobrinApp::ExitInstance()
+{
+    if (m_pMainWnd)
+        viewSettings.Write(SettingsFile());
+    return CWinApp::ExitInstance();
+}
+
 CMDIFrameWnd* tHobrinApp::MainFrame() const { return dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); }
 
 BOOL tHobrinApp::InitInstance()
@@ -48,9 +56,11 @@ BOOL tHobrinApp::InitInstance()
     m_strProfileName = SettingsFile().c_str();
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
+    viewSettings.Initialise();
+    viewSettings.Read(SettingsFile());
 
     auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
-                                              RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(tFennickView));
+                                              RUNTIME_CLASS(tFennickMDIChildWnd), RUNTIME_CLASS(tFennickView));
     CString templateText;
     tResourceModules::LoadString(kDocumentResource, templateText);
     docTemplate->SetDocStrings(templateText);

@@ -41,6 +41,8 @@ protected:
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
         doc.m_bAutoDelete = FALSE;   // the test owns it
         doc.AddView(&view);
+        // The built-in layout is wrapped; the clicks below aim at one record per row.
+        view.SetWrapped(false, 3);
     }
     void TearDown() override
     {
