@@ -479,6 +479,11 @@ void tFennickView::OnUpdate(CView*, LPARAM, CObject*)
     Invalidate();
 }
 
+int tFennickView::CurrentDocumentRecord() const
+{
+    return list().IsFiltered() ? list().DocumentIndex(record_) : record_;
+}
+
 void tFennickView::SetCurrent(int record, int field)
 {
     record_ = record;

@@ -30,6 +30,8 @@ public:
     void SetCurrent(int record, int field);
     int CurrentRecord() const { return record_; }
     int CurrentField() const { return field_; }
+    // The document index of the current record.
+    int CurrentDocumentRecord() const;
     void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
     // Wrapped layout with a number of label and value pairs per row.
     void SetWrapped(bool on, int columns);

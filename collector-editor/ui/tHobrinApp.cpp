@@ -5,6 +5,7 @@
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickMDIChildWnd.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tMainFrame.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
@@ -66,7 +67,7 @@ BOOL tHobrinApp::InitInstance()
     docTemplate->SetDocStrings(templateText);
     AddDocTemplate(docTemplate);
 
-    auto* frame = new CMDIFrameWnd;
+    auto* frame = new tMainFrame;
     if (!frame->LoadFrame(kMainFrameResource)) {
         delete frame;
         return FALSE;
