@@ -6,6 +6,8 @@
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
+#include "collector-editor/ui/tRecordPrinter.h"
+#include "collector-editor/dcfile/DCLayout.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "platform/gdi/SysColor.h"
@@ -675,21 +677,23 @@ void tFennickView::ToggleMark()
 std::vector<tCharString> tFennickView::PrintLines() const
 {
     std::vector<tCharString> lines;
+    for (const auto& record : printedRecords())
+        lines.insert(lines.end(), record.first.begin(), record.first.end());
+    return lines;
+}
+
+std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords() const
+{
+    std::vector<std::pair<std::vector<tCharString>, int>> records;
     const tFennickDoc* doc = GetDocument();
     if (!doc)
-        return lines;
-    for (int r = 0; r < list().Count(); ++r) {
-        const tDCRecord& record = *list().RecordAt(r);
-        const tDCRecordDefinition& d = record.Definition();
-        lines.push_back(fennickview_detail::NameOf(record));
-        for (int f = 1; f < d.FieldCount(); ++f) {
-            tCharString label = fennickview_detail::FieldLabel(d, f);
-            if (label.size() < 24)
-                label.resize(24, ' ');
-            lines.push_back("    " + label + " " + formatter_.DisplayText(record, f));
-        }
-    }
-    return lines;
+        return records;
+    const tRecordPrinter printer(formatter_, FamilyOfVersion(doc->Version()), settings_.coordinateOrder == 0);
+    int i = -1;
+    tDCRecord* record = nullptr;
+    while (list().Next(i, record, false))
+        records.emplace_back(printer.Lines(*record), printer.PrintLineCount(record->Definition().RecordNumber()));
+    return records;
 }
 
 bool tFennickView::PrintToPdf(const std::string& path)
@@ -708,9 +712,10 @@ bool tFennickView::PrintToPdf(const std::string& path)
     const int pageHeight = dc.GetDeviceCaps(VERTRES);
     const int margin = dpi * 2 / 3;
     const int lineHeight = dpi / 6;
+    const int linesPerPage = std::max(1, (pageHeight - 2 * margin) / lineHeight - 1);
     CFont font;
     font.CreateFont(-dpi / 8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans Mono");
-    const std::vector<tCharString> lines = PrintLines();
+    const auto records = printedRecords();
     std::size_t next = 0;
     int page = 0;
     bool ok = true;
@@ -721,11 +726,25 @@ bool tFennickView::PrintToPdf(const std::string& path)
         dc.SetTextColor(RGB(0, 0, 0));
         ++page;
         dc.TextOut(margin, margin / 2, title + "    " + std::to_string(page));
-        for (int y = margin; next < lines.size() && y + lineHeight < pageHeight - margin; y += lineHeight)
-            dc.TextOut(margin, y, lines[next++]);
+        // A record goes whole onto a page when the lines it takes still fit; a record longer than
+        // a page starts one of its own.
+        int used = 0;
+        int y = margin;
+        while (next < records.size()) {
+            const int takes = records[next].second;
+            if (used > 0 && used + takes > linesPerPage)
+                break;
+            for (const tCharString& line : records[next].first) {
+                if (y + lineHeight < pageHeight - margin)
+                    dc.TextOut(margin, y, line);
+                y += lineHeight;
+            }
+            used += takes;
+            ++next;
+        }
         dc.SelectObject(old);
         ok = dc.EndPage() > 0 && ok;
-    } while (next < lines.size());
+    } while (next < records.size());
     return dc.EndDoc() > 0 && ok;
 }
 

@@ -72,7 +72,7 @@ public:
     // Marks or unmarks the current record.
     void ToggleMark();
 
-    // The printed pages: each record as a heading line and its fields as label and value.
+    // The printed lines: each record by the print layout of its record number.
     std::vector<tCharString> PrintLines() const;
     // Prints every record into a PDF file; false when the file cannot be written.
     bool PrintToPdf(const std::string& path);
@@ -114,6 +114,8 @@ private:
     // Scrolls so that the current cell lies inside the area.
     void keepCurrentVisible(const CRect& area);
     int rowsOf(int record) const;
+    // Each shown record's printed lines with the lines it takes on a page.
+    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
 
     tFieldFormatter formatter_;
     tViewSettings settings_;
