@@ -78,6 +78,8 @@ int main(int argc, char** argv)
         auto* view = dynamic_cast<hobrin::tFennickView*>(app.MainFrame()->GetActiveView());
         if (view) {
             view->GetDocument()->SetMarked(3, true);
+            // The built-in layout is wrapped; the first picture shows one record a row.
+            view->SetWrapped(false, 3);
             view->SetCurrent(4, 3);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-record-view.png");
