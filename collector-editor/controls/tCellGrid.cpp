@@ -354,6 +354,7 @@ bool tCellGrid::BeginEdit(const std::u16string& start, const std::u16string& mas
     if (row_ < 0 || rows_ == 0 || CellRect(column_, row_, rect) != 1)
         return false;
     editColumn_ = column_, editRow_ = row_;
+    PlaceEditor();
     SendMessage(editor_, tMaskedEdit::kSetMask, 0, reinterpret_cast<LPARAM>(mask.c_str()));
     SendMessage(editor_, tMaskedEdit::kSetPrompt, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
     std::u16string text = start;
@@ -369,6 +370,14 @@ bool tCellGrid::BeginEdit(const std::u16string& start, const std::u16string& mas
     if (key >= 0x20 && key != 0x7f)
         PostMessage(editor_, WM_CHAR, static_cast<WPARAM>(key), 0);
     return true;
+}
+
+void tCellGrid::PlaceEditor()
+{
+    int rect[4];
+    if (CellRect(column_, row_, rect))
+        editRect_[0] = rect[0], editRect_[1] = rect[1], editRect_[2] = rect[2],
+        editRect_[3] = rect[3] - (horizontalLines_ ? 1 : 0);
 }
 
 void tCellGrid::EndEdit()
@@ -406,6 +415,10 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE: return 0;
     case WM_DESTROY:
+        // The headers let go of the grid.
+        for (HWND header : {columnHeader_, rowHeader_})
+            if (header && IsWindow(header))
+                SendMessage(header, 0x0400, 101, 0);
         if (editor_)
             DestroyWindow(editor_);
         cellgrid_detail::Grids().erase(hwnd);
@@ -496,6 +509,18 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case kStretchLast: stretchLast_ = w != 0; return 0;
     case kEditor: return reinterpret_cast<LRESULT>(editor_);
+    case kAttachHeader: {
+        HWND header = reinterpret_cast<HWND>(lParam);
+        (w == 1 ? rowHeader_ : columnHeader_) = header;
+        if (header)
+            SendMessage(header, 0x0400, 101, reinterpret_cast<LPARAM>(this));
+        return 0;
+    }
+    case kEnableResize:
+        if (columnHeader_)
+            SendMessage(columnHeader_, kEnableResize, wParam, 0);
+        return 0;
+    case kHeaderWindow: return reinterpret_cast<LRESULT>(w == 1 ? rowHeader_ : columnHeader_);
     case kSetTarget: target_ = reinterpret_cast<HWND>(wParam); return 0;
     case kBackColour: backColour_ = static_cast<DWORD>(lParam); return 0;
     case kTextColour:

@@ -43,7 +43,7 @@ public:
         kSetRowHeight = 1168, kVisibleRows = 1169, kRowMode = 1170, kSetTopRow = 1173, kGetTopRow = 1174,
         kRedraw = 1175, kTextIndent = 1176, kGetRowHeight = 1178, kStretchLast = 1179, kEditor = 1184,
         kSetTarget = 1188, kAddRows = 1189, kBackColour = 1190, kTextColour = 1191, kEditorGetText = 1225,
-        kEditorSetText = 1226, kVerticalLines = 1164,
+        kEditorSetText = 1226, kVerticalLines = 1164, kEnableResize = 1140, kAttachHeader = 1143, kHeaderWindow = 1159,
     };
     // Notification codes.
     enum : int {
@@ -72,6 +72,8 @@ public:
     void EndEdit();
     bool Editing() const { return editing_; }
     HWND EditorWindow() const { return editor_; }
+    // Where the editor stands over its cell (left, top, right, bottom).
+    const int* EditorRect() const { return editRect_; }
     // Widths shared out over the client width (n columns; 0 or more than the count: all).
     void FitToWidth(int n);
     // The cell rectangle of a column and row; 0 when the row is not visible, 2 when the cell starts
@@ -81,6 +83,24 @@ public:
     int CurrentColumn() const { return column_; }
     int TopRow() const { return top_; }
     int ColumnWidth(int c) const { return c >= 0 && c < kMaxColumns ? widths_[static_cast<std::size_t>(c)] : 0; }
+    void SetColumnWidth(int c, int w)
+    {
+        if (c >= 0 && c < kMaxColumns)
+            widths_[static_cast<std::size_t>(c)] = std::max(0, std::min(w, 1023));
+    }
+    // What the headers follow.
+    int RowCount() const { return rows_; }
+    int ColumnCount() const { return columns_; }
+    int LeftColumn() const { return left_; }
+    int RowHeight() const { return rowHeight_; }
+    int ClientWidth() const { return width_; }
+    bool Redraw() const { return redraw_; }
+    bool StretchLast() const { return stretchLast_; }
+    bool HorizontalLines() const { return horizontalLines_; }
+    HWND Target() const { return target_; }
+    HWND Window() const { return hwnd_; }
+    // Moves the open editor onto the cursor cell's rectangle (after a column width changed).
+    void PlaceEditor();
 
 private:
     tCellGrid(HWND parent, int id) : target_(parent), id_(id) { widths_.fill(180); }
@@ -129,7 +149,10 @@ private:
     DWORD textColour_ = 0;
     bool editing_ = false;
     int editColumn_ = 0, editRow_ = 0;
+    int editRect_[4] = {0, 0, 0, 0};
     int hitX_ = -1, hitY_ = -1;
+    HWND columnHeader_ = nullptr;
+    HWND rowHeader_ = nullptr;
 };
 
 }  // namespace hobrin
