@@ -464,7 +464,7 @@ tFennickDoc* tFennickView::GetDocument() const { return dynamic_cast<tFennickDoc
 
 tRecordList& tFennickView::list() const
 {
-    if (!list_.Document() && GetDocument())
+    if ((!list_.Document() || !list_.HasTypes()) && GetDocument())
         list_.Attach(GetDocument());
     return list_;
 }

@@ -28,7 +28,11 @@ void tRecordList::Attach(tFennickDoc* doc)
     if (!doc_)
         doc_ = doc;
     recordlist_detail::gViewListDetached = false;
-    if (const tDCRecordDefinitionSet* set = doc ? doc->Definitions() : nullptr)
+    // A document attached before its file was read has no definitions yet: the ticks come with
+    // the first attach after they exist.
+    if (!ticks_.empty() || !doc_)
+        return;
+    if (const tDCRecordDefinitionSet* set = doc_->Definitions())
         for (int i = 0; i < set->Count(); ++i)
             ticks_.emplace_back(&set->DefinitionAt(i), 1);
 }

@@ -21,6 +21,8 @@ public:
     // type of the document's definition set.
     void Attach(tFennickDoc* doc);
     tFennickDoc* Document() const { return doc_; }
+    // Whether the record types are known (the document's file was read when it was attached).
+    bool HasTypes() const { return !ticks_.empty(); }
     // The visible records again, after a change of the records or of the ticks.
     void Rebuild();
     // Clears the document's marks, then rebuilds.

@@ -122,6 +122,21 @@ TEST_F(RecordListTest, FilterMapsIndices)
     EXPECT_EQ(list.DocumentIndex(2), 3);
 }
 
+TEST_F(RecordListTest, AttachedBeforeTheFileIsRead)
+{
+    // A view may take its document before the file is read: the types come with the next attach.
+    hobrin::tFennickDoc doc;
+    hobrin::tRecordList list;
+    list.Attach(&doc);
+    EXPECT_FALSE(list.HasTypes());
+    Open(doc, "kind18.dc");
+    list.Attach(&doc);
+    ASSERT_TRUE(list.HasTypes());
+    list.SetTickedTypes({DefinitionOf(doc, 23)});
+    list.SetFilter(true);
+    EXPECT_EQ(list.Count(), 2);
+}
+
 TEST_F(RecordListTest, CheckThroughTheFilter)
 {
     hobrin::tFennickDoc doc;
