@@ -476,6 +476,35 @@ int tFennickDoc::CheckRecords()
     return bad;
 }
 
+int tFennickDoc::SwapPairedFields()
+{
+    // One group, so that an Undo takes the whole exchange back: undoing only the last record
+    // would leave the file with its pairs in mixed order.
+    int changed = 0;
+    records_.SetGrouping(true);
+    for (int i = 0; i < records_.Count(); ++i) {
+        const tDCRecord& r = *records_.At(i);
+        int first = 0, partner = 0;
+        if (r.Definition().FindFieldByLabel(1026, first)) {
+            if (!r.Definition().FindFieldByLabel(1027, partner))
+                continue;
+        } else if (!r.Definition().FindFieldByLabel(1084, first) || !r.Definition().FindFieldByLabel(1085, partner)) {
+            continue;
+        }
+        auto copy = std::make_unique<tDCRecord>(r);
+        copy->SetReal(partner, r.GetReal(first));
+        copy->SetReal(first, r.GetReal(partner));
+        records_.ReplaceAt(i, std::move(copy));
+        ++changed;
+    }
+    records_.SetGrouping(false);
+    if (changed) {
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr);
+    }
+    return changed;
+}
+
 void tFennickDoc::Undo()
 {
     records_.Undo();

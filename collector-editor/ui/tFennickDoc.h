@@ -78,6 +78,9 @@ public:
     bool NoneMarked() const { return marks_.empty(); }
     const std::vector<int>& Marks() const { return marks_; }
     int CheckRecords();
+    // Exchanges the values of the paired fields (labels 1026 and 1027, else 1084 and 1085) in
+    // every record that has them, as one undo step; answers the records changed.
+    int SwapPairedFields();
     void Undo();
     bool CanUndo() const { return records_.CanUndo(); }
     void SetGrouping(bool on) { records_.SetGrouping(on); }

@@ -3,7 +3,11 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
+#include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
+#include "collector-editor/ui/tRecordTypeFilterDlg.h"
+#include "collector-editor/ui/tRecordPrinter.h"
+#include "collector-editor/dcfile/DCLayout.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "platform/gdi/SysColor.h"
@@ -31,6 +35,8 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kRevertCommand, OnFileRevert)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
     ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
+    ON_COMMAND(kViewSettingsCommand, OnViewSettings)
     ON_WM_LBUTTONDOWN()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -58,11 +64,11 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
     std::vector<std::pair<int, int>> walk;
     const tFennickDoc* doc = GetDocument();
     searchStatus_.clear();
-    if (!doc || doc->RecordCount() == 0)
+    if (!doc || list().Count() == 0)
         return walk;
-    const int count = doc->RecordCount();
+    const int count = list().Count();
     const int start = std::clamp(record_, 0, count - 1);
-    auto fields = [&](int r) { return doc->RecordAt(r)->Definition().FieldCount(); };
+    auto fields = [&](int r) { return list().RecordAt(r)->Definition().FieldCount(); };
     if (down)
         for (int f = field_ + 1; f < fields(start); ++f)
             walk.emplace_back(start, f);
@@ -89,7 +95,7 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
 
 bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord, int type) const
 {
-    const tDCRecord& record = *GetDocument()->RecordAt(r);
+    const tDCRecord& record = *list().RecordAt(r);
     if (type != 0 && record.Definition().FieldType(f) != type)
         return false;
     const tCharString text = fennickview_detail::Lower(formatter_.DisplayText(record, f));
@@ -102,9 +108,9 @@ bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord
 bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType)
 {
     const tFennickDoc* doc = GetDocument();
-    if (!doc || doc->RecordCount() == 0)
+    if (!doc || list().Count() == 0)
         return false;
-    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
     for (const auto& [r, f] : searchWalk(down))
         if (matches(r, f, find, wholeWord, type)) {
             SetCurrent(r, f);
@@ -117,9 +123,9 @@ bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, 
 bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& replacement)
 {
     tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return false;
-    tCharString text = formatter_.DisplayText(*doc->RecordAt(record_), field_);
+    tCharString text = formatter_.DisplayText(*list().RecordAt(record_), field_);
     const std::size_t at = fennickview_detail::Lower(text).find(fennickview_detail::Lower(find));
     if (find.empty() || at == tCharString::npos)
         return false;
@@ -138,9 +144,9 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
                              bool sameType)
 {
     tFennickDoc* doc = GetDocument();
-    if (!doc || doc->RecordCount() == 0)
+    if (!doc || list().Count() == 0)
         return 0;
-    const int type = sameType && record_ < doc->RecordCount() ? doc->RecordAt(record_)->Definition().FieldType(field_) : 0;
+    const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
     int replaced = 0;
     doc->SetGrouping(true);
     if (matches(record_, field_, find, wholeWord, type) && replaceInCurrent(find, replacement))
@@ -175,10 +181,10 @@ bool tFennickView::InsertRecord()
     dialog.after = 1;
     if (dialog.DoModal() != IDOK)
         return false;
-    const int before = doc->RecordCount();
-    if (!doc->InsertRecord(record_, dialog.chosenType, dialog.after != 0))
+    const int before = list().Count();
+    if (!list().InsertRecord(record_, dialog.chosenType, dialog.after != 0))
         return false;
-    if (doc->RecordCount() > before)
+    if (list().Count() > before)
         SetCurrent(dialog.after ? record_ + 1 : record_, 1);
     return true;
 }
@@ -190,7 +196,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
         return;
     editing_ = false;
     int y = 0;
-    for (int r = top_; r < doc->RecordCount(); ++r) {
+    for (int r = top_; r < list().Count(); ++r) {
         const int height = rowsOf(r) * rowHeight_;
         if (point.y >= y && point.y < y + height) {
             if (point.x < nameWidth_) {
@@ -198,7 +204,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
                 ToggleMark();
                 return;
             }
-            const int count = doc->RecordAt(r)->Definition().FieldCount();
+            const int count = list().RecordAt(r)->Definition().FieldCount();
             for (int f = 1; f < count; ++f) {
                 const Cell c = valueCell(r, f);
                 if (point.x >= c.x - labelWidth_ && point.x < c.x + c.w && point.y >= c.y && point.y < c.y + c.h) {
@@ -215,12 +221,12 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)
 {
     const tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return;
-    const int fields = doc->RecordAt(record_)->Definition().FieldCount();
+    const int fields = list().RecordAt(record_)->Definition().FieldCount();
     if (dropped_) {
-        const tChoiceList* list = doc->RecordAt(record_)->Definition().FieldCodeList(field_);
-        const int count = list ? list->Count() : 0;
+        const tChoiceList* choices = list().RecordAt(record_)->Definition().FieldCodeList(field_);
+        const int count = choices ? choices->Count() : 0;
         if (key == VK_UP && dropIndex_ > 0)
             --dropIndex_;
         else if (key == VK_DOWN && dropIndex_ + 1 < count)
@@ -248,7 +254,7 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
     case VK_DOWN:
         if (GetKeyState(VK_MENU) & 0x8000)
             DropDown(true);
-        else if (record_ + 1 < doc->RecordCount())
+        else if (record_ + 1 < list().Count())
             SetCurrent(record_ + 1, field_);
         break;
     case (VK_F1 + 3):
@@ -262,11 +268,11 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
 void tFennickView::OnChar(UINT key, UINT, UINT)
 {
     const tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return;
     if (dropped_) {
         if (key == '\r') {
-            const tDCRecord& record = *doc->RecordAt(record_);
+            const tDCRecord& record = *list().RecordAt(record_);
             const tChoiceList* list = record.Definition().FieldCodeList(field_);
             dropped_ = false;
             if (list && dropIndex_ < list->Count()) {
@@ -331,8 +337,8 @@ void tFennickView::OnEditCut()
 
 void tFennickView::OnEditPaste()
 {
-    if (tFennickDoc* doc = GetDocument())
-        doc->Paste(record_);
+    if (GetDocument())
+        list().Paste(record_);
 }
 
 void tFennickView::OnEditDelete()
@@ -343,11 +349,27 @@ void tFennickView::OnEditDelete()
 
 void tFennickView::OnCheckRecords()
 {
-    if (tFennickDoc* doc = GetDocument()) {
-        const int bad = doc->CheckRecords();
+    if (GetDocument()) {
+        const int bad = list().CheckRecords();
         if (bad >= 0)
             SetCurrent(bad, 1);
     }
+}
+
+bool tFennickView::FilterRecordTypes()
+{
+    tFennickDoc* doc = GetDocument();
+    if (!doc || !doc->Definitions())
+        return false;
+    std::vector<int> ticked;
+    list().TickedTypes(ticked);
+    tRecordTypeFilterDialog dialog(*doc->Definitions(), ticked, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    list_.SetTickedTypes(ticked);
+    list_.SetFilter(dialog.showAll == 0);
+    SetCurrent(0, 1);
+    return true;
 }
 
 void tFennickView::OnFileRevert()
@@ -412,18 +434,56 @@ void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF
 
 }  // namespace fennickview_detail
 
-tFennickView::tFennickView() = default;
+tFennickView::tFennickView()
+{
+    if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
+        settings_ = app->viewSettings;
+    SetSettings(settings_);
+}
+
+void tFennickView::SetSettings(const tViewSettings& settings)
+{
+    settings_ = settings;
+    // The wrapped column count counts the name cell and each label and value cell.
+    SetWrapped(settings_.wrapped != 0, (settings_.wrappedColumns - 1) / 2);
+}
+
+bool tFennickView::EditSettings()
+{
+    tViewSettings copy = settings_;
+    tViewSettingsDialog dialog(copy, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    SetSettings(copy);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->viewSettings = settings_;
+    return true;
+}
 
 tFennickDoc* tFennickView::GetDocument() const { return dynamic_cast<tFennickDoc*>(m_pDocument); }
 
+tRecordList& tFennickView::list() const
+{
+    if ((!list_.Document() || !list_.HasTypes()) && GetDocument())
+        list_.Attach(GetDocument());
+    return list_;
+}
+
 void tFennickView::OnUpdate(CView*, LPARAM, CObject*)
 {
-    if (const tFennickDoc* doc = GetDocument()) {
-        record_ = std::clamp(record_, 0, std::max(0, doc->RecordCount() - 1));
-        if (record_ < doc->RecordCount())
-            field_ = std::clamp(field_, 1, std::max(1, doc->RecordAt(record_)->Definition().FieldCount() - 1));
+    if (GetDocument() && list().IsFiltered())
+        list_.Rebuild();
+    if (GetDocument()) {
+        record_ = std::clamp(record_, 0, std::max(0, list().Count() - 1));
+        if (record_ < list().Count())
+            field_ = std::clamp(field_, 1, std::max(1, list().RecordAt(record_)->Definition().FieldCount() - 1));
     }
     Invalidate();
+}
+
+int tFennickView::CurrentDocumentRecord() const
+{
+    return list().IsFiltered() ? list().DocumentIndex(record_) : record_;
 }
 
 void tFennickView::SetCurrent(int record, int field)
@@ -438,6 +498,7 @@ void tFennickView::SetCurrent(int record, int field)
 void tFennickView::SetWrapped(bool on, int columns)
 {
     wrapped_ = on;
+    settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
     Invalidate();
 }
@@ -445,9 +506,9 @@ void tFennickView::SetWrapped(bool on, int columns)
 int tFennickView::rowsOf(int record) const
 {
     const tFennickDoc* doc = GetDocument();
-    if (!wrapped_ || !doc || record >= doc->RecordCount())
+    if (!wrapped_ || !doc || record >= list().Count())
         return 1;
-    const int fields = doc->RecordAt(record)->Definition().FieldCount() - 1;
+    const int fields = list().RecordAt(record)->Definition().FieldCount() - 1;
     return std::max(1, (fields + columns_ - 1) / columns_);
 }
 
@@ -466,7 +527,7 @@ tFennickView::Cell tFennickView::valueCell(int record, int field) const
 void tFennickView::keepCurrentVisible(const CRect& area)
 {
     const tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return;
     if (record_ < top_)
         top_ = record_;
@@ -502,11 +563,11 @@ void tFennickView::OnDraw(CDC* dcPointer)
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     int y = 0;
-    for (int r = top_; r < doc->RecordCount() && y < client.bottom; ++r) {
-        const tDCRecord& record = *doc->RecordAt(r);
+    for (int r = top_; r < list().Count() && y < client.bottom; ++r) {
+        const tDCRecord& record = *list().RecordAt(r);
         const tDCRecordDefinition& d = record.Definition();
         const int rows = rowsOf(r);
-        const bool marked = doc->IsMarked(r);
+        const bool marked = list().IsMarked(r);
         for (int f = 1; f < d.FieldCount(); ++f) {
             const Cell v = valueCell(r, f);
             Box(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, kLabelBack);
@@ -525,7 +586,7 @@ void tFennickView::OnDraw(CDC* dcPointer)
         y += rows * rowHeight_;
     }
     // The current cell, and its list when dropped down.
-    if (record_ >= top_ && record_ < doc->RecordCount()) {
+    if (record_ >= top_ && record_ < list().Count()) {
         const Cell c = valueCell(record_, field_);
         if (editing_) {
             dc.FillSolidRect(c.x, c.y, c.w, c.h, RGB(255, 255, 210));
@@ -537,7 +598,7 @@ void tFennickView::OnDraw(CDC* dcPointer)
         dc.Rectangle(c.x + 1, c.y + 1, c.x + c.w, c.y + c.h);
         dc.SelectObject(oldBrush);
         dc.SelectObject(oldPen);
-        const tDCRecord& record = *doc->RecordAt(record_);
+        const tDCRecord& record = *list().RecordAt(record_);
         const tChoiceList* list = record.Definition().FieldCodeList(field_);
         if (dropped_ && list) {
             const int width = std::max(c.w, 220);
@@ -577,11 +638,11 @@ void tFennickView::OnDraw(CDC* dcPointer)
 bool tFennickView::DropDown(bool open)
 {
     const tFennickDoc* doc = GetDocument();
-    dropped_ = open && doc && record_ < doc->RecordCount() &&
-               doc->RecordAt(record_)->Definition().FieldCodeList(field_) != nullptr;
+    dropped_ = open && doc && record_ < list().Count() &&
+               list().RecordAt(record_)->Definition().FieldCodeList(field_) != nullptr;
     dropIndex_ = 0;
     if (dropped_) {
-        const tDCRecord& record = *doc->RecordAt(record_);
+        const tDCRecord& record = *list().RecordAt(record_);
         if (!record.Definition().FieldCodeList(field_)->FindValue(record.GetChoice(field_), dropIndex_))
             dropIndex_ = 0;
     }
@@ -592,45 +653,47 @@ bool tFennickView::DropDown(bool open)
 bool tFennickView::EnterText(const tCharString& text)
 {
     tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return false;
-    auto edited = std::make_unique<tDCRecord>(*doc->RecordAt(record_));
+    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record_));
     tCharString reason;
     if (!formatter_.Enter(*edited, field_, text, reason)) {
         AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    doc->ReplaceRecord(record_, std::move(edited));
+    list().ReplaceRecord(record_, std::move(edited));
     return true;
 }
 
 void tFennickView::ToggleMark()
 {
     tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= doc->RecordCount())
+    if (!doc || record_ >= list().Count())
         return;
-    doc->SetMarked(record_, !doc->IsMarked(record_));
+    list().SetMarked(record_, !list().IsMarked(record_));
     Invalidate();
 }
 
 std::vector<tCharString> tFennickView::PrintLines() const
 {
     std::vector<tCharString> lines;
+    for (const auto& record : printedRecords())
+        lines.insert(lines.end(), record.first.begin(), record.first.end());
+    return lines;
+}
+
+std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords() const
+{
+    std::vector<std::pair<std::vector<tCharString>, int>> records;
     const tFennickDoc* doc = GetDocument();
     if (!doc)
-        return lines;
-    for (int r = 0; r < doc->RecordCount(); ++r) {
-        const tDCRecord& record = *doc->RecordAt(r);
-        const tDCRecordDefinition& d = record.Definition();
-        lines.push_back(fennickview_detail::NameOf(record));
-        for (int f = 1; f < d.FieldCount(); ++f) {
-            tCharString label = fennickview_detail::FieldLabel(d, f);
-            if (label.size() < 24)
-                label.resize(24, ' ');
-            lines.push_back("    " + label + " " + formatter_.DisplayText(record, f));
-        }
-    }
-    return lines;
+        return records;
+    const tRecordPrinter printer(formatter_, FamilyOfVersion(doc->Version()), settings_.coordinateOrder == 0);
+    int i = -1;
+    tDCRecord* record = nullptr;
+    while (list().Next(i, record, false))
+        records.emplace_back(printer.Lines(*record), printer.PrintLineCount(record->Definition().RecordNumber()));
+    return records;
 }
 
 bool tFennickView::PrintToPdf(const std::string& path)
@@ -649,9 +712,10 @@ bool tFennickView::PrintToPdf(const std::string& path)
     const int pageHeight = dc.GetDeviceCaps(VERTRES);
     const int margin = dpi * 2 / 3;
     const int lineHeight = dpi / 6;
+    const int linesPerPage = std::max(1, (pageHeight - 2 * margin) / lineHeight - 1);
     CFont font;
     font.CreateFont(-dpi / 8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans Mono");
-    const std::vector<tCharString> lines = PrintLines();
+    const auto records = printedRecords();
     std::size_t next = 0;
     int page = 0;
     bool ok = true;
@@ -662,11 +726,25 @@ bool tFennickView::PrintToPdf(const std::string& path)
         dc.SetTextColor(RGB(0, 0, 0));
         ++page;
         dc.TextOut(margin, margin / 2, title + "    " + std::to_string(page));
-        for (int y = margin; next < lines.size() && y + lineHeight < pageHeight - margin; y += lineHeight)
-            dc.TextOut(margin, y, lines[next++]);
+        // A record goes whole onto a page when the lines it takes still fit; a record longer than
+        // a page starts one of its own.
+        int used = 0;
+        int y = margin;
+        while (next < records.size()) {
+            const int takes = records[next].second;
+            if (used > 0 && used + takes > linesPerPage)
+                break;
+            for (const tCharString& line : records[next].first) {
+                if (y + lineHeight < pageHeight - margin)
+                    dc.TextOut(margin, y, line);
+                y += lineHeight;
+            }
+            used += takes;
+            ++next;
+        }
         dc.SelectObject(old);
         ok = dc.EndPage() > 0 && ok;
-    } while (next < lines.size());
+    } while (next < records.size());
     return dc.EndDoc() > 0 && ok;
 }
 

@@ -6,6 +6,8 @@
 // highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
 // document as whole records, so that each is one undo step.
 #include "collector-editor/ui/tFieldFormatter.h"
+#include "collector-editor/ui/tRecordList.h"
+#include "collector-editor/ui/tViewSettings.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 
@@ -28,8 +30,18 @@ public:
     void SetCurrent(int record, int field);
     int CurrentRecord() const { return record_; }
     int CurrentField() const { return field_; }
+    // The document index of the current record.
+    int CurrentDocumentRecord() const;
     void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
+    // Wrapped layout with a number of label and value pairs per row.
     void SetWrapped(bool on, int columns);
+    int WrappedColumns() const { return columns_; }
+    // The view's copy of the display settings (the application's master copy when the view was
+    // made); the settings dialog changes it and hands it back to the application.
+    const tViewSettings& Settings() const { return settings_; }
+    void SetSettings(const tViewSettings& settings);
+    bool EditSettings();
+    void OnViewSettings() { EditSettings(); }
     bool Wrapped() const { return wrapped_; }
     // Drops the current field's list down (when it has one) or closes it.
     bool DropDown(bool open);
@@ -60,7 +72,7 @@ public:
     // Marks or unmarks the current record.
     void ToggleMark();
 
-    // The printed pages: each record as a heading line and its fields as label and value.
+    // The printed lines: each record by the print layout of its record number.
     std::vector<tCharString> PrintLines() const;
     // Prints every record into a PDF file; false when the file cannot be written.
     bool PrintToPdf(const std::string& path);
@@ -78,6 +90,12 @@ public:
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
     void OnEditFind();
+    // The record type filter: the types ticked in its dialog are shown, or every record after
+    // Show All; false when the dialog was cancelled.
+    bool FilterRecordTypes();
+    void OnRecordTypeFilter() { FilterRecordTypes(); }
+    // The records the view shows (attached to the document on first use).
+    tRecordList& list() const;
     // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
     // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
     // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
@@ -96,8 +114,12 @@ private:
     // Scrolls so that the current cell lies inside the area.
     void keepCurrentVisible(const CRect& area);
     int rowsOf(int record) const;
+    // Each shown record's printed lines with the lines it takes on a page.
+    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
 
     tFieldFormatter formatter_;
+    tViewSettings settings_;
+    mutable tRecordList list_;
     int record_ = 0;
     int field_ = 1;
     int top_ = 0;

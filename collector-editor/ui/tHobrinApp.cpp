@@ -3,7 +3,9 @@
 #include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFennickMDIChildWnd.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tMainFrame.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
@@ -31,6 +33,13 @@ void tHobrinApp::OnOptions()
     dialog.DoModal();
 }
 
+int tHobrinApp::ExitInstance()
+{
+    if (m_pMainWnd)
+        viewSettings.Write(SettingsFile());
+    return CWinApp::ExitInstance();
+}
+
 CMDIFrameWnd* tHobrinApp::MainFrame() const { return dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); }
 
 BOOL tHobrinApp::InitInstance()
@@ -48,15 +57,17 @@ BOOL tHobrinApp::InitInstance()
     m_strProfileName = SettingsFile().c_str();
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
+    viewSettings.Initialise();
+    viewSettings.Read(SettingsFile());
 
     auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
-                                              RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(tFennickView));
+                                              RUNTIME_CLASS(tFennickMDIChildWnd), RUNTIME_CLASS(tFennickView));
     CString templateText;
     tResourceModules::LoadString(kDocumentResource, templateText);
     docTemplate->SetDocStrings(templateText);
     AddDocTemplate(docTemplate);
 
-    auto* frame = new CMDIFrameWnd;
+    auto* frame = new tMainFrame;
     if (!frame->LoadFrame(kMainFrameResource)) {
         delete frame;
         return FALSE;

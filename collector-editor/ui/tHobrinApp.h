@@ -2,6 +2,7 @@
 // The editor's application object: its resource library, its settings file "Hobrin.ini" beside
 // the program, the document template of DC files (document, child frame, record view), the main
 // frame, and the file named on the command line.
+#include "collector-editor/ui/tViewSettings.h"
 #include "platform/mfc/WinApp.h"
 
 #include <string>
@@ -16,12 +17,18 @@ public:
 
     // Start-up: false when the program cannot run (the reason was shown).
     BOOL InitInstance() override;
+    // Writes the view settings back to the settings file.
+    int ExitInstance() override;
     // The file given on the command line (double quotes removed), opened after start-up when it exists.
     std::string commandLine;
 
     CMDIFrameWnd* MainFrame() const;
 
     void OnOptions();
+
+    // The master copy of the view settings: read at start-up, written at exit; each new record
+    // view takes a copy, and the settings dialog of a view hands its copy back.
+    tViewSettings viewSettings;
 
 protected:
     DECLARE_MESSAGE_MAP()

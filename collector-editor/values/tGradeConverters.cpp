@@ -66,6 +66,21 @@ tRatio tRatio::Normalised(int type) const
     }
 }
 
+vorna::tConverter* tGradeConverterBase::IsKindOf(std::int16_t code)
+{
+    return code == 0 || code == kGradeConverterType ? this : nullptr;
+}
+
+vorna::tConverter* tGradePercentConverter::IsKindOf(std::int16_t code)
+{
+    return code == kGradePercentConverterType ? this : tGradeConverterBase::IsKindOf(code);
+}
+
+vorna::tConverter* tGradeRatioConverter::IsKindOf(std::int16_t code)
+{
+    return code == kGradeRatioConverterType ? this : tGradeConverterBase::IsKindOf(code);
+}
+
 tWideString tGradeConverterBase::number(double x, std::int32_t decimals) const
 {
     vorna::tRealConverter real;

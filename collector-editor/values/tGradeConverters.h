@@ -30,9 +30,20 @@ private:
     double horizontal_ = kGeoNull;
 };
 
-// Shared by the grade converters: decimal places and fill of the numbers they write.
+enum : std::int16_t {
+    kGradeConverterType = 5,
+    kGradeRatioConverterType = 6,
+    kGradePercentConverterType = 7,
+};
+
+// Shared by the grade converters: decimal places and fill of the numbers they write. Its kind is
+// 5; unlike the other number converters it does not answer for the number converter's kind.
 class tGradeConverterBase : public vorna::tNumberConverter {
 public:
+    // Holds the ratio, with 0 decimal places.
+    explicit tGradeConverterBase(const tRatio& r = tRatio()) : value_(r) {}
+    tConverter* IsKindOf(std::int16_t code) override;
+    std::int16_t TypeId() const override { return kGradeConverterType; }
     bool IsNull() const override { return value_.IsNull(); }
     const tRatio& Value() const { return value_; }
     void SetValue(const tRatio& r) { value_ = r; }
@@ -48,13 +59,16 @@ protected:
     tRatio value_;
 
 private:
-    std::int32_t decimals_ = 1;
+    std::int32_t decimals_ = 0;
     std::int32_t fill_ = 0;
 };
 
 // A grade as a percentage of the horizontal: (1, 50) is 2%.
 class tGradePercentConverter : public tGradeConverterBase {
 public:
+    explicit tGradePercentConverter(const tRatio& r = tRatio()) : tGradeConverterBase(r) {}
+    tConverter* IsKindOf(std::int16_t code) override;
+    std::int16_t TypeId() const override { return kGradePercentConverterType; }
     tConverter* Clone() const override { return new tGradePercentConverter(*this); }
     tFormatError FromWideText(const tWideString& text) override;
     tWideString AsWideText() const override;
@@ -63,6 +77,9 @@ public:
 // A grade as two numbers around the ratio separator: with type 0, (2, 9) is 1:4.500.
 class tGradeRatioConverter : public tGradeConverterBase {
 public:
+    explicit tGradeRatioConverter(const tRatio& r = tRatio()) : tGradeConverterBase(r) {}
+    tConverter* IsKindOf(std::int16_t code) override;
+    std::int16_t TypeId() const override { return kGradeRatioConverterType; }
     tConverter* Clone() const override { return new tGradeRatioConverter(*this); }
     tFormatError FromWideText(const tWideString& text) override;
     tWideString AsWideText() const override;

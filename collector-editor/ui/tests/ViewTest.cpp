@@ -1,9 +1,11 @@
 // The record view over a document: entry into the current cell, marks, drawing, the printed
 // layout and its PDF; the application's start without its resources.
+#include "collector-editor/dcfile/DCCatalogue.h"
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "collector-editor/ui/tFindDialog.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +44,8 @@ protected:
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
         doc.m_bAutoDelete = FALSE;   // the test owns it
         doc.AddView(&view);
+        // The built-in layout is wrapped; the clicks below aim at one record per row.
+        view.SetWrapped(false, 3);
     }
     void TearDown() override
     {
@@ -109,11 +114,11 @@ TEST_F(RecordView, PrintLayoutAndPdf)
 {
     const std::vector<tCharString> lines = view.PrintLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "00 " + hobrin::RecordName(0));
-    EXPECT_EQ(lines[1].substr(0, 4), "    ");
-    // Labels are padded to one column, so the values line up.
-    const std::size_t column = 4 + 24 + 1;
-    EXPECT_EQ(lines[1].substr(column), "ED");
+    // The header prints no heading: its version text, padded to column 18, then the title.
+    const hobrin::tFieldFormatter formatter;
+    tCharString version = formatter.DisplayText(*doc.RecordAt(0), 2);
+    version.resize(std::max<std::size_t>(version.size(), 18), ' ');
+    EXPECT_EQ(lines[0], version + hobrin::LoadText(296));
     const std::string pdf = dir.file("print.pdf");
     ASSERT_TRUE(view.PrintToPdf(pdf));
     const std::string text = dir.file("print.txt");
@@ -121,7 +126,7 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "pdftotext is not available";
     const std::string printed = suite_testing::readFile(text);
-    EXPECT_NE(printed.find("24 " + hobrin::RecordName(24)), std::string::npos);
+    EXPECT_NE(printed.find(hobrin::LoadText(hobrin::RecordTextIds(24).third)), std::string::npos);
     EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
 }
 

@@ -6,11 +6,20 @@
 //   hobrin-dropdown.png       an enumerated field's list dropped down below its cell (wrapped)
 //   hobrin-scrolled.png       the current cell far to the right: the cells scrolled, the names kept
 //   hobrin-print.pdf          the records printed
+//   hobrin-grid-controls.png  the records in the editor's own cell grid with its headers, a
+//                             cell's masked editor open and a list cell's button pressed
 // Settings go to the folder (the program folder is pointed there).
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/controls/tMaskedEdit.h"
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/ui/tFieldFormatter.h"
+#include "collector-editor/ui/tGridView.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/CDC.h"
+#include "platform/win/CodePage.h"
 #include "platform/mfc/Frame.h"
 #include "ui/qt/FrameWindow.h"
 #include "ui/qt/FrontEnd.h"
@@ -40,6 +49,85 @@ bool Grab(QWidget& widget, const std::string& file)
         return true;
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return false;
+}
+
+// The document's records in a grid view: the record's name, then label and value cells.
+class RecordGrid : public hobrin::tGridView {
+public:
+    explicit RecordGrid(hobrin::tFennickDoc& doc) : doc_(doc) {}
+    int CellKind(int column, int row) const override
+    {
+        const int field = fieldOf(column);
+        if (row >= doc_.RecordCount() || field >= doc_.RecordAt(row)->Definition().FieldCount())
+            return kBlank;
+        if (column == 0 || column % 2 == 1)
+            return kReadOnly;
+        return doc_.RecordAt(row)->Definition().FieldCodeList(field) ? kList : kText;
+    }
+    std::u16string CellText(int column, int row) const override
+    {
+        if (row >= doc_.RecordCount())
+            return std::u16string();
+        const hobrin::tDCRecord& r = *doc_.RecordAt(row);
+        const int field = fieldOf(column);
+        if (field >= r.Definition().FieldCount())
+            return std::u16string();
+        if (column == 0)
+            return win::utf8ToUtf16(hobrin::RecordName(r.Definition().RecordNumber()));
+        if (column % 2 == 1) {
+            std::string label = hobrin::LoadText(r.Definition().FieldLabelId(field, true));
+            return win::utf8ToUtf16(label.substr(0, label.find('\n')));
+        }
+        return win::utf8ToUtf16(formatter_.DisplayText(r, field));
+    }
+    std::u16string ColumnTitle(int column) const override
+    {
+        return column == 0 ? u"Record" : column % 2 == 1 ? u"Field" : u"Value";
+    }
+
+private:
+    static int fieldOf(int column) { return column == 0 ? 0 : (column + 1) / 2; }
+    hobrin::tFennickDoc& doc_;
+    hobrin::tFieldFormatter formatter_;
+};
+
+bool GridControlsShot(hobrin::tFennickDoc& doc, const std::string& file)
+{
+    const int width = 1000, height = 300;
+    RecordGrid view(doc);
+    if (!view.CreateGrid(width, height))
+        return false;
+    HWND grid = view.Grid();
+    ::SendMessage(grid, hobrin::tCellGrid::kSetColumnCount, 9, 0);
+    const int widths[] = {140, 95, 120, 95, 120, 95, 120, 95, 120};
+    for (int c = 0; c < 9; ++c)
+        ::SendMessage(grid, hobrin::tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c), widths[c]);
+    ::SendMessage(grid, hobrin::tCellGrid::kSetRowCount, 0, doc.RecordCount());
+    // The job's mode is a list cell: its list open (its button pressed); a text cell edited.
+    view.OpenDropDown(6, 1);
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, width, height);
+    screen.SelectObject(&bitmap);
+    screen.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    screen.SelectObject(&font);
+    view.OnDraw(&screen);
+    view.EndEdit();
+    view.BeginEdit(4, 2, 0);
+    if (hobrin::tCellGrid* control = view.GridControl(); control && control->Editing()) {
+        const int* r = control->EditorRect();
+        screen.SetViewportOrg(40 - 2 + r[0], 20 - 2 + r[1]);
+        if (auto* editor = hobrin::tMaskedEdit::FromWindow(control->EditorWindow())) {
+            editor->SetCharSize(7, 14);
+            editor->Paint(screen, CRect(0, 0, r[2] - r[0], r[3] - r[1]));
+        }
+        screen.SetViewportOrg(0, 0);
+    }
+    view.EndEdit();
+    return gdi::WritePng(*bitmap.GetBits(), file);
 }
 
 }  // namespace hobrinshots
@@ -78,6 +166,8 @@ int main(int argc, char** argv)
         auto* view = dynamic_cast<hobrin::tFennickView*>(app.MainFrame()->GetActiveView());
         if (view) {
             view->GetDocument()->SetMarked(3, true);
+            // The built-in layout is wrapped; the first picture shows one record a row.
+            view->SetWrapped(false, 3);
             view->SetCurrent(4, 3);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-record-view.png");
@@ -95,6 +185,7 @@ int main(int argc, char** argv)
             Wait(300);
             ok = Grab(window, folder + "/hobrin-scrolled.png") && ok;
             ok = view->PrintToPdf(folder + "/hobrin-print.pdf") && ok;
+            ok = hobrinshots::GridControlsShot(*view->GetDocument(), folder + "/hobrin-grid-controls.png") && ok;
         } else {
             std::fprintf(stderr, "no record view\n");
         }

@@ -1,0 +1,605 @@
+#include "collector-editor/controls/tCellGrid.h"
+
+#include "collector-editor/controls/tMaskedEdit.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinUser.h"
+
+#include <map>
+
+namespace hobrin {
+
+namespace cellgrid_detail {
+
+std::map<HWND, tCellGrid*>& Grids()
+{
+    static std::map<HWND, tCellGrid*> grids;
+    return grids;
+}
+
+int KeyState()
+{
+    return (GetKeyState(VK_CONTROL) < 0 ? 1 : 0) | (GetKeyState(VK_SHIFT) < 0 ? 2 : 0);
+}
+
+}  // namespace cellgrid_detail
+
+tGridNotify& tCellGrid::Block()
+{
+    static tGridNotify block;
+    return block;
+}
+
+HWND tCellGrid::Create(HWND parent, int id, int width, int height)
+{
+    auto* grid = new tCellGrid(parent, id);
+    grid->backColour_ = GetSysColor(COLOR_WINDOW);
+    grid->textColour_ = GetSysColor(COLOR_WINDOWTEXT);
+    HWND hwnd = win::createWindow(grid, "DEZOV3220");
+    if (!hwnd) {
+        delete grid;
+        return nullptr;
+    }
+    grid->hwnd_ = hwnd;
+    cellgrid_detail::Grids()[hwnd] = grid;
+    grid->editor_ = tMaskedEdit::Create(hwnd, kEditorId, tMaskedEdit::kWantsEnter | tMaskedEdit::kWantsTab);
+    SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width, height));
+    return hwnd;
+}
+
+tCellGrid* tCellGrid::FromWindow(HWND hwnd)
+{
+    const auto it = cellgrid_detail::Grids().find(hwnd);
+    return it == cellgrid_detail::Grids().end() ? nullptr : it->second;
+}
+
+int tCellGrid::notify(int code)
+{
+    tGridNotify& b = Block();
+    b.code = code;
+    if (target_)
+        SendMessage(target_, WM_COMMAND, MAKEWPARAM(id_, code), reinterpret_cast<LPARAM>(hwnd_));
+    return b.param1;
+}
+
+int tCellGrid::columnWidthDrawn(int c) const
+{
+    return widths_[static_cast<std::size_t>(c)] + (verticalLines_ ? 0 : 1);
+}
+
+int tCellGrid::CellRect(int column, int row, int rect[4]) const
+{
+    if (row < top_ || row >= top_ + visibleRows_ || row >= rows_ || column < left_ || column >= columns_)
+        return 0;
+    int x = 0;
+    for (int c = left_; c < column; ++c)
+        x += columnWidthDrawn(c);
+    int right = x + columnWidthDrawn(column);
+    if (stretchLast_ && column == columns_ - 1 && right < width_)
+        right = width_;
+    rect[0] = x;
+    rect[1] = (row - top_) * rowHeight_;
+    rect[2] = right;
+    rect[3] = rect[1] + rowHeight_;
+    if (x >= width_)
+        return 0;
+    return right <= width_ ? 1 : 2;
+}
+
+void tCellGrid::snapHeight()
+{
+    // The client area holds a whole number of rows.
+    visibleRows_ = rowHeight_ > 0 ? clientHeight_ / rowHeight_ : 0;
+    height_ = clientHeight_ >= 2 ? visibleRows_ * rowHeight_ : clientHeight_;
+    if (rows_ > 0)
+        top_ = std::clamp(top_, 0, maxTop());
+}
+
+void tCellGrid::keepRowVisible()
+{
+    if (row_ < 0)
+        return;
+    if (row_ < top_)
+        top_ = row_;
+    else if (visibleRows_ > 0 && row_ >= top_ + visibleRows_)
+        top_ = row_ - visibleRows_ + 1;
+    top_ = std::clamp(top_, 0, maxTop());
+}
+
+void tCellGrid::keepColumnVisible()
+{
+    if (column_ < 0)
+        return;
+    if (column_ < left_)
+        left_ = column_;
+    // The left column grows until the columns from it to the cursor fit the client width.
+    for (;;) {
+        int sum = 0;
+        for (int c = left_; c <= column_; ++c)
+            sum += columnWidthDrawn(c);
+        if (sum <= width_ || left_ >= column_)
+            break;
+        ++left_;
+    }
+}
+
+void tCellGrid::setRow(int r)
+{
+    if (rows_ == 0 || r >= rows_)
+        return;
+    row_ = std::max(0, r);
+    keepRowVisible();
+}
+
+void tCellGrid::moveBy(int delta, bool page)
+{
+    if (rows_ == 0)
+        return;
+    tGridNotify& b = Block();
+    const int wanted = row_ + delta;
+    if (wanted >= rows_ - 1 && delta > 0) {
+        // Onto or past the last row: ask for more, then stand on the last row there is.
+        b.param1 = page ? std::max(0, wanted - (rows_ - 1)) : 1;
+        b.param2 = rows_;
+        b.row = row_, b.column = column_;
+        notify(kRowsWantedBelow);
+        row_ = rows_ - 1;
+    } else if (wanted < 0) {
+        b.param1 = page ? -wanted : 1;
+        b.param2 = rows_;
+        b.row = row_, b.column = column_;
+        notify(kRowsWantedAbove);
+        row_ = 0;
+    } else {
+        row_ = wanted;
+    }
+    keepRowVisible();
+}
+
+bool tCellGrid::hit(int x, int y, int& column, int& row) const
+{
+    if (x > 32000)
+        x -= 65536;
+    if (y > 32000)
+        y -= 65536;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || rowHeight_ <= 0)
+        return false;
+    row = top_ + y / rowHeight_;
+    if (row >= rows_)
+        return false;
+    int right = 0;
+    for (int c = left_; c < columns_; ++c) {
+        right += columnWidthDrawn(c);
+        if (right >= x) {
+            column = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+void tCellGrid::onKeyDown(UINT key, LPARAM lParam)
+{
+    tGridNotify& b = Block();
+    const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    auto sendKey = [&](int param) {
+        b.param1 = param;
+        b.param2 = static_cast<int>(lParam);
+        b.row = row_, b.column = column_;
+        notify(kKey);
+    };
+    switch (key) {
+    case VK_DOWN: moveBy(1, false); break;
+    case VK_UP: moveBy(-1, false); break;
+    case VK_NEXT: moveBy(visibleRows_, true); break;
+    case VK_PRIOR: moveBy(-visibleRows_, true); break;
+    case VK_LEFT:
+        if (rowMode_)
+            left_ = std::max(0, left_ - 1);
+        else if (column_ > 0)
+            --column_, keepColumnVisible();
+        break;
+    case VK_RIGHT:
+        if (rowMode_)
+            left_ = std::min(std::max(0, columns_ - 1), left_ + 1);
+        else if (column_ + 1 < columns_)
+            ++column_, keepColumnVisible();
+        break;
+    case VK_RETURN:
+        if (rows_ > 0 && columns_ > 0) {
+            b.row = row_, b.column = column_, b.param1 = cellgrid_detail::KeyState();
+            notify(kEnter);
+        }
+        break;
+    case VK_TAB: sendKey(shift ? 3 : -static_cast<int>(VK_TAB)); break;
+    case VK_HOME: sendKey(control ? 9 : -static_cast<int>(VK_HOME)); break;
+    case VK_END: sendKey(control ? 10 : -static_cast<int>(VK_END)); break;
+    case VK_INSERT:
+    case VK_DELETE: sendKey(-static_cast<int>(key)); break;
+    default:
+        if (key >= VK_F1 && key < VK_F1 + 10)
+            sendKey(-static_cast<int>(key));
+        break;
+    }
+}
+
+void tCellGrid::fillCell(int column, int row)
+{
+    tGridNotify& b = Block();
+    const bool cursor = highlight_ && row == row_ && (rowMode_ || column == column_);
+    b.column = column;
+    b.row = row;
+    b.param1 = row == row_ && (rowMode_ || column == column_) ? 1 : 0;
+    b.textColour = cursor ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour_;
+    b.backColour = cursor ? GetSysColor(COLOR_HIGHLIGHT) : backColour_;
+    b.alignment = 0;
+    b.text.clear();
+    b.flags = 0;
+    b.ownerDrawn = 0;
+}
+
+void tCellGrid::paintRow(CDC& dc, int row)
+{
+    tGridNotify& b = Block();
+    int x = 0;
+    const int y = (row - top_) * rowHeight_;
+    for (int c = left_; c < columns_ && x < width_; ++c) {
+        int right = x + columnWidthDrawn(c);
+        if (stretchLast_ && c == columns_ - 1 && right < width_)
+            right = width_;
+        fillCell(c, row);
+        b.dc = &dc;
+        b.rect[0] = x, b.rect[1] = y, b.rect[2] = right, b.rect[3] = y + rowHeight_;
+        notify(kCellRequest);
+        if (!b.ownerDrawn) {
+            dc.FillSolidRect(x, y, right - x, rowHeight_, b.backColour);
+            dc.SetTextColor(b.textColour);
+            dc.SetBkMode(TRANSPARENT);
+            std::u16string text = b.text.substr(0, 255);
+            const std::string narrow = win::utf16ToUtf8(text);
+            int tx = x + indent_;
+            if (b.alignment == 2)
+                tx = right - indent_ - 1 - static_cast<int>(narrow.size()) * 7;
+            else if (b.alignment == 6)
+                tx = (x + right - static_cast<int>(narrow.size()) * 7) / 2;
+            dc.TextOut(tx, y + (rowHeight_ - textHeight_) / 2, narrow);
+        }
+        if (verticalLines_) {
+            dc.MoveTo(right - 1, y);
+            dc.LineTo(right - 1, y + rowHeight_);
+        }
+        if (horizontalLines_) {
+            dc.MoveTo(x, y + rowHeight_ - 1);
+            dc.LineTo(right, y + rowHeight_ - 1);
+        }
+        x = right;
+    }
+    b.extent = x;
+    if (x < width_)
+        dc.FillSolidRect(x, y, width_ - x, rowHeight_, backColour_);
+}
+
+void tCellGrid::Paint(CDC& dc)
+{
+    tGridNotify& b = Block();
+    if (rows_ == 0 || columns_ == 0) {
+        dc.FillSolidRect(0, 0, width_, height_, backColour_);
+        return;
+    }
+    auto change = [&](int code) {
+        b.row = row_, b.column = column_, b.param1 = cellgrid_detail::KeyState();
+        notify(code);
+    };
+    const bool rowChanged = row_ != previousRow_, columnChanged = column_ != previousColumn_;
+    if (rowChanged)
+        change(kRowChanged);
+    if (columnChanged)
+        change(kColumnChanged);
+    if (rowChanged || columnChanged)
+        change(kCursorChanged);
+    if (top_ != previousTop_) {
+        b.row = top_, b.column = left_;
+        notify(kTopChanged);
+    }
+    if (left_ != previousLeft_) {
+        b.row = top_, b.column = left_;
+        notify(kLeftChanged);
+    }
+    if (redraw_) {
+        bool asked = false;
+        for (int r = top_; r < top_ + visibleRows_; ++r) {
+            if (r >= rows_ && !asked) {
+                asked = true;
+                b.param1 = top_ + visibleRows_ - rows_;
+                b.param2 = rows_;
+                notify(kRowsWantedBelow);
+            }
+            if (r >= rows_)
+                break;
+            paintRow(dc, r);
+        }
+        const int bottom = (std::min(rows_, top_ + visibleRows_) - top_) * rowHeight_;
+        if (bottom < height_)
+            dc.FillSolidRect(0, bottom, width_, height_ - bottom, backColour_);
+        // The focus frame around the cursor cell.
+        int rect[4];
+        if (focused_ && CellRect(column_, row_, rect)) {
+            CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+            CPen* old = dc.SelectObject(&pen);
+            dc.MoveTo(rect[0] + 1, rect[1] + 1);
+            dc.LineTo(rect[2] - 1, rect[1] + 1);
+            dc.LineTo(rect[2] - 1, rect[3] - 1);
+            dc.LineTo(rect[0] + 1, rect[3] - 1);
+            dc.LineTo(rect[0] + 1, rect[1] + 1);
+            dc.SelectObject(old);
+        }
+    }
+    previousRow_ = row_, previousColumn_ = column_, previousTop_ = top_, previousLeft_ = left_;
+}
+
+bool tCellGrid::BeginEdit(const std::u16string& start, const std::u16string& mask, const std::u16string& prompt, int key,
+                          int column, int row)
+{
+    if (editing_)
+        EndEdit();
+    if (column >= 0 && column < columns_) {
+        column_ = column;
+        keepColumnVisible();
+    }
+    if (row >= 0)
+        setRow(row);
+    int rect[4];
+    if (row_ < 0 || rows_ == 0 || CellRect(column_, row_, rect) != 1)
+        return false;
+    editColumn_ = column_, editRow_ = row_;
+    PlaceEditor();
+    SendMessage(editor_, tMaskedEdit::kSetMask, 0, reinterpret_cast<LPARAM>(mask.c_str()));
+    SendMessage(editor_, tMaskedEdit::kSetPrompt, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
+    std::u16string text = start;
+    if (text.empty() && (key == 0 || key == 13)) {
+        fillCell(column_, row_);
+        Block().dc = nullptr;
+        notify(kCellRequest);
+        text = Block().text;
+    }
+    SendMessage(editor_, tMaskedEdit::kSetText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    editing_ = true;
+    SendMessage(editor_, WM_SETFOCUS, 0, 0);
+    if (key >= 0x20 && key != 0x7f)
+        PostMessage(editor_, WM_CHAR, static_cast<WPARAM>(key), 0);
+    return true;
+}
+
+void tCellGrid::PlaceEditor()
+{
+    int rect[4];
+    if (CellRect(column_, row_, rect))
+        editRect_[0] = rect[0], editRect_[1] = rect[1], editRect_[2] = rect[2],
+        editRect_[3] = rect[3] - (horizontalLines_ ? 1 : 0);
+}
+
+void tCellGrid::EndEdit()
+{
+    if (!editing_)
+        return;
+    editing_ = false;
+    SendMessage(editor_, WM_KILLFOCUS, 0, 0);
+}
+
+void tCellGrid::FitToWidth(int n)
+{
+    if (n <= 0 || n > columns_)
+        n = columns_;
+    if (n <= 0)
+        return;
+    long sum = 0;
+    for (int c = 0; c < n; ++c)
+        sum += widths_[static_cast<std::size_t>(c)];
+    int used = 0;
+    for (int c = 0; c < n; ++c) {
+        const long percent = sum >= 100 ? widths_[static_cast<std::size_t>(c)] * 100L / sum : 100L / n;
+        widths_[static_cast<std::size_t>(c)] = static_cast<int>(width_ * percent / 100);
+        used += widths_[static_cast<std::size_t>(c)];
+    }
+    for (int c = 0; used < width_ && n > 0; c = (c + 1) % n, ++used)
+        ++widths_[static_cast<std::size_t>(c)];
+}
+
+LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    tGridNotify& b = Block();
+    const int w = static_cast<int>(wParam);
+    const int l = static_cast<int>(lParam);
+    switch (message) {
+    case WM_CREATE: return 0;
+    case WM_DESTROY:
+        // The headers let go of the grid.
+        for (HWND header : {columnHeader_, rowHeader_})
+            if (header && IsWindow(header))
+                SendMessage(header, 0x0400, 101, 0);
+        if (editor_)
+            DestroyWindow(editor_);
+        cellgrid_detail::Grids().erase(hwnd);
+        delete this;
+        return 0;
+    case WM_SIZE:
+        width_ = LOWORD(lParam);
+        clientHeight_ = HIWORD(lParam);
+        snapHeight();
+        return 0;
+    case kSetRowCount:
+        if (l >= 0) {
+            rows_ = l;
+            if (rows_ == 0) {
+                row_ = top_ = -1;
+            } else {
+                row_ = std::clamp(row_, 0, rows_ - 1);
+                top_ = std::clamp(top_, 0, maxTop());
+            }
+        }
+        return rows_;
+    case kAddRows: return SendMessage(hwnd, kSetRowCount, 0, std::max(0, rows_ + l));
+    case kSetColumnCount:
+        columns_ = std::clamp(w, 0, kMaxColumns);
+        if (columns_ == 0) {
+            left_ = column_ = -1;
+        } else {
+            left_ = std::clamp(left_, 0, columns_ - 1);
+            column_ = std::clamp(column_, 0, columns_ - 1);
+        }
+        return columns_;
+    case kSetColumnWidth:
+        if (w < 0 || w >= kMaxColumns)
+            return -1;
+        if (l >= 0 && l < 1024)
+            widths_[static_cast<std::size_t>(w)] = l;
+        return widths_[static_cast<std::size_t>(w)];
+    case kSetRow:
+        setRow(l);
+        return row_;
+    case kSetColumn:
+        if (w >= 0 && w < columns_) {
+            if (rowMode_) {
+                left_ = w;
+                return left_;
+            }
+            column_ = w;
+            keepColumnVisible();
+        }
+        return rowMode_ ? left_ : column_;
+    case kGetRow: return rows_ == 0 ? -1 : row_;
+    case kGetColumn: return columns_ == 0 ? -1 : column_;
+    case kGetColumnWidth: return ColumnWidth(w);
+    case kCellRect: {
+        auto* q = reinterpret_cast<int*>(lParam);
+        q[6] = CellRect(q[0], q[1], q + 2);
+        return 0;
+    }
+    case kSetCellMargin:
+        margin_ = w;
+        rowHeight_ = textHeight_ + margin_;
+        snapHeight();
+        return margin_;
+    case kSetRowHeight:
+        rowHeight_ = std::max(1, w);
+        snapHeight();
+        return rowHeight_;
+    case kGetRowHeight: return rowHeight_;
+    case kRowCount: return rows_;
+    case kColumnCount: return columns_;
+    case kNotifyBlock: return reinterpret_cast<LRESULT>(&b);
+    case kVerticalLines: verticalLines_ = w != 0; return 0;
+    case kHighlight: highlight_ = w != 0; return 0;
+    case kHorizontalLines: horizontalLines_ = w != 0; return 0;
+    case kVisibleRows: return visibleRows_;
+    case kRowMode: rowMode_ = w != 0; return 0;
+    case kSetTopRow:
+        if (l < 0)
+            return rows_;
+        if (l < rows_)
+            top_ = l;
+        return top_;
+    case kGetTopRow: return top_;
+    case kRedraw: redraw_ = w != 0; return 0;
+    case kTextIndent:
+        indent_ = w;
+        SendMessage(editor_, tMaskedEdit::kSetLeftMargin, wParam, 0);
+        return 0;
+    case kStretchLast: stretchLast_ = w != 0; return 0;
+    case kEditor: return reinterpret_cast<LRESULT>(editor_);
+    case kAttachHeader: {
+        HWND header = reinterpret_cast<HWND>(lParam);
+        (w == 1 ? rowHeader_ : columnHeader_) = header;
+        if (header)
+            SendMessage(header, 0x0400, 101, reinterpret_cast<LPARAM>(this));
+        return 0;
+    }
+    case kEnableResize:
+        if (columnHeader_)
+            SendMessage(columnHeader_, kEnableResize, wParam, 0);
+        return 0;
+    case kHeaderWindow: return reinterpret_cast<LRESULT>(w == 1 ? rowHeader_ : columnHeader_);
+    case kSetTarget: target_ = reinterpret_cast<HWND>(wParam); return 0;
+    case kBackColour: backColour_ = static_cast<DWORD>(lParam); return 0;
+    case kTextColour:
+        textColour_ = static_cast<DWORD>(lParam);
+        SendMessage(editor_, tMaskedEdit::kSetTextColour, 0, lParam);
+        return 0;
+    case kEditorGetText: return SendMessage(editor_, tMaskedEdit::kGetText, wParam, lParam);
+    case kEditorSetText: return SendMessage(editor_, tMaskedEdit::kSetText, wParam, lParam);
+    case WM_KEYDOWN: onKeyDown(static_cast<UINT>(wParam), lParam); return 0;
+    case WM_CHAR:
+        if (wParam >= 0x20 && wParam != 0x7f) {
+            b.param1 = w;
+            b.param2 = l;
+            b.row = row_, b.column = column_;
+            notify(kKey);
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        int c = 0, r = 0;
+        const bool onCell = hit(LOWORD(lParam), HIWORD(lParam), c, r);
+        b.param1 = cellgrid_detail::KeyState();
+        if (message == WM_RBUTTONDOWN && !onCell) {
+            b.row = row_, b.column = column_, b.param2 = 1;
+            notify(kRightButton);
+            return 0;
+        }
+        if (!onCell)
+            return 0;
+        const bool moved = c != column_ || r != row_;
+        int rect[4];
+        CellRect(c, r, rect);
+        hitX_ = LOWORD(lParam) - rect[0];
+        hitY_ = HIWORD(lParam) - rect[1];
+        std::copy(rect, rect + 4, b.rect);
+        b.column = c, b.row = r;
+        column_ = c;
+        row_ = r;
+        if (message == WM_LBUTTONDOWN) {
+            b.param2 = 1;
+            notify(moved ? kLeftButton : kPressOnCursor);
+        } else if (message == WM_LBUTTONUP) {
+            b.param2 = 0;
+            notify(kLeftButton);
+        } else if (message == WM_LBUTTONDBLCLK) {
+            b.param2 = 1;
+            notify(kDoubleClick);
+        }
+        return 0;
+    }
+    case WM_SETFOCUS: focused_ = true; return 0;
+    case WM_KILLFOCUS: focused_ = false; return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kEditorId) {
+            b.row = editRow_, b.column = editColumn_;
+            switch (HIWORD(wParam)) {
+            case tMaskedEdit::kExitKey:
+                b.param1 = static_cast<int>(SendMessage(editor_, tMaskedEdit::kGetExitCode, 0, 0));
+                notify(kEditExit);
+                break;
+            case tMaskedEdit::kTextChanged: notify(kEditChanged); break;
+            case tMaskedEdit::kFocusGained: notify(kEditFocus); break;
+            case tMaskedEdit::kFocusLost: {
+                char16_t text[251] = {};
+                SendMessage(editor_, tMaskedEdit::kGetText, 251, reinterpret_cast<LPARAM>(text));
+                b.text = text;
+                b.row = editRow_, b.column = editColumn_;
+                editing_ = false;
+                notify(kEditEnded);
+                break;
+            }
+            default: break;
+            }
+        }
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace hobrin

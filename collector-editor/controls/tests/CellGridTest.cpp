@@ -1,0 +1,240 @@
+// The cell grid: geometry and its messages, cursor keys with the rows-wanted notifications, the
+// mouse, painting by asking the target for each cell, and editing a cell with the masked edit.
+#include "collector-editor/controls/tCellGrid.h"
+#include "collector-editor/controls/tMaskedEdit.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cellgrid_test {
+
+using hobrin::tCellGrid;
+
+// The grid's notification target: answers cell requests with "r<row>c<col>" and records the
+// notifications (code, param 1, row, column).
+struct Target : win::MessageHandler {
+    struct Note {
+        int code, param1, row, column;
+    };
+    std::vector<Note> notes;
+    std::function<void(int code)> onNote;
+    LRESULT handleMessage(HWND, UINT message, WPARAM wParam, LPARAM) override
+    {
+        if (message != WM_COMMAND)
+            return 0;
+        hobrin::tGridNotify& b = tCellGrid::Block();
+        const int code = HIWORD(wParam);
+        if (code == tCellGrid::kCellRequest) {
+            const std::string t = "r" + std::to_string(b.row) + "c" + std::to_string(b.column);
+            b.text = std::u16string(t.begin(), t.end());
+        }
+        notes.push_back({code, b.param1, b.row, b.column});
+        if (onNote)
+            onNote(code);
+        return 0;
+    }
+    int Count(int code) const
+    {
+        int n = 0;
+        for (const Note& note : notes)
+            n += note.code == code;
+        return n;
+    }
+    const Note* Last(int code) const
+    {
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+            if (it->code == code)
+                return &*it;
+        return nullptr;
+    }
+};
+
+class CellGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent = win::createWindow(&target, "grid parent");
+        grid = tCellGrid::Create(parent, 120, 400, 165);   // 10 rows of 16 pixels fit
+        ASSERT_NE(grid, nullptr);
+        SendMessage(grid, tCellGrid::kSetColumnCount, 3, 0);
+        for (int c = 0; c < 3; ++c)
+            SendMessage(grid, tCellGrid::kSetColumnWidth, c, 100);
+        SendMessage(grid, tCellGrid::kSetRowCount, 0, 20);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(grid);
+        DestroyWindow(parent);
+    }
+    tCellGrid& Grid() { return *tCellGrid::FromWindow(grid); }
+    void Key(UINT key) { SendMessage(grid, WM_KEYDOWN, key, 0); }
+    Target target;
+    HWND parent = nullptr;
+    HWND grid = nullptr;
+};
+
+TEST_F(CellGrid, GeometryMessages)
+{
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kVisibleRows, 0, 0), 10);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kGetRowHeight, 0, 0), 16);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetColumnWidth, 200, 50), -1);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetColumnWidth, 1, 1024), 100);   // out of range: kept
+    int q[7] = {1, 2, 0, 0, 0, 0, -1};
+    SendMessage(grid, tCellGrid::kCellRect, 0, reinterpret_cast<LPARAM>(q));
+    EXPECT_EQ(q[2], 100);
+    EXPECT_EQ(q[3], 32);
+    EXPECT_EQ(q[4], 200);
+    EXPECT_EQ(q[6], 1);
+    // Vertical lines off: each column is one pixel wider.
+    SendMessage(grid, tCellGrid::kVerticalLines, 0, 0);
+    SendMessage(grid, tCellGrid::kCellRect, 0, reinterpret_cast<LPARAM>(q));
+    EXPECT_EQ(q[2], 101);
+    EXPECT_EQ(q[4], 202);
+    // The last column cut off by the client's right edge answers 2; a row out of sight 0.
+    SendMessage(grid, tCellGrid::kSetColumnWidth, 2, 300);
+    q[0] = 2, q[1] = 0;
+    SendMessage(grid, tCellGrid::kCellRect, 0, reinterpret_cast<LPARAM>(q));
+    EXPECT_EQ(q[6], 2);
+    q[0] = 0, q[1] = 15;
+    SendMessage(grid, tCellGrid::kCellRect, 0, reinterpret_cast<LPARAM>(q));
+    EXPECT_EQ(q[6], 0);
+    // No rows: current and top row -1, and painting fills the background only.
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetRowCount, 0, 0), 0);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kGetRow, 0, 0), -1);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kGetTopRow, 0, 0), -1);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
+    Grid().Paint(dc);
+    EXPECT_EQ(target.Count(tCellGrid::kCellRequest), 0);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kAddRows, 0, -5), 0);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kAddRows, 0, 4), 4);
+}
+
+TEST_F(CellGrid, CursorKeysAndRowsWanted)
+{
+    // Down on the second-to-last row asks for one row; without new rows the cursor stands on the
+    // last row, with new rows on the new last row.
+    SendMessage(grid, tCellGrid::kSetRow, 0, 18);
+    Key(VK_DOWN);
+    ASSERT_NE(target.Last(tCellGrid::kRowsWantedBelow), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRowsWantedBelow)->param1, 1);
+    EXPECT_EQ(Grid().CurrentRow(), 19);
+    EXPECT_EQ(Grid().TopRow(), 10);
+    SendMessage(grid, tCellGrid::kSetRow, 0, 18);
+    target.onNote = [&](int code) {
+        if (code == tCellGrid::kRowsWantedBelow)
+            SendMessage(grid, tCellGrid::kAddRows, 0, 5);
+    };
+    Key(VK_DOWN);
+    target.onNote = nullptr;
+    EXPECT_EQ(Grid().CurrentRow(), 24);
+    // Page Up from row 3 asks for the rows before row 0 and stands on row 0.
+    SendMessage(grid, tCellGrid::kSetRow, 0, 3);
+    Key(VK_PRIOR);
+    ASSERT_NE(target.Last(tCellGrid::kRowsWantedAbove), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRowsWantedAbove)->param1, 7);
+    EXPECT_EQ(Grid().CurrentRow(), 0);
+    EXPECT_EQ(Grid().TopRow(), 0);
+    // Columns, and the keys that go to the target.
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Grid().CurrentColumn(), 2);
+    const struct {
+        UINT key;
+        bool shift, control;
+        int param;
+    } keys[] = {
+        {VK_TAB, false, false, -0x09}, {VK_TAB, true, false, 3}, {VK_HOME, false, true, 9}, {VK_END, false, true, 10},
+        {VK_DELETE, false, false, -0x2E}, {VK_F1 + 9, false, false, -(0x70 + 9)},
+    };
+    for (const auto& k : keys) {
+        AfxSetKeyDown(VK_SHIFT, k.shift);
+        AfxSetKeyDown(VK_CONTROL, k.control);
+        Key(k.key);
+        ASSERT_NE(target.Last(tCellGrid::kKey), nullptr);
+        EXPECT_EQ(target.Last(tCellGrid::kKey)->param1, k.param) << k.key;
+    }
+    AfxSetKeyDown(VK_SHIFT, false);
+    AfxSetKeyDown(VK_CONTROL, false);
+    SendMessage(grid, WM_CHAR, 'q', 0);
+    EXPECT_EQ(target.Last(tCellGrid::kKey)->param1, 'q');
+    Key(VK_RETURN);
+    EXPECT_EQ(target.Count(tCellGrid::kEnter), 1);
+}
+
+TEST_F(CellGrid, MouseAndPainting)
+{
+    // A press on another cell moves the cursor; on the cursor cell it says so; a right press
+    // below the last row names the cursor cell.
+    SendMessage(grid, WM_LBUTTONDOWN, 0, MAKELPARAM(150, 40));
+    EXPECT_EQ(Grid().CurrentColumn(), 1);
+    EXPECT_EQ(Grid().CurrentRow(), 2);
+    EXPECT_EQ(target.Count(tCellGrid::kLeftButton), 1);
+    SendMessage(grid, WM_LBUTTONDOWN, 0, MAKELPARAM(150, 40));
+    EXPECT_EQ(target.Count(tCellGrid::kPressOnCursor), 1);
+    SendMessage(grid, tCellGrid::kSetRowCount, 0, 3);
+    SendMessage(grid, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 100));
+    ASSERT_NE(target.Last(tCellGrid::kRightButton), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRightButton)->row, 2);
+
+    // Painting asks for every visible cell and draws the texts; the change notices come first.
+    SendMessage(grid, tCellGrid::kSetRowCount, 0, 20);
+    target.notes.clear();
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    Grid().Paint(dc);
+    EXPECT_EQ(target.Count(tCellGrid::kCellRequest), 10 * 3);
+    ASSERT_FALSE(target.notes.empty());
+    EXPECT_EQ(target.notes[0].code, tCellGrid::kRowChanged);
+    std::string calls;
+    for (const std::string& call : recording->Calls())
+        calls += call + "|";
+    EXPECT_NE(calls.find("\"r9c2\""), std::string::npos);
+    EXPECT_EQ(calls.find("\"r10c0\""), std::string::npos);
+    // The cursor cell is asked with its flag set.
+    int cursorFlags = 0;
+    for (const auto& n : target.notes) {
+        if (n.code == tCellGrid::kCellRequest && n.param1 == 1) {
+            ++cursorFlags;
+            EXPECT_EQ(n.row, 2);
+            EXPECT_EQ(n.column, 1);
+        }
+    }
+    EXPECT_EQ(cursorFlags, 1);
+}
+
+TEST_F(CellGrid, EditingACell)
+{
+    // A cell wider than the client area stays cut off at the right edge: no editor.
+    SendMessage(grid, tCellGrid::kSetColumnWidth, 2, 500);
+    EXPECT_FALSE(Grid().BeginEdit(u"", u"aaaa", u"", 0, 2, 1));
+    EXPECT_FALSE(Grid().Editing());
+    // An empty start text takes the cell's own text from the target.
+    ASSERT_TRUE(Grid().BeginEdit(u"", u"aaaaaa", u"", 0, 1, 1));
+    EXPECT_TRUE(Grid().Editing());
+    EXPECT_EQ(hobrin::tMaskedEdit::FromWindow(Grid().EditorWindow())->Text(), u"r1c1");
+    EXPECT_EQ(target.Count(tCellGrid::kEditFocus), 1);
+    SendMessage(Grid().EditorWindow(), WM_CHAR, 'x', 0);
+    EXPECT_EQ(target.Count(tCellGrid::kEditChanged), 1);
+    SendMessage(Grid().EditorWindow(), WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_NE(target.Last(tCellGrid::kEditExit), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kEditExit)->param1, 1);
+    // Ending the edit hands the text over with the edit cell.
+    Grid().EndEdit();
+    EXPECT_FALSE(Grid().Editing());
+    ASSERT_NE(target.Last(tCellGrid::kEditEnded), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kEditEnded)->row, 1);
+    EXPECT_EQ(tCellGrid::Block().text, u"r1c1x");
+}
+
+}  // namespace cellgrid_test

@@ -1,0 +1,120 @@
+// The in-cell drop-down: the button's two looks, and the list's keys, focus and messages.
+#include "collector-editor/controls/tDropDown.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win/Screen.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dropdown_test {
+
+TEST(DropDownButton, RaisedAndPressedLooks)
+{
+    hobrin::tDropDownButton button;
+    const int w = button.ButtonWidth();
+    EXPECT_EQ(w, (GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 16) + 1);
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+    CBitmap canvas;
+    ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 100, 20));
+    screen.SelectObject(&canvas);
+    screen.FillSolidRect(0, 0, 100, 20, RGB(10, 200, 10));
+    const CRect cell(20, 2, 80, 18);
+    const int left = cell.right - w, h = cell.Height();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), frame = GetSysColor(6);
+    button.DrawRaised(screen, cell);
+    EXPECT_EQ(screen.GetPixel(left, cell.top + 3), frame);                 // the left edge line
+    EXPECT_EQ(screen.GetPixel(left + 1, cell.top + 3), light);             // raised: light left
+    EXPECT_EQ(screen.GetPixel(left + w - 1, cell.top + 3), shadow);        // and dark right
+    EXPECT_EQ(screen.GetPixel(left + 3, cell.top + h - 1), shadow);
+    EXPECT_EQ(screen.GetPixel(left + 3, cell.top + 3), face);
+    // The arrow's middle is black, centred in the arrow area.
+    const int ax = (1 + w - 1 - 7) / 2, ay = (0 + h - 1 - 4) / 2;
+    EXPECT_EQ(screen.GetPixel(left + ax + 3, cell.top + ay + 3), RGB(0, 0, 0));
+    EXPECT_EQ(screen.GetPixel(left - 1, cell.top + 3), RGB(10, 200, 10));  // nothing left of the button
+    button.DrawPressed(screen, cell);
+    EXPECT_EQ(screen.GetPixel(left + 1, cell.top + 3), shadow);            // sunken: dark left and top
+    EXPECT_EQ(screen.GetPixel(left + 3, cell.top), shadow);
+    EXPECT_EQ(screen.GetPixel(left + w - 1, cell.top + 3), face);
+}
+
+// A grid window that collects what the list posts.
+class Grid : public CWnd {
+public:
+    std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> got;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == hobrin::tCellComboBox::kMoveMessage || message == WM_COMMAND)
+            got.push_back({message, {wParam, lParam}});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+TEST(CellComboBox, KeysFocusAndMessages)
+{
+    Grid grid;
+    ASSERT_TRUE(grid.Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 1));
+    hobrin::tCellComboBox list(&grid);
+    list.SetDropHeight();
+    for (const char* t : {"1 Static", "2 Kinematic", "3 Stop and go"})
+        list.AddItem(t);
+    const CRect cell(50, 40, 170, 60);
+    list.Show(&grid, 7, cell, &grid);
+    ASSERT_TRUE(list.GetSafeHwnd());
+    EXPECT_TRUE(list.IsActive());
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Parameter(), 7);
+    CRect placed;
+    list.GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, 55);
+    EXPECT_EQ(placed.top, 36);
+    EXPECT_EQ(placed.Height(), 60 - 36 + 100);
+    // A second Show while open does nothing.
+    list.Show(&grid, 8, CRect(0, 0, 10, 10), &grid);
+    EXPECT_EQ(list.GetCount(), 3);
+
+    // Enter accepts: a command with id 125 and CBN_SELENDOK to the parent; the list stays.
+    list.SetCurSel(1);
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    ASSERT_EQ(grid.got.size(), 1u);
+    EXPECT_EQ(grid.got[0].first, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(grid.got[0].second.first, MAKEWPARAM(125, CBN_SELENDOK));
+    EXPECT_TRUE(list.IsActive());
+
+    // Shift+Tab closes it without a choice and moves the grid's cell back.
+    AfxSetKeyDown(VK_SHIFT, true);
+    list.SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    AfxSetKeyDown(VK_SHIFT, false);
+    Pump();
+    EXPECT_FALSE(list.IsActive());
+    EXPECT_FALSE(list.GetSafeHwnd());
+    ASSERT_EQ(grid.got.size(), 2u);
+    EXPECT_EQ(grid.got[1].first, hobrin::tCellComboBox::kMoveMessage);
+    EXPECT_EQ(grid.got[1].second.first, 1u);
+    EXPECT_EQ(grid.got[1].second.second, 125);
+
+    // Escape closes it too, with nothing posted; it can be shown again.
+    list.Show(&grid, 9, cell, &grid);
+    ASSERT_TRUE(list.IsActive());
+    EXPECT_EQ(list.GetCurSel(), -1);
+    list.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+    EXPECT_FALSE(list.GetSafeHwnd());
+    EXPECT_EQ(grid.got.size(), 2u);
+    grid.DestroyWindow();
+}
+
+}  // namespace dropdown_test

@@ -1,0 +1,401 @@
+#include "collector-editor/ui/tGridView.h"
+
+#include "collector-editor/controls/tGridHeader.h"
+#include "collector-editor/controls/tMaskedEdit.h"
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/ui/tRecordList.h"
+#include "platform/gdi/CDC.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
+
+namespace hobrin {
+
+namespace gridview_detail {
+
+bool IsTextKind(int kind)
+{
+    return kind == tGridView::kText || kind == tGridView::kLeft || kind == tGridView::kCentred ||
+           kind == tGridView::kRight;
+}
+
+// A refused text waiting for its question.
+struct Refused {
+    int column, row;
+    std::u16string text;
+};
+
+std::vector<Refused>& RefusedTexts()
+{
+    static std::vector<Refused> texts;
+    return texts;
+}
+
+}  // namespace gridview_detail
+
+tGridView::tGridView() = default;
+
+tGridView::~tGridView()
+{
+    if (list_.GetSafeHwnd())
+        list_.DestroyWindow();
+    for (HWND h : {grid_, columnHeader_, rowHeader_})
+        if (h && IsWindow(h))
+            ::DestroyWindow(h);
+}
+
+bool tGridView::CreateGrid(int width, int height)
+{
+    if (!GetSafeHwnd() && !CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), nullptr, 0))
+        return false;
+    HWND self = GetSafeHwnd();
+    grid_ = tCellGrid::Create(self, kGridId, width - rowHeaderWidth_ + 2, height - columnHeaderHeight_ + 2);
+    columnHeader_ = tGridHeader::Create(self, kColumnHeaderId, false, true, width, columnHeaderHeight_);
+    rowHeader_ = tGridHeader::Create(self, kRowHeaderId, true, true, rowHeaderWidth_, height);
+    if (!grid_ || !columnHeader_ || !rowHeader_)
+        return false;
+    ::SendMessage(grid_, tCellGrid::kAttachHeader, 0, reinterpret_cast<LPARAM>(columnHeader_));
+    ::SendMessage(grid_, tCellGrid::kAttachHeader, 1, reinterpret_cast<LPARAM>(rowHeader_));
+    ::SendMessage(grid_, tCellGrid::kEnableResize, 1, 0);
+    ::SendMessage(grid_, tCellGrid::kSetCellMargin, 4, 0);
+    layout(width, height);
+    SetUpGrid();
+    return true;
+}
+
+void tGridView::layout(int width, int height)
+{
+    // The grid right of the row header and below the column header; the headers stretched to it.
+    const int gridWidth = std::max(0, width - rowHeaderWidth_ + 2);
+    const int gridHeight = std::max(0, height - columnHeaderHeight_ + 2);
+    if (grid_)
+        ::SendMessage(grid_, WM_SIZE, 0, MAKELPARAM(gridWidth, gridHeight));
+    if (columnHeader_)
+        ::SendMessage(columnHeader_, WM_SIZE, 0, MAKELPARAM(gridWidth, columnHeaderHeight_));
+    if (rowHeader_)
+        ::SendMessage(rowHeader_, WM_SIZE, 0, MAKELPARAM(rowHeaderWidth_, gridHeight));
+}
+
+void tGridView::SetUpGrid()
+{
+    ::SendMessage(grid_, tCellGrid::kSetRowCount, 0, rowsAtSetUp_);
+    ::SendMessage(grid_, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columnsAtSetUp_), 0);
+    ::SendMessage(grid_, tCellGrid::kHorizontalLines, 1, 0);
+    ::SendMessage(grid_, tCellGrid::kVerticalLines, 1, 0);
+    editColumn_ = editRow_ = -1;
+    rowTitles_.clear();
+    columnTitles_.clear();
+    for (int r = 0; r < rowsAtSetUp_; ++r)
+        rowTitles_.push_back(win::utf8ToUtf16(std::to_string(r)));
+    for (int c = 0; c < columnsAtSetUp_; ++c)
+        columnTitles_.push_back(win::utf8ToUtf16(std::to_string(c)));
+}
+
+void tGridView::AppendRows(int n)
+{
+    const int before = static_cast<int>(::SendMessage(grid_, tCellGrid::kRowCount, 0, 0));
+    ::SendMessage(grid_, tCellGrid::kAddRows, 0, n);
+    for (int r = before; r < before + n; ++r)
+        rowTitles_.push_back(win::utf8ToUtf16(std::to_string(r)));
+}
+
+void tGridView::AppendColumns(int n)
+{
+    const int before = static_cast<int>(::SendMessage(grid_, tCellGrid::kColumnCount, 0, 0));
+    ::SendMessage(grid_, tCellGrid::kSetColumnCount, static_cast<WPARAM>(before + n), 0);
+    for (int c = before; c < before + n; ++c)
+        columnTitles_.push_back(win::utf8ToUtf16(std::to_string(c)));
+}
+
+std::u16string tGridView::ColumnTitle(int column) const
+{
+    return column >= 0 && column < static_cast<int>(columnTitles_.size()) ? columnTitles_[static_cast<std::size_t>(column)]
+                                                                         : std::u16string();
+}
+
+std::u16string tGridView::RowTitle(int row) const
+{
+    return row >= 0 && row < static_cast<int>(rowTitles_.size()) ? rowTitles_[static_cast<std::size_t>(row)] : std::u16string();
+}
+
+void tGridView::BeginEdit(int column, int row, int key)
+{
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
+    editColumn_ = column;
+    editRow_ = row;
+    if (!grid->BeginEdit(std::u16string(), EditMask(column, row), PromptText(column, row), key, column, row))
+        editColumn_ = editRow_ = -1;
+}
+
+void tGridView::OpenDropDown(int column, int row)
+{
+    ::SendMessage(grid_, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
+    ::SendMessage(grid_, tCellGrid::kSetRow, 0, row);
+    int rect[4];
+    tCellGrid* grid = GridControl();
+    if (!grid || grid->CellRect(column, row, rect) == 0)
+        return;
+    list_.RemoveAllItems();
+    for (const std::u16string& item : ListItems(column, row))
+        list_.AddItem(win::utf16ToUtf8(item).c_str());
+    list_.SetDropHeight();
+    // In the view's coordinates: the grid stands right of the row header, below the column header.
+    const int dx = rowHeaderWidth_ - 2, dy = columnHeaderHeight_ - 2;
+    list_.Show(this, 0, CRect(rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy), this);
+    editColumn_ = column;
+    editRow_ = row;
+}
+
+void tGridView::EndEdit()
+{
+    if (tCellGrid* grid = GridControl(); grid && grid->Editing())
+        grid->EndEdit();
+    if (list_.IsActive())
+        SetFocus();
+    EndEditHook(1);
+    editColumn_ = editRow_ = -1;
+}
+
+void tGridView::FillCellBlock(int column, int row, tGridNotify& b)
+{
+    const int kind = CellKind(column, row);
+    switch (kind) {
+    case kText:
+    case kReadOnly:
+        b.text = CellText(column, row);
+        b.alignment = Alignment(column, row);
+        break;
+    case kButton: b.flags = 1; break;
+    case kCheck: b.flags = 8; break;
+    case kList:
+    case kTextButton:
+        b.text = CellText(column, row);
+        if (b.dc) {
+            const CRect rect(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
+            PaintDropDownCell(column, row, *b.dc, rect, editColumn_ == column && editRow_ == row && list_.IsActive(), b);
+            b.ownerDrawn = 1;
+        }
+        break;
+    case kOwnerDrawn: b.ownerDrawn = 1; break;
+    case kLeft: b.text = CellText(column, row), b.alignment = 0; break;
+    case kCentred: b.text = CellText(column, row), b.alignment = 6; break;
+    case kRight: b.text = CellText(column, row), b.alignment = 2; break;
+    default: b.text.clear(); break;
+    }
+}
+
+void tGridView::PaintDropDownCell(int, int, CDC& dc, const CRect& rect, bool open, tGridNotify& b)
+{
+    dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), b.backColour);
+    CRect textArea = rect;
+    if (rect.Width() > button_.ButtonWidth()) {
+        if (open)
+            button_.DrawPressed(dc, rect);
+        else
+            button_.DrawRaised(dc, rect);
+        textArea.right -= button_.ButtonWidth();
+    }
+    dc.SetTextColor(b.textColour);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(textArea.left + 2, textArea.top + (textArea.Height() - 14) / 2, win::utf16ToUtf8(b.text));
+}
+
+void tGridView::activate(int column, int row, int key)
+{
+    const int kind = CellKind(column, row);
+    if (gridview_detail::IsTextKind(kind) || kind == kTextButton)
+        BeginEdit(column, row, key);
+    else if (kind == kButton)
+        ToggleButton(column, row);
+    else if (kind == kCheck)
+        ToggleCheck(column, row);
+    else if (kind == kList)
+        OpenDropDown(column, row);
+}
+
+void tGridView::RefusedValue(int column, int row, const std::u16string& text)
+{
+    if (AfxMessageBox(LoadText(40143).c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES)
+        return;
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
+    editColumn_ = column;
+    editRow_ = row;
+    grid->BeginEdit(text, EditMask(column, row), PromptText(column, row), -1, column, row);
+}
+
+void tGridView::gridNotification(int code)
+{
+    tGridNotify& b = tCellGrid::Block();
+    const int column = b.column, row = b.row;
+    switch (code) {
+    case tCellGrid::kCellRequest: FillCellBlock(column, row, b); break;
+    case tCellGrid::kKey: {
+        const int key = b.param1;
+        if (key == 3) {
+            EndEdit();
+            PreviousCell();
+        } else if (key == -static_cast<int>(VK_TAB)) {
+            EndEdit();
+            NextCell();
+        } else if (key == 9 || key == 10) {
+            EndEdit();
+            ::SendMessage(grid_, tCellGrid::kSetRow, 0,
+                        key == 9 ? 0 : static_cast<int>(::SendMessage(grid_, tCellGrid::kRowCount, 0, 0)) - 1);
+        } else {
+            const int kind = CellKind(column, row);
+            if (gridview_detail::IsTextKind(kind))
+                BeginEdit(column, row, key);
+            else if ((kind == kButton || kind == kCheck) && key == ' ')
+                activate(column, row, key);
+            else if (kind == kTextButton)
+                BeginEdit(column, row, 0);
+        }
+        break;
+    }
+    case tCellGrid::kLeftButton:
+        if (b.param2 == 1) {
+            anchorColumn_ = column, anchorRow_ = row;
+        } else {
+            if ((b.param1 & 3) == 0 && column == anchorColumn_ && row == anchorRow_) {
+                const int kind = CellKind(column, row);
+                if (kind == kList && list_.IsActive())
+                    EndEdit();
+                else
+                    activate(column, row, 0);
+            }
+            anchorColumn_ = anchorRow_ = -1;
+        }
+        break;
+    case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
+    case tCellGrid::kDoubleClick: activate(column, row, 0); break;
+    case tCellGrid::kEnter: activate(column, row, 13); break;
+    case tCellGrid::kEditExit:
+        switch (b.param1) {
+        case tMaskedEdit::kExitEnter:
+        case tMaskedEdit::kExitTab:
+            EndEdit();
+            NextCell();
+            break;
+        case tMaskedEdit::kExitBackTab:
+            EndEdit();
+            PreviousCell();
+            break;
+        case tMaskedEdit::kExitEscape: {
+            // The cell's own text goes back into the editor, so the commit stores it unchanged.
+            const std::u16string text = CellText(column, row);
+            ::SendMessage(grid_, tCellGrid::kEditorSetText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            EndEdit();
+            break;
+        }
+        case tMaskedEdit::kExitCtrlHome:
+        case tMaskedEdit::kExitCtrlEnd: EndEdit(); break;
+        default: break;
+        }
+        break;
+    case tCellGrid::kEditEnded:
+        if (!tRecordList::ViewListDetached() && !CommitText(column, row, b.text)) {
+            gridview_detail::RefusedTexts().push_back({column, row, b.text});
+            ::PostMessage(GetSafeHwnd(), kRefusedMessage, 0, 0);
+        }
+        editColumn_ = editRow_ = -1;
+        break;
+    default: break;
+    }
+}
+
+void tGridView::columnHeaderNotification(int code)
+{
+    tGridNotify& b = tCellGrid::Block();
+    tCellGrid* grid = GridControl();
+    switch (code) {
+    case tGridHeader::kTitleRequest: b.text = ColumnTitle(b.column); break;
+    case tGridHeader::kDragStarting:
+        b.param1 = MayResizeColumn(b.column) ? 1 : 0;
+        widthAtDrag_ = grid ? grid->ColumnWidth(b.column) : -1;
+        break;
+    case tGridHeader::kWidthChanged: ColumnResized(b.column, false, widthAtDrag_); break;
+    case tGridHeader::kDragEnded:
+        ColumnResized(b.column, true, widthAtDrag_);
+        widthAtDrag_ = -1;
+        EndEdit();
+        break;
+    default: break;
+    }
+}
+
+void tGridView::rowHeaderNotification(int code)
+{
+    tGridNotify& b = tCellGrid::Block();
+    if (code == tGridHeader::kTitleRequest)
+        b.text = RowTitle(b.row);
+}
+
+LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kGridId: gridNotification(HIWORD(wParam)); return 0;
+        case kColumnHeaderId: columnHeaderNotification(HIWORD(wParam)); return 0;
+        case kRowHeaderId: rowHeaderNotification(HIWORD(wParam)); return 0;
+        case kListId:
+            if (HIWORD(wParam) == CBN_SELENDOK && list_.IsActive()) {
+                const int column = editColumn_, row = editRow_;
+                CommitListIndex(column, row, list_.GetCurSel());
+                editColumn_ = editRow_ = -1;
+                SetFocus();
+                NextCell();
+            }
+            return 0;
+        default: break;
+        }
+        break;
+    case kMoveMessage:
+        EndEdit();
+        if (wParam == 1)
+            PreviousCell();
+        else
+            NextCell();
+        return 0;
+    case kRefusedMessage: {
+        auto& texts = gridview_detail::RefusedTexts();
+        if (!texts.empty()) {
+            const gridview_detail::Refused refused = texts.front();
+            texts.erase(texts.begin());
+            RefusedValue(refused.column, refused.row, refused.text);
+        }
+        return 0;
+    }
+    case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
+    default: break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void tGridView::OnDraw(CDC* dc)
+{
+    if (!dc)
+        return;
+    const int dx = rowHeaderWidth_ - 2, dy = columnHeaderHeight_ - 2;
+    const int saved = dc->SaveDC();
+    if (tGridHeader* header = tGridHeader::FromWindow(columnHeader_)) {
+        dc->SetViewportOrg(dx, 0);
+        header->Paint(*dc);
+    }
+    if (tGridHeader* header = tGridHeader::FromWindow(rowHeader_)) {
+        dc->SetViewportOrg(0, dy);
+        header->Paint(*dc);
+    }
+    if (tCellGrid* grid = GridControl()) {
+        dc->SetViewportOrg(dx, dy);
+        grid->Paint(*dc);
+    }
+    dc->RestoreDC(saved);
+}
+
+}  // namespace hobrin

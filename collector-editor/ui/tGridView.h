@@ -1,0 +1,101 @@
+#pragma once
+// A document view made of the editor's cell grid with its column and row headers: it answers the
+// grid's requests through overridable cell operations (kind, text, alignment, commit) and runs the
+// in-place editing, with the grid's masked edit or with the in-cell drop-down list.
+#include "collector-editor/controls/tCellGrid.h"
+#include "collector-editor/controls/tDropDown.h"
+#include "platform/mfc/DocView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hobrin {
+
+class tGridView : public CView {
+public:
+    enum : UINT { kGridId = 120, kColumnHeaderId = 121, kRowHeaderId = 122, kListId = 125, kMoveMessage = 0x601,
+                  kRefusedMessage = 0x602 };
+    // Cell kinds.
+    enum : int { kNone = 0, kText = 1, kButton = 2, kCheck = 3, kList = 4, kReadOnly = 5, kTextButton = 6,
+                 kOwnerDrawn = 7, kLeft = 8, kCentred = 9, kRight = 10, kBitmap = 11, kBlank = 12 };
+
+    tGridView();
+    ~tGridView() override;
+
+    // Makes the view's window (when it has none), the grid and both headers, lays them out in the
+    // size and runs the set-up.
+    bool CreateGrid(int width, int height);
+    HWND Grid() const { return grid_; }
+    HWND ColumnHeader() const { return columnHeader_; }
+    HWND RowHeader() const { return rowHeader_; }
+    tCellGrid* GridControl() const { return tCellGrid::FromWindow(grid_); }
+    tCellComboBox& ListBox() { return list_; }
+    int EditColumn() const { return editColumn_; }
+    int EditRow() const { return editRow_; }
+
+    // Paints the headers and the grid through the device context.
+    void OnDraw(CDC* dc) override;
+
+    // Overridable cell behaviour.
+    virtual void AppendRows(int n);
+    virtual void AppendColumns(int n);
+    virtual void ToggleCheck(int, int) {}
+    virtual void ToggleButton(int, int) {}
+    virtual void BeginEdit(int column, int row, int key);
+    virtual void OpenDropDown(int column, int row);
+    virtual void SetUpGrid();
+    virtual std::u16string EditMask(int, int) const { return u"aaaaaaaaaaaaaaaaaaaa"; }
+    virtual std::u16string PromptText(int, int) const { return std::u16string(); }
+    virtual int CellKind(int, int) const { return kNone; }
+    virtual int Alignment(int, int) const { return 0; }
+    virtual void FillCellBlock(int column, int row, tGridNotify& block);
+    virtual void PaintDropDownCell(int column, int row, CDC& dc, const CRect& rect, bool open, tGridNotify& block);
+    // False when the text is refused.
+    virtual bool CommitText(int, int, const std::u16string&) { return true; }
+    virtual std::u16string CellText(int, int) const { return std::u16string(); }
+    // The items of a list cell and the commit of a chosen item's index.
+    virtual std::vector<std::u16string> ListItems(int, int) const { return {}; }
+    virtual void CommitListIndex(int, int, int) {}
+    virtual std::u16string ColumnTitle(int column) const;
+    virtual std::u16string RowTitle(int row) const;
+    virtual void ColumnResized(int, bool, int) {}
+    virtual void EndEditHook(int) {}
+    virtual bool MayResizeColumn(int) const { return resizeAllowed_; }
+    virtual void NextCell() {}
+    virtual void PreviousCell() {}
+    // The editor's text was refused: ask; No reopens the editor with the text.
+    virtual void RefusedValue(int column, int row, const std::u16string& text);
+
+    // Ends the editor or the list.
+    void EndEdit();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void gridNotification(int code);
+    void columnHeaderNotification(int code);
+    void rowHeaderNotification(int code);
+    void activate(int column, int row, int key);
+    void layout(int width, int height);
+
+    HWND grid_ = nullptr;
+    HWND columnHeader_ = nullptr;
+    HWND rowHeader_ = nullptr;
+    tDropDownButton button_;
+    tCellComboBox list_{this};
+    int columnHeaderHeight_ = 20;
+    int rowHeaderWidth_ = 40;
+    int rowsAtSetUp_ = 40;
+    int columnsAtSetUp_ = 10;
+    bool resizeAllowed_ = true;
+    int editColumn_ = -1, editRow_ = -1;
+    int anchorColumn_ = -1, anchorRow_ = -1;
+    int widthAtDrag_ = -1;
+    std::vector<std::u16string> columnTitles_;
+    std::vector<std::u16string> rowTitles_;
+    std::vector<std::u16string> refused_;   // texts waiting for their question
+};
+
+}  // namespace hobrin

@@ -1,0 +1,134 @@
+#include "collector-editor/ui/tMainFrame.h"
+
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/ui/HobrinIds.h"
+#include "collector-editor/ui/tFennickView.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Screen.h"
+
+#include <cstdio>
+
+namespace hobrin {
+
+IMPLEMENT_DYNCREATE(tMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+namespace mainframe_detail {
+
+const UINT kButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+                         ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT, ID_SEPARATOR, ID_EDIT_FIND, ID_EDIT_UNDO,
+                         ID_SEPARATOR, kWrappedCommand, 40018, ID_SEPARATOR, 57671};
+const UINT kPanes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+}  // namespace mainframe_detail
+
+BOOL tMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    if (!CMDIFrameWnd::LoadFrame(idResource, style, parent, context))
+        return FALSE;
+    if (!toolBar_.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP) ||
+        !toolBar_.SetButtons(mainframe_detail::kButtons, static_cast<int>(std::size(mainframe_detail::kButtons))) ||
+        !statusBar_.Create(this) ||
+        !statusBar_.SetIndicators(mainframe_detail::kPanes, static_cast<int>(std::size(mainframe_detail::kPanes))))
+        return FALSE;
+    statusBar_.SetPaneInfo(kRecordPane, 0, SBPS_NORMAL, 0);
+    statusBar_.SetPaneText(kRecordPane, "");
+    barsCreated_ = true;
+    toolBar_.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&toolBar_);
+    RestorePlacement();
+    return TRUE;
+}
+
+std::string tMainFrame::PlacementText(const WINDOWPLACEMENT& p)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%u,%u,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld", p.flags, p.showCmd,
+                  static_cast<long>(p.ptMinPosition.x), static_cast<long>(p.ptMinPosition.y),
+                  static_cast<long>(p.ptMaxPosition.x), static_cast<long>(p.ptMaxPosition.y),
+                  static_cast<long>(p.rcNormalPosition.left), static_cast<long>(p.rcNormalPosition.top),
+                  static_cast<long>(p.rcNormalPosition.right), static_cast<long>(p.rcNormalPosition.bottom));
+    return text;
+}
+
+bool tMainFrame::PlacementFromText(const std::string& text, WINDOWPLACEMENT& p)
+{
+    int flags = 0, show = 0;
+    long v[8] = {};
+    if (std::sscanf(text.c_str(), "%d,%d,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld", &flags, &show, &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5], &v[6], &v[7]) != 10)
+        return false;
+    p = WINDOWPLACEMENT{};
+    p.length = sizeof p;
+    p.flags = static_cast<UINT>(flags);
+    p.showCmd = static_cast<UINT>(show);
+    p.ptMinPosition = POINT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1])};
+    p.ptMaxPosition = POINT{static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
+    p.rcNormalPosition = RECT{static_cast<LONG>(v[4]), static_cast<LONG>(v[5]), static_cast<LONG>(v[6]), static_cast<LONG>(v[7])};
+    return true;
+}
+
+bool tMainFrame::RestorePlacement()
+{
+    char text[256] = {};
+    GetPrivateProfileString("Settings", "Window position", "", text, sizeof text, SettingsFile().c_str());
+    WINDOWPLACEMENT p{};
+    if (!PlacementFromText(text, p))
+        return false;
+    return SetWindowPlacement(&p) != FALSE;
+}
+
+void tMainFrame::SavePlacement()
+{
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (GetWindowPlacement(&p))
+        WritePrivateProfileString("Settings", "Window position", PlacementText(p).c_str(), SettingsFile().c_str());
+}
+
+void tMainFrame::OnClose()
+{
+    SavePlacement();
+    CMDIFrameWnd::OnClose();
+}
+
+tFennickView* tMainFrame::activeRecordView()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<tFennickView*>(child->GetActiveView()) : nullptr;
+}
+
+void tMainFrame::UpdateRecordPane()
+{
+    if (updatingPane_ || !barsCreated_ || !statusBar_.GetSafeHwnd())
+        return;
+    updatingPane_ = true;
+    std::string text;
+    if (tFennickView* view = activeRecordView(); view && view->GetDocument()) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%d", view->CurrentDocumentRecord() + 1);
+        text = LoadText(998);
+        const std::size_t at = text.find("%d");
+        text = at == std::string::npos ? text + number : text.replace(at, 2, number);
+        if (text.size() < 9)
+            text.append(9 - text.size(), ' ');
+    }
+    // The pane is as wide as its text in the status bar's font (7 pixels a character).
+    statusBar_.SetPaneInfo(kRecordPane, 0, SBPS_NORMAL, static_cast<int>(text.size()) * 7);
+    statusBar_.SetPaneText(kRecordPane, text.c_str());
+    updatingPane_ = false;
+}
+
+BOOL tMainFrame::PreTranslateMessage(MSG* msg)
+{
+    UpdateRecordPane();
+    return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+}  // namespace hobrin

@@ -1,0 +1,172 @@
+// The grid view: cells by kind through the grid and its headers, editing with the masked edit
+// (commit, Escape, refused text), the drop-down list, and column resizing.
+#include "collector-editor/controls/tMaskedEdit.h"
+#include "collector-editor/ui/tGridView.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace gridview_test {
+
+using hobrin::tGridView;
+
+// Three columns: read-only names, editable texts (refusing "bad"), and a list of three choices.
+class View : public tGridView {
+public:
+    std::map<std::pair<int, int>, std::u16string> texts;
+    std::vector<std::u16string> commits;
+    int listIndex = -1;
+    int nextCells = 0, previousCells = 0;
+    bool allowResize = true;
+
+    int CellKind(int column, int) const override { return column == 0 ? kReadOnly : column == 1 ? kText : kList; }
+    std::u16string CellText(int column, int row) const override
+    {
+        const auto it = texts.find({column, row});
+        return it == texts.end() ? u"v" + std::u16string(1, static_cast<char16_t>(u'0' + row)) : it->second;
+    }
+    bool CommitText(int column, int row, const std::u16string& text) override
+    {
+        commits.push_back(text);
+        if (text == u"bad")
+            return false;
+        texts[{column, row}] = text;
+        return true;
+    }
+    std::vector<std::u16string> ListItems(int, int) const override { return {u"one", u"two", u"three"}; }
+    void CommitListIndex(int, int, int index) override { listIndex = index; }
+    void NextCell() override { ++nextCells; }
+    void PreviousCell() override { ++previousCells; }
+    bool MayResizeColumn(int) const override { return allowResize; }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+class GridView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
+        ASSERT_NE(table, nullptr);
+        tResourceModules::SetResourceHandle(table);
+        ASSERT_TRUE(view.CreateGrid(500, 300));
+        ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetColumnCount, 3, 0);
+        for (int c = 0; c < 3; ++c)
+            ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetColumnWidth, c, 120);
+        ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetRowCount, 0, 8);
+    }
+    void TearDown() override { tResourceModules::Reset(); }
+    hobrin::tMaskedEdit& Editor() { return *hobrin::tMaskedEdit::FromWindow(view.GridControl()->EditorWindow()); }
+    void Key(HWND h, UINT key) { ::SendMessage(h, WM_KEYDOWN, key, 0); }
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+    View view;
+};
+
+TEST_F(GridView, PaintsCellsAndTitles)
+{
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view.OnDraw(&dc);
+    std::string calls;
+    for (const std::string& call : recording->Calls())
+        calls += call + "|";
+    for (const char* text : {"\"v3\"", "\"2\"", "\"7\""})   // a cell, a column title, a row title
+        EXPECT_NE(calls.find(text), std::string::npos) << text;
+}
+
+TEST_F(GridView, EditCommitEscapeAndRefusal)
+{
+    // Enter on an editable cell opens the editor with the cell's text; Enter in the editor commits.
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetColumn, 1, 0);
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetRow, 0, 2);
+    Key(view.Grid(), VK_RETURN);
+    ASSERT_TRUE(view.GridControl()->Editing());
+    EXPECT_EQ(Editor().Text(), u"v2");
+    ::SendMessage(view.GridControl()->EditorWindow(), WM_CHAR, 'x', 0);
+    Key(view.GridControl()->EditorWindow(), VK_RETURN);
+    EXPECT_FALSE(view.GridControl()->Editing());
+    ASSERT_EQ(view.commits.size(), 1u);
+    EXPECT_EQ(view.commits[0], u"v2x");
+    EXPECT_EQ(view.nextCells, 1);
+    // Escape gives the editor back the cell's text: the commit stores it unchanged.
+    view.BeginEdit(1, 2, 'q');
+    Pump();
+    EXPECT_EQ(Editor().Text(), u"q");
+    Key(view.GridControl()->EditorWindow(), VK_ESCAPE);
+    EXPECT_EQ(view.commits.back(), u"v2x");
+    // A refused text asks; No opens the editor again with the text.
+    prompter.Answer(IDNO);
+    view.BeginEdit(1, 3, 0);
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kEditorSetText, 0, reinterpret_cast<LPARAM>(u"bad"));
+    view.EndEdit();
+    Pump();
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    ASSERT_TRUE(view.GridControl()->Editing());
+    EXPECT_EQ(Editor().Text(), u"bad");
+    // Yes drops it.
+    prompter.Answer(IDYES);
+    view.EndEdit();
+    Pump();
+    EXPECT_FALSE(view.GridControl()->Editing());
+    EXPECT_EQ(view.texts.count({1, 3}), 0u);
+    // A read-only cell opens nothing.
+    view.BeginEdit(0, 0, 0);
+    view.EndEdit();
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetColumn, 0, 0);
+    Key(view.Grid(), VK_RETURN);
+    EXPECT_FALSE(view.GridControl()->Editing());
+}
+
+TEST_F(GridView, DropDownList)
+{
+    // Enter on a list cell opens the list over it; Enter in the list commits the item's index.
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetColumn, 2, 0);
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetRow, 0, 1);
+    Key(view.Grid(), VK_RETURN);
+    ASSERT_TRUE(view.ListBox().IsActive());
+    EXPECT_EQ(view.ListBox().GetCount(), 3);
+    view.ListBox().SetCurSel(2);
+    view.ListBox().SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(view.listIndex, 2);
+    EXPECT_EQ(view.nextCells, 1);
+    EXPECT_FALSE(view.ListBox().IsActive());
+    // A list cell out of sight opens nothing.
+    view.OpenDropDown(2, 30);
+    EXPECT_FALSE(view.ListBox().IsActive());
+}
+
+TEST_F(GridView, ColumnResizingAsksTheView)
+{
+    HWND header = view.ColumnHeader();
+    view.allowResize = false;
+    ::SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(119, 5));
+    ::SendMessage(header, WM_LBUTTONDOWN, 0, MAKELPARAM(119, 5));
+    ::SendMessage(header, WM_MOUSEMOVE, 1, MAKELPARAM(160, 5));
+    EXPECT_EQ(view.GridControl()->ColumnWidth(0), 120);
+    view.allowResize = true;
+    ::SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(119, 5));
+    ::SendMessage(header, WM_LBUTTONDOWN, 0, MAKELPARAM(119, 5));
+    ::SendMessage(header, WM_MOUSEMOVE, 1, MAKELPARAM(160, 5));
+    ::SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(160, 5));
+    EXPECT_EQ(view.GridControl()->ColumnWidth(0), 160);
+}
+
+}  // namespace gridview_test

@@ -1,0 +1,123 @@
+// The print layout of DC records: lines per record number and family, and the columns of the
+// lines built from real records.
+#include "collector-editor/dcfile/DCCatalogue.h"
+#include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/ui/tFieldFormatter.h"
+#include "collector-editor/ui/tRecordPrinter.h"
+#include "platform/mfc/ResourceStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace printlayout_test {
+
+using hobrin::tCharString;
+using hobrin::tRecordPrinter;
+
+class PrintLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
+        ASSERT_NE(table, nullptr);
+        tResourceModules::SetResourceHandle(table);
+    }
+    void TearDown() override { tResourceModules::Reset(); }
+    std::unique_ptr<hobrin::tDCRecord> Record(int kind, int number)
+    {
+        sets.push_back(std::make_unique<hobrin::tDCRecordDefinitionSet>(kind));
+        const hobrin::tDCRecordDefinitionSet& set = *sets.back();
+        EXPECT_TRUE(set.HasRecordNumber(number)) << number;
+        return set.DefinitionAt(set.IndexOfRecordNumber(number)).NewRecord();
+    }
+    static tCharString Padded(tCharString s, std::size_t column)
+    {
+        if (s.size() < column)
+            s.append(column - s.size(), ' ');
+        return s;
+    }
+    hobrin::tFieldFormatter formatter;
+    std::vector<std::unique_ptr<hobrin::tDCRecordDefinitionSet>> sets;
+};
+
+TEST_F(PrintLayout, LinesTakenPerRecordNumber)
+{
+    const struct {
+        int number, family;
+        bool keep;
+        int lines;
+    } cases[] = {
+        {0, 0, true, 4},   {1, 1, true, 5},   {2, 1, false, 3},  {12, 0, true, 1}, {12, 1, true, 2},
+        {12, 3, true, 1},  {12, 7, true, 1},  {10, 0, true, 3},  {10, 2, true, 1}, {14, 2, true, 3},
+        {14, 1, true, 2},  {16, 0, true, 0},  {21, 5, true, 0},  {76, 0, true, 0}, {98, 0, true, 0},
+        {23, 1, true, 4},  {23, 0, true, 2},  {28, 0, true, 1},  {48, 0, true, 7}, {85, 0, true, 5},
+        {100, 0, true, 2}, {103, 0, true, 6}, {58, 0, true, 2},  {130, 0, true, 9}, {144, 0, true, 5},
+        {145, 0, true, 0}, {-1, 0, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tRecordPrinter(formatter, c.family, c.keep).PrintLineCount(c.number), c.lines)
+            << c.number << " family " << c.family;
+    EXPECT_STREQ(tRecordPrinter::Layout(8, 1, false), "H8 A(2,4,3) A(5,6,-)");
+    EXPECT_STREQ(tRecordPrinter::Layout(5, 2, true), "H A(2,3,4) A(5,6,-) A(7,-,-)");
+    EXPECT_STREQ(tRecordPrinter::Layout(6, 3, true), "H A(2,-,-)");
+}
+
+TEST_F(PrintLayout, ColumnsOfRealRecords)
+{
+    // Record 08 of a version 12 file (family 1): point name, northing, easting, elevation, code.
+    auto r = Record(12, 8);
+    r->SetText(2, "P9");
+    r->SetReal(3, 1000.25);
+    r->SetReal(4, 2000.5);
+    r->SetReal(5, 30.125);
+    for (int f = 2; f <= 5; ++f)
+        r->SetState(f, 0);
+    const tCharString heading = hobrin::LoadText(r->Definition().TextIds().third);
+    auto text = [&](int f) { return formatter.DisplayText(*r, f); };
+    const tCharString start = Padded(heading, 8) + text(1);
+    const std::vector<tCharString> kept = tRecordPrinter(formatter, 1, true).Lines(*r);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], Padded(Padded(Padded(start, 12) + text(2), 34) + text(3), 56) + text(4));
+    EXPECT_EQ(kept[1], Padded(Padded("", 12) + text(5), 34) + text(6));
+    // The other coordinate order prints the easting before the northing.
+    const std::vector<tCharString> swapped = tRecordPrinter(formatter, 1, false).Lines(*r);
+    EXPECT_EQ(swapped[0], Padded(Padded(Padded(start, 12) + text(2), 34) + text(4), 56) + text(3));
+
+    // A heading and code longer than 12 characters (record 24, a geographic position): field 2
+    // follows at once.
+    auto position = Record(18, 24);
+    const tCharString positionStart = Padded(hobrin::LoadText(position->Definition().TextIds().third), 8) +
+                                      formatter.DisplayText(*position, 1);
+    ASSERT_GT(positionStart.size(), 12u);
+    const tCharString second = formatter.DisplayText(*position, 2);
+    EXPECT_EQ(tRecordPrinter(formatter, 7, true).Lines(*position)[0].substr(0, positionStart.size() + second.size()),
+              positionStart + second);
+
+    // The header: no heading; field 2 padded to column 18, then string 296.
+    auto header = Record(12, 0);
+    header->SetText(2, "OV10.70");
+    const std::vector<tCharString> lines = tRecordPrinter(formatter, 1, true).Lines(*header);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], Padded(formatter.DisplayText(*header, 2), 18) + hobrin::LoadText(296));
+}
+
+TEST_F(PrintLayout, LinesAgreeWithTheirCount)
+{
+    // Every record number of every version prints as many lines as it takes (48, 85 and 100 take
+    // one more), and nothing reads past a record's fields.
+    for (int kind = 0; kind <= 22; ++kind) {
+        hobrin::tDCRecordDefinitionSet set(kind);
+        const tRecordPrinter printer(formatter, hobrin::FamilyOfVersion(kind), kind % 2 == 0);
+        for (int i = 0; i < set.Count(); ++i) {
+            const hobrin::tDCRecordDefinition& d = set.DefinitionAt(i);
+            const auto r = d.NewRecord();
+            const int n = d.RecordNumber();
+            const int printed = static_cast<int>(printer.Lines(*r).size());
+            const int extra = n == 48 || n == 85 || n == 100 ? 1 : 0;
+            EXPECT_EQ(printed + extra, printer.PrintLineCount(n)) << "kind " << kind << " record " << n;
+        }
+    }
+}
+
+}  // namespace printlayout_test
