@@ -4,6 +4,7 @@
 // are confirmed; a cancelled file dialog asks again. The selection before OK comes back.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tTreeListBox.h"
 #include "desktop/exchange/tExchangeInstall.h"
@@ -160,8 +161,13 @@ TEST(ExportDialogSteps, ParametersAreAskedFirstAndAgainAfterACancelledFile)
         d.List().SetCurSel(0);
         d.UpdateSelection();
 
-        // The first OK asks for the parameters: the filter dialog is hidden, nothing exported.
+        // The first OK asks for the parameters: the filter dialog is hidden, nothing exported; the
+        // main window is usable while the parameters are asked.
+        CWnd* frame = tDesktop::_FrameWnd();
+        ASSERT_NE(frame, nullptr);
+        const BOOL frameBefore = frame->IsWindowEnabled();
         d.OnOK();
+        EXPECT_TRUE(frame->IsWindowEnabled());
         auto* ask = dynamic_cast<tQueryParmDlg*>(tSemiModality::TheDialog());
         ASSERT_NE(ask, nullptr);
         EXPECT_EQ(ask->HiddenDialog(), &d);
@@ -172,6 +178,8 @@ TEST(ExportDialogSteps, ParametersAreAskedFirstAndAgainAfterACancelledFile)
         // Cancel shows the filter dialog again; the next OK asks again.
         ask->OnCancel();
         EXPECT_TRUE(d.IsWindowVisible());
+        EXPECT_TRUE(d.IsWindowEnabled());
+        EXPECT_EQ(frame->IsWindowEnabled(), frameBefore) << "the main window's state before comes back";
         EXPECT_EQ(tSemiModality::TheDialog(), nullptr);
         d.OnOK();
         ask = dynamic_cast<tQueryParmDlg*>(tSemiModality::TheDialog());
