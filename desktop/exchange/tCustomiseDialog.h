@@ -1,8 +1,8 @@
 #pragma once
 // The filter list customise dialog (template 7013): every entry the filters of one tab offer, each
 // checked when the filter dialog shows it; OK writes the choices under the tab's settings section.
-// Adding and removing converter plug-ins waits for the plug-in registration; both buttons stay
-// greyed until then.
+// Converter plug-in libraries are installed for the tab from here, and the selected plug-in's
+// converter removed (not on tab 3, the user's own ASCII formats).
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tImageListBox.h"
 #include "engine/base/tFilterArray.h"
@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class tFileFilter;
 class tFilterDlg;
 
 class tCustomiseDialog : public tDialog {
@@ -24,15 +25,23 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnToggle();
+    void OnSelectionChange() { UpdateRemoveButton(); }
+    void OnAddPlugins();
+    void OnRemovePlugin();
 
     tImageListBox& Entries() { return entries_; }
 
 private:
     void FillList();
+    void UpdateRemoveButton();
+    // The plug-in filter of the selected entry, null when the entry is no plug-in's.
+    tFileFilter* SelectedPlugin();
 
     tImageListBox entries_;
     tFilterDlg* owner_;
     tFilterArray& filters_;
+    // The converter plug-in filters of the tab.
+    tFilterArray plugins_;
     CImageList images_;
     CBitmap strip_;
     int import_;

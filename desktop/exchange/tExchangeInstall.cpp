@@ -5,6 +5,7 @@
 #include "desktop/exchange/tDBReportsDlg.h"
 #include "desktop/exchange/tDefineASCIIFormatDlg.h"
 #include "desktop/exchange/tFilterDlg.h"
+#include "desktop/exchange/tPluginRegistration.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
@@ -58,6 +59,10 @@ void InstallExchangeFilters()
     };
     contributions.observationImportFilter = []() -> std::unique_ptr<tFileFilter> {
         return std::make_unique<tAsciiObsImportFilter>();
+    };
+    // One wrapper filter per converter plug-in the desktop subsystem found.
+    contributions.pluginFilter = [](int import, const CLSID& clsid, IDispatch* converter) {
+        return MakePluginFilter(import, clsid, converter);
     };
     contributions.textFilter = [](int import, int position) -> std::unique_ptr<tFileFilter> {
         if (import)

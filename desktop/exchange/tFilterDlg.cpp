@@ -1,6 +1,15 @@
 #include "desktop/exchange/tFilterDlg.h"
 
 #include "desktop/exchange/tCustomiseDialog.h"
+#include "desktop/exchange/tPluginRegistration.h"
+#include "desktop/exchange/tQueryParmDlg.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tPanel.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/schema/tSchema.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include <cstring>
 
 #include "components/desktopfw/app/CExportOptionsDlg.h"
 #include "components/desktopfw/plan/tFileFilter.h"
@@ -107,6 +116,8 @@ tString tFilterDlg::Section(const CString& tabLabel) const
 BOOL tFilterDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
+    // The converter plug-ins are objects of this thread.
+    InitialiseOle();
     Initialise();
     return TRUE;
 }
@@ -364,6 +375,7 @@ void tImportFilterDlg::OnOK()
 BEGIN_MESSAGE_MAP(tExportFilterDlg, tFilterDlg)
     ON_BN_CLICKED(filterdlg::kSelected, OnRecordChoice)
     ON_BN_CLICKED(filterdlg::kAll, OnRecordChoice)
+    ON_MESSAGE(tQueryParmDlg::kConfirmed, OnParametersGiven)
 END_MESSAGE_MAP()
 
 tExportFilterDlg::tExportFilterDlg(CWnd* parent) : tFilterDlg(IDD, 0, parent) {}
@@ -400,6 +412,9 @@ BOOL tExportFilterDlg::OnInitDialog()
         optionValue_ = 1;
         selected_.SetCheck(BST_CHECKED);
     }
+    sortQueries_.clear();
+    if (const tSchema* schema = tTableQuery::CurrentSchema())
+        sortQueries_ = schema->ListQueries("SortSS_");
     return TRUE;
 }
 
@@ -431,6 +446,30 @@ void tExportFilterDlg::UpdateSelection()
     all_.EnableWindow(enable);
 }
 
+void tExportFilterDlg::ApplySortOrder()
+{
+    if (!sortFlag_)
+        return;
+    if (all_.GetCheck() == BST_CHECKED) {
+        if (CWnd* frame = tDesktop::_FrameWnd(); frame && frame->GetSafeHwnd())
+            frame->SendMessage(WM_COMMAND, kSelectAllRecords, 0);
+        optionValue_ = 1;
+    }
+    for (const tSurveyPacketDefn* query : sortQueries_) {
+        if (std::strcmp(tSchema::StripPrefix(query->Caption(), "SortSS_").GetString(), sortName_.GetString()) != 0)
+            continue;
+        tPropertyDialogFrame::DoSort(tPropertyDialogFrame::RunQuery(query->TableName()));
+        return;
+    }
+}
+
+LRESULT tExportFilterDlg::OnParametersGiven(WPARAM, LPARAM)
+{
+    askParameters_ = 0;
+    OnOK();
+    return 1;
+}
+
 void tExportFilterDlg::OnOK()
 {
     tFileFilter* filter = nullptr;
@@ -447,14 +486,35 @@ void tExportFilterDlg::OnOK()
         backup = *current;
         current->SaveToDatabase(0, 0);
     }
-    ShowWindow(SW_HIDE);
-    tExportDlg run(exporter, index, filter->FileDlgFlagA(), filter->FileDlgFlagB(), optionValue_, nullptr);
-    if (run.DoModal() == IDOK) {
-        exporter->SetLastEntry(index);
-        SaveChoice();
-        tDialog::OnOK();
+    if (filter->SortsSelection(index))
+        ApplySortOrder();
+    if (askParameters_ && filter->NeedsQueryParameters(index)) {
+        // The parameter dialog hides this one; its OK sends 2277, which runs this again.
+        CWnd* asking = tQueryParmDlg::Asking();
+        tQueryParmDlg::Asking() = this;
+        filter->AskParameters(index);
+        tQueryParmDlg::Asking() = asking;
     } else {
-        ShowWindow(SW_SHOW);
+        tExportDlg run(exporter, index, filter->FileDlgFlagA(), filter->FileDlgFlagB(), optionValue_, nullptr);
+        CWnd* parent = GetParent();
+        if (parent)
+            parent->EnableWindow(TRUE);
+        ShowWindow(SW_HIDE);
+        if (parent) {
+            parent->Invalidate();
+            parent->UpdateWindow();
+        }
+        if (run.DoModal() == IDOK) {
+            exporter->SetLastEntry(index);
+            SaveChoice();
+            tDialog::OnOK();
+        } else {
+            if (parent)
+                parent->EnableWindow(FALSE);
+            EnableWindow(TRUE);
+            ShowWindow(SW_SHOW);
+            askParameters_ = 1;
+        }
     }
     if (client && current)
         client->TheSelectionSet(backup, 0);

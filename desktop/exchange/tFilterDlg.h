@@ -12,6 +12,7 @@
 #include <vector>
 
 class tFileFilter;
+class tSurveyPacketDefn;
 
 class tFilterDlg : public tDialog {
 public:
@@ -93,11 +94,31 @@ public:
     void InsertTabs() override;
     void OnOK() override;
     void OnRecordChoice();
+    // Message 2277 of the parameter dialog: the parameters were given; OK goes on to the export.
+    LRESULT OnParametersGiven(WPARAM, LPARAM);
+
+    // The framework command that makes every record of the project part of the current selection
+    // set (sent to the main frame before an export of all records is sorted).
+    enum { kSelectAllRecords = 34161 };
+    // The stored sort orders listed at initialisation.
+    const std::vector<const tSurveyPacketDefn*>& SortQueries() const { return sortQueries_; }
+    int AsksParameters() const { return askParameters_; }
+    // The options dialog's choice (tests set it as the dialog would).
+    void SetSortOrder(int sort, const tString& name)
+    {
+        sortFlag_ = sort;
+        sortName_ = name;
+    }
 
 private:
+    // Orders the selection by the chosen sort order; with all records chosen, first selects them.
+    void ApplySortOrder();
+
     CButton selected_;
     CButton all_;
+    std::vector<const tSurveyPacketDefn*> sortQueries_;
     int radiosForced_ = 0;
+    int askParameters_ = 1;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,7 @@
 #include "desktop/exchange/tTextFileExportFilter.h"
 
+#include "desktop/exchange/tQueryParmDlg.h"
+
 #include "components/desktopfw/app/tProgressBar.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tPacketUtility.h"
@@ -34,6 +36,7 @@ constexpr UINT kExportScope = 1107;
 constexpr UINT kFileNameValue = 1108;
 constexpr UINT kCannotClose = 2202;
 constexpr UINT kNoSortMark = 61241;
+constexpr UINT kParametersCaption = 1055;
 constexpr int kPointTableType = 27;
 
 tTableQuery* Query()
@@ -176,6 +179,19 @@ int tTextFileExportFilter::NeedsParameters(unsigned i)
     tTableQuery* query = textexport::Query();
     const long table = formats_[static_cast<int>(i)].TableID;
     return query && table && query->ParametersDefinition(table) ? 1 : 0;
+}
+
+int tTextFileExportFilter::AskParameters(unsigned i)
+{
+    if (!NeedsParameters(i))
+        return 0;
+    tTableQuery* query = textexport::Query();
+    const tSurveyPacketDefn* definition = query ? query->ParametersDefinition(formats_[static_cast<int>(i)].TableID) : nullptr;
+    if (!definition)
+        return 0;
+    SetParameters(definition->Generate());
+    const char* caption = Format(LoadStr(textexport::kParametersCaption), FilterName(i).GetString());
+    return tQueryParmDlg::Open(parameters_.get(), tString(caption ? caption : "")) ? 1 : 0;
 }
 
 int tTextFileExportFilter::SortsSelection(unsigned i)

@@ -33,6 +33,10 @@ public:
     int FilterCategory() override { return tab_; }
     int FilterKindCode() override { return 201; }
     int NeedsParameters(unsigned i) override;
+    int NeedsQueryParameters(unsigned i) override { return NeedsParameters(i); }
+    // Opens the parameter dialog over a new parameter packet of format i's query (the packet is the
+    // filter's, used by the next export); 0 when the format takes no parameters.
+    int AskParameters(unsigned i) override;
     int NewFormat(int& i, CWnd* dialog) override;
     int EditFormat(unsigned i, CWnd* dialog) override;
     int DeleteFormat(unsigned i, CWnd* dialog) override;
@@ -48,6 +52,7 @@ public:
     int Modified() const { return modified_; }
     // The query parameters for the next export (the filter takes the packet).
     void SetParameters(tSurveyPacket* parameters);
+    tSurveyPacket* Parameters() const { return parameters_.get(); }
     // Whether the last export was cancelled.
     int Cancelled() const { return cancelled_; }
 

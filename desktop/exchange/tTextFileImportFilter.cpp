@@ -9,6 +9,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroInterpretationSource.h"
 #include "engine/macros/tMacroParseInformation.h"
@@ -148,6 +150,15 @@ void tTextFileImportFilter::FilterUsed(unsigned i)
 
 tSourceType tTextFileImportFilter::GetSourceType() { return static_cast<tSourceType>(101); }
 
+std::function<int(tLLH& geographic, const tNEE& grid, const tString& name)>& tTextFileImportFilter::PlaneInitialisation()
+{
+    static std::function<int(tLLH&, const tNEE&, const tString&)> initialise = [](tLLH& geographic, const tNEE& grid,
+                                                                                 const tString& name) {
+        return tProjectionModifier::CheckForPlaneInitialisation(geographic, grid, 0, name, 1.0, 0, 1, 0, 0, 1);
+    };
+    return initialise;
+}
+
 tString tTextFileImportFilter::GetFileType() { return textimport::Text(textimport::kFileType); }
 
 void tTextFileImportFilter::ReportLineError(tMacroInterpretationSource& source, const tString& recordTemplate,
@@ -195,8 +206,53 @@ long tTextFileImportFilter::WriteImportedPoint(const tSurveyPacket& packet, tImp
     bool global = parsed(118) && parsed(119);
     const bool local = parsed(121) && parsed(122);
     const bool grid = parsed(70) && parsed(69);
-    if (global && local && parsed(123) && !parsed(120))
+    bool globalHeight = parsed(120);
+    // An earth-centred position read in full gives the global position and its height.
+    if (parsed(139) && parsed(140) && parsed(141)) {
+        double x = textimport::kNull, y = textimport::kNull, z = textimport::kNull;
+        if (requester.GetInfo(static_cast<tSurveyFieldTypes>(139), x, 0) &&
+            requester.GetInfo(static_cast<tSurveyFieldTypes>(140), y, 0) &&
+            requester.GetInfo(static_cast<tSurveyFieldTypes>(141), z, 0) && x != textimport::kNull &&
+            y != textimport::kNull && z != textimport::kNull) {
+            tTolvarWorldCoord coordinate(-1L);
+            coordinate.AsECEF(tECEF(x, y, z));
+            if (coordinate.Available(wcsWGSLatLong)) {
+                const tLLH wgs = coordinate.AsWGS();
+                requester.SetInfo(static_cast<tSurveyFieldTypes>(118), wgs.Latitude());
+                requester.SetInfo(static_cast<tSurveyFieldTypes>(119), wgs.Longitude());
+                requester.SetInfo(static_cast<tSurveyFieldTypes>(120), wgs.Height());
+                global = true;
+                globalHeight = true;
+            }
+        }
+    }
+    if (global && local && parsed(123) && !globalHeight)
         global = false;
+
+    // A project whose plane has no origin yet takes this point's position as its origin (the user
+    // is asked); the grid position then follows the initialised plane.
+    {
+        tLLH geographic(textimport::kNull, textimport::kNull, textimport::kNull);
+        if (global)
+            geographic = tLLH(value(118), value(119), globalHeight ? value(120) : textimport::kNull);
+        tNEE position(textimport::kNull, textimport::kNull, textimport::kNull);
+        tNEE oriented = position;
+        if (grid) {
+            position = tNEE(value(70), value(69), parsed(71) ? value(71) : textimport::kNull);
+            tTolvarWorldCoord zone(-1L);
+            zone.AsNEE(position, textimport::kNull);
+            oriented = zone.AsOrientatedNEE();
+        }
+        if (PlaneInitialisation()(geographic, position, name) && grid) {
+            tTolvarWorldCoord zone(-1L);
+            zone.AsOrientatedNEE(oriented, textimport::kNull);
+            const tNEE renewed = zone.AsNEE();
+            if (renewed.North() != textimport::kNull && renewed.East() != textimport::kNull) {
+                requester.SetInfo(static_cast<tSurveyFieldTypes>(70), renewed.North());
+                requester.SetInfo(static_cast<tSurveyFieldTypes>(69), renewed.East());
+            }
+        }
+    }
     const bool elevationParsed = parsed(71);
     const double elevation = elevationParsed ? value(71) : textimport::kNull;
 
@@ -222,7 +278,7 @@ long tTextFileImportFilter::WriteImportedPoint(const tSurveyPacket& packet, tImp
         if (global) {
             row.Latitude = value(118);
             row.Longitude = value(119);
-            row.EllipsoidHeight = value(120);
+            row.EllipsoidHeight = globalHeight ? value(120) : textimport::kNull;
             row.Elevation = textimport::kNull;
             row.ElevationQuality = 4;
         } else {

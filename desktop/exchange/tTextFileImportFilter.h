@@ -10,6 +10,9 @@
 // Lines that do not match the record template are reported and skipped.
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
+#include "engine/base/tValueTypes.h"
+
+#include <functional>
 
 class tMacroInterpretationSource;
 class tMacroParseInformation;
@@ -49,6 +52,12 @@ public:
     // when the record gives no position (nothing written), -1 when the project refused a row.
     static long WriteImportedPoint(const tSurveyPacket& packet, tImportWriter& writer,
                                    const tMacroParseInformation& info, tRequester& requester);
+
+    // Offered every imported point (its geographic position when given, its grid position when
+    // given, its name): a project whose plane has no origin yet may take it as the origin. 0 when
+    // the user stopped; nonzero otherwise, after which the grid position is read again in the
+    // plane. By default the framework's plane initialisation, asking the user first.
+    static std::function<int(tLLH& geographic, const tNEE& grid, const tString& name)>& PlaneInitialisation();
 
 private:
     tString FormatPath() const;

@@ -11,6 +11,9 @@
 // library's data collector filter and the framework's import run, then opens the project in the
 // CAD workspace (its plan view) and shows the whole plan and the import's report.
 //
+// "parameters" shows the parameter dialog of an export format over a query with parameters;
+// "customise" the export dialog's customise dialog with its converter plug-in buttons.
+//
 // The project properties sheet (33176) shows the pages the subsystems offer: the desktop's own
 // option pages that project management has built. "localsite" opens it on the projection page
 // and that page's local site settings, with ground coordinates cut to the last 10 000 units.
@@ -40,6 +43,9 @@
 #include "engine/db/KodrinClient.h"
 #include "platform/mfc/DocView.h"
 #include "desktop/program/RunBrannock.h"
+#include "desktop/exchange/tASCIIFormatFile.h"
+#include "desktop/exchange/tFilterDlg.h"
+#include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/schema/tTemplateDatabase.h"
@@ -362,6 +368,58 @@ void openLocalSite(HWND, UINT, UINT_PTR id, DWORD)
     dialog->OnComputeClicked();
 }
 
+// The "parameters" and "customise" pictures: the export dialog over the sample project, whose
+// export formats add one of the user's own over a query that takes parameters. "parameters" then
+// asks that format's parameters (the parameter dialog, the export dialog hidden behind it);
+// "customise" opens the customise dialog of the first tab with its plug-in buttons.
+tExportFilterDlg* g_export = nullptr;
+bool g_customise = false;
+
+void addParameterFormat(const std::string& folder)
+{
+    tASCIIFormatList formats;
+    const std::string system =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "System" / "asciiexp.dat").string();
+    ReadASCIIFormatFile(system.c_str(), kAsciiExportCategory, formats);
+    tASCIIFormatItem range;
+    range.Name = "Points in an elevation range";
+    range.Description = "The points whose elevation lies between two values";
+    range.TableName = "Report(Point)_Elevation range";
+    range.RecordTemplate = "[Name],[Northing],[Easting],[Elevation]\\n";
+    range.Extension = "csv";
+    formats.Add(range);
+    SaveASCIIFormatFile((folder + "/asciiexp.dat").c_str(), kAsciiExportCategory, formats);
+}
+
+void openExport(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto* app = dynamic_cast<tTolvarApp*>(AfxGetApp());
+    if (!app || !app->m_pMainWnd) return;
+    tDocumentDialogs::Current().exportFilter = [](const tString&) {
+        tExportFilterDlg dialog(nullptr);
+        g_export = &dialog;
+        const int result = static_cast<int>(dialog.DoModal());
+        g_export = nullptr;
+        return result;
+    };
+    app->m_pMainWnd->PostMessage(WM_COMMAND, 32995, 0);
+}
+
+void askOrCustomise(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (!g_export) return;
+    if (g_customise) {
+        g_export->SendMessage(WM_COMMAND, MAKEWPARAM(7047, BN_CLICKED), 0);
+        return;
+    }
+    g_export->Tabs().UserSelect(3);
+    g_export->List().SetCurSel(0);
+    g_export->UpdateSelection();
+    g_export->OnOK();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -407,6 +465,13 @@ int main(int argc, char** argv)
     }
     if (mode == "localsite")
         args.push_back(makeSampleProject("Survey"));
+    if (mode == "parameters" || mode == "customise") {
+        args.push_back(makeSampleProject("Survey"));
+        addParameterFormat(args.back());
+        g_customise = mode == "customise";
+        ::SetTimer(nullptr, 0, 2500, &openExport);
+        ::SetTimer(nullptr, 0, 4000, &askOrCustomise);
+    }
     std::vector<const char*> argvApp;
     for (const std::string& a : args)
         argvApp.push_back(a.c_str());

@@ -20,6 +20,9 @@
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tddbase.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tSplashWnd.h"
@@ -31,6 +34,9 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Messages.h"
+
+#include <set>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(tMainFrame, CMDIFrameWnd)
 
@@ -67,6 +73,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
     ON_COMMAND_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnSurveyEntryDialog)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnUpdateSurveyEntryDialog)
+    ON_COMMAND(tMainFrame::kSelectAllRecords, OnSelectAllRecords)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
@@ -615,4 +622,33 @@ LRESULT tMainFrame::OnListbarCustomAction(WPARAM, LPARAM lParam)
             break;
         }
     return 0;
+}
+
+void tMainFrame::OnSelectAllRecords()
+{
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
+    if (!current || !client->TableQuery() || !client->Database())
+        return;
+    tSelectionSet all(*current);
+    std::set<std::pair<long, long>> held;
+    for (int i = 0; i < all.GetSize(); ++i)
+        held.emplace(all.GetAt(i).viewID, all.GetAt(i).recordID);
+    // The record kinds the selection offers: points, lines, arcs, observations and the rest.
+    for (int kind : {27, 25, 15, 20, 36, 31, 26, 16}) {
+        const long table = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kind));
+        const tSurveyPacketDefn* definition = client->TableQuery()->Definition(table);
+        if (!definition)
+            continue;
+        tString sql;
+        sql.Format("SELECT [%s] FROM [%s]", definition->FieldName(0).GetString(), definition->TableName().GetString());
+        KodrinRecordset rs = client->Database()->OpenRecordset(sql, 1, 3, 512);
+        for (; !rs.GetEOF(); rs.MoveNext()) {
+            const long id = rs.GetLongField(0);
+            if (held.emplace(table, id).second)
+                all.Append(table, id);
+        }
+        rs.Close();
+    }
+    client->TheSelectionSet(all, 0);
 }

@@ -115,6 +115,10 @@ public:
     // tracks a menu or bar item.
     void OnHelp();
     void OnHelpFinder();
+    // 34161: every record of the project (of each kind the selection offers) becomes part of the
+    // current selection set, in table order after the records it held.
+    static constexpr UINT kSelectAllRecords = 34161;
+    void OnSelectAllRecords();
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 

@@ -215,6 +215,14 @@ bool ComClassTable::IsRegistered(REFCLSID clsid) {
     return t.find(clsid) != nullptr;
 }
 
+bool ComClassTable::IsInstalled(REFCLSID clsid) {
+    if (IsRegistered(clsid)) return !cfHiddenEverywhere(clsid);
+    if (cfHiddenEverywhere(clsid)) return false;
+    // A library of its own (the table's classes name the platform's library and are known above).
+    const std::string path = cfInprocServer(clsid);
+    return !path.empty() && path != "libplatform.so";
+}
+
 std::vector<ComClassTable::ClassInfo> ComClassTable::Classes() {
     CfTable& t = cfTable();
     std::lock_guard<std::mutex> g(t.lock);

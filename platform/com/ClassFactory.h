@@ -63,6 +63,9 @@ public:
     }
     static HRESULT Unregister(REFCLSID clsid);
     static bool IsRegistered(REFCLSID clsid);
+    // Registered here, or installed in the registry as a library of its own (InprocServer32), so
+    // that creation can load it; hidden classes are not installed.
+    static bool IsInstalled(REFCLSID clsid);
     static std::vector<ClassInfo> Classes();
 
     // Self-registration: writes HKCR\<ProgID>\CLSID, HKCR\CLSID\{clsid} (default value the

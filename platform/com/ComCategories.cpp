@@ -21,7 +21,7 @@ HRESULT ComCategories::RegisterCategory(REFCATID catid, std::string_view descrip
 
 HRESULT ComCategories::AddClass(REFCATID catid, REFCLSID clsid)
 {
-    if (!ComClassTable::IsRegistered(clsid)) return REGDB_E_CLASSNOTREG;
+    if (!ComClassTable::IsInstalled(clsid)) return REGDB_E_CLASSNOTREG;
     win::RegKey key;
     if (key.create(HKEY_CLASSES_ROOT, CategoryKeyOf(clsid) + "\\" + GuidToString(catid)) != ERROR_SUCCESS) return E_FAIL;
     return S_OK;
@@ -49,7 +49,8 @@ std::vector<CLSID> ComCategories::ClassesOf(REFCATID catid)
     for (const std::string& name : all.subKeyNames()) {
         CLSID clsid{};
         if (!GuidFromString(name, &clsid)) continue;
-        if (Implements(clsid, catid) && ComClassTable::Creator(clsid)) classes.push_back(clsid);
+        if (Implements(clsid, catid) && (ComClassTable::Creator(clsid) || ComClassTable::IsInstalled(clsid)))
+            classes.push_back(clsid);
     }
     return classes;
 }

@@ -3,7 +3,8 @@
 // (for example the converter plug-ins of one direction). As on the platform they live in the
 // registry: HKCR\Component Categories\{catid} holds the description (value "409"), and a class
 // belongs to a category while HKCR\CLSID\{clsid}\Implemented Categories\{catid} exists. Classes are
-// listed only while the class table can create them.
+// listed only while they can be created: the class table holds them, or a library of their own is
+// installed for them in the registry (which creation loads).
 #include "platform/com/Unknown.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ using REFCATID = const GUID&;
 class ComCategories {
 public:
     static HRESULT RegisterCategory(REFCATID catid, std::string_view description);
-    // REGDB_E_CLASSNOTREG when the class table does not know the class.
+    // REGDB_E_CLASSNOTREG when the class is neither in the class table nor installed as a library.
     static HRESULT AddClass(REFCATID catid, REFCLSID clsid);
     // S_FALSE when the class was not in the category.
     static HRESULT RemoveClass(REFCATID catid, REFCLSID clsid);

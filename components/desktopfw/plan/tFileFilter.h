@@ -90,6 +90,12 @@ public:
     virtual int SortsSelection(unsigned /*i*/) { return 0; }
     // The last check before an export; 0 refuses (the filter has told the user why).
     virtual int CanExport() { return 1; }
+    // Nonzero: the export filter dialog lets the entry ask for its query parameters (AskParameters)
+    // before the export runs, and runs the export only when the user has confirmed them.
+    virtual int NeedsQueryParameters(unsigned /*i*/) { return 0; }
+    // Asks for the entry's parameters without blocking; asked only when NeedsQueryParameters is
+    // nonzero. The parameter dialog reports back to the dialog it hid (message 2277 on OK).
+    virtual int AskParameters(unsigned /*i*/) { return 1; }
 };
 
 // The dialog tab a filter is listed on: its category, 4 and anything outside 0 to 3 counting as 0.

@@ -1,12 +1,14 @@
 // Classes that only the registry knows: created from the library InprocServer32 names, through its
 // DllGetClassObject; ProgIDs resolved through CurVer and CLSID keys.
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComCategories.h"
 #include "platform/com/Dispatch.h"
 #include "platform/win/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace registered_server_test {
 
@@ -168,4 +170,23 @@ TEST_F(RegisteredServer, ALoopOfCurVerKeysEndsTheLookup)
     EXPECT_EQ(clsid, kFake);
     deleteKey("Fake.Loop.A");
     deleteKey("Fake.Loop.B");
+}
+
+// A class only the registry knows, as an installed library's, joins a category and is listed with
+// it; hidden, or with its library key gone, it is neither.
+TEST_F(RegisteredServer, AnInstalledLibrarysClassJoinsAndIsListedInACategory)
+{
+    using namespace registered_server_test;
+    constexpr CATID kCategory = MakeGuid("{3F0C9A51-7D2E-4B8A-9E61-0A4C2B7D5E20}");
+    ASSERT_FALSE(ComClassTable::IsRegistered(kFake));
+    EXPECT_TRUE(ComClassTable::IsInstalled(kFake));
+    ASSERT_EQ(ComCategories::AddClass(kCategory, kFake), S_OK);
+    EXPECT_EQ(ComCategories::ClassesOf(kCategory), std::vector<CLSID>{kFake});
+    ComClassTable::HideClass(kFake);
+    EXPECT_FALSE(ComClassTable::IsInstalled(kFake));
+    EXPECT_TRUE(ComCategories::ClassesOf(kCategory).empty());
+    ComClassTable::RestoreClass(kFake);
+    EXPECT_EQ(ComCategories::AddClass(kCategory, kOther), REGDB_E_CLASSNOTREG) << "nothing installed for it";
+    EXPECT_EQ(ComCategories::RemoveClass(kCategory, kFake), S_OK);
+    EXPECT_TRUE(ComCategories::ClassesOf(kCategory).empty());
 }

@@ -104,6 +104,8 @@ TEST(FileFilterTest, AFilterOverridingOnlyWhatItMustAnswersTheDefaults)
         {"SkipsFileDialog", [](tFileFilter& f) { return f.SkipsFileDialog(0); }, 0, 0, 0},
         {"SortsSelection", [](tFileFilter& f) { return f.SortsSelection(0); }, 0, 0, 0},
         {"CanExport", [](tFileFilter& f) { return f.CanExport(); }, 1, 1, 1},
+        {"NeedsQueryParameters", [](tFileFilter& f) { return f.NeedsQueryParameters(0); }, 0, 0, 0},
+        {"AskParameters", [](tFileFilter& f) { return f.AskParameters(0); }, 1, 1, 1},
         {"GetFiles", [](tFileFilter& f) { tArrayOfStrings l; l.Add("keep"); return f.GetFiles(0, l) * 10 + l.GetSize(); },
          1, 11, 11},
     };
