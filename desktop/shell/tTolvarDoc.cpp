@@ -116,6 +116,14 @@ BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_UPDATE_COMMAND_UI(33417, OnUpdatePlot)
     ON_COMMAND(59418, OnPlotSetup)
     ON_UPDATE_COMMAND_UI(59418, OnUpdatePlotSetup)
+    ON_COMMAND(57634, OnEditCopy)
+    ON_UPDATE_COMMAND_UI(57634, OnUpdateEditSelection)
+    ON_COMMAND(57635, OnEditCut)
+    ON_UPDATE_COMMAND_UI(57635, OnUpdateEditSelection)
+    ON_COMMAND(32776, OnEditDelete)
+    ON_UPDATE_COMMAND_UI(32776, OnUpdateEditSelection)
+    ON_COMMAND(57637, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
 namespace {
@@ -245,6 +253,44 @@ void tTolvarDoc::OnPlotSetup()
 void tTolvarDoc::OnUpdatePlotSetup(CCmdUI* ui)
 {
     tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().plotSetup));
+}
+
+void tTolvarDoc::OnEditCopy()
+{
+    if (tDocumentDialogs::Current().copy) tDocumentDialogs::Current().copy();
+}
+
+void tTolvarDoc::OnEditCut()
+{
+    if (tDocumentDialogs::Current().cut) tDocumentDialogs::Current().cut();
+}
+
+void tTolvarDoc::OnEditDelete()
+{
+    if (tDocumentDialogs::Current().deleteSelection) tDocumentDialogs::Current().deleteSelection();
+}
+
+void tTolvarDoc::OnEditPaste()
+{
+    if (tDocumentDialogs::Current().paste) tDocumentDialogs::Current().paste();
+}
+
+void tTolvarDoc::OnUpdateEditSelection(CCmdUI* ui)
+{
+    // Copy, Cut and Delete need their entries and a record in the current selection.
+    const tDocumentDialogs& entries = tDocumentDialogs::Current();
+    const bool provided = ui->m_nID == 57634 ? static_cast<bool>(entries.copy)
+                          : ui->m_nID == 57635 ? static_cast<bool>(entries.cut)
+                                               : static_cast<bool>(entries.deleteSelection);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    tCommandUI::Enable(ui, provided && selection && !selection->IsEmpty());
+}
+
+void tTolvarDoc::OnUpdateEditPaste(CCmdUI* ui)
+{
+    const tDocumentDialogs& entries = tDocumentDialogs::Current();
+    tCommandUI::Enable(ui, entries.paste && entries.canPaste && entries.canPaste());
 }
 
 void tTolvarDoc::OnEditUndo() { project_commands::UndoKeepingSelection(); }

@@ -1,0 +1,282 @@
+// Copy and paste between projects over the clipboard: points, a line between them, their layer and
+// point style pasted into another project (checked with sqlite3) and removed by one undo; damaged
+// clipboard blocks paste nothing; the document's Edit commands and their enabling.
+#include "desktop/shell/tests/ShellTestSupport.h"
+
+#include "desktop/exchange/tClipboardCommands.h"
+#include "desktop/exchange/tClipboardContents.h"
+#include "desktop/project/tDocumentCommands.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/win/Clipboard.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace clipboardcommands_test {
+
+using shell_test::MakeProject;
+using shell_test::Shell;
+
+std::string Sql(const std::string& db, const std::string& statement)
+{
+    std::string out;
+    if (FILE* pipe = popen(("sqlite3 '" + db + "' \"" + statement + "\"").c_str(), "r")) {
+        char buffer[1024];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+struct Project {
+    Project(Shell& shell, const std::string& name) : folder(shell.dir.file("Projects/" + name)), db(folder + "/qvx_v160.MDB")
+    {
+        MakeProject(folder);
+    }
+    std::string folder, db;
+};
+
+// The source project: three points, the first two on layer "Fence" with point style "Peg", a line
+// from P1 to P2 on "Fence".
+void FillSource(const Project& from)
+{
+    Sql(from.db, "INSERT INTO \\\"Point Style\\\" (Name, Colour, Symbol) VALUES ('Peg', 255, 'cross');"
+                 "INSERT INTO Layer (Name) VALUES ('Fence');"
+                 "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, LayerID, PointStyleID) "
+                 "SELECT 'P1', 5000.125, 2000.5, 101.25, 0, LayerID, (SELECT PointStyleID FROM \\\"Point Style\\\" WHERE Name = 'Peg') "
+                 "FROM Layer WHERE Name = 'Fence';"
+                 "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, LayerID, PointStyleID) "
+                 "SELECT 'P2', 5100, 2100.75, 99.5, 0, LayerID, (SELECT PointStyleID FROM \\\"Point Style\\\" WHERE Name = 'Peg') "
+                 "FROM Layer WHERE Name = 'Fence';"
+                 "INSERT INTO Point (Name, Northing, Easting, HorizontalQuality) VALUES ('P3', 1, 2, 0);"
+                 "INSERT INTO Line (StartPointID, EndPointID, LayerID) SELECT "
+                 "(SELECT PointID FROM Point WHERE Name = 'P1'), (SELECT PointID FROM Point WHERE Name = 'P2'), "
+                 "LayerID FROM Layer WHERE Name = 'Fence';");
+}
+
+// Selects the line and the points of the names.
+void Select(const Project& project, const std::string& names)
+{
+    tSelectionSet set;
+    set.Append(ttLine, std::stol(Sql(project.db, "SELECT MIN([Line ID]) FROM Line")));
+    for (char c : names)
+        set.Append(ttPoint, std::stol(Sql(project.db, std::string("SELECT PointID FROM Point WHERE Name = 'P") + c + "'")));
+    tTolvarApp::Client()->TheSelectionSet(set, 0);
+}
+
+const char* const kPoints = "SELECT Name, ROUND(Northing, 6), ROUND(Easting, 6), ROUND(Elevation, 6) FROM Point ORDER BY Name";
+const char* const kPointLinks =
+    "SELECT p.Name, l.Name, s.Name, s.Colour FROM Point p LEFT JOIN Layer l ON l.LayerID = p.LayerID "
+    "LEFT JOIN \\\"Point Style\\\" s ON s.PointStyleID = p.PointStyleID ORDER BY p.Name";
+const char* const kLines =
+    "SELECT a.Name, b.Name, l.Name FROM Line JOIN Point a ON a.PointID = Line.StartPointID "
+    "JOIN Point b ON b.PointID = Line.EndPointID LEFT JOIN Layer l ON l.LayerID = Line.LayerID";
+
+TEST(ClipboardCommands, CopyPastesIntoAnotherProjectAndOneUndoRemovesIt)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    Project from(shell, "From");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "12");
+    ASSERT_TRUE(clipboard_commands::Copy());
+    EXPECT_TRUE(clipboard_commands::CanPaste());
+    // The private format is set first.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(EnumClipboardFormats(0), clipboard_commands::DataFormat());
+    CloseClipboard();
+
+    shell.app->CloseProject();
+    Project into(shell, "Into");
+    Sql(into.db, "INSERT INTO Layer (Name) VALUES ('Other')");
+    ASSERT_NE(shell.app->OpenDocumentFile(into.folder.c_str()), nullptr);
+    clipboard_commands::Paste();
+    EXPECT_EQ(Sql(into.db, kPoints), "P1|5000.125|2000.5|101.25\nP2|5100.0|2100.75|99.5");
+    EXPECT_EQ(Sql(into.db, kPointLinks), "P1|Fence|Peg|255\nP2|Fence|Peg|255");
+    EXPECT_EQ(Sql(into.db, kLines), "P1|P2|Fence");
+    // The pasted primary records are the current selection: the line and both points.
+    EXPECT_EQ(tTolvarApp::Client()->TheSelectionSet()->GetSize(), 3);
+
+    // Pasting again makes new records that refer to the newly pasted points.
+    clipboard_commands::Paste();
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Point"), "4");
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(DISTINCT StartPointID) FROM Line"), "2");
+
+    // One undo removes the second paste whole.
+    project_commands::UndoKeepingSelection();
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Point"), "2");
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Line"), "1");
+    shell.app->CloseProject();
+    win::resetClipboard();
+}
+
+TEST(ClipboardCommands, ALineWithoutItsPointsFindsThemByName)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    Project from(shell, "From");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "");
+    ASSERT_TRUE(clipboard_commands::Copy());
+    shell.app->CloseProject();
+
+    // A project with P1 only: the line cannot be pointed at a P2 and is not pasted.
+    Project missing(shell, "Missing");
+    Sql(missing.db, "INSERT INTO Point (Name, Northing, Easting, HorizontalQuality) VALUES ('P1', 7, 8, 0)");
+    ASSERT_NE(shell.app->OpenDocumentFile(missing.folder.c_str()), nullptr);
+    clipboard_commands::Paste();
+    EXPECT_EQ(Sql(missing.db, "SELECT COUNT(*) FROM Line"), "0");
+    shell.app->CloseProject();
+
+    // With both names present the line joins them.
+    Project both(shell, "Both");
+    Sql(both.db, "INSERT INTO Point (Name, Northing, Easting, HorizontalQuality) VALUES ('P1', 7, 8, 0), ('P2', 9, 9, 0)");
+    ASSERT_NE(shell.app->OpenDocumentFile(both.folder.c_str()), nullptr);
+    clipboard_commands::Paste();
+    EXPECT_EQ(Sql(both.db, kLines), "P1|P2|Fence");
+    EXPECT_EQ(Sql(both.db, "SELECT COUNT(*) FROM Point"), "2");
+    shell.app->CloseProject();
+    win::resetClipboard();
+}
+
+TEST(ClipboardCommands, DamagedBlocksPasteNothing)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Project from(shell, "From");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "12");
+    const std::string block = clipboard_commands::SelectionBlock(*tTolvarApp::Client()->TheSelectionSet());
+    shell.app->CloseProject();
+
+    Project into(shell, "Into");
+    ASSERT_NE(shell.app->OpenDocumentFile(into.folder.c_str()), nullptr);
+    std::vector<std::string> damaged;
+    // Cut short at a spread of lengths (the count then promises more than follows) ...
+    for (std::size_t n = 0; n < block.size(); n += 1 + block.size() / 60)
+        damaged.push_back(block.substr(0, n));
+    // ... the same bytes with a count that says less, or more ...
+    std::string shorter = block, longer = block;
+    shorter[0] = static_cast<char>(shorter[0] - 7);
+    longer[0] = static_cast<char>(longer[0] + 1);
+    damaged.push_back(shorter);
+    damaged.push_back(longer);
+    // ... and random bytes behind a true count.
+    std::mt19937 random(38);
+    for (int i = 0; i < 40; ++i) {
+        std::string bytes(4 + random() % 400, '\0');
+        for (std::size_t k = 4; k < bytes.size(); ++k)
+            bytes[k] = static_cast<char>(random());
+        const auto n = static_cast<std::uint32_t>(bytes.size() - 4);
+        for (int k = 0; k < 4; ++k)
+            bytes[static_cast<std::size_t>(k)] = static_cast<char>(n >> (8 * k));
+        if (i % 2)
+            bytes[4] = 2;  // a version byte that looks right
+        damaged.push_back(bytes);
+    }
+    for (const std::string& bytes : damaged) {
+        shell.prompter.Answer(IDOK);
+        tSelectionSet pasted;
+        EXPECT_FALSE(clipboard_commands::PasteBlock(bytes.data(), bytes.size(), pasted)) << bytes.size();
+        EXPECT_TRUE(pasted.IsEmpty());
+    }
+    EXPECT_EQ(Sql(into.db, "SELECT (SELECT COUNT(*) FROM Point) + (SELECT COUNT(*) FROM Line) + "
+                           "(SELECT COUNT(*) FROM Layer WHERE Name = 'Fence')"),
+              "0");
+    EXPECT_EQ(shell.prompter.Prompts().size(), damaged.size()) << "each damaged block says so";
+
+    // The whole block pastes.
+    tSelectionSet pasted;
+    EXPECT_TRUE(clipboard_commands::PasteBlock(block.data(), block.size(), pasted));
+    EXPECT_EQ(pasted.GetSize(), 3);
+    shell.app->CloseProject();
+}
+
+TEST(ClipboardCommands, EditCommandsFollowTheSelectionAndTheClipboard)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    Project from(shell, "From");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    InstallClipboardCommands();
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    const auto enabled = [doc](UINT id) {
+        CCmdUI ui(id);
+        doc->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    tSelectionSet none;
+    tTolvarApp::Client()->TheSelectionSet(none, 0);
+    for (UINT id : {57634u, 57635u, 32776u, 57637u})
+        EXPECT_FALSE(enabled(id)) << id;
+    Select(from, "12");
+    for (UINT id : {57634u, 57635u, 32776u})
+        EXPECT_TRUE(enabled(id)) << id;
+
+    // Cut: the copy is on the clipboard, the records are gone, and one undo brings them back.
+    doc->OnCmdMsg(57635, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(enabled(57637));
+    EXPECT_EQ(Sql(from.db, "SELECT GROUP_CONCAT(Name) FROM Point"), "P3");
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "0");
+    project_commands::UndoKeepingSelection();
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point"), "3");
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "1");
+
+    // Cut while another program holds the clipboard deletes nothing and says so.
+    Select(from, "12");
+    std::thread holder;
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false, release = false;
+        holder = std::thread([&] {
+            OpenClipboard(nullptr);
+            std::unique_lock<std::mutex> lock(m);
+            open = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+            CloseClipboard();
+        });
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return open; });
+        }
+        shell.prompter.Answer(IDOK);
+        const std::size_t before = shell.prompter.Prompts().size();
+        doc->OnCmdMsg(57635, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(shell.prompter.Prompts().size(), before + 1);
+        EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point"), "3");
+        {
+            std::lock_guard<std::mutex> lock(m);
+            release = true;
+        }
+        cv.notify_all();
+        holder.join();
+    }
+
+    // Paste into the same project makes new records.
+    doc->OnCmdMsg(57637, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point"), "5");
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "2");
+    shell.app->CloseProject();
+    tDocumentDialogs::Reset();
+    win::resetClipboard();
+}
+
+} // namespace clipboardcommands_test
