@@ -29,6 +29,9 @@ public:
     std::function<void()> deleteSelection;
     std::function<void()> paste;
     std::function<bool()> canPaste;
+    // The drag handler the document gives the data engine when a project opens: drags the
+    // current selection out of the views (null: none).
+    void (*startSelectionDrag)() = nullptr;
 
     static tDocumentDialogs& Current();
     static void Reset();

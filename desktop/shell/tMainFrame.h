@@ -16,6 +16,9 @@ class tUtilityPanel;
 struct tSystemEvent;
 class tSelectionSet;
 class tStatusBar;
+namespace win {
+class DropTarget;
+}
 
 class tMainFrame : public CMDIFrameWnd, public KodrinNotificationTarget {
     DECLARE_DYNCREATE(tMainFrame)
@@ -112,6 +115,9 @@ public:
     // tracks a menu or bar item.
     void OnHelp();
     void OnHelpFinder();
+    // "Lumaric_Drag'n'DropMessage_DroppedFiles": imports the paths a drop posted (wParam, freed
+    // here) with the posted entry (lParam); answers 0.
+    LRESULT OnDroppedFiles(WPARAM wParam, LPARAM lParam);
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 
@@ -129,6 +135,7 @@ private:
     tProgressBar* progressBar_ = nullptr;
     int progressDepth_ = 0;
     std::unique_ptr<tSelectionSet> remoteSet_;
+    std::unique_ptr<win::DropTarget> dropTarget_;
     bool remoteOpen_ = false;
 
     DECLARE_MESSAGE_MAP()

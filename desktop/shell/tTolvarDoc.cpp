@@ -399,6 +399,9 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
     tSubSystem::OpenAll(projectFolder_);
+    // A drag of the selection out of a view runs data exchange's drag handler.
+    if (KodrinClient* internal = KodrinClient::InternalClient())
+        internal->SetDragHandler(tDocumentDialogs::Current().startSelectionDrag);
     SetModifiedFlag(FALSE);
     int recompute = 0;
     tProjCfg::Get("General", "Recompute Needed", recompute);
