@@ -238,9 +238,19 @@ HENHMETAFILE MakeClipboardPicture(const tSelectionSet& selection)
             cdc->SetBkMode(TRANSPARENT);
             cdc->TextOut(px(e->coords[0].x), py(e->coords[0].y), e->text.c_str(), static_cast<int>(e->text.size()));
         } else {
-            cdc->MoveTo(px(e->coords[0].x), py(e->coords[0].y));
-            for (std::size_t i = 1; i < e->coords.size(); ++i)
-                cdc->LineTo(px(e->coords[i].x), py(e->coords[i].y));
+            // Arcs and curves as the plan draws them, through their points.
+            std::vector<CoreQuastel::C2DCoord> points = e->coords;
+            if (e->kind == tQuastelEntity::Arc) {
+                const tQuastelArcBase arc(*e);
+                points = arc.IsValid() ? arc.Points(span / 500) : std::vector<CoreQuastel::C2DCoord>{};
+            } else if (e->kind == tQuastelEntity::Bezier) {
+                points = BezierPoints(e->coords, 32);
+            }
+            if (!points.empty()) {
+                cdc->MoveTo(px(points[0].x), py(points[0].y));
+                for (std::size_t i = 1; i < points.size(); ++i)
+                    cdc->LineTo(px(points[i].x), py(points[i].y));
+            }
         }
         cdc->SelectObject(old);
     }

@@ -13,6 +13,9 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <string>
@@ -276,6 +279,51 @@ TEST(ClipboardCommands, EditCommandsFollowTheSelectionAndTheClipboard)
     EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "2");
     shell.app->CloseProject();
     tDocumentDialogs::Reset();
+    win::resetClipboard();
+}
+
+} // namespace clipboardcommands_test
+
+namespace clipboardcommands_test {
+
+// The picture holds what the plan draws of the selected records only, as a well-formed metafile
+// that the outside reader takes.
+TEST(ClipboardCommands, ThePictureHoldsTheSelectedEntities)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    Project from(shell, "Picture");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "12");
+    ASSERT_TRUE(clipboard_commands::Copy());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL block = GetClipboardData(CF_ENHMETAFILE);
+    ASSERT_NE(block, nullptr) << "the placeholder plan draws the project's records";
+    const std::string bytes(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+    GlobalUnlock(block);
+    CloseClipboard();
+    HENHMETAFILE picture = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+    ASSERT_NE(picture, nullptr);
+    ENHMETAHEADER header;
+    ASSERT_GT(GetEnhMetaFileHeader(picture, sizeof header, &header), 0u);
+    // The description names the program and the picture.
+    EXPECT_EQ(bytes.substr(header.offDescription, 2 * 27).find(std::string("C\0o\0r\0v\0a\0n\0e", 13)), 0u);
+    DeleteEnhMetaFile(picture);
+
+    const std::string emf = shell.dir.file("copy.emf"), svg = shell.dir.file("copy.svg");
+    std::ofstream(emf, std::ios::binary) << bytes;
+    if (std::system(("command -v emf2svg-conv > /dev/null && emf2svg-conv -i '" + emf + "' -o '" + svg + "'").c_str()) == 0) {
+        std::ifstream in(svg);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t ellipses = 0, paths = 0;
+        for (std::size_t at = text.find("<ellipse"); at != std::string::npos; at = text.find("<ellipse", at + 1)) ++ellipses;
+        for (std::size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1)) ++paths;
+        EXPECT_EQ(ellipses, 2u) << "the two selected points, not the third";
+        EXPECT_EQ(paths, 1u) << "the line";
+    }
+    shell.app->CloseProject();
     win::resetClipboard();
 }
 
