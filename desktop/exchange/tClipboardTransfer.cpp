@@ -25,6 +25,7 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -442,13 +443,15 @@ tSelectionSet tClipboardContents::Paste()
         transformer = std::make_unique<tTolvarWorldTransformer>();
         COleVariant csib = clipboardtransfer::BytesVariant(CoordinateSystem);
         if (transformer->LoadCSIB(csib, tString())) {
-            client->SetPendingSecondaryTransformer(new tSecondaryTransformer(transformer.get(), 1));
+            // The client owns it from here on; it is switched on only around each conversion.
+            auto* secondary = new tSecondaryTransformer(transformer.get(), 1);
+            client->SetPendingSecondaryTransformer(secondary);
             client->EnableSecondaryTransformer(0);
         } else {
             transformer.reset();
         }
     }
-    const bool converting = transformer && client->GetSecondaryTransformer();
+    const bool converting = transformer != nullptr;
     const long sourceReference =
         tSourceReference::NewSourceReference(clipboard_texts::Text(clipboard_texts::kPasteSource), static_cast<tSourceType>(150), 1);
 
@@ -460,7 +463,8 @@ tSelectionSet tClipboardContents::Paste()
                 continue;
             if (converting) {
                 client->EnableSecondaryTransformer(1);
-                client->GetSecondaryTransformer()->ConvertSurveyPacket(entity.Packet.get());
+                if (tSecondaryTransformer* secondary = client->GetSecondaryTransformer())
+                    secondary->ConvertSurveyPacket(entity.Packet.get());
                 client->EnableSecondaryTransformer(0);
             }
             const long table = tTableQuery::TableIDFromCaption(TableName(entity.Handle.viewID));

@@ -8,6 +8,8 @@
 #include "desktop/project/tDocumentCommands.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win/Clipboard.h"
 
@@ -18,6 +20,7 @@
 #include <iterator>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -323,6 +326,103 @@ TEST(ClipboardCommands, ThePictureHoldsTheSelectedEntities)
         EXPECT_EQ(ellipses, 2u) << "the two selected points, not the third";
         EXPECT_EQ(paths, 1u) << "the line";
     }
+    shell.app->CloseProject();
+    win::resetClipboard();
+}
+
+} // namespace clipboardcommands_test
+
+namespace clipboardcommands_test {
+
+// The coordinate system block of UTM zone 33 on WGS 84 as a project stores it (a 4-byte count,
+// then the bytes), in hexadecimal.
+std::string Zone33Hex()
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("Zone 33");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(15.0 * 3.14159265358979323846 / 180);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer transformer;
+    if (transformer.Create(p) != 1)
+        return {};
+    const COleVariant csib = transformer.GetProjectCSIB();
+    if (csib.vt != (VT_ARRAY | VT_UI1) || !csib.parray)
+        return {};
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(csib.parray, 1, &lo);
+    SafeArrayGetUBound(csib.parray, 1, &hi);
+    void* data = nullptr;
+    SafeArrayAccessData(csib.parray, &data);
+    const auto n = static_cast<std::uint32_t>(hi - lo + 1);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+    bytes.append(static_cast<const char*>(data), n);
+    SafeArrayUnaccessData(csib.parray);
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// Points copied from a project in UTM zone 33 land in a project in zone 32 at the positions PROJ's
+// cs2cs gives.
+TEST(ClipboardCommands, PastingIntoAnotherCoordinateSystemConvertsPositions)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    const std::string zone33 = Zone33Hex();
+    ASSERT_FALSE(zone33.empty());
+    Project from(shell, "Zone33");
+    Sql(from.db, "UPDATE CSIB SET CSIB = X'" + zone33 + "';"
+                 "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality) VALUES "
+                 "('K1', 5500000, 500000, 0, 0), ('K2', 5512345.678, 321000.5, 0, 0)");
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    tSelectionSet set;
+    set.Append(ttPoint, 1);
+    set.Append(ttPoint, 2);
+    tTolvarApp::Client()->TheSelectionSet(set, 0);
+    ASSERT_TRUE(clipboard_commands::Copy());
+    shell.app->CloseProject();
+
+    Project into(shell, "Zone32");
+    ASSERT_NE(shell.app->OpenDocumentFile(into.folder.c_str()), nullptr);
+    clipboard_commands::Paste();
+    const std::string pasted = Sql(into.db, "SELECT printf('%.3f %.3f', Easting, Northing) FROM Point ORDER BY Name");
+    std::string expected;
+    if (FILE* pipe = popen("printf '500000 5500000\\n321000.5 5512345.678\\n' | cs2cs -f %.3f EPSG:32633 EPSG:32632 | awk '{print $1\" \"$2}'", "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            expected += buffer;
+        pclose(pipe);
+    }
+    while (!expected.empty() && expected.back() == '\n')
+        expected.pop_back();
+    ASSERT_FALSE(expected.empty()) << "cs2cs";
+    // Millimetres agree (the engine and PROJ may round the last digit apart).
+    const auto values = [](const std::string& text) {
+        std::vector<double> v;
+        std::istringstream in(text);
+        for (double d; in >> d;)
+            v.push_back(d);
+        return v;
+    };
+    const std::vector<double> got = values(pasted), want = values(expected);
+    ASSERT_EQ(got.size(), 4u) << pasted;
+    ASSERT_EQ(want.size(), 4u) << expected;
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i], want[i], 0.002) << pasted << " / " << expected;
     shell.app->CloseProject();
     win::resetClipboard();
 }
