@@ -467,7 +467,12 @@ tSelectionSet tClipboardContents::Paste()
                     secondary->ConvertSurveyPacket(entity.Packet.get());
                 client->EnableSecondaryTransformer(0);
             }
-            const long table = tTableQuery::TableIDFromCaption(TableName(entity.Handle.viewID));
+            long table = tTableQuery::TableIDFromCaption(TableName(entity.Handle.viewID));
+            // The data come from outside: only tables of the copied kinds take rows.
+            const tSurveyPacketClass kind = table ? query->Class(table) : spcDerivedView;
+            if (table != 0 && (!IsCopiedTableType(tTableQuery::TableTypeFromViewID(table)) ||
+                               (kind != spcTable && kind != spcChildTable && kind != spcFeatureTable)))
+                table = 0;
             const bool attributes = entity.Packet->Definition()->TableType() == ttFeatureAttribute;
             if (table == 0 || (attributes && SkipDictionaryTables)) {
                 ReportPasteError(k);

@@ -205,6 +205,18 @@ TEST(ClipboardCommands, DamagedBlocksPasteNothing)
               "0");
     EXPECT_EQ(shell.prompter.Prompts().size(), damaged.size()) << "each damaged block says so";
 
+    // A well-formed copy whose entity names a table outside the copied kinds writes nothing there.
+    {
+        std::string why;
+        auto contents = tClipboardContents::FromBlock(block.data() + 4, static_cast<std::uint32_t>(block.size() - 4), why);
+        ASSERT_NE(contents, nullptr) << why;
+        for (auto& table : contents->Tables)
+            if (table->TableID == contents->Entities.front()->Handle.viewID)
+                table->TableName = "StakeOut Point";
+        contents->Paste();
+        EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM \\\"StakeOut Point\\\""), "0");
+    }
+
     // The whole block pastes.
     tSelectionSet pasted;
     EXPECT_TRUE(clipboard_commands::PasteBlock(block.data(), block.size(), pasted));
