@@ -440,3 +440,53 @@ TEST(ClipboardCommands, PastingIntoAnotherCoordinateSystemConvertsPositions)
 }
 
 } // namespace clipboardcommands_test
+
+namespace clipboardcommands_test {
+
+// The data dictionaries of the two projects: different ones ask (Cancel pastes nothing and leaves
+// no undo step), a copy with one into a project without one asks too, equal ones do not ask.
+TEST(ClipboardCommands, DifferentDataDictionariesAsk)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Project from(shell, "Dictionary");
+    FillSource(from);
+    WritePrivateProfileString("Data Dictionary", "DDFCheckSum", "111", (from.folder + "/qvx_v160.ini").c_str());
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "12");
+    const std::string block = clipboard_commands::SelectionBlock(*tTolvarApp::Client()->TheSelectionSet());
+    shell.app->CloseProject();
+
+    struct Case {
+        const char* name;
+        const char* target;  // the target's checksum; null: none
+        int answer;          // 0: no question expected
+        const char* points;  // after the paste
+    };
+    const Case cases[] = {
+        {"different, Cancel", "222", IDCANCEL, "0"},
+        {"different, No", "222", IDNO, "2"},
+        {"none in the target, Cancel", nullptr, IDCANCEL, "0"},
+        {"none in the target, OK", nullptr, IDOK, "2"},
+        {"equal", "111", 0, "2"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project into(shell, "Target" + std::to_string(n++));
+        if (c.target)
+            WritePrivateProfileString("Data Dictionary", "DDFCheckSum", c.target, (into.folder + "/qvx_v160.ini").c_str());
+        ASSERT_NE(shell.app->OpenDocumentFile(into.folder.c_str()), nullptr);
+        const std::size_t asked = shell.prompter.Prompts().size();
+        if (c.answer)
+            shell.prompter.Answer(c.answer);
+        tSelectionSet pasted;
+        EXPECT_TRUE(clipboard_commands::PasteBlock(block.data(), block.size(), pasted));
+        EXPECT_EQ(shell.prompter.Prompts().size(), asked + (c.answer ? 1 : 0));
+        EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Point"), c.points);
+        EXPECT_EQ(project_commands::CanUndo(), std::string(c.points) != "0");
+        shell.app->CloseProject();
+    }
+}
+
+} // namespace clipboardcommands_test
