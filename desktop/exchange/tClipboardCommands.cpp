@@ -25,7 +25,7 @@ tString clipboard_texts::Text(unsigned id) { return tString(LoadStr(id)); }
 
 namespace clipboard_commands {
 
-namespace {
+namespace commands_detail {
 
 void Trace(const char* what)
 {
@@ -37,7 +37,7 @@ struct WaitCursor {
     ~WaitCursor() { win::endWaitCursor(); }
 };
 
-} // namespace
+} // namespace commands_detail
 
 UINT DataFormat() { return RegisterClipboardFormat(kClipboardFormatName); }
 
@@ -75,7 +75,7 @@ bool PasteBlock(const void* block, std::size_t size, tSelectionSet& pasted)
 
 bool Copy()
 {
-    WaitCursor wait;
+    commands_detail::WaitCursor wait;
     KodrinMasterClient* client = tTolvarApp::Client();
     tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
     if (!current)
@@ -102,19 +102,19 @@ bool Copy()
     bool taken = false;
     if (OpenClipboard(nullptr)) {
         if (!EmptyClipboard())
-            Trace("EmptyClipboard");
+            commands_detail::Trace("EmptyClipboard");
         taken = SetClipboardData(DataFormat(), block) != nullptr;
         if (!taken) {
-            Trace("SetClipboardData");
+            commands_detail::Trace("SetClipboardData");
             GlobalFree(block);
         }
         if (picture && !SetClipboardData(CF_ENHMETAFILE, picture)) {
-            Trace("SetClipboardData(EMF)");
+            commands_detail::Trace("SetClipboardData(EMF)");
             GlobalFree(picture);
         }
         CloseClipboard();
     } else {
-        Trace("OpenClipboard");
+        commands_detail::Trace("OpenClipboard");
         GlobalFree(block);
         if (picture)
             GlobalFree(picture);
@@ -128,7 +128,7 @@ void Delete()
     tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
     if (!current || current->IsEmpty())
         return;
-    WaitCursor wait;
+    commands_detail::WaitCursor wait;
     tSelectionSet selection(*current);
     selection.DeleteEntities(0, nullptr);
     tSelectionSet none;
@@ -154,9 +154,9 @@ void Paste()
     KodrinMasterClient* client = tTolvarApp::Client();
     if (!client)
         return;
-    WaitCursor wait;
+    commands_detail::WaitCursor wait;
     if (!OpenClipboard(nullptr)) {
-        Trace("OpenClipboard");
+        commands_detail::Trace("OpenClipboard");
         return;
     }
     std::string data;

@@ -14,7 +14,7 @@
 
 namespace uiqt {
 
-namespace {
+namespace datatransfer {
 
 const QString kText = QStringLiteral("text/plain");
 const QString kUris = QStringLiteral("text/uri-list");
@@ -38,34 +38,34 @@ QByteArray mimeBytes(UINT format, const std::string& bytes)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-} // namespace
+} // namespace datatransfer
 
 QString mimeTypeOfFormat(UINT format)
 {
     if (format == CF_TEXT)
-        return kText;
+        return datatransfer::kText;
     if (format == CF_HDROP)
-        return kUris;
+        return datatransfer::kUris;
     if (format == CF_ENHMETAFILE)
-        return kEmf;
+        return datatransfer::kEmf;
     if (format >= 0xC000) {
         char name[256] = {};
         if (GetClipboardFormatName(format, name, sizeof name) > 0)
-            return kWindowsPrefix + QString::fromUtf8(name) + QStringLiteral("\"");
+            return datatransfer::kWindowsPrefix + QString::fromUtf8(name) + QStringLiteral("\"");
     }
     return {};
 }
 
 UINT formatOfMimeType(const QString& mime)
 {
-    if (mime == kText)
+    if (mime == datatransfer::kText)
         return CF_TEXT;
-    if (mime == kUris)
+    if (mime == datatransfer::kUris)
         return CF_HDROP;
-    if (mime == kEmf)
+    if (mime == datatransfer::kEmf)
         return CF_ENHMETAFILE;
-    if (mime.startsWith(kWindowsPrefix) && mime.endsWith(QLatin1Char('"'))) {
-        const QString name = mime.mid(kWindowsPrefix.size(), mime.size() - kWindowsPrefix.size() - 1);
+    if (mime.startsWith(datatransfer::kWindowsPrefix) && mime.endsWith(QLatin1Char('"'))) {
+        const QString name = mime.mid(datatransfer::kWindowsPrefix.size(), mime.size() - datatransfer::kWindowsPrefix.size() - 1);
         if (!name.isEmpty())
             return RegisterClipboardFormat(name.toUtf8().constData());
     }
@@ -131,7 +131,7 @@ QVariant DataObjectMime::retrieveData(const QString& mime, QMetaType) const
     }
     if (format == CF_TEXT)
         return QString::fromUtf8(bytes->c_str());
-    return mimeBytes(format, *bytes);
+    return datatransfer::mimeBytes(format, *bytes);
 }
 
 DWORD QtDragService::DoDragDrop(win::DataObject& data, DWORD allowedEffects)
@@ -192,7 +192,7 @@ void ClipboardBridge::Poll()
         if (format == CF_TEXT)
             mime->setText(QString::fromUtf8(bytes->c_str()));
         else
-            mime->setData(type, mimeBytes(format, *bytes));
+            mime->setData(type, datatransfer::mimeBytes(format, *bytes));
     }
     publishing_ = true;
     clipboard->setMimeData(mime);
