@@ -16,6 +16,8 @@
 
 class tInputStream;
 class tOutputStream;
+class tPacketRS;
+class tSelectionSet;
 class tSurveyPacket;
 class tSurveyPacketDefn;
 
@@ -78,6 +80,34 @@ class tClipboardContents {
 public:
     tClipboardContents() = default;
     ~tClipboardContents();
+
+    // A contents object of the open project: its folder and coordinate system, empty otherwise.
+    static std::unique_ptr<tClipboardContents> FromProject();
+
+    // Copying (the open project's records into this object): the records of the selection with
+    // their sub-records, primary records first, those of the copied table types only; the
+    // definitions of their tables and of every table they refer to; the style records they use;
+    // the layers they lie on with their visibility in the active plan view.
+    void Collect(tSelectionSet selection);
+    void AddTable(long tableID);
+    void AddLayer(const tString& name);
+    static bool IsCopiedTableType(int tableType);
+
+    // Pasting (this object's entities into the open project as new records, one undoable step):
+    // answers the new primary records; empty when the user cancels or nothing could be pasted.
+    // Coordinates are converted when the copy came from another project; references are pointed
+    // at the open project's records (RemapReferences); missing layers and styles are made.
+    tSelectionSet Paste();
+    // Whether every reference field of entity k now names a record of the open project.
+    bool RemapReferences(std::size_t k, bool sameProject);
+    // A new layer or style of the copied name (its handle; 0 for any other type).
+    long CreateSystemRecord(std::size_t k, int fieldType, const tString& name);
+    // Notes an attribute record that could not be pasted (unless the user declined them).
+    void ReportPasteError(std::size_t k);
+    bool HasDataElement(tRecordHandle handle) const;
+    const tSurveyPacket* DataElementPacket(tRecordHandle handle) const;
+    // Entities that a paste skipped and reported, as "name (table)", in order.
+    std::vector<std::string> PasteErrors;
 
     // Reads the stream form from a block; null, with the reason, when the block is damaged.
     static std::unique_ptr<tClipboardContents> FromBlock(const void* block, std::uint32_t size, std::string& why);

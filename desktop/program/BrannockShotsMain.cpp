@@ -7,6 +7,9 @@
 // the layer bar's list down. Run it under a virtual screen and take the picture from outside
 // (xvfb-run, import -window root).
 //
+// "drop" drops a CSV file on the main window (the drop menu shows).
+// "paste" copies the sample plan's parcel, opens a second project and pastes it there.
+//
 // "dcimport <job>" imports the data collector file into the sample project through the survey
 // library's data collector filter and the framework's import run, then opens the project in the
 // CAD workspace (its plan view) and shows the whole plan and the import's report.
@@ -24,6 +27,9 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tFindPages.h"
 #include "engine/access/tSelectionSet.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/DataObject.h"
+#include "platform/win/DropFiles.h"
 #include "engine/db/KodrinClient.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
@@ -59,6 +65,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,9 +81,9 @@ public:
     }
 };
 
-std::string makeSampleProject(const std::string& workspace)
+std::string makeSampleProject(const std::string& workspace, const std::string& name = "North Field")
 {
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/brannock-shots/North Field";
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/brannock-shots/" + name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     CreateTemplateDatabase(folder + "/qvx_v160.MDB");
@@ -420,6 +427,57 @@ void askOrCustomise(HWND, UINT, UINT_PTR id, DWORD)
     g_export->OnOK();
 }
 
+// The "paste" picture: the sample plan's parcel (its points, three lines and the arc) is copied,
+// the second project is opened and the copy pasted into it through the Edit Paste command; the
+// pasted records are the selection.
+std::string g_pasteTarget;
+
+void pasteIntoSecond(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (CWnd* frame = AfxGetMainWnd()) frame->SendMessage(WM_COMMAND, 57637, 0);
+}
+
+void copySamplePlan(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    tSelectionSet set;
+    for (long point = 1; point <= 5; ++point) set.Append(ttPoint, point);
+    for (long line = 1; line <= 3; ++line) set.Append(ttLine, line);
+    set.Append(ttArc, 1);
+    tTolvarApp::Client()->TheSelectionSet(set, 0);
+    if (CWnd* frame = AfxGetMainWnd()) frame->SendMessage(WM_COMMAND, 57634, 0);
+    AfxGetApp()->OpenDocumentFile(g_pasteTarget.c_str());
+    ::SetTimer(nullptr, 0, 2500, &pasteIntoSecond);
+}
+
+// The "drop" picture: a CSV file dropped on the main window; three formats take it equally well,
+// so the drop menu asks which one imports it.
+void dropCsvFile(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const std::string csv = std::filesystem::temp_directory_path().string() + "/brannock-shots/fence.csv";
+    std::ofstream(csv, std::ios::binary) << "F1,10010,5020,20.0,fence\r\nF2,10030,5060,20.2,fence\r\n";
+    win::DataObject data;
+    const std::vector<unsigned char> block = win::dropFilesBytes({csv}, POINT{0, 0});
+    data.SetData(CF_HDROP, std::string(block.begin(), block.end()));
+    if (CWnd* frame = AfxGetMainWnd()) win::deliverDrop(frame->GetSafeHwnd(), data, POINT{420, 260}, 0, DROPEFFECT_COPY);
+}
+
+// The second project of the "paste" picture: a few points of its own around the parcel's place.
+std::string makePasteTarget()
+{
+    const std::string folder = makeSampleProject("CAD", "South Quarry");
+    auto c = ado::Connection::Create();
+    c->Open(folder + "/qvx_v160.MDB");
+    c->Execute("INSERT INTO Layer (Name) VALUES ('Quarry')");
+    c->Execute("INSERT INTO Point (Name, Easting, Northing, Elevation) VALUES ('Q1', 4930, 9980, 18.2), ('Q2', 5110, 9985, 18.9),"
+               " ('Q3', 5115, 10110, 19.5), ('Q4', 4935, 10105, 19.1)");
+    c->Execute("INSERT INTO Line (StartPointID, EndPointID) VALUES (1, 2), (2, 3), (3, 4), (4, 1)");
+    c->Close();
+    return folder;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -437,6 +495,17 @@ int main(int argc, char** argv)
     }
     if (mode == "survey" || mode == "cad" || mode == "layers")
         args.push_back(makeSampleProject(mode == "cad" || mode == "layers" ? "CAD" : "Survey"));
+    if (mode == "paste") {
+        args.push_back(makeSampleProject("CAD"));
+        addSamplePlan(args.back());
+        g_pasteTarget = makePasteTarget();
+        ::SetTimer(nullptr, 0, 2500, &copySamplePlan);
+    }
+    if (mode == "drop") {
+        args.push_back(makeSampleProject("CAD"));
+        addSamplePlan(args.back());
+        ::SetTimer(nullptr, 0, 2500, &dropCsvFile);
+    }
     if (mode == "cad")
         addSamplePlan(args.back());
     if (mode == "layers")

@@ -8,6 +8,8 @@
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Printers.h"
+#include "desktop/exchange/tClipboardCommands.h"
+#include "desktop/exchange/tDragDrop.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/CMainCoolBar.h"
@@ -190,6 +192,8 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
             InstallPlotCommands();
             UseTheShippedPlotting();
             InstallExchangeFilters();
+            InstallClipboardCommands();
+            InstallDragAndDrop();
             app->SetCommandLine(appArgc, appArgv);
             if (!app->InitInstance()) {
                 app->ExitInstance();

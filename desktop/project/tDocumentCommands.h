@@ -21,6 +21,17 @@ public:
     // The plot (command 33417) and the plot set-up dialog (command 59418, semi-modal).
     std::function<void()> plot;
     std::function<void()> plotSetup;
+    // The Edit commands that move records over the clipboard: Copy (57634), Cut (57635), Delete
+    // (32776) and Paste (57637); canPaste answers whether the clipboard holds project data. Copy,
+    // Cut and Delete are enabled while the current selection holds a record.
+    std::function<void()> copy;
+    std::function<void()> cut;
+    std::function<void()> deleteSelection;
+    std::function<void()> paste;
+    std::function<bool()> canPaste;
+    // The drag handler the document gives the data engine when a project opens: drags the
+    // current selection out of the views (null: none).
+    void (*startSelectionDrag)() = nullptr;
 
     static tDocumentDialogs& Current();
     static void Reset();

@@ -24,6 +24,8 @@
 #include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "desktop/shell/tShellSeams.h"
+#include "platform/mfc/Collections.h"
+#include "platform/win/DataObject.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tSplashWnd.h"
 #include "desktop/shell/tStatusBar.h"
@@ -61,6 +63,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelect(), OnRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
     ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
+    ON_REGISTERED_MESSAGE(shell_messages::DroppedFiles(), OnDroppedFiles)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
     ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
@@ -174,6 +177,18 @@ int tMainFrame::OnCreate(void* cs)
         return -1;
     OnListbar();
     tDesktop::PrepareDesktop(this, statusBar_.get(), nullptr);
+    // The drop target registers itself for the frame's window.
+    if (tFrameDropping::Current().makeDropTarget)
+        dropTarget_ = tFrameDropping::Current().makeDropTarget(this);
+    return 0;
+}
+
+LRESULT tMainFrame::OnDroppedFiles(WPARAM wParam, LPARAM lParam)
+{
+    // Only an array a drop posted is read; it is freed here.
+    std::unique_ptr<CStringArray> paths = tDroppedFilesPost::Take(wParam);
+    if (paths && tFrameDropping::Current().importDroppedFiles)
+        tFrameDropping::Current().importDroppedFiles(*paths, static_cast<int>(lParam));
     return 0;
 }
 
@@ -193,6 +208,7 @@ void tMainFrame::OnClose()
 
 void tMainFrame::OnDestroy()
 {
+    dropTarget_.reset();
     if (Kodrin::Owner() == this)
         Kodrin::Owner(nullptr);
     tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);

@@ -16,6 +16,9 @@ class tUtilityPanel;
 struct tSystemEvent;
 class tSelectionSet;
 class tStatusBar;
+namespace win {
+class DropTarget;
+}
 
 class tMainFrame : public CMDIFrameWnd, public KodrinNotificationTarget {
     DECLARE_DYNCREATE(tMainFrame)
@@ -119,6 +122,9 @@ public:
     // current selection set, in table order after the records it held.
     static constexpr UINT kSelectAllRecords = 34161;
     void OnSelectAllRecords();
+    // "Lumaric_Drag'n'DropMessage_DroppedFiles": imports the paths a drop posted (wParam, freed
+    // here) with the posted entry (lParam); answers 0.
+    LRESULT OnDroppedFiles(WPARAM wParam, LPARAM lParam);
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 
@@ -136,6 +142,7 @@ private:
     tProgressBar* progressBar_ = nullptr;
     int progressDepth_ = 0;
     std::unique_ptr<tSelectionSet> remoteSet_;
+    std::unique_ptr<win::DropTarget> dropTarget_;
     bool remoteOpen_ = false;
 
     DECLARE_MESSAGE_MAP()

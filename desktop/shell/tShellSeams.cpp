@@ -8,9 +8,12 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/base/tSubSystem.h"
+#include "platform/mfc/Collections.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/DataObject.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,3 +115,47 @@ tGridLineModel& TheGridLineModel()
     static tGridLineModel model;
     return model;
 }
+
+tFrameDropping& tFrameDropping::Current()
+{
+    static tFrameDropping dropping;
+    return dropping;
+}
+
+void tFrameDropping::Reset() { Current() = tFrameDropping{}; }
+
+namespace shellseams_drops {
+
+std::vector<std::unique_ptr<CStringArray>>& Posted()
+{
+    static std::vector<std::unique_ptr<CStringArray>> posted;
+    return posted;
+}
+
+} // namespace shellseams_drops
+
+bool tDroppedFilesPost::Post(HWND frame, std::unique_ptr<CStringArray> paths, int entry)
+{
+    if (!paths)
+        return false;
+    const WPARAM key = reinterpret_cast<WPARAM>(paths.get());
+    shellseams_drops::Posted().push_back(std::move(paths));
+    if (PostMessage(frame, shell_messages::DroppedFiles(), key, static_cast<LPARAM>(entry)))
+        return true;
+    Take(key);
+    return false;
+}
+
+std::unique_ptr<CStringArray> tDroppedFilesPost::Take(WPARAM wParam)
+{
+    auto& posted = shellseams_drops::Posted();
+    for (auto it = posted.begin(); it != posted.end(); ++it)
+        if (reinterpret_cast<WPARAM>(it->get()) == wParam) {
+            std::unique_ptr<CStringArray> taken = std::move(*it);
+            posted.erase(it);
+            return taken;
+        }
+    return nullptr;
+}
+
+int tDroppedFilesPost::Pending() { return static_cast<int>(shellseams_drops::Posted().size()); }

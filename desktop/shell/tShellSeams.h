@@ -11,8 +11,13 @@
 #include "platform/mfc/CString.h"
 
 #include <functional>
+#include <memory>
 
+class CStringArray;
 class CWnd;
+namespace win {
+class DropTarget;
+}
 class tGridLineModel;
 class tSubSystem;
 
@@ -49,6 +54,30 @@ class tDocumentActions {
 public:
     std::function<void(const char* verb, const CString& argument)> run;
     static tDocumentActions& Current();
+};
+
+// Dropping on the main window, which data exchange provides: the drop target the main frame makes
+// at the end of its creation and keeps for its lifetime (it registers itself for the frame's
+// window), and the import of the files a drop posted to the frame with
+// "Lumaric_Drag'n'DropMessage_DroppedFiles" (entry -1: each file with its own best filter, else
+// the k-th candidate). Until they are filled the frame takes no drops.
+class tFrameDropping {
+public:
+    std::function<std::unique_ptr<win::DropTarget>(CWnd* frame)> makeDropTarget;
+    std::function<void(const CStringArray& paths, int entry)> importDroppedFiles;
+    static tFrameDropping& Current();
+    static void Reset();
+};
+
+// The paths a drop posts to the main frame: the heap array is known here until the frame's
+// handler takes it, so the handler reads only an array that a drop posted.
+class tDroppedFilesPost {
+public:
+    // Posts the registered message with the array and the entry; false (the array freed) when
+    // the post failed.
+    static bool Post(HWND frame, std::unique_ptr<CStringArray> paths, int entry);
+    static std::unique_ptr<CStringArray> Take(WPARAM wParam);
+    static int Pending();
 };
 
 class tShellSubSystems {

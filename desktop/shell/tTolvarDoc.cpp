@@ -119,6 +119,14 @@ BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_UPDATE_COMMAND_UI(59418, OnUpdatePlotSetup)
     ON_COMMAND(34025, OnViewOptions)
     ON_COMMAND(57670, OnHelp)
+    ON_COMMAND(57634, OnEditCopy)
+    ON_UPDATE_COMMAND_UI(57634, OnUpdateEditSelection)
+    ON_COMMAND(57635, OnEditCut)
+    ON_UPDATE_COMMAND_UI(57635, OnUpdateEditSelection)
+    ON_COMMAND(32776, OnEditDelete)
+    ON_UPDATE_COMMAND_UI(32776, OnUpdateEditSelection)
+    ON_COMMAND(57637, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
 namespace {
@@ -250,6 +258,44 @@ void tTolvarDoc::OnUpdatePlotSetup(CCmdUI* ui)
     tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().plotSetup));
 }
 
+void tTolvarDoc::OnEditCopy()
+{
+    if (tDocumentDialogs::Current().copy) tDocumentDialogs::Current().copy();
+}
+
+void tTolvarDoc::OnEditCut()
+{
+    if (tDocumentDialogs::Current().cut) tDocumentDialogs::Current().cut();
+}
+
+void tTolvarDoc::OnEditDelete()
+{
+    if (tDocumentDialogs::Current().deleteSelection) tDocumentDialogs::Current().deleteSelection();
+}
+
+void tTolvarDoc::OnEditPaste()
+{
+    if (tDocumentDialogs::Current().paste) tDocumentDialogs::Current().paste();
+}
+
+void tTolvarDoc::OnUpdateEditSelection(CCmdUI* ui)
+{
+    // Copy, Cut and Delete need their entries and a record in the current selection.
+    const tDocumentDialogs& entries = tDocumentDialogs::Current();
+    const bool provided = ui->m_nID == 57634 ? static_cast<bool>(entries.copy)
+                          : ui->m_nID == 57635 ? static_cast<bool>(entries.cut)
+                                               : static_cast<bool>(entries.deleteSelection);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    tCommandUI::Enable(ui, provided && selection && !selection->IsEmpty());
+}
+
+void tTolvarDoc::OnUpdateEditPaste(CCmdUI* ui)
+{
+    const tDocumentDialogs& entries = tDocumentDialogs::Current();
+    tCommandUI::Enable(ui, entries.paste && entries.canPaste && entries.canPaste());
+}
+
 void tTolvarDoc::OnEditUndo() { project_commands::UndoKeepingSelection(); }
 
 void tTolvarDoc::OnEditRedo() { project_commands::RedoKeepingSelection(); }
@@ -370,6 +416,9 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
     tSubSystem::OpenAll(projectFolder_);
+    // A drag of the selection out of a view runs data exchange's drag handler.
+    if (KodrinClient* internal = KodrinClient::InternalClient())
+        internal->SetDragHandler(tDocumentDialogs::Current().startSelectionDrag);
     SetModifiedFlag(FALSE);
     int recompute = 0;
     tProjCfg::Get("General", "Recompute Needed", recompute);

@@ -94,6 +94,14 @@ public:
     // 34025 and 57670 (help): the main frame's view options and help.
     void OnViewOptions();
     void OnHelp();
+    // 57634, 57635, 32776, 57637: Copy, Cut, Delete and Paste through the clipboard entries of
+    // tDocumentDialogs; greyed while an entry is empty.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditDelete();
+    void OnEditPaste();
+    void OnUpdateEditSelection(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
     // 32989: shows or hides the property window.
     void OnTogglePropertyPanels();
     void OnUpdateTogglePropertyPanels(CCmdUI* ui);

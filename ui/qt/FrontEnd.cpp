@@ -7,6 +7,7 @@
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/qt/DataTransfer.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameWindow.h"
@@ -78,6 +79,9 @@ struct FrontEndState {
     win::WaitCursorObserver previousWait;
     win::UiThreadRunner previousRunner;
     win::BeepHook previousBeep;
+    QtDragService drags;
+    win::DragService* previousDrags = nullptr;
+    std::unique_ptr<ClipboardBridge> clipboard;
     bool installed = false;
 };
 
@@ -120,6 +124,9 @@ void installFrontEnd()
         QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
     });
     s.previousBeep = win::setBeepHook([](UINT) { QApplication::beep(); });
+    s.previousDrags = win::setDragService(&s.drags);
+    if (QGuiApplication::clipboard())
+        s.clipboard = std::make_unique<ClipboardBridge>();
 }
 
 void uninstallFrontEnd()
@@ -128,6 +135,8 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    s.clipboard.reset();
+    win::setDragService(s.previousDrags);
     win::setBeepHook(std::move(s.previousBeep));
     win::setUiThreadRunner(std::move(s.previousRunner));
     win::setWaitCursorObserver(std::move(s.previousWait));

@@ -2,8 +2,12 @@
 // QApplication is QtFrontEndTest.cpp's environment).
 #include "ui/qt/FrameDrops.h"
 
+#include "platform/win/Clipboard.h"
+#include "platform/win/DataObject.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+#include "ui/qt/DataTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +15,13 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,4 +82,126 @@ TEST(FrameDrops, LocalFilesDroppedOnTheWidgetReachTheWindowThatAskedForThem)
     }
     DestroyWindow(hwnd);
     win::resetDropTargets();
+}
+
+namespace framedrops_test {
+
+// A drop target that records what it was given and takes what the test says.
+struct RecordingTarget : win::DropTarget {
+    DWORD DragEnter(HWND, win::DataObject& data, DWORD keyState, POINT) override
+    {
+        keys = keyState;
+        for (UINT format : data.Formats())
+            seen[format] = data.GetData(format).value_or("");
+        return accept ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    DWORD DragOver(HWND, DWORD, POINT) override { return accept ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
+    void DragLeave(HWND) override { ++leaves; }
+    bool Drop(HWND, win::DataObject&, DWORD, POINT point) override
+    {
+        ++drops;
+        at = point;
+        return accept;
+    }
+    std::map<UINT, std::string> seen;
+    DWORD keys = 0;
+    int leaves = 0, drops = 0;
+    POINT at{};
+    bool accept = true;
+};
+
+} // namespace framedrops_test
+
+TEST(FrameDrops, AWindowsDropTargetGetsTheDragAsPlatformFormats)
+{
+    win::resetDropTargets();
+    win::FunctionHandler handler([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    HWND hwnd = win::createWindow(&handler, "frame");
+    framedrops_test::RecordingTarget target;
+    ASSERT_TRUE(win::registerDropTarget(hwnd, &target));
+    QWidget widget;
+    uiqt::acceptDroppedFiles(&widget, [&] { return hwnd; });
+
+    const UINT project = RegisterClipboardFormat("Corvane Fenwold Data V1.5");
+    const std::string block("\x05\x00\x00\x00\x02\x00\x01\x02\x03", 9);
+    QMimeData data;
+    data.setData(uiqt::mimeTypeOfFormat(project), QByteArray(block.data(), static_cast<qsizetype>(block.size())));
+    data.setUrls({QUrl::fromLocalFile("/data/a.csv")});
+    data.setText("a,b");
+    EXPECT_EQ(uiqt::mimeTypeOfFormat(project).toStdString(), "application/x-qt-windows-mime;value=\"Corvane Fenwold Data V1.5\"");
+
+    QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &data, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(target.keys, static_cast<DWORD>(MK_RBUTTON));
+    EXPECT_EQ(target.seen[project], block) << "the private format's bytes as they are";
+    EXPECT_EQ(target.seen[CF_TEXT], std::string("a,b", 4));
+    std::vector<std::string> names;
+    const std::string& files = target.seen[CF_HDROP];
+    ASSERT_TRUE(win::parseDropFiles(reinterpret_cast<const unsigned char*>(files.data()), files.size(), names));
+    EXPECT_EQ(names, std::vector<std::string>{"/data/a.csv"});
+
+    QDropEvent drop(QPointF(7, 8), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_EQ(target.at.x, 7);
+
+    // A target that refuses: the drag is ignored and the drop is not taken.
+    target.accept = false;
+    QDragEnterEvent refused(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QDropEvent refusedDrop(QPointF(7, 8), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &refusedDrop);
+    EXPECT_FALSE(refusedDrop.isAccepted());
+    win::revokeDropTarget(hwnd);
+    DestroyWindow(hwnd);
+    win::resetDropTargets();
+}
+
+TEST(FrameDrops, DragDataIsRenderedOnlyWhenAsked)
+{
+    win::DataObject data;
+    int rendered = 0;
+    data.DelayRender(CF_TEXT);
+    data.DelayRender(CF_HDROP);
+    data.SetRenderer([&](UINT format, std::string& bytes) {
+        ++rendered;
+        if (format == CF_TEXT) {
+            bytes = std::string("P1,1\nP2,2\n", 10) + std::string(2, '\0');
+            return true;
+        }
+        const std::vector<unsigned char> block = win::dropFilesBytes({"/tmp/job.dc"}, POINT{0, 0});
+        bytes.assign(block.begin(), block.end());
+        return true;
+    });
+    uiqt::DataObjectMime mime(data);
+    EXPECT_EQ(mime.formats(), (QStringList{"text/plain", "text/uri-list"}));
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(mime.text().toStdString(), "P1,1\nP2,2\n");
+    EXPECT_EQ(rendered, 1);
+    ASSERT_EQ(mime.urls().size(), 1);
+    EXPECT_EQ(mime.urls()[0].toLocalFile().toStdString(), "/tmp/job.dc");
+    EXPECT_EQ(rendered, 2);
+}
+
+TEST(FrameDrops, TheClipboardBridgeOffersThePlatformClipboardToOtherPrograms)
+{
+    win::resetClipboard();
+    uiqt::ClipboardBridge bridge;
+    const UINT project = RegisterClipboardFormat("Corvane Fenwold Data V1.5");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
+    std::memcpy(GlobalLock(block), "\x01\x02\x03", 3);
+    GlobalUnlock(block);
+    SetClipboardData(project, block);
+    CloseClipboard();
+    bridge.Poll();
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_TRUE(offered->hasFormat(uiqt::mimeTypeOfFormat(project)));
+    EXPECT_EQ(offered->data(uiqt::mimeTypeOfFormat(project)), QByteArray("\x01\x02\x03", 3));
+    win::resetClipboard();
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The texts of the clipboard commands, the paste and the drop menus, by number.
+#include "engine/base/tString.h"
+
+namespace clipboard_texts {
+
+constexpr unsigned kDictionaryDiffers = 59750;
+constexpr unsigned kNoDictionary = 59751;
+constexpr unsigned kPasteUndo = 59752;
+constexpr unsigned kPasteSource = 59753;
+constexpr unsigned kPasteErrors = 59754;
+constexpr unsigned kCutUndo = 59755;
+constexpr unsigned kDropPaste = 59756;
+constexpr unsigned kDropCancel = 59757;
+constexpr unsigned kDropOpenProject = 59758;
+constexpr unsigned kDropImportAutomatically = 59759;
+constexpr unsigned kDamagedData = 59760;
+constexpr unsigned kCutNotCopied = 59761;
+
+tString Text(unsigned id);
+
+} // namespace clipboard_texts
