@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <typeinfo>
 #include <vector>
 #include <filesystem>
 #include <string>
@@ -53,7 +54,7 @@ struct ReportsFixture {
 
 TEST(DatabaseReports, EmptyProjectListsOnlyTheTotals)
 {
-    Shell shell;
+    Shell shell({"/nologo"});
     ASSERT_TRUE(shell.Start());
     ReportsFixture fixture(shell);
     const std::string db = fixture.project + "/qvx_v160.MDB";
@@ -61,7 +62,10 @@ TEST(DatabaseReports, EmptyProjectListsOnlyTheTotals)
     // The coordinate system row is read at open; without it the project holds no records.
     run("sqlite3 '" + db + "' 'DELETE FROM CSIB'");
     shell.frontEnd.Add([&](CWnd& w) {
-        auto& d = dynamic_cast<tDBStatsDlg&>(w);
+        auto* stats = dynamic_cast<tDBStatsDlg*>(&w);
+        ASSERT_NE(stats, nullptr) << "another modal window came first: " << typeid(w).name() << " \""
+                                  << w.GetWindowTextString() << "\"";
+        auto& d = *stats;
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
         ASSERT_EQ(list->GetItemCount(), 1);
         EXPECT_EQ(cell(list, 0, 0) + "|" + cell(list, 0, 1) + "|" + cell(list, 0, 2), "Total|No records|None");
@@ -80,7 +84,9 @@ TEST(DatabaseReports, EmptyProjectListsOnlyTheTotals)
 
 TEST(DatabaseReports, StatisticsAndRangesOfPoints)
 {
-    Shell shell;
+    // Without the splash window, whose timer would bring up the tip of the day in the middle of a
+    // slow run, before the dialogs the test waits for.
+    Shell shell({"/nologo"});
     ASSERT_TRUE(shell.Start());
     ReportsFixture fixture(shell);
     const std::string db = fixture.project + "/qvx_v160.MDB";
@@ -94,7 +100,10 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
                                 "(SELECT count(*) FROM [Database Setting])'");
     const int tables = run("sqlite3 '" + db + "' 'SELECT count(*) FROM [Database Setting]'") == "0" ? 2 : 3;
     shell.frontEnd.Add([&](CWnd& w) {
-        auto& d = dynamic_cast<tDBStatsDlg&>(w);
+        auto* stats = dynamic_cast<tDBStatsDlg*>(&w);
+        ASSERT_NE(stats, nullptr) << "another modal window came first: " << typeid(w).name() << " \""
+                                  << w.GetWindowTextString() << "\"";
+        auto& d = *stats;
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
         ASSERT_EQ(list->GetItemCount(), tables + 2);  // the tables, an empty row, the totals
         int pointRow = -1;
@@ -116,7 +125,10 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
     dialog.DoModal();
 
     shell.frontEnd.Add([&](CWnd& w) {
-        auto& d = dynamic_cast<tDBRangesDlg&>(w);
+        auto* ranges = dynamic_cast<tDBRangesDlg*>(&w);
+        ASSERT_NE(ranges, nullptr) << "another modal window came first: " << typeid(w).name() << " \""
+                                   << w.GetWindowTextString() << "\"";
+        auto& d = *ranges;
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
         std::map<std::string, std::vector<std::string>> rows;
         for (int r = 0; r < list->GetItemCount(); ++r)
