@@ -508,6 +508,7 @@ int tTerrObsInset::ReloadData()
         m_backsightAzimuth = kNull;
         m_backsightQuality = 4;
     }
+    UpdateObservationValues();
     return 1;
 }
 
@@ -550,6 +551,9 @@ void tTerrObsInset::UpdateUI()
     UpdateObservationValues();
     if (GetSafeHwnd()) {
         SetTerrObsGroupDisplay(this, m_group, -1);
+        // The values of the form picked.
+        CDataExchange dx(this, FALSE);
+        DDX_TerrObsGroup(&dx, m_group);
         SetDlgItemText(1843, tConvert::TerrObsDerivation(static_cast<tTerrObsDerivation>(m_obs.ObservationCode2)));
         SetDlgItemText(7554, BacksightAzimuthLabel(m_backsightCode));
         if (m_quality.GetSafeHwnd()) m_quality.SetQuality(m_backsightQuality);
@@ -623,7 +627,9 @@ int tTerrestrialStdErrorInset::ReloadData()
     for (int i = 0; i < 3; ++i) {
         m_usesDefault[i] = own[i] == kNull;
         m_missing[i] = observed[i] == kNull;
-        m_shown[i] = m_missing[i] ? kNull : m_requester[i];
+        // A row's own standard error is shown as it is stored, so that an unedited save never
+        // replaces it with another figure; the requester's value stands for the default.
+        m_shown[i] = m_missing[i] ? kNull : own[i] != kNull ? own[i] : m_requester[i];
     }
     return 1;
 }
