@@ -143,6 +143,7 @@ void DDX_Double(CDataExchange* pDX, int id, double& value, long flags) { DDXType
 void DDX_Length(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 73, value, flags); }
 void DDX_LengthStdError(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 166, value, flags); }
 void DDX_AngleStdError(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 163, value, flags); }
+void DDX_PrismConstant(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 68, value, flags); }
 void DDX_ElevationDelta(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 75, value, flags); }
 void DDX_CoordinateDelta(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 74, value, flags); }
 void DDX_Easting(CDataExchange* pDX, int id, double& value, long flags) { DDXTyped(pDX, id, 69, value, flags); }

@@ -49,6 +49,8 @@ void DDX_Double(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_Length(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_LengthStdError(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_AngleStdError(CDataExchange* pDX, int id, double& value, long flags);
+// A prism constant (field type 68).
+void DDX_PrismConstant(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_ElevationDelta(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_CoordinateDelta(CDataExchange* pDX, int id, double& value, long flags);
 void DDX_Easting(CDataExchange* pDX, int id, double& value, long flags);

@@ -110,6 +110,23 @@ public:
     };
     std::function<void(long vectorID, bool atGround, tVectorResults& results)> convertVector;
 
+    // The recompute engine's report of the last recompute: the backsight azimuth that the station
+    // set-up (setupID) got from its backsight point, with how it was derived (code 0 to 3) and
+    // its quality (tQuality). An empty entry, or one that answers false, stands for a report
+    // that holds nothing for the set-up: code 0, a null azimuth and quality 4.
+    std::function<bool(long backsightPoint, long setupID, int& code, double& azimuth, int& quality)> setupAzimuth;
+
+    // The other imports' terrestrial observation reducer, made on a Terrestrial Observation row:
+    // its observed horizontal angle, zenith angle and slope distance and its reduced direction,
+    // horizontal distance and vertical distance, as observed (between instrument and target) or
+    // at the ground marks; radians and metres. A value it cannot give stays null (1e308), and so
+    // does every value while the entry is empty.
+    struct tTerrObsValues {
+        double observed[3] = {1e308, 1e308, 1e308};
+        double reduced[3] = {1e308, 1e308, 1e308};
+    };
+    std::function<void(long observationID, bool atGround, tTerrObsValues& values)> reduceTerrObs;
+
     static tSurveySeams& Current();
     static void Reset();
 };
