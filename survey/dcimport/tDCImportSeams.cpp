@@ -5,3 +5,15 @@ tDCImportSeams& tDCImportSeams::Get()
     static tDCImportSeams seams;
     return seams;
 }
+
+tDownloadSeams& tDownloadSeams::Get()
+{
+    static tDownloadSeams seams;
+    return seams;
+}
+
+tImportOptionPageSeams& tImportOptionPageSeams::Get()
+{
+    static tImportOptionPageSeams seams;
+    return seams;
+}

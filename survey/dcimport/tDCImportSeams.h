@@ -56,3 +56,35 @@ struct tDCRawDataSeams {
 
     static tDCRawDataSeams& Get();
 };
+
+// The import filters a device download hands its files to, by kind, until the subsystems that own
+// those formats fill these entries at load: raw GPS receiver data, Kestrum jobs, M5 jobs, M5 GPS
+// jobs, digital level files and the raw total-station converter. Each entry makes one filter for
+// a download filter, which owns it. Empty or null: a stand-in that imports nothing and answers
+// 2 (failed) for every file, naming the file in the import report.
+class tFileImportFilter;
+class tRawConverterImportFilter;
+struct tDownloadSeams {
+    std::function<tFileImportFilter*()> newReceiverDataFilter;
+    std::function<tFileImportFilter*()> newKestrumFilter;
+    std::function<tFileImportFilter*()> newLevelFilter;
+    std::function<tFileImportFilter*()> newM5Filter;
+    std::function<tFileImportFilter*()> newM5GPSFilter;
+    std::function<tRawConverterImportFilter*()> newRawConverterFilter;
+
+    static tDownloadSeams& Get();
+};
+
+// The option pages of the survey import options sheet that other subsystems provide: the BRV job
+// import, the M5 import, the instrument series and the raw total-station converter settings. The
+// sheet owns what an entry makes. Empty or null: a page with the same template and caption that
+// says the format's import is not available yet and stores nothing.
+class CPropertyPage;
+struct tImportOptionPageSeams {
+    std::function<CPropertyPage*()> newKestrumOptionsPage;
+    std::function<CPropertyPage*()> newM5OptionsPage;
+    std::function<CPropertyPage*()> newInstrumentSeriesPage;
+    std::function<CPropertyPage*()> newConverterSettingsPage;
+
+    static tImportOptionPageSeams& Get();
+};

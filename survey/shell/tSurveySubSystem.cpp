@@ -18,6 +18,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/dcimport/tDownloadImportFilter.h"
 #include "survey/quality/tLoopClosureCommands.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
@@ -87,6 +88,10 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
             filter->variant = row == 1 ? 1 : 0;
             return filter;
         };
+    // The device download filter, last of the list.
+    seams.importRow[17] = []() -> std::unique_ptr<tFileFilter> {
+        return std::unique_ptr<tFileFilter>(NewDownloadImportFilter());
+    };
 }
 
 tSurveySubSystem::~tSurveySubSystem()

@@ -23,6 +23,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/dcimport/tDownloadImportFilter.h"
 #include "survey/shell/SurveyMessages.h"
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
@@ -339,6 +340,12 @@ TEST(SurveySubSystem, TheDataCollectorFileFiltersAreTheFirstTwoImportRows)
     EXPECT_EQ(first->variant, 1);
     EXPECT_EQ(second->variant, 0);
     EXPECT_EQ(first->FilterName(0), tString(LoadStr(50323)));
+
+    // With the dialog's device kind the device download filter comes last.
+    tFilterArray dialog;
+    s.survey->AppendImportFilters(dialog, static_cast<CorvaneDevices>(1), 0);
+    ASSERT_GE(dialog.size(), 3u);
+    EXPECT_NE(dynamic_cast<tDownloadImportFilter*>(dialog.back().get()), nullptr);
 }
 
 TEST(SurveySubSystem, CoordinateSystemReplacedDuringAnUndoKeepsTheCalibrationRows)
