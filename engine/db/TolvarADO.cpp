@@ -496,6 +496,18 @@ bool TolvarValueOf(tADO& ado, const tBinding& binding, int i, _variant_t& value)
 
 }  // namespace
 
+// Whether the field's stored real reads as that value in memory: an unchanged value is then left
+// as stored, since converting it back to database units may change its last bits.
+bool tADO::StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value)
+{
+    double stored = 0;
+    std::int32_t integer = 0;
+    std::string_view text;
+    if (field.Peek(stored, integer, text) != VT_R8) return false;
+    DBToSI(type, stored);
+    return stored == value;
+}
+
 HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns)
 {
     try {
@@ -519,7 +531,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                 std::memcpy(&d, at, sizeof d);
                 if (d == kNullDouble) {
                     field.PutNull(comparing);
-                } else {
+                } else if (!comparing || !StoredReadsAs(field, t.type, d)) {
                     SIToDB(t.type, d);
                     field.PutReal(d, comparing);
                 }

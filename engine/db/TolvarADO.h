@@ -23,6 +23,9 @@ class tSurveyPacketDefn;
 class tTolvarWorldTransformer;
 class tCOMLengthConverter;
 class tCOMAngleConverter;
+namespace ado {
+class Field;
+}
 
 struct tBindingColumn {
     std::int32_t ordinal = 0;     // column of the record set
@@ -120,6 +123,7 @@ public:
 private:
     int BuildViewBinding(tBinding& binding, long viewID);
     void ConvertRowToSI(const tBinding& binding, void* rowStart);
+    bool StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value);
     bool ConvertLength(int from, double& value, int to);
     bool ConvertAngle(int from, double& value, int to);
 

@@ -46,6 +46,15 @@ std::vector<tFlag> tFlagStore::GetFlags(const tRecordHandle& record)
     return {};
 }
 
+tFlagStatus tFlagStore::GetFlagStatus(const tRecordHandle& record, const tString& message)
+{
+    for (const FlaggedRecord& r : Flagged())
+        if (r.record == record)
+            for (const tFlag& f : r.flags)
+                if (f.Message() == message) return f.Status();
+    return tFlag().Status();
+}
+
 void tFlagStore::ClearFlags(const tString& message)
 {
     std::vector<FlaggedRecord>& all = Flagged();

@@ -39,6 +39,8 @@ public:
     static void SetFlag(const tRecordHandle& record, const tFlag& flag);
     // The record's flags in the order first set.
     static std::vector<tFlag> GetFlags(const tRecordHandle& record);
+    // The status of the record's flag of that message; 1 (standing) when the record has none.
+    static tFlagStatus GetFlagStatus(const tRecordHandle& record, const tString& message);
     // Removes the flags of that message from every record.
     static void ClearFlags(const tString& message);
     // Every record with a standing flag, appended to the set in the order first flagged.

@@ -859,3 +859,38 @@ TEST_F(ProjectTest, TheRowAccessAndTheRecordSetsAgreeOnTheDatabasesUnits)
 }
 
 } // namespace recordset_units_test
+
+// Converting a stored real to memory units and back may change its last bits: an edit of other
+// columns leaves such a value as stored, a changed one is written.
+TEST_F(ProjectTest, AnEditKeepsTheStoredBitsOfRealsItDidNotChange)
+{
+    tAccessTable azimuths(static_cast<tTableType>(17));
+    tAzimuthTbl row{};
+    row.FromPointID = 1;
+    row.ToPointID = 2;
+    row.Azimuth = 0.25;
+    row.AzimuthStandardError = 1e308;
+    const long id = azimuths.Append(&row);
+    ASSERT_GT(id, 0);
+    const std::string where = " FROM Azimuth WHERE AzimuthID = " + std::to_string(id);
+    // A bearing whose round trip through radians does not give it back exactly.
+    Query("UPDATE Azimuth SET Azimuth = 37.123456789012337 WHERE AzimuthID = " + std::to_string(id));
+    const std::string stored = Query("SELECT printf('%!.17g', Azimuth)" + where);
+    ASSERT_EQ(stored, "37.123456789012337\n");
+
+    const auto edit = [&](auto change) {
+        tAzimuthRS rs;
+        rs.OpenTable(ado::adLockOptimistic);
+        ASSERT_EQ(rs.SeekByHandle(id), 1);
+        rs.Edit();
+        change(rs.RowData());
+        ASSERT_EQ(rs.Update(), S_OK);
+        rs.Close();
+    };
+    edit([](tAzimuthTbl& r) { r.ObservationStatus = 1; });
+    EXPECT_EQ(Query("SELECT printf('%!.17g', Azimuth), ObservationStatus" + where), "37.123456789012337|1\n");
+    edit([](tAzimuthTbl& r) { r.Azimuth = 1.0; });
+    char bearing[64];
+    std::snprintf(bearing, sizeof bearing, "%.9f\n", 90.0 - 180.0 / 3.14159265358979323846);
+    EXPECT_EQ(Query("SELECT printf('%.9f', Azimuth)" + where), bearing);
+}

@@ -126,6 +126,11 @@ TEST(Flags, FlagsFollowTheirRecordsAndTheIndicatorTheStandingOnes)
 
     // The user switches one off: the record stays flagged by the other.
     tFlagStore::SetFlag(tRecordHandle(27, 10), tFlag("Height differs", 0));
+    // The status of one flag: each record's own, the standing status for a flag it does not have.
+    EXPECT_EQ(tFlagStore::GetFlagStatus(tRecordHandle(27, 10), "Height differs"), 0);
+    EXPECT_EQ(tFlagStore::GetFlagStatus(tRecordHandle(27, 11), "Height differs"), 1);
+    EXPECT_EQ(tFlagStore::GetFlagStatus(tRecordHandle(27, 10), "Duplicate name"), 1);
+    EXPECT_EQ(tFlagStore::GetFlagStatus(tRecordHandle(27, 12), "Height differs"), 1);
     tSelectionSet flagged;
     tFlagStore::GetFlaggedRecords(flagged);
     ASSERT_EQ(flagged.GetSize(), 1);
