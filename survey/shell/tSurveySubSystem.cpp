@@ -23,6 +23,7 @@
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
 #include "survey/shell/tSurveyRequester.h"
+#include "survey/panels/tStakeOutWriter.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
 
@@ -87,6 +88,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
             filter->variant = row == 1 ? 1 : 0;
             return filter;
         };
+    // The data collector import's stake-out writer.
+    InstallStakeOutWriterSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()
