@@ -502,7 +502,12 @@ void tStoryBoardInset::InitialiseUI()
 {
     tStakeoutInset::InitialiseUI();
     CaptureTemplate();
+    // A window made before the framework matched the controls to the rows gets its row objects
+    // now; they are laid out below.
+    m_controlsCreated = false;
+    MatchControlsToRows();
     LayoutRows(0);
+    UpdateData(FALSE);
 }
 
 void tStoryBoardInset::CaptureTemplate()
@@ -558,6 +563,8 @@ void tStoryBoardInset::LayoutRows(int firstRow)
         if (m_fullHeight < height + m_scrollPosition) m_scrollPosition = m_fullHeight - height;
     }
     m_controlsCreated = true;
+    // The front end learns of the windows made now.
+    NotifyObserver(WNDCHANGE_LAYOUT);
 }
 
 void tStoryBoardInset::DoDataExchange(CDataExchange* pDX)
