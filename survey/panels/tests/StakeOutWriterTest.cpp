@@ -4,17 +4,20 @@
 
 #include "survey/panels/tStakeOutWriter.h"
 
+#include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tPointConverter.h"
+#include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tSDRRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -324,6 +327,41 @@ TEST_F(StakeOutWriterTest, A5AndA6StoreTheSameAzimuth)
     client->SetProjection(&westward, -1, false);
     Write(staked, {A0("D1"), A5(3, 4, 0)});
     EXPECT_NEAR(std::stod(Sql("SELECT PolarDeltaAzimuth FROM [StakeOut Point]")), Stored(2 * 3.14159265358979323846 - std::atan2(4, 3)), 1e-9);
+}
+
+// The import's entries: the run waits in the record writer until its point is written, then is
+// stored for that point; the list and the point data are freed.
+TEST_F(StakeOutWriterTest, ARunSubmittedForAPointIsWrittenWhenThePointIs)
+{
+    Point("D1");
+    InstallStakeOutWriterSeams();
+    tDCImportSeams& seams = tDCImportSeams::Get();
+    ASSERT_TRUE(seams.newStakeOutWriter && seams.deleteStakeOutWriter && seams.newStakeoutPointData);
+    tStakeOutWriter* writer = seams.newStakeOutWriter();
+    {
+        tRecordWriter records(1);
+        auto* list = new tStakeOutList;
+        list->Add(A0("D1"));
+        list->Add(A5(3, 4, 0.1));
+        tAdditionalPointData* data = seams.newStakeoutPointData(list, writer, nullptr, &handles);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(list, nullptr);
+        records.SubmitAdditionalPointData(tString("S9"), data);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(Count("StakeOut Point"), "0\n");
+        tZorPointTbl point{};
+        tNECoordinateTbl coordinate{};
+        records.Initialise(point);
+        records.Initialise(coordinate);
+        std::strcpy(point.Name, "S9");
+        coordinate.Northing = 100;
+        coordinate.Easting = 200;
+        ASSERT_NE(records.FindOrCreate(coordinate, point), 0);
+        EXPECT_EQ(Sql("SELECT p.Name, round(s.PolarDeltaLength, 6) FROM [StakeOut Point] s JOIN Point p ON p.PointID = s.ZorPointID"),
+                  "S9|5.0\n");
+    }
+    seams.deleteStakeOutWriter(writer);
+    seams = tDCImportSeams{};
 }
 
 } // namespace stakeout_writer_test
