@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+class tPointConverter;
+class tSelectionSet;
+class tStakeOutWriter;
+
 struct tSDR_BaseRecord {
     static constexpr std::int32_t kBaseKind = 145;
     tSDR_BaseRecord() = default;
@@ -1964,6 +1968,9 @@ public:
     tSDR_BaseRecord* GetAt(int i) const { return records_[static_cast<std::size_t>(i)].get(); }
     tSDR_BaseRecord* operator[](int i) const { return GetAt(i); }
     void RemoveAll() { records_.clear(); }
+    // Stores the run for the staked point (the stake-out writer, survey/panels/tStakeOutWriter):
+    // the import's point converter (may be null) and the handles of the records it added.
+    void Write(long pointID, tStakeOutWriter* writer, tPointConverter* converter, tSelectionSet* handles);
     // Moves every record of the other list, in its order, to the end of this one.
     void TakeAll(tStakeOutList& other)
     {

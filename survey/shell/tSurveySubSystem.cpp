@@ -1,4 +1,6 @@
 #include "survey/shell/tSurveySubSystem.h"
+#include "survey/panels/tStakeoutInsets.h"
+#include "survey/panels/tStationAndOffsetInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
 #include "components/desktopfw/app/tDesktop.h"
@@ -24,6 +26,7 @@
 #include "survey/shell/tSurveyAddIn.h"
 #include "survey/shell/tSurveyConverters.h"
 #include "survey/shell/tSurveyRequester.h"
+#include "survey/panels/tStakeOutWriter.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
 
@@ -92,6 +95,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     seams.importRow[17] = []() -> std::unique_ptr<tFileFilter> {
         return std::unique_ptr<tFileFilter>(NewDownloadImportFilter());
     };
+    // The data collector import's stake-out writer.
+    InstallStakeOutWriterSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()
@@ -260,6 +265,10 @@ void tSurveySubSystem::AddPropertyPanels(tPropertyPanelSheet* sheet)
     if (!sheet || sheet->Records().size() != 1) return;
     const tRecordHandle record = sheet->Records().front();
     if (tSurveyDataInsetSheet::Serves(static_cast<int>(record.TableType()))) sheet->AddPanel(new tSurveyDataInsetSheet(record));
+    if (record.TableType() != ttPoint) return;
+    // A point staked out or used as a design point, and a point with stations and offsets.
+    if (tStakeoutInsetSheet::Serves(record.recordID)) sheet->AddPanel(new tStakeoutInsetSheet(record));
+    if (tStationAndOffsetInsetSheet::Serves(record.recordID)) sheet->AddPanel(new tStationAndOffsetInsetSheet(record));
 }
 
 void tSurveySubSystem::AddPropertyPanelInsets(tInsetSheet* sheet)

@@ -409,6 +409,25 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             nested->raise();
             continue;
         }
+        // Edit boxes and labels a panel makes at run time (rows of values).
+        if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child)) {
+            QWidget* w = nullptr;
+            if (auto* edit = dynamic_cast<CEdit*>(child)) {
+                auto* e = new QLineEdit(this);
+                e->setReadOnly(child->GetStyle() & ES_READONLY);
+                connect(e, &QLineEdit::textEdited, this, [edit](const QString& s) { edit->UserType(s.toUtf8().constData()); });
+                w = e;
+            } else {
+                w = new QLabel(this);
+            }
+            widgets_[child] = w;
+            runTime_[child] = &container;
+            PlaceRunTimeChild(*child);
+            w->raise();
+            child->SetObserver(this);
+            Refresh(*child, WNDCHANGE_TEXT | WNDCHANGE_STATE);
+            continue;
+        }
         auto* button = dynamic_cast<CButton*>(child);
         if (!button)
             continue;
