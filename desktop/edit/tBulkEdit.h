@@ -106,13 +106,19 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnCheckBox(UINT id);
+    // A new antenna type chosen: its measurement methods are offered and one must be chosen.
+    void OnAntennaTypeChange();
     void Apply() override;
 
     int ChangeAntennaHeight = 0, ChangeAntennaType = 0, ChangeStationSetups = 0, ChangeLaserSetups = 0;
     int ChangeObservationSwitch = 0, ChangeObservationMode = 0, ClearFlags = 0;
     int SwitchNotEditable = 0;
+    // Set by the antenna scan: whether types may be changed (the walked set-ups' observations all
+    // come from RINEX files, or none does), and whether they all do.
+    unsigned char AntennaTypeEditable = 0, AllSourcesOfType103 = 0;
     int PointObsCount = 0, StationSetupCount = 0, LaserSetupCount = 0, ObservationCount = 0;
     double OldAntennaHeight = kNullDouble, NewAntennaHeight = kNullDouble;
+    long AntennaType = kMixedLong, MeasurementMethod = kMixedLong;
     double StationHeight = kNullDouble, PrismConstant = kNullDouble, LaserSetupHeight = kNullDouble;
     long ObservationSwitch = kMixedLong, ObservationModeA = kMixedLong, ObservationModeB = kMixedLong;
     int StationHeightEditable = 1;
@@ -129,13 +135,18 @@ private:
     // Half a unit of the last height decimal shown.
     static double HeightTolerance();
     void ExchangeAntennaHeight(CDataExchange* pDX);
+    void ExchangeAntennaType(CDataExchange* pDX);
+    void ExchangeMeasurementMethod(CDataExchange* pDX);
     void ExchangeYesNo(CDataExchange* pDX);
     void ExchangeObservationMode(CDataExchange* pDX);
     bool Enabled(int id);
 
     bool antennasScanned_ = false, stationsScanned_ = false, lasersScanned_ = false;
     bool observationsScanned_ = false, flagsScanned_ = false;
-    CComboBox heights_, switch_, mode_;
+    CComboBox heights_, types_, methods_, switch_, mode_;
+    // The source of the last walked observation whose antenna set-up was found; the choice lists
+    // of types and methods are those of its source.
+    long antennaSource_ = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,6 @@
 #include "desktop/edit/tBulkEdit.h"
 
+#include "components/desktopfw/app/tAntennaConverters.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "desktop/edit/tBulkEditSupport.h"
 #include "desktop/shell/tTolvarApp.h"
@@ -8,6 +9,7 @@
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/access/tSourceReference.h"
 #include "engine/points/tRecompute.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/schema/tTableRows.h"
@@ -15,12 +17,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bulk_edit_survey {
 
-constexpr int kHeights = 1656, kNewHeight = 1873, kStationHeight = 1457, kPrism = 1876, kLaserHeight = 7003;
+constexpr int kHeights = 1656, kNewHeight = 1873, kAntennaTypes = 1874, kMethods = 1875, kStationHeight = 1457, kPrism = 1876, kLaserHeight = 7003;
 constexpr int kSwitch = 1655, kMode = 1877, kFlags = 1515;
 constexpr unsigned kModeTexts[] = {65, 50163, 67};
 constexpr unsigned kYesNo = 333;
@@ -167,10 +171,88 @@ tSelectionSet StationsOf(int setupType)
 
 bool Close(double a, double b, double t) { return !IsNullDouble(a) && !IsNullDouble(b) && std::fabs(a - b) < t; }
 
+// The antenna type converter the framework registered for field type 36 (null before it did).
+const tAntennaIDTypeConverter* TypeConverter()
+{
+    tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
+    return library ? dynamic_cast<const tAntennaIDTypeConverter*>(library->Registered(static_cast<tSurveyFieldTypes>(36))) : nullptr;
+}
+
+std::string AntennaText(long type)
+{
+    tString text;
+    if (const auto* converter = TypeConverter())
+        if (converter->ToString(type, text))
+            return text.GetString();
+    return tAntennaIDTypeConverter::AntennaText(type).GetString();
+}
+
+bool ParseAntenna(const std::string& text, long source, long& value)
+{
+    if (const auto* converter = TypeConverter())
+        return converter->FromString(tString(text.c_str()), value);
+    for (long type : tAntennaIDTypeConverter::AntennasOfGroup(tAntennaIDTypeConverter::GroupOfSource(source)))
+        if (text == tAntennaIDTypeConverter::AntennaText(type).GetString()) {
+            value = type;
+            return true;
+        }
+    return false;
+}
+
+// A copy of the registered method converter (field type 39) set to the antenna, so that the names
+// are the antenna's own and the shared converter keeps its antenna; null when there is none.
+std::unique_ptr<tAntennaMeasurementConverter> MethodConverter(long antennaType, long source)
+{
+    tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
+    const auto* registered =
+        library ? dynamic_cast<const tAntennaMeasurementConverter*>(library->Registered(static_cast<tSurveyFieldTypes>(39))) : nullptr;
+    if (!registered)
+        return nullptr;
+    try {
+        std::unique_ptr<tAntennaMeasurementConverter> copy(registered->Clone());
+        copy->Update(antennaType, source);
+        return copy;
+    } catch (const _com_error&) {
+        return nullptr;
+    }
+}
+
+std::string MethodText(long antennaType, long source, long method)
+{
+    tString text;
+    if (const auto converter = MethodConverter(antennaType, source))
+        if (converter->ToString(method, text))
+            return text.GetString();
+    return tAntennaMeasurementTypeConverter::MethodText(antennaType, method).GetString();
+}
+
+bool ParseMethod(const std::string& text, long antennaType, long source, long& value)
+{
+    if (const auto converter = MethodConverter(antennaType, source))
+        return converter->FromString(tString(text.c_str()), value);
+    for (long method : tAntennaMeasurementTypeConverter::MethodsOfAntenna(antennaType))
+        if (text == tAntennaMeasurementTypeConverter::MethodText(antennaType, method).GetString()) {
+            value = method;
+            return true;
+        }
+    return false;
+}
+
+// The text of the combo's selection ("" for none).
+std::string Selected(CComboBox& combo)
+{
+    const int at = combo.GetCurSel();
+    return at >= 0 ? std::string(combo.GetLBText(at).GetString()) : std::string();
+}
+
+// Selects the item of exactly that text (none when there is no such item).
+void SelectExact(CComboBox& combo, const std::string& text) { combo.SetCurSel(combo.FindStringExact(-1, text.c_str())); }
+
 }  // namespace bulk_edit_survey
 
 BEGIN_MESSAGE_MAP(tBulkEdit_SurveyPropertyPage, tPropertyPage)
     ON_CONTROL_RANGE(BN_CLICKED, 0, 0xFFFF, OnCheckBox)
+    ON_CBN_SELCHANGE(bulk_edit_survey::kAntennaTypes, OnAntennaTypeChange)
 END_MESSAGE_MAP()
 
 tBulkEdit_SurveyPropertyPage::tBulkEdit_SurveyPropertyPage(tBulkEdit_PropertySheet*) : tBulkEditPage(IDD, 0) {}
@@ -208,9 +290,6 @@ BOOL tBulkEdit_SurveyPropertyPage::OnInitDialog()
     FlagsCombo.Create(this, bulk_edit_survey::kFlags);
     FlagsCombo.EnableWindow(FALSE);
     EnableControls({1879, 1656, 1872, 1873, 1874, 1870, 1875, 1871, 1457, 1869, 1876, 1878, 7003, 1655, 1877}, FALSE);
-    // Antenna types and measurement methods need the antenna catalogue's lists, which this page
-    // does not have yet: the group stays off.
-    ClearBox(1817);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -219,12 +298,18 @@ void tBulkEdit_SurveyPropertyPage::DoDataExchange(CDataExchange* pDX)
 {
     tPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, bulk_edit_survey::kHeights, heights_);
+    DDX_Control(pDX, bulk_edit_survey::kAntennaTypes, types_);
+    DDX_Control(pDX, bulk_edit_survey::kMethods, methods_);
     DDX_Control(pDX, bulk_edit_survey::kSwitch, switch_);
     DDX_Control(pDX, bulk_edit_survey::kMode, mode_);
     if (Enabled(bulk_edit_survey::kHeights))
         ExchangeAntennaHeight(pDX);
     if (Enabled(bulk_edit_survey::kNewHeight))
         DDX_Length(pDX, bulk_edit_survey::kNewHeight, NewAntennaHeight, 1);
+    if (Enabled(bulk_edit_survey::kAntennaTypes))
+        ExchangeAntennaType(pDX);
+    if (Enabled(bulk_edit_survey::kMethods))
+        ExchangeMeasurementMethod(pDX);
     if (Enabled(bulk_edit_survey::kStationHeight))
         DDX_Length(pDX, bulk_edit_survey::kStationHeight, StationHeight, 0);
     if (Enabled(bulk_edit_survey::kPrism))
@@ -258,6 +343,62 @@ void tBulkEdit_SurveyPropertyPage::ExchangeAntennaHeight(CDataExchange* pDX)
     double value = kNullDouble;
     if (bulk_edit_survey::ParseHeight(text, value))
         OldAntennaHeight = value;
+}
+
+void tBulkEdit_SurveyPropertyPage::ExchangeAntennaType(CDataExchange* pDX)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        if (AntennaType != kMixedLong)
+            bulk_edit_survey::SelectExact(types_, bulk_edit_survey::AntennaText(AntennaType));
+        return;
+    }
+    const std::string text = bulk_edit_survey::Selected(types_);
+    if (text.empty()) {
+        AntennaType = kMixedLong;
+        if (BulkEditReportValidation()) {
+            AfxMessageBox(bulk_edit::Text(50189), MB_OK);
+            pDX->PrepareCtrl(bulk_edit_survey::kAntennaTypes);
+            pDX->Fail();
+        }
+        return;
+    }
+    long value = 0;
+    if (bulk_edit_survey::ParseAntenna(text, antennaSource_, value))
+        AntennaType = value;
+}
+
+void tBulkEdit_SurveyPropertyPage::ExchangeMeasurementMethod(CDataExchange* pDX)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        if (MeasurementMethod != kMixedLong)
+            bulk_edit_survey::SelectExact(methods_, bulk_edit_survey::MethodText(AntennaType, antennaSource_, MeasurementMethod));
+        return;
+    }
+    const std::string text = bulk_edit_survey::Selected(methods_);
+    if (text.empty()) {
+        MeasurementMethod = kMixedLong;
+        if (BulkEditReportValidation()) {
+            AfxMessageBox(bulk_edit::Text(50190), MB_OK);
+            pDX->PrepareCtrl(bulk_edit_survey::kMethods);
+            pDX->Fail();
+        }
+        return;
+    }
+    long value = 0;
+    if (bulk_edit_survey::ParseMethod(text, AntennaType, antennaSource_, value))
+        MeasurementMethod = value;
+}
+
+void tBulkEdit_SurveyPropertyPage::OnAntennaTypeChange()
+{
+    const std::string text = bulk_edit_survey::Selected(types_);
+    EnableControls({1875, 1871}, text.empty() ? FALSE : TRUE);
+    long value = 0;
+    if (text.empty() || !bulk_edit_survey::ParseAntenna(text, antennaSource_, value) || value == AntennaType)
+        return;
+    AntennaType = value;
+    methods_.SetCurSel(-1);
+    tAntennaMeasurementTypeConverter::DDU_BuildList(methods_, AntennaType, antennaSource_);
 }
 
 void tBulkEdit_SurveyPropertyPage::ExchangeYesNo(CDataExchange* pDX)
@@ -331,9 +472,16 @@ void tBulkEdit_SurveyPropertyPage::OnCheckBox(UINT id)
             EnableControls({1879, 1656, 1872, 1873}, state);
         break;
     case 1817:
-        // Stays off (see OnInitDialog).
-        ChangeAntennaType = 0;
-        ClearBox(1817);
+        if (ticked)
+            ScanAntennas();
+        ChangeAntennaType = ticked;
+        if (!ticked || (PointObsCount > 0 && AntennaTypeEditable)) {
+            EnableControls({1874, 1870}, state);
+            if (!(ticked && AntennaType == kMixedLong))
+                EnableControls({1875, 1871}, state);
+        } else if (!AntennaTypeEditable) {
+            ChangeAntennaType = 0;
+        }
         break;
     case 1818:
         if (ticked)
@@ -391,31 +539,62 @@ void tBulkEdit_SurveyPropertyPage::ScanAntennas()
     bulk_edit::Fill(ttPoint);
     const double t = HeightTolerance();
     bool first = true;
+    // Types may be changed only where every set-up's observation comes from a RINEX file or none
+    // does: the two kinds offer different antennas. Each source is asked once.
+    bool allRinex = true, noRinex = true;
+    std::map<long, bool> rinexSource;
     {
         bulk_edit::tJoin join(ttPointObs, bulk_edit_survey::kPointObsJoin);
         for (; !join.AtEnd(); join.Next()) {
             progress.Count(PointObsCount);
             ++PointObsCount;
             tSurveyPacket& row = join.Row();
-            int setupField = -1;
+            int setupField = -1, sourceField = -1;
             tPacketUtility::FindFieldByLinkedTable(row.Definition(), bulk_edit_survey::kAntennaSetup, setupField);
+            tPacketUtility::FindFieldByLinkedTable(row.Definition(), ttSourceReference, sourceField);
             tAntennaSetupTbl setup{};
             if (!query || setupField < 0 || !query->RowData(bulk_edit_survey::kAntennaSetup, bulk_edit::Long(row, setupField), &setup))
                 continue;
+            const long source = bulk_edit::Long(row, sourceField);
+            auto known = rinexSource.find(source);
+            if (known == rinexSource.end())
+                known = rinexSource.emplace(source, tSourceReference(source).SourceType() == stRINEX).first;
+            allRinex = allRinex && known->second;
+            noRinex = noRinex && !known->second;
+            antennaSource_ = source;
             const std::string text = bulk_edit_survey::FormatHeight(setup.AntennaHeight);
             if (!IsNullDouble(setup.AntennaHeight) && heights_.FindStringExact(-1, text.c_str()) < 0)
                 heights_.AddString(text.c_str());
             if (first) {
                 OldAntennaHeight = NewAntennaHeight = setup.AntennaHeight;
+                AntennaType = setup.AntennaType;
+                MeasurementMethod = setup.AntennaINIMethodID;
                 first = false;
-            } else if (!bulk_edit_survey::Close(OldAntennaHeight, setup.AntennaHeight, t)) {
-                OldAntennaHeight = NewAntennaHeight = kNullDouble;
+            } else {
+                if (!bulk_edit_survey::Close(OldAntennaHeight, setup.AntennaHeight, t))
+                    OldAntennaHeight = NewAntennaHeight = kNullDouble;
+                if (AntennaType != setup.AntennaType)
+                    AntennaType = kMixedLong;
+                if (MeasurementMethod != setup.AntennaINIMethodID)
+                    MeasurementMethod = kMixedLong;
             }
         }
     }
     progress.Finish();
-    if (PointObsCount == 0)
+    AllSourcesOfType103 = allRinex ? 1 : 0;
+    if (PointObsCount == 0) {
         ClearBox(1415);
+        ClearBox(1817);
+    } else if (allRinex == noRinex) {
+        // Sources of both kinds, or no set-up found.
+        AntennaTypeEditable = 0;
+        ClearBox(1817);
+    } else {
+        AntennaTypeEditable = 1;
+        tAntennaIDTypeConverter::DDU_BuildList(types_, antennaSource_, 0);
+        if (AntennaType != kMixedLong)
+            tAntennaMeasurementTypeConverter::DDU_BuildList(methods_, AntennaType, antennaSource_);
+    }
 }
 
 void tBulkEdit_SurveyPropertyPage::ScanSetups(int setupType)
@@ -540,19 +719,27 @@ void tBulkEdit_SurveyPropertyPage::ScanFlags()
 void tBulkEdit_SurveyPropertyPage::Apply()
 {
     const double t = HeightTolerance();
-    if (ChangeAntennaHeight && PointObsCount != 0) {
+    if ((ChangeAntennaHeight || ChangeAntennaType) && PointObsCount != 0) {
         bulk_edit::tProgress progress(50212, PointObsCount);
         bulk_edit::Fill(ttPoint);
+        // A type or method that differed between the set-ups and was not chosen is never written.
+        const bool writeType = ChangeAntennaType && AntennaType != kMixedLong && MeasurementMethod != kMixedLong;
         long done = 0;
         bulk_edit::tJoin join(bulk_edit_survey::kAntennaSetup, bulk_edit_survey::kAntennaSetupJoin);
         for (; !join.AtEnd(); join.Next()) {
             progress.Count(done++);
             tSurveyPacket& row = join.Row();
-            const int field = bulk_edit::Field(row, 73);
-            if (!bulk_edit_survey::Close(bulk_edit::Real(row, field), OldAntennaHeight, t))
+            const int height = bulk_edit::Field(row, 73);
+            const bool writeHeight = ChangeAntennaHeight && bulk_edit_survey::Close(bulk_edit::Real(row, height), OldAntennaHeight, t);
+            if (!writeHeight && !writeType)
                 continue;
             join.Edit();
-            bulk_edit::SetReal(row, field, NewAntennaHeight);
+            if (writeHeight)
+                bulk_edit::SetReal(row, height, NewAntennaHeight);
+            if (writeType) {
+                bulk_edit::SetLong(row, bulk_edit::Field(row, 39), MeasurementMethod);
+                bulk_edit::SetLong(row, bulk_edit::Field(row, 36), AntennaType);
+            }
             join.Update();
         }
     }

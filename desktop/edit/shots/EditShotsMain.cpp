@@ -1,11 +1,15 @@
 // Pictures of the editing dialogs: starts the program as brannock does, on a sample project with a
 // few points, lines and layers made in a temporary folder, and opens one dialog once the main window
-// shows: "bulk" the bulk edit sheet over a selection of every point and line, "inverse" an inverse
-// between two points (its line over the plan view), "layers" the layer manager (three rows
-// selected in the not-selectable column and a click on the current one of them). Run it under a
-// virtual screen and take the picture from outside (xvfb-run, import -window root).
+// shows: "bulk" the bulk edit sheet over a selection of every point and line, "antenna" the same
+// sheet with the antenna height and type groups of its survey page ticked (antennas of the shipped
+// catalogue), "inverse" an inverse between two points (its line over the plan view), "layers" the
+// layer manager (three rows selected in the not-selectable column and a click on the current one
+// of them). Run it under a virtual screen and take the picture from outside (xvfb-run, import
+// -window root).
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/taldrun/Taldrun.h"
+#include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tInverseDialog.h"
 #include "desktop/program/RunBrannock.h"
@@ -56,6 +60,9 @@ std::string MakeProject()
              "(1, 'CP1', 'CTRL', 5300000, 480000, 101.2, 2, 1, 0), (2, 'CP2', 'CTRL', 5300080, 480110, 103.9, 2, 1, 0), "
              "(3, 'B1', 'BDY', 5300010, 480020, 100.5, 1, 2, 0), (4, 'B2', 'BDY', 5300095, 480060, 102.0, 1, 2, 0)",
              "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 3, 4, 1, 1), (2, 1, 3, 3, 2)",
+             "INSERT INTO [Antenna Setup] (AntennaSetupID, [Antenna Type], AntennaINIMethodID, [Antenna Height]) VALUES "
+             "(1, 1, 0, 1.8), (2, 1, 0, 1.8), (3, 1, 0, 2.0)",
+             "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID]) VALUES (1, 1, 1), (2, 2, 2), (3, 3, 3)",
          })
         c->Execute(statement);
     c->Close();
@@ -99,6 +106,24 @@ void ClickCurrentLayerCell(HWND, UINT, UINT_PTR id, DWORD)
     grid.SendMessage(WM_LBUTTONUP, 0, at);
 }
 
+// Ticks the antenna groups of the survey page of the sheet that has the focus.
+void TickAntenna(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+        if (auto* sheet = dynamic_cast<tBulkEdit_PropertySheet*>(w)) {
+            tBulkEdit_SurveyPropertyPage& page = *sheet->SurveyPage;
+            page.CheckDlgButton(1415, BST_CHECKED);
+            page.OnCheckBox(1415);
+            // The heights differ: one is chosen and its replacement typed, as a user would first.
+            static_cast<CComboBox*>(page.GetDlgItem(1656))->SelectString(-1, "1.800");
+            page.GetDlgItem(1873)->SetWindowText("1.750");
+            page.CheckDlgButton(1817, BST_CHECKED);
+            page.OnCheckBox(1817);
+            return;
+        }
+}
+
 void Open(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
@@ -106,7 +131,7 @@ void Open(HWND, UINT, UINT_PTR id, DWORD)
     KodrinMasterClient* client = tTolvarApp::Client();
     if (!main || !client)
         return;
-    if (mode == "bulk") {
+    if (mode == "bulk" || mode == "antenna") {
         tSelectionSet all;
         for (long p = 1; p <= 4; ++p)
             all.Append(ttPoint, p);
@@ -114,6 +139,10 @@ void Open(HWND, UINT, UINT_PTR id, DWORD)
             all.Append(static_cast<tTableType>(25), l);
         client->TheSelectionSet(all, 0);
         main->PostMessage(WM_COMMAND, 33418, 0);
+        if (mode == "antenna") {
+            TaldrunLoadCatalogue(EDIT_SHOTS_SOURCE_ROOT "/resources/catalogues");
+            ::SetTimer(nullptr, 0, 1500, &TickAntenna);
+        }
     } else if (mode == "inverse") {
         main->PostMessage(WM_COMMAND, 59417, 0);
         ::SetTimer(nullptr, 0, 1500, &Compute);

@@ -1,8 +1,10 @@
 // The bulk edit sheet on a small project: shown common values, the writes of both pages as one undo
 // step restored exactly by undo, a refused write taken back whole, laser set-ups whose heights
-// differed left alone, and feature codes cut on a whole character.
+// differed left alone, antenna types and methods offered by the sources of the observations (over a
+// catalogue of test antennas), and feature codes cut on a whole character.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
+#include "components/taldrun/Taldrun.h"
 #include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -14,6 +16,8 @@
 #include "engine/settings/tUndoRecord.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +46,8 @@ std::string sql(const std::string& db, const std::string& statement)
 // station set-ups at points 1 and 2 (heights 1.5 and 1.6, prism 0.01) and laser set-ups there
 // (1.2 and 1.3); antenna heights 1.500 and 1.5004 at points 1 and 2 and 2.000 at point 3.
 struct Opened {
-    explicit Opened(Shell& shell) : folder(shell.dir.file("Projects/Bulk")), db(folder + "/qvx_v160.MDB")
+    // More rows may be added before the project opens.
+    explicit Opened(Shell& shell, const std::string& more = "") : folder(shell.dir.file("Projects/Bulk")), db(folder + "/qvx_v160.MDB")
     {
         MakeProject(folder);
         sql(db, "INSERT INTO Layer (LayerID, Name) VALUES (1, 'L1'), (2, 'L2');"
@@ -62,6 +67,8 @@ struct Opened {
                 "(1, 1, 1.5, 0, 0.01, 1), (2, 2, 1.6, 0, 0.01, 1), (3, 1, 1.2, 0, NULL, 3), (4, 2, 1.3, 0, NULL, 3);"
                 "INSERT INTO [Antenna Setup] (AntennaSetupID, [Antenna Type], [Antenna Height]) VALUES (1, 1, 1.5), (2, 1, 1.5004), (3, 1, 2.0);"
                 "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID]) VALUES (1, 1, 1), (2, 2, 2), (3, 3, 3);");
+        if (!more.empty())
+            sql(db, more);
         opened = shell.app->OpenDocumentFile(folder.c_str()) != nullptr;
         client = tTolvarApp::Client();
         InstallEditDialogs();
@@ -244,7 +251,7 @@ TEST(BulkEdit, SurveyPageHeightsAndSetups)
         // Nothing of the observation kinds is selected.
         tick(survey, 1865);
         EXPECT_FALSE(survey.GetDlgItem(1865)->IsWindowEnabled());
-        EXPECT_FALSE(survey.GetDlgItem(1817)->IsWindowEnabled());
+        EXPECT_TRUE(survey.GetDlgItem(1817)->IsWindowEnabled()) << "no observation comes from a RINEX file";
         sheet.PressButton(PSBTN_OK);
         EXPECT_TRUE(sheet.IsEnded());
         for (const auto& prompt : shell.prompter.Prompts())
@@ -285,6 +292,195 @@ TEST(BulkEdit, LaserSetupsKeepTheirHeightsWithoutACommonOne)
     });
     tDesktopDialogs::Current().bulkEdit();
     EXPECT_EQ(sql(p.db, "SELECT TerrestrialSetupID, InstrumentHeight FROM [Terrestrial Setup] ORDER BY 1"), before);
+}
+
+// Antennas 0 to 2 are in the project's group; 1 and 3 have RINEX names.
+const char* const kCatalogue = R"(antenna 0
+    name     "None"
+    groups   Survey
+    method   0 "Antenna reference point" reference
+end
+antenna 1
+    name     "Test rover antenna"
+    groups   Survey
+    rinex    "TST_ROVER       NONE"
+    method   4 "Bottom of mount" vertical 0.0
+    method   2 "Bottom of notch" slant 0.1 -0.03
+end
+antenna 2
+    name     "Test base antenna"
+    groups   Survey
+    method   7 "Phase centre mark" vertical 0.05
+    method   1 "Bottom of mount" vertical 0.0
+end
+antenna 3
+    name     "Field antenna"
+    groups   Other
+    rinex    "TST_FIELD       NONE"
+    method   0 "Bottom of mount" vertical 0.0
+end
+)";
+
+// The test antennas in place of the configuration's catalogue, while the object lives.
+struct TestCatalogue {
+    explicit TestCatalogue(Shell& shell)
+    {
+        const std::string folder = shell.dir.file("Catalogue");
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/antennas.cat") << kCatalogue;
+        loaded = TaldrunLoadCatalogue(folder.c_str()) == 0;
+    }
+    ~TestCatalogue() { TaldrunUnloadCatalogue(); }
+    bool loaded = false;
+};
+
+std::vector<std::string> items(CWnd& page, int combo)
+{
+    auto* box = static_cast<CComboBox*>(page.GetDlgItem(combo));
+    std::vector<std::string> out;
+    for (int i = 0; i < box->GetCount(); ++i)
+        out.emplace_back(box->GetLBText(i).GetString());
+    return out;
+}
+
+// The selected item's text ("" for none).
+std::string shown(CWnd& page, int combo)
+{
+    auto* box = static_cast<CComboBox*>(page.GetDlgItem(combo));
+    const int at = box->GetCurSel();
+    return at >= 0 ? std::string(box->GetLBText(at).GetString()) : std::string();
+}
+
+// A RINEX source (1), a data collector file (2); point 4's observation has no antenna set-up row,
+// point 5 has no observation.
+const char* const kSources =
+    "INSERT INTO SourceReference (ExternalFileReferenceID, Url, Description, Type, fFileIsAvailable) VALUES "
+    "(1, 'base.obs', 'base', 103, 0), (2, 'job.dc', 'job', 1, 0);"
+    "UPDATE [Antenna Setup] SET AntennaINIMethodID = 4;"
+    "INSERT INTO Point (PointID, Name, Northing, Easting, HorizontalQuality) VALUES (4, 'P4', 20, 0, 0), (5, 'P5', 30, 0, 0);"
+    "INSERT INTO [Point Obs] (PointObservationID, PointID, [AntennaSetup ID], SourceReferenceID) VALUES (4, 4, 99, 1);";
+
+// Antenna types can be changed only where the observations all come from RINEX files or none does;
+// the antennas offered are those of that kind of source.
+TEST(BulkEdit, AntennaTypesFollowTheSourcesOfTheObservations)
+{
+    struct Case {
+        const char* what;
+        std::vector<long> points;
+        const char* sources;  // of observations 1, 2 and 3
+        bool heights, types;  // boxes 1415 and 1817 usable after the scan
+        std::vector<std::string> offered, methods;
+        int allRinex;
+    } cases[] = {
+        {"none from RINEX", {1, 2}, "0, 2, 2", true, true, {"None", "Test rover antenna", "Test base antenna"},
+         {"Bottom of mount", "Bottom of notch"}, 0},
+        {"all from RINEX", {1, 2, 3}, "1, 1, 1", true, true, {"Test rover antenna", "Field antenna"},
+         {"Bottom of mount", "Bottom of notch"}, 1},
+        {"mixed sources", {1, 2}, "1, 2, 2", true, false, {}, {}, 0},
+        {"mixed, the RINEX one without a set-up row", {1, 4}, "2, 2, 2", true, true,
+         {"None", "Test rover antenna", "Test base antenna"}, {"Bottom of mount", "Bottom of notch"}, 0},
+        // No source was asked: "all from RINEX" holds, as does "none from RINEX".
+        {"no set-up row", {4}, "0, 0, 0", true, false, {}, {}, 1},
+        {"no observation", {5}, "0, 0, 0", false, false, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        std::string sources = c.sources;
+        std::string update;
+        for (int obs = 1; obs <= 3; ++obs) {
+            const size_t comma = sources.find(',');
+            update += "UPDATE [Point Obs] SET SourceReferenceID = " + sources.substr(0, comma) +
+                      " WHERE PointObservationID = " + std::to_string(obs) + ";";
+            sources = comma == std::string::npos ? "" : sources.substr(comma + 1);
+        }
+        Opened p(shell, std::string(kSources) + update);
+        ASSERT_TRUE(p.opened);
+        TestCatalogue catalogue(shell);
+        ASSERT_TRUE(catalogue.loaded);
+        p.Select(ttPoint, c.points);
+        shell.frontEnd.Add([&](CWnd& w) {
+            auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+            tBulkEdit_SurveyPropertyPage& survey = *sheet.SurveyPage;
+            tick(survey, 1817);
+            EXPECT_EQ(survey.IsDlgButtonChecked(1817) != 0, c.types);
+            EXPECT_EQ(survey.GetDlgItem(1817)->IsWindowEnabled() != FALSE, c.types);
+            EXPECT_EQ(survey.ChangeAntennaType, c.types ? 1 : 0);
+            EXPECT_EQ(survey.AntennaTypeEditable, c.types ? 1 : 0);
+            EXPECT_EQ(survey.AllSourcesOfType103, c.allRinex);
+            EXPECT_EQ(survey.GetDlgItem(1874)->IsWindowEnabled() != FALSE, c.types);
+            EXPECT_EQ(survey.GetDlgItem(1875)->IsWindowEnabled() != FALSE, c.types) << "the set-ups share antenna 1";
+            EXPECT_EQ(items(survey, 1874), c.offered);
+            EXPECT_EQ(items(survey, 1875), c.methods);
+            if (c.types) {
+                EXPECT_EQ(shown(survey, 1874), "Test rover antenna");
+                EXPECT_EQ(shown(survey, 1875), "Bottom of mount");
+            }
+            // The heights group shares the scan: it is usable exactly when an observation was walked.
+            tick(survey, 1415);
+            EXPECT_EQ(survey.GetDlgItem(1415)->IsWindowEnabled() != FALSE, c.heights);
+            EXPECT_EQ(survey.GetDlgItem(1656)->IsWindowEnabled() != FALSE, c.heights);
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        tDesktopDialogs::Current().bulkEdit();
+    }
+}
+
+// Set-ups of two antenna types: a type must be chosen before its methods are offered, and a method
+// before OK is taken; type, method and a replaced height are written in one undo step.
+TEST(BulkEdit, AntennaTypeAndMethodAreWrittenWithTheHeight)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell, std::string(kSources) + "UPDATE [Antenna Setup] SET [Antenna Type] = 2, AntennaINIMethodID = 7 WHERE AntennaSetupID = 2;"
+                                            "UPDATE [Point Obs] SET SourceReferenceID = 2;");
+    ASSERT_TRUE(p.opened);
+    TestCatalogue catalogue(shell);
+    ASSERT_TRUE(catalogue.loaded);
+    p.Select(ttPoint, {1, 2});
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const std::string setups = "SELECT AntennaSetupID, [Antenna Type], AntennaINIMethodID, [Antenna Height] FROM [Antenna Setup] ORDER BY 1";
+    const std::string before = sql(p.db, setups);
+    ASSERT_EQ(before, "1|1|4|1.5\n2|2|7|1.5004\n3|1|4|2.0");
+    bool refused = false;
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+        tBulkEdit_SurveyPropertyPage& survey = *sheet.SurveyPage;
+        tick(survey, 1817);
+        EXPECT_EQ(survey.AntennaType, kMixedLong);
+        EXPECT_EQ(survey.MeasurementMethod, kMixedLong);
+        EXPECT_TRUE(survey.GetDlgItem(1874)->IsWindowEnabled());
+        EXPECT_FALSE(survey.GetDlgItem(1875)->IsWindowEnabled()) << "no method list without one type";
+        EXPECT_TRUE(items(survey, 1875).empty());
+        choose(survey, 1874, "Test base antenna");
+        survey.OnAntennaTypeChange();
+        EXPECT_EQ(survey.AntennaType, 2);
+        EXPECT_TRUE(survey.GetDlgItem(1875)->IsWindowEnabled());
+        EXPECT_EQ(items(survey, 1875), (std::vector<std::string>{"Phase centre mark", "Bottom of mount"}));
+        tick(survey, 1415);
+        choose(survey, 1656, "1.500");
+        survey.GetDlgItem(1873)->SetWindowText("1.7");
+        // OK without a method is refused with its message.
+        shell.prompter.Answer(IDOK);
+        sheet.PressButton(PSBTN_OK);
+        refused = !sheet.IsEnded();
+        choose(survey, 1875, "Bottom of mount");
+        sheet.PressButton(PSBTN_OK);
+        EXPECT_TRUE(sheet.IsEnded());
+        if (!sheet.IsEnded())
+            sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(shell.prompter.Prompts()[0].text.GetString()), "Choose a measurement method.");
+    EXPECT_EQ(sql(p.db, setups), "1|2|1|1.7\n2|2|1|1.7\n3|1|4|2.0") << "set-up 3 is not at a selected point";
+    EXPECT_EQ(undoName(undo), "Bulk Edit");
+    undo.Undo();
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(sql(p.db, setups), before);
 }
 
 TEST(BulkEdit, UndoLabelNamesTheOneGroupTicked)
