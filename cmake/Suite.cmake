@@ -20,6 +20,11 @@ if(SUITE_CCACHE)
       ${SUITE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
+  # clang records the times of the headers in a precompiled header and checks them when it is
+  # used; ccache takes such headers from its cache only without them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 find_program(SUITE_MOLD mold)
 if(SUITE_MOLD)
@@ -27,6 +32,12 @@ if(SUITE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# clang's -Wall warns where a class's function hides its base's overloads of the same name; the
+# platform's window classes do so by design (each has the Create of its own kind), and g++'s -Wall
+# does not warn of it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-overloaded-virtual)
+endif()
 # __FILE__ (googletest's messages) names files from the source root, whichever clone compiles them.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(SUITE_SANITIZE)
