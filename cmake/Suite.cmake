@@ -18,6 +18,12 @@ if(SUITE_CCACHE)
   set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${SUITE_CCACHE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang's precompiled headers are named after -Xclang, where ccache does not make them relative.
+    set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CMAKE_SOURCE_DIR}/cmake/ccache-launcher ${SUITE_CCACHE})
+  endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
   # clang records the times of the headers in a precompiled header and checks them when it is
