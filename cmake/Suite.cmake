@@ -18,8 +18,19 @@ if(SUITE_CCACHE)
   set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${SUITE_CCACHE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang's precompiled headers are named after -Xclang, where ccache does not make them relative.
+    set(suite_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CMAKE_SOURCE_DIR}/cmake/ccache-launcher ${SUITE_CCACHE})
+  endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${suite_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${suite_launcher})
+  # clang records the times of the headers in a precompiled header and checks them when it is
+  # used; ccache takes such headers from its cache only without them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 find_program(SUITE_MOLD mold)
 if(SUITE_MOLD)
@@ -27,6 +38,12 @@ if(SUITE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# clang's -Wall warns where a class's function hides its base's overloads of the same name; the
+# platform's window classes do so by design (each has the Create of its own kind), and g++'s -Wall
+# does not warn of it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-overloaded-virtual)
+endif()
 # __FILE__ (googletest's messages) names files from the source root, whichever clone compiles them.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(SUITE_SANITIZE)

@@ -24,7 +24,11 @@ CPalette* MasterPalette()
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b) add(r * 51, g * 51, b * 51);
         // Greys between the cube's steps fill the rest.
-        for (int i = 1; n < 256; ++i) add(i * 255 / 24, i * 255 / 24, i * 255 / 24);
+        int i = 1;
+        while (n < 256) {
+            const int grey = i++ * 255 / 24;
+            add(grey, grey, grey);   // counts n up
+        }
         log.palNumEntries = static_cast<WORD>(n);
         p->CreatePalette(&log);
         return p;

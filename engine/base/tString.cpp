@@ -257,10 +257,11 @@ tString tString::Pad(int width, int mode, char fill) const
 
 void tString::AppendFormat(const char* fmt, ...)
 {
+    if (!fmt) return;
     char buffer[4096];
     va_list args;
     va_start(args, fmt);
-    const int n = std::vsnprintf(buffer, sizeof buffer, fmt ? fmt : "", args);
+    const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
     if (n <= 0) return;
     Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));

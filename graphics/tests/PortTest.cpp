@@ -171,7 +171,8 @@ TEST(PortTest, SharedPointersDeleteWithTheLastRelease)
         }
         EXPECT_EQ(a.Count(), 1);
         EXPECT_EQ(deleted, 0);
-        a = a;
+        auto& same = a;
+        a = same;
         EXPECT_EQ(a.Count(), 1);
     }
     EXPECT_EQ(deleted, 1);

@@ -1,4 +1,5 @@
 #include "gridtool/import/DfhbfLibrary.h"
+#include "gridtool/import/DfhbfRecord.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,18 +9,6 @@
 namespace drummel {
 
 namespace {
-
-// The library's description of one installed database.
-struct DfhbfDatabaseInfo {
-    std::int32_t unused0;
-    std::int32_t unused1;
-    std::int32_t unused2;
-    char name[256];
-    char location[256];
-    char other[256];
-    std::int32_t unused3;
-};
-static_assert(sizeof(DfhbfDatabaseInfo) == 784, "the library's record is 784 bytes");
 
 const char* const kDfhbfEntries[10] = {"GetMax", "EXLambert_BLNachXY", "GetMaschenNr", "GetHBFsfromReg", "GetInfoHBF",
                                        "ReadInDBExtern", "InitDfhbfDB", "GetNFEMbyNEH", "GetNFEMbyLatLongH", "UnloadDfhbfDB"};

@@ -247,6 +247,9 @@ public:
     // Same type and equal value (texts by their characters, arrays element by element).
     bool operator==(const VARIANT& v) const;
     bool operator!=(const VARIANT& v) const { return !(*this == v); }
+    // Two of these (or of COleVariant) compare by the one above; without it C++20's reversed
+    // candidates make a == b ambiguous.
+    friend bool operator==(const _variant_t& a, const _variant_t& b) { return a == static_cast<const VARIANT&>(b); }
 
     void Clear();
     void Attach(VARIANT& src);   // takes the value; src becomes empty

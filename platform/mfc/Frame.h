@@ -347,7 +347,8 @@ inline constexpr DWORD MFS_BLOCKSYSMENU = 0x1000;
 class CMiniFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMiniFrameWnd)
 public:
-    BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr, UINT id = 0);
+    BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr,
+                UINT id = 0) override;
     BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr,
                   UINT id = 0);
     // The caption's height (pixels) above the client area.

@@ -9,7 +9,7 @@
 #include <string>
 
 class CDocument;
-class CRuntimeClass;
+struct CRuntimeClass;
 class tSubSystem;
 
 class tTimelineBinding {

@@ -11,7 +11,7 @@ class CCmdUI;
 class CDataExchange;
 class CMDIFrameWnd;
 class CPalette;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CStatusBar;
 class CWnd;
 class KodrinClient;

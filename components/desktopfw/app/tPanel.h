@@ -14,7 +14,7 @@
 class CCmdUI;
 class tCRUDEvent;
 class tSelectionSet;
-class tSystemEvent;
+struct tSystemEvent;
 class tUndoAction;
 
 class tPanel : public tDialog {

@@ -315,7 +315,7 @@ TEST(DfhbfImport, OpensTheChosenDatabaseAndSavesAGeoidGridFromIt)
     // Two databases: the list is sorted, the index is the library's. The second one cannot be
     // opened: its message, and no DFHBF mode.
     auto choose = [&](const char* name) {
-        p.frontEnd.Add([&p, name](CWnd& w) {
+        p.frontEnd.Add([name](CWnd& w) {
             auto& box = Combo(w, 1216);
             box.UserSelect(box.FindStringExact(-1, name));
             dynamic_cast<CDialog&>(w).PressEnter();

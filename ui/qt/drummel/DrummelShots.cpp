@@ -492,7 +492,9 @@ bool ShowTemplateWizard(const std::string& folder)
     const std::pair<int, const char*> pages[] = {{0, "description"}, {6, "missing"}, {7, "axes"}, {10, "rows"},
                                                  {17, "north-pole"}, {21, "geoid-field"}};
     bool ok = true;
-    for (const auto& [state, name] : pages) {
+    for (const auto& page : pages) {
+        const int state = page.first;
+        const char* const name = page.second;
         bool grabbed = false;
         QTimer::singleShot(400, [&] {
             if (uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog())

@@ -287,7 +287,8 @@ TEST_F(EphemerisStore, AnIodcThatComesAgainReadsItsOwnRecord)
         BroadcastEphemeris back;
         ASSERT_EQ(ephdb_read(1, iodc, &back, nullptr), 0);
         EXPECT_EQ(back.toe, e->toe);
-        EXPECT_EQ(back.af0, e->af0);
+        // The records are packed: their doubles are compared as copies, not bound to references.
+        EXPECT_EQ(double{back.af0}, double{e->af0});
     }
 }
 

@@ -722,7 +722,7 @@ TEST(ReceiverDataGeonet, ConvertedFilesDecodeToTheRinexValues)
                 EXPECT_EQ((b.flagsA & 0x20) != 0, row.l2 != "x" && row.p2 != "x");
                 EXPECT_NEAR(b.l2Phase, -value(row.l2), 1e-6);
                 if (row.p2 != "x") EXPECT_NEAR(b.code + b.l2CodeDifference, value(row.p2), 1e-6);
-                else EXPECT_EQ(b.l2CodeDifference, 0.0);
+                else EXPECT_EQ(double{b.l2CodeDifference}, 0.0);   // a packed field: compared as a copy
             }
             ++epochs;
         }

@@ -1,18 +1,12 @@
 // A stand-in for the DFHBF height reference library, for the tests of its loader: two databases, a
 // box of limits, heights above the surface that follow the position. Built without one entry as the
 // "wrong version".
+#include "gridtool/import/DfhbfRecord.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-struct FakeDfhbfRecord {
-    std::int32_t unused0, unused1, unused2;
-    char name[256];
-    char location[256];
-    char other[256];
-    std::int32_t unused3;
-};
 
 int fakeUnloads = 0;
 int fakeOpen = 0;
@@ -21,7 +15,7 @@ int fakeOpen = 0;
 
 extern "C" {
 
-int GetHBFsfromReg(std::int32_t* count, FakeDfhbfRecord* records)
+int GetHBFsfromReg(std::int32_t* count, drummel::DfhbfDatabaseInfo* records)
 {
     if (!records) {
         *count = 2;
