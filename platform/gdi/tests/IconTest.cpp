@@ -3,6 +3,7 @@
 #include "platform/gdi/Icon.h"
 
 #include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/DrawingDriver.h"
 #include "platform/gdi/DrawControls.h"
 #include "platform/gdi/SysColor.h"
 #include "testing/IcoBytes.h"

@@ -3,6 +3,7 @@
 // save writes and what it leaves bit for bit, the adjustment flag and its choice, the standard
 // errors against the requester's defaults, the azimuth in the other kind against GeodSolve, the
 // earth-centred position against cct, and the flags' undo steps.
+#include "platform/mfc/TempHeap.h"
 #include "survey/panels/tAzimuthInsets.h"
 #include "survey/panels/tBaselineInsets.h"
 #include "survey/panels/tEventMarkerSolutionInset.h"

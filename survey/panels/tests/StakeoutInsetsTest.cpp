@@ -1,6 +1,7 @@
 // The stake-out and station-and-offset sheets over a small project whose stake-outs are written by
 // the stake-out writer: which insets each stake-out gets, the delta inset's display forms, the
 // road controls, the story board's rows and pages, and the station-and-offset insets.
+#include "platform/mfc/TempHeap.h"
 #include "survey/panels/tStakeOutWriter.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
