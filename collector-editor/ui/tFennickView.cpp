@@ -8,6 +8,7 @@
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "collector-editor/ui/tRecordPrinter.h"
 #include "collector-editor/dcfile/DCLayout.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "platform/gdi/SysColor.h"
@@ -191,31 +192,33 @@ bool tFennickView::InsertRecord()
 
 void tFennickView::OnLButtonDown(UINT, CPoint point)
 {
+    // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
     const tFennickDoc* doc = GetDocument();
     if (!doc)
         return;
+    SyncGrid();
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
     editing_ = false;
-    int y = 0;
-    for (int r = top_; r < list().Count(); ++r) {
-        const int height = rowsOf(r) * rowHeight_;
-        if (point.y >= y && point.y < y + height) {
-            if (point.x < nameWidth_) {
-                SetCurrent(r, field_);
-                ToggleMark();
+    const CPoint origin = GridOrigin();
+    const int x = point.x - origin.x, y = point.y - origin.y;
+    for (int row = grid->TopRow(); row < grid->RowCount(); ++row)
+        for (int column = grid->LeftColumn(); column < grid->ColumnCount(); ++column) {
+            int rect[4];
+            if (grid->CellRect(column, row, rect) == 0 || x < rect[0] || x >= rect[2] || y < rect[1] || y >= rect[3])
+                continue;
+            int record = 0, field = 0;
+            if (!CellAt(column, row, record, field))
                 return;
-            }
-            const int count = list().RecordAt(r)->Definition().FieldCount();
-            for (int f = 1; f < count; ++f) {
-                const Cell c = valueCell(r, f);
-                if (point.x >= c.x - labelWidth_ && point.x < c.x + c.w && point.y >= c.y && point.y < c.y + c.h) {
-                    SetCurrent(r, f);
-                    return;
-                }
+            if (field == 0) {
+                SetCurrent(record, field_);
+                ToggleMark();
+            } else {
+                SetCurrent(record, field);
             }
             return;
         }
-        y += height;
-    }
 }
 
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)
@@ -275,20 +278,8 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
             const tDCRecord& record = *list().RecordAt(record_);
             const tChoiceList* list = record.Definition().FieldCodeList(field_);
             dropped_ = false;
-            if (list && dropIndex_ < list->Count()) {
-                const int v = list->ValueAt(dropIndex_);
-                tCharString text;
-                if (record.Definition().FieldType(field_) == kDCDerivationType) {
-                    char two[2];
-                    UnpackCode2(static_cast<std::int16_t>(v), two);
-                    text = tCharString(two, 2);
-                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
-                    text = tCharString(1, static_cast<char>(v));
-                } else {
-                    text = std::to_string(v);
-                }
-                EnterText(text);
-            }
+            if (list && dropIndex_ < list->Count())
+                EnterText(choiceText(record, field_, dropIndex_));
         } else if (key == 0x1B) {
             dropped_ = false;
         }
@@ -414,17 +405,6 @@ tCharString NameOf(const tDCRecord& r)
     return code.Text() + " " + RecordName(r.Definition().RecordNumber());
 }
 
-void Box(CDC& dc, int x, int y, int w, int h, COLORREF back)
-{
-    dc.FillSolidRect(x, y, w, h, back);
-    CPen pen(PS_SOLID, 1, kGridLine);
-    CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(x, y + h - 1);
-    dc.LineTo(x + w - 1, y + h - 1);
-    dc.LineTo(x + w - 1, y - 1);
-    dc.SelectObject(old);
-}
-
 void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF colour)
 {
     CRect r(x + kPad, y, x + w - kPad, y + h);
@@ -492,6 +472,7 @@ void tFennickView::SetCurrent(int record, int field)
     field_ = field;
     dropped_ = false;
     editing_ = false;
+    cursorDirty_ = true;
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -500,6 +481,7 @@ void tFennickView::SetWrapped(bool on, int columns)
     wrapped_ = on;
     settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
+    cursorDirty_ = true;
     Invalidate();
 }
 
@@ -512,126 +494,302 @@ int tFennickView::rowsOf(int record) const
     return std::max(1, (fields + columns_ - 1) / columns_);
 }
 
-tFennickView::Cell tFennickView::valueCell(int record, int field) const
+bool tFennickView::GridCellOf(int record, int field, int& column, int& row) const
 {
-    int y = 0;
-    for (int r = top_; r < record; ++r)
-        y += rowsOf(r) * rowHeight_;
-    const int pair = labelWidth_ + valueWidth_;
-    const int slot = field - 1;
+    if (record < 0 || record + 1 >= static_cast<int>(rowStart_.size()) || field < 0)
+        return false;
+    const int slot = std::max(0, field - 1);
     const int line = wrapped_ ? slot / columns_ : 0;
-    const int column = wrapped_ ? slot % columns_ : slot;
-    return {nameWidth_ + column * pair + labelWidth_ - left_, y + line * rowHeight_, valueWidth_, rowHeight_};
+    row = rowStart_[static_cast<std::size_t>(record)] + (field == 0 ? 0 : line);
+    column = field == 0 ? 0 : 2 + 2 * (wrapped_ ? slot % columns_ : slot);
+    return true;
 }
 
-void tFennickView::keepCurrentVisible(const CRect& area)
+bool tFennickView::CellAt(int column, int row, int& record, int& field) const
 {
-    const tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= list().Count())
-        return;
-    if (record_ < top_)
-        top_ = record_;
-    while (top_ < record_) {
-        const Cell c = valueCell(record_, field_);
-        if (c.y + c.h <= area.bottom)
-            break;
-        ++top_;
+    if (row < 0 || column < 0 || rowStart_.size() < 2 || row >= rowStart_.back() || !GetDocument())
+        return false;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count())
+        return false;
+    if (column == 0) {
+        field = 0;
+        return true;
     }
-    const Cell c = valueCell(record_, field_);
-    if (c.x + c.w > area.right)
-        left_ += c.x + c.w - area.right;
-    if (c.x - labelWidth_ < nameWidth_)
-        left_ -= nameWidth_ - (c.x - labelWidth_);
-    left_ = std::max(0, left_);
+    const int slot = (column - 1) / 2 + (wrapped_ ? (row - rowStart_[static_cast<std::size_t>(record)]) * columns_ : 0);
+    field = slot + 1;
+    return field < list().RecordAt(record)->Definition().FieldCount();
+}
+
+int tFennickView::CellKind(int column, int row) const
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return kBlank;
+    if (column == 0 || column % 2 == 1)
+        return kReadOnly;
+    return list().RecordAt(record)->Definition().FieldCodeList(field) ? kList : kText;
+}
+
+std::u16string tFennickView::CellText(int column, int row) const
+{
+    using namespace fennickview_detail;
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return std::u16string();
+    const tDCRecord& r = *list().RecordAt(record);
+    if (column == 0)
+        return row == rowStart_[static_cast<std::size_t>(record)] ? win::utf8ToUtf16(NameOf(r)) : std::u16string();
+    if (column % 2 == 1)
+        return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
+    if (editing_ && record == record_ && field == field_)
+        return win::utf8ToUtf16(editBuffer_ + "|");
+    return win::utf8ToUtf16(formatter_.DisplayText(r, field));
+}
+
+std::u16string tFennickView::ColumnTitle(int column) const
+{
+    // The label columns carry the number of their field slot.
+    return column % 2 == 1 ? win::utf8ToUtf16(std::to_string((column + 1) / 2)) : std::u16string();
+}
+
+std::u16string tFennickView::RowTitle(int row) const
+{
+    int record = 0, field = 0;
+    if (!CellAt(0, row, record, field) || row != rowStart_[static_cast<std::size_t>(record)])
+        return std::u16string();
+    return win::utf8ToUtf16(std::to_string(record + 1));
+}
+
+void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
+{
+    using namespace fennickview_detail;
+    const bool cursor = b.param1 == 1;
+    tGridView::FillCellBlock(column, row, b);
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field)) {
+        b.backColour = GetSysColor(COLOR_APPWORKSPACE);
+        return;
+    }
+    if (column == 0) {
+        const bool marked = list().IsMarked(record);
+        b.backColour = marked ? kMarkedBack : kNameBack;
+        b.textColour = marked ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    } else if (column % 2 == 1) {
+        b.backColour = kLabelBack;
+        b.textColour = RGB(0, 0, 96);
+    } else if (editing_ && record == record_ && field == field_) {
+        b.backColour = RGB(255, 255, 210);
+        b.textColour = RGB(0, 0, 0);
+    } else if (!cursor) {
+        b.backColour = kValueBack;
+        b.textColour = list().RecordAt(record)->GetState(field) == kDCStateFixed ? kFixedText : RGB(0, 0, 0);
+    }
+}
+
+tCharString tFennickView::choiceText(const tDCRecord& record, int field, int index) const
+{
+    const tChoiceList* choices = record.Definition().FieldCodeList(field);
+    if (!choices || index < 0 || index >= choices->Count())
+        return tCharString();
+    const int v = choices->ValueAt(index);
+    if (record.Definition().FieldType(field) == kDCDerivationType) {
+        char two[2];
+        UnpackCode2(static_cast<std::int16_t>(v), two);
+        return tCharString(two, 2);
+    }
+    if (record.Definition().FieldType(field) == kDCCharChoiceType)
+        return tCharString(1, static_cast<char>(v));
+    return std::to_string(v);
+}
+
+std::vector<std::u16string> tFennickView::ListItems(int column, int row) const
+{
+    std::vector<std::u16string> items;
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return items;
+    const tDCRecord& r = *list().RecordAt(record);
+    if (const tChoiceList* choices = r.Definition().FieldCodeList(field))
+        for (int k = 0; k < choices->Count(); ++k)
+            items.push_back(win::utf8ToUtf16(choiceText(r, field, k) + "  " + LoadText(choices->TextIdAt(k))));
+    return items;
+}
+
+void tFennickView::CommitListIndex(int column, int row, int index)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return;
+    record_ = record;
+    field_ = field;
+    const tCharString text = choiceText(*list().RecordAt(record), field, index);
+    if (!text.empty())
+        enter(record, field, text, true);
+}
+
+bool tFennickView::CommitText(int column, int row, const std::u16string& text)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return true;
+    // An unchanged text (the editor closed with Escape) stores nothing.
+    if (win::utf16ToUtf8(text) == formatter_.DisplayText(*list().RecordAt(record), field))
+        return true;
+    return enter(record, field, win::utf16ToUtf8(text), false);
+}
+
+void tFennickView::CursorMoved(int column, int row)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return;
+    if (field == 0)
+        field = field_;
+    if (record == record_ && field == field_)
+        return;
+    record_ = record;
+    field_ = std::clamp(field, 1, std::max(1, list().RecordAt(record)->Definition().FieldCount() - 1));
+    dropped_ = editing_ = false;
+}
+
+void tFennickView::CellClicked(int column, int row)
+{
+    int record = 0, field = 0;
+    if (column == 0 && CellAt(column, row, record, field)) {
+        record_ = record;
+        ToggleMark();
+    }
+}
+
+void tFennickView::NextCell()
+{
+    if (!GetDocument() || record_ >= list().Count())
+        return;
+    if (field_ + 1 < list().RecordAt(record_)->Definition().FieldCount())
+        SetCurrent(record_, field_ + 1);
+    else if (record_ + 1 < list().Count())
+        SetCurrent(record_ + 1, 1);
+}
+
+void tFennickView::PreviousCell()
+{
+    if (!GetDocument() || record_ >= list().Count())
+        return;
+    if (field_ > 1)
+        SetCurrent(record_, field_ - 1);
+    else if (record_ > 0)
+        SetCurrent(record_ - 1, std::max(1, list().RecordAt(record_ - 1)->Definition().FieldCount() - 1));
+}
+
+void tFennickView::syncGrid(const CRect& area)
+{
+    if (!Grid() && !CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
+        return;
+    const int count = GetDocument() && GetDocument()->Valid() ? list().Count() : 0;
+    rowStart_.assign(1, 0);
+    int slots = 1;
+    for (int r = 0; r < count; ++r) {
+        rowStart_.push_back(rowStart_.back() + rowsOf(r));
+        slots = std::max(slots, list().RecordAt(r)->Definition().FieldCount() - 1);
+    }
+    const int columns = std::min(static_cast<int>(tCellGrid::kMaxColumns), 1 + 2 * (wrapped_ ? columns_ : slots));
+    HWND grid = Grid();
+    ::SendMessage(grid, tCellGrid::kRedraw, 0, 0);
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kColumnCount, 0, 0)) != columns)
+        ::SendMessage(grid, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columns), 0);
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kRowCount, 0, 0)) != rowStart_.back())
+        ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
+    for (int c = 0; c < columns; ++c)
+        ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
+                      c == 0 ? nameWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kGetRowHeight, 0, 0)) != rowHeight_)
+        ::SendMessage(grid, tCellGrid::kSetRowHeight, static_cast<WPARAM>(rowHeight_), 0);
+    ::SendMessage(grid, tCellGrid::kRedraw, 1, 0);
+    if (topDirty_ && top_ < count) {
+        ::SendMessage(grid, tCellGrid::kSetTopRow, 0, rowStart_[static_cast<std::size_t>(top_)]);
+        topDirty_ = false;
+    }
+    int column = 0, row = 0;
+    if (cursorDirty_ && GridCellOf(record_, field_, column, row)) {
+        ::SendMessage(grid, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
+        ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
+        cursorDirty_ = false;
+    }
+}
+
+void tFennickView::SyncGrid()
+{
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty())
+        client = CRect(0, 0, 1000, 600);
+    syncGrid(client);
+}
+
+void tFennickView::paintList(CDC& dc)
+{
+    using namespace fennickview_detail;
+    // The view's own dropped-down list (keys), or the grid view's list opened by a click.
+    std::vector<std::u16string> items;
+    int selected = 0, column = 0, row = 0;
+    if (dropped_ && GridCellOf(record_, field_, column, row)) {
+        items = ListItems(column, row);
+        selected = dropIndex_;
+    } else if (ListBox().IsActive() && EditColumn() >= 0) {
+        column = EditColumn();
+        row = EditRow();
+        items = ListItems(column, row);
+        selected = ListBox().GetCurSel();
+    }
+    tCellGrid* grid = GridControl();
+    int rect[4];
+    if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
+        return;
+    const CPoint origin = GridOrigin();
+    const int x = rect[0] + origin.x, top = rect[3] + origin.y;
+    const int width = std::max(rect[2] - rect[0], 220);
+    const int height = static_cast<int>(items.size()) * rowHeight_ + 2;
+    dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
+    CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&frame);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(x, top, x + width, top + height);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(old);
+    for (int k = 0; k < static_cast<int>(items.size()); ++k) {
+        const int y = top + 1 + k * rowHeight_;
+        const bool on = k == selected;
+        if (on)
+            dc.FillSolidRect(x + 1, y, width - 2, rowHeight_, kMarkedBack);
+        Text(dc, x, y, width, rowHeight_, win::utf16ToUtf8(items[static_cast<std::size_t>(k)]),
+             on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    }
 }
 
 void tFennickView::OnDraw(CDC* dcPointer)
 {
-    using namespace fennickview_detail;
+    if (!dcPointer)
+        return;
     CDC& dc = *dcPointer;
     // The area to paint: the device context's clip box (the window's client area when painting).
     CRect client;
     if (dc.GetClipBox(&client) == NULLREGION || client.IsRectEmpty())
         GetClientRect(&client);
+    if (client.IsRectEmpty())
+        client = CRect(0, 0, 1000, 600);
     dc.FillSolidRect(&client, GetSysColor(COLOR_APPWORKSPACE));
     const tFennickDoc* doc = GetDocument();
     if (!doc || !doc->Valid())
         return;
-    keepCurrentVisible(client);
+    syncGrid(client);
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
-    int y = 0;
-    for (int r = top_; r < list().Count() && y < client.bottom; ++r) {
-        const tDCRecord& record = *list().RecordAt(r);
-        const tDCRecordDefinition& d = record.Definition();
-        const int rows = rowsOf(r);
-        const bool marked = list().IsMarked(r);
-        for (int f = 1; f < d.FieldCount(); ++f) {
-            const Cell v = valueCell(r, f);
-            Box(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, kLabelBack);
-            Text(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, FieldLabel(d, f), RGB(0, 0, 96));
-            Box(dc, v.x, v.y, v.w, v.h, kValueBack);
-            const bool fixed = record.GetState(f) == kDCStateFixed;
-            Text(dc, v.x, v.y, v.w, v.h, formatter_.DisplayText(record, f), fixed ? kFixedText : RGB(0, 0, 0));
-        }
-        Box(dc, 0, y, nameWidth_, rows * rowHeight_, marked ? kMarkedBack : kNameBack);
-        Text(dc, 0, y, nameWidth_, rowHeight_, NameOf(record), marked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        if (!wrapped_) {
-            const int end = nameWidth_ + (d.FieldCount() - 1) * (labelWidth_ + valueWidth_) - left_;
-            if (end < client.right)
-                dc.FillSolidRect(end, y, client.right - end, rows * rowHeight_, GetSysColor(COLOR_APPWORKSPACE));
-        }
-        y += rows * rowHeight_;
-    }
-    // The current cell, and its list when dropped down.
-    if (record_ >= top_ && record_ < list().Count()) {
-        const Cell c = valueCell(record_, field_);
-        if (editing_) {
-            dc.FillSolidRect(c.x, c.y, c.w, c.h, RGB(255, 255, 210));
-            Text(dc, c.x, c.y, c.w, c.h, editBuffer_ + "|", RGB(0, 0, 0));
-        }
-        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-        CPen* oldPen = dc.SelectObject(&pen);
-        CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-        dc.Rectangle(c.x + 1, c.y + 1, c.x + c.w, c.y + c.h);
-        dc.SelectObject(oldBrush);
-        dc.SelectObject(oldPen);
-        const tDCRecord& record = *list().RecordAt(record_);
-        const tChoiceList* list = record.Definition().FieldCodeList(field_);
-        if (dropped_ && list) {
-            const int width = std::max(c.w, 220);
-            const int height = list->Count() * rowHeight_ + 2;
-            dc.FillSolidRect(c.x, c.y + c.h, width, height, RGB(255, 255, 255));
-            CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
-            CPen* old = dc.SelectObject(&frame);
-            CBrush* oldB = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-            dc.Rectangle(c.x, c.y + c.h, c.x + width, c.y + c.h + height);
-            dc.SelectObject(oldB);
-            dc.SelectObject(old);
-            const int selected = dropIndex_;
-            for (int k = 0; k < list->Count(); ++k) {
-                const int top = c.y + c.h + 1 + k * rowHeight_;
-                const bool on = k == selected;
-                if (on)
-                    dc.FillSolidRect(c.x + 1, top, width - 2, rowHeight_, kMarkedBack);
-                const int v = list->ValueAt(k);
-                tCharString text;
-                if (record.Definition().FieldType(field_) == kDCDerivationType) {
-                    char two[2];
-                    UnpackCode2(static_cast<std::int16_t>(v), two);
-                    text = tCharString(two, 2);
-                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
-                    text = tCharString(1, static_cast<char>(v));
-                } else {
-                    text = std::to_string(v);
-                }
-                text += "  " + LoadText(list->TextIdAt(k));
-                Text(dc, c.x, top, width, rowHeight_, text, on ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            }
-        }
-    }
+    tGridView::OnDraw(&dc);
+    paintList(dc);
     dc.SelectObject(oldFont);
 }
 
@@ -652,16 +810,22 @@ bool tFennickView::DropDown(bool open)
 
 bool tFennickView::EnterText(const tCharString& text)
 {
+    return enter(record_, field_, text, true);
+}
+
+bool tFennickView::enter(int record, int field, const tCharString& text, bool tell)
+{
     tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= list().Count())
+    if (!doc || record < 0 || record >= list().Count())
         return false;
-    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record_));
+    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record));
     tCharString reason;
-    if (!formatter_.Enter(*edited, field_, text, reason)) {
-        AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (!formatter_.Enter(*edited, field, text, reason)) {
+        if (tell)
+            AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    list().ReplaceRecord(record_, std::move(edited));
+    list().ReplaceRecord(record, std::move(edited));
     return true;
 }
 

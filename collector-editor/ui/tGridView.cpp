@@ -262,6 +262,7 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = column, anchorRow_ = row;
         } else {
             if ((b.param1 & 3) == 0 && column == anchorColumn_ && row == anchorRow_) {
+                CellClicked(column, row);
                 const int kind = CellKind(column, row);
                 if (kind == kList && list_.IsActive())
                     EndEdit();
@@ -271,6 +272,7 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = anchorRow_ = -1;
         }
         break;
+    case tCellGrid::kCursorChanged: CursorMoved(column, row); break;
     case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
     case tCellGrid::kDoubleClick: activate(column, row, 0); break;
     case tCellGrid::kEnter: activate(column, row, 13); break;

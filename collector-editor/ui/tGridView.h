@@ -31,6 +31,10 @@ public:
     HWND RowHeader() const { return rowHeader_; }
     tCellGrid* GridControl() const { return tCellGrid::FromWindow(grid_); }
     tCellComboBox& ListBox() { return list_; }
+    const tCellComboBox& ListBox() const { return list_; }
+    // Where the grid's own coordinates start in the view: right of the row header, below the
+    // column header.
+    CPoint GridOrigin() const { return CPoint(rowHeaderWidth_ - 2, columnHeaderHeight_ - 2); }
     int EditColumn() const { return editColumn_; }
     int EditRow() const { return editRow_; }
 
@@ -62,6 +66,9 @@ public:
     virtual void ColumnResized(int, bool, int) {}
     virtual void EndEditHook(int) {}
     virtual bool MayResizeColumn(int) const { return resizeAllowed_; }
+    // The grid's cursor moved to the cell; a click ended on the cell it started on.
+    virtual void CursorMoved(int, int) {}
+    virtual void CellClicked(int, int) {}
     virtual void NextCell() {}
     virtual void PreviousCell() {}
     // The editor's text was refused: ask; No reopens the editor with the text.

@@ -31,6 +31,17 @@ namespace fennickview_test {
 
 using hobrin::tCharString;
 
+// A point inside the grid cell of a record's field (0: its name cell), in the view.
+CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
+{
+    view.SyncGrid();
+    int column = 0, row = 0, rect[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(view.GridCellOf(record, field, column, row));
+    EXPECT_NE(view.GridControl()->CellRect(column, row, rect), 0);
+    const CPoint origin = view.GridOrigin();
+    return CPoint(rect[0] + origin.x + 5, rect[1] + origin.y + 5);
+}
+
 class RecordView : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,6 +108,8 @@ TEST_F(RecordView, DrawsEveryRecordAndItsCells)
     auto driver = std::make_unique<gdi::RecordingDriver>();
     gdi::RecordingDriver* recording = driver.get();
     ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    // Wide enough for every field of the header in the grid's columns.
+    dc.IntersectClipRect(0, 0, 2400, 600);
     view.SetCurrent(0, 5);
     view.DropDown(true);
     view.OnDraw(&dc);
@@ -137,7 +150,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
     // A click on the code cell of record 2 (24) chooses that cell.
     view.SetCurrent(0, 1);
-    view.OnLButtonDown(0, CPoint(150 + 2 * 230 + 110 + 5, 2 * 20 + 5));
+    view.OnLButtonDown(0, CellPoint(view, 2, 3));
     EXPECT_EQ(view.CurrentRecord(), 2);
     EXPECT_EQ(view.CurrentField(), 3);
     view.OnKeyDown(VK_RIGHT, 1, 0);
@@ -170,7 +183,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     view.SetCurrent(3, 1);
     view.OnChar(' ', 1, 0);
     EXPECT_TRUE(doc.IsMarked(3));
-    view.OnLButtonDown(0, CPoint(10, 4 * 20 + 5));
+    view.OnLButtonDown(0, CellPoint(view, 4, 0));
     EXPECT_TRUE(doc.IsMarked(4));
 
     // Insert: the dialog offers every record type but the header, OK only after a choice.
