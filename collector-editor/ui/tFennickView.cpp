@@ -713,6 +713,8 @@ void tFennickView::syncGrid(const CRect& area)
     }
     int column = 0, row = 0;
     if (cursorDirty_ && GridCellOf(record_, field_, column, row)) {
+        // From the first column on, so that the grid scrolls only as far as the cell needs.
+        ::SendMessage(grid, tCellGrid::kSetColumn, 0, 0);
         ::SendMessage(grid, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
         ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
         cursorDirty_ = false;
