@@ -77,6 +77,13 @@ public:
     // Ends the editor or the list.
     void EndEdit();
 
+    // The grid's scroll bars, right of it and below it, in the view's coordinates.
+    static constexpr int kBarWidth = 16;
+    CRect ScrollBarRect(bool vertical) const;
+    // A click on a scroll bar: its arrows scroll a line, its track beside the thumb a page; false
+    // when the point is on neither bar.
+    bool ClickScrollBar(CPoint point);
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -86,6 +93,9 @@ private:
     void rowHeaderNotification(int code);
     void activate(int column, int row, int key);
     void layout(int width, int height);
+    void paintScrollBar(CDC& dc, bool vertical);
+    // The thumb's start and length along the bar's track.
+    void thumb(bool vertical, int& start, int& length) const;
 
     HWND grid_ = nullptr;
     HWND columnHeader_ = nullptr;
@@ -94,6 +104,7 @@ private:
     tCellComboBox list_{this};
     int columnHeaderHeight_ = 20;
     int rowHeaderWidth_ = 40;
+    int gridWidth_ = 0, gridHeight_ = 0;
     int rowsAtSetUp_ = 40;
     int columnsAtSetUp_ = 10;
     bool resizeAllowed_ = true;
