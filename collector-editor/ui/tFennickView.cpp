@@ -203,6 +203,17 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
     editing_ = false;
     const CPoint origin = GridOrigin();
     const int x = point.x - origin.x, y = point.y - origin.y;
+    if (x < 0 && y >= 0) {
+        // The row header: the record of the row is chosen and marked.
+        const int row = grid->TopRow() + y / std::max(1, grid->RowHeight());
+        const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+        const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+        if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
+            SetCurrent(record, field_);
+            ToggleMark();
+        }
+        return;
+    }
     for (int row = grid->TopRow(); row < grid->RowCount(); ++row)
         for (int column = grid->LeftColumn(); column < grid->ColumnCount(); ++column) {
             int rect[4];
@@ -211,12 +222,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
             int record = 0, field = 0;
             if (!CellAt(column, row, record, field))
                 return;
-            if (field == 0) {
-                SetCurrent(record, field_);
-                ToggleMark();
-            } else {
-                SetCurrent(record, field);
-            }
+            SetCurrent(record, field);
             return;
         }
 }
@@ -416,6 +422,7 @@ void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF
 
 tFennickView::tFennickView()
 {
+    SetRowHeaderWidth(nameWidth_);
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
         settings_ = app->viewSettings;
     SetSettings(settings_);
@@ -490,7 +497,8 @@ int tFennickView::rowsOf(int record) const
     const tFennickDoc* doc = GetDocument();
     if (!wrapped_ || !doc || record >= list().Count())
         return 1;
-    const int fields = list().RecordAt(record)->Definition().FieldCount() - 1;
+    // Fields 2 on, P pairs a row; a record of fields 0 and 1 only keeps one row for its code.
+    const int fields = list().RecordAt(record)->Definition().FieldCount() - 2;
     return std::max(1, (fields + columns_ - 1) / columns_);
 }
 
@@ -498,10 +506,20 @@ bool tFennickView::GridCellOf(int record, int field, int& column, int& row) cons
 {
     if (record < 0 || record + 1 >= static_cast<int>(rowStart_.size()) || field < 0)
         return false;
-    const int slot = std::max(0, field - 1);
-    const int line = wrapped_ ? slot / columns_ : 0;
-    row = rowStart_[static_cast<std::size_t>(record)] + (field == 0 ? 0 : line);
-    column = field == 0 ? 0 : 2 + 2 * (wrapped_ ? slot % columns_ : slot);
+    row = rowStart_[static_cast<std::size_t>(record)];
+    if (field <= 1) {
+        // Field 1 (the derivation code) in column 0 of the record's first row; field 0, the type
+        // name, is the row header's.
+        column = 0;
+        return true;
+    }
+    if (!wrapped_) {
+        column = 2 * field - 2;
+        return true;
+    }
+    const int e = field - 1, m = e % columns_;
+    row += e / columns_ - (m == 0 ? 1 : 0);
+    column = m == 0 ? 2 * columns_ : 2 * m;
     return true;
 }
 
@@ -513,12 +531,15 @@ bool tFennickView::CellAt(int column, int row, int& record, int& field) const
     record = static_cast<int>(next - rowStart_.begin()) - 1;
     if (record >= list().Count())
         return false;
+    const int line = row - rowStart_[static_cast<std::size_t>(record)];
     if (column == 0) {
-        field = 0;
-        return true;
+        field = 1;
+        return line == 0 && field < list().RecordAt(record)->Definition().FieldCount();
     }
-    const int slot = (column - 1) / 2 + (wrapped_ ? (row - rowStart_[static_cast<std::size_t>(record)]) * columns_ : 0);
-    field = slot + 1;
+    const int pair = (column + 1) / 2;
+    if (wrapped_ && pair > columns_)
+        return false;
+    field = (wrapped_ ? line * columns_ : 0) + pair + 1;
     return field < list().RecordAt(record)->Definition().FieldCount();
 }
 
@@ -526,10 +547,25 @@ int tFennickView::CellKind(int column, int row) const
 {
     int record = 0, field = 0;
     if (!CellAt(column, row, record, field))
-        return kBlank;
-    if (column == 0 || column % 2 == 1)
+        return kNone;
+    if (column % 2 == 1)
+        return kLeft;
+    const tDCRecord& r = *list().RecordAt(record);
+    if (r.GetState(field) == kDCStateFixed)
         return kReadOnly;
-    return list().RecordAt(record)->Definition().FieldCodeList(field) ? kList : kText;
+    if (r.Definition().FieldCodeList(field))
+        return kList;
+    const int type = r.Definition().FieldType(field);
+    return type == 2031 || type == 2032 ? kLeft : kRight;
+}
+
+void tFennickView::BeginEdit(int column, int row, int key)
+{
+    // Only value cells are edited.
+    int record = 0, field = 0;
+    if (column % 2 == 1 || !CellAt(column, row, record, field))
+        return;
+    tGridView::BeginEdit(column, row, key);
 }
 
 std::u16string tFennickView::CellText(int column, int row) const
@@ -539,8 +575,6 @@ std::u16string tFennickView::CellText(int column, int row) const
     if (!CellAt(column, row, record, field))
         return std::u16string();
     const tDCRecord& r = *list().RecordAt(record);
-    if (column == 0)
-        return row == rowStart_[static_cast<std::size_t>(record)] ? win::utf8ToUtf16(NameOf(r)) : std::u16string();
     if (column % 2 == 1)
         return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
     if (editing_ && record == record_ && field == field_)
@@ -550,16 +584,21 @@ std::u16string tFennickView::CellText(int column, int row) const
 
 std::u16string tFennickView::ColumnTitle(int column) const
 {
-    // The label columns carry the number of their field slot.
-    return column % 2 == 1 ? win::utf8ToUtf16(std::to_string((column + 1) / 2)) : std::u16string();
+    // The column header shows no titles.
+    (void)column;
+    return std::u16string();
 }
 
 std::u16string tFennickView::RowTitle(int row) const
 {
-    int record = 0, field = 0;
-    if (!CellAt(0, row, record, field) || row != rowStart_[static_cast<std::size_t>(record)])
+    // The record's type on its first row.
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back())
         return std::u16string();
-    return win::utf8ToUtf16(std::to_string(record + 1));
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count() || row != rowStart_[static_cast<std::size_t>(record)])
+        return std::u16string();
+    return win::utf8ToUtf16(fennickview_detail::NameOf(*list().RecordAt(record)));
 }
 
 void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
@@ -572,19 +611,16 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
         b.backColour = GetSysColor(COLOR_APPWORKSPACE);
         return;
     }
-    if (column == 0) {
-        const bool marked = list().IsMarked(record);
-        b.backColour = marked ? kMarkedBack : kNameBack;
-        b.textColour = marked ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    } else if (column % 2 == 1) {
-        b.backColour = kLabelBack;
-        b.textColour = RGB(0, 0, 96);
+    if (list().IsMarked(record)) {
+        b.backColour = kMarkedBack;
+        b.textColour = RGB(255, 255, 255);
     } else if (editing_ && record == record_ && field == field_) {
         b.backColour = RGB(255, 255, 210);
         b.textColour = RGB(0, 0, 0);
     } else if (!cursor) {
+        const bool grey = column % 2 == 1 || list().RecordAt(record)->GetState(field) == kDCStateFixed;
         b.backColour = kValueBack;
-        b.textColour = list().RecordAt(record)->GetState(field) == kDCStateFixed ? kFixedText : RGB(0, 0, 0);
+        b.textColour = grey ? kFixedText : RGB(0, 0, 0);
     }
 }
 
@@ -645,8 +681,6 @@ void tFennickView::CursorMoved(int column, int row)
     int record = 0, field = 0;
     if (!CellAt(column, row, record, field))
         return;
-    if (field == 0)
-        field = field_;
     if (record == record_ && field == field_)
         return;
     record_ = record;
@@ -654,14 +688,7 @@ void tFennickView::CursorMoved(int column, int row)
     dropped_ = editing_ = false;
 }
 
-void tFennickView::CellClicked(int column, int row)
-{
-    int record = 0, field = 0;
-    if (column == 0 && CellAt(column, row, record, field)) {
-        record_ = record;
-        ToggleMark();
-    }
-}
+void tFennickView::CellClicked(int, int) {}
 
 void tFennickView::NextCell()
 {
@@ -689,12 +716,12 @@ void tFennickView::syncGrid(const CRect& area)
         return;
     const int count = GetDocument() && GetDocument()->Valid() ? list().Count() : 0;
     rowStart_.assign(1, 0);
-    int slots = 1;
+    int pairs = 12;   // 25 columns at least
     for (int r = 0; r < count; ++r) {
         rowStart_.push_back(rowStart_.back() + rowsOf(r));
-        slots = std::max(slots, list().RecordAt(r)->Definition().FieldCount() - 1);
+        pairs = std::max(pairs, list().RecordAt(r)->Definition().FieldCount() - 2);
     }
-    const int columns = std::min(static_cast<int>(tCellGrid::kMaxColumns), 1 + 2 * (wrapped_ ? columns_ : slots));
+    const int columns = std::min(static_cast<int>(tCellGrid::kMaxColumns), 1 + 2 * (wrapped_ ? columns_ : pairs));
     HWND grid = Grid();
     ::SendMessage(grid, tCellGrid::kRedraw, 0, 0);
     if (static_cast<int>(::SendMessage(grid, tCellGrid::kColumnCount, 0, 0)) != columns)
@@ -703,7 +730,14 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
     for (int c = 0; c < columns; ++c)
         ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
-                      c == 0 ? nameWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+                      c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+    if (wrapped_) {
+        // Wrapped: the columns share the client width; column 0 a pixel narrower.
+        tCellGrid* control = GridControl();
+        control->FitToWidth(0);
+        if (control->ColumnWidth(columns - 1) > 0)
+            control->SetColumnWidth(0, control->ColumnWidth(0) - 1);
+    }
     if (static_cast<int>(::SendMessage(grid, tCellGrid::kGetRowHeight, 0, 0)) != rowHeight_)
         ::SendMessage(grid, tCellGrid::kSetRowHeight, static_cast<WPARAM>(rowHeight_), 0);
     ::SendMessage(grid, tCellGrid::kRedraw, 1, 0);

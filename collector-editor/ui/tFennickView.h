@@ -107,7 +107,8 @@ public:
     // Makes the grid when there is none (in the window's client area) and brings it up to date
     // with the records, the layout and the current cell.
     void SyncGrid();
-    // The grid cell of a record's field (field 0: the record's name cell); false when not shown.
+    // The grid cell of a record's field (fields 0 and 1: column 0 of the record's first row, field 0
+    // being shown in the row header); false when the record is not shown.
     bool GridCellOf(int record, int field, int& column, int& row) const;
     // The record and field of a grid cell; false for a cell without one.
     bool CellAt(int column, int row, int& record, int& field) const;
@@ -119,6 +120,7 @@ public:
     std::u16string RowTitle(int row) const override;
     std::u16string EditMask(int, int) const override { return std::u16string(64, u'a'); }
     void FillCellBlock(int column, int row, tGridNotify& block) override;
+    void BeginEdit(int column, int row, int key) override;
     bool CommitText(int column, int row, const std::u16string& text) override;
     std::vector<std::u16string> ListItems(int column, int row) const override;
     void CommitListIndex(int column, int row, int index) override;
@@ -169,9 +171,10 @@ private:
     bool editing_ = false;
     tCharString editBuffer_;
     int rowHeight_ = 20;
-    int nameWidth_ = 150;
+    int nameWidth_ = 150;   // the row header with the record types
+    int codeWidth_ = 48;
     int labelWidth_ = 110;
-    int valueWidth_ = 120;
+    int valueWidth_ = 160;
 };
 
 }  // namespace hobrin

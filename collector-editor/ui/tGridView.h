@@ -35,6 +35,8 @@ public:
     // Where the grid's own coordinates start in the view: right of the row header, below the
     // column header.
     CPoint GridOrigin() const { return CPoint(rowHeaderWidth_ - 2, columnHeaderHeight_ - 2); }
+    // The row header's width (before the grid is made).
+    void SetRowHeaderWidth(int width) { rowHeaderWidth_ = width; }
     int EditColumn() const { return editColumn_; }
     int EditRow() const { return editRow_; }
 

@@ -39,7 +39,8 @@ CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
     EXPECT_TRUE(view.GridCellOf(record, field, column, row));
     EXPECT_NE(view.GridControl()->CellRect(column, row, rect), 0);
     const CPoint origin = view.GridOrigin();
-    return CPoint(rect[0] + origin.x + 5, rect[1] + origin.y + 5);
+    // Field 0, the record's type, stands in the row header left of the grid.
+    return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
 }
 
 class RecordView : public ::testing::Test {
@@ -116,8 +117,11 @@ TEST_F(RecordView, DrawsEveryRecordAndItsCells)
     std::string texts;
     for (const std::string& call : recording->Calls())
         texts += call + "|";
-    for (const char* expected : {"00 ", "Derivation", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
+    for (const char* expected : {"00 ", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
         EXPECT_NE(texts.find(expected), std::string::npos) << expected;
+    // Field 1, the derivation code, stands in column 0 without a label.
+    const std::string code = hobrin::tFieldFormatter().DisplayText(*doc.RecordAt(0), 1);
+    EXPECT_NE(texts.find("\"" + code + "\""), std::string::npos) << code;
     // The dropped-down list shows each value with its text.
     EXPECT_NE(texts.find("1  " + hobrin::LoadText(592)), std::string::npos);
     EXPECT_NE(texts.find("2  " + hobrin::LoadText(593)), std::string::npos);
