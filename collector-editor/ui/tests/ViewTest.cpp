@@ -434,3 +434,51 @@ TEST_F(Search, FindDialog)
 }
 
 }  // namespace search_test
+
+namespace fennickview_test {
+
+// Every field's cell leads back to the field, one record a row and wrapped with one and three
+// pairs a row; the places the layout fixes.
+TEST_F(RecordView, GridCellsOfTheFields)
+{
+    struct Mode {
+        bool wrapped;
+        int pairs;
+    };
+    for (const Mode mode : {Mode{false, 3}, Mode{true, 1}, Mode{true, 3}}) {
+        view.SetWrapped(mode.wrapped, mode.pairs);
+        view.SyncGrid();
+        for (int r = 0; r < doc.RecordCount(); ++r) {
+            int codeColumn = -1, firstRow = -1;
+            ASSERT_TRUE(view.GridCellOf(r, 1, codeColumn, firstRow));
+            EXPECT_EQ(codeColumn, 0);
+            for (int f = 1; f < doc.RecordAt(r)->Definition().FieldCount(); ++f) {
+                int column = -1, row = -1, record = -1, field = -1;
+                ASSERT_TRUE(view.GridCellOf(r, f, column, row));
+                ASSERT_TRUE(view.CellAt(column, row, record, field)) << r << " " << f;
+                EXPECT_EQ(record, r);
+                EXPECT_EQ(field, f);
+                EXPECT_EQ(column % 2, 0);
+                const int e = f - 1;
+                if (f >= 2 && !mode.wrapped) {
+                    EXPECT_EQ(row, firstRow);
+                    EXPECT_EQ(column, 2 * f - 2);
+                } else if (f >= 2) {
+                    const int m = e % mode.pairs;
+                    EXPECT_EQ(row, firstRow + e / mode.pairs - (m == 0 ? 1 : 0)) << f;
+                    EXPECT_EQ(column, m == 0 ? 2 * mode.pairs : 2 * m) << f;
+                }
+                // The label stands left of its value and is never a value cell.
+                if (f >= 2) {
+                    EXPECT_EQ(view.CellKind(column - 1, row), hobrin::tGridView::kLeft);
+                }
+            }
+        }
+    }
+    // Past the last pair of a wrapped row and past a record's last field: empty cells.
+    int record = 0, field = 0;
+    EXPECT_FALSE(view.CellAt(7, 0, record, field));
+    EXPECT_EQ(view.CellKind(7, 0), hobrin::tGridView::kNone);
+}
+
+}  // namespace fennickview_test
