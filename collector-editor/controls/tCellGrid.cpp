@@ -260,12 +260,16 @@ void tCellGrid::paintRow(CDC& dc, int row)
             dc.SetBkMode(TRANSPARENT);
             std::u16string text = b.text.substr(0, 255);
             const std::string narrow = win::utf16ToUtf8(text);
+            // Right and centred texts by their measured width; every text clipped to its cell.
+            const int textWidth = static_cast<int>(dc.GetTextExtent(narrow).cx);
             int tx = x + indent_;
             if (b.alignment == 2)
-                tx = right - indent_ - 1 - static_cast<int>(narrow.size()) * 7;
+                tx = std::max(x + indent_, right - indent_ - 1 - textWidth);
             else if (b.alignment == 6)
-                tx = (x + right - static_cast<int>(narrow.size()) * 7) / 2;
-            dc.TextOut(tx, y + (rowHeight_ - textHeight_) / 2, narrow);
+                tx = std::max(x + indent_, (x + right - textWidth) / 2);
+            const RECT clip{x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_};
+            dc.ExtTextOut(tx, y + (rowHeight_ - textHeight_) / 2, ETO_CLIPPED, &clip, narrow.c_str(),
+                          static_cast<UINT>(narrow.size()), nullptr);
         }
         if (verticalLines_) {
             dc.MoveTo(right - 1, y);
