@@ -38,6 +38,8 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_EDIT_FIND, OnEditFind)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
+    ON_COMMAND(kFitColumnsCommand, OnFitColumns)
+    ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_WM_LBUTTONDOWN()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -489,6 +491,7 @@ void tFennickView::SetWrapped(bool on, int columns)
     settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
     cursorDirty_ = true;
+    fittedWidths_.clear();
     Invalidate();
 }
 
@@ -728,9 +731,11 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columns), 0);
     if (static_cast<int>(::SendMessage(grid, tCellGrid::kRowCount, 0, 0)) != rowStart_.back())
         ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
+    const bool fitted = !wrapped_ && static_cast<int>(fittedWidths_.size()) == columns;
     for (int c = 0; c < columns; ++c)
         ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
-                      c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+                      fitted ? fittedWidths_[static_cast<std::size_t>(c)]
+                             : c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
     if (wrapped_) {
         // Wrapped: the columns share the client width; column 0 a pixel narrower.
         tCellGrid* control = GridControl();
@@ -753,6 +758,32 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
         cursorDirty_ = false;
     }
+}
+
+void tFennickView::OnFitColumns()
+{
+    if (wrapped_ || !GetDocument())
+        return;
+    SyncGrid();
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    CFont* old = dc.SelectObject(&font);
+    grid->FitToTexts(dc, 4, 0);
+    dc.SelectObject(old);
+    fittedWidths_.clear();
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        fittedWidths_.push_back(grid->ColumnWidth(c));
+    Invalidate();
+}
+
+void tFennickView::OnUpdateFitColumns(CCmdUI* ui)
+{
+    ui->Enable(!wrapped_ && GetDocument() != nullptr);
 }
 
 void tFennickView::SyncGrid()

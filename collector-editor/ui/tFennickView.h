@@ -87,6 +87,10 @@ public:
     void OnMarkRecord() { ToggleMark(); }
     void OnCheckRecords();
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
+    // One record a row: each column as wide as its widest text and 6 (kept until the layout
+    // changes); nothing when wrapped, where the command is disabled.
+    void OnFitColumns();
+    void OnUpdateFitColumns(CCmdUI* ui);
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
@@ -158,6 +162,7 @@ private:
     // The first grid row of each shown record, and one past the last.
     std::vector<int> rowStart_;
     bool cursorDirty_ = true;
+    std::vector<int> fittedWidths_;
     bool topDirty_ = false;
     bool wrapped_ = false;
     int columns_ = 3;

@@ -16,6 +16,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -475,6 +476,29 @@ TEST_F(RecordView, GridCellsOfTheFields)
             }
         }
     }
+    // Fitting the columns to their texts works one record a row only.
+    view.SetWrapped(true, 3);
+    view.SyncGrid();
+    const int wrappedWidth = view.GridControl()->ColumnWidth(1);
+    view.OnFitColumns();
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), wrappedWidth);
+    view.SetWrapped(false, 3);
+    view.OnFitColumns();
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    dc.SelectObject(&font);
+    int widest = 0;   // the labels of field 2 in column 1
+    for (int r = 0; r < doc.RecordCount(); ++r)
+        if (doc.RecordAt(r)->Definition().FieldCount() > 2) {
+            const std::u16string label = view.CellText(1, r);
+            widest = std::max(widest, static_cast<int>(dc.GetTextExtent(std::string(label.begin(), label.end())).cx));
+        }
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), widest + 6);
+    view.SyncGrid();   // the fitted widths stay
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), widest + 6);
+    view.SetWrapped(true, 3);
     // Past the last pair of a wrapped row and past a record's last field: empty cells.
     int record = 0, field = 0;
     EXPECT_FALSE(view.CellAt(7, 0, record, field));
