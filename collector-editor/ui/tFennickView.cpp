@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
 END_MESSAGE_MAP()
@@ -227,6 +228,25 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
             SetCurrent(record, field);
             return;
         }
+}
+
+void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    const int before = list().Count() > 0 ? record_ : -1;
+    OnLButtonDown(flags, point);
+    const CPoint origin = GridOrigin();
+    if (before < 0 || point.x < origin.x || point.y < origin.y || record_ >= list().Count())
+        return;
+    const tDCRecord& record = *list().RecordAt(record_);
+    if (record.GetState(field_) == kDCStateFixed)
+        return;
+    if (record.Definition().FieldCodeList(field_)) {
+        DropDown(true);
+        return;
+    }
+    editing_ = true;
+    editBuffer_ = formatter_.DisplayText(record, field_);
+    Invalidate();
 }
 
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)

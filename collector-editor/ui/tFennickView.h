@@ -106,6 +106,8 @@ public:
     // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
     void OnLButtonDown(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    // A double click on a value cell drops its list down, or starts editing it with its text.
+    void OnLButtonDblClk(UINT flags, CPoint point);
     void OnChar(UINT key, UINT repeat, UINT flags);
 
     // Makes the grid when there is none (in the window's client area) and brings it up to date

@@ -38,7 +38,9 @@ CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
     view.SyncGrid();
     int column = 0, row = 0, rect[4] = {0, 0, 0, 0};
     EXPECT_TRUE(view.GridCellOf(record, field, column, row));
-    EXPECT_NE(view.GridControl()->CellRect(column, row, rect), 0);
+    EXPECT_NE(view.GridControl()->CellRect(column, row, rect), 0)
+        << column << " " << row << " left " << view.GridControl()->LeftColumn() << " top " << view.GridControl()->TopRow()
+        << " rows " << view.GridControl()->RowCount();
     const CPoint origin = view.GridOrigin();
     // Field 0, the record's type, stands in the row header left of the grid.
     return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
@@ -190,6 +192,16 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     EXPECT_TRUE(doc.IsMarked(3));
     view.OnLButtonDown(0, CellPoint(view, 4, 0));
     EXPECT_TRUE(doc.IsMarked(4));
+    // A double click edits a value cell from its text, or drops a list down.
+    view.SetCurrent(2, 6);   // scrolled into sight
+    view.OnLButtonDblClk(0, CellPoint(view, 2, 6));
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer().substr(0, 3), "TRE");
+    view.OnChar(0x1B, 1, 0);
+    view.SetCurrent(0, 6);
+    view.OnLButtonDblClk(0, CellPoint(view, 0, 6));
+    EXPECT_TRUE(view.IsDropped());
+    view.DropDown(false);
 
     // Insert: the dialog offers every record type but the header, OK only after a choice.
     CScriptedFrontEnd frontEnd;
