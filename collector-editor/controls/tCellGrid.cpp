@@ -1,4 +1,5 @@
 #include "collector-editor/controls/tCellGrid.h"
+#include "collector-editor/controls/WideText.h"
 
 #include "collector-editor/controls/tMaskedEdit.h"
 #include "platform/gdi/CDC.h"
@@ -259,12 +260,16 @@ void tCellGrid::paintRow(CDC& dc, int row)
             dc.SetBkMode(TRANSPARENT);
             std::u16string text = b.text.substr(0, 255);
             const std::string narrow = win::utf16ToUtf8(text);
+            // Right and centred texts by their measured width; every text clipped to its cell.
+            const int textWidth = static_cast<int>(dc.GetTextExtent(narrow).cx);
             int tx = x + indent_;
             if (b.alignment == 2)
-                tx = right - indent_ - 1 - static_cast<int>(narrow.size()) * 7;
+                tx = std::max(x + indent_, right - indent_ - 1 - textWidth);
             else if (b.alignment == 6)
-                tx = (x + right - static_cast<int>(narrow.size()) * 7) / 2;
-            dc.TextOut(tx, y + (rowHeight_ - textHeight_) / 2, narrow);
+                tx = std::max(x + indent_, (x + right - textWidth) / 2);
+            const RECT clip{x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_};
+            dc.ExtTextOut(tx, y + (rowHeight_ - textHeight_) / 2, ETO_CLIPPED, &clip, narrow.c_str(),
+                          static_cast<UINT>(narrow.size()), nullptr);
         }
         if (verticalLines_) {
             dc.MoveTo(right - 1, y);
@@ -405,6 +410,112 @@ void tCellGrid::FitToWidth(int n)
     }
     for (int c = 0; used < width_ && n > 0; c = (c + 1) % n, ++used)
         ++widths_[static_cast<std::size_t>(c)];
+}
+
+void tCellGrid::FitToTexts(CDC& dc, int extra, int rows)
+{
+    tGridNotify& b = Block();
+    const int first = rows == 0 ? 0 : std::max(0, top_);
+    const int last = rows == 0 ? rows_ : std::min(rows_, first + rows);
+    for (int c = 0; c < columns_; ++c) {
+        int widest = 0;
+        for (int r = first; r < last; ++r) {
+            fillCell(c, r);
+            b.dc = nullptr;
+            notify(kCellRequest);
+            int width = 0, height = 0;
+            if (!b.text.empty() && MeasureWideText(dc, b.text.c_str(), static_cast<int>(b.text.size()), width, height))
+                width = std::max(0, width);
+            if (b.flags != 0)
+                width += rowHeight_;
+            widest = std::max(widest, width);
+        }
+        widths_[static_cast<std::size_t>(c)] = std::min(1023, widest + extra + 2);
+    }
+    keepColumnVisible();
+}
+
+void tCellGrid::ScrollBar(bool vertical, int& max, int& position) const
+{
+    if (!vertical) {
+        max = std::max(columns_ - 1, 1);
+        position = std::max(0, left_);
+        return;
+    }
+    if (!proportional_) {
+        max = 2;
+        position = 1;
+        return;
+    }
+    const int most = maxTop();
+    max = most > 100 ? 99 : std::max(most, 1);
+    position = most >= 100 ? std::max(0, static_cast<int>(static_cast<long long>(top_) * 100 / most) - 1) : top_;
+}
+
+void tCellGrid::scrollHorizontally(int request, int position)
+{
+    if (columns_ <= 0)
+        return;
+    switch (request) {
+    case SB_LINELEFT: left_ = std::max(0, left_ - 1); break;
+    case SB_LINERIGHT: left_ = std::min(columns_ - 1, left_ + 1); break;
+    case SB_PAGELEFT: {
+        // Back to the column from which the columns before the old left column just fill the width.
+        int c = left_, sum = 0;
+        while (c > 0 && sum + columnWidthDrawn(c - 1) <= width_)
+            sum += columnWidthDrawn(--c);
+        left_ = c == left_ ? std::max(0, left_ - 1) : c;
+        break;
+    }
+    case SB_PAGERIGHT: {
+        // On to the first column that does not fit wholly.
+        int c = left_, sum = 0;
+        while (c < columns_ && sum + columnWidthDrawn(c) <= width_)
+            sum += columnWidthDrawn(c++);
+        left_ = std::min(columns_ - 1, std::max(c, left_ + 1));
+        break;
+    }
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: left_ = std::clamp(position, 0, columns_ - 1); break;
+    default: break;
+    }
+}
+
+void tCellGrid::scrollVertically(int request, int position)
+{
+    if (rows_ <= 0)
+        return;
+    tGridNotify& b = Block();
+    const int step = request == SB_PAGEUP || request == SB_PAGEDOWN ? std::max(1, visibleRows_) : 1;
+    switch (request) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+        if (top_ - step < 0) {
+            // Passing the first row: ask for rows above.
+            b.param1 = step - top_, b.param2 = rows_, b.row = row_, b.column = column_;
+            notify(kRowsWantedAbove);
+        }
+        top_ = std::max(0, top_ - step);
+        break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN:
+        if (top_ + step > maxTop()) {
+            b.param1 = top_ + step - maxTop(), b.param2 = rows_, b.row = row_, b.column = column_;
+            notify(kRowsWantedBelow);
+        }
+        top_ = std::min(maxTop(), top_ + step);
+        break;
+    case SB_THUMBPOSITION: {
+        // The thumb takes effect when released.
+        const int most = maxTop();
+        if (!proportional_)
+            break;
+        top_ = most > 100 ? std::min(most, static_cast<int>(static_cast<long long>(position) * most / 99))
+                          : std::clamp(position, 0, most);
+        break;
+    }
+    default: break;
+    }
 }
 
 LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -573,6 +684,9 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         }
         return 0;
     }
+    case WM_HSCROLL: scrollHorizontally(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
+    case WM_VSCROLL: scrollVertically(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
+    case kProportionalBar: proportional_ = w != 0; return 1;
     case WM_SETFOCUS: focused_ = true; return 0;
     case WM_KILLFOCUS: focused_ = false; return 0;
     case WM_COMMAND:

@@ -41,7 +41,7 @@ public:
         kGetRow = 1139, kSetCellMargin = 1142, kGetColumn = 1151, kGetColumnWidth = 1152, kCellRect = 1154,
         kRowCount = 1157, kColumnCount = 1158, kNotifyBlock = 1165, kHighlight = 1166, kHorizontalLines = 1167,
         kSetRowHeight = 1168, kVisibleRows = 1169, kRowMode = 1170, kSetTopRow = 1173, kGetTopRow = 1174,
-        kRedraw = 1175, kTextIndent = 1176, kGetRowHeight = 1178, kStretchLast = 1179, kEditor = 1184,
+        kRedraw = 1175, kTextIndent = 1176, kProportionalBar = 1192, kGetRowHeight = 1178, kStretchLast = 1179, kEditor = 1184,
         kSetTarget = 1188, kAddRows = 1189, kBackColour = 1190, kTextColour = 1191, kEditorGetText = 1225,
         kEditorSetText = 1226, kVerticalLines = 1164, kEnableResize = 1140, kAttachHeader = 1143, kHeaderWindow = 1159,
     };
@@ -76,6 +76,13 @@ public:
     const int* EditorRect() const { return editRect_; }
     // Widths shared out over the client width (n columns; 0 or more than the count: all).
     void FitToWidth(int n);
+    // Each column as wide as its widest text as the cell requests give it, measured in the device
+    // context, plus extra and 2 (a row height more for a box); over every row (rows 0) or rows
+    // rows from the top row.
+    void FitToTexts(CDC& dc, int extra, int rows);
+    // The scroll bar's range (from 0 to max) and position: horizontal over the columns, vertical
+    // over the top rows (in hundredths with the proportional bar when there are 100 or more).
+    void ScrollBar(bool vertical, int& max, int& position) const;
     // The cell rectangle of a column and row; 0 when the row is not visible, 2 when the cell starts
     // inside the client width, 1 when it also ends inside it.
     int CellRect(int column, int row, int rect[4]) const;
@@ -114,6 +121,8 @@ private:
     void keepColumnVisible();
     int columnWidthDrawn(int c) const;
     void moveBy(int rows, bool page);
+    void scrollHorizontally(int request, int position);
+    void scrollVertically(int request, int position);
     // The cell under a point: false when none.
     bool hit(int x, int y, int& column, int& row) const;
     void onKeyDown(UINT key, LPARAM lParam);
@@ -144,6 +153,7 @@ private:
     bool horizontalLines_ = false;
     bool redraw_ = true;
     bool stretchLast_ = false;
+    bool proportional_ = true;
     int indent_ = 2;
     DWORD backColour_ = 0;
     DWORD textColour_ = 0;

@@ -6,6 +6,7 @@ namespace hobrin {
 inline constexpr unsigned kMainFrameResource = 401;
 inline constexpr unsigned kDocumentResource = 408;
 inline constexpr unsigned kOptionsCommand = 40002;
+inline constexpr unsigned kFitColumnsCommand = 40018;
 inline constexpr unsigned kRevertCommand = 40125;
 inline constexpr unsigned kRecordTypeFilterCommand = 40128;
 inline constexpr unsigned kViewSettingsCommand = 32785;

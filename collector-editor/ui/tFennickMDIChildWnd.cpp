@@ -2,6 +2,8 @@
 
 #include "collector-editor/dcfile/DCCatalogue.h"
 #include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/ui/tMainFrame.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/WinApp.h"
 
@@ -21,6 +23,23 @@ BOOL tFennickMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, 
 void tFennickMDIChildWnd::ActivateFrame(int cmdShow)
 {
     CMDIChildWnd::ActivateFrame(maximized_ && cmdShow == -1 ? SW_SHOWMAXIMIZED : cmdShow);
+}
+
+BEGIN_MESSAGE_MAP(tFennickMDIChildWnd, CMDIChildWnd)
+    ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolBar)
+    ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+END_MESSAGE_MAP()
+
+void tFennickMDIChildWnd::OnViewToolBar()
+{
+    if (auto* frame = dynamic_cast<tMainFrame*>(GetMDIFrame()))
+        frame->OnViewToolBar();
+}
+
+void tFennickMDIChildWnd::OnViewStatusBar()
+{
+    if (auto* frame = dynamic_cast<tMainFrame*>(GetMDIFrame()))
+        frame->OnViewStatusBar();
 }
 
 BEGIN_MESSAGE_MAP(tCodePickerDialog, CDialog)

@@ -15,6 +15,12 @@ public:
                    CCreateContext* context = nullptr) override;
     void ActivateFrame(int cmdShow = -1) override;
     bool OpensMaximized() const { return maximized_; }
+    // The bars are the main frame's: their commands go on to it.
+    void OnViewToolBar();
+    void OnViewStatusBar();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     bool maximized_ = false;

@@ -8,6 +8,7 @@
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "collector-editor/ui/tRecordPrinter.h"
 #include "collector-editor/dcfile/DCLayout.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "platform/gdi/SysColor.h"
@@ -37,7 +38,10 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_EDIT_FIND, OnEditFind)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
+    ON_COMMAND(kFitColumnsCommand, OnFitColumns)
+    ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
 END_MESSAGE_MAP()
@@ -191,31 +195,58 @@ bool tFennickView::InsertRecord()
 
 void tFennickView::OnLButtonDown(UINT, CPoint point)
 {
+    // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
     const tFennickDoc* doc = GetDocument();
     if (!doc)
         return;
+    SyncGrid();
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
     editing_ = false;
-    int y = 0;
-    for (int r = top_; r < list().Count(); ++r) {
-        const int height = rowsOf(r) * rowHeight_;
-        if (point.y >= y && point.y < y + height) {
-            if (point.x < nameWidth_) {
-                SetCurrent(r, field_);
-                ToggleMark();
+    const CPoint origin = GridOrigin();
+    const int x = point.x - origin.x, y = point.y - origin.y;
+    if (x < 0 && y >= 0) {
+        // The row header: the record of the row is chosen and marked.
+        const int row = grid->TopRow() + y / std::max(1, grid->RowHeight());
+        const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+        const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+        if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
+            SetCurrent(record, field_);
+            ToggleMark();
+        }
+        return;
+    }
+    for (int row = grid->TopRow(); row < grid->RowCount(); ++row)
+        for (int column = grid->LeftColumn(); column < grid->ColumnCount(); ++column) {
+            int rect[4];
+            if (grid->CellRect(column, row, rect) == 0 || x < rect[0] || x >= rect[2] || y < rect[1] || y >= rect[3])
+                continue;
+            int record = 0, field = 0;
+            if (!CellAt(column, row, record, field))
                 return;
-            }
-            const int count = list().RecordAt(r)->Definition().FieldCount();
-            for (int f = 1; f < count; ++f) {
-                const Cell c = valueCell(r, f);
-                if (point.x >= c.x - labelWidth_ && point.x < c.x + c.w && point.y >= c.y && point.y < c.y + c.h) {
-                    SetCurrent(r, f);
-                    return;
-                }
-            }
+            SetCurrent(record, field);
             return;
         }
-        y += height;
+}
+
+void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    const int before = list().Count() > 0 ? record_ : -1;
+    OnLButtonDown(flags, point);
+    const CPoint origin = GridOrigin();
+    if (before < 0 || point.x < origin.x || point.y < origin.y || record_ >= list().Count())
+        return;
+    const tDCRecord& record = *list().RecordAt(record_);
+    if (record.GetState(field_) == kDCStateFixed)
+        return;
+    if (record.Definition().FieldCodeList(field_)) {
+        DropDown(true);
+        return;
     }
+    editing_ = true;
+    editBuffer_ = formatter_.DisplayText(record, field_);
+    Invalidate();
 }
 
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)
@@ -275,20 +306,8 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
             const tDCRecord& record = *list().RecordAt(record_);
             const tChoiceList* list = record.Definition().FieldCodeList(field_);
             dropped_ = false;
-            if (list && dropIndex_ < list->Count()) {
-                const int v = list->ValueAt(dropIndex_);
-                tCharString text;
-                if (record.Definition().FieldType(field_) == kDCDerivationType) {
-                    char two[2];
-                    UnpackCode2(static_cast<std::int16_t>(v), two);
-                    text = tCharString(two, 2);
-                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
-                    text = tCharString(1, static_cast<char>(v));
-                } else {
-                    text = std::to_string(v);
-                }
-                EnterText(text);
-            }
+            if (list && dropIndex_ < list->Count())
+                EnterText(choiceText(record, field_, dropIndex_));
         } else if (key == 0x1B) {
             dropped_ = false;
         }
@@ -414,17 +433,6 @@ tCharString NameOf(const tDCRecord& r)
     return code.Text() + " " + RecordName(r.Definition().RecordNumber());
 }
 
-void Box(CDC& dc, int x, int y, int w, int h, COLORREF back)
-{
-    dc.FillSolidRect(x, y, w, h, back);
-    CPen pen(PS_SOLID, 1, kGridLine);
-    CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(x, y + h - 1);
-    dc.LineTo(x + w - 1, y + h - 1);
-    dc.LineTo(x + w - 1, y - 1);
-    dc.SelectObject(old);
-}
-
 void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF colour)
 {
     CRect r(x + kPad, y, x + w - kPad, y + h);
@@ -436,6 +444,7 @@ void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF
 
 tFennickView::tFennickView()
 {
+    SetRowHeaderWidth(nameWidth_);
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
         settings_ = app->viewSettings;
     SetSettings(settings_);
@@ -492,6 +501,7 @@ void tFennickView::SetCurrent(int record, int field)
     field_ = field;
     dropped_ = false;
     editing_ = false;
+    cursorDirty_ = true;
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -500,6 +510,8 @@ void tFennickView::SetWrapped(bool on, int columns)
     wrapped_ = on;
     settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
+    cursorDirty_ = true;
+    fittedWidths_.clear();
     Invalidate();
 }
 
@@ -508,130 +520,363 @@ int tFennickView::rowsOf(int record) const
     const tFennickDoc* doc = GetDocument();
     if (!wrapped_ || !doc || record >= list().Count())
         return 1;
-    const int fields = list().RecordAt(record)->Definition().FieldCount() - 1;
+    // Fields 2 on, P pairs a row; a record of fields 0 and 1 only keeps one row for its code.
+    const int fields = list().RecordAt(record)->Definition().FieldCount() - 2;
     return std::max(1, (fields + columns_ - 1) / columns_);
 }
 
-tFennickView::Cell tFennickView::valueCell(int record, int field) const
+bool tFennickView::GridCellOf(int record, int field, int& column, int& row) const
 {
-    int y = 0;
-    for (int r = top_; r < record; ++r)
-        y += rowsOf(r) * rowHeight_;
-    const int pair = labelWidth_ + valueWidth_;
-    const int slot = field - 1;
-    const int line = wrapped_ ? slot / columns_ : 0;
-    const int column = wrapped_ ? slot % columns_ : slot;
-    return {nameWidth_ + column * pair + labelWidth_ - left_, y + line * rowHeight_, valueWidth_, rowHeight_};
+    if (record < 0 || record + 1 >= static_cast<int>(rowStart_.size()) || field < 0)
+        return false;
+    row = rowStart_[static_cast<std::size_t>(record)];
+    if (field <= 1) {
+        // Field 1 (the derivation code) in column 0 of the record's first row; field 0, the type
+        // name, is the row header's.
+        column = 0;
+        return true;
+    }
+    if (!wrapped_) {
+        column = 2 * field - 2;
+        return true;
+    }
+    const int e = field - 1, m = e % columns_;
+    row += e / columns_ - (m == 0 ? 1 : 0);
+    column = m == 0 ? 2 * columns_ : 2 * m;
+    return true;
 }
 
-void tFennickView::keepCurrentVisible(const CRect& area)
+bool tFennickView::CellAt(int column, int row, int& record, int& field) const
 {
-    const tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= list().Count())
-        return;
-    if (record_ < top_)
-        top_ = record_;
-    while (top_ < record_) {
-        const Cell c = valueCell(record_, field_);
-        if (c.y + c.h <= area.bottom)
-            break;
-        ++top_;
+    if (row < 0 || column < 0 || rowStart_.size() < 2 || row >= rowStart_.back() || !GetDocument())
+        return false;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count())
+        return false;
+    const int line = row - rowStart_[static_cast<std::size_t>(record)];
+    if (column == 0) {
+        field = 1;
+        return line == 0 && field < list().RecordAt(record)->Definition().FieldCount();
     }
-    const Cell c = valueCell(record_, field_);
-    if (c.x + c.w > area.right)
-        left_ += c.x + c.w - area.right;
-    if (c.x - labelWidth_ < nameWidth_)
-        left_ -= nameWidth_ - (c.x - labelWidth_);
-    left_ = std::max(0, left_);
+    const int pair = (column + 1) / 2;
+    if (wrapped_ && pair > columns_)
+        return false;
+    field = (wrapped_ ? line * columns_ : 0) + pair + 1;
+    return field < list().RecordAt(record)->Definition().FieldCount();
+}
+
+int tFennickView::CellKind(int column, int row) const
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return kNone;
+    if (column % 2 == 1)
+        return kLeft;
+    const tDCRecord& r = *list().RecordAt(record);
+    if (r.GetState(field) == kDCStateFixed)
+        return kReadOnly;
+    if (r.Definition().FieldCodeList(field))
+        return kList;
+    const int type = r.Definition().FieldType(field);
+    return type == 2031 || type == 2032 ? kLeft : kRight;
+}
+
+void tFennickView::BeginEdit(int column, int row, int key)
+{
+    // Only value cells are edited.
+    int record = 0, field = 0;
+    if (column % 2 == 1 || !CellAt(column, row, record, field))
+        return;
+    tGridView::BeginEdit(column, row, key);
+}
+
+std::u16string tFennickView::CellText(int column, int row) const
+{
+    using namespace fennickview_detail;
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return std::u16string();
+    const tDCRecord& r = *list().RecordAt(record);
+    if (column % 2 == 1)
+        return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
+    if (editing_ && record == record_ && field == field_)
+        return win::utf8ToUtf16(editBuffer_ + "|");
+    return win::utf8ToUtf16(formatter_.DisplayText(r, field));
+}
+
+std::u16string tFennickView::ColumnTitle(int column) const
+{
+    // The column header shows no titles.
+    (void)column;
+    return std::u16string();
+}
+
+std::u16string tFennickView::RowTitle(int row) const
+{
+    // The record's type on its first row.
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back())
+        return std::u16string();
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count() || row != rowStart_[static_cast<std::size_t>(record)])
+        return std::u16string();
+    return win::utf8ToUtf16(fennickview_detail::NameOf(*list().RecordAt(record)));
+}
+
+void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
+{
+    using namespace fennickview_detail;
+    const bool cursor = b.param1 == 1;
+    tGridView::FillCellBlock(column, row, b);
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field)) {
+        b.backColour = GetSysColor(COLOR_APPWORKSPACE);
+        return;
+    }
+    if (list().IsMarked(record)) {
+        b.backColour = kMarkedBack;
+        b.textColour = RGB(255, 255, 255);
+    } else if (editing_ && record == record_ && field == field_) {
+        b.backColour = RGB(255, 255, 210);
+        b.textColour = RGB(0, 0, 0);
+    } else if (!cursor) {
+        const bool grey = column % 2 == 1 || list().RecordAt(record)->GetState(field) == kDCStateFixed;
+        b.backColour = kValueBack;
+        b.textColour = grey ? kFixedText : RGB(0, 0, 0);
+    }
+}
+
+tCharString tFennickView::choiceText(const tDCRecord& record, int field, int index) const
+{
+    const tChoiceList* choices = record.Definition().FieldCodeList(field);
+    if (!choices || index < 0 || index >= choices->Count())
+        return tCharString();
+    const int v = choices->ValueAt(index);
+    if (record.Definition().FieldType(field) == kDCDerivationType) {
+        char two[2];
+        UnpackCode2(static_cast<std::int16_t>(v), two);
+        return tCharString(two, 2);
+    }
+    if (record.Definition().FieldType(field) == kDCCharChoiceType)
+        return tCharString(1, static_cast<char>(v));
+    return std::to_string(v);
+}
+
+std::vector<std::u16string> tFennickView::ListItems(int column, int row) const
+{
+    std::vector<std::u16string> items;
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return items;
+    const tDCRecord& r = *list().RecordAt(record);
+    if (const tChoiceList* choices = r.Definition().FieldCodeList(field))
+        for (int k = 0; k < choices->Count(); ++k)
+            items.push_back(win::utf8ToUtf16(choiceText(r, field, k) + "  " + LoadText(choices->TextIdAt(k))));
+    return items;
+}
+
+void tFennickView::CommitListIndex(int column, int row, int index)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return;
+    record_ = record;
+    field_ = field;
+    const tCharString text = choiceText(*list().RecordAt(record), field, index);
+    if (!text.empty())
+        enter(record, field, text, true);
+}
+
+bool tFennickView::CommitText(int column, int row, const std::u16string& text)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return true;
+    // An unchanged text (the editor closed with Escape) stores nothing.
+    if (win::utf16ToUtf8(text) == formatter_.DisplayText(*list().RecordAt(record), field))
+        return true;
+    return enter(record, field, win::utf16ToUtf8(text), false);
+}
+
+void tFennickView::CursorMoved(int column, int row)
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
+        return;
+    if (record == record_ && field == field_)
+        return;
+    record_ = record;
+    field_ = std::clamp(field, 1, std::max(1, list().RecordAt(record)->Definition().FieldCount() - 1));
+    dropped_ = editing_ = false;
+}
+
+void tFennickView::CellClicked(int, int) {}
+
+void tFennickView::NextCell()
+{
+    if (!GetDocument() || record_ >= list().Count())
+        return;
+    if (field_ + 1 < list().RecordAt(record_)->Definition().FieldCount())
+        SetCurrent(record_, field_ + 1);
+    else if (record_ + 1 < list().Count())
+        SetCurrent(record_ + 1, 1);
+}
+
+void tFennickView::PreviousCell()
+{
+    if (!GetDocument() || record_ >= list().Count())
+        return;
+    if (field_ > 1)
+        SetCurrent(record_, field_ - 1);
+    else if (record_ > 0)
+        SetCurrent(record_ - 1, std::max(1, list().RecordAt(record_ - 1)->Definition().FieldCount() - 1));
+}
+
+void tFennickView::syncGrid(const CRect& area)
+{
+    if (!Grid() && !CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
+        return;
+    const int count = GetDocument() && GetDocument()->Valid() ? list().Count() : 0;
+    rowStart_.assign(1, 0);
+    int pairs = 12;   // 25 columns at least
+    for (int r = 0; r < count; ++r) {
+        rowStart_.push_back(rowStart_.back() + rowsOf(r));
+        pairs = std::max(pairs, list().RecordAt(r)->Definition().FieldCount() - 2);
+    }
+    const int columns = std::min(static_cast<int>(tCellGrid::kMaxColumns), 1 + 2 * (wrapped_ ? columns_ : pairs));
+    HWND grid = Grid();
+    ::SendMessage(grid, tCellGrid::kRedraw, 0, 0);
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kColumnCount, 0, 0)) != columns)
+        ::SendMessage(grid, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columns), 0);
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kRowCount, 0, 0)) != rowStart_.back())
+        ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
+    const bool fitted = !wrapped_ && static_cast<int>(fittedWidths_.size()) == columns;
+    for (int c = 0; c < columns; ++c)
+        ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
+                      fitted ? fittedWidths_[static_cast<std::size_t>(c)]
+                             : c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+    if (wrapped_) {
+        // Wrapped: the columns share the client width; column 0 a pixel narrower.
+        tCellGrid* control = GridControl();
+        control->FitToWidth(0);
+        if (control->ColumnWidth(columns - 1) > 0)
+            control->SetColumnWidth(0, control->ColumnWidth(0) - 1);
+    }
+    if (static_cast<int>(::SendMessage(grid, tCellGrid::kGetRowHeight, 0, 0)) != rowHeight_)
+        ::SendMessage(grid, tCellGrid::kSetRowHeight, static_cast<WPARAM>(rowHeight_), 0);
+    ::SendMessage(grid, tCellGrid::kRedraw, 1, 0);
+    if (topDirty_ && top_ < count) {
+        ::SendMessage(grid, tCellGrid::kSetTopRow, 0, rowStart_[static_cast<std::size_t>(top_)]);
+        topDirty_ = false;
+    }
+    int column = 0, row = 0;
+    if (cursorDirty_ && GridCellOf(record_, field_, column, row)) {
+        // From the first column on, so that the grid scrolls only as far as the cell needs.
+        ::SendMessage(grid, tCellGrid::kSetColumn, 0, 0);
+        ::SendMessage(grid, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
+        ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
+        cursorDirty_ = false;
+    }
+}
+
+void tFennickView::OnFitColumns()
+{
+    if (wrapped_ || !GetDocument())
+        return;
+    SyncGrid();
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    CFont* old = dc.SelectObject(&font);
+    grid->FitToTexts(dc, 4, 0);
+    dc.SelectObject(old);
+    fittedWidths_.clear();
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        fittedWidths_.push_back(grid->ColumnWidth(c));
+    Invalidate();
+}
+
+void tFennickView::OnUpdateFitColumns(CCmdUI* ui)
+{
+    ui->Enable(!wrapped_ && GetDocument() != nullptr);
+}
+
+void tFennickView::SyncGrid()
+{
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty())
+        client = CRect(0, 0, 1000, 600);
+    syncGrid(client);
+}
+
+void tFennickView::paintList(CDC& dc)
+{
+    using namespace fennickview_detail;
+    // The view's own dropped-down list (keys), or the grid view's list opened by a click.
+    std::vector<std::u16string> items;
+    int selected = 0, column = 0, row = 0;
+    if (dropped_ && GridCellOf(record_, field_, column, row)) {
+        items = ListItems(column, row);
+        selected = dropIndex_;
+    } else if (ListBox().IsActive() && EditColumn() >= 0) {
+        column = EditColumn();
+        row = EditRow();
+        items = ListItems(column, row);
+        selected = ListBox().GetCurSel();
+    }
+    tCellGrid* grid = GridControl();
+    int rect[4];
+    if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
+        return;
+    const CPoint origin = GridOrigin();
+    const int x = rect[0] + origin.x, top = rect[3] + origin.y;
+    const int width = std::max(rect[2] - rect[0], 220);
+    const int height = static_cast<int>(items.size()) * rowHeight_ + 2;
+    dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
+    CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&frame);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(x, top, x + width, top + height);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(old);
+    for (int k = 0; k < static_cast<int>(items.size()); ++k) {
+        const int y = top + 1 + k * rowHeight_;
+        const bool on = k == selected;
+        if (on)
+            dc.FillSolidRect(x + 1, y, width - 2, rowHeight_, kMarkedBack);
+        Text(dc, x, y, width, rowHeight_, win::utf16ToUtf8(items[static_cast<std::size_t>(k)]),
+             on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    }
 }
 
 void tFennickView::OnDraw(CDC* dcPointer)
 {
-    using namespace fennickview_detail;
+    if (!dcPointer)
+        return;
     CDC& dc = *dcPointer;
     // The area to paint: the device context's clip box (the window's client area when painting).
     CRect client;
     if (dc.GetClipBox(&client) == NULLREGION || client.IsRectEmpty())
         GetClientRect(&client);
+    if (client.IsRectEmpty())
+        client = CRect(0, 0, 1000, 600);
     dc.FillSolidRect(&client, GetSysColor(COLOR_APPWORKSPACE));
     const tFennickDoc* doc = GetDocument();
     if (!doc || !doc->Valid())
         return;
-    keepCurrentVisible(client);
+    syncGrid(client);
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
-    int y = 0;
-    for (int r = top_; r < list().Count() && y < client.bottom; ++r) {
-        const tDCRecord& record = *list().RecordAt(r);
-        const tDCRecordDefinition& d = record.Definition();
-        const int rows = rowsOf(r);
-        const bool marked = list().IsMarked(r);
-        for (int f = 1; f < d.FieldCount(); ++f) {
-            const Cell v = valueCell(r, f);
-            Box(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, kLabelBack);
-            Text(dc, v.x - labelWidth_, v.y, labelWidth_, v.h, FieldLabel(d, f), RGB(0, 0, 96));
-            Box(dc, v.x, v.y, v.w, v.h, kValueBack);
-            const bool fixed = record.GetState(f) == kDCStateFixed;
-            Text(dc, v.x, v.y, v.w, v.h, formatter_.DisplayText(record, f), fixed ? kFixedText : RGB(0, 0, 0));
-        }
-        Box(dc, 0, y, nameWidth_, rows * rowHeight_, marked ? kMarkedBack : kNameBack);
-        Text(dc, 0, y, nameWidth_, rowHeight_, NameOf(record), marked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        if (!wrapped_) {
-            const int end = nameWidth_ + (d.FieldCount() - 1) * (labelWidth_ + valueWidth_) - left_;
-            if (end < client.right)
-                dc.FillSolidRect(end, y, client.right - end, rows * rowHeight_, GetSysColor(COLOR_APPWORKSPACE));
-        }
-        y += rows * rowHeight_;
-    }
-    // The current cell, and its list when dropped down.
-    if (record_ >= top_ && record_ < list().Count()) {
-        const Cell c = valueCell(record_, field_);
-        if (editing_) {
-            dc.FillSolidRect(c.x, c.y, c.w, c.h, RGB(255, 255, 210));
-            Text(dc, c.x, c.y, c.w, c.h, editBuffer_ + "|", RGB(0, 0, 0));
-        }
-        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-        CPen* oldPen = dc.SelectObject(&pen);
-        CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-        dc.Rectangle(c.x + 1, c.y + 1, c.x + c.w, c.y + c.h);
-        dc.SelectObject(oldBrush);
-        dc.SelectObject(oldPen);
-        const tDCRecord& record = *list().RecordAt(record_);
-        const tChoiceList* list = record.Definition().FieldCodeList(field_);
-        if (dropped_ && list) {
-            const int width = std::max(c.w, 220);
-            const int height = list->Count() * rowHeight_ + 2;
-            dc.FillSolidRect(c.x, c.y + c.h, width, height, RGB(255, 255, 255));
-            CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
-            CPen* old = dc.SelectObject(&frame);
-            CBrush* oldB = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-            dc.Rectangle(c.x, c.y + c.h, c.x + width, c.y + c.h + height);
-            dc.SelectObject(oldB);
-            dc.SelectObject(old);
-            const int selected = dropIndex_;
-            for (int k = 0; k < list->Count(); ++k) {
-                const int top = c.y + c.h + 1 + k * rowHeight_;
-                const bool on = k == selected;
-                if (on)
-                    dc.FillSolidRect(c.x + 1, top, width - 2, rowHeight_, kMarkedBack);
-                const int v = list->ValueAt(k);
-                tCharString text;
-                if (record.Definition().FieldType(field_) == kDCDerivationType) {
-                    char two[2];
-                    UnpackCode2(static_cast<std::int16_t>(v), two);
-                    text = tCharString(two, 2);
-                } else if (record.Definition().FieldType(field_) == kDCCharChoiceType) {
-                    text = tCharString(1, static_cast<char>(v));
-                } else {
-                    text = std::to_string(v);
-                }
-                text += "  " + LoadText(list->TextIdAt(k));
-                Text(dc, c.x, top, width, rowHeight_, text, on ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            }
-        }
-    }
+    tGridView::OnDraw(&dc);
+    paintList(dc);
     dc.SelectObject(oldFont);
 }
 
@@ -652,16 +897,22 @@ bool tFennickView::DropDown(bool open)
 
 bool tFennickView::EnterText(const tCharString& text)
 {
+    return enter(record_, field_, text, true);
+}
+
+bool tFennickView::enter(int record, int field, const tCharString& text, bool tell)
+{
     tFennickDoc* doc = GetDocument();
-    if (!doc || record_ >= list().Count())
+    if (!doc || record < 0 || record >= list().Count())
         return false;
-    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record_));
+    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record));
     tCharString reason;
-    if (!formatter_.Enter(*edited, field_, text, reason)) {
-        AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (!formatter_.Enter(*edited, field, text, reason)) {
+        if (tell)
+            AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    list().ReplaceRecord(record_, std::move(edited));
+    list().ReplaceRecord(record, std::move(edited));
     return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The record view: the document's records as rows of label and value cells, drawn through the
-// device context. Each record starts with a cell of its code and name; then every field after the
-// record code follows as its label and its value. In wrapped mode a record's fields run over
-// several lines of a fixed number of columns. The current cell is framed, marked records are
+// The record view: the document's records as rows of label and value cells of the editor's cell
+// grid. Each record starts with a cell of its code and name; then every field after the record
+// code follows as its label and its value. In wrapped mode a record's fields run over several grid
+// rows of a fixed number of columns. The current cell is the grid's cursor, marked records are
 // highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
 // document as whole records, so that each is one undo step.
 #include "collector-editor/ui/tFieldFormatter.h"
+#include "collector-editor/ui/tGridView.h"
 #include "collector-editor/ui/tRecordList.h"
 #include "collector-editor/ui/tViewSettings.h"
 #include "platform/gdi/CDC.h"
@@ -17,7 +18,7 @@ namespace hobrin {
 
 class tFennickDoc;
 
-class tFennickView : public CView {
+class tFennickView : public tGridView {
     DECLARE_DYNCREATE(tFennickView)
 public:
     tFennickView();
@@ -32,7 +33,7 @@ public:
     int CurrentField() const { return field_; }
     // The document index of the current record.
     int CurrentDocumentRecord() const;
-    void SetTopRecord(int record) { top_ = record < 0 ? 0 : record; }
+    void SetTopRecord(int record) { top_ = record < 0 ? 0 : record, topDirty_ = true; }
     // Wrapped layout with a number of label and value pairs per row.
     void SetWrapped(bool on, int columns);
     int WrappedColumns() const { return columns_; }
@@ -86,6 +87,10 @@ public:
     void OnMarkRecord() { ToggleMark(); }
     void OnCheckRecords();
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
+    // One record a row: each column as wide as its widest text and 6 (kept until the layout
+    // changes); nothing when wrapped, where the command is disabled.
+    void OnFitColumns();
+    void OnUpdateFitColumns(CCmdUI* ui);
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
@@ -101,7 +106,35 @@ public:
     // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
     void OnLButtonDown(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    // A double click on a value cell drops its list down, or starts editing it with its text.
+    void OnLButtonDblClk(UINT flags, CPoint point);
     void OnChar(UINT key, UINT repeat, UINT flags);
+
+    // Makes the grid when there is none (in the window's client area) and brings it up to date
+    // with the records, the layout and the current cell.
+    void SyncGrid();
+    // The grid cell of a record's field (fields 0 and 1: column 0 of the record's first row, field 0
+    // being shown in the row header); false when the record is not shown.
+    bool GridCellOf(int record, int field, int& column, int& row) const;
+    // The record and field of a grid cell; false for a cell without one.
+    bool CellAt(int column, int row, int& record, int& field) const;
+
+    // The grid's cells.
+    int CellKind(int column, int row) const override;
+    std::u16string CellText(int column, int row) const override;
+    std::u16string ColumnTitle(int column) const override;
+    std::u16string RowTitle(int row) const override;
+    std::u16string EditMask(int, int) const override { return std::u16string(64, u'a'); }
+    void FillCellBlock(int column, int row, tGridNotify& block) override;
+    void BeginEdit(int column, int row, int key) override;
+    bool CommitText(int column, int row, const std::u16string& text) override;
+    std::vector<std::u16string> ListItems(int column, int row) const override;
+    void CommitListIndex(int column, int row, int index) override;
+    void CursorMoved(int column, int row) override;
+    void CellClicked(int column, int row) override;
+    void NextCell() override;
+    void PreviousCell() override;
+    bool MayResizeColumn(int) const override { return false; }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -110,10 +143,15 @@ private:
     struct Cell {
         int x, y, w, h;
     };
-    Cell valueCell(int record, int field) const;
-    // Scrolls so that the current cell lies inside the area.
-    void keepCurrentVisible(const CRect& area);
     int rowsOf(int record) const;
+    // Makes the grid (in the area) when there is none and gives it the records' rows, the columns
+    // and, after a change of the current cell here, its cursor.
+    void syncGrid(const CRect& area);
+    // Enters text into a field; the reason of a refusal is shown when tell is set.
+    bool enter(int record, int field, const tCharString& text, bool tell);
+    // The code text of a list entry as it is typed into the field.
+    tCharString choiceText(const tDCRecord& record, int field, int index) const;
+    void paintList(CDC& dc);
     // Each shown record's printed lines with the lines it takes on a page.
     std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
 
@@ -123,8 +161,11 @@ private:
     int record_ = 0;
     int field_ = 1;
     int top_ = 0;
-    // Pixels the field cells are scrolled to the left (the name column stays).
-    int left_ = 0;
+    // The first grid row of each shown record, and one past the last.
+    std::vector<int> rowStart_;
+    bool cursorDirty_ = true;
+    std::vector<int> fittedWidths_;
+    bool topDirty_ = false;
     bool wrapped_ = false;
     int columns_ = 3;
     bool dropped_ = false;
@@ -137,9 +178,10 @@ private:
     bool editing_ = false;
     tCharString editBuffer_;
     int rowHeight_ = 20;
-    int nameWidth_ = 150;
+    int nameWidth_ = 150;   // the row header with the record types
+    int codeWidth_ = 48;
     int labelWidth_ = 110;
-    int valueWidth_ = 120;
+    int valueWidth_ = 160;
 };
 
 }  // namespace hobrin

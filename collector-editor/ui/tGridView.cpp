@@ -5,10 +5,13 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tRecordList.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+
+#include <algorithm>
 
 namespace hobrin {
 
@@ -66,9 +69,12 @@ bool tGridView::CreateGrid(int width, int height)
 
 void tGridView::layout(int width, int height)
 {
-    // The grid right of the row header and below the column header; the headers stretched to it.
-    const int gridWidth = std::max(0, width - rowHeaderWidth_ + 2);
-    const int gridHeight = std::max(0, height - columnHeaderHeight_ + 2);
+    // The grid right of the row header and below the column header, its scroll bars right of it
+    // and below it; the headers stretched to it.
+    const int gridWidth = std::max(0, width - rowHeaderWidth_ + 2 - kBarWidth);
+    const int gridHeight = std::max(0, height - columnHeaderHeight_ + 2 - kBarWidth);
+    gridWidth_ = gridWidth;
+    gridHeight_ = gridHeight;
     if (grid_)
         ::SendMessage(grid_, WM_SIZE, 0, MAKELPARAM(gridWidth, gridHeight));
     if (columnHeader_)
@@ -262,6 +268,7 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = column, anchorRow_ = row;
         } else {
             if ((b.param1 & 3) == 0 && column == anchorColumn_ && row == anchorRow_) {
+                CellClicked(column, row);
                 const int kind = CellKind(column, row);
                 if (kind == kList && list_.IsActive())
                     EndEdit();
@@ -271,6 +278,7 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = anchorRow_ = -1;
         }
         break;
+    case tCellGrid::kCursorChanged: CursorMoved(column, row); break;
     case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
     case tCellGrid::kDoubleClick: activate(column, row, 0); break;
     case tCellGrid::kEnter: activate(column, row, 13); break;
@@ -372,9 +380,116 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_LBUTTONDOWN:
+        if (ClickScrollBar(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
+            return 0;
+        break;
+    case WM_MOUSEWHEEL:
+        if (grid_) {
+            // Three lines a notch.
+            const UINT request = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN;
+            for (int i = 0; i < 3; ++i)
+                ::SendMessage(grid_, WM_VSCROLL, request, 0);
+            Invalidate();
+            return 0;
+        }
+        break;
     default: break;
     }
     return CView::WindowProc(message, wParam, lParam);
+}
+
+CRect tGridView::ScrollBarRect(bool vertical) const
+{
+    const int x = rowHeaderWidth_ - 2, y = columnHeaderHeight_ - 2;
+    return vertical ? CRect(x + gridWidth_, y, x + gridWidth_ + kBarWidth, y + gridHeight_)
+                    : CRect(x, y + gridHeight_, x + gridWidth_, y + gridHeight_ + kBarWidth);
+}
+
+void tGridView::thumb(bool vertical, int& start, int& length) const
+{
+    const CRect bar = ScrollBarRect(vertical);
+    const int track = std::max(0, (vertical ? bar.Height() : bar.Width()) - 2 * kBarWidth);
+    int max = 1, position = 0;
+    if (tCellGrid* grid = GridControl())
+        grid->ScrollBar(vertical, max, position);
+    length = std::min(track, kBarWidth);
+    start = kBarWidth + (max > 0 ? (track - length) * std::clamp(position, 0, max) / max : 0);
+}
+
+void tGridView::paintScrollBar(CDC& dc, bool vertical)
+{
+    const CRect bar = ScrollBarRect(vertical);
+    if (bar.IsRectEmpty())
+        return;
+    dc.FillSolidRect(&bar, RGB(232, 232, 232));
+    const COLORREF light = RGB(255, 255, 255), dark = RGB(128, 128, 128), face = GetSysColor(COLOR_BTNFACE);
+    auto button = [&](int x, int y, int w, int h) {
+        dc.FillSolidRect(x, y, w, h, face);
+        dc.Draw3dRect(x, y, w, h, light, dark);
+    };
+    auto arrow = [&](int cx, int cy, int dx, int dy) {
+        // A small triangle pointing along (dx, dy), drawn as lines of shrinking length.
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* old = dc.SelectObject(&pen);
+        for (int i = 0; i < 4; ++i) {
+            const int along = (i - 2) * (dx + dy);
+            if (dx != 0) {
+                dc.MoveTo(cx + along, cy - (3 - i));
+                dc.LineTo(cx + along, cy + (3 - i) + 1);
+            } else {
+                dc.MoveTo(cx - (3 - i), cy + along);
+                dc.LineTo(cx + (3 - i) + 1, cy + along);
+            }
+        }
+        dc.SelectObject(old);
+    };
+    int start = 0, length = 0;
+    thumb(vertical, start, length);
+    if (vertical) {
+        button(bar.left, bar.top, kBarWidth, kBarWidth);
+        arrow(bar.left + kBarWidth / 2, bar.top + kBarWidth / 2, 0, -1);
+        button(bar.left, bar.bottom - kBarWidth, kBarWidth, kBarWidth);
+        arrow(bar.left + kBarWidth / 2, bar.bottom - kBarWidth / 2, 0, 1);
+        if (length > 0)
+            button(bar.left, bar.top + start, kBarWidth, length);
+    } else {
+        button(bar.left, bar.top, kBarWidth, kBarWidth);
+        arrow(bar.left + kBarWidth / 2, bar.top + kBarWidth / 2, -1, 0);
+        button(bar.right - kBarWidth, bar.top, kBarWidth, kBarWidth);
+        arrow(bar.right - kBarWidth / 2, bar.top + kBarWidth / 2, 1, 0);
+        if (length > 0)
+            button(bar.left + start, bar.top, length, kBarWidth);
+    }
+}
+
+bool tGridView::ClickScrollBar(CPoint point)
+{
+    for (bool vertical : {true, false}) {
+        const CRect bar = ScrollBarRect(vertical);
+        if (!grid_ || bar.IsRectEmpty() || !bar.PtInRect(point))
+            continue;
+        const int along = vertical ? point.y - bar.top : point.x - bar.left;
+        const int size = vertical ? bar.Height() : bar.Width();
+        int start = 0, length = 0;
+        thumb(vertical, start, length);
+        UINT request = SB_ENDSCROLL;
+        if (along < kBarWidth)
+            request = SB_LINEUP;
+        else if (along >= size - kBarWidth)
+            request = SB_LINEDOWN;
+        else if (along < start)
+            request = SB_PAGEUP;
+        else if (along >= start + length)
+            request = SB_PAGEDOWN;
+        if (request != SB_ENDSCROLL) {
+            EndEdit();
+            ::SendMessage(grid_, vertical ? WM_VSCROLL : WM_HSCROLL, request, 0);
+            Invalidate();
+        }
+        return true;
+    }
+    return false;
 }
 
 void tGridView::OnDraw(CDC* dc)
@@ -396,6 +511,13 @@ void tGridView::OnDraw(CDC* dc)
         grid->Paint(*dc);
     }
     dc->RestoreDC(saved);
+    if (grid_) {
+        paintScrollBar(*dc, true);
+        paintScrollBar(*dc, false);
+        // The corner where the bars meet.
+        const CRect v = ScrollBarRect(true);
+        dc->FillSolidRect(v.left, v.bottom, kBarWidth, kBarWidth, GetSysColor(COLOR_BTNFACE));
+    }
 }
 
 }  // namespace hobrin

@@ -31,6 +31,12 @@ public:
     HWND RowHeader() const { return rowHeader_; }
     tCellGrid* GridControl() const { return tCellGrid::FromWindow(grid_); }
     tCellComboBox& ListBox() { return list_; }
+    const tCellComboBox& ListBox() const { return list_; }
+    // Where the grid's own coordinates start in the view: right of the row header, below the
+    // column header.
+    CPoint GridOrigin() const { return CPoint(rowHeaderWidth_ - 2, columnHeaderHeight_ - 2); }
+    // The row header's width (before the grid is made).
+    void SetRowHeaderWidth(int width) { rowHeaderWidth_ = width; }
     int EditColumn() const { return editColumn_; }
     int EditRow() const { return editRow_; }
 
@@ -62,6 +68,9 @@ public:
     virtual void ColumnResized(int, bool, int) {}
     virtual void EndEditHook(int) {}
     virtual bool MayResizeColumn(int) const { return resizeAllowed_; }
+    // The grid's cursor moved to the cell; a click ended on the cell it started on.
+    virtual void CursorMoved(int, int) {}
+    virtual void CellClicked(int, int) {}
     virtual void NextCell() {}
     virtual void PreviousCell() {}
     // The editor's text was refused: ask; No reopens the editor with the text.
@@ -69,6 +78,13 @@ public:
 
     // Ends the editor or the list.
     void EndEdit();
+
+    // The grid's scroll bars, right of it and below it, in the view's coordinates.
+    static constexpr int kBarWidth = 16;
+    CRect ScrollBarRect(bool vertical) const;
+    // A click on a scroll bar: its arrows scroll a line, its track beside the thumb a page; false
+    // when the point is on neither bar.
+    bool ClickScrollBar(CPoint point);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -79,6 +95,9 @@ private:
     void rowHeaderNotification(int code);
     void activate(int column, int row, int key);
     void layout(int width, int height);
+    void paintScrollBar(CDC& dc, bool vertical);
+    // The thumb's start and length along the bar's track.
+    void thumb(bool vertical, int& start, int& length) const;
 
     HWND grid_ = nullptr;
     HWND columnHeader_ = nullptr;
@@ -87,6 +106,7 @@ private:
     tCellComboBox list_{this};
     int columnHeaderHeight_ = 20;
     int rowHeaderWidth_ = 40;
+    int gridWidth_ = 0, gridHeight_ = 0;
     int rowsAtSetUp_ = 40;
     int columnsAtSetUp_ = 10;
     bool resizeAllowed_ = true;

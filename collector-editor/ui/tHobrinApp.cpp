@@ -12,10 +12,12 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Profile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace hobrin {
 
@@ -33,10 +35,27 @@ void tHobrinApp::OnOptions()
     dialog.DoModal();
 }
 
+void tHobrinApp::ReadBarSettings()
+{
+    char text[64] = {};
+    GetPrivateProfileString("Settings", "Toolbar", "", text, sizeof text, SettingsFile().c_str());
+    toolBarShown = std::string(text).find("Off") == std::string::npos;
+    GetPrivateProfileString("Settings", "Status bar", "", text, sizeof text, SettingsFile().c_str());
+    statusBarShown = std::string(text).find("Off") == std::string::npos;
+}
+
+void tHobrinApp::WriteBarSettings() const
+{
+    WritePrivateProfileString("Settings", "Status bar", statusBarShown ? "On" : "Off", SettingsFile().c_str());
+    WritePrivateProfileString("Settings", "Toolbar", toolBarShown ? "On" : "Off", SettingsFile().c_str());
+}
+
 int tHobrinApp::ExitInstance()
 {
-    if (m_pMainWnd)
+    if (started_) {
+        WriteBarSettings();
         viewSettings.Write(SettingsFile());
+    }
     return CWinApp::ExitInstance();
 }
 
@@ -59,6 +78,7 @@ BOOL tHobrinApp::InitInstance()
     LoadStdProfileSettings(4);
     viewSettings.Initialise();
     viewSettings.Read(SettingsFile());
+    ReadBarSettings();
 
     auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
                                               RUNTIME_CLASS(tFennickMDIChildWnd), RUNTIME_CLASS(tFennickView));
@@ -73,6 +93,7 @@ BOOL tHobrinApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    started_ = true;
     frame->SetTitle("Hobrin");
     frame->SetWindowText("Hobrin");
     std::string name = commandLine;

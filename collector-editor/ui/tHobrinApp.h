@@ -29,9 +29,18 @@ public:
     // The master copy of the view settings: read at start-up, written at exit; each new record
     // view takes a copy, and the settings dialog of a view hands its copy back.
     tViewSettings viewSettings;
+    // Whether the main frame shows its bars: [Settings] "Toolbar" and "Status bar", "On" or "Off"
+    // (any text without "Off" shows the bar); read at start-up, written at exit.
+    bool toolBarShown = true;
+    bool statusBarShown = true;
+    void ReadBarSettings();
+    void WriteBarSettings() const;
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool started_ = false;   // the main frame was made: the settings are written at exit
 };
 
 }  // namespace hobrin

@@ -4,6 +4,7 @@
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tHobrinApp.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Screen.h"
@@ -16,6 +17,8 @@ IMPLEMENT_DYNCREATE(tMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
+    ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolBar)
+    ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
 END_MESSAGE_MAP()
 
 namespace mainframe_detail {
@@ -43,6 +46,10 @@ BOOL tMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCo
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&toolBar_);
     RestorePlacement();
+    if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp())) {
+        ShowControlBar(&toolBar_, app->toolBarShown ? TRUE : FALSE, FALSE);
+        ShowControlBar(&statusBar_, app->statusBarShown ? TRUE : FALSE, FALSE);
+    }
     return TRUE;
 }
 
@@ -90,6 +97,20 @@ void tMainFrame::SavePlacement()
     p.length = sizeof p;
     if (GetWindowPlacement(&p))
         WritePrivateProfileString("Settings", "Window position", PlacementText(p).c_str(), SettingsFile().c_str());
+}
+
+void tMainFrame::OnViewToolBar()
+{
+    ShowControlBar(&toolBar_, toolBar_.IsVisible() ? FALSE : TRUE, FALSE);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->toolBarShown = toolBar_.IsVisible() != FALSE;
+}
+
+void tMainFrame::OnViewStatusBar()
+{
+    ShowControlBar(&statusBar_, statusBar_.IsVisible() ? FALSE : TRUE, FALSE);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->statusBarShown = statusBar_.IsVisible() != FALSE;
 }
 
 void tMainFrame::OnClose()

@@ -31,6 +31,11 @@ public:
     CStatusBar& StatusBar() { return statusBar_; }
     static constexpr int kRecordPane = 1;
 
+    // View Tool Bar and View Status Bar: the bar shown or hidden, its new state kept in the
+    // application's settings.
+    void OnViewToolBar();
+    void OnViewStatusBar();
+
 protected:
     void OnClose();
     DECLARE_MESSAGE_MAP()

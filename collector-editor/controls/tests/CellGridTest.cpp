@@ -1,6 +1,7 @@
 // The cell grid: geometry and its messages, cursor keys with the rows-wanted notifications, the
 // mouse, painting by asking the target for each cell, and editing a cell with the masked edit.
 #include "collector-editor/controls/tCellGrid.h"
+#include "collector-editor/controls/WideText.h"
 #include "collector-editor/controls/tMaskedEdit.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,79 @@ TEST_F(CellGrid, EditingACell)
     ASSERT_NE(target.Last(tCellGrid::kEditEnded), nullptr);
     EXPECT_EQ(target.Last(tCellGrid::kEditEnded)->row, 1);
     EXPECT_EQ(tCellGrid::Block().text, u"r1c1x");
+}
+
+}  // namespace cellgrid_test
+
+namespace cellgrid_test {
+
+// The scroll bars: lines and pages asking for rows past the ends, the thumb on release, the
+// proportional bar over many rows, and paging over the columns.
+TEST_F(CellGrid, ScrollBarsMoveTheTopRowAndTheLeftColumn)
+{
+    int max = -1, position = -1;
+    Grid().ScrollBar(true, max, position);
+    EXPECT_EQ(max, 10);
+    EXPECT_EQ(position, 0);
+    SendMessage(grid, WM_VSCROLL, SB_LINEUP, 0);
+    ASSERT_NE(target.Last(tCellGrid::kRowsWantedAbove), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRowsWantedAbove)->param1, 1);
+    EXPECT_EQ(Grid().TopRow(), 0);
+    SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(Grid().TopRow(), 10);
+    EXPECT_EQ(target.Count(tCellGrid::kRowsWantedBelow), 0);
+    SendMessage(grid, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(target.Count(tCellGrid::kRowsWantedBelow), 1);
+    EXPECT_EQ(Grid().TopRow(), 10);
+    SendMessage(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 4), 0);
+    Grid().ScrollBar(true, max, position);
+    EXPECT_EQ(position, 4);
+    // 1000 top rows: the bar counts hundredths, and its end is the last top row.
+    SendMessage(grid, tCellGrid::kSetRowCount, 0, 1010);
+    SendMessage(grid, tCellGrid::kSetTopRow, 0, 500);
+    Grid().ScrollBar(true, max, position);
+    EXPECT_EQ(max, 99);
+    EXPECT_EQ(position, 49);
+    SendMessage(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 99), 0);
+    EXPECT_EQ(Grid().TopRow(), 1000);
+    // Without the proportional bar: three positions, the thumb does nothing.
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kProportionalBar, 0, 0), 1);
+    Grid().ScrollBar(true, max, position);
+    EXPECT_EQ(max, 2);
+    EXPECT_EQ(position, 1);
+    SendMessage(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    EXPECT_EQ(Grid().TopRow(), 1000);
+
+    // Columns: a page right goes to the first column that does not fit wholly, a page left back.
+    SendMessage(grid, tCellGrid::kSetColumnCount, 8, 0);
+    for (int c = 0; c < 8; ++c)
+        SendMessage(grid, tCellGrid::kSetColumnWidth, c, 100);
+    const int fitting = Grid().ClientWidth() / 100;
+    SendMessage(grid, WM_HSCROLL, SB_PAGERIGHT, 0);
+    EXPECT_EQ(Grid().LeftColumn(), fitting);
+    SendMessage(grid, WM_HSCROLL, SB_PAGELEFT, 0);
+    EXPECT_EQ(Grid().LeftColumn(), 0);
+    SendMessage(grid, WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(Grid().LeftColumn(), 0);
+    SendMessage(grid, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 9), 0);
+    Grid().ScrollBar(false, max, position);
+    EXPECT_EQ(max, 7);
+    EXPECT_EQ(position, 7);
+}
+
+// Fitting to the texts: every row, or only rows from the top row.
+TEST_F(CellGrid, FitToTextsMeasuresTheRequestedRows)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
+    int wide = 0, narrow = 0, height = 0;
+    ASSERT_TRUE(hobrin::MeasureWideText(dc, u"r19c2", -1, wide, height));
+    ASSERT_TRUE(hobrin::MeasureWideText(dc, u"r1c2", -1, narrow, height));
+    ASSERT_GT(wide, narrow);
+    Grid().FitToTexts(dc, 3, 0);
+    EXPECT_EQ(Grid().ColumnWidth(2), wide + 3 + 2);
+    Grid().FitToTexts(dc, 3, 2);   // rows 0 and 1 only
+    EXPECT_EQ(Grid().ColumnWidth(2), narrow + 3 + 2);
 }
 
 }  // namespace cellgrid_test

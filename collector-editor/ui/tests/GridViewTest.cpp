@@ -170,3 +170,27 @@ TEST_F(GridView, ColumnResizingAsksTheView)
 }
 
 }  // namespace gridview_test
+
+namespace gridview_test {
+
+// The scroll bars drawn beside the grid: an arrow scrolls a line, the track below the thumb a
+// page, the wheel three lines a notch; the horizontal bar moves the left column.
+TEST_F(GridView, ScrollBarClicksAndTheWheel)
+{
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kSetRowCount, 0, 100);
+    const int visible = static_cast<int>(::SendMessage(view.Grid(), hobrin::tCellGrid::kVisibleRows, 0, 0));
+    ASSERT_GT(visible, 1);
+    const CRect bar = view.ScrollBarRect(true);
+    ASSERT_FALSE(bar.IsRectEmpty());
+    view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(bar.left + 4, bar.bottom - 4));
+    EXPECT_EQ(view.GridControl()->TopRow(), 1);
+    view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(bar.left + 4, bar.bottom - hobrin::tGridView::kBarWidth - 4));
+    EXPECT_EQ(view.GridControl()->TopRow(), 1 + visible);
+    view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(view.GridControl()->TopRow(), visible - 2);
+    const CRect across = view.ScrollBarRect(false);
+    view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(across.right - 4, across.top + 4));
+    EXPECT_EQ(view.GridControl()->LeftColumn(), 1);
+}
+
+}  // namespace gridview_test

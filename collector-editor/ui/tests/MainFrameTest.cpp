@@ -3,6 +3,7 @@
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tMainFrame.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -47,6 +48,11 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         view->SetCurrent(2, 1);
         frame->UpdateRecordPane();
         EXPECT_EQ(std::string(frame->StatusBar().GetPaneText(hobrin::tMainFrame::kRecordPane).GetString()), "Record 3 ");
+        // View Tool Bar hides the tool bar; the status bar stays.
+        ASSERT_TRUE(frame->ToolBar().IsVisible());
+        frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        EXPECT_FALSE(frame->ToolBar().IsVisible());
+        EXPECT_TRUE(frame->StatusBar().IsVisible());
         // Maximized on close: the placement is written, and the next frame takes it.
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->SendMessage(WM_CLOSE, 0, 0);
@@ -57,6 +63,10 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
     WINDOWPLACEMENT stored{};
     ASSERT_TRUE(hobrin::tMainFrame::PlacementFromText(text, stored)) << text;
     EXPECT_EQ(stored.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    GetPrivateProfileString("Settings", "Toolbar", "", text, sizeof text, hobrin::SettingsFile().c_str());
+    EXPECT_STREQ(text, "Off");
+    GetPrivateProfileString("Settings", "Status bar", "", text, sizeof text, hobrin::SettingsFile().c_str());
+    EXPECT_STREQ(text, "On");
     {
         hobrin::tHobrinApp app;
         ASSERT_TRUE(app.InitInstance());
@@ -65,6 +75,12 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         now.length = sizeof now;
         ASSERT_TRUE(frame->GetWindowPlacement(&now));
         EXPECT_EQ(now.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+        // The bars as they were left: the tool bar hidden; View Status Bar hides the other too.
+        EXPECT_FALSE(frame->ToolBar().IsVisible());
+        EXPECT_TRUE(frame->StatusBar().IsVisible());
+        frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+        EXPECT_FALSE(frame->StatusBar().IsVisible());
+        EXPECT_FALSE(app.statusBarShown);
         // No document: the pane is empty and takes no room.
         frame->UpdateRecordPane();
         UINT id = 0, style = 0;

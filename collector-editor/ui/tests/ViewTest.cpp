@@ -16,6 +16,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -30,6 +31,20 @@
 namespace fennickview_test {
 
 using hobrin::tCharString;
+
+// A point inside the grid cell of a record's field (0: its name cell), in the view.
+CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
+{
+    view.SyncGrid();
+    int column = 0, row = 0, rect[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(view.GridCellOf(record, field, column, row));
+    EXPECT_NE(view.GridControl()->CellRect(column, row, rect), 0)
+        << column << " " << row << " left " << view.GridControl()->LeftColumn() << " top " << view.GridControl()->TopRow()
+        << " rows " << view.GridControl()->RowCount();
+    const CPoint origin = view.GridOrigin();
+    // Field 0, the record's type, stands in the row header left of the grid.
+    return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
+}
 
 class RecordView : public ::testing::Test {
 protected:
@@ -97,14 +112,19 @@ TEST_F(RecordView, DrawsEveryRecordAndItsCells)
     auto driver = std::make_unique<gdi::RecordingDriver>();
     gdi::RecordingDriver* recording = driver.get();
     ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    // Wide enough for every field of the header in the grid's columns.
+    dc.IntersectClipRect(0, 0, 2400, 600);
     view.SetCurrent(0, 5);
     view.DropDown(true);
     view.OnDraw(&dc);
     std::string texts;
     for (const std::string& call : recording->Calls())
         texts += call + "|";
-    for (const char* expected : {"00 ", "Derivation", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
+    for (const char* expected : {"00 ", "LABEL", "Latitude", "45\u00b030'00.00000\"N", "10.000"})
         EXPECT_NE(texts.find(expected), std::string::npos) << expected;
+    // Field 1, the derivation code, stands in column 0 without a label.
+    const std::string code = hobrin::tFieldFormatter().DisplayText(*doc.RecordAt(0), 1);
+    EXPECT_NE(texts.find("\"" + code + "\""), std::string::npos) << code;
     // The dropped-down list shows each value with its text.
     EXPECT_NE(texts.find("1  " + hobrin::LoadText(592)), std::string::npos);
     EXPECT_NE(texts.find("2  " + hobrin::LoadText(593)), std::string::npos);
@@ -137,7 +157,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
     // A click on the code cell of record 2 (24) chooses that cell.
     view.SetCurrent(0, 1);
-    view.OnLButtonDown(0, CPoint(150 + 2 * 230 + 110 + 5, 2 * 20 + 5));
+    view.OnLButtonDown(0, CellPoint(view, 2, 3));
     EXPECT_EQ(view.CurrentRecord(), 2);
     EXPECT_EQ(view.CurrentField(), 3);
     view.OnKeyDown(VK_RIGHT, 1, 0);
@@ -170,8 +190,18 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     view.SetCurrent(3, 1);
     view.OnChar(' ', 1, 0);
     EXPECT_TRUE(doc.IsMarked(3));
-    view.OnLButtonDown(0, CPoint(10, 4 * 20 + 5));
+    view.OnLButtonDown(0, CellPoint(view, 4, 0));
     EXPECT_TRUE(doc.IsMarked(4));
+    // A double click edits a value cell from its text, or drops a list down.
+    view.SetCurrent(2, 6);   // scrolled into sight
+    view.OnLButtonDblClk(0, CellPoint(view, 2, 6));
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer().substr(0, 3), "TRE");
+    view.OnChar(0x1B, 1, 0);
+    view.SetCurrent(0, 6);
+    view.OnLButtonDblClk(0, CellPoint(view, 0, 6));
+    EXPECT_TRUE(view.IsDropped());
+    view.DropDown(false);
 
     // Insert: the dialog offers every record type but the header, OK only after a choice.
     CScriptedFrontEnd frontEnd;
@@ -417,3 +447,74 @@ TEST_F(Search, FindDialog)
 }
 
 }  // namespace search_test
+
+namespace fennickview_test {
+
+// Every field's cell leads back to the field, one record a row and wrapped with one and three
+// pairs a row; the places the layout fixes.
+TEST_F(RecordView, GridCellsOfTheFields)
+{
+    struct Mode {
+        bool wrapped;
+        int pairs;
+    };
+    for (const Mode mode : {Mode{false, 3}, Mode{true, 1}, Mode{true, 3}}) {
+        view.SetWrapped(mode.wrapped, mode.pairs);
+        view.SyncGrid();
+        for (int r = 0; r < doc.RecordCount(); ++r) {
+            int codeColumn = -1, firstRow = -1;
+            ASSERT_TRUE(view.GridCellOf(r, 1, codeColumn, firstRow));
+            EXPECT_EQ(codeColumn, 0);
+            for (int f = 1; f < doc.RecordAt(r)->Definition().FieldCount(); ++f) {
+                int column = -1, row = -1, record = -1, field = -1;
+                ASSERT_TRUE(view.GridCellOf(r, f, column, row));
+                ASSERT_TRUE(view.CellAt(column, row, record, field)) << r << " " << f;
+                EXPECT_EQ(record, r);
+                EXPECT_EQ(field, f);
+                EXPECT_EQ(column % 2, 0);
+                const int e = f - 1;
+                if (f >= 2 && !mode.wrapped) {
+                    EXPECT_EQ(row, firstRow);
+                    EXPECT_EQ(column, 2 * f - 2);
+                } else if (f >= 2) {
+                    const int m = e % mode.pairs;
+                    EXPECT_EQ(row, firstRow + e / mode.pairs - (m == 0 ? 1 : 0)) << f;
+                    EXPECT_EQ(column, m == 0 ? 2 * mode.pairs : 2 * m) << f;
+                }
+                // The label stands left of its value and is never a value cell.
+                if (f >= 2) {
+                    EXPECT_EQ(view.CellKind(column - 1, row), hobrin::tGridView::kLeft);
+                }
+            }
+        }
+    }
+    // Fitting the columns to their texts works one record a row only.
+    view.SetWrapped(true, 3);
+    view.SyncGrid();
+    const int wrappedWidth = view.GridControl()->ColumnWidth(1);
+    view.OnFitColumns();
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), wrappedWidth);
+    view.SetWrapped(false, 3);
+    view.OnFitColumns();
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    dc.SelectObject(&font);
+    int widest = 0;   // the labels of field 2 in column 1
+    for (int r = 0; r < doc.RecordCount(); ++r)
+        if (doc.RecordAt(r)->Definition().FieldCount() > 2) {
+            const std::u16string label = view.CellText(1, r);
+            widest = std::max(widest, static_cast<int>(dc.GetTextExtent(std::string(label.begin(), label.end())).cx));
+        }
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), widest + 6);
+    view.SyncGrid();   // the fitted widths stay
+    EXPECT_EQ(view.GridControl()->ColumnWidth(1), widest + 6);
+    view.SetWrapped(true, 3);
+    // Past the last pair of a wrapped row and past a record's last field: empty cells.
+    int record = 0, field = 0;
+    EXPECT_FALSE(view.CellAt(7, 0, record, field));
+    EXPECT_EQ(view.CellKind(7, 0), hobrin::tGridView::kNone);
+}
+
+}  // namespace fennickview_test

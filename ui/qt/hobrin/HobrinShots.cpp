@@ -1,10 +1,11 @@
 // Pictures of the data collector file editor under a virtual screen:
 //   hobrin_shots <folder> <file.dc>
 // opens the DC file (a copy in the folder) in the editor and writes into the folder:
-//   hobrin-record-view.png    the records as rows of label and value cells, a record marked
+//   hobrin-record-view.png    the record view: the records as rows of label and value cells of the
+//                             cell grid, a record marked
 //   hobrin-wrapped.png        the same in wrapped mode, three fields a line
 //   hobrin-dropdown.png       an enumerated field's list dropped down below its cell (wrapped)
-//   hobrin-scrolled.png       the current cell far to the right: the cells scrolled, the names kept
+//   hobrin-scrolled.png       the current cell far to the right: the grid's columns scrolled
 //   hobrin-print.pdf          the records printed
 //   hobrin-grid-controls.png  the records in the editor's own cell grid with its headers, a
 //                             cell's masked editor open and a list cell's button pressed
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
             ok = Grab(window, folder + "/hobrin-dropdown.png") && ok;
             view->DropDown(false);
             view->SetWrapped(false, 3);
-            view->SetCurrent(9, 14);   // far to the right: the cells scroll, the names stay
+            view->SetCurrent(9, 14);   // far to the right: the grid's columns scroll
             Wait(300);
             ok = Grab(window, folder + "/hobrin-scrolled.png") && ok;
             ok = view->PrintToPdf(folder + "/hobrin-print.pdf") && ok;
