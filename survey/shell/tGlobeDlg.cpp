@@ -262,10 +262,8 @@ BOOL tGlobeDlg::OnInitDialog()
             if (child == &m_toolBar)
                 continue;
             CRect r;
-            child->GetWindowRect(&r);
-            CPoint topLeft = r.TopLeft();
-            ScreenToClient(&topLeft);
-            child->MoveWindow(topLeft.x + size.cx, topLeft.y, r.Width(), r.Height(), FALSE);
+            child->GetWindowRect(&r);  // a child's rectangle is kept in its parent's client area
+            child->MoveWindow(r.left + size.cx, r.top, r.Width(), r.Height(), FALSE);
         }
         CRect outer;
         GetWindowRect(&outer);

@@ -409,6 +409,20 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             nested->raise();
             continue;
         }
+        if (std::strcmp(child->ControlKind(), "custom") == 0) {
+            // A control made at run time that paints itself (a control made from its class id).
+            auto* v = new DrawView(this);
+            v->bindWindow(child, child->GetSafeHwnd());
+            widgets_[child] = v;
+            runTime_[child] = &container;
+            if (const UINT id = static_cast<UINT>(child->GetDlgCtrlID()); id && !byId_.count(id))
+                byId_[id] = v;
+            PlaceRunTimeChild(*child);
+            v->setVisible((child->GetStyle() & WS_VISIBLE) != 0);
+            v->raise();
+            child->SetObserver(this);
+            continue;
+        }
         auto* button = dynamic_cast<CButton*>(child);
         if (!button)
             continue;
@@ -569,8 +583,13 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
         RefreshDateTime(*picker, *w);
     }
-    if (changes & WNDCHANGE_PAINT)
-        w->update();
+    if (changes & WNDCHANGE_PAINT) {
+        // A view paints in its viewport.
+        if (auto* view = dynamic_cast<DrawView*>(w))
+            view->viewport()->update();
+        else
+            w->update();
+    }
     if ((changes & WNDCHANGE_LAYOUT) && runTime_.count(&control))
         PlaceRunTimeChild(control);
     refreshDesktopControl(control, *w, changes);

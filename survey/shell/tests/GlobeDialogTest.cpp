@@ -7,11 +7,13 @@
 #include "components/globeview/CGlobeViewCtrl.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/units/tConvert.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/fieldtypes/tCOMStringConverter.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "platform/com/Stream.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -476,4 +478,36 @@ TEST_F(GlobeDialog, ShortAngleTextCutsAtTheDecimalSeparatorAndKeepsTheHemisphere
     EXPECT_EQ(std::string(tGlobeDlg::ShortAngleText(("42°30'15" + separator + "1234\"N").c_str())), "42°30'15N");
     EXPECT_STREQ(tGlobeDlg::ShortAngleText("42°30'15\"S"), "42°30'15\"S");
     EXPECT_STREQ(tGlobeDlg::ShortAngleText(""), "");
+}
+
+TEST_F(GlobeDialog, DrawingAnAreaShowsItsCornersSouthWestFirstAndItsSize)
+{
+    tGlobeDlg dlg(0);
+    ASSERT_TRUE(dlg.PrepareGrid(Datum()));
+    const long part = Kilobytes(dlg, 51, -2, 52.5, 0.5, true);
+    Run(dlg, [part](tGlobeDlg& d) {
+        auto* ctrl = dynamic_cast<globeview::CGlobeViewCtrl*>(d.m_globeWnd.GetControl());
+        ASSERT_NE(ctrl, nullptr);
+        Drag(d, 52.5, 0.5, 51, -2);
+        // The control's paint asks the dialog for its outlines: the grid's, then the area's.
+        auto* recorder = new gdi::RecordingDriver();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::unique_ptr<gdi::DrawingDriver>(recorder)));
+        const RECT client{0, 0, 316, 315};
+        ctrl->OnDraw(&dc, client, client);
+        ASSERT_EQ(ctrl->Outlines().size(), 2u);
+        EXPECT_EQ(ctrl->Outlines()[0].colour, RGB(255, 255, 0));
+        EXPECT_EQ(ctrl->Outlines()[0].width, 2);
+        EXPECT_EQ(ctrl->Outlines()[1].colour, RGB(0, 0, 0));
+        EXPECT_EQ(ctrl->Outlines()[1].width, 1);
+        EXPECT_EQ(d.GetDlgItem(1505)->GetWindowTextString(), CString(std::to_string(part).c_str()));
+        // South-west first, as the texts of the angles cut at the decimal separator.
+        const auto latitude = [](double degrees) { return tGlobeDlg::ShortAngleText(tConvert::Latitude(degrees * kRad)); };
+        const auto longitude = [](double degrees) { return tGlobeDlg::ShortAngleText(tConvert::Longitude(degrees * kRad)); };
+        EXPECT_EQ(d.GetDlgItem(7522)->GetWindowTextString(), latitude(51));
+        EXPECT_EQ(d.GetDlgItem(7523)->GetWindowTextString(), longitude(-2));
+        EXPECT_EQ(d.GetDlgItem(7525)->GetWindowTextString(), latitude(52.5));
+        EXPECT_EQ(d.GetDlgItem(7524)->GetWindowTextString(), longitude(0.5));
+        EXPECT_NE(latitude(51), latitude(52.5));
+    });
 }
