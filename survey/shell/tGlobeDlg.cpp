@@ -6,7 +6,9 @@
 #include "engine/base/tOSFile.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/enumconvert/DataExchange.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tConvert.h"
 #include "platform/gdi/SysColor.h"
@@ -14,8 +16,6 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
-#include "engine/enumconvert/DataExchange.h"
-#include "engine/fieldtypes/tTypeConverter.h"
 #include "platform/win/WinCtrl.h"
 #include "survey/shell/tSurveySubSystem.h"
 
