@@ -80,6 +80,32 @@ double NormaliseAngleFrom(double angle, double lower)
     return r + lower;
 }
 
+double NormalizeAngleFrom(double angle, double lower) { return NormaliseAngleFrom(angle, lower); }
+
+double NormalizeLatitude(double angle)
+{
+    if (IsNullDouble(angle)) return kNullDouble;
+    double r = std::fmod(std::fabs(angle), M_PI);
+    if (r > M_PI / 2) r -= M_PI;
+    return angle < 0 ? -r : r;
+}
+
+double NormalizeLongitude(double angle)
+{
+    if (angle == M_PI) return angle;
+    return NormaliseAngleFrom(angle, -M_PI);
+}
+
+double MeanAngle(double a, double b)
+{
+    if (IsNullDouble(a) || IsNullDouble(b)) return kNullDouble;
+    a = NormaliseAngle(a);
+    b = NormaliseAngle(b);
+    double sum = a + b;
+    if (std::fabs(a - b) > M_PI) sum -= kCogoTwoPi;
+    return NormaliseAngle(sum / 2);
+}
+
 double AngleDifference(double a, double b)
 {
     if (IsNullDouble(a) || IsNullDouble(b)) return kNullDouble;

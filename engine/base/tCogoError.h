@@ -75,6 +75,15 @@ double NormaliseAngle(double angle);
 double NormalizeAngle(double angle);
 // The angle in [lower, lower + 2π); only the angle is tested for null.
 double NormaliseAngleFrom(double angle, double lower);
+// The spelling the survey library uses for NormaliseAngleFrom.
+double NormalizeAngleFrom(double angle, double lower);
+// A latitude folded into [−π/2, π/2]: |angle| reduced modulo π, π taken off a remainder above π/2,
+// the sign of the angle kept.
+double NormalizeLatitude(double angle);
+// A longitude in [−π, π); π itself stays π.
+double NormalizeLongitude(double angle);
+// The direction halfway between two angles, in [0, 2π), taking the shorter way round.
+double MeanAngle(double a, double b);
 // The signed angle from a to b in (−π, π].
 double AngleDifference(double a, double b);
 // a + b in [0, 2π).

@@ -176,8 +176,9 @@ public:
 #undef TOLVAR_GEO_TEXT
 #undef TOLVAR_GEO_VALUE
 
-    // Read only: written by LoadCSIB.
+    // Written by LoadCSIB; the setter is for parameters made by hand.
     std::int32_t IsHeightShiftDefined() const { return isHeightShiftDefined_; }
+    void SetHeightShiftDefined(std::int32_t defined) { isHeightShiftDefined_ = defined; }
     tString ProjectionName() const { return projectionName_; }
     tZoneOrientation ZoneOrientation() const { return zoneOrientation_; }
     tEllipsoid Ellipsoid() const { return ellipsoid_; }

@@ -15,7 +15,7 @@
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
-#include "gridtool/view/WorldMap.h"
+#include "graphics/globe/WorldMap.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"

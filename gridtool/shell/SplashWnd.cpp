@@ -4,8 +4,8 @@
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
-#include "gridtool/view/MapProjection.h"
-#include "gridtool/view/WorldMap.h"
+#include "graphics/globe/MapProjection.h"
+#include "graphics/globe/WorldMap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/Screen.h"
 

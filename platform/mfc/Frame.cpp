@@ -183,9 +183,15 @@ CString CControlBar::GetToolTipText(UINT id)
     LRESULT r = 0;
     // The bar's own handler first, then its frame's route.
     if (!OnWndMsg(WM_NOTIFY, id, lp, &r) || (!tip.lpszText && !tip.szText[0])) {
+        CWnd* parent = GetParent();
         CFrameWnd* frame = m_pDockSite;
-        if (!frame) frame = GetParentFrame();
-        if (frame) frame->SendMessage(WM_NOTIFY, id, lp);
+        if (!frame && parent && !dynamic_cast<CFrameWnd*>(parent)) {
+            // A bar in a dialog: the dialog answers.
+            parent->SendMessage(WM_NOTIFY, id, lp);
+        } else {
+            if (!frame) frame = GetParentFrame();
+            if (frame) frame->SendMessage(WM_NOTIFY, id, lp);
+        }
     }
     tip.szText[sizeof tip.szText - 1] = '\0';
     return CString(tip.lpszText ? tip.lpszText : tip.szText);

@@ -135,7 +135,8 @@ public:
 
     // The tool tip text of a command of the bar: WM_NOTIFY TTN_NEEDTEXTA goes to the bar, then
     // to its frame, whose default handler takes the part of the command's string after its first
-    // line break (nothing without one). Empty without CBRS_TOOLTIPS.
+    // line break (nothing without one); a bar placed in a window that is not a frame (a dialog)
+    // asks that window instead. Empty without CBRS_TOOLTIPS.
     CString GetToolTipText(UINT id);
 
 protected:

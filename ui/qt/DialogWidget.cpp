@@ -409,6 +409,20 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             nested->raise();
             continue;
         }
+        if (std::strcmp(child->ControlKind(), "custom") == 0) {
+            // A control made at run time that paints itself (a control made from its class id).
+            auto* v = new DrawView(this);
+            v->bindWindow(child, child->GetSafeHwnd());
+            widgets_[child] = v;
+            runTime_[child] = &container;
+            if (const UINT id = static_cast<UINT>(child->GetDlgCtrlID()); id && !byId_.count(id))
+                byId_[id] = v;
+            PlaceRunTimeChild(*child);
+            v->setVisible((child->GetStyle() & WS_VISIBLE) != 0);
+            v->raise();
+            child->SetObserver(this);
+            continue;
+        }
         // Edit boxes and labels a panel makes at run time (rows of values).
         if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child)) {
             QWidget* w = nullptr;
@@ -588,8 +602,13 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
         RefreshDateTime(*picker, *w);
     }
-    if (changes & WNDCHANGE_PAINT)
-        w->update();
+    if (changes & WNDCHANGE_PAINT) {
+        // A view paints in its viewport.
+        if (auto* view = dynamic_cast<DrawView*>(w))
+            view->viewport()->update();
+        else
+            w->update();
+    }
     if ((changes & WNDCHANGE_LAYOUT) && runTime_.count(&control))
         PlaceRunTimeChild(control);
     refreshDesktopControl(control, *w, changes);

@@ -72,3 +72,33 @@ TEST(CogoValues, ZoneOrientationConvertsAzimuths)
         EXPECT_EQ(z.ConvertAzimuth(kNullDouble), kNullDouble);
     }
 }
+
+TEST(CogoValues, LatitudeLongitudeAndMeanAngles)
+{
+    const double pi = M_PI;
+    struct Case { double in, latitude, longitude; };
+    const Case cases[] = {
+        {0.3, 0.3, 0.3},
+        {-0.3, -0.3, -0.3},
+        {pi / 2 + 0.1, 0.1 - pi / 2, pi / 2 + 0.1},
+        {-(pi / 2 + 0.1), pi / 2 - 0.1, -(pi / 2 + 0.1)},
+        {pi + 0.2, 0.2, 0.2 - pi},
+        {pi, 0, pi},
+        {-pi, 0, -pi},
+        {5 * pi / 4, pi / 4, -3 * pi / 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(NormalizeLatitude(c.in), c.latitude, 1e-12) << c.in;
+        EXPECT_NEAR(NormalizeLongitude(c.in), c.longitude, 1e-12) << c.in;
+    }
+    EXPECT_EQ(NormalizeLatitude(kNullDouble), kNullDouble);
+    EXPECT_EQ(NormalizeLongitude(kNullDouble), kNullDouble);
+    EXPECT_NEAR(NormalizeAngleFrom(7.0, -pi), 7.0 - 2 * pi, 1e-12);
+
+    // The mean goes the short way round: across north, not through south.
+    EXPECT_NEAR(MeanAngle(0.2, 0.6), 0.4, 1e-12);
+    EXPECT_NEAR(MeanAngle(-0.2, 0.4), 0.1, 1e-12);
+    EXPECT_NEAR(MeanAngle(2 * pi - 0.4, 0.2), 2 * pi - 0.1, 1e-12);
+    EXPECT_NEAR(MeanAngle(-2.9, 2.9), pi, 1e-12);
+    EXPECT_EQ(MeanAngle(kNullDouble, 0.2), kNullDouble);
+}

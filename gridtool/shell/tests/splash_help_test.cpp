@@ -8,7 +8,7 @@
 #include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/SplashWnd.h"
-#include "gridtool/view/WorldMap.h"
+#include "graphics/globe/WorldMap.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"

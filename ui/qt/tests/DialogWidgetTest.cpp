@@ -7,6 +7,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/OleControlWnd.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
@@ -454,4 +456,71 @@ TEST_F(DialogWidgetTest, ButtonsAControlMakesAtRunTimeShowInItsPlaceAndWork)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(checked) << "the menu was seen";
+}
+
+namespace dialogwidget_ole_control {
+
+constexpr CLSID kSwatchClass = MakeGuid("{0B7E2C41-5D6A-4F3E-9C21-7A1D3E5F6B80}");
+
+// A control that paints one colour and reports where the mouse went down.
+class Swatch final : public COleControl, public CControlEventSource {
+public:
+    CLSID GetClassID() const override { return kSwatchClass; }
+    std::string GetUserTypeName() const override { return "Swatch"; }
+    void OnDraw(CDC* dc, const RECT& bounds, const RECT&) override { dc->FillSolidRect(&bounds, colour); }
+    void OnMouseInput(UINT message, UINT, POINT p, const RECT&) override
+    {
+        if (message == WM_LBUTTONDOWN)
+            FireEvent(1, {_variant_t(static_cast<long>(p.x)), _variant_t(static_cast<long>(p.y))});
+    }
+    COLORREF colour = RGB(0, 160, 0);
+};
+
+class SwatchDialog : public CDialog, public CControlEventSink {
+public:
+    SwatchDialog() : CDialog(IDD_STATION)
+    {
+        sinks_ = {{77, 1, [this](const DispatchArgs& a) { pressed = CPoint(static_cast<long>(a[0]), static_cast<long>(a[1])); }}};
+    }
+    BOOL OnInitDialog() override
+    {
+        made = host.CreateControl(kSwatchClass, "", WS_CHILD | WS_VISIBLE, CRect(4, 5, 54, 45), this, 77);
+        return CDialog::OnInitDialog();
+    }
+    const std::vector<Entry>& GetEventSinkMap() const override { return sinks_; }
+    COleControlWnd host;
+    BOOL made = FALSE;
+    CPoint pressed{-1, -1};
+
+private:
+    std::vector<Entry> sinks_;
+};
+
+} // namespace dialogwidget_ole_control
+
+TEST_F(DialogWidgetTest, AControlMadeFromItsClassIdPaintsAndSendsItsEventsToTheDialog)
+{
+    using namespace dialogwidget_ole_control;
+    ComClassTable::Register<Swatch>(kSwatchClass, "Suite.Test.Swatch");
+    SwatchDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        ASSERT_TRUE(dlg.made);
+        QWidget* view = w.widgetFor(77);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->geometry(), QRect(4, 5, 50, 40));
+        EXPECT_EQ(view->grab().toImage().pixel(20, 20) & 0xFFFFFFu, 0x00A000u);
+        auto* swatch = dynamic_cast<Swatch*>(dlg.host.GetControl());
+        ASSERT_NE(swatch, nullptr);
+        swatch->colour = RGB(0, 0, 255);
+        swatch->invalidate();
+        EXPECT_EQ(view->grab().toImage().pixel(20, 20) & 0xFFFFFFu, 0x0000FFu);
+        auto* port = static_cast<QAbstractScrollArea*>(view)->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 9), port->mapToGlobal(QPointF(12, 9)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &press);
+        EXPECT_EQ(dlg.pressed, CPoint(12, 9));
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ComClassTable::Unregister(kSwatchClass);
 }

@@ -1,4 +1,4 @@
-#include "gridtool/view/MapProjection.h"
+#include "graphics/globe/MapProjection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // The file: a 16-bit record count, then the records, each a layer type, a point count, the north,
 // west, south and east limits and the points (latitude, longitude), all signed 16-bit little-endian
 // arc minutes. Which layers load and their colours are the "Map" settings ("On,r,g,b").
-#include "gridtool/view/MapProjection.h"
+#include "graphics/globe/MapProjection.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gridtool/view/WorldMap.h"
+#include "graphics/globe/WorldMap.h"
 
 #include "platform/gdi/CDC.h"
 

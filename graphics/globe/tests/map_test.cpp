@@ -1,6 +1,6 @@
-// The map view's projection and the world map file.
-#include "gridtool/view/MapProjection.h"
-#include "gridtool/view/WorldMap.h"
+// The globe projection and the world map file.
+#include "graphics/globe/MapProjection.h"
+#include "graphics/globe/WorldMap.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
