@@ -6,6 +6,7 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/sheets/CEditDatumSheet.h"
 #include "coordsys/sheets/CEditEllipsoid.h"
+#include "coordsys/sheets/CEditZoneGroup.h"
 
 int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
 {
@@ -18,6 +19,8 @@ int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
     }
     if (auto* datum = dynamic_cast<CVornaDatumMethodRecord*>(&record))
         return EditDatumRecord(document, datum, locked);
+    if (auto* group = dynamic_cast<CVornaZoneGroupRecord*>(&record))
+        return EditZoneGroupRecord(document, group, locked);
     return kVornaIdCancel;
 }
 
