@@ -6,6 +6,7 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/sheets/CEditDatumSheet.h"
 #include "coordsys/sheets/CEditEllipsoid.h"
+#include "coordsys/sheets/CEditGeoidSheet.h"
 #include "coordsys/sheets/CEditZoneGroup.h"
 
 int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
@@ -21,6 +22,8 @@ int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
         return EditDatumRecord(document, datum, locked);
     if (auto* group = dynamic_cast<CVornaZoneGroupRecord*>(&record))
         return EditZoneGroupRecord(document, group, locked);
+    if (auto* geoid = dynamic_cast<CVornaGeoidRecord*>(&record))
+        return EditGeoidRecord(document, geoid, locked);
     return kVornaIdCancel;
 }
 
