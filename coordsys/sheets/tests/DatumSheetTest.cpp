@@ -163,7 +163,6 @@ TEST_F(DatumSheet, SevenParameterSwitchWithoutTheConversionKeepsTheDirection)
     ScopedMissingClass missing(kSevenClass);
     ASSERT_EQ(run(object, FALSE, [&](CEditDatumSheet& sheet) {
                   CWnd* page = sheet.Page();
-                  const std::string x = text(page, 1044);
                   type(page, 1044, "150");
                   click(page, 2231);
                   EXPECT_TRUE(checked(page, 2230));
@@ -267,6 +266,33 @@ TEST_F(DatumSheet, DatumGridPageListsTheGeodataFolder)
     EXPECT_EQ(record->LatitudeGridFileName(), u"lat.dgf");
     EXPECT_EQ(record->LongitudeGridFileName(), u"lon.dgf");
     EXPECT_EQ(record->HeightGridFileName(), u"");
+}
+
+// Parameter files come from the geodata folder; a record's file that is not there is reported when
+// the sheet opens and must be replaced by one with an 8.3 name.
+TEST_F(DatumSheet, MultipleRegressionPageListsParameterFiles)
+{
+    tDatumCreationBlock b = block(u"Regression", "REGRESS");
+    auto* record = new tMultipleRegressionRecord(b, u"gone.mrp");
+    CVornaDatumMethodRecord* object = adopt(record);
+    frontEnd.Add([](CWnd&) {});
+    EXPECT_EQ(object->Edit(false, doc), IDCANCEL);
+    EXPECT_EQ(lastPrompt(), "Directory " + data.path() + " does not contain any Multiple Regression files");
+    for (const char* name : {"local.mrp", "regression.mrp"})
+        std::ofstream(data.file(name)) << "x";
+    ASSERT_EQ(run(object, FALSE, [&](CEditDatumSheet& sheet) {
+                  EXPECT_EQ(lastPrompt(), "Cannot find Multiple Regression file " + data.file("gone.mrp"));
+                  auto* list = static_cast<CComboBox*>(sheet.Page()->GetDlgItem(1023));
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_EQ(lastPrompt(), "File does not exist or is not accessible.");
+                  list->UserSelect(list->FindStringExact(-1, "regression.mrp"));
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_EQ(lastPrompt(), "File name must not exceed 8 characters.");
+                  list->UserSelect(list->FindStringExact(-1, "local.mrp"));
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(record->ParameterFileName(), u"local.mrp");
 }
 
 TEST_F(DatumSheet, ReadOnlySheetChangesNothing)
