@@ -88,8 +88,9 @@ TEST_F(CreateGridFile, OkChecksFileNameAndDescription)
             set(d, 1040, c.name);
             set(d, 1041, c.description);
             d.PressEnter();
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(c.focus));
+            }
         });
         EXPECT_EQ(ok, c.message == nullptr);
         if (c.message) {
