@@ -8,6 +8,7 @@
 #include "coordsys/sheets/CEditEllipsoid.h"
 #include "coordsys/sheets/CEditGeoidSheet.h"
 #include "coordsys/sheets/CEditZoneGroup.h"
+#include "coordsys/sheets/CEditZoneSheet.h"
 
 int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
 {
@@ -22,6 +23,8 @@ int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
         return EditDatumRecord(document, datum, locked);
     if (auto* group = dynamic_cast<CVornaZoneGroupRecord*>(&record))
         return EditZoneGroupRecord(document, group, locked);
+    if (auto* zone = dynamic_cast<CVornaZoneRecord*>(&record))
+        return EditZoneRecord(document, zone, locked);
     if (auto* geoid = dynamic_cast<CVornaGeoidRecord*>(&record))
         return EditGeoidRecord(document, geoid, locked);
     return kVornaIdCancel;

@@ -1,0 +1,292 @@
+// The projection pages of the coordinate system sheet: the shared orientation, and one parameter
+// layout per family of projection kinds, each with its record access and its range check.
+#include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/records/ProjectionChecks.h"
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
+#include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tZoneRecord.h"
+#include "coordsys/sheets/CEditZoneSheet.h"
+
+#include <array>
+#include <functional>
+
+// Value kinds: 0 scale factor, 1 latitude, 2 longitude, 3 angle, 4 distance, 5 height.
+struct tProjectionLayout {
+    UINT dialog;
+    const char* name;
+    int count;
+    std::array<int, 8> controls;
+    std::array<int, 8> kinds;
+    std::function<void(const tZoneRecord&, double*)> load;
+    std::function<void(tZoneRecord&, const double*)> save;
+    std::function<tParameterCheck(const double*)> check;
+};
+
+namespace edit_projection_detail {
+
+template <class Record>
+tProjectionLayout commonLayout(const char* name)
+{
+    return {1076, name, 5, {1070, 1072, 1009, 1010, 1012}, {1, 2, 4, 4, 0},
+            [](const tZoneRecord& z, double* v) {
+                const auto& r = dynamic_cast<const Record&>(z);
+                v[0] = r.CentralLatitude();
+                v[1] = r.CentralLongitude();
+                v[2] = r.FalseNorthing();
+                v[3] = r.FalseEasting();
+                v[4] = r.ScaleFactor();
+            },
+            [](tZoneRecord& z, const double* v) {
+                auto& r = dynamic_cast<Record&>(z);
+                r.CentralLatitude(v[0]);
+                r.CentralLongitude(v[1]);
+                r.FalseNorthing(v[2]);
+                r.FalseEasting(v[3]);
+                r.ScaleFactor(v[4]);
+            },
+            [](const double* v) { return CheckTransverseMercator(v[0], v[1], v[2], v[3], v[4]); }};
+}
+
+template <class Record>
+tProjectionLayout fixedLayout(const char* name)
+{
+    return {1084, name, 0, {}, {}, [](const tZoneRecord&, double*) {}, [](tZoneRecord&, const double*) {},
+            [](const double*) { return tParameterCheck{}; }};
+}
+
+const tProjectionLayout& layoutOf(const tZoneRecord* zone)
+{
+    static const tProjectionLayout transverseMercator =
+        commonLayout<tTransverseMercatorZoneRecord>("Transverse Mercator");
+    static const tProjectionLayout mercator = commonLayout<tMercatorZoneRecord>("Mercator");
+    static const tProjectionLayout cylindrical =
+        commonLayout<tObliqueConformalCylindricalZoneRecord>("Oblique Conformal Cylindrical");
+    static const tProjectionLayout obliqueStereographic =
+        commonLayout<tObliqueStereographicZoneRecord>("Oblique Stereographic");
+    static const tProjectionLayout cassini = commonLayout<tCassiniZoneRecord>("Cassini-Soldner");
+    static tProjectionLayout doubleStereographic = [] {
+        tProjectionLayout l = commonLayout<tDoubleStereographicZoneRecord>("Stereographic Double");
+        l.check = [](const double* v) { return CheckDoubleStereographic(v[0], v[1], v[2], v[3], v[4]); };
+        return l;
+    }();
+    static const tProjectionLayout lambertOne = {
+        1076, "Lambert Conformal Conic 1 Parallel", 5, {1070, 1072, 1009, 1010, 1012}, {1, 2, 4, 4, 0},
+        [](const tZoneRecord& z, double* v) {
+            const auto& r = dynamic_cast<const tLambertOneParallelZoneRecord&>(z);
+            v[0] = r.CentralLatitude();
+            v[1] = r.CentralLongitude();
+            v[2] = r.FalseNorthing();
+            v[3] = r.FalseEasting();
+            v[4] = r.ScaleFactor();
+        },
+        [](tZoneRecord& z, const double* v) {
+            auto& r = dynamic_cast<tLambertOneParallelZoneRecord&>(z);
+            r.SetCommon(v[0], v[1], v[2], v[3]);
+            r.ScaleFactor(v[4]);
+        },
+        [](const double* v) { return CheckLambertOneParallel(v[0], v[1], v[2], v[3], v[4]); }};
+    // Parallels follow the origin; the two conic kinds have no scale factor.
+    static const tProjectionLayout lambertTwo = {
+        1080, "Lambert Conformal Conic 2 Parallel", 6, {1070, 1072, 1081, 1083, 1009, 1010}, {1, 2, 1, 1, 4, 4},
+        [](const tZoneRecord& z, double* v) {
+            const auto& r = dynamic_cast<const tLambertTwoParallelZoneRecord&>(z);
+            v[0] = r.CentralLatitude();
+            v[1] = r.CentralLongitude();
+            v[2] = r.NorthernParallel();
+            v[3] = r.SouthernParallel();
+            v[4] = r.FalseNorthing();
+            v[5] = r.FalseEasting();
+        },
+        [](tZoneRecord& z, const double* v) {
+            auto& r = dynamic_cast<tLambertTwoParallelZoneRecord&>(z);
+            r.SetCommon(v[0], v[1], v[4], v[5]);
+            r.SetParallels(v[2], v[3]);
+        },
+        [](const double* v) { return CheckLambertTwoParallels(v[0], v[1], v[2], v[3], v[4], v[5]); }};
+    static const tProjectionLayout albers = {
+        1080, "Albers Equal Area Conic", 6, {1070, 1072, 1081, 1083, 1009, 1010}, {1, 2, 1, 1, 4, 4},
+        [](const tZoneRecord& z, double* v) {
+            const auto& r = dynamic_cast<const tAlbersZoneRecord&>(z);
+            v[0] = r.CentralLatitude();
+            v[1] = r.CentralLongitude();
+            v[2] = r.NorthernParallel();
+            v[3] = r.SouthernParallel();
+            v[4] = r.FalseNorthing();
+            v[5] = r.FalseEasting();
+        },
+        [](tZoneRecord& z, const double* v) {
+            dynamic_cast<tAlbersZoneRecord&>(z).Values({v[0], v[1], v[2], v[3], v[4], v[5]});
+        },
+        [](const double* v) { return CheckLambertTwoParallels(v[0], v[1], v[2], v[3], v[4], v[5]); }};
+    // The record keeps latitude, longitude, heights, rotation, then false northing, easting, scale.
+    static const tProjectionLayout plane = {
+        1075, "Plane", 8, {1070, 1072, 1014, 1018, 1079, 1009, 1010, 1012}, {1, 2, 5, 5, 3, 4, 4, 0},
+        [](const tZoneRecord& z, double* v) {
+            const auto& a = dynamic_cast<const tPlaneZoneRecord&>(z).Values();
+            for (int i = 0; i < 8; ++i)
+                v[i] = a[static_cast<std::size_t>(i)];
+        },
+        [](tZoneRecord& z, const double* v) {
+            dynamic_cast<tPlaneZoneRecord&>(z).Values({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+        },
+        [](const double* v) { return CheckPlane(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }};
+    static const tProjectionLayout rd = fixedLayout<tRDStereographicZoneRecord>("RD Stereographic");
+    static const tProjectionLayout nz = fixedLayout<tNZMapGridZoneRecord>("New Zealand Map Grid");
+    static const tProjectionLayout latLong = fixedLayout<tLatLongZoneRecord>("Geographic (Lat/Long - No Projection)");
+    static const tProjectionLayout hungarian = fixedLayout<tHungarianZoneRecord>("Hungarian EOV");
+    static const tProjectionLayout none = {0, "", 0, {}, {}, {}, {}, {}};
+
+    if (dynamic_cast<const tTransverseMercatorZoneRecord*>(zone))
+        return transverseMercator;
+    if (dynamic_cast<const tMercatorZoneRecord*>(zone))
+        return mercator;
+    if (dynamic_cast<const tObliqueConformalCylindricalZoneRecord*>(zone))
+        return cylindrical;
+    if (dynamic_cast<const tObliqueStereographicZoneRecord*>(zone))
+        return obliqueStereographic;
+    if (dynamic_cast<const tCassiniZoneRecord*>(zone))
+        return cassini;
+    if (dynamic_cast<const tDoubleStereographicZoneRecord*>(zone))
+        return doubleStereographic;
+    if (dynamic_cast<const tLambertOneParallelZoneRecord*>(zone))
+        return lambertOne;
+    if (dynamic_cast<const tLambertTwoParallelZoneRecord*>(zone))
+        return lambertTwo;
+    if (dynamic_cast<const tAlbersZoneRecord*>(zone))
+        return albers;
+    if (dynamic_cast<const tPlaneZoneRecord*>(zone))
+        return plane;
+    if (dynamic_cast<const tRDStereographicZoneRecord*>(zone))
+        return rd;
+    if (dynamic_cast<const tNZMapGridZoneRecord*>(zone))
+        return nz;
+    if (dynamic_cast<const tLatLongZoneRecord*>(zone))
+        return latLong;
+    if (dynamic_cast<const tHungarianZoneRecord*>(zone))
+        return hungarian;
+    return none;
+}
+
+}  // namespace edit_projection_detail
+
+std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const tZoneRecord* zone)
+{
+    const tProjectionLayout& layout = edit_projection_detail::layoutOf(zone);
+    if (layout.dialog == 0)
+        return nullptr;
+    return std::make_unique<CEditProjectionParameters>(sheet, layout);
+}
+
+// ---- shared orientation ------------------------------------------------------------------------------
+
+BOOL CEditProjection::OnInitDialog()
+{
+    CZonePropertyPage::OnInitDialog();
+    const tAziParameters& azi = m_pSheet->Zone()->AziParameters();
+    m_nSouthAzimuth = azi.SouthAzimuth() ? 1 : 0;
+    m_nNorthing = azi.IncreasesSouth() ? 1 : 0;
+    m_nEasting = azi.IncreasesWest() ? 1 : 0;
+    if (m_pSheet->IsReadOnly())
+        for (int id : {1015, 1105, 1106, 1107, 1108})
+            GetDlgItem(id)->EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CEditProjection::DoDataExchange(CDataExchange* pDX)
+{
+    CZonePropertyPage::DoDataExchange(pDX);
+    DDX_NarrowText(pDX, 1005, m_strProjectionName);
+    DDX_Check(pDX, 1015, m_nSouthAzimuth);
+    DDX_Radio(pDX, 1105, m_nNorthing);
+    DDX_Radio(pDX, 1107, m_nEasting);
+}
+
+void CEditProjection::SaveData()
+{
+    tZoneRecord* zone = m_pSheet->Zone();
+    tAziParameters azi = zone->AziParameters();
+    azi.SouthAzimuth(m_nSouthAzimuth);
+    azi.IncreasesSouth(m_nNorthing);
+    azi.IncreasesWest(m_nEasting);
+    zone->AziParameters(azi);
+}
+
+void CEditProjection::prepareControls(const int* ids, int count)
+{
+    if (m_pSheet->IsReadOnly())
+        for (int i = 0; i < count; ++i)
+            GetDlgItem(ids[i])->EnableWindow(FALSE);
+}
+
+// ---- parameter pages ---------------------------------------------------------------------------------
+
+CEditProjectionParameters::CEditProjectionParameters(CEditZoneSheet* sheet, const tProjectionLayout& layout)
+    : CEditProjection(layout.dialog, sheet, layout.name), m_layout(layout)
+{
+}
+
+BOOL CEditProjectionParameters::OnInitDialog()
+{
+    CEditProjection::OnInitDialog();
+    m_layout.load(*m_pSheet->Zone(), m_values);
+    const CVornaAppManager& settings = CVornaAppManager::Get();
+    // Labels of distances, heights and angles carry the unit.
+    for (int i = 0; i < m_layout.count; ++i) {
+        const int kind = m_layout.kinds[static_cast<std::size_t>(i)];
+        int label = 0;
+        switch (m_layout.controls[static_cast<std::size_t>(i)]) {
+        case 1009: label = 2195; break;
+        case 1010: label = 2196; break;
+        case 1014: label = 2202; break;
+        case 1018: label = 2203; break;
+        case 1079: label = 2201; break;
+        default: break;
+        }
+        if (CWnd* w = label ? GetDlgItem(label) : nullptr) {
+            if (kind == 4)
+                CVornaAppManager::AppendSuffix(settings.DistanceSuffix(), w);
+            else if (kind == 5)
+                CVornaAppManager::AppendSuffix(settings.HeightSuffix(), w);
+            else if (kind == 3)
+                CVornaAppManager::AppendSuffix(settings.AngleSuffix(), w);
+        }
+    }
+    prepareControls(m_layout.controls.data(), m_layout.count);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CEditProjectionParameters::DoDataExchange(CDataExchange* pDX)
+{
+    CEditProjection::DoDataExchange(pDX);
+    for (int i = 0; i < m_layout.count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int id = m_layout.controls[at];
+        switch (m_layout.kinds[at]) {
+        case 0: DDX_Number(pDX, id, m_values[i]); break;
+        case 1: DDX_Latitude(pDX, id, m_values[i]); break;
+        case 2: DDX_Longitude(pDX, id, m_values[i]); break;
+        case 3: DDX_Angle(pDX, id, m_values[i]); break;
+        case 4: DDX_Length(pDX, id, m_values[i]); break;
+        default: DDX_Height(pDX, id, m_values[i]); break;
+        }
+    }
+}
+
+BOOL CEditProjectionParameters::ValidateData()
+{
+    if (m_layout.count == 0)
+        return TRUE;
+    const tRangeReport check = RangeReportOf(m_layout.check(m_values));
+    if (check.result == 0)
+        return TRUE;
+    ReportRangeError(this, check, m_layout.count, m_layout.controls.data(), m_layout.kinds.data());
+    return FALSE;
+}
+
+void CEditProjectionParameters::SaveData()
+{
+    CEditProjection::SaveData();
+    m_layout.save(*m_pSheet->Zone(), m_values);
+}

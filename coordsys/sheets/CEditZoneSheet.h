@@ -1,0 +1,124 @@
+#pragma once
+// The coordinate system sheet: the zone page (names, datum transformation, units), the geoid model
+// page and the projection page of the system's kind. Nothing reaches the record before the user
+// confirms the sheet, except the unit codes a new system takes from the settings.
+#include "coordsys/automation/CUnicodeEdit.h"
+#include "coordsys/sheets/CVornaPropertySheet.h"
+
+#include <memory>
+#include <string>
+
+class CVornaZoneRecord;
+class CVornaDatumMethodRecord;
+class CVornaGeoidRecord;
+class tZoneRecord;
+
+class CEditZoneSheet : public CVornaPropertySheet {
+public:
+    CEditZoneSheet(CVornaDoc* document, CVornaZoneRecord* zone, BOOL readOnly);
+    ~CEditZoneSheet() override;
+
+    CVornaZoneRecord* ZoneObject() const { return m_pZone; }
+    tZoneRecord* Zone() const;
+    CPropertyPage* ProjectionPage() const { return m_pProjectionPage.get(); }
+
+    std::unique_ptr<CPropertyPage> m_pZonePage;
+    std::unique_ptr<CPropertyPage> m_pGeoidPage;
+    std::unique_ptr<CPropertyPage> m_pProjectionPage;
+
+private:
+    CVornaZoneRecord* m_pZone;
+};
+
+// The common base of the sheet's pages.
+class CZonePropertyPage : public CVornaPropertyPage {
+public:
+    CZonePropertyPage(UINT idTemplate, CEditZoneSheet* sheet) : CVornaPropertyPage(idTemplate, sheet), m_pSheet(sheet) {}
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    CEditZoneSheet* m_pSheet;
+};
+
+class CEditZone final : public CZonePropertyPage {
+public:
+    explicit CEditZone(CEditZoneSheet* sheet) : CZonePropertyPage(1064, sheet) {}
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    std::u16string m_strName;
+    std::string m_strExportName;
+    int m_nHorizontalUnits = -1, m_nVerticalUnits = -1, m_nMethod = -1;
+    CVornaDatumMethodRecord* m_pChosenMethod = nullptr;
+    BOOL m_bNew = FALSE;
+
+private:
+    void fillMethods();
+    CUnicodeEdit m_nameEdit;
+    CExportNameEdit m_exportNameEdit;
+};
+
+class CEditGeoidModel final : public CZonePropertyPage {
+public:
+    explicit CEditGeoidModel(CEditZoneSheet* sheet) : CZonePropertyPage(1065, sheet) {}
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    std::string m_strFile;
+    int m_nMethod = -1, m_nModel = -1;
+    double m_dSeparation = 1e308;
+    CVornaGeoidRecord* m_pChosenGeoid = nullptr;
+
+private:
+    void fillModels(const CVornaGeoidRecord* geoid);
+    void showFile();
+};
+
+// The projection name and the axis orientation, which every projection kind shares.
+class CEditProjection : public CZonePropertyPage {
+public:
+    CEditProjection(UINT idTemplate, CEditZoneSheet* sheet, const char* projectionName)
+        : CZonePropertyPage(idTemplate, sheet), m_strProjectionName(projectionName)
+    {
+    }
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void SaveData() override;
+
+    std::string m_strProjectionName;
+    int m_nSouthAzimuth = 0, m_nNorthing = 0, m_nEasting = 0;
+
+protected:
+    // Disables the controls and puts the unit suffixes into the labels.
+    void prepareControls(const int* ids, int count);
+};
+
+// One page per parameter layout; the kind's record access and check are given as functions.
+struct tProjectionLayout;
+class CEditProjectionParameters final : public CEditProjection {
+public:
+    CEditProjectionParameters(CEditZoneSheet* sheet, const tProjectionLayout& layout);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+
+    double m_values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const tProjectionLayout& m_layout;
+};
+
+// The page class of a zone record's kind, or none (the sheet is then read-only without it).
+std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const tZoneRecord* zone);
+
+// The sheet run modally over a zone object (a wizard for a record without a name): IDOK or IDCANCEL.
+int EditZoneRecord(CVornaDoc* document, CVornaZoneRecord* zone, BOOL readOnly);
