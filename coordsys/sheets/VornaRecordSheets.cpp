@@ -7,6 +7,7 @@
 #include "coordsys/sheets/CEditDatumSheet.h"
 #include "coordsys/sheets/CEditEllipsoid.h"
 #include "coordsys/sheets/CEditGeoidSheet.h"
+#include "coordsys/sheets/CEditSiteSheet.h"
 #include "coordsys/sheets/CEditZoneGroup.h"
 #include "coordsys/sheets/CEditZoneSheet.h"
 
@@ -25,6 +26,8 @@ int EditVornaRecord(CVornaRecord& record, bool readOnly, CVornaDoc* document)
         return EditZoneGroupRecord(document, group, locked);
     if (auto* zone = dynamic_cast<CVornaZoneRecord*>(&record))
         return EditZoneRecord(document, zone, locked);
+    if (auto* site = dynamic_cast<CVornaSiteRecord*>(&record))
+        return EditSiteRecord(document, site, locked);
     if (auto* geoid = dynamic_cast<CVornaGeoidRecord*>(&record))
         return EditGeoidRecord(document, geoid, locked);
     return kVornaIdCancel;
