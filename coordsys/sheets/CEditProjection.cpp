@@ -172,6 +172,8 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
 
 std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const tZoneRecord* zone)
 {
+    if (dynamic_cast<const tGridProjectionZoneRecord*>(zone))
+        return std::make_unique<CEditGridProjection>(sheet);
     const tProjectionLayout& layout = edit_projection_detail::layoutOf(zone);
     if (layout.dialog == 0)
         return nullptr;

@@ -70,6 +70,8 @@ CEditZoneSheet::CEditZoneSheet(CVornaDoc* document, CVornaZoneRecord* zone, BOOL
         AddPage(m_pProjectionPage.get());
     else
         m_bReadOnly = TRUE;
+    m_pShiftGridPage = std::make_unique<CEditShiftGrid>(this);
+    AddPage(m_pShiftGridPage.get());
 }
 
 CEditZoneSheet::~CEditZoneSheet() = default;

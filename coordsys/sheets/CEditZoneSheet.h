@@ -25,6 +25,7 @@ public:
     std::unique_ptr<CPropertyPage> m_pZonePage;
     std::unique_ptr<CPropertyPage> m_pGeoidPage;
     std::unique_ptr<CPropertyPage> m_pProjectionPage;
+    std::unique_ptr<CPropertyPage> m_pShiftGridPage;
 
 private:
     CVornaZoneRecord* m_pZone;
@@ -122,3 +123,56 @@ std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const
 
 // The sheet run modally over a zone object (a wizard for a record without a name): IDOK or IDCANCEL.
 int EditZoneRecord(CVornaDoc* document, CVornaZoneRecord* zone, BOOL readOnly);
+
+namespace quillet {
+struct IGridFile;
+}
+
+// The grid projection page: the projection is a grid file of the geodata folder, a combined ".pjg"
+// file or a ".lat"/".lon" pair (kept, not changed). Choosing a grid reads its axis directions and
+// extents from the grid generator; the extents reach the record when the sheet is confirmed.
+class CEditGridProjection final : public CEditProjection {
+public:
+    explicit CEditGridProjection(CEditZoneSheet* sheet);
+    ~CEditGridProjection() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    std::string m_strGrid;
+    // Read from the chosen grid: south, north, west, east and whether all were read; none chosen yet.
+    bool m_bExtentsRead = false;
+    int m_nExtentsKnown = 0;
+    double m_extents[4] = {1e308, 1e308, 1e308, 1e308};
+
+private:
+    bool combined() const;
+    void gridChosen();
+    std::string m_strGeoDataDirectory;
+    quillet::IGridFile* m_pGenerator = nullptr;
+};
+
+// The shift grid page: an optional ".sgf" grid of the geodata folder, "None" for none.
+class CEditShiftGrid final : public CZonePropertyPage {
+public:
+    explicit CEditShiftGrid(CEditZoneSheet* sheet);
+    ~CEditShiftGrid() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    std::string m_strShiftGrid;
+    // A chosen shift grid makes the record's extents unknown, on confirmation.
+    bool m_bClearExtents = false;
+
+private:
+    void gridChosen();
+    std::string m_strGeoDataDirectory;
+    quillet::IGridFile* m_pGenerator = nullptr;
+};

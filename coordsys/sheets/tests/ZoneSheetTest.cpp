@@ -143,17 +143,21 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
                   EXPECT_EQ(text(projection, 1005), "Transverse Mercator");
                   EXPECT_EQ(text(projection, 1012), "1");
                   // The null latitude shows empty, which the exchange refuses first.
-                  sheet.PressButton(PSBTN_FINISH);
+                  sheet.PressButton(PSBTN_NEXT);
                   EXPECT_EQ(lastPrompt(), "Please enter a latitude value");
                   type(projection, 1070, "0");
                   type(projection, 1072, "27");
                   type(projection, 1009, "0");
                   type(projection, 1010, "500000");
                   type(projection, 1012, "1.9500001");
-                  sheet.PressButton(PSBTN_FINISH);
+                  sheet.PressButton(PSBTN_NEXT);
                   EXPECT_EQ(lastPrompt(), "Value entered is too high\nEnter a value between\n0.050000 and 1.950000.");
                   type(projection, 1012, "0.9996");
                   static_cast<CButton*>(projection->GetDlgItem(1108))->Click();
+                  sheet.PressButton(PSBTN_NEXT);
+                  // The shift grid page: "None" in an empty geodata folder.
+                  ASSERT_EQ(sheet.GetActivePage(), sheet.m_pShiftGridPage.get());
+                  EXPECT_EQ(text(sheet.GetActivePage(), 1048), "None");
                   sheet.PressButton(PSBTN_FINISH);
               }),
               IDOK);
