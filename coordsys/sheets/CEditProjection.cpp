@@ -131,6 +131,11 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
             dynamic_cast<tPlaneZoneRecord&>(z).Values({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
         },
         [](const double* v) { return CheckPlane(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }};
+    static const tProjectionLayout krovak = {
+        2186, "Krovak", 1, {1109}, {2},
+        [](const tZoneRecord& z, double* v) { v[0] = dynamic_cast<const tKrovakZoneRecord&>(z).FerroConstant(); },
+        [](tZoneRecord& z, const double* v) { dynamic_cast<tKrovakZoneRecord&>(z).FerroConstant(v[0]); },
+        [](const double* v) { return CheckKrovak(v[0]); }};
     static const tProjectionLayout rd = fixedLayout<tRDStereographicZoneRecord>("RD Stereographic");
     static const tProjectionLayout nz = fixedLayout<tNZMapGridZoneRecord>("New Zealand Map Grid");
     static const tProjectionLayout latLong = fixedLayout<tLatLongZoneRecord>("Geographic (Lat/Long - No Projection)");
@@ -157,6 +162,8 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
         return albers;
     if (dynamic_cast<const tPlaneZoneRecord*>(zone))
         return plane;
+    if (dynamic_cast<const tKrovakZoneRecord*>(zone))
+        return krovak;
     if (dynamic_cast<const tRDStereographicZoneRecord*>(zone))
         return rd;
     if (dynamic_cast<const tNZMapGridZoneRecord*>(zone))

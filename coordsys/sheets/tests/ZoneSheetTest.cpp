@@ -274,6 +274,31 @@ TEST_F(ZoneSheet, ProjectionChecksReportAndCancelLeavesTheRecord)
     EXPECT_TRUE(record->IsSame(*before, 0, 1));
 }
 
+// Krovak: the record's default Ferro constant is shown and kept; one beyond 180 degrees is refused.
+TEST_F(ZoneSheet, KrovakFerroConstant)
+{
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* record = new tKrovakZoneRecord();
+    record->Name(u"Krovak test");
+    record->ExportName("KROVAK");
+    doc->Database()->Add(record);
+    auto* object = new CVornaZoneRecord(record, group);
+    group->AddChild(object);
+    EXPECT_EQ(run(object, FALSE, [&](CEditZoneSheet& sheet) {
+                  CPropertyPage* page = sheet.ProjectionPage();
+                  ASSERT_NE(page, nullptr);
+                  sheet.SetActivePage(page);
+                  EXPECT_FALSE(text(page, 1109).empty());
+                  type(page, 1109, "200");
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_EQ(lastPrompt().rfind("Value entered is too high", 0), 0u) << lastPrompt();
+                  type(page, 1109, "17");
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_NEAR(record->FerroConstant(), 17 * kPi / 180, 1e-12);
+}
+
 // A read-only sheet shows the values with the controls disabled and never writes.
 TEST_F(ZoneSheet, ReadOnlySheetShowsAndNeverWrites)
 {
