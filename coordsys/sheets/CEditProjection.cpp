@@ -21,9 +21,17 @@ struct tProjectionLayout {
     std::function<void(const tZoneRecord&, double*)> load;
     std::function<void(tZoneRecord&, const double*)> save;
     std::function<tParameterCheck(const double*)> check;
+    // A radio group of the kind (first button), its value kept in the page's choice; 0: none.
+    int choiceRadio = 0;
+    std::function<int(const tZoneRecord&)> loadChoice = {};
+    std::function<void(tZoneRecord&, int)> saveChoice = {};
+    // Added to the check's failing index before it selects a control (a fixed value counted first).
+    int checkIndexShift = 0;
 };
 
 namespace edit_projection_detail {
+
+constexpr double kHalfPi = 1.57079632679489661923;
 
 template <class Record>
 tProjectionLayout commonLayout(const char* name)
@@ -136,6 +144,48 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
         [](const tZoneRecord& z, double* v) { v[0] = dynamic_cast<const tKrovakZoneRecord&>(z).FerroConstant(); },
         [](tZoneRecord& z, const double* v) { dynamic_cast<tKrovakZoneRecord&>(z).FerroConstant(v[0]); },
         [](const double* v) { return CheckKrovak(v[0]); }};
+    // The pole's latitude is fixed by the pole chosen; the check counts it first.
+    static const tProjectionLayout polar = [] {
+        tProjectionLayout l{2188, "Polar Stereographic", 4, {1072, 1009, 1010, 1012}, {2, 4, 4, 0},
+                            [](const tZoneRecord& z, double* v) {
+                                const auto& r = dynamic_cast<const tPolarStereographicZoneRecord&>(z);
+                                v[0] = r.CentralLongitude();
+                                v[1] = r.FalseNorthing();
+                                v[2] = r.FalseEasting();
+                                v[3] = r.ScaleFactor();
+                            },
+                            [](tZoneRecord& z, const double* v) {
+                                auto& r = dynamic_cast<tPolarStereographicZoneRecord&>(z);
+                                r.CentralLongitude(v[0]);
+                                r.FalseNorthing(v[1]);
+                                r.FalseEasting(v[2]);
+                                r.ScaleFactor(v[3]);
+                            },
+                            [](const double* v) { return CheckPolarStereographic(v[0], v[1], v[2], v[3]); }};
+        l.choiceRadio = 1016;
+        l.loadChoice = [](const tZoneRecord& z) {
+            const double latitude = dynamic_cast<const tPolarStereographicZoneRecord&>(z).CentralLatitude();
+            return latitude != 1e308 && latitude < 0 ? 1 : 0;
+        };
+        l.saveChoice = [](tZoneRecord& z, int pole) {
+            dynamic_cast<tPolarStereographicZoneRecord&>(z).CentralLatitude(pole == 1 ? -kHalfPi : kHalfPi);
+        };
+        l.checkIndexShift = -1;
+        return l;
+    }();
+    static const tProjectionLayout denmark = [] {
+        tProjectionLayout l{2184, "Denmark", 0, {}, {}, [](const tZoneRecord&, double*) {},
+                            [](tZoneRecord&, const double*) {}, [](const double*) { return tParameterCheck{}; }};
+        l.choiceRadio = 1002;
+        l.loadChoice = [](const tZoneRecord& z) {
+            const int code = dynamic_cast<const tDenmarkZoneRecord&>(z).SystemType();
+            return code >= 1 && code <= 3 ? code - 1 : 0;
+        };
+        l.saveChoice = [](tZoneRecord& z, int area) {
+            dynamic_cast<tDenmarkZoneRecord&>(z).SystemType(static_cast<std::uint8_t>(area + 1));
+        };
+        return l;
+    }();
     static const tProjectionLayout rd = fixedLayout<tRDStereographicZoneRecord>("RD Stereographic");
     static const tProjectionLayout nz = fixedLayout<tNZMapGridZoneRecord>("New Zealand Map Grid");
     static const tProjectionLayout latLong = fixedLayout<tLatLongZoneRecord>("Geographic (Lat/Long - No Projection)");
@@ -162,6 +212,10 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
         return albers;
     if (dynamic_cast<const tPlaneZoneRecord*>(zone))
         return plane;
+    if (dynamic_cast<const tPolarStereographicZoneRecord*>(zone))
+        return polar;
+    if (dynamic_cast<const tDenmarkZoneRecord*>(zone))
+        return denmark;
     if (dynamic_cast<const tKrovakZoneRecord*>(zone))
         return krovak;
     if (dynamic_cast<const tRDStereographicZoneRecord*>(zone))
@@ -239,6 +293,8 @@ BOOL CEditProjectionParameters::OnInitDialog()
 {
     CEditProjection::OnInitDialog();
     m_layout.load(*m_pSheet->Zone(), m_values);
+    if (m_layout.choiceRadio)
+        m_nChoice = m_layout.loadChoice(*m_pSheet->Zone());
     const CVornaAppManager& settings = CVornaAppManager::Get();
     // Labels of distances, heights and angles carry the unit.
     for (int i = 0; i < m_layout.count; ++i) {
@@ -262,6 +318,10 @@ BOOL CEditProjectionParameters::OnInitDialog()
         }
     }
     prepareControls(m_layout.controls.data(), m_layout.count);
+    if (m_layout.choiceRadio && m_pSheet->IsReadOnly())
+        for (int id = m_layout.choiceRadio; GetDlgItem(id) && id < m_layout.choiceRadio + 3; ++id)
+            if (auto* button = dynamic_cast<CButton*>(GetDlgItem(id)))
+                button->EnableWindow(FALSE);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -269,6 +329,8 @@ BOOL CEditProjectionParameters::OnInitDialog()
 void CEditProjectionParameters::DoDataExchange(CDataExchange* pDX)
 {
     CEditProjection::DoDataExchange(pDX);
+    if (m_layout.choiceRadio)
+        DDX_Radio(pDX, m_layout.choiceRadio, m_nChoice);
     for (int i = 0; i < m_layout.count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int id = m_layout.controls[at];
@@ -287,9 +349,10 @@ BOOL CEditProjectionParameters::ValidateData()
 {
     if (m_layout.count == 0)
         return TRUE;
-    const tRangeReport check = RangeReportOf(m_layout.check(m_values));
+    tRangeReport check = RangeReportOf(m_layout.check(m_values));
     if (check.result == 0)
         return TRUE;
+    check.index += m_layout.checkIndexShift;
     ReportRangeError(this, check, m_layout.count, m_layout.controls.data(), m_layout.kinds.data());
     return FALSE;
 }
@@ -298,4 +361,6 @@ void CEditProjectionParameters::SaveData()
 {
     CEditProjection::SaveData();
     m_layout.save(*m_pSheet->Zone(), m_values);
+    if (m_layout.choiceRadio)
+        m_layout.saveChoice(*m_pSheet->Zone(), m_nChoice);
 }

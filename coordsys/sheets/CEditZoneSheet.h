@@ -115,6 +115,7 @@ public:
     void SaveData() override;
 
     double m_values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int m_nChoice = 0;  // the pole or the area of the kinds that have one
     const tProjectionLayout& m_layout;
 };
 

@@ -299,6 +299,50 @@ TEST_F(ZoneSheet, KrovakFerroConstant)
     EXPECT_NEAR(record->FerroConstant(), 17 * kPi / 180, 1e-12);
 }
 
+// Polar stereographic: a pole latitude of 0 opens on the North pole, South writes -90 degrees; a
+// scale factor of 2 is reported at its own control. Denmark: Bornholm stores area code 3.
+TEST_F(ZoneSheet, PoleAndAreaChoices)
+{
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* polar = new tPolarStereographicZoneRecord();
+    polar->Name(u"Polar test");
+    polar->ExportName("POLAR");
+    polar->CentralLatitude(0);
+    auto* denmark = new tDenmarkZoneRecord();
+    denmark->Name(u"Denmark test");
+    denmark->ExportName("DENMARK");
+    for (tZoneRecord* r : {static_cast<tZoneRecord*>(polar), static_cast<tZoneRecord*>(denmark)})
+        doc->Database()->Add(r);
+    auto* polarObject = new CVornaZoneRecord(polar, group);
+    auto* denmarkObject = new CVornaZoneRecord(denmark, group);
+    group->AddChild(polarObject);
+    group->AddChild(denmarkObject);
+    EXPECT_EQ(run(polarObject, FALSE, [&](CEditZoneSheet& sheet) {
+                  CPropertyPage* page = sheet.ProjectionPage();
+                  sheet.SetActivePage(page);
+                  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1016))->GetCheck(), 1);
+                  for (int id : {1072, 1009, 1010})
+                      type(page, id, "0");
+                  type(page, 1012, "2");
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_EQ(lastPrompt().rfind("Value entered is too high", 0), 0u) << lastPrompt();
+                  EXPECT_EQ(static_cast<CPropertyPageEx2*>(page)->m_pInvalidControl, page->GetDlgItem(1012));
+                  type(page, 1012, "0.994");
+                  static_cast<CButton*>(page->GetDlgItem(1017))->Click();
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_DOUBLE_EQ(polar->CentralLatitude(), -kPi / 2);
+    EXPECT_EQ(polar->ScaleFactor(), 0.994);
+    EXPECT_EQ(run(denmarkObject, FALSE, [&](CEditZoneSheet& sheet) {
+                  sheet.SetActivePage(sheet.ProjectionPage());
+                  static_cast<CButton*>(sheet.ProjectionPage()->GetDlgItem(1004))->Click();
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(denmark->SystemType(), 3);
+}
+
 // A read-only sheet shows the values with the controls disabled and never writes.
 TEST_F(ZoneSheet, ReadOnlySheetShowsAndNeverWrites)
 {
