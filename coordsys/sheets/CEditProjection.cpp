@@ -27,6 +27,10 @@ struct tProjectionLayout {
     std::function<void(tZoneRecord&, int)> saveChoice = {};
     // Added to the check's failing index before it selects a control (a fixed value counted first).
     int checkIndexShift = 0;
+    // The oblique Mercator kinds: origin reference (radio 1019) and rectify (plain check box 1018);
+    // the angle kind also the azimuth reference (radio 1020).
+    bool obliqueMercator = false;
+    bool azimuthReference = false;
 };
 
 namespace edit_projection_detail {
@@ -186,6 +190,59 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
         };
         return l;
     }();
+    static const tProjectionLayout obliqueAngle = [] {
+        tProjectionLayout l{1073, "Oblique Mercator Angle (RSO)", 6, {1070, 1072, 1013, 1009, 1010, 1012}, {1, 2, 3, 4, 4, 0},
+                            [](const tZoneRecord& z, double* v) {
+                                const auto& r = dynamic_cast<const tObliqueMercatorAngleZoneRecord&>(z);
+                                v[0] = r.CentralLatitude();
+                                v[1] = r.CentralLongitude();
+                                v[2] = r.Azimuth();
+                                v[3] = r.FalseNorthing();
+                                v[4] = r.FalseEasting();
+                                v[5] = r.ScaleFactor();
+                            },
+                            [](tZoneRecord& z, const double* v) {
+                                auto& r = dynamic_cast<tObliqueMercatorAngleZoneRecord&>(z);
+                                r.CentralLatitude(v[0]);
+                                r.CentralLongitude(v[1]);
+                                r.Azimuth(v[2]);
+                                r.FalseNorthing(v[3]);
+                                r.FalseEasting(v[4]);
+                                r.ScaleFactor(v[5]);
+                            },
+                            [](const double* v) { return CheckObliqueMercatorAngle(v[0], v[1], v[2], v[3], v[4], v[5]); }};
+        l.obliqueMercator = true;
+        l.azimuthReference = true;
+        return l;
+    }();
+    static const tProjectionLayout obliqueTwoPoints = [] {
+        tProjectionLayout l{1082, "Oblique Mercator Two Points", 8, {1070, 1031, 1034, 1035, 1037, 1009, 1010, 1012},
+                            {1, 1, 2, 1, 2, 4, 4, 0},
+                            [](const tZoneRecord& z, double* v) {
+                                const auto& r = dynamic_cast<const tObliqueMercatorTwoPointsZoneRecord&>(z);
+                                v[0] = r.CentralLatitude();
+                                v[1] = r.PointOneLatitude();
+                                v[2] = r.PointOneLongitude();
+                                v[3] = r.PointTwoLatitude();
+                                v[4] = r.PointTwoLongitude();
+                                v[5] = r.FalseNorthing();
+                                v[6] = r.FalseEasting();
+                                v[7] = r.ScaleFactor();
+                            },
+                            [](tZoneRecord& z, const double* v) {
+                                auto& r = dynamic_cast<tObliqueMercatorTwoPointsZoneRecord&>(z);
+                                r.CentralLatitude(v[0]);
+                                r.SetPoints(v[1], v[2], v[3], v[4]);
+                                r.FalseNorthing(v[5]);
+                                r.FalseEasting(v[6]);
+                                r.ScaleFactor(v[7]);
+                            },
+                            [](const double* v) {
+                                return CheckObliqueMercatorTwoPoints(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+                            }};
+        l.obliqueMercator = true;
+        return l;
+    }();
     static const tProjectionLayout rd = fixedLayout<tRDStereographicZoneRecord>("RD Stereographic");
     static const tProjectionLayout nz = fixedLayout<tNZMapGridZoneRecord>("New Zealand Map Grid");
     static const tProjectionLayout latLong = fixedLayout<tLatLongZoneRecord>("Geographic (Lat/Long - No Projection)");
@@ -212,6 +269,10 @@ const tProjectionLayout& layoutOf(const tZoneRecord* zone)
         return albers;
     if (dynamic_cast<const tPlaneZoneRecord*>(zone))
         return plane;
+    if (dynamic_cast<const tObliqueMercatorAngleZoneRecord*>(zone))
+        return obliqueAngle;
+    if (dynamic_cast<const tObliqueMercatorTwoPointsZoneRecord*>(zone))
+        return obliqueTwoPoints;
     if (dynamic_cast<const tPolarStereographicZoneRecord*>(zone))
         return polar;
     if (dynamic_cast<const tDenmarkZoneRecord*>(zone))
@@ -295,6 +356,16 @@ BOOL CEditProjectionParameters::OnInitDialog()
     m_layout.load(*m_pSheet->Zone(), m_values);
     if (m_layout.choiceRadio)
         m_nChoice = m_layout.loadChoice(*m_pSheet->Zone());
+    if (const auto* oblique = dynamic_cast<const tObliqueMercatorZoneRecord*>(m_pSheet->Zone())) {
+        m_nOriginReference = 1 - oblique->OriginAtEquator();
+        m_nRectify = oblique->Rectified();
+    }
+    if (const auto* angle = dynamic_cast<const tObliqueMercatorAngleZoneRecord*>(m_pSheet->Zone()))
+        m_nAzimuthReference = 1 - angle->AzimuthAtCentre();
+    if (m_layout.obliqueMercator && m_pSheet->IsReadOnly())
+        for (int id : {1018, 1019, 1074, 1020, 1077})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(FALSE);
     const CVornaAppManager& settings = CVornaAppManager::Get();
     // Labels of distances, heights and angles carry the unit.
     for (int i = 0; i < m_layout.count; ++i) {
@@ -306,6 +377,7 @@ BOOL CEditProjectionParameters::OnInitDialog()
         case 1014: label = 2202; break;
         case 1018: label = 2203; break;
         case 1079: label = 2201; break;
+        case 1013: label = 2209; break;
         default: break;
         }
         if (CWnd* w = label ? GetDlgItem(label) : nullptr) {
@@ -331,6 +403,12 @@ void CEditProjectionParameters::DoDataExchange(CDataExchange* pDX)
     CEditProjection::DoDataExchange(pDX);
     if (m_layout.choiceRadio)
         DDX_Radio(pDX, m_layout.choiceRadio, m_nChoice);
+    if (m_layout.obliqueMercator) {
+        DDX_Radio(pDX, 1019, m_nOriginReference);
+        DDX_Check(pDX, 1018, m_nRectify);
+    }
+    if (m_layout.azimuthReference)
+        DDX_Radio(pDX, 1020, m_nAzimuthReference);
     for (int i = 0; i < m_layout.count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int id = m_layout.controls[at];
@@ -343,6 +421,20 @@ void CEditProjectionParameters::DoDataExchange(CDataExchange* pDX)
         default: DDX_Height(pDX, id, m_values[i]); break;
         }
     }
+}
+
+BOOL CEditProjectionParameters::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // Rectify is a plain check box: each click inverts the value kept by the page.
+    if (m_layout.obliqueMercator && LOWORD(wParam) == 1018 && HIWORD(wParam) == BN_CLICKED) {
+        if (UpdateData(TRUE)) {
+            SetModified(TRUE);
+            m_nRectify = m_nRectify ? 0 : 1;
+            UpdateData(FALSE);
+        }
+        return TRUE;
+    }
+    return CEditProjection::OnCommand(wParam, lParam);
 }
 
 BOOL CEditProjectionParameters::ValidateData()
@@ -363,4 +455,10 @@ void CEditProjectionParameters::SaveData()
     m_layout.save(*m_pSheet->Zone(), m_values);
     if (m_layout.choiceRadio)
         m_layout.saveChoice(*m_pSheet->Zone(), m_nChoice);
+    if (auto* oblique = dynamic_cast<tObliqueMercatorZoneRecord*>(m_pSheet->Zone())) {
+        oblique->OriginAtEquator(1 - m_nOriginReference);
+        oblique->Rectified(m_nRectify);
+    }
+    if (auto* angle = dynamic_cast<tObliqueMercatorAngleZoneRecord*>(m_pSheet->Zone()))
+        angle->AzimuthAtCentre(1 - m_nAzimuthReference);
 }

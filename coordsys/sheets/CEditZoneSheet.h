@@ -113,9 +113,13 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL ValidateData() override;
     void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     double m_values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int m_nChoice = 0;  // the pole or the area of the kinds that have one
+    // Oblique Mercator: 0 azimuth at the centre, 1 at the equator; 0 origin at the equator, 1 at
+    // the centre; rectified coordinates.
+    int m_nAzimuthReference = 0, m_nOriginReference = 0, m_nRectify = 0;
     const tProjectionLayout& m_layout;
 };
 

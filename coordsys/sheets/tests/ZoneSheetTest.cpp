@@ -343,6 +343,47 @@ TEST_F(ZoneSheet, PoleAndAreaChoices)
     EXPECT_EQ(denmark->SystemType(), 3);
 }
 
+// Oblique Mercator (angle): the plain rectify check box inverts on each click; an azimuth of 400
+// degrees is refused at its control; the references are stored as the record's flags. The editor's
+// default angle format is arc seconds.
+TEST_F(ZoneSheet, ObliqueMercatorAngleReferencesAndRectify)
+{
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* record = new tObliqueMercatorAngleZoneRecord();
+    record->Name(u"RSO test");
+    record->ExportName("RSO");
+    doc->Database()->Add(record);
+    auto* object = new CVornaZoneRecord(record, group);
+    group->AddChild(object);
+    EXPECT_EQ(run(object, FALSE, [&](CEditZoneSheet& sheet) {
+                  CPropertyPage* page = sheet.ProjectionPage();
+                  ASSERT_NE(page, nullptr);
+                  sheet.SetActivePage(page);
+                  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1019))->GetCheck(), 1);  // origin at the equator
+                  auto* rectify = static_cast<CButton*>(page->GetDlgItem(1018));
+                  for (int id : {1070, 1072, 1009, 1010})
+                      type(page, id, "0");
+                  type(page, 1013, "1440000");
+                  rectify->Click();
+                  EXPECT_EQ(rectify->GetCheck(), 1);
+                  rectify->Click();
+                  EXPECT_EQ(rectify->GetCheck(), 0);
+                  rectify->Click();
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_EQ(lastPrompt().rfind("Value entered is too high", 0), 0u) << lastPrompt();
+                  EXPECT_EQ(static_cast<CPropertyPageEx2*>(page)->m_pInvalidControl, page->GetDlgItem(1013));
+                  type(page, 1013, "162000");
+                  static_cast<CButton*>(page->GetDlgItem(1077))->Click();
+                  static_cast<CButton*>(page->GetDlgItem(1074))->Click();
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(record->Rectified(), 1);
+    EXPECT_EQ(record->AzimuthAtCentre(), 0);
+    EXPECT_EQ(record->OriginAtEquator(), 0);
+    EXPECT_NEAR(record->Azimuth(), kPi / 4, 1e-12);
+}
+
 // A read-only sheet shows the values with the controls disabled and never writes.
 TEST_F(ZoneSheet, ReadOnlySheetShowsAndNeverWrites)
 {
