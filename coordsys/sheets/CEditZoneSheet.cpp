@@ -9,6 +9,7 @@
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/UiResources.h"
@@ -284,6 +285,13 @@ BOOL CEditZone::ValidateData()
 void CEditZone::SaveData()
 {
     tZoneRecord* zone = m_pSheet->Zone();
+    tDatumConversionRecord* old = zone->Datum();
+    if (!m_pChosenMethod && old && m_pSheet->m_pDocument)
+        // The sites over this system keep the transformation it had, as their own.
+        for (CVornaSiteRecord* object : m_pSheet->m_pDocument->m_sites)
+            if (auto* site = dynamic_cast<tZoneBasedSiteRecord*>(object->m_pRecord); site && site->Zone() == zone &&
+                                                                                    !site->OwnDatum())
+                site->SetDatum(old);
     zone->SetDatum(m_pChosenMethod ? m_pChosenMethod->Datum() : nullptr);
     tAziParameters azi = zone->AziParameters();
     azi.HorizontalUnit(m_nHorizontalUnits);

@@ -9,6 +9,7 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CEditZoneSheet.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
@@ -382,6 +383,33 @@ TEST_F(ZoneSheet, ObliqueMercatorAngleReferencesAndRectify)
     EXPECT_EQ(record->AzimuthAtCentre(), 0);
     EXPECT_EQ(record->OriginAtEquator(), 0);
     EXPECT_NEAR(record->Azimuth(), kPi / 4, 1e-12);
+}
+
+// Choosing "None" for a system's datum transformation gives the old one to the sites over the system.
+TEST_F(ZoneSheet, NoneDatumHandsTheOldOneToTheSystemsSites)
+{
+    CVornaZoneRecord* zone = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (!zone && z->Zone()->Datum() && dynamic_cast<tTransverseMercatorZoneRecord*>(z->m_pRecord))
+                zone = z;
+    ASSERT_NE(zone, nullptr);
+    tDatumConversionRecord* old = zone->Zone()->Datum();
+    auto* site = new tZoneBasedSiteRecord();
+    site->Name(u"Over it");
+    site->SetZone(zone->Zone());
+    doc->Database()->Add(site);
+    auto* siteObject = new CVornaSiteRecord(site);
+    siteObject->AddRef();
+    doc->m_sites.push_back(siteObject);
+    EXPECT_EQ(run(zone, FALSE, [&](CEditZoneSheet& sheet) {
+                  choose(sheet.GetActivePage(), 1002, "None");
+                  EXPECT_FALSE(sheet.GetActivePage()->GetDlgItem(1005)->IsWindowEnabled());
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(zone->Zone()->Datum(), nullptr);
+    EXPECT_EQ(site->OwnDatum(), old);
 }
 
 // A read-only sheet shows the values with the controls disabled and never writes.
