@@ -1,5 +1,5 @@
 // Pictures of the coordinate system sheet on its projection pages (transverse Mercator, Lambert two
-// parallels, plane when the seed has one) and of the new site wizard's first pages.
+// parallels, oblique stereographic, oblique Mercator, polar stereographic and plane, those the seed has) and of the new site wizard's first pages.
 //   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
 #include "coordsys/automation/CVornaAppManager.h"
@@ -141,6 +141,12 @@ int main(int argc, char** argv)
                 code = 1;
         if (CVornaZoneRecord* os = FindZone<tObliqueStereographicZoneRecord>(doc))
             if (!Shoot(*os, doc, {{2, folder + "/zone-oblique-stereographic-projection.png"}}))
+                code = 1;
+        if (CVornaZoneRecord* rso = FindZone<tObliqueMercatorAngleZoneRecord>(doc))
+            if (!Shoot(*rso, doc, {{2, folder + "/zone-oblique-mercator-projection.png"}}))
+                code = 1;
+        if (CVornaZoneRecord* polar = FindZone<tPolarStereographicZoneRecord>(doc))
+            if (!Shoot(*polar, doc, {{2, folder + "/zone-polar-projection.png"}, {3, folder + "/zone-polar-shiftgrid.png"}}))
                 code = 1;
         if (CVornaZoneRecord* plane = FindZone<tPlaneZoneRecord>(doc))
             if (!Shoot(*plane, doc, {{2, folder + "/zone-plane-projection.png"}}))
