@@ -68,8 +68,13 @@ struct tVornaWizardChoice {
 // Runs the wizard modally: 1 Finish (choice filled), 0 Cancel. Filled by the record sheets when
 // they are loaded; while empty the selection members answer E_NOTIMPL.
 using tVornaRunWizard = int (*)(const tVornaWizardRun& run, tVornaWizardChoice& choice);
+// Opens the property sheet (or dialog) of a record object over the document (which may be none):
+// IDOK (1) or IDCANCEL (2). Filled by the record sheets when they are loaded; while empty, or for a
+// kind without a sheet, the answer is IDCANCEL.
+using tVornaEditRecord = int (*)(CVornaRecord& record, bool readOnly, CVornaDoc* document);
 struct tVornaSelectionSeams {
     tVornaRunWizard RunWizard = nullptr;
+    tVornaEditRecord EditRecord = nullptr;
 };
 tVornaSelectionSeams& VornaSelectionSeams();
 

@@ -244,7 +244,11 @@ void CVornaRecord::SetNames(const std::u16string& name, const std::string& expor
     m_pRecord->ExportName(exportName);
 }
 
-int CVornaRecord::Edit(bool, CVornaDoc*) { return kVornaIdCancel; }
+int CVornaRecord::Edit(bool readOnly, CVornaDoc* document)
+{
+    const tVornaEditRecord edit = VornaSelectionSeams().EditRecord;
+    return edit ? edit(*this, readOnly, document) : kVornaIdCancel;
+}
 bool CVornaRecord::IsSystemRecord() const { return m_pRecord && m_pRecord->IsSystem(); }
 bool CVornaRecord::IsHidden() const { return m_pRecord && m_pRecord->Hidden(); }
 

@@ -76,7 +76,7 @@ public:
     virtual std::u16string GetNameW() const;
     virtual std::string GetExportName() const;
     virtual void SetNames(const std::u16string& name, const std::string& exportName);
-    // Opens the record's property sheet; answers IDCANCEL until the sheets come with the editor.
+    // Opens the record's property sheet through the document's seam (IDOK or IDCANCEL).
     virtual int Edit(bool readOnly, CVornaDoc* document);
     virtual bool IsSystemRecord() const;
     virtual bool IsHidden() const;

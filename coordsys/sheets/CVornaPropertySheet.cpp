@@ -2,6 +2,7 @@
 
 #include "coordsys/automation/CUnicodeEdit.h"
 #include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/records/tMiroskDatabaseRecord.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
@@ -315,27 +316,42 @@ void DDX_ExportName(CDataExchange* pDX, int id, std::string& value)
     value = text;
 }
 
+std::string RangeErrorText(const tRangeReport& check, int kind)
+{
+    using namespace vorna_property_sheet_detail;
+    if (kind == 7)
+        return "Calculated value of the Ground Coordinate Scalar is invalid!\nPlease alter the parameters to produce a "
+               "valid result.";
+    if (check.result == 1)
+        return "Null Entries are not permitted";
+    if (check.result == 2)
+        return fill("Value entered is too high\nEnter a value between\n%s and %s.", bound(kind, check.minimum, false),
+                    bound(kind, check.maximum, false));
+    if (check.result == 3)
+        return fill("Value entered is too low\nEnter a value between\n%s and %s.", bound(kind, check.minimum, false),
+                    bound(kind, check.maximum, false));
+    if (check.result == 4)
+        return fill("Value entered is not valid\nPlease enter a value other than\n%s.", bound(kind, check.excluded, true));
+    return {};
+}
+
+tRangeReport RangeReportOf(const tParameterCheck& check)
+{
+    tRangeReport report;
+    report.result = check.Status;
+    report.index = check.FieldId;
+    report.maximum = check.Maximum;
+    report.minimum = check.Minimum;
+    report.excluded = check.Excluded;
+    return report;
+}
+
 CWnd* ReportRangeError(CPropertyPageEx2* page, const tRangeReport& check, int count, const int* controls,
                        const int* kinds)
 {
-    using namespace vorna_property_sheet_detail;
     if (check.index < 0 || check.index >= count)
         return nullptr;
-    const int kind = kinds[check.index];
-    std::string text;
-    if (kind == 7)
-        text = "Calculated value of the Ground Coordinate Scalar is invalid!\nPlease alter the parameters to produce a "
-               "valid result.";
-    else if (check.result == 1)
-        text = "Null Entries are not permitted";
-    else if (check.result == 2)
-        text = fill("Value entered is too high\nEnter a value between\n%s and %s.", bound(kind, check.minimum, false),
-                    bound(kind, check.maximum, false));
-    else if (check.result == 3)
-        text = fill("Value entered is too low\nEnter a value between\n%s and %s.", bound(kind, check.minimum, false),
-                    bound(kind, check.maximum, false));
-    else if (check.result == 4)
-        text = fill("Value entered is not valid\nPlease enter a value other than\n%s.", bound(kind, check.excluded, true));
+    const std::string text = RangeErrorText(check, kinds[check.index]);
     CWnd* control = page->GetDlgItem(controls[check.index]);
     page->FailAt(control, text.c_str());
     return control;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CVornaDoc;
+struct tParameterCheck;
 class CVornaRecord;
 class CUnicodeEdit;
 namespace vorna {
@@ -151,6 +152,10 @@ struct tRangeReport {
     std::int32_t index = -1;
     double maximum = 1e308, minimum = 1e308, excluded = 1e308;
 };
+// The record model's check result as a report.
+tRangeReport RangeReportOf(const tParameterCheck& check);
+// The message of a failed check for a value of the kind (below).
+std::string RangeErrorText(const tRangeReport& check, int kind);
 // Value kinds of ReportRangeError: 0 plain number, 1 latitude, 2 longitude, 3 angle, 4 horizontal
 // distance, 5 height, 6 scale factor in parts per million, 7 computed ground scale factor.
 // Shows the message of the failure and focuses the control at the failing index; answers that
