@@ -130,6 +130,14 @@ public:
     // are reused, the rest added as user records.
     bool PasteRecordData(unsigned format, const std::vector<std::uint8_t>& version,
                          const std::vector<std::uint8_t>& stream, tRecordList* added = nullptr);
+    // Coordinate systems pasted or dropped on the sites: as PasteRecordData ("VORNAZone" only), each
+    // coordinate system then making a coordinate system based site. A coordinate system without a
+    // datum transformation asks the site datum chooser; without one, or when it answers none, the
+    // paste is abandoned with 285.
+    bool PasteZonesAsSites(const std::vector<std::uint8_t>& version, const std::vector<std::uint8_t>& stream,
+                           tRecordList* added = nullptr);
+    using tSiteDatumChooser = std::function<tMiroskDatabaseRecord*(const tMiroskDatabaseRecord& zone)>;
+    void SetSiteDatumChooser(tSiteDatumChooser choose) { siteDatum_ = std::move(choose); }
     // Decides a clash of a pasted record with a record of this document (the paste name conflict
     // dialog); unless set, the pasted record is renamed " (n)".
     using tPasteClash = std::function<bool(tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing)>;
@@ -145,6 +153,9 @@ private:
 
     tConfirmDependants confirmDependants_;
     tPasteClash pasteClash_;
+    tSiteDatumChooser siteDatum_;
+    bool pasteStream(unsigned format, const std::vector<std::uint8_t>& version,
+                     const std::vector<std::uint8_t>& stream, bool asSites, tRecordList* added);
     std::string caller_;
     HANDLE editMutex_ = nullptr;
     int lockFd_ = -1;  // the open file, locked against writers, while it is edited

@@ -122,6 +122,18 @@ bool CVornaDoc2::PasteRecords(tRecordList* added)
 bool CVornaDoc2::PasteRecordData(unsigned format, const std::vector<std::uint8_t>& version,
                                  const std::vector<std::uint8_t>& stream, tRecordList* added)
 {
+    return pasteStream(format, version, stream, false, added);
+}
+
+bool CVornaDoc2::PasteZonesAsSites(const std::vector<std::uint8_t>& version, const std::vector<std::uint8_t>& stream,
+                                   tRecordList* added)
+{
+    return pasteStream(VornaRecordFormat(kVornaZone), version, stream, true, added);
+}
+
+bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& version,
+                             const std::vector<std::uint8_t>& stream, bool asSites, tRecordList* added)
+{
     if (!database_ || !VornaVersionMatches(version, *database_))
         return false;
     const bool simple = format == VornaRecordFormat(kVornaEllipsoid) || format == VornaRecordFormat(kVornaGeoid);
@@ -129,7 +141,8 @@ bool CVornaDoc2::PasteRecordData(unsigned format, const std::vector<std::uint8_t
     tRecordList taken;
     std::string error;
     if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error) ||
-        !MergeVornaRecords(*database_, records, pasteClash_, taken, error)) {
+        !(asSites ? MergeVornaZonesAsSites(*database_, records, pasteClash_, siteDatum_, taken, error)
+                  : MergeVornaRecords(*database_, records, pasteClash_, taken, error))) {
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrPasteFailed).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
+#include "platform/mfc/CString.h"
 
 #include <algorithm>
 #include <map>
@@ -290,8 +291,10 @@ bool ReadVornaRecordStream(const std::uint8_t* data, std::size_t size, bool simp
     return false;
 }
 
-bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
-                       tRecordList& added, std::string& error)
+namespace vornarecordstream_detail {
+
+bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash, bool asSites,
+           const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
 {
     namespace d = vornarecordstream_detail;
     added.clear();
@@ -382,6 +385,43 @@ bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, co
                 error = "The paste was abandoned.";
                 return false;
             }
+    // Coordinate systems pasted on the sites: one new site each.
+    std::vector<std::unique_ptr<tMiroskDatabaseRecord>> newSites;
+    if (asSites) {
+        for (auto& z : records.Sections[kStreamZones]) {
+            auto it = replaced.find(z.get());
+            auto* zone = dynamic_cast<tZoneRecord*>(it == replaced.end() ? z.get() : it->second);
+            if (!zone)
+                continue;
+            auto site = std::make_unique<tZoneBasedSiteRecord>();
+            site->Name(zone->Name());
+            site->ExportName(zone->ExportName());
+            site->SetZone(zone);
+            site->AziParameters(zone->AziParameters());
+            site->LLHAdjustment(std::nullopt);
+            site->DatumReference() = RecordReference();
+            if (!zone->Datum()) {
+                auto* chosen = siteDatum ? dynamic_cast<tDatumConversionRecord*>(siteDatum(*zone)) : nullptr;
+                if (!chosen) {
+                    restoreNames();
+                    error = "No datum transformation was chosen for the site " + Utf16ToUtf8(zone->Name()) + ".";
+                    return false;
+                }
+                site->SetDatum(chosen);
+            }
+            tMiroskDatabaseRecord* existing = findByNames(target.Sites(), *site);
+            if (existing && typeid(*existing) == typeid(*site) && existing->IsSame(*site)) {
+                reused.push_back(existing);
+                continue;
+            }
+            if (existing && !resolve(*site, *existing)) {
+                restoreNames();
+                error = "The paste was abandoned.";
+                return false;
+            }
+            newSites.push_back(std::move(site));
+        }
+    }
     for (tMiroskDatabaseRecord* r : reused)
         r->Hidden(0);
     for (int section : order)
@@ -392,8 +432,27 @@ bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, co
             added.push_back(r.release());
             target.Add(added.back());
         }
+    for (auto& site : newSites) {
+        site->IsSystem(0);
+        added.push_back(site.release());
+        target.Add(added.back());
+    }
     for (auto& s : records.Sections)
         s.clear();
     target.IndexAllReferences();
     return true;
+}
+
+}  // namespace vornarecordstream_detail
+
+bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                       tRecordList& added, std::string& error)
+{
+    return vornarecordstream_detail::merge(target, records, clash, false, {}, added, error);
+}
+
+bool MergeVornaZonesAsSites(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                            const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
+{
+    return vornarecordstream_detail::merge(target, records, clash, true, siteDatum, added, error);
 }

@@ -66,3 +66,14 @@ using tVornaPasteClash = std::function<bool(tMiroskDatabaseRecord& pasted, const
 // (target unchanged) when a clash was not resolved.
 bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
                        tRecordList& added, std::string& error);
+
+// Asks for the datum transformation of a site made from a coordinate system without one (the
+// site datum dialog); none abandons the paste.
+using tVornaSiteDatum = std::function<tMiroskDatabaseRecord*(const tMiroskDatabaseRecord& zone)>;
+
+// The merge of coordinate systems pasted on the sites: after the merge's checks each pasted
+// coordinate system (or the target's same one) gives a new coordinate system based site of its
+// names, orientation and datum and geoid settings, without adjustment; a site the target has the
+// same is reused, a clash goes to `clash`. Nothing is added unless every step succeeded.
+bool MergeVornaZonesAsSites(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                            const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error);

@@ -7,6 +7,7 @@
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/com/Bstr.h"
 #include "platform/mfc/Prompter.h"
@@ -276,6 +277,56 @@ TEST_F(RecordPaste, ReaderRefusesTruncatedAndDamagedStreams)
             EXPECT_EQ(error, c.error) << c.what;
         }
     }
+}
+
+TEST_F(RecordPaste, CoordinateSystemsPastedOnTheSitesMakeOneSiteEach)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* source = newDoc();
+    // The document's record objects are made again for each record added: keep the model records.
+    tMiroskDatabaseRecord* withDatum = userZone(source, u"Pit", "PIT", 4.0)->m_pRecord;
+    tMiroskDatabaseRecord* noDatum = userZone(source, u"Bare", "BARE", 6.0)->m_pRecord;
+    static_cast<tZoneRecord*>(noDatum)->DatumReference() = RecordReference();
+    tMiroskDatabase& db = *source->Database();
+    std::vector<std::uint8_t> one, two;
+    ASSERT_TRUE(WriteVornaRecordStream(db, {withDatum}, one));
+    ASSERT_TRUE(WriteVornaRecordStream(db, {withDatum, noDatum}, two));
+    const std::vector<std::uint8_t> version = VornaVersionBlock(db);
+
+    CVornaDoc2* target = newDoc();
+    tRecordList added;
+    ASSERT_TRUE(target->PasteZonesAsSites(version, one, &added));
+    ASSERT_EQ(added.size(), 2u);
+    auto* site = dynamic_cast<tZoneBasedSiteRecord*>(added[1]);
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->Name(), u"Pit");
+    EXPECT_EQ(site->ExportName(), "PIT");
+    EXPECT_EQ(site->Zone(), added[0]);
+    EXPECT_EQ(site->OwnDatum(), nullptr);
+    EXPECT_FALSE(site->LLHAdjustment().has_value());
+    // Again: the coordinate system and its site are found the same, nothing is added.
+    ASSERT_TRUE(target->PasteZonesAsSites(version, one, &added));
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    // A coordinate system without a datum transformation needs the chooser's answer.
+    const std::int32_t count = target->Database()->Count();
+    EXPECT_FALSE(target->PasteZonesAsSites(version, two, &added));
+    EXPECT_EQ(target->Database()->Count(), count);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    tMiroskDatabaseRecord* datum = target->Database()->DatumTransformations().front();
+    std::vector<std::string> asked;
+    target->SetSiteDatumChooser([&](const tMiroskDatabaseRecord& zone) {
+        asked.push_back(Utf16ToUtf8(zone.Name()));
+        return datum;
+    });
+    ASSERT_TRUE(target->PasteZonesAsSites(version, two, &added));
+    EXPECT_EQ(asked, std::vector<std::string>{"Bare"});
+    ASSERT_EQ(added.size(), 2u);  // the bare coordinate system and its site
+    auto* bareSite = dynamic_cast<tZoneBasedSiteRecord*>(added[1]);
+    ASSERT_TRUE(bareSite);
+    EXPECT_EQ(bareSite->OwnDatum(), datum);
 }
 
 }  // namespace vorna95_paste_test
