@@ -3,6 +3,7 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/MainFrame.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tDatumConversionRecord.h"
@@ -12,6 +13,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/DataObject.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
@@ -327,6 +329,51 @@ TEST_F(RecordPaste, CoordinateSystemsPastedOnTheSitesMakeOneSiteEach)
     auto* bareSite = dynamic_cast<tZoneBasedSiteRecord*>(added[1]);
     ASSERT_TRUE(bareSite);
     EXPECT_EQ(bareSite->OwnDatum(), datum);
+}
+
+TEST_F(RecordPaste, RecordsDroppedOnTheEditorWindowOrPastedThroughItsCommand)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string file = dir.file("window.csd");
+    std::filesystem::copy_file(seedPath, file);
+    CVornaApp app;
+    const char* argv[] = {"vorna95", file.c_str()};
+    app.SetCommandLine(2, argv);
+    app.SetProgramPath("/opt/vorna95");
+    ASSERT_TRUE(app.InitInstance());
+    auto* main = dynamic_cast<CMainFrame*>(app.StartInteractive());
+    ASSERT_NE(main, nullptr);
+    CVornaListView* view = main->ListView();
+    ASSERT_TRUE(view && view->m_hWnd);
+    CVornaDoc2* target = app.Document();
+    const std::int32_t count = target->Database()->Count();
+
+    CVornaDoc2* source = newDoc();
+    ASSERT_TRUE(source->CopyRecords({userZone(source, u"Dropped", "DROPPED", 7.0)}));
+    std::optional<win::DataObject> data = win::DataObject::FromClipboard();
+    ASSERT_TRUE(data);
+    // Dropped on the coordinate systems tab: the coordinate system alone is added, as a copy.
+    view->SelectTab(0);
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, *data, POINT{5, 5}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE),
+              DROPEFFECT_COPY);
+    EXPECT_EQ(target->Database()->Count(), count + 1);
+    // Pasted on the sites tab: a site made of it (the coordinate system is the same one).
+    view->SelectTab(1);
+    view->OnEditPaste();
+    EXPECT_EQ(target->Database()->Count(), count + 2);
+    EXPECT_EQ(view->LeftNames(), std::vector<std::string>{"Dropped"});
+
+    // Records of another data version are not taken.
+    win::DataObject other = *data;
+    std::string version = *other.GetData(VornaVersionFormat());
+    version[4] = static_cast<char>(version[4] + 1);
+    other.SetData(VornaVersionFormat(), version);
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, other, POINT{5, 5}, 0, DROPEFFECT_COPY), DROPEFFECT_NONE);
+    EXPECT_EQ(target->Database()->Count(), count + 2);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    main->DestroyWindow();
+    app.ExitInstance();
 }
 
 }  // namespace vorna95_paste_test
