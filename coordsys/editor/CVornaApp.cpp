@@ -1,5 +1,6 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/NameDialogs.h"
 
 #include "components/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -183,6 +184,11 @@ CFrameWnd* CVornaApp::StartInteractive()
         return nullptr;
     }
     ensureDocument();
+    // In the window a pasted record that clashes asks for new names.
+    if (CVornaDoc2* doc = Document())
+        doc->SetPasteClash([doc](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
+            return AskPasteNameConflict(doc, pasted, existing);
+        });
     auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CVornaFrameDocument), RUNTIME_CLASS(CMainFrame),
                                                RUNTIME_CLASS(CVornaListView));
     docTemplate->SetDocStrings(Vorna95Text(128).c_str());

@@ -1,0 +1,179 @@
+// The name dialogs of the editor: the paste name conflict dialog asked by a paste into the window's
+// document, and the checks that the rename dialog shares with it.
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/NameDialogs.h"
+#include "coordsys/editor/VornaClipboard.h"
+#include "coordsys/editor/VornaRecordStream.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "coordsys/records/tZoneRecord.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vorna95_name_dialog_test {
+
+class NameDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::RegistryStore::erase();
+        CVornaApp::LoadResources();
+        ASSERT_TRUE(CUiResources::LoadLibrary("vorna95/Vorna95"));
+        seedPath = dir.file("system.csd");
+        std::filesystem::copy_file(VORNA95_SEED_FILE, seedPath);
+        win::RegKey key;
+        ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+        ASSERT_EQ(key.writeString("SystemDatabaseFile", seedPath), ERROR_SUCCESS);
+    }
+    void TearDown() override
+    {
+        for (CVornaDoc2* d : docs)
+            d->Release();
+    }
+    CVornaDoc2* newDoc()
+    {
+        auto* d = new CVornaDoc2(true);
+        d->AddRef();
+        docs.push_back(d);
+        EXPECT_TRUE(d->OnNewDocument());
+        d->SetPasteClash([d](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
+            return AskPasteNameConflict(d, pasted, existing);
+        });
+        return d;
+    }
+    static tMiroskDatabaseRecord* userZone(CVornaDoc2* doc, const char16_t* name, const char* exportName, double south)
+    {
+        tMiroskDatabaseRecord* model = doc->m_zoneGroups.front()->m_members.front()->m_pRecord;
+        auto* copy = dynamic_cast<tZoneRecord*>(model->Clone());
+        copy->Name(name);
+        copy->ExportName(exportName);
+        copy->HasWorkingArea(1);
+        copy->SetArea(south, south + 1.0, 10.0, 11.0);
+        return doc->RegisterRecord(copy)->m_pRecord;
+    }
+    static std::string text(CWnd& w, int id)
+    {
+        CString s;
+        w.GetDlgItemText(id, s);
+        return s.GetString();
+    }
+    static void type(CWnd& w, int id, const std::string& t)
+    {
+        static_cast<CEdit*>(w.GetDlgItem(id))->UserType(t.c_str());
+    }
+    std::string lastPrompt() const
+    {
+        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
+    }
+
+    suite_testing::TempDir dir;
+    std::string seedPath;
+    std::vector<CVornaDoc2*> docs;
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope{frontEnd};
+};
+
+TEST_F(NameDialogs, AClashingPasteAsksForNewNamesAndCancelAddsNothing)
+{
+    CVornaDoc2* source = newDoc();
+    std::vector<std::uint8_t> sameNames, sameExport;
+    ASSERT_TRUE(WriteVornaRecordStream(*source->Database(), {userZone(source, u"Job", "JOB", 1.0)}, sameNames));
+    ASSERT_TRUE(WriteVornaRecordStream(*source->Database(), {userZone(source, u"Other", "JOB", 3.0)}, sameExport));
+    const std::vector<std::uint8_t> version = VornaVersionBlock(*source->Database());
+    CVornaDoc2* target = newDoc();
+    userZone(target, u"Job", "JOB", 2.0);
+    const unsigned format = VornaRecordFormat(kVornaZone);
+
+    // Both names clash: both fields start empty; the new names are checked against the group.
+    std::string title;
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<CPasteNameConflictDialog&>(w);
+        CString caption;
+        d.GetWindowText(caption);
+        title = caption.GetString();
+        EXPECT_EQ(text(d, 1033), "Job");
+        EXPECT_EQ(text(d, 1040), "JOB");
+        EXPECT_EQ(text(d, 1030), "");
+        EXPECT_EQ(text(d, 1036), "");
+        type(d, 1030, "Job");
+        type(d, 1036, "JOB2");
+        d.PressEnter();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(lastPrompt(), "A Record with this name already exists.");
+        type(d, 1030, "Job 2");
+        d.PressEnter();
+    });
+    tRecordList added;
+    ASSERT_TRUE(target->PasteRecordData(format, version, sameNames, &added));
+    EXPECT_EQ(title, "Name Conflict - Rename New Coordinate System Record.");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->Name(), u"Job 2");
+    EXPECT_EQ(added[0]->ExportName(), "JOB2");
+
+    // Only the export name clashes: the name stays, the export name field is empty and has the focus.
+    const std::int32_t count = target->Database()->Count();
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(text(w, 1030), "Other");
+        EXPECT_EQ(text(w, 1036), "");
+        EXPECT_EQ(CWnd::GetFocus(), w.GetDlgItem(1036));
+        static_cast<CDialog&>(w).PressEscape();
+    });
+    EXPECT_FALSE(target->PasteRecordData(format, version, sameExport, &added));
+    EXPECT_EQ(target->Database()->Count(), count);
+    EXPECT_EQ(lastPrompt(), "Failed to Paste records into database.");
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+TEST_F(NameDialogs, RenameChecks)
+{
+    CVornaDoc2* doc = newDoc();
+    tMiroskDatabaseRecord* job = userZone(doc, u"Job", "JOB", 1.0);
+    userZone(doc, u"Pit", "PIT", 2.0);
+    const tRecordList group = doc->Database()->ZonesOfGroup(dynamic_cast<tZoneRecord*>(job)->ZoneGroupReference().Target);
+    struct Case {
+        std::string name, exportName;
+        bool ok;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"Job", "JOB", true, ""},  // its own names
+        {"Job", "pit", true, ""},  // export names compare exactly
+        {"Job", "latitude/longitude", false, "\"latitude/longitude\" is a reserved name\nPlease enter a different name."},
+        {"", "JOB", false, "Item Name is Invalid, Enter at least 1 character."},
+        {"Pit", "JOB", false, "A Record with this name already exists."},
+        {"Job", "PIT", false, "A Record with this name already exists."},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = prompter.Prompts().size();
+        bool ended = false;
+        frontEnd.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<CRenameItemDialog&>(w);
+            type(d, 1030, c.name);
+            type(d, 1036, c.exportName);
+            d.PressEnter();
+            ended = d.IsEnded();
+            if (!ended)
+                d.EndDialog(IDCANCEL);
+        });
+        CRenameItemDialog dialog(job, group, doc);
+        dialog.DoModal();
+        EXPECT_EQ(ended, c.ok) << c.exportName;
+        EXPECT_EQ(prompter.Prompts().size() > before ? lastPrompt() : std::string(), c.prompt) << c.exportName;
+    }
+    EXPECT_EQ(job->ExportName(), "pit");
+}
+
+}  // namespace vorna95_name_dialog_test
