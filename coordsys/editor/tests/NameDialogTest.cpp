@@ -2,6 +2,7 @@
 // document, and the checks that the rename dialog shares with it.
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/NameDialogs.h"
 #include "coordsys/editor/VornaClipboard.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,3 +179,88 @@ TEST_F(NameDialogs, RenameChecks)
 }
 
 }  // namespace vorna95_name_dialog_test
+
+namespace vorna95_chooser_dialog_test {
+
+using Fixture = vorna95_name_dialog_test::NameDialogs;
+class ChooserDialogs : public Fixture {};
+
+TEST_F(ChooserDialogs, ExportChoiceAndSupportFiles)
+{
+    struct Case {
+        int radio;
+        bool user, predefined, selected;
+    };
+    for (const Case& c : {Case{2218, true, true, false}, Case{2219, true, false, false}, Case{2220, false, true, false},
+                          Case{2222, false, false, true}}) {
+        frontEnd.Add([&](CWnd& w) {
+            static_cast<CButton*>(w.GetDlgItem(c.radio))->Click();
+            static_cast<CDialog&>(w).PressEnter();
+        });
+        CFileExportDialog dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.IncludesUserDefined(), c.user) << c.radio;
+        EXPECT_EQ(dialog.IncludesPredefined(), c.predefined) << c.radio;
+        EXPECT_EQ(dialog.SelectedOnly(), c.selected) << c.radio;
+    }
+    std::vector<std::string> listed;
+    frontEnd.Add([&](CWnd& w) {
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(2249));
+        for (int i = 0; i < list->GetCount(); ++i)
+            listed.push_back(list->GetText(i).GetString());
+        static_cast<CDialog&>(w).PressEnter();
+    });
+    CExportSupportFiles files({"b.ggf", "a.pjg"});
+    EXPECT_EQ(files.DoModal(), IDOK);
+    EXPECT_EQ(listed, (std::vector<std::string>{"b.ggf", "a.pjg"}));
+}
+
+TEST_F(ChooserDialogs, GroupChoices)
+{
+    CVornaDoc2* doc = newDoc();
+    // A coordinate system group must be chosen.
+    std::vector<std::string> names;
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = static_cast<CDialog&>(w);
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(2227));
+        for (int i = 0; i < list->GetCount(); ++i)
+            names.push_back(list->GetText(i).GetString());
+        d.PressEnter();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(lastPrompt(), "You must select a Coordinate System Group");
+        list->UserSelect(0);
+        d.PressEnter();
+    });
+    CSelectZoneGroup zoneGroup(doc);
+    ASSERT_EQ(zoneGroup.DoModal(), IDOK);
+    ASSERT_FALSE(names.empty());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(Utf16ToUtf8(zoneGroup.m_strGroup), names.front());
+
+    // A datum transformation group with a member of the kind refuses it; a new group needs no choice.
+    CVornaDatumGroupRecord* taken = nullptr;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty())
+            taken = g;
+    ASSERT_TRUE(taken);
+    const std::int32_t kind = taken->m_members.front()->m_nKind;
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = static_cast<CDialog&>(w);
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(2228));
+        d.PressEnter();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(lastPrompt().rfind("Either select an existing Datum Transformation\ngroup to add a record to,", 0), 0u);
+        list->UserSelect(list->FindStringExact(-1, Utf16ToUtf8(taken->GetNameW()).c_str()));
+        d.PressEnter();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(lastPrompt(), "A Record of this type already exists in this Group");
+        static_cast<CButton*>(w.GetDlgItem(2229))->Click();
+        EXPECT_FALSE(list->IsWindowEnabled());
+        d.PressEnter();
+    });
+    CSelectDatumGroup datumGroup(doc, kind);
+    ASSERT_EQ(datumGroup.DoModal(), IDOK);
+    EXPECT_TRUE(datumGroup.m_strGroup.empty());
+}
+
+}  // namespace vorna95_chooser_dialog_test
