@@ -4,6 +4,7 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/OptionsSheet.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "platform/com/Bstr.h"
 #include "platform/mfc/AfxRes.h"
@@ -471,9 +472,16 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_COMMAND(32786, OnOptions)
     ON_WM_CREATE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+void CMainFrame::OnOptions()
+{
+    CToolsOptionsSheet sheet(this);
+    sheet.DoModal();
+}
 
 int CMainFrame::OnCreate(void* cs)
 {

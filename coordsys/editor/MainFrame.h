@@ -108,6 +108,8 @@ public:
 
     int OnCreate(void* cs);
     void OnDestroy();
+    // Options (32786): the Options sheet.
+    void OnOptions();
     CVornaListView* ListView() const;
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();

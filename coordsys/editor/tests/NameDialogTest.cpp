@@ -5,6 +5,8 @@
 #include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/NameDialogs.h"
+#include "coordsys/editor/OptionsSheet.h"
+#include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tMiroskDatabase.h"
@@ -264,3 +266,52 @@ TEST_F(ChooserDialogs, GroupChoices)
 }
 
 }  // namespace vorna95_chooser_dialog_test
+
+namespace vorna95_options_test {
+
+using Fixture = vorna95_name_dialog_test::NameDialogs;
+class OptionsSheet : public Fixture {};
+
+TEST_F(OptionsSheet, FolderMustBeAFolderAndDegreeFormatsFollowTheAngleUnit)
+{
+    const std::string file = dir.file("plain.txt");
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<CToolsOptionsSheet&>(w);
+        auto* units = &sheet.m_units;
+        auto* directory = &sheet.m_directory;
+        // Directory page: a file, then a missing name, keep the sheet open.
+        static_cast<CEdit*>(directory->GetDlgItem(1056))->UserType(file.c_str());
+        EXPECT_TRUE(directory->IsModified());
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(lastPrompt(), "Specified Name is not a Directory");
+        static_cast<CEdit*>(directory->GetDlgItem(1056))->UserType((dir.path() + "/none").c_str());
+        EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(lastPrompt(), "Directory Name does not exist");
+        static_cast<CEdit*>(directory->GetDlgItem(1056))->UserType(dir.path().c_str());
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        // Units page: grads disable the degree formats, degrees give them back.
+        auto* angle = static_cast<CComboBox*>(units->GetDlgItem(2184));
+        angle->UserSelect(1);
+        for (int id : {2185, 2186, 2187})
+            EXPECT_FALSE(units->GetDlgItem(id)->IsWindowEnabled()) << id;
+        angle->UserSelect(0);
+        for (int id : {2185, 2186, 2187})
+            EXPECT_TRUE(units->GetDlgItem(id)->IsWindowEnabled()) << id;
+        static_cast<CComboBox*>(units->GetDlgItem(2182))->UserSelect(2);
+        static_cast<CButton*>(units->GetDlgItem(2190))->Click();
+        sheet.PressButton(PSBTN_OK);
+    });
+    CToolsOptionsSheet sheet;
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    const CVornaAppManager& settings = CVornaAppManager::Get();
+    EXPECT_EQ(settings.GetGeoDataDirectory(), dir.path());
+    EXPECT_EQ(settings.m_distanceConverter.Unit(), 2);
+    EXPECT_EQ(settings.LatLongFormat(), 0);
+    CVornaAppManager::Get().Reset();
+}
+
+}  // namespace vorna95_options_test
