@@ -189,6 +189,13 @@ CFrameWnd* CVornaApp::StartInteractive()
         doc->SetPasteClash([doc](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
             return AskPasteNameConflict(doc, pasted, existing);
         });
+    // ... and records with dependants are listed before an edit, delete or hide goes ahead.
+    if (CVornaDoc2* doc = Document())
+        doc->SetConfirmDependants([doc](const std::string& title, const std::string& warning,
+                                        const tRecordListPair& records) {
+            CDependantRecords dialog(doc, records, title, warning);
+            return dialog.DoModal() == IDOK;
+        });
     auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CVornaFrameDocument), RUNTIME_CLASS(CMainFrame),
                                                RUNTIME_CLASS(CVornaListView));
     docTemplate->SetDocStrings(Vorna95Text(128).c_str());

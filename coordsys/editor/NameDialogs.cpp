@@ -1,6 +1,7 @@
 // The copy, rename and paste name conflict dialogs.
 #include "coordsys/editor/NameDialogs.h"
 
+#include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
@@ -214,4 +215,53 @@ bool AskPasteNameConflict(CVornaDoc2* document, tMiroskDatabaseRecord& pasted, c
     CUiResources::LoadLibrary("vorna95/Vorna95");
     CPasteNameConflictDialog dialog(&pasted, &existing, container, document);
     return dialog.DoModal() == IDOK;
+}
+
+// ---- dependant records ---------------------------------------------------------------------------
+
+CDependantRecords::CDependantRecords(CVornaDoc2* document, const tRecordListPair& records, const std::string& title,
+                                     const std::string& warning, UINT helpContext, CWnd* parent)
+    : CDialog(IDD, parent), m_pDocument(document), m_records(records), m_strTitle(title), m_strWarning(warning)
+{
+    if (helpContext)
+        m_nIDHelp = helpContext;
+}
+
+std::string CDependantRecords::Entry(const tMiroskDatabaseRecord* r) const
+{
+    std::string name = Utf16ToUtf8(r->Name());
+    if (dynamic_cast<const tDatumConversionRecord*>(r)) {
+        CVornaRecord* object = m_pDocument ? m_pDocument->ObjectOf(r) : nullptr;
+        if (object)
+            name += " (" + Utf16ToUtf8(object->GetNameW()) + ")";
+    } else if (auto* zone = dynamic_cast<const tZoneRecord*>(r)) {
+        if (const tMiroskDatabaseRecord* group = zone->ZoneGroupReference().Target)
+            name += " (" + Utf16ToUtf8(group->Name()) + ")";
+    }
+    const std::string word = VornaKindWord(r);
+    return word.empty() ? name : word + " " + name;
+}
+
+BOOL CDependantRecords::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_strTitle.empty())
+        SetWindowText(m_strTitle.c_str());
+    if (!m_strWarning.empty())
+        SetDlgItemText(2174, m_strWarning.c_str());
+    auto* selected = dynamic_cast<CListBox*>(GetDlgItem(2172));
+    auto* dependant = dynamic_cast<CListBox*>(GetDlgItem(2173));
+    for (std::size_t i = 0; i < m_records.Records.size(); ++i) {
+        const tMiroskDatabaseRecord* r = m_records.Records[i];
+        const tMiroskDatabaseRecord* reason = i < m_records.Reasons.size() ? m_records.Reasons[i] : nullptr;
+        if (!r)
+            continue;
+        if (!reason) {
+            if (selected)
+                selected->AddString(Entry(r).c_str());
+        } else if (dependant) {
+            dependant->AddString((Entry(r) + "  " + Vorna95Text(238) + Entry(reason)).c_str());
+        }
+    }
+    return TRUE;
 }

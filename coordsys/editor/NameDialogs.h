@@ -4,6 +4,7 @@
 // document. Names are wide text of at most 32 characters, export names 8-bit text of at most 32
 // that may not be "Latitude/Longitude" (any case); both must be given and must be free in the
 // container (exact comparison, the name first).
+#include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 #include "platform/mfc/Dialog.h"
 
@@ -67,3 +68,21 @@ std::string VornaKindWord(const tMiroskDatabaseRecord* record);
 // The paste clash answer of the interactive editor: the conflict dialog over the target's records
 // of the pasted record's family; true after OK (the pasted record renamed).
 bool AskPasteNameConflict(CVornaDoc2* document, tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing);
+
+// Dialog 218 "Confirm Edit": the selected records (2172) and the records that depend on them
+// (2173), each as its kind word and display name; OK goes ahead. An empty title or warning keeps
+// the template's.
+class CDependantRecords : public CDialog {
+public:
+    enum { IDD = 218 };
+    CDependantRecords(CVornaDoc2* document, const tRecordListPair& records, const std::string& title,
+                      const std::string& warning, UINT helpContext = 0, CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    // The entry of a record: kind word, a space and its display name.
+    std::string Entry(const tMiroskDatabaseRecord* record) const;
+
+private:
+    CVornaDoc2* m_pDocument;
+    tRecordListPair m_records;
+    std::string m_strTitle, m_strWarning;
+};

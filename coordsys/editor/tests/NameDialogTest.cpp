@@ -9,6 +9,7 @@
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
+#include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/mfc/CString.h"
@@ -315,3 +316,54 @@ TEST_F(OptionsSheet, FolderMustBeAFolderAndDegreeFormatsFollowTheAngleUnit)
 }
 
 }  // namespace vorna95_options_test
+
+namespace vorna95_dependants_test {
+
+using Fixture = vorna95_name_dialog_test::NameDialogs;
+class DependantRecordsDialog : public Fixture {};
+
+TEST_F(DependantRecordsDialog, ListsTheSelectionAndWhatDependsOnIt)
+{
+    CVornaDoc2* doc = newDoc();
+    tMiroskDatabase& db = *doc->Database();
+    tMiroskDatabaseRecord* ellipsoid = db.Ellipsoids().front()->Clone();
+    ellipsoid->Name(u"Local Ellipsoid");
+    ellipsoid->ExportName("LOCALE");
+    doc->RegisterRecord(ellipsoid);
+    tDatumConversionRecord* datum = nullptr;
+    for (tMiroskDatabaseRecord* r : db.DatumTransformations())
+        if (!datum && static_cast<tDatumConversionRecord*>(r)->Ellipsoid())
+            datum = static_cast<tDatumConversionRecord*>(r->Clone());
+    ASSERT_TRUE(datum);
+    datum->Name(u"Local Datum");
+    datum->ExportName("LOCALD");
+    datum->EllipsoidReference().Target = ellipsoid;
+    doc->RegisterRecord(datum);
+    const std::string method = Utf16ToUtf8(doc->ObjectOf(datum)->GetNameW());
+    doc->SetConfirmDependants([doc](const std::string& title, const std::string& warning, const tRecordListPair& r) {
+        CDependantRecords dialog(doc, r, title, warning);
+        return dialog.DoModal() == IDOK;
+    });
+    std::vector<std::string> selected, dependant;
+    std::string title;
+    frontEnd.Add([&](CWnd& w) {
+        CString caption;
+        w.GetWindowText(caption);
+        title = caption.GetString();
+        for (auto [id, out] : {std::pair{2172, &selected}, std::pair{2173, &dependant}}) {
+            auto* list = static_cast<CListBox*>(w.GetDlgItem(id));
+            for (int i = 0; i < list->GetCount(); ++i)
+                out->push_back(list->GetText(i).GetString());
+        }
+        static_cast<CDialog&>(w).PressEscape();
+    });
+    const std::int32_t count = db.Count();
+    EXPECT_FALSE(doc->DeleteRecords({doc->ObjectOf(ellipsoid)}));
+    EXPECT_EQ(db.Count(), count);
+    EXPECT_EQ(title, "Confirm Delete");
+    EXPECT_EQ(selected, std::vector<std::string>{"Ellipsoid Local Ellipsoid"});
+    EXPECT_EQ(dependant, std::vector<std::string>{"Datum Transformation Local Datum (" + method +
+                                                  ")  - depends on Ellipsoid Local Ellipsoid"});
+}
+
+}  // namespace vorna95_dependants_test
