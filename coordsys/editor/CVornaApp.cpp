@@ -1,5 +1,6 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/NameDialogs.h"
 
 #include "components/csdb/CsdInterfaces.h"
@@ -188,6 +189,12 @@ CFrameWnd* CVornaApp::StartInteractive()
     if (CVornaDoc2* doc = Document())
         doc->SetPasteClash([doc](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
             return AskPasteNameConflict(doc, pasted, existing);
+        });
+    // ... a site made from a coordinate system without datum transformation asks for one ...
+    if (CVornaDoc2* doc = Document())
+        doc->SetSiteDatumChooser([doc](const tMiroskDatabaseRecord& zone) -> tMiroskDatabaseRecord* {
+            CSiteDatumDialog dialog(doc, zone.Name());
+            return dialog.DoModal() == IDOK ? dialog.m_pResult : nullptr;
         });
     // ... and records with dependants are listed before an edit, delete or hide goes ahead.
     if (CVornaDoc2* doc = Document())

@@ -113,3 +113,82 @@ void CSelectDatumGroup::OnOK()
     m_strGroup = name;
     EndDialog(IDOK);
 }
+
+// ---- site datum --------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSiteDatumDialog, CDialog)
+    ON_CBN_SELCHANGE(2165, OnNameChange)
+    ON_CBN_SELCHANGE(2164, OnMethodChange)
+    ON_BN_CLICKED(2223, OnViewProperties)
+END_MESSAGE_MAP()
+
+BOOL CSiteDatumDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetDlgItemText(2162, Utf16ToUtf8(m_strSite).c_str());
+    if (CWnd* site = GetDlgItem(2162))
+        site->EnableWindow(FALSE);
+    auto* names = dynamic_cast<CComboBox*>(GetDlgItem(2165));
+    if (names && m_pDocument)
+        for (CVornaDatumGroupRecord* g : m_pDocument->m_datumGroups)
+            if (g && !g->IsHidden() && g->IsSupportedInVersion(m_pDocument->CSIBVersion()))
+                names->SetItemDataPtr(names->AddString(Utf16ToUtf8(g->GetNameW()).c_str()), g);
+    if (!names || names->GetCount() == 0) {
+        AfxMessageBox(Vorna95Text(313).c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    names->SetCurSel(0);
+    OnNameChange();
+    return TRUE;
+}
+
+void CSiteDatumDialog::OnNameChange()
+{
+    auto* names = dynamic_cast<CComboBox*>(GetDlgItem(2165));
+    auto* methods = dynamic_cast<CComboBox*>(GetDlgItem(2164));
+    if (!names || !methods)
+        return;
+    methods->ResetContent();
+    auto* group = names->GetCurSel() >= 0 ? static_cast<CVornaDatumGroupRecord*>(names->GetItemDataPtr(names->GetCurSel()))
+                                          : nullptr;
+    if (!group) {
+        m_pResult = nullptr;
+        if (CWnd* ok = GetDlgItem(IDOK))
+            ok->EnableWindow(FALSE);
+        return;
+    }
+    for (CVornaDatumMethodRecord* m : group->m_members)
+        if (m)
+            methods->SetItemDataPtr(methods->AddString(Utf16ToUtf8(m->GetNameW()).c_str()), m);
+    methods->SetCurSel(0);
+    OnMethodChange();
+}
+
+void CSiteDatumDialog::OnMethodChange()
+{
+    auto* methods = dynamic_cast<CComboBox*>(GetDlgItem(2164));
+    auto* method = methods && methods->GetCurSel() >= 0
+                       ? static_cast<CVornaDatumMethodRecord*>(methods->GetItemDataPtr(methods->GetCurSel()))
+                       : nullptr;
+    m_pResult = method ? method->m_pRecord : nullptr;
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->EnableWindow(m_pResult ? TRUE : FALSE);
+}
+
+void CSiteDatumDialog::OnViewProperties()
+{
+    auto* names = dynamic_cast<CComboBox*>(GetDlgItem(2165));
+    auto* methods = dynamic_cast<CComboBox*>(GetDlgItem(2164));
+    if (!names || names->GetCurSel() < 0) {
+        AfxMessageBox(Vorna95Text(167).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!methods || methods->GetCurSel() < 0) {
+        AfxMessageBox(Vorna95Text(294).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (auto* method = static_cast<CVornaDatumMethodRecord*>(methods->GetItemDataPtr(methods->GetCurSel())))
+        method->Edit(true, m_pDocument);
+    SetFocus();
+}

@@ -70,3 +70,29 @@ private:
     CVornaDoc2* m_pDocument;
     std::int32_t m_nKind;
 };
+
+class CVornaDatumGroupRecord;
+class tMiroskDatabaseRecord;
+
+// Dialog 1097: the datum transformation of a new coordinate system based site whose coordinate
+// system has none. With no group to offer it shows 313 and ends with Cancel.
+class CSiteDatumDialog : public CDialog {
+public:
+    enum { IDD = 1097 };
+    CSiteDatumDialog(CVornaDoc2* document, const std::u16string& siteName, CWnd* parent = nullptr)
+        : CDialog(IDD, parent), m_pDocument(document), m_strSite(siteName)
+    {
+    }
+    BOOL OnInitDialog() override;
+    void OnNameChange();
+    void OnMethodChange();
+    void OnViewProperties();
+    tMiroskDatabaseRecord* m_pResult = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CVornaDoc2* m_pDocument;
+    std::u16string m_strSite;
+};

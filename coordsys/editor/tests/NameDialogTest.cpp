@@ -367,3 +367,34 @@ TEST_F(DependantRecordsDialog, ListsTheSelectionAndWhatDependsOnIt)
 }
 
 }  // namespace vorna95_dependants_test
+
+namespace vorna95_site_datum_test {
+
+using Fixture = vorna95_name_dialog_test::NameDialogs;
+class SiteDatumDialog : public Fixture {};
+
+TEST_F(SiteDatumDialog, ChoosesAMethodOfAGroupOrRefusesWithoutGroups)
+{
+    CVornaDoc2* doc = newDoc();
+    std::string site;
+    frontEnd.Add([&](CWnd& w) {
+        site = NameDialogs::text(w, 2162);
+        EXPECT_FALSE(w.GetDlgItem(2162)->IsWindowEnabled());
+        EXPECT_TRUE(w.GetDlgItem(IDOK)->IsWindowEnabled());
+        static_cast<CDialog&>(w).PressEnter();
+    });
+    CSiteDatumDialog chooser(doc, u"Quarry");
+    ASSERT_EQ(chooser.DoModal(), IDOK);
+    EXPECT_EQ(site, "Quarry");
+    ASSERT_TRUE(chooser.m_pResult);
+    EXPECT_TRUE(dynamic_cast<tDatumConversionRecord*>(chooser.m_pResult));
+
+    // With every group hidden: 313 at once and Cancel.
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        g->SetHidden(true);
+    CSiteDatumDialog none(doc, u"Quarry");
+    EXPECT_EQ(none.DoModal(), IDCANCEL);
+    EXPECT_EQ(lastPrompt(), "Cannot create record\nThere are no valid Datum Transformations defined.");
+}
+
+}  // namespace vorna95_site_datum_test
