@@ -1,5 +1,7 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/ChooserDialogs.h"
+#include "coordsys/editor/NameDialogs.h"
 
 #include "components/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -183,6 +185,24 @@ CFrameWnd* CVornaApp::StartInteractive()
         return nullptr;
     }
     ensureDocument();
+    // In the window a pasted record that clashes asks for new names.
+    if (CVornaDoc2* doc = Document())
+        doc->SetPasteClash([doc](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
+            return AskPasteNameConflict(doc, pasted, existing);
+        });
+    // ... a site made from a coordinate system without datum transformation asks for one ...
+    if (CVornaDoc2* doc = Document())
+        doc->SetSiteDatumChooser([doc](const tMiroskDatabaseRecord& zone) -> tMiroskDatabaseRecord* {
+            CSiteDatumDialog dialog(doc, zone.Name());
+            return dialog.DoModal() == IDOK ? dialog.m_pResult : nullptr;
+        });
+    // ... and records with dependants are listed before an edit, delete or hide goes ahead.
+    if (CVornaDoc2* doc = Document())
+        doc->SetConfirmDependants([doc](const std::string& title, const std::string& warning,
+                                        const tRecordListPair& records) {
+            CDependantRecords dialog(doc, records, title, warning);
+            return dialog.DoModal() == IDOK;
+        });
     auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CVornaFrameDocument), RUNTIME_CLASS(CMainFrame),
                                                RUNTIME_CLASS(CVornaListView));
     docTemplate->SetDocStrings(Vorna95Text(128).c_str());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 
 // Message numbers of the document.
@@ -32,6 +33,7 @@ inline constexpr unsigned kStrConfirmDelete = 241;
 inline constexpr unsigned kStrConfirmHide = 291;
 inline constexpr unsigned kStrHideWarning = 292;
 inline constexpr unsigned kStrExitAndReturn = 61580;
+inline constexpr unsigned kStrPasteFailed = 285;
 }  // namespace vorna95_ids
 
 // A text of the editor's string tables, with "%1" replaced by the argument when one is given.
@@ -113,6 +115,34 @@ public:
     bool ExportRecords(const std::string& path, tExportChoice choice, const std::vector<CVornaRecord*>& selected,
                        std::vector<std::string>& supportFiles);
 
+    // ---- clipboard ----
+    // Puts the records on the clipboard: their key texts, "VORNA Version" and the record stream
+    // under the format of the first record's kind. False when the stream cannot be written or the
+    // clipboard is busy.
+    bool CopyRecords(const std::vector<CVornaRecord*>& records);
+    // The record format on the clipboard whose version block this document can take; 0 for none.
+    unsigned PasteableFormat() const;
+    // Pastes the clipboard's records (PasteRecordData on its record format).
+    bool PasteRecords(tRecordList* added = nullptr);
+    // Pastes a stream of a record format given with its "VORNA Version" block: refused silently
+    // (false) when the versions differ from this document's; 285 and nothing added when the
+    // stream cannot be read, refers outside itself or a clash is not resolved. The same records
+    // are reused, the rest added as user records.
+    bool PasteRecordData(unsigned format, const std::vector<std::uint8_t>& version,
+                         const std::vector<std::uint8_t>& stream, tRecordList* added = nullptr);
+    // Coordinate systems pasted or dropped on the sites: as PasteRecordData ("VORNAZone" only), each
+    // coordinate system then making a coordinate system based site. A coordinate system without a
+    // datum transformation asks the site datum chooser; without one, or when it answers none, the
+    // paste is abandoned with 285.
+    bool PasteZonesAsSites(const std::vector<std::uint8_t>& version, const std::vector<std::uint8_t>& stream,
+                           tRecordList* added = nullptr);
+    using tSiteDatumChooser = std::function<tMiroskDatabaseRecord*(const tMiroskDatabaseRecord& zone)>;
+    void SetSiteDatumChooser(tSiteDatumChooser choose) { siteDatum_ = std::move(choose); }
+    // Decides a clash of a pasted record with a record of this document (the paste name conflict
+    // dialog); unless set, the pasted record is renamed " (n)".
+    using tPasteClash = std::function<bool(tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing)>;
+    void SetPasteClash(tPasteClash clash) { pasteClash_ = std::move(clash); }
+
     // Called when the open file is let go (a new document, another file, the end).
     void ReleaseFile();
 
@@ -122,6 +152,10 @@ private:
     bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;
 
     tConfirmDependants confirmDependants_;
+    tPasteClash pasteClash_;
+    tSiteDatumChooser siteDatum_;
+    bool pasteStream(unsigned format, const std::vector<std::uint8_t>& version,
+                     const std::vector<std::uint8_t>& stream, bool asSites, tRecordList* added);
     std::string caller_;
     HANDLE editMutex_ = nullptr;
     int lockFd_ = -1;  // the open file, locked against writers, while it is edited

@@ -4,6 +4,8 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/OptionsSheet.h"
+#include "coordsys/editor/VornaClipboard.h"
 #include "platform/com/Bstr.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace vornaframe_detail {
 
@@ -159,6 +162,10 @@ IMPLEMENT_DYNCREATE(CVornaListView, CView)
 BEGIN_MESSAGE_MAP(CVornaListView, CView)
     ON_COMMAND(32778, OnDelete)
     ON_UPDATE_COMMAND_UI(32778, OnUpdateDelete)
+    ON_COMMAND(57634, OnEditCopy)
+    ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCopy)
+    ON_COMMAND(57637, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
     ON_WM_LBUTTONDOWN()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -243,6 +250,121 @@ CVornaRecord* CVornaListView::SelectedRecord() const
     case 4: return d::groupAt(doc->m_geoids, v, left_);
     default: return nullptr;
     }
+}
+
+namespace vornaframe_detail {
+
+// The record view's drop target: copies only, of records whose versions the document shares.
+class RecordDropTarget : public win::DropTarget {
+public:
+    explicit RecordDropTarget(CVornaListView& view) : view_(view) {}
+    DWORD DragEnter(HWND, win::DataObject& data, DWORD, POINT) override
+    {
+        accept_ = view_.CanTakeRecords(data);
+        return accept_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    DWORD DragOver(HWND, DWORD, POINT) override { return accept_ ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
+    void DragLeave(HWND) override { accept_ = false; }
+    bool Drop(HWND, win::DataObject& data, DWORD effect, POINT) override
+    {
+        accept_ = false;
+        return (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data) && view_.TakeRecords(data);
+    }
+
+private:
+    CVornaListView& view_;
+    bool accept_ = false;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::optional<std::string>& s)
+{
+    return s ? std::vector<std::uint8_t>(s->begin(), s->end()) : std::vector<std::uint8_t>();
+}
+
+// The record format of the data, in the order a paste looks for them; 0 for none.
+unsigned recordFormatOf(win::DataObject& data)
+{
+    for (std::int32_t kind : {kVornaSite, kVornaZone, kVornaZoneGroup, kVornaDatum, kVornaDatumGroup, kVornaGeoid,
+                              kVornaEllipsoid})
+        if (data.IsDataAvailable(VornaRecordFormat(kind)))
+            return VornaRecordFormat(kind);
+    return 0;
+}
+
+}  // namespace vornaframe_detail
+
+CVornaListView::~CVornaListView()
+{
+    if (dropWindow_)
+        win::revokeDropTarget(dropWindow_);
+}
+
+void CVornaListView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    if (!dropTarget_ && m_hWnd) {
+        dropTarget_ = std::make_unique<vornaframe_detail::RecordDropTarget>(*this);
+        if (win::registerDropTarget(m_hWnd, dropTarget_.get()))
+            dropWindow_ = m_hWnd;
+    }
+}
+
+void CVornaListView::OnEditCopy()
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (CVornaRecord* record = SelectedRecord(); doc && record)
+        doc->CopyRecords({record});
+}
+
+void CVornaListView::OnUpdateEditCopy(CCmdUI* ui)
+{
+    CVornaRecord* record = SelectedRecord();
+    bool noDatum = false;
+    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(record))
+        for (CVornaDatumMethodRecord* m : group->m_members)
+            noDatum = noDatum || m->m_nKind == kVornaNoDatum;
+    ui->Enable(record && !noDatum ? TRUE : FALSE);
+}
+
+bool CVornaListView::CanTakeRecords(win::DataObject& data) const
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    return doc && doc->Database() && vornaframe_detail::recordFormatOf(data) != 0 &&
+           VornaVersionMatches(vornaframe_detail::bytesOf(data.GetData(VornaVersionFormat())), *doc->Database());
+}
+
+bool CVornaListView::TakeRecords(win::DataObject& data)
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    const unsigned format = d::recordFormatOf(data);
+    if (!doc || !format)
+        return false;
+    const std::vector<std::uint8_t> version = d::bytesOf(data.GetData(VornaVersionFormat()));
+    const std::vector<std::uint8_t> stream = d::bytesOf(data.GetData(format));
+    const bool taken = tab_ == 1 && format == VornaRecordFormat(kVornaZone)
+                           ? doc->PasteZonesAsSites(version, stream)
+                           : doc->PasteRecordData(format, version, stream);
+    if (taken) {
+        fd->SetModifiedFlag(TRUE);
+        Invalidate();
+    }
+    return taken;
+}
+
+void CVornaListView::OnEditPaste()
+{
+    if (std::optional<win::DataObject> data = win::DataObject::FromClipboard())
+        TakeRecords(*data);
+}
+
+void CVornaListView::OnUpdateEditPaste(CCmdUI* ui)
+{
+    std::optional<win::DataObject> data = win::DataObject::FromClipboard();
+    ui->Enable(data && CanTakeRecords(*data) ? TRUE : FALSE);
 }
 
 void CVornaListView::OnDelete()
@@ -350,9 +472,16 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_COMMAND(32786, OnOptions)
     ON_WM_CREATE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+void CMainFrame::OnOptions()
+{
+    CToolsOptionsSheet sheet(this);
+    sheet.DoModal();
+}
 
 int CMainFrame::OnCreate(void* cs)
 {

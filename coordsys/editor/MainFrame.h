@@ -6,6 +6,9 @@
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/win/DataObject.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -63,6 +66,20 @@ public:
     void OnDelete();
     void OnUpdateDelete(CCmdUI* ui);
 
+    // Copy (57634): the selected record and what it needs go on the clipboard; not offered for
+    // none or for the "No datum transformation" group.
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI* ui);
+    // Paste (57637): the clipboard's records, offered while their versions equal the document's.
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* ui);
+    // Takes the records of a paste or a drop: coordinate systems on the sites tab become sites.
+    // Whether data of those versions and formats can be taken, and taking it.
+    bool CanTakeRecords(win::DataObject& data) const;
+    bool TakeRecords(win::DataObject& data);
+
+    ~CVornaListView() override;
+    void OnInitialUpdate() override;
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnLButtonDown(UINT flags, CPoint point);
@@ -74,6 +91,8 @@ protected:
 private:
     CVornaFrameDocument* frameDocument() const;
     RECT clientRect() const;
+    std::unique_ptr<win::DropTarget> dropTarget_;  // registered on the window while it lives
+    HWND dropWindow_ = nullptr;
     int width_ = 0, height_ = 0;  // the size the window was given
     int tab_ = 0;
     int left_ = 0;
@@ -89,6 +108,8 @@ public:
 
     int OnCreate(void* cs);
     void OnDestroy();
+    // Options (32786): the Options sheet.
+    void OnOptions();
     CVornaListView* ListView() const;
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();

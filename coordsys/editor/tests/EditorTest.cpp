@@ -12,6 +12,7 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 #include "platform/com/Bstr.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/com/Dispatch.h"
 #include "platform/win/Mutex.h"
@@ -822,13 +823,25 @@ TEST_F(Editor, WindowOffersTheUpgradeAndRunsTheRecordCommands)
     view->SelectTab(3);
     view->SelectLeft(0);
     ASSERT_EQ(view->LeftNames().front(), "AAA User Ellipsoid");
+    // In the window the dependant records dialog asks (answered OK here).
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    std::string asked;
+    frontEnd.Add([&](CWnd& w) {
+        CString title;
+        w.GetWindowText(title);
+        asked = title.GetString();
+        static_cast<CDialog&>(w).PressEnter();
+    });
     frame->SendMessage(WM_COMMAND, 32778, 0);
-    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(asked, "Confirm Delete");
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
     EXPECT_NE(view->LeftNames().front(), "AAA User Ellipsoid");
     const std::size_t count = view->LeftNames().size();
     frame->SendMessage(WM_COMMAND, 32778, 0);  // a predefined ellipsoid: nothing happens
     EXPECT_EQ(view->LeftNames().size(), count);
-    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
     frame->DestroyWindow();
     app.ExitInstance();
 }

@@ -1,0 +1,458 @@
+// Writing, reading and merging the record stream of the clipboard and of drag and drop.
+#include "coordsys/editor/VornaRecordStream.h"
+
+#include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/engine/geo_value_streams.h"
+#include "coordsys/records/tDatumConversionRecord.h"
+#include "coordsys/records/tEllipsoidRecord.h"
+#include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tMiroskDatabase.h"
+#include "coordsys/records/tObliqueMercatorZoneRecord.h"
+#include "coordsys/records/tProjectionZoneRecords.h"
+#include "coordsys/records/tSiteRecord.h"
+#include "coordsys/records/tZoneRecord.h"
+#include "platform/mfc/CString.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <typeinfo>
+
+namespace vornarecordstream_detail {
+
+using tMaker = tMiroskDatabaseRecord* (*)(vorna::tInputStream&);
+
+template <class T>
+tMiroskDatabaseRecord* make(vorna::tInputStream& in)
+{
+    return new T(in);
+}
+
+// The record class of each kind code the stream carries.
+const std::map<std::int32_t, tMaker>& makers()
+{
+    static const std::map<std::int32_t, tMaker> table = {
+        {kVornaEllipsoid, &make<tEllipsoidRecord>},
+        {kVornaGeoidGrid, &make<tGeoidGridRecord>},
+        {kVornaSiteCalibratedGeoid, &make<tSiteCalibrationGeoidRecord>},
+        {kVornaNoDatum, &make<tNoDatumConversionRecord>},
+        {kVornaMolodensky, &make<tMolodenskyRecord>},
+        {kVornaSevenParameter, &make<tSevenParameterRecord>},
+        {kVornaMultipleRegression, &make<tMultipleRegressionRecord>},
+        {kVornaDatumGrid, &make<tDatumGridRecord>},
+        {kVornaZoneGroup, &make<tZoneGroupRecord>},
+        {0x60000001, &make<tLatLongZoneRecord>},
+        {0x60000002, &make<tAlbersZoneRecord>},
+        {0x60000003, &make<tCassiniZoneRecord>},
+        {0x60000004, &make<tKrovakZoneRecord>},
+        {0x60000005, &make<tLambertOneParallelZoneRecord>},
+        {0x60000006, &make<tLambertTwoParallelZoneRecord>},
+        {0x60000007, &make<tMercatorZoneRecord>},
+        {0x60000008, &make<tNZMapGridZoneRecord>},
+        {0x60000009, &make<tObliqueConformalCylindricalZoneRecord>},
+        {0x6000000A, &make<tObliqueMercatorAngleZoneRecord>},
+        {0x6000000B, &make<tObliqueMercatorTwoPointsZoneRecord>},
+        {0x6000000C, &make<tObliqueStereographicZoneRecord>},
+        {0x6000000D, &make<tPlaneZoneRecord>},
+        {0x6000000E, &make<tPolarStereographicZoneRecord>},
+        {0x6000000F, &make<tRDStereographicZoneRecord>},
+        {0x60000010, &make<tTransverseMercatorZoneRecord>},
+        {0x60000011, &make<tUKNationalGridZoneRecord>},
+        {0x60000012, &make<tDenmarkZoneRecord>},
+        {0x60000013, &make<tHungarianZoneRecord>},
+        {0x60000014, &make<tDoubleStereographicZoneRecord>},
+        {0x60000015, &make<tGridProjectionZoneRecord>},
+        {kVornaZoneBasedSite, &make<tZoneBasedSiteRecord>},
+        {kVornaLatLongSite, &make<tLatLongSiteRecord>},
+        {kVornaDirectCalibrationSite, &make<tDirectSiteCalibrationRecord>},
+    };
+    return table;
+}
+
+// Every reference a record holds.
+std::vector<RecordReference*> referencesOf(tMiroskDatabaseRecord* r)
+{
+    std::vector<RecordReference*> refs;
+    if (auto* d = dynamic_cast<tDatumConversionRecord*>(r))
+        refs.push_back(&d->EllipsoidReference());
+    if (auto* z = dynamic_cast<tZoneRecord*>(r)) {
+        refs.push_back(&z->DatumReference());
+        refs.push_back(&z->GeoidReference());
+        refs.push_back(&z->ZoneGroupReference());
+    }
+    if (auto* s = dynamic_cast<tSiteRecord*>(r))
+        refs.push_back(&s->GeoidReference());
+    if (auto* s = dynamic_cast<tLatLongSiteRecord*>(r))
+        refs.push_back(&s->DatumReference());
+    if (auto* s = dynamic_cast<tZoneBasedSiteRecord*>(r))
+        refs.push_back(&s->ZoneReference());
+    return refs;
+}
+
+std::vector<const tMiroskDatabaseRecord*> targetsOf(const tMiroskDatabaseRecord* r)
+{
+    std::vector<const tMiroskDatabaseRecord*> out;
+    for (RecordReference* ref : referencesOf(const_cast<tMiroskDatabaseRecord*>(r)))
+        if (ref->Target)
+            out.push_back(ref->Target);
+    return out;
+}
+
+std::string hex(std::int32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v));
+    return buf;
+}
+
+}  // namespace vornarecordstream_detail
+
+bool IsSimpleStreamKind(std::int32_t kindCode)
+{
+    const std::int32_t family = kindCode & kVornaKindMask;
+    return family == kVornaEllipsoid || family == kVornaGeoid;
+}
+
+int StreamSectionOfKind(std::int32_t kindCode)
+{
+    if (!vornarecordstream_detail::makers().count(kindCode))
+        return -1;
+    switch (kindCode & kVornaKindMask) {
+    case kVornaEllipsoid: return kStreamEllipsoids;
+    case kVornaGeoid: return kStreamGeoidModels;
+    case kVornaDatum: return kStreamDatumTransformations;
+    case kVornaZone: return kStreamZones;
+    case kVornaZoneGroup: return kStreamZoneGroups;
+    case kVornaSite: return kStreamSites;
+    default: return -1;
+    }
+}
+
+std::size_t tVornaStreamRecords::Count() const
+{
+    std::size_t n = 0;
+    for (const auto& s : Sections)
+        n += s.size();
+    return n;
+}
+
+bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& selection,
+                            std::vector<std::uint8_t>& bytes)
+{
+    namespace d = vornarecordstream_detail;
+    bytes.clear();
+    if (selection.empty() || !selection.front())
+        return false;
+    const bool simple = IsSimpleStreamKind(VornaKindOf(selection.front()));
+
+    // Sections of the records to write, each record once.
+    std::vector<const tMiroskDatabaseRecord*> sections[kStreamSectionCount];
+    std::set<const tMiroskDatabaseRecord*> filed;
+    bool known = true;
+    std::function<void(const tMiroskDatabaseRecord*)> file = [&](const tMiroskDatabaseRecord* r) {
+        if (!r || filed.count(r))
+            return;
+        filed.insert(r);
+        if (!simple)
+            for (const tMiroskDatabaseRecord* target : d::targetsOf(r))
+                file(target);
+        const int section = StreamSectionOfKind(VornaKindOf(r));
+        if (section < 0)
+            known = false;
+        else
+            sections[section].push_back(r);
+    };
+    for (const tMiroskDatabaseRecord* r : selection) {
+        if (simple) {
+            if (r && IsSimpleStreamKind(VornaKindOf(r)))
+                file(r);
+            continue;
+        }
+        file(r);
+        if (dynamic_cast<const tZoneGroupRecord*>(r))
+            for (const tMiroskDatabaseRecord* z : database.ZonesOfGroup(r))
+                file(z);
+    }
+    if (!known)
+        return false;
+
+    // Identities: positions in stream order.
+    std::map<const tMiroskDatabaseRecord*, std::int32_t> identity;
+    std::int32_t next = 0;
+    for (const auto& s : sections)
+        for (const tMiroskDatabaseRecord* r : s)
+            identity[r] = next++;
+
+    vorna::tDynamicMemoryOutputStream out(512);
+    auto writeSection = [&](const std::vector<const tMiroskDatabaseRecord*>& records) {
+        out << static_cast<std::int32_t>(records.size());
+        for (const tMiroskDatabaseRecord* r : records) {
+            std::unique_ptr<tMiroskDatabaseRecord> copy(r->Clone());
+            for (RecordReference* ref : d::referencesOf(copy.get())) {
+                auto it = identity.find(ref->Target);
+                ref->Index = it == identity.end() ? -1 : it->second;
+            }
+            out << identity[r] << VornaKindOf(r);
+            copy->Write(out);
+        }
+    };
+    if (simple) {
+        std::vector<const tMiroskDatabaseRecord*> all;
+        for (const auto& s : sections)
+            all.insert(all.end(), s.begin(), s.end());
+        writeSection(all);
+    } else {
+        for (const auto& s : sections)
+            writeSection(s);
+    }
+    if (out.Error() != 0 || !out.Buffer())
+        return false;
+    bytes.assign(out.Buffer(), out.Buffer() + out.Size());
+    return true;
+}
+
+namespace vornarecordstream_detail {
+
+bool readStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaStreamRecords& records,
+                std::string& error)
+{
+    namespace d = vornarecordstream_detail;
+    for (auto& s : records.Sections)
+        s.clear();
+    if (!data || size == 0 || size > 0x7FFFFFFFu) {
+        error = "The record data is empty.";
+        return false;
+    }
+    vorna::tMemoryInputStream in(data, static_cast<std::uint32_t>(size));
+    std::map<std::int32_t, tMiroskDatabaseRecord*> byIdentity;
+    const int sectionCount = simple ? 1 : kStreamSectionCount;
+    for (int section = 0; section < sectionCount; ++section) {
+        std::int32_t count = -1;
+        in >> count;
+        if (in.Failed() || count < 0) {
+            error = "The record data ends early.";
+            return false;
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::int32_t id = 0, kind = 0;
+            in >> id >> kind;
+            if (in.Failed()) {
+                error = "The record data ends early.";
+                return false;
+            }
+            const int kindSection = StreamSectionOfKind(kind);
+            if (kindSection < 0 || (simple ? !IsSimpleStreamKind(kind) : kindSection != section)) {
+                error = "The record data holds an unknown record kind " + d::hex(kind) + ".";
+                return false;
+            }
+            std::unique_ptr<tMiroskDatabaseRecord> r(d::makers().at(kind)(in));
+            if (in.Failed()) {
+                error = "The record data ends early or is damaged: " + std::string(in.ErrorText()) + ".";
+                return false;
+            }
+            if (id == -1 || !byIdentity.emplace(id, r.get()).second) {
+                error = "The record data names two records alike.";
+                return false;
+            }
+            r->Hidden(0);
+            records.Sections[kindSection].push_back(std::move(r));
+        }
+    }
+    if (in.Offset() != size) {
+        error = "The record data carries bytes after its records.";
+        return false;
+    }
+    for (auto& s : records.Sections)
+        for (auto& r : s)
+            for (RecordReference* ref : d::referencesOf(r.get())) {
+                ref->Target = nullptr;
+                if (ref->Index == -1)
+                    continue;
+                auto it = byIdentity.find(ref->Index);
+                if (it == byIdentity.end()) {
+                    error = "A record refers to a record that the data does not carry.";
+                    return false;
+                }
+                ref->Target = it->second;
+                ref->Index = -1;
+            }
+    return true;
+}
+
+}  // namespace vornarecordstream_detail
+
+bool ReadVornaRecordStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaStreamRecords& records,
+                           std::string& error)
+{
+    if (vornarecordstream_detail::readStream(data, size, simple, records, error))
+        return true;
+    for (auto& s : records.Sections)
+        s.clear();
+    return false;
+}
+
+namespace vornarecordstream_detail {
+
+bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash, bool asSites,
+           const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
+{
+    namespace d = vornarecordstream_detail;
+    added.clear();
+    std::map<tMiroskDatabaseRecord*, tMiroskDatabaseRecord*> replaced;  // pasted record -> target's
+    std::vector<tMiroskDatabaseRecord*> reused;
+    std::map<tWideString, std::pair<tWideString, tCharString>> renamedDatumGroups;
+    std::vector<std::pair<tMiroskDatabaseRecord*, std::pair<tWideString, tCharString>>> oldNames;
+    auto restoreNames = [&] {
+        for (auto& [r, names] : oldNames) {
+            r->Name(names.first);
+            r->ExportName(names.second);
+        }
+    };
+    auto resolve = [&](tMiroskDatabaseRecord& pasted, const tMiroskDatabaseRecord& existing) {
+        oldNames.push_back({&pasted, {pasted.Name(), pasted.ExportName()}});
+        return clash ? clash(pasted, existing) : target.MakeNameUnique(pasted);
+    };
+    auto findByNames = [](const tRecordList& list, const tMiroskDatabaseRecord& r) -> tMiroskDatabaseRecord* {
+        for (tMiroskDatabaseRecord* o : list)
+            if (o->Name() == r.Name())
+                return o;
+        for (tMiroskDatabaseRecord* o : list)
+            if (o->ExportName() == r.ExportName())
+                return o;
+        return nullptr;
+    };
+    std::set<const tMiroskDatabaseRecord*> inTarget;
+    for (std::int32_t i = 0; i < target.Count(); ++i)
+        inTarget.insert(target.RecordAt(i));
+
+    // Checks one record; false when the paste is abandoned.
+    auto check = [&](tMiroskDatabaseRecord* pasted) {
+        for (RecordReference* ref : d::referencesOf(pasted)) {
+            auto it = replaced.find(ref->Target);
+            if (it != replaced.end())
+                ref->Target = it->second;
+        }
+        tMiroskDatabaseRecord* existing = nullptr;
+        if (dynamic_cast<tEllipsoidRecord*>(pasted))
+            existing = findByNames(target.Ellipsoids(), *pasted);
+        else if (dynamic_cast<tGeoidConversionRecord*>(pasted))
+            existing = findByNames(target.GeoidModels(), *pasted);
+        else if (dynamic_cast<tZoneGroupRecord*>(pasted))
+            existing = findByNames(target.ZoneGroups(), *pasted);
+        else if (dynamic_cast<tSiteRecord*>(pasted))
+            existing = findByNames(target.Sites(), *pasted);
+        else if (auto* zone = dynamic_cast<tZoneRecord*>(pasted)) {
+            tMiroskDatabaseRecord* group = zone->ZoneGroupReference().Target;
+            if (group && inTarget.count(group))
+                existing = findByNames(target.ZonesOfGroup(group), *pasted);
+        } else if (dynamic_cast<tDatumConversionRecord*>(pasted)) {
+            // A transformation joins the group of its name unless that group has a different one of
+            // its method; then it and its fellows of this paste go into a renamed group.
+            auto renamed = renamedDatumGroups.find(pasted->Name());
+            if (renamed != renamedDatumGroups.end()) {
+                oldNames.push_back({pasted, {pasted->Name(), pasted->ExportName()}});
+                pasted->Name(renamed->second.first);
+                pasted->ExportName(renamed->second.second);
+                return true;
+            }
+            for (tMiroskDatabaseRecord* o : target.DatumTransformations())
+                if (o->Name() == pasted->Name() && typeid(*o) == typeid(*pasted))
+                    existing = o;
+            if (existing && !existing->IsSame(*pasted)) {
+                const tWideString oldName = pasted->Name();
+                if (!resolve(*pasted, *existing))
+                    return false;
+                renamedDatumGroups[oldName] = {pasted->Name(), pasted->ExportName()};
+                return true;
+            }
+        }
+        if (!existing)
+            return true;
+        if (typeid(*existing) == typeid(*pasted) && existing->IsSame(*pasted)) {
+            replaced[pasted] = existing;
+            reused.push_back(existing);
+            return true;
+        }
+        return resolve(*pasted, *existing);
+    };
+
+    static const int order[] = {kStreamEllipsoids, kStreamGeoidModels, kStreamDatumTransformations,
+                                kStreamZoneGroups, kStreamZones, kStreamSites};
+    for (int section : order)
+        for (auto& r : records.Sections[section])
+            if (!check(r.get())) {
+                restoreNames();
+                error = "The paste was abandoned.";
+                return false;
+            }
+    // Coordinate systems pasted on the sites: one new site each.
+    std::vector<std::unique_ptr<tMiroskDatabaseRecord>> newSites;
+    if (asSites) {
+        for (auto& z : records.Sections[kStreamZones]) {
+            auto it = replaced.find(z.get());
+            auto* zone = dynamic_cast<tZoneRecord*>(it == replaced.end() ? z.get() : it->second);
+            if (!zone)
+                continue;
+            auto site = std::make_unique<tZoneBasedSiteRecord>();
+            site->Name(zone->Name());
+            site->ExportName(zone->ExportName());
+            site->SetZone(zone);
+            site->AziParameters(zone->AziParameters());
+            site->LLHAdjustment(std::nullopt);
+            site->DatumReference() = RecordReference();
+            if (!zone->Datum()) {
+                auto* chosen = siteDatum ? dynamic_cast<tDatumConversionRecord*>(siteDatum(*zone)) : nullptr;
+                if (!chosen) {
+                    restoreNames();
+                    error = "No datum transformation was chosen for the site " + Utf16ToUtf8(zone->Name()) + ".";
+                    return false;
+                }
+                site->SetDatum(chosen);
+            }
+            tMiroskDatabaseRecord* existing = findByNames(target.Sites(), *site);
+            if (existing && typeid(*existing) == typeid(*site) && existing->IsSame(*site)) {
+                reused.push_back(existing);
+                continue;
+            }
+            if (existing && !resolve(*site, *existing)) {
+                restoreNames();
+                error = "The paste was abandoned.";
+                return false;
+            }
+            newSites.push_back(std::move(site));
+        }
+    }
+    for (tMiroskDatabaseRecord* r : reused)
+        r->Hidden(0);
+    for (int section : order)
+        for (auto& r : records.Sections[section]) {
+            if (replaced.count(r.get()))
+                continue;
+            r->IsSystem(0);
+            added.push_back(r.release());
+            target.Add(added.back());
+        }
+    for (auto& site : newSites) {
+        site->IsSystem(0);
+        added.push_back(site.release());
+        target.Add(added.back());
+    }
+    for (auto& s : records.Sections)
+        s.clear();
+    target.IndexAllReferences();
+    return true;
+}
+
+}  // namespace vornarecordstream_detail
+
+bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                       tRecordList& added, std::string& error)
+{
+    return vornarecordstream_detail::merge(target, records, clash, false, {}, added, error);
+}
+
+bool MergeVornaZonesAsSites(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                            const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
+{
+    return vornarecordstream_detail::merge(target, records, clash, true, siteDatum, added, error);
+}
