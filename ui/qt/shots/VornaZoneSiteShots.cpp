@@ -44,7 +44,10 @@ bool Shoot(CVornaRecord& record, CVornaDoc* doc, const std::vector<std::pair<int
             return;
         }
         if (next < steps.size()) {
-            const auto& [tab, file] = steps[next++];
+            // Named copies, not a structured binding: clang 14 cannot capture a binding in a lambda.
+            const auto& current = steps[next++];
+            const auto& tab = current.first;
+            const std::string file = current.second;
             if (tab >= 0) {
                 if (auto* bar = w->findChild<QTabBar*>())
                     bar->setCurrentIndex(tab);
