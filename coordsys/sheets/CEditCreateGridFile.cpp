@@ -35,46 +35,9 @@ bool fileFound(const std::string& pattern)
 
 }  // namespace create_grid_file_detail
 
-LRESULT CNameEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+bool CNameEdit::Accepts(unsigned char c) const
 {
-    using namespace create_grid_file_detail;
-    constexpr UINT kPaste = 0x0302;  // WM_PASTE
-    if (message == WM_CHAR) {
-        if (!accepted(static_cast<unsigned char>(wParam & 0xFF), m_bRestricted) || wParam > 0xFF) {
-            MessageBeep(MB_ICONWARNING);
-            return 0;
-        }
-        TypeCharacterInto(*this, wParam);
-        return 0;
-    }
-    if (message != kPaste)
-        return CEdit::WindowProc(message, wParam, lParam);
-    const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
-    CString all;
-    GetWindowText(all);
-    std::string text = all.GetString();
-    text = text.substr(0, std::min<std::size_t>(text.find_first_of("\r\n"), 260));
-    int start = 0, end = 0;
-    GetSel(start, end);
-    std::string kept;
-    int caret = end;
-    bool removed = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (accepted(static_cast<unsigned char>(text[i]), m_bRestricted)) {
-            kept += text[i];
-            continue;
-        }
-        removed = true;
-        if (static_cast<int>(i) < end)
-            caret -= 1;
-    }
-    if (!removed)
-        return result;
-    caret = std::max(0, std::min(caret, static_cast<int>(kept.size())));
-    CEdit::SetWindowText(kept.c_str());
-    SetSel(caret, caret);
-    MessageBeep(MB_ICONWARNING);
-    return result;
+    return create_grid_file_detail::accepted(c, m_bRestricted);
 }
 
 CEditCreateGridFile::CEditCreateGridFile(BOOL withDescription, CWnd* parent)

@@ -2,16 +2,17 @@
 // The grid import dialog: the ASCII input file, the name of the grid to make and, when the grid
 // generator stores one, its description. Its name fields are name edits: in restricted mode only
 // letters, digits and "_" are taken.
+#include "coordsys/sheets/CVornaPropertySheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
-class CNameEdit : public CEdit {
+class CNameEdit : public CFilteredEdit {
 public:
     void SetRestricted(BOOL restricted) { m_bRestricted = restricted; }
     BOOL m_bRestricted = TRUE;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool Accepts(unsigned char c) const override;
 };
 
 class CEditCreateGridFile : public CDialog {

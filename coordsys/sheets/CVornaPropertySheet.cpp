@@ -478,11 +478,11 @@ void DDX_NameControl(CDataExchange* pDX, int id, CUnicodeEdit& nameEdit, CEdit* 
     nameEdit.SetCompanion(exportNameEdit && exportNameEdit->GetSafeHwnd() ? exportNameEdit : nullptr);
 }
 
-LRESULT CExportNameEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CFilteredEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     constexpr UINT kPaste = 0x0302;  // WM_PASTE
     if (message == WM_CHAR) {
-        if (wParam >= 128) {
+        if (wParam > 0xFF || !Accepts(static_cast<unsigned char>(wParam))) {
             MessageBeep(MB_ICONWARNING);
             return 0;
         }
@@ -502,7 +502,7 @@ LRESULT CExportNameEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     int caret = end;
     bool removed = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) < 128) {
+        if (Accepts(static_cast<unsigned char>(text[i]))) {
             kept += text[i];
             continue;
         }

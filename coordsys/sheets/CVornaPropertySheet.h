@@ -116,9 +116,17 @@ public:
 // The export-name edit: export names are 7-bit text written into exchange files. Typed characters
 // from 128 up are refused with a warning beep; a paste keeps only the 7-bit characters (the caret
 // stays where it was, less what was removed before it) and beeps when it removed any.
-class CExportNameEdit : public CEdit {
+// An edit that takes only the bytes Accepts answers true for: a refused typed character beeps, and
+// a paste keeps its first line (at most 260 bytes) without the refused bytes, with a beep.
+class CFilteredEdit : public CEdit {
 protected:
+    virtual bool Accepts(unsigned char c) const = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CExportNameEdit : public CFilteredEdit {
+protected:
+    bool Accepts(unsigned char c) const override { return c < 128; }
 };
 
 // Data exchange of the pages.
