@@ -8,6 +8,7 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tImportWriter.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"
@@ -15,6 +16,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tSecondaryTransformer.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -116,6 +118,74 @@ COleVariant BytesVariant(const std::vector<std::uint8_t>& bytes)
     v.vt = VT_ARRAY | VT_UI1;
     v.parray = array;
     return v;
+}
+
+// The null value of the coordinate tables.
+constexpr double kNullCoordinate = kNullDouble;
+
+double PacketDouble(const tSurveyPacket& packet, int field)
+{
+    double value = kNullCoordinate;
+    packet.GetField(field, value);
+    return value;
+}
+
+std::int32_t PacketLong(const tSurveyPacket& packet, int field)
+{
+    std::int32_t value = 0;
+    packet.GetField(field, value);
+    return value;
+}
+
+// Gives a pasted point the coordinate row its copied values describe: a geodetic one (in WGS-84)
+// when its coordinate kind is 1, a grid one otherwise. Points whose packet has no coordinate kind
+// get none.
+void WritePointCoordinate(tSSRecordWriter& writer, const tSurveyPacket& packet, long pointID, long sourceReference)
+{
+    int kindField = -1;
+    std::int32_t kind = 0;
+    if (!tPacketUtility::FindFieldOfType(&packet, 32, kindField) ||
+        packet.GetField(kindField, kind) != tPacketBase::rsSuccess)
+        return;
+    tZorPointTbl point{};
+    writer.ReadPoint(pointID, point);
+    if (point.PointID == 0)
+        return;
+    const auto source = static_cast<std::int32_t>(sourceReference);
+    if (kind == 1) {
+        tTolvarWorldCoord world(-1L);
+        world.AsLocalLLH(tLLH(PacketDouble(packet, 4), PacketDouble(packet, 5), PacketDouble(packet, 9)), kNullCoordinate);
+        const tLLH wgs = world.AsWGS();
+        tLLCoordinateTbl row{};
+        writer.Initialise(row);
+        row.Latitude = wgs.Latitude();
+        row.Longitude = wgs.Longitude();
+        row.Elevation = kNullCoordinate;
+        row.EllipsoidHeight = wgs.Height();
+        row.HorizontalQuality = PacketLong(packet, 10);
+        row.ElevationQuality = 4;
+        row.EllipsoidHeightQuality = PacketLong(packet, 12);
+        row.HorizSourceRefID = row.ElevationSourceRefID = row.EllipsoidHeightSourceRefID = source;
+        row.CSIBReference = 0;
+        row.ObservationStatus = 0;
+        row.CoordinateUsage = 0;
+        writer.FindOrCreate(row, point);
+    } else {
+        tNECoordinateTbl row{};
+        writer.Initialise(row);
+        row.Northing = PacketDouble(packet, 6);
+        row.Easting = PacketDouble(packet, 7);
+        row.Elevation = PacketDouble(packet, 8);
+        row.EllipsoidHeight = kNullCoordinate;
+        row.HorizontalQuality = PacketLong(packet, 10);
+        row.ElevationQuality = PacketLong(packet, 11);
+        row.EllipsoidHeightQuality = 4;
+        row.HorizSourceRefID = row.ElevationSourceRefID = row.EllipsoidHeightSourceRefID = source;
+        row.CSIBReference = -1;
+        row.ObservationStatus = 0;
+        row.CoordinateUsage = 0;
+        writer.FindOrCreate(row, point);
+    }
 }
 
 } // namespace clipboardtransfer
@@ -455,6 +525,10 @@ tSelectionSet tClipboardContents::Paste()
     const long sourceReference =
         tSourceReference::NewSourceReference(clipboard_texts::Text(clipboard_texts::kPasteSource), static_cast<tSourceType>(150), 1);
 
+    // The coordinate rows of the pasted points; the set of what the writer made is not kept.
+    tSelectionSet written;
+    auto writer = std::make_unique<tSSRecordWriter>(&written);
+
     clipboardtransfer::RSCache cache(query);
     try {
         for (std::size_t k = 0; k < Entities.size(); ++k) {
@@ -500,6 +574,8 @@ tSelectionSet tClipboardContents::Paste()
                     if (query->Class(rs->ViewID()) == spcTable)
                         result.Add(0, made);
                     entity.PastedHandle = made;
+                    if (entity.Handle.TableType() == ttPoint)
+                        clipboardtransfer::WritePointCoordinate(*writer, *entity.Packet, id, sourceReference);
                 } else {
                     ReportPasteError(k);
                 }
@@ -511,6 +587,7 @@ tSelectionSet tClipboardContents::Paste()
             client->ClearSecondaryTransformer();
         throw;
     }
+    writer.reset();
     if (converting)
         client->ClearSecondaryTransformer();
     if (LayersChanged)

@@ -87,6 +87,21 @@ const char* const kLines =
     "SELECT a.Name, b.Name, l.Name FROM Line JOIN Point a ON a.PointID = Line.StartPointID "
     "JOIN Point b ON b.PointID = Line.EndPointID LEFT JOIN Layer l ON l.LayerID = Line.LayerID";
 
+// The coordinate rows with their points; the last column reads 1 when the row's source references
+// are the point's own (the paste's, an edit). A WGS-84 row has no elevation, so no elevation source.
+const char* const kGridRows =
+    "SELECT p.Name, ROUND(c.Northing, 6), ROUND(c.Easting, 6), ROUND(c.Elevation, 6), c.EllipsoidHeight IS NULL, "
+    "c.HorizontalQuality, c.ElevationQuality, c.EllipsoidHeightQuality, c.[CSIB Reference], c.ObservationStatus, "
+    "c.HorizSourceRefID = p.SourceReferenceID AND c.ElevationSourceRefID = p.SourceReferenceID "
+    "AND c.EllipsoidHeightSourceRefID = p.SourceReferenceID AND s.Type = 150 "
+    "FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = p.SourceReferenceID ORDER BY p.Name";
+const char* const kGeodeticRows =
+    "SELECT p.Name, ROUND(c.Latitude, 9), ROUND(c.Longitude, 9), c.Elevation IS NULL, ROUND(c.EllipsoidHeight, 6), "
+    "c.HorizontalQuality, c.ElevationQuality, c.EllipsoidHeightQuality, c.[CSIB Reference], c.ObservationStatus, "
+    "c.HorizSourceRefID = p.SourceReferenceID AND c.ElevationSourceRefID = 0 "
+    "AND c.EllipsoidHeightSourceRefID = p.SourceReferenceID AND s.Type = 150 "
+    "FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = p.SourceReferenceID ORDER BY p.Name";
+
 TEST(ClipboardCommands, CopyPastesIntoAnotherProjectAndOneUndoRemovesIt)
 {
     Shell shell;
@@ -94,6 +109,9 @@ TEST(ClipboardCommands, CopyPastesIntoAnotherProjectAndOneUndoRemovesIt)
     win::resetClipboard();
     Project from(shell, "From");
     FillSource(from);
+    // P2 is a geodetic point: its pasted coordinate row is a WGS-84 one.
+    Sql(from.db, "UPDATE Point SET VerticalFixed = 1, Latitude = 0.75, Longitude = 0.25, EllipsoidHeight = 150.5, "
+                 "EllipsoidHeightQuality = 2, HorizontalQuality = 3 WHERE Name = 'P2'");
     ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
     Select(from, "12");
     ASSERT_TRUE(clipboard_commands::Copy());
@@ -113,16 +131,24 @@ TEST(ClipboardCommands, CopyPastesIntoAnotherProjectAndOneUndoRemovesIt)
     EXPECT_EQ(Sql(into.db, kLines), "P1|P2|Fence");
     // The pasted primary records are the current selection: the line and both points.
     EXPECT_EQ(tTolvarApp::Client()->TheSelectionSet()->GetSize(), 3);
+    // Every pasted point has one coordinate row carrying the paste's source reference.
+    EXPECT_EQ(Sql(into.db, kGridRows), "P1|5000.125|2000.5|101.25|1|0|0|4|-1|0|1");
+    EXPECT_EQ(Sql(into.db, kGeodeticRows), "P2|0.75|0.25|1|150.5|3|4|2|0|0|1");
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM NECoordinate"), "1");
+    EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM LLCoordinate"), "1");
 
     // Pasting again makes new records that refer to the newly pasted points.
     clipboard_commands::Paste();
     EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Point"), "4");
     EXPECT_EQ(Sql(into.db, "SELECT COUNT(DISTINCT StartPointID) FROM Line"), "2");
+    EXPECT_EQ(Sql(into.db, "SELECT (SELECT COUNT(*) FROM NECoordinate) || ' ' || (SELECT COUNT(*) FROM LLCoordinate)"), "2 2");
 
     // One undo removes the second paste whole.
     project_commands::UndoKeepingSelection();
     EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Point"), "2");
     EXPECT_EQ(Sql(into.db, "SELECT COUNT(*) FROM Line"), "1");
+    EXPECT_EQ(Sql(into.db, kGridRows), "P1|5000.125|2000.5|101.25|1|0|0|4|-1|0|1");
+    EXPECT_EQ(Sql(into.db, kGeodeticRows), "P2|0.75|0.25|1|150.5|3|4|2|0|0|1");
     shell.app->CloseProject();
     win::resetClipboard();
 }
