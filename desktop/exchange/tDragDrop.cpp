@@ -1,4 +1,5 @@
 #include "desktop/exchange/tDragDrop.h"
+#include "desktop/exchange/tExchangeSeams.h"
 
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/plan/tFileFilter.h"
@@ -256,12 +257,6 @@ bool tDropTarget::ProcessDrop(win::DataObject& data, POINT point, bool rightButt
 
 // ---- drag source
 
-std::function<std::unique_ptr<tFileFilter>()>& tDragDataSource::DCFileExportFilter()
-{
-    static std::function<std::unique_ptr<tFileFilter>()> factory;
-    return factory;
-}
-
 tDragDataSource::tDragDataSource()
 {
     DelayRender(clipboard_commands::DataFormat());
@@ -287,8 +282,9 @@ bool tDragDataSource::Render(UINT format, std::string& bytes)
             tString name((temp + "/" + dragdrop::LastComponent(client->ProjectDirectory().GetString()) + ".dc").c_str());
             tOSFile::GetUniqueName(name);
             dragdrop::WaitCursor wait;
-            std::unique_ptr<tFileFilter> filter = DCFileExportFilter() ? DCFileExportFilter()() : nullptr;
-            auto* exporter = dynamic_cast<tFileExportFilter*>(filter.get());
+            // The survey library's data collector export, through the exchange's entry for it
+            // (none installed: the file form is not available).
+            const std::unique_ptr<tFileExportFilter> exporter(CreateDCFileExportFilter());
             tExportOptions selected;
             selected.m_nSelectedOnly = 1;
             if (!exporter || !exporter->ExportFile(0, name, &selected)) {

@@ -71,10 +71,6 @@ public:
     int RenderedKind() const { return rendered_; }
     const std::string& FileName() const { return fileName_; }
 
-    // The survey library's data collector file export filter (empty until it provides one: the
-    // file form is then not available).
-    static std::function<std::unique_ptr<tFileFilter>()>& DCFileExportFilter();
-
 private:
     std::string fileName_;
     int rendered_ = 0;
