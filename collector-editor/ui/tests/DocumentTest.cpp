@@ -9,6 +9,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
+#include "collector-editor/ui/tests/HobrinTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +24,8 @@ using hobrin::tFennickDoc;
 
 const std::string kFixtures = "../dcfile/tests/data";
 
-class Document : public ::testing::Test {
+class Document : public HobrinProgramTest {
 protected:
-    void SetUp() override
-    {
-        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
-        ASSERT_NE(table, nullptr);
-        tResourceModules::SetResourceHandle(table);
-        hobrin::SetProgramFolder(dir.path());
-        scope = std::make_unique<CPrompterScope>(prompter);
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        hobrin::SetProgramFolder("");
-        tResourceModules::Reset();
-    }
     std::string Fixture(const char* name, const std::string& as)
     {
         return dir.write(as, suite_testing::readFile(kFixtures + "/" + name));
@@ -50,9 +37,6 @@ protected:
             text += doc.RecordAt(i)->Definition().FormatLine(*doc.RecordAt(i)) + "\r\n";
         return text;
     }
-    suite_testing::TempDir dir;
-    CScriptedPrompter prompter;
-    std::unique_ptr<CPrompterScope> scope;
 };
 
 TEST_F(Document, OpenMakesRawAndBakAndSavesBackAsEdited)

@@ -10,6 +10,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
+#include "collector-editor/ui/tests/HobrinTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,8 @@
 
 namespace recordlist_test {
 
-class RecordListTest : public ::testing::Test {
+class RecordListTest : public HobrinProgramTest {
 protected:
-    void SetUp() override
-    {
-        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
-        ASSERT_NE(table, nullptr);
-        tResourceModules::SetResourceHandle(table);
-        hobrin::SetProgramFolder(dir.path());
-        scope = std::make_unique<CPrompterScope>(prompter);
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        hobrin::SetProgramFolder("");
-        tResourceModules::Reset();
-        CUiResources::Reset();
-    }
     void Open(hobrin::tFennickDoc& doc, const char* fixture)
     {
         const std::string path = dir.write("list.dc", suite_testing::readFile(std::string("../dcfile/tests/data/") + fixture));
@@ -45,9 +31,6 @@ protected:
     {
         return doc.Definitions()->IndexOfRecordNumber(recordNumber);
     }
-    suite_testing::TempDir dir;
-    CScriptedPrompter prompter;
-    std::unique_ptr<CPrompterScope> scope;
 };
 
 TEST_F(RecordListTest, FilterMapsIndices)

@@ -20,6 +20,7 @@
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "collector-editor/ui/tests/HobrinTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +47,13 @@ CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
     return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
 }
 
-class RecordView : public ::testing::Test {
+class RecordView : public HobrinProgramTest {
 protected:
     void SetUp() override
     {
-        const tStringTable* table = tResourceModules::LoadLibrary("hobrin/HobrinRes");
-        ASSERT_NE(table, nullptr);
-        tResourceModules::SetResourceHandle(table);
-        hobrin::SetProgramFolder(dir.path());
-        scope = std::make_unique<CPrompterScope>(prompter);
+        HobrinProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         path = dir.write("view.dc", suite_testing::readFile("../dcfile/tests/data/kind18.dc"));
         ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
         doc.m_bAutoDelete = FALSE;   // the test owns it
@@ -65,14 +64,8 @@ protected:
     void TearDown() override
     {
         doc.RemoveView(&view);
-        scope.reset();
-        hobrin::SetProgramFolder("");
-        tResourceModules::Reset();
-        CUiResources::Reset();
+        HobrinProgramTest::TearDown();
     }
-    suite_testing::TempDir dir;
-    CScriptedPrompter prompter;
-    std::unique_ptr<CPrompterScope> scope;
     std::string path;
     hobrin::tFennickDoc doc;
     hobrin::tFennickView view;
