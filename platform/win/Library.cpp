@@ -12,9 +12,12 @@ namespace {
 
 thread_local std::string libLastError;
 
+// A library stays mapped once loaded (RTLD_NODELETE): libraries register their classes in the
+// process's class table when they load, and that table keeps their code after FreeLibrary; a library
+// unmapped and loaded again would find its old registrations pointing at code that is gone.
 void* libOpen(const std::string& name)
 {
-    void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!h) {
         const char* e = dlerror();
         libLastError = e ? e : "cannot load " + name;
