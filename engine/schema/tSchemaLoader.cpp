@@ -569,15 +569,15 @@ tString tSchemaLoader::SchemaDescription(long schema, const tString& objectName)
 
 void tSchemaLoader::LoadStoredQueries()
 {
-    adox::Queries views = catalog_.GetViews();
-    adox::Queries procedures = catalog_.GetProcedures();
-    long v = views.Count(), p = procedures.Count();
+    const std::vector<adox::Query> views = catalog_.GetViews().Items();
+    const std::vector<adox::Query> procedures = catalog_.GetProcedures().Items();
+    const long v = static_cast<long>(views.size()), p = static_cast<long>(procedures.size());
     Kodrin::ProgressBarStart(tString(LoadStr(59407)));
     for (int pass = 0; pass < 2; ++pass) {
-        adox::Queries& list = pass == 0 ? views : procedures;
+        const std::vector<adox::Query>& list = pass == 0 ? views : procedures;
         long count = pass == 0 ? v : p;
         for (long i = 0; i < count; ++i) {
-            tString name(list.Item(i).Name);
+            tString name(list[static_cast<size_t>(i)].Name);
             if (!LoaderStartsWith(name, "_")) {
                 tString caption = QueryCaption(name);
                 tString description = SchemaDescription(pass == 0 ? ado::adSchemaViews : ado::adSchemaProcedures, name);

@@ -70,6 +70,9 @@ private:
 class Queries {
 public:
     long Count() const;
+    // Every query of the collection, read once: walking it by Item(index) reads the list again for
+    // each item.
+    std::vector<Query> Items() const { return Read(); }
     Query Item(long index) const;
     Query Item(const std::string& name) const;   // raises adErrItemNotFound
     bool Contains(const std::string& name) const;
