@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +126,30 @@ tTemplateColumnType TemplateColumnType(int t)
     return {ado::adVarWChar, 255};
 }
 
+namespace {
+
+// Writes the bytes to the path through a temporary file beside it; throws, leaving nothing, when a
+// write fails.
+void TemplateWriteCopy(const std::string& bytes, const std::filesystem::path& temp, const std::filesystem::path& target)
+{
+    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    if (!f) throw _com_error(ado::AdoResult(ado::adErrObjectOpen));
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = std::fclose(f) == 0 && written;
+    std::error_code ec;
+    if (!written) {
+        std::filesystem::remove(temp, ec);
+        throw _com_error(E_FAIL);
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw _com_error(E_FAIL);
+    }
+}
+
+}  // namespace
+
 void CreateTemplateDatabase(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -133,6 +159,18 @@ void CreateTemplateDatabase(const std::string& path)
     temp += ".tmp" + std::to_string(static_cast<long>(getpid()));
     std::error_code ec;
     fs::remove(temp, ec);
+
+    // The template is the same every time: the first one a process builds is kept, and later ones
+    // are copies of its bytes (building it runs some thousand statements).
+    static std::mutex lock;
+    static std::string built;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!built.empty()) {
+            TemplateWriteCopy(built, temp, target);
+            return;
+        }
+    }
     try {
         adox::Catalog catalog;
         catalog.Create(temp.string());
@@ -150,5 +188,15 @@ void CreateTemplateDatabase(const std::string& path)
         fs::remove(temp, ec);
         throw;
     }
+    std::string bytes;
+    if (std::FILE* f = std::fopen(temp.string().c_str(), "rb")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        if (std::ferror(f)) bytes.clear();
+        std::fclose(f);
+    }
     fs::rename(temp, target);
+    std::lock_guard<std::mutex> hold(lock);
+    if (built.empty()) built = std::move(bytes);
 }
