@@ -354,6 +354,14 @@ TEST_F(SiteAdjustmentPages, NoAdjustmentKeepsTheTypedValuesAndSavesNeutralOnes)
                   sheet.SetActivePage(plane);
                   ASSERT_EQ(button(plane, 2156)->GetCheck(), BST_UNCHECKED);
                   const std::string neutralScale = text(plane, 1012);  // shown for 1.0001 before
+                  // A value that does not read keeps the box clear and the text as typed.
+                  type(plane, 2157, "north");
+                  button(plane, 2156)->Click();
+                  EXPECT_FALSE(prompter.Prompts().empty());
+                  EXPECT_EQ(button(plane, 2156)->GetCheck(), BST_UNCHECKED);
+                  EXPECT_EQ(text(plane, 2157), "north");
+                  EXPECT_TRUE(plane->GetDlgItem(2157)->IsWindowEnabled());
+                  type(plane, 2157, "0");
                   type(plane, 1060, "123.5");
                   const std::string typed = text(plane, 1060);
                   button(plane, 2156)->Click();
