@@ -63,6 +63,7 @@ CEditSiteSheet::CEditSiteSheet(CVornaDoc* document, CVornaSiteRecord* site, BOOL
     if (m_pDatumPage)
         AddPage(m_pDatumPage.get());
     AddPage(m_pGeoidPage.get());
+    AddCalibrationPages();
 }
 
 CEditSiteSheet::~CEditSiteSheet() = default;

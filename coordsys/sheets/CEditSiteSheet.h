@@ -30,8 +30,18 @@ public:
     std::unique_ptr<CPropertyPage> m_pSitePage;
     std::unique_ptr<CPropertyPage> m_pDatumPage;
     std::unique_ptr<CPropertyPage> m_pGeoidPage;
+    // The adjustment and calibration pages (CEditSiteAdjustment.h): the LLH adjustment page (the
+    // projection parameters of a direct calibration site), the horizontal and vertical adjustment
+    // pages and the projection origin page.
+    std::unique_ptr<CPropertyPage> m_pLLHAdjustmentPage;
+    std::unique_ptr<CPropertyPage> m_pPlaneAdjustmentPage;
+    std::unique_ptr<CPropertyPage> m_pHeightAdjustmentPage;
+    std::unique_ptr<CPropertyPage> m_pOriginPage;
 
 private:
+    // Makes and adds the pages after the geoid page that the site's kind has (CEditSiteAdjustment.cpp).
+    void AddCalibrationPages();
+
     CVornaSiteRecord* m_pSite;
 };
 

@@ -8,6 +8,7 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
+#include "coordsys/sheets/CEditSiteAdjustment.h"
 #include "coordsys/sheets/CEditSiteSheet.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
@@ -83,6 +84,13 @@ protected:
         });
         return site->Edit(false, doc);
     }
+    // Next up to the last page (as long as the pages let the wizard on), then Finish.
+    static void finishWizard(CEditSiteSheet& sheet)
+    {
+        for (int i = 0; i < sheet.GetPageCount() && sheet.GetActivePage() != sheet.GetLastPage(); ++i)
+            sheet.PressButton(PSBTN_NEXT);
+        sheet.PressButton(PSBTN_FINISH);
+    }
     static std::string text(CWnd* page, int id)
     {
         CString t;
@@ -123,7 +131,7 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
     CVornaZoneRecord* chosen = nullptr;
     ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
                   ASSERT_TRUE(sheet.IsWizard());
-                  EXPECT_EQ(sheet.GetPageCount(), 3);
+                  EXPECT_EQ(sheet.m_pLLHAdjustmentPage, nullptr);  // a new site has no LLH adjustment page
                   CWnd* site = sheet.GetActivePage();
                   chosen = dynamic_cast<CVornaZoneRecord*>(sheet.m_pSelectedZone);
                   ASSERT_NE(chosen, nullptr);
@@ -135,7 +143,7 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
                   sheet.PressButton(PSBTN_NEXT);
                   ASSERT_EQ(sheet.GetActivePage(), sheet.m_pGeoidPage.get());
                   EXPECT_EQ(static_cast<CButton*>(sheet.GetActivePage()->GetDlgItem(2155))->GetCheck(), 1);
-                  sheet.PressButton(PSBTN_FINISH);
+                  finishWizard(sheet);
               }),
               IDOK)
         << lastPrompt();
@@ -198,6 +206,334 @@ TEST_F(SiteSheet, ChoosingADatumForASiteWithoutOneAsksTheWarning)
     EXPECT_EQ(record->OwnDatum(), picked);
 }
 
+// ---- adjustment and calibration pages ---------------------------------------------------------------
+
+// Sites of the three kinds with values off their neutral ones on every adjustment page.
+class SiteAdjustmentPages : public SiteSheet {
+protected:
+    enum Page { kLLH, kPlane, kHeight, kOrigin, kParameters };
+
+    CVornaSiteRecord* makeSite(std::int32_t kind, const char* name)
+    {
+        tLLHAdjustment llh;
+        llh.Translation = tVector3(1.5, -2.5, 3.5);
+        llh.Rotation = tVector3(0, 0, 0);
+        llh.ScaleFactor = 1.000002;
+        CVornaSiteRecord* object = nullptr;
+        if (kind == kVornaZoneBasedSite) {
+            auto* site = new tZoneBasedSiteRecord();
+            CVornaZoneRecord* zone = zoneWithDatum(true);
+            EXPECT_NE(zone, nullptr);
+            site->SetZone(zone->Zone());
+            site->UseSystemGeoid(1);
+            site->LLHAdjustment(llh);
+            tSiteAdjustmentParameters a;
+            a.PlaneOriginNorthing(5000);
+            a.PlaneOriginEasting(3000);
+            a.PlaneTranslationNorth(12.25);
+            a.PlaneScaleFactor(1.0001);
+            a.HeightOriginNorthing(5000);
+            a.HeightHeightAboveOrigin(0.75);
+            a.HeightUnitSlopeEast(0.001);
+            site->SiteAdjustment(a);
+            object = addSite(site, kind);
+        } else if (kind == kVornaLatLongSite) {
+            auto* site = new tLatLongSiteRecord();
+            site->SetDatum(doc->m_datumGroups.front()->m_members.front()->Datum());
+            site->LLHAdjustment(llh);
+            object = addSite(site, kind);
+        } else {
+            tSiteTransformationParameters t;
+            t.SetOrigin(tVector3(-2700000, 4500000, -3100000));
+            t.TranslationX(-120.5);
+            t.TranslationZ(12);
+            t.ScaleFactor(0.99995);
+            auto* site = new tDirectSiteCalibrationRecord(tSiteCreationBlock(), t);
+            tAziParameters azi = site->AziParameters();
+            azi.IncreasesWest(1);
+            site->AziParameters(azi);
+            object = addSite(site, kind);
+        }
+        object->m_pRecord->Name(Utf8ToUtf16(name));
+        object->m_pRecord->ExportName(name);
+        return object;
+    }
+    static CPropertyPage* page(CEditSiteSheet& sheet, Page which)
+    {
+        switch (which) {
+        case kLLH:
+        case kParameters: return sheet.m_pLLHAdjustmentPage.get();
+        case kPlane: return sheet.m_pPlaneAdjustmentPage.get();
+        case kHeight: return sheet.m_pHeightAdjustmentPage.get();
+        case kOrigin: return sheet.m_pOriginPage.get();
+        }
+        return nullptr;
+    }
+    static CButton* button(CWnd* page, int id) { return static_cast<CButton*>(page->GetDlgItem(id)); }
+};
+
+// Each page checks its values in its own ranges, end points included, and reports the first failure
+// on its control with the range messages; a value in range is accepted and the sheet closes.
+TEST_F(SiteAdjustmentPages, ValuesAreCheckedInThePageRanges)
+{
+    constexpr const char* kHigh = "Value entered is too high\nEnter a value between\n";
+    constexpr const char* kLow = "Value entered is too low\nEnter a value between\n";
+    constexpr const char* kNullEntry = "Null Entries are not permitted";
+    struct Case {
+        std::int32_t kind;
+        Page page;
+        int control;
+        const char* typed;
+        const char* message;  // none: accepted
+    };
+    const Case cases[] = {
+        {kVornaLatLongSite, kLLH, 1044, "5000", nullptr},
+        {kVornaLatLongSite, kLLH, 1044, "5000.5", kHigh},
+        {kVornaLatLongSite, kLLH, 1046, "", kNullEntry},
+        {kVornaLatLongSite, kLLH, 1012, "1.25", nullptr},
+        {kVornaLatLongSite, kLLH, 1012, "0.75", nullptr},
+        {kVornaLatLongSite, kLLH, 1012, "1.2500001", kHigh},
+        {kVornaLatLongSite, kLLH, 1012, "0.7499", kLow},
+        {kVornaZoneBasedSite, kLLH, 1048, "-5000.5", kLow},
+        {kVornaDirectCalibrationSite, kParameters, 1044, "5000.5", nullptr},
+        {kVornaDirectCalibrationSite, kParameters, 1046, "-20000000.5", kLow},
+        {kVornaDirectCalibrationSite, kParameters, 1048, "1000.5", kHigh},
+        {kVornaDirectCalibrationSite, kParameters, 1012, "1.25", nullptr},
+        {kVornaZoneBasedSite, kPlane, 1060, "-20000000", nullptr},
+        {kVornaZoneBasedSite, kPlane, 1061, "30000000.5", kHigh},
+        {kVornaZoneBasedSite, kPlane, 2159, "-30000001", kLow},
+        {kVornaZoneBasedSite, kPlane, 1012, "1.26", kHigh},
+        {kVornaZoneBasedSite, kHeight, 1008, "-10000.5", kLow},
+        {kVornaZoneBasedSite, kHeight, 1008, "", kNullEntry},
+        {kVornaZoneBasedSite, kHeight, 1062, "0.51", kHigh},
+        {kVornaZoneBasedSite, kHeight, 1063, "-0.5", nullptr},
+        {kVornaDirectCalibrationSite, kOrigin, 2170, "", kNullEntry},
+        {kVornaDirectCalibrationSite, kOrigin, 1096, "6500000.5", kHigh},
+        {kVornaDirectCalibrationSite, kOrigin, 1094, "-6500000", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << n << ": " << c.control << " \"" << c.typed << "\"");
+        CVornaSiteRecord* site = makeSite(c.kind, ("Case " + std::to_string(n++)).c_str());
+        const int result = run(site, [&](CEditSiteSheet& sheet) {
+            CPropertyPage* p = page(sheet, c.page);
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(sheet.SetActivePage(p));
+            ASSERT_TRUE(static_cast<CEdit*>(p->GetDlgItem(c.control))->UserType(c.typed));
+            sheet.PressButton(PSBTN_OK);
+            if (!c.message)
+                return;
+            EXPECT_EQ(lastPrompt().rfind(c.message, 0), 0u) << lastPrompt();
+            EXPECT_EQ(sheet.GetActivePage(), p);
+            EXPECT_EQ(static_cast<CPropertyPageEx2*>(p)->m_pInvalidControl, p->GetDlgItem(c.control));
+        });
+        EXPECT_EQ(result, c.message ? IDCANCEL : IDOK) << lastPrompt();
+        EXPECT_EQ(stayedOpen, c.message != nullptr);
+    }
+}
+
+// "No adjustment" shows the neutral values without losing what was typed: switched on and off again
+// the typed value is back (never saved before), and saved with it set the neutral values go into the
+// record. A neutral adjustment opens with the box set.
+TEST_F(SiteAdjustmentPages, NoAdjustmentKeepsTheTypedValuesAndSavesNeutralOnes)
+{
+    CVornaSiteRecord* object = makeSite(kVornaZoneBasedSite, "Toggle");
+    auto* site = static_cast<tZoneBasedSiteRecord*>(object->m_pRecord);
+    tSiteAdjustmentParameters a = site->SiteAdjustment();
+    a.HeightOriginNorthing(0);
+    a.HeightHeightAboveOrigin(0);
+    a.HeightUnitSlopeEast(0);
+    site->SiteAdjustment(a);
+    ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
+                  CPropertyPage* height = page(sheet, kHeight);
+                  sheet.SetActivePage(height);
+                  EXPECT_EQ(button(height, 2156)->GetCheck(), BST_CHECKED);
+                  EXPECT_FALSE(height->GetDlgItem(1008)->IsWindowEnabled());
+
+                  CPropertyPage* plane = page(sheet, kPlane);
+                  sheet.SetActivePage(plane);
+                  ASSERT_EQ(button(plane, 2156)->GetCheck(), BST_UNCHECKED);
+                  const std::string neutralScale = text(plane, 1012);  // shown for 1.0001 before
+                  // A value that does not read keeps the box clear and the text as typed.
+                  type(plane, 2157, "north");
+                  button(plane, 2156)->Click();
+                  EXPECT_FALSE(prompter.Prompts().empty());
+                  EXPECT_EQ(button(plane, 2156)->GetCheck(), BST_UNCHECKED);
+                  EXPECT_EQ(text(plane, 2157), "north");
+                  EXPECT_TRUE(plane->GetDlgItem(2157)->IsWindowEnabled());
+                  type(plane, 2157, "0");
+                  type(plane, 1060, "123.5");
+                  const std::string typed = text(plane, 1060);
+                  button(plane, 2156)->Click();
+                  EXPECT_FALSE(plane->GetDlgItem(1060)->IsWindowEnabled());
+                  EXPECT_NE(text(plane, 1060), typed);
+                  EXPECT_NE(text(plane, 1012), neutralScale);
+                  button(plane, 2156)->Click();
+                  EXPECT_TRUE(plane->GetDlgItem(1060)->IsWindowEnabled());
+                  EXPECT_EQ(text(plane, 1012), neutralScale);
+                  EXPECT_EQ(static_cast<CSiteParameterPage*>(plane)->m_values[0], 123.5);
+                  button(plane, 2156)->Click();
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK)
+        << lastPrompt();
+    EXPECT_TRUE(site->SiteAdjustment().IsNullPlaneAdjustment());
+    EXPECT_TRUE(site->SiteAdjustment().IsNullHeightAdjustment());
+    EXPECT_EQ(site->SiteAdjustment().PlaneScaleFactor(), 1.0);
+}
+
+// The LLH page: saved with "No adjustment" the site loses its adjustment; a site without one starts
+// with the box set, and clearing it and typing values gives the site an adjustment.
+TEST_F(SiteAdjustmentPages, LLHAdjustmentIsRemovedAndAddedThroughTheBox)
+{
+    CVornaSiteRecord* object = makeSite(kVornaLatLongSite, "Llh");
+    auto* site = static_cast<tLatLongSiteRecord*>(object->m_pRecord);
+    ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
+                  CPropertyPage* llh = page(sheet, kLLH);
+                  sheet.SetActivePage(llh);
+                  button(llh, 2156)->Click();
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK)
+        << lastPrompt();
+    EXPECT_FALSE(site->LLHAdjustment().has_value());
+
+    ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
+                  CPropertyPage* llh = page(sheet, kLLH);
+                  sheet.SetActivePage(llh);
+                  EXPECT_EQ(button(llh, 2156)->GetCheck(), BST_CHECKED);
+                  EXPECT_FALSE(llh->GetDlgItem(1044)->IsWindowEnabled());
+                  button(llh, 2156)->Click();
+                  type(llh, 1044, "-42.5");
+                  type(llh, 1012, "1.00001");
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              IDOK)
+        << lastPrompt();
+    ASSERT_TRUE(site->LLHAdjustment().has_value());
+    EXPECT_EQ(site->LLHAdjustment()->Translation.X(), -42.5);
+    EXPECT_EQ(site->LLHAdjustment()->Translation.Y(), 0.0);
+    EXPECT_DOUBLE_EQ(site->LLHAdjustment()->ScaleFactor, 1.00001);
+}
+
+// A site of each kind edited through every page of its sheet keeps the values typed on its
+// calibration pages and the others, is left as it is by a sheet accepted without a change, and
+// (the kinds a database file holds) reads back equal from the saved file.
+TEST_F(SiteAdjustmentPages, SiteOfEachKindSavedThroughTheSheetReadsBackEqual)
+{
+    struct Case {
+        std::int32_t kind;
+        const char* name;
+        std::vector<const char*> tabs;
+        Page page;
+        int control;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {kVornaZoneBasedSite, "Round Zone",
+         {"Site Parameters", "Datum", "Geoid Model", "LLH Adjustment", "Horizontal Adjustment", "Vertical Adjustment"},
+         kHeight, 1062, "0.125"},
+        {kVornaLatLongSite, "Round LatLong", {"Site Parameters", "Datum", "Geoid Model", "LLH Adjustment"}, kLLH, 1048,
+         "-7.75"},
+        {kVornaDirectCalibrationSite, "Round Direct", {"Site Parameters", "Geoid Model", "Projection Origin", "Projection Parameters"},
+         kOrigin, 1094, "-2700001.5"},
+    };
+    std::vector<tMiroskDatabaseRecord*> records;
+    std::vector<std::pair<std::string, tMiroskDatabaseRecord*>> edited;
+    // A database file holds no latitude/longitude site: that one is kept in a document of its own.
+    CVornaDoc* const fileDoc = doc;
+    CVornaDoc* const latLongDoc = open(data.file("current.csd"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = c.kind == kVornaLatLongSite ? latLongDoc : fileDoc;
+        CVornaSiteRecord* object = makeSite(c.kind, c.name);
+        ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
+                      // A sheet of this Part's pages; the sheet may hold pages after them.
+                      ASSERT_GE(sheet.GetPageCount(), static_cast<int>(c.tabs.size()));
+                      for (std::size_t i = 0; i < c.tabs.size(); ++i) {
+                          EXPECT_EQ(sheet.GetPage(static_cast<int>(i))->GetPageTitle().GetString(),
+                                    std::string(c.tabs[i]));
+                          sheet.SetActivePage(static_cast<int>(i));
+                      }
+                      sheet.SetActivePage(page(sheet, c.page));
+                      type(page(sheet, c.page), c.control, c.typed);
+                      sheet.PressButton(PSBTN_OK);
+                  }),
+                  IDOK)
+            << lastPrompt();
+        // Accepted again without a change, the sheet leaves the site as it was.
+        records.push_back(object->m_pRecord);
+        std::unique_ptr<tMiroskDatabaseRecord> before(object->m_pRecord->Clone());
+        ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
+                      for (int i = 0; i < sheet.GetPageCount(); ++i)
+                          sheet.SetActivePage(i);
+                      sheet.PressButton(PSBTN_OK);
+                  }),
+                  IDOK)
+            << lastPrompt();
+        EXPECT_TRUE(object->m_pRecord->IsSame(*before));
+        if (c.kind != kVornaLatLongSite)
+            edited.emplace_back(c.name, object->m_pRecord);
+    }
+    doc = fileDoc;
+    ASSERT_EQ(records.size(), 3u);
+    const auto* zone = static_cast<const tZoneBasedSiteRecord*>(records[0]);
+    EXPECT_EQ(zone->SiteAdjustment().HeightUnitSlopeNorth(), 0.125);
+    EXPECT_EQ(zone->SiteAdjustment().PlaneTranslationNorth(), 12.25);
+    EXPECT_EQ(static_cast<const tLatLongSiteRecord*>(records[1])->LLHAdjustment()->Translation.Z(), -7.75);
+    const auto* direct = static_cast<const tDirectSiteCalibrationRecord*>(records[2]);
+    EXPECT_EQ(direct->Transformation().Origin().X(), -2700001.5);
+    EXPECT_EQ(direct->Transformation().TranslationX(), -120.5);
+    EXPECT_EQ(direct->AziParameters().IncreasesWest(), 1);
+
+    const std::string saved = data.file("sites.csd");
+    ASSERT_TRUE(doc->OnSaveDocument(saved)) << lastPrompt();
+    CVornaDoc* again = open(saved);
+    for (const auto& [name, record] : edited) {
+        SCOPED_TRACE(name);
+        const tMiroskDatabaseRecord* read = nullptr;
+        for (CVornaSiteRecord* s : again->m_sites)
+            if (s->GetNameW() == Utf8ToUtf16(name))
+                read = s->m_pRecord;
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->IsSame(*record, 1, 1));
+        EXPECT_TRUE(static_cast<const tSiteRecord*>(read)->AziParameters() ==
+                    static_cast<const tSiteRecord*>(record)->AziParameters());
+    }
+}
+
+// Read-only: every value, box and choice of the pages is disabled, the direct calibration's
+// parameters page has no "No adjustment" box, and the sheet closes without checks.
+TEST_F(SiteAdjustmentPages, ReadOnlySheetDisablesTheValues)
+{
+    for (std::int32_t kind : {kVornaZoneBasedSite, kVornaDirectCalibrationSite}) {
+        CVornaSiteRecord* object = makeSite(kind, kind == kVornaDirectCalibrationSite ? "Shown Direct" : "Shown Zone");
+        stayedOpen = false;
+        frontEnd.Add([&](CWnd& w) {
+            auto& sheet = dynamic_cast<CEditSiteSheet&>(w);
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                sheet.SetActivePage(i);
+                auto* p = dynamic_cast<CSiteParameterPage*>(sheet.GetPage(i));
+                if (!p)
+                    continue;
+                for (int id : {1044, 1012, 1060, 2157, 1008, 1063, 1094, 2170, 1015, 1105, 1108, 2156})
+                    if (CWnd* control = p->GetDlgItem(id))
+                        EXPECT_FALSE(control->IsWindowEnabled()) << i << " " << id;
+            }
+            if (kind == kVornaDirectCalibrationSite) {
+                EXPECT_FALSE(sheet.m_pLLHAdjustmentPage->GetDlgItem(2156)->IsWindowVisible());
+            }
+            sheet.PressButton(PSBTN_OK);
+            stayedOpen = !sheet.IsEnded();
+            if (stayedOpen)
+                sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(object->Edit(true, doc), IDOK);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_TRUE(prompter.Prompts().empty()) << lastPrompt();
+    }
+}
+
 // A new latitude/longitude site: its sheet has the site, datum and geoid pages, and the geoid page
 // starts on the geoid grid model "EGM96 (Global)" when the database holds it.
 TEST_F(SiteSheet, NewLatLongSiteStartsOnTheGlobalGeoid)
@@ -208,7 +544,7 @@ TEST_F(SiteSheet, NewLatLongSiteStartsOnTheGlobalGeoid)
     auto* record = new tLatLongSiteRecord();
     CVornaSiteRecord* object = addSite(record, kVornaLatLongSite);
     ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
-                  EXPECT_EQ(sheet.GetPageCount(), 3);
+                  EXPECT_EQ(sheet.GetPageCount(), 4);
                   type(sheet.GetActivePage(), 2162, "Field");
                   type(sheet.GetActivePage(), 2163, "FIELD");
                   sheet.PressButton(PSBTN_NEXT);
@@ -220,7 +556,7 @@ TEST_F(SiteSheet, NewLatLongSiteStartsOnTheGlobalGeoid)
                   if (hasEgm96) {
                       EXPECT_EQ(text(geoid, 1019), "EGM96 (Global)");
                   }
-                  sheet.PressButton(PSBTN_FINISH);
+                  finishWizard(sheet);
               }),
               IDOK)
         << lastPrompt();

@@ -1,6 +1,8 @@
 // Pictures of the coordinate system sheet on its projection pages (transverse Mercator, Lambert two
 // parallels, oblique stereographic, oblique Mercator, polar stereographic and plane, those the seed has) and of the new site wizard's first pages.
-//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures>
+// With the mode "site-pages" (or "all"): the adjustment and calibration pages of a coordinate system
+// based, a latitude/longitude and a direct calibration site.
+//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures> [zones|site-pages|all]
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
@@ -94,15 +96,126 @@ CVornaZoneRecord* FindZone(CVornaDoc* doc)
     return nullptr;
 }
 
+// A site record added to the document and its database (the document holds the object).
+CVornaSiteRecord* AddSite(CVornaDoc* doc, tSiteRecord* site, std::int32_t kind)
+{
+    doc->Database()->Add(site);
+    auto* object = new CVornaSiteRecord(site);
+    object->AddRef();
+    object->m_nKind = kind;
+    doc->m_sites.push_back(object);
+    return object;
+}
+
+// The coordinate system sheet on its projection pages and the new site wizard's first pages.
+bool ShootZones(CVornaDoc* doc, const std::string& folder)
+{
+    bool ok = true;
+    if (CVornaZoneRecord* tm = FindZone<tTransverseMercatorZoneRecord>(doc))
+        ok = Shoot(*tm, doc,
+                   {{0, folder + "/zone-tm-parameters.png"},
+                    {1, folder + "/zone-tm-geoid.png"},
+                    {2, folder + "/zone-tm-projection.png"}}) &&
+             ok;
+    if (CVornaZoneRecord* lcc = FindZone<tLambertTwoParallelZoneRecord>(doc))
+        ok = Shoot(*lcc, doc, {{2, folder + "/zone-lambert2-projection.png"}}) && ok;
+    if (CVornaZoneRecord* os = FindZone<tObliqueStereographicZoneRecord>(doc))
+        ok = Shoot(*os, doc, {{2, folder + "/zone-oblique-stereographic-projection.png"}}) && ok;
+    if (CVornaZoneRecord* rso = FindZone<tObliqueMercatorAngleZoneRecord>(doc))
+        ok = Shoot(*rso, doc, {{2, folder + "/zone-oblique-mercator-projection.png"}}) && ok;
+    if (CVornaZoneRecord* polar = FindZone<tPolarStereographicZoneRecord>(doc))
+        ok = Shoot(*polar, doc, {{2, folder + "/zone-polar-projection.png"}, {3, folder + "/zone-polar-shiftgrid.png"}}) &&
+             ok;
+    if (CVornaZoneRecord* plane = FindZone<tPlaneZoneRecord>(doc))
+        ok = Shoot(*plane, doc, {{2, folder + "/zone-plane-projection.png"}}) && ok;
+
+    CVornaSiteRecord* object = AddSite(doc, new tZoneBasedSiteRecord(), kVornaZoneBasedSite);
+    ok = Shoot(*object, doc,
+               {{0, folder + "/site-wizard-parameters.png"},
+                {-1, folder + "/site-wizard-datum.png"},
+                {-1, folder + "/site-wizard-geoid.png"}}) &&
+         ok;
+    return ok;
+}
+
+// The adjustment and calibration pages of a coordinate system based site (LLH, horizontal and
+// vertical adjustment), of a latitude/longitude site without an adjustment and of a direct
+// calibration site (projection origin and parameters), over sites with values on those pages.
+bool ShootSitePages(CVornaDoc* doc, const std::string& folder)
+{
+    bool ok = true;
+    CVornaZoneRecord* zone = FindZone<tTransverseMercatorZoneRecord>(doc);
+    if (zone) {
+        auto* site = new tZoneBasedSiteRecord();
+        site->Name(u"Quarry North");
+        site->ExportName("QUARRYN");
+        site->SetZone(static_cast<tZoneRecord*>(zone->m_pRecord));
+        site->UseSystemGeoid(1);
+        tLLHAdjustment llh;
+        llh.Translation = tVector3(0.412, -1.087, 0.256);
+        llh.Rotation = tVector3(0.0000012, -0.0000008, 0.0000021);
+        llh.ScaleFactor = 1.0000034;
+        site->LLHAdjustment(llh);
+        tSiteAdjustmentParameters a;
+        a.PlaneOriginNorthing(6112345.678);
+        a.PlaneOriginEasting(512345.678);
+        a.PlaneRotationAboutOrigin(0.0000154);
+        a.PlaneTranslationNorth(-12.345);
+        a.PlaneTranslationEast(3.21);
+        a.PlaneScaleFactor(0.9999876);
+        a.HeightOriginNorthing(6112345.678);
+        a.HeightOriginEasting(512345.678);
+        a.HeightHeightAboveOrigin(-0.153);
+        a.HeightUnitSlopeNorth(0.000012);
+        a.HeightUnitSlopeEast(-0.000034);
+        site->SiteAdjustment(a);
+        CVornaSiteRecord* object = AddSite(doc, site, kVornaZoneBasedSite);
+        ok = Shoot(*object, doc,
+                   {{3, folder + "/site-llh-adjustment.png"},
+                    {4, folder + "/site-horizontal-adjustment.png"},
+                    {5, folder + "/site-vertical-adjustment.png"}}) &&
+             ok;
+    }
+    if (!doc->m_datumGroups.empty() && !doc->m_datumGroups.front()->m_members.empty()) {
+        auto* site = new tLatLongSiteRecord();
+        site->Name(u"Field Camp");
+        site->ExportName("FIELDCMP");
+        site->SetDatum(doc->m_datumGroups.front()->m_members.front()->Datum());
+        CVornaSiteRecord* object = AddSite(doc, site, kVornaLatLongSite);
+        ok = Shoot(*object, doc, {{3, folder + "/site-llh-no-adjustment.png"}}) && ok;
+    }
+    tSiteTransformationParameters t;
+    t.SetOrigin(tVector3(-2712345.678, 4501234.567, -3101234.567));
+    t.TranslationX(-120.512);
+    t.TranslationY(48.25);
+    t.TranslationZ(12.031);
+    t.RotationX(0.0000021);
+    t.ScaleFactor(0.99995);
+    auto* direct = new tDirectSiteCalibrationRecord(tSiteCreationBlock(), t);
+    direct->Name(u"Harbour Calibration");
+    direct->ExportName("HARBOUR");
+    tAziParameters azi = direct->AziParameters();
+    azi.IncreasesWest(1);
+    direct->AziParameters(azi);
+    CVornaSiteRecord* object = AddSite(doc, direct, kVornaDirectCalibrationSite);
+    ok = Shoot(*object, doc,
+               {{2, folder + "/site-projection-origin.png"}, {3, folder + "/site-projection-parameters.png"}}) &&
+         ok;
+    return ok;
+}
+
 }  // namespace vorna_zone_site_shots
 
 int main(int argc, char** argv)
 {
     using namespace vorna_zone_site_shots;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: uiqt_vorna_zone_site_shots <seed database> <folder>\n");
+    const std::string mode = argc == 4 ? argv[3] : "zones";
+    if ((argc != 3 && argc != 4) || (mode != "zones" && mode != "site-pages" && mode != "all")) {
+        std::fprintf(stderr, "usage: uiqt_vorna_zone_site_shots <seed database> <folder> [zones|site-pages|all]\n");
         return 2;
     }
+    const bool zones = mode != "site-pages";
+    const bool sitePages = mode != "zones";
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "uiqt_vorna_zone_site_shots";
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
@@ -132,41 +245,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot load %s\n", seed.c_str());
             return 1;
         }
-        if (CVornaZoneRecord* tm = FindZone<tTransverseMercatorZoneRecord>(doc)) {
-            if (!Shoot(*tm, doc,
-                       {{0, folder + "/zone-tm-parameters.png"},
-                        {1, folder + "/zone-tm-geoid.png"},
-                        {2, folder + "/zone-tm-projection.png"}}))
-                code = 1;
-        }
-        if (CVornaZoneRecord* lcc = FindZone<tLambertTwoParallelZoneRecord>(doc))
-            if (!Shoot(*lcc, doc, {{2, folder + "/zone-lambert2-projection.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* os = FindZone<tObliqueStereographicZoneRecord>(doc))
-            if (!Shoot(*os, doc, {{2, folder + "/zone-oblique-stereographic-projection.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* rso = FindZone<tObliqueMercatorAngleZoneRecord>(doc))
-            if (!Shoot(*rso, doc, {{2, folder + "/zone-oblique-mercator-projection.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* polar = FindZone<tPolarStereographicZoneRecord>(doc))
-            if (!Shoot(*polar, doc, {{2, folder + "/zone-polar-projection.png"}, {3, folder + "/zone-polar-shiftgrid.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* plane = FindZone<tPlaneZoneRecord>(doc))
-            if (!Shoot(*plane, doc, {{2, folder + "/zone-plane-projection.png"}}))
-                code = 1;
-
-        auto* site = new tZoneBasedSiteRecord();
-        doc->Database()->Add(site);
-        auto* object = new CVornaSiteRecord(site);
-        object->AddRef();
-        object->m_nKind = kVornaZoneBasedSite;
-        doc->m_sites.push_back(object);
-        if (!Shoot(*object, doc,
-                   {{0, folder + "/site-wizard-parameters.png"},
-                    {-1, folder + "/site-wizard-datum.png"},
-                    {-1, folder + "/site-wizard-geoid.png"}}))
+        if (zones && !ShootZones(doc, folder))
+            code = 1;
+        if (sitePages && !ShootSitePages(doc, folder))
             code = 1;
         doc->Release();
     }
+    uiqt::uninstallFrontEnd();
     return code;
 }
