@@ -3,9 +3,6 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
-#include "coordsys/records/tDatumConversionRecord.h"
-#include "coordsys/records/tGeoidConversionRecord.h"
-#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/com/Variant.h"
 #include "platform/mfc/Prompter.h"
@@ -102,24 +99,13 @@ bool CVornaDoc2::RenderCsibBlock(const tRecordList& selection, std::vector<std::
         return false;
     std::vector<std::vector<std::uint8_t>> csibs;
     for (tMiroskDatabaseRecord* system : VornaStreamSystems(*database_, selection)) {
-        const tMiroskDatabaseRecord *datum = nullptr, *geoid = nullptr;
-        double separation = kGeoNull;
-        if (const auto* zone = dynamic_cast<const tZoneRecord*>(system)) {
-            datum = zone->Datum();
-            if (!datum) {
-                AfxMessageBox(Vorna95Text(vorna95_ids::kStrNoCsibWithoutDatum, Utf16ToUtf8(zone->Name())).c_str(),
-                              MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
-                continue;
-            }
-            geoid = zone->GeoidModel();
-            separation = geoid ? kGeoNull : zone->GeoidSeparation();
-        } else if (const auto* site = dynamic_cast<const tSiteRecord*>(system)) {
-            if (const auto* latLong = dynamic_cast<const tLatLongSiteRecord*>(site))
-                datum = latLong->Datum();
-            geoid = site->GeoidModel();
-            separation = geoid ? kGeoNull : site->GeoidSeparation();
+        // A system's block is made of its own datum transformation and geoid settings.
+        if (const auto* zone = dynamic_cast<const tZoneRecord*>(system); zone && !zone->Datum()) {
+            AfxMessageBox(Vorna95Text(vorna95_ids::kStrNoCsibWithoutDatum, Utf16ToUtf8(zone->Name())).c_str(),
+                          MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+            continue;
         }
-        std::vector<std::uint8_t> csib = d::variantBytes(MakeCSIB(system, datum, geoid, separation, nullptr, false));
+        std::vector<std::uint8_t> csib = d::variantBytes(MakeCSIB(system, nullptr, nullptr, kGeoNull, nullptr, false));
         if (csib.empty() || csib.size() > 0xFFFF)
             return false;
         csibs.push_back(std::move(csib));
