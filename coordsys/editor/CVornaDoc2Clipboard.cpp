@@ -11,6 +11,7 @@
 #include "platform/win/Memory.h"
 
 #include <cstring>
+#include <new>
 
 namespace vornadoc2_clipboard {
 
@@ -141,11 +142,18 @@ bool CVornaDoc2::FillDataSource(const std::vector<CVornaRecord*>& records, win::
     if (family == kVornaZone || family == kVornaSite) {
         data.DelayRender(VornaCsibFormat());
         data.SetRenderer([this, models](UINT format, std::string& bytes) {
-            std::vector<std::uint8_t> block;
-            if (format != VornaCsibFormat() || !RenderCsibBlock(models, block))
+            // Out of memory the rendering fails: the receiver gets nothing for the format.
+            try {
+                std::vector<std::uint8_t> block;
+                if (format != VornaCsibFormat() || !RenderCsibBlock(models, block))
+                    return false;
+                bytes.assign(block.begin(), block.end());
+                return true;
+            } catch (const _com_error&) {
                 return false;
-            bytes.assign(block.begin(), block.end());
-            return true;
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
         });
     }
     return true;

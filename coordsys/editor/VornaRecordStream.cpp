@@ -366,8 +366,10 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
         }
         if (into && !into->DatumGroup.empty()) {
             if (auto* datum = dynamic_cast<tDatumConversionRecord*>(pasted)) {
+                // A first member without an ellipsoid (the "No datum transformation" record) leaves
+                // the pasted one its own.
                 const auto* first = dynamic_cast<const tDatumConversionRecord*>(into->DatumGroup.front());
-                if (first)
+                if (first && first->Ellipsoid())
                     datum->EllipsoidReference().Target = first->Ellipsoid();
                 for (tMiroskDatabaseRecord* member : into->DatumGroup)
                     if (VornaKindOf(member) == VornaKindOf(pasted)) {
@@ -460,7 +462,8 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
                 site->SetDatum(chosen);
             }
             tMiroskDatabaseRecord* existing = findByNames(target.Sites(), *site);
-            if (existing && typeid(*existing) == typeid(*site) && existing->IsSame(*site)) {
+            const tMiroskDatabaseRecord& made = *site;
+            if (existing && typeid(*existing) == typeid(made) && existing->IsSame(made)) {
                 reused.push_back(existing);
                 continue;
             }

@@ -74,7 +74,8 @@ bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, co
 // A group of the target that pasted records go into (a drop on a group, or the member list of a
 // group). Coordinate systems join `ZoneGroup`: each is checked against its coordinate systems, and
 // the stream's coordinate system groups are not added. Datum transformations join the group of
-// `DatumGroup` (its members): each takes the ellipsoid of the first member and the group's names,
+// `DatumGroup` (its members): each takes the ellipsoid of the first member (when it has one) and
+// the group's names,
 // unless the group has a member of its method already; that member is used instead, after
 // `MemberExists` is told when the two are not the same.
 struct tVornaPasteInto {

@@ -676,6 +676,19 @@ TEST_F(RecordPaste, DatumTransformationsDroppedOnAGroupJoinItUnlessItHasTheirMet
     EXPECT_EQ(static_cast<const tSevenParameterRecord*>(joined)->Rotation().Y(), 2e-6);
     view->SelectLeft(positionOf(view->LeftNames(), "Harbour Datum"));
     EXPECT_EQ(view->RightNames(), (std::vector<std::string>{"Molodensky", "Seven Parameter"}));
+
+    // The "No datum transformation" group's first member has no ellipsoid: the pasted one keeps its own.
+    const tRecordList beforeNoDatum = target->Database()->DatumTransformations();
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, changedData, leftItem(positionOf(view->LeftNames(), "WGS 84")), 0,
+                               DROPEFFECT_COPY),
+              DROPEFFECT_COPY);
+    for (tMiroskDatabaseRecord* r : target->Database()->DatumTransformations())
+        if (std::find(beforeNoDatum.begin(), beforeNoDatum.end(), r) == beforeNoDatum.end()) {
+            EXPECT_EQ(r->Name(), u"WGS 84");
+            EXPECT_EQ(static_cast<const tDatumConversionRecord*>(r)->Ellipsoid(),
+                      static_cast<const tDatumConversionRecord*>(member)->Ellipsoid());
+        }
+    EXPECT_EQ(target->Database()->DatumTransformations().size(), beforeNoDatum.size() + 1);
     closeWindow(app);
 }
 
