@@ -381,9 +381,11 @@ int CVornaListView::paneAt(POINT point) const
 {
     namespace d = vornaframe_detail;
     const RECT client = clientRect();
-    if (point.y < d::kTabHeight || point.x < client.left || point.x >= client.right)
+    const int width = client.right - client.left;
+    // A view not yet given a size has its left pane only.
+    if (point.y < d::kTabHeight || point.x < client.left || (width > 0 && point.x >= client.right))
         return -1;
-    return HasRightPane(tab_) && point.x >= (client.right - client.left) / 2 ? 1 : 0;
+    return HasRightPane(tab_) && width > 0 && point.x >= width / 2 ? 1 : 0;
 }
 
 int CVornaListView::rowAt(POINT point) const
