@@ -8,6 +8,10 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "platform/win/WinBase.h"
 
+namespace win {
+class DataObject;
+}
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +38,8 @@ inline constexpr unsigned kStrConfirmHide = 291;
 inline constexpr unsigned kStrHideWarning = 292;
 inline constexpr unsigned kStrExitAndReturn = 61580;
 inline constexpr unsigned kStrPasteFailed = 285;
+inline constexpr unsigned kStrMemberExists = 286;
+inline constexpr unsigned kStrNoCsibWithoutDatum = 162;
 }  // namespace vorna95_ids
 
 // A text of the editor's string tables, with "%1" replaced by the argument when one is given.
@@ -120,6 +126,21 @@ public:
     // under the format of the first record's kind. False when the stream cannot be written or the
     // clipboard is busy.
     bool CopyRecords(const std::vector<CVornaRecord*>& records);
+    // Fills a data object with the records as Copy offers them: the text and "VORNA Version" at
+    // once, the record stream under the format of the first record's kind, and for a first record
+    // that is a coordinate system or a site "CSIB", offered for rendering when the data is asked
+    // for. The records must stay in the document while the data object is used. False (nothing
+    // offered) when the stream cannot be written.
+    bool FillDataSource(const std::vector<CVornaRecord*>& records, win::DataObject& data);
+    // Drags the records out (copy or move offered; a drop on an editor only copies) and answers the
+    // effect taken; DROPEFFECT_NONE when nothing was dropped or the records cannot be written.
+    unsigned long DragRecords(const std::vector<CVornaRecord*>& records);
+    // The "CSIB" block of a selection: the count, then for each of its systems (the sites its
+    // stream carries, else the coordinate systems) the 16-bit length and that many bytes of the
+    // system's block at this document's CSIB version. A coordinate system without a datum
+    // transformation is left out after 162. False when no system remains or a block cannot be
+    // built (or is too long for its length).
+    bool RenderCsibBlock(const tRecordList& selection, std::vector<std::uint8_t>& block) const;
     // The record format on the clipboard whose version block this document can take; 0 for none.
     unsigned PasteableFormat() const;
     // Pastes the clipboard's records (PasteRecordData on its record format).
@@ -130,6 +151,15 @@ public:
     // are reused, the rest added as user records.
     bool PasteRecordData(unsigned format, const std::vector<std::uint8_t>& version,
                          const std::vector<std::uint8_t>& stream, tRecordList* added = nullptr);
+    // PasteRecordData into a group of this document (the group a drop lands on, or the group whose
+    // members are listed): coordinate systems ("VORNAZone") join a coordinate system group, each
+    // checked against its members by name; datum transformations ("VORNADatumMethod") join a datum
+    // transformation group with its names and the ellipsoid of its first member, unless the group
+    // has a member of their method: that one is used, after 286 when the two differ. Other formats,
+    // or a group of the other family, paste as PasteRecordData.
+    bool PasteRecordDataInto(unsigned format, const std::vector<std::uint8_t>& version,
+                             const std::vector<std::uint8_t>& stream, CVornaRecord* group,
+                             tRecordList* added = nullptr);
     // Coordinate systems pasted or dropped on the sites: as PasteRecordData ("VORNAZone" only), each
     // coordinate system then making a coordinate system based site. A coordinate system without a
     // datum transformation asks the site datum chooser; without one, or when it answers none, the
@@ -155,7 +185,10 @@ private:
     tPasteClash pasteClash_;
     tSiteDatumChooser siteDatum_;
     bool pasteStream(unsigned format, const std::vector<std::uint8_t>& version,
-                     const std::vector<std::uint8_t>& stream, bool asSites, tRecordList* added);
+                     const std::vector<std::uint8_t>& stream, bool asSites, CVornaRecord* group,
+                     tRecordList* added);
+    // The model records a selection stands for: a datum transformation group its members.
+    static tRecordList selectionModels(const std::vector<CVornaRecord*>& records);
     std::string caller_;
     HANDLE editMutex_ = nullptr;
     int lockFd_ = -1;  // the open file, locked against writers, while it is edited

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace vornaframe_detail {
@@ -21,6 +22,22 @@ namespace vornaframe_detail {
 constexpr int kTabHeight = 30;
 constexpr int kRowHeight = 18;
 constexpr int kHeaderHeight = 20;
+// How far the pointer moves with the button down before a press becomes a drag (the system's drag
+// rectangle).
+constexpr int kDragDistance = 4;
+
+// Whether the record is, or is a group holding, the "No datum transformation" record, which is
+// never copied or dragged.
+bool holdsNoDatum(CVornaRecord* record)
+{
+    if (record && record->m_nKind == kVornaNoDatum)
+        return true;
+    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(record))
+        for (CVornaDatumMethodRecord* m : group->m_members)
+            if (m && m->m_nKind == kVornaNoDatum)
+                return true;
+    return false;
+}
 
 // Names of records listed (hidden ones and those of another CSIB version left out), sorted.
 template <class T>
@@ -167,6 +184,8 @@ BEGIN_MESSAGE_MAP(CVornaListView, CView)
     ON_COMMAND(57637, OnEditPaste)
     ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -188,6 +207,7 @@ void CVornaListView::SelectTab(int index)
         return;
     tab_ = index;
     left_ = 0;
+    right_ = -1;
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->m_nSelectedTab = index;
     Invalidate();
@@ -196,7 +216,31 @@ void CVornaListView::SelectTab(int index)
 void CVornaListView::SelectLeft(int index)
 {
     left_ = std::max(0, std::min(index, static_cast<int>(LeftNames().size()) - 1));
+    right_ = -1;
     Invalidate();
+}
+
+void CVornaListView::SelectRight(int index)
+{
+    right_ = index >= 0 && index < static_cast<int>(RightNames().size()) ? index : -1;
+    Invalidate();
+}
+
+CVornaRecord* CVornaListView::SelectedMember() const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc || right_ < 0)
+        return nullptr;
+    const double v = doc->CSIBVersion();
+    if (tab_ == 0)
+        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_))
+            return d::groupAt(g->m_members, v, right_);
+    if (tab_ == 2)
+        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_))
+            return d::groupAt(g->m_members, v, right_);
+    return nullptr;
 }
 
 std::vector<std::string> CVornaListView::LeftNames() const
@@ -265,10 +309,10 @@ public:
     }
     DWORD DragOver(HWND, DWORD, POINT) override { return accept_ ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
     void DragLeave(HWND) override { accept_ = false; }
-    bool Drop(HWND, win::DataObject& data, DWORD effect, POINT) override
+    bool Drop(HWND, win::DataObject& data, DWORD effect, POINT point) override
     {
         accept_ = false;
-        return (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data) && view_.TakeRecords(data);
+        return (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data) && view_.TakeRecords(data, &point);
     }
 
 private:
@@ -320,11 +364,60 @@ void CVornaListView::OnEditCopy()
 void CVornaListView::OnUpdateEditCopy(CCmdUI* ui)
 {
     CVornaRecord* record = SelectedRecord();
-    bool noDatum = false;
-    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(record))
-        for (CVornaDatumMethodRecord* m : group->m_members)
-            noDatum = noDatum || m->m_nKind == kVornaNoDatum;
-    ui->Enable(record && !noDatum ? TRUE : FALSE);
+    ui->Enable(record && !vornaframe_detail::holdsNoDatum(record) ? TRUE : FALSE);
+}
+
+unsigned long CVornaListView::DragSelected(bool member)
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    CVornaRecord* record = member ? SelectedMember() : SelectedRecord();
+    if (!doc || !record || vornaframe_detail::holdsNoDatum(record))
+        return DROPEFFECT_NONE;
+    return doc->DragRecords({record});
+}
+
+int CVornaListView::paneAt(POINT point) const
+{
+    namespace d = vornaframe_detail;
+    const RECT client = clientRect();
+    const int width = client.right - client.left;
+    // A view not yet given a size has its left pane only.
+    if (point.y < d::kTabHeight || point.x < client.left || (width > 0 && point.x >= client.right))
+        return -1;
+    return HasRightPane(tab_) && width > 0 && point.x >= width / 2 ? 1 : 0;
+}
+
+int CVornaListView::rowAt(POINT point) const
+{
+    namespace d = vornaframe_detail;
+    const int pane = paneAt(point);
+    const int top = d::kTabHeight + d::kHeaderHeight + 2;
+    if (pane < 0 || point.y < top)
+        return -1;
+    const int row = (point.y - top) / d::kRowHeight;
+    const int count = static_cast<int>(pane == 0 ? LeftNames().size() : RightNames().size());
+    return row < count ? row : -1;
+}
+
+void CVornaListView::OnMouseMove(UINT flags, CPoint point)
+{
+    namespace d = vornaframe_detail;
+    if (!dragArmed_)
+        return;
+    if (!(flags & MK_LBUTTON)) {
+        dragArmed_ = false;
+        return;
+    }
+    if (std::abs(point.x - dragStart_.x) <= d::kDragDistance && std::abs(point.y - dragStart_.y) <= d::kDragDistance)
+        return;
+    dragArmed_ = false;
+    DragSelected(dragMember_);
+}
+
+void CVornaListView::OnLButtonUp(UINT, CPoint)
+{
+    dragArmed_ = false;
 }
 
 bool CVornaListView::CanTakeRecords(win::DataObject& data) const
@@ -335,7 +428,7 @@ bool CVornaListView::CanTakeRecords(win::DataObject& data) const
            VornaVersionMatches(vornaframe_detail::bytesOf(data.GetData(VornaVersionFormat())), *doc->Database());
 }
 
-bool CVornaListView::TakeRecords(win::DataObject& data)
+bool CVornaListView::TakeRecords(win::DataObject& data, const POINT* at)
 {
     namespace d = vornaframe_detail;
     CVornaFrameDocument* fd = frameDocument();
@@ -343,11 +436,24 @@ bool CVornaListView::TakeRecords(win::DataObject& data)
     const unsigned format = d::recordFormatOf(data);
     if (!doc || !format)
         return false;
+    // The group a drop lands on: the left pane's group under the point, or the group whose members
+    // the right pane lists.
+    CVornaRecord* group = nullptr;
+    if (at && ((tab_ == 0 && format == VornaRecordFormat(kVornaZone)) ||
+               (tab_ == 2 && format == VornaRecordFormat(kVornaDatum)))) {
+        const double v = doc->CSIBVersion();
+        const int pane = paneAt(*at), row = rowAt(*at);
+        if (pane == 1)
+            group = SelectedRecord();
+        else if (pane == 0 && row >= 0)
+            group = tab_ == 0 ? static_cast<CVornaRecord*>(d::groupAt(doc->m_zoneGroups, v, row))
+                              : static_cast<CVornaRecord*>(d::groupAt(doc->m_datumGroups, v, row));
+    }
     const std::vector<std::uint8_t> version = d::bytesOf(data.GetData(VornaVersionFormat()));
     const std::vector<std::uint8_t> stream = d::bytesOf(data.GetData(format));
     const bool taken = tab_ == 1 && format == VornaRecordFormat(kVornaZone)
                            ? doc->PasteZonesAsSites(version, stream)
-                           : doc->PasteRecordData(format, version, stream);
+                           : doc->PasteRecordDataInto(format, version, stream, group);
     if (taken) {
         fd->SetModifiedFlag(TRUE);
         Invalidate();
@@ -390,6 +496,7 @@ void CVornaListView::OnUpdateDelete(CCmdUI* ui)
 void CVornaListView::OnUpdate(CView*, LPARAM, CObject*)
 {
     left_ = std::max(0, std::min(left_, static_cast<int>(LeftNames().size()) - 1));
+    right_ = -1;
     Invalidate();
 }
 
@@ -439,7 +546,7 @@ void CVornaListView::OnDraw(CDC* dc)
     d::drawPane(dc, left, "Name", LeftNames(), left_);
     if (split) {
         const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
-        d::drawPane(dc, right, "Name", RightNames(), -1);
+        d::drawPane(dc, right, "Name", RightNames(), right_);
     }
     dc->SelectObject(oldFont);
 }
@@ -462,9 +569,18 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
         }
         return;
     }
-    const RECT client = clientRect();
-    if (!HasRightPane(tab_) || point.x < (client.right - client.left) / 2)
+    const POINT at{point.x, point.y};
+    const int pane = paneAt(at), row = rowAt(at);
+    if (pane == 0 && row >= 0) {
+        SelectLeft(row);
+    } else if (pane == 0) {
         SelectLeft((point.y - d::kTabHeight - d::kHeaderHeight - 2) / d::kRowHeight);
+    } else if (pane == 1) {
+        SelectRight(row);
+    }
+    dragArmed_ = row >= 0;
+    dragMember_ = pane == 1;
+    dragStart_ = at;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------

@@ -74,9 +74,23 @@ public:
     void OnEditPaste();
     void OnUpdateEditPaste(CCmdUI* ui);
     // Takes the records of a paste or a drop: coordinate systems on the sites tab become sites.
-    // Whether data of those versions and formats can be taken, and taking it.
+    // Whether data of those versions and formats can be taken, and taking it. A drop (at a point of
+    // the view) of coordinate systems or datum transformations on a group of the left pane puts
+    // them into that group, and on the right pane into the group it lists.
     bool CanTakeRecords(win::DataObject& data) const;
-    bool TakeRecords(win::DataObject& data);
+    bool TakeRecords(win::DataObject& data, const POINT* at = nullptr);
+
+    // Selects the right pane's item by its position; -1 for none.
+    void SelectRight(int index);
+    int SelectedRight() const { return right_; }
+    // The record selected in the right pane (a member of the left pane's group); none when none is.
+    CVornaRecord* SelectedMember() const;
+    // Drags a record out of the view: a press on an item of either pane selects it, and moving the
+    // pointer a few pixels with the button down starts the drag of that record (not of the "No
+    // datum transformation" record). Answers the effect taken.
+    unsigned long DragSelected(bool member);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
 
     ~CVornaListView() override;
     void OnInitialUpdate() override;
@@ -96,6 +110,14 @@ private:
     int width_ = 0, height_ = 0;  // the size the window was given
     int tab_ = 0;
     int left_ = 0;
+    int right_ = -1;
+    // A press on an item that may become a drag: where, and in which pane.
+    bool dragArmed_ = false;
+    bool dragMember_ = false;
+    POINT dragStart_{};
+    // The pane (0 left, 1 right, -1 none) and the item position (-1 none) at a point of the view.
+    int paneAt(POINT point) const;
+    int rowAt(POINT point) const;
 };
 
 class CMainFrame : public CFrameWnd {

@@ -136,17 +136,15 @@ std::size_t tVornaStreamRecords::Count() const
     return n;
 }
 
-bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& selection,
-                            std::vector<std::uint8_t>& bytes)
-{
-    namespace d = vornarecordstream_detail;
-    bytes.clear();
-    if (selection.empty() || !selection.front())
-        return false;
-    const bool simple = IsSimpleStreamKind(VornaKindOf(selection.front()));
+namespace vornarecordstream_detail {
 
-    // Sections of the records to write, each record once.
-    std::vector<const tMiroskDatabaseRecord*> sections[kStreamSectionCount];
+// Files the selection's records into the sections of their kind, each record once: a simple
+// selection its records of the simple kinds, any other every record the selected ones need (a zone
+// group brings its coordinate systems). False when a record has no kind code of the stream's table.
+bool collect(const tMiroskDatabase& database, const tRecordList& selection,
+             std::vector<const tMiroskDatabaseRecord*> (&sections)[kStreamSectionCount])
+{
+    const bool simple = IsSimpleStreamKind(VornaKindOf(selection.front()));
     std::set<const tMiroskDatabaseRecord*> filed;
     bool known = true;
     std::function<void(const tMiroskDatabaseRecord*)> file = [&](const tMiroskDatabaseRecord* r) {
@@ -154,7 +152,7 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
             return;
         filed.insert(r);
         if (!simple)
-            for (const tMiroskDatabaseRecord* target : d::targetsOf(r))
+            for (const tMiroskDatabaseRecord* target : targetsOf(r))
                 file(target);
         const int section = StreamSectionOfKind(VornaKindOf(r));
         if (section < 0)
@@ -173,7 +171,35 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
             for (const tMiroskDatabaseRecord* z : database.ZonesOfGroup(r))
                 file(z);
     }
-    if (!known)
+    return known;
+}
+
+}  // namespace vornarecordstream_detail
+
+tRecordList VornaStreamSystems(const tMiroskDatabase& database, const tRecordList& selection)
+{
+    tRecordList systems;
+    if (selection.empty() || !selection.front() || IsSimpleStreamKind(VornaKindOf(selection.front())))
+        return systems;
+    std::vector<const tMiroskDatabaseRecord*> sections[kStreamSectionCount];
+    if (!vornarecordstream_detail::collect(database, selection, sections))
+        return systems;
+    const auto& chosen = sections[kStreamSites].empty() ? sections[kStreamZones] : sections[kStreamSites];
+    for (const tMiroskDatabaseRecord* r : chosen)
+        systems.push_back(const_cast<tMiroskDatabaseRecord*>(r));
+    return systems;
+}
+
+bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& selection,
+                            std::vector<std::uint8_t>& bytes)
+{
+    namespace d = vornarecordstream_detail;
+    bytes.clear();
+    if (selection.empty() || !selection.front())
+        return false;
+    const bool simple = IsSimpleStreamKind(VornaKindOf(selection.front()));
+    std::vector<const tMiroskDatabaseRecord*> sections[kStreamSectionCount];
+    if (!d::collect(database, selection, sections))
         return false;
 
     // Identities: positions in stream order.
@@ -294,7 +320,7 @@ bool ReadVornaRecordStream(const std::uint8_t* data, std::size_t size, bool simp
 namespace vornarecordstream_detail {
 
 bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash, bool asSites,
-           const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
+           const tVornaSiteDatum& siteDatum, const tVornaPasteInto* into, tRecordList& added, std::string& error)
 {
     namespace d = vornarecordstream_detail;
     added.clear();
@@ -333,6 +359,32 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
                 ref->Target = it->second;
         }
         tMiroskDatabaseRecord* existing = nullptr;
+        if (into && into->ZoneGroup && dynamic_cast<tZoneGroupRecord*>(pasted)) {
+            // The target group stands for every group of the stream.
+            replaced[pasted] = into->ZoneGroup;
+            return true;
+        }
+        if (into && !into->DatumGroup.empty()) {
+            if (auto* datum = dynamic_cast<tDatumConversionRecord*>(pasted)) {
+                // A first member without an ellipsoid (the "No datum transformation" record) leaves
+                // the pasted one its own.
+                const auto* first = dynamic_cast<const tDatumConversionRecord*>(into->DatumGroup.front());
+                if (first && first->Ellipsoid())
+                    datum->EllipsoidReference().Target = first->Ellipsoid();
+                for (tMiroskDatabaseRecord* member : into->DatumGroup)
+                    if (VornaKindOf(member) == VornaKindOf(pasted)) {
+                        if (!member->IsSame(*pasted) && into->MemberExists)
+                            into->MemberExists(*pasted);
+                        replaced[pasted] = member;
+                        reused.push_back(member);
+                        return true;
+                    }
+                oldNames.push_back({pasted, {pasted->Name(), pasted->ExportName()}});
+                pasted->Name(into->DatumGroup.front()->Name());
+                pasted->ExportName(into->DatumGroup.front()->ExportName());
+                return true;
+            }
+        }
         if (dynamic_cast<tEllipsoidRecord*>(pasted))
             existing = findByNames(target.Ellipsoids(), *pasted);
         else if (dynamic_cast<tGeoidConversionRecord*>(pasted))
@@ -410,7 +462,8 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
                 site->SetDatum(chosen);
             }
             tMiroskDatabaseRecord* existing = findByNames(target.Sites(), *site);
-            if (existing && typeid(*existing) == typeid(*site) && existing->IsSame(*site)) {
+            const tMiroskDatabaseRecord& made = *site;
+            if (existing && typeid(*existing) == typeid(made) && existing->IsSame(made)) {
                 reused.push_back(existing);
                 continue;
             }
@@ -448,11 +501,17 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
 bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
                        tRecordList& added, std::string& error)
 {
-    return vornarecordstream_detail::merge(target, records, clash, false, {}, added, error);
+    return vornarecordstream_detail::merge(target, records, clash, false, {}, nullptr, added, error);
+}
+
+bool MergeVornaRecordsInto(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                           const tVornaPasteInto& into, tRecordList& added, std::string& error)
+{
+    return vornarecordstream_detail::merge(target, records, clash, false, {}, &into, added, error);
 }
 
 bool MergeVornaZonesAsSites(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
                             const tVornaSiteDatum& siteDatum, tRecordList& added, std::string& error)
 {
-    return vornarecordstream_detail::merge(target, records, clash, true, siteDatum, added, error);
+    return vornarecordstream_detail::merge(target, records, clash, true, siteDatum, nullptr, added, error);
 }

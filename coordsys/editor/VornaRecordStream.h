@@ -43,6 +43,10 @@ int StreamSectionOfKind(std::int32_t kindCode);
 bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& selection,
                             std::vector<std::uint8_t>& bytes);
 
+// The systems of a selection's "CSIB" block: the sites the selection's stream carries, or when it
+// carries none its coordinate systems, in stream order. None for a simple selection.
+tRecordList VornaStreamSystems(const tMiroskDatabase& database, const tRecordList& selection);
+
 // Records read from a stream; each section owns its records in stream order (a simple stream
 // fills the section of its records' kind).
 struct tVornaStreamRecords {
@@ -66,6 +70,23 @@ using tVornaPasteClash = std::function<bool(tMiroskDatabaseRecord& pasted, const
 // (target unchanged) when a clash was not resolved.
 bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
                        tRecordList& added, std::string& error);
+
+// A group of the target that pasted records go into (a drop on a group, or the member list of a
+// group). Coordinate systems join `ZoneGroup`: each is checked against its coordinate systems, and
+// the stream's coordinate system groups are not added. Datum transformations join the group of
+// `DatumGroup` (its members): each takes the ellipsoid of the first member (when it has one) and
+// the group's names,
+// unless the group has a member of its method already; that member is used instead, after
+// `MemberExists` is told when the two are not the same.
+struct tVornaPasteInto {
+    tMiroskDatabaseRecord* ZoneGroup = nullptr;
+    tRecordList DatumGroup;
+    std::function<void(const tMiroskDatabaseRecord& pasted)> MemberExists;
+};
+
+// MergeVornaRecords into a group of the target.
+bool MergeVornaRecordsInto(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPasteClash& clash,
+                           const tVornaPasteInto& into, tRecordList& added, std::string& error);
 
 // Asks for the datum transformation of a site made from a coordinate system without one (the
 // site datum dialog); none abandons the paste.

@@ -7,10 +7,12 @@
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tDatumConversionRecord.h"
+#include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/Variant.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DataObject.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +43,78 @@ std::set<std::string> recordRows(const std::string& file)
         ::pclose(p);
     }
     return rows;
+}
+
+std::vector<std::uint8_t> variantBytes(const _variant_t& v)
+{
+    if (v.vt != (VT_ARRAY | VT_UI1))
+        return {};
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(v.parray, 1, &lo);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    void* p = nullptr;
+    SafeArrayAccessData(v.parray, &p);
+    std::vector<std::uint8_t> b(static_cast<std::uint8_t*>(p), static_cast<std::uint8_t*>(p) + (hi - lo + 1));
+    SafeArrayUnaccessData(v.parray);
+    return b;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::optional<std::string>& s)
+{
+    return s ? std::vector<std::uint8_t>(s->begin(), s->end()) : std::vector<std::uint8_t>();
+}
+
+// The blocks of a "CSIB" clipboard block (count, then a 16-bit length and the bytes of each); none
+// when the block does not add up.
+std::vector<std::vector<std::uint8_t>> csibsOf(const std::string& block)
+{
+    std::vector<std::vector<std::uint8_t>> out;
+    if (block.size() < 4)
+        return out;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(block.data());
+    const std::uint32_t count = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    std::size_t at = 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 2 > block.size())
+            return {};
+        const std::size_t n = b[at] | b[at + 1] << 8;
+        at += 2;
+        if (at + n > block.size())
+            return {};
+        out.emplace_back(b + at, b + at + n);
+        at += n;
+    }
+    return at == block.size() ? out : std::vector<std::vector<std::uint8_t>>();
+}
+
+// Hands a drag's data to the test, as the window it is dropped on would take it.
+class ScriptedDrags : public win::DragService {
+public:
+    ScriptedDrags() : previous_(win::setDragService(this)) {}
+    ~ScriptedDrags() override { win::setDragService(previous_); }
+    DWORD DoDragDrop(win::DataObject& data, DWORD allowed) override
+    {
+        ++drags;
+        return drop ? drop(data, allowed) : DROPEFFECT_NONE;
+    }
+    std::function<DWORD(win::DataObject&, DWORD)> drop;
+    int drags = 0;
+
+private:
+    win::DragService* previous_;
+};
+
+// Points of the editor's record view: an item of the left pane, an item of the right pane.
+POINT leftItem(int row) { return POINT{10, 30 + 20 + 2 + row * 18 + 9}; }
+POINT rightItem(CVornaListView* view, int row)
+{
+    (void)view;  // the tests give the view 800 by 500 pixels
+    return POINT{600, 30 + 20 + 2 + row * 18 + 9};
+}
+int positionOf(const std::vector<std::string>& names, const std::string& name)
+{
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
 class RecordPaste : public ::testing::Test {
@@ -80,9 +155,33 @@ protected:
         copy->SetArea(south, south + 1.0, 10.0, 11.0);
         return doc->RegisterRecord(copy);
     }
+    // The editor's window on a copy of the system database.
+    CVornaListView* openWindow(CVornaApp& app)
+    {
+        const std::string file = dir.file("window.csd");
+        std::filesystem::copy_file(seedPath, file);
+        const char* argv[] = {"vorna95", file.c_str()};
+        app.SetCommandLine(2, argv);
+        app.SetProgramPath("/opt/vorna95");
+        EXPECT_TRUE(app.InitInstance());
+        main = dynamic_cast<CMainFrame*>(app.StartInteractive());
+        CVornaListView* view = main ? main->ListView() : nullptr;
+        EXPECT_TRUE(view && view->m_hWnd);
+        if (!view || !view->m_hWnd)
+            return nullptr;
+        view->SendMessage(WM_SIZE, 0, MAKELPARAM(800, 500));
+        return view;
+    }
+    void closeWindow(CVornaApp& app)
+    {
+        if (main)
+            main->DestroyWindow();
+        app.ExitInstance();
+    }
     suite_testing::TempDir dir;
     std::string seedPath;
     std::vector<CVornaDoc2*> docs;
+    CMainFrame* main = nullptr;
 };
 
 TEST_F(RecordPaste, CopyInOneDocumentPastesOnlyTheNewCoordinateSystemIntoAnother)
@@ -374,6 +473,296 @@ TEST_F(RecordPaste, RecordsDroppedOnTheEditorWindowOrPastedThroughItsCommand)
     EXPECT_TRUE(prompter.Prompts().empty());
     main->DestroyWindow();
     app.ExitInstance();
+}
+
+TEST_F(RecordPaste, RecordsDraggedOutOfTheEditorWindowTravelAsCopyAndPasteDoes)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    ScriptedDrags drags;
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    CVornaDoc2* doc = app.Document();
+    tMiroskDatabaseRecord* zone = userZone(doc, u"Dragged", "DRAGGED", 3.0)->m_pRecord;
+    const std::string groupName = Utf16ToUtf8(static_cast<tZoneRecord*>(zone)->ZoneGroup()->Name());
+    const std::int32_t count = doc->Database()->Count();
+    CVornaDoc2* other = newDoc();
+    const std::int32_t otherCount = other->Database()->Count();
+
+    // The coordinate system is pressed on in the right pane: a move within the drag distance is
+    // still a press, a longer one starts the drag.
+    view->SelectTab(0);
+    view->SelectLeft(positionOf(view->LeftNames(), groupName));
+    const int row = positionOf(view->RightNames(), "Dragged");
+    ASSERT_GE(row, 0);
+    const POINT at = rightItem(view, row);
+    DWORD taken = DROPEFFECT_NONE;
+    drags.drop = [&](win::DataObject& data, DWORD allowed) {
+        EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        EXPECT_EQ(data.GetData(CF_TEXT), zone->Key() + "\n" + std::string(1, '\0'));
+        EXPECT_TRUE(data.IsDataAvailable(VornaCsibFormat()));
+        const std::vector<std::uint8_t> version = bytesOf(data.GetData(VornaVersionFormat()));
+        const std::vector<std::uint8_t> stream = bytesOf(data.GetData(VornaRecordFormat(kVornaZone)));
+        // Another editor's document takes the coordinate system alone, as from the clipboard.
+        tRecordList added;
+        EXPECT_TRUE(other->PasteRecordData(VornaRecordFormat(kVornaZone), version, stream, &added));
+        EXPECT_EQ(added.size(), 1u);
+        EXPECT_EQ(other->Database()->Count(), otherCount + 1);
+        // Dropped on this window's sites: a site of it; the drop copies, whatever was allowed.
+        view->SelectTab(1);
+        taken = win::deliverDrop(view->m_hWnd, data, leftItem(0), MK_LBUTTON, allowed);
+        return taken;
+    };
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(view->SelectedRight(), row);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 3, at.y - 2));
+    EXPECT_EQ(drags.drags, 0);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 30, at.y));
+    EXPECT_EQ(drags.drags, 1);
+    EXPECT_EQ(taken, DROPEFFECT_COPY);
+    EXPECT_EQ(doc->Database()->Count(), count + 1);
+    EXPECT_EQ(view->LeftNames(), std::vector<std::string>{"Dragged"});
+    // The drag has ended: moving on starts nothing.
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 60, at.y));
+    EXPECT_EQ(drags.drags, 1);
+
+    // Released before moving far, or pressed where no item is: no drag.
+    view->SelectTab(3);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(leftItem(0).x, leftItem(0).y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(leftItem(0).x, leftItem(0).y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(leftItem(0).x + 30, leftItem(0).y));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 40));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 40));
+    EXPECT_EQ(drags.drags, 1);
+
+    // The "No datum transformation" group is never dragged.
+    view->SelectTab(2);
+    int noDatum = -1;
+    for (int i = 0; noDatum < 0 && i < static_cast<int>(view->LeftNames().size()); ++i) {
+        view->SelectLeft(i);
+        for (CVornaDatumMethodRecord* m : dynamic_cast<CVornaDatumGroupRecord*>(view->SelectedRecord())->m_members)
+            if (m->m_nKind == kVornaNoDatum)
+                noDatum = i;
+    }
+    ASSERT_GE(noDatum, 0);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(leftItem(noDatum).x, leftItem(noDatum).y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(leftItem(noDatum).x + 30, leftItem(noDatum).y));
+    EXPECT_EQ(drags.drags, 1);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    closeWindow(app);
+}
+
+TEST_F(RecordPaste, CoordinateSystemsDroppedOnAGroupJoinIt)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    CVornaDoc2* target = app.Document();
+    CVornaDoc2* source = newDoc();
+    ASSERT_TRUE(source->CopyRecords({userZone(source, u"Grouped", "GROUPED", 9.0)}));
+    std::optional<win::DataObject> data = win::DataObject::FromClipboard();
+    ASSERT_TRUE(data);
+    const std::string ownGroup = Utf16ToUtf8(source->m_zoneGroups.front()->GetNameW());
+    const std::size_t groups = target->m_zoneGroups.size();
+    view->SelectTab(0);
+    const std::vector<std::string> names = view->LeftNames();
+    ASSERT_GE(names.size(), 3u);
+    const int a = names[0] == ownGroup ? 1 : 0, b = names[2] == ownGroup ? 1 : 2;
+
+    // The group of a drop: the left pane's item under the point, the group the right pane lists,
+    // or, on no item, the coordinate system's own group.
+    auto groupOfDropped = [&](POINT at) -> std::string {
+        const std::int32_t count = target->Database()->Count();
+        const tRecordList before = target->Database()->Zones();
+        EXPECT_EQ(win::deliverDrop(view->m_hWnd, *data, at, 0, DROPEFFECT_COPY), DROPEFFECT_COPY);
+        EXPECT_EQ(target->Database()->Count(), count + 1);
+        for (tMiroskDatabaseRecord* r : target->Database()->Zones())
+            if (std::find(before.begin(), before.end(), r) == before.end())
+                return Utf16ToUtf8(r->Name()) + " in " + Utf16ToUtf8(static_cast<tZoneRecord*>(r)->ZoneGroup()->Name());
+        return "";
+    };
+    EXPECT_EQ(groupOfDropped(leftItem(a)), "Grouped in " + names[static_cast<std::size_t>(a)]);
+    view->SelectLeft(b);
+    EXPECT_EQ(groupOfDropped(rightItem(view, 0)), "Grouped in " + names[static_cast<std::size_t>(b)]);
+    EXPECT_EQ(groupOfDropped(POINT{10, 40}), "Grouped in " + ownGroup);
+    EXPECT_EQ(target->m_zoneGroups.size(), groups);
+    // Dropped on a group that has it already: nothing is added.
+    const std::int32_t count = target->Database()->Count();
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, *data, leftItem(a), 0, DROPEFFECT_COPY), DROPEFFECT_COPY);
+    EXPECT_EQ(target->Database()->Count(), count);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    closeWindow(app);
+}
+
+TEST_F(RecordPaste, DatumTransformationsDroppedOnAGroupJoinItUnlessItHasTheirMethod)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    CVornaDoc2* target = app.Document();
+    // A seven parameter group of the system database, and a user group holding a Molodensky
+    // transformation on another ellipsoid.
+    view->SelectTab(2);
+    const int with = positionOf(view->LeftNames(), "NAD83 to WGS 84 (1)");
+    ASSERT_GE(with, 0);
+    view->SelectLeft(with);
+    tMiroskDatabaseRecord* member = dynamic_cast<CVornaDatumGroupRecord*>(view->SelectedRecord())->m_members.front()->m_pRecord;
+    ASSERT_EQ(VornaKindOf(member), kVornaSevenParameter);
+    tDatumCreationBlock block;
+    block.Name = u"Harbour Datum";
+    block.ExportName = "HARBOUR";
+    for (tMiroskDatabaseRecord* e : target->Database()->Ellipsoids())
+        if (e != static_cast<tDatumConversionRecord*>(member)->Ellipsoid())
+            block.Ellipsoid = static_cast<tEllipsoidRecord*>(e);
+    ASSERT_TRUE(block.Ellipsoid);
+    ASSERT_TRUE(target->RegisterRecord(new tMolodenskyRecord(block, 0, tVector3{10.0, 20.0, 30.0})));
+    const int harbour = positionOf(view->LeftNames(), "Harbour Datum");
+    ASSERT_GE(harbour, 0);
+    const int sevenParameter = positionOf(view->LeftNames(), "NAD83 to WGS 84 (1)");
+
+    // The source's copy of the seven parameter transformation under other names and rotations.
+    CVornaDoc2* source = newDoc();
+    tMiroskDatabaseRecord* same = nullptr;
+    for (tMiroskDatabaseRecord* r : source->Database()->DatumTransformations())
+        if (r->Key() == member->Key())
+            same = r;
+    ASSERT_TRUE(same);
+    auto* changed = static_cast<tSevenParameterRecord*>(same->Clone());
+    changed->Name(u"Mine");
+    changed->ExportName("MINE");
+    changed->Rotation(tVector3{1e-6, 2e-6, 3e-6});
+    CVornaRecord* mine = source->RegisterRecord(changed);
+    ASSERT_TRUE(mine);
+    auto dataOf = [&](CVornaRecord* record) {
+        EXPECT_TRUE(source->CopyRecords({record}));
+        return *win::DataObject::FromClipboard();
+    };
+    win::DataObject changedData = dataOf(mine);
+    win::DataObject sameData = dataOf(source->ObjectOf(same));
+    const std::int32_t count = target->Database()->Count();
+
+    // On the group with a seven parameter member: that member is used; 286 only when they differ.
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, sameData, leftItem(sevenParameter), 0, DROPEFFECT_COPY),
+              DROPEFFECT_COPY);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, changedData, leftItem(sevenParameter), 0, DROPEFFECT_COPY),
+              DROPEFFECT_COPY);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()),
+              "Name = Seven Parameter\nExport Name = MINE\n\nThis record already exists in the database.");
+    EXPECT_EQ(target->Database()->Count(), count);
+
+    // On the right pane listing the Molodensky group: it joins that group under the group's names
+    // and with the ellipsoid of its first member.
+    view->SelectLeft(harbour);
+    const tRecordList before = target->Database()->DatumTransformations();
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, changedData, rightItem(view, 0), 0, DROPEFFECT_COPY), DROPEFFECT_COPY);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    const tRecordList after = target->Database()->DatumTransformations();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const tMiroskDatabaseRecord* joined = nullptr;
+    for (tMiroskDatabaseRecord* r : after)
+        if (std::find(before.begin(), before.end(), r) == before.end())
+            joined = r;
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->Name(), u"Harbour Datum");
+    EXPECT_EQ(joined->ExportName(), "HARBOUR");
+    EXPECT_EQ(static_cast<const tDatumConversionRecord*>(joined)->Ellipsoid(), block.Ellipsoid);
+    EXPECT_EQ(static_cast<const tSevenParameterRecord*>(joined)->Rotation().Y(), 2e-6);
+    view->SelectLeft(positionOf(view->LeftNames(), "Harbour Datum"));
+    EXPECT_EQ(view->RightNames(), (std::vector<std::string>{"Molodensky", "Seven Parameter"}));
+
+    // The "No datum transformation" group's first member has no ellipsoid: the pasted one keeps its own.
+    const tRecordList beforeNoDatum = target->Database()->DatumTransformations();
+    EXPECT_EQ(win::deliverDrop(view->m_hWnd, changedData, leftItem(positionOf(view->LeftNames(), "WGS 84")), 0,
+                               DROPEFFECT_COPY),
+              DROPEFFECT_COPY);
+    for (tMiroskDatabaseRecord* r : target->Database()->DatumTransformations())
+        if (std::find(beforeNoDatum.begin(), beforeNoDatum.end(), r) == beforeNoDatum.end()) {
+            EXPECT_EQ(r->Name(), u"WGS 84");
+            EXPECT_EQ(static_cast<const tDatumConversionRecord*>(r)->Ellipsoid(),
+                      static_cast<const tDatumConversionRecord*>(member)->Ellipsoid());
+        }
+    EXPECT_EQ(target->Database()->DatumTransformations().size(), beforeNoDatum.size() + 1);
+    closeWindow(app);
+}
+
+TEST_F(RecordPaste, CsibBlockCarriesTheCopiedSystemsWithADatum)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* doc = newDoc();
+    // The document's record objects are made again for each record added: keep the model records.
+    auto* zone = static_cast<tZoneRecord*>(userZone(doc, u"Held", "HELD", 4.0)->m_pRecord);
+    auto* bare = static_cast<tZoneRecord*>(userZone(doc, u"Bare", "BARE", 6.0)->m_pRecord);
+    bare->DatumReference() = RecordReference();
+    auto* site = new tZoneBasedSiteRecord();
+    site->Name(u"On Held");
+    site->ExportName("ONHELD");
+    site->SetZone(zone);
+    tMiroskDatabaseRecord* siteRecord = doc->RegisterRecord(site)->m_pRecord;
+    // The block of a system is the one the document gives for its key.
+    auto csibOfKey = [&](const tMiroskDatabaseRecord* r) {
+        const std::string key = r->Key();
+        _variant_t csib;
+        EXPECT_EQ(doc->LoadGeodeticSystem(&doc->PathName(), &key, 0, csib), S_OK) << key;
+        doc->SetMode(1);
+        return variantBytes(csib);
+    };
+    const std::string noDatumText = "Cannot create CSIB for Coordinate System Bare\nCoordinate System has no datum";
+    struct Case {
+        const char* what;
+        std::vector<const tMiroskDatabaseRecord*> copied;
+        std::vector<const tMiroskDatabaseRecord*> systems;  // none: no "CSIB" offered
+        int warnings;
+    };
+    const Case cases[] = {
+        {"a coordinate system", {zone}, {zone}, 0},
+        {"one with and one without a datum", {zone, bare}, {zone}, 1},
+        {"one without a datum alone", {bare}, {}, 1},
+        {"a site with its coordinate system: the site alone", {siteRecord, zone}, {siteRecord}, 0},
+        {"an ellipsoid", {doc->m_ellipsoids.front()->m_pRecord}, {}, 0},
+        {"a coordinate system group", {zone->ZoneGroup()}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t prompts = prompter.Prompts().size();
+        std::vector<CVornaRecord*> records;
+        for (const tMiroskDatabaseRecord* r : c.copied)
+            records.push_back(doc->ObjectOf(r));
+        ASSERT_TRUE(doc->CopyRecords(records)) << c.what;
+        std::optional<win::DataObject> data = win::DataObject::FromClipboard();
+        ASSERT_TRUE(data) << c.what;
+        ASSERT_EQ(prompter.Prompts().size(), prompts + static_cast<std::size_t>(c.warnings)) << c.what;
+        if (c.warnings)
+            EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), noDatumText) << c.what;
+        EXPECT_TRUE(data->IsDataAvailable(VornaVersionFormat())) << c.what;
+        if (c.systems.empty()) {
+            EXPECT_FALSE(data->IsDataAvailable(VornaCsibFormat())) << c.what;
+            continue;
+        }
+        const std::optional<std::string> block = data->GetData(VornaCsibFormat());
+        ASSERT_TRUE(block) << c.what;
+        const std::vector<std::vector<std::uint8_t>> csibs = csibsOf(*block);
+        ASSERT_EQ(csibs.size(), c.systems.size()) << c.what;
+        for (std::size_t i = 0; i < csibs.size(); ++i) {
+            EXPECT_FALSE(csibs[i].empty()) << c.what;
+            EXPECT_EQ(csibs[i], csibOfKey(c.systems[i])) << c.what;
+        }
+    }
+
+    // A drag offers "CSIB" for rendering: the warning comes when a drop target asks for it.
+    win::DataObject dragged;
+    const std::size_t prompts = prompter.Prompts().size();
+    ASSERT_TRUE(doc->FillDataSource({doc->ObjectOf(bare)}, dragged));
+    EXPECT_TRUE(dragged.IsDataAvailable(VornaCsibFormat()));
+    EXPECT_EQ(prompter.Prompts().size(), prompts);
+    EXPECT_FALSE(dragged.GetData(VornaCsibFormat()));
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
 }
 
 }  // namespace vorna95_paste_test
