@@ -1,5 +1,7 @@
 #include "collector-editor/ui/tFennickView.h"
 
+#include "collector-editor/controls/tMaskedEdit.h"
+
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
@@ -203,7 +205,9 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
     tCellGrid* grid = GridControl();
     if (!grid)
         return;
-    editing_ = false;
+    // A click elsewhere ends the edit, which stores the typed text.
+    if (grid->Editing())
+        EndEdit();
     const CPoint origin = GridOrigin();
     const int x = point.x - origin.x, y = point.y - origin.y;
     if (x < 0 && y >= 0) {
@@ -244,8 +248,9 @@ void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
         DropDown(true);
         return;
     }
-    editing_ = true;
-    editBuffer_ = formatter_.DisplayText(record, field_);
+    int column = 0, row = 0;
+    if (GridCellOf(record_, field_, column, row))
+        BeginEdit(column, row, 0);
     Invalidate();
 }
 
@@ -267,9 +272,21 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
-    if (editing_)
+    if (tCellGrid* grid = GridControl(); grid && grid->Editing()) {
+        ::SendMessage(grid->EditorWindow(), WM_KEYDOWN, key, 1);
+        Invalidate();
         return;
+    }
     switch (key) {
+    case VK_RETURN: {
+        // Enter opens the editor on a value cell with its text.
+        int column = 0, row = 0;
+        SyncGrid();
+        if (GridCellOf(record_, field_, column, row) && CellKind(column, row) != kList)
+            BeginEdit(column, row, 13);
+        Invalidate();
+        break;
+    }
     case VK_LEFT:
         if (field_ > 1)
             SetCurrent(record_, field_ - 1);
@@ -314,24 +331,20 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
-    if (key == '\r') {
-        if (editing_) {
-            editing_ = false;
-            EnterText(editBuffer_);
-        }
-    } else if (key == 0x1B) {
-        editing_ = false;
-    } else if (key == '\b') {
-        if (editing_ && !editBuffer_.empty())
-            editBuffer_.pop_back();
-    } else if (key == ' ' && !editing_) {
+    if (tCellGrid* grid = GridControl(); grid && grid->Editing()) {
+        // Enter, Tab and Escape came as keys; every character goes to the editor.
+        ::SendMessage(grid->EditorWindow(), WM_CHAR, key, 1);
+    } else if (key == ' ') {
         ToggleMark();
-    } else if (key >= 0x20 && key < 0x7f) {
-        if (!editing_) {
-            editing_ = true;
-            editBuffer_.clear();
+    } else if (key >= 0x20 && key != 0x7f && key < 0x100) {
+        // A character opens the editor on a value cell with the character typed.
+        int column = 0, row = 0;
+        SyncGrid();
+        if (GridCellOf(record_, field_, column, row)) {
+            const int kind = CellKind(column, row);
+            if (kind == kLeft || kind == kRight)
+                BeginEdit(column, row, static_cast<int>(key));
         }
-        editBuffer_ += static_cast<char>(key);
     }
     Invalidate();
 }
@@ -500,7 +513,8 @@ void tFennickView::SetCurrent(int record, int field)
     record_ = record;
     field_ = field;
     dropped_ = false;
-    editing_ = false;
+    if (Editing())
+        EndEdit();
     cursorDirty_ = true;
     OnUpdate(nullptr, 0, nullptr);
 }
@@ -582,6 +596,39 @@ int tFennickView::CellKind(int column, int row) const
     return type == 2031 || type == 2032 ? kLeft : kRight;
 }
 
+bool tFennickView::Editing() const
+{
+    const tCellGrid* grid = GridControl();
+    return grid && grid->Editing();
+}
+
+tCharString tFennickView::EditBuffer() const
+{
+    const tCellGrid* grid = GridControl();
+    const tMaskedEdit* editor = grid ? tMaskedEdit::FromWindow(grid->EditorWindow()) : nullptr;
+    return editor && grid->Editing() ? win::utf16ToUtf8(editor->Text()) : tCharString();
+}
+
+std::u16string tFennickView::EditMask(int column, int row) const
+{
+    int record = 0, field = 0;
+    if (column % 2 == 1 || !CellAt(column, row, record, field))
+        return std::u16string(20, u'a');
+    const tDCRecord& r = *list().RecordAt(record);
+    std::u16string mask = win::utf8ToUtf16(formatter_.EditMask(r, field));
+    // A value whose text the mask would not take (a number with a sign where the field's mask
+    // takes digits only) is edited without the mask's classes, so that no character of it is lost.
+    const std::u16string text = win::utf8ToUtf16(formatter_.EditText(r, field));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t stored = 0;
+        if (i >= mask.size() || (!tMaskedEdit::IsLiteral(mask[i]) && !tMaskedEdit::Accepts(mask[i], text[i], stored) &&
+                                 text[i] != u' ')) {
+            return std::u16string(std::max(mask.size(), text.size()), u'a');
+        }
+    }
+    return mask;
+}
+
 void tFennickView::BeginEdit(int column, int row, int key)
 {
     // Only value cells are edited.
@@ -600,8 +647,9 @@ std::u16string tFennickView::CellText(int column, int row) const
     const tDCRecord& r = *list().RecordAt(record);
     if (column % 2 == 1)
         return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
-    if (editing_ && record == record_ && field == field_)
-        return win::utf8ToUtf16(editBuffer_ + "|");
+    // The cell being edited gives its text for editing.
+    if (column == EditColumn() && row == EditRow() && !ListBox().IsActive())
+        return win::utf8ToUtf16(formatter_.EditText(r, field));
     return win::utf8ToUtf16(formatter_.DisplayText(r, field));
 }
 
@@ -637,9 +685,6 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
     if (list().IsMarked(record)) {
         b.backColour = kMarkedBack;
         b.textColour = RGB(255, 255, 255);
-    } else if (editing_ && record == record_ && field == field_) {
-        b.backColour = RGB(255, 255, 210);
-        b.textColour = RGB(0, 0, 0);
     } else if (!cursor) {
         const bool grey = column % 2 == 1 || list().RecordAt(record)->GetState(field) == kDCStateFixed;
         b.backColour = kValueBack;
@@ -694,7 +739,9 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     if (!CellAt(column, row, record, field) || field == 0)
         return true;
     // An unchanged text (the editor closed with Escape) stores nothing.
-    if (win::utf16ToUtf8(text) == formatter_.DisplayText(*list().RecordAt(record), field))
+    const tCharString typed = win::utf16ToUtf8(text);
+    if (typed == formatter_.EditText(*list().RecordAt(record), field) ||
+        typed == formatter_.DisplayText(*list().RecordAt(record), field))
         return true;
     return enter(record, field, win::utf16ToUtf8(text), false);
 }
@@ -708,7 +755,7 @@ void tFennickView::CursorMoved(int column, int row)
         return;
     record_ = record;
     field_ = std::clamp(field, 1, std::max(1, list().RecordAt(record)->Definition().FieldCount() - 1));
-    dropped_ = editing_ = false;
+    dropped_ = false;
 }
 
 void tFennickView::CellClicked(int, int) {}

@@ -47,6 +47,13 @@ CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
     return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
 }
 
+// A key as the front end hands it to the view: the key, then its character.
+void Press(hobrin::tFennickView& view, UINT key, UINT character)
+{
+    view.OnKeyDown(key, 1, 0);
+    view.OnChar(character, 1, 0);
+}
+
 class RecordView : public HobrinProgramTest {
 protected:
     void SetUp() override
@@ -159,15 +166,18 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     EXPECT_EQ(view.CurrentField(), 6);
     for (char c : std::string("TREE"))
         view.OnChar(static_cast<UINT>(c), 1, 0);
-    view.OnChar('\b', 1, 0);
+    Press(view, VK_BACK, '\b');
     EXPECT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "TRE");
-    view.OnChar('\r', 1, 0);
+    Press(view, VK_RETURN, '\r');
     EXPECT_FALSE(view.Editing());
     EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
     // Escape drops the typing.
+    view.SetCurrent(2, 6);
     view.OnChar('X', 1, 0);
-    view.OnChar(0x1B, 1, 0);
+    EXPECT_TRUE(view.Editing());
+    Press(view, VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(view.Editing());
     EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
     // The header's distance unit: F4 drops its list, Down walks it, Enter chooses.
     view.SetCurrent(0, 6);
@@ -190,7 +200,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     view.OnLButtonDblClk(0, CellPoint(view, 2, 6));
     EXPECT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer().substr(0, 3), "TRE");
-    view.OnChar(0x1B, 1, 0);
+    Press(view, VK_ESCAPE, 0x1B);
     view.SetCurrent(0, 6);
     view.OnLButtonDblClk(0, CellPoint(view, 0, 6));
     EXPECT_TRUE(view.IsDropped());
