@@ -1,5 +1,6 @@
 #include "collector-editor/ui/tFennickView.h"
 
+#include "collector-editor/controls/tGridHeader.h"
 #include "collector-editor/controls/tMaskedEdit.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
@@ -672,6 +673,53 @@ std::u16string tFennickView::RowTitle(int row) const
     return win::utf8ToUtf16(fennickview_detail::NameOf(*list().RecordAt(record)));
 }
 
+bool tFennickView::DrawColumnTitle(int column, CDC& dc, const CRect& rect)
+{
+    // The face a little wider and taller than the title, then the divider's halves where titles meet.
+    painter_.FillFace(dc, CRect(rect.left, rect.top, rect.right + 2, rect.bottom + 1));
+    const tCellGrid* grid = GridControl();
+    if (!grid || painter_.Width() <= 0)
+        return true;
+    const bool last = column == grid->ColumnCount() - 1;
+    if (last && !wrapped_) {
+        // The last title of a record a row ends with a whole divider inside it.
+        const int middle = rect.right - painter_.Width() / 2;
+        painter_.DrawFirstHalf(dc, CRect(rect.left, rect.top, middle, rect.bottom));
+        painter_.DrawSecondHalf(dc, CPoint(middle, rect.top));
+    } else if (!last) {
+        painter_.DrawFirstHalf(dc, rect);
+    }
+    if (column != 0)
+        painter_.DrawSecondHalf(dc, CPoint(rect.left, rect.top));
+    return true;
+}
+
+bool tFennickView::DrawRowTitle(int row, CDC& dc, const CRect& rect)
+{
+    painter_.FillFace(dc, rect);
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back())
+        return true;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count())
+        return true;
+    const bool first = row == rowStart_[static_cast<std::size_t>(record)];
+    if (!wrapped_ || first) {
+        const int frame[4] = {rect.left, rect.top, rect.right, rect.bottom};
+        tCellGrid::DrawFrame3d(dc, frame, !list().IsMarked(record), 2);
+    }
+    if (!first)
+        return true;
+    const std::string name = fennickview_detail::NameOf(*list().RecordAt(record));
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    dc.SetBkMode(TRANSPARENT);
+    const CSize extent = dc.GetTextExtent(name);
+    const RECT clip{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+    dc.ExtTextOut(rect.left + 4, rect.top + (rect.Height() - static_cast<int>(extent.cy)) / 2, ETO_CLIPPED, &clip,
+                  name.c_str(), static_cast<UINT>(name.size()), nullptr);
+    return true;
+}
+
 void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
 {
     using namespace fennickview_detail;
@@ -782,8 +830,21 @@ void tFennickView::PreviousCell()
 
 void tFennickView::syncGrid(const CRect& area)
 {
-    if (!Grid() && !CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
-        return;
+    if (!Grid()) {
+        // The column header is as high as the divider bitmap and 4.
+        if (painter_.Load(134))
+            SetColumnHeaderHeight(painter_.Height() + 4);
+        if (!CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
+            return;
+        // Borders of one pixel; the column header without lines on the button face; the grid's
+        // background the workspace colour.
+        ::SendMessage(Grid(), tCellGrid::kBorderWidth, 1, 0);
+        ::SendMessage(Grid(), tCellGrid::kBackColour, 0, static_cast<LPARAM>(GetSysColor(COLOR_APPWORKSPACE)));
+        for (HWND header : {ColumnHeader(), RowHeader()})
+            ::SendMessage(header, tGridHeader::kBorderWidth, 1, 0);
+        ::SendMessage(ColumnHeader(), tGridHeader::kVerticalLines, 0, 0);
+        ::SendMessage(ColumnHeader(), tGridHeader::kBackColour, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    }
     const int count = GetDocument() && GetDocument()->Valid() ? list().Count() : 0;
     rowStart_.assign(1, 0);
     int pairs = 12;   // 25 columns at least

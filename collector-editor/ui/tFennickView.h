@@ -5,6 +5,7 @@
 // rows of a fixed number of columns. The current cell is the grid's cursor, marked records are
 // highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
 // document as whole records, so that each is one undo step.
+#include "collector-editor/ui/tBitmapPainter.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tGridView.h"
 #include "collector-editor/ui/tRecordList.h"
@@ -126,6 +127,11 @@ public:
     std::u16string CellText(int column, int row) const override;
     std::u16string ColumnTitle(int column) const override;
     std::u16string RowTitle(int row) const override;
+    // The column titles are drawn with the divider bitmap; a record's first row title is a raised
+    // button with the record's type (sunken when the record is marked).
+    bool DrawColumnTitle(int column, CDC& dc, const CRect& rect) override;
+    bool DrawRowTitle(int row, CDC& dc, const CRect& rect) override;
+    const tBitmapPainter& HeaderPainter() const { return painter_; }
     std::u16string EditMask(int column, int row) const override;
     void FillCellBlock(int column, int row, tGridNotify& block) override;
     void BeginEdit(int column, int row, int key) override;
@@ -158,6 +164,7 @@ private:
     std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
 
     tFieldFormatter formatter_;
+    tBitmapPainter painter_;
     tViewSettings settings_;
     mutable tRecordList list_;
     int record_ = 0;
