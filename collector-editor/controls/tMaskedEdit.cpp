@@ -453,9 +453,26 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         const int y = static_cast<short>(HIWORD(lParam));
         if (x > 32000)
             x = 0;
-        // The boundary nearest the mouse, by the average character width.
-        const int at = std::clamp(firstVisible_ + (x - leftMargin_ + charWidth_ / 2) / std::max(1, charWidth_), 0,
-                                  static_cast<int>(text_.size()));
+        // The boundary nearest the mouse: by the average character width, or with a font by the
+        // measured width of each character (the nearer side of the character under the mouse).
+        int at = std::clamp(firstVisible_ + (x - leftMargin_ + charWidth_ / 2) / std::max(1, charWidth_), 0,
+                            static_cast<int>(text_.size()));
+        if (font_) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CFont* old = dc.SelectObject(font_);
+            int left = leftMargin_;
+            at = std::clamp(firstVisible_, 0, static_cast<int>(text_.size()));
+            while (at < static_cast<int>(text_.size())) {
+                const int w = static_cast<int>(
+                    dc.GetTextExtent(win::utf16ToUtf8(std::u16string(1, text_[static_cast<std::size_t>(at)]))).cx);
+                if (x < left + w / 2)
+                    break;
+                left += w;
+                ++at;
+            }
+            dc.SelectObject(old);
+        }
         if (message == WM_LBUTTONDOWN) {
             caret_ = at;
             mouseAnchor_ = at;

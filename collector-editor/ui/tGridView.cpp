@@ -401,18 +401,22 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
     case WM_LBUTTONDOWN: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (PressThumb(point) || ClickScrollBar(point))
+        if (EditorMouse(message, wParam, point) || PressThumb(point) || ClickScrollBar(point))
             return 0;
         break;
     }
-    case WM_MOUSEMOVE:
-        if (DragThumb(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
+    case WM_MOUSEMOVE: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (EditorMouse(message, wParam, point) || DragThumb(point))
             return 0;
         break;
-    case WM_LBUTTONUP:
-        if (ReleaseThumb(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
+    }
+    case WM_LBUTTONUP: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (EditorMouse(message, wParam, point) || ReleaseThumb(point))
             return 0;
         break;
+    }
     case WM_MOUSEWHEEL:
         if (grid_) {
             EndEdit();
@@ -462,6 +466,28 @@ int tGridView::thumbPosition(bool vertical, int start) const
     // The nearest position to where the thumb stands.
     const int along = std::clamp(start - kBarWidth, 0, track - length);
     return (along * max + (track - length) / 2) / (track - length);
+}
+
+bool tGridView::EditorMouse(UINT message, WPARAM flags, CPoint point)
+{
+    tCellGrid* grid = GridControl();
+    if (!grid || !grid->Editing()) {
+        editorMouse_ = false;
+        return false;
+    }
+    const int* r = grid->EditorRect();
+    const CPoint origin = GridOrigin();
+    const CRect editor(origin.x + r[0], origin.y + r[1], origin.x + r[2], origin.y + r[3]);
+    if (message == WM_LBUTTONDOWN)
+        editorMouse_ = editor.PtInRect(point) != FALSE;
+    if (!editorMouse_)
+        return false;
+    if (message == WM_LBUTTONUP)
+        editorMouse_ = false;
+    ::SendMessage(grid->EditorWindow(), message, flags,
+                  MAKELPARAM(static_cast<short>(point.x - editor.left), static_cast<short>(point.y - editor.top)));
+    Invalidate();
+    return true;
 }
 
 bool tGridView::PressThumb(CPoint point)

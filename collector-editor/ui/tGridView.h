@@ -99,6 +99,9 @@ public:
     bool DragThumb(CPoint point);
     bool ReleaseThumb(CPoint point);
     bool TrackingThumb() const { return trackBar_ != 0; }
+    // The mouse over the open editor: a press there, and the moves and release after it, go to the
+    // editor (in its own coordinates); false when the press is elsewhere or no such press came.
+    bool EditorMouse(UINT message, WPARAM flags, CPoint point);
     // The thumb's start and length along the bar's track, from the bar's start.
     void Thumb(bool vertical, int& start, int& length) const { thumb(vertical, start, length); }
 
@@ -137,6 +140,7 @@ private:
     CFont gridFont_;
     int trackBar_ = 0;   // 1 vertical, 2 horizontal thumb being dragged
     int trackOffset_ = 0, trackStart_ = 0;
+    bool editorMouse_ = false;   // the left button went down in the editor
 };
 
 }  // namespace hobrin

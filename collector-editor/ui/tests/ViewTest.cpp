@@ -628,6 +628,34 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     Type(view, "\x1b");
 }
 
+// The mouse in the open editor places its caret and selects by dragging; a click elsewhere ends
+// the edit and stores the text.
+TEST_F(RecordView, MouseInTheEditor)
+{
+    view.SetCurrent(2, 6);
+    Type(view, "\r");
+    ASSERT_TRUE(view.Editing());
+    hobrin::tMaskedEdit& editor = GridEditor(view);
+    EXPECT_EQ(editor.Caret(), 3);
+    const int* r = view.GridControl()->EditorRect();
+    const CPoint origin = view.GridOrigin();
+    const int y = origin.y + (r[1] + r[3]) / 2;
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] + 2, y));
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(editor.Caret(), 0);
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(origin.x + r[2] - 2, y));
+    EXPECT_EQ(editor.Caret(), 3);
+    EXPECT_EQ(editor.SelectionStart(), 0);
+    EXPECT_EQ(editor.SelectionEnd(), 3);
+    Type(view, "X");
+    EXPECT_EQ(view.EditBuffer(), "X");
+    // A click on the cell before it: the edit ends with the text stored.
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] - 5, y));
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "X");
+}
+
 // The painted view: the editor over its cell (its own background over the cursor's highlight,
 // its caret after the typed text), the divider bitmap where column titles meet, and the record
 // type titles raised, or sunken for a marked record.
