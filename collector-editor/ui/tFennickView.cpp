@@ -350,32 +350,67 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
     Invalidate();
 }
 
+namespace fennickview_detail {
+
+// The grid's editor while it is open on a cell: the edit commands then act on its text.
+HWND OpenEditor(const tGridView& view)
+{
+    const tCellGrid* grid = view.GridControl();
+    return grid && grid->Editing() ? grid->EditorWindow() : nullptr;
+}
+
+}  // namespace fennickview_detail
+
 void tFennickView::OnEditUndo()
 {
+    // An open edit is stored first, so that Undo takes back the typing.
+    if (Editing())
+        EndEdit();
     if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
         doc->Undo();
 }
 
 void tFennickView::OnEditCopy()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 1);
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->CopyMarked();
 }
 
 void tFennickView::OnEditCut()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 1);
+        if (::SendMessage(editor, tMaskedEdit::kHasSelection, 0, 0))
+            ::SendMessage(editor, WM_KEYDOWN, VK_DELETE, 0);
+        Invalidate();
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->CutMarked();
 }
 
 void tFennickView::OnEditPaste()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 0);
+        Invalidate();
+        return;
+    }
     if (GetDocument())
         list().Paste(record_);
 }
 
 void tFennickView::OnEditDelete()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_DELETE, 0);
+        Invalidate();
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->DeleteMarked();
 }

@@ -15,6 +15,7 @@
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 
@@ -654,6 +655,42 @@ TEST_F(RecordView, MouseInTheEditor)
     view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] - 5, y));
     EXPECT_FALSE(view.Editing());
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "X");
+}
+
+// While the editor is open the edit commands (their keys are the frame's accelerators) work on its
+// text: Copy and Cut take its selection to the clipboard, Delete and Paste change it; the marked
+// records stay.
+TEST_F(RecordView, EditCommandsActOnTheOpenEditor)
+{
+    doc.SetMarked(3, true);
+    const int records = doc.RecordCount();
+    view.SetCurrent(2, 6);
+    Type(view, "\r");
+    const int* r = view.GridControl()->EditorRect();
+    const CPoint origin = view.GridOrigin();
+    const int y = origin.y + (r[1] + r[3]) / 2;
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] + 2, y));
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.OnEditCopy();
+    std::string copied;
+    ASSERT_TRUE(win::getClipboardText(copied));
+    EXPECT_EQ(copied, "GPS");
+    view.OnEditDelete();
+    EXPECT_EQ(view.EditBuffer(), "");
+    view.OnEditPaste();
+    view.OnEditPaste();
+    EXPECT_EQ(view.EditBuffer(), "GPSGPS");
+    Type(view, "<<<");
+    view.OnEditDelete();
+    EXPECT_EQ(view.EditBuffer(), "GPSPS");
+    EXPECT_EQ(doc.RecordCount(), records);
+    EXPECT_TRUE(doc.IsMarked(3));
+    // Undo stores the typing and takes it back.
+    view.OnEditUndo();
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "GPS");
+    win::resetClipboard();
 }
 
 // The painted view: the editor over its cell (its own background over the cursor's highlight,
