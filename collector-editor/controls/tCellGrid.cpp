@@ -268,8 +268,35 @@ void tCellGrid::paintRow(CDC& dc, int row)
             else if (b.alignment == 6)
                 tx = std::max(x + indent_, (x + right - textWidth) / 2);
             const RECT clip{x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_};
+            if (b.flags & 12) {
+                // A box two thirds of the text height wide at the left; centred in a centred cell
+                // without text.
+                const int side = std::max(4, textHeight_ * 2 / 3);
+                const int bx = narrow.empty() && b.alignment == 6 ? (x + right - side) / 2 : x + indent_;
+                const int by = y + (rowHeight_ - side) / 2;
+                CPen pen(PS_SOLID, 1, b.textColour);
+                CPen* old = dc.SelectObject(&pen);
+                dc.MoveTo(bx, by);
+                dc.LineTo(bx + side - 1, by);
+                dc.LineTo(bx + side - 1, by + side - 1);
+                dc.LineTo(bx, by + side - 1);
+                dc.LineTo(bx, by);
+                if (b.flags & 4) {
+                    dc.MoveTo(bx, by);
+                    dc.LineTo(bx + side, by + side);
+                    dc.MoveTo(bx + side - 1, by);
+                    dc.LineTo(bx - 1, by + side);
+                }
+                dc.SelectObject(old);
+                if (tx < bx + side + indent_ && !narrow.empty())
+                    tx = bx + side + indent_;
+            }
             dc.ExtTextOut(tx, y + (rowHeight_ - textHeight_) / 2, ETO_CLIPPED, &clip, narrow.c_str(),
                           static_cast<UINT>(narrow.size()), nullptr);
+            if (b.flags & 3) {
+                const int cell[4] = {x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_ - (horizontalLines_ ? 1 : 0)};
+                DrawFrame3d(dc, cell, (b.flags & 1) != 0, borderWidth_);
+            }
         }
         if (verticalLines_) {
             dc.MoveTo(right - 1, y);
@@ -286,6 +313,22 @@ void tCellGrid::paintRow(CDC& dc, int row)
         dc.FillSolidRect(x, y, width_ - x, rowHeight_, backColour_);
 }
 
+void tCellGrid::DrawFrame3d(CDC& dc, const int rect[4], bool raised, int width)
+{
+    // The outer ring in the highlight and the dark shadow (raised) or the shadow and the highlight
+    // (sunken); the inner rings in the light colour and the shadow, or the other way round.
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW), face = GetSysColor(COLOR_BTNFACE);
+    for (int i = 0; i < width; ++i) {
+        const int w = rect[2] - rect[0] - 2 * i, h = rect[3] - rect[1] - 2 * i;
+        if (w <= 0 || h <= 0)
+            break;
+        COLORREF topLeft = i == 0 ? (raised ? light : shadow) : (raised ? face : dark);
+        COLORREF bottomRight = i == 0 ? (raised ? dark : light) : (raised ? shadow : face);
+        dc.Draw3dRect(rect[0] + i, rect[1] + i, w, h, topLeft, bottomRight);
+    }
+}
+
 void tCellGrid::Paint(CDC& dc)
 {
     tGridNotify& b = Block();
@@ -293,6 +336,7 @@ void tCellGrid::Paint(CDC& dc)
         dc.FillSolidRect(0, 0, width_, height_, backColour_);
         return;
     }
+    CFont* oldFont = font_ ? dc.SelectObject(font_) : nullptr;
     auto change = [&](int code) {
         b.row = row_, b.column = column_, b.param1 = cellgrid_detail::KeyState();
         notify(code);
@@ -342,6 +386,8 @@ void tCellGrid::Paint(CDC& dc)
         }
     }
     previousRow_ = row_, previousColumn_ = column_, previousTop_ = top_, previousLeft_ = left_;
+    if (oldFont)
+        dc.SelectObject(oldFont);
 }
 
 bool tCellGrid::BeginEdit(const std::u16string& start, const std::u16string& mask, const std::u16string& prompt, int key,
@@ -360,6 +406,7 @@ bool tCellGrid::BeginEdit(const std::u16string& start, const std::u16string& mas
         return false;
     editColumn_ = column_, editRow_ = row_;
     PlaceEditor();
+    SendMessage(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
     SendMessage(editor_, tMaskedEdit::kSetMask, 0, reinterpret_cast<LPARAM>(mask.c_str()));
     SendMessage(editor_, tMaskedEdit::kSetPrompt, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
     std::u16string text = start;
@@ -383,6 +430,7 @@ void tCellGrid::PlaceEditor()
     if (CellRect(column_, row_, rect))
         editRect_[0] = rect[0], editRect_[1] = rect[1], editRect_[2] = rect[2],
         editRect_[3] = rect[3] - (horizontalLines_ ? 1 : 0);
+    SendMessage(editor_, WM_SIZE, 0, MAKELPARAM(editRect_[2] - editRect_[0], editRect_[3] - editRect_[1]));
 }
 
 void tCellGrid::EndEdit()
@@ -687,6 +735,40 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_HSCROLL: scrollHorizontally(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
     case WM_VSCROLL: scrollVertically(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
     case kProportionalBar: proportional_ = w != 0; return 1;
+    case WM_SETFONT: {
+        // The row height follows the font's text height.
+        font_ = reinterpret_cast<CFont*>(wParam);
+        if (font_) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CFont* old = dc.SelectObject(font_);
+            TEXTMETRIC metrics{};
+            if (dc.GetTextMetrics(&metrics)) {
+                textHeight_ = static_cast<int>(metrics.tmHeight);
+                averageCharWidth_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+            }
+            dc.SelectObject(old);
+            rowHeight_ = textHeight_ + margin_;
+            snapHeight();
+        }
+        SendMessage(editor_, WM_SETFONT, wParam, lParam);
+        return 0;
+    }
+    case WM_GETFONT:
+    case kGetFont: return reinterpret_cast<LRESULT>(font_);
+    case kAverageCharWidth: return averageCharWidth_;
+    case kBorderWidth: borderWidth_ = std::max(0, w); return 0;
+    case kRaisedFrame:
+    case kSunkenFrame: {
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        CDC* dc = reinterpret_cast<CDC*>(wParam);
+        if (!r || !dc)
+            return 0;
+        const int rect[4] = {static_cast<int>(r->left), static_cast<int>(r->top), static_cast<int>(r->right),
+                             static_cast<int>(r->bottom)};
+        DrawFrame3d(*dc, rect, message == kRaisedFrame, borderWidth_);
+        return 1;
+    }
     case WM_SETFOCUS: focused_ = true; return 0;
     case WM_KILLFOCUS: focused_ = false; return 0;
     case WM_COMMAND:

@@ -10,6 +10,7 @@
 #include <string>
 
 class CDC;
+class CFont;
 class CRect;
 
 namespace hobrin {
@@ -44,6 +45,7 @@ public:
         kRedraw = 1175, kTextIndent = 1176, kProportionalBar = 1192, kGetRowHeight = 1178, kStretchLast = 1179, kEditor = 1184,
         kSetTarget = 1188, kAddRows = 1189, kBackColour = 1190, kTextColour = 1191, kEditorGetText = 1225,
         kEditorSetText = 1226, kVerticalLines = 1164, kEnableResize = 1140, kAttachHeader = 1143, kHeaderWindow = 1159,
+        kGetFont = 1160, kAverageCharWidth = 1155, kBorderWidth = 1171, kRaisedFrame = 1186, kSunkenFrame = 1187,
     };
     // Notification codes.
     enum : int {
@@ -63,8 +65,14 @@ public:
 
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // Paints the visible rows (the change notifications first) into the device context.
+    // Paints the visible rows (the change notifications first) into the device context, in the
+    // grid's font when it has one.
     void Paint(CDC& dc);
+    // A raised or sunken 3D frame of the border width inside the rectangle (left, top, right, bottom).
+    static void DrawFrame3d(CDC& dc, const int rect[4], bool raised, int width);
+    // The font of the cells and the editor (WM_SETFONT; not owned), and the height of its text.
+    CFont* Font() const { return font_; }
+    int TextHeight() const { return textHeight_; }
     // Opens the editor over a cell (column or row below 0: the cursor's); false when the cell is
     // not wholly visible or there is no row.
     bool BeginEdit(const std::u16string& start, const std::u16string& mask, const std::u16string& prompt, int key,
@@ -163,6 +171,9 @@ private:
     int hitX_ = -1, hitY_ = -1;
     HWND columnHeader_ = nullptr;
     HWND rowHeader_ = nullptr;
+    CFont* font_ = nullptr;
+    int averageCharWidth_ = 7;
+    int borderWidth_ = 2;
 };
 
 }  // namespace hobrin

@@ -103,6 +103,17 @@ void tGridHeader::Paint(CDC& dc)
     }
     if (!grid_->Redraw())
         return;
+    CFont* font = font_ ? font_ : grid_->Font();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    struct Restore {
+        CDC& dc;
+        CFont* font;
+        ~Restore()
+        {
+            if (font)
+                dc.SelectObject(font);
+        }
+    } restore{dc, oldFont};
     auto title = [&](int column, int row, int left, int top, int right, int bottom) {
         fillTitle(column, row);
         b.dc = &dc;
@@ -116,14 +127,21 @@ void tGridHeader::Paint(CDC& dc)
         dc.SetTextColor(b.textColour);
         dc.SetBkMode(TRANSPARENT);
         const std::string text = win::utf16ToUtf8(b.text);
-        const int textWidth = static_cast<int>(text.size()) * 7;
-        int x = left + 3;
+        const CSize extent = dc.GetTextExtent(text.empty() ? std::string("X") : text);
+        const int textWidth = text.empty() ? 0 : static_cast<int>(extent.cx);
+        const int inside = look3d_ ? borderWidth_ : 0;
+        int x = rowHeader_ ? left + borderWidth_ + 1 : left + 3;
         if (b.alignment == 2)
             x = right - (rowHeader_ ? 1 : 2) - textWidth;
         else if (b.alignment == 6)
             x = (left + right - textWidth) / 2;
-        dc.TextOut(x, top + (bottom - top - 14) / 2, text);
-        if (rowHeader_ && horizontalLines_ && !(b.flags & 3)) {
+        const RECT clip{left + inside, top + inside, textRight - inside, bottom - inside};
+        dc.ExtTextOut(x, top + (bottom - top - static_cast<int>(extent.cy)) / 2, ETO_CLIPPED, &clip, text.c_str(),
+                      static_cast<UINT>(text.size()), nullptr);
+        if (b.flags & 3) {
+            const int frame[4] = {left, top, textRight, bottom};
+            tCellGrid::DrawFrame3d(dc, frame, (b.flags & 1) != 0, borderWidth_);
+        } else if (rowHeader_ && horizontalLines_) {
             dc.MoveTo(left, bottom - 1);
             dc.LineTo(right, bottom - 1);
         }
@@ -219,6 +237,8 @@ LRESULT tGridHeader::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case kBackColour: backColour_ = static_cast<DWORD>(lParam); return 0;
     case kTextColour: textColour_ = static_cast<DWORD>(lParam); return 0;
     case 1165: return reinterpret_cast<LRESULT>(&b);
+    case WM_SETFONT: font_ = reinterpret_cast<CFont*>(wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_SIZE:
         width_ = LOWORD(lParam);
         height_ = HIWORD(lParam);

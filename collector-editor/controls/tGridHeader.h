@@ -6,6 +6,7 @@
 #include "platform/win/Messages.h"
 
 class CDC;
+class CFont;
 
 namespace hobrin {
 
@@ -25,6 +26,9 @@ public:
     static tGridHeader* FromWindow(HWND hwnd);
 
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Paints the titles in the header's font (the one selected into the device context when it
+    // has none); a title the target does not draw gets its text and, when the block asks, a raised
+    // or sunken frame of the border width.
     void Paint(CDC& dc);
     int ResizeState() const { return state_; }
 
@@ -52,6 +56,7 @@ private:
     DWORD backColour_ = 0;
     DWORD textColour_ = 0;
     int lastRow_ = -1;
+    CFont* font_ = nullptr;   // not owned
 };
 
 }  // namespace hobrin

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <vector>
 
 namespace hobrin {
 
@@ -390,7 +391,42 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (wParam == VK_RETURN)
             return kWantArrows | (style_ & kWantsEnter ? kWantAllKeys : 0);
         return kWantArrows | kWantAllKeys | kWantChars;
-    case WM_CHAR: onChar(static_cast<char16_t>(wParam)); return 0;
+    case WM_CHAR: {
+        // The characters arrive as bytes of the narrow code page: the lead bytes of a character
+        // are held back until it is whole.
+        if (wParam < 0x80 || wParam > 0xFF) {
+            pending_.clear();
+            onChar(static_cast<char16_t>(wParam));
+            return 0;
+        }
+        const auto byte = static_cast<unsigned char>(wParam);
+        if ((byte & 0xC0) != 0x80)
+            pending_.clear();
+        pending_ += static_cast<char>(byte);
+        const auto lead = static_cast<unsigned char>(pending_[0]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (pending_.size() < length)
+            return 0;
+        const std::u16string wide = win::utf8ToUtf16(pending_);
+        pending_.clear();
+        if (wide.size() == 1)
+            onChar(wide[0]);
+        return 0;
+    }
+    case WM_SETFONT: {
+        font_ = reinterpret_cast<CFont*>(wParam);
+        if (font_) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CFont* old = dc.SelectObject(font_);
+            TEXTMETRIC metrics{};
+            if (dc.GetTextMetrics(&metrics))
+                SetCharSize(static_cast<int>(metrics.tmAveCharWidth), static_cast<int>(metrics.tmHeight));
+            dc.SelectObject(old);
+        }
+        return 0;
+    }
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_KEYDOWN: onKeyDown(static_cast<UINT>(wParam), lParam); return 0;
     case WM_SETFOCUS:
         focused_ = true;
@@ -417,9 +453,26 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         const int y = static_cast<short>(HIWORD(lParam));
         if (x > 32000)
             x = 0;
-        // The boundary nearest the mouse, by the average character width.
-        const int at = std::clamp(firstVisible_ + (x - leftMargin_ + charWidth_ / 2) / std::max(1, charWidth_), 0,
-                                  static_cast<int>(text_.size()));
+        // The boundary nearest the mouse: by the average character width, or with a font by the
+        // measured width of each character (the nearer side of the character under the mouse).
+        int at = std::clamp(firstVisible_ + (x - leftMargin_ + charWidth_ / 2) / std::max(1, charWidth_), 0,
+                            static_cast<int>(text_.size()));
+        if (font_) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CFont* old = dc.SelectObject(font_);
+            int left = leftMargin_;
+            at = std::clamp(firstVisible_, 0, static_cast<int>(text_.size()));
+            while (at < static_cast<int>(text_.size())) {
+                const int w = static_cast<int>(
+                    dc.GetTextExtent(win::utf16ToUtf8(std::u16string(1, text_[static_cast<std::size_t>(at)]))).cx);
+                if (x < left + w / 2)
+                    break;
+                left += w;
+                ++at;
+            }
+            dc.SelectObject(old);
+        }
         if (message == WM_LBUTTONDOWN) {
             caret_ = at;
             mouseAnchor_ = at;
@@ -447,35 +500,63 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void tMaskedEdit::Paint(CDC& dc, const CRect& client)
 {
+    CFont* oldFont = font_ ? dc.SelectObject(font_) : nullptr;
     dc.FillSolidRect(client.left, client.top, client.Width(), client.Height(), backColour_);
     clientWidth_ = client.Width();
     clientHeight_ = client.Height();
-    // Keep the caret in sight.
+    const std::size_t shown = std::max(text_.size(), prompt_.size());
+    // Each position as wide as the character it shows.
+    std::vector<std::string> glyphs(shown);
+    std::vector<int> widths(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        char16_t c = i < text_.size() ? text_[i] : u' ';
+        if (!prompt_.empty() && c == u' ' && i < prompt_.size())
+            c = prompt_[i];
+        glyphs[i] = win::utf16ToUtf8(std::u16string(1, c));
+        widths[i] = static_cast<int>(dc.GetTextExtent(glyphs[i]).cx);
+    }
+    auto span = [&](int from, int to) {
+        int w = 0;
+        for (int i = from; i < to && i < static_cast<int>(shown); ++i)
+            w += widths[static_cast<std::size_t>(i)];
+        return w;
+    };
+    // Keep the caret in sight: the first visible character moves left to the caret, or right until
+    // the text from it to the caret fits.
     if (caret_ < firstVisible_)
         firstVisible_ = caret_;
-    while (firstVisible_ < caret_ && leftMargin_ + (caret_ - firstVisible_) * charWidth_ > clientWidth_)
+    while (firstVisible_ < caret_ && leftMargin_ + span(firstVisible_, caret_) + 1 > clientWidth_)
         ++firstVisible_;
-    const std::size_t shown = std::max(text_.size(), prompt_.size());
     const int y = client.top + (client.Height() - charHeight_) / 2;
     dc.SetBkMode(TRANSPARENT);
-    for (std::size_t i = static_cast<std::size_t>(firstVisible_); i < shown; ++i) {
-        const int x = client.left + leftMargin_ + static_cast<int>(i - static_cast<std::size_t>(firstVisible_)) * charWidth_;
-        if (x > client.right)
-            break;
-        char16_t c = i < text_.size() ? text_[i] : u' ';
+    const RECT clip{client.left, client.top, client.right, client.bottom};
+    int x = client.left + leftMargin_;
+    for (std::size_t i = static_cast<std::size_t>(firstVisible_); i < shown && x < client.right; ++i) {
+        const bool inText = i < text_.size();
+        const bool prompted = !prompt_.empty() && i < prompt_.size() && (!inText || text_[i] == u' ');
         COLORREF colour = textColour_;
         const bool selected = HasSelection() && static_cast<int>(i) >= selStart_ && static_cast<int>(i) < selEnd_;
         if (selected) {
-            dc.FillSolidRect(x, y, charWidth_, charHeight_, GetSysColor(COLOR_HIGHLIGHT));
+            dc.FillSolidRect(x, y, widths[i], charHeight_, GetSysColor(COLOR_HIGHLIGHT));
             colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        } else if (!prompt_.empty() && c == u' ' && i < prompt_.size()) {
-            c = prompt_[i];
+        } else if (prompted) {
             colour = GetSysColor(COLOR_GRAYTEXT);
         }
         dc.SetTextColor(colour);
-        dc.TextOut(x, y, win::utf16ToUtf8(std::u16string(1, c)));
+        dc.ExtTextOut(x, y, ETO_CLIPPED, &clip, glyphs[i].c_str(), static_cast<UINT>(glyphs[i].size()), nullptr);
+        x += widths[i];
+    }
+    // The caret: one pixel wide, two pixels shorter than the client area.
+    caretX_ = -1;
+    if (focused_) {
+        caretX_ = std::min(static_cast<int>(client.right) - 1, client.left + leftMargin_ + span(firstVisible_, caret_));
+        caretTop_ = client.top + 1;
+        caretBottom_ = client.bottom - 1;
+        dc.FillSolidRect(caretX_, caretTop_, 1, caretBottom_ - caretTop_, textColour_);
     }
     paintCaret_ = caret_;
+    if (oldFont)
+        dc.SelectObject(oldFont);
 }
 
 }  // namespace hobrin

@@ -8,6 +8,7 @@
 #include <string>
 
 class CDC;
+class CFont;
 class CRect;
 
 namespace hobrin {
@@ -49,8 +50,16 @@ public:
     bool Focused() const { return focused_; }
     // Average character width and height of the text, for the mouse and the caret.
     void SetCharSize(int width, int height) { charWidth_ = width > 0 ? width : 1, charHeight_ = height; }
-    // Fills the client area and draws the text, the prompt and the selection.
+    // Fills the client area and draws the text, the prompt and the selection in the control's font
+    // (the one selected into the device context when it has none), each character by its own width,
+    // and the caret while the control has the focus.
     void Paint(CDC& dc, const CRect& client);
+    // Where Paint drew the caret (left, top, bottom), in the device context; x below 0 when it drew none.
+    int CaretX() const { return caretX_; }
+    int CaretTop() const { return caretTop_; }
+    int CaretBottom() const { return caretBottom_; }
+    int FirstVisible() const { return firstVisible_; }
+    CFont* Font() const { return font_; }
 
     // True when the mask character accepts c; stored is what goes into the text.
     static bool Accepts(char16_t maskChar, char16_t c, char16_t& stored);
@@ -97,6 +106,9 @@ private:
     int charHeight_ = 14;
     int clientWidth_ = 100;
     int clientHeight_ = 20;
+    CFont* font_ = nullptr;   // not owned
+    std::string pending_;     // bytes of a character typed in several WM_CHAR messages
+    int caretX_ = -1, caretTop_ = 0, caretBottom_ = 0;
 };
 
 }  // namespace hobrin

@@ -1,5 +1,8 @@
 #include "collector-editor/ui/tFennickView.h"
 
+#include "collector-editor/controls/tGridHeader.h"
+#include "collector-editor/controls/tMaskedEdit.h"
+
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
@@ -203,7 +206,9 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
     tCellGrid* grid = GridControl();
     if (!grid)
         return;
-    editing_ = false;
+    // A click elsewhere ends the edit, which stores the typed text.
+    if (grid->Editing())
+        EndEdit();
     const CPoint origin = GridOrigin();
     const int x = point.x - origin.x, y = point.y - origin.y;
     if (x < 0 && y >= 0) {
@@ -244,8 +249,9 @@ void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
         DropDown(true);
         return;
     }
-    editing_ = true;
-    editBuffer_ = formatter_.DisplayText(record, field_);
+    int column = 0, row = 0;
+    if (GridCellOf(record_, field_, column, row))
+        BeginEdit(column, row, 0);
     Invalidate();
 }
 
@@ -267,9 +273,21 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
-    if (editing_)
+    if (tCellGrid* grid = GridControl(); grid && grid->Editing()) {
+        ::SendMessage(grid->EditorWindow(), WM_KEYDOWN, key, 1);
+        Invalidate();
         return;
+    }
     switch (key) {
+    case VK_RETURN: {
+        // Enter opens the editor on a value cell with its text.
+        int column = 0, row = 0;
+        SyncGrid();
+        if (GridCellOf(record_, field_, column, row) && CellKind(column, row) != kList)
+            BeginEdit(column, row, 13);
+        Invalidate();
+        break;
+    }
     case VK_LEFT:
         if (field_ > 1)
             SetCurrent(record_, field_ - 1);
@@ -314,54 +332,85 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
-    if (key == '\r') {
-        if (editing_) {
-            editing_ = false;
-            EnterText(editBuffer_);
-        }
-    } else if (key == 0x1B) {
-        editing_ = false;
-    } else if (key == '\b') {
-        if (editing_ && !editBuffer_.empty())
-            editBuffer_.pop_back();
-    } else if (key == ' ' && !editing_) {
+    if (tCellGrid* grid = GridControl(); grid && grid->Editing()) {
+        // Enter, Tab and Escape came as keys; every character goes to the editor.
+        ::SendMessage(grid->EditorWindow(), WM_CHAR, key, 1);
+    } else if (key == ' ') {
         ToggleMark();
-    } else if (key >= 0x20 && key < 0x7f) {
-        if (!editing_) {
-            editing_ = true;
-            editBuffer_.clear();
+    } else if (key >= 0x20 && key != 0x7f && key < 0x100) {
+        // A character opens the editor on a value cell with the character typed.
+        int column = 0, row = 0;
+        SyncGrid();
+        if (GridCellOf(record_, field_, column, row)) {
+            const int kind = CellKind(column, row);
+            if (kind == kLeft || kind == kRight)
+                BeginEdit(column, row, static_cast<int>(key));
         }
-        editBuffer_ += static_cast<char>(key);
     }
     Invalidate();
 }
 
+namespace fennickview_detail {
+
+// The grid's editor while it is open on a cell: the edit commands then act on its text.
+HWND OpenEditor(const tGridView& view)
+{
+    const tCellGrid* grid = view.GridControl();
+    return grid && grid->Editing() ? grid->EditorWindow() : nullptr;
+}
+
+}  // namespace fennickview_detail
+
 void tFennickView::OnEditUndo()
 {
+    // An open edit is stored first, so that Undo takes back the typing.
+    if (Editing())
+        EndEdit();
     if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
         doc->Undo();
 }
 
 void tFennickView::OnEditCopy()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 1);
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->CopyMarked();
 }
 
 void tFennickView::OnEditCut()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 1);
+        if (::SendMessage(editor, tMaskedEdit::kHasSelection, 0, 0))
+            ::SendMessage(editor, WM_KEYDOWN, VK_DELETE, 0);
+        Invalidate();
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->CutMarked();
 }
 
 void tFennickView::OnEditPaste()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 0);
+        Invalidate();
+        return;
+    }
     if (GetDocument())
         list().Paste(record_);
 }
 
 void tFennickView::OnEditDelete()
 {
+    if (HWND editor = fennickview_detail::OpenEditor(*this)) {
+        ::SendMessage(editor, WM_KEYDOWN, VK_DELETE, 0);
+        Invalidate();
+        return;
+    }
     if (tFennickDoc* doc = GetDocument())
         doc->DeleteMarked();
 }
@@ -500,7 +549,8 @@ void tFennickView::SetCurrent(int record, int field)
     record_ = record;
     field_ = field;
     dropped_ = false;
-    editing_ = false;
+    if (Editing())
+        EndEdit();
     cursorDirty_ = true;
     OnUpdate(nullptr, 0, nullptr);
 }
@@ -582,6 +632,39 @@ int tFennickView::CellKind(int column, int row) const
     return type == 2031 || type == 2032 ? kLeft : kRight;
 }
 
+bool tFennickView::Editing() const
+{
+    const tCellGrid* grid = GridControl();
+    return grid && grid->Editing();
+}
+
+tCharString tFennickView::EditBuffer() const
+{
+    const tCellGrid* grid = GridControl();
+    const tMaskedEdit* editor = grid ? tMaskedEdit::FromWindow(grid->EditorWindow()) : nullptr;
+    return editor && grid->Editing() ? win::utf16ToUtf8(editor->Text()) : tCharString();
+}
+
+std::u16string tFennickView::EditMask(int column, int row) const
+{
+    int record = 0, field = 0;
+    if (column % 2 == 1 || !CellAt(column, row, record, field))
+        return std::u16string(20, u'a');
+    const tDCRecord& r = *list().RecordAt(record);
+    std::u16string mask = win::utf8ToUtf16(formatter_.EditMask(r, field));
+    // A value whose text the mask would not take (a number with a sign where the field's mask
+    // takes digits only) is edited without the mask's classes, so that no character of it is lost.
+    const std::u16string text = win::utf8ToUtf16(formatter_.EditText(r, field));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t stored = 0;
+        if (i >= mask.size() || (!tMaskedEdit::IsLiteral(mask[i]) && !tMaskedEdit::Accepts(mask[i], text[i], stored) &&
+                                 text[i] != u' ')) {
+            return std::u16string(std::max(mask.size(), text.size()), u'a');
+        }
+    }
+    return mask;
+}
+
 void tFennickView::BeginEdit(int column, int row, int key)
 {
     // Only value cells are edited.
@@ -600,8 +683,9 @@ std::u16string tFennickView::CellText(int column, int row) const
     const tDCRecord& r = *list().RecordAt(record);
     if (column % 2 == 1)
         return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
-    if (editing_ && record == record_ && field == field_)
-        return win::utf8ToUtf16(editBuffer_ + "|");
+    // The cell being edited gives its text for editing.
+    if (column == EditColumn() && row == EditRow() && !ListBox().IsActive())
+        return win::utf8ToUtf16(formatter_.EditText(r, field));
     return win::utf8ToUtf16(formatter_.DisplayText(r, field));
 }
 
@@ -624,6 +708,53 @@ std::u16string tFennickView::RowTitle(int row) const
     return win::utf8ToUtf16(fennickview_detail::NameOf(*list().RecordAt(record)));
 }
 
+bool tFennickView::DrawColumnTitle(int column, CDC& dc, const CRect& rect)
+{
+    // The face a little wider and taller than the title, then the divider's halves where titles meet.
+    painter_.FillFace(dc, CRect(rect.left, rect.top, rect.right + 2, rect.bottom + 1));
+    const tCellGrid* grid = GridControl();
+    if (!grid || painter_.Width() <= 0)
+        return true;
+    const bool last = column == grid->ColumnCount() - 1;
+    if (last && !wrapped_) {
+        // The last title of a record a row ends with a whole divider inside it.
+        const int middle = rect.right - painter_.Width() / 2;
+        painter_.DrawFirstHalf(dc, CRect(rect.left, rect.top, middle, rect.bottom));
+        painter_.DrawSecondHalf(dc, CPoint(middle, rect.top));
+    } else if (!last) {
+        painter_.DrawFirstHalf(dc, rect);
+    }
+    if (column != 0)
+        painter_.DrawSecondHalf(dc, CPoint(rect.left, rect.top));
+    return true;
+}
+
+bool tFennickView::DrawRowTitle(int row, CDC& dc, const CRect& rect)
+{
+    painter_.FillFace(dc, rect);
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back())
+        return true;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    if (record >= list().Count())
+        return true;
+    const bool first = row == rowStart_[static_cast<std::size_t>(record)];
+    if (!wrapped_ || first) {
+        const int frame[4] = {rect.left, rect.top, rect.right, rect.bottom};
+        tCellGrid::DrawFrame3d(dc, frame, !list().IsMarked(record), 2);
+    }
+    if (!first)
+        return true;
+    const std::string name = fennickview_detail::NameOf(*list().RecordAt(record));
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    dc.SetBkMode(TRANSPARENT);
+    const CSize extent = dc.GetTextExtent(name);
+    const RECT clip{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+    dc.ExtTextOut(rect.left + 4, rect.top + (rect.Height() - static_cast<int>(extent.cy)) / 2, ETO_CLIPPED, &clip,
+                  name.c_str(), static_cast<UINT>(name.size()), nullptr);
+    return true;
+}
+
 void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
 {
     using namespace fennickview_detail;
@@ -637,9 +768,6 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
     if (list().IsMarked(record)) {
         b.backColour = kMarkedBack;
         b.textColour = RGB(255, 255, 255);
-    } else if (editing_ && record == record_ && field == field_) {
-        b.backColour = RGB(255, 255, 210);
-        b.textColour = RGB(0, 0, 0);
     } else if (!cursor) {
         const bool grey = column % 2 == 1 || list().RecordAt(record)->GetState(field) == kDCStateFixed;
         b.backColour = kValueBack;
@@ -694,7 +822,9 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     if (!CellAt(column, row, record, field) || field == 0)
         return true;
     // An unchanged text (the editor closed with Escape) stores nothing.
-    if (win::utf16ToUtf8(text) == formatter_.DisplayText(*list().RecordAt(record), field))
+    const tCharString typed = win::utf16ToUtf8(text);
+    if (typed == formatter_.EditText(*list().RecordAt(record), field) ||
+        typed == formatter_.DisplayText(*list().RecordAt(record), field))
         return true;
     return enter(record, field, win::utf16ToUtf8(text), false);
 }
@@ -708,7 +838,7 @@ void tFennickView::CursorMoved(int column, int row)
         return;
     record_ = record;
     field_ = std::clamp(field, 1, std::max(1, list().RecordAt(record)->Definition().FieldCount() - 1));
-    dropped_ = editing_ = false;
+    dropped_ = false;
 }
 
 void tFennickView::CellClicked(int, int) {}
@@ -735,8 +865,21 @@ void tFennickView::PreviousCell()
 
 void tFennickView::syncGrid(const CRect& area)
 {
-    if (!Grid() && !CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
-        return;
+    if (!Grid()) {
+        // The column header is as high as the divider bitmap and 4.
+        if (painter_.Load(134))
+            SetColumnHeaderHeight(painter_.Height() + 4);
+        if (!CreateGrid(std::max(200, area.Width()), std::max(100, area.Height())))
+            return;
+        // Borders of one pixel; the column header without lines on the button face; the grid's
+        // background the workspace colour.
+        ::SendMessage(Grid(), tCellGrid::kBorderWidth, 1, 0);
+        ::SendMessage(Grid(), tCellGrid::kBackColour, 0, static_cast<LPARAM>(GetSysColor(COLOR_APPWORKSPACE)));
+        for (HWND header : {ColumnHeader(), RowHeader()})
+            ::SendMessage(header, tGridHeader::kBorderWidth, 1, 0);
+        ::SendMessage(ColumnHeader(), tGridHeader::kVerticalLines, 0, 0);
+        ::SendMessage(ColumnHeader(), tGridHeader::kBackColour, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    }
     const int count = GetDocument() && GetDocument()->Valid() ? list().Count() : 0;
     rowStart_.assign(1, 0);
     int pairs = 12;   // 25 columns at least

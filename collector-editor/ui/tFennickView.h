@@ -5,6 +5,7 @@
 // rows of a fixed number of columns. The current cell is the grid's cursor, marked records are
 // highlighted, and an enumerated field's list can be dropped down below its cell. Edits go to the
 // document as whole records, so that each is one undo step.
+#include "collector-editor/ui/tBitmapPainter.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tGridView.h"
 #include "collector-editor/ui/tRecordList.h"
@@ -50,9 +51,9 @@ public:
 
     // Types text into the current cell; false (with the reason shown) when it does not read.
     bool EnterText(const tCharString& text);
-    // The text being typed into the current cell (editing until Enter or Escape).
-    bool Editing() const { return editing_; }
-    const tCharString& EditBuffer() const { return editBuffer_; }
+    // The grid's editor is open on the current cell; the text typed into it so far.
+    bool Editing() const;
+    tCharString EditBuffer() const;
     // The entry of the dropped-down list that Enter would choose.
     int DropIndex() const { return dropIndex_; }
     // Opens the record type dialog and inserts a record of the chosen type near the current one.
@@ -102,8 +103,10 @@ public:
     // The records the view shows (attached to the document on first use).
     tRecordList& list() const;
     // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
-    // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; typing
-    // edits the cell, Enter stores, Escape drops the typing; Space outside typing marks.
+    // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; a
+    // character opens the grid's editor on a value cell with that character typed, Enter opens it
+    // with the cell's text; while it is open every key goes to it (Enter and Tab store and move on,
+    // Escape drops the typing); Space outside typing marks.
     void OnLButtonDown(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     // A double click on a value cell drops its list down, or starts editing it with its text.
@@ -124,7 +127,12 @@ public:
     std::u16string CellText(int column, int row) const override;
     std::u16string ColumnTitle(int column) const override;
     std::u16string RowTitle(int row) const override;
-    std::u16string EditMask(int, int) const override { return std::u16string(64, u'a'); }
+    // The column titles are drawn with the divider bitmap; a record's first row title is a raised
+    // button with the record's type (sunken when the record is marked).
+    bool DrawColumnTitle(int column, CDC& dc, const CRect& rect) override;
+    bool DrawRowTitle(int row, CDC& dc, const CRect& rect) override;
+    const tBitmapPainter& HeaderPainter() const { return painter_; }
+    std::u16string EditMask(int column, int row) const override;
     void FillCellBlock(int column, int row, tGridNotify& block) override;
     void BeginEdit(int column, int row, int key) override;
     bool CommitText(int column, int row, const std::u16string& text) override;
@@ -156,6 +164,7 @@ private:
     std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
 
     tFieldFormatter formatter_;
+    tBitmapPainter painter_;
     tViewSettings settings_;
     mutable tRecordList list_;
     int record_ = 0;
@@ -175,8 +184,6 @@ private:
     std::vector<std::pair<int, int>> searchWalk(bool down);
     bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
-    bool editing_ = false;
-    tCharString editBuffer_;
     int rowHeight_ = 20;
     int nameWidth_ = 150;   // the row header with the record types
     int codeWidth_ = 48;

@@ -5,6 +5,7 @@
 #include "coordsys/engine/geo_value_strings.h"
 #include "coordsys/records/values/tAngleConverter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdio>
@@ -128,6 +129,28 @@ tCharString tFieldFormatter::ValueMeaning(const tDCRecord& r, int i) const
     if (!list)
         return tCharString();
     return LoadText(list->TextIdOfValue(r.GetChoice(i)));
+}
+
+tCharString tFieldFormatter::EditMask(const tDCRecord& r, int i) const
+{
+    const int type = r.Definition().FieldType(i);
+    const int w = std::max(1, r.Definition().FieldWidth(i));
+    if ((type >= 2003 && type <= 2008) || (type >= 2010 && type <= 2014) || type == 2048 || type == 2053 ||
+        type == 2055 || type == 2056 || (type >= 2059 && type <= 2063))
+        return tCharString(static_cast<std::size_t>(w), 'N');
+    if (type == 2018)
+        return tCharString(static_cast<std::size_t>(w), 'B');
+    if (type == 2031)
+        return tCharString(60, 'a');
+    if (type == 2032)
+        return tCharString(100, 'a');
+    if (type == 2045 || type == 2046)
+        return tCharString(static_cast<std::size_t>(w + 1), 'a');
+    if (type == 2022 || type == 2023 || type == 2024 || (type >= 2026 && type <= 2030) || (type >= 2034 && type <= 2038) ||
+        (type >= 2041 && type <= 2044) || type == 2047 || (type >= 2049 && type <= 2052) || type == 2054 ||
+        type == 2057 || type == 2058)
+        return tCharString(static_cast<std::size_t>(w), 'a');
+    return tCharString(20, 'a');
 }
 
 tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const

@@ -29,6 +29,9 @@ public:
     tCharString DisplayText(const tDCRecord& record, int i) const;
     // The text offered for editing field i.
     tCharString EditText(const tDCRecord& record, int i) const;
+    // The mask of the cell editor for field i: a run of one mask class as long as the field's text
+    // width ("N" numbers, "B" the derivation code, "a" any other text; 20 "a" for other types).
+    tCharString EditMask(const tDCRecord& record, int i) const;
     // The meaning of a choice field's value (its list's text), or "".
     tCharString ValueMeaning(const tDCRecord& record, int i) const;
     // Reads text into field i; false (the record unchanged) with the reason when it does not read.

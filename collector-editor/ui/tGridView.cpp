@@ -61,6 +61,10 @@ bool tGridView::CreateGrid(int width, int height)
     ::SendMessage(grid_, tCellGrid::kAttachHeader, 0, reinterpret_cast<LPARAM>(columnHeader_));
     ::SendMessage(grid_, tCellGrid::kAttachHeader, 1, reinterpret_cast<LPARAM>(rowHeader_));
     ::SendMessage(grid_, tCellGrid::kEnableResize, 1, 0);
+    // The grid's font, which its editor and its headers share.
+    if (!gridFont_.GetSafeHandle())
+        gridFont_.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    ::SendMessage(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(&gridFont_), 0);
     ::SendMessage(grid_, tCellGrid::kSetCellMargin, 4, 0);
     layout(width, height);
     SetUpGrid();
@@ -132,8 +136,14 @@ void tGridView::BeginEdit(int column, int row, int key)
         return;
     editColumn_ = column;
     editRow_ = row;
-    if (!grid->BeginEdit(std::u16string(), EditMask(column, row), PromptText(column, row), key, column, row))
+    if (!grid->BeginEdit(std::u16string(), EditMask(column, row), PromptText(column, row), key, column, row)) {
         editColumn_ = editRow_ = -1;
+        return;
+    }
+    // The key that opened the editor is typed into it now, ahead of the keys that follow it.
+    MSG message;
+    while (::PeekMessage(&message, grid->EditorWindow(), WM_CHAR, WM_CHAR, PM_REMOVE))
+        ::DispatchMessage(&message);
 }
 
 void tGridView::OpenDropDown(int column, int row)
@@ -321,7 +331,12 @@ void tGridView::columnHeaderNotification(int code)
     tGridNotify& b = tCellGrid::Block();
     tCellGrid* grid = GridControl();
     switch (code) {
-    case tGridHeader::kTitleRequest: b.text = ColumnTitle(b.column); break;
+    case tGridHeader::kTitleRequest:
+        if (b.dc && DrawColumnTitle(b.column, *b.dc, CRect(b.rect[0], b.rect[1], b.rect[2], b.rect[3])))
+            b.ownerDrawn = 1;
+        else
+            b.text = ColumnTitle(b.column);
+        break;
     case tGridHeader::kDragStarting:
         b.param1 = MayResizeColumn(b.column) ? 1 : 0;
         widthAtDrag_ = grid ? grid->ColumnWidth(b.column) : -1;
@@ -339,7 +354,11 @@ void tGridView::columnHeaderNotification(int code)
 void tGridView::rowHeaderNotification(int code)
 {
     tGridNotify& b = tCellGrid::Block();
-    if (code == tGridHeader::kTitleRequest)
+    if (code != tGridHeader::kTitleRequest)
+        return;
+    if (b.dc && DrawRowTitle(b.row, *b.dc, CRect(b.rect[0], b.rect[1], b.rect[2], b.rect[3])))
+        b.ownerDrawn = 1;
+    else
         b.text = RowTitle(b.row);
 }
 
@@ -380,12 +399,27 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_LBUTTONDOWN:
-        if (ClickScrollBar(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
+    case WM_LBUTTONDOWN: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (EditorMouse(message, wParam, point) || PressThumb(point) || ClickScrollBar(point))
             return 0;
         break;
+    }
+    case WM_MOUSEMOVE: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (EditorMouse(message, wParam, point) || DragThumb(point))
+            return 0;
+        break;
+    }
+    case WM_LBUTTONUP: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (EditorMouse(message, wParam, point) || ReleaseThumb(point))
+            return 0;
+        break;
+    }
     case WM_MOUSEWHEEL:
         if (grid_) {
+            EndEdit();
             // Three lines a notch.
             const UINT request = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN;
             for (int i = 0; i < 3; ++i)
@@ -415,6 +449,99 @@ void tGridView::thumb(bool vertical, int& start, int& length) const
         grid->ScrollBar(vertical, max, position);
     length = std::min(track, kBarWidth);
     start = kBarWidth + (max > 0 ? (track - length) * std::clamp(position, 0, max) / max : 0);
+    if (trackBar_ == (vertical ? 1 : 2))
+        start = trackStart_;
+}
+
+int tGridView::thumbPosition(bool vertical, int start) const
+{
+    const CRect bar = ScrollBarRect(vertical);
+    const int track = std::max(0, (vertical ? bar.Height() : bar.Width()) - 2 * kBarWidth);
+    const int length = std::min(track, kBarWidth);
+    int max = 1, position = 0;
+    if (tCellGrid* grid = GridControl())
+        grid->ScrollBar(vertical, max, position);
+    if (track - length <= 0)
+        return 0;
+    // The nearest position to where the thumb stands.
+    const int along = std::clamp(start - kBarWidth, 0, track - length);
+    return (along * max + (track - length) / 2) / (track - length);
+}
+
+bool tGridView::EditorMouse(UINT message, WPARAM flags, CPoint point)
+{
+    tCellGrid* grid = GridControl();
+    if (!grid || !grid->Editing()) {
+        editorMouse_ = false;
+        return false;
+    }
+    const int* r = grid->EditorRect();
+    const CPoint origin = GridOrigin();
+    const CRect editor(origin.x + r[0], origin.y + r[1], origin.x + r[2], origin.y + r[3]);
+    if (message == WM_LBUTTONDOWN)
+        editorMouse_ = editor.PtInRect(point) != FALSE;
+    if (!editorMouse_)
+        return false;
+    if (message == WM_LBUTTONUP)
+        editorMouse_ = false;
+    ::SendMessage(grid->EditorWindow(), message, flags,
+                  MAKELPARAM(static_cast<short>(point.x - editor.left), static_cast<short>(point.y - editor.top)));
+    Invalidate();
+    return true;
+}
+
+bool tGridView::PressThumb(CPoint point)
+{
+    for (bool vertical : {true, false}) {
+        const CRect bar = ScrollBarRect(vertical);
+        if (!grid_ || bar.IsRectEmpty() || !bar.PtInRect(point))
+            continue;
+        int start = 0, length = 0;
+        thumb(vertical, start, length);
+        const int along = vertical ? point.y - bar.top : point.x - bar.left;
+        if (length <= 0 || along < start || along >= start + length)
+            return false;
+        EndEdit();
+        trackBar_ = vertical ? 1 : 2;
+        trackOffset_ = along - start;
+        trackStart_ = start;
+        SetCapture();
+        return true;
+    }
+    return false;
+}
+
+bool tGridView::DragThumb(CPoint point)
+{
+    if (trackBar_ == 0)
+        return false;
+    const bool vertical = trackBar_ == 1;
+    const CRect bar = ScrollBarRect(vertical);
+    const int size = vertical ? bar.Height() : bar.Width();
+    const int track = std::max(0, size - 2 * kBarWidth);
+    const int length = std::min(track, kBarWidth);
+    const int along = vertical ? point.y - bar.top : point.x - bar.left;
+    trackStart_ = std::clamp(along - trackOffset_, kBarWidth, kBarWidth + std::max(0, track - length));
+    const int position = thumbPosition(vertical, trackStart_);
+    // The columns follow the thumb; the rows wait for its release.
+    ::SendMessage(grid_, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), 0);
+    Invalidate();
+    return true;
+}
+
+bool tGridView::ReleaseThumb(CPoint point)
+{
+    if (trackBar_ == 0)
+        return false;
+    DragThumb(point);
+    const bool vertical = trackBar_ == 1;
+    const int position = thumbPosition(vertical, trackStart_);
+    trackBar_ = 0;
+    ReleaseCapture();
+    ::SendMessage(grid_, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), 0);
+    ::SendMessage(grid_, vertical ? WM_VSCROLL : WM_HSCROLL, SB_ENDSCROLL, 0);
+    Invalidate();
+    return true;
 }
 
 void tGridView::paintScrollBar(CDC& dc, bool vertical)
@@ -509,6 +636,11 @@ void tGridView::OnDraw(CDC* dc)
     if (tCellGrid* grid = GridControl()) {
         dc->SetViewportOrg(dx, dy);
         grid->Paint(*dc);
+        // The editor stands over the cell it edits.
+        tMaskedEdit* editor = tMaskedEdit::FromWindow(grid->EditorWindow());
+        const int* r = grid->EditorRect();
+        if (grid->Editing() && editor && r[2] > r[0] && r[3] > r[1])
+            editor->Paint(*dc, CRect(r[0], r[1], r[2], r[3]));
     }
     dc->RestoreDC(saved);
     if (grid_) {

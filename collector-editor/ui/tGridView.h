@@ -35,12 +35,15 @@ public:
     // Where the grid's own coordinates start in the view: right of the row header, below the
     // column header.
     CPoint GridOrigin() const { return CPoint(rowHeaderWidth_ - 2, columnHeaderHeight_ - 2); }
-    // The row header's width (before the grid is made).
+    // The row header's width and the column header's height (before the grid is made).
     void SetRowHeaderWidth(int width) { rowHeaderWidth_ = width; }
+    void SetColumnHeaderHeight(int height) { columnHeaderHeight_ = height; }
+    int ColumnHeaderHeight() const { return columnHeaderHeight_; }
     int EditColumn() const { return editColumn_; }
     int EditRow() const { return editRow_; }
 
-    // Paints the headers and the grid through the device context.
+    // Paints the headers, the grid and, while a cell is edited, the grid's editor over its cell,
+    // through the device context.
     void OnDraw(CDC* dc) override;
 
     // Overridable cell behaviour.
@@ -65,6 +68,10 @@ public:
     virtual void CommitListIndex(int, int, int) {}
     virtual std::u16string ColumnTitle(int column) const;
     virtual std::u16string RowTitle(int row) const;
+    // A title the view draws itself into the rectangle (the header's coordinates); false leaves it
+    // to the header, which writes the title's text.
+    virtual bool DrawColumnTitle(int, CDC&, const CRect&) { return false; }
+    virtual bool DrawRowTitle(int, CDC&, const CRect&) { return false; }
     virtual void ColumnResized(int, bool, int) {}
     virtual void EndEditHook(int) {}
     virtual bool MayResizeColumn(int) const { return resizeAllowed_; }
@@ -85,6 +92,18 @@ public:
     // A click on a scroll bar: its arrows scroll a line, its track beside the thumb a page; false
     // when the point is on neither bar.
     bool ClickScrollBar(CPoint point);
+    // Dragging a bar's thumb: a press on the thumb starts it, moves follow the mouse (the columns
+    // scroll as the thumb moves, the rows when it is let go) and the release ends it; false when
+    // the point is not on a thumb, or no drag is under way.
+    bool PressThumb(CPoint point);
+    bool DragThumb(CPoint point);
+    bool ReleaseThumb(CPoint point);
+    bool TrackingThumb() const { return trackBar_ != 0; }
+    // The mouse over the open editor: a press there, and the moves and release after it, go to the
+    // editor (in its own coordinates); false when the press is elsewhere or no such press came.
+    bool EditorMouse(UINT message, WPARAM flags, CPoint point);
+    // The thumb's start and length along the bar's track, from the bar's start.
+    void Thumb(bool vertical, int& start, int& length) const { thumb(vertical, start, length); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -98,6 +117,8 @@ private:
     void paintScrollBar(CDC& dc, bool vertical);
     // The thumb's start and length along the bar's track.
     void thumb(bool vertical, int& start, int& length) const;
+    // The scroll position of a thumb standing at start on the bar.
+    int thumbPosition(bool vertical, int start) const;
 
     HWND grid_ = nullptr;
     HWND columnHeader_ = nullptr;
@@ -116,6 +137,10 @@ private:
     std::vector<std::u16string> columnTitles_;
     std::vector<std::u16string> rowTitles_;
     std::vector<std::u16string> refused_;   // texts waiting for their question
+    CFont gridFont_;
+    int trackBar_ = 0;   // 1 vertical, 2 horizontal thumb being dragged
+    int trackOffset_ = 0, trackStart_ = 0;
+    bool editorMouse_ = false;   // the left button went down in the editor
 };
 
 }  // namespace hobrin

@@ -239,6 +239,28 @@ TEST_F(CellGrid, EditingACell)
     EXPECT_EQ(tCellGrid::Block().text, u"r1c1x");
 }
 
+// The grid's font sets the row height (its text height and the cell margin) and goes to the editor.
+TEST_F(CellGrid, FontSetsTheRowHeightAndTheEditorsFont)
+{
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    SendMessage(grid, WM_SETFONT, reinterpret_cast<WPARAM>(&font), 0);
+    EXPECT_EQ(SendMessage(grid, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(&font));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SelectObject(&font);
+    TEXTMETRIC metrics{};
+    ASSERT_TRUE(dc.GetTextMetrics(&metrics));
+    EXPECT_GE(metrics.tmHeight, 20);
+    EXPECT_EQ(Grid().RowHeight(), metrics.tmHeight + 2);
+    SendMessage(grid, tCellGrid::kSetCellMargin, 4, 0);
+    EXPECT_EQ(Grid().RowHeight(), metrics.tmHeight + 4);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kVisibleRows, 0, 0), 165 / (metrics.tmHeight + 4));
+    ASSERT_TRUE(Grid().BeginEdit(u"", u"aaaaaa", u"", 0, 1, 1));
+    EXPECT_EQ(hobrin::tMaskedEdit::FromWindow(Grid().EditorWindow())->Font(), &font);
+    Grid().EndEdit();
+}
+
 }  // namespace cellgrid_test
 
 namespace cellgrid_test {

@@ -97,6 +97,8 @@ TEST_F(MaskedEdit, KeysUnderMasks)
         {u"nnn", u"12", "$\b", "1", 1},                     // at the end the text ends there
         {u"aaaa", u"abcd", "^>\b\b", "bcd", 0},
         {u"aaa", u"", "a\tb\rc", "abc", 3},                 // control characters are keys, not text
+        {u"aaa", u"", "\xC2\xB0" "C", "\xB0" "C", 2},          // a character typed as two bytes is one
+        {u"nnn", u"", "1\xC2\xB0" "2", "12", 2},                // ... and refused whole
     };
     for (const auto& c : cases) {
         SetMask(c.mask);

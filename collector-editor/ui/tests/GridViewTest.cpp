@@ -193,4 +193,57 @@ TEST_F(GridView, ScrollBarClicksAndTheWheel)
     EXPECT_EQ(view.GridControl()->LeftColumn(), 1);
 }
 
+// Dragging a thumb: the columns follow it while it moves, the rows only when it is let go; past
+// the end of its track it stops at the last position, also where the bar counts hundredths.
+TEST_F(GridView, ThumbTracking)
+{
+    using hobrin::tCellGrid;
+    HWND grid = view.Grid();
+    for (int rows : {100, 1000}) {
+        SCOPED_TRACE(rows);
+        ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rows);
+        ::SendMessage(grid, tCellGrid::kSetTopRow, 0, 0);
+        const int visible = static_cast<int>(::SendMessage(grid, tCellGrid::kVisibleRows, 0, 0));
+        const int most = rows - visible;
+        const CRect bar = view.ScrollBarRect(true);
+        int start = 0, length = 0;
+        view.Thumb(true, start, length);
+        const int track = bar.Height() - 2 * tGridView::kBarWidth - length;
+        ASSERT_GT(track, 20);
+        const int x = bar.left + 4, y = bar.top + start + length / 2;
+        view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
+        ASSERT_TRUE(view.TrackingThumb());
+        view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(x, y + track / 2));
+        EXPECT_EQ(view.GridControl()->TopRow(), 0);
+        view.Thumb(true, start, length);
+        EXPECT_EQ(start, tGridView::kBarWidth + track / 2);
+        view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y + track / 2));
+        EXPECT_FALSE(view.TrackingThumb());
+        EXPECT_NEAR(view.GridControl()->TopRow(), most / 2, most / 99 + 1);
+        // Far below the bar: the last top row.
+        view.Thumb(true, start, length);
+        view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(x, bar.top + start + 1));
+        view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(x, bar.bottom + 500));
+        view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, bar.bottom + 500));
+        EXPECT_EQ(view.GridControl()->TopRow(), most);
+    }
+    // Across: the left column follows the thumb before the release.
+    ::SendMessage(grid, tCellGrid::kSetColumnCount, 30, 0);
+    const CRect across = view.ScrollBarRect(false);
+    int start = 0, length = 0;
+    view.Thumb(false, start, length);
+    const int y = across.top + 4, x = across.left + start + 2;
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(across.right, y));
+    EXPECT_EQ(view.GridControl()->LeftColumn(), 29);
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(across.left, y));
+    EXPECT_EQ(view.GridControl()->LeftColumn(), 0);
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(across.left, y));
+    EXPECT_FALSE(view.TrackingThumb());
+    // A press beside the thumb pages as before.
+    view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(across.right - tGridView::kBarWidth - 4, y));
+    EXPECT_FALSE(view.TrackingThumb());
+    EXPECT_GT(view.GridControl()->LeftColumn(), 0);
+}
+
 }  // namespace gridview_test

@@ -1,5 +1,6 @@
 // The record view over a document: entry into the current cell, marks, drawing, the printed
 // layout and its PDF; the application's start without its resources.
+#include "collector-editor/controls/tMaskedEdit.h"
 #include "collector-editor/dcfile/DCCatalogue.h"
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
@@ -14,10 +15,13 @@
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "collector-editor/ui/tests/HobrinTestSupport.h"
@@ -45,6 +49,13 @@ CPoint CellPoint(hobrin::tFennickView& view, int record, int field)
     const CPoint origin = view.GridOrigin();
     // Field 0, the record's type, stands in the row header left of the grid.
     return CPoint(field == 0 ? 5 : rect[0] + origin.x + 5, rect[1] + origin.y + 5);
+}
+
+// A key as the front end hands it to the view: the key, then its character.
+void Press(hobrin::tFennickView& view, UINT key, UINT character)
+{
+    view.OnKeyDown(key, 1, 0);
+    view.OnChar(character, 1, 0);
 }
 
 class RecordView : public HobrinProgramTest {
@@ -159,15 +170,18 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     EXPECT_EQ(view.CurrentField(), 6);
     for (char c : std::string("TREE"))
         view.OnChar(static_cast<UINT>(c), 1, 0);
-    view.OnChar('\b', 1, 0);
+    Press(view, VK_BACK, '\b');
     EXPECT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "TRE");
-    view.OnChar('\r', 1, 0);
+    Press(view, VK_RETURN, '\r');
     EXPECT_FALSE(view.Editing());
     EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
     // Escape drops the typing.
+    view.SetCurrent(2, 6);
     view.OnChar('X', 1, 0);
-    view.OnChar(0x1B, 1, 0);
+    EXPECT_TRUE(view.Editing());
+    Press(view, VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(view.Editing());
     EXPECT_EQ(doc.RecordAt(2)->GetText(6).substr(0, 4), "TRE ");
     // The header's distance unit: F4 drops its list, Down walks it, Enter chooses.
     view.SetCurrent(0, 6);
@@ -190,7 +204,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     view.OnLButtonDblClk(0, CellPoint(view, 2, 6));
     EXPECT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer().substr(0, 3), "TRE");
-    view.OnChar(0x1B, 1, 0);
+    Press(view, VK_ESCAPE, 0x1B);
     view.SetCurrent(0, 6);
     view.OnLButtonDblClk(0, CellPoint(view, 0, 6));
     EXPECT_TRUE(view.IsDropped());
@@ -508,6 +522,232 @@ TEST_F(RecordView, GridCellsOfTheFields)
     int record = 0, field = 0;
     EXPECT_FALSE(view.CellAt(7, 0, record, field));
     EXPECT_EQ(view.CellKind(7, 0), hobrin::tGridView::kNone);
+}
+
+}  // namespace fennickview_test
+namespace fennickview_test {
+
+// Keys as the front end hands them to the view: '<' Left, '>' Right, '^' Home, '$' End, '~' Delete,
+// '\b' Backspace, '\r' Enter, '\t' Tab, '\x1b' Escape; any other character is typed.
+void Type(hobrin::tFennickView& view, const std::string& keys)
+{
+    for (char c : keys) {
+        switch (c) {
+        case '<': view.OnKeyDown(VK_LEFT, 1, 0); break;
+        case '>': view.OnKeyDown(VK_RIGHT, 1, 0); break;
+        case '^': view.OnKeyDown(VK_HOME, 1, 0); break;
+        case '$': view.OnKeyDown(VK_END, 1, 0); break;
+        case '~': view.OnKeyDown(VK_DELETE, 1, 0); break;
+        case '\b': Press(view, VK_BACK, '\b'); break;
+        case '\r': Press(view, VK_RETURN, '\r'); break;
+        case '\t': Press(view, VK_TAB, '\t'); break;
+        case '\x1b': Press(view, VK_ESCAPE, 0x1B); break;
+        default: view.OnChar(static_cast<unsigned char>(c), 1, 0); break;
+        }
+    }
+}
+
+hobrin::tMaskedEdit& GridEditor(hobrin::tFennickView& view)
+{
+    return *hobrin::tMaskedEdit::FromWindow(view.GridControl()->EditorWindow());
+}
+
+// Keys typed into a value cell go through the grid's masked edit with the field's mask; Enter
+// stores the text and moves on.
+TEST_F(RecordView, TypingGoesThroughTheGridEditor)
+{
+    struct Case {
+        int record, field;
+        const char* keys;       // typed before Enter
+        const char* mask;
+        const char* edited;     // the editor's text before Enter
+        int caret;
+        const char* stored;     // the field's edit text after Enter
+    };
+    const Case cases[] = {
+        // The point number takes digits only, and no more than its width.
+        {2, 2, "12x3", "NNNN", "123", 3, "123"},
+        {2, 2, "123456", "NNNN", "1234", 4, "1234"},
+        // A code: caret keys, Backspace and Delete.
+        {2, 6, "AB<\bX", "aaaaaaaaaaaaaaaa", "XB", 1, "XB"},
+        {2, 6, "TREE^~", "aaaaaaaaaaaaaaaa", "REE", 0, "REE"},
+        // Enter opens the editor with the field's text.
+        {2, 6, "\r$1", "aaaaaaaaaaaaaaaa", "REE1", 4, "REE1"},
+        {3, 2, "\r^>>x", "aaaaaaaaaaaaaaaa", "LAxBEL", 3, "LAxBEL"},
+        // No more characters than the field is wide.
+        {2, 6, "ABCDEFGHIJKLMNOPQRST", "aaaaaaaaaaaaaaaa", "ABCDEFGHIJKLMNOP", 16, "ABCDEFGHIJKLMNOP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.record) + "/" + std::to_string(c.field) + " " + c.keys);
+        view.SetCurrent(c.record, c.field);
+        view.SyncGrid();
+        Type(view, c.keys);
+        ASSERT_TRUE(view.Editing());
+        EXPECT_EQ(win::utf16ToUtf8(GridEditor(view).Mask()), c.mask);
+        EXPECT_EQ(view.EditBuffer(), c.edited);
+        EXPECT_EQ(GridEditor(view).Caret(), c.caret);
+        Type(view, "\r");
+        EXPECT_FALSE(view.Editing());
+        EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(c.record), c.field), c.stored);
+        EXPECT_TRUE(prompter.Prompts().empty());
+    }
+}
+
+// Escape drops the typing and Tab stores and moves on; a text the field refuses asks, and No
+// opens the editor again with it.
+TEST_F(RecordView, EditorEscapeTabAndRefusal)
+{
+    hobrin::tFieldFormatter formatter;
+    view.SetCurrent(2, 6);
+    Type(view, "ZZ\x1b");
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(formatter.EditText(*doc.RecordAt(2), 6), "GPS");
+    EXPECT_FALSE(doc.IsModified());
+    // Enter and Escape on the cell's own text store nothing either.
+    Type(view, "\r\x1b");
+    EXPECT_FALSE(doc.IsModified());
+
+    view.SetCurrent(3, 4);
+    Type(view, "7.5\t");
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 4), "7.500");
+    EXPECT_EQ(view.CurrentRecord(), 3);
+    EXPECT_EQ(view.CurrentField(), 5);
+
+    // Height (digits and points): two points do not read.
+    prompter.Answer(IDNO);
+    view.SetCurrent(3, 7);
+    Type(view, "1.2.3\r");
+    MSG message;
+    while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&message);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    ASSERT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer(), "1.2.3");
+    EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
+    Type(view, "\x1b");
+}
+
+// The mouse in the open editor places its caret and selects by dragging; a click elsewhere ends
+// the edit and stores the text.
+TEST_F(RecordView, MouseInTheEditor)
+{
+    view.SetCurrent(2, 6);
+    Type(view, "\r");
+    ASSERT_TRUE(view.Editing());
+    hobrin::tMaskedEdit& editor = GridEditor(view);
+    EXPECT_EQ(editor.Caret(), 3);
+    const int* r = view.GridControl()->EditorRect();
+    const CPoint origin = view.GridOrigin();
+    const int y = origin.y + (r[1] + r[3]) / 2;
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] + 2, y));
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(editor.Caret(), 0);
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(origin.x + r[2] - 2, y));
+    EXPECT_EQ(editor.Caret(), 3);
+    EXPECT_EQ(editor.SelectionStart(), 0);
+    EXPECT_EQ(editor.SelectionEnd(), 3);
+    Type(view, "X");
+    EXPECT_EQ(view.EditBuffer(), "X");
+    // A click on the cell before it: the edit ends with the text stored.
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] - 5, y));
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "X");
+}
+
+// While the editor is open the edit commands (their keys are the frame's accelerators) work on its
+// text: Copy and Cut take its selection to the clipboard, Delete and Paste change it; the marked
+// records stay.
+TEST_F(RecordView, EditCommandsActOnTheOpenEditor)
+{
+    doc.SetMarked(3, true);
+    const int records = doc.RecordCount();
+    view.SetCurrent(2, 6);
+    Type(view, "\r");
+    const int* r = view.GridControl()->EditorRect();
+    const CPoint origin = view.GridOrigin();
+    const int y = origin.y + (r[1] + r[3]) / 2;
+    view.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(origin.x + r[0] + 2, y));
+    view.SendMessage(WM_MOUSEMOVE, 1, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(origin.x + r[2] - 2, y));
+    view.OnEditCopy();
+    std::string copied;
+    ASSERT_TRUE(win::getClipboardText(copied));
+    EXPECT_EQ(copied, "GPS");
+    view.OnEditDelete();
+    EXPECT_EQ(view.EditBuffer(), "");
+    view.OnEditPaste();
+    view.OnEditPaste();
+    EXPECT_EQ(view.EditBuffer(), "GPSGPS");
+    Type(view, "<<<");
+    view.OnEditDelete();
+    EXPECT_EQ(view.EditBuffer(), "GPSPS");
+    EXPECT_EQ(doc.RecordCount(), records);
+    EXPECT_TRUE(doc.IsMarked(3));
+    // Undo stores the typing and takes it back.
+    view.OnEditUndo();
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "GPS");
+    win::resetClipboard();
+}
+
+// The painted view: the editor over its cell (its own background over the cursor's highlight,
+// its caret after the typed text), the divider bitmap where column titles meet, and the record
+// type titles raised, or sunken for a marked record.
+TEST_F(RecordView, PaintsTheEditorAndTheHeaders)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    doc.SetMarked(3, true);
+    view.SetCurrent(2, 6);
+    view.SyncGrid();
+    ASSERT_EQ(view.HeaderPainter().Width(), 12);
+    ASSERT_EQ(view.HeaderPainter().Height(), 16);
+    EXPECT_EQ(view.ColumnHeaderHeight(), 20);
+    Type(view, "AB");
+    ASSERT_TRUE(view.Editing());
+    const int width = 1000, height = 600;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, width, height));
+    dc.SelectObject(&bitmap);
+    view.OnDraw(&dc);
+
+    const CPoint origin = view.GridOrigin();
+    int column = 0, row = 0, rect[4];
+    ASSERT_TRUE(view.GridCellOf(2, 6, column, row));
+    ASSERT_NE(view.GridControl()->CellRect(column, row, rect), 0);
+    const int middle = origin.y + (rect[1] + rect[3]) / 2;
+    // The cursor cell is highlighted by the grid; the editor covers it in the window colour.
+    EXPECT_EQ(dc.GetPixel(origin.x + rect[2] - 6, middle), GetSysColor(COLOR_WINDOW));
+    const hobrin::tMaskedEdit& editor = GridEditor(view);
+    ASSERT_GE(editor.CaretX(), rect[0] + 2);
+    EXPECT_EQ(dc.GetPixel(origin.x + editor.CaretX(), middle), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(dc.GetPixel(origin.x + editor.CaretX() + 1, middle), GetSysColor(COLOR_WINDOW));
+    // Some of the typed text is drawn left of the caret.
+    bool ink = false;
+    for (int x = origin.x + rect[0] + 2; x < origin.x + editor.CaretX(); ++x)
+        ink = ink || dc.GetPixel(x, middle - 1) != GetSysColor(COLOR_WINDOW) ||
+              dc.GetPixel(x, middle + 1) != GetSysColor(COLOR_WINDOW);
+    EXPECT_TRUE(ink);
+
+    // Where the titles of the cell's column and the next meet: the shadow and the dark line end
+    // the one, the highlight starts the other.
+    const int border = origin.x + rect[2];
+    EXPECT_EQ(dc.GetPixel(border - 2, 6), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(dc.GetPixel(border - 1, 6), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(dc.GetPixel(border, 6), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(dc.GetPixel(border + 3, 6), GetSysColor(COLOR_BTNFACE));
+
+    // Record 2's title is raised, the marked record 3's sunken.
+    ASSERT_TRUE(view.GridCellOf(3, 1, column, row));
+    const int top3 = (row - view.GridControl()->TopRow()) * view.GridControl()->RowHeight();
+    EXPECT_EQ(dc.GetPixel(0, origin.y + rect[1]), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(dc.GetPixel(0, origin.y + top3), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(dc.GetPixel(view.GridOrigin().x - 10, origin.y + rect[1] + 1), GetSysColor(COLOR_BTNFACE));
+    Type(view, "\x1b");
 }
 
 }  // namespace fennickview_test

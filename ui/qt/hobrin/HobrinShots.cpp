@@ -3,6 +3,8 @@
 // opens the DC file (a copy in the folder) in the editor and writes into the folder:
 //   hobrin-record-view.png    the record view: the records as rows of label and value cells of the
 //                             cell grid, a record marked
+//   hobrin-editing.png        a value cell being edited in the grid's masked edit, its caret
+//                             after the typed text
 //   hobrin-wrapped.png        the same in wrapped mode, three fields a line
 //   hobrin-dropdown.png       an enumerated field's list dropped down below its cell (wrapped)
 //   hobrin-scrolled.png       the current cell far to the right: the grid's columns scrolled
@@ -117,16 +119,11 @@ bool GridControlsShot(hobrin::tFennickDoc& doc, const std::string& file)
     screen.SelectObject(&font);
     view.OnDraw(&screen);
     view.EndEdit();
+    // The editor is painted over its cell with the grid.
     view.BeginEdit(4, 2, 0);
-    if (hobrin::tCellGrid* control = view.GridControl(); control && control->Editing()) {
-        const int* r = control->EditorRect();
-        screen.SetViewportOrg(40 - 2 + r[0], 20 - 2 + r[1]);
-        if (auto* editor = hobrin::tMaskedEdit::FromWindow(control->EditorWindow())) {
-            editor->SetCharSize(7, 14);
-            editor->Paint(screen, CRect(0, 0, r[2] - r[0], r[3] - r[1]));
-        }
-        screen.SetViewportOrg(0, 0);
-    }
+    view.OnDraw(&screen);
+    view.OpenDropDown(6, 1);
+    view.OnDraw(&screen);
     view.EndEdit();
     return gdi::WritePng(*bitmap.GetBits(), file);
 }
@@ -172,11 +169,28 @@ int main(int argc, char** argv)
             view->SetCurrent(4, 3);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-record-view.png");
+            // Typing into the code of record 2 opens the editor over the cell.
+            view->SetCurrent(2, 6);
+            Wait(100);
+            for (char c : std::string("TREE 12"))
+                view->OnChar(static_cast<UINT>(c), 1, 0);
+            view->OnKeyDown(VK_LEFT, 1, 0);
+            view->OnKeyDown(VK_LEFT, 1, 0);
+            view->Invalidate();
+            Wait(300);
+            ok = Grab(window, folder + "/hobrin-editing.png") && ok;
+            view->OnKeyDown(VK_ESCAPE, 1, 0);
             view->SetWrapped(true, 3);
             view->SetCurrent(3, 4);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-wrapped.png") && ok;
-            view->SetCurrent(5, 7);   // the grid point's method: ten values
+            // The first enumerated field after the file's header record (else the header's own).
+            int listRecord = 0, listField = 6;
+            for (int r = view->GetDocument()->RecordCount() - 1; r >= 0; --r)
+                for (int f = 2; f < view->GetDocument()->RecordAt(r)->Definition().FieldCount(); ++f)
+                    if (view->GetDocument()->RecordAt(r)->Definition().FieldCodeList(f) && (r > 0 || listRecord == 0))
+                        listRecord = r, listField = f;
+            view->SetCurrent(listRecord, listField);
             view->DropDown(true);
             Wait(300);
             ok = Grab(window, folder + "/hobrin-dropdown.png") && ok;
