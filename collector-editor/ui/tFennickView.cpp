@@ -447,12 +447,22 @@ tFennickView::tFennickView()
     SetRowHeaderWidth(nameWidth_);
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
         settings_ = app->viewSettings;
+    formatter_.UseSettings(&settings_);
     SetSettings(settings_);
+}
+
+void tFennickView::OnInitialUpdate()
+{
+    // The file's own unit, option E and coordinate order come from its header record.
+    if (GetDocument() && GetDocument()->RecordCount() > 0)
+        formatter_.ReadHeaderSettings(*GetDocument()->RecordAt(0));
+    CView::OnInitialUpdate();
 }
 
 void tFennickView::SetSettings(const tViewSettings& settings)
 {
     settings_ = settings;
+    formatter_.ApplySettings();
     // The wrapped column count counts the name cell and each label and value cell.
     SetWrapped(settings_.wrapped != 0, (settings_.wrappedColumns - 1) / 2);
 }
@@ -696,7 +706,9 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     // An unchanged text (the editor closed with Escape) stores nothing.
     if (win::utf16ToUtf8(text) == formatter_.DisplayText(*list().RecordAt(record), field))
         return true;
-    return enter(record, field, win::utf16ToUtf8(text), false);
+    // A change of the header's units that the user cancelled is dropped, not refused.
+    bool cancelled = false;
+    return enter(record, field, win::utf16ToUtf8(text), false, &cancelled) || cancelled;
 }
 
 void tFennickView::CursorMoved(int column, int row)
@@ -900,17 +912,40 @@ bool tFennickView::EnterText(const tCharString& text)
     return enter(record_, field_, text, true);
 }
 
-bool tFennickView::enter(int record, int field, const tCharString& text, bool tell)
+bool tFennickView::enter(int record, int field, const tCharString& text, bool tell, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     tFennickDoc* doc = GetDocument();
     if (!doc || record < 0 || record >= list().Count())
         return false;
-    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record));
+    const tDCRecord& old = *list().RecordAt(record);
+    auto edited = std::make_unique<tDCRecord>(old);
     tCharString reason;
     if (!formatter_.Enter(*edited, field, text, reason)) {
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
+    if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {
+        // The header's unit and option fields change how every record is read: asked first.
+        for (int label : {599, 607, 615, 623, 639}) {
+            int f = 0;
+            if (!old.Definition().FindFieldByLabel(label, f) || old.Definition().FieldCodeList(f) == nullptr)
+                continue;
+            if ((old.GetChoice(f) & 0xff) != (edited->GetChoice(f) & 0xff)) {
+                if (AfxMessageBox(LoadText(40150).c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+                    if (cancelled)
+                        *cancelled = true;
+                    return false;
+                }
+                break;
+            }
+        }
+        const bool keptOrder = formatter_.KeepsFieldOrder();
+        formatter_.ReadHeaderSettings(*edited);
+        if (formatter_.KeepsFieldOrder() != keptOrder)
+            doc->SwapPairedFields();
     }
     list().ReplaceRecord(record, std::move(edited));
     return true;

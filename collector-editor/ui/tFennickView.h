@@ -26,6 +26,8 @@ public:
     tFennickDoc* GetDocument() const;
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // Reads the file's unit, option E and coordinate order from its header record, then updates.
+    void OnInitialUpdate() override;
 
     // Current cell: record index and field index (1 and up).
     void SetCurrent(int record, int field);
@@ -40,6 +42,7 @@ public:
     // The view's copy of the display settings (the application's master copy when the view was
     // made); the settings dialog changes it and hands it back to the application.
     const tViewSettings& Settings() const { return settings_; }
+    const tFieldFormatter& Formatter() const { return formatter_; }
     void SetSettings(const tViewSettings& settings);
     bool EditSettings();
     void OnViewSettings() { EditSettings(); }
@@ -147,8 +150,11 @@ private:
     // Makes the grid (in the area) when there is none and gives it the records' rows, the columns
     // and, after a change of the current cell here, its cursor.
     void syncGrid(const CRect& area);
-    // Enters text into a field; the reason of a refusal is shown when tell is set.
-    bool enter(int record, int field, const tCharString& text, bool tell);
+    // Enters text into a field; the reason of a refusal is shown when tell is set. A change of the
+    // header's unit and option fields is asked first (cancelled tells the user's no); an entry
+    // into the header reads its settings again, and a changed coordinate order exchanges the
+    // paired fields of every record.
+    bool enter(int record, int field, const tCharString& text, bool tell, bool* cancelled = nullptr);
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);

@@ -31,6 +31,23 @@ tCharString Trim(const tCharString& s)
 namespace fieldformatter_detail {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kGradsToRadians = 0.015707963267948967;
+
+// The field labelled with a text id: the entry index of its code in its list, the list's default
+// entry for a code it does not hold; -1 without the field or its list.
+int HeaderEntry(const tDCRecord& r, int label)
+{
+    int field = 0;
+    if (!r.Definition().FindFieldByLabel(label, field))
+        return -1;
+    const tChoiceList* list = r.Definition().FieldCodeList(field);
+    if (!list)
+        return -1;
+    int index = 0;
+    if (!list->FindValue(r.GetChoice(field), index))
+        index = list->DefaultIndex();
+    return index;
+}
 
 std::unique_ptr<vorna::tAngleConverter> MakeAngle(int format, int decimals, int sign, bool fixed)
 {
@@ -55,7 +72,7 @@ struct RealForm {
     double scale;
 };
 
-RealForm FormOf(int type, int viewDecimals)
+RealForm FormOf(int type, int viewDecimals, int decimalsC)
 {
     switch (type) {
     case 2051: return {0, false, 1, 1};
@@ -69,15 +86,15 @@ RealForm FormOf(int type, int viewDecimals)
     case 2059:
     case 2061:
     case 2062: return {1, true, 2, 1};
-    case 2060: return {10, false, 1, 1};
+    case 2060: return {decimalsC, false, 1, 1};
     case 2063: return {0, true, 2, 1};
     default: return {viewDecimals, true, 1, 1};
     }
 }
 
-tCharString RealText(int type, double v, int viewDecimals)
+tCharString RealText(int type, double v, int viewDecimals, int decimalsC)
 {
-    const RealForm form = FormOf(type, viewDecimals);
+    const RealForm form = FormOf(type, viewDecimals, decimalsC);
     vorna::tRealConverter c;
     c.SignDisplay(form.sign);
     c.DecimalFill(form.fixed ? 1 : 0);
@@ -98,28 +115,91 @@ std::size_t Characters(const tCharString& s)
 
 }  // namespace fieldformatter_detail
 
-tFieldFormatter::tFieldFormatter(int decimals)
-    : decimals_(decimals),
-      angle_(fieldformatter_detail::MakeAngle(vorna::kAngleSignedDms, 1, 1, false)),
+tFieldFormatter::tFieldFormatter()
+    : angle_(fieldformatter_detail::MakeAngle(vorna::kAngleSignedDms, 3, 1, false)),
+      plain_(fieldformatter_detail::MakeAngle(vorna::kAngleSignedDms, 5, 1, false)),
+      grads_(fieldformatter_detail::MakeAngle(vorna::kAngleGrads, 2, 1, true)),
       latitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLatitude, 5, 0, true)),
       longitude_(fieldformatter_detail::MakeAngle(vorna::kAngleLongitude, 5, 0, true)),
-      grade_(std::make_unique<tGradePercentConverter>())
+      grade_(std::make_unique<tGradePercentConverter>()),
+      ratio_(std::make_unique<tGradeRatioConverter>())
 {
+    grads_->PlainParse(1);
     grade_->DecimalPlaces(1);
     grade_->DecimalFill(1);
+    ratio_->DecimalPlaces(3);
+    ratio_->DecimalFill(1);
+    ratio_->RatioType(0);
+    ApplySettings();
 }
 
 tFieldFormatter::~tFieldFormatter() = default;
 
+void tFieldFormatter::UseSettings(tViewSettings* settings)
+{
+    settings_ = settings ? settings : &own_;
+    ApplySettings();
+}
+
+void tFieldFormatter::ApplySettings()
+{
+    decimalsB_ = settings_->decimalsB;
+    decimalsC_ = settings_->decimalsC;
+    gradeAsRatio_ = settings_->choiceD == 0;
+}
+
+void tFieldFormatter::ReadHeaderSettings(const tDCRecord& record0)
+{
+    const int unit = fieldformatter_detail::HeaderEntry(record0, 599);
+    if (unit >= 0) {
+        settings_->unitKind = unit;
+        settings_->SetDecimalsA(settings_->decimalsA);
+    }
+    const int optionE = fieldformatter_detail::HeaderEntry(record0, 615);
+    if (optionE >= 0)
+        settings_->optionE = optionE;
+    const int order = fieldformatter_detail::HeaderEntry(record0, 631);
+    if (order >= 0)
+        settings_->coordinateOrder = order;
+    ApplySettings();
+}
+
+bool tFieldFormatter::inGrads(int type) const
+{
+    return (type == 2041 || type == 2042 || type == 2044) && (settings_->unitKind == 1 || settings_->unitKind == 2);
+}
+
 vorna::tAngleConverter* tFieldFormatter::angleConverter(int type) const
 {
-    if (type >= 2041 && type <= 2044)
-        return angle_.get();
+    // Angles in the file's unit: decimals A (6 for type 2042), in grads with fixed decimals or
+    // in degrees, minutes and seconds without.
+    if (type == 2041 || type == 2042 || type == 2044) {
+        vorna::tAngleConverter* c = inGrads(type) ? grads_.get() : angle_.get();
+        const int n = type == 2042 ? 6 : settings_->decimalsA;
+        c->DecimalPlaces(n);
+        return c;
+    }
+    if (type == 2043)
+        return plain_.get();
     if (type == 2045)
         return latitude_.get();
     if (type == 2046)
         return longitude_.get();
     return nullptr;
+}
+
+double tFieldFormatter::toRadians(int type, double v) const
+{
+    if (v == kDCNull)
+        return v;
+    return v * (inGrads(type) ? fieldformatter_detail::kGradsToRadians : fieldformatter_detail::kDegreesToRadians);
+}
+
+double tFieldFormatter::fromRadians(int type, double v) const
+{
+    if (v == kDCNull)
+        return v;
+    return v / (inGrads(type) ? fieldformatter_detail::kGradsToRadians : fieldformatter_detail::kDegreesToRadians);
 }
 
 tCharString tFieldFormatter::ValueMeaning(const tDCRecord& r, int i) const
@@ -151,28 +231,41 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
         return tCharString(1, static_cast<char>(r.GetChoice(i) & 0xff));
     if (type == kDCChoice2Type || type == kDCChoice3Type)
         return DCIntegerText(r.GetChoice(i));
-    if (type == kDCNinesType && state == kDCStateNines)
-        return tCharString(static_cast<std::size_t>(r.Definition().FieldWidth(i)), '9');
+    if (type == kDCNinesType || type == kDCQualifiedType)
+        return gradeText(r, i);
     if (IsDCRealType(type)) {
         const double v = r.GetReal(i);
         if (v == kDCNull)
             return tCharString();
         if (vorna::tAngleConverter* angle = angleConverter(type)) {
-            angle->SetValue(v * fieldformatter_detail::kDegreesToRadians);
+            angle->SetValue(toRadians(type, v));
             return angle->AsText();
         }
-        tCharString t = fieldformatter_detail::RealText(type, v, decimals_);
-        if (type == kDCQualifiedType) {
-            static const char qualifiers[] = {0, 0, '1', '2', '0', '4', '3'};
-            const char q = state >= 2 && state <= 6 ? qualifiers[state] : 0;
-            if (state >= 2 && state <= 4)
-                return tCharString(1, q);
-            if (q)
-                t = tCharString(1, q) + " " + t;
-        }
-        return t;
+        return fieldformatter_detail::RealText(type, v, decimalsB_, decimalsC_);
     }
     return tCharString();
+}
+
+tCharString tFieldFormatter::gradeText(const tDCRecord& r, int i) const
+{
+    switch (r.GetState(i)) {
+    case kDCStateNines: return LoadText(40009);
+    case kDCStateQual1: return LoadText(40006);
+    case kDCStateQual2: return LoadText(40007);
+    case kDCStateQual0: return LoadText(40008);
+    default: break;
+    }
+    const double v = r.GetReal(i);
+    if (v == kDCNull)
+        return tCharString();
+    if (v <= 0)
+        return LoadText(40008);
+    if (gradeAsRatio_) {
+        ratio_->SetValue(tRatio(v, 100));
+        return ratio_->AsText();
+    }
+    grade_->SetValue(tRatio(v, 100));
+    return grade_->AsText();
 }
 
 tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
@@ -181,21 +274,8 @@ tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
     const int state = i >= 0 && i < r.Definition().FieldCount() ? r.GetState(i) : 0;
     if (state == kDCStateBlank && type != kDCDerivationType && type != kDCRecordCodeType)
         return LoadText(40019);
-    if (type == kDCNinesType || type == kDCQualifiedType) {
-        switch (state) {
-        case kDCStateNines: return LoadText(40009);
-        case kDCStateQual1: return LoadText(40006);
-        case kDCStateQual2: return LoadText(40007);
-        case kDCStateQual0: return LoadText(40008);
-        default: break;
-        }
-        const double v = r.GetReal(i);
-        if (v == kDCNull)
-            return tCharString();
-        if (v <= 0)
-            return LoadText(40008);
-        return grade_->SetValue(tRatio(v, 100)), grade_->AsText();
-    }
+    if (type == kDCNinesType || type == kDCQualifiedType)
+        return gradeText(r, i);
     if (type == 2044 && r.GetReal(i) != kDCNull) {
         const double seconds = std::floor(r.GetReal(i) * 3600 + 0.5);
         if (seconds == 0)
@@ -225,10 +305,15 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         reason = "The record has no such field.";
         return false;
     }
+    // Typing back the text the field already shows changes nothing (a rounded value stays).
+    if (type != kDCCharChoiceType && type != kDCChoice2Type && type != kDCChoice3Type && input == EditText(r, i))
+        return true;
     if (type == kDCRecordCodeType || r.GetState(i) == kDCStateFixed) {
         reason = "The field cannot be changed.";
         return false;
     }
+    if (type == kDCNinesType || type == kDCQualifiedType)
+        return enterGrade(r, i, input, reason);
     const tCharString text = fieldformatter_detail::Trim(input);
     // Text longer than the field cannot be stored: it is refused, not cut.
     const int width = d.FieldWidth(i) + (type == 2045 || type == 2046 ? 1 : 0);
@@ -275,43 +360,81 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         r.SetChoice(i, value);
     } else if (IsDCRealType(type)) {
         double v = kDCNull;
-        tCharString number = text;
-        int state = kDCStateValue;
-        if (type == kDCQualifiedType) {
-            switch (text[0]) {
-            case '0': state = kDCStateQual0; break;
-            case '1': state = kDCStateQual1; break;
-            case '2': state = kDCStateQual2; break;
-            case '3': state = kDCStateQual3; break;
-            case '4': state = kDCStateQual4; break;
-            default: reason = "Qualifier 0 to 4 expected."; return false;
-            }
-            number = fieldformatter_detail::Trim(text.substr(1));
-            if (state == kDCStateQual3 || state == kDCStateQual4) {
-                if (number.empty() || !DCReadReal(number, v)) {
-                    reason = "Number expected.";
-                    return false;
-                }
-            } else {
-                v = 0;
-            }
-        } else if (vorna::tAngleConverter* angle = angleConverter(type)) {
+        const tCharString& number = text;
+        if (vorna::tAngleConverter* angle = angleConverter(type)) {
             if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
                 reason = "Angle expected.";
                 return false;
             }
-            v = angle->Value() / fieldformatter_detail::kDegreesToRadians;
+            v = fromRadians(type, angle->Value());
         } else if (!DCReadReal(number, v) || v == kDCNull) {
             reason = "Number expected.";
             return false;
         } else {
-            v /= fieldformatter_detail::FormOf(type, decimals_).scale;
+            v /= fieldformatter_detail::FormOf(type, decimalsB_, decimalsC_).scale;
         }
         r.SetReal(i, v);
-        r.SetState(i, state);
+        r.SetState(i, kDCStateValue);
         return true;
     }
     r.SetState(i, kDCStateValue);
+    return true;
+}
+
+bool tFieldFormatter::enterGrade(tDCRecord& r, int i, const tCharString& input, tCharString& reason) const
+{
+    const tCharString text = fieldformatter_detail::Trim(input);
+    if (text.empty()) {
+        r.SetReal(i, kDCNull);
+        r.SetState(i, kDCStateBlank);
+        return true;
+    }
+    // The texts of the special states, in the spellings the grid shows and their other ones.
+    const struct {
+        int textId, state;
+    } special[] = {{40009, kDCStateNines}, {40006, kDCStateQual1}, {40014, kDCStateQual1},
+                   {40007, kDCStateQual2}, {40015, kDCStateQual2}, {40008, kDCStateQual0}};
+    // A type 2049 field is written as a number or as nines: the vertical and overhanging states
+    // would not survive a save, so they are not taken there.
+    const bool ninesField = r.Definition().FieldType(i) == kDCNinesType;
+    for (const auto& s : special) {
+        if (ninesField && (s.state == kDCStateQual1 || s.state == kDCStateQual2))
+            continue;
+        const tCharString name = LoadText(s.textId);
+        if (!name.empty() && name == text) {
+            r.SetReal(i, 0.0);
+            r.SetState(i, s.state);
+            return true;
+        }
+    }
+    if (fieldformatter_detail::Characters(text) > static_cast<std::size_t>(r.Definition().FieldWidth(i))) {
+        reason = "The text is longer than the field.";
+        return false;
+    }
+    if (gradeAsRatio_) {
+        if (ratio_->FromText(text).Failed() || ratio_->Value().IsNull()) {
+            reason = "Grade expected.";
+            return false;
+        }
+        const tRatio parsed = ratio_->Value();
+        if (parsed.Vertical() != 0 && parsed.Horizontal() != 0) {
+            const tRatio scaled = parsed.ScaledToHorizontal(100);
+            ratio_->SetValue(scaled);
+            r.SetReal(i, scaled.Vertical());
+            r.SetState(i, kDCStateQual4);
+        } else {
+            r.SetReal(i, 0.0);
+            r.SetState(i, kDCStateQual0);
+        }
+        return true;
+    }
+    if (grade_->FromText(text).Failed() || grade_->Value().IsNull()) {
+        reason = "Grade expected.";
+        return false;
+    }
+    const double vertical = grade_->Value().Vertical();
+    r.SetReal(i, vertical);
+    r.SetState(i, vertical != 0 ? kDCStateQual3 : kDCStateQual0);
     return true;
 }
 

@@ -510,4 +510,57 @@ TEST_F(RecordView, GridCellsOfTheFields)
     EXPECT_EQ(view.CellKind(7, 0), hobrin::tGridView::kNone);
 }
 
+// Entries into the header record: its unit and option fields are asked first, and the file's
+// unit and coordinate order follow what was stored; a new coordinate order exchanges the paired
+// fields of every record.
+class HeaderEntry : public HobrinProgramTest {};
+
+TEST_F(HeaderEntry, UnitAndOrderAreAskedAndFollowed)
+{
+    // kind12.dc: header 00 with the codes 1 2 1 1 1 1, then 28, 01, 02 (1026/1027), 08, ...
+    const std::string path = dir.write("header.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    hobrin::tFennickDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    doc.m_bAutoDelete = FALSE;
+    hobrin::tFennickView view;
+    doc.AddView(&view);
+    view.OnInitialUpdate();
+    EXPECT_TRUE(view.Formatter().KeepsFieldOrder());
+    EXPECT_EQ(view.Settings().unitKind, 0);
+    int first = 0, partner = 0;
+    ASSERT_TRUE(doc.RecordAt(3)->Definition().FindFieldByLabel(1026, first));
+    ASSERT_TRUE(doc.RecordAt(3)->Definition().FindFieldByLabel(1027, partner));
+    const double north = doc.RecordAt(3)->GetReal(first), east = doc.RecordAt(3)->GetReal(partner);
+    const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+
+    // The unit field (599) to grads, cancelled: nothing changes.
+    view.SetCurrent(0, 5);
+    prompter.Answer(IDCANCEL);
+    EXPECT_FALSE(view.EnterText("2"));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40150));
+    EXPECT_EQ(doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0)), header);
+    EXPECT_EQ(view.Settings().unitKind, 0);
+    EXPECT_FALSE(doc.IsModified());
+    // Confirmed: stored, and the angles follow the file's new unit.
+    prompter.Answer(IDOK);
+    ASSERT_TRUE(view.EnterText("2"));
+    EXPECT_EQ(doc.RecordAt(0)->GetChoice(5), '2');
+    EXPECT_EQ(view.Settings().unitKind, 1);
+
+    // The coordinate order (631) is stored without a question, and every pair is exchanged.
+    view.SetCurrent(0, 9);
+    ASSERT_TRUE(view.EnterText("2"));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_FALSE(view.Formatter().KeepsFieldOrder());
+    EXPECT_EQ(doc.RecordAt(3)->GetReal(first), east);
+    EXPECT_EQ(doc.RecordAt(3)->GetReal(partner), north);
+
+    // The job name is no unit: no question.
+    view.SetCurrent(0, 4);
+    ASSERT_TRUE(view.EnterText("JOBX"));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    doc.RemoveView(&view);
+}
+
 }  // namespace fennickview_test
