@@ -4,6 +4,7 @@
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tMainFrame.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "collector-editor/ui/tRecordPrinter.h"
@@ -35,7 +36,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
-    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_REGISTERED_MESSAGE(FindReplaceMessage(), OnFindReplace)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
@@ -170,10 +171,31 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     return replaced;
 }
 
-void tFennickView::OnEditFind()
+LRESULT tFennickView::OnFindReplace(WPARAM, LPARAM lParam)
 {
-    tFindDialog dialog(*this, this);
-    dialog.DoModal();
+    const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
+    if (!request || request->find.empty())
+        return 0;
+    const bool sameType = !request->allFields;
+    if (request->what & tFindRequest::kFindNext)
+        FindNext(request->find, request->down, request->wholeWord, sameType);
+    else if (request->what & tFindRequest::kReplace)
+        Replace(request->find, request->replacement, request->down, request->wholeWord, sameType);
+    else if (request->what & tFindRequest::kReplaceAll)
+        ReplaceAll(request->find, request->replacement, request->down, request->wholeWord, sameType);
+    return 0;
+}
+
+void tFennickView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    tGridView::OnActivateView(activate, activateView, deactiveView);
+    if (!activate)
+        return;
+    // The main frame sends the find dialog's requests to the view activated last.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(tMainFrame::kViewActivatedMessage, 0, reinterpret_cast<LPARAM>(this));
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->viewSettings = settings_;
 }
 
 bool tFennickView::InsertRecord()

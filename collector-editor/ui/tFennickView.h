@@ -97,7 +97,11 @@ public:
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
-    void OnEditFind();
+    // A request of the main frame's Find and Replace dialog: find next, replace or replace all.
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // Activation tells the main frame which view is active and keeps the settings in the
+    // application.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     // The record type filter: the types ticked in its dialog are shown, or every record after
     // Show All; false when the dialog was cancelled.
     bool FilterRecordTypes();

@@ -417,28 +417,6 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     EXPECT_EQ(prompter.Prompts().size(), 1u);
 }
 
-// The dialog's buttons search and replace in the view while it stays open.
-TEST_F(Search, FindDialog)
-{
-    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
-    CScriptedFrontEnd frontEnd;
-    CFrontEndScope frontScope(frontEnd);
-    int foundAt = -1;
-    frontEnd.Add([&](CWnd& wnd) {
-        wnd.GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("tree");
-        wnd.GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("BUSH");
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
-        foundAt = view.CurrentRecord();
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
-        wnd.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    });
-    view.SetCurrent(0, 1);
-    view.OnEditFind();
-    EXPECT_EQ(foundAt, 4);
-    EXPECT_EQ(doc.RecordAt(4)->GetText(6).substr(0, 4), "BUSH");
-    CUiResources::Reset();
-}
-
 }  // namespace search_test
 
 namespace fennickview_test {
