@@ -733,6 +733,15 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     return enter(record, field, win::utf16ToUtf8(text), false, &cancelled) || cancelled;
 }
 
+std::u16string tFennickView::EditMask(int column, int row) const
+{
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field) || field == 0)
+        return std::u16string(64, u'a');
+    const std::string mask = formatter_.EditMask(*list().RecordAt(record), field);
+    return std::u16string(mask.begin(), mask.end());
+}
+
 void tFennickView::CursorMoved(int column, int row)
 {
     int record = 0, field = 0;

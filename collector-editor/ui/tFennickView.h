@@ -131,7 +131,8 @@ public:
     std::u16string CellText(int column, int row) const override;
     std::u16string ColumnTitle(int column) const override;
     std::u16string RowTitle(int row) const override;
-    std::u16string EditMask(int, int) const override { return std::u16string(64, u'a'); }
+    // The field's mask from the display formatter.
+    std::u16string EditMask(int column, int row) const override;
     void FillCellBlock(int column, int row, tGridNotify& block) override;
     void BeginEdit(int column, int row, int key) override;
     bool CommitText(int column, int row, const std::u16string& text) override;

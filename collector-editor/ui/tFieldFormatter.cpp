@@ -1,10 +1,12 @@
 #include "collector-editor/ui/tFieldFormatter.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/tAntennaDefinitions.h"
 #include "collector-editor/values/tGradeConverters.h"
 #include "coordsys/engine/geo_value_strings.h"
 #include "coordsys/records/values/tAngleConverter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ tCharString Trim(const tCharString& s)
 namespace fieldformatter_detail {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr int kMethodType = 2025;   // the measurement method of an antenna
 constexpr double kGradsToRadians = 0.015707963267948967;
 
 // The field labelled with a text id: the entry index of its code in its list, the list's default
@@ -226,7 +229,7 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
     if (type == kDCDerivationType)
         return r.GetText(i);
     if (IsDCTextType(type))
-        return fieldformatter_detail::TrimRight(r.GetText(i));
+        return fieldformatter_detail::Trim(r.GetText(i));
     if (type == kDCCharChoiceType)
         return tCharString(1, static_cast<char>(r.GetChoice(i) & 0xff));
     if (type == kDCChoice2Type || type == kDCChoice3Type)
@@ -287,8 +290,15 @@ tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
         if (seconds == 972000)
             return LoadText(40013);
     }
+    if (type == fieldformatter_detail::kMethodType)
+        return methodText(r, i);
     tCharString text = EditText(r, i);
     if ((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && !text.empty()) {
+        // A code its list does not hold is shown with the note that it is unknown.
+        int index = 0;
+        const tChoiceList* list = r.Definition().FieldCodeList(i);
+        if (list && !list->FindValue(r.GetChoice(i), index))
+            return text + LoadText(40003);
         const tCharString meaning = ValueMeaning(r, i);
         if (!meaning.empty())
             text += " " + meaning;
@@ -347,7 +357,16 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         }
         r.SetText(i, code);
     } else if (IsDCTextType(type)) {
-        r.SetText(i, fieldformatter_detail::TrimRight(input));
+        // Brackets, braces, percent and equals signs have meanings of their own in DC files.
+        if (input.find_first_of("{}()[]%=") != tCharString::npos) {
+            reason = "The text cannot hold any of {}()[]%=.";
+            return false;
+        }
+        tCharString stored = fieldformatter_detail::TrimRight(input);
+        // Point names stand right-justified in their field.
+        if (type == kDCPointNameType && static_cast<int>(stored.size()) < d.FieldWidth(i))
+            stored.insert(0, static_cast<std::size_t>(d.FieldWidth(i)) - stored.size(), ' ');
+        r.SetText(i, stored);
     } else if (type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) {
         const std::int16_t value = type == kDCCharChoiceType ? static_cast<std::int16_t>(static_cast<unsigned char>(text[0]))
                                                               : static_cast<std::int16_t>(std::atoi(text.c_str()));
@@ -358,6 +377,8 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
             return false;
         }
         r.SetChoice(i, value);
+        if (type == kDCChoice2Type || type == kDCChoice3Type)
+            enterAntenna(r, i, list, index);
     } else if (IsDCRealType(type)) {
         double v = kDCNull;
         const tCharString& number = text;
@@ -436,6 +457,74 @@ bool tFieldFormatter::enterGrade(tDCRecord& r, int i, const tCharString& input, 
     r.SetReal(i, vertical);
     r.SetState(i, vertical != 0 ? kDCStateQual3 : kDCStateQual0);
     return true;
+}
+
+tCharString tFieldFormatter::methodText(const tDCRecord& r, int i) const
+{
+    const tCharString text = r.GetText(i);
+    const char c = text.empty() ? ' ' : text[0];
+    if (c == ' ')
+        return LoadText(2095);
+    if (c >= '0' && c <= '9' && i > 0) {
+        std::vector<tAntennaEntry> methods;
+        tAntennaDefinitions().ListMethods(r.GetChoice(i - 1), methods);
+        for (const tAntennaEntry& m : methods)
+            if (m.number == c - '0')
+                return m.name;
+    }
+    return LoadText(40019);
+}
+
+void tFieldFormatter::enterAntenna(tDCRecord& r, int i, const tChoiceList* list, int index) const
+{
+    // The antenna type brings its default method, its name and, when the definitions know them,
+    // the offsets of that method, which then cannot be edited.
+    const tDCRecordDefinition& d = r.Definition();
+    if (!list || i + 6 >= d.FieldCount() || d.FieldType(i + 1) != fieldformatter_detail::kMethodType)
+        return;
+    const tAntennaDefinitions antennas;
+    const int type = r.GetChoice(i);
+    const int method = antennas.DefaultMethod(type);
+    r.SetText(i + 1, tCharString(1, static_cast<char>('0' + method)));
+    r.SetState(i + 1, kDCStateValue);
+    if (IsDCTextType(d.FieldType(i + 2))) {
+        r.SetText(i + 2, list->TextAt(index));
+        r.SetState(i + 2, kDCStateValue);
+    }
+    double offsets[3] = {0, 0, 0};
+    const bool known = antennas.MethodOffsets(type, method, offsets[0], offsets[1], offsets[2]) != 0;
+    for (int k = 0; k < 3; ++k) {
+        r.SetReal(i + 4 + k, known ? offsets[k] : 0.0);
+        r.SetState(i + 4 + k, known ? kDCStateFixed : kDCStateBlank);
+    }
+}
+
+std::string tFieldFormatter::EditMask(const tDCRecord& r, int i) const
+{
+    const tDCRecordDefinition& d = r.Definition();
+    const int type = i >= 0 && i < d.FieldCount() ? d.FieldType(i) : 0;
+    const std::size_t w = static_cast<std::size_t>(std::max(0, i >= 0 && i < d.FieldCount() ? d.FieldWidth(i) : 0));
+    // Digits and the decimal point only where values are written without a sign. Integers and the
+    // reals of types 2048, 2056 and 2060 are shown with their minus sign, which the "N" class
+    // would refuse: they take any character and are read by their converters.
+    if (type == 2053 || type == 2055 || type == 2059 || (type >= 2061 && type <= 2063))
+        return std::string(w, 'N');
+    if ((type >= 2003 && type <= 2008) || (type >= 2010 && type <= 2014) || type == 2048 || type == 2056 ||
+        type == 2060)
+        return std::string(w, 'a');
+    if (type == kDCDerivationType)
+        return std::string(w, 'B');
+    if (type == 2031)
+        return std::string(60, 'a');
+    if (type == 2032)
+        return std::string(100, 'a');
+    if (type == 2045 || type == 2046)
+        return std::string(w + 1, 'a');
+    if ((type >= 2022 && type <= 2024) || (type >= 2026 && type <= 2030) || (type >= 2034 && type <= 2038) ||
+        (type >= 2041 && type <= 2044) || type == 2047 || (type >= 2049 && type <= 2052) || type == 2054 ||
+        type == 2057 || type == 2058)
+        return std::string(w, 'a');
+    return std::string(20, 'a');
 }
 
 }  // namespace hobrin

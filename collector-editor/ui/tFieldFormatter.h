@@ -5,6 +5,7 @@
 #include "collector-editor/ui/tViewSettings.h"
 
 #include <memory>
+#include <string>
 
 namespace vorna {
 class tAngleConverter;
@@ -46,6 +47,9 @@ public:
     // their names; reals with the decimals of their type or of the settings; angles of types
     // 2041 and 2044 with decimals A in degrees or, for unit kinds 1 and 2, in grads.
     tCharString DisplayText(const tDCRecord& record, int i) const;
+    // The mask of the cell editor for field i: a run of one mask class letter ("N", "B" or "a"),
+    // mostly as long as the field.
+    std::string EditMask(const tDCRecord& record, int i) const;
     // The text offered for editing field i.
     tCharString EditText(const tDCRecord& record, int i) const;
     // The meaning of a choice field's value (its list's text), or "".
@@ -63,6 +67,11 @@ private:
     double fromRadians(int type, double v) const;
     bool inGrads(int type) const;
     tCharString gradeText(const tDCRecord& record, int i) const;
+    // Type 2025: the measurement method of the antenna type in the field before.
+    tCharString methodText(const tDCRecord& record, int i) const;
+    // After an antenna type (2020, 2021) was stored in field i: its default method, name and
+    // offsets in the fields after it.
+    void enterAntenna(tDCRecord& record, int i, const tChoiceList* list, int index) const;
     bool enterGrade(tDCRecord& record, int i, const tCharString& text, tCharString& reason) const;
 
     tViewSettings own_;

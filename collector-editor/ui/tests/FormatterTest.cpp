@@ -2,11 +2,16 @@
 #include "collector-editor/ui/tFieldFormatter.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/dcfile/tAntennaDefinitions.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace fieldformatter_test {
 
@@ -249,6 +254,116 @@ TEST(FieldFormatter, FollowsTheDisplaySettings)
         EXPECT_EQ(settings.coordinateOrder, h.coordinateOrder) << h.order;
         EXPECT_EQ(formatter.KeepsFieldOrder(), h.keeps) << h.order;
     }
+    tResourceModules::Reset();
+}
+
+// Text fields refuse the characters with meanings of their own and right-justify point names;
+// codes outside their list are marked; edit masks by type.
+TEST(FieldFormatter, TextRulesCodesAndMasks)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    hobrin::tFieldFormatter formatter;
+    hobrin::tDCRecordDefinitionSet k12(12);
+    auto r23 = k12.DefinitionAt(k12.IndexOfRecordNumber(23)).NewRecord();   // 2: 2022 (16), 3: 2028
+    tCharString reason;
+    ASSERT_TRUE(formatter.Enter(*r23, 2, "12", reason)) << reason;
+    EXPECT_EQ(r23->GetText(2), std::string(14, ' ') + "12");
+    EXPECT_EQ(formatter.DisplayText(*r23, 2), "12");
+    for (const char* bad : {"AB(1)", "x=1", "50%", "{a}", "[b]"}) {
+        EXPECT_FALSE(formatter.Enter(*r23, 3, bad, reason)) << bad;
+        EXPECT_FALSE(reason.empty());
+    }
+    ASSERT_TRUE(formatter.Enter(*r23, 3, "CODE 1", reason));
+    EXPECT_EQ(formatter.DisplayText(*r23, 3), "CODE 1");
+
+    // The header's angle unit field holding a code its list lacks.
+    auto header = k12.DefinitionAt(0).NewRecord();
+    header->SetChoice(5, '7');
+    header->SetState(5, 0);
+    EXPECT_EQ(formatter.DisplayText(*header, 5), "7" + hobrin::LoadText(40003));
+
+    // Masks: digits only where no sign is written; the others any character.
+    hobrin::tDCRecordDefinitionSet k18(18);
+    auto r02 = k12.DefinitionAt(k12.IndexOfRecordNumber(2)).NewRecord();   // 2: 2001, 3: 2047, 6: 2048
+    auto r24 = k18.DefinitionAt(k18.IndexOfRecordNumber(24)).NewRecord();  // 3: 2045, 4: 2046
+    auto r06 = k12.DefinitionAt(k12.IndexOfRecordNumber(6)).NewRecord();   // 2: 2053
+    const struct {
+        const hobrin::tDCRecord* record;
+        int field;
+        char letter;
+        int extra;   // characters beyond the field's width
+    } masks[] = {
+        {r06.get(), 2, 'N', 0}, {r02.get(), 3, 'a', 0}, {r02.get(), 6, 'a', 0}, {r23.get(), 2, 'a', 0},
+        {r24.get(), 3, 'a', 1}, {r24.get(), 4, 'a', 1}, {header.get(), 1, 'B', 0},
+    };
+    for (const auto& m : masks) {
+        const std::string mask = formatter.EditMask(*m.record, m.field);
+        const int width = m.record->Definition().FieldWidth(m.field) + m.extra;
+        EXPECT_EQ(mask, std::string(static_cast<std::size_t>(width), m.letter)) << m.record->Definition().RecordNumber() << " " << m.field;
+    }
+    // Choice fields take a list, not typing: 20 characters.
+    EXPECT_EQ(formatter.EditMask(*header, 5), std::string(20, 'a'));
+    tResourceModules::Reset();
+}
+
+// An antenna type brings its default method, its name and the method's offsets from the shared
+// antenna definitions; the method field shows the method's name.
+TEST(FieldFormatter, AntennaTypeAndMethod)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    suite_testing::TempDir dir;
+    const std::string shared = dir.path() + "/shared";
+    std::filesystem::create_directories(shared + "/Config");
+    std::filesystem::copy_file("../../resources/hobrin/Config/ANTENNA.INI", shared + "/Config/ANTENNA.INI");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "SharedFilesLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(shared.c_str()),
+                            static_cast<DWORD>(shared.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    hobrin::tAntennaDefinitions::ResetCache();
+    {
+        hobrin::tFieldFormatter formatter;
+        hobrin::tDCRecordDefinitionSet k1(1);
+        // Record 61: 4 the antenna type, 5 its method, 6 its name, 8 to 10 the offsets in the
+        // order the definitions give them (phase centre, horizontal, vertical).
+        auto r61 = k1.DefinitionAt(k1.IndexOfRecordNumber(61)).NewRecord();
+        const struct {
+            const char* typed;
+            const char* method;
+            const char* name;
+            double offsets[3];
+        } cases[] = {
+            {"2", "2", "Generic tripod antenna", {0.072, 0.100, 0.045}},
+            {"3", "1", "Generic choke ring antenna", {0.110, 0.0, 0.0}},
+        };
+        for (const auto& c : cases) {
+            tCharString reason;
+            ASSERT_TRUE(formatter.Enter(*r61, 4, c.typed, reason)) << reason;
+            EXPECT_EQ(r61->GetText(5).substr(0, 1), c.method) << c.typed;
+            EXPECT_EQ(formatter.DisplayText(*r61, 6), c.name) << c.typed;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(r61->GetReal(8 + k), c.offsets[k], 1e-12) << c.typed << " " << k;
+                EXPECT_EQ(r61->GetState(8 + k), hobrin::kDCStateFixed) << c.typed << " " << k;
+            }
+            // Derived offsets take no typing.
+            EXPECT_FALSE(formatter.Enter(*r61, 8, "1.0", reason));
+        }
+        EXPECT_EQ(formatter.DisplayText(*r61, 5), "Bottom of mount");
+        const struct {
+            const char* held;
+            tCharString shown;
+        } methods[] = {{" ", hobrin::LoadText(2095)}, {"X", hobrin::LoadText(40019)}, {"9", hobrin::LoadText(40019)}};
+        for (const auto& m : methods) {
+            r61->SetText(5, m.held);
+            r61->SetState(5, 0);
+            EXPECT_EQ(formatter.DisplayText(*r61, 5), m.shown) << m.held;
+        }
+    }
+    RegDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share");
+    hobrin::tAntennaDefinitions::ResetCache();
     tResourceModules::Reset();
 }
 

@@ -155,7 +155,7 @@ TEST(MainFrame, FindAndReplaceDialogs)
     replace->GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("PT");
     replace->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
     for (int r : {3, 5, 6})
-        EXPECT_EQ(doc->RecordAt(r)->GetText(2).substr(0, 4), "PT1 ") << r;
+        EXPECT_EQ(doc->RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;   // typed names stand right
     // One undo step for all of them.
     doc->Undo();
     for (int r : {3, 5, 6})

@@ -402,14 +402,14 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     const std::string before = suite_testing::readFile(path);
     view.SetCurrent(3, 2);
     ASSERT_TRUE(view.Replace("STN1", "BASE", true, false, false));
-    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "BASE");
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2), std::string(12, ' ') + "BASE");   // typed names stand right
     EXPECT_EQ(view.CurrentRecord(), 5);
     doc.Undo();
     EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
     view.SetCurrent(3, 2);
     EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
     for (int r : {3, 5, 6})
-        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "PT1 ") << r;
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;
     doc.Undo();
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "STN1") << r;
