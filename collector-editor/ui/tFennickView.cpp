@@ -138,10 +138,25 @@ bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& 
     return EnterText(text);
 }
 
+bool tFennickView::replaceable(int record, int field) const
+{
+    // Typed values only: list fields are chosen, derived fields are not edited.
+    if (record < 0 || record >= list().Count())
+        return false;
+    const tDCRecord& r = *list().RecordAt(record);
+    return field >= 1 && field < r.Definition().FieldCount() && r.GetState(field) != kDCStateFixed &&
+           r.Definition().FieldCodeList(field) == nullptr;
+}
+
 bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
                            bool sameType)
 {
-    replaceInCurrent(find, replacement);
+    if (replaceable(record_, field_)) {
+        replaceInCurrent(find, replacement);
+    } else if (sameType) {
+        AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     return FindNext(find, down, wholeWord, sameType);
 }
 
@@ -152,13 +167,18 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     if (!doc || list().Count() == 0)
         return 0;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
+    if (sameType && !replaceable(record_, field_)) {
+        AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     int replaced = 0;
     doc->SetGrouping(true);
-    if (matches(record_, field_, find, wholeWord, type) && replaceInCurrent(find, replacement))
+    if (replaceable(record_, field_) && matches(record_, field_, find, wholeWord, type) &&
+        replaceInCurrent(find, replacement))
         ++replaced;
     const int startRecord = record_, startField = field_;
     for (const auto& [r, f] : searchWalk(down))
-        if (matches(r, f, find, wholeWord, type)) {
+        if (replaceable(r, f) && matches(r, f, find, wholeWord, type)) {
             record_ = r;
             field_ = f;
             if (replaceInCurrent(find, replacement))

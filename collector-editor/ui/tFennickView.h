@@ -66,10 +66,13 @@ public:
     // the not-found message; with sameType only fields of the current field's type are compared;
     // with wholeWord the trimmed text must equal the trimmed find text.
     bool FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType);
-    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next.
+    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next;
+    // in a list or derived field nothing is replaced, and with sameType message 40142 is shown
+    // instead of searching.
     bool Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
     // Replaces in the current cell and in every match of one walk round the file, as one undo step;
-    // answers the number of fields changed.
+    // answers the number of fields changed. List and derived fields are left alone; with sameType
+    // on such a current field, message 40142 is shown and nothing changes.
     int ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
     // The last status line text of the search (the wrap notice).
     const tCharString& SearchStatus() const { return searchStatus_; }
@@ -186,6 +189,8 @@ private:
     std::vector<std::pair<int, int>> searchWalk(bool down);
     bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
+    // A field whose text can be replaced: neither chosen from a list nor derived.
+    bool replaceable(int record, int field) const;
     bool editing_ = false;
     tCharString editBuffer_;
     int rowHeight_ = 20;

@@ -417,6 +417,29 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     EXPECT_EQ(prompter.Prompts().size(), 1u);
 }
 
+// List fields are chosen, not typed: replacing leaves them alone; from one with the field type
+// option on, message 40142 is shown and nothing changes, no change group left open.
+TEST_F(Search, ListFieldsAreNotReplaced)
+{
+    const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+    view.SetCurrent(0, 5);   // the header's angle unit: "1 Degrees"
+    EXPECT_EQ(view.ReplaceAll("degrees", "x", true, false, true), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40142));
+    EXPECT_FALSE(view.Replace("degrees", "x", true, false, true));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    // In all fields: found only in list fields, so nothing is replaced and nothing was found.
+    EXPECT_EQ(view.ReplaceAll("degrees", "x", true, false, false), 0);
+    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), hobrin::LoadText(40140) + "\n" + hobrin::LoadText(40139));
+    EXPECT_EQ(doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0)), header);
+    EXPECT_FALSE(doc.IsModified());
+    // The next edit is an undo step of its own.
+    view.SetCurrent(3, 2);
+    ASSERT_TRUE(view.EnterText("BASE"));
+    doc.Undo();
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
+}
+
 }  // namespace search_test
 
 namespace fennickview_test {
