@@ -190,7 +190,8 @@ tDCFileStatus tDCFileIO::OpenWrite(const char* name)
         out_.reset();
         return tDCFileStatus(kDCStatusOpen, target);
     }
-    fileName_ = target;
+    // The file's name changes only when the save succeeds.
+    targetName_ = target;
     pending_.clear();
     writeFailed_ = false;
     writeError_.clear();
@@ -241,9 +242,9 @@ tDCFileStatus tDCFileIO::CloseWrite()
             writeError_ = e.what();
         }
     }
-    if (ok && std::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+    if (ok && std::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
         ok = false;
-        writeError_ = fileName_ + ": " + std::strerror(errno);
+        writeError_ = targetName_ + ": " + std::strerror(errno);
     }
     if (!ok) {
         AbortWrite();
@@ -251,6 +252,7 @@ tDCFileStatus tDCFileIO::CloseWrite()
     }
     out_.reset();
     tempName_.clear();
+    fileName_ = targetName_;
     state_ = kDCIOKnown;
     return tDCFileStatus();
 }

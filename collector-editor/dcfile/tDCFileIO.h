@@ -78,6 +78,7 @@ private:
     int lineCount_ = 0;
     int state_ = kDCIONothing;
     tCharString fileName_;
+    tCharString targetName_;   // the file being written, named after a successful save
     tVersionCatalogue catalogue_;
     tDCRecordDefinitionSet* set_ = nullptr;
     // Reading: the file's bytes with each carriage return and line feed pair made one line feed.

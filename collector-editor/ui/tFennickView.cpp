@@ -7,6 +7,7 @@
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tMainFrame.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "collector-editor/ui/tRecordPrinter.h"
@@ -38,7 +39,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
-    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_REGISTERED_MESSAGE(FindReplaceMessage(), OnFindReplace)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
@@ -140,10 +141,25 @@ bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& 
     return EnterText(text);
 }
 
+bool tFennickView::replaceable(int record, int field) const
+{
+    // Typed values only: list fields are chosen, derived fields are not edited.
+    if (record < 0 || record >= list().Count())
+        return false;
+    const tDCRecord& r = *list().RecordAt(record);
+    return field >= 1 && field < r.Definition().FieldCount() && r.GetState(field) != kDCStateFixed &&
+           r.Definition().FieldCodeList(field) == nullptr;
+}
+
 bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
                            bool sameType)
 {
-    replaceInCurrent(find, replacement);
+    if (replaceable(record_, field_)) {
+        replaceInCurrent(find, replacement);
+    } else if (sameType) {
+        AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     return FindNext(find, down, wholeWord, sameType);
 }
 
@@ -154,13 +170,18 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     if (!doc || list().Count() == 0)
         return 0;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
+    if (sameType && !replaceable(record_, field_)) {
+        AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     int replaced = 0;
     doc->SetGrouping(true);
-    if (matches(record_, field_, find, wholeWord, type) && replaceInCurrent(find, replacement))
+    if (replaceable(record_, field_) && matches(record_, field_, find, wholeWord, type) &&
+        replaceInCurrent(find, replacement))
         ++replaced;
     const int startRecord = record_, startField = field_;
     for (const auto& [r, f] : searchWalk(down))
-        if (matches(r, f, find, wholeWord, type)) {
+        if (replaceable(r, f) && matches(r, f, find, wholeWord, type)) {
             record_ = r;
             field_ = f;
             if (replaceInCurrent(find, replacement))
@@ -173,10 +194,31 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     return replaced;
 }
 
-void tFennickView::OnEditFind()
+LRESULT tFennickView::OnFindReplace(WPARAM, LPARAM lParam)
 {
-    tFindDialog dialog(*this, this);
-    dialog.DoModal();
+    const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
+    if (!request || request->find.empty())
+        return 0;
+    const bool sameType = !request->allFields;
+    if (request->what & tFindRequest::kFindNext)
+        FindNext(request->find, request->down, request->wholeWord, sameType);
+    else if (request->what & tFindRequest::kReplace)
+        Replace(request->find, request->replacement, request->down, request->wholeWord, sameType);
+    else if (request->what & tFindRequest::kReplaceAll)
+        ReplaceAll(request->find, request->replacement, request->down, request->wholeWord, sameType);
+    return 0;
+}
+
+void tFennickView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    tGridView::OnActivateView(activate, activateView, deactiveView);
+    if (!activate)
+        return;
+    // The main frame sends the find dialog's requests to the view activated last.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(tMainFrame::kViewActivatedMessage, 0, reinterpret_cast<LPARAM>(this));
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        app->viewSettings = settings_;
 }
 
 bool tFennickView::InsertRecord()
@@ -496,12 +538,22 @@ tFennickView::tFennickView()
     SetRowHeaderWidth(nameWidth_);
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
         settings_ = app->viewSettings;
+    formatter_.UseSettings(&settings_);
     SetSettings(settings_);
+}
+
+void tFennickView::OnInitialUpdate()
+{
+    // The file's own unit, option E and coordinate order come from its header record.
+    if (GetDocument() && GetDocument()->RecordCount() > 0)
+        formatter_.ReadHeaderSettings(*GetDocument()->RecordAt(0));
+    CView::OnInitialUpdate();
 }
 
 void tFennickView::SetSettings(const tViewSettings& settings)
 {
     settings_ = settings;
+    formatter_.ApplySettings();
     // The wrapped column count counts the name cell and each label and value cell.
     SetWrapped(settings_.wrapped != 0, (settings_.wrappedColumns - 1) / 2);
 }
@@ -826,7 +878,9 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     if (typed == formatter_.EditText(*list().RecordAt(record), field) ||
         typed == formatter_.DisplayText(*list().RecordAt(record), field))
         return true;
-    return enter(record, field, win::utf16ToUtf8(text), false);
+    // A change of the header's units that the user cancelled is dropped, not refused.
+    bool cancelled = false;
+    return enter(record, field, win::utf16ToUtf8(text), false, &cancelled) || cancelled;
 }
 
 void tFennickView::CursorMoved(int column, int row)
@@ -1043,17 +1097,40 @@ bool tFennickView::EnterText(const tCharString& text)
     return enter(record_, field_, text, true);
 }
 
-bool tFennickView::enter(int record, int field, const tCharString& text, bool tell)
+bool tFennickView::enter(int record, int field, const tCharString& text, bool tell, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     tFennickDoc* doc = GetDocument();
     if (!doc || record < 0 || record >= list().Count())
         return false;
-    auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record));
+    const tDCRecord& old = *list().RecordAt(record);
+    auto edited = std::make_unique<tDCRecord>(old);
     tCharString reason;
     if (!formatter_.Enter(*edited, field, text, reason)) {
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
+    if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {
+        // The header's unit and option fields change how every record is read: asked first.
+        for (int label : {599, 607, 615, 623, 639}) {
+            int f = 0;
+            if (!old.Definition().FindFieldByLabel(label, f) || old.Definition().FieldCodeList(f) == nullptr)
+                continue;
+            if ((old.GetChoice(f) & 0xff) != (edited->GetChoice(f) & 0xff)) {
+                if (AfxMessageBox(LoadText(40150).c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+                    if (cancelled)
+                        *cancelled = true;
+                    return false;
+                }
+                break;
+            }
+        }
+        const bool keptOrder = formatter_.KeepsFieldOrder();
+        formatter_.ReadHeaderSettings(*edited);
+        if (formatter_.KeepsFieldOrder() != keptOrder)
+            doc->SwapPairedFields();
     }
     list().ReplaceRecord(record, std::move(edited));
     return true;

@@ -27,6 +27,8 @@ public:
     tFennickDoc* GetDocument() const;
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // Reads the file's unit, option E and coordinate order from its header record, then updates.
+    void OnInitialUpdate() override;
 
     // Current cell: record index and field index (1 and up).
     void SetCurrent(int record, int field);
@@ -41,6 +43,7 @@ public:
     // The view's copy of the display settings (the application's master copy when the view was
     // made); the settings dialog changes it and hands it back to the application.
     const tViewSettings& Settings() const { return settings_; }
+    const tFieldFormatter& Formatter() const { return formatter_; }
     void SetSettings(const tViewSettings& settings);
     bool EditSettings();
     void OnViewSettings() { EditSettings(); }
@@ -64,10 +67,13 @@ public:
     // the not-found message; with sameType only fields of the current field's type are compared;
     // with wholeWord the trimmed text must equal the trimmed find text.
     bool FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType);
-    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next.
+    // Replaces the first occurrence in the current cell (an edit of the cell), then finds the next;
+    // in a list or derived field nothing is replaced, and with sameType message 40142 is shown
+    // instead of searching.
     bool Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
     // Replaces in the current cell and in every match of one walk round the file, as one undo step;
-    // answers the number of fields changed.
+    // answers the number of fields changed. List and derived fields are left alone; with sameType
+    // on such a current field, message 40142 is shown and nothing changes.
     int ReplaceAll(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord, bool sameType);
     // The last status line text of the search (the wrap notice).
     const tCharString& SearchStatus() const { return searchStatus_; }
@@ -95,7 +101,11 @@ public:
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
-    void OnEditFind();
+    // A request of the main frame's Find and Replace dialog: find next, replace or replace all.
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // Activation tells the main frame which view is active and keeps the settings in the
+    // application.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     // The record type filter: the types ticked in its dialog are shown, or every record after
     // Show All; false when the dialog was cancelled.
     bool FilterRecordTypes();
@@ -132,6 +142,7 @@ public:
     bool DrawColumnTitle(int column, CDC& dc, const CRect& rect) override;
     bool DrawRowTitle(int row, CDC& dc, const CRect& rect) override;
     const tBitmapPainter& HeaderPainter() const { return painter_; }
+    // The field's mask from the display formatter.
     std::u16string EditMask(int column, int row) const override;
     void FillCellBlock(int column, int row, tGridNotify& block) override;
     void BeginEdit(int column, int row, int key) override;
@@ -155,8 +166,11 @@ private:
     // Makes the grid (in the area) when there is none and gives it the records' rows, the columns
     // and, after a change of the current cell here, its cursor.
     void syncGrid(const CRect& area);
-    // Enters text into a field; the reason of a refusal is shown when tell is set.
-    bool enter(int record, int field, const tCharString& text, bool tell);
+    // Enters text into a field; the reason of a refusal is shown when tell is set. A change of the
+    // header's unit and option fields is asked first (cancelled tells the user's no); an entry
+    // into the header reads its settings again, and a changed coordinate order exchanges the
+    // paired fields of every record.
+    bool enter(int record, int field, const tCharString& text, bool tell, bool* cancelled = nullptr);
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);
@@ -184,6 +198,8 @@ private:
     std::vector<std::pair<int, int>> searchWalk(bool down);
     bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
+    // A field whose text can be replaced: neither chosen from a list nor derived.
+    bool replaceable(int record, int field) const;
     int rowHeight_ = 20;
     int nameWidth_ = 150;   // the row header with the record types
     int codeWidth_ = 48;

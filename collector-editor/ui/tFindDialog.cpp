@@ -1,8 +1,14 @@
 #include "collector-editor/ui/tFindDialog.h"
 
-#include "collector-editor/ui/tFennickView.h"
+#include "platform/win/Messages.h"
 
 namespace hobrin {
+
+UINT FindReplaceMessage()
+{
+    static const UINT message = RegisterWindowMessage("commdlg_FindReplace");
+    return message;
+}
 
 BEGIN_MESSAGE_MAP(tFindDialog, CDialog)
     ON_BN_CLICKED(tFindDialog::kFindNext, OnFindNext)
@@ -10,34 +16,58 @@ BEGIN_MESSAGE_MAP(tFindDialog, CDialog)
     ON_BN_CLICKED(tFindDialog::kReplaceAll, OnReplaceAll)
 END_MESSAGE_MAP()
 
-tFindDialog::tFindDialog(tFennickView& view, CWnd* parent) : CDialog(kTemplate, parent), view_(view) {}
+tFindDialog::tFindDialog(bool replace) : replace_(replace) {}
+
+bool tFindDialog::Open(CWnd* owner)
+{
+    findText.Empty();
+    replaceText.Empty();
+    direction = 1;
+    scope = 1;
+    if (!Create(replace_ ? kReplaceTemplate : kFindTemplate, owner))
+        return false;
+    ShowWindow(SW_SHOW);
+    return true;
+}
 
 void tFindDialog::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, kFind, findText);
-    DDX_Text(dx, kReplace, replaceText);
+    if (replace_)
+        DDX_Text(dx, kReplace, replaceText);
     DDX_Check(dx, kWholeWord, wholeWord);
-    DDX_Check(dx, kSameType, sameType);
-    DDX_Check(dx, kUp, up);
+    DDX_Radio(dx, kUp, direction);
+    DDX_Radio(dx, kSameType, scope);
 }
 
-void tFindDialog::OnFindNext()
+void tFindDialog::send(unsigned what)
 {
-    if (UpdateData(TRUE) && !findText.IsEmpty())
-        view_.FindNext(findText.GetString(), up == 0, wholeWord != 0, sameType != 0);
+    tFindRequest request;
+    request.what = what;
+    if (what != tFindRequest::kClosing) {
+        if (!UpdateData(TRUE) || findText.IsEmpty())
+            return;
+        request.find = findText.GetString();
+        request.replacement = replaceText.GetString();
+        request.down = direction != 0;
+        request.wholeWord = wholeWord != 0;
+        request.allFields = scope != 0;
+    }
+    if (CWnd* owner = GetOwner())
+        owner->SendMessage(FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&request));
 }
 
-void tFindDialog::OnReplaceOne()
-{
-    if (UpdateData(TRUE) && !findText.IsEmpty())
-        view_.Replace(findText.GetString(), replaceText.GetString(), up == 0, wholeWord != 0, sameType != 0);
-}
+void tFindDialog::OnFindNext() { send(tFindRequest::kFindNext); }
 
-void tFindDialog::OnReplaceAll()
+void tFindDialog::OnReplaceOne() { send(tFindRequest::kReplace); }
+
+void tFindDialog::OnReplaceAll() { send(tFindRequest::kReplaceAll); }
+
+void tFindDialog::OnCancel()
 {
-    if (UpdateData(TRUE) && !findText.IsEmpty())
-        view_.ReplaceAll(findText.GetString(), replaceText.GetString(), up == 0, wholeWord != 0, sameType != 0);
+    send(tFindRequest::kClosing);
+    DestroyWindow();
 }
 
 }  // namespace hobrin

@@ -4,6 +4,7 @@
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/win/Profile.h"
@@ -19,6 +20,13 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolBar)
     ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditFind)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditFind)
+    ON_REGISTERED_MESSAGE(FindReplaceMessage(), OnFindReplace)
+    ON_MESSAGE(tMainFrame::kViewActivatedMessage, OnViewActivated)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace mainframe_detail {
@@ -29,6 +37,10 @@ const UINT kButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, 
 const UINT kPanes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 }  // namespace mainframe_detail
+
+tMainFrame::tMainFrame() = default;
+
+tMainFrame::~tMainFrame() { closeFind(); }
 
 BOOL tMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
 {
@@ -117,6 +129,58 @@ void tMainFrame::OnClose()
 {
     SavePlacement();
     CMDIFrameWnd::OnClose();
+}
+
+void tMainFrame::OnDestroy()
+{
+    closeFind();
+    CMDIFrameWnd::OnDestroy();
+}
+
+void tMainFrame::closeFind()
+{
+    if (findDialog_ && findDialog_->GetSafeHwnd())
+        findDialog_->DestroyWindow();
+    findDialog_.reset();
+}
+
+void tMainFrame::openFind(bool replace)
+{
+    closedDialog_.reset();
+    if (findDialog_ && findDialog_->GetSafeHwnd() && findDialog_->IsReplace() == replace) {
+        findDialog_->SetFocus();
+        return;
+    }
+    closeFind();
+    auto dialog = std::make_unique<tFindDialog>(replace);
+    if (dialog->Open(this))
+        findDialog_ = std::move(dialog);
+}
+
+void tMainFrame::OnUpdateEditFind(CCmdUI* ui)
+{
+    CMDIChildWnd* child = MDIGetActive();
+    ui->Enable(child && child->GetActiveDocument() ? TRUE : FALSE);
+}
+
+LRESULT tMainFrame::OnFindReplace(WPARAM wParam, LPARAM lParam)
+{
+    const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
+    if (request && (request->what & tFindRequest::kClosing)) {
+        // The dialog is still in its close handling: it is deleted later, not here.
+        closedDialog_ = std::move(findDialog_);
+        return 0;
+    }
+    if (activeView_ && ::IsWindow(activeView_))
+        return ::SendMessage(activeView_, FindReplaceMessage(), wParam, lParam);
+    return 0;
+}
+
+LRESULT tMainFrame::OnViewActivated(WPARAM, LPARAM lParam)
+{
+    const auto* view = reinterpret_cast<const CWnd*>(lParam);
+    activeView_ = view ? view->GetSafeHwnd() : nullptr;
+    return 0;
 }
 
 tFennickView* tMainFrame::activeRecordView()

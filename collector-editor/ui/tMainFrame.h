@@ -3,15 +3,19 @@
 // file, and a status pane with the number of the record under the cursor of the active record view.
 #include "platform/mfc/Frame.h"
 
+#include <memory>
 #include <string>
 
 namespace hobrin {
 
 class tFennickView;
+class tFindDialog;
 
 class tMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(tMainFrame)
 public:
+    tMainFrame();
+    ~tMainFrame() override;
     // Base loading, the bars, then the stored placement.
     BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
@@ -36,17 +40,39 @@ public:
     void OnViewToolBar();
     void OnViewStatusBar();
 
+    // Find (57636) and Replace (57641): an open dialog of the same kind gets the focus, one of the
+    // other kind is closed and a new one opened. Both only while a document window is active.
+    void OnEditFind() { openFind(false); }
+    void OnEditReplace() { openFind(true); }
+    void OnUpdateEditFind(CCmdUI* ui);
+    // The open Find or Replace dialog, or null.
+    tFindDialog* FindDialog() const { return findDialog_.get(); }
+    // The requests of the dialog: a closing dialog is forgotten, every other request goes
+    // unchanged to the window of the record view activated last.
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // Message 0x601: lParam is the record view just activated (or null); its window is kept.
+    enum : UINT { kViewActivatedMessage = 0x601 };
+    LRESULT OnViewActivated(WPARAM wParam, LPARAM lParam);
+    HWND ActiveViewWindow() const { return activeView_; }
+
 protected:
     void OnClose();
+    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     tFennickView* activeRecordView();
+    void openFind(bool replace);
+    void closeFind();
 
     CToolBar toolBar_;
     CStatusBar statusBar_;
     bool barsCreated_ = false;
     bool updatingPane_ = false;
+    std::unique_ptr<tFindDialog> findDialog_;
+    // A dialog that closed itself: kept until its own close handling is over.
+    std::unique_ptr<tFindDialog> closedDialog_;
+    HWND activeView_ = nullptr;
 };
 
 }  // namespace hobrin

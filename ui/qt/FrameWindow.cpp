@@ -778,7 +778,11 @@ void FrameWindow::syncChildren()
         widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
         mdi_->addSubWindow(widgets->sub);
         widgets->sub->resize(400, 300);
-        widgets->sub->show();
+        // A child made maximized (the frame's first, or one beside a maximized one) fills the area.
+        if (child->IsZoomed())
+            widgets->sub->showMaximized();
+        else
+            widgets->sub->show();
         observe(child);
         children_[child] = std::move(widgets);
     }

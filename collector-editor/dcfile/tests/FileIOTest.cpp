@@ -268,6 +268,8 @@ TEST(DCFileIO, RefusedSavesLeaveTheOldFile)
     // The temporary file cannot be made: the folder does not exist.
     s = WriteAll(io, dir.file("nowhere/job.dc"), read.records);
     EXPECT_EQ(s.Kind(), hobrin::kDCStatusOpen);
+    // A failed save under another name keeps the name of the file that was read.
+    EXPECT_EQ(io.FileName(), kData + "/kind00.dc");
 
     // The system refuses the writes: a file size limit below the file's size.
     std::vector<std::unique_ptr<tDCRecord>> many;

@@ -118,6 +118,27 @@ TEST_F(Document, UnreadableFilesAreRefused)
     EXPECT_FALSE(doc.Valid());
 }
 
+// A RAW or BAK copy that cannot be written is reported by name; the file still opens. Revert
+// without its RAW copy says so and leaves the records as they are.
+TEST_F(Document, FailedCopiesAreReported)
+{
+    const std::string path = Fixture("kind00.dc", "copy.dc");
+    // Folders where the copies would go: neither copy can be made.
+    ASSERT_EQ(::mkdir(dir.file("copy.RAW").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir.file("copy.BAK").c_str(), 0700), 0);
+    tFennickDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::FormatText(40190, dir.file("copy.RAW")));
+    EXPECT_EQ(std::string(prompter.Prompts()[1].text.GetString()), hobrin::FormatText(40190, dir.file("copy.BAK")));
+    const int records = doc.RecordCount();
+    EXPECT_GT(records, 1);
+    EXPECT_FALSE(doc.Revert());
+    ASSERT_EQ(prompter.Prompts().size(), 3u);
+    EXPECT_EQ(std::string(prompter.Prompts()[2].text.GetString()), hobrin::FormatText(295, dir.file("copy.RAW")));
+    EXPECT_EQ(doc.RecordCount(), records);
+}
+
 // Edit a field, insert a record, paste three, delete marked ones, undo each step.
 TEST_F(Document, RecordOperationsAndUndo)
 {

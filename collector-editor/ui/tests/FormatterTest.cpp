@@ -2,11 +2,16 @@
 #include "collector-editor/ui/tFieldFormatter.h"
 
 #include "collector-editor/dcfile/DCTexts.h"
+#include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/dcfile/tAntennaDefinitions.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace fieldformatter_test {
 
@@ -98,7 +103,10 @@ TEST(FieldFormatter, RealFormsGradesAndWidths)
     tCharString reason;
     ASSERT_TRUE(formatter.Enter(*r51, 5, "25", reason)) << reason;
     EXPECT_NEAR(r51->GetReal(5), 0.000025, 1e-15);
-    auto r41 = make(k11, 41);  // 2049 grade
+    auto r41 = make(k11, 41);  // 2049 grade, here shown as a percentage (choice D 1)
+    hobrin::tViewSettings percent;
+    percent.choiceD = 1;
+    formatter.UseSettings(&percent);
     const struct {
         int state;
         double value;
@@ -111,6 +119,7 @@ TEST(FieldFormatter, RealFormsGradesAndWidths)
         r41->SetState(2, g.state);
         EXPECT_EQ(formatter.DisplayText(*r41, 2), g.shown) << g.state;
     }
+    formatter.UseSettings(nullptr);
     // A text longer than its field is refused rather than cut; the field keeps its value.
     auto r13 = make(k12, 13);
     EXPECT_FALSE(formatter.Enter(*r13, 2, std::string(61, 'x'), reason));
@@ -118,6 +127,243 @@ TEST(FieldFormatter, RealFormsGradesAndWidths)
     auto r02 = make(k12, 2);
     EXPECT_FALSE(formatter.Enter(*r02, 3, "12345678901234567", reason));
     EXPECT_TRUE(formatter.Enter(*r02, 3, "1234567890123456", reason));
+    tResourceModules::Reset();
+}
+
+// Decimals A, B and C, the unit kind and choice D of the settings, and the header record's own
+// unit and coordinate order.
+TEST(FieldFormatter, FollowsTheDisplaySettings)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    hobrin::tDCRecordDefinitionSet k12(12), k9(9);
+    auto make = [](const hobrin::tDCRecordDefinitionSet& set, int n) {
+        return set.DefinitionAt(set.IndexOfRecordNumber(n)).NewRecord();
+    };
+    auto value = [](hobrin::tDCRecord& r, int f, double v, int state = 0) {
+        r.SetReal(f, v);
+        r.SetState(f, state);
+    };
+    hobrin::tViewSettings settings;
+    hobrin::tFieldFormatter formatter;
+    formatter.UseSettings(&settings);
+    auto r02 = make(k12, 2);   // 3 to 5: 2047, 6: 2048
+    value(*r02, 3, 1234.56789);
+    value(*r02, 6, -0.5);
+    auto r60 = make(k9, 60);   // 5: 2060
+    value(*r60, 5, 0.123456789012);
+    auto r07 = make(k12, 7);   // 4: 2044, 5: 2041
+    value(*r07, 4, 90.001);   // 3.6 seconds off East: an angle, not a name
+    value(*r07, 5, 123.5);
+    auto r47 = make(k12, 47);  // 2: 2050
+    value(*r47, 2, 2.0, hobrin::kDCStateQual4);
+    const struct {
+        int decimalsA, decimalsB, decimalsC, unitKind, choiceD;
+        const char *b, *b48, *c, *angle, *direction, *grade;
+    } cases[] = {
+        {3, 3, 10, 0, 0, "1234.568", "-0.500", "0.123456789", "123\u00b030'00\"", "90\u00b000'03.6\"", "1:50.000"},
+        {1, 1, 4, 0, 1, "1234.6", "-0.5", "0.1235", "123\u00b030'00\"", "90\u00b000'03.6\"", "2.0%"},
+        {2, 6, 14, 1, 0, "1234.567890", "-0.500000", "0.123456789012", "123.50", "90.00", "1:50.000"},
+        {5, 3, 10, 2, 1, "1234.568", "-0.500", "0.123456789", "123.50000", "90.00100", "2.0%"},
+    };
+    for (const auto& c : cases) {
+        settings.unitKind = c.unitKind;
+        settings.decimalsA = c.decimalsA;
+        settings.SetDecimalsB(c.decimalsB);
+        settings.SetDecimalsC(c.decimalsC);
+        settings.choiceD = c.choiceD;
+        formatter.ApplySettings();
+        EXPECT_EQ(formatter.DisplayText(*r02, 3), c.b) << c.decimalsB;
+        EXPECT_EQ(formatter.DisplayText(*r02, 6), c.b48) << c.decimalsB;
+        EXPECT_EQ(formatter.DisplayText(*r60, 5), c.c) << c.decimalsC;
+        EXPECT_EQ(formatter.DisplayText(*r07, 5), c.angle) << c.unitKind << " " << c.decimalsA;
+        EXPECT_EQ(formatter.DisplayText(*r07, 4), c.direction) << c.unitKind << " " << c.decimalsA;
+        EXPECT_EQ(formatter.DisplayText(*r47, 2), c.grade) << c.choiceD;
+        // What is shown reads back to the value it shows.
+        tCharString reason;
+        auto copy = std::make_unique<hobrin::tDCRecord>(*r07);
+        ASSERT_TRUE(formatter.Enter(*copy, 5, "100", reason)) << reason;
+        EXPECT_NEAR(copy->GetReal(5), 100, 1e-9) << c.unitKind;
+        EXPECT_EQ(formatter.DisplayText(*copy, 5).substr(0, 3), "100") << c.unitKind;
+    }
+    // The four directions of type 2044 by name, as a value in the cell editor.
+    value(*r07, 4, 90.0);
+    settings.unitKind = 0;
+    EXPECT_EQ(formatter.DisplayText(*r07, 4), hobrin::LoadText(40012));
+    EXPECT_EQ(formatter.EditText(*r07, 4).substr(0, 2), "90");
+
+    // Grade entry as a ratio and as a percentage.
+    const struct {
+        int choiceD;
+        const char* typed;
+        bool taken;
+        int state;
+        double value;
+    } grades[] = {
+        {0, "1:50", true, hobrin::kDCStateQual4, 2.0},    {0, "0:50", true, hobrin::kDCStateQual0, 0.0},
+        {0, "Vert", true, hobrin::kDCStateQual1, 0.0},    {0, "Overhanging", true, hobrin::kDCStateQual2, 0.0},
+        {0, "None", true, hobrin::kDCStateNines, 0.0},    {0, "steep", false, 0, 0},
+        {1, "2.5%", true, hobrin::kDCStateQual3, 2.5},    {1, "0", true, hobrin::kDCStateQual0, 0.0},
+        {1, "flat", false, 0, 0},                         {1, "", true, hobrin::kDCStateBlank, 0},
+    };
+    for (const auto& g : grades) {
+        settings.choiceD = g.choiceD;
+        formatter.ApplySettings();
+        value(*r47, 3, 7.0, hobrin::kDCStateQual3);
+        tCharString reason;
+        EXPECT_EQ(formatter.Enter(*r47, 3, g.typed, reason), g.taken) << g.typed;
+        EXPECT_EQ(r47->GetState(3), g.taken ? g.state : hobrin::kDCStateQual3) << g.typed;
+        if (g.taken && g.state != hobrin::kDCStateBlank)
+            EXPECT_NEAR(r47->GetReal(3), g.value, 1e-9) << g.typed;
+    }
+    // A grade in the file's state 5 shows as a ratio and reads back unchanged.
+    settings.choiceD = 0;
+    formatter.ApplySettings();
+    value(*r47, 3, 4.0, hobrin::kDCStateQual4);
+    tCharString reason;
+    ASSERT_TRUE(formatter.Enter(*r47, 3, formatter.EditText(*r47, 3), reason));
+    EXPECT_NEAR(r47->GetReal(3), 4.0, 1e-9);
+    // A type 2049 field cannot hold the vertical state in its line: refused there.
+    hobrin::tDCRecordDefinitionSet k11(11);
+    auto r41 = make(k11, 41);
+    EXPECT_FALSE(formatter.Enter(*r41, 2, hobrin::LoadText(40006), reason));
+    EXPECT_TRUE(formatter.Enter(*r41, 2, hobrin::LoadText(40009), reason));
+    EXPECT_EQ(r41->GetState(2), hobrin::kDCStateNines);
+
+    // The header record: field 5 (599) gives the unit kind, 7 (615) option E, 9 (631) the
+    // coordinate order; a code the list does not hold counts as its default entry.
+    auto header = k12.DefinitionAt(0).NewRecord();
+    settings = hobrin::tViewSettings();
+    settings.decimalsA = 0;
+    const struct {
+        char unit, option, order;
+        int unitKind, decimalsA, optionE, coordinateOrder;
+        bool keeps;
+    } headers[] = {
+        {'1', '2', '1', 0, 0, 0, 0, true},
+        {'2', '1', '2', 1, 2, 1, 1, false},
+        {'9', '3', '3', 0, 2, 2, 2, false},
+    };
+    for (const auto& h : headers) {
+        header->SetChoice(5, h.unit);
+        header->SetChoice(7, h.option);
+        header->SetChoice(9, h.order);
+        formatter.ReadHeaderSettings(*header);
+        EXPECT_EQ(settings.unitKind, h.unitKind) << h.unit;
+        EXPECT_EQ(settings.decimalsA, h.decimalsA) << h.unit;
+        EXPECT_EQ(settings.optionE, h.optionE) << h.option;
+        EXPECT_EQ(settings.coordinateOrder, h.coordinateOrder) << h.order;
+        EXPECT_EQ(formatter.KeepsFieldOrder(), h.keeps) << h.order;
+    }
+    tResourceModules::Reset();
+}
+
+// Text fields refuse the characters with meanings of their own and right-justify point names;
+// codes outside their list are marked; edit masks by type.
+TEST(FieldFormatter, TextRulesCodesAndMasks)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    hobrin::tFieldFormatter formatter;
+    hobrin::tDCRecordDefinitionSet k12(12);
+    auto r23 = k12.DefinitionAt(k12.IndexOfRecordNumber(23)).NewRecord();   // 2: 2022 (16), 3: 2028
+    tCharString reason;
+    ASSERT_TRUE(formatter.Enter(*r23, 2, "12", reason)) << reason;
+    EXPECT_EQ(r23->GetText(2), std::string(14, ' ') + "12");
+    EXPECT_EQ(formatter.DisplayText(*r23, 2), "12");
+    for (const char* bad : {"AB(1)", "x=1", "50%", "{a}", "[b]"}) {
+        EXPECT_FALSE(formatter.Enter(*r23, 3, bad, reason)) << bad;
+        EXPECT_FALSE(reason.empty());
+    }
+    ASSERT_TRUE(formatter.Enter(*r23, 3, "CODE 1", reason));
+    EXPECT_EQ(formatter.DisplayText(*r23, 3), "CODE 1");
+
+    // The header's angle unit field holding a code its list lacks.
+    auto header = k12.DefinitionAt(0).NewRecord();
+    header->SetChoice(5, '7');
+    header->SetState(5, 0);
+    EXPECT_EQ(formatter.DisplayText(*header, 5), "7" + hobrin::LoadText(40003));
+
+    // Masks: digits only where no sign is written; the others any character.
+    hobrin::tDCRecordDefinitionSet k18(18);
+    auto r02 = k12.DefinitionAt(k12.IndexOfRecordNumber(2)).NewRecord();   // 2: 2001, 3: 2047, 6: 2048
+    auto r24 = k18.DefinitionAt(k18.IndexOfRecordNumber(24)).NewRecord();  // 3: 2045, 4: 2046
+    auto r06 = k12.DefinitionAt(k12.IndexOfRecordNumber(6)).NewRecord();   // 2: 2053
+    const struct {
+        const hobrin::tDCRecord* record;
+        int field;
+        char letter;
+        int extra;   // characters beyond the field's width
+    } masks[] = {
+        {r06.get(), 2, 'N', 0}, {r02.get(), 3, 'a', 0}, {r02.get(), 6, 'a', 0}, {r23.get(), 2, 'a', 0},
+        {r24.get(), 3, 'a', 1}, {r24.get(), 4, 'a', 1}, {header.get(), 1, 'B', 0},
+    };
+    for (const auto& m : masks) {
+        const std::string mask = formatter.EditMask(*m.record, m.field);
+        const int width = m.record->Definition().FieldWidth(m.field) + m.extra;
+        EXPECT_EQ(mask, std::string(static_cast<std::size_t>(width), m.letter)) << m.record->Definition().RecordNumber() << " " << m.field;
+    }
+    // Choice fields take a list, not typing: 20 characters.
+    EXPECT_EQ(formatter.EditMask(*header, 5), std::string(20, 'a'));
+    tResourceModules::Reset();
+}
+
+// An antenna type brings its default method, its name and the method's offsets from the shared
+// antenna definitions; the method field shows the method's name.
+TEST(FieldFormatter, AntennaTypeAndMethod)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    suite_testing::TempDir dir;
+    const std::string shared = dir.path() + "/shared";
+    std::filesystem::create_directories(shared + "/Config");
+    std::filesystem::copy_file("../../resources/hobrin/Config/ANTENNA.INI", shared + "/Config/ANTENNA.INI");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "SharedFilesLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(shared.c_str()),
+                            static_cast<DWORD>(shared.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    hobrin::tAntennaDefinitions::ResetCache();
+    {
+        hobrin::tFieldFormatter formatter;
+        hobrin::tDCRecordDefinitionSet k1(1);
+        // Record 61: 4 the antenna type, 5 its method, 6 its name, 8 to 10 the offsets in the
+        // order the definitions give them (phase centre, horizontal, vertical).
+        auto r61 = k1.DefinitionAt(k1.IndexOfRecordNumber(61)).NewRecord();
+        const struct {
+            const char* typed;
+            const char* method;
+            const char* name;
+            double offsets[3];
+        } cases[] = {
+            {"2", "2", "Generic tripod antenna", {0.072, 0.100, 0.045}},
+            {"3", "1", "Generic choke ring antenna", {0.110, 0.0, 0.0}},
+        };
+        for (const auto& c : cases) {
+            tCharString reason;
+            ASSERT_TRUE(formatter.Enter(*r61, 4, c.typed, reason)) << reason;
+            EXPECT_EQ(r61->GetText(5).substr(0, 1), c.method) << c.typed;
+            EXPECT_EQ(formatter.DisplayText(*r61, 6), c.name) << c.typed;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(r61->GetReal(8 + k), c.offsets[k], 1e-12) << c.typed << " " << k;
+                EXPECT_EQ(r61->GetState(8 + k), hobrin::kDCStateFixed) << c.typed << " " << k;
+            }
+            // Derived offsets take no typing.
+            EXPECT_FALSE(formatter.Enter(*r61, 8, "1.0", reason));
+        }
+        EXPECT_EQ(formatter.DisplayText(*r61, 5), "Bottom of mount");
+        const struct {
+            const char* held;
+            tCharString shown;
+        } methods[] = {{" ", hobrin::LoadText(2095)}, {"X", hobrin::LoadText(40019)}, {"9", hobrin::LoadText(40019)}};
+        for (const auto& m : methods) {
+            r61->SetText(5, m.held);
+            r61->SetState(5, 0);
+            EXPECT_EQ(formatter.DisplayText(*r61, 5), m.shown) << m.held;
+        }
+    }
+    RegDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share");
+    hobrin::tAntennaDefinitions::ResetCache();
     tResourceModules::Reset();
 }
 

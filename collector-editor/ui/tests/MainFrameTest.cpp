@@ -1,6 +1,8 @@
 // The main frame: bars, the window placement through the settings file, and the record pane.
 #include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tMainFrame.h"
 #include "platform/mfc/AfxRes.h"
@@ -91,6 +93,88 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         frame->DestroyWindow();
         app.ExitInstance();
     }
+    hobrin::SetProgramFolder("");
+    tResourceModules::Reset();
+    CUiResources::Reset();
+}
+
+// The modeless Find and Replace dialogs: opened by the frame, their requests handed to the
+// record view activated last, one dialog at a time.
+TEST(MainFrame, FindAndReplaceDialogs)
+{
+    suite_testing::TempDir dir;
+    hobrin::SetProgramFolder(dir.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    // kind12.dc: 00, 28, 01, 02 (STN1), 08 (P9, TREE), 09 (STN1, P9), 12 (STN1), 47, 13 (NOTE).
+    const std::string file = dir.write("find.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    hobrin::tHobrinApp app;
+    app.commandLine = file;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<hobrin::tFennickView*>(frame->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* doc = view->GetDocument();
+    // Activation told the frame which view is active (message 0x601).
+    EXPECT_EQ(frame->ActiveViewWindow(), view->GetSafeHwnd());
+
+    EXPECT_EQ(frame->FindDialog(), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+    hobrin::tFindDialog* find = frame->FindDialog();
+    ASSERT_NE(find, nullptr);
+    EXPECT_FALSE(find->IsReplace());
+    EXPECT_NE(find->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(find->GetDlgItem(hobrin::tFindDialog::kReplace), nullptr);
+    // Find again: the same dialog, only focused.
+    frame->SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+    EXPECT_EQ(frame->FindDialog(), find);
+    view->SetCurrent(0, 1);
+    find->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("tree");
+    find->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+    EXPECT_EQ(view->CurrentRecord(), 4);
+    // Only fields of the current field's type: from the point name, the text 1. of the reals is
+    // not found; in all fields it is.
+    view->SetCurrent(3, 7);
+    find->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("1.");
+    find->CheckRadioButton(hobrin::tFindDialog::kSameType, hobrin::tFindDialog::kAllFields, hobrin::tFindDialog::kSameType);
+    find->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+    EXPECT_EQ(view->CurrentRecord(), 3);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    find->CheckRadioButton(hobrin::tFindDialog::kSameType, hobrin::tFindDialog::kAllFields, hobrin::tFindDialog::kAllFields);
+    find->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+
+    // Replace closes the Find dialog and opens its own.
+    frame->SendMessage(WM_COMMAND, ID_EDIT_REPLACE, 0);
+    hobrin::tFindDialog* replace = frame->FindDialog();
+    ASSERT_NE(replace, nullptr);
+    EXPECT_TRUE(replace->IsReplace());
+    view->SetCurrent(0, 1);
+    replace->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("stn");
+    replace->GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("PT");
+    replace->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc->RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;   // typed names stand right
+    // One undo step for all of them.
+    doc->Undo();
+    for (int r : {3, 5, 6})
+        EXPECT_EQ(doc->RecordAt(r)->GetText(2).substr(0, 4), "STN1") << r;
+    // Close: the frame forgets the dialog; the next Find makes a new one.
+    replace->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(frame->FindDialog(), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+    ASSERT_NE(frame->FindDialog(), nullptr);
+    EXPECT_FALSE(frame->FindDialog()->IsReplace());
+
+    // A request after the view's window is gone goes nowhere.
+    frame->SendMessage(hobrin::tMainFrame::kViewActivatedMessage, 0, 0);
+    EXPECT_EQ(frame->ActiveViewWindow(), nullptr);
+    frame->FindDialog()->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("note");
+    frame->FindDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+    EXPECT_EQ(view->CurrentRecord(), 0);
+    frame->DestroyWindow();
+    app.ExitInstance();
     hobrin::SetProgramFolder("");
     tResourceModules::Reset();
     CUiResources::Reset();

@@ -181,7 +181,7 @@ TEST_F(RecordListTest, FilterDialogThroughTheView)
     // An edit in the filtered view reaches the shown record.
     view.SetCurrent(2, 2);
     ASSERT_TRUE(view.EnterText("KERB"));
-    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 5), "KERB ");
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2), std::string(12, ' ') + "KERB");   // typed names stand right
 
     // The two ticked types come back selected; Show All turns the filter off.
     int selectedAgain = 0;

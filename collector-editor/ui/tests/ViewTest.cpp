@@ -416,14 +416,14 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     const std::string before = suite_testing::readFile(path);
     view.SetCurrent(3, 2);
     ASSERT_TRUE(view.Replace("STN1", "BASE", true, false, false));
-    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "BASE");
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2), std::string(12, ' ') + "BASE");   // typed names stand right
     EXPECT_EQ(view.CurrentRecord(), 5);
     doc.Undo();
     EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
     view.SetCurrent(3, 2);
     EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
     for (int r : {3, 5, 6})
-        EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "PT1 ") << r;
+        EXPECT_EQ(doc.RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;
     doc.Undo();
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc.RecordAt(r)->GetText(2).substr(0, 4), "STN1") << r;
@@ -431,26 +431,27 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     EXPECT_EQ(prompter.Prompts().size(), 1u);
 }
 
-// The dialog's buttons search and replace in the view while it stays open.
-TEST_F(Search, FindDialog)
+// List fields are chosen, not typed: replacing leaves them alone; from one with the field type
+// option on, message 40142 is shown and nothing changes, no change group left open.
+TEST_F(Search, ListFieldsAreNotReplaced)
 {
-    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
-    CScriptedFrontEnd frontEnd;
-    CFrontEndScope frontScope(frontEnd);
-    int foundAt = -1;
-    frontEnd.Add([&](CWnd& wnd) {
-        wnd.GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("tree");
-        wnd.GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("BUSH");
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
-        foundAt = view.CurrentRecord();
-        wnd.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
-        wnd.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    });
-    view.SetCurrent(0, 1);
-    view.OnEditFind();
-    EXPECT_EQ(foundAt, 4);
-    EXPECT_EQ(doc.RecordAt(4)->GetText(6).substr(0, 4), "BUSH");
-    CUiResources::Reset();
+    const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+    view.SetCurrent(0, 5);   // the header's angle unit: "1 Degrees"
+    EXPECT_EQ(view.ReplaceAll("degrees", "x", true, false, true), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40142));
+    EXPECT_FALSE(view.Replace("degrees", "x", true, false, true));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    // In all fields: found only in list fields, so nothing is replaced and nothing was found.
+    EXPECT_EQ(view.ReplaceAll("degrees", "x", true, false, false), 0);
+    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), hobrin::LoadText(40140) + "\n" + hobrin::LoadText(40139));
+    EXPECT_EQ(doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0)), header);
+    EXPECT_FALSE(doc.IsModified());
+    // The next edit is an undo step of its own.
+    view.SetCurrent(3, 2);
+    ASSERT_TRUE(view.EnterText("BASE"));
+    doc.Undo();
+    EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
 }
 
 }  // namespace search_test
@@ -522,6 +523,59 @@ TEST_F(RecordView, GridCellsOfTheFields)
     int record = 0, field = 0;
     EXPECT_FALSE(view.CellAt(7, 0, record, field));
     EXPECT_EQ(view.CellKind(7, 0), hobrin::tGridView::kNone);
+}
+
+// Entries into the header record: its unit and option fields are asked first, and the file's
+// unit and coordinate order follow what was stored; a new coordinate order exchanges the paired
+// fields of every record.
+class HeaderEntry : public HobrinProgramTest {};
+
+TEST_F(HeaderEntry, UnitAndOrderAreAskedAndFollowed)
+{
+    // kind12.dc: header 00 with the codes 1 2 1 1 1 1, then 28, 01, 02 (1026/1027), 08, ...
+    const std::string path = dir.write("header.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    hobrin::tFennickDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    doc.m_bAutoDelete = FALSE;
+    hobrin::tFennickView view;
+    doc.AddView(&view);
+    view.OnInitialUpdate();
+    EXPECT_TRUE(view.Formatter().KeepsFieldOrder());
+    EXPECT_EQ(view.Settings().unitKind, 0);
+    int first = 0, partner = 0;
+    ASSERT_TRUE(doc.RecordAt(3)->Definition().FindFieldByLabel(1026, first));
+    ASSERT_TRUE(doc.RecordAt(3)->Definition().FindFieldByLabel(1027, partner));
+    const double north = doc.RecordAt(3)->GetReal(first), east = doc.RecordAt(3)->GetReal(partner);
+    const std::string header = doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0));
+
+    // The unit field (599) to grads, cancelled: nothing changes.
+    view.SetCurrent(0, 5);
+    prompter.Answer(IDCANCEL);
+    EXPECT_FALSE(view.EnterText("2"));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40150));
+    EXPECT_EQ(doc.RecordAt(0)->Definition().FormatLine(*doc.RecordAt(0)), header);
+    EXPECT_EQ(view.Settings().unitKind, 0);
+    EXPECT_FALSE(doc.IsModified());
+    // Confirmed: stored, and the angles follow the file's new unit.
+    prompter.Answer(IDOK);
+    ASSERT_TRUE(view.EnterText("2"));
+    EXPECT_EQ(doc.RecordAt(0)->GetChoice(5), '2');
+    EXPECT_EQ(view.Settings().unitKind, 1);
+
+    // The coordinate order (631) is stored without a question, and every pair is exchanged.
+    view.SetCurrent(0, 9);
+    ASSERT_TRUE(view.EnterText("2"));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_FALSE(view.Formatter().KeepsFieldOrder());
+    EXPECT_EQ(doc.RecordAt(3)->GetReal(first), east);
+    EXPECT_EQ(doc.RecordAt(3)->GetReal(partner), north);
+
+    // The job name is no unit: no question.
+    view.SetCurrent(0, 4);
+    ASSERT_TRUE(view.EnterText("JOBX"));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    doc.RemoveView(&view);
 }
 
 }  // namespace fennickview_test

@@ -11,6 +11,8 @@
 //   hobrin-print.pdf          the records printed
 //   hobrin-grid-controls.png  the records in the editor's own cell grid with its headers, a
 //                             cell's masked editor open and a list cell's button pressed
+//   hobrin-replace.png        the whole screen: the main frame's modeless Replace dialog beside
+//                             the record view, after a Find Next moved the cursor
 // Settings go to the folder (the program folder is pointed there).
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "collector-editor/ui/tFennickDoc.h"
@@ -19,7 +21,10 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tGridView.h"
+#include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tMainFrame.h"
+#include "platform/mfc/AfxRes.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/CodePage.h"
@@ -29,6 +34,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -201,6 +207,22 @@ int main(int argc, char** argv)
             ok = Grab(window, folder + "/hobrin-scrolled.png") && ok;
             ok = view->PrintToPdf(folder + "/hobrin-print.pdf") && ok;
             ok = hobrinshots::GridControlsShot(*view->GetDocument(), folder + "/hobrin-grid-controls.png") && ok;
+            // Replace from the frame: the dialog stays open beside the records.
+            auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+            view->SetCurrent(0, 1);
+            frame->SendMessage(WM_COMMAND, ID_EDIT_REPLACE, 0);
+            if (hobrin::tFindDialog* dialog = frame ? frame->FindDialog() : nullptr) {
+                dialog->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("pt1");
+                dialog->GetDlgItem(hobrin::tFindDialog::kReplace)->SetWindowText("BASE");
+                dialog->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
+                Wait(400);
+                const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+                ok = screen.save(QString::fromStdString(folder + "/hobrin-replace.png")) && ok;
+                dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            } else {
+                std::fprintf(stderr, "no Replace dialog\n");
+                ok = false;
+            }
         } else {
             std::fprintf(stderr, "no record view\n");
         }

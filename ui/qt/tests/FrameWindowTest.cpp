@@ -511,4 +511,26 @@ TEST_F(FrameWindowTest, MdiFrameShowsItsChildFramesWithTheirViews)
     EXPECT_EQ(window.frame(), nullptr);
 }
 
+// A child frame the model made maximized (as a program's first child may open) fills the area.
+TEST_F(FrameWindowTest, MdiChildMaximizedByTheModelFillsTheArea)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(kFrameId));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(FwView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    main->MDIMaximize(main->MDIGetActive());
+    ASSERT_TRUE(main->MDIGetActive()->IsZoomed());
+    uiqt::FrameWindow window(main);
+    window.resize(800, 600);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_NE(window.childWindow(main->MDIGetActive()), nullptr);
+    EXPECT_TRUE(window.childWindow(main->MDIGetActive())->isMaximized());
+    main->DestroyWindow();
+    DrainQueue();
+}
+
 } // namespace
