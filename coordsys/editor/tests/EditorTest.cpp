@@ -415,7 +415,7 @@ TEST_F(Editor, ProgramAutomationStartWritesNothing)
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "<none>");
 }
 
-TEST_F(Editor, EditFileAndWaitStartsTheEditorAndReturnsWhenItsWindowCloses)
+TEST_F(Editor, AutomationEditsStartTheEditorThroughTheRegistryAndEndWithItsWindow)
 {
     using namespace vorna95_editor_test;
     // The editor's server registration, as an interactive start writes it; the selection
@@ -482,6 +482,15 @@ TEST_F(Editor, EditFileAndWaitStartsTheEditorAndReturnsWhenItsWindowCloses)
             EXPECT_TRUE(processEnds(editor, std::chrono::seconds(30)));
         CloseHandle(mine);
     }
+
+    // EditFile returns at once and lets the editor go; the editor stays while its window is shown
+    // and ends once the window is closed.
+    ASSERT_EQ(library->EditFile(&file), S_OK);
+    const std::vector<pid_t> editors = editorChildren();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_FALSE(processEnds(editors.front(), std::chrono::seconds(2)));
+    ::kill(editors.front(), SIGTERM);
+    EXPECT_TRUE(processEnds(editors.front(), std::chrono::seconds(30)));
     library->Release();
 }
 
