@@ -506,10 +506,13 @@ public:
         listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listen_ < 0)
             return false;
-        if (::bind(listen_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::chmod(path_.c_str(), 0600) != 0 || ::listen(listen_, 4) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
-            ::close(listen_);
+        if (::bind(listen_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(listen_);  // the path is taken: not ours to remove
             listen_ = -1;
+            return false;
+        }
+        if (::chmod(path_.c_str(), 0600) != 0 || ::listen(listen_, 4) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+            stopServing();
             return false;
         }
         idle_ = std::move(idle);

@@ -4,21 +4,28 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/LocalServer.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace local_server_test {
 
@@ -214,4 +221,140 @@ TEST(LocalServerFolder, TheSocketFolderIsTheUsersAlone)
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+namespace local_server_test {
+
+class TwiceObject final : public DispatchObject<IDispatch> {
+public:
+    TwiceObject() { Members().AddMethod("Twice", 1, [](const DispatchArgs& a, _variant_t& r) { r = _variant_t(2L * a[0].lVal); }, 1); }
+};
+
+inline constexpr CLSID kCounter = MakeGuid("{6B1D2E40-3C5F-4A7B-8D9E-0F1A2B3C4D5F}");
+
+std::string le32(std::uint32_t v)
+{
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// A frame: its length, then the body.
+std::string frame(const std::string& body) { return le32(static_cast<std::uint32_t>(body.size())) + body; }
+
+std::string createBody(REFCLSID clsid)
+{
+    std::string b(1, '\x01');
+    b += le32(clsid.Data1);
+    b += std::string{static_cast<char>(clsid.Data2), static_cast<char>(clsid.Data2 >> 8),
+                     static_cast<char>(clsid.Data3), static_cast<char>(clsid.Data3 >> 8)};
+    for (BYTE x : clsid.Data4)
+        b += static_cast<char>(x);
+    return b;
+}
+
+int connectTo(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the server sends until it closes the connection (or five seconds pass: "<open>").
+std::string answerUntilClosed(int fd)
+{
+    std::string got;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            return "<open>";
+        char buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return got;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace local_server_test
+
+TEST(LocalServerWire, GarbageEndsItsConnectionAndTheServerGoesOn)
+{
+    using namespace local_server_test;
+    ASSERT_EQ(ComClassTable::Register<TwiceObject>(kCounter, ""), S_OK);
+    const std::string path = ComLocalServer::SocketFolder() + "/wire-test-" + std::to_string(::getpid());
+    ::setenv("CORVANE_COM_SOCKET", path.c_str(), 1);
+    int idle = 0;
+    ASSERT_TRUE(ComLocalServer::Start([&] { ++idle; }));
+    EXPECT_FALSE(ComLocalServer::Requested());  // not handed on to the programs this one starts
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string invokeHead = std::string(1, '\x03') + le32(1) + le32(1) + std::string("\x01\x00", 2) + le32(0);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a frame over the limit", le32(0xFFFFFFFFu) + "x"},
+        {"an unknown operation", frame("\x09")},
+        {"a truncated creation", frame(createBody(kCounter).substr(0, 7))},
+        {"a creation with bytes over", frame(createBody(kCounter) + "!")},
+        {"too many arguments", frame(invokeHead + le32(1000))},
+        {"a text longer than its frame", frame(invokeHead + le32(1) + std::string("\x08\x00", 2) + le32(50) + "ab")},
+        {"a value of an unknown kind", frame(invokeHead + le32(1) + std::string("\x44\x00", 2))},
+        {"a frame cut short", le32(40) + "abc"},
+    };
+    std::string good;
+    std::vector<std::string> answers;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        for (const Case& c : cases) {
+            const int fd = connectTo(path);
+            ::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+            answers.push_back(answerUntilClosed(fd));
+            ::close(fd);
+        }
+        // A sound client is still served: the object made, a call answered.
+        const int fd = connectTo(path);
+        const std::string call = frame(createBody(kCounter)) +
+                                 frame(invokeHead + le32(1) + std::string("\x03\x00", 2) + le32(21));
+        ::send(fd, call.data(), call.size(), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        good = answerUntilClosed(fd);
+        ::close(fd);
+        done = true;
+    });
+    // Calls are served from this thread's message loop.
+    while (!done) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.join();
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], "") << cases[i].what;
+    // S_OK and object 1; then S_OK, no argument in error, VT_I4 42.
+    const std::string created = frame(le32(0) + le32(1));
+    const std::string answered = frame(le32(0) + le32(0) + std::string("\x03\x00", 2) + le32(42));
+    EXPECT_EQ(good, created + answered);
+    // The last client gone, the program hears of it on its loop.
+    for (int i = 0; i < 500 && (idle == 0 || ComLocalServer::Clients() > 0); ++i) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ComLocalServer::Clients(), 0);
+    EXPECT_GE(idle, 1);
+    ComLocalServer::Stop();
+    EXPECT_NE(::lstat(path.c_str(), &st), 0);  // the socket is gone with the server
+    ComClassTable::Unregister(kCounter);
 }
