@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
+#include "platform/mfc/Frame.h"
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
