@@ -881,6 +881,9 @@ HRESULT ComLocalServer::CreateInstance(REFCLSID clsid, const std::string& progra
         ::unlink(socketPath.c_str());
         return hr;
     }
+    // Connected, the name has served its purpose: nobody else is to reach this server, and a
+    // server that is killed leaves nothing behind.
+    ::unlink(socketPath.c_str());
     // The server may outlive every proxy (its window stays for the user): reaped when it ends.
     std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     auto connection = std::make_shared<d::Connection>(fd, pid);

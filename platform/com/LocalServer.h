@@ -6,8 +6,8 @@
 // the program's path, run as it stands (never through a shell, never split into arguments). Every
 // creation starts its own process. The client picks a socket in its per-user folder (mode 0700)
 // and hands its path to the program in the environment variable CORVANE_COM_SOCKET; the program
-// listens there, the client connects and checks that the peer is the program it started, running
-// as the same user. The client gets a dispatch proxy: GetIDsOfNames and Invoke go over the socket
+// listens there, the client connects, checks that the peer is the program it started, running
+// as the same user, and removes the socket's name (nobody else is to connect). The client gets a dispatch proxy: GetIDsOfNames and Invoke go over the socket
 // with their arguments and result as values (empty, null, integers, booleans, errors and strings;
 // arguments passed by reference travel as their values and are not written back). Other kinds
 // fail with DISP_E_BADVARTYPE.
