@@ -11,8 +11,11 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/LocalServer.h"
 #include "platform/win/Registry.h"
 
+#include <csignal>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
@@ -22,6 +25,13 @@ namespace vornaapp_detail {
 constexpr const char* kClassId = "{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
 
 bool iequals(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+
+inline constexpr CLSID kEditorClass = MakeGuid("{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}");
+
+// A request to end the server (SIGTERM), taken up by the server's timer on its own thread.
+volatile std::sig_atomic_t endRequested = 0;
+void onTerminate(int) { endRequested = 1; }
+constexpr UINT_PTR kEndTimer = 1;
 
 }  // namespace vornaapp_detail
 
@@ -226,4 +236,100 @@ int CVornaApp::ExitInstance()
         return m_nExitCode;
     m_nExitCode = base;
     return m_nExitCode;
+}
+
+// ---- the local server ----------------------------------------------------------------------------
+
+bool CVornaApp::StartServer(std::function<void(CFrameWnd*)> showFrame)
+{
+    namespace d = vornaapp_detail;
+    if (serving_ || !ComLocalServer::Requested())
+        return false;
+    showFrame_ = std::move(showFrame);
+    ensureDocument()->SetAutomationFrame([this](const std::string* path) { return automationEdit(path); });
+    // The client's object is the editor's one document.
+    ComClassTable::Register(
+        d::kEditorClass, {},
+        [this](IUnknown* outer, REFIID riid, void** ppv) -> HRESULT {
+            if (!ppv)
+                return E_POINTER;
+            *ppv = nullptr;
+            if (outer)
+                return CLASS_E_NOAGGREGATION;
+            return ensureDocument()->QueryInterface(riid, ppv);
+        },
+        "Selvaran");
+    // As the desktop's request to end a program: the frame is asked to close (an automation edit
+    // then ends as when the user closes the window); without a shown frame the program ends.
+    signalHandler_ = std::make_unique<win::FunctionHandler>([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER && d::endRequested) {
+            d::endRequested = 0;
+            if (m_pMainWnd && m_pMainWnd->IsWindowVisible())
+                m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
+            else
+                PostQuitMessage(0);
+        }
+        return 0;
+    });
+    signals_ = win::createWindow(signalHandler_.get(), "vorna95 server");
+    if (signals_)
+        SetTimer(signals_, d::kEndTimer, 100, nullptr);
+    struct sigaction action {};
+    action.sa_handler = d::onTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    if (!ComLocalServer::Start([this] { EndServerWhenIdle(); })) {
+        StopServer();
+        return false;
+    }
+    serving_ = true;
+    return true;
+}
+
+void CVornaApp::StopServer()
+{
+    if (signals_) {
+        KillTimer(signals_, vornaapp_detail::kEndTimer);
+        DestroyWindow(signals_);
+        signals_ = nullptr;
+    }
+    signalHandler_.reset();
+    ComLocalServer::Stop();
+    ComClassTable::Unregister(vornaapp_detail::kEditorClass);
+    if (document_)
+        document_->SetAutomationFrame({});
+    serving_ = false;
+}
+
+void CVornaApp::EndServerWhenIdle()
+{
+    if (!serving_ || ComLocalServer::Clients() > 0)
+        return;
+    if (m_pMainWnd && m_pMainWnd->IsWindowVisible())
+        return;
+    PostQuitMessage(0);
+}
+
+int CVornaApp::automationEdit(const std::string* path)
+{
+    bool made = false;
+    if (!m_pMainWnd) {
+        // The frame, made as an interactive start makes it, over a new document.
+        startFile_.clear();
+        if (!StartInteractive())
+            return -1;
+        made = true;
+    }
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (!frame)
+        return -1;
+    if (showFrame_)
+        showFrame_(frame);
+    else
+        frame->ShowWindow(SW_SHOW);
+    if (path)
+        return OpenDocumentFile(path->c_str()) ? 1 : 0;
+    if (!made)
+        OnFileNew();
+    return document_ && document_->Database() ? 1 : 0;
 }

@@ -3,9 +3,14 @@
 // "DATA="), the registration of its local automation server, and the exit code.
 #include "platform/mfc/WinApp.h"
 
+#include "platform/win/Messages.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 class CVornaDoc2;
+class CFrameWnd;
 
 class CVornaCommandLineInfo : public CCommandLineInfo {
 public:
@@ -54,6 +59,17 @@ public:
     // null when the window cannot be made or the document not opened.
     class CFrameWnd* StartInteractive();
 
+    // ---- a start by an automation client (/Automation, /Embedding) ----
+    // Serves the editor's class to the client that started the program, from the message loop of
+    // the calling thread: the client's object is the editor's document; an automation edit makes
+    // the frame (without opening a file) and shows it through showFrame. False when no client
+    // asked for the program (nothing to serve) or the socket cannot be made.
+    bool StartServer(std::function<void(CFrameWnd*)> showFrame);
+    void StopServer();
+    // Ends the program (PostQuitMessage) once no client is left and the frame is hidden or gone.
+    void EndServerWhenIdle();
+    bool IsServing() const { return serving_; }
+
     void SetProgramPath(const std::string& path) { programPath_ = path; }
     // The document of the editor (none before a document was made).
     CVornaDoc2* Document() const { return document_; }
@@ -68,6 +84,12 @@ protected:
 private:
     CVornaDoc2* ensureDocument();
 
+    int automationEdit(const std::string* path);
+
+    std::function<void(CFrameWnd*)> showFrame_;
+    bool serving_ = false;
+    HWND signals_ = nullptr;  // the server's window for its timer (a request to end, SIGTERM)
+    std::unique_ptr<win::MessageHandler> signalHandler_;
     std::string programPath_;
     std::string startFile_;  // the file an interactive start opens
     CVornaDoc2* document_ = nullptr;

@@ -126,7 +126,17 @@ HRESULT CVornaDoc2::openForAutomationEdit(const std::string* path)
         path_.clear();
     mode_ = 1;
     modified_ = false;
-    const bool opened = path ? OnOpenDocument(*path) : OnNewDocument();
+    bool opened = false;
+    if (automationFrame_) {
+        const int shown = automationFrame_(path);
+        if (shown < 0) {
+            m_automationEditState = 0;
+            return E_FAIL;
+        }
+        opened = shown > 0;
+    } else {
+        opened = path ? OnOpenDocument(*path) : OnNewDocument();
+    }
     if (!opened) {
         m_automationEditState = 0;
         return path ? VORNA_E_OPEN : static_cast<HRESULT>(0x81000002u);

@@ -92,6 +92,12 @@ public:
     // The text of the Exit command: "E&xit && Return to <caller>" during EditFileAndWait.
     std::string ExitCommandText() const;
     int AutomationEditState() const { return m_automationEditState; }
+    // The window of an automation edit: made when the program has none yet and shown; then the
+    // path opened in it, or a new document made without one. Answers -1 when the window cannot be
+    // made, 0 when the document did not open, 1 when it did. Unless set (an editor in the
+    // caller's process), the document opens without a window.
+    using tAutomationFrame = std::function<int(const std::string* path)>;
+    void SetAutomationFrame(tAutomationFrame frame) { automationFrame_ = std::move(frame); }
     const std::string& CallerName() const { return caller_; }
 
     // ---- record operations ----
@@ -182,6 +188,7 @@ private:
     bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;
 
     tConfirmDependants confirmDependants_;
+    tAutomationFrame automationFrame_;
     tPasteClash pasteClash_;
     tSiteDatumChooser siteDatum_;
     bool pasteStream(unsigned format, const std::vector<std::uint8_t>& version,

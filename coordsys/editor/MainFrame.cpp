@@ -128,6 +128,19 @@ void CVornaFrameDocument::OnUpdateExit(CCmdUI* ui)
         ui->SetText(doc->ExitCommandText().c_str());
 }
 
+BOOL CVornaFrameDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    CVornaDoc2* doc = Records();
+    if (!doc || doc->AutomationEditState() == 0)
+        return CDocument::CanCloseFrame(frame);
+    if (!doc->EndAutomationEdit())
+        return FALSE;
+    frame->ShowWindow(SW_HIDE);
+    if (auto* app = dynamic_cast<CVornaApp*>(AfxGetApp()))
+        app->EndServerWhenIdle();
+    return FALSE;
+}
+
 CVornaDoc2* CVornaFrameDocument::Records() const
 {
     auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());

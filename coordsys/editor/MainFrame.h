@@ -25,6 +25,9 @@ public:
     BOOL OnOpenDocument(LPCTSTR path) override;
     BOOL OnSaveDocument(LPCTSTR path) override;
     BOOL IsModified() override;
+    // During an automation edit the window is not closed: the edit ends (after the save
+    // question), the window hides and the program stays for its client.
+    BOOL CanCloseFrame(CFrameWnd* frame) override;
     CVornaDoc2* Records() const;
 
     // Upgrade (32823), offered while the database's data version is below the newest known.

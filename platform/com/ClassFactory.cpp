@@ -1,4 +1,5 @@
 #include "platform/com/ClassFactory.h"
+#include "platform/com/LocalServer.h"
 
 #include "platform/win/Library.h"
 #include "platform/win/Registry.h"
@@ -383,6 +384,12 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID rii
     *ppv = nullptr;
     ComCreateFunction create = ComClassTable::Creator(rclsid);
     if (!create) {
+        // A program of its own serves the class (and no library does): started for this object.
+        if (!cfHiddenEverywhere(rclsid) && cfInprocServer(rclsid).empty()) {
+            const std::string program = ComLocalServer::RegisteredProgram(rclsid);
+            if (!program.empty())
+                return pUnkOuter ? CLASS_E_NOAGGREGATION : ComLocalServer::CreateInstance(rclsid, program, riid, ppv);
+        }
         IClassFactory* factory = nullptr;
         HRESULT hr = cfRegisteredClassObject(rclsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
         if (FAILED(hr)) return hr;

@@ -11,7 +11,8 @@
 // creation then loads the library that HKCR\CLSID\{clsid}\InprocServer32 names (once per process; it
 // stays loaded) and asks its exported DllGetClassObject for the class object. A ProgID the table
 // does not know is looked up under HKCR: its CurVer (the current version's ProgID) first, then its
-// CLSID key. A hidden class is missing from the registry too.
+// CLSID key. A hidden class is missing from the registry too. A class installed only with
+// LocalServer32 is created by CoCreateInstance in a program of its own (LocalServer.h).
 #include "platform/com/Unknown.h"
 
 #include <functional>

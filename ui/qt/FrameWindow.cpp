@@ -213,6 +213,7 @@ struct FrameWindow::ChildWidgets {
 FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent), frame_(frame)
 {
     setContextMenuPolicy(Qt::PreventContextMenu); // bars are shown and hidden through the model
+    modelShown_ = frame && frame->IsWindowVisible();
     mdiFrame_ = dynamic_cast<CMDIFrameWnd*>(frame) != nullptr;
     if (mdiFrame_) {
         mdi_ = new QMdiArea(this);
@@ -822,6 +823,17 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
             setWindowTitle(frameText(frame_->GetWindowTextString()));
         if (changes & WNDCHANGE_ITEMS)
             syncMenu();
+        if (changes & WNDCHANGE_STATE) {
+            // The frame hidden (a server's frame at the end of a client's edit) or shown again.
+            const bool shown = frame_->IsWindowVisible() != FALSE;
+            if (shown != modelShown_) {
+                modelShown_ = shown;
+                if (!shown)
+                    hide();
+                else if (!isVisible())
+                    showAtModelPlacement();
+            }
+        }
         if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) {
             syncBars();
             if (mdiFrame_)

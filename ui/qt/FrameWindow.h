@@ -122,6 +122,7 @@ private:
     UINT arrangement_ = 0;
     bool syncingChildren_ = false;
     bool placing_ = false;
+    bool modelShown_ = false;  // the frame's visibility as last seen
     void reportPlacement();
     int qtShowState() const;
     qint64 lastIdle_ = -1;

@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
+#include "platform/mfc/Frame.h"
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
@@ -19,10 +20,12 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #include <memory>
+#include <vector>
 
 namespace uiqt {
 
@@ -183,6 +186,64 @@ int runFrameProgram(int argc, char** argv, const char* name, const std::function
     finish();
     uninstallFrontEnd();
     return code;
+}
+
+namespace {
+
+// The windows showFrame made, closed when the server program ends.
+std::vector<QPointer<FrameWindow>>& shownFrames()
+{
+    static std::vector<QPointer<FrameWindow>> windows;
+    return windows;
+}
+
+} // namespace
+
+int runServerProgram(int argc, char** argv, const char* name, const std::function<bool()>& start,
+                     const std::function<void()>& finish)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(name));
+    // The frame is hidden, not closed, when a client's edit ends: the program decides when to end.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFrontEnd();
+    int code = 1;
+    if (start()) {
+        code = runEventLoop();
+        for (const QPointer<FrameWindow>& window : shownFrames())
+            if (window)
+                if (CFrameWnd* still = window->frame())
+                    still->SendMessage(WM_CLOSE);
+    }
+    shownFrames().clear();
+    finish();
+    uninstallFrontEnd();
+    return code;
+}
+
+void showFrame(CFrameWnd* frame, int width, int height)
+{
+    if (!frame)
+        return;
+    FrameWindow* window = nullptr;
+    for (const QPointer<FrameWindow>& w : shownFrames())
+        if (w && w->frame() == frame)
+            window = w;
+    if (!window) {
+        window = new FrameWindow(frame);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        CRect placed;
+        frame->GetWindowRect(&placed);
+        if (placed.IsRectEmpty())
+            window->resize(width, height);
+        shownFrames().emplace_back(window);
+    }
+    if (!frame->IsWindowVisible())
+        frame->ShowWindow(SW_SHOW);
+    if (!window->isVisible())
+        window->showAtModelPlacement();
+    window->raise();
+    window->activateWindow();
 }
 
 void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,

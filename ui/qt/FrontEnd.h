@@ -32,6 +32,18 @@ int runFrameProgram(int argc, char** argv, const char* name, const std::function
                     const std::function<void()>& finish, int width, int height,
                     const std::function<void(FrameWindow&)>& prepare = {});
 
+// Runs a program that serves automation clients and shows its frame only when a client asks for
+// it: makes the Qt application named `name` (which does not end when its last window closes),
+// puts the front end in place and calls `start` (false ends the program with code 1); then runs
+// the event loop until the program quits (PostQuitMessage), closes the frames shown through
+// showFrame that are still open, and calls `finish`; answers the exit code.
+int runServerProgram(int argc, char** argv, const char* name, const std::function<bool()>& start,
+                     const std::function<void()>& finish);
+// Shows a frame made after the program started in a window of its own (made when the frame is
+// first shown), where the frame places itself or at the given size, and brings it to the front.
+// The window hides and shows again with the frame (ShowWindow).
+void showFrame(CFrameWnd* frame, int width, int height);
+
 // The reference for the device context's line drawing: segments (x0, y0, x1, y1 each) drawn with
 // QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.
 void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,

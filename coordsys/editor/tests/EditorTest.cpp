@@ -6,6 +6,8 @@
 #include "coordsys/editor/MainFrame.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/records/RecordExchange.h"
+#include "coordsys/automation/CVornaDoc.h"
+#include "platform/com/LocalServer.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
@@ -27,6 +29,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -90,6 +95,51 @@ std::string sqliteCount(const std::string& file)
         ::pclose(p);
     }
     return out;
+}
+
+// The editor processes this test started (children named vorna95).
+std::vector<pid_t> editorChildren()
+{
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || line.find("(vorna95)") == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z')
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// Whether a process holds the named mutex now (its lock file carries the holder's mark).
+bool mutexHeld(const std::string& name)
+{
+    std::ifstream file(win::RegistryStore::folder() + "/mutexes/" + name);
+    std::string mark(4, '\0');
+    file.read(mark.data(), 4);
+    return file && mark == "held";
+}
+
+bool processEnds(pid_t pid, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 class Editor : public ::testing::Test {
@@ -363,6 +413,85 @@ TEST_F(Editor, ProgramAutomationStartWritesNothing)
     EXPECT_EQ(runProgram({"/Automation"}), 0);
     EXPECT_EQ(runProgram({"-Embedding"}), 0);
     EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Corvane.VornaEditor\\CurVer"), "<none>");
+}
+
+TEST_F(Editor, AutomationEditsStartTheEditorThroughTheRegistryAndEndWithItsWindow)
+{
+    using namespace vorna95_editor_test;
+    // The editor's server registration, as an interactive start writes it; the selection
+    // library's document finds the editor through it and starts the program.
+    ASSERT_EQ(runProgram({"/Register"}), 0);
+    const std::string file = data.file("edited.csd");
+    std::filesystem::copy_file(seedPath, file);
+    auto* library = new CVornaDoc();
+    library->AddRef();
+    struct Case {
+        const char* mutex;
+        int signal;       // SIGTERM closes the editor's window as the desktop asks a program to end
+        HRESULT expect;
+    };
+    const Case cases[] = {
+        {"suite-test-vorna95-closed", SIGTERM, S_OK},
+        {"suite-test-vorna95-killed", SIGKILL, VORNA_E_EDITOR_ABANDONED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mutex);
+        HANDLE mine = CreateMutex(nullptr, FALSE, c.mutex);
+        ASSERT_NE(mine, nullptr);
+        const std::string name = c.mutex, caller = "Editor test";
+        std::atomic<bool> done{false};
+        HRESULT hr = E_UNEXPECTED;
+        std::thread waiting([&] {
+            hr = library->EditFileAndWait(&file, &name, &caller);
+            done = true;
+        });
+        // The editor holds the caller's mutex once its window shows the file.
+        pid_t editor = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            const std::vector<pid_t> children = editorChildren();
+            if (children.size() == 1 && mutexHeld(c.mutex)) {
+                editor = children.front();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_FALSE(done);
+        EXPECT_NE(editor, 0);
+        if (editor) {
+            // Killed, it has most likely answered the call by now and the caller waits.
+            if (c.signal == SIGKILL)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ::kill(editor, c.signal);
+        }
+        // A caller that still waits after the window closed: the editor is killed, so that the
+        // test ends with the failure.
+        for (int i = 0; i < 600 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done)
+            for (pid_t child : editorChildren())
+                ::kill(child, SIGKILL);
+        waiting.join();
+        // An editor killed before it answered the call (a slow machine) fails the call itself.
+        if (c.signal == SIGKILL)
+            EXPECT_TRUE(hr == c.expect || hr == RPC_E_DISCONNECTED) << std::hex << hr;
+        else
+            EXPECT_EQ(hr, c.expect);
+        // Its last client gone and its window hidden, the editor ends.
+        if (editor)
+            EXPECT_TRUE(processEnds(editor, std::chrono::seconds(30)));
+        CloseHandle(mine);
+    }
+
+    // EditFile returns at once and lets the editor go; the editor stays while its window is shown
+    // and ends once the window is closed.
+    ASSERT_EQ(library->EditFile(&file), S_OK);
+    const std::vector<pid_t> editors = editorChildren();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_FALSE(processEnds(editors.front(), std::chrono::seconds(2)));
+    ::kill(editors.front(), SIGTERM);
+    EXPECT_TRUE(processEnds(editors.front(), std::chrono::seconds(30)));
+    library->Release();
 }
 
 TEST_F(Editor, ProgramUpgradeMovesADatabaseOntoTheNewSystemDatabase)
