@@ -30,6 +30,8 @@ public:
     std::unique_ptr<CPropertyPage> m_pSitePage;
     std::unique_ptr<CPropertyPage> m_pDatumPage;
     std::unique_ptr<CPropertyPage> m_pGeoidPage;
+    // Coordinate system based sites: the location and ground scale factor page, the last page.
+    std::unique_ptr<CPropertyPage> m_pLocationPage;
 
 private:
     CVornaSiteRecord* m_pSite;

@@ -123,7 +123,7 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
     CVornaZoneRecord* chosen = nullptr;
     ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
                   ASSERT_TRUE(sheet.IsWizard());
-                  EXPECT_EQ(sheet.GetPageCount(), 3);
+                  EXPECT_EQ(sheet.GetPageCount(), 4);
                   CWnd* site = sheet.GetActivePage();
                   chosen = dynamic_cast<CVornaZoneRecord*>(sheet.m_pSelectedZone);
                   ASSERT_NE(chosen, nullptr);
@@ -135,6 +135,8 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
                   sheet.PressButton(PSBTN_NEXT);
                   ASSERT_EQ(sheet.GetActivePage(), sheet.m_pGeoidPage.get());
                   EXPECT_EQ(static_cast<CButton*>(sheet.GetActivePage()->GetDlgItem(2155))->GetCheck(), 1);
+                  sheet.PressButton(PSBTN_NEXT);
+                  ASSERT_EQ(sheet.GetActivePage(), sheet.m_pLocationPage.get());
                   sheet.PressButton(PSBTN_FINISH);
               }),
               IDOK)
