@@ -62,6 +62,12 @@ BOOL CEditSiteGroundScaleFactor::OnInitDialog()
         m_bComputeScale = m_bScaleComputed = site->IsComputedScaleFactor() ? 1 : 0;
         m_dTypedScale = m_bComputeScale ? 1.0 : m_dScale;
     }
+    // The location edits show the record's values even while the location is off, so that turning
+    // it on reads them back rather than empty texts that do not parse.
+    const int defineLocation = m_bDefineLocation;
+    m_bDefineLocation = 1;
+    UpdateData(FALSE);
+    m_bDefineLocation = defineLocation;
     UpdateData(FALSE);
     const bool both = m_bDefineLocation && m_bUseGroundCoordinates;
     enable(1028, both);

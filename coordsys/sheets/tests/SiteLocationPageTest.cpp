@@ -293,7 +293,8 @@ TEST_F(SiteLocationPage, ChecksAndFailedComputations)
     EXPECT_EQ(countPrompts(kComputeFailed), 2);
 }
 
-// A new site starts without a location even when its record says it has one.
+// A new site starts without a location even when its record says it has one; turning it on takes
+// the location the edits show.
 TEST_F(SiteLocationPage, NewSiteStartsWithoutLocation)
 {
     tZoneBasedSiteRecord* record = addSite(utm33, 52.1, 17.3, 0.0);
@@ -309,11 +310,18 @@ TEST_F(SiteLocationPage, NewSiteStartsWithoutLocation)
         for (int i = 0; i < 3; ++i)
             sheet.PressButton(PSBTN_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pLocationPage.get()) << lastPrompt();
-        locationShown = checked(sheet.GetActivePage(), 1027);
-        sheet.EndDialog(IDCANCEL);
+        CWnd* page = sheet.GetActivePage();
+        locationShown = checked(page, 1027);
+        // Turning the location on takes the values the edits show: no message.
+        click(page, 1027);
+        EXPECT_TRUE(page->GetDlgItem(1019)->IsWindowEnabled());
+        sheet.PressButton(PSBTN_FINISH);
     });
-    site->Edit(false, doc);
+    EXPECT_EQ(site->Edit(false, doc), IDOK) << lastPrompt();
     EXPECT_EQ(locationShown, 0);
+    EXPECT_TRUE(prompter.Prompts().empty()) << lastPrompt();
+    EXPECT_EQ(record->HasSiteLocation(), 1);
+    EXPECT_NEAR(record->SiteLocationLatitude(), 52.1 * kDegree, 1e-9);
 }
 
 }  // namespace site_location_test

@@ -1,9 +1,13 @@
 // Pictures of the coordinate system sheet on its projection pages (transverse Mercator, Lambert two
 // parallels, oblique stereographic, oblique Mercator, polar stereographic and plane, those the seed has) and of the new site wizard's first pages.
-//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures>
+// Mode "location": the location page of a site on a UTM system with its ground scale factor computed,
+// and the United Kingdom National Grid page over two grid files of the geodata folder.
+//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures> [all|location]
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
+#include "components/geodetic/GeodeticLib.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/grids/Quillet.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,13 +99,104 @@ CVornaZoneRecord* FindZone(CVornaDoc* doc)
     return nullptr;
 }
 
+// The projection pages of the seed's systems and the new site wizard's first pages.
+bool ShootProjectionsAndWizard(CVornaDoc* doc, const std::string& folder)
+{
+    bool ok = true;
+    if (CVornaZoneRecord* tm = FindZone<tTransverseMercatorZoneRecord>(doc)) {
+        if (!Shoot(*tm, doc,
+                   {{0, folder + "/zone-tm-parameters.png"},
+                    {1, folder + "/zone-tm-geoid.png"},
+                    {2, folder + "/zone-tm-projection.png"}}))
+            ok = false;
+    }
+    if (CVornaZoneRecord* lcc = FindZone<tLambertTwoParallelZoneRecord>(doc))
+        if (!Shoot(*lcc, doc, {{2, folder + "/zone-lambert2-projection.png"}}))
+            ok = false;
+    if (CVornaZoneRecord* os = FindZone<tObliqueStereographicZoneRecord>(doc))
+        if (!Shoot(*os, doc, {{2, folder + "/zone-oblique-stereographic-projection.png"}}))
+            ok = false;
+    if (CVornaZoneRecord* rso = FindZone<tObliqueMercatorAngleZoneRecord>(doc))
+        if (!Shoot(*rso, doc, {{2, folder + "/zone-oblique-mercator-projection.png"}}))
+            ok = false;
+    if (CVornaZoneRecord* polar = FindZone<tPolarStereographicZoneRecord>(doc))
+        if (!Shoot(*polar, doc, {{2, folder + "/zone-polar-projection.png"}, {3, folder + "/zone-polar-shiftgrid.png"}}))
+            ok = false;
+    if (CVornaZoneRecord* plane = FindZone<tPlaneZoneRecord>(doc))
+        if (!Shoot(*plane, doc, {{2, folder + "/zone-plane-projection.png"}}))
+            ok = false;
+
+    auto* site = new tZoneBasedSiteRecord();
+    doc->Database()->Add(site);
+    auto* object = new CVornaSiteRecord(site);
+    object->AddRef();
+    object->m_nKind = kVornaZoneBasedSite;
+    doc->m_sites.push_back(object);
+    if (!Shoot(*object, doc,
+               {{0, folder + "/site-wizard-parameters.png"},
+                {-1, folder + "/site-wizard-datum.png"},
+                {-1, folder + "/site-wizard-geoid.png"},
+                {-1, folder + "/site-wizard-location.png"}}))
+        ok = false;
+    return ok;
+}
+
+// A site on "WGS 84 / UTM zone 33N" at 52.1N 17.3E, 85 m, whose ground scale factor is computed on its
+// location page; and a United Kingdom National Grid system over two grid files made for it.
+bool ShootLocationAndUKGrid(CVornaDoc* doc, const std::string& home, const std::string& folder)
+{
+    bool ok = true;
+    CVornaZoneRecord* utm = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (z->GetNameW() == u"WGS 84 / UTM zone 33N")
+                utm = z;
+    if (utm) {
+        constexpr double kDegree = 3.14159265358979323846 / 180.0;
+        auto* site = new tZoneBasedSiteRecord();
+        // Not "Quarry": the wizard's shots type that name for their new site.
+        site->Name(u"Gravel Pit");
+        site->ExportName("GRAVEL");
+        site->SetZone(utm->Zone());
+        site->UseSystemGeoid(1);
+        site->HasSiteLocation(1);
+        site->SetSiteLocation(52.1 * kDegree, 17.3 * kDegree, 85.0);
+        site->FalseNorthingOffset(-5000000.0);
+        site->IsComputedScaleFactor(1);
+        doc->Database()->Add(site);
+        auto* object = new CVornaSiteRecord(site);
+        object->AddRef();
+        object->m_nKind = kVornaZoneBasedSite;
+        doc->m_sites.push_back(object);
+        ok = Shoot(*object, doc, {{3, folder + "/site-location.png"}}) && ok;
+    } else {
+        std::fprintf(stderr, "no UTM zone 33N in the seed\n");
+        ok = false;
+    }
+
+    for (const char* name : {"OSTN_N.pgf", "OSTN_E.pgf"})
+        std::ofstream(home + "/" + name) << "grid";
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* uk = new tUKNationalGridZoneRecord();
+    uk->Name(u"British National Grid");
+    uk->ExportName("BNG");
+    uk->NorthShiftGridFile(u"OSTN_N.pgf");
+    uk->EastShiftGridFile(u"OSTN_E.pgf");
+    doc->Database()->Add(uk);
+    auto* ukObject = new CVornaZoneRecord(uk, group);
+    group->AddChild(ukObject);
+    ok = Shoot(*ukObject, doc, {{2, folder + "/zone-uk-national-grid.png"}}) && ok;
+    return ok;
+}
+
 }  // namespace vorna_zone_site_shots
 
 int main(int argc, char** argv)
 {
     using namespace vorna_zone_site_shots;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: uiqt_vorna_zone_site_shots <seed database> <folder>\n");
+    const std::string mode = argc == 4 ? argv[3] : "all";
+    if ((argc != 3 && argc != 4) || (mode != "all" && mode != "location")) {
+        std::fprintf(stderr, "usage: uiqt_vorna_zone_site_shots <seed database> <folder> [all|location]\n");
         return 2;
     }
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "uiqt_vorna_zone_site_shots";
@@ -115,6 +211,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Selvaran"));
     uiqt::installFrontEnd();
+    CorvaneGeodeticRegisterClasses();
+    quillet::RegisterQuilletClasses();
     int code = 0;
     {
         win::RegKey share;
@@ -132,41 +230,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot load %s\n", seed.c_str());
             return 1;
         }
-        if (CVornaZoneRecord* tm = FindZone<tTransverseMercatorZoneRecord>(doc)) {
-            if (!Shoot(*tm, doc,
-                       {{0, folder + "/zone-tm-parameters.png"},
-                        {1, folder + "/zone-tm-geoid.png"},
-                        {2, folder + "/zone-tm-projection.png"}}))
+        if (mode == "location" || mode == "all")
+            if (!ShootLocationAndUKGrid(doc, home.string(), folder))
                 code = 1;
-        }
-        if (CVornaZoneRecord* lcc = FindZone<tLambertTwoParallelZoneRecord>(doc))
-            if (!Shoot(*lcc, doc, {{2, folder + "/zone-lambert2-projection.png"}}))
+        if (mode == "all")
+            if (!ShootProjectionsAndWizard(doc, folder))
                 code = 1;
-        if (CVornaZoneRecord* os = FindZone<tObliqueStereographicZoneRecord>(doc))
-            if (!Shoot(*os, doc, {{2, folder + "/zone-oblique-stereographic-projection.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* rso = FindZone<tObliqueMercatorAngleZoneRecord>(doc))
-            if (!Shoot(*rso, doc, {{2, folder + "/zone-oblique-mercator-projection.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* polar = FindZone<tPolarStereographicZoneRecord>(doc))
-            if (!Shoot(*polar, doc, {{2, folder + "/zone-polar-projection.png"}, {3, folder + "/zone-polar-shiftgrid.png"}}))
-                code = 1;
-        if (CVornaZoneRecord* plane = FindZone<tPlaneZoneRecord>(doc))
-            if (!Shoot(*plane, doc, {{2, folder + "/zone-plane-projection.png"}}))
-                code = 1;
-
-        auto* site = new tZoneBasedSiteRecord();
-        doc->Database()->Add(site);
-        auto* object = new CVornaSiteRecord(site);
-        object->AddRef();
-        object->m_nKind = kVornaZoneBasedSite;
-        doc->m_sites.push_back(object);
-        if (!Shoot(*object, doc,
-                   {{0, folder + "/site-wizard-parameters.png"},
-                    {-1, folder + "/site-wizard-datum.png"},
-                    {-1, folder + "/site-wizard-geoid.png"}}))
-            code = 1;
         doc->Release();
     }
+    uiqt::uninstallFrontEnd();
     return code;
 }
