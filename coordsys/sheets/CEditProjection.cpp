@@ -296,6 +296,8 @@ std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const
 {
     if (dynamic_cast<const tGridProjectionZoneRecord*>(zone))
         return std::make_unique<CEditGridProjection>(sheet);
+    if (dynamic_cast<const tUKNationalGridZoneRecord*>(zone))
+        return std::make_unique<CEditUKNationalGrid>(sheet);
     const tProjectionLayout& layout = edit_projection_detail::layoutOf(zone);
     if (layout.dialog == 0)
         return nullptr;

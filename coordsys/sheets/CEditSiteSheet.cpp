@@ -1,5 +1,7 @@
 #include "coordsys/sheets/CEditSiteSheet.h"
 
+#include "coordsys/sheets/CEditSiteGroundScaleFactor.h"
+
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaRecord.h"
@@ -64,6 +66,10 @@ CEditSiteSheet::CEditSiteSheet(CVornaDoc* document, CVornaSiteRecord* site, BOOL
         AddPage(m_pDatumPage.get());
     AddPage(m_pGeoidPage.get());
     AddCalibrationPages();
+    if (IsZoneBased()) {
+        m_pLocationPage = std::make_unique<CEditSiteGroundScaleFactor>(this);
+        AddPage(m_pLocationPage.get());
+    }
 }
 
 CEditSiteSheet::~CEditSiteSheet() = default;

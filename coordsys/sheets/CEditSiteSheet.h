@@ -37,6 +37,8 @@ public:
     std::unique_ptr<CPropertyPage> m_pPlaneAdjustmentPage;
     std::unique_ptr<CPropertyPage> m_pHeightAdjustmentPage;
     std::unique_ptr<CPropertyPage> m_pOriginPage;
+    // Coordinate system based sites: the location and ground scale factor page, the last page.
+    std::unique_ptr<CPropertyPage> m_pLocationPage;
 
 private:
     // Makes and adds the pages after the geoid page that the site's kind has (CEditSiteAdjustment.cpp).

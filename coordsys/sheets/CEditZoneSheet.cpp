@@ -83,6 +83,14 @@ int EditZoneRecord(CVornaDoc* document, CVornaZoneRecord* zone, BOOL readOnly)
 {
     if (!zone || !zone->Zone())
         return IDCANCEL;
+    if (dynamic_cast<const tUKNationalGridZoneRecord*>(zone->Zone())) {
+        const std::string& folder = CVornaAppManager::Get().GetGeoDataDirectory();
+        if (!HasUKNationalGridFiles(folder)) {
+            AfxMessageBox(("Directory " + folder + " does not contain any UK National Grid files").c_str(),
+                          MB_OK | MB_ICONWARNING);
+            return IDCANCEL;
+        }
+    }
     CUiResources::LoadLibrary("vorna/VornaSheets");
     CEditZoneSheet sheet(document, zone, readOnly);
     if (zone->GetNameW().empty() && !sheet.IsReadOnly())

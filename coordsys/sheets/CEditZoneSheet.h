@@ -123,6 +123,29 @@ public:
     const tProjectionLayout& m_layout;
 };
 
+// The United Kingdom National Grid page: the north and east grid files, chosen among the "*.pgf"
+// files of the geodata folder.
+class CEditUKNationalGrid final : public CEditProjection {
+public:
+    explicit CEditUKNationalGrid(CEditZoneSheet* sheet);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL ValidateData() override;
+    void SaveData() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    std::string m_strNorthFile;
+    std::string m_strEastFile;
+
+private:
+    std::string m_strGeoDataDirectory;
+};
+
+// The geodata folder holds at least one United Kingdom National Grid file ("*.pgf"), without which
+// such a system is not opened.
+bool HasUKNationalGridFiles(const std::string& folder);
+
 // The page class of a zone record's kind, or none (the sheet is then read-only without it).
 std::unique_ptr<CPropertyPage> CreateProjectionPage(CEditZoneSheet* sheet, const tZoneRecord* zone);
 
@@ -156,6 +179,10 @@ public:
 private:
     bool combined() const;
     void gridChosen();
+    // Builds a ".pjg" grid from a text grid and chooses it.
+    void importGrid();
+    // The axis directions and extents of the generator's grid; false when one could not be read.
+    bool readGridSettings();
     std::string m_strGeoDataDirectory;
     quillet::IGridFile* m_pGenerator = nullptr;
 };
@@ -178,6 +205,11 @@ public:
 
 private:
     void gridChosen();
+    // Builds a ".sgf" grid from a text grid and chooses it.
+    void importGrid();
+    // Warns when the generator's grid is orientated otherwise than the projection; false when the
+    // directions could not be read.
+    bool checkOrientation();
     std::string m_strGeoDataDirectory;
     quillet::IGridFile* m_pGenerator = nullptr;
 };

@@ -132,6 +132,8 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
     ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
                   ASSERT_TRUE(sheet.IsWizard());
                   EXPECT_EQ(sheet.m_pLLHAdjustmentPage, nullptr);  // a new site has no LLH adjustment page
+                  // site, datum, geoid, horizontal and vertical adjustment, location
+                  EXPECT_EQ(sheet.GetPageCount(), 6);
                   CWnd* site = sheet.GetActivePage();
                   chosen = dynamic_cast<CVornaZoneRecord*>(sheet.m_pSelectedZone);
                   ASSERT_NE(chosen, nullptr);
@@ -144,6 +146,7 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
                   ASSERT_EQ(sheet.GetActivePage(), sheet.m_pGeoidPage.get());
                   EXPECT_EQ(static_cast<CButton*>(sheet.GetActivePage()->GetDlgItem(2155))->GetCheck(), 1);
                   finishWizard(sheet);
+                  EXPECT_EQ(sheet.GetActivePage(), sheet.m_pLocationPage.get());
               }),
               IDOK)
         << lastPrompt();

@@ -2,10 +2,14 @@
 // parallels, oblique stereographic, oblique Mercator, polar stereographic and plane, those the seed has) and of the new site wizard's first pages.
 // With the mode "site-pages" (or "all"): the adjustment and calibration pages of a coordinate system
 // based, a latitude/longitude and a direct calibration site.
-//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures> [zones|site-pages|all]
+// Mode "location" (or "all"): the location page of a site on a UTM system with its ground scale
+// factor computed, and the United Kingdom National Grid page over two grid files of the geodata folder.
+//   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures> [zones|site-pages|location|all]
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
+#include "components/geodetic/GeodeticLib.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
+#include "coordsys/grids/Quillet.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,7 +138,10 @@ bool ShootZones(CVornaDoc* doc, const std::string& folder)
     ok = Shoot(*object, doc,
                {{0, folder + "/site-wizard-parameters.png"},
                 {-1, folder + "/site-wizard-datum.png"},
-                {-1, folder + "/site-wizard-geoid.png"}}) &&
+                {-1, folder + "/site-wizard-geoid.png"},
+                {-1, folder + "/site-wizard-horizontal.png"},
+                {-1, folder + "/site-wizard-vertical.png"},
+                {-1, folder + "/site-wizard-location.png"}}) &&
          ok;
     return ok;
 }
@@ -204,18 +212,70 @@ bool ShootSitePages(CVornaDoc* doc, const std::string& folder)
     return ok;
 }
 
+// A site on "WGS 84 / UTM zone 33N" at 52.1N 17.3E, 85 m, whose ground scale factor is computed on its
+// location page; and a United Kingdom National Grid system over two grid files made for it.
+bool ShootLocationAndUKGrid(CVornaDoc* doc, const std::string& home, const std::string& folder)
+{
+    bool ok = true;
+    CVornaZoneRecord* utm = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (z->GetNameW() == u"WGS 84 / UTM zone 33N")
+                utm = z;
+    if (utm) {
+        constexpr double kDegree = 3.14159265358979323846 / 180.0;
+        auto* site = new tZoneBasedSiteRecord();
+        // Not "Quarry": the wizard's shots type that name for their new site.
+        site->Name(u"Gravel Pit");
+        site->ExportName("GRAVEL");
+        site->SetZone(utm->Zone());
+        site->UseSystemGeoid(1);
+        site->HasSiteLocation(1);
+        site->SetSiteLocation(52.1 * kDegree, 17.3 * kDegree, 85.0);
+        site->FalseNorthingOffset(-5000000.0);
+        site->IsComputedScaleFactor(1);
+        doc->Database()->Add(site);
+        auto* object = new CVornaSiteRecord(site);
+        object->AddRef();
+        object->m_nKind = kVornaZoneBasedSite;
+        doc->m_sites.push_back(object);
+        // site, datum, geoid, LLH, horizontal and vertical adjustment, location
+        ok = Shoot(*object, doc, {{6, folder + "/site-location.png"}}) && ok;
+    } else {
+        std::fprintf(stderr, "no UTM zone 33N in the seed\n");
+        ok = false;
+    }
+
+    for (const char* name : {"OSTN_N.pgf", "OSTN_E.pgf"})
+        std::ofstream(home + "/" + name) << "grid";
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* uk = new tUKNationalGridZoneRecord();
+    uk->Name(u"British National Grid");
+    uk->ExportName("BNG");
+    uk->NorthShiftGridFile(u"OSTN_N.pgf");
+    uk->EastShiftGridFile(u"OSTN_E.pgf");
+    doc->Database()->Add(uk);
+    auto* ukObject = new CVornaZoneRecord(uk, group);
+    group->AddChild(ukObject);
+    ok = Shoot(*ukObject, doc, {{2, folder + "/zone-uk-national-grid.png"}}) && ok;
+    return ok;
+}
+
 }  // namespace vorna_zone_site_shots
 
 int main(int argc, char** argv)
 {
     using namespace vorna_zone_site_shots;
     const std::string mode = argc == 4 ? argv[3] : "zones";
-    if ((argc != 3 && argc != 4) || (mode != "zones" && mode != "site-pages" && mode != "all")) {
-        std::fprintf(stderr, "usage: uiqt_vorna_zone_site_shots <seed database> <folder> [zones|site-pages|all]\n");
+    if ((argc != 3 && argc != 4) ||
+        (mode != "zones" && mode != "site-pages" && mode != "location" && mode != "all")) {
+        std::fprintf(stderr,
+                     "usage: uiqt_vorna_zone_site_shots <seed database> <folder> [zones|site-pages|location|all]\n");
         return 2;
     }
-    const bool zones = mode != "site-pages";
-    const bool sitePages = mode != "zones";
+    const bool zones = mode == "zones" || mode == "all";
+    const bool sitePages = mode == "site-pages" || mode == "all";
+    const bool location = mode == "location" || mode == "all";
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "uiqt_vorna_zone_site_shots";
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
@@ -228,6 +288,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Selvaran"));
     uiqt::installFrontEnd();
+    CorvaneGeodeticRegisterClasses();
+    quillet::RegisterQuilletClasses();
     int code = 0;
     {
         win::RegKey share;
@@ -248,6 +310,8 @@ int main(int argc, char** argv)
         if (zones && !ShootZones(doc, folder))
             code = 1;
         if (sitePages && !ShootSitePages(doc, folder))
+            code = 1;
+        if (location && !ShootLocationAndUKGrid(doc, home.string(), folder))
             code = 1;
         doc->Release();
     }
