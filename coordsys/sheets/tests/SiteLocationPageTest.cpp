@@ -304,10 +304,11 @@ TEST_F(SiteLocationPage, NewSiteStartsWithoutLocation)
     frontEnd.Add([&](CWnd& w) {
         auto& sheet = dynamic_cast<CEditSiteSheet&>(w);
         ASSERT_TRUE(sheet.IsWizard());
-        ASSERT_EQ(sheet.GetPageCount(), 4);
+        // site, datum, geoid, horizontal and vertical adjustment, location
+        EXPECT_EQ(sheet.GetPageCount(), 6);
         type(sheet.GetActivePage(), 2162, "Fresh");
         type(sheet.GetActivePage(), 2163, "FRESH");
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < sheet.GetPageCount() && sheet.GetActivePage() != sheet.m_pLocationPage.get(); ++i)
             sheet.PressButton(PSBTN_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pLocationPage.get()) << lastPrompt();
         CWnd* page = sheet.GetActivePage();
