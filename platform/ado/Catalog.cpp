@@ -352,6 +352,14 @@ FieldInfo catField(const char* name, DataTypeEnum type) {
     return f;
 }
 Cell catTextCell(const std::string& s) { return Cell::FromText(s); }
+// The stored queries a schema rowset asks for: the one of that name (looked up by its key: loading
+// a schema asks for each query by name), or all of them.
+std::vector<StoredQuery> catStoredQueries(ConnectionData& c, const std::string& name) {
+    if (name.empty()) return c.StoredQueries();
+    std::vector<StoredQuery> out;
+    if (auto q = c.FindStoredQuery(name)) out.push_back(std::move(*q));
+    return out;
+}
 }   // namespace
 
 RecordsetPtr Connection::OpenSchema(SchemaEnum schema, const std::string& name) {
@@ -364,7 +372,7 @@ RecordsetPtr Connection::OpenSchema(SchemaEnum schema, const std::string& name) 
         fields = {catField("TABLE_NAME", adVarWChar), catField("TABLE_TYPE", adVarWChar)};
         for (const auto& n : adox::catTableNames(*d_))
             if (wanted(n)) rows.push_back({catTextCell(n), catTextCell("TABLE")});
-        for (const auto& q : d_->StoredQueries())
+        for (const auto& q : catStoredQueries(*d_, name))
             if (q.kind == 0 && wanted(q.name)) rows.push_back({catTextCell(q.name), catTextCell("VIEW")});
         break;
     }
@@ -406,7 +414,7 @@ RecordsetPtr Connection::OpenSchema(SchemaEnum schema, const std::string& name) 
         bool views = schema == adSchemaViews;
         fields = {catField(views ? "TABLE_NAME" : "PROCEDURE_NAME", adVarWChar),
                   catField(views ? "VIEW_DEFINITION" : "PROCEDURE_DEFINITION", adLongVarWChar)};
-        for (const auto& q : d_->StoredQueries())
+        for (const auto& q : catStoredQueries(*d_, name))
             if ((q.kind == 0) == views && wanted(q.name)) rows.push_back({catTextCell(q.name), catTextCell(q.sql)});
         break;
     }
