@@ -201,10 +201,8 @@ void tSchemaLoader::LoadTables()
     // A missing or damaged file leaves the dictionary empty; a feature table then reports it.
     LoadDataDictionary(dictionary_, CString(path));
 
-    adox::Tables tables = catalog_.GetTables();
-    std::vector<adox::Table> all;
-    long n = tables.Count();
-    for (long i = 0; i < n; ++i) all.push_back(tables.Item(i));
+    const std::vector<adox::Table> all = catalog_.GetTables().Items();
+    const long n = static_cast<long>(all.size());
     Kodrin::ProgressBarStart(tString(LoadStr(59406)));
     for (long i = 0; i < n; ++i) {
         const adox::Table& t = all[static_cast<size_t>(i)];
@@ -543,15 +541,13 @@ tString tSchemaLoader::MissingTable() const
 
 tString tSchemaLoader::PrimaryKeyName(const tString& tableName) const
 {
+    // Only the table asked for is read (reading a table reads its columns and indexes).
     adox::Tables tables = catalog_.GetTables();
-    long n = tables.Count();
-    for (long i = 0; i < n; ++i) {
-        adox::Table t = tables.Item(i);
-        if (CaseInsensitiveCompare(t.Name.c_str(), tableName.GetString()) != 0) continue;
-        for (const auto& index : t.Indexes)
-            if (index.PrimaryKey && !index.Columns.empty()) return tString(index.Columns.front());
+    if (!tables.Contains(tableName.str()))
         return tString();
-    }
+    const adox::Table t = tables.Item(tableName.str());
+    for (const auto& index : t.Indexes)
+        if (index.PrimaryKey && !index.Columns.empty()) return tString(index.Columns.front());
     return tString();
 }
 

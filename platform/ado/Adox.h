@@ -50,6 +50,9 @@ class Catalog;
 class Tables {
 public:
     long Count() const;
+    // Every table of the collection, read once: walking it by Item(index) lists the tables again for
+    // each item.
+    std::vector<Table> Items() const { return Read(); }
     Table Item(long index) const;
     Table Item(const std::string& name) const;   // raises adErrItemNotFound
     bool Contains(const std::string& name) const;
