@@ -237,7 +237,9 @@ void tGridView::PaintDropDownCell(int, int, CDC& dc, const CRect& rect, bool ope
     }
     dc.SetTextColor(b.textColour);
     dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(textArea.left + 2, textArea.top + (textArea.Height() - 14) / 2, win::utf16ToUtf8(b.text));
+    // Two pixels in, centred on the row whatever the font's height.
+    textArea.left += 2;
+    dc.DrawText(win::utf16ToUtf8(b.text), &textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void tGridView::activate(int column, int row, int key)
