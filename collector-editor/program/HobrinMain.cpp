@@ -1,5 +1,6 @@
 // The data collector file editor: a DC file named on the command line is opened at start-up.
 #include "collector-editor/ui/tHobrinApp.h"
+#include "collector-editor/ui/tMainFrame.h"
 #include "platform/mfc/Frame.h"
 #include "ui/qt/FrontEnd.h"
 
@@ -20,5 +21,5 @@ int main(int argc, char** argv)
             app->ExitInstance();
             delete app;
         },
-        1000, 700);
+        hobrin::tMainFrame::kDefaultWidth, hobrin::tMainFrame::kDefaultHeight);
 }

@@ -226,6 +226,14 @@ bool tFennickView::InsertRecord()
     tFennickDoc* doc = GetDocument();
     if (!doc || !doc->Definitions())
         return false;
+    // An open edit is stored first, as Undo does, so that the typing goes into the record it was
+    // typed for before the rows move; a text the field refuses is asked about first, and nothing
+    // is inserted.
+    if (Editing()) {
+        EndEdit();
+        if (RefusalWaiting())
+            return false;
+    }
     tRecordTypeDlg dialog(*doc->Definitions(), this);
     dialog.after = 1;
     if (dialog.DoModal() != IDOK)
@@ -517,12 +525,14 @@ tCharString FieldLabel(const tDCRecordDefinition& d, int i)
     return label.empty() ? "Field " + std::to_string(i) : label;
 }
 
-tCharString NameOf(const tDCRecord& r)
+tCharString NameOf(const tDCRecordDefinition& d)
 {
     tDCRecordCode code;
-    code.FromNumber(r.Definition().RecordNumber());
-    return code.Text() + " " + RecordName(r.Definition().RecordNumber());
+    code.FromNumber(d.RecordNumber());
+    return code.Text() + " " + RecordName(d.RecordNumber());
 }
+
+tCharString NameOf(const tDCRecord& r) { return NameOf(r.Definition()); }
 
 void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF colour)
 {
@@ -535,7 +545,7 @@ void Text(CDC& dc, int x, int y, int w, int h, const tCharString& text, COLORREF
 
 tFennickView::tFennickView()
 {
-    SetRowHeaderWidth(nameWidth_);
+    SetRowHeaderWidth(kNameWidth);
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()))
         settings_ = app->viewSettings;
     formatter_.UseSettings(&settings_);
@@ -547,7 +557,27 @@ void tFennickView::OnInitialUpdate()
     // The file's own unit, option E and coordinate order come from its header record.
     if (GetDocument() && GetDocument()->RecordCount() > 0)
         formatter_.ReadHeaderSettings(*GetDocument()->RecordAt(0));
+    if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()); app && app->GridFontSet())
+        UseGridFont(app->gridFont);
     CView::OnInitialUpdate();
+}
+
+void tFennickView::UseGridFont(const LOGFONT& font)
+{
+    SetGridFont(font);
+    // The row header as wide as the widest record type of the file's version, and 8.
+    const tFennickDoc* doc = GetDocument();
+    if (!doc || !doc->Definitions())
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&GridFont());
+    int widest = 0;
+    const tDCRecordDefinitionSet& set = *doc->Definitions();
+    for (int i = 0; i < set.Count(); ++i)
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(fennickview_detail::NameOf(set.DefinitionAt(i))).cx));
+    dc.SelectObject(old);
+    SetRowHeaderWidth(widest + 8);
 }
 
 void tFennickView::SetSettings(const tViewSettings& settings)
@@ -960,8 +990,6 @@ void tFennickView::syncGrid(const CRect& area)
         if (control->ColumnWidth(columns - 1) > 0)
             control->SetColumnWidth(0, control->ColumnWidth(0) - 1);
     }
-    if (static_cast<int>(::SendMessage(grid, tCellGrid::kGetRowHeight, 0, 0)) != rowHeight_)
-        ::SendMessage(grid, tCellGrid::kSetRowHeight, static_cast<WPARAM>(rowHeight_), 0);
     ::SendMessage(grid, tCellGrid::kRedraw, 1, 0);
     if (topDirty_ && top_ < count) {
         ::SendMessage(grid, tCellGrid::kSetTopRow, 0, rowStart_[static_cast<std::size_t>(top_)]);
@@ -987,9 +1015,7 @@ void tFennickView::OnFitColumns()
         return;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CFont font;
-    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    CFont* old = dc.SelectObject(&font);
+    CFont* old = dc.SelectObject(&GridFont());
     grid->FitToTexts(dc, 4, 0);
     dc.SelectObject(old);
     fittedWidths_.clear();
@@ -1015,26 +1041,22 @@ void tFennickView::SyncGrid()
 void tFennickView::paintList(CDC& dc)
 {
     using namespace fennickview_detail;
-    // The view's own dropped-down list (keys), or the grid view's list opened by a click.
+    // The view's own dropped-down list (keys); the grid view paints its list opened by a click.
     std::vector<std::u16string> items;
     int selected = 0, column = 0, row = 0;
     if (dropped_ && GridCellOf(record_, field_, column, row)) {
         items = ListItems(column, row);
         selected = dropIndex_;
-    } else if (ListBox().IsActive() && EditColumn() >= 0) {
-        column = EditColumn();
-        row = EditRow();
-        items = ListItems(column, row);
-        selected = ListBox().GetCurSel();
     }
     tCellGrid* grid = GridControl();
     int rect[4];
     if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
         return;
+    const int rowHeight = grid->RowHeight();
     const CPoint origin = GridOrigin();
     const int x = rect[0] + origin.x, top = rect[3] + origin.y;
     const int width = std::max(rect[2] - rect[0], 220);
-    const int height = static_cast<int>(items.size()) * rowHeight_ + 2;
+    const int height = static_cast<int>(items.size()) * rowHeight + 2;
     dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
     CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&frame);
@@ -1043,11 +1065,11 @@ void tFennickView::paintList(CDC& dc)
     dc.SelectObject(oldBrush);
     dc.SelectObject(old);
     for (int k = 0; k < static_cast<int>(items.size()); ++k) {
-        const int y = top + 1 + k * rowHeight_;
+        const int y = top + 1 + k * rowHeight;
         const bool on = k == selected;
         if (on)
-            dc.FillSolidRect(x + 1, y, width - 2, rowHeight_, kMarkedBack);
-        Text(dc, x, y, width, rowHeight_, win::utf16ToUtf8(items[static_cast<std::size_t>(k)]),
+            dc.FillSolidRect(x + 1, y, width - 2, rowHeight, kMarkedBack);
+        Text(dc, x, y, width, rowHeight, win::utf16ToUtf8(items[static_cast<std::size_t>(k)]),
              on ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
 }
@@ -1068,9 +1090,7 @@ void tFennickView::OnDraw(CDC* dcPointer)
     if (!doc || !doc->Valid())
         return;
     syncGrid(client);
-    CFont font;
-    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    CFont* oldFont = dc.SelectObject(&font);
+    CFont* oldFont = dc.SelectObject(&GridFont());
     dc.SetBkMode(TRANSPARENT);
     tGridView::OnDraw(&dc);
     paintList(dc);

@@ -29,6 +29,9 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     // Reads the file's unit, option E and coordinate order from its header record, then updates.
     void OnInitialUpdate() override;
+    // The font of the settings: the grid's rows follow its height, and the row header becomes as
+    // wide as the widest record type of the file's version.
+    void UseGridFont(const LOGFONT& font);
 
     // Current cell: record index and field index (1 and up).
     void SetCurrent(int record, int field);
@@ -60,6 +63,7 @@ public:
     // The entry of the dropped-down list that Enter would choose.
     int DropIndex() const { return dropIndex_; }
     // Opens the record type dialog and inserts a record of the chosen type near the current one.
+    // An open edit is stored first; when its text is refused nothing more happens.
     bool InsertRecord();
 
     // Search over the fields' display texts, ignoring case. FindNext moves the current cell to
@@ -200,8 +204,8 @@ private:
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
     // A field whose text can be replaced: neither chosen from a list nor derived.
     bool replaceable(int record, int field) const;
-    int rowHeight_ = 20;
-    int nameWidth_ = 150;   // the row header with the record types
+    // The row header with the record types, until a grid font is chosen.
+    static constexpr int kNameWidth = 125;
     int codeWidth_ = 48;
     int labelWidth_ = 110;
     int valueWidth_ = 160;

@@ -71,8 +71,27 @@ bool tGridView::CreateGrid(int width, int height)
     return true;
 }
 
+void tGridView::SetRowHeaderWidth(int width)
+{
+    if (width == rowHeaderWidth_)
+        return;
+    rowHeaderWidth_ = width;
+    if (grid_)
+        layout(viewWidth_, viewHeight_);
+}
+
+void tGridView::SetGridFont(const LOGFONT& font)
+{
+    gridFont_.DeleteObject();
+    gridFont_.CreateFontIndirect(&font);
+    if (grid_)
+        ::SendMessage(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(&gridFont_), 0);
+}
+
 void tGridView::layout(int width, int height)
 {
+    viewWidth_ = width;
+    viewHeight_ = height;
     // The grid right of the row header and below the column header, its scroll bars right of it
     // and below it; the headers stretched to it.
     const int gridWidth = std::max(0, width - rowHeaderWidth_ + 2 - kBarWidth);
@@ -175,6 +194,8 @@ void tGridView::EndEdit()
     editColumn_ = editRow_ = -1;
 }
 
+bool tGridView::RefusalWaiting() { return !gridview_detail::RefusedTexts().empty(); }
+
 void tGridView::FillCellBlock(int column, int row, tGridNotify& b)
 {
     const int kind = CellKind(column, row);
@@ -216,7 +237,9 @@ void tGridView::PaintDropDownCell(int, int, CDC& dc, const CRect& rect, bool ope
     }
     dc.SetTextColor(b.textColour);
     dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(textArea.left + 2, textArea.top + (textArea.Height() - 14) / 2, win::utf16ToUtf8(b.text));
+    // Two pixels in, centred on the row whatever the font's height.
+    textArea.left += 2;
+    dc.DrawText(win::utf16ToUtf8(b.text), &textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void tGridView::activate(int column, int row, int key)
@@ -650,6 +673,54 @@ void tGridView::OnDraw(CDC* dc)
         const CRect v = ScrollBarRect(true);
         dc->FillSolidRect(v.left, v.bottom, kBarWidth, kBarWidth, GetSysColor(COLOR_BTNFACE));
     }
+    paintList(*dc);
+}
+
+void tGridView::paintList(CDC& dc)
+{
+    // The open list over its cell, in the view's coordinates: a framed box of the items, one grid
+    // row each, the chosen item highlighted; a bar at its right when they do not all fit.
+    const tCellGrid* grid = GridControl();
+    if (!list_.GetSafeHwnd() || !grid)
+        return;
+    CRect box;
+    list_.GetWindowRect(&box);
+    if (box.IsRectEmpty())
+        return;
+    const int saved = dc.SaveDC();
+    if (CFont* font = grid->Font())
+        dc.SelectObject(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+    const int itemHeight = std::max(1, grid->RowHeight());
+    const int count = list_.GetCount();
+    const int inside = box.Height() - 2;
+    const bool bar = count * itemHeight > inside;
+    const int right = box.right - 1 - (bar ? kBarWidth : 0);
+    for (int i = 0; i < count && i * itemHeight < inside; ++i) {
+        const int y = box.top + 1 + i * itemHeight;
+        const int bottom = std::min(y + itemHeight, box.bottom - 1);
+        const bool chosen = i == list_.GetCurSel();
+        if (chosen)
+            dc.FillSolidRect(box.left + 1, y, right - box.left - 1, bottom - y, GetSysColor(COLOR_HIGHLIGHT));
+        dc.SetTextColor(GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        CRect text(box.left + 3, y, right - 2, bottom);
+        dc.DrawText(std::string(list_.GetText(i).GetString()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (bar) {
+        dc.FillSolidRect(right, box.top + 1, kBarWidth, inside, GetSysColor(COLOR_BTNFACE));
+        const int shown = std::max(1, inside / itemHeight);
+        const int thumb = std::max(6, inside * shown / count);
+        const int rect[4] = {right, box.top + 1, right + kBarWidth, box.top + 1 + thumb};
+        tCellGrid::DrawFrame3d(dc, rect, true, 1);
+    }
+    CPen frame(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+    CPen* oldPen = dc.SelectObject(&frame);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(box.left, box.top, box.right, box.bottom);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    dc.RestoreDC(saved);
 }
 
 }  // namespace hobrin

@@ -35,15 +35,21 @@ public:
     // Where the grid's own coordinates start in the view: right of the row header, below the
     // column header.
     CPoint GridOrigin() const { return CPoint(rowHeaderWidth_ - 2, columnHeaderHeight_ - 2); }
-    // The row header's width and the column header's height (before the grid is made).
-    void SetRowHeaderWidth(int width) { rowHeaderWidth_ = width; }
+    // The row header's width (laid out again when the grid is made) and the column header's
+    // height (before the grid is made).
+    void SetRowHeaderWidth(int width);
+    int RowHeaderWidth() const { return rowHeaderWidth_; }
+    // The grid's font (its editor's and headers' too): the rows are as high as its text and the
+    // cell margin. Kept for the grid when it is made later.
+    void SetGridFont(const LOGFONT& font);
+    CFont& GridFont() { return gridFont_; }
     void SetColumnHeaderHeight(int height) { columnHeaderHeight_ = height; }
     int ColumnHeaderHeight() const { return columnHeaderHeight_; }
     int EditColumn() const { return editColumn_; }
     int EditRow() const { return editRow_; }
 
     // Paints the headers, the grid and, while a cell is edited, the grid's editor over its cell,
-    // through the device context.
+    // and the open drop-down list over its cell, through the device context.
     void OnDraw(CDC* dc) override;
 
     // Overridable cell behaviour.
@@ -85,6 +91,8 @@ public:
 
     // Ends the editor or the list.
     void EndEdit();
+    // A text the editor handed over was refused and waits for its question.
+    static bool RefusalWaiting();
 
     // The grid's scroll bars, right of it and below it, in the view's coordinates.
     static constexpr int kBarWidth = 16;
@@ -115,6 +123,7 @@ private:
     void activate(int column, int row, int key);
     void layout(int width, int height);
     void paintScrollBar(CDC& dc, bool vertical);
+    void paintList(CDC& dc);
     // The thumb's start and length along the bar's track.
     void thumb(bool vertical, int& start, int& length) const;
     // The scroll position of a thumb standing at start on the bar.
@@ -128,6 +137,7 @@ private:
     int columnHeaderHeight_ = 20;
     int rowHeaderWidth_ = 40;
     int gridWidth_ = 0, gridHeight_ = 0;
+    int viewWidth_ = 0, viewHeight_ = 0;
     int rowsAtSetUp_ = 40;
     int columnsAtSetUp_ = 10;
     bool resizeAllowed_ = true;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace hobrin {
@@ -50,9 +51,47 @@ void tHobrinApp::WriteBarSettings() const
     WritePrivateProfileString("Settings", "Toolbar", toolBarShown ? "On" : "Off", SettingsFile().c_str());
 }
 
+void tHobrinApp::ReadFontSettings()
+{
+    const std::string file = SettingsFile();
+    char text[64] = {};
+    gridFont = LOGFONT{};
+    GetPrivateProfileString("Settings", "Font name", "", text, sizeof text, file.c_str());
+    const std::string name = std::string(text).substr(0, LF_FACESIZE - 1);
+    if (name.empty())
+        return;
+    std::copy(name.begin(), name.end(), gridFont.lfFaceName);
+    GetPrivateProfileString("Settings", "Font size", "", text, sizeof text, file.c_str());
+    gridFont.lfHeight = static_cast<LONG>(std::strtol(text, nullptr, 10));
+    GetPrivateProfileString("Settings", "Font style", "", text, sizeof text, file.c_str());
+    const std::string style = text;
+    gridFont.lfWeight = style.find("Bold") != std::string::npos ? FW_BOLD : 0;
+    gridFont.lfItalic = style.find("Italic") != std::string::npos ? 1 : 0;
+    GetPrivateProfileString("Settings", "Font effects", "", text, sizeof text, file.c_str());
+    const std::string effects = text;
+    gridFont.lfUnderline = effects.find("Underline") != std::string::npos ? 1 : 0;
+    gridFont.lfStrikeOut = effects.find("StrikeOut") != std::string::npos ? 1 : 0;
+    gridFont.lfCharSet = DEFAULT_CHARSET;
+}
+
+void tHobrinApp::WriteFontSettings() const
+{
+    if (!GridFontSet())
+        return;
+    const std::string file = SettingsFile();
+    WritePrivateProfileString("Settings", "Font name", std::string(gridFont.lfFaceName).c_str(), file.c_str());
+    WritePrivateProfileString("Settings", "Font size", std::to_string(gridFont.lfHeight).c_str(), file.c_str());
+    const std::string style = std::string(gridFont.lfWeight >= FW_BOLD ? "Bold" : "") + (gridFont.lfItalic ? "Italic" : "");
+    WritePrivateProfileString("Settings", "Font style", style.c_str(), file.c_str());
+    const std::string effects =
+        std::string(gridFont.lfUnderline ? "Underline" : "") + (gridFont.lfStrikeOut ? "StrikeOut" : "");
+    WritePrivateProfileString("Settings", "Font effects", effects.c_str(), file.c_str());
+}
+
 int tHobrinApp::ExitInstance()
 {
     if (started_) {
+        WriteFontSettings();
         WriteBarSettings();
         viewSettings.Write(SettingsFile());
     }
@@ -79,6 +118,7 @@ BOOL tHobrinApp::InitInstance()
     viewSettings.Initialise();
     viewSettings.Read(SettingsFile());
     ReadBarSettings();
+    ReadFontSettings();
 
     auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
                                               RUNTIME_CLASS(tFennickMDIChildWnd), RUNTIME_CLASS(tFennickView));

@@ -3,6 +3,7 @@
 // the program, the document template of DC files (document, child frame, record view), the main
 // frame, and the file named on the command line.
 #include "collector-editor/ui/tViewSettings.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/WinApp.h"
 
 #include <string>
@@ -35,6 +36,13 @@ public:
     bool statusBarShown = true;
     void ReadBarSettings();
     void WriteBarSettings() const;
+    // The record views' grid font: [Settings] "Font name", "Font size", "Font style" ("Bold",
+    // "Italic") and "Font effects" ("Underline", "StrikeOut"); set when it has a face name. Read at
+    // start-up; written at exit only when set.
+    LOGFONT gridFont{};
+    bool GridFontSet() const { return gridFont.lfFaceName[0] != 0; }
+    void ReadFontSettings();
+    void WriteFontSettings() const;
 
 protected:
     DECLARE_MESSAGE_MAP()

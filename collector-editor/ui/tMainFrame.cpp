@@ -57,7 +57,13 @@ BOOL tMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCo
     toolBar_.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&toolBar_);
-    RestorePlacement();
+    // The base frame is made at a fixed size of its own; the program's default replaces it, and a
+    // stored placement replaces that.
+    if (!RestorePlacement()) {
+        CRect made;
+        GetWindowRect(&made);
+        MoveWindow(made.left, made.top, kDefaultWidth, kDefaultHeight);
+    }
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp())) {
         ShowControlBar(&toolBar_, app->toolBarShown ? TRUE : FALSE, FALSE);
         ShowControlBar(&statusBar_, app->statusBarShown ? TRUE : FALSE, FALSE);

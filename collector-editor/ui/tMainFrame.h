@@ -16,7 +16,8 @@ class tMainFrame : public CMDIFrameWnd {
 public:
     tMainFrame();
     ~tMainFrame() override;
-    // Base loading, the bars, then the stored placement.
+    // Base loading, the bars, then the stored placement; without one the frame takes the
+    // program's default size.
     BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -27,6 +28,8 @@ public:
     void SavePlacement();
     static std::string PlacementText(const WINDOWPLACEMENT& p);
     static bool PlacementFromText(const std::string& text, WINDOWPLACEMENT& p);
+    // The frame's size when the settings file holds no placement.
+    static constexpr int kDefaultWidth = 1000, kDefaultHeight = 700;
 
     // The record pane: string 998 with the document number (from 1) of the current record of the
     // active record view, at least 9 characters; empty and 0 wide without one.

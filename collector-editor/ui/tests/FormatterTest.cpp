@@ -65,7 +65,9 @@ TEST(FieldFormatter, DisplayAndEntryByType)
     tCharString reason;
     ASSERT_TRUE(formatter.Enter(*r, 5, "", reason));
     EXPECT_EQ(r->GetState(5), hobrin::kDCStateBlank);
-    EXPECT_EQ(formatter.DisplayText(*r, 5), "");
+    // It shows the blank text, and its editor starts empty.
+    EXPECT_EQ(formatter.DisplayText(*r, 5), hobrin::LoadText(40019));
+    EXPECT_EQ(formatter.EditText(*r, 5), "");
     EXPECT_EQ(d24.FormatLine(*r).substr(static_cast<std::size_t>(d24.FieldColumn(5)), 10), std::string(10, ' '));
     // Integers, choices and derivation codes.
     EXPECT_TRUE(formatter.Enter(*r, 2, " 12 ", reason));

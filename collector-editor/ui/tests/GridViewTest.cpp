@@ -153,6 +153,33 @@ TEST_F(GridView, DropDownList)
     EXPECT_FALSE(view.ListBox().IsActive());
 }
 
+// The open list is painted over its cell with its items; closed, it is not.
+TEST_F(GridView, PaintsTheOpenList)
+{
+    auto paint = [&] {
+        CDC dc;
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = driver.get();
+        EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        view.OnDraw(&dc);
+        std::string calls;
+        for (const std::string& call : recording->Calls())
+            calls += call + "|";
+        return calls;
+    };
+    EXPECT_EQ(paint().find("\"three\""), std::string::npos);
+    view.OpenDropDown(2, 1);
+    ASSERT_TRUE(view.ListBox().IsActive());
+    view.ListBox().SetCurSel(1);
+    const std::string open = paint();
+    for (const char* item : {"\"one\"", "\"two\"", "\"three\""})
+        EXPECT_NE(open.find(item), std::string::npos) << item;
+    view.EndEdit();
+    Pump();
+    EXPECT_FALSE(view.ListBox().IsActive());
+    EXPECT_EQ(paint().find("\"three\""), std::string::npos);
+}
+
 TEST_F(GridView, ColumnResizingAsksTheView)
 {
     HWND header = view.ColumnHeader();

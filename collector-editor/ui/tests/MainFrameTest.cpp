@@ -42,6 +42,11 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         ASSERT_TRUE(app.InitInstance());
         auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
         ASSERT_NE(frame, nullptr);
+        // No stored placement: the program's default size, not the base frame's own.
+        CRect made;
+        frame->GetWindowRect(&made);
+        EXPECT_EQ(made.Width(), hobrin::tMainFrame::kDefaultWidth);
+        EXPECT_EQ(made.Height(), hobrin::tMainFrame::kDefaultHeight);
         EXPECT_EQ(frame->ToolBar().GetCount(), 17);
         EXPECT_EQ(frame->StatusBar().GetCount(), 5);
         // The command-line file is open: the pane names the current record, counted from 1.
@@ -55,7 +60,8 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
         EXPECT_FALSE(frame->ToolBar().IsVisible());
         EXPECT_TRUE(frame->StatusBar().IsVisible());
-        // Maximized on close: the placement is written, and the next frame takes it.
+        // Moved and maximized on close: the placement is written, and the next frame takes it.
+        frame->MoveWindow(30, 40, 900, 650);
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->SendMessage(WM_CLOSE, 0, 0);
         app.ExitInstance();
@@ -77,6 +83,7 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         now.length = sizeof now;
         ASSERT_TRUE(frame->GetWindowPlacement(&now));
         EXPECT_EQ(now.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+        EXPECT_EQ(CRect(now.rcNormalPosition), CRect(30, 40, 930, 690));
         // The bars as they were left: the tool bar hidden; View Status Bar hides the other too.
         EXPECT_FALSE(frame->ToolBar().IsVisible());
         EXPECT_TRUE(frame->StatusBar().IsVisible());

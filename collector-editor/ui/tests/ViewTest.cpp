@@ -4,6 +4,7 @@
 #include "collector-editor/dcfile/DCCatalogue.h"
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
+#include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
 #include "collector-editor/ui/tFieldFormatter.h"
@@ -745,6 +746,148 @@ TEST_F(RecordView, EditCommandsActOnTheOpenEditor)
     EXPECT_FALSE(view.Editing());
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "GPS");
     win::resetClipboard();
+}
+
+// The rows are as high as the grid font's text and the cell margin; the row header is 125 wide
+// until a font is chosen, then as wide as the widest record type of the file's version and 8.
+TEST_F(RecordView, RowHeightAndHeaderWidthFollowTheFont)
+{
+    auto textHeight = [&] {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* old = dc.SelectObject(&view.GridFont());
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        dc.SelectObject(old);
+        return static_cast<int>(metrics.tmHeight);
+    };
+    view.SyncGrid();
+    EXPECT_EQ(view.RowHeaderWidth(), 125);
+    EXPECT_EQ(view.GridControl()->RowHeight(), textHeight() + 4);
+    const int before = view.GridControl()->RowHeight();
+
+    LOGFONT font{};
+    font.lfHeight = -24;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    view.UseGridFont(font);
+    EXPECT_EQ(view.GridControl()->RowHeight(), textHeight() + 4);
+    EXPECT_GT(view.GridControl()->RowHeight(), before);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&view.GridFont());
+    int widest = 0;
+    for (int i = 0; i < doc.Definitions()->Count(); ++i) {
+        const int number = doc.Definitions()->DefinitionAt(i).RecordNumber();
+        hobrin::tDCRecordCode code;
+        code.FromNumber(number);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(code.Text() + " " + hobrin::RecordName(number)).cx));
+    }
+    dc.SelectObject(old);
+    EXPECT_EQ(view.RowHeaderWidth(), widest + 8);
+    EXPECT_EQ(view.GridOrigin().x, widest + 6);
+}
+
+// The grid font kept in the settings file: read at start-up, written back only when it is set.
+TEST_F(RecordView, GridFontSettings)
+{
+    const std::string file = hobrin::SettingsFile();
+    {
+        hobrin::tHobrinApp app;
+        app.ReadFontSettings();
+        EXPECT_FALSE(app.GridFontSet());
+        app.WriteFontSettings();
+        char text[64] = {};
+        GetPrivateProfileString("Settings", "Font name", "none", text, sizeof text, file.c_str());
+        EXPECT_STREQ(text, "none");
+    }
+    WritePrivateProfileString("Settings", "Font name", "DejaVu Sans Mono", file.c_str());
+    WritePrivateProfileString("Settings", "Font size", "-15", file.c_str());
+    WritePrivateProfileString("Settings", "Font style", "ItalicBold", file.c_str());
+    WritePrivateProfileString("Settings", "Font effects", "StrikeOut", file.c_str());
+    hobrin::tHobrinApp app;
+    app.ReadFontSettings();
+    ASSERT_TRUE(app.GridFontSet());
+    EXPECT_STREQ(app.gridFont.lfFaceName, "DejaVu Sans Mono");
+    EXPECT_EQ(app.gridFont.lfHeight, -15);
+    EXPECT_EQ(app.gridFont.lfWeight, 700);
+    EXPECT_EQ(app.gridFont.lfItalic, 1);
+    EXPECT_EQ(app.gridFont.lfUnderline, 0);
+    EXPECT_EQ(app.gridFont.lfStrikeOut, 1);
+    app.WriteFontSettings();
+    char text[64] = {};
+    GetPrivateProfileString("Settings", "Font style", "", text, sizeof text, file.c_str());
+    EXPECT_STREQ(text, "BoldItalic");
+    GetPrivateProfileString("Settings", "Font effects", "", text, sizeof text, file.c_str());
+    EXPECT_STREQ(text, "StrikeOut");
+}
+
+// A blank field shows the blank text in its cell; its editor starts empty, and Escape keeps it blank.
+TEST_F(RecordView, BlankFieldShowsTheBlankText)
+{
+    view.SetCurrent(3, 4);
+    ASSERT_TRUE(view.EnterText(""));
+    ASSERT_EQ(doc.RecordAt(3)->GetState(4), hobrin::kDCStateBlank);
+    view.SyncGrid();
+    int column = 0, row = 0;
+    ASSERT_TRUE(view.GridCellOf(3, 4, column, row));
+    ASSERT_FALSE(hobrin::LoadText(40019).empty());
+    EXPECT_EQ(win::utf16ToUtf8(view.CellText(column, row)), hobrin::LoadText(40019));
+    Type(view, "\r");
+    ASSERT_TRUE(view.Editing());
+    EXPECT_EQ(view.EditBuffer(), "");
+    Type(view, "\x1b");
+    EXPECT_EQ(doc.RecordAt(3)->GetState(4), hobrin::kDCStateBlank);
+}
+
+// Insert Record (the Ins key) while a cell is edited stores the typing into the record it was
+// typed for before the record goes in; a text the field refuses is asked about and nothing is
+// inserted.
+TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    int dialogs = 0;
+    auto chooseNoteBefore = [&](CWnd& wnd) {
+        ++dialogs;
+        auto& dialog = dynamic_cast<hobrin::tRecordTypeDlg&>(wnd);
+        auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(hobrin::tRecordTypeDlg::kTypes));
+        CString text;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            list->GetText(i, text);
+            if (std::string(text.GetString()).rfind("13\t", 0) == 0)
+                list->SetCurSel(i);
+        }
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tRecordTypeDlg::kTypes, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        dynamic_cast<CButton*>(dialog.GetDlgItem(hobrin::tRecordTypeDlg::kAfter))->SetCheck(0);
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    frontEnd.Add(chooseNoteBefore);
+    const int count = doc.RecordCount();
+    view.SetCurrent(2, 6);
+    Type(view, "TREE");
+    ASSERT_TRUE(view.Editing());
+    view.SendMessage(WM_COMMAND, hobrin::kInsertRecordCommand, 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(view.Editing());
+    ASSERT_EQ(doc.RecordCount(), count + 1);
+    EXPECT_EQ(doc.RecordAt(2)->Definition().RecordNumber(), 13);
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(3), 6), "TREE");
+
+    // Two points do not read as a height: the question comes, no dialog, no record.
+    prompter.Answer(IDYES);
+    view.SetCurrent(4, 7);
+    Type(view, "1.2.3");
+    view.SendMessage(WM_COMMAND, hobrin::kInsertRecordCommand, 0);
+    MSG message;
+    while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&message);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(doc.RecordCount(), count + 1);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(4), 7), "4.000");
 }
 
 // The painted view: the editor over its cell (its own background over the cursor's highlight,

@@ -10,7 +10,7 @@
 //   hobrin-scrolled.png       the current cell far to the right: the grid's columns scrolled
 //   hobrin-print.pdf          the records printed
 //   hobrin-grid-controls.png  the records in the editor's own cell grid with its headers, a
-//                             cell's masked editor open and a list cell's button pressed
+//                             cell's masked editor open and a list cell's list open over it
 //   hobrin-replace.png        the whole screen: the main frame's modeless Replace dialog beside
 //                             the record view, after a Find Next moved the cursor
 // Settings go to the folder (the program folder is pointed there).
@@ -93,6 +93,21 @@ public:
     {
         return column == 0 ? u"Record" : column % 2 == 1 ? u"Field" : u"Value";
     }
+    // A list cell offers the texts of its field's choices.
+    std::vector<std::u16string> ListItems(int column, int row) const override
+    {
+        std::vector<std::u16string> items;
+        if (row >= doc_.RecordCount() || column == 0 || column % 2 == 1)
+            return items;
+        const hobrin::tDCRecord& r = *doc_.RecordAt(row);
+        const int field = fieldOf(column);
+        if (field >= r.Definition().FieldCount())
+            return items;
+        if (const hobrin::tChoiceList* choices = r.Definition().FieldCodeList(field))
+            for (int k = 0; k < choices->Count(); ++k)
+                items.push_back(win::utf8ToUtf16(hobrin::LoadText(choices->TextIdAt(k))));
+        return items;
+    }
 
 private:
     static int fieldOf(int column) { return column == 0 ? 0 : (column + 1) / 2; }
@@ -112,8 +127,8 @@ bool GridControlsShot(hobrin::tFennickDoc& doc, const std::string& file)
     for (int c = 0; c < 9; ++c)
         ::SendMessage(grid, hobrin::tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c), widths[c]);
     ::SendMessage(grid, hobrin::tCellGrid::kSetRowCount, 0, doc.RecordCount());
-    // The job's mode is a list cell: its list open (its button pressed); a text cell edited.
-    view.OpenDropDown(6, 1);
+    // The job's derivation is a list cell: its list open (its button pressed); a text cell edited.
+    view.OpenDropDown(2, 1);
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
     CBitmap bitmap;
@@ -128,7 +143,8 @@ bool GridControlsShot(hobrin::tFennickDoc& doc, const std::string& file)
     // The editor is painted over its cell with the grid.
     view.BeginEdit(4, 2, 0);
     view.OnDraw(&screen);
-    view.OpenDropDown(6, 1);
+    view.OpenDropDown(2, 1);
+    view.ListBox().SetCurSel(1);
     view.OnDraw(&screen);
     view.EndEdit();
     return gdi::WritePng(*bitmap.GetBits(), file);
