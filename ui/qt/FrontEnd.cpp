@@ -179,9 +179,13 @@ int runFrameProgram(int argc, char** argv, const char* name, const std::function
         if (placed.IsRectEmpty())
             window->resize(width, height);
         window->showAtModelPlacement();
+        // The window deletes itself when it is closed, and quitting the application closes it:
+        // it is looked at after the loop only if it is still there.
+        const QPointer<FrameWindow> guard(window);
         code = runEventLoop();
-        if (CFrameWnd* still = window->frame())
-            still->SendMessage(WM_CLOSE);
+        if (guard)
+            if (CFrameWnd* still = guard->frame())
+                still->SendMessage(WM_CLOSE);
     }
     finish();
     uninstallFrontEnd();
