@@ -194,32 +194,31 @@ bool getVariant(Reader& r, VARIANT& v)
     return true;
 }
 
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
+// Moves n bytes through one call of io (send or recv) after another, until all have gone or the
+// socket fails or closes.
+template <class Io>
+bool transferAll(std::size_t n, Io io)
 {
-    while (n > 0) {
-        const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t k = io(done);
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
             return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
+        done += static_cast<std::size_t>(k);
     }
     return true;
 }
 
+bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
+{
+    return transferAll(n, [&](std::size_t done) { return ::send(fd, p + done, n - done, MSG_NOSIGNAL); });
+}
+
 bool readAll(int fd, std::uint8_t* p, std::size_t n)
 {
-    while (n > 0) {
-        const ssize_t k = ::recv(fd, p, n, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
+    return transferAll(n, [&](std::size_t done) { return ::recv(fd, p + done, n - done, 0); });
 }
 
 bool sendFrame(int fd, const Bytes& body)

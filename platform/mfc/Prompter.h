@@ -89,6 +89,15 @@ public:
     int Prompt(const CPrompt& prompt) override;
     const std::vector<CPrompt>& Prompts() const { return prompts_; }
     int Remaining() const { return static_cast<int>(answers_.size()); }
+    // The text of the last prompt ("" before any), and how many prompts had the text.
+    std::string LastText() const { return prompts_.empty() ? std::string() : std::string(prompts_.back().text.GetString()); }
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (const CPrompt& p : prompts_)
+            n += text == p.text.GetString();
+        return n;
+    }
 
 private:
     std::deque<int> answers_;

@@ -47,10 +47,7 @@ protected:
         d.GetDlgItem(id)->GetWindowText(t);
         return t.GetString();
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir dir;
     std::string input;

@@ -92,10 +92,7 @@ protected:
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static void click(CWnd* page, int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
     static bool checked(CWnd* page, int id) { return static_cast<CButton*>(page->GetDlgItem(id))->GetCheck() == BST_CHECKED; }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     std::string path;

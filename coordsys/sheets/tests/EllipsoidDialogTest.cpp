@@ -82,10 +82,7 @@ protected:
         CEditEllipsoid dialog(list, object, readOnly);
         return static_cast<int>(dialog.DoModal());
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     CScriptedPrompter prompter;
     CPrompterScope prompterScope{prompter};

@@ -91,10 +91,7 @@ protected:
         auto* list = static_cast<CComboBox*>(page->GetDlgItem(1023));
         list->UserSelect(list->FindStringExact(-1, name));
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     std::string path;

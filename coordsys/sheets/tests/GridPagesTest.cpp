@@ -107,10 +107,7 @@ protected:
         return t.GetString();
     }
     static void click(CWnd* page, int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     static void choose(CWnd* page, int id, const char* item)
     {

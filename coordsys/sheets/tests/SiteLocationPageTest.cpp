@@ -126,17 +126,8 @@ protected:
     static void click(CWnd* page, int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static int checked(CWnd* page, int id) { return static_cast<CButton*>(page->GetDlgItem(id))->GetCheck(); }
-    int countPrompts(const char* message) const
-    {
-        int n = 0;
-        for (const CPrompt& p : prompter.Prompts())
-            n += p.text.GetString() == std::string(message);
-        return n;
-    }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    int countPrompts(const char* message) const { return prompter.Count(message); }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     CVornaDoc* doc = nullptr;

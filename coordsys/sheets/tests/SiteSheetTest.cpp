@@ -99,17 +99,8 @@ protected:
     }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static CComboBox* combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
-    int countPrompts(const char* message) const
-    {
-        int n = 0;
-        for (const CPrompt& p : prompter.Prompts())
-            n += p.text.GetString() == std::string(message);
-        return n;
-    }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    int countPrompts(const char* message) const { return prompter.Count(message); }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     CVornaDoc* doc = nullptr;

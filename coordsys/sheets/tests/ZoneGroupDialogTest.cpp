@@ -65,10 +65,7 @@ protected:
     {
         static_cast<CEdit*>(d.GetDlgItem(id))->UserType(text.c_str());
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     std::string path;

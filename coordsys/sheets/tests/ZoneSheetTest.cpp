@@ -90,10 +90,7 @@ protected:
         ASSERT_GE(at, 0) << item;
         list->UserSelect(at);
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     std::string path;
