@@ -281,6 +281,9 @@ SystemParts PartsOf(const Record& main, const Record* datum, const Record* geoid
             const Record* zoneGeoid = s.zone ? s.zone->geoid.get() : nullptr;
             s.datum = datum ? datum : main.datum ? main.datum.get() : zoneDatum;
             s.geoid = geoid ? geoid : main.Real("Use System Geoid") == 1.0 ? zoneGeoid : main.geoid.get();
+        } else if (main.kind == kLatLongSite) {
+            s.datum = datum ? datum : main.datum.get();
+            s.geoid = geoid ? geoid : main.geoid.get();
         } else {
             s.datum = &wgs84;  // a direct calibration runs straight from WGS 84
             s.geoid = geoid ? geoid : main.geoid.get();

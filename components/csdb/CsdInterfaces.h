@@ -341,6 +341,29 @@ struct ICsdZoneBasedSite : ICsdZoneSite {
     virtual HRESULT put_HasSiteLocation(VARIANT_BOOL v) = 0;        // 84
 };
 
+// The latitude/longitude site: its own datum transformation and geoid (ICsdSite), and an optional
+// LLH adjustment with the operations and value names of the zone based site's.
+struct ICsdLatLongSite : ICsdSite {
+    static constexpr IID iid = MakeGuid("{23002004-3EE1-11D3-AB05-00105A719B2E}");
+    using ComBaseInterface = ICsdSite;
+    virtual HRESULT get_LlhAdjustment(VARIANT_BOOL* v) = 0;         // 23
+    virtual HRESULT put_LlhAdjustment(VARIANT_BOOL v) = 0;          // 24
+    virtual HRESULT get_LlhTranslationX(double* v) = 0;             // 25
+    virtual HRESULT put_LlhTranslationX(double v) = 0;              // 26
+    virtual HRESULT get_LlhTranslationY(double* v) = 0;             // 27
+    virtual HRESULT put_LlhTranslationY(double v) = 0;              // 28
+    virtual HRESULT get_LlhTranslationZ(double* v) = 0;             // 29
+    virtual HRESULT put_LlhTranslationZ(double v) = 0;              // 30
+    virtual HRESULT get_LlhRotationX(double* v) = 0;                // 31
+    virtual HRESULT put_LlhRotationX(double v) = 0;                 // 32
+    virtual HRESULT get_LlhRotationY(double* v) = 0;                // 33
+    virtual HRESULT put_LlhRotationY(double v) = 0;                 // 34
+    virtual HRESULT get_LlhRotationZ(double* v) = 0;                // 35
+    virtual HRESULT put_LlhRotationZ(double v) = 0;                 // 36
+    virtual HRESULT get_LlhScaleFactor(double* v) = 0;              // 37
+    virtual HRESULT put_LlhScaleFactor(double v) = 0;               // 38
+};
+
 // The direct calibration site: a seven-parameter transformation about an origin.
 struct ICsdDirectSite : ICsdSite {
     static constexpr IID iid = MakeGuid("{23002003-3EE1-11D3-AB05-00105A719B2E}");

@@ -482,7 +482,7 @@ class CsdRecordObject final
     : public ComObject<ICsdSevenParameterDatum, ICsdEllipsoidDefinition, ICsdGridDatum, ICsdMultipleRegressionDatum,
                        ICsdWgs84Datum, ICsdGeoid, ICsdGeoidGrid, ICsdConstantSeparation, ICsdSiteCalibrationGeoid,
                        ICsdZone, ICsdZoneGroup, ICsdSystemFlags, ICsdDisplaySettings, ICsdWorkingArea, ICsdSameness,
-                       ICsdShiftGrid, ICsdZoneBasedSite, ICsdDirectSite, ICsdPointPairs, ICsdRecordAccess,
+                       ICsdShiftGrid, ICsdZoneBasedSite, ICsdLatLongSite, ICsdDirectSite, ICsdPointPairs, ICsdRecordAccess,
                        ICsdSevenParameterConversion> {
 public:
     CsdRecordObject(RecordPtr r, std::weak_ptr<Database> db) : r_(std::move(r)), db_(std::move(db)) {}
@@ -993,6 +993,8 @@ private:
             return k == kZoneBasedSite;
         if (riid == ICsdDirectSite::iid)
             return k == kDirectSiteCalibration;
+        if (riid == ICsdLatLongSite::iid)
+            return k == kLatLongSite;
         return false;
     }
     static const char* siteGeoidName(LONG i)
@@ -1539,7 +1541,7 @@ void RegisterComponentClasses()
                               kObliqueMercatorAngle, kObliqueStereographic, kPlane, kPolarStereographic,
                               kRDStereographic, kTransverseMercator, kUKNationalGrid, kDenmark, kHungarian,
                               kLambertTwoParallel, kObliqueMercatorTwoPoints, kDoubleStereographic, kGridProjection,
-                              kZoneGroup, kZoneBasedSite, kDirectSiteCalibration})
+                              kZoneGroup, kZoneBasedSite, kLatLongSite, kDirectSiteCalibration})
         csdRegisterRecord(kind);
     csdRegister<CsdPairObject>(0x10006, "CalibrationPointPair");
     RegisterSubgridderClass();

@@ -47,6 +47,7 @@ constexpr CsdKindName kCsdKindNames[] = {
     {kGridProjection, "GridProjectionZoneRecord"},
     {kZoneGroup, "ZoneGroupRecord"},
     {kZoneBasedSite, "ZoneBasedSiteRecord"},
+    {kLatLongSite, "LatLongSiteRecord"},
     {kDirectSiteCalibration, "DirectCalibratedSiteRecord"},
 };
 
@@ -262,6 +263,12 @@ RecordPtr NewRecord(std::int32_t kind)
             r->SetReal(k, 0);
         for (const char* k : {"Plane Scale Factor", "LLH Scale Factor", "Ground Scale Factor"})
             r->SetReal(k, 1.0);
+    }
+    if (kind == kLatLongSite) {
+        for (const char* k : {"LLH Translation X", "LLH Translation Y", "LLH Translation Z", "LLH Rotation X",
+                              "LLH Rotation Y", "LLH Rotation Z", "LLH Adjustment"})
+            r->SetReal(k, 0);
+        r->SetReal("LLH Scale Factor", 1.0);
     }
     if (kind == kDirectSiteCalibration) {
         // The origin stays unset until a calibration gives it.

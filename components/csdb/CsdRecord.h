@@ -43,6 +43,7 @@ enum Kind : std::int32_t {
     kGridProjection = 2069,
     kZoneGroup = 4096,
     kZoneBasedSite = 8193,
+    kLatLongSite = 8194,
     kDirectSiteCalibration = 8195,
 };
 

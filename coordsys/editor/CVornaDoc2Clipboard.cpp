@@ -260,13 +260,21 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
     tVornaStreamRecords records;
     tRecordList taken;
     std::string error;
-    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error) ||
-        !(asSites    ? MergeVornaZonesAsSites(*database_, records, pasteClash_, siteDatum_, taken, error)
-          : intoGroup ? MergeVornaRecordsInto(*database_, records, pasteClash_, into, taken, error)
-                      : MergeVornaRecords(*database_, records, pasteClash_, taken, error))) {
+    auto failed = [] {
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrPasteFailed).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return false;
-    }
+    };
+    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error))
+        return failed();
+    // The merge fails only when the user cancelled a name conflict or the site datum choice. That
+    // ends a paste of ellipsoids, geoid models or datum transformations quietly; a paste of
+    // records that others depend on (groups, coordinate systems, sites) reports it.
+    if (!(asSites      ? MergeVornaZonesAsSites(*database_, records, pasteClash_, siteDatum_, taken, error)
+          : intoGroup ? MergeVornaRecordsInto(*database_, records, pasteClash_, into, taken, error)
+                      : MergeVornaRecords(*database_, records, pasteClash_, taken, error)))
+        return simple || format == VornaRecordFormat(kVornaDatum) || format == VornaRecordFormat(kVornaDatumGroup)
+                   ? false
+                   : failed();
     BuildRecordObjects();
     modified_ = modified_ || !taken.empty();
     if (added)

@@ -855,6 +855,44 @@ HRESULT exPutReferenced(const _com_ptr_t<ICsdRecord>& made, F&& put)
     return FAILED(hr) ? hr : put(static_cast<I*>(i));
 }
 
+// The LLH adjustment of a site (zone based or latitude/longitude), or its absence.
+template <class I>
+HRESULT exPutLlh(I* site, const std::optional<tLLHAdjustment>& llh)
+{
+    if (!llh)
+        return site->put_LlhAdjustment(VARIANT_FALSE);
+    HRESULT hr = site->put_LlhAdjustment(VARIANT_TRUE);
+    if (SUCCEEDED(hr)) hr = site->put_LlhTranslationX(llh->Translation.X());
+    if (SUCCEEDED(hr)) hr = site->put_LlhTranslationY(llh->Translation.Y());
+    if (SUCCEEDED(hr)) hr = site->put_LlhTranslationZ(llh->Translation.Z());
+    if (SUCCEEDED(hr)) hr = site->put_LlhRotationX(llh->Rotation.X());
+    if (SUCCEEDED(hr)) hr = site->put_LlhRotationY(llh->Rotation.Y());
+    if (SUCCEEDED(hr)) hr = site->put_LlhRotationZ(llh->Rotation.Z());
+    if (SUCCEEDED(hr)) hr = site->put_LlhScaleFactor(llh->ScaleFactor);
+    return hr;
+}
+
+// A latitude/longitude site: the site part, its datum transformation, its geoid model or
+// separation and its LLH adjustment.
+HRESULT exLatLongSiteTo(const tLatLongSiteRecord& s, _com_ptr_t<ICsdRecord>& out)
+{
+    HRESULT hr = exSiteTo(s, out);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdLatLongSite>(out, hr);
+    if (FAILED(hr))
+        return hr;
+    if (const tDatumConversionRecord* datum = s.Datum()) {
+        _com_ptr_t<ICsdRecord> d;
+        if (FAILED(hr = exDatumTo(*datum, d)) ||
+            FAILED(hr = exPutReferenced<ICsdDatum>(d, [&](ICsdDatum* i) { return site->put_Datum(i); })))
+            return hr;
+    }
+    if (FAILED(hr = exPutGeoidOf(static_cast<ICsdLatLongSite*>(site), s.GeoidModel(), s.GeoidSeparation())))
+        return hr;
+    return exPutLlh(static_cast<ICsdLatLongSite*>(site), s.LLHAdjustment());
+}
+
 HRESULT exZoneBasedSiteTo(const tZoneBasedSiteRecord& s, _com_ptr_t<ICsdRecord>& out)
 {
     // A zone based site without its zone is incomplete: it is not handed on as if it had one.
@@ -893,18 +931,7 @@ HRESULT exZoneBasedSiteTo(const tZoneBasedSiteRecord& s, _com_ptr_t<ICsdRecord>&
     }
     if (FAILED(hr))
         return hr;
-    if (const auto& llh = s.LLHAdjustment()) {
-        hr = site->put_LlhAdjustment(VARIANT_TRUE);
-        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationX(llh->Translation.X());
-        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationY(llh->Translation.Y());
-        if (SUCCEEDED(hr)) hr = site->put_LlhTranslationZ(llh->Translation.Z());
-        if (SUCCEEDED(hr)) hr = site->put_LlhRotationX(llh->Rotation.X());
-        if (SUCCEEDED(hr)) hr = site->put_LlhRotationY(llh->Rotation.Y());
-        if (SUCCEEDED(hr)) hr = site->put_LlhRotationZ(llh->Rotation.Z());
-        if (SUCCEEDED(hr)) hr = site->put_LlhScaleFactor(llh->ScaleFactor);
-    } else {
-        hr = site->put_LlhAdjustment(VARIANT_FALSE);
-    }
+    hr = exPutLlh(static_cast<ICsdZoneBasedSite*>(site), s.LLHAdjustment());
     if (SUCCEEDED(hr)) hr = site->put_GroundScaleFactor(s.GroundScaleFactor());
     if (SUCCEEDED(hr)) hr = site->put_FalseNorthingOffset(s.FalseNorthingOffset());
     if (SUCCEEDED(hr)) hr = site->put_FalseEastingOffset(s.FalseEastingOffset());
@@ -976,6 +1003,8 @@ HRESULT exToCom(const tMiroskDatabaseRecord& r, _com_ptr_t<ICsdRecord>& out)
         return exZoneBasedSiteTo(*s, out);
     if (const auto* s = dynamic_cast<const tDirectSiteCalibrationRecord*>(&r))
         return exDirectSiteTo(*s, out);
+    if (const auto* s = dynamic_cast<const tLatLongSiteRecord*>(&r))
+        return exLatLongSiteTo(*s, out);
     if (const auto* s = dynamic_cast<const tSiteRecord*>(&r))
         return exSiteTo(*s, out);
     return E_FAIL;
@@ -1326,6 +1355,74 @@ HRESULT exSameRecord(IUnknown* a, IUnknown* b, bool& same)
     return hr;
 }
 
+// The LLH adjustment of a site: replaced only when the component's site has one and all seven
+// values are read.
+template <class I>
+HRESULT exGetLlh(I* site, tLatLongSiteRecord& s)
+{
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    HRESULT hr = site->get_LlhAdjustment(&flag);
+    if (FAILED(hr) || flag != VARIANT_TRUE)
+        return hr;
+    double v[7];
+    hr = site->get_LlhTranslationX(&v[0]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhTranslationY(&v[1]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhTranslationZ(&v[2]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhRotationX(&v[3]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhRotationY(&v[4]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhRotationZ(&v[5]);
+    if (SUCCEEDED(hr)) hr = site->get_LlhScaleFactor(&v[6]);
+    if (FAILED(hr))
+        return hr;
+    tLLHAdjustment llh;
+    llh.Translation = tVector3(v[0], v[1], v[2]);
+    llh.Rotation = tVector3(v[3], v[4], v[5]);
+    llh.ScaleFactor = v[6];
+    s.LLHAdjustment(llh);
+    return hr;
+}
+
+HRESULT exLatLongSiteFrom(tLatLongSiteRecord& s, ICsdRecord* c, const tMiroskDatabase& db)
+{
+    HRESULT hr = exSiteFrom(s, c);
+    if (FAILED(hr))
+        return hr;
+    auto site = exAsk<ICsdLatLongSite>(c, hr);
+    if (FAILED(hr))
+        return hr == E_NOINTERFACE ? E_POINTER : hr;
+    {
+        ICsdDatum* dc = nullptr;
+        if (FAILED(hr = site->get_Datum(&dc)))
+            return hr;
+        _com_ptr_t<ICsdDatum> comDatum(dc, false);
+        tDatumConversionRecord* datum = nullptr;
+        if (hr == S_OK && dc && FAILED(hr = exReference(db, dc, datum)))
+            return hr;
+        s.SetDatum(datum);
+    }
+    {
+        ICsdGeoid* gc = nullptr;
+        if (FAILED(hr = site->get_Geoid(&gc)))
+            return hr;
+        _com_ptr_t<ICsdGeoid> g(gc, false);
+        s.SetGeoidModel(nullptr);
+        if (hr == S_OK && gc) {
+            if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
+                double separation = kGeoNull;
+                if (FAILED(hr = constant->get_Separation(&separation)))
+                    return hr;
+                s.SetGeoidSeparation(separation);
+            } else {
+                tGeoidConversionRecord* model = nullptr;
+                if (FAILED(hr = exReference(db, gc, model)))
+                    return hr;
+                s.SetGeoidModel(model);
+            }
+        }
+    }
+    return exGetLlh(static_cast<ICsdLatLongSite*>(site), s);
+}
+
 HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiroskDatabase& db)
 {
     HRESULT hr = exSiteFrom(s, c);
@@ -1388,8 +1485,11 @@ HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiros
         if (FAILED(hr = site->get_UseSystemGeoid(&useSystem)) || FAILED(hr = comZone->get_Geoid(&zg)))
             return hr;
         _com_ptr_t<ICsdGeoid> z(zg, false);
+        // The site names its zone's geoid model when both have the same one. Neither having one
+        // says nothing of where the site takes its geoid from: the flag alone tells that.
         bool same = false;
-        exSameRecord(zg, gc, same);
+        if (gc && zg)
+            exSameRecord(zg, gc, same);
         if (!gc || same) {
             s.SetGeoidModel(nullptr);
         } else if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
@@ -1410,26 +1510,9 @@ HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiros
             s.UseSystemGeoid(0);
         }
     }
-    VARIANT_BOOL flag = VARIANT_FALSE;
-    if (FAILED(hr = site->get_LlhAdjustment(&flag)))
+    if (FAILED(hr = exGetLlh(static_cast<ICsdZoneBasedSite*>(site), s)))
         return hr;
-    if (flag == VARIANT_TRUE) {
-        double v[7];
-        hr = site->get_LlhTranslationX(&v[0]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhTranslationY(&v[1]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhTranslationZ(&v[2]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhRotationX(&v[3]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhRotationY(&v[4]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhRotationZ(&v[5]);
-        if (SUCCEEDED(hr)) hr = site->get_LlhScaleFactor(&v[6]);
-        if (FAILED(hr))
-            return hr;
-        tLLHAdjustment llh;
-        llh.Translation = tVector3(v[0], v[1], v[2]);
-        llh.Rotation = tVector3(v[3], v[4], v[5]);
-        llh.ScaleFactor = v[6];
-        s.LLHAdjustment(llh);
-    }
+    VARIANT_BOOL flag = VARIANT_FALSE;
     tSiteAdjustmentParameters a = s.SiteAdjustment();
     double v = 0;
     if (FAILED(hr = site->get_PlaneAdjustment(&flag)))
@@ -1562,6 +1645,7 @@ tMiroskDatabaseRecord* exNewRecord(LONG code)
     case kGridProjection: return new tGridProjectionZoneRecord();
     case kZoneGroup: return new tZoneGroupRecord();
     case kZoneBasedSite: return new tZoneBasedSiteRecord();
+    case kLatLongSite: return new tLatLongSiteRecord();
     case kDirectSiteCalibration: return new tDirectSiteCalibrationRecord();
     default: return nullptr;
     }
@@ -1581,6 +1665,8 @@ HRESULT exFill(tMiroskDatabaseRecord& r, ICsdRecord* c, const tMiroskDatabase& d
         return exZoneBasedSiteFrom(*s, c, db);
     if (auto* s = dynamic_cast<tDirectSiteCalibrationRecord*>(&r))
         return exDirectSiteFrom(*s, c, db);
+    if (auto* s = dynamic_cast<tLatLongSiteRecord*>(&r))
+        return exLatLongSiteFrom(*s, c, db);
     if (auto* s = dynamic_cast<tSiteRecord*>(&r))
         return exSiteFrom(*s, c);
     return exBaseFrom(r, c);

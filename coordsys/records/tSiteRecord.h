@@ -116,6 +116,9 @@ public:
     void Write(vorna::tOutputStream& out) const override;
     tMiroskDatabaseRecord* Clone() const override { return new tLatLongSiteRecord(*this); }
     int IsSame(const tMiroskDatabaseRecord& other, int flagA = 0, int flagB = 0) const override;
+    // The component keeps latitude/longitude sites in a record class of their own, so that a
+    // database holding one can be saved.
+    tWideString ProgID() const override { return u"Corvane.CoordinateSystemDatabase.LatLongSiteRecord"; }
     void IndexReferences(tMiroskDatabase& database) override;
     void ReferencesToHandles() override;
     void HandlesToReferences() override;
@@ -155,6 +158,8 @@ public:
     void Write(vorna::tOutputStream& out) const override;
     tMiroskDatabaseRecord* Clone() const override { return new tPlaneSiteRecord(*this); }
     int IsSame(const tMiroskDatabaseRecord& other, int flagA = 0, int flagB = 0) const override;
+    // Made by the selection wizard only: no component record class.
+    tWideString ProgID() const override { return tWideString(); }
 
     // Central latitude, central longitude, height above ellipsoid, height above geoid, rotation
     // angle, false northing, false easting, scale factor.
@@ -170,6 +175,8 @@ public:
     void Write(vorna::tOutputStream& out) const override;
     tMiroskDatabaseRecord* Clone() const override { return new tTMSiteRecord(*this); }
     int IsSame(const tMiroskDatabaseRecord& other, int flagA = 0, int flagB = 0) const override;
+    // Made by the selection wizard only: no component record class.
+    tWideString ProgID() const override { return tWideString(); }
 
     // Central latitude, central longitude, false northing, false easting, scale factor.
     double Values[5] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull, 1.0};

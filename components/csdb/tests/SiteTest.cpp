@@ -97,8 +97,8 @@ TEST(Site, KindsAndInterfaces)
     struct {
         const char* cls;
         LONG kind;
-        bool zoneBased;
-    } kinds[] = {{"ZoneBasedSiteRecord", 8193, true}, {"DirectCalibratedSiteRecord", 8195, false}};
+        char which;  // z zone based, l latitude/longitude, d direct calibration
+    } kinds[] = {{"ZoneBasedSiteRecord", 8193, 'z'}, {"LatLongSiteRecord", 8194, 'l'}, {"DirectCalibratedSiteRecord", 8195, 'd'}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.cls);
         auto r = siteCreate<csdb::ICsdRecord>(k.cls);
@@ -116,9 +116,20 @@ TEST(Site, KindsAndInterfaces)
         _com_ptr_t<csdb::ICsdZoneSite> zoneSite(r.GetInterfacePtr());
         _com_ptr_t<csdb::ICsdZoneBasedSite> zoneBased(r.GetInterfacePtr());
         _com_ptr_t<csdb::ICsdDirectSite> direct(r.GetInterfacePtr());
-        EXPECT_EQ(static_cast<bool>(zoneSite), k.zoneBased);
-        EXPECT_EQ(static_cast<bool>(zoneBased), k.zoneBased);
-        EXPECT_EQ(static_cast<bool>(direct), !k.zoneBased);
+        _com_ptr_t<csdb::ICsdLatLongSite> latLong(r.GetInterfacePtr());
+        EXPECT_EQ(static_cast<bool>(zoneSite), k.which == 'z');
+        EXPECT_EQ(static_cast<bool>(zoneBased), k.which == 'z');
+        EXPECT_EQ(static_cast<bool>(direct), k.which == 'd');
+        EXPECT_EQ(static_cast<bool>(latLong), k.which == 'l');
+        if (latLong) {
+            // A new latitude/longitude site has no LLH adjustment; its neutral values stand ready.
+            VARIANT_BOOL applied = VARIANT_TRUE;
+            double scale = 0;
+            EXPECT_EQ(latLong->get_LlhAdjustment(&applied), S_OK);
+            EXPECT_EQ(applied, VARIANT_FALSE);
+            EXPECT_EQ(latLong->get_LlhScaleFactor(&scale), S_OK);
+            EXPECT_EQ(scale, 1.0);
+        }
         // A site is no zone and no datum transformation.
         EXPECT_FALSE(_com_ptr_t<csdb::ICsdZone>(r.GetInterfacePtr()));
         EXPECT_FALSE(_com_ptr_t<csdb::ICsdDatum>(r.GetInterfacePtr()));

@@ -8,6 +8,7 @@
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
+#include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
@@ -255,6 +256,84 @@ TEST_F(RecordPaste, AClashIsRenamedAndTheSameRecordReused)
     EXPECT_EQ(third->Database()->Count(), thirdCount);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to Paste records into database.");
+}
+
+// A Cancel in the name conflict of any record kind abandons the paste and adds nothing; only the
+// pastes of records that others depend on (coordinate systems, their groups, sites) report it.
+TEST_F(RecordPaste, CancelledClashIsReportedOnlyForDependantRecords)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    auto block = [] {
+        tDatumCreationBlock b;
+        b.Name = u"Clash";
+        b.ExportName = "CLASH";
+        return b;
+    };
+    using tMake = std::function<CVornaRecord*(CVornaDoc2*, double)>;
+    const tMake ellipsoid = [&](CVornaDoc2* d, double v) {
+        return d->RegisterRecord(new tEllipsoidRecord(block(), 6378000.0 + v, 6356000.0));
+    };
+    const tMake geoid = [&](CVornaDoc2* d, double v) {
+        return d->RegisterRecord(new tGeoidGridRecord(block(), v == 1.0 ? u"first.ggf" : u"second.ggf"));
+    };
+    const tMake datum = [&](CVornaDoc2* d, double v) {
+        tDatumCreationBlock b = block();
+        b.Ellipsoid = d->Database()->Ellipsoids().empty()
+                          ? nullptr
+                          : dynamic_cast<tEllipsoidRecord*>(d->Database()->Ellipsoids().front());
+        return d->RegisterRecord(new tMolodenskyRecord(b, 0, tVector3(v, 2.0, 3.0)));
+    };
+    const tMake datumGroup = [&](CVornaDoc2* d, double v) -> CVornaRecord* {
+        datum(d, v);
+        for (CVornaDatumGroupRecord* g : d->m_datumGroups)
+            if (g->GetNameW() == u"Clash")
+                return g;
+        return nullptr;
+    };
+    const tMake zone = [&](CVornaDoc2* d, double v) { return userZone(d, u"Clash", "CLASH", v); };
+    const tMake site = [&](CVornaDoc2* d, double v) {
+        auto* s = new tZoneBasedSiteRecord();
+        s->Name(u"Clash");
+        s->ExportName("CLASH");
+        s->SetZone(dynamic_cast<tZoneRecord*>(d->m_zoneGroups.front()->m_members.front()->m_pRecord));
+        s->GroundScaleFactor(1.0 + v / 1000.0);
+        return d->RegisterRecord(s);
+    };
+    struct Case {
+        const char* what;
+        tMake make;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"ellipsoid", ellipsoid, false}, {"geoid model", geoid, false},          {"datum transformation", datum, false},
+        {"datum group", datumGroup, false}, {"coordinate system", zone, true}, {"site", site, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::resetClipboard();
+        CVornaDoc2* source = newDoc();
+        CVornaRecord* copied = c.make(source, 1.0);
+        ASSERT_TRUE(copied);
+        ASSERT_TRUE(source->CopyRecords({copied}));
+        CVornaDoc2* target = newDoc();
+        ASSERT_TRUE(c.make(target, 2.0));
+        target->SetModifiedFlag(false);
+        const std::int32_t count = target->Database()->Count();
+        bool asked = false;
+        target->SetPasteClash([&](tMiroskDatabaseRecord&, const tMiroskDatabaseRecord&) { return asked = true, false; });
+        const std::size_t prompts = prompter.Prompts().size();
+        tRecordList added;
+        EXPECT_FALSE(target->PasteRecords(&added));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(added.empty());
+        EXPECT_EQ(target->Database()->Count(), count);
+        EXPECT_FALSE(target->IsModified());
+        ASSERT_EQ(prompter.Prompts().size(), prompts + (c.reported ? 1u : 0u))
+            << (prompter.Prompts().empty() ? "" : prompter.Prompts().back().text.GetString());
+        if (c.reported)
+            EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Failed to Paste records into database.");
+    }
 }
 
 TEST_F(RecordPaste, AnotherDataVersionIsRefused)

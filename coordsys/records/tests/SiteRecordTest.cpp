@@ -415,6 +415,46 @@ TEST(SiteRecords, SitesTravelThroughTheComponent)
     auto* plain = new tZoneBasedSiteRecord(sb, s.zone, 1, tSiteAdjustmentParameters());
     plain->AdoptPointPairs(stContainer({}));
     s.db.Add(plain);
+    // Latitude/longitude sites: one with a geoid model, an LLH adjustment and pairs, one with a
+    // separation alone.
+    tLatLongSiteCreationBlock lb;
+    static_cast<tRecordCreationBlock&>(lb) = userBlock("GEO", u"Geographic");
+    lb.Datum = s.ownDatum;
+    lb.GeoidModel = s.geoid;
+    lb.HasWorkingArea = 1;
+    lb.AreaSouth = 0.7, lb.AreaNorth = 0.75, lb.AreaWest = -0.1, lb.AreaEast = 0.1;
+    lb.AziParameters.VerticalUnit(1);
+    tLLHAdjustment llh;
+    llh.Translation = tVector3(0.5, 0.25, -1.5);
+    llh.Rotation = tVector3(0, 1e-6, 0);
+    llh.ScaleFactor = 0.999999;
+    lb.LLHAdjustment = llh;
+    auto* geographic = new tLatLongSiteRecord(lb);
+    geographic->AdoptPointPairs(stContainer({kPairA}));
+    s.db.Add(geographic);
+    tLatLongSiteCreationBlock sepBlock;
+    static_cast<tRecordCreationBlock&>(sepBlock) = userBlock("SEP", u"Separation");
+    sepBlock.Datum = s.datum;
+    sepBlock.GeoidSeparation = 12.25;
+    auto* separated = new tLatLongSiteRecord(sepBlock);
+    separated->AdoptPointPairs(stContainer({}));
+    s.db.Add(separated);
+    // On a zone without a geoid: a site that names none itself and one that takes the zone's.
+    tZoneCreationBlock zb;
+    static_cast<tRecordCreationBlock&>(zb) = userBlock("TM0", u"Zone 0");
+    zb.ZoneGroup = s.group;
+    zb.Datum = s.datum;
+    auto* bare = new tTransverseMercatorZoneRecord(zb, 0, 0, 0, 500000, 0.9996);
+    s.db.Add(bare);
+    tZoneBasedSiteRecord* onBare[2];
+    for (std::int32_t useZone : {0, 1}) {
+        tLatLongSiteCreationBlock b;
+        static_cast<tRecordCreationBlock&>(b) =
+            useZone ? userBlock("FOLLOW", u"Follows the zone") : userBlock("NONE", u"No geoid");
+        onBare[useZone] = new tZoneBasedSiteRecord(b, bare, useZone, tSiteAdjustmentParameters());
+        onBare[useZone]->AdoptPointPairs(stContainer({}));
+        s.db.Add(onBare[useZone]);
+    }
     s.db.IndexAllReferences();
 
     TempDir dir;
@@ -424,7 +464,10 @@ TEST(SiteRecords, SitesTravelThroughTheComponent)
     ASSERT_GE(LoadDatabaseFile(path, back), 0);
     ASSERT_EQ(back->Count(), s.db.Count());
     for (const tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(s.site), static_cast<tMiroskDatabaseRecord*>(s.direct),
-                                           static_cast<tMiroskDatabaseRecord*>(plain)}) {
+                                           static_cast<tMiroskDatabaseRecord*>(plain), static_cast<tMiroskDatabaseRecord*>(geographic),
+                                           static_cast<tMiroskDatabaseRecord*>(separated),
+                                           static_cast<tMiroskDatabaseRecord*>(onBare[0]),
+                                           static_cast<tMiroskDatabaseRecord*>(onBare[1])}) {
         tMiroskDatabaseRecord* found = nullptr;
         ASSERT_TRUE(back->FindByKey(r->Key(), found)) << r->Key();
         EXPECT_NE(r->IsSame(*found, 0), 0) << r->Key();
@@ -439,6 +482,31 @@ TEST(SiteRecords, SitesTravelThroughTheComponent)
     ASSERT_TRUE(back->FindByKey(s.direct->Key(), found));
     EXPECT_EQ(static_cast<tSiteRecord*>(found)->GeoidModel(), nullptr);
     EXPECT_EQ(static_cast<tSiteRecord*>(found)->GeoidSeparation(), 25.0);
+    for (std::int32_t useZone : {0, 1}) {
+        ASSERT_TRUE(back->FindByKey(onBare[useZone]->Key(), found));
+        EXPECT_EQ(static_cast<tZoneBasedSiteRecord*>(found)->UseSystemGeoid(), useZone);
+    }
+    ASSERT_TRUE(back->FindByKey(geographic->Key(), found));
+    ASSERT_EQ(typeid(*found), typeid(tLatLongSiteRecord));
+    auto* geographicBack = static_cast<tLatLongSiteRecord*>(found);
+    EXPECT_EQ(geographicBack->Datum()->Key(), s.ownDatum->Key());
+    EXPECT_EQ(geographicBack->GeoidModel()->Key(), s.geoid->Key());
+    EXPECT_TRUE(geographicBack->LLHAdjustment() == llh);
+    EXPECT_TRUE(geographicBack->HasResolvedReferences());
+    EXPECT_TRUE(geographicBack->AziParameters() == geographic->AziParameters());
+    ASSERT_TRUE(back->FindByKey(separated->Key(), found));
+    EXPECT_EQ(static_cast<tLatLongSiteRecord*>(found)->GeoidSeparation(), 12.25);
+    EXPECT_FALSE(static_cast<tLatLongSiteRecord*>(found)->LLHAdjustment());
+
+    // The wizard's sites have no component class.
+    IUnknown* com = nullptr;
+    tPlaneSiteRecord planeSite;
+    planeSite.SetDatum(s.datum);
+    EXPECT_LT(ToComRecord(planeSite, &com), 0);
+    tTMSiteRecord tmSite;
+    tmSite.SetDatum(s.datum);
+    EXPECT_LT(ToComRecord(tmSite, &com), 0);
+    EXPECT_EQ(com, nullptr);
 
     // The component builds a block for the site as a whole.
     tComSystem system(plain, nullptr, nullptr, kGeoNull);

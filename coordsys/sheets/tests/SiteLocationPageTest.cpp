@@ -292,14 +292,13 @@ TEST_F(SiteLocationPage, NewSiteStartsWithoutLocation)
     record->Name(u"");
     site->SetNames(u"", "");
     int locationShown = -1;
-    frontEnd.Add([&](CWnd& w) {
-        auto& sheet = dynamic_cast<CEditSiteSheet&>(w);
+    auto walk = [&](CEditSiteSheet& sheet) {
         ASSERT_TRUE(sheet.IsWizard());
-        // site, datum, geoid, horizontal and vertical adjustment, location
-        EXPECT_EQ(sheet.GetPageCount(), 6);
+        // Site, datum, geoid, the two adjustment pages, then the location page last.
+        ASSERT_EQ(sheet.GetPageCount(), 6);
         type(sheet.GetActivePage(), 2162, "Fresh");
         type(sheet.GetActivePage(), 2163, "FRESH");
-        for (int i = 0; i < sheet.GetPageCount() && sheet.GetActivePage() != sheet.m_pLocationPage.get(); ++i)
+        for (int i = 0; i < 5; ++i)
             sheet.PressButton(PSBTN_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pLocationPage.get()) << lastPrompt();
         CWnd* page = sheet.GetActivePage();
@@ -308,6 +307,13 @@ TEST_F(SiteLocationPage, NewSiteStartsWithoutLocation)
         click(page, 1027);
         EXPECT_TRUE(page->GetDlgItem(1019)->IsWindowEnabled());
         sheet.PressButton(PSBTN_FINISH);
+    };
+    frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<CEditSiteSheet&>(w);
+        walk(sheet);
+        // A failed step must not leave the modal sheet running.
+        if (!sheet.IsEnded())
+            sheet.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(site->Edit(false, doc), IDOK) << lastPrompt();
     EXPECT_EQ(locationShown, 0);

@@ -434,12 +434,8 @@ TEST_F(SiteAdjustmentPages, SiteOfEachKindSavedThroughTheSheetReadsBackEqual)
     };
     std::vector<tMiroskDatabaseRecord*> records;
     std::vector<std::pair<std::string, tMiroskDatabaseRecord*>> edited;
-    // A database file holds no latitude/longitude site: that one is kept in a document of its own.
-    CVornaDoc* const fileDoc = doc;
-    CVornaDoc* const latLongDoc = open(data.file("current.csd"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc = c.kind == kVornaLatLongSite ? latLongDoc : fileDoc;
         CVornaSiteRecord* object = makeSite(c.kind, c.name);
         ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
                       // A sheet of this Part's pages; the sheet may hold pages after them.
@@ -466,10 +462,8 @@ TEST_F(SiteAdjustmentPages, SiteOfEachKindSavedThroughTheSheetReadsBackEqual)
                   IDOK)
             << lastPrompt();
         EXPECT_TRUE(object->m_pRecord->IsSame(*before));
-        if (c.kind != kVornaLatLongSite)
-            edited.emplace_back(c.name, object->m_pRecord);
+        edited.emplace_back(c.name, object->m_pRecord);
     }
-    doc = fileDoc;
     ASSERT_EQ(records.size(), 3u);
     const auto* zone = static_cast<const tZoneBasedSiteRecord*>(records[0]);
     EXPECT_EQ(zone->SiteAdjustment().HeightUnitSlopeNorth(), 0.125);
