@@ -122,10 +122,7 @@ protected:
         EXPECT_FALSE(stayedOpen);
         return result;
     }
-    std::string lastPrompt() const
-    {
-        return prompter.Prompts().empty() ? std::string() : prompter.Prompts().back().text.GetString();
-    }
+    std::string lastPrompt() const { return prompter.LastText(); }
 
     suite_testing::TempDir data;
     std::string path, geodata;
