@@ -8,6 +8,7 @@ inline constexpr unsigned kDocumentResource = 408;
 inline constexpr unsigned kOptionsCommand = 40002;
 inline constexpr unsigned kFitColumnsCommand = 40018;
 inline constexpr unsigned kRevertCommand = 40125;
+inline constexpr unsigned kFontCommand = 40126;
 inline constexpr unsigned kRecordTypeFilterCommand = 40128;
 inline constexpr unsigned kViewSettingsCommand = 32785;
 inline constexpr unsigned kMarkRecordCommand = 40150;

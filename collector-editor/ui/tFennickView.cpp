@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
+    ON_COMMAND(kFontCommand, OnChooseFont)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
@@ -853,7 +854,7 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
     } else if (!cursor) {
         const bool grey = column % 2 == 1 || list().RecordAt(record)->GetState(field) == kDCStateFixed;
         b.backColour = kValueBack;
-        b.textColour = grey ? kFixedText : RGB(0, 0, 0);
+        b.textColour = grey ? kFixedText : RecordTextColour();
     }
 }
 
@@ -1003,6 +1004,53 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
         cursorDirty_ = false;
     }
+}
+
+COLORREF tFennickView::RecordTextColour() const
+{
+    const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp());
+    return app ? app->textColour : GetSysColor(COLOR_WINDOWTEXT);
+}
+
+void tFennickView::OnChooseFont()
+{
+    auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp());
+    CFontDialog dialog(CF_EFFECTS | CF_SCREENFONTS, this);
+    // The dialog starts from the grid font (its height in points at 96 pixels an inch) and the
+    // record text colour.
+    const LOGFONT current = app && app->GridFontSet() ? app->gridFont : LOGFONT{};
+    if (current.lfFaceName[0]) {
+        dialog.m_choice.faceName = current.lfFaceName;
+        const int pixels = current.lfHeight < 0 ? -current.lfHeight : current.lfHeight;
+        if (pixels > 0)
+            dialog.m_choice.pointSize = (pixels * 720 + 48) / 96;
+        dialog.m_choice.weight = current.lfWeight > 0 ? static_cast<int>(current.lfWeight) : 400;
+        dialog.m_choice.italic = current.lfItalic != 0;
+        dialog.m_choice.underline = current.lfUnderline != 0;
+        dialog.m_choice.strikeOut = current.lfStrikeOut != 0;
+    }
+    dialog.m_choice.colour = RecordTextColour();
+    if (dialog.DoModal() != IDOK)
+        return;
+    LOGFONT font{};
+    const std::string face = std::string(dialog.GetFaceName().GetString()).substr(0, LF_FACESIZE - 1);
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    font.lfHeight = -static_cast<LONG>((dialog.GetSize() * 96 + 360) / 720);
+    font.lfWeight = dialog.IsBold() ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = dialog.IsItalic() ? 1 : 0;
+    font.lfUnderline = dialog.IsUnderline() ? 1 : 0;
+    font.lfStrikeOut = dialog.IsStrikeOut() ? 1 : 0;
+    font.lfCharSet = DEFAULT_CHARSET;
+    if (app) {
+        app->textColour = dialog.GetColor();
+        if (font.lfFaceName[0])
+            app->gridFont = font;
+    }
+    if (font.lfFaceName[0])
+        UseGridFont(font);
+    if (tCellGrid* grid = GridControl())
+        ::SendMessage(grid->Window(), tCellGrid::kTextColour, 0, static_cast<LPARAM>(dialog.GetColor()));
+    Invalidate();
 }
 
 void tFennickView::OnFitColumns()

@@ -32,6 +32,8 @@ public:
     // The font of the settings: the grid's rows follow its height, and the row header becomes as
     // wide as the widest record type of the file's version.
     void UseGridFont(const LOGFONT& font);
+    // The colour of record text: the application's setting (command 40126 changes it).
+    COLORREF RecordTextColour() const;
 
     // Current cell: record index and field index (1 and up).
     void SetCurrent(int record, int field);
@@ -101,6 +103,7 @@ public:
     // One record a row: each column as wide as its widest text and 6 (kept until the layout
     // changes); nothing when wrapped, where the command is disabled.
     void OnFitColumns();
+    void OnChooseFont();
     void OnUpdateFitColumns(CCmdUI* ui);
     void OnFilePrint();
     void OnFileRevert();

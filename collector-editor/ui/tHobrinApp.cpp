@@ -9,6 +9,7 @@
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -88,9 +89,24 @@ void tHobrinApp::WriteFontSettings() const
     WritePrivateProfileString("Settings", "Font effects", effects.c_str(), file.c_str());
 }
 
+void tHobrinApp::ReadTextColour()
+{
+    char text[32] = {};
+    GetPrivateProfileString("Settings", "Text color", "", text, sizeof text, SettingsFile().c_str());
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    textColour = end != text && *end == 0 && value <= 0xFFFFFFu ? static_cast<COLORREF>(value) : GetSysColor(COLOR_WINDOWTEXT);
+}
+
+void tHobrinApp::WriteTextColour() const
+{
+    WritePrivateProfileString("Settings", "Text color", std::to_string(textColour).c_str(), SettingsFile().c_str());
+}
+
 int tHobrinApp::ExitInstance()
 {
     if (started_) {
+        WriteTextColour();
         WriteFontSettings();
         WriteBarSettings();
         viewSettings.Write(SettingsFile());
@@ -119,6 +135,7 @@ BOOL tHobrinApp::InitInstance()
     viewSettings.Read(SettingsFile());
     ReadBarSettings();
     ReadFontSettings();
+    ReadTextColour();
 
     auto* docTemplate = new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(tFennickDoc),
                                               RUNTIME_CLASS(tFennickMDIChildWnd), RUNTIME_CLASS(tFennickView));

@@ -43,6 +43,11 @@ public:
     bool GridFontSet() const { return gridFont.lfFaceName[0] != 0; }
     void ReadFontSettings();
     void WriteFontSettings() const;
+    // The colour of record text: [Settings] "Text color", a decimal colour value (red in the low
+    // byte); the system's window text colour until one is stored. Read at start-up, written at exit.
+    COLORREF textColour = 0;
+    void ReadTextColour();
+    void WriteTextColour() const;
 
 protected:
     DECLARE_MESSAGE_MAP()

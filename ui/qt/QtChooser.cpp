@@ -101,6 +101,14 @@ bool QtChooser::ChooseFont(CFontChoice& choice)
     choice.italic = f.italic();
     choice.underline = f.underline();
     choice.strikeOut = f.strikeOut();
+    // The platform's font dialog with effects also chooses the text colour; Qt's has no colour, so
+    // the colour is asked next (cancelling it keeps the colour the dialog started with).
+    if (choice.flags & CF_EFFECTS) {
+        const QColor start(GetRValue(choice.colour), GetGValue(choice.colour), GetBValue(choice.colour));
+        const QColor c = QColorDialog::getColor(start, QApplication::activeWindow(), QObject::tr("Text colour"));
+        if (c.isValid())
+            choice.colour = RGB(c.red(), c.green(), c.blue());
+    }
     return true;
 }
 

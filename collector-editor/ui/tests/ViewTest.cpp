@@ -14,6 +14,7 @@
 #include "collector-editor/dcfile/tDCFileIO.h"
 #include "platform/win/Profile.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Clipboard.h"
@@ -819,6 +820,53 @@ TEST_F(RecordView, GridFontSettings)
     EXPECT_STREQ(text, "BoldItalic");
     GetPrivateProfileString("Settings", "Font effects", "", text, sizeof text, file.c_str());
     EXPECT_STREQ(text, "StrikeOut");
+}
+
+// The font command (40126) starts from the grid font and the record text colour; on OK the chosen font
+// becomes the grid font (the row header follows it) and the colour the colour of record text, both
+// kept in the application's settings; Cancel changes nothing.
+TEST_F(RecordView, FontCommandSetsTheGridFontAndTheTextColour)
+{
+    hobrin::tHobrinApp app;
+    app.gridFont = LOGFONT{};
+    std::snprintf(app.gridFont.lfFaceName, sizeof app.gridFont.lfFaceName, "%s", "DejaVu Sans");
+    app.gridFont.lfHeight = -16;
+    app.textColour = RGB(0, 0, 0);
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+
+    chooser.Cancel();
+    view.OnChooseFont();
+    EXPECT_EQ(app.gridFont.lfHeight, -16);
+    EXPECT_EQ(app.textColour, RGB(0, 0, 0));
+
+    CFontChoice chosen;
+    chosen.faceName = "DejaVu Sans Mono";
+    chosen.pointSize = 180;   // 18 points: 24 pixels
+    chosen.weight = 700;
+    chosen.italic = true;
+    chosen.colour = RGB(0, 0, 160);
+    chooser.AnswerFont(chosen);
+    const int headerBefore = view.RowHeaderWidth();
+    view.OnChooseFont();
+    EXPECT_EQ(chooser.Remaining(), 0);
+    EXPECT_STREQ(app.gridFont.lfFaceName, "DejaVu Sans Mono");
+    EXPECT_EQ(app.gridFont.lfHeight, -24);
+    EXPECT_EQ(app.gridFont.lfWeight, 700);
+    EXPECT_EQ(app.gridFont.lfItalic, 1);
+    EXPECT_EQ(app.textColour, RGB(0, 0, 160));
+    EXPECT_GT(view.RowHeaderWidth(), headerBefore);
+    EXPECT_EQ(view.RecordTextColour(), RGB(0, 0, 160));
+
+    // Kept in the settings file at exit, and read back at the next start.
+    app.WriteTextColour();
+    app.WriteFontSettings();
+    hobrin::tHobrinApp next;
+    next.ReadTextColour();
+    next.ReadFontSettings();
+    EXPECT_EQ(next.textColour, RGB(0, 0, 160));
+    EXPECT_STREQ(next.gridFont.lfFaceName, "DejaVu Sans Mono");
+    EXPECT_EQ(next.gridFont.lfHeight, -24);
 }
 
 // A blank field shows the blank text in its cell; its editor starts empty, and Escape keeps it blank.
