@@ -40,7 +40,6 @@ inline constexpr unsigned kStrExitAndReturn = 61580;
 inline constexpr unsigned kStrPasteFailed = 285;
 inline constexpr unsigned kStrMemberExists = 286;
 inline constexpr unsigned kStrNoCsibWithoutDatum = 162;
-inline constexpr unsigned kStrConfirmEdit = 218;
 inline constexpr unsigned kStrMethodExists = 164;
 }  // namespace vorna95_ids
 

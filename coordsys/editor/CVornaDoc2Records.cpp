@@ -76,10 +76,18 @@ int CVornaDoc2::EditRecord(CVornaRecord* record, bool readOnly)
         readOnly = true;
     if (!readOnly && database_ && record->m_pRecord) {
         const tRecordListPair pair = database_->Dependants(tRecordList{record->m_pRecord});
-        // The template's own title and warning (dialog 218).
+        // The dependant records dialog with its template's own title and warning.
         if (pair.Records.size() > 1) {
-            const bool go = confirmDependants_ ? confirmDependants_(std::string(), std::string(), pair)
-                                               : confirm(vorna95_ids::kStrConfirmDelete, vorna95_ids::kStrDeleteWarning, pair);
+            bool go = false;
+            if (confirmDependants_) {
+                go = confirmDependants_(std::string(), std::string(), pair);
+            } else {
+                std::string text = "WARNING:\nSelected records have dependencies\nModifying the selected records will "
+                                   "affect the dependent records\nAny dependent sites will require re-calibration.\n";
+                for (const tMiroskDatabaseRecord* r : pair.Records)
+                    text += "\n" + Utf16ToUtf8(r->Name());
+                go = PrompterMessageBox(text.c_str(), "Confirm Edit", MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+            }
             if (!go)
                 return kVornaIdCancel;
         }

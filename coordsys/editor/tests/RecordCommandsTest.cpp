@@ -10,6 +10,8 @@
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"
+#include "coordsys/records/tDatumConversionRecord.h"
+#include "coordsys/records/tEllipsoidRecord.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -396,6 +398,54 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
     ASSERT_NE(view->SelectedRecord(), nullptr);
     EXPECT_EQ(view->SelectedRecord()->GetExportName(), "AAAREN");
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(RecordCommands, EditingARecordOthersDependOnAsksFirst)
+{
+    ASSERT_NE(doc->Database(), nullptr);
+    tMiroskDatabase& db = *doc->Database();
+    auto* e = static_cast<tEllipsoidRecord*>(db.Ellipsoids().front()->Clone());
+    e->Name(u"Depended ellipsoid");
+    e->ExportName("DEPELL");
+    e->SystemNumber(-1);
+    doc->RegisterRecord(e);
+    auto* d = static_cast<tDatumConversionRecord*>(db.DatumTransformations().back()->Clone());
+    d->Name(u"Depending datum");
+    d->ExportName("DEPDAT");
+    d->SystemNumber(-1);
+    d->SetEllipsoid(e);
+    doc->RegisterRecord(d);
+    CVornaRecord* ellipsoid = doc->FindRecordObject(e);
+    ASSERT_NE(ellipsoid, nullptr);
+
+    // Cancelled in the dependant records dialog: no sheet, nothing changed.
+    doc->SetModifiedFlag(false);
+    std::string title;
+    frontEnd.Add([&title](CWnd& w) {
+        CString text;
+        w.GetWindowText(text);
+        title = text.GetString();
+        static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(doc->EditRecord(ellipsoid, false), IDCANCEL);
+    EXPECT_EQ(title, "Confirm Edit");
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Confirmed: the sheet opens and its OK marks the document modified.
+    frontEnd.Add([](CWnd& w) { static_cast<CDialog&>(w).PressEnter(); });
+    acceptSheet("", "");
+    EXPECT_EQ(doc->EditRecord(ellipsoid, false), IDOK);
+    EXPECT_EQ(stuck, "");
+    EXPECT_EQ(frontEnd.ModalRuns(), 3);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Read-only: no question, no change.
+    doc->SetModifiedFlag(false);
+    acceptSheet("", "");
+    doc->EditRecord(ellipsoid, true);
+    EXPECT_EQ(frontEnd.ModalRuns(), 4);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 }  // namespace vorna95_record_commands_test
