@@ -509,19 +509,25 @@ void CVornaListView::OnDelete()
 {
     CVornaFrameDocument* fd = frameDocument();
     CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    CVornaRecord* record = SelectedRecord();
+    // A member selected in the right pane goes alone; its group stays selected while it lasts.
+    CVornaRecord* record = CurrentRecord();
+    const bool member = record && record == SelectedMember();
+    const std::string groupName = member ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
     if (!doc || !record || record->IsSystemRecord())
         return;
     if (doc->DeleteRecords({record})) {
         fd->SetModifiedFlag(TRUE);
         left_ = 0;
+        right_ = -1;
+        if (member)
+            SelectByName(groupName);
         Invalidate();
     }
 }
 
 void CVornaListView::OnUpdateDelete(CCmdUI* ui)
 {
-    CVornaRecord* record = SelectedRecord();
+    CVornaRecord* record = CurrentRecord();
     ui->Enable(record && !record->IsSystemRecord() ? TRUE : FALSE);
 }
 

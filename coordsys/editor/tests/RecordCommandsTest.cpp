@@ -400,6 +400,35 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(RecordCommands, DeleteOfAMemberSelectedOnTheRightKeepsItsGroup)
+{
+    ASSERT_NE(doc->Database(), nullptr);
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    const std::string groupName = Utf16ToUtf8(group->GetNameW());
+    auto* zone = group->m_members.front()->m_pRecord->Clone();
+    zone->Name(u"AAA member");
+    zone->ExportName("AAAMEMB");
+    zone->SystemNumber(-1);
+    doc->RegisterRecord(zone);
+    const std::size_t groups = doc->m_zoneGroups.size();
+    const std::size_t members = membersOf(groupName);
+    view->SelectTab(0);
+    ASSERT_TRUE(view->SelectByName(groupName));
+    CCmdUI update(32778);
+    view->OnUpdateDelete(&update);
+    EXPECT_FALSE(update.m_bEnabled);  // the predefined group
+    ASSERT_TRUE(view->SelectByName("AAA member", true));
+    view->OnUpdateDelete(&update);
+    EXPECT_TRUE(update.m_bEnabled);
+    frontEnd.Add([](CWnd& w) { static_cast<CDialog&>(w).PressEnter(); });
+    frame->SendMessage(WM_COMMAND, 32778, 0);
+    EXPECT_EQ(frontEnd.ModalRuns(), 1);
+    EXPECT_EQ(doc->m_zoneGroups.size(), groups);
+    EXPECT_EQ(membersOf(groupName), members - 1);
+    ASSERT_NE(view->SelectedRecord(), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), groupName);
+}
+
 TEST_F(RecordCommands, EditingARecordOthersDependOnAsksFirst)
 {
     ASSERT_NE(doc->Database(), nullptr);
