@@ -40,6 +40,7 @@ inline constexpr unsigned kStrExitAndReturn = 61580;
 inline constexpr unsigned kStrPasteFailed = 285;
 inline constexpr unsigned kStrMemberExists = 286;
 inline constexpr unsigned kStrNoCsibWithoutDatum = 162;
+inline constexpr unsigned kStrMethodExists = 164;
 }  // namespace vorna95_ids
 
 // A text of the editor's string tables, with "%1" replaced by the argument when one is given.
@@ -108,6 +109,38 @@ public:
     void SetConfirmDependants(tConfirmDependants confirm) { confirmDependants_ = std::move(confirm); }
     // Adds a record as user-defined (the document takes it) and lists it; sets the modified flag.
     CVornaRecord* RegisterRecord(tMiroskDatabaseRecord* record);
+    // The record object of a model record of this document; none when it has none.
+    CVornaRecord* FindRecordObject(const tMiroskDatabaseRecord* record) const { return ObjectOf(record); }
+    // Opens the record's sheet (read-only unless the document edits); an editable open of a record
+    // that others depend on asks first (dialog 218) and Cancel ends there. IDOK sets the modified
+    // flag. IDOK or IDCANCEL.
+    int EditRecord(CVornaRecord* record, bool readOnly);
+
+    // The add commands: a new record of the kind opened in its sheet and added, as a user record,
+    // only when the sheet is accepted; the record object of the added record, none after Cancel.
+    CVornaRecord* AddEllipsoid();
+    CVornaRecord* AddGeoidModel();
+    CVornaRecord* AddCoordinateSystemGroup();
+    CVornaRecord* AddSite();
+    // A coordinate system of the projection of a list command (32797 to 32816 but 32800, and 32872
+    // for a grid projection) into the group; it takes the group's units and orientation.
+    CVornaRecord* AddCoordinateSystem(CVornaRecord* group, unsigned commandId);
+    // A datum transformation of the method of a list command (32782 to 32785, or 32863 to 32866:
+    // Molodensky, seven parameter, multiple regression, datum grid) into the group, with the
+    // group's names and the ellipsoid of its first member; a method the group already has is
+    // refused with 164. Without a group the record forms a new group of its own (as
+    // AddDatumTransformationGroup).
+    CVornaRecord* AddDatumTransformation(CVornaRecord* group, unsigned commandId);
+    // A datum transformation forming a new group, of which it is the default method.
+    CVornaRecord* AddDatumTransformationGroup(unsigned commandId);
+    // The method kind (0x40000002 to 0x40000005) of an add datum transformation command; 0 for none.
+    static std::int32_t DatumKindOfCommand(unsigned commandId);
+    // A named copy of the record (dialog 130), then its sheet opened for editing; the copy stays
+    // whatever the sheet answers. None after Cancel.
+    CVornaRecord* DuplicateRecord(CVornaRecord* record);
+    // New names for a user record (dialog 130 as Rename); the record, or none after Cancel.
+    CVornaRecord* RenameRecord(CVornaRecord* record);
+
     // Deletes the records with everything that depends on them once confirmed (241, 239); a datum
     // transformation group stands for all its members, predefined records are never deleted.
     // False when nothing was deleted.
@@ -186,6 +219,11 @@ private:
     HRESULT openForAutomationEdit(const std::string* path);
 
     bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;
+    // Opens a new record's sheet; on IDOK registers it (the object then made again) and answers the
+    // new object, else discards both.
+    CVornaRecord* addThroughSheet(tMiroskDatabaseRecord* record, CVornaRecord* object);
+    // The records whose names a copy or rename of the record must not take.
+    tRecordList containerOf(const CVornaRecord* record) const;
 
     tConfirmDependants confirmDependants_;
     tAutomationFrame automationFrame_;

@@ -4,6 +4,7 @@
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
+#include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/OptionsSheet.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "platform/com/Bstr.h"
@@ -196,6 +197,24 @@ BEGIN_MESSAGE_MAP(CVornaListView, CView)
     ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCopy)
     ON_COMMAND(57637, OnEditPaste)
     ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
+    ON_COMMAND_RANGE(32782, 32785, OnAddNew)
+    ON_UPDATE_COMMAND_UI_RANGE(32782, 32785, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32787, 32787, OnAddNew)
+    ON_UPDATE_COMMAND_UI(32787, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32797, 32816, OnAddNew)
+    ON_UPDATE_COMMAND_UI_RANGE(32797, 32816, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32821, 32822, OnAddNew)
+    ON_UPDATE_COMMAND_UI_RANGE(32821, 32822, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32826, 32826, OnAddNew)
+    ON_UPDATE_COMMAND_UI(32826, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32863, 32866, OnAddNew)
+    ON_UPDATE_COMMAND_UI_RANGE(32863, 32866, OnUpdateAddNew)
+    ON_COMMAND_RANGE(32872, 32872, OnAddNew)
+    ON_UPDATE_COMMAND_UI(32872, OnUpdateAddNew)
+    ON_COMMAND(32820, OnDuplicate)
+    ON_UPDATE_COMMAND_UI(32820, OnUpdateDuplicate)
+    ON_COMMAND(32789, OnRename)
+    ON_UPDATE_COMMAND_UI(32789, OnUpdateRename)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
@@ -490,19 +509,25 @@ void CVornaListView::OnDelete()
 {
     CVornaFrameDocument* fd = frameDocument();
     CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    CVornaRecord* record = SelectedRecord();
+    // A member selected in the right pane goes alone; its group stays selected while it lasts.
+    CVornaRecord* record = CurrentRecord();
+    const bool member = record && record == SelectedMember();
+    const std::string groupName = member ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
     if (!doc || !record || record->IsSystemRecord())
         return;
     if (doc->DeleteRecords({record})) {
         fd->SetModifiedFlag(TRUE);
         left_ = 0;
+        right_ = -1;
+        if (member)
+            SelectByName(groupName);
         Invalidate();
     }
 }
 
 void CVornaListView::OnUpdateDelete(CCmdUI* ui)
 {
-    CVornaRecord* record = SelectedRecord();
+    CVornaRecord* record = CurrentRecord();
     ui->Enable(record && !record->IsSystemRecord() ? TRUE : FALSE);
 }
 
@@ -596,12 +621,201 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
     dragStart_ = at;
 }
 
+// ---- the record commands -----------------------------------------------------------------------
+
+bool CVornaListView::SelectByName(const std::string& name, bool rightPane)
+{
+    const std::vector<std::string> names = rightPane ? RightNames() : LeftNames();
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end())
+        return false;
+    const int index = static_cast<int>(at - names.begin());
+    if (rightPane)
+        SelectRight(index);
+    else
+        SelectLeft(index);
+    return true;
+}
+
+int CVornaListView::PaneKind(bool rightPane) const
+{
+    static const int left[5] = {5, 7, 2, 1, 4};
+    if (tab_ < 0 || tab_ > 4)
+        return 0;
+    if (!rightPane)
+        return left[tab_];
+    return tab_ == 0 ? 6 : tab_ == 2 ? 3 : 0;
+}
+
+namespace vornaframe_detail {
+
+bool isDatumMethodCommand(UINT id) { return id >= 32782 && id <= 32785; }
+bool isNewDatumGroupCommand(UINT id) { return id >= 32863 && id <= 32866; }
+bool isZoneCommand(UINT id) { return (id >= 32797 && id <= 32816) || id == 32872; }
+
+}  // namespace vornaframe_detail
+
+bool CVornaListView::CanAddNew(UINT id, bool rightPane) const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc || !doc->Database())
+        return false;
+    switch (PaneKind(rightPane)) {
+    case 0: return false;
+    case 2:
+    case 3: {
+        if (d::isNewDatumGroupCommand(id))
+            return PaneKind(rightPane) == 2;
+        if (!d::isDatumMethodCommand(id))
+            return false;
+        auto* group = dynamic_cast<CVornaDatumGroupRecord*>(SelectedRecord());
+        return group && !group->FindMethodOfKind(CVornaDoc2::DatumKindOfCommand(id));
+    }
+    case 5:
+        if (id == 32787)
+            return true;
+        return d::isZoneCommand(id) && SelectedRecord() != nullptr;
+    case 6: return d::isZoneCommand(id) && SelectedRecord() != nullptr;
+    default: return true;
+    }
+}
+
+CVornaRecord* CVornaListView::AddNew(UINT id, bool rightPane)
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc || !doc->Database())
+        return nullptr;
+    CVornaRecord* added = nullptr;
+    // The group a member joins is the left pane's selection; the record objects are made again
+    // when a record is added, so the group is found again by its name afterwards.
+    const std::string groupName = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
+    bool member = false;
+    switch (PaneKind(rightPane)) {
+    case 1: added = doc->AddEllipsoid(); break;
+    case 4: added = doc->AddGeoidModel(); break;
+    case 7: added = doc->AddSite(); break;
+    case 2:
+    case 3:
+        if (d::isNewDatumGroupCommand(id) && PaneKind(rightPane) == 2) {
+            added = doc->AddDatumTransformationGroup(id);
+        } else if (d::isDatumMethodCommand(id) && SelectedRecord()) {
+            added = doc->AddDatumTransformation(SelectedRecord(), id);
+            member = true;
+        }
+        break;
+    case 5:
+        if (id == 32787) {
+            added = doc->AddCoordinateSystemGroup();
+            break;
+        }
+        [[fallthrough]];
+    case 6:
+        if (d::isZoneCommand(id) && SelectedRecord()) {
+            added = doc->AddCoordinateSystem(SelectedRecord(), id);
+            member = true;
+        }
+        break;
+    default: break;
+    }
+    if (!added)
+        return nullptr;
+    fd->SetModifiedFlag(TRUE);
+    if (member) {
+        SelectByName(groupName);
+        SelectByName(Utf16ToUtf8(added->GetNameW()), true);
+    } else {
+        // A new datum transformation group is listed by the group's name.
+        SelectByName(Utf16ToUtf8(added->GetNameW()));
+    }
+    Invalidate();
+    return added;
+}
+
+void CVornaListView::OnAddNew(UINT id) { AddNew(id, false); }
+
+void CVornaListView::OnUpdateAddNew(CCmdUI* ui) { ui->Enable(CanAddNew(ui->m_nID, false) ? TRUE : FALSE); }
+
+CVornaRecord* CVornaListView::CurrentRecord() const
+{
+    if (CVornaRecord* member = SelectedMember())
+        return member;
+    return SelectedRecord();
+}
+
+void CVornaListView::OnDuplicate()
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    const bool member = SelectedMember() != nullptr;
+    const std::string groupName = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
+    CVornaRecord* copy = doc ? doc->DuplicateRecord(CurrentRecord()) : nullptr;
+    if (!copy)
+        return;
+    fd->SetModifiedFlag(TRUE);
+    if (member) {
+        SelectByName(groupName);
+        SelectByName(Utf16ToUtf8(copy->GetNameW()), true);
+    } else {
+        SelectByName(Utf16ToUtf8(copy->GetNameW()));
+    }
+    Invalidate();
+}
+
+void CVornaListView::OnUpdateDuplicate(CCmdUI* ui)
+{
+    CVornaRecord* record = CurrentRecord();
+    // Datum transformations and their groups are not duplicated.
+    ui->Enable(record && record->IsComplete() && !dynamic_cast<CVornaDatumGroupRecord*>(record) &&
+                       !dynamic_cast<CVornaDatumMethodRecord*>(record)
+                   ? TRUE
+                   : FALSE);
+}
+
+void CVornaListView::OnRename()
+{
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    const bool member = SelectedMember() != nullptr;
+    const std::string groupName = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
+    CVornaRecord* renamed = doc ? doc->RenameRecord(CurrentRecord()) : nullptr;
+    if (!renamed)
+        return;
+    fd->SetModifiedFlag(TRUE);
+    // The item moves to its sorted place.
+    if (member) {
+        SelectByName(groupName);
+        SelectByName(Utf16ToUtf8(renamed->GetNameW()), true);
+    } else {
+        SelectByName(Utf16ToUtf8(renamed->GetNameW()));
+    }
+    Invalidate();
+}
+
+void CVornaListView::OnUpdateRename(CCmdUI* ui)
+{
+    CVornaRecord* record = CurrentRecord();
+    ui->Enable(record && record->m_pRecord && !record->IsSystemRecord() ? TRUE : FALSE);
+}
+
 // ---- the frame ---------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(32786, OnOptions)
+    ON_COMMAND(32829, OnAddEllipsoid)
+    ON_COMMAND(32835, OnAddGeoidModel)
+    ON_COMMAND(32836, OnAddZoneGroup)
+    ON_COMMAND(32856, OnAddSite)
+    ON_COMMAND_RANGE(32831, 32834, OnAddDatum)
+    ON_COMMAND_RANGE(32838, 32853, OnAddZone)
+    ON_COMMAND_RANGE(32855, 32855, OnAddZone)
+    ON_COMMAND_RANGE(32867, 32869, OnAddZone)
+    ON_COMMAND_RANGE(32873, 32873, OnAddZone)
     ON_WM_CREATE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -610,6 +824,95 @@ void CMainFrame::OnOptions()
 {
     CToolsOptionsSheet sheet(this);
     sheet.DoModal();
+}
+
+namespace vornaframe_detail {
+
+CVornaDoc2* editorDocument()
+{
+    auto* app = dynamic_cast<CVornaApp*>(AfxGetApp());
+    return app ? app->Document() : nullptr;
+}
+
+}  // namespace vornaframe_detail
+
+void CMainFrame::OnAddEllipsoid()
+{
+    if (CVornaListView* view = ListView()) {
+        view->SelectTab(3);
+        view->AddNew(32787, false);
+    }
+}
+
+void CMainFrame::OnAddGeoidModel()
+{
+    if (CVornaListView* view = ListView()) {
+        view->SelectTab(4);
+        view->AddNew(32787, false);
+    }
+}
+
+void CMainFrame::OnAddZoneGroup()
+{
+    if (CVornaListView* view = ListView()) {
+        view->SelectTab(0);
+        view->AddNew(32787, false);
+    }
+}
+
+void CMainFrame::OnAddSite()
+{
+    if (CVornaListView* view = ListView()) {
+        view->SelectTab(1);
+        view->AddNew(32787, false);
+    }
+}
+
+void CMainFrame::OnAddDatum(UINT command)
+{
+    CVornaListView* view = ListView();
+    CVornaDoc2* doc = vornaframe_detail::editorDocument();
+    if (!view || !doc)
+        return;
+    CSelectDatumGroup dialog(doc, kVornaMolodensky + static_cast<std::int32_t>(command - 32831), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    view->SelectTab(2);
+    if (dialog.m_bCreateNew) {
+        view->AddNew(command + 32, false);
+        return;
+    }
+    if (view->SelectByName(Utf16ToUtf8(dialog.m_strGroup)))
+        view->AddNew(command - 49, false);
+}
+
+UINT CMainFrame::ZoneListCommand(UINT menuCommand)
+{
+    if (menuCommand >= 32838 && menuCommand <= 32853)
+        return menuCommand - 41;
+    switch (menuCommand) {
+    case 32855: return 32813;
+    case 32867: return 32814;
+    case 32868: return 32815;
+    case 32869: return 32816;
+    case 32873: return 32872;
+    default: return 0;
+    }
+}
+
+void CMainFrame::OnAddZone(UINT command)
+{
+    CVornaListView* view = ListView();
+    CVornaDoc2* doc = vornaframe_detail::editorDocument();
+    const UINT listCommand = ZoneListCommand(command);
+    if (!view || !doc || !listCommand)
+        return;
+    CSelectZoneGroup dialog(doc, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    view->SelectTab(0);
+    if (view->SelectByName(Utf16ToUtf8(dialog.m_strGroup)))
+        view->AddNew(listCommand, true);
 }
 
 int CMainFrame::OnCreate(void* cs)

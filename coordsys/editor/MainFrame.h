@@ -83,6 +83,30 @@ public:
     bool CanTakeRecords(win::DataObject& data) const;
     bool TakeRecords(win::DataObject& data, const POINT* at = nullptr);
 
+    // Selects the item with exactly this name in the left pane (or the right one); false when none
+    // has it.
+    bool SelectByName(const std::string& name, bool rightPane = false);
+    // The list kind of a pane for the selected tab: 1 ellipsoids, 2 datum transformation groups, 3
+    // the transformations of the selected group, 4 geoid models, 5 coordinate system groups, 6 the
+    // coordinate systems of the selected group, 7 sites, 0 none.
+    int PaneKind(bool rightPane) const;
+    // An add command (Add New Item 32787, a datum transformation method 32782 to 32785 or a new
+    // group with one 32863 to 32866, a projection 32797 to 32816 or 32872, a site 32821, 32822,
+    // 32826) on a pane: the document's add operation for the pane's kind; the new record is
+    // selected. The record, or none when nothing was added.
+    CVornaRecord* AddNew(UINT command, bool rightPane);
+    bool CanAddNew(UINT command, bool rightPane) const;
+    // The add commands routed to the view act on the left pane.
+    void OnAddNew(UINT command);
+    void OnUpdateAddNew(CCmdUI* ui);
+    // Duplicate (32820) and Rename (32789) of the selected record (the right pane's when one is
+    // selected there).
+    void OnDuplicate();
+    void OnUpdateDuplicate(CCmdUI* ui);
+    void OnRename();
+    void OnUpdateRename(CCmdUI* ui);
+    CVornaRecord* CurrentRecord() const;
+
     // Selects the right pane's item by its position; -1 for none.
     void SelectRight(int index);
     int SelectedRight() const { return right_; }
@@ -135,6 +159,16 @@ public:
     void OnDestroy();
     // Options (32786): the Options sheet.
     void OnOptions();
+    // The Edit menu's add commands: the family's tab, then the list command on its pane; datum
+    // transformations and coordinate systems first ask for their group (dialogs 2176 and 2175).
+    void OnAddEllipsoid();
+    void OnAddGeoidModel();
+    void OnAddZoneGroup();
+    void OnAddSite();
+    void OnAddDatum(UINT command);
+    void OnAddZone(UINT command);
+    // The list command of an Add Coordinate System item (32838 to 32873); 0 for none.
+    static UINT ZoneListCommand(UINT menuCommand);
     CVornaListView* ListView() const;
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();
