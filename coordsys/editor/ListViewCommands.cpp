@@ -110,6 +110,9 @@ UINT CVornaListView::ShowMenu(UINT menuId, POINT screen)
         return 0;
     frame->UpdatePopup(*popup);
     PrepareSubmenus(*popup);
+    // Properties, when it comes first, is the item a double click would run.
+    if (popup->GetMenuItemID(0) == 32771)
+        popup->SetDefaultItem(0, TRUE);
     const UINT chosen = static_cast<UINT>(
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, frame));
     if (chosen)

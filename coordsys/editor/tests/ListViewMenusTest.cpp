@@ -36,7 +36,7 @@ public:
         Shown s;
         for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
             s.ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
-            s.states.push_back(menu.GetMenuState(i, MF_BYPOSITION) & 0xFF);
+            s.states.push_back(menu.GetMenuState(i, MF_BYPOSITION));
         }
         menus.push_back(s);
         const UINT chosen = choose;
@@ -335,7 +335,8 @@ TEST_F(ListViewMenus, RightButtonShowsTheItemOrListMenuAndItsCommandReachesTheVi
     ASSERT_EQ(frontEnd.menus.size(), 1u);
     EXPECT_EQ(frontEnd.menus[0].ids,
               (std::vector<UINT>{32771, 32820, 32779, 57634, 32857, 32778, 32789}));
-    EXPECT_EQ(frontEnd.menus[0].states[0] & MF_GRAYED, 0u);
+    EXPECT_EQ(frontEnd.menus[0].states[0] & (MF_GRAYED | MFS_DEFAULT), MFS_DEFAULT);
+    EXPECT_EQ(frontEnd.menus[0].states[1] & MFS_DEFAULT, 0u);
     EXPECT_EQ(view->SelectedRecord()->GetNameW(), Utf8ToUtf16(view->LeftNames()[2]));
     EXPECT_EQ(frontEnd.ModalRuns(), before + 1);
     // The context menu message that follows the press shows nothing more.
@@ -366,7 +367,18 @@ TEST_F(ListViewMenus, RightButtonShowsTheItemOrListMenuAndItsCommandReachesTheVi
     EXPECT_EQ(menu.ids[0], static_cast<UINT>(-1));
     EXPECT_EQ(menu.ids[3], static_cast<UINT>(-1));
     EXPECT_EQ(menu.states[3] & MF_GRAYED, 0u);
+    EXPECT_EQ(menu.states[0] & (MF_GRAYED | MFS_DEFAULT), 0u);
     EXPECT_EQ(group->GetPreferredMethod(doc->CSIBVersion()), other);
+    // A group of one method: no default method to choose.
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (g->m_members.size() == 1 && !g->FindSystemNoDatumMethod()) {
+            const int single = indexOf(Utf16ToUtf8(g->GetNameW()));
+            view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(rowPoint(single).x, rowPoint(single).y));
+            break;
+        }
+    ASSERT_EQ(frontEnd.menus.size(), 4u);
+    EXPECT_NE(frontEnd.menus[3].states[3] & MF_GRAYED, 0u);
+    EXPECT_EQ(frontEnd.menus[3].states[0] & MF_GRAYED, 0u);
 }
 
 TEST_F(ListViewMenus, ItemMenuFollowsTheCurrentList)
