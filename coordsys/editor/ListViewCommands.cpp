@@ -318,8 +318,10 @@ void CVornaListView::OnHide()
             fd->SetModifiedFlag(TRUE);
     }
     if (right) {
-        SelectByName(groupName);
-        if (doc->ShowHidden())
+        // The group itself goes when its last listed member was hidden.
+        if (!SelectByName(groupName))
+            SelectLeft(0);
+        else if (doc->ShowHidden())
             SelectByName(Utf16ToUtf8(record->GetNameW()), true);
     } else if (!doc->ShowHidden() || !SelectByName(Utf16ToUtf8(record->GetNameW()))) {
         SelectLeft(0);

@@ -280,6 +280,50 @@ TEST_F(ListViewMenus, HideRemovesOrMarksAndUnhidesThroughHiddenRecords)
     EXPECT_EQ(view->LeftNames().size(), listed);
 }
 
+TEST_F(ListViewMenus, HidingAGroupHidesItsMembersAndUnhidingShowsThemAgain)
+{
+    doc->SetConfirmDependants([](const std::string&, const std::string&, const tRecordListPair&) { return true; });
+    const struct {
+        int tab;
+        const char* what;
+    } cases[] = {{0, "coordinate system group"}, {2, "datum transformation group"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->SelectTab(c.tab);
+        // (The last datum transformation group holds the "No datum transformation" record.)
+        const std::string name = view->LeftNames().front();
+        selectLeft(name);
+        const std::vector<std::string> members = view->RightNames();
+        ASSERT_FALSE(members.empty());
+        frame->SendMessage(WM_COMMAND, 32779, 0);
+        EXPECT_EQ(indexOf(name), -1);
+        // Shown again with the hidden records: the group and all its members, then unhidden.
+        frame->SendMessage(WM_COMMAND, 32774, 0);
+        selectLeft(name);
+        EXPECT_EQ(view->RightNames(), members);
+        for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+            view->SelectRight(i);
+            EXPECT_TRUE(view->SelectedMember()->IsHidden()) << members[static_cast<std::size_t>(i)];
+        }
+        view->SelectRight(-1);
+        EXPECT_EQ(update(32779), std::make_pair(true, 1));
+        frame->SendMessage(WM_COMMAND, 32779, 0);
+        frame->SendMessage(WM_COMMAND, 32774, 0);
+        selectLeft(name);
+        EXPECT_EQ(view->RightNames(), members);
+        EXPECT_EQ(update(32779), std::make_pair(true, 0));
+    }
+    // A datum transformation hidden in the right pane: the group of that one member goes too.
+    view->SelectTab(2);
+    const std::string name = view->LeftNames().front();
+    selectLeft(name);
+    ASSERT_EQ(view->RightNames().size(), 1u);
+    view->SelectRight(0);
+    frame->SendMessage(WM_COMMAND, 32779, 0);
+    EXPECT_EQ(indexOf(name), -1);
+    EXPECT_EQ(view->SelectedRight(), -1);
+}
+
 TEST_F(ListViewMenus, DefaultMethodFollowsTheGroupsMembers)
 {
     CVornaDatumGroupRecord* group = groupWithMethods();
