@@ -53,6 +53,21 @@ std::vector<std::string> listedNames(const std::vector<T*>& records, double vers
     return names;
 }
 
+// Whether each listed record (in the order of listedNames) is hidden.
+template <class T>
+std::vector<bool> listedHidden(const std::vector<T*>& records, double version, bool showHidden)
+{
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const T* r : records)
+        if (r && (showHidden || !r->IsHidden()) && r->IsSupportedInVersion(version))
+            listed.emplace_back(Utf16ToUtf8(r->GetNameW()), r->IsHidden());
+    std::sort(listed.begin(), listed.end());
+    std::vector<bool> hidden;
+    for (const auto& l : listed)
+        hidden.push_back(l.second);
+    return hidden;
+}
+
 // The record at a position of the sorted, listed records.
 template <class T>
 T* groupAt(const std::vector<T*>& groups, double version, int index, bool showHidden)
@@ -66,7 +81,9 @@ T* groupAt(const std::vector<T*>& groups, double version, int index, bool showHi
     return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected)
+// Hidden records (listed while they are shown) are drawn grey.
+void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected,
+              const std::vector<bool>& hidden)
 {
     dc->FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
     dc->FillSolidRect(r.left, r.top, r.right - r.left, kHeaderHeight, RGB(236, 236, 236));
@@ -77,7 +94,8 @@ void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std
         const bool on = static_cast<int>(i) == selected;
         if (on)
             dc->FillSolidRect(r.left + 1, y, r.right - r.left - 2, kRowHeight, RGB(51, 102, 204));
-        dc->SetTextColor(on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        const bool grey = i < hidden.size() && hidden[i];
+        dc->SetTextColor(on ? RGB(255, 255, 255) : grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
         dc->TextOut(r.left + 8, y + 2, names[i].c_str(), static_cast<int>(names[i].size()));
     }
     CPen border(PS_SOLID, 1, RGB(160, 160, 160));
@@ -328,6 +346,33 @@ std::vector<std::string> CVornaListView::RightNames() const
         if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden()))
             return d::listedNames(g->m_members, v, doc->ShowHidden());
     return {};
+}
+
+std::vector<bool> CVornaListView::paneHidden(bool rightPane) const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc || !doc->ShowHidden())
+        return {};
+    const double v = doc->CSIBVersion();
+    if (rightPane) {
+        if (tab_ == 0)
+            if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, true))
+                return d::listedHidden(g->m_members, v, true);
+        if (tab_ == 2)
+            if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, true))
+                return d::listedHidden(g->m_members, v, true);
+        return {};
+    }
+    switch (tab_) {
+    case 0: return d::listedHidden(doc->m_zoneGroups, v, true);
+    case 1: return d::listedHidden(doc->m_sites, v, true);
+    case 2: return d::listedHidden(doc->m_datumGroups, v, true);
+    case 3: return d::listedHidden(doc->m_ellipsoids, v, true);
+    case 4: return d::listedHidden(doc->m_geoids, v, true);
+    default: return {};
+    }
 }
 
 CVornaRecord* CVornaListView::SelectedRecord() const
@@ -602,10 +647,10 @@ void CVornaListView::OnDraw(CDC* dc)
     }
     const bool split = HasRightPane(tab_);
     const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
-    d::drawPane(dc, left, "Name", LeftNames(), left_);
+    d::drawPane(dc, left, "Name", LeftNames(), left_, paneHidden(false));
     if (split) {
         const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
-        d::drawPane(dc, right, "Name", RightNames(), right_);
+        d::drawPane(dc, right, "Name", RightNames(), right_, paneHidden(true));
     }
     dc->SelectObject(oldFont);
 }

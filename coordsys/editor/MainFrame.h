@@ -180,6 +180,8 @@ protected:
 
 private:
     CVornaFrameDocument* frameDocument() const;
+    // Whether each item of a pane is a hidden record (none while hidden records are not listed).
+    std::vector<bool> paneHidden(bool rightPane) const;
     RECT clientRect() const;
     std::unique_ptr<win::DropTarget> dropTarget_;  // registered on the window while it lives
     HWND dropWindow_ = nullptr;

@@ -1,9 +1,11 @@
 // Pictures of the coordinate system editor's record menus: the right button's menu on a datum
 // transformation group, on an ellipsoid and on an empty part of the ellipsoid list, and the menu bar's Item menu
-// while the coordinate system groups are listed. Nothing is chosen from them.
+// while the coordinate system groups are listed. Nothing is chosen from them. Last, an ellipsoid
+// hidden and the hidden records listed (in a temporary copy of the seed).
 //   uiqt_vorna_menu_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
 #include "platform/win/Registry.h"
 #include "ui/qt/FrameWindow.h"
@@ -130,6 +132,17 @@ int main(int argc, char** argv)
                 shootPopup(window, 400, folder + "/context-menu-ellipsoids-empty.png", failures);
                 view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 400));
                 window.grab().save(QString::fromStdString(folder + "/after-menus.png"));
+                // The second ellipsoid hidden (what depends on it too), then the hidden records
+                // listed: drawn grey.
+                app.Document()->SetConfirmDependants(
+                    [](const std::string&, const std::string&, const tRecordListPair&) { return true; });
+                view->SelectLeft(1);
+                frame->SendMessage(WM_COMMAND, 32779, 0);
+                frame->SendMessage(WM_COMMAND, 32774, 0);
+                pause(300);
+                window.grab().save(QString::fromStdString(folder + "/hidden-records-shown.png"));
+                // Nothing is saved.
+                app.Document()->SetModifiedFlag(false);
                 window.close();
             });
         });
