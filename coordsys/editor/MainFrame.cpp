@@ -40,32 +40,50 @@ bool holdsNoDatum(CVornaRecord* record)
     return false;
 }
 
-// Names of records listed (hidden ones and those of another CSIB version left out), sorted.
+// Names of records listed (hidden ones unless they are shown, and those of another CSIB version
+// left out), sorted.
 template <class T>
-std::vector<std::string> listedNames(const std::vector<T*>& records, double version)
+std::vector<std::string> listedNames(const std::vector<T*>& records, double version, bool showHidden)
 {
     std::vector<std::string> names;
     for (const T* r : records)
-        if (r && !r->IsHidden() && r->IsSupportedInVersion(version))
+        if (r && (showHidden || !r->IsHidden()) && r->IsSupportedInVersion(version))
             names.push_back(Utf16ToUtf8(r->GetNameW()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
+// Whether each listed record (in the order of listedNames) is hidden.
+template <class T>
+std::vector<bool> listedHidden(const std::vector<T*>& records, double version, bool showHidden)
+{
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const T* r : records)
+        if (r && (showHidden || !r->IsHidden()) && r->IsSupportedInVersion(version))
+            listed.emplace_back(Utf16ToUtf8(r->GetNameW()), r->IsHidden());
+    std::sort(listed.begin(), listed.end());
+    std::vector<bool> hidden;
+    for (const auto& l : listed)
+        hidden.push_back(l.second);
+    return hidden;
+}
+
 // The record at a position of the sorted, listed records.
 template <class T>
-T* groupAt(const std::vector<T*>& groups, double version, int index)
+T* groupAt(const std::vector<T*>& groups, double version, int index, bool showHidden)
 {
     std::vector<T*> listed;
     for (T* g : groups)
-        if (g && !g->IsHidden() && g->IsSupportedInVersion(version))
+        if (g && (showHidden || !g->IsHidden()) && g->IsSupportedInVersion(version))
             listed.push_back(g);
     std::sort(listed.begin(), listed.end(),
               [](const T* a, const T* b) { return Utf16ToUtf8(a->GetNameW()) < Utf16ToUtf8(b->GetNameW()); });
     return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected)
+// Hidden records (listed while they are shown) are drawn grey.
+void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected,
+              const std::vector<bool>& hidden)
 {
     dc->FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
     dc->FillSolidRect(r.left, r.top, r.right - r.left, kHeaderHeight, RGB(236, 236, 236));
@@ -76,7 +94,8 @@ void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std
         const bool on = static_cast<int>(i) == selected;
         if (on)
             dc->FillSolidRect(r.left + 1, y, r.right - r.left - 2, kRowHeight, RGB(51, 102, 204));
-        dc->SetTextColor(on ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        const bool grey = i < hidden.size() && hidden[i];
+        dc->SetTextColor(on ? RGB(255, 255, 255) : grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
         dc->TextOut(r.left + 8, y + 2, names[i].c_str(), static_cast<int>(names[i].size()));
     }
     CPen border(PS_SOLID, 1, RGB(160, 160, 160));
@@ -215,6 +234,22 @@ BEGIN_MESSAGE_MAP(CVornaListView, CView)
     ON_UPDATE_COMMAND_UI(32820, OnUpdateDuplicate)
     ON_COMMAND(32789, OnRename)
     ON_UPDATE_COMMAND_UI(32789, OnUpdateRename)
+    ON_COMMAND(32771, OnProperties)
+    ON_UPDATE_COMMAND_UI(32771, OnUpdateProperties)
+    ON_COMMAND(32857, OnEditRecord)
+    ON_UPDATE_COMMAND_UI(32857, OnUpdateEditRecord)
+    ON_COMMAND(32779, OnHide)
+    ON_UPDATE_COMMAND_UI(32779, OnUpdateHide)
+    ON_COMMAND(32774, OnHiddenRecords)
+    ON_UPDATE_COMMAND_UI(32774, OnUpdateHiddenRecords)
+    ON_COMMAND(32777, OnRefresh)
+    ON_UPDATE_COMMAND_UI(32777, OnUpdateRefresh)
+    ON_COMMAND_RANGE(32859, 32862, OnDefaultMethod)
+    ON_UPDATE_COMMAND_UI_RANGE(32859, 32862, OnUpdateDefaultMethod)
+    ON_WM_RBUTTONDOWN()
+    ON_WM_CONTEXTMENU()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_KEYDOWN()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
@@ -242,6 +277,7 @@ void CVornaListView::SelectTab(int index)
     right_ = -1;
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->m_nSelectedTab = index;
+    PublishItemMenu();
     Invalidate();
 }
 
@@ -249,12 +285,14 @@ void CVornaListView::SelectLeft(int index)
 {
     left_ = std::max(0, std::min(index, static_cast<int>(LeftNames().size()) - 1));
     right_ = -1;
+    PublishItemMenu();
     Invalidate();
 }
 
 void CVornaListView::SelectRight(int index)
 {
     right_ = index >= 0 && index < static_cast<int>(RightNames().size()) ? index : -1;
+    PublishItemMenu();
     Invalidate();
 }
 
@@ -267,11 +305,11 @@ CVornaRecord* CVornaListView::SelectedMember() const
         return nullptr;
     const double v = doc->CSIBVersion();
     if (tab_ == 0)
-        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_))
-            return d::groupAt(g->m_members, v, right_);
+        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden()))
+            return d::groupAt(g->m_members, v, right_, doc->ShowHidden());
     if (tab_ == 2)
-        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_))
-            return d::groupAt(g->m_members, v, right_);
+        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden()))
+            return d::groupAt(g->m_members, v, right_, doc->ShowHidden());
     return nullptr;
 }
 
@@ -284,11 +322,11 @@ std::vector<std::string> CVornaListView::LeftNames() const
         return {};
     const double v = doc->CSIBVersion();
     switch (tab_) {
-    case 0: return d::listedNames(doc->m_zoneGroups, v);
-    case 1: return d::listedNames(doc->m_sites, v);
-    case 2: return d::listedNames(doc->m_datumGroups, v);
-    case 3: return d::listedNames(doc->m_ellipsoids, v);
-    case 4: return d::listedNames(doc->m_geoids, v);
+    case 0: return d::listedNames(doc->m_zoneGroups, v, doc->ShowHidden());
+    case 1: return d::listedNames(doc->m_sites, v, doc->ShowHidden());
+    case 2: return d::listedNames(doc->m_datumGroups, v, doc->ShowHidden());
+    case 3: return d::listedNames(doc->m_ellipsoids, v, doc->ShowHidden());
+    case 4: return d::listedNames(doc->m_geoids, v, doc->ShowHidden());
     default: return {};
     }
 }
@@ -302,12 +340,39 @@ std::vector<std::string> CVornaListView::RightNames() const
         return {};
     const double v = doc->CSIBVersion();
     if (tab_ == 0)
-        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_))
-            return d::listedNames(g->m_members, v);
+        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden()))
+            return d::listedNames(g->m_members, v, doc->ShowHidden());
     if (tab_ == 2)
-        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_))
-            return d::listedNames(g->m_members, v);
+        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden()))
+            return d::listedNames(g->m_members, v, doc->ShowHidden());
     return {};
+}
+
+std::vector<bool> CVornaListView::paneHidden(bool rightPane) const
+{
+    namespace d = vornaframe_detail;
+    CVornaFrameDocument* fd = frameDocument();
+    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
+    if (!doc || !doc->ShowHidden())
+        return {};
+    const double v = doc->CSIBVersion();
+    if (rightPane) {
+        if (tab_ == 0)
+            if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, true))
+                return d::listedHidden(g->m_members, v, true);
+        if (tab_ == 2)
+            if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, true))
+                return d::listedHidden(g->m_members, v, true);
+        return {};
+    }
+    switch (tab_) {
+    case 0: return d::listedHidden(doc->m_zoneGroups, v, true);
+    case 1: return d::listedHidden(doc->m_sites, v, true);
+    case 2: return d::listedHidden(doc->m_datumGroups, v, true);
+    case 3: return d::listedHidden(doc->m_ellipsoids, v, true);
+    case 4: return d::listedHidden(doc->m_geoids, v, true);
+    default: return {};
+    }
 }
 
 CVornaRecord* CVornaListView::SelectedRecord() const
@@ -319,11 +384,11 @@ CVornaRecord* CVornaListView::SelectedRecord() const
         return nullptr;
     const double v = doc->CSIBVersion();
     switch (tab_) {
-    case 0: return d::groupAt(doc->m_zoneGroups, v, left_);
-    case 1: return d::groupAt(doc->m_sites, v, left_);
-    case 2: return d::groupAt(doc->m_datumGroups, v, left_);
-    case 3: return d::groupAt(doc->m_ellipsoids, v, left_);
-    case 4: return d::groupAt(doc->m_geoids, v, left_);
+    case 0: return d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden());
+    case 1: return d::groupAt(doc->m_sites, v, left_, doc->ShowHidden());
+    case 2: return d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden());
+    case 3: return d::groupAt(doc->m_ellipsoids, v, left_, doc->ShowHidden());
+    case 4: return d::groupAt(doc->m_geoids, v, left_, doc->ShowHidden());
     default: return nullptr;
     }
 }
@@ -478,8 +543,8 @@ bool CVornaListView::TakeRecords(win::DataObject& data, const POINT* at)
         if (pane == 1)
             group = SelectedRecord();
         else if (pane == 0 && row >= 0)
-            group = tab_ == 0 ? static_cast<CVornaRecord*>(d::groupAt(doc->m_zoneGroups, v, row))
-                              : static_cast<CVornaRecord*>(d::groupAt(doc->m_datumGroups, v, row));
+            group = tab_ == 0 ? static_cast<CVornaRecord*>(d::groupAt(doc->m_zoneGroups, v, row, doc->ShowHidden()))
+                              : static_cast<CVornaRecord*>(d::groupAt(doc->m_datumGroups, v, row, doc->ShowHidden()));
     }
     const std::vector<std::uint8_t> version = d::bytesOf(data.GetData(VornaVersionFormat()));
     const std::vector<std::uint8_t> stream = d::bytesOf(data.GetData(format));
@@ -535,6 +600,7 @@ void CVornaListView::OnUpdate(CView*, LPARAM, CObject*)
 {
     left_ = std::max(0, std::min(left_, static_cast<int>(LeftNames().size()) - 1));
     right_ = -1;
+    PublishItemMenu();
     Invalidate();
 }
 
@@ -581,10 +647,10 @@ void CVornaListView::OnDraw(CDC* dc)
     }
     const bool split = HasRightPane(tab_);
     const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
-    d::drawPane(dc, left, "Name", LeftNames(), left_);
+    d::drawPane(dc, left, "Name", LeftNames(), left_, paneHidden(false));
     if (split) {
         const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
-        d::drawPane(dc, right, "Name", RightNames(), right_);
+        d::drawPane(dc, right, "Name", RightNames(), right_, paneHidden(true));
     }
     dc->SelectObject(oldFont);
 }

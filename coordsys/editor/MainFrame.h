@@ -6,6 +6,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Menu.h"
 #include "platform/win/DataObject.h"
 
 #include <memory>
@@ -106,6 +107,54 @@ public:
     void OnRename();
     void OnUpdateRename(CCmdUI* ui);
     CVornaRecord* CurrentRecord() const;
+    // Whether the record commands act on the right pane (a member is selected there).
+    bool CurrentIsRight() const { return right_ >= 0; }
+
+    // The item menu (171, 172, 175, 188; 0 for none) and the menu of an empty part of a list
+    // (181, 183, 186, 189, 191, 192, 193; 0 for none) of a list kind.
+    static UINT ItemMenuOfKind(int kind);
+    static UINT BlankMenuOfKind(int kind);
+    // Tells the frame the item menu of the current pane's kind (its Item menu shows it).
+    void PublishItemMenu();
+    // Greys the submenus of a record menu by the current record: Add New Datum Transformation
+    // while the group has every method, Default Method while it has fewer than two members.
+    void PrepareSubmenus(CMenu& popup) const;
+    // Shows the first pop-up of the menu resource at the screen point with its items updated
+    // through the frame's command route; the chosen command goes to the frame. The command, 0 for
+    // none.
+    UINT ShowMenu(UINT menu, POINT screen);
+
+    // Hide's check state over the selected records: -1 none selected (disabled), 0 all visible,
+    // 1 all hidden, 2 mixed (disabled). The "No datum transformation" record, a group holding it
+    // and the ellipsoid "World Geodetic System 1984" are always mixed.
+    static int HideState(const std::vector<CVornaRecord*>& records);
+    // Properties (32771): the record's sheet read-only (a datum transformation group opens its
+    // preferred method).
+    void OnProperties();
+    void OnUpdateProperties(CCmdUI* ui);
+    // Edit (32857): the record's sheet, editable when the record may be changed.
+    void OnEditRecord();
+    void OnUpdateEditRecord(CCmdUI* ui);
+    // Hide (32779): hides a visible record, unhides a hidden one; a group acts on its members.
+    void OnHide();
+    void OnUpdateHide(CCmdUI* ui);
+    // Hidden Records (32774): whether the lists show hidden records; checked while they do.
+    void OnHiddenRecords();
+    void OnUpdateHiddenRecords(CCmdUI* ui);
+    // Refresh (32777): lists again, keeping the selections by name.
+    void OnRefresh();
+    void OnUpdateRefresh(CCmdUI* ui);
+    // Default Method (32859 Molodensky, 32860 seven parameter, 32861 multiple regression, 32862
+    // datum grid) of the selected datum transformation group.
+    void OnDefaultMethod(UINT command);
+    void OnUpdateDefaultMethod(CCmdUI* ui);
+    // A press of the right button on an item selects it and shows its item menu; on an empty part
+    // the list's own menu. Double click and Enter open the properties (not of a datum
+    // transformation group).
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnContextMenu(CWnd* wnd, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
 
     // Selects the right pane's item by its position; -1 for none.
     void SelectRight(int index);
@@ -131,6 +180,8 @@ protected:
 
 private:
     CVornaFrameDocument* frameDocument() const;
+    // Whether each item of a pane is a hidden record (none while hidden records are not listed).
+    std::vector<bool> paneHidden(bool rightPane) const;
     RECT clientRect() const;
     std::unique_ptr<win::DropTarget> dropTarget_;  // registered on the window while it lives
     HWND dropWindow_ = nullptr;
@@ -139,6 +190,7 @@ private:
     int left_ = 0;
     int right_ = -1;
     // A press on an item that may become a drag: where, and in which pane.
+    bool ignoreContextMenu_ = false;  // the right button's press showed the menu already
     bool dragArmed_ = false;
     bool dragMember_ = false;
     POINT dragStart_{};
@@ -154,6 +206,7 @@ public:
     CToolBar m_toolBar;
     CStatusBar m_statusBar;
     int m_nSelectedTab = 0;  // the tab the record view shows
+    UINT m_nItemMenu = 0;    // the menu resource the Item menu shows
 
     int OnCreate(void* cs);
     void OnDestroy();
@@ -170,6 +223,12 @@ public:
     // The list command of an Add Coordinate System item (32838 to 32873); 0 for none.
     static UINT ZoneListCommand(UINT menuCommand);
     CVornaListView* ListView() const;
+    // The Item menu (the menu bar's fourth) becomes the first pop-up of the menu resource, keeping
+    // its text; with 0 it is greyed.
+    void SetItemMenu(UINT menu);
+    UINT ItemMenu() const { return m_nItemMenu; }
+    // Updates a menu's items through the command route.
+    void UpdatePopup(CMenu& menu) { UpdateMenu(menu); }
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();
 

@@ -187,6 +187,15 @@ UINT CMenu::EnableMenuItem(UINT idOrPos, UINT enable)
     return previous;
 }
 
+BOOL CMenu::SetDefaultItem(UINT idOrPos, BOOL byPosition)
+{
+    Item* item = Find(idOrPos, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!item) return FALSE;
+    for (Item& other : m_items) other.state &= ~MFS_DEFAULT;
+    item->state |= MFS_DEFAULT;
+    return TRUE;
+}
+
 UINT CMenu::CheckMenuItem(UINT idOrPos, UINT check)
 {
     Item* item = Find(idOrPos, check);

@@ -27,6 +27,8 @@ inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+// The menu's default item, shown in bold.
+inline constexpr UINT MFS_DEFAULT = 0x1000;
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 // The point is the menu's top-right corner.
@@ -70,6 +72,8 @@ public:
     // Both answer the item's previous state (MF_ENABLED/MF_GRAYED, MF_CHECKED/MF_UNCHECKED), or -1.
     UINT EnableMenuItem(UINT idOrPos, UINT enable);
     UINT CheckMenuItem(UINT idOrPos, UINT check);
+    // Makes the item (by command, or by position) the menu's only default item; FALSE when missing.
+    BOOL SetDefaultItem(UINT idOrPos, BOOL byPosition = FALSE);
 
     // Shows the menu as a pop-up at the point through the front end. With TPM_RETURNCMD answers the
     // chosen command (0 for none); otherwise sends it to the window as WM_COMMAND and answers TRUE

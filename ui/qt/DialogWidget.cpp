@@ -1134,11 +1134,15 @@ void fillPopup(QMenu& into, const CMenu& menu)
         if (state & MF_SEPARATOR) {
             into.addSeparator();
         } else if (CMenu* sub = menu.GetSubMenu(static_cast<int>(pos))) {
-            fillPopup(*into.addMenu(dlgLabel(text)), *sub);
+            QMenu* m = into.addMenu(dlgLabel(text));
+            m->menuAction()->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+            fillPopup(*m, *sub);
         } else {
             QAction* a = into.addAction(dlgLabel(text));
             a->setData(menu.GetMenuItemID(static_cast<int>(pos)));
             a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+            if (state & MFS_DEFAULT)
+                into.setDefaultAction(a);
             if (state & MF_CHECKED) {
                 a->setCheckable(true);
                 a->setChecked(true);
