@@ -1382,6 +1382,25 @@ HRESULT exGetLlh(I* site, tLatLongSiteRecord& s)
     return hr;
 }
 
+// A site's geoid from the component: a constant separation, or the database's geoid model.
+template <class Site>
+HRESULT exSiteGeoidFrom(Site& s, ICsdGeoid* gc, const tMiroskDatabase& db)
+{
+    HRESULT hr = S_OK;
+    if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
+        double separation = kGeoNull;
+        if (FAILED(hr = constant->get_Separation(&separation)))
+            return hr;
+        s.SetGeoidSeparation(separation);
+        return S_OK;
+    }
+    tGeoidConversionRecord* model = nullptr;
+    if (FAILED(hr = exReference(db, gc, model)))
+        return hr;
+    s.SetGeoidModel(model);
+    return S_OK;
+}
+
 HRESULT exLatLongSiteFrom(tLatLongSiteRecord& s, ICsdRecord* c, const tMiroskDatabase& db)
 {
     HRESULT hr = exSiteFrom(s, c);
@@ -1406,19 +1425,8 @@ HRESULT exLatLongSiteFrom(tLatLongSiteRecord& s, ICsdRecord* c, const tMiroskDat
             return hr;
         _com_ptr_t<ICsdGeoid> g(gc, false);
         s.SetGeoidModel(nullptr);
-        if (hr == S_OK && gc) {
-            if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
-                double separation = kGeoNull;
-                if (FAILED(hr = constant->get_Separation(&separation)))
-                    return hr;
-                s.SetGeoidSeparation(separation);
-            } else {
-                tGeoidConversionRecord* model = nullptr;
-                if (FAILED(hr = exReference(db, gc, model)))
-                    return hr;
-                s.SetGeoidModel(model);
-            }
-        }
+        if (hr == S_OK && gc && FAILED(hr = exSiteGeoidFrom(s, gc, db)))
+            return hr;
     }
     return exGetLlh(static_cast<ICsdLatLongSite*>(site), s);
 }
@@ -1490,19 +1498,10 @@ HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiros
         bool same = false;
         if (gc && zg)
             exSameRecord(zg, gc, same);
-        if (!gc || same) {
+        if (!gc || same)
             s.SetGeoidModel(nullptr);
-        } else if (auto constant = exAsk<ICsdConstantSeparation>(gc, hr)) {
-            double separation = kGeoNull;
-            if (FAILED(hr = constant->get_Separation(&separation)))
-                return hr;
-            s.SetGeoidSeparation(separation);
-        } else {
-            tGeoidConversionRecord* model = nullptr;
-            if (FAILED(hr = exReference(db, gc, model)))
-                return hr;
-            s.SetGeoidModel(model);
-        }
+        else if (FAILED(hr = exSiteGeoidFrom(s, gc, db)))
+            return hr;
         if (useSystem == VARIANT_TRUE || same) {
             s.tSiteRecord::SetGeoidSeparation(kGeoNull);
             s.UseSystemGeoid(1);
