@@ -5,6 +5,7 @@
 //   uiqt_vorna_add_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
 #include "components/csdb/CsdInterfaces.h"
+#include "ui/qt/shots/VornaEditorShots.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/MainFrame.h"
 #include "platform/win/Registry.h"
@@ -29,12 +30,7 @@
 
 namespace vorna_add_shots {
 
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using vorna_editor_shots::pause;
 
 // Pictures the modal dialog open `ms` from now; `act` may then work it (true when it closed it),
 // else it is cancelled.
@@ -97,73 +93,35 @@ bool shootEditMenu(uiqt::FrameWindow& window, const std::string& file, const QSt
 int main(int argc, char** argv)
 {
     using namespace vorna_add_shots;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: uiqt_vorna_add_shots <seed database> <folder>\n");
-        return 2;
-    }
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "uiqt_vorna_add_shots";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("CORVANE_HOME", home.c_str(), 1);
-    const std::string seed = (home / "system.csd").string();
-    std::filesystem::copy_file(argv[1], seed);
-    const std::string file = (home / "editor.csd").string();
-    std::filesystem::copy_file(seed, file);
-    const std::string folder = argv[2];
-    std::filesystem::create_directories(folder);
-    {
-        win::RegKey share;
-        share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share");
-        share.writeString("SystemDatabaseFile", seed);
-    }
-
-    CVornaApp app;
-    const char* args[] = {"vorna95", file.c_str()};
-    app.SetCommandLine(2, args);
-    app.SetProgramPath(argv[0]);
-    if (!app.InitInstance())
-        return 1;
-    int failures = 0;
-    const int code = uiqt::runFrameProgram(
-        argc, argv, "Selvaran", [&]() -> CFrameWnd* { return app.StartInteractive(); }, [] {}, 900, 520,
-        [&](uiqt::FrameWindow& window) {
-            QTimer::singleShot(800, [&] {
-                auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-                if (!frame) {
-                    ++failures;
-                    window.close();
-                    return;
-                }
-                if (!shootEditMenu(window, folder + "/edit-menu.png"))
-                    ++failures;
-                if (!shootEditMenu(window, folder + "/edit-menu-add-coordinate-system.png",
-                                   QStringLiteral("Add Coordinate System")))
-                    ++failures;
-                // Add Ellipsoid: the ellipsoid dialog over the ellipsoids tab.
-                shootModal(400, folder + "/add-ellipsoid.png", failures);
-                frame->SendMessage(WM_COMMAND, 32829, 0);
-                // Add Coordinate System > Transverse Mercator: the group, then the new record's sheet.
-                shootModal(400, folder + "/add-zone-group-choice.png", failures, [&](QDialog& d) {
-                    auto* list = d.findChild<QListWidget*>();
-                    if (!list || list->count() == 0)
-                        return false;
-                    // A selected row becomes the dialog's choice when it turns current.
-                    list->setCurrentRow(-1);
-                    list->item(0)->setSelected(true);
-                    list->setCurrentRow(0);
-                    shootModal(1000, folder + "/add-transverse-mercator.png", failures);
-                    for (QPushButton* b : d.findChildren<QPushButton*>())
-                        if (b->text() == QStringLiteral("OK")) {
-                            b->click();
-                            return true;
-                        }
+    return vorna_editor_shots::run(
+        argc, argv, "uiqt_vorna_add_shots",
+        [](CVornaApp&, CMainFrame& frame, uiqt::FrameWindow& window, const std::string& folder, int& failures) {
+            if (!shootEditMenu(window, folder + "/edit-menu.png"))
+                ++failures;
+            if (!shootEditMenu(window, folder + "/edit-menu-add-coordinate-system.png",
+                               QStringLiteral("Add Coordinate System")))
+                ++failures;
+            // Add Ellipsoid: the ellipsoid dialog over the ellipsoids tab.
+            shootModal(400, folder + "/add-ellipsoid.png", failures);
+            frame.SendMessage(WM_COMMAND, 32829, 0);
+            // Add Coordinate System > Transverse Mercator: the group, then the new record's sheet.
+            shootModal(400, folder + "/add-zone-group-choice.png", failures, [&](QDialog& d) {
+                auto* list = d.findChild<QListWidget*>();
+                if (!list || list->count() == 0)
                     return false;
-                });
-                frame->SendMessage(WM_COMMAND, 32840, 0);
-                window.grab().save(QString::fromStdString(folder + "/after-add-commands.png"));
-                window.close();
+                // A selected row becomes the dialog's choice when it turns current.
+                list->setCurrentRow(-1);
+                list->item(0)->setSelected(true);
+                list->setCurrentRow(0);
+                shootModal(1000, folder + "/add-transverse-mercator.png", failures);
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("OK")) {
+                        b->click();
+                        return true;
+                    }
+                return false;
             });
+            frame.SendMessage(WM_COMMAND, 32840, 0);
+            window.grab().save(QString::fromStdString(folder + "/after-add-commands.png"));
         });
-    app.ExitInstance();
-    return code != 0 || failures != 0 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // hidden and the hidden records listed (in a temporary copy of the seed).
 //   uiqt_vorna_menu_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
+#include "ui/qt/shots/VornaEditorShots.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
@@ -25,12 +26,7 @@
 
 namespace vorna_menu_shots {
 
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using vorna_editor_shots::pause;
 
 // The window with the pop-up menu open `ms` from now painted over it; the menu is then closed.
 void shootPopup(uiqt::FrameWindow& window, int ms, const std::string& file, int& failures)
@@ -75,78 +71,43 @@ bool shootItemMenu(uiqt::FrameWindow& window, const std::string& file)
 int main(int argc, char** argv)
 {
     using namespace vorna_menu_shots;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: uiqt_vorna_menu_shots <seed database> <folder>\n");
-        return 2;
-    }
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "uiqt_vorna_menu_shots";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("CORVANE_HOME", home.c_str(), 1);
-    const std::string seed = (home / "system.csd").string();
-    std::filesystem::copy_file(argv[1], seed);
-    const std::string file = (home / "editor.csd").string();
-    std::filesystem::copy_file(seed, file);
-    const std::string folder = argv[2];
-    std::filesystem::create_directories(folder);
-    {
-        win::RegKey share;
-        share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share");
-        share.writeString("SystemDatabaseFile", seed);
-    }
-
-    CVornaApp app;
-    const char* args[] = {"vorna95", file.c_str()};
-    app.SetCommandLine(2, args);
-    app.SetProgramPath(argv[0]);
-    if (!app.InitInstance())
-        return 1;
-    int failures = 0;
-    const int code = uiqt::runFrameProgram(
-        argc, argv, "Selvaran", [&]() -> CFrameWnd* { return app.StartInteractive(); }, [] {}, 900, 520,
-        [&](uiqt::FrameWindow& window) {
-            QTimer::singleShot(800, [&] {
-                auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-                CVornaListView* view = frame ? frame->ListView() : nullptr;
-                if (!view) {
-                    ++failures;
-                    window.close();
-                    return;
-                }
-                // The coordinate system groups: the Item menu holds the group's item menu.
-                view->SelectTab(0);
-                pause(300);
-                if (!shootItemMenu(window, folder + "/item-menu-coordinate-system-group.png"))
-                    ++failures;
-                // The right button on the second datum transformation group.
-                view->SelectTab(2);
-                pause(300);
-                shootPopup(window, 400, folder + "/context-menu-datum-group.png", failures);
-                view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 30 + 20 + 2 + 18 + 6));
-                // The right button on an ellipsoid (Properties the default item), then below them.
-                view->SelectTab(3);
-                pause(300);
-                shootPopup(window, 400, folder + "/context-menu-ellipsoid.png", failures);
-                view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 30 + 20 + 2 + 2 * 18 + 6));
-                pause(300);
-                shootPopup(window, 400, folder + "/context-menu-ellipsoids-empty.png", failures);
-                view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 400));
-                window.grab().save(QString::fromStdString(folder + "/after-menus.png"));
-                // The second ellipsoid hidden (what depends on it too), then the hidden records
-                // listed: drawn grey.
-                app.Document()->SetConfirmDependants(
-                    [](const std::string&, const std::string&, const tRecordListPair&) { return true; });
-                view->SelectLeft(1);
-                frame->SendMessage(WM_COMMAND, 32779, 0);
-                frame->SendMessage(WM_COMMAND, 32774, 0);
-                pause(300);
-                window.grab().save(QString::fromStdString(folder + "/hidden-records-shown.png"));
-                // Nothing is saved.
-                app.Document()->SetModifiedFlag(false);
-                window.close();
-            });
+    return vorna_editor_shots::run(
+        argc, argv, "uiqt_vorna_menu_shots",
+        [](CVornaApp& app, CMainFrame& frame, uiqt::FrameWindow& window, const std::string& folder, int& failures) {
+            CVornaListView* view = frame.ListView();
+            if (!view) {
+                ++failures;
+                return;
+            }
+            // The coordinate system groups: the Item menu holds the group's item menu.
+            view->SelectTab(0);
+            pause(300);
+            if (!shootItemMenu(window, folder + "/item-menu-coordinate-system-group.png"))
+                ++failures;
+            // The right button on the second datum transformation group.
+            view->SelectTab(2);
+            pause(300);
+            shootPopup(window, 400, folder + "/context-menu-datum-group.png", failures);
+            view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 30 + 20 + 2 + 18 + 6));
+            // The right button on an ellipsoid (Properties the default item), then below them.
+            view->SelectTab(3);
+            pause(300);
+            shootPopup(window, 400, folder + "/context-menu-ellipsoid.png", failures);
+            view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 30 + 20 + 2 + 2 * 18 + 6));
+            pause(300);
+            shootPopup(window, 400, folder + "/context-menu-ellipsoids-empty.png", failures);
+            view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 400));
+            window.grab().save(QString::fromStdString(folder + "/after-menus.png"));
+            // The second ellipsoid hidden (what depends on it too), then the hidden records
+            // listed: drawn grey.
+            app.Document()->SetConfirmDependants(
+                [](const std::string&, const std::string&, const tRecordListPair&) { return true; });
+            view->SelectLeft(1);
+            frame.SendMessage(WM_COMMAND, 32779, 0);
+            frame.SendMessage(WM_COMMAND, 32774, 0);
+            pause(300);
+            window.grab().save(QString::fromStdString(folder + "/hidden-records-shown.png"));
+            // Nothing is saved.
+            app.Document()->SetModifiedFlag(false);
         });
-    app.ExitInstance();
-    uiqt::uninstallFrontEnd();
-    return code != 0 || failures != 0 ? 1 : 0;
 }
