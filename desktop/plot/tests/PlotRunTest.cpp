@@ -69,6 +69,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shell.Start());
+        // A home of the test's own: the planforms and the logo go to its System folder, which
+        // the tests running beside this one must not share.
+        tOSDirectory::Initialise((shell.dir.path() + "/brannock").c_str());
         project = shell.dir.file("Site");
         MakeProject(project);
         ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
