@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditDatumSheet.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "components/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
@@ -20,7 +21,6 @@ namespace edit_datum_detail {
 
 constexpr double kNull = 1e308;
 constexpr const char* kEnterNumber = "Please enter a number";
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Datum Transformation with this name already exists";
 constexpr const char* kNoEllipsoidSelected = "An Ellipsoid Name must be selected.";
 constexpr const char* kNoEllipsoids = "Cannot create Datum Record\nThere are no valid Ellipsoids defined";
@@ -229,26 +229,18 @@ BOOL CEditDatumPage::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CEditDatumPage::ValidateData()
 {
     using namespace edit_datum_detail;
-    if (m_strName.empty()) {
-        FailAt(GetDlgItem(1039), kNameInvalid);
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1039, 1042)) {
+        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
         return FALSE;
     }
-    if (m_strExportName.empty()) {
-        FailAt(GetDlgItem(1042), kNameInvalid);
-        return FALSE;
-    }
-    if (m_bNewRecord && m_pSheet->m_pDocument) {
-        for (const CVornaDatumGroupRecord* g : m_pSheet->m_pDocument->m_datumGroups)
-            if (g->GetNameW() == m_strName) {
-                FailAt(GetDlgItem(1039), kNameExists);
-                return FALSE;
-            }
-        for (const CVornaDatumGroupRecord* g : m_pSheet->m_pDocument->m_datumGroups)
-            if (g->GetExportName() == m_strExportName) {
-                FailAt(GetDlgItem(1042), kNameExists);
-                return FALSE;
-            }
-    }
+    // A new transformation makes a new group: no group may have its names.
+    if (m_bNewRecord && m_pSheet->m_pDocument)
+        if (const int id = vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1039, 1042,
+                                                          m_pSheet->m_pDocument->m_datumGroups,
+                                                          static_cast<const CVornaDatumGroupRecord*>(nullptr))) {
+            FailAt(GetDlgItem(id), kNameExists);
+            return FALSE;
+        }
     if (EllipsoidList()->GetCurSel() < 0) {
         FailAt(GetDlgItem(1041), kNoEllipsoidSelected);
         return FALSE;

@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditEllipsoid.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
@@ -15,7 +16,6 @@ namespace edit_ellipsoid_detail {
 
 constexpr double kNull = 1e308;
 constexpr const char* kEnterNumber = "Please enter a number";
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Record with this name already exists.";
 constexpr const char* kReadOnlyMark = "    [Read Only]";
 constexpr const char* kFlatteningRange = "Flattening must be in the range 0.0 to 100000.0";
@@ -240,16 +240,10 @@ void CEditEllipsoid::OnOK()
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         GotoDlgCtrl(GetDlgItem(id));
     };
-    if (m_strName.empty())
-        return refuse(1041, kNameInvalid);
-    if (m_strExportName.empty())
-        return refuse(1043, kNameInvalid);
-    for (const CVornaEllipsoidRecord* other : m_ellipsoids)
-        if (other && other != m_pEllipsoid && other->GetNameW() == m_strName)
-            return refuse(1041, kNameExists);
-    for (const CVornaEllipsoidRecord* other : m_ellipsoids)
-        if (other && other != m_pEllipsoid && other->GetExportName() == m_strExportName)
-            return refuse(1043, kNameExists);
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1041, 1043))
+        return refuse(id, vorna_sheets::kNameInvalid);
+    if (const int id = vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1041, 1043, m_ellipsoids, m_pEllipsoid))
+        return refuse(id, kNameExists);
     const tRangeReport range = RangeReportOf(tEllipsoidRecord::CheckEllipsoidAxes(m_dSemiMajor, m_dSemiMinor));
     if (range.result != 0) {
         const int id = range.index == 1 ? 1047 : 1045;

@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditGeoidSheet.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaRecord.h"
@@ -18,7 +19,6 @@
 namespace edit_geoid_detail {
 
 constexpr double kNull = 1e308;
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Record with this name already exists.";
 constexpr const char* kFileMissing = "File does not exist or is not accessible.";
 constexpr const char* kFileNameTooLong = "File name must not exceed 8 characters.";
@@ -134,26 +134,16 @@ void CEditGeoidPage::DoDataExchange(CDataExchange* pDX)
 BOOL CEditGeoidPage::ValidateData()
 {
     using namespace edit_geoid_detail;
-    if (m_strName.empty()) {
-        FailAt(GetDlgItem(1058), kNameInvalid);
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1058, 1059)) {
+        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
         return FALSE;
     }
-    if (m_strExportName.empty()) {
-        FailAt(GetDlgItem(1059), kNameInvalid);
-        return FALSE;
-    }
-    if (CVornaDoc* document = m_pSheet->m_pDocument) {
-        for (const CVornaGeoidRecord* other : document->m_geoids)
-            if (other != m_pSheet->Geoid() && other->GetNameW() == m_strName) {
-                FailAt(GetDlgItem(1058), kNameExists);
-                return FALSE;
-            }
-        for (const CVornaGeoidRecord* other : document->m_geoids)
-            if (other != m_pSheet->Geoid() && other->GetExportName() == m_strExportName) {
-                FailAt(GetDlgItem(1059), kNameExists);
-                return FALSE;
-            }
-    }
+    if (CVornaDoc* document = m_pSheet->m_pDocument)
+        if (const int id = vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1058, 1059, document->m_geoids,
+                                                          m_pSheet->Geoid())) {
+            FailAt(GetDlgItem(id), kNameExists);
+            return FALSE;
+        }
     return TRUE;
 }
 

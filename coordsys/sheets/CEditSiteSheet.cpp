@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditSiteSheet.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "coordsys/sheets/CEditSiteGroundScaleFactor.h"
 
 #include "coordsys/automation/CVornaAppManager.h"
@@ -19,7 +20,6 @@ constexpr double kNull = 1e308;
 constexpr const char* kUnits[13] = {"Meters",         "Feet",        "Inches",          "Yards", "Kilometers",
                                     "Miles",          "Nautical Miles", "US Survey Feet", "Millimeters",
                                     "Namibian Meters", "Chains",     "Links",           "Centimeters"};
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Record with this name already exists.";
 constexpr const char* kEgm96 = "EGM96 (Global)";
 
@@ -147,12 +147,8 @@ void CEditSite::DoDataExchange(CDataExchange* pDX)
 BOOL CEditSite::ValidateData()
 {
     using namespace edit_site_detail;
-    if (m_strName.empty()) {
-        FailAt(GetDlgItem(2162), kNameInvalid);
-        return FALSE;
-    }
-    if (m_strExportName.empty()) {
-        FailAt(GetDlgItem(2163), kNameInvalid);
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 2162, 2163)) {
+        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
         return FALSE;
     }
     if (CVornaDoc* document = m_pSheet->m_pDocument) {

@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditZoneGroup.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaRecord.h"
@@ -11,7 +12,6 @@
 
 namespace edit_zone_group_detail {
 
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Record with this name already exists.";
 constexpr const char* kNoCoordinateUnits = "Coordinate Units must be specified";
 constexpr const char* kNoAltitudeUnits = "Altitude Units must be specified";
@@ -106,18 +106,12 @@ void CEditZoneGroup::OnOK()
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         GotoDlgCtrl(GetDlgItem(id));
     };
-    if (m_strName.empty())
-        return refuse(1090, kNameInvalid);
-    if (m_strExportName.empty())
-        return refuse(2152, kNameInvalid);
-    if (m_pDocument) {
-        for (const CVornaZoneGroupRecord* other : m_pDocument->m_zoneGroups)
-            if (other != m_pGroup && other->GetNameW() == m_strName)
-                return refuse(1090, kNameExists);
-        for (const CVornaZoneGroupRecord* other : m_pDocument->m_zoneGroups)
-            if (other != m_pGroup && other->GetExportName() == m_strExportName)
-                return refuse(2152, kNameExists);
-    }
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1090, 2152))
+        return refuse(id, vorna_sheets::kNameInvalid);
+    if (m_pDocument)
+        if (const int id =
+                vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1090, 2152, m_pDocument->m_zoneGroups, m_pGroup))
+            return refuse(id, kNameExists);
     if (horizontal < 0)
         return refuse(1003, kNoCoordinateUnits);
     if (vertical < 0)

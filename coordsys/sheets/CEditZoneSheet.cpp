@@ -1,5 +1,6 @@
 #include "coordsys/sheets/CEditZoneSheet.h"
 
+#include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaRecord.h"
@@ -24,7 +25,6 @@ constexpr double kNull = 1e308;
 constexpr const char* kUnits =
     "Meters\nFeet\nInches\nYards\nKilometers\nMiles\nNautical Miles\nUS Survey Feet\nMillimeters\nNamibian Meters\n"
     "Chains\nLinks\nCentimeters";
-constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
 constexpr const char* kNameExists = "A Record with this name already exists.";
 constexpr const char* kEgm96 = "EGM96 (Global)";
 constexpr const char* kGeoidMethods[4] = {"No Geoid Model", "Geoid Grid Model", "Constant Separation",
@@ -248,27 +248,17 @@ BOOL CEditZone::ValidateData()
     m_nHorizontalUnits = combo(this, 1003)->GetCurSel();
     m_nVerticalUnits = combo(this, 1004)->GetCurSel();
     m_pChosenMethod = nullptr;
-    if (m_strName.empty()) {
-        FailAt(GetDlgItem(1001), kNameInvalid);
-        return FALSE;
-    }
-    if (m_strExportName.empty()) {
-        FailAt(GetDlgItem(1006), kNameInvalid);
+    if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1001, 1006)) {
+        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
         return FALSE;
     }
     CVornaZoneRecord* self = m_pSheet->ZoneObject();
-    if (CVornaZoneGroupRecord* group = self->m_pGroup) {
-        for (const CVornaZoneRecord* other : group->m_members)
-            if (other != self && other->GetNameW() == m_strName) {
-                FailAt(GetDlgItem(1001), kNameExists);
-                return FALSE;
-            }
-        for (const CVornaZoneRecord* other : group->m_members)
-            if (other != self && other->GetExportName() == m_strExportName) {
-                FailAt(GetDlgItem(1006), kNameExists);
-                return FALSE;
-            }
-    }
+    if (CVornaZoneGroupRecord* group = self->m_pGroup)
+        if (const int id =
+                vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1001, 1006, group->m_members, self)) {
+            FailAt(GetDlgItem(id), kNameExists);
+            return FALSE;
+        }
     if (datum < 0) {
         FailAt(GetDlgItem(1002), "A Datum Transformation Name must be selected");
         return FALSE;
