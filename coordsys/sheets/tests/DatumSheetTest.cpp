@@ -11,6 +11,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Registry.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,23 +73,9 @@ protected:
     // Runs the sheet with the user's actions; `stayedOpen` tells whether they left it open.
     int run(CVornaDatumMethodRecord* object, BOOL readOnly, const std::function<void(CEditDatumSheet&)>& act)
     {
-        stayedOpen = false;
-        frontEnd.Add([&](CWnd& w) {
-            auto& sheet = dynamic_cast<CEditDatumSheet&>(w);
-            act(sheet);
-            if (!sheet.IsEnded()) {
-                stayedOpen = true;
-                sheet.EndDialog(IDCANCEL);
-            }
-        });
-        return object->Edit(readOnly != FALSE, doc);
+        return sheet_test_support::RunSheet<CEditDatumSheet>(frontEnd, object, readOnly != FALSE, doc, stayedOpen, act);
     }
-    static std::string text(CWnd* page, int id)
-    {
-        CString t;
-        page->GetDlgItem(id)->GetWindowText(t);
-        return t.GetString();
-    }
+    static std::string text(CWnd* page, int id) { return sheet_test_support::Text(page, id); }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static void click(CWnd* page, int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
     static bool checked(CWnd* page, int id) { return static_cast<CButton*>(page->GetDlgItem(id))->GetCheck() == BST_CHECKED; }

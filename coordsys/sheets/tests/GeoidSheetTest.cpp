@@ -9,6 +9,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Registry.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -68,23 +69,9 @@ protected:
     }
     int run(CVornaGeoidRecord* object, BOOL readOnly, const std::function<void(CEditGeoidSheet&)>& act)
     {
-        stayedOpen = false;
-        frontEnd.Add([&](CWnd& w) {
-            auto& sheet = dynamic_cast<CEditGeoidSheet&>(w);
-            act(sheet);
-            if (!sheet.IsEnded()) {
-                stayedOpen = true;
-                sheet.EndDialog(IDCANCEL);
-            }
-        });
-        return object->Edit(readOnly != FALSE, doc);
+        return sheet_test_support::RunSheet<CEditGeoidSheet>(frontEnd, object, readOnly != FALSE, doc, stayedOpen, act);
     }
-    static std::string text(CWnd* page, int id)
-    {
-        CString t;
-        page->GetDlgItem(id)->GetWindowText(t);
-        return t.GetString();
-    }
+    static std::string text(CWnd* page, int id) { return sheet_test_support::Text(page, id); }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static void choose(CWnd* page, const char* name)
     {

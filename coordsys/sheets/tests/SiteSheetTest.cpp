@@ -13,6 +13,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -73,16 +74,7 @@ protected:
     }
     int run(CVornaSiteRecord* site, const std::function<void(CEditSiteSheet&)>& act)
     {
-        stayedOpen = false;
-        frontEnd.Add([&](CWnd& w) {
-            auto& sheet = dynamic_cast<CEditSiteSheet&>(w);
-            act(sheet);
-            if (!sheet.IsEnded()) {
-                stayedOpen = true;
-                sheet.EndDialog(IDCANCEL);
-            }
-        });
-        return site->Edit(false, doc);
+        return sheet_test_support::RunSheet<CEditSiteSheet>(frontEnd, site, false, doc, stayedOpen, act);
     }
     // Next up to the last page (as long as the pages let the wizard on), then Finish.
     static void finishWizard(CEditSiteSheet& sheet)
@@ -91,12 +83,7 @@ protected:
             sheet.PressButton(PSBTN_NEXT);
         sheet.PressButton(PSBTN_FINISH);
     }
-    static std::string text(CWnd* page, int id)
-    {
-        CString t;
-        page->GetDlgItem(id)->GetWindowText(t);
-        return t.GetString();
-    }
+    static std::string text(CWnd* page, int id) { return sheet_test_support::Text(page, id); }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static CComboBox* combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
     int countPrompts(const char* message) const { return prompter.Count(message); }

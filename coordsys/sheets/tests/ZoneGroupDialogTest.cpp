@@ -8,6 +8,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,7 @@ protected:
     static tZoneGroupRecord& record(CVornaZoneGroupRecord* g) { return *dynamic_cast<tZoneGroupRecord*>(g->m_pRecord); }
     int run(CVornaZoneGroupRecord* g, BOOL readOnly, const std::function<void(CEditZoneGroup&)>& act)
     {
-        stayedOpen = false;
-        frontEnd.Add([&](CWnd& w) {
-            auto& d = dynamic_cast<CEditZoneGroup&>(w);
-            act(d);
-            if (!d.IsEnded()) {
-                stayedOpen = true;
-                d.EndDialog(IDCANCEL);
-            }
-        });
-        return g->Edit(readOnly != FALSE, doc);
+        return sheet_test_support::RunSheet<CEditZoneGroup>(frontEnd, g, readOnly != FALSE, doc, stayedOpen, act);
     }
     static void type(CEditZoneGroup& d, int id, const std::string& text)
     {

@@ -14,6 +14,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,23 +66,9 @@ protected:
     }
     int run(CVornaZoneRecord* zone, BOOL readOnly, const std::function<void(CEditZoneSheet&)>& act)
     {
-        stayedOpen = false;
-        frontEnd.Add([&](CWnd& w) {
-            auto& sheet = dynamic_cast<CEditZoneSheet&>(w);
-            act(sheet);
-            if (!sheet.IsEnded()) {
-                stayedOpen = true;
-                sheet.EndDialog(IDCANCEL);
-            }
-        });
-        return zone->Edit(readOnly != FALSE, doc);
+        return sheet_test_support::RunSheet<CEditZoneSheet>(frontEnd, zone, readOnly != FALSE, doc, stayedOpen, act);
     }
-    static std::string text(CWnd* page, int id)
-    {
-        CString t;
-        page->GetDlgItem(id)->GetWindowText(t);
-        return t.GetString();
-    }
+    static std::string text(CWnd* page, int id) { return sheet_test_support::Text(page, id); }
     static void type(CWnd* page, int id, const char* value) { static_cast<CEdit*>(page->GetDlgItem(id))->UserType(value); }
     static void choose(CWnd* page, int id, const char* item)
     {
