@@ -215,6 +215,12 @@ else()
   set(suite_unoptimized OFF)
 endif()
 
+# The test template project (testing/TemplateProject.h) and the deliverables whose test programs
+# make projects from it: those programs link only once it is written, so that they never run
+# against an older one.
+set(SUITE_TEMPLATE_PROJECT ${CMAKE_BINARY_DIR}/testing/template-project)
+set(SUITE_TEMPLATE_PROJECT_USERS "kodrin;mossel;desktop;desktopfw;nestrow;mirfex;uiqt")
+
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")
 
@@ -279,6 +285,9 @@ function(suite_subsystem deliverable name)
       # anonymous namespace; the batch is one translation unit, so the tests do not reach other
       # files' code through it.
       target_compile_options(${test} PRIVATE -fPIC -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      if(deliverable IN_LIST SUITE_TEMPLATE_PROJECT_USERS)
+        set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS ${SUITE_TEMPLATE_PROJECT}/qvx_v160.DBS)
+      endif()
       gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})

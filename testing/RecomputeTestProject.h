@@ -15,6 +15,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TemplateProject.h"
 #include "testing/TestCSIB.h"
 
 #include <array>
@@ -27,12 +28,7 @@ class RecomputeTestProject {
 public:
     RecomputeTestProject()
     {
-        CreateTemplateDatabase(dir_.file("qvx_v160.MDB"));
-        auto c = ado::Connection::Create();
-        c->Open(dir_.file("qvx_v160.MDB"));
-        c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-        c->Close();
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        suite_testing::MakeTestProject(dir_.path());
         // The application settings (registry) exist before the server, as in the application.
         tAppConfig::Initialise();
         master_ = std::make_unique<KodrinMasterClient>();

@@ -20,6 +20,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TemplateProject.h"
 #include "testing/TestCSIB.h"
 
 #include <gtest/gtest.h>
@@ -86,12 +87,7 @@ inline void RegisterFakeVorna()
 inline void MakeProject(const std::string& folder)
 {
     std::filesystem::create_directories(folder);
-    CreateTemplateDatabase(folder + "/qvx_v160.MDB");
-    auto c = ado::Connection::Create();
-    c->Open(folder + "/qvx_v160.MDB");
-    c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-    c->Close();
-    WritePrivateProfileString("Projection", "Base Projection ID", "1", (folder + "/qvx_v160.ini").c_str());
+    suite_testing::MakeTestProject(folder);
     WritePrivateProfileString("Labels", "Point", "", (folder + "/options.ini").c_str());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TemplateProject.h"
 #include "testing/TestCSIB.h"
 #include "engine/db/tests/ProjectFolder.h"
 
@@ -29,12 +30,7 @@ using server_test::OtherSystemParameters;
 // desktop application carries one.
 inline void MakeServerTestProject(const suite_testing::TempDir& dir)
 {
-    CreateTemplateDatabase(dir.file("qvx_v160.MDB"));
-    auto c = ado::Connection::Create();
-    c->Open(dir.file("qvx_v160.MDB"));
-    c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-    c->Close();
-    WritePrivateProfileString("Projection", "Base Projection ID", "1", dir.file("qvx_v160.ini").c_str());
+    suite_testing::MakeTestProject(dir.path());
 }
 
 class ServerAccessProject {

@@ -12,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TemplateProject.h"
 #include "testing/TestCSIB.h"
 
 #include <memory>
@@ -23,14 +24,7 @@ class PointsTestProject {
 public:
     PointsTestProject()
     {
-        CreateTemplateDatabase(dir_.file("qvx_v160.MDB"));
-        {
-            auto c = ado::Connection::Create();
-            c->Open(dir_.file("qvx_v160.MDB"));
-            c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-            c->Close();
-        }
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        suite_testing::MakeTestProject(dir_.path());
         DatabaseErrorLog::Instance().SetEcho(false);
         tCoordMergeState::Instance().Reset();
         master_ = std::make_unique<KodrinMasterClient>();

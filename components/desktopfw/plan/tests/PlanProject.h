@@ -12,6 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
 #include "testing/TempDir.h"
+#include "testing/TemplateProject.h"
 #include "testing/TestCSIB.h"
 
 #include <cstdio>
@@ -23,12 +24,7 @@ class PlanProject {
 public:
     PlanProject()
     {
-        CreateTemplateDatabase(Database());
-        auto c = ado::Connection::Create();
-        c->Open(Database());
-        c->Execute(std::string("INSERT INTO CSIB (CSIB) VALUES (X'") + suite_testing::kTestCSIBHex + "')");
-        c->Close();
-        WritePrivateProfileString("Projection", "Base Projection ID", "1", dir_.file("qvx_v160.ini").c_str());
+        suite_testing::MakeTestProject(dir_.path());
         DatabaseErrorLog::Instance().SetEcho(false);
         master_ = std::make_unique<KodrinMasterClient>();
         if (master_->Open(dir_.path().c_str()) != 1) throw std::runtime_error("the project does not open");
