@@ -7,29 +7,40 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Splits a list whose first character (a whole UTF-8 sequence) is the separator.
-std::vector<std::string> TokenItems(const char* text)
+// Calls visit(item) for each item of a list whose first character (a whole UTF-8 sequence) is the
+// separator, in order, until visit answers false. Empty items are skipped.
+template <class Visit>
+void ForEachTokenItem(const char* text, Visit visit)
 {
-    std::vector<std::string> items;
-    if (!text || !*text) return items;
-    const std::string s(text);
+    if (!text || !*text) return;
+    const std::string_view s(text);
     size_t sepLen = 1;
     const unsigned char lead = static_cast<unsigned char>(s[0]);
     if (lead >= 0xC0) sepLen = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     sepLen = std::min(sepLen, s.size());
-    const std::string sep = s.substr(0, sepLen);
+    const std::string_view sep = s.substr(0, sepLen);
     size_t pos = 0;
     while (pos < s.size()) {
         const size_t next = s.find(sep, pos);
-        const size_t end = next == std::string::npos ? s.size() : next;
-        if (end > pos) items.push_back(s.substr(pos, end - pos));
-        if (next == std::string::npos) break;
+        const size_t end = next == std::string_view::npos ? s.size() : next;
+        if (end > pos && !visit(s.substr(pos, end - pos))) return;
+        if (next == std::string_view::npos) break;
         pos = next + sepLen;
     }
+}
+
+std::vector<std::string> TokenItems(const char* text)
+{
+    std::vector<std::string> items;
+    ForEachTokenItem(text, [&](std::string_view item) {
+        items.emplace_back(item);
+        return true;
+    });
     return items;
 }
 
@@ -80,10 +91,17 @@ int FormatInsertAt(const char* pattern, size_t& k, std::string& conversion, bool
 
 const char* Token(const char* text, int index)
 {
-    const std::vector<std::string> items = TokenItems(text);
+    // Walks to the item without splitting the whole list: unit converters ask for dozens of items
+    // of one long list, each on its own.
     const size_t at = index < 0 ? 0 : static_cast<size_t>(index);
-    if (at >= items.size()) return nullptr;
-    return TempHeapCopy(items[at].data(), items[at].size());
+    size_t n = 0;
+    const char* found = nullptr;
+    ForEachTokenItem(text, [&](std::string_view item) {
+        if (n++ < at) return true;
+        found = TempHeapCopy(item.data(), item.size());
+        return false;
+    });
+    return found;
 }
 
 void Tokenize(const char* text, tArrayOfStrings& items)
