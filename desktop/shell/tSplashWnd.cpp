@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/FileReplace.h"
 #include "platform/win/Messages.h"
 
 #include <cstring>
@@ -47,10 +48,10 @@ int PaletteFromBitmapInfo(const BITMAPINFOHEADER& header)
 
 bool tSplashBitmap::Load(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::vector<std::uint8_t>> read = win::readFileContents(path);
+    if (!read)
         return splashFail(error, path, "cannot be opened");
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& file = *read;
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
         return splashFail(error, path, "is not a bitmap file");
     const std::uint32_t pixelsAt = splashU32(file, 10);

@@ -1,5 +1,6 @@
 // Device-independent bitmaps, screen bitmaps and palettes, and BMP files.
 #include "platform/gdi/Dib.h"
+#include "platform/win/FileReplace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -326,13 +327,12 @@ std::optional<DibBlock> ParseBmp(const std::uint8_t* bytes, size_t length, std::
 
 std::optional<DibBlock> ReadBmpFile(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::uint8_t>> bytes = win::readFileContents(path);
+    if (!bytes) {
         DibSetError(error, "cannot open the file");
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseBmp(bytes.data(), bytes.size(), error);
+    return ParseBmp(bytes->data(), bytes->size(), error);
 }
 
 bool WriteBmpFile(const std::string& path, const DibBlock& dib, std::string* error)

@@ -1,6 +1,7 @@
 #include "platform/gdi/Icon.h"
 
 #include "platform/gdi/DrawControls.h"
+#include "platform/win/FileReplace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,14 +159,13 @@ std::optional<Icon> ParseIcon(const std::uint8_t* bytes, size_t length, int cx, 
 
 std::optional<Icon> ReadIconFile(const std::string& path, int cx, int cy, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::uint8_t>> bytes = win::readFileContents(path);
+    if (!bytes) {
         gdiicon::Fail(error, "cannot open " + path);
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    std::optional<Icon> icon = ParseIcon(bytes.data(), bytes.size(), cx, cy, &why);
+    std::optional<Icon> icon = ParseIcon(bytes->data(), bytes->size(), cx, cy, &why);
     if (!icon && error) *error = path + ": " + why;
     return icon;
 }

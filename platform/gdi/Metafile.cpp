@@ -1,6 +1,7 @@
 #include "platform/gdi/Metafile.h"
 
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/win/FileReplace.h"
 
 #include <uemf_safe.h>
 
@@ -750,11 +751,9 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
 HENHMETAFILE GetEnhMetaFile(LPCSTR fileName)
 {
     if (!fileName) return nullptr;
-    std::ifstream f(fileName, std::ios::binary);
-    if (!f) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (bytes.size() > 0xFFFFFFFFu) return nullptr;
-    return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    const std::optional<std::vector<std::uint8_t>> bytes = win::readFileContents(fileName);
+    if (!bytes || bytes->size() > 0xFFFFFFFFu) return nullptr;
+    return SetEnhMetaFileBits(static_cast<UINT>(bytes->size()), bytes->data());
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE picture, UINT size, BYTE* data)
