@@ -3,6 +3,8 @@
 #include "engine/records/PacketStreamIO.h"
 #include "engine/records/tSurveyPacket.h"
 
+#include <algorithm>
+
 tPacketTypeInfo::tPacketTypeInfo(tTableType type, const tString& name, tSurveyPacketClass cls, std::int32_t vt,
                                  std::int32_t f)
     : tableName(name), tableType(type), packetClass(cls), viewType(vt), flags(f)
@@ -141,6 +143,11 @@ tSurveyPacketDefn::tSurveyPacketDefn(tInputStream& in)
     info_.tableType = static_cast<tTableType>(PacketIO::ReadLong(in));
     info_.packetClass = static_cast<tSurveyPacketClass>(PacketIO::ReadLong(in));
     std::int32_t count = PacketIO::ReadLong(in);
+    // Room for the fields up front, as far as a sound definition can have them: the count is read
+    // from the stream and may be damaged.
+    const size_t room = static_cast<size_t>(std::clamp<std::int32_t>(count, 0, 1024));
+    columns_.reserve(room);
+    fields_.reserve(room);
     for (std::int32_t i = 0; i < count && !PacketIO::Failed(in); ++i) {
         tString name = PacketIO::ReadString(in);
         tColumnTypeInfo column;
