@@ -204,10 +204,12 @@ endfunction()
 # The test build compiles the libraries without optimisation (scripts/build: -O0 with SANITIZE=ON),
 # which halves their compile time.  The libraries named here are compiled at -O1 there all the same:
 # their tests compute much, and ran about twice as long with them at -O0, in each of the two runs
-# of every test (scripts/test), for more time than their compiles save.  Each is still compiled
-# with both sanitizers.
-set(SUITE_TEST_OPTIMIZED "converter;platform" CACHE STRING
-    "Libraries compiled at -O1 in a build whose flags ask for -O0")
+# of every test (scripts/test), for more time than their compiles save.  A subsystem is named by
+# its object library (deliverable_name): the engine's strings and streams, record definitions and
+# schema, which every test that opens a project runs through when it reads the schema cache, and
+# which compile in seconds.  Each is still compiled with both sanitizers.
+set(SUITE_TEST_OPTIMIZED "converter;platform;kodrin_base;kodrin_records;kodrin_schema" CACHE STRING
+    "Libraries and subsystems compiled at -O1 in a build whose flags ask for -O0")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" suite_build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${suite_build_type}}" MATCHES "(^| )-O0( |$)")
   set(suite_unoptimized ON)
@@ -238,7 +240,7 @@ function(suite_subsystem deliverable name)
     # The headers are listed too, for Qt's moc, which looks for its macros in a target's files.
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} OBJECT ${srcs} ${hdrs})
-    if(deliverable IN_LIST SUITE_TEST_OPTIMIZED AND suite_unoptimized)
+    if((deliverable IN_LIST SUITE_TEST_OPTIMIZED OR target IN_LIST SUITE_TEST_OPTIMIZED) AND suite_unoptimized)
       target_compile_options(${target} PRIVATE -O1)
     endif()
   else()
