@@ -12,6 +12,7 @@
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -89,17 +90,10 @@ public:
         const std::string geodata = data.file("geodata");
         std::filesystem::create_directory(geodata);
         ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", geodata), ERROR_SUCCESS);
-        gridfile::GridFileHeader h;
-        h.description = "Menu geoid";
-        h.minLat = 10;
-        h.maxLat = 11;
-        h.minLon = 20;
-        h.maxLon = 21;
-        h.latInterval = h.lonInterval = 0.5;
-        h.rowCount = h.columnCount = 3;
-        ASSERT_EQ(gridfile::writeGridFile(geodata + "/MENUG.ggf", h, std::vector<double>(9, 12.5)), "");
-        for (const char* name : {"MENULAT.dgf", "MENULON.dgf", "MENU.mrp", "MENU_N.pgf", "MENU_E.pgf", "MENU.pjg"})
-            std::ofstream(geodata + "/" + name) << "grid";
+        ASSERT_EQ(sheet_test_support::WriteGridSupportFiles(
+                      geodata, "Menu geoid", "MENUG.ggf",
+                      {"MENULAT.dgf", "MENULON.dgf", "MENU.mrp", "MENU_N.pgf", "MENU_E.pgf", "MENU.pjg"}),
+                  "");
         file = data.file("edited.csd");
         std::filesystem::copy_file(seedPath, file);
         const char* argv[] = {"vorna95", file.c_str()};

@@ -12,6 +12,7 @@
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
+#include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/PropertySheet.h"
@@ -46,17 +47,10 @@ protected:
         CVornaAppManager::Get().Load();
         doc = open(path);
         // The support files the grid kinds name.
-        gridfile::GridFileHeader h;
-        h.description = "Every kind geoid";
-        h.minLat = 10;
-        h.maxLat = 11;
-        h.minLon = 20;
-        h.maxLon = 21;
-        h.latInterval = h.lonInterval = 0.5;
-        h.rowCount = h.columnCount = 3;
-        ASSERT_EQ(gridfile::writeGridFile(geodata + "/EVERYG.ggf", h, std::vector<double>(9, 12.5)), "");
-        for (const char* name : {"EVLAT.dgf", "EVLON.dgf", "EVERY.mrp", "OSTN_N.pgf", "OSTN_E.pgf", "EVERY.pjg"})
-            std::ofstream(geodata + "/" + name) << "grid";
+        ASSERT_EQ(sheet_test_support::WriteGridSupportFiles(
+                      geodata, "Every kind geoid", "EVERYG.ggf",
+                      {"EVLAT.dgf", "EVLON.dgf", "EVERY.mrp", "OSTN_N.pgf", "OSTN_E.pgf", "EVERY.pjg"}),
+                  "");
     }
     void TearDown() override
     {

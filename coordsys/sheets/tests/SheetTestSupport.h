@@ -1,7 +1,12 @@
 #pragma once
 // What the record sheet tests share: running a record's sheet with the user's actions, and reading
 // and working its controls.
+#include "coordsys/gridfile/GridFile.h"
 #include "platform/mfc/Controls.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <vector>
 
 #include <functional>
 #include <string>
@@ -32,6 +37,26 @@ inline std::string Text(CWnd* page, int id)
     CString t;
     page->GetDlgItem(id)->GetWindowText(t);
     return t.GetString();
+}
+
+// Writes into the geodata folder what the sheets of the grid kinds look for: a small geoid grid
+// named geoid (3 by 3 nodes over 10 to 11 degrees north and 20 to 21 east, all 12.5 m) and a file
+// holding "grid" under each of the other names. Answers the grid writer's error, empty when written.
+inline std::string WriteGridSupportFiles(const std::string& geodata, const std::string& description,
+                                         const std::string& geoid, std::initializer_list<const char*> others)
+{
+    gridfile::GridFileHeader h;
+    h.description = description;
+    h.minLat = 10;
+    h.maxLat = 11;
+    h.minLon = 20;
+    h.maxLon = 21;
+    h.latInterval = h.lonInterval = 0.5;
+    h.rowCount = h.columnCount = 3;
+    const std::string error = gridfile::writeGridFile(geodata + "/" + geoid, h, std::vector<double>(9, 12.5));
+    for (const char* name : others)
+        std::ofstream(geodata + "/" + name) << "grid";
+    return error;
 }
 
 }  // namespace sheet_test_support
