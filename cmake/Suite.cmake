@@ -217,6 +217,15 @@ else()
   set(suite_unoptimized OFF)
 endif()
 
+# suite_discover_tests(<test program> <gtest_discover_tests arguments...>): one CTest test for each
+# test of the program, each started through suite_test_launch, which forks it from the program
+# started once (testing/ForkServer.h) instead of starting the program anew for every test.
+function(suite_discover_tests target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR $<TARGET_FILE:suite_test_launch>)
+  add_dependencies(${target} suite_test_launch)
+  gtest_discover_tests(${target} ${ARGN})
+endfunction()
+
 # The test template project (testing/TemplateProject.h) and the deliverables whose test programs
 # make projects from it: those programs link only once it is written, so that they never run
 # against an older one.
@@ -290,7 +299,7 @@ function(suite_subsystem deliverable name)
       if(deliverable IN_LIST SUITE_TEMPLATE_PROJECT_USERS)
         set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS ${SUITE_TEMPLATE_PROJECT}/qvx_v160.DBS)
       endif()
-      gtest_discover_tests(${test} DISCOVERY_MODE PRE_TEST
+      suite_discover_tests(${test} DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                            PROPERTIES LABELS ${deliverable})
     endif()

@@ -1,5 +1,8 @@
 // Every test executable starts here. The settings store, the home folder and the XDG folders point
-// into a fresh temporary folder, so no test reads or writes the real user's settings.
+// into a fresh temporary folder, so no test reads or writes the real user's settings. Started by
+// suite_test_launch to serve forked runs (ForkServer.h), it serves, and each forked child goes on
+// here as a program started with the request's arguments.
+#include "testing/ForkServer.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +11,22 @@
 #include <filesystem>
 #include <string>
 
+namespace {
+
+void ServeAtStart(int, char**, char** environment)
+{
+    suite_testing::ServeForkedRuns(environment);
+}
+
+} // namespace
+
+// Runs once the program and its libraries are loaded and relocated, before their static
+// constructors: the most of a program's start that a forked run can leave out.
+[[gnu::used, gnu::section(".preinit_array")]] static void (*const serveAtStart)(int, char**, char**) = &ServeAtStart;
+
 int main(int argc, char** argv)
 {
+    suite_testing::TakeForkedArguments(argc, argv);
     suite_testing::TempDir home;
     const std::string corvane = home.file("corvane");
     std::filesystem::create_directories(corvane);
