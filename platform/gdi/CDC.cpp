@@ -1802,10 +1802,13 @@ class CdcOffscreenProvider : public gdi::SurfaceProvider {
 public:
     gdi::WindowSurface Open(CWnd*, bool) override
     {
+        // Copied from one white raster: a client DC is opened for every text measured, and
+        // filling the raster pixel by pixel each time cost more than the measuring.
+        static const std::vector<std::uint32_t> white(640u * 480u, 0xFFFFFF);
         auto bits = std::make_shared<Bitmap>();
         bits->width = 640;
         bits->height = 480;
-        bits->pixels.assign(640u * 480u, 0xFFFFFF);
+        bits->pixels = white;
         gdi::WindowSurface s;
         s.driver = gdi::MakeRasterDriver(bits);
         s.client = CRect(0, 0, 640, 480);
