@@ -414,7 +414,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (haveSection) {
         for (size_t i = first + 1; i < end; ++i) {
             if (f.lines[i].kind == win::IniLine::Entry && win::sameName(f.lines[i].name, keyName)) {
-                f.lines[i] = win::iniClassify(f.lines[i].name + "=" + text);
+                const std::string line = f.lines[i].name + "=" + text;
+                // A value written again as it stands leaves the file alone: the settings of a
+                // closing project are written key by key, most of them unchanged.
+                if (f.lines[i].text == line)
+                    return TRUE;
+                f.lines[i] = win::iniClassify(line);
                 return win::iniSave(f) ? TRUE : FALSE;
             }
         }

@@ -158,6 +158,25 @@ TEST(ProfileWrite, EditsKeepTheRestOfTheFile)
     EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "unused.ini"));
 }
 
+TEST(ProfileWrite, AValueWrittenAgainAsItStandsLeavesTheFileAlone)
+{
+    TempDir dir;
+    const std::string file = dir.write("same.ini", "[A]\nk=1\nm= 2\n");
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_TRUE(WritePrivateProfileString("a", "K", "1", file.c_str()));
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(readFile(file), "[A]\nk=1\nm= 2\n");
+
+    // The same value in another spelling of the line, or another value, is written.
+    EXPECT_TRUE(WritePrivateProfileString("A", "m", "2", file.c_str()));
+    EXPECT_EQ(readFile(file), "[A]\nk=1\nm=2\n");
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "3", file.c_str()));
+    EXPECT_EQ(readFile(file), "[A]\nk=3\nm=2\n");
+}
+
 TEST(ProfileWrite, WholeSections)
 {
     TempDir dir;
