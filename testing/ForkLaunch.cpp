@@ -72,9 +72,7 @@ pid_t StartServer(const char* program, const std::string& name)
         dup2(null, 1);
         dup2(null, 2);
     }
-    const long most = sysconf(_SC_OPEN_MAX);
-    for (int fd = 3; fd < (most > 0 && most < 65536 ? most : 1024); ++fd)
-        close(fd);
+    close_range(3, ~0U, 0);
     setenv(suite_testing::kForkServeVariable, name.c_str(), 1);
     char* const arguments[] = {const_cast<char*>(program), nullptr};
     execv(program, arguments);
