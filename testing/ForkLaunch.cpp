@@ -72,7 +72,10 @@ pid_t StartServer(const char* program, const std::string& name)
         dup2(null, 1);
         dup2(null, 2);
     }
-    close_range(3, ~0U, 0);
+    if (close_range(3, ~0U, 0) != 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            close(fd);
+    }
     setenv(suite_testing::kForkServeVariable, name.c_str(), 1);
     char* const arguments[] = {const_cast<char*>(program), nullptr};
     execv(program, arguments);
