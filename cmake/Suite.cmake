@@ -327,11 +327,21 @@ function(suite_all_libraries)
   endforeach()
 endfunction()
 
-# suite_program(<name> SOURCES ... LIBS ...): a program of the suite.
+# The programs that take pictures of windows under a virtual screen (PICTURES below) are built
+# with everything else unless SUITE_PICTURES is OFF; they are then built only when asked for by
+# name. scripts/test turns them off: they are a seventh of the test build's compile time, and no
+# test runs them.
+option(SUITE_PICTURES "Build the picture programs with everything else" ON)
+
+# suite_program(<name> [PICTURES] SOURCES ... LIBS ...): a program of the suite; PICTURES: one of
+# the picture programs.
 function(suite_program name)
-  cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(S "PICTURES" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${S_SOURCES})
   target_link_libraries(${name} PRIVATE ${S_LIBS})
+  if(S_PICTURES AND NOT SUITE_PICTURES)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # suite_version_info(<target> VERSION a.b.c.d FILE_VERSION "<text>"): gives a program or shared
