@@ -76,7 +76,14 @@ pid_t StartServer(const char* program, const std::string& name)
         for (int fd = 3; fd < 1024; ++fd)
             close(fd);
     }
-    setenv(suite_testing::kForkServeVariable, name.c_str(), 1);
+    // The server binds every symbol as it loads, once, rather than each run on its first call;
+    // it takes the variable out again before it serves, so the runs do not see it.
+    if (std::getenv("LD_BIND_NOW") == nullptr) {
+        setenv("LD_BIND_NOW", "1", 1);
+        setenv(suite_testing::kForkServeVariable, (name + suite_testing::kForkBindSuffix).c_str(), 1);
+    } else {
+        setenv(suite_testing::kForkServeVariable, name.c_str(), 1);
+    }
     char* const arguments[] = {const_cast<char*>(program), nullptr};
     execv(program, arguments);
     _exit(127);

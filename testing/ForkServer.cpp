@@ -122,6 +122,21 @@ bool ReadRequest(int socket, int streams[3], std::string& folder, std::vector<st
     return true;
 }
 
+// Takes a variable out of an environment block and answers its value ("" when it is not there).
+std::string TakeVariable(char** environment, const char* variable)
+{
+    const std::size_t length = std::strlen(variable);
+    for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
+        if (std::strncmp(*e, variable, length) == 0 && (*e)[length] == '=') {
+            std::string value = *e + length + 1;
+            for (char** rest = e; *rest != nullptr; ++rest)
+                rest[0] = rest[1];
+            return value;
+        }
+    }
+    return {};
+}
+
 // The request's arguments, for the child's main. Plain data: it is written before the program's
 // static constructors run, which must not reset it.
 int forkedCount = 0;
@@ -163,18 +178,14 @@ void ServeForkedRuns(char** environment)
 {
     // The C library sets up the environment after this runs: it is read, and the variable taken
     // out of it, in the block the program was started with, so that the runs do not see it.
-    const std::size_t prefix = std::strlen(kForkServeVariable);
-    std::string name;
-    for (char** e = environment; e != nullptr && *e != nullptr; ++e) {
-        if (std::strncmp(*e, kForkServeVariable, prefix) == 0 && (*e)[prefix] == '=') {
-            name = *e + prefix + 1;
-            for (char** rest = e; *rest != nullptr; ++rest)
-                rest[0] = rest[1];
-            break;
-        }
-    }
+    std::string name = TakeVariable(environment, kForkServeVariable);
     if (name.empty())
         return;
+    const std::size_t bind = name.size() - std::min(name.size(), std::strlen(kForkBindSuffix));
+    if (name.compare(bind, std::string::npos, kForkBindSuffix) == 0) {
+        name.erase(bind);
+        TakeVariable(environment, "LD_BIND_NOW");
+    }
     if (__asan_init != nullptr)
         __asan_init(); // its pre-initialiser may come after this one
     int exitCode = 0;

@@ -26,6 +26,8 @@ namespace suite_testing {
 
 // The environment variable that makes a test program serve forked runs, holding the socket's name.
 inline constexpr const char* kForkServeVariable = "SUITE_TEST_FORK_SERVE";
+// After the name in that variable: the launcher set LD_BIND_NOW for the server alone.
+inline constexpr const char* kForkBindSuffix = "+bind";
 
 // Serves forked runs when the program was started to, before any static constructor of the
 // program or its libraries has run (it is called from the program's pre-initialisers): the

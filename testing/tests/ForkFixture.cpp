@@ -20,8 +20,11 @@ TEST(ForkFixture, Reports)
     char folder[4096] = {};
     ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
     const char* home = std::getenv("CORVANE_HOME");
-    std::printf("runs=%d folder=%s parent=%d self=%d home=%s\n", runs, folder, static_cast<int>(getppid()),
-                static_cast<int>(getpid()), home != nullptr ? home : "");
+    const char* bind = std::getenv("LD_BIND_NOW");
+    const char* serve = std::getenv("SUITE_TEST_FORK_SERVE");
+    std::printf("runs=%d folder=%s parent=%d self=%d home=%s bind=[%s] serve=[%s]\n", runs, folder,
+                static_cast<int>(getppid()), static_cast<int>(getpid()), home != nullptr ? home : "",
+                bind != nullptr ? bind : "", serve != nullptr ? serve : "");
 }
 
 TEST(ForkFixture, Fails)

@@ -57,6 +57,7 @@ Launched Launch(const std::string& test, const std::string& folder, const std::v
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         unsetenv("SUITE_TEST_FORK");
+        unsetenv("LD_BIND_NOW");
         for (const std::string& e : extra)
             putenv(const_cast<char*>(e.c_str()));
         if (chdir(folder.c_str()) != 0)
@@ -140,6 +141,9 @@ TEST_F(ForkLaunch, RunsTakeTheFolderStreamsAndResultOfAFreshProgram)
     for (const Finished* f : {&first, &second}) {
         EXPECT_EQ(Reported(f->output, "runs"), "1") << "each run starts from the program's first state";
         EXPECT_EQ(Reported(f->output, "folder"), real);
+        // What the launcher told the server alone is not in the runs' environment.
+        EXPECT_EQ(Reported(f->output, "bind"), "[]");
+        EXPECT_EQ(Reported(f->output, "serve"), "[]");
         EXPECT_NE(f->output.find("[  PASSED  ] 1 test."), std::string::npos) << f->output;
     }
     // Both were forked from one server, and each has a settings folder of its own.
