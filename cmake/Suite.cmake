@@ -36,6 +36,14 @@ find_program(SUITE_MOLD mold)
 if(SUITE_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
+# A shared library calls its own functions, not a program's copies of them. The functions of
+# templates and inline functions that a library does not inline (std::string's, among others) are
+# compiled into every program that uses them too; without this, the dynamic loader binds the
+# library's calls to the program's copy. A test program compiled at -O0 then ran its libraries'
+# string work through its own unoptimised, instrumented copies: the converter's round trips took
+# twice as long as through the library's own code at -O1.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 
 add_compile_options(-Wall -Wextra)
 # clang's -Wall warns where a class's function hides its base's overloads of the same name; the
