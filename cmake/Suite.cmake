@@ -215,8 +215,10 @@ endfunction()
 # of every test (scripts/test), for more time than their compiles save.  A subsystem is named by
 # its object library (deliverable_name): the engine's strings and streams, record definitions and
 # schema, which every test that opens a project runs through when it reads the schema cache, and
-# which compile in seconds.  Each is still compiled with both sanitizers.
-set(SUITE_TEST_OPTIMIZED "converter;platform;kodrin_base;kodrin_records;kodrin_schema" CACHE STRING
+# which compile in seconds; the coordinate system database and the geodetic computations, which
+# the coordinate system tests and every project's coordinate system go through.  Each is still
+# compiled with both sanitizers.
+set(SUITE_TEST_OPTIMIZED "converter;platform;kodrin_base;kodrin_records;kodrin_schema;csdb;csengine_engine" CACHE STRING
     "Libraries and subsystems compiled at -O1 in a build whose flags ask for -O0")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" suite_build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${suite_build_type}}" MATCHES "(^| )-O0( |$)")
