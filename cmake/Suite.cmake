@@ -209,6 +209,14 @@ function(suite_test_registers_selection_library test)
     SUITE_VORNAS95_LIBRARY="${build_dir}/$<TARGET_FILE_NAME:vornas95>")
 endfunction()
 
+# suite_test_uses_locales(<test program>): the program's tests find the locales the build makes for
+# them (testing/TestLocales.h); SUITE_TEST_LOCALES is their folder from the folder the tests run in.
+function(suite_test_uses_locales test)
+  suite_test_path(locales ${SUITE_TEST_LOCALES})
+  add_dependencies(${test} suite_test_locales)
+  target_compile_definitions(${test} PRIVATE SUITE_TEST_LOCALES="${locales}")
+endfunction()
+
 # The test build compiles the libraries without optimisation (scripts/build: -O0 with SANITIZE=ON),
 # which halves their compile time.  The libraries named here are compiled at -O1 there all the same:
 # their tests compute much, and ran about twice as long with them at -O0, in each of the two runs

@@ -2,8 +2,10 @@
 // Expected values are computed here from the units' definitions.
 #include "engine/base/tValueTypes.h"
 #include "survey/dcimport/tests/DCTestSupport.h"
+#include "testing/TestLocales.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -76,11 +78,18 @@ TEST_F(FieldReaders, RealsIgnoreTheProcessLocale)
             comma = true;
             break;
         }
+    // Else the build's own (testing/TestLocales.h).
+    const std::string built = comma ? std::string() : suite_testing::BuiltLocales("de_DE.UTF-8");
+    if (!built.empty()) {
+        setenv("LOCPATH", built.c_str(), 1);
+        comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
     auto reader = Reader();
     reader->SetLine("  1234.567");
     double v = 0;
     reader->ReadReal(v);
     std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!built.empty()) unsetenv("LOCPATH");
     EXPECT_EQ(v, 1234.567);
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed; read under C only";
 }

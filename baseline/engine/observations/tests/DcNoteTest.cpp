@@ -3,6 +3,7 @@
 #include "baseline/engine/observations/dcconv.h"
 #include "baseline/engine/observations/ephcodec.h"
 #include "testing/TempDir.h"
+#include "testing/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -197,11 +198,18 @@ TEST(DcNotes, EverySubtypeAsATable)
     EXPECT_EQ(v, 0.0);
 }
 
-// A decimal-comma locale: the machine's, else one made for the test (localedef); empty when none.
+// A decimal-comma locale: the machine's, else the build's (testing/TestLocales.h), else one made
+// for the test (localedef); empty when none.
 std::string decimalCommaLocale(const suite_testing::TempDir& dir)
 {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
         if (std::setlocale(LC_NUMERIC, name)) return name;
+    const std::string built = suite_testing::BuiltLocales("de_DE.UTF-8");
+    if (!built.empty()) {
+        setenv("LOCPATH", built.c_str(), 1);
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return "de_DE.UTF-8";
+        unsetenv("LOCPATH");
+    }
     const std::string folder = dir.file("locales");
     const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(("mkdir -p '" + folder + "' && " + command).c_str()) != 0) return {};

@@ -1,5 +1,6 @@
 #include "baseline/engine/util/gpstime.h"
 #include "testing/TempDir.h"
+#include "testing/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -297,13 +298,20 @@ TEST_F(GpsTimes, EpochCorrectionIsZeroOnEveryZone)
     tzset();
 }
 
-// Locales made in a folder of the test's own with localedef, found through LOCPATH.
+// The build's locales (testing/TestLocales.h), else locales made in a folder of the test's own
+// with localedef; found through LOCPATH.
 class Locales : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        const char* const names[] = {"en_US", "de_DE", "ja_JP", "C"};
+        locpath = suite_testing::BuiltLocales("en_US.UTF-8");
+        for (const char* l : names)
+            if (!locpath.empty() && suite_testing::BuiltLocales(std::string(l) + ".UTF-8") != locpath) locpath.clear();
+        if (!locpath.empty()) return;
         folder = new suite_testing::TempDir;
-        for (const char* l : {"en_US", "de_DE", "ja_JP", "C"}) {
+        locpath = folder->path();
+        for (const char* l : names) {
             const std::string cmd = std::string("localedef -i ") + l + " -f UTF-8 " + folder->file(std::string(l) + ".UTF-8") +
                                     " >/dev/null 2>&1";
             built = std::system(cmd.c_str()) == 0 && built;
@@ -320,7 +328,7 @@ protected:
         const char* p = std::getenv("LOCPATH");
         savedLocpath = p ? p : "";
         hadLocpath = p != nullptr;
-        setenv("LOCPATH", folder->path().c_str(), 1);
+        setenv("LOCPATH", locpath.c_str(), 1);
     }
     void TearDown() override
     {
@@ -329,12 +337,14 @@ protected:
         else unsetenv("LOCPATH");
     }
     static suite_testing::TempDir* folder;
+    static std::string locpath;
     static bool built;
     std::string savedLocpath;
     bool hadLocpath = false;
 };
 
 suite_testing::TempDir* Locales::folder = nullptr;
+std::string Locales::locpath;
 bool Locales::built = true;
 
 TEST_F(Locales, DateOrderAgreesWithTheLocaleAsPythonReadsIt)
@@ -379,7 +389,7 @@ TEST_F(Locales, DateOrderAgreesWithTheLocaleAsPythonReadsIt)
     } cases[] = {{"C.UTF-8", 2}, {"en_US.UTF-8", 2}, {"de_DE.UTF-8", 1}, {"ja_JP.UTF-8", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto lines = python(oracle, c.name, std::string("LOCPATH=") + folder->path() + " LC_ALL=" + c.name + " TZ=UTC");
+        const auto lines = python(oracle, c.name, std::string("LOCPATH=") + locpath + " LC_ALL=" + c.name + " TZ=UTC");
         ASSERT_EQ(lines.size(), 3u);
         setenv("LC_ALL", c.name, 1);
         const std::uint32_t flags = locale_date_order();
