@@ -4,6 +4,8 @@
 // suite_test_uses_locales, which tells it the folder as SUITE_TEST_LOCALES.
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace suite_testing {
@@ -18,6 +20,18 @@ inline std::string BuiltLocales(const std::string& name)
 #endif
     (void)name;
     return {};
+}
+
+// Points LOCPATH at the build's locales and sets `category` to the build's locale `name`; true when
+// it took. When it did not, LOCPATH is unset again.
+inline bool SetBuiltLocale(int category, const std::string& name)
+{
+    const std::string folder = BuiltLocales(name);
+    if (folder.empty()) return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(category, name.c_str())) return true;
+    unsetenv("LOCPATH");
+    return false;
 }
 
 } // namespace suite_testing

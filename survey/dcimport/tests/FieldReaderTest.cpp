@@ -5,7 +5,6 @@
 #include "testing/TestLocales.h"
 
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -79,17 +78,14 @@ TEST_F(FieldReaders, RealsIgnoreTheProcessLocale)
             break;
         }
     // Else the build's own (testing/TestLocales.h).
-    const std::string built = comma ? std::string() : suite_testing::BuiltLocales("de_DE.UTF-8");
-    if (!built.empty()) {
-        setenv("LOCPATH", built.c_str(), 1);
-        comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
+    const bool built = !comma && suite_testing::SetBuiltLocale(LC_NUMERIC, "de_DE.UTF-8");
+    comma = comma || built;
     auto reader = Reader();
     reader->SetLine("  1234.567");
     double v = 0;
     reader->ReadReal(v);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!built.empty()) unsetenv("LOCPATH");
+    if (built) unsetenv("LOCPATH");
     EXPECT_EQ(v, 1234.567);
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed; read under C only";
 }

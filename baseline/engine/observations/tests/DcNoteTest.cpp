@@ -204,12 +204,7 @@ std::string decimalCommaLocale(const suite_testing::TempDir& dir)
 {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
         if (std::setlocale(LC_NUMERIC, name)) return name;
-    const std::string built = suite_testing::BuiltLocales("de_DE.UTF-8");
-    if (!built.empty()) {
-        setenv("LOCPATH", built.c_str(), 1);
-        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return "de_DE.UTF-8";
-        unsetenv("LOCPATH");
-    }
+    if (suite_testing::SetBuiltLocale(LC_NUMERIC, "de_DE.UTF-8")) return "de_DE.UTF-8";
     const std::string folder = dir.file("locales");
     const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(("mkdir -p '" + folder + "' && " + command).c_str()) != 0) return {};
