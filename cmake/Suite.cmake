@@ -210,7 +210,9 @@ function(suite_test_registers_selection_library test)
 endfunction()
 
 # suite_test_uses_locales(<test program>): the program's tests find the locales the build makes for
-# them (testing/TestLocales.h); SUITE_TEST_LOCALES is their folder from the folder the tests run in.
+# them (testing/TestLocales.h, testing/CMakeLists.txt); SUITE_TEST_LOCALES is their folder from the
+# folder the tests run in.
+set(SUITE_TEST_LOCALES ${CMAKE_BINARY_DIR}/testing/locales)
 function(suite_test_uses_locales test)
   suite_test_path(locales ${SUITE_TEST_LOCALES})
   add_dependencies(${test} suite_test_locales)

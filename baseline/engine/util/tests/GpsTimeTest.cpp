@@ -307,7 +307,7 @@ protected:
         const char* const names[] = {"en_US", "de_DE", "ja_JP", "C"};
         locpath = suite_testing::BuiltLocales("en_US.UTF-8");
         for (const char* l : names)
-            if (!locpath.empty() && suite_testing::BuiltLocales(std::string(l) + ".UTF-8") != locpath) locpath.clear();
+            if (suite_testing::BuiltLocales(std::string(l) + ".UTF-8").empty()) locpath.clear();
         if (!locpath.empty()) return;
         folder = new suite_testing::TempDir;
         locpath = folder->path();
