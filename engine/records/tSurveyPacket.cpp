@@ -5,6 +5,7 @@
 #include "engine/records/PacketStreamIO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -456,11 +457,12 @@ void AssignPacketDefaults(tSurveyPacket& packet)
         if (t == sftFeatureNumeric) {
             packet.SetField(i, column.defaultValue);
         } else if (t == sftFeatureMenu) {
-            // The default comes from the definition's bytes: one that names no item (NaN, negative
-            // or past the list) leaves the field empty instead of being cast out of range.
-            double position = column.defaultValue;
+            // The default comes from the definition's bytes. It is truncated to a whole number
+            // first, and names an item only when that number lies in [0, size): NaN, negative,
+            // past the list and every default of an empty list leave the field empty.
+            double position = std::trunc(column.defaultValue);
             tString value;
-            if (position > -1.0 && position < static_cast<double>(column.menuItems.size()))
+            if (position >= 0.0 && position < static_cast<double>(column.menuItems.size()))
                 value = column.menuItems[static_cast<std::size_t>(position)].value;
             packet.SetField(i, value);
         } else if (t == sftFeatureDate || t == sftFeatureTime) {

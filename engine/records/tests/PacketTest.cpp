@@ -308,26 +308,32 @@ TEST(SurveyPacket, DefaultsFollowFieldTypes)
 
 // A menu default comes from the definition's bytes: one that names no item (NaN, infinite, beyond
 // the range of an integer, negative, past the list) leaves the field empty and is never cast out
-// of range (clang's UBSan checks the cast); a fraction picks the item it truncates to.
+// of range (clang's UBSan checks the cast); a fraction picks the item it truncates to, and a menu
+// without items leaves every default empty (a fraction below zero truncates to the first item).
 TEST(SurveyPacket, MenuDefaultsThatNameNoItemLeaveTheFieldEmpty)
 {
     const struct {
         double defaultValue;
+        int items;
         const char* expected;
     } cases[] = {
-        {std::nan(""), ""}, {HUGE_VAL, ""}, {-HUGE_VAL, ""}, {1e30, ""}, {-1e30, ""}, {9.3e18, ""},
-        {-1, ""},           {3, ""},        {-0.5, "A"},     {0, "A"},   {1.9, "B"},   {2, "C"},
+        {std::nan(""), 3, ""}, {HUGE_VAL, 3, ""}, {-HUGE_VAL, 3, ""}, {1e30, 3, ""},
+        {-1e30, 3, ""},        {9.3e18, 3, ""},   {-1, 3, ""},        {3, 3, ""},
+        {-0.5, 3, "A"},        {0, 3, "A"},       {1.9, 3, "B"},      {2, 3, "C"},
+        {-0.5, 0, ""},         {-1e-300, 0, ""},  {0, 0, ""},         {0.5, 0, ""},
+        {std::nan(""), 0, ""}, {0.99, 1, "A"},    {1, 1, ""},
     };
+    const tFeatureMenuItem all[] = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
     for (const auto& c : cases) {
         tSurveyPacketDefn d(1);
         tColumnTypeInfo menu = Col(sftFeatureMenu, 21);
-        menu.menuItems = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
+        menu.menuItems.assign(all, all + c.items);
         menu.defaultValue = c.defaultValue;
         d.AddField("Menu", menu);
         std::unique_ptr<tSurveyPacket> p(d.Generate());
         tString s;
         p->GetField(0, s);
-        EXPECT_EQ(s, tString(c.expected)) << c.defaultValue;
+        EXPECT_EQ(s, tString(c.expected)) << c.defaultValue << " over " << c.items << " items";
     }
 }
 
