@@ -410,10 +410,9 @@ bool tClipboardContents::RemapReferences(std::size_t k, bool sameProject)
             }
         const long target = tTableQuery::TableIDFromCaption(TableName(sourceTable));
         // The very record, when the copy came from this project and it still exists.
-        if (!resolved && sameProject && target != 0 && id != 0) {
-            std::unique_ptr<tSurveyPacket> existing(query->RecordData(tRecordHandle(target, id)));
-            resolved = existing != nullptr;
-        }
+        // The table query keeps the packet it answers (and replaces it on its next look-up).
+        if (!resolved && sameProject && target != 0 && id != 0)
+            resolved = query->RecordData(tRecordHandle(target, id)) != nullptr;
         // A point of the copied name.
         if (!resolved && IsPointID(type) && target != 0 && !name.IsEmpty()) {
             long found = 0;

@@ -84,6 +84,8 @@ public:
     // A copy of the row that lives until the next row read of the same kind; null when none.
     void* RowData(tTableType type, long recordID);
     tTableRS* GetCacheRS(tTableType type);
+    // The record as a packet of its view's definition; null when none. The query owns the packet,
+    // which lives until the next look-up of a point (or of any other record): callers never delete it.
     tSurveyPacket* RecordData(tRecordHandle handle);
     int RecordName(int view, long recordID, tString& name, int nullText);
     int RecordName(tRecordHandle handle, tString& name, int nullText);

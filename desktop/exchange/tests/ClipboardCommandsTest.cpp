@@ -3,7 +3,11 @@
 // clipboard blocks paste nothing; the document's Edit commands and their enabling.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/exchange/tClipboardCommands.h"
+#include "graphics/tDorxQuastelDrawing.h"
 #include "desktop/exchange/tClipboardContents.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "engine/access/tSelectionSet.h"
@@ -181,6 +185,99 @@ TEST(ClipboardCommands, ALineWithoutItsPointsFindsThemByName)
     EXPECT_EQ(Sql(both.db, kLines), "P1|P2|Fence");
     EXPECT_EQ(Sql(both.db, "SELECT COUNT(*) FROM Point"), "2");
     shell.app->CloseProject();
+    win::resetClipboard();
+}
+
+// A line copied without its points and pasted back into the project it came from keeps its
+// points while they exist (each is looked up in the open project, one after the other); when one is
+// gone a point of the copied name stands in, and without one the line is not pasted.
+TEST(ClipboardCommands, ALinePastedIntoItsOwnProjectKeepsItsPoints)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    const struct {
+        const char* name;
+        const char* change;  // made between the copy and the paste, with the project closed
+        const char* lines;   // the pasted line's points and layer; empty: not pasted
+        bool sameEnd;        // the pasted line ends on the copied line's end point
+    } cases[] = {
+        {"both points there", "", "P1|P2|Fence", true},
+        {"end point gone", "DELETE FROM Point WHERE Name = 'P2'", "", false},
+        {"end point gone, another of its name", "DELETE FROM Point WHERE Name = 'P2'; UPDATE Point SET Name = 'P2' WHERE Name = 'P3'",
+         "P1|P2|Fence", false},
+        {"start point gone", "DELETE FROM Point WHERE Name = 'P1'", "", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project same(shell, "Same" + std::to_string(n++));
+        FillSource(same);
+        ASSERT_NE(shell.app->OpenDocumentFile(same.folder.c_str()), nullptr);
+        Select(same, "");
+        ASSERT_TRUE(clipboard_commands::Copy());
+        const std::string copied = Sql(same.db, "SELECT MIN([Line ID]) FROM Line");
+        const std::string end = Sql(same.db, "SELECT EndPointID FROM Line");
+        if (*c.change) {
+            shell.app->CloseProject();
+            Sql(same.db, std::string("DELETE FROM Line; ") + c.change);
+            ASSERT_NE(shell.app->OpenDocumentFile(same.folder.c_str()), nullptr);
+        }
+        clipboard_commands::Paste();
+        EXPECT_EQ(Sql(same.db, std::string(kLines) + " WHERE [Line ID] > " + copied), c.lines);
+        if (*c.lines)
+            EXPECT_EQ(Sql(same.db, "SELECT EndPointID = " + end + " FROM Line WHERE [Line ID] > " + copied), c.sameEnd ? "1" : "0");
+        EXPECT_EQ(Sql(same.db, "SELECT COUNT(*) FROM Layer WHERE Name = 'Fence'"), "1");
+        shell.app->CloseProject();
+    }
+    win::resetClipboard();
+}
+
+// A line on a layer hidden in the active plan view, pasted into its own project: the layer is
+// reused as it stands (still hidden, no second one); when the layer was removed after the copy it
+// is made again, hidden as it was.
+TEST(ClipboardCommands, ALineOnAHiddenLayerPastedIntoItsOwnProject)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    for (bool removeLayer : {false, true}) {
+        SCOPED_TRACE(removeLayer ? "layer removed" : "layer kept");
+        Project same(shell, removeLayer ? "Removed" : "Kept");
+        FillSource(same);
+        ASSERT_NE(shell.app->OpenDocumentFile(same.folder.c_str()), nullptr);
+        tLayerNameLib* layers = tDesktop::TheLayerNames();
+        ASSERT_NE(layers, nullptr);
+        tSurveyPlanView view(nullptr, layers);
+        tDataView::SetActiveView(&view);
+        tDesktop::SetActiveView(&view);
+        const auto hidden = [&] {
+            tMapLayer* layer = layers->QuastelLayer(layers->Handle("Fence"));
+            return layer && !layer->IsVisibleInPort(view.ArtistPort());
+        };
+        view.AllLayersVisible(true);
+        layers->QuastelLayer(layers->Handle("Fence"))->SetVisibleInPort(false, view.ArtistPort());
+        ASSERT_TRUE(hidden());
+        Select(same, "");
+        ASSERT_TRUE(clipboard_commands::Copy());
+        const std::string copied = Sql(same.db, "SELECT MIN([Line ID]) FROM Line");
+        if (removeLayer) {
+            shell.app->CloseProject();
+            Sql(same.db, "UPDATE Point SET LayerID = 0; UPDATE Line SET LayerID = 0; DELETE FROM Layer WHERE Name = 'Fence'");
+            ASSERT_NE(shell.app->OpenDocumentFile(same.folder.c_str()), nullptr);
+            layers = tDesktop::TheLayerNames();
+            ASSERT_NE(layers, nullptr);
+            view.SetLayers(layers);
+            view.AllLayersVisible(true);
+        }
+        clipboard_commands::Paste();
+        EXPECT_EQ(Sql(same.db, std::string(kLines) + " WHERE [Line ID] > " + copied), "P1|P2|Fence");
+        EXPECT_EQ(Sql(same.db, "SELECT COUNT(*) FROM Layer WHERE Name = 'Fence'"), "1");
+        EXPECT_TRUE(hidden());
+        tDataView::SetActiveView(nullptr);
+        tDesktop::SetActiveView(nullptr);
+        shell.app->CloseProject();
+    }
     win::resetClipboard();
 }
 
