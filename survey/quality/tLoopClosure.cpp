@@ -100,6 +100,8 @@ double tLoopLeg::Length() const
 
 double tLoopCombination::Horizontal() const { return std::sqrt(dN * dN + dE * dE); }
 
+double tLoopCombination::Length3D() const { return std::sqrt(dX * dX + dY * dY + dZ * dZ); }
+
 // ---- statistics and settings
 
 void tClosureStatistic::Add(double x)
@@ -134,14 +136,18 @@ void tLoopClosureSettings::Test(tLoopCombination& c)
 {
     const double h = c.Horizontal();
     bool fails;
-    if (absolute) fails = h > horizontalTolerance || std::fabs(c.dU) > verticalTolerance;
-    else fails = c.ppm > ppmTolerance;
+    if (!absolute) fails = c.ppm > ppmTolerance;
+    else if (c.oriented) fails = h > horizontalTolerance || std::fabs(c.dU) > verticalTolerance;
+    // Without an orientation the misclosure passes only when it would in every one.
+    else fails = c.Length3D() > std::min(horizontalTolerance, verticalTolerance);
     c.passed = !fails;
     if (c.passed) ++passedCount;
     else ++failedCount;
     length.Add(c.totalLength);
-    horizontal.Add(h);
-    vertical.Add(c.dU);
+    if (c.oriented) {
+        horizontal.Add(h);
+        vertical.Add(c.dU);
+    }
     ppm.Add(c.ppm);
 }
 
@@ -183,11 +189,11 @@ template class tTally<tLoopOccupation>;
 tLoop::tLoop(long number, const std::vector<tLoopLink*>& path) : number(number), links(path)
 {
     const double none[3] = {0, 0, 0};
-    Enumerate(1, tString(), 0.0, none, tHandleList());
+    Enumerate(1, tString(), 0.0, none, tHandleList(), nullptr);
 }
 
 void tLoop::Enumerate(std::size_t depth, const tString& description, double length, const double sum[3],
-                      const tHandleList& handles)
+                      const tHandleList& handles, const Start* start)
 {
     const std::size_t n = links.size();
     if (depth > n) {
@@ -198,11 +204,19 @@ void tLoop::Enumerate(std::size_t depth, const tString& description, double leng
         c.totalLength = length;
         const double e = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
         c.ppm = e / length * 1000000.0;
-        const tNEE local = ECEFDifferenceToLocal(tLLH(referenceLatitude_, referenceLongitude_, kNullReal),
-                                                 tECEF(sum[0], sum[1], sum[2]));
-        c.dN = local.North();
-        c.dE = local.East();
-        c.dU = local.Elevation();
+        c.dX = sum[0];
+        c.dY = sum[1];
+        c.dZ = sum[2];
+        if (start) {
+            std::copy(start->xyz, start->xyz + 3, reference);
+            const tNEE local =
+                ECEFDifferenceToLocal(tLLH(start->latitude, start->longitude, kNullReal), tECEF(sum[0], sum[1], sum[2]));
+            c.dN = local.North();
+            c.dE = local.East();
+            c.dU = local.Elevation();
+        } else {
+            c.oriented = false;
+        }
         combinations.push_back(std::move(c));
         return;
     }
@@ -211,16 +225,19 @@ void tLoop::Enumerate(std::size_t depth, const tString& description, double leng
     for (const tLoopLeg* leg : link->legs) {
         if (loop_search::CancelPressed()) break;
         const bool forward = leg->fromNode == link->from;
-        if (depth == 1) {
-            // The position of the loop's start point: the leg's from end, or its to end when the leg
-            // runs against the link.
+        Start found;
+        const Start* here = start;
+        if (!start && leg->Positioned()) {
+            // The position of the loop's start point: the position of this link's start (the leg's
+            // from end, or its to end when the leg runs against the link) less the legs before it.
             for (int k = 0; k < 3; ++k)
-                reference[k] = forward ? leg->reference[k] : leg->reference[k] + leg->components[k];
+                found.xyz[k] = (forward ? leg->reference[k] : leg->reference[k] + leg->components[k]) - sum[k];
             tTolvarWorldCoord at(-1L);
-            at.AsECEF(tECEF(reference[0], reference[1], reference[2]));
+            at.AsECEF(tECEF(found.xyz[0], found.xyz[1], found.xyz[2]));
             const tLLH wgs = at.AsWGS();
-            referenceLatitude_ = wgs.Latitude();
-            referenceLongitude_ = wgs.Longitude();
+            found.latitude = wgs.Latitude();
+            found.longitude = wgs.Longitude();
+            here = &found;
         }
         tString text = description;
         if (depth > 1) text += " - ";
@@ -230,7 +247,7 @@ void tLoop::Enumerate(std::size_t depth, const tString& description, double leng
         const double sign = forward ? 1.0 : -1.0;
         const double next[3] = {sum[0] + sign * leg->components[0], sum[1] + sign * leg->components[1],
                                 sum[2] + sign * leg->components[2]};
-        Enumerate(depth + 1, text, length + leg->Length(), next, list);
+        Enumerate(depth + 1, text, length + leg->Length(), next, list, here);
     }
 }
 
@@ -375,12 +392,14 @@ bool tNetwork::AddVector(const tVectorTbl& vector, bool activeOnly)
     for (double v : components)
         if (loop_search::IsNull(v)) return false;
     // The vector's from end: the stored position of its from point, or of its to point less the
-    // vector. A vector with neither takes no part.
-    double reference[3];
+    // vector. With neither it stays null: a loop through it is oriented at another of its points.
+    double reference[3] = {kNullReal, kNullReal, kNullReal};
     if (!PointPosition(first.PointID, reference)) {
-        if (!PointPosition(second.PointID, reference)) return false;
-        for (int k = 0; k < 3; ++k)
-            reference[k] -= components[k];
+        if (PointPosition(second.PointID, reference))
+            for (int k = 0; k < 3; ++k)
+                reference[k] -= components[k];
+        else
+            std::fill(reference, reference + 3, kNullReal);
     }
 
     tLoopNode* from = FindOrCreateNode(first.PointID);

@@ -80,6 +80,8 @@ public:
     tString BaselineSummary() const;
     // The length of the vector.
     double Length() const;
+    // Whether the position of its from end is known.
+    bool Positioned() const { return reference[0] != kNullReal; }
 
     long vectorId = 0;
     long baselineId = 0;
@@ -89,7 +91,8 @@ public:
     tLoopOccupation* toOccupation = nullptr;
     long solutionId = 0;
     double startTime = kNullReal;
-    // ECEF position of the vector's from end, and its components from the from end to the to end.
+    // ECEF position of the vector's from end (null when neither end point has a stored position),
+    // and its components from the from end to the to end.
     double reference[3] = {kNullReal, kNullReal, kNullReal};
     double components[3] = {kNullReal, kNullReal, kNullReal};
     tString solutionType;
@@ -126,12 +129,18 @@ public:
 struct tLoopCombination {
     tString description;
     double totalLength = 0;
+    // The misclosure in north, east and up; only when the loop has a point with a stored position
+    // (oriented), else zero and the misclosure is known in earth-centred X, Y and Z only.
     double dN = 0, dE = 0, dU = 0;
+    bool oriented = true;
+    double dX = 0, dY = 0, dZ = 0;
     double ppm = 0;
     bool passed = false;
     tHandleList handles;
 
     double Horizontal() const;
+    // The length of the misclosure.
+    double Length3D() const;
 };
 
 // The running statistic of one quantity over every tested combination.
@@ -225,19 +234,23 @@ public:
 
     long number;
     std::vector<tLoopLink*> links;
+    // The ECEF position of the start point that orients the last combination; it is carried from
+    // the first point of the loop with a stored position. Null when no point has one.
     double reference[3] = {kNullReal, kNullReal, kNullReal};
     std::vector<tLoopCombination> combinations;
     long passed = 0;
     long failed = 0;
 
 private:
+    // The start point's position as far as the combination has found it.
+    struct Start {
+        double xyz[3];
+        double latitude, longitude;
+    };
     void Enumerate(std::size_t depth, const tString& description, double length, const double sum[3],
-                   const tHandleList& handles);
+                   const tHandleList& handles, const Start* start);
     void WriteSelectLines(tReporterBase* reporter, const tLoopCombination& c) const;
 
-    // Latitude and longitude of the reference position.
-    double referenceLatitude_ = kNullReal;
-    double referenceLongitude_ = kNullReal;
 };
 
 // The loop network over the project's GPS vectors. It owns its nodes, links, legs and occupations.

@@ -42,6 +42,14 @@ void Output(tReporterBase* reporter, const char* section, tMacroCustomization* c
     reporter->OutputSection(section, c, nullptr, flag);
 }
 
+// The misclosure of a combination without an orientation, in earth-centred X, Y and Z.
+void XYZ(tMacroCustomization* c, const tLoopCombination& combination)
+{
+    c->Value("dX", sftDeltaCoordinate, combination.dX);
+    c->Value("dY", sftDeltaCoordinate, combination.dY);
+    c->Value("dZ", sftDeltaCoordinate, combination.dZ);
+}
+
 tString StartTime(double seconds) { return tConvert::GPSTime(tGPSTime(seconds)); }
 
 long PointView() { return tTableQuery::ViewIDFromTableType(ttPoint); }
@@ -129,10 +137,17 @@ void tLoop::WriteCombinations(tReporterBase* reporter, bool failedPart, bool pas
         WriteSelectLines(reporter, combination);
         c->Value("Loop", sftString, combination.description);
         c->Value("Total Length", sftDistance, combination.totalLength);
-        c->Value("dHoriz", sftDeltaCoordinate, combination.Horizontal());
-        c->Value("dVert", sftDeltaElevation, combination.dU);
         c->Value("PPM", sftString, tConvert::Real(combination.ppm));
-        loop_report::Output(reporter, combination.passed ? "Passed Loop Detail" : "Failed Loop Detail", c.get());
+        if (combination.oriented) {
+            c->Value("dHoriz", sftDeltaCoordinate, combination.Horizontal());
+            c->Value("dVert", sftDeltaElevation, combination.dU);
+            loop_report::Output(reporter, combination.passed ? "Passed Loop Detail" : "Failed Loop Detail", c.get());
+        } else {
+            // No point of the loop has a stored position to turn the misclosure into north, east and up.
+            loop_report::XYZ(c.get(), combination);
+            loop_report::Output(reporter, combination.passed ? "Passed Loop Detail XYZ" : "Failed Loop Detail XYZ",
+                                c.get());
+        }
     }
     loop_report::Output(reporter, "All Loops Footer");
 }
@@ -166,7 +181,24 @@ void tLoop::WriteLegDetails(tReporterBase* reporter, std::size_t index) const
     }
     const std::vector<tLoopLeg*> legs = LegsOf(index);
     double total = 0;
+    // The loop's start point: carried back from the first leg whose end has a stored position (its
+    // from end, or its to end when it runs against the link). None: the points are not placed.
     double r[3] = {0, 0, 0};
+    bool placed = false;
+    {
+        double before[3] = {0, 0, 0};
+        for (std::size_t k = 0; k < links.size() && !placed; ++k) {
+            const tLoopLeg* leg = legs[k];
+            const bool forward = links[k]->from == leg->fromNode;
+            if (leg->Positioned()) {
+                for (int j = 0; j < 3; ++j)
+                    r[j] = (forward ? leg->reference[j] : leg->reference[j] + leg->components[j]) - before[j];
+                placed = true;
+            }
+            for (int j = 0; j < 3; ++j)
+                before[j] += forward ? leg->components[j] : -leg->components[j];
+        }
+    }
     for (std::size_t k = 0; k < links.size(); ++k) {
         if (loop_report::CancelPressed()) break;
         const tLoopLink* link = links[k];
@@ -174,16 +206,14 @@ void tLoop::WriteLegDetails(tReporterBase* reporter, std::size_t index) const
         const double length = leg->Length();
         total += length;
         const bool forward = link->from == leg->fromNode;
-        if (k == 0) {
-            // The loop's start point: the leg's from end, or its to end when it runs against the link.
-            for (int j = 0; j < 3; ++j)
-                r[j] = forward ? leg->reference[j] : leg->reference[j] + leg->components[j];
-        }
         for (int j = 0; j < 3; ++j)
             r[j] += forward ? leg->components[j] : -leg->components[j];
-        tTolvarWorldCoord at(-1L);
-        at.AsECEF(tECEF(r[0], r[1], r[2]));
-        const tNEE grid = at.AsNEE();
+        tNEE grid(kNullReal, kNullReal, kNullReal);
+        if (placed) {
+            tTolvarWorldCoord at(-1L);
+            at.AsECEF(tECEF(r[0], r[1], r[2]));
+            grid = at.AsNEE();
+        }
         auto c = loop_report::New();
         c->Value("Handle", sftLong, link->to->PointId());
         c->Value("Table", sftLong, pointView);
@@ -200,9 +230,14 @@ void tLoop::WriteLegDetails(tReporterBase* reporter, std::size_t index) const
     const tLoopCombination& combination = combinations[index];
     auto c = loop_report::New();
     c->Value("Precision", sftString, tConvert::Real(combination.ppm));
-    c->Value("dHoriz", sftDeltaCoordinate, combination.Horizontal());
-    c->Value("dVert", sftDeltaElevation, combination.dU);
-    loop_report::Output(reporter, "Loop detail footer", c.get());
+    if (combination.oriented) {
+        c->Value("dHoriz", sftDeltaCoordinate, combination.Horizontal());
+        c->Value("dVert", sftDeltaElevation, combination.dU);
+        loop_report::Output(reporter, "Loop detail footer", c.get());
+    } else {
+        loop_report::XYZ(c.get(), combination);
+        loop_report::Output(reporter, "Loop detail footer XYZ", c.get());
+    }
 }
 
 // ---- the tallies

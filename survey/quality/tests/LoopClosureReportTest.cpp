@@ -30,7 +30,7 @@ const char* const kNames[] = {
     "Solution ID", "From Point", "To Point", "Solution Type", "Start time", "Handle", "Table", "From Handle",
     "Point Table", "To Handle", "Loop Function Name", "Loop Table", "Loop Handle", "Loop", "Total Length",
     "dHoriz", "dVert", "PPM", "Length", "Northing", "Easting", "Elevation", "Precision", "Ratio", "Ref variance",
-    "RMS", "Number of Occurrences", "Point", "Occupation ID"};
+    "RMS", "Number of Occurrences", "Point", "Occupation ID", "dX", "dY", "dZ"};
 
 struct Line {
     std::string section;
@@ -402,6 +402,54 @@ TEST_F(LoopReport, TheTemplateGivesValidHtml)
                            "PassedLoops", "PassedLoopDetails"})
         EXPECT_NE(html.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     EXPECT_NE(html.find("B&lt;1&gt; &quot;&amp;&quot;"), std::string::npos);
+    EXPECT_EQ(Output("xmllint --html --noout '" + file + "' 2>&1"), "");
+}
+
+// A loop none of whose points has a stored position: its combinations give the misclosure in X, Y
+// and Z with the note of why (the sections ending in XYZ), the leg rows no grid positions, and the
+// real template says so in valid HTML.
+TEST_F(LoopReport, ALoopWithoutPositionsGivesItsMisclosureInXYZ)
+{
+    Ring(true);
+    for (long point : {a, b, c}) {
+        tZorPointTbl row{};
+        tAccessTable(ttPoint).Read(point, &row);
+        row.Latitude = row.Longitude = row.EllipsoidHeight = row.Northing = row.Easting = row.Elevation = 1e308;
+        tAccessTable(ttPoint).Update(&row);
+    }
+    RecordingLog log(reports.path());
+    ASSERT_TRUE(Run(&log));
+    EXPECT_EQ(log.Count("Passed Loop Detail") + log.Count("Failed Loop Detail") + log.Count("Loop detail footer"), 0u);
+    ASSERT_EQ(log.Count("Passed Loop Detail XYZ"), 1u);
+    ASSERT_EQ(log.Count("Failed Loop Detail XYZ"), 1u);
+    EXPECT_EQ(log.Count("Loop detail footer XYZ"), 2u);
+    // The failed combination is the A-B vector 0.3 m off in X.
+    const Line* failed = log.Find("Failed Loop Detail XYZ");
+    EXPECT_TRUE(Has(failed->values, "dX=0.3000 | dY=0.0000 | dZ=0.0000")) << failed->values;
+    EXPECT_FALSE(Has(failed->values, "dHoriz")) << failed->values;
+    const Line* row = log.Find("Loop leg detail");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(Has(row->values, "Northing=") && !Has(row->values, "Northing=0.")) << row->values;
+
+    desktopfw::tSysLog html;
+    ASSERT_TRUE(html.Init(tReporterBase::PrependTemplateDir("LoopClosure.html"), "LoopClosure.html", 11, 0,
+                          "report header", ""));
+    {
+        tNetwork network;
+        network.Load(false, false);
+        network.Prune();
+        network.LoadPointNames();
+        tLoopClosureReportGenerator generator(3, true, 0.05, 0.05, 20, true, true, true, true, true, true, true, false,
+                                              false, &html);
+        ASSERT_TRUE(tLoopFinder(&generator).FindLoops(network, 3));
+        ASSERT_TRUE(generator.Write());
+    }
+    ASSERT_TRUE(html.End());
+    const std::string file = html.OutputFileName().GetString();
+    const std::string text = suite_testing::readFile(file);
+    EXPECT_EQ(text.find("[$Loop Closure"), std::string::npos);
+    EXPECT_NE(text.find("No point of this loop has a stored position"), std::string::npos);
+    EXPECT_NE(text.find("Misclosure X"), std::string::npos);
     EXPECT_EQ(Output("xmllint --html --noout '" + file + "' 2>&1"), "");
 }
 

@@ -409,6 +409,86 @@ TEST_F(LoopSearch, AVectorWithANullComponentTakesNoPart)
     EXPECT_LT(generator->Settings().horizontal.Worst(), 1e-6);
 }
 
+// A vector between two points without a stored position takes part: its loop is oriented at the
+// loop's start point, carried there from a point of the loop that has one; a loop without any such
+// point keeps its misclosure in X, Y and Z, and passes an absolute test only within both tolerances.
+TEST_F(LoopSearch, VectorsBetweenPointsWithoutAPositionStillCloseTheirLoops)
+{
+    const long a = project.Station("A", 47.5, 8.3, 420.0);
+    const long b = project.Station("B", 47.51, 8.32, 455.0);
+    const long c = project.Station("C", 47.495, 8.335, 390.0);
+    const tECEF pa = LoopTestProject::Position(a), pb = LoopTestProject::Position(b), pc = LoopTestProject::Position(c);
+    const auto unplace = [](long point) {
+        tZorPointTbl row{};
+        tAccessTable(ttPoint).Read(point, &row);
+        row.Latitude = row.Longitude = row.EllipsoidHeight = row.Northing = row.Easting = row.Elevation = 1e308;
+        tAccessTable(ttPoint).Update(&row);
+    };
+    // Loaded B-C first, so that the search starts at B: B-C and C-A (stored from C) carry the errors.
+    const auto vector = [&](long from, long to, const tECEF& p, const tECEF& q, double ex, double ey, double ez) {
+        project.Vector(project.Baseline(from, to), q.X() - p.X() + ex, q.Y() - p.Y() + ey, q.Z() - p.Z() + ez);
+    };
+    vector(b, c, pb, pc, 0.004, -0.002, 0.001);
+    vector(c, a, pc, pa, 0.002, 0.003, -0.006);
+    vector(a, b, pa, pb, 0.0, 0.0, 0.0);
+    const double mx = 0.006, my = 0.001, mz = -0.005;
+    unplace(b);
+    unplace(c);
+
+    {
+        tNetwork network;
+        network.Load(false, false);
+        network.Prune();
+        network.LoadPointNames();
+        EXPECT_EQ(network.Legs().size(), 3u);
+        auto generator = Generator(3, true, 0.005, 0.01);
+        ASSERT_TRUE(tLoopFinder(generator.get()).FindLoops(network, 3));
+        ASSERT_EQ(Describe(*generator), "B: C: A: B x1");
+        const tLoop& loop = *generator->Loops()[0];
+        // B's position as the loop carries it back from A: A less the C-A and B-C vectors.
+        EXPECT_NEAR(loop.reference[0], pb.X() - 0.006, 1e-6);
+        EXPECT_NEAR(loop.reference[1], pb.Y() - 0.001, 1e-6);
+        EXPECT_NEAR(loop.reference[2], pb.Z() + 0.005, 1e-6);
+        const tLoopCombination& combination = loop.combinations[0];
+        EXPECT_TRUE(combination.oriented);
+        const Local l = LocalOf(pb, tECEF(pb.X() + mx, pb.Y() + my, pb.Z() + mz));
+        EXPECT_NEAR(combination.dN, l.n, 1e-6);
+        EXPECT_NEAR(combination.dE, l.e, 1e-6);
+        EXPECT_NEAR(combination.dU, l.u, 1e-6);
+        EXPECT_EQ(combination.passed, l.n * l.n + l.e * l.e <= 0.005 * 0.005 && std::fabs(l.u) <= 0.01);
+    }
+
+    unplace(a);
+    const double length3d = std::sqrt(mx * mx + my * my + mz * mz);  // about 0.0079 m
+    const struct {
+        double horizontal, vertical;
+        bool passed;
+    } tolerances[] = {{0.01, 0.01, true}, {0.01, 0.005, false}, {0.005, 0.01, false}};
+    for (const auto& t : tolerances) {
+        SCOPED_TRACE(t.horizontal + t.vertical * 10);
+        tNetwork network;
+        network.Load(false, false);
+        network.Prune();
+        network.LoadPointNames();
+        auto generator = Generator(3, true, t.horizontal, t.vertical);
+        ASSERT_TRUE(tLoopFinder(generator.get()).FindLoops(network, 3));
+        ASSERT_EQ(Describe(*generator), "B: C: A: B x1");
+        const tLoop& loop = *generator->Loops()[0];
+        EXPECT_EQ(loop.reference[0], 1e308);
+        const tLoopCombination& combination = loop.combinations[0];
+        EXPECT_FALSE(combination.oriented);
+        EXPECT_NEAR(combination.dX, mx, 1e-9);
+        EXPECT_NEAR(combination.dY, my, 1e-9);
+        EXPECT_NEAR(combination.dZ, mz, 1e-9);
+        EXPECT_NEAR(combination.Length3D(), length3d, 1e-9);
+        EXPECT_EQ(combination.passed, t.passed);
+        // Its ppm and length count; horizontal and vertical statistics have nothing of it.
+        EXPECT_EQ(generator->Settings().ppm.Count(), 1);
+        EXPECT_EQ(generator->Settings().horizontal.Count(), 0);
+        EXPECT_EQ(generator->Settings().vertical.Count(), 0);
+    }
+}
+
 TEST(LoopNetworkPrune, ARingWithASpurKeepsTheRingWhateverTheNumbering)
 {
     // The ring's five points and a spur of two points hanging off the ring's third point: the
