@@ -88,8 +88,10 @@ ConvertOutcome convertNgsGrid(const std::string& input, const std::string& outpu
     h.maxLon = h.minLon + (columns - 1.0) * h.lonInterval;
     // Every record is as long as the header record; the file must hold them all.
     const long long record = 4LL * columns + 4;
-    if (columns < 2 || rows < 2 || static_cast<double>(record) * (rows + 1.0) > static_cast<double>(in.Size()))
+    if (columns < 2 || rows < 2)
         return Failed(kMsgReadError, input);
+    if (static_cast<double>(record) * (rows + 1.0) > static_cast<double>(in.Size()))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
     gridfile::GridFileWriter out;
     ConvertOutcome o = openGrid(out, output, h, input);
     if (!o.ok)
@@ -108,6 +110,11 @@ ConvertOutcome convertFixedGrid(const std::string& input, const std::string& out
     InputFile in;
     if (!in.Open(input))
         return Failed(kMsgCannotOpen, input);
+    const std::size_t rowBytes = static_cast<std::size_t>(h.columnCount) * gridfile::valueSizeOf(h.valueType);
+    // The fixed grid must be in the file whole.
+    if (static_cast<double>(start) + static_cast<double>(h.rowCount) * static_cast<double>(lead + rowBytes) >
+        static_cast<double>(in.Size()))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
     gridfile::GridFileWriter out;
     ConvertOutcome o = openGrid(out, output, h, input);
     if (!o.ok)
@@ -115,7 +122,6 @@ ConvertOutcome convertFixedGrid(const std::string& input, const std::string& out
     if (!in.Seek(start))
         return Failed(kMsgReadError);
     convert_detail::StartProgress(progress, input, h.rowCount);
-    const std::size_t rowBytes = static_cast<std::size_t>(h.columnCount) * gridfile::valueSizeOf(h.valueType);
     o = copyBinaryRows(in, out, progress, h.rowCount, lead, rowBytes, 0, Failed(kMsgReadError));
     return o.ok ? convert_detail::FinishGrid(out, output) : o;
 }
@@ -160,8 +166,10 @@ ConvertOutcome ConvertGeoid99Grid(const std::string& input, const std::string& o
     h.maxLat = h.minLat + (h.rowCount - 1.0) * h.latInterval;
     h.maxLon = h.minLon + (h.columnCount - 1.0) * h.lonInterval;
     convert_detail::SetLayout(h, 3, gridfile::kMethodBiquadratic, gridfile::kTypeFloat, 1);
-    if (h.rowCount < 2 || h.columnCount < 2 || 4.0 * h.rowCount * h.columnCount + 44 > static_cast<double>(in.Size()))
+    if (h.rowCount < 2 || h.columnCount < 2)
         return Failed(kMsgReadError, input);
+    if (4.0 * h.rowCount * h.columnCount + 44 > static_cast<double>(in.Size()))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
     gridfile::GridFileWriter out;
     ConvertOutcome o = openGrid(out, output, h, input);
     if (!o.ok)

@@ -224,6 +224,11 @@ ConvertOutcome Failed(unsigned message, const std::string& detail)
     return o;
 }
 
+std::string LargerThanFile(const std::string& input)
+{
+    return input + "\nThe grid it describes is larger than the file can hold.";
+}
+
 ConvertOutcome Cancelled() { return ConvertOutcome(); }
 
 ConvertOutcome WriteFailed(const std::string& reason) { return Failed(kMsgWriteError, reason); }

@@ -22,6 +22,9 @@ void SetLayout(gridfile::GridFileHeader& h, std::int16_t interpolationPoints, st
                std::uint8_t valueType, std::uint8_t recordOrder);
 
 ConvertOutcome Failed(unsigned message, const std::string& detail = std::string());
+// The detail of a read error for an input whose grid is larger than the file can hold: its path
+// and the reason.
+std::string LargerThanFile(const std::string& input);
 ConvertOutcome Cancelled();
 // A writer's failure: "Error writing grid." with the writer's reason.
 ConvertOutcome WriteFailed(const std::string& reason);

@@ -102,9 +102,10 @@ ConvertOutcome ntv2Run(const std::string& input, const std::string& folderIn, IP
         h.columnCount = gridfile::nodeCount(h.minLon, h.maxLon, h.lonInterval);
         const long long rows = h.rowCount, columns = h.columnCount;
         // The nodes the limits describe must be those the file counts, and must be in the file.
-        if (!gridfile::checkHeader(h).empty() || nodeTotal != rows * columns ||
-            rows * columns * 16 > in.Size() - in.Tell())
+        if (!gridfile::checkHeader(h).empty() || nodeTotal != rows * columns)
             return Failed(kMsgReadError, input);
+        if (rows * columns * 16 > in.Size() - in.Tell())
+            return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
 
         const std::string latPath = ntv2OutputName(folder, name, "lat.dgf");
         const std::string lonPath = ntv2OutputName(folder, name, "lon.dgf");

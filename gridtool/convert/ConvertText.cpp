@@ -52,6 +52,12 @@ bool numberStartsAt(const std::string& line, std::size_t position)
 
 // Grids larger than this many nodes are not built in memory.
 constexpr double kTextGridNodeLimit = 2.0e8;
+// A node file covers its grid: one whose nodes span a grid of more than this many nodes for each
+// node line it has is no grid of the format (a few lines far apart, or spaced closer than the rest).
+constexpr double kNodesPerNodeLine = 16.0;
+
+// The shortest text of count numbers: a digit and a separator each.
+constexpr long long shortestNumbers(long long count) { return 2 * count - 1; }
 
 } // namespace
 
@@ -66,6 +72,9 @@ ConvertOutcome ConvertEgm96Grid(const std::string& input, const std::string& out
     h.southPoleValue = -29.534;
     h.flags = gridfile::kHasNorthPoleValue | gridfile::kHasSouthPoleValue;
     convert_detail::SetLayout(h, 4, gridfile::kMethodBispline, gridfile::kTypeFloat, 2);
+    // Six leading numbers, then the fixed grid: a shorter file cannot hold it.
+    if (in.Size() < shortestNumbers(6 + 721LL * 1441))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
     gridfile::GridFileWriter out;
     if (!out.Open(output, h).empty())
         return Failed(kMsgCannotOpen, output);
@@ -116,14 +125,18 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
     convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
     if (!gridfile::checkHeader(h).empty())
         return Failed(kMsgReadError, input);
+    // A row is as many lines as its columns need; a last line that is not full gives only the
+    // values the row still lacks, so every row holds exactly the declared columns. Each line is at
+    // least its 7 leading characters and 9 for each value: the file must hold that many bytes.
+    const int linesPerRow = (h.columnCount + perLine - 1) / perLine;
+    const double needed = 549.0 + static_cast<double>(h.rowCount) * (7.0 * linesPerRow + 9.0 * h.columnCount);
+    if (needed > static_cast<double>(in.Size()))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
     gridfile::GridFileWriter out;
     if (!out.Open(output, h).empty())
         return Failed(kMsgCannotOpen, output);
     if (!in.Seek(549))
         return Failed(kMsgReadError);
-    // A row is as many lines as its columns need; a last line that is not full gives only the
-    // values the row still lacks, so every row holds exactly the declared columns.
-    const int linesPerRow = (h.columnCount + perLine - 1) / perLine;
     progress.SetText(LoadResourceText(kMsgImporting) + " " + input + " ");
     progress.SetRange(0, h.rowCount * linesPerRow);
     progress.SetStep(1);
@@ -294,7 +307,10 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
     convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
     if (!gridfile::checkHeader(h).empty())
         return Failed(kMsgReadError, input);
-    if (static_cast<double>(h.rowCount) * h.columnCount > kTextGridNodeLimit)
+    const double nodes = static_cast<double>(h.rowCount) * h.columnCount;
+    if (nodes > kNodesPerNodeLine * static_cast<double>(lines))
+        return Failed(kMsgReadError, convert_detail::LargerThanFile(input));
+    if (nodes > kTextGridNodeLimit)
         return Failed(kMsgNoMemory);
     gridfile::GridFileWriter out;
     if (!out.Open(output, h).empty())

@@ -342,3 +342,56 @@ TEST(Converters, TruncatedAndGarbageInputFailCleanly)
         }
     }
 }
+
+// A header (or, for node files, the spread of the nodes) that describes a grid larger than the file
+// can hold is refused before anything is allocated or written, with the reason: the readers never
+// loop over a size the file cannot have.
+TEST(Converters, AGridLargerThanItsFileIsRefused)
+{
+    using Convert = std::function<ConvertOutcome(const std::string&, const std::string&, IProgress&)>;
+    auto single = [](ConvertOutcome (*f)(const std::string&, const std::string&, const std::string&, IProgress&)) {
+        return Convert([f](const std::string& in, const std::string& folder, IProgress& p) { return f(in, folder + "/OUT.GGF", "d", p); });
+    };
+    std::string japan = "JGEOID96";
+    {
+        char b[64];
+        std::snprintf(b, sizeof b, "%4d%3d%4d%3d%02d%02d%3d%02d%02d%3d%02d%02d%3d%02d%02d", 9999, 5, 9999, 20, 0, 0, 130, 0, 0, 40, 0, 0,
+                      150, 0, 0);
+        japan += b;
+        japan.resize(600, ' ');
+    }
+    Ntv2SubGrid wide{"WIDE0001", 40 * 3600.0, 41 * 3600.0, 120 * 3600.0, 121 * 3600.0, 1, 1, {0.25f}, {0.25f}};
+    wide.gsCount = 3601 * 3601;
+    const struct {
+        const char* name;
+        Convert convert;
+        std::string input;
+    } cases[] = {
+        // Three node lines a third of an arc second apart, then one a degree away: over a hundred
+        // million nodes from 108 bytes.
+        {"ag98.dat", single(ConvertAusGeoid98Grid),
+         "h\nGEO 1 S20 00 00.000 E112 00 00.000\nGEO 1 S20 00 00.360 E112 00 00.360\nGEO 1 S21 10 00.000 E113 10 00.000\n"},
+        // Two nodes 70 degrees apart at the fixed spacing of 10'.
+        {"ag93.dat", single(ConvertAusGeoid93Grid),
+         ausGeoid93Line(1.0, "10 00 00.000", "112 00 00.000") + ausGeoid93Line(1.0, "80 00 00.000", "182 00 00.000")},
+        {"jgeoid96.dat", single(ConvertJapan96Grid), japan},
+        {"grid.las", single(ConvertNadconGrid), nadconFile(2000, 3, -100, 0.25f, 30, 0.25f, std::vector<float>(6000, 1.0f)).substr(0, 8004 * 2)},
+        {"g.bin", single(ConvertGeoid99Grid), geoid99File(30, 260, 0.5, 0.25, 4000, 4000, std::vector<float>(10, 2.0f), false)},
+        {"gsd95.bin", single(ConvertGsd95Grid), std::string(372 * 2304 - 2, '\2')},
+        {"ak.geo", single(ConvertAlaska94Grid), std::string(2048 + 420 * 2048, '\0')},
+        {"ww15mgh.grd", single(ConvertEgm96Grid), " -90.0 90.0 0.0 360.0 .25 .25\n" + std::string(1000, '1')},
+        {"grid.gsb", [](const std::string& in, const std::string& folder, IProgress& p) { return ConvertNtv2Grid(in, folder, p); },
+         ntv2File({wide})},
+    };
+    for (const auto& c : cases) {
+        suite_testing::TempDir dir;
+        ProgressModel progress;
+        const std::string out = dir.path() + "/out";
+        std::filesystem::create_directory(out);
+        const ConvertOutcome o = c.convert(dir.write(c.name, c.input), out, progress);
+        EXPECT_FALSE(o.ok) << c.name;
+        EXPECT_EQ(o.message, kMsgReadError) << c.name;
+        EXPECT_NE(o.Text().find("larger than the file can hold"), std::string::npos) << c.name << ": " << o.Text();
+        EXPECT_EQ(filesIn(out), 0u) << c.name;
+    }
+}
