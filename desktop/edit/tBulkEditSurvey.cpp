@@ -72,17 +72,14 @@ int SwitchField(const tSurveyPacket& row)
     return row.Definition() ? row.Definition()->FieldIndex("fAdjustmentEnabled") : -1;
 }
 
+// A boolean column is read and written as one character: the packet converts no other type to or
+// from its boolean storage (a byte read of it would leave the value untouched).
 long SwitchValue(const tSurveyPacket& row, int field)
 {
     signed char v = 0;
-    unsigned char u = 0;
     if (field < 0)
         return 0;
-    if (row.FieldType(field) == tPacketBase::ftBoolean || row.FieldType(field) == tPacketBase::ftByte) {
-        row.GetField(field, tPacketBase::ftByte, &u);
-        return u ? 1 : 0;
-    }
-    row.GetField(field, v);
+    row.GetField(field, tPacketBase::ftChar, &v);
     return v ? 1 : 0;
 }
 
@@ -90,8 +87,8 @@ void SetSwitch(tSurveyPacket& row, int field, long value)
 {
     if (field < 0)
         return;
-    unsigned char u = value ? 1 : 0;
-    row.SetField(field, tPacketBase::ftByte, &u);
+    const signed char v = value ? 1 : 0;
+    row.SetField(field, tPacketBase::ftChar, &v);
 }
 
 tTableType TypeOf(const tRecordHandle& handle) { return tTableQuery::TableTypeFromViewID(handle.TableID()); }

@@ -10,7 +10,9 @@
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/points/tRecompute.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
@@ -518,6 +520,142 @@ TEST(BulkEdit, UndoLabelNamesTheOneGroupTicked)
                 sheet.PressButton(PSBTN_CANCEL);
         });
         EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+    }
+}
+
+// One observation of each kind (three pairs: one whose vector has quality figures, one whose
+// figures lack the RMS, one without any), modes and switches mixed.
+const char* const kObservations =
+    "INSERT INTO Vector (VectorID, PointObsPairID) VALUES (1, 1), (2, 2), (3, 3);"
+    "INSERT INTO [Vector Quality] (VectorQualityID, VectorID, RMS) VALUES (1, 1, 0.004), (2, 2, NULL);"
+    "INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+    "fAdjustmentEnabled) VALUES (1, 1, 2, 1, 0, 0, 0), (2, 2, 3, 2, 0, 0, 0), (3, 1, 3, 3, 0, 0, 0);"
+    "INSERT INTO [Terrestrial Observation] (TerrestrialObservationID, TerrestrialSetupID, TargetSetupID, ObservationStatus, "
+    "ObservationUsage, fAdjustmentEnabled) VALUES (1, 1, 2, 0, 1, -1);"
+    "INSERT INTO [Reduced Observation] (ReducedObservationID, FromPointID, ToPointID, ObservationStatus, ObservationUsage) "
+    "VALUES (1, 1, 2, 0, 0);"
+    "INSERT INTO [Laser Observation] (LaserObservationID, InstrumentSetupID, TargetSetupID, ObservationStatus, ObservationUsage) "
+    "VALUES (1, 3, 4, 1, 0);"
+    "INSERT INTO [Level Run] (LevelRunID, FromPointID, ToPointID, ObservationStatus, ObservationUsage, fAdjustmentEnabled) "
+    "VALUES (1, 1, 2, 0, 0, 0);"
+    "INSERT INTO Azimuth (AzimuthID, FromPointID, ToPointID, ObservationStatus, ObservationUsage, fAdjustmentEnabled) "
+    "VALUES (1, 1, 2, 0, 0, -1);";
+
+// Every observation's mode pair and switch (0 or 1; - for a kind without one), by kind and id.
+std::string observationRows(const std::string& db)
+{
+    return sql(db, "SELECT 'pair' || PointObsPairID, ObservationStatus, ObservationUsage, fAdjustmentEnabled <> 0 FROM [Point Obs Pair];"
+                   "SELECT 'terr', ObservationStatus, ObservationUsage, fAdjustmentEnabled <> 0 FROM [Terrestrial Observation];"
+                   "SELECT 'red', ObservationStatus, ObservationUsage, '-' FROM [Reduced Observation];"
+                   "SELECT 'laser', ObservationStatus, ObservationUsage, '-' FROM [Laser Observation];"
+                   "SELECT 'level', ObservationStatus, ObservationUsage, fAdjustmentEnabled <> 0 FROM [Level Run];"
+                   "SELECT 'az', ObservationStatus, ObservationUsage, fAdjustmentEnabled <> 0 FROM Azimuth");
+}
+
+// The records edited, each with whether recomputation was blocked while it was written.
+struct EditLog {
+    static void Watch(void* self, tCRUDEvent* event)
+    {
+        if (event->Kind() != eAfterEdit)
+            return;
+        auto& log = *static_cast<EditLog*>(self);
+        static const std::pair<int, const char*> names[] = {{52, "pair"}, {63, "terr"}, {54, "red"}, {45, "laser"}, {24, "level"}, {17, "az"}};
+        const int type = static_cast<int>(tTableQuery::TableTypeFromViewID(event->Handle().TableID()));
+        std::string name = std::to_string(type);
+        for (const auto& [t, text] : names)
+            if (t == type)
+                name = text;
+        if (type == 52)
+            name += std::to_string(event->Handle().recordID);
+        log.edits += (log.edits.empty() ? "" : " ") + name + (tRecomputeBlocker::Blocked() ? "(blocked)" : "");
+    }
+    std::string edits;
+};
+
+// The observation groups: what the scan finds in mixed selections (the switch is usable only when
+// every selected pair's vector has quality figures with an RMS and some observation has a switch),
+// and what Apply writes, read back from the database: only records whose values differ are written,
+// the switches with recomputation blocked, the modes without; undo restores every row.
+TEST(BulkEdit, ObservationModesAndSwitches)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell, kObservations);
+    ASSERT_TRUE(p.opened);
+    const std::string before = observationRows(p.db);
+    ASSERT_EQ(before, "pair1|0|0|0\npair2|0|0|0\npair3|0|0|0\nterr|0|1|1\nred|0|0|-\nlaser|1|0|-\nlevel|0|0|0\naz|0|0|1");
+    tUndoManager& undo = *p.client->TheUndoManager();
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, long>> selected;  // table type and id
+        long count;
+        bool switchUsable;
+        long modeA, modeB, shownSwitch;  // as scanned (-1: mixed)
+        const char* mode;                // chosen, or null for an unticked box
+        const char* switchTo;
+        const char* after;
+        const char* edits;
+    } cases[] = {
+        {"every kind, the pair with quality figures",
+         {{52, 1}, {63, 1}, {54, 1}, {45, 1}, {24, 1}, {17, 1}},
+         6, true, -1, -1, -1, "Check", "Yes",
+         "pair1|1|0|1\npair2|0|0|0\npair3|0|0|0\nterr|1|0|1\nred|1|0|-\nlaser|1|0|-\nlevel|1|0|1\naz|1|0|1",
+         "pair1 pair1(blocked) terr red level level(blocked) az"},
+        {"a pair whose quality figures have no RMS", {{52, 2}, {24, 1}}, 2, false, 0, 0, 0, "Backsight", nullptr,
+         "pair1|0|0|0\npair2|0|1|0\npair3|0|0|0\nterr|0|1|1\nred|0|0|-\nlaser|1|0|-\nlevel|0|1|0\naz|0|0|1", "pair2 level"},
+        {"a pair without quality figures", {{52, 3}, {17, 1}}, 2, false, 0, 0, -1, "Check", nullptr,
+         "pair1|0|0|0\npair2|0|0|0\npair3|1|0|0\nterr|0|1|1\nred|0|0|-\nlaser|1|0|-\nlevel|0|0|0\naz|1|0|1", "pair3 az"},
+        {"only reduced and laser observations", {{54, 1}, {45, 1}}, 2, false, -1, -1, -1, "Enabled", nullptr,
+         "pair1|0|0|0\npair2|0|0|0\npair3|0|0|0\nterr|0|1|1\nred|0|0|-\nlaser|0|0|-\nlevel|0|0|0\naz|0|0|1", "laser"},
+        {"the switch alone", {{63, 1}, {24, 1}, {17, 1}}, 3, true, -1, -1, -1, nullptr, "No",
+         "pair1|0|0|0\npair2|0|0|0\npair3|0|0|0\nterr|0|1|0\nred|0|0|-\nlaser|1|0|-\nlevel|0|0|0\naz|0|0|0",
+         "terr(blocked) az(blocked)"},
+    };
+    const auto value = [](long v) { return v == -1 ? kMixedLong : v; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.selection = tSelectionSet();
+        for (const auto& [type, id] : c.selected)
+            p.Select(static_cast<tTableType>(type), {id});
+        undo.Clear();
+        EditLog log;
+        shell.frontEnd.Add([&](CWnd& w) {
+            auto& sheet = dynamic_cast<tBulkEdit_PropertySheet&>(w);
+            tBulkEdit_SurveyPropertyPage& survey = *sheet.SurveyPage;
+            tick(survey, 1865);
+            EXPECT_EQ(survey.ObservationCount, c.count);
+            EXPECT_EQ(survey.ObservationModeA, value(c.modeA));
+            EXPECT_EQ(survey.ObservationModeB, value(c.modeB));
+            EXPECT_EQ(survey.ObservationSwitch, value(c.shownSwitch));
+            EXPECT_EQ(survey.SwitchNotEditable, c.switchUsable ? 0 : 1);
+            EXPECT_TRUE(survey.GetDlgItem(1865)->IsWindowEnabled()) << "the mode group stays usable";
+            EXPECT_EQ(survey.GetDlgItem(1867)->IsWindowEnabled(), c.switchUsable);
+            if (!c.mode) {
+                survey.CheckDlgButton(1865, BST_UNCHECKED);
+                survey.OnCheckBox(1865);
+            } else {
+                choose(survey, 1877, c.mode);
+            }
+            if (c.switchTo) {
+                tick(survey, 1867);
+                EXPECT_TRUE(survey.GetDlgItem(1655)->IsWindowEnabled());
+                choose(survey, 1655, c.switchTo);
+            }
+            p.client->CRUDPublisher().Subscribe(&log, &EditLog::Watch);
+            sheet.PressButton(PSBTN_OK);
+            p.client->CRUDPublisher().Unsubscribe(&log, &EditLog::Watch);
+            EXPECT_TRUE(sheet.IsEnded());
+            for (const auto& prompt : shell.prompter.Prompts())
+                ADD_FAILURE() << prompt.text.GetString();
+            if (!sheet.IsEnded())
+                sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(tDesktopDialogs::Current().bulkEdit(), IDOK);
+        EXPECT_EQ(observationRows(p.db), c.after);
+        EXPECT_EQ(log.edits, c.edits);
+        EXPECT_FALSE(tRecomputeBlocker::Blocked());
+        undo.Undo();
+        EXPECT_EQ(observationRows(p.db), before);
     }
 }
 
