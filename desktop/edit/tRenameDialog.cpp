@@ -18,6 +18,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cctype>
 #include <climits>
@@ -256,6 +257,8 @@ int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted,
     std::unique_ptr<tReporterHTML> report;
     int ended = 1;
     {
+        // The wait cursor for the whole run; it is gone before the report shows.
+        win::WaitCursorScope wait;
         tUndoAction action(*client->TheUndoManager(), tString(edit_texts::Text(edit_texts::kRenameUndo).GetString()));
         tPacketRS rs(static_cast<int>(pointTable));
         std::unique_ptr<tProgressBar> progress;

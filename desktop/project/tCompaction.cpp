@@ -7,6 +7,7 @@
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,9 +68,13 @@ int CompactProject(const tString& folder)
         AfxMessageBox(project_texts::Format(project_texts::kTempDatabaseExists, {temp.GetString()}), MB_OK);
         return 0;
     }
-    tDesktop::StatusText(project_texts::Text(project_texts::kCompacting));
-    const int compacted = KodrinClient::DoCompactDatabase(database, temp);
-    tDesktop::StatusText(tString());
+    int compacted = 0;
+    {
+        win::WaitCursorScope wait;
+        tDesktop::StatusText(project_texts::Text(project_texts::kCompacting));
+        compacted = KodrinClient::DoCompactDatabase(database, temp);
+        tDesktop::StatusText(tString());
+    }
     if (!compacted)
         return 0;
     // The copy takes the database's place in one step: if that fails the original stays as it is

@@ -8,12 +8,15 @@
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,66 @@ TEST(RenamePoints, RenumberAllPointsWithReport)
     EXPECT_EQ(run("xmllint --html --noout '" + file + "' 2>&1; echo $?"), "0");
     p.client->TheUndoManager()->Undo();
     EXPECT_EQ(p.Names(), "A B C");
+    shell.app->CloseProject();
+}
+
+// A wanted name longer than the name field is stored cut: the stored name differs from the wanted
+// one, so the name is written a second time and the report names what was stored then, not the
+// name wanted. A name that fits is written once. The run shows the wait cursor, which is gone
+// before the report is shown.
+struct NameWrites {
+    static void Watch(void* self, tCRUDEvent* event)
+    {
+        if (event->Kind() == eAfterEdit)
+            ++static_cast<NameWrites*>(self)->count[event->Handle().recordID];
+    }
+    std::map<long, int> count;
+};
+
+TEST(RenamePoints, ANameStoredCutIsWrittenAgainAndReportedAsStored)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Project p(shell, {"A", "B"});
+    ASSERT_TRUE(p.opened);
+    p.Select({"A"});
+    const std::string suffix(300, 'x');
+    std::vector<bool> cursor;
+    const auto oldObserver = win::setWaitCursorObserver([&](bool shown) { cursor.push_back(shown); });
+    static int cursorAtReport;
+    cursorAtReport = -1;
+    tReporterBase::SetViewer([](const tString&) {
+        cursorAtReport = win::waitCursorCount();
+        return true;
+    });
+    NameWrites writes;
+    p.client->CRUDPublisher().Subscribe(&writes, &NameWrites::Watch);
+    p.client->TheUndoManager()->Clear();
+    tRenameDialog dialog;
+    const int ended = dialog.RenamePoints(suffix.c_str(), 2, 1, 1);
+    p.client->CRUDPublisher().Unsubscribe(&writes, &NameWrites::Watch);
+    win::setWaitCursorObserver(oldObserver);
+    ASSERT_EQ(ended, 1);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(cursorAtReport, 0);
+    const long a = p.Id("B") - 1;
+    const std::string stored = sql(p.db, "SELECT Name FROM Point WHERE PointID = " + std::to_string(a));
+    ASSERT_LT(stored.size(), suffix.size() + 1);
+    EXPECT_EQ(stored, ("A" + suffix).substr(0, stored.size()));
+    EXPECT_EQ(writes.count[a], 2) << "the first write and the second";
+    const std::string html = run(std::string("cat '") + dialog.ReportFile().GetString() + "'");
+    EXPECT_NE(html.find("<td>A</td><td>" + stored + "</td>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("A" + suffix), std::string::npos) << "the wanted name is not reported";
+
+    // A name that fits is written once.
+    p.client->TheUndoManager()->Undo();
+    p.Select({"B"});
+    writes.count.clear();
+    p.client->CRUDPublisher().Subscribe(&writes, &NameWrites::Watch);
+    ASSERT_EQ(dialog.RenamePoints("_1", 2, 0, 1), 1);
+    p.client->CRUDPublisher().Unsubscribe(&writes, &NameWrites::Watch);
+    EXPECT_EQ(p.Names(), "A B_1");
+    EXPECT_EQ(writes.count[p.Id("B_1")], 1);
     shell.app->CloseProject();
 }
 

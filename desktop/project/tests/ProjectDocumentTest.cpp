@@ -20,6 +20,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/win/Registry.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace project_document_test {
 
@@ -341,11 +343,22 @@ TEST(ProjectCompaction, CompactedCopyReplacesTheDatabaseOrNothingChanges)
     const auto before = fs::file_size(db);
     WritePrivateProfileString("General", "Compaction Count", "7", ini.c_str());
 
+    // The wait cursor shows while the copy is made, and is gone before the rename and any message.
+    std::vector<bool> cursor;
+    const auto oldObserver = win::setWaitCursorObserver([&](bool shown) { cursor.push_back(shown); });
+    int cursorAtRename = -1;
+
     // A rename that fails keeps the original, which still opens; the copy stays for the next try
     // to name.
-    CompactionRename() = [](const char*, const char*) { return -1; };
+    CompactionRename() = [&](const char*, const char*) {
+        cursorAtRename = win::waitCursorCount();
+        return -1;
+    };
     EXPECT_EQ(CompactProject(folder.c_str()), 0);
     CompactionRename() = [](const char* from, const char* to) { return std::rename(from, to); };
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(cursorAtRename, 0);
+    cursor.clear();
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_NE(std::string(prompter.Prompts().back().text.GetString()).find("cannot be renamed"), std::string::npos);
     EXPECT_EQ(fs::file_size(db), before);
@@ -355,6 +368,7 @@ TEST(ProjectCompaction, CompactedCopyReplacesTheDatabaseOrNothingChanges)
 
     // The leftover copy stops every compaction (1118) and is not deleted.
     EXPECT_EQ(CompactProject(folder.c_str()), 0);
+    EXPECT_TRUE(cursor.empty()) << "stopped before the copy";
     ASSERT_EQ(prompter.Prompts().size(), 2u);
     EXPECT_NE(std::string(prompter.Prompts().back().text.GetString()).find("TempData.mdb"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder + "/TempData.mdb"));
@@ -362,6 +376,9 @@ TEST(ProjectCompaction, CompactedCopyReplacesTheDatabaseOrNothingChanges)
     fs::remove(folder + "/TempData.mdb");
     std::ofstream(db + "-shm") << "stale";
     EXPECT_EQ(CompactProject(folder.c_str()), 1);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
+    win::setWaitCursorObserver(oldObserver);
     EXPECT_EQ(prompter.Prompts().size(), 2u);
     EXPECT_LT(fs::file_size(db), before);
     EXPECT_FALSE(fs::exists(folder + "/TempData.mdb"));
