@@ -1,10 +1,15 @@
 #include "ngs-export/model/BlueBookFormat.h"
 
 #include "engine/base/LeapSeconds.h"
+#include "platform/win/Registry.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace nestrow {
 
@@ -49,10 +54,41 @@ std::string FormatHeight(double metres)
     return out;
 }
 
+int GetLeapSeconds(std::int64_t t)
+{
+    struct Row {
+        double start;  // seconds since 1970
+        std::uint32_t seconds;
+    };
+    std::vector<Row> rows;
+    win::RegKey key;
+    if (key.open(HKEY_LOCAL_MACHINE, kLeapSecondsKey) == ERROR_SUCCESS) {
+        // In the key's own order; a value that is no dated DWORD is passed over.
+        for (const std::string& name : key.valueNames()) {
+            std::vector<BYTE> data;
+            DWORD type = 0;
+            tTime start;
+            if (key.readBytes(name, data, &type) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4 ||
+                !ParseLeapSecondDate(name.c_str(), start))
+                continue;
+            std::uint32_t seconds = 0;
+            std::memcpy(&seconds, data.data(), 4);
+            rows.push_back({(start - tTime(tDate(1970, 1, 1), tDuration(0.0))).Seconds(), seconds});
+        }
+    }
+    if (rows.size() < 2)
+        return static_cast<int>(std::lround(UTCCorrection(tGPSTime(static_cast<double>(t - kGpsEpochUnix)))));
+    for (std::size_t i = rows.size() - 1; i >= 1; --i)
+        if (rows[i].start < static_cast<double>(t))
+            return static_cast<int>(rows[i].seconds);
+    return 0;
+}
+
 tUtcSeconds GpsSecondsToUtc(std::int64_t gpsSeconds)
 {
-    double leap = UTCCorrection(tGPSTime(static_cast<double>(gpsSeconds)));
-    return static_cast<tUtcSeconds>(gpsSeconds + kGpsEpochUnix - static_cast<std::int64_t>(std::lround(leap)));
+    // The leap seconds are looked up at the GPS-based instant, not at the UTC result.
+    const std::int64_t t = gpsSeconds + kGpsEpochUnix;
+    return static_cast<tUtcSeconds>(t - GetLeapSeconds(t));
 }
 
 double NumberAtStart(const std::string& text)

@@ -16,9 +16,17 @@ std::string FormatLongitude(double degrees);
 // more when the value does not fit.
 std::string FormatHeight(double metres);
 
-// UTC seconds since 1970 of GPS seconds since the GPS epoch, with the data engine's leap second
-// table (GPS minus UTC at that GPS time).
+// The leap seconds (GPS minus UTC) in effect at t, seconds since 1970 on the GPS time scale. The
+// shared key "UTC Leap Seconds" of the machine settings is read on every call: one DWORD value per
+// row, named by the UTC date from which its count applies ("1 7 1981"); the last row, in the key's
+// order and leaving out its first, that starts before t gives the count, and 0 when none does. A
+// key that is missing or holds fewer than two such rows gives no table: the data engine's leap
+// second table answers then.
+int GetLeapSeconds(std::int64_t t);
+// UTC seconds since 1970 of GPS seconds since the GPS epoch: the GPS-based instant less its leap
+// seconds.
 tUtcSeconds GpsSecondsToUtc(std::int64_t gpsSeconds);
+inline constexpr const char* kLeapSecondsKey = "Software\\Corvane\\Share\\UTC Leap Seconds";
 inline constexpr std::int64_t kGpsEpochUnix = 315964800;
 
 // What a standard text-to-number conversion reads from the start of the text; 0 when nothing.

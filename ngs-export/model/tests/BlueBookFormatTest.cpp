@@ -2,10 +2,15 @@
 #include "ngs-export/model/BlueBookFormat.h"
 
 #include "engine/base/LeapSeconds.h"
+#include "platform/win/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bluebookformat_test {
 
@@ -41,8 +46,16 @@ TEST(BlueBookFormat, HeightTexts)
     EXPECT_EQ(FormatHeight(10000.0).size(), 8u);
 }
 
+void RemoveLeapKey()
+{
+    win::RegKey share;
+    if (share.open(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", KEY_ALL_ACCESS) == ERROR_SUCCESS)
+        share.deleteSubKey("UTC Leap Seconds", true);
+}
+
 TEST(BlueBookFormat, GpsSecondsToUtcUsesTheEnginesLeapSeconds)
 {
+    RemoveLeapKey();
     ResetLeapSecondTable();
     // 2005-04-02 00:00:00 GPS; 13 s ahead of UTC then.
     std::int64_t gps2005 = 1112400000LL - kGpsEpochUnix + 13;
@@ -54,6 +67,59 @@ TEST(BlueBookFormat, GpsSecondsToUtcUsesTheEnginesLeapSeconds)
     // 2020: 18 s (the table the engine carries, not a registry count that stops in 1999).
     std::int64_t gps2020 = 1577836800LL - kGpsEpochUnix + 18;
     EXPECT_EQ(GpsSecondsToUtc(gps2020), 1577836800);
+}
+
+// The shared key comes first when it holds a table (two dated rows or more; its first row never
+// answers); otherwise the engine's table answers.
+TEST(BlueBookFormat, LeapSecondsComeFromTheSharedKeyThenTheEnginesTable)
+{
+    using Rows = std::vector<std::pair<const char*, DWORD>>;
+    // The suite's table as it was installed: it stops at 1 January 1999.
+    const Rows suite = {{"6 1 1980", 0}, {"1 7 1981", 1}, {"1 7 1982", 2}, {"1 7 1983", 3}, {"1 7 1985", 4},
+                        {"1 1 1988", 5}, {"1 1 1990", 6}, {"1 1 1991", 7}, {"1 7 1992", 8}, {"1 7 1993", 9},
+                        {"1 7 1994", 10}, {"1 1 1996", 11}, {"1 7 1997", 12}, {"1 1 1999", 13}};
+    const std::int64_t march1981 = 352252800, april2005 = 1112400000, jan2020 = 1577836800;
+    // 1 July 1981 00:00:00: the row starts at that instant, and counts only after it.
+    const std::int64_t july1981 = 362793600;
+    const struct {
+        const char* name;
+        bool key;
+        Rows rows;
+        std::int64_t t;
+        int expected;
+    } cases[] = {
+        {"no key: the engine's table", false, {}, jan2020, 18},
+        {"no key, 2005", false, {}, april2005, 13},
+        {"the suite's table", true, suite, april2005, 13},
+        {"the suite's table, 2020: the key wins", true, suite, jan2020, 13},
+        {"the suite's table, 1981", true, suite, march1981, 0},
+        {"at a row's start instant", true, suite, july1981, 0},
+        {"just after it", true, suite, july1981 + 1, 1},
+        {"a row the key adds", true, {{"6 1 1980", 0}, {"1 1 2017", 18}, {"1 1 2030", 19}}, jan2020, 18},
+        {"rows in the key's order, not sorted", true, {{"6 1 1980", 0}, {"1 1 2017", 18}, {"1 1 1999", 13}}, jan2020, 13},
+        {"the first row never answers", true, {{"1 1 2017", 18}, {"1 1 2030", 19}}, jan2020, 0},
+        {"an empty key", true, {}, jan2020, 18},
+        // The engine's table reads the key as well, and takes any row it holds.
+        {"one row is no table: the engine's", true, {{"1 1 1999", 13}}, jan2020, 13},
+        {"undated rows are passed over", true, {{"6 1 1980", 0}, {"soon", 30}, {"1 1 1999", 13}, {"31 4 2020", 30}}, jan2020, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveLeapKey();
+        ResetLeapSecondTable();
+        if (c.key) {
+            win::RegKey key;
+            ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, kLeapSecondsKey), ERROR_SUCCESS);
+            for (const auto& [name, seconds] : c.rows)
+                ASSERT_EQ(key.writeDword(name, seconds), ERROR_SUCCESS);
+            if (std::string(c.name) == "undated rows are passed over")
+                ASSERT_EQ(key.writeString("1 1 2017", "18"), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(GetLeapSeconds(c.t), c.expected);
+        EXPECT_EQ(GpsSecondsToUtc(c.t - kGpsEpochUnix), c.t - c.expected);
+    }
+    RemoveLeapKey();
+    ResetLeapSecondTable();
 }
 
 TEST(BlueBookFormat, UnitsAndNumbers)
