@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,22 +28,30 @@ public:
     tString FilterName(unsigned) override { return "Bare"; }
 };
 
+// Filters that override only what they must; they note what the runs hand them.
 class MinimalExport : public tFileExportFilter {
 public:
     tString FilterName(unsigned) override { return "Minimal export"; }
-    int ExportFile(unsigned, tString, tExportOptions*) override { return 1; }
+    int ExportFile(unsigned i, tString file, tExportOptions* options) override
+    {
+        exported.push_back(std::to_string(i) + " " + file.str() + " {" + std::to_string(options->m_nSelectedOnly) + "}");
+        return 1;
+    }
+    std::vector<std::string> exported;
 };
 
 class MinimalImport : public tFileImportFilter {
 public:
     tString FilterName(unsigned) override { return "Minimal import"; }
-    tImportResult ImportFile(unsigned, tString&, unsigned, tFileImportFilterOptions&, tFileImportProgress*,
+    tImportResult ImportFile(unsigned, tString& file, unsigned, tFileImportFilterOptions& options, tFileImportProgress*,
                              tImportReporter*, tSelectionSet*) override
     {
+        imported.push_back(std::filesystem::path(file.str()).filename().string() + " " + std::to_string(options.m_nFileNumber));
         return 0;
     }
     tSourceType GetSourceType() override { return stDCFile; }
     tString GetFileType() override { return "Minimal"; }
+    std::vector<std::string> imported;
 };
 
 // The current project folder for tOSDirectory, given back at the end.
@@ -64,81 +73,60 @@ std::string Joined(const tArrayOfStrings& list)
 
 } // namespace filefilter_runs_test
 
-TEST(FileFilterTest, AFilterOverridingOnlyWhatItMustAnswersTheDefaults)
+// What the defaults of a filter that overrides only what it must do in the runs: the export run
+// asks for a file to save (no proposed name, no list of types, the project's Export folder, made
+// when missing) and hands the filter what was chosen, and nothing when the choice is cancelled;
+// the import run takes every file it is given (any name is recognised, the list is kept as
+// prepared), imports each under its own source and files it in the raw data folder; the bare
+// filter is one entry under its name on the first tab.
+TEST(FileFilterTest, AFilterKeepingTheDefaultsRunsThem)
 {
     using namespace filefilter_runs_test;
+    PlanProject project;
     suite_testing::TempDir dir;
-    ProjectFolder folder(dir.path());
-    BareFilter bare;
-    MinimalExport exporter;
-    MinimalImport importer;
+    CScriptedChooser chooser;
+    CChooserScope scope{chooser};
 
-    // The int slots: bare base, export filter, import filter.
-    struct Row {
-        const char* slot;
-        int (*ask)(tFileFilter&);
-        int bare, exported, imported;
-    };
-    const std::vector<Row> rows = {
-        {"FilterCount", [](tFileFilter& f) { return f.FilterCount(); }, 1, 1, 1},
-        {"HasOptionsDlg", [](tFileFilter& f) { return f.HasOptionsDlg(0); }, 0, 0, 1},
-        {"AppendToExisting", [](tFileFilter& f) { return f.AppendToExisting(); }, 0, 0, 0},
-        {"OffersCoordinateChoice", [](tFileFilter& f) { return f.OffersCoordinateChoice(0); }, 0, 0, 0},
-        {"OffersUnitChoice", [](tFileFilter& f) { return f.OffersUnitChoice(0); }, 0, 0, 0},
-        {"OffersOptions", [](tFileFilter& f) { return f.OffersOptions(); }, 0, 0, 0},
-        {"OffersShortUnitList", [](tFileFilter& f) { return f.OffersShortUnitList(); }, 0, 0, 0},
-        {"FilterCategory", [](tFileFilter& f) { return f.FilterCategory(); }, 4, 4, 4},
-        {"FilterTab", [](tFileFilter& f) { return FilterTab(f); }, 0, 0, 0},
-        {"FilterKindCode", [](tFileFilter& f) { return f.FilterKindCode(); }, 2, 2, 2},
-        {"SelectionFixed", [](tFileFilter& f) { return f.SelectionFixed(); }, 0, 0, 0},
-        {"NeedsParameters", [](tFileFilter& f) { return f.NeedsParameters(0); }, 0, 0, 0},
-        {"UsesRecordChoice", [](tFileFilter& f) { return f.UsesRecordChoice(0); }, 0, 0, 0},
-        {"NewFormat", [](tFileFilter& f) { int i = 0; return f.NewFormat(i, nullptr); }, 0, 0, 0},
-        {"EditFormat", [](tFileFilter& f) { return f.EditFormat(0, nullptr); }, 0, 0, 0},
-        {"DeleteFormat", [](tFileFilter& f) { return f.DeleteFormat(0, nullptr); }, 0, 0, 0},
-        {"FileDlgFlagA", [](tFileFilter& f) { return f.FileDlgFlagA(); }, 0, 0, 0},
-        {"FileDlgFlagB", [](tFileFilter& f) { return f.FileDlgFlagB(); }, 0, 0, 0},
-        {"NoSaveDialog", [](tFileFilter& f) { return f.NoSaveDialog(); }, 0, 0, 0},
-        {"ReceiverImportFlag", [](tFileFilter& f) { return f.ReceiverImportFlag(); }, 0, 0, 0},
-        {"ExportWithoutFile", [](tFileFilter& f) { return f.ExportWithoutFile(0); }, 1, 1, 1},
-        {"SkipsFileDialog", [](tFileFilter& f) { return f.SkipsFileDialog(0); }, 0, 0, 0},
-        {"SortsSelection", [](tFileFilter& f) { return f.SortsSelection(0); }, 0, 0, 0},
-        {"CanExport", [](tFileFilter& f) { return f.CanExport(); }, 1, 1, 1},
-        {"NeedsQueryParameters", [](tFileFilter& f) { return f.NeedsQueryParameters(0); }, 0, 0, 0},
-        {"AskParameters", [](tFileFilter& f) { return f.AskParameters(0); }, 1, 1, 1},
-        {"GetFiles", [](tFileFilter& f) { tArrayOfStrings l; l.Add("keep"); return f.GetFiles(0, l) * 10 + l.GetSize(); },
-         1, 11, 11},
-    };
-    for (const Row& r : rows) {
-        EXPECT_EQ(r.ask(bare), r.bare) << r.slot;
-        EXPECT_EQ(r.ask(exporter), r.exported) << r.slot;
-        EXPECT_EQ(r.ask(importer), r.imported) << r.slot;
-    }
-    tFileFilter* all[] = {&bare, &exporter, &importer};
-    for (tFileFilter* f : all) {
-        SCOPED_TRACE(f->FilterName(0).str());
-        EXPECT_EQ(f->FilterKey(0).str(), f->FilterName(0).str());
-        for (const tString& text : {f->FilterDescription(0), f->AppendFileName(), f->CommonDialogFileFilter(0),
-                                    f->FilterText(0), f->DefaultFileName()})
-            EXPECT_TRUE(text.IsEmpty()) << text.str();
-    }
-    // The export slots.
-    EXPECT_TRUE(exporter.JobName().IsEmpty());
-    exporter.SetJobName("job");
-    EXPECT_TRUE(exporter.JobName().IsEmpty()) << "the base keeps no job name";
-    EXPECT_EQ(exporter.TextExportFlag(), 0);
-    EXPECT_EQ(exporter.DefaultDirectory().str(), dir.file("Export"));
+    MinimalExport exporter;
+    // The export folder of another project folder, given back before the import.
+    std::optional<ProjectFolder> folder;
+    folder.emplace(dir.path());
+    ASSERT_FALSE(std::filesystem::exists(dir.file("Export")));
+    chooser.AnswerFile({CString(dir.file("Export/out.dat").c_str())});
+    EXPECT_EQ(tExportDlg(&exporter, 0, 0, 0, 1).DoModal(), IDOK);
+    EXPECT_EQ(exporter.exported, (std::vector<std::string>{"0 " + dir.file("Export/out.dat") + " {1}"}));
+    ASSERT_EQ(chooser.FileChoices().size(), 1u);
+    const CFileChoice& choice = chooser.FileChoices().back();
+    EXPECT_FALSE(choice.open) << "a save dialog";
+    EXPECT_EQ(choice.initialFolder.str(), dir.file("Export"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("Export")));
-    // The import slots.
-    EXPECT_EQ(importer.RecognizeFile("anything.txt"), 1);
-    EXPECT_TRUE(importer.ShortFileTypeName().IsEmpty());
-    EXPECT_EQ(importer.ImportFlagA(), 0);
-    EXPECT_EQ(importer.ImportFlagB(), 0);
-    tArrayOfStrings files, names;
-    files.Add("a");
-    std::vector<tImportReporter*> reporters{nullptr};
-    EXPECT_EQ(importer.PrepareFiles(files, 0, reporters, names), 1);
-    EXPECT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(choice.fileName.str(), "");
+    EXPECT_EQ(choice.filter.str(), "");
+    EXPECT_EQ(choice.defaultExt.str(), "");
+    chooser.Cancel();
+    EXPECT_EQ(tExportDlg(&exporter, 0).DoModal(), IDCANCEL);
+    EXPECT_EQ(exporter.exported.size(), 1u) << "a cancelled choice exports nothing";
+    folder.reset();
+
+    std::vector<std::string> files;
+    for (const char* name : {"field.raw", "no extension"}) {
+        files.push_back(dir.file(name));
+        std::ofstream(files.back()) << "\x01\x02 not a known format\n";
+    }
+    MinimalImport importer;
+    tImportReporter report;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(importer, 0, files, nullptr, &report), 1);
+    EXPECT_EQ(importer.imported, (std::vector<std::string>{"field.raw 1", "no extension 2"}));
+    EXPECT_EQ(report.Text(), "");
+    for (const char* name : {"field.raw", "no extension"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(project.Database()).parent_path() / "Data Files/Corvane Files" / name));
+    }
+
+    BareFilter bare;
+    EXPECT_EQ(bare.FilterCount(), 1);
+    EXPECT_EQ(FilterTab(bare), 0);
+    EXPECT_EQ(bare.FilterKey(0).str(), "Bare");
 }
 
 namespace filefilter_runs_test {
