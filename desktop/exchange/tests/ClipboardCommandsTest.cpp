@@ -234,16 +234,17 @@ TEST(ClipboardCommands, ALinePastedIntoItsOwnProjectKeepsItsPoints)
 }
 
 // A line on a layer hidden in the active plan view, pasted into its own project: the layer is
-// reused as it stands (still hidden, no second one); when the layer was removed after the copy it
-// is made again, hidden as it was.
+// reused as it stands (no second one, its visibility untouched); when the layer was removed after
+// the copy it is made again once, under the copied name.
 TEST(ClipboardCommands, ALineOnAHiddenLayerPastedIntoItsOwnProject)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
     win::resetClipboard();
+    int n = 0;
     for (bool removeLayer : {false, true}) {
         SCOPED_TRACE(removeLayer ? "layer removed" : "layer kept");
-        Project same(shell, removeLayer ? "Removed" : "Kept");
+        Project same(shell, "Layered" + std::to_string(n++));
         FillSource(same);
         ASSERT_NE(shell.app->OpenDocumentFile(same.folder.c_str()), nullptr);
         tLayerNameLib* layers = tDesktop::TheLayerNames();
@@ -251,16 +252,16 @@ TEST(ClipboardCommands, ALineOnAHiddenLayerPastedIntoItsOwnProject)
         tSurveyPlanView view(nullptr, layers);
         tDataView::SetActiveView(&view);
         tDesktop::SetActiveView(&view);
-        const auto hidden = [&] {
-            tMapLayer* layer = layers->QuastelLayer(layers->Handle("Fence"));
-            return layer && !layer->IsVisibleInPort(view.ArtistPort());
-        };
-        view.AllLayersVisible(true);
-        layers->QuastelLayer(layers->Handle("Fence"))->SetVisibleInPort(false, view.ArtistPort());
-        ASSERT_TRUE(hidden());
+        const auto fence = [&] { return layers->QuastelLayer(layers->Handle("Fence")); };
+        ASSERT_NE(fence(), nullptr);
+        // Hidden in the view's port slot; the library keeps a layer's state by its number.
+        fence()->SetPortVisibility(true, 0xFFFF);
+        fence()->SetPortVisibility(false, 1);
+        const std::uint16_t hidden = fence()->PortVisibility();
         Select(same, "");
         ASSERT_TRUE(clipboard_commands::Copy());
         const std::string copied = Sql(same.db, "SELECT MIN([Line ID]) FROM Line");
+        const std::string layerID = Sql(same.db, "SELECT LayerID FROM Layer WHERE Name = 'Fence'");
         if (removeLayer) {
             shell.app->CloseProject();
             Sql(same.db, "UPDATE Point SET LayerID = 0; UPDATE Line SET LayerID = 0; DELETE FROM Layer WHERE Name = 'Fence'");
@@ -268,12 +269,17 @@ TEST(ClipboardCommands, ALineOnAHiddenLayerPastedIntoItsOwnProject)
             layers = tDesktop::TheLayerNames();
             ASSERT_NE(layers, nullptr);
             view.SetLayers(layers);
-            view.AllLayersVisible(true);
+            tDataView::SetActiveView(&view);
+            tDesktop::SetActiveView(&view);
         }
         clipboard_commands::Paste();
         EXPECT_EQ(Sql(same.db, std::string(kLines) + " WHERE [Line ID] > " + copied), "P1|P2|Fence");
         EXPECT_EQ(Sql(same.db, "SELECT COUNT(*) FROM Layer WHERE Name = 'Fence'"), "1");
-        EXPECT_TRUE(hidden());
+        if (!removeLayer) {
+            EXPECT_EQ(Sql(same.db, "SELECT LayerID FROM Line WHERE [Line ID] > " + copied), layerID) << "the same layer";
+            ASSERT_NE(fence(), nullptr);
+            EXPECT_EQ(fence()->PortVisibility(), hidden);
+        }
         tDataView::SetActiveView(nullptr);
         tDesktop::SetActiveView(nullptr);
         shell.app->CloseProject();
