@@ -131,7 +131,10 @@ public:
     // Puts the entity in place of the model's entity with its id (keeping its place in the order);
     // false, changing nothing, when the model has none with that id.
     bool ReplaceEntity(tQuastelEntity entity);
+    // Empties the model; what it holds afterwards is a new filling (a project opened again).
     void Clear();
+    // Which filling the model holds: a new number after each Clear.
+    std::uint64_t Filling() const { return filling_; }
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
@@ -174,6 +177,7 @@ public:
     bool IsDrawing() const { return drawing_; }
 
 private:
+    std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
     std::unordered_map<std::int32_t, size_t> index_;
     std::unordered_map<std::uint64_t, std::int32_t> records_;
