@@ -28,6 +28,8 @@ class tMapLayer;
 // a style the view's. A style of 0 is "by layer": the entity takes the style its layer names for
 // its kind (point style for points, text style for texts, line style for the rest).
 //
+// A point's text is its name, written beside its mark when the view shows texts.
+//
 // Coordinates: a point or text has one; lines and polylines their vertices; an arc its start, its
 // end and its centre; a Bezier curve 3n + 1 control points (n cubic pieces sharing their ends).
 //
