@@ -78,8 +78,30 @@ tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
     return nullptr;
 }
 
+void tPlanViewWnd::FitNewContent()
+{
+    const tDorxQuastelDrawing* model = view_->Model();
+    if (!model) return;
+    const CoreQuastel::CRectExtent box = model->BoundingBox();
+    if (box.IsEmpty()) return;  // nothing to show yet
+    if (model == fittedModel_ && model->Filling() == fittedFilling_) {
+        // The user's zoom or pan since the fit stays; so does a fit of the same extent.
+        const bool moved = view_->Scale() != fittedScale_ || view_->Centre().x != fittedCentre_[0] ||
+                           view_->Centre().y != fittedCentre_[1];
+        const bool same = box.x1 == fittedBox_[0] && box.y1 == fittedBox_[1] && box.x2 == fittedBox_[2] && box.y2 == fittedBox_[3];
+        if (moved || same) return;
+    }
+    if (!view_->ZoomToExtent(box)) return;
+    fittedModel_ = model;
+    fittedFilling_ = model->Filling();
+    fittedBox_[0] = box.x1, fittedBox_[1] = box.y1, fittedBox_[2] = box.x2, fittedBox_[3] = box.y2;
+    fittedScale_ = view_->Scale();
+    fittedCentre_[0] = view_->Centre().x, fittedCentre_[1] = view_->Centre().y;
+}
+
 void tPlanViewWnd::OnDraw(CDC* dc)
 {
+    FitNewContent();
     // The client area is the size the window was last told (the front end's widget may be larger
     // than the window's own rectangle says).
     CRect client;
@@ -96,7 +118,8 @@ void tPlanViewWnd::OnInitialUpdate()
         view_->SetClientSize(client.Width(), client.Height());
         sized_ = true;
     }
-    view_->FullExtent();
+    fittedModel_ = nullptr;
+    FitNewContent();
     if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
     if (!tDataView::ActiveView()) MakeActive();
     CView::OnInitialUpdate();
@@ -138,7 +161,10 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int width = LOWORD(lParam), height = HIWORD(lParam);
         if (width > 0 && height > 0) {
             view_->SetClientSize(width, height);
-            if (!sized_) view_->FullExtent();
+            if (!sized_) {
+                fittedModel_ = nullptr;
+                FitNewContent();
+            }
             sized_ = true;
         }
         Invalidate(FALSE);
