@@ -138,14 +138,18 @@ int tString::NextField(const char* separators, unsigned& pos, tString& field) co
     const std::string text = str();
     if (pos > text.size()) return 0;
     const std::string_view view(text), seps(separators ? separators : "");
-    size_t i = pos;
+    size_t i = pos, separator = 1;
     while (i < view.size()) {
         const size_t n = std::min(tStringCharLength(static_cast<unsigned char>(view[i])), view.size() - i);
-        if (tStringIsSeparator(view, i, n, seps)) break;
+        if (tStringIsSeparator(view, i, n, seps)) {
+            separator = n;
+            break;
+        }
         i += n;
     }
     field = tString(text.substr(pos, i - pos));
-    pos = static_cast<unsigned>(i + 1);
+    // Past the whole separator character (one byte for the end of the text).
+    pos = static_cast<unsigned>(i + separator);
     return 1;
 }
 

@@ -246,7 +246,7 @@ TEST(tString, NextFieldYieldsEveryFieldEmptyOnesIncluded)
         {",,", ",", {"", "", ""}, 3},
         {"abc", "", {"abc"}, 4},
         // Separators and fields are whole UTF-8 characters: "°" shares its lead byte with "±".
-        {"1°2±3", "°", {"1", "2±3"}, 9},
+        {"1°2±3", "°", {"1", "2±3"}, 8},
     };
     for (const Case& c : cases) {
         const tString text(c.text);
