@@ -84,6 +84,27 @@ void Accumulate(double value, std::int32_t index, double& sum, int& count, doubl
     }
 }
 
+// The parameters keep a site adjustment's origins relative to the projection's false origin; the
+// calculator's adjustments have them in grid coordinates. Shifts the origins by the false origin
+// (sign 1 into grid coordinates, -1 into the parameters' form).
+tTolvarSiteAdjustmentParameters ShiftOrigins(const tTolvarSiteAdjustmentParameters& adjustment,
+                                             const tTolvarGeoParameters& parameters, double sign)
+{
+    const double fn = IsNullDouble(parameters.ProjectionFalseNorthing()) ? 0 : parameters.ProjectionFalseNorthing();
+    const double fe = IsNullDouble(parameters.ProjectionFalseEasting()) ? 0 : parameters.ProjectionFalseEasting();
+    tTolvarSiteAdjustmentParameters shifted = adjustment;
+    const auto shift = [sign](double v, double by) { return IsNullDouble(v) ? v : v + sign * by; };
+    if (!adjustment.IsNullPlaneAdjustment()) {
+        shifted.PlaneOriginNorthing(shift(adjustment.PlaneOriginNorthing(), fn));
+        shifted.PlaneOriginEasting(shift(adjustment.PlaneOriginEasting(), fe));
+    }
+    if (!adjustment.IsNullHeightAdjustment()) {
+        shifted.HeightOriginNorthing(shift(adjustment.HeightOriginNorthing(), fn));
+        shifted.HeightOriginEasting(shift(adjustment.HeightOriginEasting(), fe));
+    }
+    return shifted;
+}
+
 } // namespace calibration_calculator
 
 void CopyProjectAzimuthConventions(tTolvarWorldTransformer& transformer)
@@ -327,7 +348,8 @@ int tCalibrationCalculator::ComputeSiteAdjustment(std::int32_t horizontal, std::
     if (useOriginPoint && originIndex_ >= 0 && originIndex_ < static_cast<std::int32_t>(items_.size()))
         calculator.SetOrigin(items_[static_cast<size_t>(originIndex_)].control);
     calculator.Compute(result, horizontalConverged, verticalConverged, horizontal, vertical, fixedScale);
-    const tTolvarSiteAdjustmentParameters current = parameters_->SiteAdjustmentParameters();
+    const tTolvarSiteAdjustmentParameters current =
+        calibration_calculator::ShiftOrigins(parameters_->SiteAdjustmentParameters(), *parameters_, 1);
     if (!horizontal) {
         result.PlaneOriginEasting(current.PlaneOriginEasting());
         result.PlaneOriginNorthing(current.PlaneOriginNorthing());
@@ -351,7 +373,7 @@ void tCalibrationCalculator::ApplySiteAdjustment(const tTolvarSiteAdjustmentPara
     if (!parameters_) return;
     siteAdjustmentChanged_ = 1;
     appliedSiteAdjustment_ = adjustment;
-    parameters_->SiteAdjustmentParameters(adjustment);
+    parameters_->SiteAdjustmentParameters(calibration_calculator::ShiftOrigins(adjustment, *parameters_, -1));
 }
 
 const tTolvarGeoParameters* tCalibrationCalculator::ChangedParameters(std::int32_t& datum,
