@@ -108,6 +108,51 @@ int tString::ReverseFindOneOfFrom(const char* set, int last) const
     return pos == std::string::npos ? len : static_cast<int>(pos);
 }
 
+namespace {
+
+// The byte length of the UTF-8 character that starts with the byte (1 for a stray byte).
+size_t tStringCharLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// Whether the character at s[i] (of length n) is one of the separators' characters.
+bool tStringIsSeparator(std::string_view s, size_t i, size_t n, std::string_view separators)
+{
+    const std::string_view ch = s.substr(i, n);
+    for (size_t j = 0; j < separators.size();) {
+        const size_t m = std::min(tStringCharLength(static_cast<unsigned char>(separators[j])), separators.size() - j);
+        if (separators.substr(j, m) == ch) return true;
+        j += m;
+    }
+    return false;
+}
+
+}  // namespace
+
+int tString::NextField(const char* separators, unsigned& pos, tString& field) const
+{
+    const std::string text = str();
+    if (pos > text.size()) return 0;
+    const std::string_view view(text), seps(separators ? separators : "");
+    size_t i = pos, separator = 1;
+    while (i < view.size()) {
+        const size_t n = std::min(tStringCharLength(static_cast<unsigned char>(view[i])), view.size() - i);
+        if (tStringIsSeparator(view, i, n, seps)) {
+            separator = n;
+            break;
+        }
+        i += n;
+    }
+    field = tString(text.substr(pos, i - pos));
+    // Past the whole separator character (one byte for the end of the text).
+    pos = static_cast<unsigned>(i + separator);
+    return 1;
+}
+
 int tString::Truncate(int n)
 {
     if (n >= 0 && n < GetLength()) CString::Truncate(n);

@@ -74,6 +74,14 @@ public:
     enum PadMode { PadRight = 0, PadLeft = 1, PadCentre = 2 };
     tString Pad(int width, int mode, char fill = ' ') const;
 
+    // The field that starts at the byte position pos, up to the next character of separators (each
+    // whole UTF-8 character of that text is one separator) or the end: every separator ends one
+    // field, so adjacent separators give empty fields. The position moves past the separator that
+    // ended the field (one past the end after the last field). Answers 0, with field and position
+    // untouched, once the position lies past the end; a position equal to the length gives one
+    // last empty field.
+    int NextField(const char* separators, unsigned& pos, tString& field) const;
+
     // Formats with printf rules and appends to the string itself. The formatted part is cut to
     // 4095 bytes.
     void AppendFormat(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

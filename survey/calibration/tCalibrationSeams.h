@@ -12,3 +12,8 @@ struct tCalibrationSeams {
 
     static tCalibrationSeams& Get();
 };
+
+// Fills the survey subsystem's entries that the calibration tools own: the reset of the calibration
+// when the project's coordinate system changes, and the stored point list. Done when the library
+// loads; tests that reset the entries call it again.
+void InstallCalibrationSurveySeams();

@@ -48,7 +48,7 @@ void tCalibrationPairList::TransferCalibrationPairs(tImportReporter* reporter, t
             }
             continue;
         }
-        tCalibrationPointEntry entry;
+        tCalibAdjustmentPointListItem entry;
         entry.gpsPointId = item.firstPoint.number;
         entry.controlPointId = item.secondPoint.number;
         entry.use = item.useCode;

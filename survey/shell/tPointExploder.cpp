@@ -211,7 +211,7 @@ void tPointExploder::ExplodeSelection(tSelectionSet& result)
                 result.Add(0, created.GetAt(i));
         }
     }
-    // Written back only when a pair moved: saving also empties the typed calibration coordinates.
+    // Written back only when a pair moved.
     if (mode == 2 && !point_exploder::Same(calibration, loaded)) SaveCalibrationPointList(calibration);
 }
 

@@ -111,7 +111,7 @@ bool tRecordExploder::AssignPoint(long sourceReference, int side)
     const long newID = fPointID;
     currentPoint_ = newID;
     if (mode_ == 2 && calibration_) {
-        for (tCalibrationPointEntry& entry : *calibration_) {
+        for (tCalibAdjustmentPointListItem& entry : *calibration_) {
             if (entry.gpsPointId == oldID && side == 1)
                 entry.gpsPointId = static_cast<std::int32_t>(newID);
             else if (entry.controlPointId == oldID && side == 0)

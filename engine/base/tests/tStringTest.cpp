@@ -229,3 +229,48 @@ TEST(tArrayOfStrings, CopiesAppendAndGrowth)
 }
 
 } // namespace
+
+TEST(tString, NextFieldYieldsEveryFieldEmptyOnesIncluded)
+{
+    struct Case {
+        const char* text;
+        const char* separators;
+        std::vector<std::string> fields;
+        unsigned endPosition;
+    };
+    const Case cases[] = {
+        {"1,,3;", ",;", {"1", "", "3", ""}, 6},
+        {"a,b", ",;", {"a", "b"}, 4},
+        {"", ",;", {""}, 1},
+        {";x", ",;", {"", "x"}, 3},
+        {",,", ",", {"", "", ""}, 3},
+        {"abc", "", {"abc"}, 4},
+        // Separators and fields are whole UTF-8 characters: "°" shares its lead byte with "±".
+        {"1°2±3", "°", {"1", "2±3"}, 8},
+    };
+    for (const Case& c : cases) {
+        const tString text(c.text);
+        unsigned pos = 0;
+        std::vector<std::string> fields;
+        tString field;
+        while (text.NextField(c.separators, pos, field)) {
+            fields.push_back(field.str());
+            ASSERT_LE(fields.size(), 10u) << c.text;
+        }
+        EXPECT_EQ(fields, c.fields) << c.text;
+        EXPECT_EQ(pos, c.endPosition) << c.text;
+        EXPECT_EQ(text.str(), c.text) << "the text read is never changed";
+    }
+
+    // A position at the length gives one empty field; past it, 0 and the field as it was.
+    const tString text("ab");
+    unsigned pos = 2;
+    tString field("kept");
+    EXPECT_EQ(text.NextField(",", pos, field), 1);
+    EXPECT_EQ(field.str(), "");
+    EXPECT_EQ(pos, 3u);
+    field = "kept";
+    EXPECT_EQ(text.NextField(",", pos, field), 0);
+    EXPECT_EQ(pos, 3u);
+    EXPECT_EQ(field.str(), "kept");
+}

@@ -8,7 +8,9 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/calibration/tCalibrationPointList.h"
+#include "survey/calibration/tCalibrationSeams.h"
 #include "survey/calibration/tCalibrationSettings.h"
+#include "survey/shell/tSurveySeams.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,46 @@ TEST(CalibrationResetTest, DefaultSettingsAreStoredAndCalibrationRowsDeletedUndo
     EXPECT_EQ(counts(), std::vector<std::string>{"2,2,4,4"});
     EXPECT_EQ(calibration_reset_test::IniValue(project.Folder(), "Calibration", "Settings"),
               "1,1,1,1,1,0;1.0001;3.5;0.012;0.020;EGM96");
+}
+
+TEST(CalibrationResetTest, TheSurveySubsystemsEntriesResetAndListTheCalibration)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("kodrin/KodrinRes"));
+    PointsTestProject project;
+    InstallCalibrationSurveySeams();
+    const long p1 = project.Execute("INSERT INTO Point (Name) VALUES ('P1')");
+    const long p2 = project.Execute("INSERT INTO Point (Name) VALUES ('P2')");
+    project.Execute("INSERT INTO LLCoordinate (PointID, ObservationStatus) VALUES (" + std::to_string(p1) + ", 3)");
+    project.Execute("INSERT INTO NECoordinate (PointID, ObservationStatus) VALUES (" + std::to_string(p2) + ", 3)");
+    const std::string pairs = std::to_string(p1) + "," + std::to_string(p2) + ",3;";
+    ASSERT_TRUE(tProjCfg::Put("Calibration", "Point List", pairs.c_str()));
+
+    tSurveySeams& seams = tSurveySeams::Current();
+    ASSERT_TRUE(seams.loadCalibrationPointList);
+    std::vector<tSurveySeams::tCalibrationPoint> points;
+    seams.loadCalibrationPointList(points);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].globalPointID, p1);
+    EXPECT_EQ(points[0].gridPointID, p2);
+    EXPECT_EQ(points[0].third, 3);
+
+    // The change of coordinate system's clean-up keeps the list; the sqlite3 tool finds no row of
+    // status 3 afterwards.
+    ASSERT_TRUE(seams.deleteCalibrationCoordinates);
+    seams.deleteCalibrationCoordinates(nullptr);
+    const std::string sqlite = "sqlite3 '" + project.Folder() + "/qvx_v160.MDB' \"SELECT (SELECT COUNT(*) FROM "
+                               "LLCoordinate WHERE ObservationStatus=3) + (SELECT COUNT(*) FROM NECoordinate WHERE "
+                               "ObservationStatus=3)\"";
+    std::string out;
+    if (FILE* pipe = popen(sqlite.c_str(), "r")) {
+        char buffer[64];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    EXPECT_EQ(out, "0\n");
+    EXPECT_EQ(calibration_reset_test::IniValue(project.Folder(), "Calibration", "Point List"), pairs);
+    // With a calibration name the list goes too.
+    tString name("calibration");
+    seams.deleteCalibrationCoordinates(&name);
+    EXPECT_EQ(calibration_reset_test::IniValue(project.Folder(), "Calibration", "Point List"), "");
 }

@@ -71,6 +71,7 @@ TEST(CalibrationPairList, LookupsTakeTheFirstExactMatch)
 
 TEST_F(CalibrationPairTest, TransferWritesCompletePairsAndReportsIncompleteOnes)
 {
+    for (const int id : {12, 15, 20, 21}) project.Execute("INSERT INTO Point (PointID, Name) VALUES (" + std::to_string(id) + ", 'P')");
     tCalibrationPairList list;
     list.push_back(calibrationpair_test::Pair("G1", 12, "C1", 15, 2));
     list.push_back(calibrationpair_test::Pair("G2", 13, "C2", -1, 1));
@@ -94,6 +95,8 @@ TEST_F(CalibrationPairTest, TransferWritesCompletePairsAndReportsIncompleteOnes)
 
 TEST_F(CalibrationPairTest, ExistingProjectListIsKeptAndEmptyListTouchesNothing)
 {
+    // A stored list counts only with the points it names.
+    for (const int id : {5, 7}) project.Execute("INSERT INTO Point (PointID, Name) VALUES (" + std::to_string(id) + ", 'P')");
     ASSERT_TRUE(tProjCfg::Put("Calibration", "Point List", "5,7,3;"));
     tCalibrationPairList list;
     list.push_back(calibrationpair_test::Pair("G1", 12, "C1", 15, 2));
@@ -113,6 +116,7 @@ TEST_F(CalibrationPairTest, ExistingProjectListIsKeptAndEmptyListTouchesNothing)
 
 TEST_F(CalibrationPairTest, PointListGroupsEndAtTheFirstIncompleteOne)
 {
+    for (const int id : {3, 5, 7}) project.Execute("INSERT INTO Point (PointID, Name) VALUES (" + std::to_string(id) + ", 'P')");
     ASSERT_TRUE(tProjCfg::Put("Calibration", "Point List", "5,7;3,4,2;"));
     tCalibrationPointEntries loaded;
     ASSERT_TRUE(LoadCalibrationPointList(loaded));

@@ -7,6 +7,7 @@
 
 #include "engine/access/tFeatureTables.h"
 #include "engine/base/TempHeap.h"
+#include "engine/settings/tProjCfg.h"
 #include "survey/calibration/tCalibrationPointList.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tMapSDRFileReader.h"
@@ -638,11 +639,12 @@ TEST_F(MapReaderTest, TheEndOfAnImportIsWrittenOnlyAfterAPassThatDidNotFail)
     {
         ImportRun completed;
         EXPECT_TRUE(completed.Run(path, -1, nullptr, giveFirstPoint(completed)));
-        tCalibrationPointEntries entries;
-        LoadCalibrationPointList(entries);
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].gpsPointId, 77);
-        EXPECT_EQ(std::to_string(entries[0].controlPointId) + "\n", Sql("SELECT PointID FROM Point WHERE Name = 'C1';"));
+        // The stored pair (its GPS point 77 is given, not written, so a load would drop it).
+        tString stored;
+        ASSERT_TRUE(tProjCfg::Get("Calibration", "Point List", stored));
+        std::string control = Sql("SELECT PointID FROM Point WHERE Name = 'C1';");
+        if (!control.empty() && control.back() == '\n') control.pop_back();
+        EXPECT_EQ(stored.str(), "77," + control + ",1;");
         EXPECT_TRUE(completed.Has(kWarning, "Colour")) << completed.reporter.Text();
     }
 }

@@ -213,20 +213,21 @@ TEST_F(ExplodeDialog, GlobalAndGridModeTakesTheSuffixOnlyWhenAskedAndMovesCalibr
     const long q = Point("CAL2");
     NE(q, fileA);
     Observation(q, fileB);
+    const long control = Point("CTRL");
     set.Append(ttPoint, p);
     tSurveySubSystem::Client()->TheSelectionSet(set, 0);
-    ASSERT_TRUE(SaveCalibrationPointList({{static_cast<std::int32_t>(p), 900, 3}}));
+    ASSERT_TRUE(SaveCalibrationPointList({{static_cast<std::int32_t>(p), static_cast<std::int32_t>(control), 3}}));
     Run([&](CWnd& dlg) {
         Button(dlg, tPointExploder::kGlobalGrid).Click();
         // The edit holds the default suffix, but the box is not checked.
         Button(dlg, IDOK).Click();
     });
-    EXPECT_EQ(Db("SELECT Name FROM Point ORDER BY PointID"), "CAL\nCAL2\nCAL\n");
+    EXPECT_EQ(Db("SELECT Name FROM Point ORDER BY PointID"), "CAL\nCAL2\nCTRL\nCAL\n");
     tCalibrationPointEntries list;
     LoadCalibrationPointList(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].gpsPointId, std::atol(Db("SELECT MAX(PointID) FROM Point").c_str()));
-    EXPECT_EQ(list[0].controlPointId, 900);
+    EXPECT_EQ(list[0].controlPointId, control);
 
     // No pair names the second point: the list is not written again, and the typed calibration
     // coordinates stored beside it stay.
@@ -239,7 +240,7 @@ TEST_F(ExplodeDialog, GlobalAndGridModeTakesTheSuffixOnlyWhenAskedAndMovesCalibr
         Button(dlg, tPointExploder::kSuffixCheck).Click();
         Button(dlg, IDOK).Click();
     });
-    EXPECT_EQ(Db("SELECT Name FROM Point WHERE PointID > " + std::to_string(q) + " ORDER BY PointID"),
+    EXPECT_EQ(Db("SELECT Name FROM Point WHERE PointID > " + std::to_string(control) + " ORDER BY PointID"),
               "CAL\nCAL2" + std::string(LoadStr(tPointExploder::kDefaultSuffixText)) + "\n");
     tString typed;
     EXPECT_TRUE(tProjCfg::Get("Calibration", "Point Coordinates", typed));
