@@ -762,7 +762,7 @@ int KT_GetStationAdjustResults(int handle, int station, KT_StationResults* out)
     if (!n) return KT_StatusUnknownNetwork;
     if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
     if (!out) return KT_StatusBadDefinition;
-    if (!n->results.current) return KT_StatusNotAvailable;
+    if (!n->results.current || n->results.stations.empty()) return KT_StatusNotAvailable;
     *out = n->results.stations[static_cast<std::size_t>(station - 1)];
     return KT_StatusOk;
 }
@@ -773,7 +773,7 @@ int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationRe
     if (!n) return KT_StatusUnknownNetwork;
     if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
     if (!out) return KT_StatusBadDefinition;
-    if (!n->results.current) return KT_StatusNotAvailable;
+    if (!n->results.current || n->results.observations.empty()) return KT_StatusNotAvailable;
     *out = n->results.observations[static_cast<std::size_t>(observation - 1)];
     return KT_StatusOk;
 }

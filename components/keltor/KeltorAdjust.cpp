@@ -106,7 +106,7 @@ void FillStatistics(KT_NetworkResults& r, double squares, double redundancy, int
 }
 
 template <class Solver>
-int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& observed)
+int Run(Network& n, Solver& solver, const Unknowns& u)
 {
     const std::size_t stations = n.stations.size();
     std::vector<Snapshot> start(stations);
@@ -124,6 +124,8 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     int largestStation = 0;
     std::vector<Eigen::Triplet<double>> triplets;
     triplets.reserve(n.vectors.size() * 36);
+    std::vector<Matrix3> frames(stations);
+    std::vector<Vector3> positions(stations);
     SparseMatrix normals(u.count, u.count);
     Eigen::VectorXd rhs(u.count);
     for (int iteration = 1; iteration <= limit; ++iteration) {
@@ -138,12 +140,16 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
         triplets.clear();
         rhs.setZero();
+        for (std::size_t s = 0; s < stations; ++s) {
+            frames[s] = Frame(n.stations[s].record);
+            positions[s] = Position(n, n.stations[s].record);
+        }
         for (const Vector& v : n.vectors) {
-            const KT_Station& from = n.stations[static_cast<std::size_t>(v.from - 1)].record;
-            const KT_Station& to = n.stations[static_cast<std::size_t>(v.to - 1)].record;
-            const Matrix3 bf = Frame(from), bt = Frame(to);
+            const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
+            const Matrix3& bf = frames[f];
+            const Matrix3& bt = frames[t];
             const Matrix3 weight = WeightCovariance(n, v, bf, bt).inverse();
-            const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - (Position(n, to) - Position(n, from));
+            const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - (positions[t] - positions[f]);
             // The design columns: minus the from station's directions, plus the to station's.
             int columns[6];
             Eigen::Matrix<double, 3, 6> a;
@@ -198,7 +204,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             if (idx[0] < 0 && idx[2] < 0) continue;
             KT_Station& st = n.stations[s].record;
             const Vector3 d(idx[0] >= 0 ? dx(idx[0]) : 0.0, idx[1] >= 0 ? dx(idx[1]) : 0.0, idx[2] >= 0 ? dx(idx[2]) : 0.0);
-            const Vector3 moved = Position(n, st) + Frame(st) * d;
+            const Vector3 moved = positions[s] + frames[s] * d;
             double lat, lon, h;
             ToGeodetic(n.ellipsoid, {moved(0), moved(1), moved(2)}, lat, lon, h);
             if (idx[0] >= 0) {
@@ -233,9 +239,10 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     results.networks.assign(static_cast<std::size_t>(count + 1), KT_NetworkResults{});
     std::vector<double> squares(static_cast<std::size_t>(count + 1), 0.0), redundancy(static_cast<std::size_t>(count + 1), 0.0);
     std::vector<int> used(static_cast<std::size_t>(count + 1), 0);
-    std::vector<Matrix3> weights(n.vectors.size()), frames(stations);
+    std::vector<Matrix3> weights(n.vectors.size());
     for (std::size_t s = 0; s < stations; ++s) {
         frames[s] = Frame(n.stations[s].record);
+        positions[s] = Position(n, n.stations[s].record);
         const int sub = n.stations[s].record.subNetwork;
         for (int k = 0; k < 3; ++k)
             if (u.index[s][static_cast<std::size_t>(k)] >= 0) redundancy[static_cast<std::size_t>(sub)] -= 1;
@@ -245,8 +252,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const Vector& v = n.vectors[k];
         const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
         weights[k] = WeightCovariance(n, v, frames[f], frames[t]);
-        residuals[k] = (Position(n, n.stations[t].record) - Position(n, n.stations[f].record)) -
-                       Vector3(v.delta[0], v.delta[1], v.delta[2]);
+        residuals[k] = (positions[t] - positions[f]) - Vector3(v.delta[0], v.delta[1], v.delta[2]);
         const std::size_t sub = static_cast<std::size_t>(n.stations[f].record.subNetwork);
         squares[sub] += residuals[k].dot(weights[k].ldlt().solve(residuals[k]));
         redundancy[sub] += 3;
@@ -261,6 +267,15 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         FillStatistics(results.networks[static_cast<std::size_t>(s)], squares[static_cast<std::size_t>(s)],
                        redundancy[static_cast<std::size_t>(s)], used[static_cast<std::size_t>(s)], iterations);
     const double variance = results.networks[0].referenceFactor * results.networks[0].referenceFactor;
+    if (!(n.controls.flags & KT_ControlStatistics)) {
+        // Without statistics the adjustment ends at its coordinates and global figures: the
+        // station and observation results are not available.
+        for (Observation& o : n.observations) o.status |= KT_ObservationUsed;
+        n.results = std::move(results);
+        n.results.current = true;
+        Notify(n, KT_NotifyEnd, &n.results.networks[0]);
+        return n.lastAdjust = KT_StatusOk;
+    }
 
     // The blocks of the inverse normals that the results need: each station's own and, for each
     // vector, the one between its ends, by solves of a few stations' unit columns at a time.
@@ -310,7 +325,6 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         r.values[10] = (st.latitude - start[s].latitude) * 3600.0;
         r.values[11] = (st.longitude - start[s].longitude) * 3600.0;
         r.values[12] = st.ellipsoidalHeight - start[s].height;
-        (void)observed;
     }
 
     const double tau = PopeTau(0.05, used[0], redundancy[0]);
@@ -395,16 +409,22 @@ int Adjust(Network& n)
     for (const Vector& v : n.vectors) observed[static_cast<std::size_t>(v.from - 1)] = observed[static_cast<std::size_t>(v.to - 1)] = 1;
     // A sub-network whose datum nothing holds gets its first station's components held.
     for (Station& s : n.stations) s.datumHeld = 0;
-    for (int sub = 1; sub <= n.subNetworks; ++sub) {
+    struct Datum {
         int first = -1;
         bool horizontal = false, height = false;
-        for (std::size_t s = 0; s < stations; ++s) {
-            const KT_Station& st = n.stations[s].record;
-            if (!observed[s] || st.subNetwork != sub) continue;
-            if (first < 0) first = static_cast<int>(s);
-            horizontal = horizontal || (st.fixedMask & KT_MaskHorizontal);
-            height = height || (st.fixedMask & KT_MaskEllipsoidalHeight);
-        }
+    };
+    std::vector<Datum> datum(static_cast<std::size_t>(n.subNetworks + 1));
+    for (std::size_t s = 0; s < stations; ++s) {
+        const KT_Station& st = n.stations[s].record;
+        if (!observed[s]) continue;
+        Datum& d = datum[static_cast<std::size_t>(st.subNetwork)];
+        if (d.first < 0) d.first = static_cast<int>(s);
+        d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
+        d.height = d.height || (st.fixedMask & KT_MaskEllipsoidalHeight);
+    }
+    for (int sub = 1; sub <= n.subNetworks; ++sub) {
+        const int first = datum[static_cast<std::size_t>(sub)].first;
+        const bool horizontal = datum[static_cast<std::size_t>(sub)].horizontal, height = datum[static_cast<std::size_t>(sub)].height;
         if (first < 0) continue;
         if (positions && !horizontal) {
             n.stations[static_cast<std::size_t>(first)].datumHeld |= KT_MaskHorizontal;
@@ -428,10 +448,10 @@ int Adjust(Network& n)
     }
     if (n.controls.flags & KT_ControlReorder) {
         Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
-        return Run(n, solver, u, observed);
+        return Run(n, solver, u);
     }
     Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
-    return Run(n, solver, u, observed);
+    return Run(n, solver, u);
 }
 
 }  // namespace keltor_engine

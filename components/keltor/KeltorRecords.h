@@ -137,7 +137,8 @@ struct KT_Station {
     std::int32_t subNetwork;  // written by the engine: from 1 once the network is computed, else 0
 };
 
-// Adjustment controls (56 bytes). Flags: 0x008 statistics, 0x080 adjust horizontal positions,
+// Adjustment controls (56 bytes). Flags: 0x008 statistics (the station and observation results;
+// without it only the coordinates and the network results), 0x080 adjust horizontal positions,
 // 0x100 adjust heights, 0x200 fill-reducing ordering of the normals; other bits are kept as set.
 // Scalars of zero or less and null scalars mean 1.96 and 2.447; a limit of zero or less means 10
 // iterations; an end tolerance of zero or less means 0.0001 m; a last-ditch tolerance of zero or

@@ -276,6 +276,15 @@ TEST_F(KeltorAdjust, HeightsOffLeavesHeightsAsTheyStart)
     EXPECT_TRUE(moved);
     EXPECT_EQ(KT_GetNumberOfDisabledObservations(h), 0);
 
+    // Without statistics: coordinates and the network's figures, no station or observation results.
+    const int plain = Open(net, KT_ControlPositions | KT_ControlHeights);
+    ASSERT_EQ(KT_AdjustNetwork(plain), 0);
+    KT_StationResults noStation{};
+    KT_ObservationResults nothing{};
+    EXPECT_EQ(KT_GetStationAdjustResults(plain, 3, &noStation), KT_StatusNotAvailable);
+    EXPECT_EQ(KT_GetObservationAdjustResults(plain, 1, &nothing), KT_StatusNotAvailable);
+    EXPECT_EQ(NetworkResults(plain).redundancy, NetworkResults(h).redundancy - 5.0);
+
     // Both off: every observation only determines held components.
     const int none = Open(net, KT_ControlStatistics);
     EXPECT_EQ(KT_GetNumberOfDisabledObservations(none), KT_GetNumberOfObservations(none));
