@@ -176,6 +176,60 @@ TEST_F(KeltorAdjust, AgreesWithADenseNumpyAdjustment)
     }
 }
 
+TEST_F(KeltorAdjust, VectorsReadInTheFromStationsFrame)
+{
+    const TestNetwork net = TestNetwork::Random(5, 4, 91);
+    const int h = Open(net);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    const double sigma0 = NetworkResults(h).referenceFactor;
+    suite_testing::TempDir dir;
+    for (std::size_t k = 0; k < net.vectors.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TestVector& v = net.vectors[k];
+        const KT_Station from = Station(h, v.from), to = Station(h, v.to);
+        // The adjusted and the observed end in the from station's local frame, by CartConvert.
+        const auto p = Xyz(from), q = Xyz(to);
+        double obs[3] = {p[0] + v.delta[0], p[1] + v.delta[1], p[2] + v.delta[2]};
+        char text[512];
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f\n%.6f %.6f %.6f\n", q[0], q[1], q[2], obs[0], obs[1], obs[2]);
+        const std::vector<std::string> geo = Lines("CartConvert -r -p 10 < '" + dir.write("xyz.txt", text) + "'");
+        ASSERT_EQ(geo.size(), 2u);
+        std::snprintf(text, sizeof text, "CartConvert -l %.12f %.12f %.6f -p 9 < '%s'", from.latitude, from.longitude,
+                      from.ellipsoidalHeight, dir.write("geo.txt", geo[0] + "\n" + geo[1] + "\n").c_str());
+        const std::vector<std::string> local = Lines(text);
+        ASSERT_EQ(local.size(), 2u);
+        double adjusted[3], observed[3], observedHeight, unused;
+        std::sscanf(local[0].c_str(), "%lf %lf %lf", &adjusted[0], &adjusted[1], &adjusted[2]);
+        std::sscanf(local[1].c_str(), "%lf %lf %lf", &observed[0], &observed[1], &observed[2]);
+        std::sscanf(geo[1].c_str(), "%lf %lf %lf", &unused, &unused, &observedHeight);
+        const double azimuth = std::atan2(adjusted[0], adjusted[1]) / kDeg;
+        const double observedAzimuth = std::atan2(observed[0], observed[1]) / kDeg;
+        KT_ObservationResults r[3];
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(KT_GetObservationAdjustResults(h, static_cast<int>(3 * k) + c + 1, &r[c]), 0);
+        EXPECT_NEAR(r[0].value, std::fmod(azimuth + 360.0, 360.0), 1e-7);
+        EXPECT_NEAR(r[0].residual, (azimuth - observedAzimuth) * 3600.0, 1e-3);
+        EXPECT_NEAR(r[1].value, to.ellipsoidalHeight - from.ellipsoidalHeight, 1e-9);
+        EXPECT_NEAR(r[1].residual, to.ellipsoidalHeight - observedHeight, 1e-6);
+        EXPECT_NEAR(r[2].value, Distance(p, q), 1e-6);
+        EXPECT_NEAR(r[2].residual, Distance(p, q) - std::hypot(v.delta[0], v.delta[1], v.delta[2]), 1e-6);
+        // The chord's a-priori error: its direction through the covariance.
+        const double d[3] = {(q[0] - p[0]) / Distance(p, q), (q[1] - p[1]) / Distance(p, q), (q[2] - p[2]) / Distance(p, q)};
+        const double* c = v.covariance;
+        const double chord = d[0] * d[0] * c[0] + 2 * d[0] * d[1] * c[1] + 2 * d[0] * d[2] * c[2] + d[1] * d[1] * c[3] +
+                             2 * d[1] * d[2] * c[4] + d[2] * d[2] * c[5];
+        EXPECT_NEAR(r[2].aprioriError, std::sqrt(chord), 1e-9);
+        for (const KT_ObservationResults& o : r) {
+            EXPECT_NEAR(o.residualError, std::sqrt(std::max(0.0, o.aprioriError * o.aprioriError * sigma0 * sigma0 -
+                                                                     o.aposterioriError * o.aposterioriError)),
+                        1e-6 * o.aprioriError);
+            EXPECT_NEAR(o.standardisedResidual, o.residual / o.residualError, 1e-9 * std::fabs(o.residual / o.residualError) + 1e-12);
+            EXPECT_GT(o.redundancyNumber, 0.0);
+            EXPECT_LE(o.redundancyNumber, 1.0 + 1e-12) << "1 between held stations";
+            EXPECT_EQ(o.univariateScalar, 1.96);
+        }
+    }
+}
+
 TEST_F(KeltorAdjust, HeldStationsAndTheDatumOfAnUnheldNetwork)
 {
     TestNetwork net = TestNetwork::Random(6, 4, 11);
