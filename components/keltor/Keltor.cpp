@@ -486,6 +486,7 @@ int KT_CreateStation(int handle, int, const KT_Station* station, int* stationHan
     s.record = *station;
     s.record.name[sizeof s.record.name - 1] = 0;
     s.record.subNetwork = 0;
+    s.givenKnown = station->knownMask | station->fixedMask;
     n->stations.push_back(s);
     *stationHandle = static_cast<int>(n->stations.size());
     Invalidate(*n);
@@ -502,7 +503,8 @@ int KT_ModifyStation(int handle, int station, int changeCode, const KT_Station* 
         (!std::isfinite(record->latitude) || !std::isfinite(record->longitude) || std::fabs(record->latitude) > 90))
         return KT_StatusBadDefinition;
     if ((changeCode & KT_ChangeEllipsoidalHeight) && !std::isfinite(record->ellipsoidalHeight)) return KT_StatusBadDefinition;
-    KT_Station& s = n->stations[static_cast<std::size_t>(station - 1)].record;
+    Station& entry = n->stations[static_cast<std::size_t>(station - 1)];
+    KT_Station& s = entry.record;
     if (changeCode & KT_ChangeName) {
         std::memcpy(s.name, record->name, sizeof s.name);
         s.name[sizeof s.name - 1] = 0;
@@ -519,6 +521,7 @@ int KT_ModifyStation(int handle, int station, int changeCode, const KT_Station* 
         s.northing = record->northing;
         s.easting = record->easting;
     }
+    if (changeCode & (KT_ChangeFixed | KT_ChangeKnown)) entry.givenKnown = s.knownMask | s.fixedMask;
     Invalidate(*n);
     return KT_StatusOk;
 }

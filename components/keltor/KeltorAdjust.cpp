@@ -409,8 +409,9 @@ int Adjust(Network& n)
     for (const Vector& v : n.vectors) observed[static_cast<std::size_t>(v.from - 1)] = observed[static_cast<std::size_t>(v.to - 1)] = 1;
     // A sub-network whose datum nothing holds gets its first station's components held.
     for (Station& s : n.stations) s.datumHeld = 0;
+    // The station held is the first whose component the caller knew, else the first observed.
     struct Datum {
-        int first = -1;
+        int first = -1, knownHorizontal = -1, knownHeight = -1;
         bool horizontal = false, height = false;
     };
     std::vector<Datum> datum(static_cast<std::size_t>(n.subNetworks + 1));
@@ -418,21 +419,25 @@ int Adjust(Network& n)
         const KT_Station& st = n.stations[s].record;
         if (!observed[s]) continue;
         Datum& d = datum[static_cast<std::size_t>(st.subNetwork)];
+        const int given = n.stations[s].givenKnown;
         if (d.first < 0) d.first = static_cast<int>(s);
+        if (d.knownHorizontal < 0 && (given & KT_MaskHorizontal) == KT_MaskHorizontal) d.knownHorizontal = static_cast<int>(s);
+        if (d.knownHeight < 0 && (given & KT_MaskEllipsoidalHeight)) d.knownHeight = static_cast<int>(s);
         d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
         d.height = d.height || (st.fixedMask & KT_MaskEllipsoidalHeight);
     }
     for (int sub = 1; sub <= n.subNetworks; ++sub) {
-        const int first = datum[static_cast<std::size_t>(sub)].first;
-        const bool horizontal = datum[static_cast<std::size_t>(sub)].horizontal, height = datum[static_cast<std::size_t>(sub)].height;
-        if (first < 0) continue;
-        if (positions && !horizontal) {
-            n.stations[static_cast<std::size_t>(first)].datumHeld |= KT_MaskHorizontal;
-            SendMessage(n, KT_MessageHeldForDatum, first + 1, "horizontal position");
+        const Datum& d = datum[static_cast<std::size_t>(sub)];
+        if (d.first < 0) continue;
+        if (positions && !d.horizontal) {
+            const int s = d.knownHorizontal >= 0 ? d.knownHorizontal : d.first;
+            n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskHorizontal;
+            SendMessage(n, KT_MessageHeldForDatum, s + 1, "horizontal position");
         }
-        if (heights && !height) {
-            n.stations[static_cast<std::size_t>(first)].datumHeld |= KT_MaskEllipsoidalHeight;
-            SendMessage(n, KT_MessageHeldForDatum, first + 1, "ellipsoidal height");
+        if (heights && !d.height) {
+            const int s = d.knownHeight >= 0 ? d.knownHeight : d.first;
+            n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskEllipsoidalHeight;
+            SendMessage(n, KT_MessageHeldForDatum, s + 1, "ellipsoidal height");
         }
     }
     Unknowns u;

@@ -44,6 +44,7 @@ double PopeTau(double alpha, int n, double r);
 struct Station {
     KT_Station record{};  // current values; the sub-network number is kept in it
     int datumHeld = 0;    // components the engine holds to fix its sub-network's datum
+    int givenKnown = 0;   // the known mask as the caller gave it, before start positions were computed
 };
 
 struct Vector {

@@ -110,13 +110,15 @@ TEST_F(KeltorAdjust, AgreesWithADenseNumpyAdjustment)
         int stations, extra;
         unsigned seed;
         double heightError, centeringError;
-    } cases[] = {{5, 3, 1, 0, 0}, {12, 10, 2, 0.003, 0.002}, {30, 25, 3, 0, 0}, {60, 70, 4, 0.002, 0.001}};
+        int reorder;
+    } cases[] = {{5, 3, 1, 0, 0, 0}, {12, 10, 2, 0.003, 0.002, KT_ControlReorder}, {30, 25, 3, 0, 0, KT_ControlReorder},
+                 {60, 70, 4, 0.002, 0.001, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stations);
         TestNetwork net = TestNetwork::Random(c.stations, c.extra, c.seed);
         net.heightError = c.heightError;
         net.centeringError = c.centeringError;
-        const int h = Open(net);
+        const int h = Open(net, KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights | c.reorder);
         ASSERT_EQ(KT_ComputeNetwork(h), 0);
         suite_testing::TempDir dir;
         std::ostringstream in;
@@ -245,26 +247,39 @@ TEST_F(KeltorAdjust, HeldStationsAndTheDatumOfAnUnheldNetwork)
     EXPECT_GT(StationResults(h, 3).values[0], 0.0);
     EXPECT_EQ(std::count(MessageCodes().begin(), MessageCodes().end(), KT_MessageHeldForDatum), 0);
 
-    // Nothing held: the first station holds the datum, with a message for each of its parts.
+    // Nothing held: the first station whose position was known holds the datum, with a message for
+    // each part; when none was known, the first station, placed at its vector's from point.
     net.stations[0].fixed = net.stations[1].fixed = 0;
-    net.stations[0].fixed = 0;
-    seen = Seen{};
-    const int free = Open(net);
-    KT_Station first = Station(free, 1);
-    first.knownMask = 7;
-    first.latitude = net.stations[0].lat;
-    first.longitude = net.stations[0].lon;
-    first.ellipsoidalHeight = net.stations[0].h;
-    ASSERT_EQ(KT_ModifyStation(free, 1, KT_ChangeKnown | KT_ChangeLatLong | KT_ChangeEllipsoidalHeight, &first), 0);
-    ASSERT_EQ(KT_AdjustNetwork(free), 0);
-    std::vector<int> held;
-    for (const KT_Message& m : seen.messages)
-        if (m.code == KT_MessageHeldForDatum) held.push_back(m.station);
-    EXPECT_EQ(held, (std::vector<int>{1, 1}));
-    for (double v : StationResults(free, 1).values) EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(Station(free, 1).latitude, net.stations[0].lat);
-    EXPECT_EQ(Station(free, 1).fixedMask, 0) << "the engine's hold is not the station's";
-    EXPECT_GT(StationResults(free, 2).values[7], 0.0);
+    for (int known : {3, 0}) {
+        SCOPED_TRACE(known);
+        seen = Seen{};
+        const int free = Open(net);
+        if (known) {
+            KT_Station s = Station(free, known);
+            const TrueStation& t = net.stations[static_cast<std::size_t>(known - 1)];
+            s.knownMask = 7;
+            s.latitude = t.lat, s.longitude = t.lon, s.ellipsoidalHeight = t.h;
+            ASSERT_EQ(KT_ModifyStation(free, known, KT_ChangeKnown | KT_ChangeLatLong | KT_ChangeEllipsoidalHeight, &s), 0);
+        }
+        ASSERT_EQ(KT_ComputeNetwork(free), 0);
+        const int holder = known ? known : 1;
+        const KT_Station before = Station(free, holder);
+        ASSERT_EQ(KT_AdjustNetwork(free), 0);
+        std::vector<int> held;
+        for (const KT_Message& m : seen.messages)
+            if (m.code == KT_MessageHeldForDatum) held.push_back(m.station);
+        EXPECT_EQ(held, (std::vector<int>{holder, holder}));
+        for (double v : StationResults(free, holder).values) EXPECT_EQ(v, 0.0);
+        EXPECT_EQ(Station(free, holder).latitude, before.latitude);
+        EXPECT_EQ(Station(free, holder).ellipsoidalHeight, before.ellipsoidalHeight);
+        EXPECT_EQ(Station(free, holder).fixedMask, 0) << "the engine's hold is not the station's";
+        EXPECT_GT(StationResults(free, holder == 1 ? 2 : 1).values[7], 0.0);
+        if (!known) {
+            // The from point's position is half a metre off in each axis.
+            const auto p = Xyz(before), t = net.True(1);
+            EXPECT_NEAR(p[0] - t[0], 0.5, 1e-6);
+        }
+    }
 }
 
 TEST_F(KeltorAdjust, TheIterationLimitWithAndWithoutTheLastDitchTolerance)
