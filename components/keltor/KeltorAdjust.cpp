@@ -105,6 +105,88 @@ void FillStatistics(KT_NetworkResults& r, double squares, double redundancy, int
     r.gpsReferenceFactor = r.referenceFactor;
 }
 
+// The entries of the inverse of the factorised normals on the pattern of their factor L, by
+// Takahashi's recurrences from the last column back: with P N P^T = L D L^T and Z its inverse,
+// Z(i,j) = -sum over k > j of L(k,j) Z(i,k) for i > j, and Z(j,j) = 1/D(j) - sum of L(k,j) Z(k,j).
+// Every Z(i,k) these sums need lies on the pattern too, which is what makes the work sparse.
+class InverseOnPattern {
+public:
+    // False when an abort was asked for meanwhile.
+    template <class Solver>
+    bool Compute(const Solver& solver, int size, const bool& abort)
+    {
+        const SparseMatrix& l = solver.matrixL().nestedExpression();
+        const Eigen::VectorXd d = solver.vectorD();
+        permuted_.resize(static_cast<std::size_t>(size));
+        const auto& p = solver.permutationP();
+        for (int i = 0; i < size; ++i) permuted_[static_cast<std::size_t>(i)] = p.size() == size ? p.indices()(i) : i;
+        start_.assign(static_cast<std::size_t>(size) + 1, 0);
+        rows_.clear();
+        factor_.clear();
+        for (int j = 0; j < size; ++j) {
+            for (SparseMatrix::InnerIterator it(l, j); it; ++it)
+                if (it.row() > j) {
+                    rows_.push_back(static_cast<int>(it.row()));
+                    factor_.push_back(it.value());
+                }
+            start_[static_cast<std::size_t>(j) + 1] = rows_.size();
+        }
+        values_.assign(rows_.size(), 0.0);
+        diagonal_.assign(static_cast<std::size_t>(size), 0.0);
+        std::vector<int> where(static_cast<std::size_t>(size), -1);
+        std::vector<double> sums;
+        for (int j = size - 1; j >= 0; --j) {
+            if ((j & 1023) == 0 && abort) return false;
+            const std::size_t b = start_[static_cast<std::size_t>(j)], e = start_[static_cast<std::size_t>(j) + 1];
+            for (std::size_t t = b; t < e; ++t) where[static_cast<std::size_t>(rows_[t])] = static_cast<int>(t - b);
+            sums.assign(e - b, 0.0);
+            for (std::size_t t = b; t < e; ++t) {
+                const std::size_t k = static_cast<std::size_t>(rows_[t]);
+                const double lkj = factor_[t];
+                sums[t - b] += lkj * diagonal_[k];
+                for (std::size_t q = start_[k]; q < start_[k + 1]; ++q) {
+                    const int w = where[static_cast<std::size_t>(rows_[q])];
+                    if (w < 0) continue;
+                    // Z(i,k) with i > k, both among the rows of column j.
+                    sums[static_cast<std::size_t>(w)] += lkj * values_[q];
+                    sums[t - b] += factor_[b + static_cast<std::size_t>(w)] * values_[q];
+                }
+            }
+            double diagonal = 1.0 / d(j);
+            for (std::size_t t = b; t < e; ++t) {
+                values_[t] = -sums[t - b];
+                diagonal -= factor_[t] * values_[t];
+                where[static_cast<std::size_t>(rows_[t])] = -1;
+            }
+            diagonal_[static_cast<std::size_t>(j)] = diagonal;
+        }
+        return true;
+    }
+
+    // The inverse's entry (i, j) of the unknowns as numbered; one off the pattern, which the
+    // results never ask for, is solved for.
+    template <class Solver>
+    double At(const Solver& solver, int i, int j) const
+    {
+        int a = permuted_[static_cast<std::size_t>(i)], c = permuted_[static_cast<std::size_t>(j)];
+        if (a == c) return diagonal_[static_cast<std::size_t>(a)];
+        if (a < c) std::swap(a, c);
+        const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(start_[static_cast<std::size_t>(c)]);
+        const auto last = rows_.begin() + static_cast<std::ptrdiff_t>(start_[static_cast<std::size_t>(c) + 1]);
+        const auto it = std::lower_bound(first, last, a);
+        if (it != last && *it == a) return values_[static_cast<std::size_t>(it - rows_.begin())];
+        Eigen::VectorXd unit = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(permuted_.size()));
+        unit(j) = 1.0;
+        return solver.solve(unit)(i);
+    }
+
+private:
+    std::vector<int> permuted_;
+    std::vector<std::size_t> start_;
+    std::vector<int> rows_;
+    std::vector<double> factor_, values_, diagonal_;
+};
+
 template <class Solver>
 int Run(Network& n, Solver& solver, const Unknowns& u)
 {
@@ -278,39 +360,22 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
     }
 
     // The blocks of the inverse normals that the results need: each station's own and, for each
-    // vector, the one between its ends, by solves of a few stations' unit columns at a time.
+    // vector, the one between its ends. Both lie on the pattern of the normals, so they are read
+    // from the inverse's entries on the pattern of the factor.
     std::vector<Matrix3> own(stations, Matrix3::Zero()), between(n.vectors.size(), Matrix3::Zero());
     if (u.count > 0) {
-        std::vector<std::vector<int>> leaving(stations);
-        for (std::size_t k = 0; k < n.vectors.size(); ++k) leaving[static_cast<std::size_t>(n.vectors[k].from - 1)].push_back(static_cast<int>(k));
-        std::vector<std::size_t> free;
-        for (std::size_t s = 0; s < stations; ++s)
-            if (u.index[s][0] >= 0 || u.index[s][2] >= 0) free.push_back(s);
-        const std::size_t batch = 64;
-        for (std::size_t first = 0; first < free.size(); first += batch) {
-            if (n.abortRequested) return Fail(n, start, KT_StatusAborted);
-            const std::size_t last = std::min(free.size(), first + batch);
-            Eigen::MatrixXd unit = Eigen::MatrixXd::Zero(u.count, static_cast<Eigen::Index>(3 * (last - first)));
-            for (std::size_t j = first; j < last; ++j)
-                for (int k = 0; k < 3; ++k) {
-                    const int i = u.index[free[j]][static_cast<std::size_t>(k)];
-                    if (i >= 0) unit(i, static_cast<Eigen::Index>(3 * (j - first)) + k) = 1.0;
+        InverseOnPattern inverse;
+        if (!inverse.Compute(solver, u.count, n.abortRequested)) return Fail(n, start, KT_StatusAborted);
+        auto block = [&](std::size_t a, std::size_t b, Matrix3& out) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const int i = u.index[a][static_cast<std::size_t>(r)], j = u.index[b][static_cast<std::size_t>(c)];
+                    out(r, c) = i >= 0 && j >= 0 ? inverse.At(solver, i, j) : 0.0;
                 }
-            const Eigen::MatrixXd columns = solver.solve(unit);
-            for (std::size_t j = first; j < last; ++j) {
-                const std::size_t s = free[j];
-                const Eigen::Index c0 = static_cast<Eigen::Index>(3 * (j - first));
-                auto rows = [&](std::size_t station, Matrix3& out) {
-                    for (int r = 0; r < 3; ++r) {
-                        const int i = u.index[station][static_cast<std::size_t>(r)];
-                        for (int c = 0; c < 3; ++c)
-                            out(r, c) = i >= 0 && u.index[s][static_cast<std::size_t>(c)] >= 0 ? columns(i, c0 + c) : 0.0;
-                    }
-                };
-                rows(s, own[s]);
-                for (int k : leaving[s]) rows(static_cast<std::size_t>(n.vectors[static_cast<std::size_t>(k)].to - 1), between[static_cast<std::size_t>(k)]);
-            }
-        }
+        };
+        for (std::size_t s = 0; s < stations; ++s) block(s, s, own[s]);
+        for (std::size_t k = 0; k < n.vectors.size(); ++k)
+            block(static_cast<std::size_t>(n.vectors[k].to - 1), static_cast<std::size_t>(n.vectors[k].from - 1), between[k]);
     }
 
     results.stations.assign(stations, KT_StationResults{});
