@@ -419,10 +419,12 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
         const double values[3] = {std::atan2(east, north), to.ellipsoidalHeight - from.ellipsoidalHeight, d.norm()};
         const double residual[3] = {Normalised(values[0] - std::atan2(east0, north0)),
                                     values[1] - (h - from.ellipsoidalHeight), values[2] - observedDelta.norm()};
-        Matrix3 j;
-        j.row(0) = ((north * bf.col(1) - east * bf.col(0)) / (north * north + east * east)).transpose();
+        // A vector too short to have a direction gets no azimuth or chord terms.
+        Matrix3 j = Matrix3::Zero();
+        const double across = north * north + east * east;
+        if (across > 1e-18) j.row(0) = ((north * bf.col(1) - east * bf.col(0)) / across).transpose();
         j.row(1) = bt.col(2).transpose();
-        j.row(2) = (d / d.norm()).transpose();
+        if (d.norm() > 1e-9) j.row(2) = (d / d.norm()).transpose();
         const Matrix3 jq = j * q * j.transpose(), ja = j * adjusted * j.transpose(), jv = j * qvv * j.transpose();
         Matrix3 numbers = Matrix3::Zero();
         Eigen::FullPivLU<Matrix3> lu(j);
@@ -433,15 +435,16 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
             const double qv = std::max(0.0, jv(c, c));
             r.value = c == 0 ? std::fmod(values[0] / kDegree + 360.0, 360.0) : values[c];
             r.residual = residual[c] * unit;
-            r.standardisedResidual = qv > 1e-15 * jq(c, c) ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
+            r.standardisedResidual = qv > 1e-15 * jq(c, c) && qv > 0 ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
             r.aprioriError = std::sqrt(std::max(0.0, jq(c, c))) * unit;
             r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, ja(c, c))) * unit;
             r.univariateScalar = UnivariateScalar(n);
             r.residualError = sigma0 * std::sqrt(qv) * unit;
             r.tau = tau;
             r.redundancyNumber = numbers(c, c);
-            r.referenceFactor =
-                numbers(c, c) > 1e-9 ? std::sqrt(residual[c] * residual[c] / (jq(c, c) * numbers(c, c))) : 0.0;
+            r.referenceFactor = numbers(c, c) > 1e-9 && jq(c, c) > 0
+                                    ? std::sqrt(residual[c] * residual[c] / (jq(c, c) * numbers(c, c)))
+                                    : 0.0;
         }
     }
     for (Observation& o : n.observations) o.status |= KT_ObservationUsed;
