@@ -320,6 +320,31 @@ TEST_F(KeltorAdjust, TheIterationLimitWithAndWithoutTheLastDitchTolerance)
     }
 }
 
+TEST_F(KeltorAdjust, AStationTheVectorsDoNotWeighIsSingular)
+{
+    // Station 4 hangs on one vector whose covariance leaves it free to move by kilometres.
+    TestNetwork net = TestNetwork::Random(4, 0, 95);
+    net.vectors = {};
+    const std::pair<int, int> links[] = {{1, 2}, {2, 3}, {1, 3}, {3, 4}};
+    for (auto [from, to] : links) {
+        const double s = to == 4 ? 1e12 : 1e-5;
+        TestVector v{from, to, {}, {s, 0, 0, s, 0, s}};
+        const auto p = net.True(from), q = net.True(to);
+        for (int k = 0; k < 3; ++k) v.delta[k] = q[k] - p[k];
+        net.vectors.push_back(v);
+    }
+    for (int reorder : {0, static_cast<int>(KT_ControlReorder)}) {
+        seen = Seen{};
+        const int h = Open(net, KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights | reorder);
+        EXPECT_EQ(KT_AdjustNetwork(h), KT_StatusSingular);
+        ASSERT_FALSE(seen.messages.empty());
+        EXPECT_EQ(seen.messages.back().code, KT_MessageSingular);
+        EXPECT_EQ(seen.messages.back().station, 4);
+        KT_NetworkResults r{};
+        EXPECT_EQ(KT_GetNetworkAdjustResults(h, 0, &r), KT_StatusNotAvailable);
+    }
+}
+
 TEST_F(KeltorAdjust, HeightsOffLeavesHeightsAsTheyStart)
 {
     const TestNetwork net = TestNetwork::Random(7, 5, 31);
