@@ -1,24 +1,16 @@
 #include "components/keltor/Keltor.h"
 
+#include "components/keltor/KeltorEngine.h"
+
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <unistd.h>
 
 namespace keltor_engine {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
-constexpr double kArcSecond = kDegree / 3600.0;
-
-struct Ellipsoid {
-    double a;
-    double b;
-    double E2() const { return 1.0 - (b * b) / (a * a); }
-};
-
-struct Networks {
-    std::map<int, Ellipsoid> open;
-    int next = 1;
-};
 
 Networks& TheNetworks()
 {
@@ -26,15 +18,17 @@ Networks& TheNetworks()
     return networks;
 }
 
+Network* Find(int handle)
+{
+    auto it = TheNetworks().open.find(handle);
+    return it == TheNetworks().open.end() ? nullptr : &it->second;
+}
+
 tKeltorNetworkCalls& Calls()
 {
     static tKeltorNetworkCalls calls;
     return calls;
 }
-
-struct Vec {
-    double x, y, z;
-};
 
 Vec ToCartesian(const Ellipsoid& e, double lat, double lon, double h)
 {
@@ -56,58 +50,265 @@ void ToGeodetic(const Ellipsoid& e, const Vec& p, double& lat, double& lon, doub
         lat = std::atan2(p.z, r * (1.0 - e2 * n / (n + h)));
     }
     const double n = e.a / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
-    h = std::fabs(std::cos(lat)) < 1e-12 ? std::fabs(p.z) - e.b : r / std::cos(lat) - n;
+    // Near the poles the height comes from the z coordinate, elsewhere from the distance from the axis.
+    h = std::fabs(std::cos(lat)) < 0.1 ? p.z / std::sin(lat) - n * (1.0 - e2) : r / std::cos(lat) - n;
 }
 
-// v turned by angle about the unit axis k (right hand).
-Vec Rotate(const Vec& v, const Vec& k, double angle)
+void LocalFrame(double lat, double lon, Vec& north, Vec& east, Vec& up)
 {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double dot = k.x * v.x + k.y * v.y + k.z * v.z;
-    const Vec cross{k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x};
-    return {v.x * c + cross.x * s + k.x * dot * (1 - c), v.y * c + cross.y * s + k.y * dot * (1 - c),
-            v.z * c + cross.z * s + k.z * dot * (1 - c)};
+    north = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
+    east = {-std::sin(lon), std::cos(lon), 0.0};
+    up = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
 }
+
+// Vincenty's inverse on the ellipsoid; vectors are far shorter than the lines where it fails.
+bool GeodesicInverse(const Ellipsoid& e, double lat1, double lon1, double lat2, double lon2, double& distance,
+                     double& azimuth)
+{
+    const double f = (e.a - e.b) / e.a;
+    const double L = lon2 - lon1;
+    const double U1 = std::atan((1 - f) * std::tan(lat1)), U2 = std::atan((1 - f) * std::tan(lat2));
+    const double sinU1 = std::sin(U1), cosU1 = std::cos(U1), sinU2 = std::sin(U2), cosU2 = std::cos(U2);
+    double lambda = L, sinSigma = 0, cosSigma = 0, sigma = 0, cos2Alpha = 0, cos2SigmaM = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double sinL = std::sin(lambda), cosL = std::cos(lambda);
+        sinSigma = std::hypot(cosU2 * sinL, cosU1 * sinU2 - sinU1 * cosU2 * cosL);
+        if (sinSigma == 0) return false;
+        cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosL;
+        sigma = std::atan2(sinSigma, cosSigma);
+        const double sinAlpha = cosU1 * cosU2 * sinL / sinSigma;
+        cos2Alpha = 1 - sinAlpha * sinAlpha;
+        cos2SigmaM = cos2Alpha != 0 ? cosSigma - 2 * sinU1 * sinU2 / cos2Alpha : 0;
+        const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+        const double next =
+            L + (1 - C) * f * sinAlpha *
+                    (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+        const bool done = std::fabs(next - lambda) < 1e-15;
+        lambda = next;
+        if (done) {
+            const double u2 = cos2Alpha * (e.a * e.a - e.b * e.b) / (e.b * e.b);
+            const double A = 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
+            const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
+            const double dSigma =
+                B * sinSigma *
+                (cos2SigmaM + B / 4 *
+                                  (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                                   B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) * (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+            distance = e.b * A * (sigma - dSigma);
+            const double sl = std::sin(lambda), cl = std::cos(lambda);
+            azimuth = std::atan2(cosU2 * sl, cosU1 * sinU2 - sinU1 * cosU2 * cl);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Notify(Network& n, int code, void* data)
+{
+    if (n.callback) n.callback(nullptr, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(code)), data);
+}
+
+void SendMessage(Network& n, int code, int station, const char* text)
+{
+    KT_Message m{};
+    m.code = code;
+    m.station = station;
+    std::snprintf(m.text, sizeof m.text, "%s", text ? text : "");
+    Notify(n, KT_NotifyMessage, &m);
+}
+
+int MaximumIterations(const Network& n) { return n.controls.maximumIterations > 0 ? n.controls.maximumIterations : 10; }
+double EndTolerance(const Network& n)
+{
+    const double t = n.controls.endTolerance;
+    return std::isfinite(t) && t > 0 && t < 1e300 ? t : 1e-4;
+}
+double UnivariateScalar(const Network& n)
+{
+    const double s = n.controls.univariateScalar;
+    return std::isfinite(s) && s > 0 && s < 1e300 ? s : 1.96;
+}
+
+namespace {
 
 bool Usable(double v) { return std::isfinite(v) && v != 1e308; }
 
+void Invalidate(Network& n)
+{
+    n.computed = false;
+    n.results = Results{};
+}
+
+int FindRoot(std::vector<int>& parent, int i)
+{
+    while (parent[static_cast<std::size_t>(i)] != i) {
+        parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        i = parent[static_cast<std::size_t>(i)];
+    }
+    return i;
+}
+
+Vec StationXYZ(const Network& n, const KT_Station& s)
+{
+    return ToCartesian(n.ellipsoid, s.latitude * kDegree, s.longitude * kDegree, s.ellipsoidalHeight);
+}
+
+// Puts the components the station does not know at the given earth-centred position.
+void Place(const Network& n, KT_Station& s, const Vec& p)
+{
+    double lat, lon, h;
+    ToGeodetic(n.ellipsoid, p, lat, lon, h);
+    const int known = s.knownMask | s.fixedMask;
+    if ((known & KT_MaskHorizontal) != KT_MaskHorizontal) {
+        s.latitude = lat / kDegree;
+        s.longitude = lon / kDegree;
+    }
+    if (!(known & KT_MaskEllipsoidalHeight)) s.ellipsoidalHeight = h;
+    s.knownMask |= KT_MaskHorizontal | KT_MaskEllipsoidalHeight;
+}
+
+bool Complete(const KT_Station& s)
+{
+    const int known = s.knownMask | s.fixedMask;
+    return (known & KT_MaskHorizontal) == KT_MaskHorizontal && (known & KT_MaskEllipsoidalHeight);
+}
+
+}  // namespace
+
+int Compute(Network& n)
+{
+    n.results = Results{};
+    n.abortRequested = false;
+    Notify(n, KT_NotifyStart, nullptr);
+    const int count = static_cast<int>(n.stations.size());
+    // Sub-networks: the stations joined by vectors, numbered by their first station.
+    std::vector<int> parent(static_cast<std::size_t>(count));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const Vector& v : n.vectors) {
+        const int a = FindRoot(parent, v.from - 1), b = FindRoot(parent, v.to - 1);
+        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    std::vector<int> number(static_cast<std::size_t>(count), 0);
+    int subNetworks = 0;
+    for (int i = 0; i < count; ++i) {
+        const int root = FindRoot(parent, i);
+        if (!number[static_cast<std::size_t>(root)]) number[static_cast<std::size_t>(root)] = ++subNetworks;
+        n.stations[static_cast<std::size_t>(i)].record.subNetwork = number[static_cast<std::size_t>(root)];
+    }
+    n.subNetworks = subNetworks;
+    keltor_layout::SetSubNetworkCount(n.definition, subNetworks);
+
+    // Start positions along the vectors, breadth first from the stations that know theirs; a
+    // sub-network where none does starts at the from point of its first vector.
+    std::vector<std::vector<int>> edges(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < n.vectors.size(); ++k) {
+        edges[static_cast<std::size_t>(n.vectors[k].from - 1)].push_back(static_cast<int>(k));
+        edges[static_cast<std::size_t>(n.vectors[k].to - 1)].push_back(static_cast<int>(k));
+    }
+    std::vector<char> placed(static_cast<std::size_t>(count), 0);
+    std::vector<int> queue;
+    for (int i = 0; i < count; ++i)
+        if (Complete(n.stations[static_cast<std::size_t>(i)].record)) {
+            placed[static_cast<std::size_t>(i)] = 1;
+            queue.push_back(i);
+        }
+    std::vector<char> seeded(static_cast<std::size_t>(subNetworks + 1), 0);
+    for (int i : queue) seeded[static_cast<std::size_t>(n.stations[static_cast<std::size_t>(i)].record.subNetwork)] = 1;
+    for (const Vector& v : n.vectors) {
+        const int sub = n.stations[static_cast<std::size_t>(v.from - 1)].record.subNetwork;
+        if (seeded[static_cast<std::size_t>(sub)]) continue;
+        seeded[static_cast<std::size_t>(sub)] = 1;
+        Place(n, n.stations[static_cast<std::size_t>(v.from - 1)].record, {v.fromXYZ[0], v.fromXYZ[1], v.fromXYZ[2]});
+        placed[static_cast<std::size_t>(v.from - 1)] = 1;
+        queue.push_back(v.from - 1);
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        if (n.abortRequested) {
+            Notify(n, KT_NotifyEnd, nullptr);
+            return n.lastCompute = KT_StatusAborted;
+        }
+        const int i = queue[q];
+        const Vec p = StationXYZ(n, n.stations[static_cast<std::size_t>(i)].record);
+        for (int k : edges[static_cast<std::size_t>(i)]) {
+            const Vector& v = n.vectors[static_cast<std::size_t>(k)];
+            const int other = v.from - 1 == i ? v.to - 1 : v.from - 1;
+            if (placed[static_cast<std::size_t>(other)]) continue;
+            const Vec d{v.delta[0], v.delta[1], v.delta[2]};
+            Place(n, n.stations[static_cast<std::size_t>(other)].record, v.from - 1 == i ? p + d : p - d);
+            placed[static_cast<std::size_t>(other)] = 1;
+            queue.push_back(other);
+        }
+    }
+    std::vector<int> missing;
+    for (int i = 0; i < count; ++i)
+        if (!placed[static_cast<std::size_t>(i)]) missing.push_back(i + 1);
+    if (!missing.empty()) {
+        SendMessage(n, KT_MessageNoStartPositions, 0);
+        for (int s : missing) SendMessage(n, KT_MessageNoStartPosition, s);
+        Notify(n, KT_NotifyEnd, nullptr);
+        return n.lastCompute = KT_StatusNoStartPosition;
+    }
+    n.computed = true;
+    Notify(n, KT_NotifyEnd, nullptr);
+    return n.lastCompute = KT_StatusOk;
+}
+
 }  // namespace keltor_engine
 
-int KT_OpenEmptyNetwork(int, const char*, KT_Callback, KT_DatumDefinition* definition, int* handle, const char*)
+using namespace keltor_engine;
+
+int KT_GetDLLVersion(char* buffer)
 {
-    using namespace keltor_engine;
-    if (!definition || !handle) return 1;
+    if (!buffer) return 0;
+    std::snprintf(buffer, 256, "1.1000");
+    return 1;
+}
+
+int KT_OpenEmptyNetwork(int, const char* folder, KT_Callback callback, KT_DatumDefinition* definition, int* handle,
+                        const char* reportFolder)
+{
+    if (!definition || !handle) return KT_StatusBadDefinition;
     const Ellipsoid e{keltor_layout::ReadDouble(definition->bytes, keltor_layout::kSemiMajorAxis),
                       keltor_layout::ReadDouble(definition->bytes, keltor_layout::kSemiMinorAxis)};
-    if (!Usable(e.a) || !Usable(e.b) || e.a <= 0 || e.b <= 0 || e.b > e.a) return 2;
+    if (!Usable(e.a) || !Usable(e.b) || e.a <= 0 || e.b <= 0 || e.b > e.a) return KT_StatusBadDefinition;
     Networks& networks = TheNetworks();
     *handle = networks.next++;
-    networks.open[*handle] = e;
-    return 0;
+    Network& n = networks.open[*handle];
+    n.ellipsoid = e;
+    n.definition = *definition;
+    if (reportFolder && *reportFolder) keltor_layout::SetReportFolder(n.definition, reportFolder);
+    n.callback = callback;
+    n.logFolder = folder ? folder : "";
+    n.controls.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    return KT_StatusOk;
 }
 
 int KT_FollowGPSVector(int handle, int, KT_VectorBlock* block)
 {
-    using namespace keltor_engine;
     if (!block) return 1;
-    auto it = TheNetworks().open.find(handle);
-    if (it == TheNetworks().open.end()) return 3;
-    const Ellipsoid& e = it->second;
+    Network* n = Find(handle);
+    if (!n) return 3;
+    const Ellipsoid& e = n->ellipsoid;
     const double lat = block->startLatitude * kDegree;
     const double lon = block->startLongitude * kDegree;
     const Vec start = ToCartesian(e, lat, lon, block->startHeight);
-    const Vec north{-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
-    const Vec east{-std::sin(lon), std::cos(lon), 0.0};
-    const Vec up{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+    Vec north, east, up;
+    LocalFrame(lat, lon, north, east, up);
     Vec v{block->vectorX, block->vectorY, block->vectorZ};
     const Vec axes[3] = {north, east, up};
     for (int k = 0; k < 3; ++k) {
         const double seconds = keltor_layout::Value(block->parameters, k);
-        if (Usable(seconds) && seconds != 0) v = Rotate(v, axes[k], seconds * kArcSecond);
+        if (!Usable(seconds) || seconds == 0) continue;
+        // v turned about the unit axis (right hand).
+        const Vec& a = axes[k];
+        const double angle = seconds * kArcSecond, c = std::cos(angle), s = std::sin(angle), dot = Dot(a, v);
+        const Vec cross{a.y * v.z - a.z * v.y, a.z * v.x - a.x * v.z, a.x * v.y - a.y * v.x};
+        v = {v.x * c + cross.x * s + a.x * dot * (1 - c), v.y * c + cross.y * s + a.y * dot * (1 - c),
+             v.z * c + cross.z * s + a.z * dot * (1 - c)};
     }
     double scale = keltor_layout::Value(block->parameters, keltor_layout::kScale);
     if (!Usable(scale) || scale <= 0) scale = 1.0;
-    const Vec end{start.x + v.x * scale, start.y + v.y * scale, start.z + v.z * scale};
+    const Vec end = start + scale * v;
     double endLat, endLon, endHeight;
     ToGeodetic(e, end, endLat, endLon, endHeight);
     block->resultLatitude = endLat / kDegree;
@@ -116,16 +317,490 @@ int KT_FollowGPSVector(int handle, int, KT_VectorBlock* block)
     return 0;
 }
 
-int KT_CloseNetwork(int handle, int)
+int KT_CloseNetwork(int handle, int) { return TheNetworks().open.erase(handle) ? 0 : KT_StatusUnknownNetwork; }
+
+namespace keltor_engine {
+namespace {
+
+// Names are written with %, blanks and control characters as %XX, so that a line splits on blanks.
+std::string Escape(const char* text, std::size_t size)
 {
-    return keltor_engine::TheNetworks().open.erase(handle) ? 0 : 1;
+    std::string out;
+    for (std::size_t i = 0; i < size && text[i]; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= ' ' || c == '%' || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out.empty() ? "%00" : out;
 }
 
-const tKeltorNetworkCalls& KeltorNetworkCalls() { return keltor_engine::Calls(); }
+}  // namespace
+}  // namespace keltor_engine
+
+int KT_ArchiveNetwork(int handle, const char* path)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!path || !*path) return KT_StatusBadDefinition;
+    const std::string target = path;
+    const std::string temporary = target + ".tmp" + std::to_string(static_cast<long>(getpid()));
+    FILE* f = std::fopen(temporary.c_str(), "w");
+    if (!f) return KT_StatusWriteFailed;
+    bool ok = std::fprintf(f, "KELTOR ARCHIVE 1\n") > 0;
+    ok = ok && std::fprintf(f, "NETWORK %s\nELLIPSOID %.17g %.17g\nSUBNETWORKS %d\nCONTROLS %d %.17g %.17g %d %.17g %.17g\n",
+                            Escape(reinterpret_cast<const char*>(n->definition.bytes), 64).c_str(), n->ellipsoid.a,
+                            n->ellipsoid.b, n->subNetworks, n->controls.flags, n->controls.univariateScalar,
+                            n->controls.bivariateScalar, n->controls.maximumIterations, n->controls.endTolerance,
+                            n->controls.lastDitchTolerance) > 0;
+    ok = ok && std::fprintf(f, "STATIONS %zu\n", n->stations.size()) > 0;
+    for (std::size_t i = 0; ok && i < n->stations.size(); ++i) {
+        const KT_Station& s = n->stations[i].record;
+        ok = std::fprintf(f, "STATION %zu %s %d %d %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n", i + 1,
+                          Escape(s.name, sizeof s.name).c_str(), s.fixedMask, s.knownMask, s.latitude, s.longitude,
+                          s.elevation, s.ellipsoidalHeight, s.northing, s.easting, s.pointId, s.subNetwork) > 0;
+    }
+    ok = ok && std::fprintf(f, "OBSERVATIONS %zu\n", n->observations.size()) > 0;
+    for (std::size_t i = 0; ok && i < n->observations.size(); ++i) {
+        const Observation& o = n->observations[i];
+        const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+        const int c = o.component;
+        ok = std::fprintf(f, "OBSERVATION %zu %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
+                          KT_KindGPSVector, v.from, v.to, c, v.sourceId[c], o.status, v.delta[c], v.covariance[0],
+                          v.covariance[1], v.covariance[2], v.covariance[3], v.covariance[4], v.covariance[5]) > 0;
+    }
+    ok = ok && std::fprintf(f, "END\n") > 0;
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return KT_StatusWriteFailed;
+    }
+    return KT_StatusOk;
+}
+
+int KT_ClearAdjustment(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    n->results = Results{};
+    for (Observation& o : n->observations) o.status &= static_cast<unsigned char>(~KT_ObservationUsed);
+    return KT_StatusOk;
+}
+
+int KT_AbortAdjustmentNow(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    n->abortRequested = true;
+    return KT_StatusOk;
+}
+
+int KT_SetAdjustmentControls(int handle, const KT_AdjustmentControls* controls)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!controls) return KT_StatusBadDefinition;
+    n->controls = *controls;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetAdjustmentControls(int handle, KT_AdjustmentControls* controls)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!controls) return KT_StatusBadDefinition;
+    *controls = n->controls;
+    return KT_StatusOk;
+}
+
+int KT_SetObservationDefaults(int handle, int a, int b)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    n->observationDefaults[0] = a;
+    n->observationDefaults[1] = b;
+    return KT_StatusOk;
+}
+
+int KT_GetTerrestrialObsDefaults(int, void*) { return KT_StatusNotAvailable; }
+int KT_SetTerrestrialObsDefaults(int, const void*) { return KT_StatusNotAvailable; }
+
+int KT_SetRelativePrecisionDefinition(int handle, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(n->relativePrecision, record, sizeof n->relativePrecision);
+    return KT_StatusOk;
+}
+
+int KT_GetRelativePrecisionDefinition(int handle, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(record, n->relativePrecision, sizeof n->relativePrecision);
+    return KT_StatusOk;
+}
+
+int KT_SetStationErrors(int handle, int kind, double heightError, double centeringError)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (kind < 0 || kind > 2 || !std::isfinite(heightError) || !std::isfinite(centeringError) || heightError < 0 ||
+        centeringError < 0 || heightError > 1e6 || centeringError > 1e6)
+        return KT_StatusBadDefinition;
+    n->stationErrors[kind][0] = heightError;
+    n->stationErrors[kind][1] = centeringError;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetWeightingStrategy(int, int, int, void*) { return KT_StatusNotAvailable; }
+int KT_SetWeightingStrategy(int, int, const void*) { return KT_StatusNotAvailable; }
+
+int KT_GetDatumDefinition(int handle, KT_DatumDefinition* definition)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!definition) return KT_StatusBadDefinition;
+    *definition = n->definition;
+    return KT_StatusOk;
+}
+
+int KT_CreateStation(int handle, int, const KT_Station* station, int* stationHandle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!station || !stationHandle) return KT_StatusBadDefinition;
+    if (!std::isfinite(station->latitude) || !std::isfinite(station->longitude) ||
+        !std::isfinite(station->ellipsoidalHeight) || std::fabs(station->latitude) > 90)
+        return KT_StatusBadDefinition;
+    Station s;
+    s.record = *station;
+    s.record.name[sizeof s.record.name - 1] = 0;
+    s.record.subNetwork = 0;
+    s.givenKnown = station->knownMask | station->fixedMask;
+    n->stations.push_back(s);
+    *stationHandle = static_cast<int>(n->stations.size());
+    Invalidate(*n);
+    return KT_StatusOk;
+}
+
+int KT_ModifyStation(int handle, int station, int changeCode, const KT_Station* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
+    if (!record || (changeCode & ~127)) return KT_StatusBadDefinition;
+    if ((changeCode & KT_ChangeLatLong) &&
+        (!std::isfinite(record->latitude) || !std::isfinite(record->longitude) || std::fabs(record->latitude) > 90))
+        return KT_StatusBadDefinition;
+    if ((changeCode & KT_ChangeEllipsoidalHeight) && !std::isfinite(record->ellipsoidalHeight)) return KT_StatusBadDefinition;
+    Station& entry = n->stations[static_cast<std::size_t>(station - 1)];
+    KT_Station& s = entry.record;
+    if (changeCode & KT_ChangeName) {
+        std::memcpy(s.name, record->name, sizeof s.name);
+        s.name[sizeof s.name - 1] = 0;
+    }
+    if (changeCode & KT_ChangeFixed) s.fixedMask = record->fixedMask;
+    if (changeCode & KT_ChangeKnown) s.knownMask = record->knownMask;
+    if (changeCode & KT_ChangeLatLong) {
+        s.latitude = record->latitude;
+        s.longitude = record->longitude;
+    }
+    if (changeCode & KT_ChangeElevation) s.elevation = record->elevation;
+    if (changeCode & KT_ChangeEllipsoidalHeight) s.ellipsoidalHeight = record->ellipsoidalHeight;
+    if (changeCode & KT_ChangeGrid) {
+        s.northing = record->northing;
+        s.easting = record->easting;
+    }
+    if (changeCode & (KT_ChangeFixed | KT_ChangeKnown)) entry.givenKnown = s.knownMask | s.fixedMask;
+    Invalidate(*n);
+    return KT_StatusOk;
+}
+
+int KT_GetStationData(int handle, int station, KT_Station* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
+    if (!out) return KT_StatusBadDefinition;
+    *out = n->stations[static_cast<std::size_t>(station - 1)].record;
+    return KT_StatusOk;
+}
+
+int KT_GetStationDataByNumber(int handle, int, int number, KT_Station* out) { return KT_GetStationData(handle, number, out); }
+
+int KT_GetNumberOfStations(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->stations.size()) : 0;
+}
+
+namespace keltor_engine {
+namespace {
+
+// The covariance (upper triangle) as a positive definite 3x3 matrix, else false.
+bool Covariance(const double c[6], double m[3][3])
+{
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(c[k]) || std::fabs(c[k]) > 1e12) return false;
+    m[0][0] = c[0], m[0][1] = m[1][0] = c[1], m[0][2] = m[2][0] = c[2];
+    m[1][1] = c[3], m[1][2] = m[2][1] = c[4], m[2][2] = c[5];
+    // Sylvester: the leading minors are positive.
+    const double d1 = m[0][0], d2 = m[0][0] * m[1][1] - m[0][1] * m[0][1];
+    const double d3 = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[1][2]) - m[0][1] * (m[0][1] * m[2][2] - m[1][2] * m[0][2]) +
+                      m[0][2] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+    return d1 > 0 && d2 > 0 && d3 > 0;
+}
+
+bool UsableModel(const KT_GPSModel& m)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(m.delta[k]) || !std::isfinite(m.fromXYZ[k]) || std::fabs(m.delta[k]) > 1e8 ||
+            std::fabs(m.fromXYZ[k]) > 1e9)
+            return false;
+    return true;
+}
+
+// Azimuth (arc seconds), ellipsoidal height difference and ellipsoid distance of a vector.
+bool VectorTerms(const Ellipsoid& e, const Vec& from, const Vec& to, double out[3])
+{
+    double lat1, lon1, h1, lat2, lon2, h2, s, az;
+    ToGeodetic(e, from, lat1, lon1, h1);
+    ToGeodetic(e, to, lat2, lon2, h2);
+    if (!GeodesicInverse(e, lat1, lon1, lat2, lon2, s, az)) return false;
+    out[0] = az / kArcSecond;
+    out[1] = h2 - h1;
+    out[2] = s;
+    return true;
+}
+
+}  // namespace
+}  // namespace keltor_engine
+
+int KT_ModelGPSSolution(int handle, KT_GPSModel* model)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!model || !UsableModel(*model)) return KT_StatusBadDefinition;
+    double c[3][3];
+    if (model->fromStation == model->toStation || !Covariance(model->covariance, c)) return KT_StatusLeftOut;
+    const Vec from{model->fromXYZ[0], model->fromXYZ[1], model->fromXYZ[2]};
+    const Vec delta{model->delta[0], model->delta[1], model->delta[2]};
+    if (std::sqrt(Dot(delta, delta)) < 1e-3) return KT_StatusLeftOut;
+    // The Jacobian by central differences: a millimetre is far inside the terms' linear range and
+    // far above the geodesic's rounding.
+    double J[3][3];
+    const double step = 1e-3;
+    for (int k = 0; k < 3; ++k) {
+        Vec plus = delta, minus = delta;
+        (k == 0 ? plus.x : k == 1 ? plus.y : plus.z) += step;
+        (k == 0 ? minus.x : k == 1 ? minus.y : minus.z) -= step;
+        double tp[3], tm[3];
+        if (!VectorTerms(n->ellipsoid, from, from + plus, tp) || !VectorTerms(n->ellipsoid, from, from + minus, tm))
+            return KT_StatusLeftOut;
+        double da = tp[0] - tm[0];
+        if (da > 648000.0) da -= 1296000.0;
+        if (da < -648000.0) da += 1296000.0;
+        J[0][k] = da / (2 * step);
+        J[1][k] = (tp[1] - tm[1]) / (2 * step);
+        J[2][k] = (tp[2] - tm[2]) / (2 * step);
+    }
+    double out[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) s += J[i][a] * c[a][b] * J[j][b];
+            out[i][j] = s;
+        }
+    if (model->output) {
+        const double packed[6] = {out[0][0], out[0][1], out[0][2], out[1][1], out[1][2], out[2][2]};
+        std::memcpy(model->output, packed, sizeof packed);
+    }
+    return KT_StatusOk;
+}
+
+int KT_CreateObservation(int handle, int kind, void* record, int, int* handles)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (kind != KT_KindGPSVector) return KT_StatusNotAvailable;
+    KT_GPSModel* model = static_cast<KT_GPSModel*>(record);
+    if (!model || !UsableModel(*model)) return KT_StatusBadDefinition;
+    const int count = static_cast<int>(n->stations.size());
+    if (model->fromStation < 1 || model->fromStation > count || model->toStation < 1 || model->toStation > count)
+        return KT_StatusUnknownStation;
+    double c[3][3];
+    if (model->fromStation == model->toStation || !Covariance(model->covariance, c)) return KT_StatusLeftOut;
+    Vector v;
+    v.from = model->fromStation;
+    v.to = model->toStation;
+    std::memcpy(v.sourceId, model->vectorId, sizeof v.sourceId);
+    std::memcpy(v.delta, model->delta, sizeof v.delta);
+    std::memcpy(v.covariance, model->covariance, sizeof v.covariance);
+    std::memcpy(v.fromXYZ, model->fromXYZ, sizeof v.fromXYZ);
+    v.firstObservation = static_cast<int>(n->observations.size()) + 1;
+    n->vectors.push_back(v);
+    for (int k = 0; k < 3; ++k) {
+        n->observations.push_back({static_cast<int>(n->vectors.size()) - 1, k, 0});
+        if (handles) handles[k] = static_cast<int>(n->observations.size());
+    }
+    Invalidate(*n);
+    return KT_StatusOk;
+}
+
+int KT_GetNumberOfObservations(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->observations.size()) : 0;
+}
+
+int KT_GetNumberOfDisabledObservations(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return 0;
+    // Observations that only determine components the controls hold.
+    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
+    return none ? static_cast<int>(n->observations.size()) : 0;
+}
+
+int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInfo* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (!out) return KT_StatusBadDefinition;
+    const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
+    const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+    *out = KT_ObservationInfo{};
+    out->handle = observation;
+    out->fromStation = v.from;
+    out->toStation = v.to;
+    out->kind = KT_KindGPSVector;
+    out->component = o.component;
+    out->sourceId = v.sourceId[o.component];
+    out->subNetwork = n->stations[static_cast<std::size_t>(v.from - 1)].record.subNetwork;
+    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
+    out->status = static_cast<unsigned char>(o.status | (none ? KT_ObservationDisabled : 0));
+    return KT_StatusOk;
+}
+
+int KT_GetObservationInfoByNumber(int handle, int, int number, KT_ObservationInfo* out)
+{
+    return KT_GetObservationInfoByHandle(handle, number, out);
+}
+
+int KT_CreateParameterGroup(int, void*, int*) { return KT_StatusNotAvailable; }
+int KT_AddObservationToParameterGroup(int, int, int) { return KT_StatusNotAvailable; }
+int KT_SetParameterGroupControls(int, int, const void*) { return KT_StatusNotAvailable; }
+int KT_GetParameterGroupInfo(int, int, KT_ParameterGroupInfo*) { return 0; }
+int KT_GetNumberOfParameterGroups(int) { return 0; }
+int KT_CreateVarianceComponentGroup(int, void*, int*) { return KT_StatusNotAvailable; }
+int KT_AddObservationToVCGroup(int, int, int) { return KT_StatusNotAvailable; }
+int KT_GetVarianceComponentGroupInfo(int, int, int, void*) { return 0; }
+int KT_GetNumberOfVarianceComponentGroups(int) { return 0; }
+int KT_SetVarianceComponentGroupUDWeightsScalar(int, int, double) { return KT_StatusNotAvailable; }
+
+int KT_ClearReducedObservations(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_ComputeNetwork(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    return Compute(*n);
+}
+
+int KT_AdjustNetwork(int handle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    return Adjust(*n);
+}
+
+int KT_GetNetworkComputationStatus(int handle, KT_ComputationStatus* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!out) return KT_StatusBadDefinition;
+    *out = KT_ComputationStatus{};
+    out->words[0] = n->lastCompute;
+    out->words[1] = n->lastAdjust;
+    out->words[2] = static_cast<int>(n->stations.size());
+    out->words[3] = static_cast<int>(n->observations.size());
+    out->words[4] = n->subNetworks;
+    out->words[5] = n->results.iterations;
+    if (n->results.current) out->words[8] |= 0x10;
+    return KT_StatusOk;
+}
+
+int KT_GetNetworkAdjustResults(int handle, int subNetwork, KT_NetworkResults* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!out) return KT_StatusBadDefinition;
+    if (!n->results.current) return KT_StatusNotAvailable;
+    if (subNetwork < 0 || subNetwork >= static_cast<int>(n->results.networks.size())) return KT_StatusBadDefinition;
+    *out = n->results.networks[static_cast<std::size_t>(subNetwork)];
+    return KT_StatusOk;
+}
+
+int KT_GetStationAdjustResults(int handle, int station, KT_StationResults* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
+    if (!out) return KT_StatusBadDefinition;
+    if (!n->results.current || n->results.stations.empty()) return KT_StatusNotAvailable;
+    *out = n->results.stations[static_cast<std::size_t>(station - 1)];
+    return KT_StatusOk;
+}
+
+int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationResults* out)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (!out) return KT_StatusBadDefinition;
+    if (!n->results.current || n->results.observations.empty()) return KT_StatusNotAvailable;
+    *out = n->results.observations[static_cast<std::size_t>(observation - 1)];
+    return KT_StatusOk;
+}
+
+int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int direction)
+{
+    if (!scalar || !result || dimensions < 1 || dimensions > 3 || !std::isfinite(*scalar)) return KT_StatusBadDefinition;
+    if (direction == 1) {
+        if (*scalar < 0) return KT_StatusBadDefinition;
+        *result = ChiSquareCdf(*scalar * *scalar, dimensions);
+        return KT_StatusOk;
+    }
+    if (*scalar <= 0 || *scalar >= 1) return KT_StatusBadDefinition;
+    *result = std::sqrt(ChiSquareQuantile(*scalar, dimensions));
+    return KT_StatusOk;
+}
+
+int KT_GetRelativeAdjustmentErrors(int, int, int, void*) { return KT_StatusNotAvailable; }
+
+const tKeltorNetworkCalls& KeltorNetworkCalls() { return Calls(); }
 
 tKeltorNetworkCalls SetKeltorNetworkCalls(const tKeltorNetworkCalls& calls)
 {
-    tKeltorNetworkCalls previous = keltor_engine::Calls();
-    keltor_engine::Calls() = calls;
+    tKeltorNetworkCalls previous = Calls();
+    Calls() = calls;
     return previous;
 }

@@ -1,22 +1,191 @@
 #pragma once
-// The network adjustment engine's calls: opening an empty network on a datum definition, following
-// one GPS vector in it, closing it. Callers go through the call table, which tests replace.
+// The network adjustment engine's calls. A network holds stations and GPS vectors on the ellipsoid
+// of its datum definition; it computes start positions, adjusts the vectors by least squares and
+// answers the results and their statistics. Callers go through the call table, which tests replace.
+// Calls answer 0 for success unless they say otherwise, else one of the statuses below.
 #include "components/keltor/KeltorRecords.h"
 
-// The engine's callback; it takes four arguments and answers 0.
-using KT_Callback = int (*)(void*, void*, void*, void*);
+enum : int {
+    KT_StatusOk = 0,
+    KT_StatusNoStartPosition = 2,  // a station has no start value and none can be computed
+    KT_StatusAborted = 3,          // KT_AbortAdjustmentNow during a computation or adjustment
+    KT_StatusNotConverged = 4,     // the iteration limit was reached
+    KT_StatusSingular = 5,         // the normal equations have a pivot that is not positive
+    KT_StatusBadDefinition = 20,   // a record or argument the engine cannot take
+    KT_StatusUnknownStation = 28,
+    KT_StatusUnknownObservation = 29,
+    KT_StatusWriteFailed = 31,     // the archive could not be written
+    KT_StatusUnknownNetwork = 39,
+    KT_StatusNotAvailable = 40,    // a call the engine does not offer, or results that do not exist
+    KT_StatusLeftOut = 42,         // a GPS vector the engine cannot model
+};
 
-// 0 and a nonzero handle for a definition whose ellipsoid axes are valid; else nonzero.
+// Notification codes of the callback, which is called synchronously from the computing call with
+// two null words, the code (as a pointer-sized integer) and the code's data: 5 start (none),
+// 6 progress (two int32: percentage, iteration), 7 end (the whole network's KT_NetworkResults when
+// results exist, else null), 8 a message (KT_Message). Its result is ignored.
+using KT_Callback = int (*)(void*, void*, void*, void*);
+enum : int { KT_NotifyStart = 5, KT_NotifyProgress = 6, KT_NotifyEnd = 7, KT_NotifyMessage = 8 };
+// Message codes: 11 stations without start position follow, 19 a station without start position,
+// 20 a pivot of the station that is not positive, 21 the station of the largest correction when the
+// adjustment did not converge, 23 the last correction was accepted by the last-ditch tolerance,
+// 24 a station's components were held to fix a sub-network's datum, 25 no observation to adjust.
+enum : int {
+    KT_MessageNoStartPositions = 11,
+    KT_MessageNoStartPosition = 19,
+    KT_MessageSingular = 20,
+    KT_MessageNotConverged = 21,
+    KT_MessageLastDitch = 23,
+    KT_MessageHeldForDatum = 24,
+    KT_MessageNoObservations = 25,
+};
+// KT_ModifyStation change codes, bits: 1 name, 2 fixed mask, 4 known mask, 8 latitude and
+// longitude, 16 elevation, 32 ellipsoidal height, 64 grid northing and easting.
+enum : int {
+    KT_ChangeName = 1,
+    KT_ChangeFixed = 2,
+    KT_ChangeKnown = 4,
+    KT_ChangeLatLong = 8,
+    KT_ChangeElevation = 16,
+    KT_ChangeEllipsoidalHeight = 32,
+    KT_ChangeGrid = 64,
+};
+// Observation kinds.
+enum : int { KT_KindGPSVector = 4 };
+
+// Network.
+// Writes "1.1000" into the 256-byte buffer; nonzero.
+int KT_GetDLLVersion(char* buffer);
+// 0 and a nonzero handle for a definition whose ellipsoid axes are valid; 20 otherwise.
 int KT_OpenEmptyNetwork(int zero, const char* folder, KT_Callback callback, KT_DatumDefinition* definition,
                         int* handle, const char* reportFolder);
 // 0 when the result fields of the block were written.
 int KT_FollowGPSVector(int handle, int one, KT_VectorBlock* block);
 int KT_CloseNetwork(int handle, int zero);
+// Writes every station and observation as text, headed "KELTOR ARCHIVE 1", to a temporary file
+// beside the path and renames it into place; 31 when it cannot.
+int KT_ArchiveNetwork(int handle, const char* path);
+// Forgets the results of the last adjustment; the stations keep their coordinates.
+int KT_ClearAdjustment(int handle);
+// Asks a running computation or adjustment to stop: it answers 3 at its next check.
+int KT_AbortAdjustmentNow(int handle);
+
+// Controls.
+int KT_SetAdjustmentControls(int handle, const KT_AdjustmentControls* controls);
+int KT_GetAdjustmentControls(int handle, KT_AdjustmentControls* controls);
+int KT_SetObservationDefaults(int handle, int a, int b);
+int KT_GetTerrestrialObsDefaults(int handle, void* record232);
+int KT_SetTerrestrialObsDefaults(int handle, const void* record232);
+// The relative precision definition (64 bytes) is kept as given and answered as set.
+int KT_SetRelativePrecisionDefinition(int handle, const void* record64);
+int KT_GetRelativePrecisionDefinition(int handle, void* record64);
+// Set-up errors of category kind (0 GPS, 1 and 2 kept for terrestrial categories): the standard
+// errors of the antenna height and of the centering, metres, applied at both ends of each vector.
+int KT_SetStationErrors(int handle, int kind, double heightError, double centeringError);
+int KT_GetWeightingStrategy(int handle, int groupKind, int selector, void* record104);
+int KT_SetWeightingStrategy(int handle, int groupKind, const void* record104);
+// The definition as opened, with the number of sub-networks at 324 once the network is computed.
+int KT_GetDatumDefinition(int handle, KT_DatumDefinition* definition);
+
+// Stations, numbered from 1 in creation order; a station's handle is its number.
+int KT_CreateStation(int handle, int zero, const KT_Station* station, int* stationHandle);
+int KT_ModifyStation(int handle, int station, int changeCode, const KT_Station* record);
+int KT_GetStationData(int handle, int station, KT_Station* out);
+int KT_GetStationDataByNumber(int handle, int one, int number, KT_Station* out);
+// The number of stations (0 for an unknown network).
+int KT_GetNumberOfStations(int handle);
+
+// Observations, numbered from 1 in creation order; an observation's handle is its number.
+// Writes the covariance of (geodetic forward azimuth in square arc seconds, ellipsoidal height
+// difference, ellipsoid distance, square metres) as an upper triangle through model->output;
+// 42 for one station at both ends or a covariance that is not positive definite.
+int KT_ModelGPSSolution(int handle, KT_GPSModel* model);
+// Kind 4: record is a KT_GPSModel; three observations (X, Y, Z) whose handles go to handles[0..2].
+// Other kinds answer 40.
+int KT_CreateObservation(int handle, int kind, void* record, int zero, int* handles);
+int KT_GetNumberOfObservations(int handle);
+int KT_GetNumberOfDisabledObservations(int handle);
+int KT_GetObservationInfoByNumber(int handle, int one, int number, KT_ObservationInfo* out);
+int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInfo* out);
+
+// Groups: not offered yet. The two info calls answer 0 (not found), the two counts 0, the others 40.
+int KT_CreateParameterGroup(int handle, void* record, int* groupHandle);
+int KT_AddObservationToParameterGroup(int handle, int group, int observation);
+int KT_SetParameterGroupControls(int handle, int group, const void* record);
+int KT_GetParameterGroupInfo(int handle, int group, KT_ParameterGroupInfo* info);
+int KT_GetNumberOfParameterGroups(int handle);
+int KT_CreateVarianceComponentGroup(int handle, void* record, int* groupHandle);
+int KT_AddObservationToVCGroup(int handle, int group, int observation);
+int KT_GetVarianceComponentGroupInfo(int handle, int selector, int group, void* record104);
+int KT_GetNumberOfVarianceComponentGroups(int handle);
+int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double scalar);
+
+// Runs.
+// Drops the adjustment's results and observations reduced for it.
+int KT_ClearReducedObservations(int handle);
+// Start positions along the vectors and the sub-networks: 0, 2 (message 11, then 19 per station).
+int KT_ComputeNetwork(int handle);
+// 0 when adjusted; 2, 3, 4, 5 as the statuses say.
+int KT_AdjustNetwork(int handle);
+int KT_GetNetworkComputationStatus(int handle, KT_ComputationStatus* out);
+// Sub-network 0 is the whole network; 20 for a sub-network that does not exist, 40 without results.
+int KT_GetNetworkAdjustResults(int handle, int subNetwork, KT_NetworkResults* out);
+int KT_GetStationAdjustResults(int handle, int station, KT_StationResults* out);
+int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationResults* out);
+// Direction 1: *result = P(chi-square of dimensions <= scalar^2); otherwise *result is the scalar k
+// with P(chi-square of dimensions <= k^2) = *scalar. Dimensions 1 to 3, else 20.
+int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int direction);
+int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, void* record);
 
 struct tKeltorNetworkCalls {
+    int (*GetDLLVersion)(char*) = KT_GetDLLVersion;
     int (*OpenEmptyNetwork)(int, const char*, KT_Callback, KT_DatumDefinition*, int*, const char*) = KT_OpenEmptyNetwork;
     int (*FollowGPSVector)(int, int, KT_VectorBlock*) = KT_FollowGPSVector;
     int (*CloseNetwork)(int, int) = KT_CloseNetwork;
+    int (*ArchiveNetwork)(int, const char*) = KT_ArchiveNetwork;
+    int (*ClearAdjustment)(int) = KT_ClearAdjustment;
+    int (*AbortAdjustmentNow)(int) = KT_AbortAdjustmentNow;
+    int (*SetAdjustmentControls)(int, const KT_AdjustmentControls*) = KT_SetAdjustmentControls;
+    int (*GetAdjustmentControls)(int, KT_AdjustmentControls*) = KT_GetAdjustmentControls;
+    int (*SetObservationDefaults)(int, int, int) = KT_SetObservationDefaults;
+    int (*GetTerrestrialObsDefaults)(int, void*) = KT_GetTerrestrialObsDefaults;
+    int (*SetTerrestrialObsDefaults)(int, const void*) = KT_SetTerrestrialObsDefaults;
+    int (*SetRelativePrecisionDefinition)(int, const void*) = KT_SetRelativePrecisionDefinition;
+    int (*GetRelativePrecisionDefinition)(int, void*) = KT_GetRelativePrecisionDefinition;
+    int (*SetStationErrors)(int, int, double, double) = KT_SetStationErrors;
+    int (*GetWeightingStrategy)(int, int, int, void*) = KT_GetWeightingStrategy;
+    int (*SetWeightingStrategy)(int, int, const void*) = KT_SetWeightingStrategy;
+    int (*GetDatumDefinition)(int, KT_DatumDefinition*) = KT_GetDatumDefinition;
+    int (*CreateStation)(int, int, const KT_Station*, int*) = KT_CreateStation;
+    int (*ModifyStation)(int, int, int, const KT_Station*) = KT_ModifyStation;
+    int (*GetStationData)(int, int, KT_Station*) = KT_GetStationData;
+    int (*GetStationDataByNumber)(int, int, int, KT_Station*) = KT_GetStationDataByNumber;
+    int (*GetNumberOfStations)(int) = KT_GetNumberOfStations;
+    int (*ModelGPSSolution)(int, KT_GPSModel*) = KT_ModelGPSSolution;
+    int (*CreateObservation)(int, int, void*, int, int*) = KT_CreateObservation;
+    int (*GetNumberOfObservations)(int) = KT_GetNumberOfObservations;
+    int (*GetNumberOfDisabledObservations)(int) = KT_GetNumberOfDisabledObservations;
+    int (*GetObservationInfoByNumber)(int, int, int, KT_ObservationInfo*) = KT_GetObservationInfoByNumber;
+    int (*GetObservationInfoByHandle)(int, int, KT_ObservationInfo*) = KT_GetObservationInfoByHandle;
+    int (*CreateParameterGroup)(int, void*, int*) = KT_CreateParameterGroup;
+    int (*AddObservationToParameterGroup)(int, int, int) = KT_AddObservationToParameterGroup;
+    int (*SetParameterGroupControls)(int, int, const void*) = KT_SetParameterGroupControls;
+    int (*GetParameterGroupInfo)(int, int, KT_ParameterGroupInfo*) = KT_GetParameterGroupInfo;
+    int (*GetNumberOfParameterGroups)(int) = KT_GetNumberOfParameterGroups;
+    int (*CreateVarianceComponentGroup)(int, void*, int*) = KT_CreateVarianceComponentGroup;
+    int (*AddObservationToVCGroup)(int, int, int) = KT_AddObservationToVCGroup;
+    int (*GetVarianceComponentGroupInfo)(int, int, int, void*) = KT_GetVarianceComponentGroupInfo;
+    int (*GetNumberOfVarianceComponentGroups)(int) = KT_GetNumberOfVarianceComponentGroups;
+    int (*SetVarianceComponentGroupUDWeightsScalar)(int, int, double) = KT_SetVarianceComponentGroupUDWeightsScalar;
+    int (*ClearReducedObservations)(int) = KT_ClearReducedObservations;
+    int (*ComputeNetwork)(int) = KT_ComputeNetwork;
+    int (*AdjustNetwork)(int) = KT_AdjustNetwork;
+    int (*GetNetworkComputationStatus)(int, KT_ComputationStatus*) = KT_GetNetworkComputationStatus;
+    int (*GetNetworkAdjustResults)(int, int, KT_NetworkResults*) = KT_GetNetworkAdjustResults;
+    int (*GetStationAdjustResults)(int, int, KT_StationResults*) = KT_GetStationAdjustResults;
+    int (*GetObservationAdjustResults)(int, int, KT_ObservationResults*) = KT_GetObservationAdjustResults;
+    int (*GetConfidenceRegion)(double*, double*, int, int) = KT_GetConfidenceRegion;
+    int (*GetRelativeAdjustmentErrors)(int, int, int, void*) = KT_GetRelativeAdjustmentErrors;
 };
 
 // The calls in use (the engine's own unless replaced).

@@ -1,0 +1,114 @@
+#pragma once
+// The engine's own state and geometry, shared by its sources; callers use Keltor.h.
+#include "components/keltor/Keltor.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace keltor_engine {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+constexpr double kArcSecond = kDegree / 3600.0;
+
+struct Ellipsoid {
+    double a;
+    double b;
+    double E2() const { return 1.0 - (b * b) / (a * a); }
+};
+
+struct Vec {
+    double x, y, z;
+};
+inline Vec operator+(const Vec& p, const Vec& q) { return {p.x + q.x, p.y + q.y, p.z + q.z}; }
+inline Vec operator-(const Vec& p, const Vec& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+inline Vec operator*(double s, const Vec& p) { return {s * p.x, s * p.y, s * p.z}; }
+inline double Dot(const Vec& p, const Vec& q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
+
+Vec ToCartesian(const Ellipsoid& e, double lat, double lon, double h);
+void ToGeodetic(const Ellipsoid& e, const Vec& p, double& lat, double& lon, double& h);
+// The local north, east and up unit vectors at a geodetic position (radians).
+void LocalFrame(double lat, double lon, Vec& north, Vec& east, Vec& up);
+// The geodesic between two points (radians): length and forward azimuth. False when it cannot be
+// computed (coincident or nearly antipodal points).
+bool GeodesicInverse(const Ellipsoid& e, double lat1, double lon1, double lat2, double lon2, double& distance,
+                     double& azimuth);
+
+// Quantiles and distributions.
+double ChiSquareQuantile(double p, double dof);
+double ChiSquareCdf(double x, double dof);
+// Pope's critical value at significance alpha over n observations with r degrees of freedom.
+double PopeTau(double alpha, int n, double r);
+
+struct Station {
+    KT_Station record{};  // current values; the sub-network number is kept in it
+    int datumHeld = 0;    // components the engine holds to fix its sub-network's datum
+    int givenKnown = 0;   // the known mask as the caller gave it, before start positions were computed
+};
+
+struct Vector {
+    int from = 0, to = 0;  // station numbers
+    int sourceId[3]{};
+    double delta[3]{};
+    double covariance[6]{};
+    double fromXYZ[3]{};
+    int firstObservation = 0;
+};
+
+struct Observation {
+    int vector = 0;  // index into the vectors
+    int component = 0;
+    unsigned char status = 0;
+};
+
+struct Results {
+    bool current = false;
+    int iterations = 0;
+    std::vector<KT_NetworkResults> networks;  // 0 the whole network, then each sub-network
+    std::vector<KT_StationResults> stations;
+    std::vector<KT_ObservationResults> observations;
+};
+
+struct Network {
+    Ellipsoid ellipsoid{};
+    KT_DatumDefinition definition{};
+    KT_Callback callback = nullptr;
+    std::string logFolder;
+    KT_AdjustmentControls controls{};
+    double stationErrors[3][2]{};  // per category: antenna height error, centering error
+    unsigned char relativePrecision[64]{};
+    int observationDefaults[2]{};
+    std::vector<Station> stations;
+    std::vector<Vector> vectors;
+    std::vector<Observation> observations;
+    int subNetworks = 0;
+    bool computed = false;
+    int lastCompute = -1;
+    int lastAdjust = -1;
+    bool abortRequested = false;
+    Results results;
+};
+
+struct Networks {
+    std::map<int, Network> open;
+    int next = 1;
+};
+Networks& TheNetworks();
+Network* Find(int handle);
+
+// Notifications.
+void Notify(Network& n, int code, void* data);
+void SendMessage(Network& n, int code, int station, const char* text = "");
+
+// The controls in effect, with the defaults for values not given.
+int MaximumIterations(const Network& n);
+double EndTolerance(const Network& n);
+double UnivariateScalar(const Network& n);
+
+// Start positions and sub-networks; the status of KT_ComputeNetwork.
+int Compute(Network& n);
+// The adjustment; the status of KT_AdjustNetwork.
+int Adjust(Network& n);
+
+}  // namespace keltor_engine
