@@ -39,7 +39,7 @@ IDispatch* wmDriver()
 {
     IDispatch* d = KodrinClient::TheVornaInterface();
     if (!d)
-        _com_issue_error(E_POINTER);  // no driver: as a failed automation call
+        _com_issue_error(E_POINTER, "no coordinate system database is available");  // as a failed automation call
     return d;
 }
 
@@ -300,7 +300,7 @@ int tTolvarWorldTransformer::SetGeoidModel(tString modelName, tTolvarGeoParamete
 
     const IDispatchPtr record = wmObject(wmCall(d, wmGetIDispatchForGeoid, {_variant_t(model)}));
     if (!record)
-        _com_issue_error(E_POINTER);  // a listed name without its record
+        _com_issue_error(E_POINTER, "the coordinate system database lists the model without its record");
     parameters.GeoidMethodKey(tString());
     parameters.GeoidName(model);
     parameters.GeoidKey(wmText(wmCall(record, wmRecordGetKey)));
