@@ -17,6 +17,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -125,10 +126,81 @@ std::vector<QDialog*>& dlgStack()
     return stack;
 }
 
+// Marks a multi-line edit that keeps Enter for a new line (ES_WANTRETURN).
+constexpr const char* kDlgWantReturn = "dialogWantReturn";
+
+// Whether the control with the focus takes the key itself, as a control that asks the dialog for
+// all keys does on the platform: a grid, an item being edited in a list or tree, a multi-line edit
+// made to want Enter.
+bool dlgControlTakesKey(QWidget* focus, bool enter)
+{
+    for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        if (dynamic_cast<GridWidget*>(w))
+            return true;
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view != focus)
+            return true;  // an editor open on one of its items
+    }
+    if (enter && focus->property(kDlgWantReturn).toBool())
+        if (auto* t = qobject_cast<QPlainTextEdit*>(focus); t && !t->isReadOnly())
+            return true;
+    return false;
+}
+
+// The platform's dialog keys for every dialog and sheet on screen: Enter presses the push button
+// that has the focus, else the default button, and Escape cancels, whichever control has the
+// focus (a control that paints itself, a read-only text, a check box), unless that control takes
+// the key itself. Installed on the application once, so that the keys are seen before the control
+// with the focus uses them up.
+class DialogKeys : public QObject {
+public:
+    static void Install()
+    {
+        static DialogKeys* keys = nullptr;
+        if (!keys && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            keys = new DialogKeys(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(keys);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((!enter && key->key() != Qt::Key_Escape) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* top = w->window();
+        auto* dialog = dynamic_cast<DialogWidget*>(top);
+        auto* sheet = dynamic_cast<SheetWidget*>(top);
+        // The window itself: its own key handling does the same.
+        if ((!dialog && !sheet) || w == top || dlgControlTakesKey(w, enter))
+            return false;
+        if (!enter) {
+            static_cast<QDialog*>(top)->reject();
+            return true;
+        }
+        if (auto* push = qobject_cast<QPushButton*>(w); push && push->isEnabled()) {
+            push->click();
+            return true;
+        }
+        if (dialog)
+            dialog->PressDefault();
+        else
+            sheet->PressDefault();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 } // namespace
 
 DialogWidget::DialogWidget(CWnd& dialog, QWidget* parent) : QDialog(parent), dialog_(&dialog)
 {
+    DialogKeys::Install();
     Build();
 }
 
@@ -209,6 +281,7 @@ void DialogWidget::Build()
             if (item->style & ES_MULTILINE) {
                 auto* t = new QPlainTextEdit(this);
                 t->setReadOnly(item->style & ES_READONLY);
+                t->setProperty(kDlgWantReturn, (item->style & ES_WANTRETURN) != 0);
                 connect(t, &QPlainTextEdit::textChanged, this, [this, t, edit] {
                     if (!refreshing_ && edit)
                         edit->UserType(t->toPlainText().toUtf8().constData());
@@ -289,11 +362,21 @@ void DialogWidget::Build()
                             list->UserSelect(i);
                 });
             } else {
-                // Qt makes a row current without selecting it when the list takes the focus; only
-                // a selected row is the user's choice.
-                connect(l, &QListWidget::currentRowChanged, this, [this, list, l](int row) {
-                    if (!refreshing_ && list && row >= 0 && l->item(row) && l->item(row)->isSelected())
+                // The selection, not the current row: a mouse click makes the row current before
+                // it selects it, and Qt makes a row current without selecting it when the list
+                // takes the focus; only a selected row is the user's choice.
+                l->setSelectionMode(QAbstractItemView::SingleSelection);
+                connect(l, &QListWidget::itemSelectionChanged, this, [this, list, l] {
+                    if (refreshing_ || !list)
+                        return;
+                    const QList<QListWidgetItem*> chosen = l->selectedItems();
+                    if (chosen.size() != 1)
+                        return;
+                    const int row = l->row(chosen.front());
+                    if (row != list->GetCurSel())
                         list->UserSelect(row);
+                    // A refused choice (a disabled list) goes back.
+                    Refresh(*list, WNDCHANGE_VALUE);
                 });
             }
             w = l;
@@ -935,11 +1018,17 @@ void DialogWidget::reject()
         dlg->PressEscape();
 }
 
+void DialogWidget::PressDefault()
+{
+    if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
+        dlg->PressEnter();
+}
+
 void DialogWidget::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (auto* dlg = dynamic_cast<CDialog*>(dialog_))
-            dlg->PressEnter();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        PressDefault();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -947,6 +1036,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
 
 SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(parent), sheet_(&sheet)
 {
+    DialogKeys::Install();
     CString caption;
     sheet.GetWindowText(caption);
     setWindowTitle(dlgText(caption));
@@ -1020,6 +1110,30 @@ void SheetWidget::reject()
     Press(PSBTN_CANCEL);
 }
 
+void SheetWidget::PressDefault()
+{
+    if (!sheet_)
+        return;
+    // A wizard's default is Next, or Finish where Next does not work; a sheet's is OK.
+    if (sheet_->IsWizard()) {
+        if (!sheet_->PressButton(PSBTN_NEXT) && sheet_)
+            sheet_->PressButton(PSBTN_FINISH);
+        Sync();
+        return;
+    }
+    Press(PSBTN_OK);
+}
+
+void SheetWidget::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        PressDefault();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SheetWidget::Sync()
 {
     if (!sheet_)
@@ -1081,9 +1195,13 @@ void SheetWidget::Sync()
     }
 }
 
-void SheetWidget::WindowChanged(CWnd&, UINT)
+void SheetWidget::WindowChanged(CWnd&, UINT changes)
 {
     Sync();
+    // A modeless sheet shows and hides with its window: its OK, Cancel and close box end it by
+    // hiding it, and the framework destroys it later (a modal one is shown by RunModal).
+    if (sheet_ && (changes & WNDCHANGE_STATE) && isWindow() && !isModal())
+        setVisible(sheet_->IsWindowVisible());
 }
 
 void SheetWidget::WindowDestroyed(CWnd&)
@@ -1187,8 +1305,14 @@ UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd
             }
         }
         if (!placed)
-            if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr)
+            if (QWidget* w = dialog ? dialog->widgetFor(static_cast<UINT>(wnd->GetDlgCtrlID())) : nullptr) {
                 at = w->mapToGlobal(QPoint(0, w->height()));
+                placed = true;
+            }
+        if (!placed)
+            placed = globalFromPlatformScreen(wnd, POINT{x, y}, at);
+    } else if (wnd) {
+        globalFromPlatformScreen(wnd, POINT{x, y}, at);
     }
     // Right-aligned: the point is the menu's top-right corner.
     if (flags & TPM_RIGHTALIGN) at.rx() -= popup.sizeHint().width();

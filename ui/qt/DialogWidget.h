@@ -33,6 +33,8 @@ public:
     // The widget of a window: a control of the template or a button made at run time; null for
     // one without a widget.
     QWidget* widgetForWindow(CWnd* wnd) const;
+    // Enter: the model's default button (CDialog::PressEnter).
+    void PressDefault();
 
 protected:
     void reject() override;
@@ -83,9 +85,12 @@ public:
     QPushButton* button(int which) const;
     // The pages' tabs of a sheet that is not a wizard; null for a wizard.
     QTabBar* tabs() const { return tabs_; }
+    // Enter: OK, or a wizard's Next (Finish where Next does not work).
+    void PressDefault();
 
 protected:
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WindowChanged(CWnd& wnd, UINT changes) override;

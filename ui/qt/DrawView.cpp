@@ -75,6 +75,37 @@ DrawView* viewOf(CWnd* window)
     return it == viewTable().end() ? nullptr : it->second;
 }
 
+bool globalFromPlatformScreen(CWnd* near, POINT screen, QPoint& global)
+{
+    DrawView* best = nullptr;
+    POINT bestAt{};
+    long bestArea = 0;
+    bool bestNear = false;
+    for (const auto& [window, view] : viewTable()) {
+        if (!window || !window->GetSafeHwnd() || !view->isVisible())
+            continue;
+        POINT p = screen;
+        window->ScreenToClient(&p);
+        const QSize size = view->viewport()->size();
+        if (p.x < 0 || p.y < 0 || p.x >= size.width() || p.y >= size.height())
+            continue;
+        bool isNear = false;
+        for (CWnd* w = near; w && !isNear; w = w->GetParent())
+            isNear = w == window;
+        const long area = static_cast<long>(size.width()) * size.height();
+        if (!best || (isNear && !bestNear) || (isNear == bestNear && area < bestArea)) {
+            best = view;
+            bestAt = p;
+            bestArea = area;
+            bestNear = isNear;
+        }
+    }
+    if (!best)
+        return false;
+    global = best->viewport()->mapToGlobal(QPoint(bestAt.x, bestAt.y));
+    return true;
+}
+
 DrawView::DrawView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);

@@ -71,4 +71,10 @@ private:
 // The view widget that shows a window, when one is bound.
 DrawView* viewOf(CWnd* window);
 
+// A point of the platform's screen (a window's ClientToScreen) as a point of Qt's screen, through
+// the shown view whose window holds it: the view of near or of one of its parents first, else the
+// smallest shown view holding it. The platform places a frame's views without the menu and tool
+// bars Qt adds around them. False when no shown view holds the point.
+bool globalFromPlatformScreen(CWnd* near, POINT screen, QPoint& global);
+
 } // namespace uiqt

@@ -7,6 +7,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/TabWnd.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DrawView.h"
@@ -15,6 +16,8 @@
 #include "ui/qt/TipWindow.h"
 
 #include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
@@ -262,6 +265,10 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
 FrameWindow::~FrameWindow()
 {
     disconnect(idleConnection_);
+    // The MDI area goes with the widgets below this class, and its sub-windows going activate
+    // others: nothing of that may reach this window any more.
+    if (mdi_)
+        disconnect(mdi_, nullptr, this, nullptr);
     if (view_)
         view_->bindWindow(nullptr, nullptr);
     for (auto& [child, widgets] : children_) {
@@ -391,7 +398,36 @@ void FrameWindow::onIdle()
     if (!idleQueued_)
         return;
     idleQueued_ = false;
-    updateCommandUI();
+    // The main frame's window runs the application's idle pass as the platform's loop does once
+    // its queue is empty: OnIdle from count 0 (whose first step is the frame's command update)
+    // while it asks for more. That pass ends what waits for idle time: semi-modal windows their
+    // user closed, the document's pending recompute, the dialogs' idle work. Modal windows and
+    // menus run loops of their own, which have no application idle.
+    CWinApp* app = AfxGetApp();
+    if (!frame_ || !app || app->m_pMainWnd != frame_ || QThread::currentThread()->loopLevel() > 1) {
+        updateCommandUI();
+        return;
+    }
+    bool more = true;
+    for (LONG count = 0; more && count < 16; ++count) {
+        more = app->OnIdle(count) != FALSE;
+        if (!frame_)
+            return;
+        // A message the pass posted is handled first; the next wake starts a new pass.
+        MSG msg{};
+        if (more && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            break;
+    }
+    // More idle work wanted: wake the loop again rather than hold it here.
+    if (more)
+        QTimer::singleShot(0, this, [] {});
+    syncMenu();
+    for (const auto& entry : bars_)
+        applyBarStates(entry.first);
+    if (mdiFrame_)
+        syncChildren();
+    else
+        syncView();
 }
 
 // ---- menus and accelerators
@@ -477,11 +513,26 @@ void FrameWindow::buildMenu(QMenu* into, const CMenu& menu)
     }
 }
 
-void FrameWindow::applyMenuStates(const CMenu& menu)
+void FrameWindow::applyMenuStates(const CMenu& menu, QWidget* shown)
 {
+    // The Qt menus of the model's pop-up items, in their order: the menu bar's own, or the
+    // sub-menus of the shown menu.
+    std::vector<QMenu*> subs;
+    if (!shown) {
+        subs = menus_;
+    } else {
+        for (QAction* a : shown->actions())
+            if (a->menu())
+                subs.push_back(a->menu());
+    }
+    size_t next = 0;
     for (const CMenu::Item& item : menu.Items()) {
         if (item.sub) {
-            applyMenuStates(*item.sub);
+            // A pop-up item the program greyed greys its whole sub-menu, as a menu it tracks does.
+            QMenu* sub = next < subs.size() ? subs[next++] : nullptr;
+            if (sub)
+                sub->menuAction()->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+            applyMenuStates(*item.sub, sub);
             continue;
         }
         if (item.state & MF_SEPARATOR)

@@ -94,7 +94,8 @@ private:
     void sendCommand(UINT id);
     void syncMenu();
     void buildMenu(QMenu* into, const CMenu& menu);
-    void applyMenuStates(const CMenu& menu);
+    // shown: the Qt menu showing menu; null for the frame's own menu (the menu bar).
+    void applyMenuStates(const CMenu& menu, QWidget* shown = nullptr);
     void applyAccelerators();
     void syncBars();
     void placeBar(CWnd* bar, BarWidgets& widgets);

@@ -225,6 +225,67 @@ TEST_F(FrameWindowTest, MenuBarAndToolBarShowTheModelsCommandsWithOneActionPerCo
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(FrameWindowTest, APopUpItemTheProgramGreysGreysItsWholeMenu)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    // A sub-menu inside a menu of the bar, as the right-button menus have them.
+    CMenu more;
+    more.CreatePopupMenu();
+    more.AppendMenu(MF_STRING, kNoHandler + 10, "&Deeper");
+    ASSERT_TRUE(menu->GetSubMenu(2)->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&more), "&More"));
+    window.updateCommandUI();
+    const QList<QAction*> top = window.menuBar()->actions();
+    ASSERT_EQ(top.size(), 3);
+    QMenu* view = top[2]->menu();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->actions().size(), 3);
+    QAction* nested = view->actions()[2];
+    ASSERT_NE(nested->menu(), nullptr);
+    for (const bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "greyed" : "enabled again");
+        menu->EnableMenuItem(1, MF_BYPOSITION | (grey ? MF_GRAYED : MF_ENABLED));
+        menu->GetSubMenu(2)->EnableMenuItem(2, MF_BYPOSITION | (grey ? MF_GRAYED : MF_ENABLED));
+        window.updateCommandUI();
+        EXPECT_EQ(window.menuBar()->actions()[1]->isEnabled(), !grey);
+        EXPECT_TRUE(window.menuBar()->actions()[0]->isEnabled());
+        EXPECT_EQ(view->actions()[2]->isEnabled(), !grey);
+    }
+    CloseFrame(frame);
+}
+
+TEST_F(FrameWindowTest, ARightButtonMenuOfTheViewOpensAtThePointer)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    QApplication::processEvents();
+    CView* view = frame->GetActiveView();
+    uiqt::DrawView* shown = window.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(shown, nullptr);
+    // What a view does on the right button: its client point to the screen, the menu there.
+    POINT at{30, 40};
+    view->ClientToScreen(&at);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, kMeasure, "&Measure");
+    QPoint opened(-1, -1);
+    QTimer::singleShot(50, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = popup->pos();
+            popup->close();
+        }
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, view);
+    EXPECT_EQ(opened, shown->viewport()->mapToGlobal(QPoint(30, 40)));
+    CloseFrame(frame);
+}
+
 TEST_F(FrameWindowTest, ToolButtonsWithoutMenuItemsAreNamedByTheirPrompts)
 {
     FwFrame* frame = NewSdiFrame();

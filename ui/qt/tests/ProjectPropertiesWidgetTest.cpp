@@ -1,6 +1,8 @@
 // The project properties sheet on screen: the document's command shows the subsystems' pages as
-// tabs in store order, and the sheet's OK and Cancel buttons close it.
+// tabs in store order, and the sheet's OK and Cancel buttons and its close box close it, in the
+// program's own loop too.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/FrameWindow.h"
 #include "ui/qt/FrontEnd.h"
 
 #include "components/desktopfw/app/DesktopResources.h"
@@ -10,6 +12,9 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
@@ -95,4 +100,45 @@ TEST(ProjectPropertiesWidget, CommandShowsTheSubsystemsPagesAsTabsAndTheButtonsC
         EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
         EXPECT_EQ(ShownDialogs(), before);
     }
+}
+
+TEST(ProjectPropertiesWidget, TheSheetANewProjectOpensClosesInTheProgramsLoop)
+{
+    auto* qt = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(qt, nullptr);
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    CFrontEndScope onScreen(*qt);
+    ASSERT_TRUE(DesktopLoadResources());
+    new SheetPageSubSystem(IDD_DESKTOP_VIEWGRID);
+    // The main frame's window runs the loop's idle passes, as in the program; nothing else looks
+    // at the semi-modal windows here.
+    uiqt::FrameWindow window(shell.Frame());
+    window.show();
+    for (const int how : {PSBTN_OK, PSBTN_CANCEL, -1}) {
+        SCOPED_TRACE(how == PSBTN_OK ? "OK" : how == PSBTN_CANCEL ? "Cancel" : "close box");
+        // As the new project command opens it: semi-modal, owned by the framework.
+        auto* sheet = new tProjectPropertiesSheet(0, shell.Frame());
+        ASSERT_TRUE(sheet->DoSemiModal());
+        QPointer<QDialog> widget = qt->ModelessWidget(*sheet);
+        ASSERT_FALSE(widget.isNull());
+        EXPECT_TRUE(widget->isVisible());
+        if (how < 0)
+            widget->close();
+        else
+            dynamic_cast<uiqt::SheetWidget*>(widget.data())->button(how)->click();
+        EXPECT_FALSE(widget->isVisible()) << "the sheet leaves the screen at once";
+        // Its window goes in an idle pass of the loop (and with it the widget).
+        for (int wait = 0; wait < 100 && !widget.isNull(); ++wait) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_TRUE(widget.isNull()) << "the closed sheet's window still lives";
+    }
+    EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
 }

@@ -24,6 +24,9 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtGui/QScreen>
 
 #include <atomic>
 #include <memory>
@@ -270,6 +273,42 @@ TEST(QtFrontEndTest, MessageBoxesAreQtMessageBoxes)
             box->reject();
     });
     EXPECT_EQ(AfxMessageBox("Stop the import?", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST(QtFrontEndTest, ALongMessageScrollsInABoxThatStaysOnTheScreen)
+{
+    // One line for each line of a field file read with the wrong filter.
+    std::string text = "The file could not be imported:\n";
+    for (int line = 1; line <= 400; ++line)
+        text += "Line " + std::to_string(line) + ": the record is not comma delimited text.\n";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect shown;
+    bool scrolls = false;
+    QString whole;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->frameGeometry();
+        auto* scroll = box->findChild<QScrollArea*>();
+        scrolls = scroll && scroll->verticalScrollBar()->maximum() > 0;
+        whole = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_LE(shown.height(), screen.height());
+    EXPECT_TRUE(scrolls);
+    EXPECT_TRUE(whole.endsWith(QStringLiteral("Line 400: the record is not comma delimited text.\n")));
+
+    // A short one stays a plain message box.
+    bool plain = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        plain = box->findChild<QScrollArea*>() == nullptr;
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(AfxMessageBox("3 points imported.", MB_OK), IDOK);
+    EXPECT_TRUE(plain);
 }
 
 TEST(QtFrontEndTest, TheWaitCursorShowsWhileRequested)
