@@ -73,6 +73,7 @@ bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
 
 void tDorxQuastelDrawing::Clear()
 {
+    ++filling_;
     entities_.clear();
     index_.clear();
     records_.clear();

@@ -28,6 +28,8 @@ class tMapLayer;
 // a style the view's. A style of 0 is "by layer": the entity takes the style its layer names for
 // its kind (point style for points, text style for texts, line style for the rest).
 //
+// A point's text is its name, written beside its mark when the view shows texts.
+//
 // Coordinates: a point or text has one; lines and polylines their vertices; an arc its start, its
 // end and its centre; a Bezier curve 3n + 1 control points (n cubic pieces sharing their ends).
 //
@@ -131,7 +133,10 @@ public:
     // Puts the entity in place of the model's entity with its id (keeping its place in the order);
     // false, changing nothing, when the model has none with that id.
     bool ReplaceEntity(tQuastelEntity entity);
+    // Empties the model; what it holds afterwards is a new filling (a project opened again).
     void Clear();
+    // Which filling the model holds: a new number after each Clear.
+    std::uint64_t Filling() const { return filling_; }
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
@@ -174,6 +179,7 @@ public:
     bool IsDrawing() const { return drawing_; }
 
 private:
+    std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
     std::unordered_map<std::int32_t, size_t> index_;
     std::unordered_map<std::uint64_t, std::int32_t> records_;

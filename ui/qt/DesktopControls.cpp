@@ -16,6 +16,7 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
@@ -57,6 +58,13 @@ QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
                           QAbstractItemView::EditKeyPressed);
     QObject::connect(view, &QTreeWidget::itemClicked, view, [&box, view](QTreeWidgetItem* item, int) {
         box.UserClickRow(view->indexOfTopLevelItem(item));
+    });
+    // The arrow keys move the current row too: the box hears it as a click on the new row (the
+    // mouse's own click above does that for a press).
+    QObject::connect(view, &QTreeWidget::currentItemChanged, view, [&box, view](QTreeWidgetItem* item) {
+        if (!item || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        const int row = view->indexOfTopLevelItem(item);
+        if (row != box.GetCurSel()) box.UserClickRow(row);
     });
     // An edit of the value column: the row's own editor takes the text and ends the edit.
     QObject::connect(view, &QTreeWidget::itemChanged, view, [&box, view](QTreeWidgetItem* item, int column) {
@@ -103,6 +111,11 @@ QWidget* makeCheckList(tImageListBox& list, QWidget* parent)
     auto* view = new QListWidget(parent);
     QObject::connect(view, &QListWidget::itemClicked, view, [&list, view](QListWidgetItem* item) {
         list.UserClickItem(view->row(item));
+    });
+    // The arrow keys choose the current item (LBN_SELCHANGE) without ticking it; Space ticks it.
+    QObject::connect(view, &QListWidget::currentRowChanged, view, [&list](int row) {
+        if (row < 0 || QGuiApplication::mouseButtons() != Qt::NoButton || row == list.GetCurSel()) return;
+        list.UserSelect(row);
     });
     return view;
 }

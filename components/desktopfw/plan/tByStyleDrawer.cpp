@@ -161,6 +161,18 @@ tResolvedStyle tByStyleDrawer::Resolve(const tQuastelEntity& entity, double scal
     return r;
 }
 
+void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
+                    std::uint32_t colour)
+{
+    if (label.empty()) return;
+    driver.SetFont(nullptr);
+    driver.SetTextColour(styleColour(colour));
+    driver.SetTransparent(true);
+    // The text's top-left corner: past the mark's right edge, half a line above its centre.
+    driver.MoveTo(mark.x + std::max(1, markPixels) / 2 + 3, mark.y - 7);
+    driver.DrawString(label);
+}
+
 void tByStyleDrawer::BeginPass(const tEntityDrawContext& context)
 {
     context_ = context;
@@ -189,24 +201,28 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
     switch (entity.kind) {
     case tQuastelEntity::Point: {
         driver.SetPenWidth(0);
+        const CoreQuastel::C2DCoord d = port.Projection()->WorldToDevice().Apply2D(entity.coords[0].x, entity.coords[0].y);
+        POINT p;
+        const bool shown =
+            port.Projection()->ClipWindow().Contains(d.x, d.y) && CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9);
+        int mark = context_.pointSize;
         if (style.source == tResolvedStyle::NoStyle) {
             // No style: the view's point mark.
-            const CoreQuastel::C2DCoord d = port.Projection()->WorldToDevice().Apply2D(entity.coords[0].x, entity.coords[0].y);
-            POINT p;
-            if (!port.Projection()->ClipWindow().Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9))
-                break;
+            if (!shown) break;
             if (context_.pointSize <= 1)
                 driver.SetPixel(p.x, p.y);
             else
                 driver.Dot(p.x, p.y, context_.pointSize);
-            break;
+        } else {
+            tQuastelPatternVectorSymbolTool tool;
+            tool.Attach(&port, 0);
+            tool.SetPattern(style.symbol);
+            if (style.diameter > 0) tool.SetSymbolSize(style.diameter);
+            tool.SetRotation(style.rotation);
+            tool.Draw(entity.coords[0], context_.scale);
+            if (style.symbol && style.diameter > 0) mark = stylePixels(style.diameter, context_.metresPerPixel);
         }
-        tQuastelPatternVectorSymbolTool tool;
-        tool.Attach(&port, 0);
-        tool.SetPattern(style.symbol);
-        if (style.diameter > 0) tool.SetSymbolSize(style.diameter);
-        tool.SetRotation(style.rotation);
-        tool.Draw(entity.coords[0], context_.scale);
+        if (shown && context_.showText) DrawPointLabel(driver, p, mark, entity.text, style.colour);
         break;
     }
     case tQuastelEntity::Text: {

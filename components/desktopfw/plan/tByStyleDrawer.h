@@ -5,6 +5,7 @@
 // (dashes in paper or ground sizes) and pen width, points the style's symbol, texts the style's
 // font. The layers and styles are read once at the start of each drawing pass.
 #include "graphics/tDorxQuastelDrawing.h"
+#include "platform/gdi/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,11 @@ struct tResolvedStyle {
     bool italic = false;
     bool underline = false;
 };
+
+// Writes a point's label (its name) beside its mark at the device point: right of the mark
+// (markPixels across) and level with it, in the device's font and the colour given (0x00BBGGRR).
+void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
+                    std::uint32_t colour);
 
 class tByStyleDrawer : public tQuastelEntityDrawer {
 public:

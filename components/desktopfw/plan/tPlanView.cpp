@@ -1,5 +1,6 @@
 #include "components/desktopfw/plan/tPlanView.h"
 
+#include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
@@ -357,6 +358,10 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
                 driver.SetPixel(p.x, p.y);
             else
                 driver.Dot(p.x, p.y, options_.pointSize);
+            if (options_.showText) {
+                DrawPointLabel(driver, p, options_.pointSize, e.text, colour);
+                driver.SetTextColour(planColour(colour));
+            }
             break;
         }
         case tQuastelEntity::Line:

@@ -78,8 +78,18 @@ tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
     return nullptr;
 }
 
+void tPlanViewWnd::FitNewContent()
+{
+    const tDorxQuastelDrawing* model = view_->Model();
+    if (!model || (model == fittedModel_ && model->Filling() == fittedFilling_)) return;
+    if (!view_->FullExtent()) return;  // nothing in it yet
+    fittedModel_ = model;
+    fittedFilling_ = model->Filling();
+}
+
 void tPlanViewWnd::OnDraw(CDC* dc)
 {
+    FitNewContent();
     // The client area is the size the window was last told (the front end's widget may be larger
     // than the window's own rectangle says).
     CRect client;
@@ -96,7 +106,8 @@ void tPlanViewWnd::OnInitialUpdate()
         view_->SetClientSize(client.Width(), client.Height());
         sized_ = true;
     }
-    view_->FullExtent();
+    fittedModel_ = nullptr;
+    FitNewContent();
     if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
     if (!tDataView::ActiveView()) MakeActive();
     CView::OnInitialUpdate();
@@ -138,7 +149,10 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int width = LOWORD(lParam), height = HIWORD(lParam);
         if (width > 0 && height > 0) {
             view_->SetClientSize(width, height);
-            if (!sized_) view_->FullExtent();
+            if (!sized_) {
+                fittedModel_ = nullptr;
+                FitNewContent();
+            }
             sized_ = true;
         }
         Invalidate(FALSE);

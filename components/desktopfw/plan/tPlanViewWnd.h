@@ -5,6 +5,7 @@
 // button reach the plan view; activation makes the plan view the desktop's active view.
 #include "platform/mfc/DocView.h"
 
+#include <cstdint>
 #include <memory>
 
 class tDataView;
@@ -47,7 +48,13 @@ protected:
 
 private:
     void MakeActive();
+    // Fits the view to the whole model when it shows a model (or a filling of it) it has not yet
+    // been fitted to with something in it: the first drawing of a project shows all of it, also
+    // when the project was empty as the window opened and its points came later (an import).
+    void FitNewContent();
     std::unique_ptr<tSurveyPlanView> view_;
     // Whether the window has had a size: the first one fits the whole model again.
     bool sized_ = false;
+    const tDorxQuastelDrawing* fittedModel_ = nullptr;
+    std::uint64_t fittedFilling_ = 0;
 };

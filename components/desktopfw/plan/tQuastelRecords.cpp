@@ -52,6 +52,8 @@ bool tQuastelRecordEntities::Point(const tZorPointTbl& row, tQuastelEntity& enti
     entity = tQuastelEntity{};
     entity.kind = tQuastelEntity::Point;
     entity.coords = {{row.Easting, row.Northing}};
+    // The point's name: the label the views write beside it.
+    entity.text = plan_names::FromField(row.Name);
     entity.layer = row.LayerID;
     entity.style = row.PointStyleID;
     entity.tableID = static_cast<std::int32_t>(tables_.point);

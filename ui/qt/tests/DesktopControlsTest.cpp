@@ -151,12 +151,22 @@ TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
         EXPECT_EQ(dlg.tree.GetNode(2)->value, "J. Smith");
         EXPECT_NE(dlg.tree.GetNode(2)->flags & TLF_MODIFIED, 0);
 
+        // The arrow keys move the box's current row as the mouse does.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(3));
+        EXPECT_EQ(dlg.tree.GetCurSel(), 3);
+
         // The check list shows the item data; a click reaches the dialog, which toggles the entry.
         ASSERT_EQ(checks->count(), 3);
         EXPECT_EQ(checks->item(1)->checkState(), Qt::Unchecked);
         QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, checks->visualItemRect(checks->item(1)).center());
         EXPECT_EQ(dlg.checks.GetItemData(1), 1u);
         EXPECT_EQ(checks->item(1)->checkState(), Qt::Checked);
+        // An arrow key chooses the next entry without ticking it.
+        QTest::keyClick(checks, Qt::Key_Down);
+        EXPECT_EQ(dlg.checks.GetCurSel(), 2);
+        EXPECT_EQ(dlg.checks.GetItemData(2), 1u);
 
         // The quality selector pops up its choices; picking one reaches the dialog.
         EXPECT_EQ(quality->text(), QStringLiteral("Normal"));

@@ -3,6 +3,7 @@
 #include "PlanProject.h"
 
 #include "components/desktopfw/plan/PlanNames.h"
+#include "components/desktopfw/plan/tByStyleDrawer.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
@@ -506,7 +507,9 @@ TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)
         if (call.rfind("Polyline ", 0) == 0) ++lineWork;
         if (call.rfind("SetPixel ", 0) == 0) ++pixels;
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"\"Gate\"", "\"Point 1\"", "\"Fence corner\"", "\"100.00\"", "\"R 70.71\""}));
+    // Each positioned point's name beside it, then the texts and the annotations.
+    EXPECT_EQ(texts, (std::vector<std::string>{"\"1\"", "\"2\"", "\"3\"", "\"C\"", "\"6\"", "\"7\"", "\"H\"", "\"L\"",
+                                               "\"Gate\"", "\"Point 1\"", "\"Fence corner\"", "\"100.00\"", "\"R 70.71\""}));
     EXPECT_EQ(pixels, 8) << "every point with a position";
     EXPECT_GE(lineWork, 7) << "two lines, two arcs and two curves at least";
     // The first line runs between the device positions of its ends.
@@ -556,4 +559,51 @@ TEST(PlanContentTest, LayerWalksGiveNamesAndMapLayers)
     tLayerNameLibIterator it(readOnly);
     ASSERT_TRUE(it.DataExists());
     EXPECT_EQ(it.Layer(), nullptr);
+}
+
+TEST(PlanContentTest, APointsNameIsWrittenRightOfItsMarkWhenTheViewShowsTexts)
+{
+    // Drawn plainly and by style (a drawer whose libraries give no style: the view's mark).
+    tByStyleDrawer drawer(nullptr, nullptr, nullptr, nullptr);
+    for (const bool byStyle : {false, true})
+        for (const bool showText : {true, false}) {
+            SCOPED_TRACE(std::string(byStyle ? "by style" : "plain") + (showText ? ", texts shown" : ", texts hidden"));
+            tDorxQuastelDrawing model;
+            tQuastelEntity point;
+            point.kind = tQuastelEntity::Point;
+            point.coords = {{5000, 7000}};
+            point.text = "P7";
+            model.AddEntity(point);
+            point.coords = {{5100, 7050}};
+            point.text = "";  // an unnamed point writes nothing
+            model.AddEntity(point);
+            if (byStyle) model.SetEntityDrawer(&drawer);
+            tSurveyPlanView view(&model);
+            tViewOptions options;
+            options.pointSize = 3;
+            options.showText = showText;
+            view.SetOptions(options);
+            auto owned = std::make_unique<gdi::RecordingDriver>();
+            gdi::RecordingDriver* recording = owned.get();
+            CDC dc;
+            ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
+            view.SetDeviceSize(400, 300);
+            ASSERT_TRUE(view.FullExtent());
+            view.Draw(dc, CRect(0, 0, 400, 300));
+            const C2DCoord at = view.DeviceCoord({5000, 7000});
+            std::vector<std::string> texts;
+            for (const std::string& call : recording->Calls())
+                if (call.rfind("Text ", 0) == 0) texts.push_back(call);
+            if (!showText) {
+                EXPECT_TRUE(texts.empty());
+                continue;
+            }
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find("\"P7\""), std::string::npos) << texts[0];
+            int x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(texts[0].c_str(), "Text (%d,%d)", &x, &y), 2) << texts[0];
+            EXPECT_GT(x, static_cast<int>(at.x)) << "right of the mark";
+            EXPECT_LE(x, static_cast<int>(at.x) + 8);
+            EXPECT_NEAR(y, at.y, 12) << "level with the mark";
+        }
 }

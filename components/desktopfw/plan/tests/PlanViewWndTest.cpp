@@ -210,3 +210,56 @@ TEST_F(PlanViewWndTest, AWindowOutlivingTheProjectKeepsNoneOfItsPlanObjectsAndTa
 }
 
 } // namespace
+
+TEST_F(PlanViewWndTest, TheFirstDrawingOfAProjectWhosePointsCameLaterShowsThemAll)
+{
+    // A new project: nothing to show as the window opens and is sized.
+    model.Clear();
+    CFrameWnd* frame = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    wnd->MoveWindow(0, 0, 240, 160);
+    tSurveyPlanView& view = wnd->PlanView();
+    Inks(*wnd);
+    // The import's points, far from where the empty view looked.
+    const auto inside = [&view](double e, double n) {
+        const CoreQuastel::CRectExtent shown = view.CanvasInWorldCoords();
+        return e >= std::min(shown.x1, shown.x2) && e <= std::max(shown.x1, shown.x2) && n >= std::min(shown.y1, shown.y2) &&
+               n <= std::max(shown.y1, shown.y2);
+    };
+    for (const CoreQuastel::C2DCoord at : {CoreQuastel::C2DCoord{512000, 6120000}, CoreQuastel::C2DCoord{512400, 6120300}}) {
+        tQuastelEntity point;
+        point.kind = tQuastelEntity::Point;
+        point.coords = {at};
+        model.AddEntity(point);
+    }
+    EXPECT_FALSE(inside(512000, 6120000));
+    Inks(*wnd);
+    EXPECT_TRUE(inside(512000, 6120000));
+    EXPECT_TRUE(inside(512400, 6120300));
+
+    // Once shown, the user's zoom stays as more comes.
+    tZoomWindowTool zoom;
+    view.SetMouseTool(&zoom);
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    view.SetMouseTool(nullptr);
+    const double zoomed = view.Scale();
+    tQuastelEntity more;
+    more.kind = tQuastelEntity::Point;
+    more.coords = {{512200, 6120100}};
+    model.AddEntity(more);
+    Inks(*wnd);
+    EXPECT_EQ(view.Scale(), zoomed);
+
+    // The model filled again (another project): fitted again at its first drawing.
+    model.Clear();
+    tQuastelEntity other;
+    other.kind = tQuastelEntity::Line;
+    other.coords = {{10, 10}, {20, 30}};
+    model.AddEntity(other);
+    Inks(*wnd);
+    EXPECT_TRUE(inside(10, 10));
+    EXPECT_TRUE(inside(20, 30));
+    frame->DestroyWindow();
+}
