@@ -195,7 +195,11 @@ static int wmChooseModel(const std::vector<tString>& names, long lower, long upp
     for (const tString& name : names)
         candidates.Add(name);
     tModelSelectDialog dialog(&candidates, lower, upper, datum, modelName);
-    if (dialog.DoModal() != IDOK)
+    const INT_PTR answer = dialog.DoModal();
+    // A choice that cannot be shown is a failure, not the user's cancel.
+    if (answer == -1)
+        _com_issue_error(E_FAIL, "the choice of a model cannot be shown");
+    if (answer != IDOK)
         return 0;
     model = dialog.Selection() != dialog.NoModelEntry() ? tString(dialog.Selection()) : tString();
     return 1;

@@ -228,6 +228,8 @@ class Walk:
         while time.monotonic() < end:
             boxes = self.windows("Corvane Fenwold")
             if not boxes:
+                if os.environ.get("WALKTHROUGH_NUDGE"):
+                    self.run(["xdotool", "mousemove_relative", "--", "1", "0"])
                 time.sleep(0.3)
                 continue
             answered += 1
@@ -410,15 +412,29 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     walk.type(chooser, os.path.join(SOURCE, "survey", "dcimport", "tests", "data", "ov1070.sdr"))
     walk.key(chooser, "Return")
     walk.gone(chooser, 20, "the file chooser")
-    # The questions and the report of the failed import, until the Import dialog is back alone.
+    # Its questions and the report of the failed import, until the Import dialog is back alone:
+    # a message box is answered with Enter, any other dialog (the choice of a datum transformation
+    # this machine lacks) cancelled with Escape. The report comes when the import has ended.
     answered = 0
-    end = time.monotonic() + 60 * walk.scale
+    quiet_since = time.monotonic()
+    end = time.monotonic() + 90 * walk.scale
     while True:
-        answered += walk.answer_messages(3)
-        if walk.windows("Import") and not walk.windows("Corvane Fenwold"):
+        others = [w for w in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                  if w != walk.main and w not in walk.windows("Import")]
+        if others:
+            window = others[0]
+            title = walk.run(["xdotool", "getwindowname", window]).strip()
+            picture = walk.screenshot("hostile-%02d.png" % (answered + 1))
+            walk.note("hostile import: window \"%s\" (%s)" % (title, picture))
+            walk.key(window, "Return" if title == "Corvane Fenwold" else "Escape")
+            walk.gone(window, 10, "\"%s\"" % title)
+            answered += 1
+            quiet_since = time.monotonic()
+        elif walk.windows("Import") and time.monotonic() - quiet_since > 8:
             break
         if time.monotonic() > end:
             raise StepFailed("the Import dialog did not come back after the failed import")
+        time.sleep(0.3)
     if not answered:
         raise StepFailed("the failed import showed no message")
     walk.key(walk.windows("Import")[0], "Escape")
@@ -469,6 +485,10 @@ def main():
             if failed:
                 try:
                     walk.screenshot("failed.png")
+                    shown = ["%s \"%s\"" % (i, walk.run(["xdotool", "getwindowname", i]).strip())
+                             for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()]
+                    walk.note("windows on the screen: " + ", ".join(shown))
+                    print("windows on the screen: " + ", ".join(shown))
                 except Exception:
                     pass
                 break
