@@ -430,7 +430,7 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
             walk.gone(window, 10, "\"%s\"" % title)
             answered += 1
             quiet_since = time.monotonic()
-        elif walk.windows("Import") and time.monotonic() - quiet_since > 8:
+        elif walk.windows("Import") and time.monotonic() - quiet_since > 12 * walk.scale:
             break
         if time.monotonic() > end:
             raise StepFailed("the Import dialog did not come back after the failed import")
