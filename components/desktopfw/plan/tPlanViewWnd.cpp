@@ -81,10 +81,22 @@ tPlanViewWnd* tPlanViewWnd::WindowOf(const tDataView* view)
 void tPlanViewWnd::FitNewContent()
 {
     const tDorxQuastelDrawing* model = view_->Model();
-    if (!model || (model == fittedModel_ && model->Filling() == fittedFilling_)) return;
-    if (!view_->FullExtent()) return;  // nothing in it yet
+    if (!model) return;
+    const CoreQuastel::CRectExtent box = model->BoundingBox();
+    if (box.IsEmpty()) return;  // nothing to show yet
+    if (model == fittedModel_ && model->Filling() == fittedFilling_) {
+        // The user's zoom or pan since the fit stays; so does a fit of the same extent.
+        const bool moved = view_->Scale() != fittedScale_ || view_->Centre().x != fittedCentre_[0] ||
+                           view_->Centre().y != fittedCentre_[1];
+        const bool same = box.x1 == fittedBox_[0] && box.y1 == fittedBox_[1] && box.x2 == fittedBox_[2] && box.y2 == fittedBox_[3];
+        if (moved || same) return;
+    }
+    if (!view_->ZoomToExtent(box)) return;
     fittedModel_ = model;
     fittedFilling_ = model->Filling();
+    fittedBox_[0] = box.x1, fittedBox_[1] = box.y1, fittedBox_[2] = box.x2, fittedBox_[3] = box.y2;
+    fittedScale_ = view_->Scale();
+    fittedCentre_[0] = view_->Centre().x, fittedCentre_[1] = view_->Centre().y;
 }
 
 void tPlanViewWnd::OnDraw(CDC* dc)

@@ -48,13 +48,18 @@ protected:
 
 private:
     void MakeActive();
-    // Fits the view to the whole model when it shows a model (or a filling of it) it has not yet
-    // been fitted to with something in it: the first drawing of a project shows all of it, also
-    // when the project was empty as the window opened and its points came later (an import).
+    // Shows the whole model while the user has not zoomed or panned since the view last fitted
+    // it: a project's first drawing shows all of it, also when the project was empty as the window
+    // opened and its points came later (an import, then the recompute placing them), and a model
+    // filled again (another project) is fitted again.
     void FitNewContent();
     std::unique_ptr<tSurveyPlanView> view_;
     // Whether the window has had a size: the first one fits the whole model again.
     bool sized_ = false;
+    // What the last fit showed, and where it left the view.
     const tDorxQuastelDrawing* fittedModel_ = nullptr;
     std::uint64_t fittedFilling_ = 0;
+    double fittedBox_[4] = {0, 0, 0, 0};
+    double fittedScale_ = 0;
+    double fittedCentre_[2] = {0, 0};
 };

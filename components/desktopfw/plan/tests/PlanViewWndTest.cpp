@@ -237,8 +237,16 @@ TEST_F(PlanViewWndTest, TheFirstDrawingOfAProjectWhosePointsCameLaterShowsThemAl
     Inks(*wnd);
     EXPECT_TRUE(inside(512000, 6120000));
     EXPECT_TRUE(inside(512400, 6120300));
+    // Points placed later (the recompute) while the user has not moved the view: still all shown.
+    tQuastelEntity placed;
+    placed.kind = tQuastelEntity::Point;
+    placed.coords = {{514000, 6118000}};
+    model.AddEntity(placed);
+    Inks(*wnd);
+    EXPECT_TRUE(inside(514000, 6118000));
+    EXPECT_TRUE(inside(512400, 6120300));
 
-    // Once shown, the user's zoom stays as more comes.
+    // Once the user zoomed, the zoom stays as more comes.
     tZoomWindowTool zoom;
     view.SetMouseTool(&zoom);
     wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
@@ -247,7 +255,7 @@ TEST_F(PlanViewWndTest, TheFirstDrawingOfAProjectWhosePointsCameLaterShowsThemAl
     const double zoomed = view.Scale();
     tQuastelEntity more;
     more.kind = tQuastelEntity::Point;
-    more.coords = {{512200, 6120100}};
+    more.coords = {{515000, 6121000}};  // outside what was shown
     model.AddEntity(more);
     Inks(*wnd);
     EXPECT_EQ(view.Scale(), zoomed);
