@@ -228,8 +228,6 @@ class Walk:
         while time.monotonic() < end:
             boxes = self.windows("Corvane Fenwold")
             if not boxes:
-                if os.environ.get("WALKTHROUGH_NUDGE"):
-                    self.run(["xdotool", "mousemove_relative", "--", "1", "0"])
                 time.sleep(0.3)
                 continue
             answered += 1
