@@ -5,10 +5,13 @@
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/com/ComBase.h"
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -217,7 +220,17 @@ INT_PTR tFileImportDlg::DoModal()
 
     ImportProgressWindow window;
     tFileImportProgress progress(&window);
-    const int done = ProcessFiles(*m_pFilter, m_nIndex, m_files, &progress, &m_reporter, m_nFlags, &m_options, m_pMade);
+    int done = 0;
+    // A filter that raises ends the run as failed, with the reason in its report: no import ends
+    // the program. What the filter wrote in its import's transaction was rolled back on the way.
+    try {
+        done = ProcessFiles(*m_pFilter, m_nIndex, m_files, &progress, &m_reporter, m_nFlags, &m_options, m_pMade);
+    } catch (const _com_error& e) {
+        const std::string description = static_cast<const char*>(e.Description());
+        m_reporter.Error("The import stopped: " + (description.empty() ? std::string(e.ErrorMessage()) : description));
+    } catch (const std::exception& e) {
+        m_reporter.Error(std::string("The import stopped: ") + e.what());
+    }
     window.KillProgress();
     ShowRunReport(m_reporter);
     return done ? IDOK : IDCANCEL;

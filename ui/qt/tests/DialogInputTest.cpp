@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,17 +106,21 @@ template <typename Model>
 INT_PTR RunModal(Model& model, std::function<void(uiqt::DialogWidget&)> step)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&model, &ran, step] {
+    // The closing timer may fire after the step closed the dialog and this call returned (in a
+    // later test's loop): it then leaves the model, gone by then, alone.
+    auto running = std::make_shared<bool>(true);
+    QTimer::singleShot(0, [&model, &ran, step, running] {
         ran = true;
         uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
         ASSERT_NE(w, nullptr);
         step(*w);
-        QTimer::singleShot(0, [&model] {
-            if (model.ContinueModal())
+        QTimer::singleShot(0, [&model, running] {
+            if (*running && model.ContinueModal())
                 model.EndModalLoop(-2);
         });
     });
     const INT_PTR result = model.DoModal();
+    *running = false;
     EXPECT_TRUE(ran) << "the dialog did not show";
     return result;
 }

@@ -8,6 +8,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,30 @@ TEST(FileFilterTest, TheImportRunOpensEachFilesSourceAroundItsImport)
     EXPECT_THROW(tFileImportDlg::ProcessFiles(throwing, 0, {files[1]}, nullptr, nullptr), std::runtime_error);
     EXPECT_EQ(throwing.log.back(), "Close");
     EXPECT_EQ(TypeFlags(sftSource).DefaultLong(), before);
+}
+
+TEST(FileFilterTest, AFilterThatRaisesEndsItsRunAsFailedWithTheReasonShown)
+{
+    using namespace filefilter_runs_test;
+    suite_testing::TempDir dir;
+    ProjectFolder folder(dir.path());
+    const std::string file = dir.write("b.rec", "x");
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    RecordingImport throwing;
+    throwing.thrower = "b.rec";
+    chooser.AnswerFile({CString(file.c_str())});
+    tFileImportDlg dlg(nullptr);
+    dlg.SetFilter(&throwing, 0);
+    INT_PTR result = IDOK;
+    EXPECT_NO_THROW(result = dlg.DoModal());
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(throwing.log.back(), "Close");
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(std::string(prompter.Prompts()[0].text).find("The import stopped: broken file"), std::string::npos)
+        << prompter.Prompts()[0].text.GetString();
 }
 
 namespace filefilter_runs_test {
