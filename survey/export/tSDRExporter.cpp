@@ -1,7 +1,17 @@
 #include "survey/export/tSDRExporter.h"
 
 #include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "engine/access/tPointAttributeMap.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/records/tSurveyPacket.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/units/tConvert.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tQVXTimeZone.h"
 #include "engine/base/tTime.h"
@@ -41,7 +51,14 @@ constexpr unsigned kAlbersGround = 59480;
 constexpr unsigned kGeoidNote1 = 137;
 constexpr unsigned kGeoidNote2 = 138;
 constexpr unsigned kDatumNameNote = 142;
-constexpr unsigned kDataPassMissing = 1055;
+constexpr unsigned kProgressTitle = 311;
+constexpr unsigned kProgressText = 1011;
+constexpr unsigned kNotAllGlobal = 59161;
+constexpr unsigned kNotAllGrid = 59162;
+constexpr unsigned kPointsNotWritten = 1052;
+constexpr long kOptimisticLock = 3;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPiValue = 3.141592653589793;
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kFerro = 17.666666666666668;
@@ -126,20 +143,34 @@ tSDRExporter::tSDRExporter(tString fileName, int selectionOnly, tString jobName,
         transformer = secondary && !useProjectProjection_ ? secondary->SecondaryTransformer() : client->TheProjection();
     }
     Choose(transformer);
+    if (Client()) {
+        points_ = std::make_unique<tZorPointRS>();
+        points_->OpenTable(kOptimisticLock);
+        tAttUtil::GetFeatureViewIds(views_);
+    }
 }
 
 tSDRExporter::tSDRExporter(tString fileName, tString jobName, tString version, int outputMode, int append,
-                           const tTolvarWorldTransformer* transformer, tSDRFileWriter* writer, int siUnits)
+                           const tTolvarWorldTransformer* transformer, tSDRFileWriter* writer, int siUnits,
+                           const tTolvarGeoParameters* system)
     : writer_(writer), fileName_(fileName), jobName_(jobName), version_(NormaliseVersionText(version)),
       fieldSoftware_(IsFieldSoftwareVersion(version)), outputMode_(outputMode), append_(append), siUnits_(siUnits)
 {
-    Choose(transformer);
+    Choose(transformer, system);
 }
 
-void tSDRExporter::Choose(const tTolvarWorldTransformer* transformer)
+tSDRExporter::~tSDRExporter()
+{
+    if (points_ && points_->IsOpen()) points_->Close();
+}
+
+void tSDRExporter::Choose(const tTolvarWorldTransformer* transformer, const tTolvarGeoParameters* system)
 {
     transformer_ = transformer;
-    if (transformer_) system_ = transformer_->GeoParameters();
+    if (system)
+        system_ = *system;
+    else if (transformer_)
+        system_ = transformer_->GeoParameters();
     site_ = system_.SiteAdjustmentParameters();
     FoldGroundSystem(version_, &system_, outputMode_ == 3);
 }
@@ -156,11 +187,6 @@ int tSDRExporter::Write(tSDR_BaseRecord& record) { return writer_ && writer_->Wr
 int tSDRExporter::Export()
 {
     if (!writer_ || !transformer_) return 0;
-    if (outputMode_ != 3) {
-        // The points, lines, arcs and notes of the project are not written yet.
-        Message(kDataPassMissing);
-        return 0;
-    }
     if (!writer_->Open(fileName_)) {
         Message(kCannotOpen);
         return 0;
@@ -245,9 +271,19 @@ int tSDRExporter::Export()
             }
         }
     }
-    if (!ok && outputMode_ != 3) {
-        if (!writer_->ErrorText().IsEmpty()) AfxMessageBox(writer_->ErrorText().str().c_str());
-        Message(kExportFailed);
+    if (outputMode_ != 3) {
+        if (ok) {
+            WriteProjectFolderNote();
+            // The pass shows its own summary; a cancelled pass writes no file.
+            ok = WriteData();
+            if (!ok && writer_->Failed()) {
+                AfxMessageBox(writer_->ErrorText().str().c_str());
+                Message(kExportFailed);
+            }
+        } else {
+            if (!writer_->ErrorText().IsEmpty()) AfxMessageBox(writer_->ErrorText().str().c_str());
+            Message(kExportFailed);
+        }
     }
     // Only a whole file replaces the one under its name.
     if (ok) {
@@ -834,6 +870,404 @@ int tSDRExporter::WriteDataDictionary()
     r.text2 = internal;
     Write(r);
     return 1;
+}
+
+// ---- points, lines, arcs, notes and attributes
+
+int tSDRExporter::WriteProjectFolderNote()
+{
+    const tString folder = tOSDirectory::CurrentProject();
+    if (folder.IsEmpty()) return 1;
+    tSDRRecordCode13 note;
+    note.subCode = "NM";
+    note.text = folder;
+    return Write(note);
+}
+
+int tSDRExporter::IsCompleteGlobal(double latitude, double longitude, double height)
+{
+    const int ok = !IsNullDouble(latitude) && !IsNullDouble(longitude) && !IsNullDouble(height);
+    if (!ok) allGlobalComplete_ = 0;
+    return ok;
+}
+
+int tSDRExporter::IsExportableGrid(double north, double east, double elevation)
+{
+    const int ok = IsNullDouble(north) == IsNullDouble(east) && !(IsNullDouble(north) && IsNullDouble(elevation));
+    if (!ok) allGridValid_ = 0;
+    return ok;
+}
+
+int tSDRExporter::ClassCode(int quality)
+{
+    if (quality == 0 || quality == 1) return 2;
+    if (quality >= 2 && quality <= 4) return 1;
+    return 0;
+}
+
+double tSDRExporter::NormaliseSweep(double d)
+{
+    for (int i = 0; i < 2 && (d < 0 || d > kTwoPi); ++i) d += d < 0 ? kTwoPi : -kTwoPi;
+    return d;
+}
+
+int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
+{
+    tString name(point.Name);
+    if (name.IsEmpty()) name = tString("_" + std::to_string(point.PointID));
+    const int v = Version();
+    const bool wgs = outputMode_ == 2;
+    const double north = point.Northing, east = point.Easting, elevation = point.Elevation;
+    double latitude = kNullDouble, longitude = kNullDouble, height = kNullDouble;
+    if (wgs) {
+        tTolvarWorldCoord coord(-3L);
+        if (coord.Transformer()) {
+            coord.AsNEE(tNEE(north, east, elevation), kNullDouble);
+            const tLLH llh = coord.AsWGS();
+            latitude = llh.Latitude();
+            longitude = llh.Longitude();
+            height = llh.Height();
+        }
+    }
+    const auto wgsRecord = [&](int kind) {
+        tSDRRecordCode66 r;
+        r.kind = kind;
+        r.subCode = "TM";
+        r.pointId.number = 0;
+        r.pointId.name = name;
+        r.angle1 = latitude;
+        r.angle2 = longitude;
+        r.distance1 = height;
+        r.code = point.FeatureCode;
+        r.digit1 = 1;
+        r.digit2 = static_cast<std::int8_t>(ClassCode(point.HorizontalQuality));
+        return Write(r);
+    };
+    int result = 0;
+    const bool old = !fieldSoftware_ || v == 100;
+    const bool current = v == 400 || v == 500 || v == 600 || v == 650 || v == 700 || v == 750 || v == 770 ||
+                         v == 1000 || v == 1070;
+    if (wgs) {
+        if ((old || v == 200 || v == 300 || current) && IsCompleteGlobal(latitude, longitude, height))
+            result = wgsRecord(old ? 24 : current ? 66 : 52);
+    } else if (old) {
+        if (IsExportableGrid(north, east, elevation)) {
+            tSDRRecordCode08 r;
+            r.subCode = "KI";
+            long number = tConvert::Long(name);
+            if (number == 0) number = point.PointID;
+            r.pointId.number = static_cast<std::int32_t>(number);
+            r.pointId.name = name;
+            r.north = north;
+            r.east = east;
+            r.elevation = elevation;
+            r.code = point.FeatureCode;
+            result = Write(r);
+        }
+    } else if (current) {
+        if (IsExportableGrid(north, east, elevation)) {
+            tSDRRecordCode69 r;
+            r.subCode = "KI";
+            r.pointId.number = 0;
+            r.pointId.name = name;
+            r.north = north;
+            r.east = east;
+            r.elevation = elevation;
+            r.code = point.FeatureCode;
+            r.digit1 = 1;
+            r.digit2 = static_cast<std::int8_t>(ClassCode(point.HorizontalQuality));
+            result = Write(r);
+        }
+    }
+    if (result && fieldSoftware_ && v >= 700 && features_) result = WriteFeatureAttributes(point.PointID, amvStored);
+    return result;
+}
+
+bool tSDRExporter::FindPoint(long id, tZorPointTbl& row)
+{
+    if (!points_ || !points_->SeekByHandle(id)) return false;
+    row = points_->RowData();
+    return true;
+}
+
+int tSDRExporter::WriteLine(long startID, long endID)
+{
+    tZorPointTbl start{}, end{};
+    if (!FindPoint(startID, start) || !FindPoint(endID, end)) return 0;
+    tSDRRecordCodeD6 r;
+    r.subCode = "KI";
+    r.pointId.number = start.PointID;
+    r.pointId.name = start.Name;
+    r.north = start.Northing;
+    r.east = start.Easting;
+    r.elevation = start.Elevation;
+    r.pointId2.number = end.PointID;
+    r.pointId2.name = end.Name;
+    r.north2 = end.Northing;
+    r.east2 = end.Easting;
+    r.elevation2 = end.Elevation;
+    return Write(r);
+}
+
+int tSDRExporter::WriteArc(long startID, long endID, long centreID, double centreNorth, double centreEast, int flag)
+{
+    tZorPointTbl centre{}, start{}, end{};
+    if (centreID == 0) {
+        centre.PointID = 0;
+        centre.Northing = centreNorth;
+        centre.Easting = centreEast;
+        centre.Elevation = kNullDouble;
+    } else if (!FindPoint(centreID, centre)) {
+        return 0;
+    }
+    if (!FindPoint(startID, start) || !FindPoint(endID, end)) return 0;
+    const double aS = std::atan2(start.Northing - centre.Northing, start.Easting - centre.Easting);
+    const double aE = std::atan2(end.Northing - centre.Northing, end.Easting - centre.Easting);
+    double d = NormaliseSweep(aS - aE);
+    if (flag && d >= kPiValue) d -= kTwoPi;
+    if (!flag && d < kPiValue) d -= kTwoPi;
+    tSDRRecordCodeD7 r;
+    r.subCode = "KI";
+    r.pointId.number = centre.PointID;
+    r.pointId.name = centre.Name;
+    r.north = centre.Northing;
+    r.east = centre.Easting;
+    r.elevation = centre.Elevation;
+    r.pointId2.number = start.PointID;
+    r.pointId2.name = start.Name;
+    r.north2 = start.Northing;
+    r.east2 = start.Easting;
+    r.elevation2 = start.Elevation;
+    r.distance1 = end.Elevation;
+    r.angle1 = d;
+    return Write(r);
+}
+
+void tSDRExporter::WriteNoteRecord(const tString& text)
+{
+    if (text.IsEmpty()) return;
+    tSDRRecordCode13 note;
+    note.subCode = "NM";
+    note.text = text;
+    Write(note);
+}
+
+const std::vector<tSurveyPacket*>& tSDRExporter::PacketsOf(std::size_t view, long pointID)
+{
+    static const std::vector<tSurveyPacket*> none;
+    if (packets_.size() != views_.size()) {
+        packets_.clear();
+        packets_.resize(views_.size());
+        ownedPackets_.clear();
+        ownedPackets_.resize(views_.size());
+        viewRead_.assign(views_.size(), false);
+    }
+    if (!viewRead_[view]) {
+        viewRead_[view] = true;
+        std::vector<tSurveyPacket*> rows;
+        views_[view]->ReadPackets(rows);
+        for (tSurveyPacket* row : rows) {
+            ownedPackets_[view].emplace_back(row);
+            std::int32_t owner = 0;
+            if (row->GetField(1, owner) == 0) packets_[view][owner].push_back(row);
+        }
+    }
+    const auto found = packets_[view].find(pointID);
+    return found == packets_[view].end() ? none : found->second;
+}
+
+int tSDRExporter::WriteFeatureAttributes(long pointID, int menuValueKind)
+{
+    for (std::size_t view = 0; view < views_.size(); ++view) {
+        const tSurveyPacketDefn* definition = views_[view]->Definition();
+        if (!definition) continue;
+        const std::string table = definition->TableName().str();
+        for (tSurveyPacket* row : PacketsOf(view, pointID)) {
+            tSDRRecordCode87 feature;
+            feature.subCode = "TM";
+            feature.name = tString(table.size() > 3 ? table.substr(3) : std::string());
+            Write(feature);
+            for (int field = 2; field < definition->FieldCount(); ++field) {
+                const tColumnTypeInfo& column = definition->ColumnTypeInfo(field);
+                const tString name = definition->FieldName(field);
+                const int type = static_cast<int>(column.surveyFieldType);
+                double real = kNullDouble;
+                tString text;
+                if (type == 145 || type == 146 || type == 147)
+                    row->GetField(field, real);
+                else
+                    row->GetField(field, text);
+                switch (type) {
+                case 145: {
+                    tSDRRecordCode88 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.value1 = real;
+                    Write(r);
+                    break;
+                }
+                case 146: {
+                    tSDRRecordCode90 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.date = real;
+                    Write(r);
+                    break;
+                }
+                case 147: {
+                    tSDRRecordCode91 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.time = real;
+                    Write(r);
+                    break;
+                }
+                case 177: {
+                    tArrayOfStrings items;
+                    tAttUtil::GetMenuItems(&column, items);
+                    int index = -1;
+                    for (int i = 0; i < items.GetSize(); ++i)
+                        if (std::string(items[i].GetString()) == text.str()) {
+                            index = i;
+                            break;
+                        }
+                    tSDRRecordCode92 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.number1 = index;
+                    r.name2 = index >= 0 ? tAttUtil::GetMenuItem(&column, static_cast<unsigned>(index),
+                                                                static_cast<tAttMenuValueType>(menuValueKind))
+                                         : text;
+                    Write(r);
+                    break;
+                }
+                case 178: {
+                    tSDRRecordCode89 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.text1 = text;
+                    Write(r);
+                    break;
+                }
+                case 179: {
+                    tSDRRecordCode96 r;
+                    r.subCode = "TM";
+                    r.name = name;
+                    r.text1 = text;
+                    Write(r);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+int tSDRExporter::WriteData()
+{
+    KodrinClient* client = Client();
+    if (!client || !points_) return 1;
+    tNoteRS notes;
+    tLineRS lines;
+    tArcRS arcs;
+    notes.OpenTable(kOptimisticLock);
+    lines.OpenTable(kOptimisticLock);
+    arcs.OpenTable(kOptimisticLock);
+    tSelectionSet* selection = client->TheSelectionSet();
+    long total = 0;
+    if (selectionOnly_) {
+        total = selection ? selection->GetSize() : 0;
+    } else {
+        total = points_->GetRecordCount();
+        if (linesAndCurves_) total += lines.GetRecordCount() + arcs.GetRecordCount();
+    }
+    tProgressBar progress(LoadStr(kProgressTitle), total, tDuration(-1.0), 1, LoadStr(kProgressText));
+    progress.ShowProgress();
+    const auto cancel = [&] { return cancelled ? cancelled() : progress.CancelPressed() != 0; };
+    long done = 0, pointCount = 0, notWritten = 0;
+    bool userCancelled = false;
+    const auto point = [&] {
+        ++pointCount;
+        if (!WritePointRecord(points_->RowData())) ++notWritten;
+    };
+    // A failed write ends the pass: the file will not be kept.
+    const auto failed = [&] { return writer_->Failed(); };
+    if (selectionOnly_) {
+        const int n = selection ? selection->GetSize() : 0;
+        for (int i = 0; i < n && !failed(); ++i) {
+            if (cancel()) {
+                userCancelled = true;
+                break;
+            }
+            const tRecordHandle handle = selection->GetAt(i);
+            const int type = static_cast<int>(handle.TableType());
+            if (type == 27) {
+                if (points_->SeekByHandle(handle.recordID)) point();
+            } else if (type == 25 && linesAndCurves_) {
+                if (lines.SeekByHandle(handle.recordID))
+                    WriteLine(lines.RowData().StartPointID, lines.RowData().EndPointID);
+            } else if (type == 15 && linesAndCurves_) {
+                if (arcs.SeekByHandle(handle.recordID)) {
+                    const tArcTbl& a = arcs.RowData();
+                    WriteArc(a.StartPointID, a.EndPointID, a.CentrePointID, a.Northing, a.Easting, a.fArcFlag);
+                }
+            } else if (type == 30) {
+                if (notes.SeekByHandle(handle.recordID)) WriteNoteRecord(tString(notes.RowData().Text));
+            }
+            progress.CountComplete(done++);
+        }
+    } else {
+        // Points are written in table order; the line and arc passes seek their points in a
+        // record set of their own so that the point pass keeps its place.
+        tZorPointRS walk;
+        walk.OpenTable(kOptimisticLock);
+        for (walk.MoveFirst(); !walk.IsEOF() && !failed(); walk.MoveNext()) {
+            if (cancel()) {
+                userCancelled = true;
+                break;
+            }
+            ++pointCount;
+            if (!WritePointRecord(walk.RowData())) ++notWritten;
+            progress.CountComplete(done++);
+        }
+        walk.Close();
+        if (linesAndCurves_ && !userCancelled) {
+            for (lines.MoveFirst(); !lines.IsEOF() && !failed(); lines.MoveNext()) {
+                if (cancel()) {
+                    userCancelled = true;
+                    break;
+                }
+                WriteLine(lines.RowData().StartPointID, lines.RowData().EndPointID);
+                progress.CountComplete(done++);
+            }
+        }
+        if (linesAndCurves_ && !userCancelled) {
+            for (arcs.MoveFirst(); !arcs.IsEOF() && !failed(); arcs.MoveNext()) {
+                if (cancel()) {
+                    userCancelled = true;
+                    break;
+                }
+                const tArcTbl& a = arcs.RowData();
+                WriteArc(a.StartPointID, a.EndPointID, a.CentrePointID, a.Northing, a.Easting, a.fArcFlag);
+                progress.CountComplete(done++);
+            }
+        }
+    }
+    progress.KillProgress();
+    Kodrin::ResetStatusBarMessage();
+    notes.Close();
+    lines.Close();
+    arcs.Close();
+    if (failed()) return 0;
+    if (notWritten && !userCancelled) {
+        if (!allGlobalComplete_) AfxMessageBox(LoadStr(kNotAllGlobal));
+        if (!allGridValid_) AfxMessageBox(LoadStr(kNotAllGrid));
+        AfxMessageBox(Format(LoadStr(kPointsNotWritten), notWritten, pointCount));
+    }
+    return userCancelled ? 0 : 1;
 }
 
 // ---- the survey library's entries

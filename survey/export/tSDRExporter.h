@@ -7,18 +7,27 @@
 // The file stands under its name only when the whole export succeeded: a failed step leaves no
 // file and an existing file of that name as it was.
 //
-// What is built: the coordinate-system-only files (output mode 3, as WriteProjInfoOnly writes
-// them). The data pass of the other output modes (points, lines, arcs, notes, attributes) is not
-// built yet: Export refuses those modes, with a message, and writes no file.
+// The data pass writes the points (grid or WGS-84 coordinates, each followed by its feature
+// attributes), lines, arcs and notes of the project or of the current selection.
 #include "engine/base/tString.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/units/UnitTypes.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
+class tArcRS;
+class tLineRS;
+class tNoteRS;
 class tSDRFileWriter;
+class tSurveyPacket;
 class tTolvarWorldTransformer;
+class tViewItem;
+class tZorPointRS;
 struct tSDR_BaseRecord;
+struct tZorPointTbl;
 
 class tSDRExporter {
 public:
@@ -26,12 +35,14 @@ public:
     // secondary system unless useProjectProjection is set).
     tSDRExporter(tString fileName, int selectionOnly, tString jobName, tString version, int outputMode, int features,
                  int linesAndCurves, int append, int useProjectProjection, tSDRFileWriter* writer, int siUnits);
-    // The same over a given transformer (which must outlive the exporter).
+    // The same over a given transformer (which must outlive the exporter), and with the
+    // parameters given instead of the transformer's when system is not null.
     tSDRExporter(tString fileName, tString jobName, tString version, int outputMode, int append,
-                 const tTolvarWorldTransformer* transformer, tSDRFileWriter* writer, int siUnits);
+                 const tTolvarWorldTransformer* transformer, tSDRFileWriter* writer, int siUnits,
+                 const tTolvarGeoParameters* system = nullptr);
     tSDRExporter(const tSDRExporter&) = delete;
     tSDRExporter& operator=(const tSDRExporter&) = delete;
-    ~tSDRExporter() = default;
+    ~tSDRExporter();
 
     virtual int Export();
 
@@ -75,6 +86,20 @@ public:
     int WriteDataDictionary();
     double OrientateEasting(double easting) const;
     double OrientateNorthing(double northing) const;
+    int WriteProjectFolderNote();
+    int WriteData();
+    int WritePointRecord(const tZorPointTbl& point);
+    int WriteLine(long startID, long endID);
+    int WriteArc(long startID, long endID, long centreID, double centreNorth, double centreEast, int flag);
+    void WriteNoteRecord(const tString& text);
+    int WriteFeatureAttributes(long pointID, int menuValueKind);
+    int IsCompleteGlobal(double latitude, double longitude, double height);
+    int IsExportableGrid(double north, double east, double elevation);
+    static double NormaliseSweep(double d);
+    static int ClassCode(int quality);
+
+    // For tests: the progress bar's cancel, asked before each record (empty: the bar's own).
+    std::function<bool()> cancelled;
 
     const tString& VersionText() const { return version_; }
     const tTolvarGeoParameters& CoordinateSystem() const { return system_; }
@@ -85,7 +110,9 @@ private:
     void Message(unsigned id) const;
     int GridDirectionCode() const;
     void VerticalValues(double& north, double& east, double& height, double& slopeNorth, double& slopeEast) const;
-    void Choose(const tTolvarWorldTransformer* transformer);
+    void Choose(const tTolvarWorldTransformer* transformer, const tTolvarGeoParameters* system = nullptr);
+    bool FindPoint(long id, tZorPointTbl& row);
+    const std::vector<tSurveyPacket*>& PacketsOf(std::size_t view, long pointID);
 
     tSDRFileWriter* writer_ = nullptr;
     tString fileName_;
@@ -103,4 +130,12 @@ private:
     int append_ = 0;
     int useProjectProjection_ = 0;
     int siUnits_ = 0;
+    int allGlobalComplete_ = 1;
+    int allGridValid_ = 1;
+    std::unique_ptr<tZorPointRS> points_;
+    std::vector<std::unique_ptr<tViewItem>> views_;
+    // The attribute rows of each view by point, read once when first asked for.
+    std::vector<std::map<long, std::vector<tSurveyPacket*>>> packets_;
+    std::vector<std::vector<std::unique_ptr<tSurveyPacket>>> ownedPackets_;
+    std::vector<bool> viewRead_;
 };
