@@ -4,6 +4,7 @@
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
 #include "components/converter/Converters.h"
+#include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -183,6 +185,107 @@ TEST_F(RoundTrip, TheProjectDefinitionDescribesTheProjectsSystem)
         EXPECT_EQ(CoordinateSystemsDiffer(&geo, &fileSite, &reporter, name, 1, calibration.FormatTag()), 0);
     }
     tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
+}
+
+// Keeps the lines the writer would write, without a file.
+class tLineKeeper : public tSDRFileWriter {
+public:
+    tLineKeeper() : tSDRFileWriter(0) {}
+    int Open(const tString&) override { return 1; }
+    int Close() override { return 1; }
+    int WriteRecord(tSDR_BaseRecord* record) override
+    {
+        kinds.push_back(record->kind);
+        if (auto* r = dynamic_cast<tSDRRecordCode69*>(record)) names.push_back(r->pointId.name.str());
+        if (auto* r = dynamic_cast<tSDRRecordCode08*>(record))
+            names.push_back(r->pointId.name.str() + "#" + std::to_string(r->pointId.number));
+        if (auto* r = dynamic_cast<tSDRRecordCodeD7*>(record)) sweeps.push_back(r->angle1);
+        if (auto* r = dynamic_cast<tSDRRecordCodeD6*>(record))
+            names.push_back(r->pointId.name.str() + "-" + r->pointId2.name.str());
+        return 1;
+    }
+    int Count(int kind) const { return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind)); }
+    std::vector<int> kinds;
+    std::vector<std::string> names;
+    std::vector<double> sweeps;
+};
+
+TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    auto& project = a.project;
+    project.Execute("INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, Elevation) VALUES "
+                    "(57, '', 'A', 0, 10, 5)");
+    project.Execute("INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, Elevation) VALUES "
+                    "(58, '12', 'B', 10, 0, 6)");
+    project.Execute("INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, Elevation) VALUES "
+                    "(59, 'C', 'C', 0, 0, 7)");
+    project.Execute("INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, Elevation) VALUES "
+                    "(60, 'HALF', 'D', 5, NULL, 8)");
+    project.Execute("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES (1, 57, 58, 0)");
+    project.Execute("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES (2, 57, 999, 0)");
+    project.Execute("INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, Easting, Northing, fArcFlag, "
+                    "LayerID) VALUES (1, 57, 58, 59, 0, 0, 1, 0)");
+    project.Execute("INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, Easting, Northing, fArcFlag, "
+                    "LayerID) VALUES (2, 57, 58, 0, 0, 0, 0, 0)");
+    ASSERT_EQ(a.Sql("SELECT quote(Easting) FROM Point WHERE PointID = 60;"), "NULL\n");
+    {
+        tLineKeeper w;
+        tSDRExporter exporter("unused.dc", 0, "DATA", "OV V10-70", 1, 0, 1, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1);
+        EXPECT_EQ(w.Count(69), 3);
+        EXPECT_EQ(w.names[0], "_57") << "a point without a name";
+        EXPECT_EQ(w.Count(136), 1) << "a line whose end point is missing is left out";
+        ASSERT_EQ(w.sweeps.size(), 2u);
+        EXPECT_NEAR(w.sweeps[0], -M_PI / 2, 1e-12) << "with the arc flag";
+        EXPECT_NEAR(w.sweeps[1], 3 * M_PI / 2, 1e-12) << "without it";
+        EXPECT_EQ(prompter_.Count(LoadStr(59162)), 1);
+        EXPECT_NE(prompter_.LastText().find("1 of 4"), std::string::npos) << prompter_.LastText();
+    }
+    {
+        // Version 1.00 writes 08 records; a name that reads as a number is the point number.
+        tLineKeeper w;
+        tSDRExporter exporter("unused.dc", 0, "DATA", "OV V01", 1, 0, 0, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1);
+        EXPECT_EQ(w.Count(8), 3);
+        EXPECT_EQ(w.names, (std::vector<std::string>{"_57#57", "12#12", "C#59"}));
+        EXPECT_EQ(w.Count(136) + w.Count(137), 0) << "no lines and arcs unless asked for";
+    }
+    {
+        // A 2.00 file has no grid point record: every point is counted as not written.
+        tLineKeeper w;
+        tSDRExporter exporter("unused.dc", 0, "DATA", "OV V02", 1, 0, 0, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1);
+        EXPECT_EQ(w.Count(69) + w.Count(8), 0);
+        EXPECT_NE(prompter_.LastText().find("4 of 4"), std::string::npos) << prompter_.LastText();
+    }
+    {
+        // A cancelled pass writes no file.
+        const std::string file = dir_.file("cancelled.dc");
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(file, 0, "DATA", "OV V10-70", 1, 0, 0, 0, 0, &writer, 0);
+        exporter.cancelled = [] { return true; };
+        EXPECT_EQ(exporter.Export(), 0);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(RoundTrip, APointTooWideForTheNarrowDialectWritesNoFile)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (1, '12345', 1, 2, 3)");
+    const std::string file = dir_.file("narrow.dc");
+    std::ofstream(file, std::ios::binary) << "older\r\n";
+    tSDRFileWriter writer(0);
+    tSDRExporter exporter(file, 0, "DATA", "SDR20 V03-05", 1, 0, 0, 0, 0, &writer, 0);
+    EXPECT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(prompter_.Count(LoadStr(1053)), 1);
+    bool named = false;
+    for (const auto& p : prompter_.Prompts()) named |= std::string(p.text.GetString()).find("12345") != std::string::npos;
+    EXPECT_TRUE(named) << "the point is named";
+    EXPECT_EQ(suite_testing::readFile(file), "older\r\n") << "the older file stays as it was";
 }
 
 }  // namespace sdrroundtrip_test
