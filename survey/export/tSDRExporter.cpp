@@ -299,16 +299,18 @@ int tSDRExporter::Export()
 void tSDRExporter::WriteProjInfoOnly()
 {
     KodrinClient* client = Client();
-    if (!client || !client->TheProjection()) return;
+    // Without a project folder the files would land in the working folder.
+    if (!client || !client->TheProjection() || tOSDirectory::CurrentProject().IsEmpty()) return;
     struct File {
         const char* name;
         const char* version;
+        int newestNeeded;  // the version table must reach this enumerator, else no file
     };
-    const File files[] = {{"PROJDEFN", "OV V10-70"}, {"ProjDefn77", "OV V07-70"}};
+    const File files[] = {{"PROJDEFN", "OV V10-70", 11}, {"ProjDefn77", "OV V07-70", 0}};
     for (const File& f : files) {
         const tString path = tOSFile::ProjectFile(f.name);
         if (path.IsEmpty()) continue;
-        if (f.version[4] == '1' && tDCExportDlgVersions::LastSuportedOVVer() < 11) {
+        if (tDCExportDlgVersions::LastSuportedOVVer() < f.newestNeeded) {
             tOSFile::Delete(path);
             continue;
         }

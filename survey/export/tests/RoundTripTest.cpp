@@ -5,7 +5,9 @@
 
 #include "components/converter/Converters.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
+#include "engine/db/Kodrin.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
@@ -47,8 +49,14 @@ struct SurveyProject {
     SurveyProject() : survey(std::make_unique<tSurveySubSystem>())
     {
         if (tDisplaySettings* settings = tDisplaySettings::Global()) settings->PutEastBeforeNorth(0);
+        // The project's folder, as the application sets it when it opens a project.
+        tOSDirectory::SetCurrentProject(project.Folder());
     }
-    ~SurveyProject() { survey.reset(); }
+    ~SurveyProject()
+    {
+        tOSDirectory::SetCurrentProject(tString());
+        survey.reset();
+    }
     std::string Sql(const std::string& sql) const
     {
         return dcwriter_support::Sqlite(project.Folder() + "/qvx_v160.MDB", sql);
@@ -286,6 +294,52 @@ TEST_F(RoundTrip, APointTooWideForTheNarrowDialectWritesNoFile)
     for (const auto& p : prompter_.Prompts()) named |= std::string(p.text.GetString()).find("12345") != std::string::npos;
     EXPECT_TRUE(named) << "the point is named";
     EXPECT_EQ(suite_testing::readFile(file), "older\r\n") << "the older file stays as it was";
+}
+
+// Keeps what is reported to the system log.
+class tKeptLog : public tKodrinSysLog {
+public:
+    void Report(const CString& caption, const char* text) override
+    {
+        lines.push_back(std::string(caption.GetString()) + ": " + text);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedAndLogged)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    // An Albers projection on ground coordinates, which field software 7.70 cannot carry.
+    tTolvarGeoParameters p = tSurveySubSystem::Client()->TheProjection()->GeoParameters();
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.ProjectionID(1);
+    p.ProjectionCentralLatitude(45 * M_PI / 180);
+    p.ProjectionCentralLongitude(9 * M_PI / 180);
+    p.ProjectionParallels(44 * M_PI / 180, 46 * M_PI / 180);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.GroundCoordinatesScaleFactor(0.9999);
+    p.GroundCoordinatesFalseNorthingOffset(0.0);
+    p.GroundCoordinatesFalseEastingOffset(0.0);
+    tTolvarWorldTransformer transformer;
+    ASSERT_EQ(transformer.Create(p), 1);
+    ASSERT_TRUE(p.IsUsingGroundCoordinates());
+    tSurveySubSystem::Client()->SetProjection(&transformer, -1, false);
+    const std::string stale = tOSFile::ProjectFile("ProjDefn77").str();
+    std::ofstream(stale, std::ios::binary) << "stale\r\n";
+    tKeptLog log;
+    tKodrinSysLog* previous = Kodrin::Syslog();
+    Kodrin::Syslog(&log);
+    tSDRExporter::WriteProjInfoOnly();
+    Kodrin::Syslog(previous);
+    tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "no stale definition is left";
+    EXPECT_TRUE(std::filesystem::exists(tOSFile::ProjectFile("PROJDEFN").str())) << "10.70 carries the projection";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("ProjDefn77: ", 0), 0u) << log.lines[0];
+    EXPECT_EQ(prompter_.Prompts().size(), 0u) << "nothing is shown";
 }
 
 }  // namespace sdrroundtrip_test
