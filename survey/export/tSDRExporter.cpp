@@ -1071,7 +1071,7 @@ const std::vector<tSurveyPacket*>& tSDRExporter::PacketsOf(std::size_t view, lon
         for (tSurveyPacket* row : rows) {
             ownedPackets_[view].emplace_back(row);
             std::int32_t owner = 0;
-            if (row->GetField(1, owner) == 0) packets_[view][owner].push_back(row);
+            if (row->GetField(1, owner) == tPacketBase::rsSuccess) packets_[view][owner].push_back(row);
         }
     }
     const auto found = packets_[view].find(pointID);

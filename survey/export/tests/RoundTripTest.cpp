@@ -5,6 +5,8 @@
 
 #include "components/converter/Converters.h"
 #include "engine/base/TempHeap.h"
+#include "engine/db/tdserver.h"
+#include "testing/DDFBytes.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/Kodrin.h"
@@ -340,6 +342,69 @@ TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedAndLogged)
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("ProjDefn77: ", 0), 0u) << log.lines[0];
     EXPECT_EQ(prompter_.Prompts().size(), 0u) << "nothing is shown";
+}
+
+// A data dictionary with one feature, "Pole", of a numeric and a text attribute, imported through
+// the project server (which has the project's schema rebuilt when it opens again).
+void ImportPoleDictionary(PointsTestProject& project)
+{
+    using namespace suite_testing;
+    DDFBytes file;
+    file.Record(51, BeginDDBlock("Site", "", 0, 1))
+        .Record(52, EntryBlock("0001", "Pole", 0x21))
+        .Record(52, EntryBlock("0002", "Height", 0x40))
+        .Record(54, NumericFormat(100, 0, 1e308, 2))
+        .Record(52, EntryBlock("0003", "Photo", 0x40))
+        .Record(54, FormatBlock(2, 0x20, Le16(60)))
+        .Record(53, std::string(2, '\0'));
+    const std::string path = project.Folder() + "/site.ddf";
+    std::ofstream(path, std::ios::binary) << file.bytes;
+    ASSERT_EQ(KodrinServer::Server()->ImportDataDictionary(path, nullptr), 1);
+    project.Reopen();
+}
+
+TEST_F(RoundTrip, FeatureAttributesComeBack)
+{
+    const std::string file = dir_.file("features.dc");
+    const std::string query = "SELECT p.Name, f.Height, f.Photo FROM FT_Pole f JOIN Point p ON p.PointID = f.PointID;";
+    std::string exported;
+    {
+        PointsTestProject a;
+        ImportPoleDictionary(a);
+        for (int i = 1; i <= 20; ++i) {
+            const long id = a.Execute("INSERT INTO Point (Name, FeatureCode, Northing, Easting, Elevation) VALUES ('P" +
+                                      std::to_string(i) + "', 'Pole', " + std::to_string(1000 + i) + ", 2000, 10)");
+            a.Execute("INSERT INTO FT_Pole (PointID, Height, Photo) VALUES (" + std::to_string(id) + ", " +
+                      std::to_string(i) + ".25, 'pole " + std::to_string(i) + ".jpg')");
+        }
+        tSurveySubSystem survey;
+        CPrompterScope messages(prompter_);
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(file, 0, "FEATURES", "OV V10-70", 1, 1, 0, 0, 0, &writer, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+        exported = dcwriter_support::Sqlite(a.Folder() + "/qvx_v160.MDB", query);
+    }
+    ASSERT_EQ(std::count(exported.begin(), exported.end(), '\n'), 20) << exported;
+    const std::string bytes = suite_testing::readFile(file);
+    EXPECT_NE(bytes.find("87TMPole"), std::string::npos);
+    EXPECT_NE(bytes.find("88TMHeight              1.25000000000000"), std::string::npos);
+    PointsTestProject b;
+    ImportPoleDictionary(b);
+    tSurveySubSystem survey;
+    tArrayOfStrings antennas;
+    tCalibrationPairList pairs;
+    tImportReporter reporter;
+    std::int32_t dictionaryChoice = 0;
+    tCancelledLineSet cancelled;
+    tSelectionSet set;
+    tString setName;
+    tMapSDRFileReader reader(nullptr, &reporter);
+    ASSERT_TRUE(reader.OpenForImport(&set, &setName, file, &antennas, &pairs, &dictionaryChoice, &cancelled));
+    ASSERT_TRUE(reader.ReadAll());
+    reader.Close();
+    reader.ImportWriter().Finish();
+    EXPECT_EQ(SortedLines(dcwriter_support::Sqlite(b.Folder() + "/qvx_v160.MDB", query)), SortedLines(exported))
+        << reporter.Text();
 }
 
 }  // namespace sdrroundtrip_test
