@@ -10,6 +10,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/Kodrin.h"
+#include "engine/records/tRecordHandle.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
@@ -269,6 +270,22 @@ TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
         ASSERT_EQ(exporter.Export(), 1);
         EXPECT_EQ(w.Count(69) + w.Count(8), 0);
         EXPECT_NE(prompter_.LastText().find("4 of 4"), std::string::npos) << prompter_.LastText();
+    }
+    {
+        // The selection in its own order, with its notes; other points, lines and arcs stay out.
+        project.Execute("INSERT INTO Note (NoteID, [Text]) VALUES (5, 'site note')");
+        tSelectionSet selection;
+        selection.Add(0, tRecordHandle(static_cast<tTableType>(27), 59));
+        selection.Add(0, tRecordHandle(static_cast<tTableType>(30), 5));
+        selection.Add(0, tRecordHandle(static_cast<tTableType>(27), 58));
+        tSurveySubSystem::Client()->TheSelectionSet(selection, 0);
+        tLineKeeper w;
+        tSDRExporter exporter("unused.dc", 1, "DATA", "OV V10-70", 1, 0, 0, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1);
+        EXPECT_EQ(w.names, (std::vector<std::string>{"C", "12"}));
+        EXPECT_EQ(w.Count(13), 2) << "the project folder note and the selected note";
+        tSelectionSet none;
+        tSurveySubSystem::Client()->TheSelectionSet(none, 0);
     }
     {
         // A cancelled pass writes no file.
