@@ -361,7 +361,7 @@ TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedAndLogged)
     EXPECT_EQ(prompter_.Prompts().size(), 0u) << "nothing is shown";
 }
 
-// A data dictionary with one feature, "Pole", of a numeric and a text attribute, imported through
+// A data dictionary with one feature, "Pole", of a numeric, a text and a menu attribute, imported through
 // the project server (which has the project's schema rebuilt when it opens again).
 void ImportPoleDictionary(PointsTestProject& project)
 {
@@ -373,6 +373,9 @@ void ImportPoleDictionary(PointsTestProject& project)
         .Record(54, NumericFormat(100, 0, 1e308, 2))
         .Record(52, EntryBlock("0003", "Photo", 0x40))
         .Record(54, FormatBlock(2, 0x20, Le16(60)))
+        .Record(52, EntryBlock("0004", "Kind", 0x40))
+        .Record(54, FormatBlock(3, 0, Le16(1)))
+        .Record(52, EntryBlock("0005", "W", 0x80, "", "Wood"))
         .Record(53, std::string(2, '\0'));
     const std::string path = project.Folder() + "/site.ddf";
     std::ofstream(path, std::ios::binary) << file.bytes;
@@ -391,8 +394,9 @@ TEST_F(RoundTrip, FeatureAttributesComeBack)
         for (int i = 1; i <= 20; ++i) {
             const long id = a.Execute("INSERT INTO Point (Name, FeatureCode, Northing, Easting, Elevation) VALUES ('P" +
                                       std::to_string(i) + "', 'Pole', " + std::to_string(1000 + i) + ", 2000, 10)");
-            a.Execute("INSERT INTO FT_Pole (PointID, Height, Photo) VALUES (" + std::to_string(id) + ", " +
-                      std::to_string(i) + ".25, 'pole " + std::to_string(i) + ".jpg')");
+            // Every other pole's kind is not one of the menu's items.
+            a.Execute("INSERT INTO FT_Pole (PointID, Height, Photo, Kind) VALUES (" + std::to_string(id) + ", " +
+                      std::to_string(i) + ".25, 'pole " + std::to_string(i) + ".jpg', '" + (i % 2 ? "W" : "X") + "')");
         }
         tSurveySubSystem survey;
         CPrompterScope messages(prompter_);
@@ -405,6 +409,9 @@ TEST_F(RoundTrip, FeatureAttributesComeBack)
     const std::string bytes = suite_testing::readFile(file);
     EXPECT_NE(bytes.find("87TMPole"), std::string::npos);
     EXPECT_NE(bytes.find("88TMHeight              1.25000000000000"), std::string::npos);
+    EXPECT_NE(bytes.find("92TMKind                W                   000\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("92TMKind                X                      \r\n"), std::string::npos)
+        << "a value not among the items: its own text and no item number";
     PointsTestProject b;
     ImportPoleDictionary(b);
     tSurveySubSystem survey;
