@@ -53,6 +53,9 @@ public:
     std::function<int()> bulkEdit;               // 33418
     // 33426 (survey library): explodes the point records of the selection.
     std::function<void(const tSelectionSet& selection)> explodePoints;
+    // After every project open (survey library): rewrites the project's coordinate system files
+    // for the data collector; empty: nothing is written.
+    std::function<void()> writeProjectDefinition;
     // 34001 to 34003: runs the project's stored query of that name; the help identifier is set on
     // the dialog that asks for its parameters (0 for none).
     std::function<void(const tString& query, std::uint32_t helpId)> runQuery;

@@ -19,6 +19,7 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tOptionalSubSystems.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "desktop/shell/tTolvarTemplate.h"
@@ -452,6 +453,7 @@ CDocument* tTolvarApp::OpenDocumentFile(LPCTSTR path)
     if (currentDocument_) {
         SaveStdProfileSettings();
         appPublish(0);
+        if (const auto& write = tDesktopDialogs::Current().writeProjectDefinition) write();
         tSettingsSaver::Initialise();
         tString workspace;
         const bool survey = !tProjCfg::Get("Workspace", "Current Workspace", workspace) || workspace.CompareNoCase("Survey") == 0;

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "desktop/shell/BrannockIds.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/db/Kodrin.h"
@@ -375,4 +376,25 @@ TEST(ProjectCommands, MessagePaneReturnsToIdleAfterAnOpen)
     shell.app->OpenDocumentFile(broken.c_str());
     EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
     EXPECT_EQ(std::string(bar->GetPaneText(0)), std::string(bar->IdleMessage()));
+}
+
+TEST(ProjectCommands, EveryOpenRewritesTheProjectDefinition)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    std::vector<std::string> written;
+    tDesktopDialogs::Current().writeProjectDefinition = [&] {
+        written.push_back(tTolvarDoc::TheDocument() ? "open" : "none");
+    };
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.app->CloseProject();
+    const std::string broken = shell.dir.file("Broken");
+    fs::create_directories(broken);
+    std::ofstream(broken + "/qvx_v160.MDB") << "not a database";
+    shell.app->OpenDocumentFile(broken.c_str());
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tDesktopDialogs::Current().writeProjectDefinition = nullptr;
+    EXPECT_EQ(written, (std::vector<std::string>{"open", "open"})) << "once per project opened, none for a failed open";
 }
