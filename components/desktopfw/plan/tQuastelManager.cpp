@@ -3,6 +3,7 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -31,12 +32,13 @@ tQuastelManager::tPostTodo& Poster()
     return post;
 }
 
-// Reads every row of a table through its record set.
+// Reads every row of a table through its record set, forward only: the rows are read from the
+// running statement one at a time rather than copied into the set first.
 template <class RS, class Each>
 void ReadTable(Each each)
 {
     RS rs;
-    rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+    rs.Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTableDirect);
     if (!rs.IsOpen()) return;
     rs.MoveFirst();
     while (!rs.IsEOF()) {
@@ -93,6 +95,10 @@ int tQuastelManager::LoadQuastelModel()
 
     model_->LockForDrawing();
     model_->Clear();
+    // The project's units are read before the tables are opened: reading them may write a
+    // missing one, and a write while a table is read forward only copies the table's remaining
+    // rows into memory first.
+    tDBSettings::Instance();
     // One snapshot of the project: every table read inside one transaction.
     const ado::ConnectionPtr connection = database->m_pConnection;
     connection->BeginTrans();
