@@ -16,7 +16,6 @@
 #include "engine/db/tLumaricCSIB.h"
 
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +91,7 @@ protected:
     int fTrackPointsByName;
     int fMergeAlways = 1;
     int fCreatingPoint = 0;
-    std::unordered_map<std::string, long> fPointsByName;
+    std::map<std::string, long> fPointsByName;
     struct PendingPointData {
         tString pointName;
         tAdditionalPointData* data;
