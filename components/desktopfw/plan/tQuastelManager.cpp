@@ -3,7 +3,6 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
-#include "engine/db/TolvarADO.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -95,10 +94,6 @@ int tQuastelManager::LoadQuastelModel()
 
     model_->LockForDrawing();
     model_->Clear();
-    // The project's units are read before the tables are opened: reading them may write a
-    // missing one, and a write while a table is read forward only copies the table's remaining
-    // rows into memory first.
-    tDBSettings::Instance();
     // One snapshot of the project: every table read inside one transaction.
     const ado::ConnectionPtr connection = database->m_pConnection;
     connection->BeginTrans();
