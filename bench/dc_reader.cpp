@@ -1,6 +1,7 @@
 // Reads a generated narrow data collector job of 1,000,000 lines with a reader whose handlers do
 // nothing, against a plain fgets loop over the same file in the same run (the I/O limit). Both
-// report the file's bytes per second.
+// report the file's bytes per second of processor time; the loop runs first, and "of peer" is the
+// reader's rate over the loop's in the same run.
 #include "survey/dcimport/tSDRFileReaderBase.h"
 
 #include <benchmark/benchmark.h>
@@ -8,12 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 constexpr long kLines = 1000000;
+
+double Cpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double gLoopRate = 0;
 
 // A job of stations, observations with notes, side shots and points, CRLF.
 const std::string& JobFile()
@@ -65,29 +76,40 @@ long FileSize(const std::string& path)
 void BM_ReadAll(benchmark::State& state)
 {
     const std::string& path = JobFile();
+    double seconds = 0;
     for (auto _ : state) {
+        const double start = Cpu();
         tSDRFileReaderBase reader;
         if (!reader.Open(path.c_str()) || !reader.ReadAll()) state.SkipWithError("the job did not read");
+        seconds += Cpu() - start;
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
+    const double rate = static_cast<double>(state.iterations() * FileSize(path)) / seconds;
+    state.counters["MB/s"] = rate / 1e6;
+    if (gLoopRate > 0) state.counters["of peer"] = rate / gLoopRate;
 }
 
 void BM_FgetsLoop(benchmark::State& state)
 {
     const std::string& path = JobFile();
+    double seconds = 0;
     for (auto _ : state) {
+        const double start = Cpu();
         std::FILE* f = std::fopen(path.c_str(), "rb");
         char line[1024];
         long lines = 0;
         while (std::fgets(line, sizeof line, f)) ++lines;
         std::fclose(f);
         benchmark::DoNotOptimize(lines);
+        seconds += Cpu() - start;
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
+    gLoopRate = static_cast<double>(state.iterations() * FileSize(path)) / seconds;
+    state.counters["MB/s"] = gLoopRate / 1e6;
 }
 
-BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FgetsLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,16 +1,28 @@
 // Loading the plan's drawing model of a project of 100,000 points and 100,000 lines between them:
 // the graphics manager's load (both tables read through their record sets, entities made, each
 // line's ends looked up), against SQLite stepping through the same columns of the same rows (the
-// floor).
+// floor). The floor runs first; "x peer" is the load's processor time over the floor's in the same
+// run, "of peer" its inverse (the load's rate over the floor's).
 #include "BenchProject.h"
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "graphics/tDorxQuastelDrawing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 constexpr long kRows = 100000;
+
+double Cpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double gPeerSeconds = 0;
 
 BenchProject& planProject()
 {
@@ -46,31 +58,45 @@ BenchProject& planProject()
 void BM_LoadQuastelModel(benchmark::State& state)
 {
     planProject();
+    double seconds = 0;
     for (auto _ : state) {
+        const double start = Cpu();
         tDorxQuastelDrawing model;
         tQuastelManager manager(&model);
         const int made = manager.LoadQuastelModel();
         if (made != 2 * kRows) state.SkipWithError("the model is not complete");
         manager.StopFollowing();
         benchmark::DoNotOptimize(model.EntityCount());
+        seconds += Cpu() - start;
+    }
+    const double each = seconds / static_cast<double>(state.iterations());
+    state.counters["s"] = each;
+    if (gPeerSeconds > 0) {
+        state.counters["x peer"] = each / gPeerSeconds;
+        state.counters["of peer"] = gPeerSeconds / each;
     }
 }
 
 void BM_SqliteSameColumns(benchmark::State& state)
 {
     const ado::ConnectionPtr& c = planProject().master->Database()->m_pConnection;
+    double seconds = 0;
     for (auto _ : state) {
+        const double start = Cpu();
         double sum = 0;
         ado::Statement points(c, "SELECT PointID, Easting, Northing, PointStyleID, LayerID FROM Point");
         while (points.Step()) sum += points.ColumnReal(1) + points.ColumnReal(2) + static_cast<double>(points.ColumnInt(0));
         ado::Statement lines(c, "SELECT \"Line ID\", StartPointID, EndPointID, LayerID, LineStyleID FROM Line");
         while (lines.Step()) sum += static_cast<double>(lines.ColumnInt(1) + lines.ColumnInt(2));
         benchmark::DoNotOptimize(sum);
+        seconds += Cpu() - start;
     }
+    gPeerSeconds = seconds / static_cast<double>(state.iterations());
+    state.counters["s"] = gPeerSeconds;
 }
 
 } // namespace
 
-BENCHMARK(BM_LoadQuastelModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteSameColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadQuastelModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

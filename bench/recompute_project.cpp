@@ -4,7 +4,8 @@
 // one undo action, the report and the flags included) and a second one (nothing to write), each
 // beside a plain read of the same rows (Point, NECoordinate, TerrestrialSetup and
 // TerrestrialObservation) with prepared sqlite3 statements that step every row and column.
-// Figures are seconds of processor time; "x plain read" is the run's time over the plain read's.
+// Figures are seconds of processor time; "x plain read" is the run's time over the plain read's,
+// "of peer" its inverse.
 #include "BenchProject.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/db/tTableRS.h"
@@ -198,7 +199,10 @@ void BM_LoadingPass(benchmark::State& state)
     const double each = seconds / static_cast<double>(state.iterations());
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["s"] = each;
-    if (gPlainRead > 0) state.counters["x plain read"] = each / gPlainRead;
+    if (gPlainRead > 0) {
+        state.counters["x plain read"] = each / gPlainRead;
+        state.counters["of peer"] = gPlainRead / each;
+    }
 }
 
 // One recompute at the next idle call: one undo action, the report and the flags.
@@ -226,7 +230,10 @@ void IdleRecompute(benchmark::State& state, long& written)
     const double each = seconds / static_cast<double>(state.iterations());
     state.counters["written"] = static_cast<double>(written);
     state.counters["s"] = each;
-    if (gPlainRead > 0) state.counters["x plain read"] = each / gPlainRead;
+    if (gPlainRead > 0) {
+        state.counters["x plain read"] = each / gPlainRead;
+        state.counters["of peer"] = gPlainRead / each;
+    }
 }
 
 void BM_FirstRecompute(benchmark::State& state)

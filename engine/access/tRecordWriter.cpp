@@ -36,7 +36,14 @@ bool WriterAngle(double g, double c)
     return d * d < 1e-11 * 1e-11;
 }
 
-std::string WriterKey(const char* name) { return tString(name).Lower().str(); }
+// The name in ASCII lower case, as tString::Lower makes it, without the copies between.
+std::string WriterKey(const char* name)
+{
+    std::string key(name ? name : "");
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
 
 }   // namespace
 

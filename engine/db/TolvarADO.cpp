@@ -426,11 +426,30 @@ HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
     return S_OK;
 }
 
+const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
+{
+    // The decision is taken again only when the binding's columns or their types differ from
+    // those it was taken for.
+    const std::size_t n = static_cast<std::size_t>(binding.Count());
+    bool same = unitKey_.size() == n;
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = unitKey_[i].first == binding.types[i].type && unitKey_[i].second == binding.types[i].indirect;
+    if (same) return unitColumns_;
+    unitKey_.resize(n);
+    unitColumns_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const tBindingType& t = binding.types[i];
+        unitKey_[i] = {t.type, t.indirect};
+        if (BindingKindOf(t.type) == bkDouble && !t.indirect && HasDatabaseUnit(t.type))
+            unitColumns_.push_back(static_cast<int>(i));
+    }
+    return unitColumns_;
+}
+
 void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart)
 {
-    for (int i = 0; i < binding.Count(); ++i) {
+    for (int i : UnitColumns(binding)) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-        if (BindingKindOf(t.type) != bkDouble || t.indirect) continue;
         double d;
         void* at = binding.Address(i, rowStart);
         if (!at) continue;

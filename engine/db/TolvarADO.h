@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class KodrinDatabase;
@@ -125,6 +126,9 @@ public:
 private:
     int BuildViewBinding(tBinding& binding, long viewID);
     void ConvertRowToSI(const tBinding& binding, void* rowStart);
+    // The columns of the binding whose reals are stored in a database unit (those
+    // ConvertRowToSI converts), decided once for the binding's types rather than once a value.
+    const std::vector<int>& UnitColumns(const tBinding& binding);
     bool StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value);
     bool ConvertLength(int from, double& value, int to);
     bool ConvertAngle(int from, double& value, int to);
@@ -132,6 +136,8 @@ private:
     const tTolvarWorldTransformer* transformer_ = nullptr;
     tCOMLengthConverter* lengthConverter_ = nullptr;
     tCOMAngleConverter* angleConverter_ = nullptr;
+    std::vector<std::pair<tSurveyFieldTypes, std::int32_t>> unitKey_;   // types and indirect flags decided for
+    std::vector<int> unitColumns_;
 };
 
 // The units in which the open project's database stores lengths and angles, read from its

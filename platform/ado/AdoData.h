@@ -144,6 +144,7 @@ public:
     CachedStatement(const CachedStatement&) = delete;
     ~CachedStatement();
     sqlite3_stmt* get() const { return st_; }
+    StatementCacheEntry* entry() const { return entry_; }
 
 private:
     struct ConnectionData* owner_ = nullptr;
@@ -176,6 +177,9 @@ struct ConnectionData {
     // bound again, never prepared again while they stay in the cache).
     std::unordered_map<std::string, StatementCacheEntry> idle;
     std::list<const std::string*> lru;   // texts of the cached statements, most recently used last
+    // Moves whenever a statement leaves the cache: an entry a holder noted at the same count is
+    // still in it.
+    std::uint64_t cacheEpoch = 0;
     bool storedQueryTableKnown = false;
     // Record sets reading their rows from a running statement. Before the connection writes,
     // changes the schema, ends a transaction or closes, they read their remaining rows into
@@ -205,6 +209,13 @@ struct ConnectionData {
     // A statement of engine SQL, from the cache or newly prepared; raises on a preparation error.
     // A statement that writes settles the streaming record sets first.
     CachedStatement Prepare(const std::string& sql);
+    // The same for a statement run again and again: the entry it was last taken from is noted
+    // in `hint` and taken again without looking its text up while it stays in the cache.
+    struct PrepareHint {
+        StatementCacheEntry* entry = nullptr;
+        std::uint64_t epoch = 0;
+    };
+    CachedStatement Prepare(const std::string& sql, PrepareHint& hint);
     void Return(const std::string& key, sqlite3_stmt* st, std::shared_ptr<const StatementShape> shape = {});
     void Return(StatementCacheEntry* entry, std::shared_ptr<const StatementShape> shape);
     void ClearCache();
@@ -352,6 +363,9 @@ struct RecordsetData {
     std::string insertSql;
     std::vector<bool> insertSet;
     bool insertReturns = true;   // insertSql reads the row back (RETURNING)
+    std::string updateSql;         // the last update's statement, for the columns of updateSet
+    std::vector<bool> updateSet;
+    ConnectionData::PrepareHint insertHint, updateHint;   // where insertSql and updateSql were taken from
     // By field: 1 when the database gives the column no value of its own when a row leaves it
     // out (no default, not generated, not the key), 2 for the autonumber key (the row id), 0 for
     // the others. Empty until the first row is added.

@@ -365,6 +365,25 @@ void ConnectionData::RequireOpen() const {
     if (!db) Raise(adErrObjectClosed, "The connection is closed");
 }
 
+CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hint) {
+    StatementCacheEntry* e = hint.entry;
+    if (e && hint.epoch == cacheEpoch && db && !e->inUse && !e->dropped) {
+        // As an idle statement found by its text below.
+        e->inUse = true;
+        lru.splice(lru.end(), lru, e->place);
+        CachedStatement cached(this, e);
+        if (!sqlite3_stmt_readonly(e->st)) {
+            ++writes;
+            if (!streams.empty()) SettleStreams();
+        }
+        return cached;
+    }
+    CachedStatement st = Prepare(sql);
+    hint.entry = st.entry();
+    hint.epoch = cacheEpoch;
+    return st;
+}
+
 CachedStatement ConnectionData::Prepare(const std::string& sql) {
     RequireOpen();
     auto it = idle.find(sql);
@@ -426,6 +445,7 @@ void ConnectionData::Return(const std::string& key, sqlite3_stmt* st, std::share
         sqlite3_finalize(old->second.st);
         p = lru.erase(p);
         idle.erase(old);
+        ++cacheEpoch;
     }
 }
 
@@ -436,6 +456,7 @@ void ConnectionData::Return(StatementCacheEntry* entry, std::shared_ptr<const St
         sqlite3_finalize(st);
         auto it = idle.find(*entry->key);
         if (it != idle.end() && &it->second == entry) idle.erase(it);
+        ++cacheEpoch;
         return;
     }
     if (!sqlite3_stmt_readonly(st)) ++writes;   // counted after the write too
@@ -460,6 +481,7 @@ void ConnectionData::ClearCache() {
         it = idle.erase(it);
     }
     lru.clear();
+    ++cacheEpoch;
 }
 
 void ConnectionData::SettleStreams() {

@@ -99,6 +99,10 @@ void RecordsetData::Reset() {
     rereadSql.clear();
     insertSql.clear();
     insertSet.clear();
+    updateSql.clear();
+    updateSet.clear();
+    insertHint = {};
+    updateHint = {};
     leftOutKnown.clear();
     readStamps.clear();
     passed = 0;
@@ -1149,6 +1153,15 @@ std::int64_t rsReadReturned(RecordsetData& d, sqlite3_stmt* st, std::vector<Cell
 
 // Puts the row at its place in the index order; answers its position.
 long rsPlace(RecordsetData& d, std::uint32_t row, long current) {
+    // A row whose values keep it between its neighbours stays where it is: the place the search
+    // below would find again, after the last row that does not order after it and before the
+    // first that does.
+    if (current >= 0 && !d.indexFields.empty()) {
+        const long n = static_cast<long>(d.order.size());
+        const bool afterPrevious = current == 0 || d.CompareRows(d.rows[row], d.rows[d.order[current - 1]]) >= 0;
+        const bool beforeNext = current + 1 >= n || d.CompareRows(d.rows[row], d.rows[d.order[current + 1]]) < 0;
+        if (afterPrevious && beforeNext) return current;
+    }
     if (current >= 0) d.order.erase(d.order.begin() + current);
     if (d.indexFields.empty()) {
         if (current >= 0) {
@@ -1198,10 +1211,11 @@ void Recordset::Update() {
                 if (!d.editSet[f] && d.leftOutKnown[f] == 0) d.insertReturns = true;
             d.insertSql = d.insertReturns ? sql + rsReturning(d) : sql;
             d.insertSet = d.editSet;
+            d.insertHint = {};
         }
         Row row;
         {
-            auto st = c.Prepare(d.insertSql);
+            auto st = c.Prepare(d.insertSql, d.insertHint);
             for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
             int rc = sqlite3_step(st.get());
             if (d.insertReturns) {
@@ -1231,14 +1245,20 @@ void Recordset::Update() {
     } else {
         Row& cur = d.Current();
         if (!set.empty()) {
-            std::string sql = "UPDATE [" + d.table + "] SET ";
-            for (size_t k = 0; k < set.size(); ++k)
-                sql += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "] = ?" + std::to_string(k + 1);
-            sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1) + rsReturning(d);
+            // The statement of the columns set, made again only when another set of them is.
+            if (d.updateSql.empty() || d.updateSet != d.editSet) {
+                std::string sql = "UPDATE [" + d.table + "] SET ";
+                for (size_t k = 0; k < set.size(); ++k)
+                    sql += (k ? ", [" : "[") + d.fields[set[k]].baseColumn + "] = ?" + std::to_string(k + 1);
+                sql += " WHERE _rowid_ = ?" + std::to_string(set.size() + 1) + rsReturning(d);
+                d.updateSql = std::move(sql);
+                d.updateSet = d.editSet;
+                d.updateHint = {};
+            }
             std::vector<Cell> values;
             std::int64_t rowid = 0;
             {
-                auto st = c.Prepare(sql);
+                auto st = c.Prepare(d.updateSql, d.updateHint);
                 for (size_t k = 0; k < set.size(); ++k) BindCell(st.get(), static_cast<int>(k + 1), d.editCells[set[k]]);
                 sqlite3_bind_int64(st.get(), static_cast<int>(set.size() + 1), cur.rowid);
                 int rc = sqlite3_step(st.get());

@@ -11,6 +11,7 @@ struct Statement::Data {
     std::string sql;                        // the engine's text
     std::vector<Cell> values;               // by position
     std::unique_ptr<CachedStatement> run;   // while a run of rows is under way
+    ConnectionData::PrepareHint hint;       // where the statement was last taken from the cache
     bool atRow = false;
 
     Cell& Value(int index) {
@@ -24,7 +25,7 @@ struct Statement::Data {
         run.reset();   // reset and handed back to the cache
     }
     CachedStatement Take() {
-        CachedStatement st = conn->Prepare(sql);
+        CachedStatement st = conn->Prepare(sql, hint);
         sqlite3_stmt* s = st.get();
         // The values stay unchanged until the statement is handed back (which clears them).
         for (size_t i = 0; i < values.size(); ++i) {

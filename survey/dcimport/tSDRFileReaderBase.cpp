@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -78,10 +79,32 @@ long ParseLong(std::string_view s)
     return negative ? -v : v;
 }
 
-// The whole text is an optional sign and digits that fit a 32-bit integer.
-bool IsWholeNumber(const tString& text, std::int32_t& value)
+// The C library's real conversion in the C locale (the longest number at the start of the text,
+// 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
+// by from_chars, which rounds as strtod does; the rest (hexadecimal numbers, values beyond the
+// range of a double) by strtod.
+double ParseReal(std::string_view s)
 {
-    std::string_view s(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    std::string_view digits = s;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    const bool hexadecimal = digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (!hexadecimal && !digits.empty() && digits.front() != '+' && digits.front() != '-') {
+        double v = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (error == std::errc()) return negative ? -v : v;
+        if (error == std::errc::invalid_argument) return 0.0;
+    }
+    char text[64];
+    const std::size_t n = std::min(s.size(), sizeof text - 1);
+    std::memcpy(text, s.data(), n);
+    text[n] = '\0';
+    return strtod_l(text, nullptr, CLocale());
+}
+
+// The whole text is an optional sign and digits that fit a 32-bit integer.
+bool IsWholeNumber(std::string_view s, std::int32_t& value)
+{
     std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i == s.size()) return false;
     for (std::size_t k = i; k < s.size(); ++k)
@@ -206,6 +229,7 @@ bool tSDRFileReaderBase::Open(const tString& path)
         file_ = nullptr;
     }
     pushedBack_ = dataEnded_ = false;
+    DropBuffer();
     file_ = tOSFile::Open(path, "rb");
     if (!file_) return false;
     return CheckFormat();
@@ -222,6 +246,21 @@ void tSDRFileReaderBase::Close()
 // ---------------------------------------------------------------------------------------------
 // Line source
 
+bool tSDRFileReaderBase::FillBuffer()
+{
+    blockAt_ = blockEnd_ = 0;
+    if (!file_) return false;
+    if (!block_) block_ = std::make_unique<char[]>(kReadBlockSize);
+    blockEnd_ = std::fread(block_.get(), 1, kReadBlockSize, file_);
+    return blockEnd_ > 0;
+}
+
+void tSDRFileReaderBase::DropBuffer()
+{
+    blockAt_ = blockEnd_ = 0;
+    consumed_ = 0;
+}
+
 bool tSDRFileReaderBase::ReadPhysicalLine()
 {
     line_[0] = '\0';
@@ -231,27 +270,42 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     int n = 0;
     bool newline = false;
     while (n < kLineBufferSize - 1) {
-        int c = getc_unlocked(file_);
-        if (c == EOF) {
+        if (blockAt_ == blockEnd_ && !FillBuffer()) {
             dataEnded_ = true;
             break;
         }
-        if (c == 0x1A) {
+        // The run of plain bytes up to a line end, a carriage return or a Ctrl-Z, as much of it
+        // as the line has room for.
+        const char* at = block_.get() + blockAt_;
+        const std::size_t take = std::min(blockEnd_ - blockAt_, static_cast<std::size_t>(kLineBufferSize - 1 - n));
+        std::size_t k = 0;
+        while (k < take && at[k] != '\n' && at[k] != '\r' && at[k] != '\x1A') ++k;
+        std::memcpy(line_ + n, at, k);
+        n += static_cast<int>(k);
+        blockAt_ += k;
+        consumed_ += static_cast<std::int64_t>(k);
+        if (k == take) continue;
+        const char c = at[k];
+        ++blockAt_;
+        ++consumed_;
+        if (c == '\x1A') {
             dataEnded_ = true;
             break;
-        }
-        if (c == '\r') {
-            const int next = getc_unlocked(file_);
-            if (next == '\n')
-                c = '\n';
-            else if (next != EOF)
-                std::ungetc(next, file_);
         }
         if (c == '\n') {
             newline = true;
             break;
         }
-        line_[n++] = static_cast<char>(c);
+        // A carriage return ends the line before a line feed and is a character of the line
+        // anywhere else.
+        if (blockAt_ == blockEnd_) FillBuffer();
+        if (blockAt_ < blockEnd_ && block_[blockAt_] == '\n') {
+            ++blockAt_;
+            ++consumed_;
+            newline = true;
+            break;
+        }
+        line_[n++] = '\r';
     }
     if (n == 0 && !newline) return false;
     line_[n] = '\0';
@@ -328,6 +382,7 @@ bool tSDRFileReaderBase::CheckFormat()
     // Back to the start: the header is read again as the first record, under its own line number.
     std::clearerr(file_);
     const bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
+    DropBuffer();
     pushedBack_ = dataEnded_ = false;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
@@ -351,9 +406,11 @@ bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
     std::string_view raw = TakeField(2);
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     if (raw.empty()) return false;
+    // Parsed as tSDRRecordCode::Parse parses a code, digit by digit, without a copy of the text.
     tSDRRecordCode code;
-    const bool valid = code.Parse(tString(raw));
-    kind = code.Kind();
+    const std::int32_t tens = code.DigitValue(raw[0]);
+    kind = 10 * tens + code.DigitValue(raw.size() > 1 ? raw[1] : '\0');
+    const bool valid = !code.Error();
     // A code with a character outside the scheme ("zz", "?0") is no record code: read as its
     // kind, a garbled line would replace the kept header or pass for a stake-out record.
     return valid;
@@ -389,21 +446,26 @@ bool tSDRFileReaderBase::ReadLongText(tString& text)
 
 bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
 {
-    tString text = sdr_reader_detail::TrimBoth(TakeField(PointIdWidth()));
+    std::string_view raw = TakeField(PointIdWidth());
+    while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+    while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
     id.number = -1;
     if (widePointIds_) {
+        tString text = sdr_reader_detail::FieldText(raw);
         MakeStringSQLSafe(text);
-        id.name = text;
+        id.name = std::move(text);
         return true;
     }
+    // Digits and zeros are the same bytes in the file's code page and in UTF-8: the number and
+    // the leading zeros are taken from the field's bytes.
     std::int32_t number = 0;
-    if (sdr_reader_detail::IsWholeNumber(text, number)) id.number = number;
-    if (!text.IsEmpty()) {
-        int zeros = 0;
-        while (zeros < text.GetLength() && text[zeros] == '0') ++zeros;
-        text = zeros == text.GetLength() ? tString("0") : text.Mid(zeros);
+    if (sdr_reader_detail::IsWholeNumber(raw, number)) id.number = number;
+    if (!raw.empty()) {
+        std::size_t zeros = 0;
+        while (zeros < raw.size() && raw[zeros] == '0') ++zeros;
+        raw = zeros == raw.size() ? std::string_view("0") : raw.substr(zeros);
     }
-    id.name = text;
+    id.name = sdr_reader_detail::FieldText(raw);
     return true;
 }
 
@@ -449,11 +511,7 @@ bool tSDRFileReaderBase::ReadReal(double& value, int width)
     if (raw.empty()) return true;
     const char first = raw.front();
     if (!((first >= '0' && first <= '9') || first == '+' || first == '-')) return true;
-    char text[64];
-    const std::size_t n = std::min(raw.size(), sizeof text - 1);
-    std::memcpy(text, raw.data(), n);
-    text[n] = '\0';
-    value = strtod_l(text, nullptr, sdr_reader_detail::CLocale());
+    value = sdr_reader_detail::ParseReal(raw);
     // "-inf", "+nan" or a number beyond the double range hold no value a survey can use.
     if (!std::isfinite(value)) value = kNullDouble;
     return true;
@@ -645,11 +703,7 @@ bool tSDRFileReaderBase::ReadAll()
     if (file_) {
         while (ReadRecord()) {
             if (!keepReading_ || abort_) break;
-            const long position = std::ftell(file_);
-            if (position < 0) {
-                failed = true;
-                break;
-            }
+            const std::int64_t position = consumed_;
             if (progress_ && !progress_->Progress(static_cast<std::int64_t>(static_cast<std::uint32_t>(position)))) {
                 failed = true;
                 break;

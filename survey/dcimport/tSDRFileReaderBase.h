@@ -52,8 +52,7 @@ public:
     // Closes an open file and calls OnEndOfFile; nothing when no file is open.
     virtual void Close();
     // Reads every record of the open file and closes it. False when reading was cancelled in the
-    // progress window, the file position could not be taken, or the header named a version the
-    // reader does not know.
+    // progress window or the header named a version the reader does not know.
     virtual bool ReadAll();
     // Reads and handles one record; false at the end of the data.
     virtual bool ReadRecord();
@@ -234,6 +233,9 @@ private:
 
     void Initialise();
     bool ReadPhysicalLine();
+    // The next block of the file into the read buffer; false at its end (or on a read error).
+    bool FillBuffer();
+    void DropBuffer();
     std::string_view TakeField(int width);
     void ReadHeader();
     void ReadJob();
@@ -251,6 +253,13 @@ private:
     template <class R> void HandleGrouped(R& record);
 
     std::FILE* file_ = nullptr;
+    // The file is read a block at a time; lines are cut from the block. consumed_ counts the
+    // bytes taken from it, the position of the next byte in the file.
+    static constexpr std::size_t kReadBlockSize = 64 * 1024;
+    std::unique_ptr<char[]> block_;
+    std::size_t blockAt_ = 0;
+    std::size_t blockEnd_ = 0;
+    std::int64_t consumed_ = 0;
     bool pushedBack_ = false;
     std::int32_t lineBeforeRead_ = 0;
     std::int32_t pushedLineNumber_ = 0;

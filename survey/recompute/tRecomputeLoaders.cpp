@@ -24,8 +24,13 @@ namespace recompute_loaders_detail {
 
 constexpr int kBlockSize = 100;
 constexpr long kStaticCursor = 3;
-constexpr long kOptimisticLock = 3;
 constexpr long kTableDirect = 512;
+// The tables are walked once from start to end and never written through the loaders: read
+// forward only, each row is taken from the running statement rather than every row of the table
+// being copied into the set when it opens. A write of the connection meanwhile copies the rows
+// not yet read first, so that the walk still sees the table as it was when it began.
+constexpr long kForwardOnlyCursor = 0;
+constexpr long kReadOnlyLock = 1;
 constexpr unsigned kLoadTitle = 1070;
 constexpr unsigned kProgressText = 1011;
 constexpr long kBarThreshold = 500;
@@ -57,7 +62,7 @@ void Mark(tNetwork& network, long point) { network.FindOrCreateNode(point)->SetF
 template <class Loader, class Handle>
 void Visit(Loader& loader, Handle handle)
 {
-    loader.Open(nullptr, kStaticCursor, kOptimisticLock, kTableDirect);
+    loader.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
     loader.FetchBlock();
     while (loader.RowsInBlock() != 0) {
         tRecomputeLoadProgress::Instance().Step();
@@ -223,7 +228,7 @@ private:
     {
         loaded = true;
         tTerrestrialSetupLoaderRS loader(kBlockSize);
-        loader.Open(nullptr, kStaticCursor, kOptimisticLock, kTableDirect);
+        loader.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
         loader.FetchBlock();
         while (loader.RowsInBlock() != 0) {
             const tTerrestrialSetupTbl& row = *loader.Current();

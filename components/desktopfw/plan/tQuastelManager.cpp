@@ -31,12 +31,13 @@ tQuastelManager::tPostTodo& Poster()
     return post;
 }
 
-// Reads every row of a table through its record set.
+// Reads every row of a table through its record set, forward only: the rows are read from the
+// running statement one at a time rather than copied into the set first.
 template <class RS, class Each>
 void ReadTable(Each each)
 {
     RS rs;
-    rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+    rs.Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTableDirect);
     if (!rs.IsOpen()) return;
     rs.MoveFirst();
     while (!rs.IsEOF()) {

@@ -56,6 +56,11 @@ TEST_F(FieldReaders, RealsReadTheLongestNumberAtTheStartOrNull)
         {"12.5abc   ", 12.5},    {"-         ", 0.0},   {"+7        ", 7.0},   {"abc       ", kNull},
         {"-0.25     ", -0.25},   {"", kNull},         {"-inf      ", kNull}, {"+nan      ", kNull},
         {"1e999     ", kNull},
+        // As the C library reads them: hexadecimal numbers, a second sign, an exponent without
+        // digits, a value below the smallest double, a number after a sign without digits before
+        // its point.
+        {"0x10      ", 16.0},    {"-0x1p3    ", -8.0},  {"+-5       ", 0.0},   {"1e+       ", 1.0},
+        {"1e-400    ", 0.0},     {"-.5       ", -0.5},  {"5.        ", 5.0},   {"0.1       ", 0.1},
     };
     auto reader = Reader();
     for (const Case& c : cases) {

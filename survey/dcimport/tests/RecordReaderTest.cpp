@@ -101,6 +101,56 @@ TEST_F(RecordReader, LineSource)
     for (const Case& c : cases) EXPECT_EQ(LinesRead(c.bytes), c.lines) << c.what;
 }
 
+// The file is read in blocks of 64 KiB: a line end, a lone carriage return and a line cut at
+// 1023 bytes read alike where a block ends inside them.
+TEST_F(RecordReader, LineSourceAcrossReadBlocks)
+{
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::string h = kNarrowHeader;
+    // Lines before the byte at `at` of the file, the last of them ending there.
+    const auto filled = [&](std::size_t at, std::vector<std::string>& lines) {
+        std::string bytes = h + "\r\n";
+        lines = {h};
+        while (bytes.size() + 1023 < at) {
+            const std::string line = "13NT" + std::string(1000, 'f');
+            bytes += line + "\r\n";
+            lines.push_back(line);
+        }
+        const std::string last = "13NT" + std::string(at - bytes.size() - 4, 'l');
+        bytes += last;
+        lines.push_back(last);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::size_t at;       // where the last filled line ends
+        std::string after;    // the bytes from there
+        std::vector<std::string> more;   // the lines read from there
+        std::string lastTail; // added to the last filled line
+    } cases[] = {
+        {"a CRLF across the blocks", kBlock - 1, "\r\n03NM1\r\n", {"03NM1"}, ""},
+        {"a CRLF after the block", kBlock, "\r\n03NM1\r\n", {"03NM1"}, ""},
+        {"a lone CR at the end of the block", kBlock - 1, "\r2\r\n03NM1\r\n", {"03NM1"}, "\r2"},
+        {"a lone CR at the end of the file", kBlock - 1, "\r", {}, "\r"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        const std::string bytes = filled(c.at, lines) + c.after;
+        lines.back() += c.lastTail;
+        lines.insert(lines.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(LinesRead(bytes), lines) << c.what;
+    }
+    // A line of 1,023 bytes and more whose cut falls on the end of a block.
+    std::vector<std::string> lines;
+    std::string bytes = filled(kBlock - 1025, lines) + "\r\n";
+    const std::string longLine = "13NT" + std::string(1019, 'x') + "99tail";
+    bytes += longLine + "\r\n";
+    lines.push_back(longLine.substr(0, 1023));
+    lines.push_back("99tail");
+    ASSERT_EQ(bytes.size() - longLine.size() - 2 + 1023, kBlock);
+    EXPECT_EQ(LinesRead(bytes), lines);
+}
+
 TEST_F(RecordReader, FormatCheck)
 {
     struct Case {
