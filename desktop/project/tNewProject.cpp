@@ -10,6 +10,7 @@
 #include "platform/win/UiThread.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace new_project {
@@ -20,6 +21,7 @@ constexpr int kHomeRadio = 1009;
 constexpr int kTemplateRadio = 1010;
 constexpr int kBrowse = 3;
 constexpr int kDetails = 1281;
+constexpr int kNotOffered = 1042;
 constexpr unsigned kNoName = 139;
 constexpr unsigned kExists = 894;
 constexpr unsigned kBadName = 895;
@@ -27,12 +29,36 @@ constexpr unsigned kNoTemplate = 896;
 constexpr unsigned kCannotCreate = 897;
 constexpr unsigned kCannotCreateTarget = 1382;
 constexpr unsigned kTooLong = 2157;
+constexpr unsigned kNotOfferedLine = 2958;  // %1 the folder, %2 why
+constexpr unsigned kLacksFile = 2959;       // %1 the file
+constexpr unsigned kUnreadableFile = 2960;
+constexpr unsigned kNotADatabase = 2961;
 constexpr int kMaxPath = 200;
 
 void goTo(const tString& folder)
 {
     std::error_code ec;
     std::filesystem::current_path(folder.GetString(), ec);
+}
+
+// Why a folder cannot be the template of a new project (a file it lacks or that cannot be read, a
+// database that is none); empty when it can.
+std::string templateProblem(const tString& folder)
+{
+    for (const char* name : {"qvx_v160.MDB", "options.ini", "qvx_v160.ini"}) {
+        const tString path = tOSFile::FindNoCase(folder, name);
+        if (path.IsEmpty() || !tOSFile::Exists(path) || std::filesystem::is_directory(path.GetString()))
+            return project_texts::Format(kLacksFile, {name}).GetString();
+        std::ifstream in(path.GetString(), std::ios::binary);
+        if (!in) return project_texts::Format(kUnreadableFile, {name}).GetString();
+        if (std::string(name) != "qvx_v160.MDB") continue;
+        // A project database begins with the mark of the database engine's files.
+        char head[16] = {};
+        in.read(head, sizeof head);
+        if (in.gcount() != sizeof head || std::string(head, sizeof head) != std::string("SQLite format 3", 16))
+            return project_texts::Format(kNotADatabase, {name}).GetString();
+    }
+    return std::string();
 }
 
 }  // namespace new_project
@@ -76,9 +102,18 @@ BOOL tNewProject::OnInitDialog()
     goTo(templates);
     const tArrayOfStrings folders = tOSDirectory::List(templates, "*.*", kListFolders);
     m_templates.ResetContent();
-    for (int i = 0; i < folders.GetSize(); ++i)
-        if (tOSDirectory::IsProject(tOSDirectory::Join(templates, folders[i])))
+    // A folder that cannot give a whole project is not offered; the line below the list says why.
+    std::string notOffered;
+    for (int i = 0; i < folders.GetSize(); ++i) {
+        const std::string problem = templateProblem(tOSDirectory::Join(templates, folders[i]));
+        if (problem.empty()) {
             m_templates.AddString(folders[i]);
+            continue;
+        }
+        if (!notOffered.empty()) notOffered += "\n";
+        notOffered += project_texts::Format(kNotOfferedLine, {folders[i].GetString(), problem}).GetString();
+    }
+    SetDlgItemText(kNotOffered, notOffered.c_str());
     m_templates.SetCurSel(m_templates.GetCount() > 0 ? 0 : -1);
     if (tAppConfig::Get("General", "Template", TemplateName))
         m_templates.SelectString(-1, TemplateName);
@@ -168,7 +203,8 @@ void tNewProject::OnOK()
         return Refuse(kExists, {tOSFile::MakeAbsolute(tOSDirectory::Join(TargetFolder, ProjectName)).GetString()}, true);
     if (!IsPlainFolderName(ProjectName))
         return Refuse(kBadName, {ProjectName.GetString()}, true);
-    if (!tOSDirectory::IsProject(tOSDirectory::Join(tOSDirectory::Templates(), TemplateName)))
+    if (!tOSDirectory::IsProject(tOSDirectory::Join(tOSDirectory::Templates(), TemplateName)) ||
+        !templateProblem(tOSDirectory::Join(tOSDirectory::Templates(), TemplateName)).empty())
         return Refuse(kNoTemplate, {}, false);
     const tString path = tOSDirectory::Join(TargetFolder, ProjectName);
     if (path.GetLength() > kMaxPath)

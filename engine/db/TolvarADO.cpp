@@ -797,26 +797,41 @@ bool tADO::ConvertAngle(int from, double& value, int to)
 
 bool tADO::HasDatabaseUnit(tSurveyFieldTypes type) { return UnitClassOf(type) != 0; }
 
+namespace {
+
+// A value that cannot be converted is never written or read unconverted: the conversion raises.
+void Converted(bool converted, tSurveyFieldTypes type, bool toDatabase)
+{
+    if (converted) return;
+    const std::string text = std::string("A value of field type ") + std::to_string(static_cast<int>(type)) +
+                             (toDatabase ? " cannot be converted to the unit the database keeps it in"
+                                         : " cannot be converted from the unit the database keeps it in");
+    _com_issue_error(E_FAIL, text.c_str(), "tADO");
+}
+
+}  // namespace
+
 void tADO::SIToDB(tSurveyFieldTypes type, double& value)
 {
+    constexpr bool toDatabase = true;
     if (value == kNullDouble) return;
     std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
         TolvarOrientate(transformer_ ? transformer_ : TolvarProjectTransformer(), uc, value);
-        ConvertLength(0, value, db->coordinateUnits);
+        Converted(ConvertLength(0, value, db->coordinateUnits), type, toDatabase);
     } else if (uc & (ucHeight | ucHeightDifference)) {
-        ConvertLength(0, value, db->heightUnits);
+        Converted(ConvertLength(0, value, db->heightUnits), type, toDatabase);
     } else if (uc & (ucLatitude | ucLongitude)) {
         value *= kTolvarRadToDeg;
     } else if (uc & ucDistance) {
-        ConvertLength(0, value, db->distanceUnits);
+        Converted(ConvertLength(0, value, db->distanceUnits), type, toDatabase);
     } else if (uc & ucCoordinateLength) {
-        ConvertLength(0, value, db->coordinateUnits);
+        Converted(ConvertLength(0, value, db->coordinateUnits), type, toDatabase);
     } else if (uc & (ucAngle | ucAngleFromOtherAxis)) {
         if (uc & ucAngleFromOtherAxis) value = TolvarWrapAngle(kTolvarHalfPi - value);
-        ConvertAngle(0, value, db->angleUnits);
+        Converted(ConvertAngle(0, value, db->angleUnits), type, toDatabase);
     } else if (uc & ucAngleInDegrees) {
         value *= kTolvarRadToDeg;
     }
@@ -824,23 +839,24 @@ void tADO::SIToDB(tSurveyFieldTypes type, double& value)
 
 void tADO::DBToSI(tSurveyFieldTypes type, double& value)
 {
+    constexpr bool toDatabase = false;
     if (value == kNullDouble) return;
     std::uint32_t uc = UnitClassOf(type);
     if (!uc) return;
     tDBSettings* db = tDBSettings::Instance();
     if (uc & (ucGridEast | ucGridNorth)) {
-        ConvertLength(db->coordinateUnits, value, 0);
+        Converted(ConvertLength(db->coordinateUnits, value, 0), type, toDatabase);
         TolvarOrientate(TolvarProjectTransformer(), uc, value);
     } else if (uc & (ucHeight | ucHeightDifference)) {
-        ConvertLength(db->heightUnits, value, 0);
+        Converted(ConvertLength(db->heightUnits, value, 0), type, toDatabase);
     } else if (uc & (ucLatitude | ucLongitude)) {
         value *= kTolvarDegToRad;
     } else if (uc & ucDistance) {
-        ConvertLength(db->distanceUnits, value, 0);
+        Converted(ConvertLength(db->distanceUnits, value, 0), type, toDatabase);
     } else if (uc & ucCoordinateLength) {
-        ConvertLength(db->coordinateUnits, value, 0);
+        Converted(ConvertLength(db->coordinateUnits, value, 0), type, toDatabase);
     } else if (uc & (ucAngle | ucAngleFromOtherAxis)) {
-        ConvertAngle(db->angleUnits, value, 0);
+        Converted(ConvertAngle(db->angleUnits, value, 0), type, toDatabase);
         if (uc & ucAngleFromOtherAxis) value = TolvarWrapAngle(kTolvarHalfPi - value);
     } else if (uc & ucAngleInDegrees) {
         value *= kTolvarDegToRad;

@@ -111,7 +111,9 @@ public:
     // The record identifier of the bound row: the 32-bit value of column 0.
     long RecordID(const tBinding& binding);
 
-    // Conversions in place between SI and the database unit of the type.
+    // Conversions in place between SI and the database unit of the type. A conversion that cannot
+    // be made (no converter component, a unit it does not know) raises _com_error and leaves the
+    // value as it was: a value is never written or read unconverted.
     // Whether values of the type are stored in a database unit (converted by the two below).
     static bool HasDatabaseUnit(tSurveyFieldTypes type);
     void SIToDB(tSurveyFieldTypes type, double& value);

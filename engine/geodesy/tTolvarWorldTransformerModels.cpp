@@ -39,7 +39,7 @@ IDispatch* wmDriver()
 {
     IDispatch* d = KodrinClient::TheVornaInterface();
     if (!d)
-        _com_issue_error(E_POINTER);  // no driver: as a failed automation call
+        _com_issue_error(E_POINTER, "no coordinate system database is available");  // as a failed automation call
     return d;
 }
 
@@ -195,7 +195,11 @@ static int wmChooseModel(const std::vector<tString>& names, long lower, long upp
     for (const tString& name : names)
         candidates.Add(name);
     tModelSelectDialog dialog(&candidates, lower, upper, datum, modelName);
-    if (dialog.DoModal() != IDOK)
+    const INT_PTR answer = dialog.DoModal();
+    // A choice that cannot be shown is a failure, not the user's cancel.
+    if (answer == -1)
+        _com_issue_error(E_FAIL, "the choice of a model cannot be shown");
+    if (answer != IDOK)
         return 0;
     model = dialog.Selection() != dialog.NoModelEntry() ? tString(dialog.Selection()) : tString();
     return 1;
@@ -300,7 +304,7 @@ int tTolvarWorldTransformer::SetGeoidModel(tString modelName, tTolvarGeoParamete
 
     const IDispatchPtr record = wmObject(wmCall(d, wmGetIDispatchForGeoid, {_variant_t(model)}));
     if (!record)
-        _com_issue_error(E_POINTER);  // a listed name without its record
+        _com_issue_error(E_POINTER, "the coordinate system database lists the model without its record");
     parameters.GeoidMethodKey(tString());
     parameters.GeoidName(model);
     parameters.GeoidKey(wmText(wmCall(record, wmRecordGetKey)));

@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace dc_import_filter {
 
@@ -36,6 +38,8 @@ constexpr unsigned kJobRolledBack = 50327;              // %1 the file
 constexpr unsigned kRawFileImported = 50328;            // %1 the raw file
 constexpr unsigned kRawFileFailed = 50329;              // %1 the raw file
 constexpr unsigned kRawFileMissing = 50330;             // %1 the raw file
+constexpr unsigned kJobFailed = 50333;               // %1 the file, %2 the reason
+constexpr unsigned kUnknownFailure = 50334;
 constexpr int kMostNamedFiles = 11;
 
 tString Formatted(unsigned id, const tString& insert) { return tString(LoadStr(id)).Replace("%1", insert); }
@@ -166,6 +170,34 @@ tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& fi
                                                         tFileImportFilterOptions& options,
                                                         tFileImportProgress* progress, tImportReporter* reporter,
                                                         tSelectionSet* importSet)
+{
+    using namespace dc_import_filter;
+    const std::size_t jobsBefore = dcFiles.size();
+    std::string reason;
+    try {
+        return ImportJob(i, file, options, progress, reporter, importSet);
+    } catch (const _com_error& e) {
+        const tString description = static_cast<const char*>(e.Description());
+        reason = description.IsEmpty() ? std::string(e.ErrorMessage()) : description.str();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = tString(LoadStr(kUnknownFailure)).str();
+    }
+    // The job's rows were rolled back while the exception left the job (its import writer), and
+    // its source reference went with them; a job entered already is not one of this import.
+    while (dcFiles.size() > jobsBefore) dcFiles.pop_back();
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ' || reason.back() == '\n')) reason.pop_back();
+    if (reporter) {
+        reporter->Error(tString(LoadStr(kJobFailed)).Replace("%1", file).Replace("%2", tString(reason.c_str())).str(),
+                        -1, -1);
+    }
+    return 2;
+}
+
+tImportResult tDataCollectorFileImportFilter::ImportJob(unsigned i, tString& file, tFileImportFilterOptions& options,
+                                                       tFileImportProgress* progress, tImportReporter* reporter,
+                                                       tSelectionSet* importSet)
 {
     using namespace dc_import_filter;
     PausedProjectionWatcher paused;

@@ -46,7 +46,9 @@ public:
     // collector header: at least 45 characters before its line end, "00" and two letters or
     // digits.
     int RecognizeFile(tString file) override;
-    // 0 imported; 1 refused or cancelled; 2 failed.
+    // 0 imported; 1 refused or cancelled; 2 failed. An exception of the engine or of a component
+    // while the job is read or written ends the job as failed, with its reason in the report and
+    // nothing of the job left in the project; none leaves this function.
     tImportResult ImportFile(unsigned i, tString& file, unsigned flags, tFileImportFilterOptions& options,
                              tFileImportProgress* progress, tImportReporter* reporter,
                              tSelectionSet* importSet) override;
@@ -85,6 +87,9 @@ protected:
                                       tString jobName, tString producer, tString choiceLabel);
 
 private:
+    // The import of one job; may raise.
+    tImportResult ImportJob(unsigned i, tString& file, tFileImportFilterOptions& options, tFileImportProgress* progress,
+                            tImportReporter* reporter, tSelectionSet* importSet);
     // Filing of imported files: 1 when the path is a job with raw data files (filed here with
     // them), 0 when it goes the plain way.
     int MoveCopyDCWithRawFiles(tString& path, const std::string& rawFolder, const std::string& checkinFolder,

@@ -19,6 +19,8 @@ namespace calibration_reader {
 constexpr double kHalfPi = 1.57079632679489661923;
 constexpr double kFerroConstant = 0.3083415011856649; // 17 degrees 40 minutes
 const char* const kUndescribedKey = "##phthisic##";
+constexpr unsigned kGeoidModelUnusable = 50335; // %1 the model, %2 the reason
+constexpr unsigned kDatumModelUnusable = 50336;
 
 bool IsNull(double v) { return IsNullDouble(v); }
 
@@ -617,9 +619,26 @@ void tSDRCalibrationReader::Close()
     const bool plain = geoParameters_.DatumMethodID() == tTolvarGeoParameters::dmNone &&
                        geoParameters_.ProjectionID() == 21 && noOrigin;
     if (!plain) {
-        tTolvarWorldTransformer::SetGeoidModel(geoidModelName_, geoParameters_, modelSelectionCancelled_);
-        if (!modelSelectionCancelled_ &&
-            !tTolvarWorldTransformer::SetDatumModel(datumModelName_, geoParameters_, modelSelectionCancelled_))
+        // A model the geodetic engine cannot set up raises; the job's import then fails with the
+        // model's name and the engine's reason.
+        using calibration_reader::kDatumModelUnusable;
+        using calibration_reader::kGeoidModelUnusable;
+        const auto model = [](unsigned text, const tString& name, const auto& set) {
+            try {
+                return set();
+            } catch (const _com_error& e) {
+                tString reason = static_cast<const char*>(e.Description());
+                if (reason.IsEmpty()) reason = e.ErrorMessage();
+                const tString description = tString(LoadStr(text)).Replace("%1", name).Replace("%2", reason);
+                _com_issue_error(e.Error(), description.GetString(), "tSDRCalibrationReader");
+            }
+        };
+        model(kGeoidModelUnusable, geoidModelName_, [&] {
+            return tTolvarWorldTransformer::SetGeoidModel(geoidModelName_, geoParameters_, modelSelectionCancelled_);
+        });
+        if (!modelSelectionCancelled_ && !model(kDatumModelUnusable, datumModelName_, [&] {
+                return tTolvarWorldTransformer::SetDatumModel(datumModelName_, geoParameters_, modelSelectionCancelled_);
+            }))
             Error(tString(LoadStr(61217)).Replace("%1", datumModelName_));
     }
     if (!modelSelectionCancelled_) {

@@ -7,8 +7,10 @@
 #include "platform/win/Registry.h"
 #include "platform/win/UiThread.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace project_dialogs_test {
 
@@ -75,6 +77,57 @@ TEST(NewProjectDialog, ChecksTheNameAndMakesTheFolder)
     tString stored;
     tAppConfig::Get("General", "Template", stored);
     EXPECT_EQ(std::string(stored.GetString()), "Metric");
+}
+
+TEST(NewProjectDialog, TemplatesThatCannotGiveAWholeProjectAreNotOfferedAndTheLineSaysWhy)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    useTemplates(shell);
+    // Incomplete: the settings files without the database; or the database without options.
+    MakeProject(shell.dir.file("Template/No database"));
+    fs::remove(shell.dir.file("Template/No database/qvx_v160.MDB"));
+    MakeProject(shell.dir.file("Template/No options"));
+    fs::remove(shell.dir.file("Template/No options/options.ini"));
+    // A database file that is not a database (cut to nothing, as a failed copy leaves it).
+    MakeProject(shell.dir.file("Template/Broken"));
+    fs::resize_file(shell.dir.file("Template/Broken/qvx_v160.MDB"), 0);
+    // A settings file that is a folder cannot be read as one.
+    MakeProject(shell.dir.file("Template/Odd"));
+    fs::remove(shell.dir.file("Template/Odd/qvx_v160.ini"));
+    fs::create_directories(shell.dir.file("Template/Odd/qvx_v160.ini"));
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tNewProject&>(w);
+        auto* list = dynamic_cast<CListBox*>(d.GetDlgItem(1041));
+        std::vector<std::string> offered;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            offered.push_back(text.GetString());
+        }
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, (std::vector<std::string>{"Imperial", "Metric"}));
+        CString line;
+        d.GetDlgItemText(1042, line);
+        const std::string why = line.GetString();
+        for (const char* expected : {"Not offered: Broken (its qvx_v160.MDB is not a project database)",
+                                     "Not offered: No database (it has no qvx_v160.MDB)",
+                                     "Not offered: No options (it has no options.ini)",
+                                     "Not offered: Odd (it has no qvx_v160.ini)"})
+            EXPECT_NE(why.find(expected), std::string::npos) << why;
+        // A template named in the settings that is not whole is refused on OK, as a missing one.
+        d.TemplateName = "Broken";
+        d.SetDlgItemText(1006, "Site");
+        const size_t before = shell.prompter.Prompts().size();
+        list->SetCurSel(-1);
+        d.OnOK();
+        ASSERT_EQ(shell.prompter.Prompts().size(), before + 1);
+        EXPECT_EQ(lastPrompt(shell), "Choose the template the new project starts from.");
+        EXPECT_FALSE(fs::exists(shell.dir.file("Projects/Site")));
+        d.OnCancel();
+    });
+    tNewProject dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST(NewProjectDialog, BrowseThenCancelForgetsTheFolderAndTemplatesOnlyBeep)

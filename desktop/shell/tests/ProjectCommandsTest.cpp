@@ -86,6 +86,40 @@ TEST(ProjectCommands, NewProjectFromATemplate)
     }
 }
 
+TEST(ProjectCommands, NewProjectFromTheShippedDefaultTemplate)
+{
+    // The templates the build writes beside the program, as a fresh installation has them.
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"), ERROR_SUCCESS);
+    const std::string shipped = fs::absolute(BRANNOCK_SHIPPED_TEMPLATES).string();
+    ASSERT_TRUE(fs::exists(shipped + "/Default/qvx_v160.MDB")) << shipped;
+    ASSERT_EQ(key.writeString("Project Template Path", shipped.c_str()), ERROR_SUCCESS);
+    const std::string folder = shell.dir.file("Projects/First");
+    tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+        c.folder = folder.c_str();
+        c.templateName = "Default";
+        return IDOK;
+    };
+    shell.app->OnNewProject();
+    ASSERT_NE(tTolvarDoc::TheDocument(), nullptr) << "the shipped template opens as a project";
+    EXPECT_TRUE(shell.prompter.Prompts().empty()) << shell.prompter.Prompts()[0].text.GetString();
+    const tTolvarWorldTransformer* projection = tTolvarApp::Client()->TheProjection();
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(static_cast<int>(projection->GeoParameters().ProjectionID()), 21);
+    int isDefault = 0;
+    EXPECT_TRUE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
+    EXPECT_EQ(isDefault, 1);
+    tString name;
+    EXPECT_TRUE(tProjCfg::Get("General", "Project Template Name", name));
+    EXPECT_EQ(name, "Default");
+    // The template itself is left as the build wrote it.
+    shell.app->CloseProject();
+    EXPECT_FALSE(fs::exists(shipped + "/Default/qvx_v160.MDB-wal"));
+    EXPECT_EQ(GetPrivateProfileInt("Projection", "Is Default Projection", -1, (shipped + "/Default/qvx_v160.ini").c_str()), -1);
+}
+
 TEST(ProjectCommands, NewProjectThatCannotBeMadeLeavesNothing)
 {
     Shell shell;

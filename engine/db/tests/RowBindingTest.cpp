@@ -9,6 +9,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/UnitTypes.h"
+#include "platform/com/ClassFactory.h"
 
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,32 @@ TEST_F(StoredUnits, EachUnitClassConvertsWithItsOwnDatabaseUnit)
         ado.SIToDB(type, null);
         EXPECT_EQ(null, kNullDouble) << "type " << c.type;
     }
+}
+
+TEST_F(StoredUnits, AConversionThatCannotBeMadeRaisesAndNothingIsWrittenUnconverted)
+{
+    // Without the converter component no length or angle is converted: each conversion raises and
+    // leaves the value as it was, and a row holding such a value is not written.
+    ScopedMissingClass lengths("Corvane.Core.Converter.Length");
+    ScopedMissingClass angles("Corvane.Core.Converter.Angle");
+    tADO ado;
+    for (const int type : {int(sftElevation), int(sftAngle)}) {
+        for (const bool toDatabase : {true, false}) {
+            double value = 1.25;
+            if (toDatabase)
+                EXPECT_THROW(ado.SIToDB(static_cast<tSurveyFieldTypes>(type), value), _com_error) << type;
+            else
+                EXPECT_THROW(ado.DBToSI(static_cast<tSurveyFieldTypes>(type), value), _com_error) << type;
+            EXPECT_EQ(value, 1.25) << type;
+        }
+    }
+    // Values that need no converter still convert.
+    double latitude = 3.141592653589793 / 4;
+    ado.SIToDB(static_cast<tSurveyFieldTypes>(118), latitude);
+    EXPECT_NEAR(latitude, 45.0, 1e-12);
+    double null = kNullDouble;
+    ado.SIToDB(sftElevation, null);
+    EXPECT_EQ(null, kNullDouble);
 }
 
 TEST_F(StoredUnits, RealsAreSIInMemoryAndInTheDatabaseUnitsOnDisk)

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -540,4 +541,62 @@ TEST_F(DCImportFilterTest, FilingJobsWithTheirCompanionAndRawFiles)
     std::size_t after = 0;
     for (auto it = std::filesystem::directory_iterator(RawFolder()); it != std::filesystem::directory_iterator(); ++it) ++after;
     EXPECT_EQ(after, filed.size());
+}
+
+TEST_F(DCImportFilterTest, HostileFieldFilesFailWithTheirReasonAndLeaveTheProjectAsItWas)
+{
+    // A project with one job in it, whose rows must stay as they are.
+    tDataCollectorFileImportFilter seed(1);
+    tImportReporter seeded;
+    ASSERT_EQ(Import(seed, PutFixture("reader_sdr2.sdr", "seed.sdr"), seeded), 0) << seeded.Text();
+    const std::string before = All();
+
+    const std::string sdr33 = dcfilter_test::ReadBytes(dcimport_testing::Fixture("reader_sdr33.sdr"));
+    // A job whose calibration names a geoid model this machine does not have: the geodetic
+    // engine raises when the calibration is read.
+    const std::string ov = dcfilter_test::ReadBytes(dcimport_testing::Fixture("ov1070.sdr"));
+    // Cut in the middle of a record, without its line end.
+    const std::string truncated = sdr33.substr(0, sdr33.find("09F1ST1             P1") + 37);
+    // Records of codes no data collector writes, between a point and an observation.
+    std::string unknown = sdr33;
+    unknown.insert(unknown.find("03NM"), "ZZNM?? what is this\r\n\x7f\x01\x02 binary\r\n99\r\n");
+    // A coordinate system record naming a system and zone that no coordinate system database holds.
+    std::string lacking = sdr33;
+    lacking.insert(lacking.find("02NM"), "C8NM3" + std::string("Nowhere Grid") + std::string(20, ' ') + "Zone 99" +
+                                             std::string(25, ' ') + "Atlantis Datum" + std::string(18, ' ') + "\r\n");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool imported;       // whole records are imported, the rest is skipped
+        const char* report;  // a text the report must hold when the job failed
+    } cases[] = {
+        {"a geoid model this machine lacks", ov, false, "the geoid model \"T81-7\" that the job names cannot be used"},
+        {"truncated in a record", truncated, true, ""},
+        {"unknown record codes", unknown, true, ""},
+        {"a coordinate system the database lacks", lacking, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        const std::string path = Put("hostile.sdr", c.bytes);
+        tDataCollectorFileImportFilter filter(1);
+        tImportReporter reporter;
+        tSelectionSet set;
+        tFileImportProgress progress;
+        int result = -1;
+        EXPECT_NO_THROW(result = tFileImportDlg::ProcessFiles(filter, 0, {path}, &progress, &reporter, 0, nullptr, &set));
+        EXPECT_FALSE(tProjectionModifier::Paused());
+        EXPECT_EQ(result, c.imported ? 1 : 0) << reporter.Text();
+        if (c.imported) {
+            EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = 'P1';"), "1\n");
+            continue;
+        }
+        EXPECT_EQ(All(), before) << reporter.Text();
+        EXPECT_TRUE(filter.dcFiles.empty());
+        EXPECT_EQ(set.GetSize(), 0);
+        EXPECT_NE(reporter.Text().find(c.report), std::string::npos) << reporter.Text();
+        EXPECT_NE(reporter.Text().find("Nothing of it was kept"), std::string::npos) << reporter.Text();
+    }
 }

@@ -1,0 +1,514 @@
+#!/usr/bin/python3
+"""A surveyor's first hour in the real desktop program, driven only by real input events.
+
+Starts the program of the build on the X display it is given (xvfb-run), under the openbox window
+manager (without one no window gets the keyboard focus), with fresh settings and home folders, and
+walks the road a new user walks: closes the tip, makes a project from the shipped template, closes
+its property sheet, imports field files, waits for the recompute, and checks the project database
+(sqlite3) and a screenshot of the plan. Each step has a time-out; a failure names its step. The
+program's standard error, the screenshots and a log are kept in the output folder.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 walkthrough.py \\
+        --program <build>/desktop/brannock --out <folder>
+
+A later step is a function that takes the walk (Walk) and a line in STEPS.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+DATA = os.path.join(HERE, "data")
+
+
+class StepFailed(Exception):
+    pass
+
+
+# ---- the dialog layouts: controls are found where the front end puts them -------------------
+
+def dialog_layouts(path):
+    """Dialog id -> (width, height, {control id: (x, y, w, h)}) in dialog units, from a .ui file."""
+    layouts = {}
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "dialog" and len(words) >= 6:
+                current = int(words[1]) if words[1].isdigit() else None
+                if current is not None:
+                    layouts[current] = (int(words[4]), int(words[5]), {})
+            elif words[0] == "end":
+                current = None
+            elif current is not None and len(words) >= 6:
+                try:
+                    layouts[current][2][int(words[1])] = tuple(int(w) for w in words[2:6])
+                except ValueError:
+                    pass
+    return layouts
+
+
+class Walk:
+    def __init__(self, program, out, timeout_scale):
+        self.program = program
+        self.out = out
+        self.scale = timeout_scale
+        self.work = tempfile.mkdtemp(prefix="walkthrough-")
+        self.home = os.path.join(self.work, "home")
+        self.settings = os.path.join(self.work, "settings")
+        os.makedirs(self.home)
+        os.makedirs(self.settings)
+        self.layouts = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))
+        self.env = dict(os.environ)
+        self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
+                         "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
+        self.env.pop("QT_QPA_PLATFORM", None)
+        # The sanitizers' report at exit is not what this test is about: the program is ended.
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
+        self.stderr_path = os.path.join(out, "brannock.stderr")
+        self.log = open(os.path.join(out, "walkthrough.log"), "w")
+        self.wm = None
+        self.app = None
+        self.project = None
+        self.main = None
+        self.messages = []
+
+    # ---- processes
+
+    def start(self):
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
+                   "the window manager openbox did not start")
+        self.app = subprocess.Popen([self.program], env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
+                                    stderr=open(self.stderr_path, "w"))
+
+    def stop(self):
+        for p in (self.app, self.wm):
+            if p and p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if os.environ.get("WALKTHROUGH_KEEP"):
+            print("walkthrough: the settings, home and project folders are kept in " + self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def alive(self):
+        return self.app is not None and self.app.poll() is None
+
+    def run(self, command, check=False):
+        r = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                           timeout=30)
+        if check and r.returncode != 0:
+            raise StepFailed("%s failed: %s" % (" ".join(command), r.stdout.strip()))
+        return r.stdout
+
+    def note(self, text):
+        self.log.write(text + "\n")
+        self.log.flush()
+
+    # ---- waiting
+
+    def until(self, condition, seconds, failure):
+        end = time.monotonic() + seconds * self.scale
+        while True:
+            if self.app is not None and not self.alive():
+                raise StepFailed("the program ended (exit %s) while waiting: %s" % (self.app.returncode, failure))
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise StepFailed(failure + " (after %g s)" % (seconds * self.scale))
+            time.sleep(0.2)
+
+    # ---- windows and input
+
+    def windows(self, title):
+        """The visible windows whose whole title matches the pattern."""
+        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", title]).split()
+        found = []
+        for i in ids:
+            if not i.isdigit():
+                continue
+            name = self.run(["xdotool", "getwindowname", i]).strip()
+            if re.fullmatch(title, name):
+                found.append(i)
+        return found
+
+    def window(self, title, seconds=20):
+        return self.until(lambda: (self.windows(title) or [None])[0], seconds,
+                          "no window titled \"%s\" appeared" % title)
+
+    def gone(self, window, seconds=20, what=None):
+        self.until(lambda: window not in self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split(),
+                   seconds, "the window %s stayed open" % (what or window))
+
+    def size(self, window):
+        info = self.run(["xwininfo", "-id", window])
+        width = int(re.search(r"Width: (\d+)", info).group(1))
+        height = int(re.search(r"Height: (\d+)", info).group(1))
+        return width, height
+
+    def click(self, window, x, y, button=1):
+        self.run(["xdotool", "mousemove", "--window", window, str(int(x)), str(int(y))], check=True)
+        time.sleep(0.15)
+        self.run(["xdotool", "click", str(button)], check=True)
+        time.sleep(0.3)
+
+    def focus(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", window])
+        time.sleep(0.2)
+
+    def key(self, window, *keys):
+        self.focus(window)
+        self.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)
+        time.sleep(0.3)
+
+    def type(self, window, text):
+        self.focus(window)
+        self.run(["xdotool", "type", "--delay", "15", text], check=True)
+        time.sleep(0.2)
+
+    def control(self, window, dialog, control, row=None):
+        """Where the front end draws a control of a dialog template: its centre, or the centre of
+        one row of a list (rows one character height high)."""
+        width, height, controls = self.layouts[dialog]
+        pw, ph = self.size(window)
+        sx, sy = pw / width, ph / height
+        x, y, w, h = controls[control]
+        if row is None:
+            return (x + w / 2) * sx, (y + h / 2) * sy
+        return (x + w / 2) * sx, y * sy + 1 + (row + 0.5) * 8 * sy
+
+    def click_control(self, window, dialog, control, row=None):
+        self.click(window, *self.control(window, dialog, control, row))
+
+    # ---- pictures
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, name)
+        self.run(["import", "-window", "root", path], check=True)
+        return path
+
+    def pixels(self, path):
+        """The screenshot as (width, height, bytes of RGB)."""
+        size = self.run(["/usr/bin/identify", "-format", "%w %h", path]).split()
+        raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                             check=True).stdout
+        return int(size[0]), int(size[1]), raw
+
+    # ---- the project
+
+    def database(self):
+        return os.path.join(self.project, "qvx_v160.MDB")
+
+    def sql(self, statement):
+        r = subprocess.run(["sqlite3", "-readonly", "-separator", "|", self.database(), statement],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        if r.returncode != 0:
+            raise StepFailed("sqlite3 could not read the project database: " + r.stderr.strip())
+        return [line.split("|") for line in r.stdout.splitlines()]
+
+    def answer_messages(self, seconds):
+        """Answers every message box that comes up within the time with Enter; their pictures are kept."""
+        end = time.monotonic() + seconds
+        answered = 0
+        while time.monotonic() < end:
+            boxes = self.windows("Corvane Fenwold")
+            if not boxes:
+                if os.environ.get("WALKTHROUGH_NUDGE"):
+                    self.run(["xdotool", "mousemove_relative", "--", "1", "0"])
+                time.sleep(0.3)
+                continue
+            answered += 1
+            picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
+            self.messages.append(picture)
+            self.note("message box answered: " + picture)
+            self.key(boxes[0], "Return")
+            self.gone(boxes[0], 10, "message box")
+        return answered
+
+
+# ---- the steps --------------------------------------------------------------------------------
+
+LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder, in the main window
+PROPERTY_SHEET_OK = (224, 22)
+SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window    # the property sheet's OK, from its window's lower right corner
+NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
+IMPORT_FILTER_LIST = 1273
+DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
+PROJECT = "First Hour"
+
+
+def start(walk):
+    walk.start()
+    walk.main = walk.window("Corvane Fenwold", 60)
+
+
+def close_the_tip(walk):
+    tip = walk.window("Tip of the Day", 60)
+    walk.key(tip, "Escape")
+    walk.gone(tip, 10, "Tip of the Day (Escape)")
+
+
+def new_project(walk):
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("New Project")
+    time.sleep(0.5)
+    walk.screenshot("new-project.png")
+    walk.type(dialog, PROJECT)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "New Project")
+    walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
+    walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
+    ini = open(os.path.join(walk.project, "qvx_v160.ini"), encoding="latin-1").read()
+    if not re.search(r"Project Template Name=Default", ini):
+        raise StepFailed("the project was not made from the Default template: " + ini)
+    if not re.search(r"Is Default Projection=1", ini):
+        raise StepFailed("the new project on the default projection is not marked so")
+
+
+def close_the_property_sheet(walk):
+    sheet = walk.window("Project Properties", 30)
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - PROPERTY_SHEET_OK[0], height - PROPERTY_SHEET_OK[1])
+    walk.gone(sheet, 10, "Project Properties (OK)")
+
+
+def import_field_file(walk, path):
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    chooser = walk.window("Open")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    walk.gone(chooser, 20, "the file chooser")
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the import")
+
+
+def expected_points(job):
+    points = {}
+    for line in open(os.path.join(DATA, job + ".expected")):
+        name, north, east, elevation = line.split()
+        points[name] = (float(north), float(east), float(elevation))
+    return points
+
+
+def check_points(walk, job, station):
+    expected = expected_points(job)
+    names = ",".join("'%s'" % n for n in expected)
+
+    def recomputed():
+        rows = walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point WHERE Name IN (%s) "
+                        "AND Northing IS NOT NULL AND Easting IS NOT NULL AND Elevation IS NOT NULL" % names)
+        return rows if len(rows) == len(expected) else None
+
+    rows = walk.until(recomputed, 60, "the recompute did not position the points of %s: %s" %
+                      (job, walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point")))
+    for name, north, east, elevation in rows:
+        want = expected[name]
+        got = (float(north), float(east), float(elevation))
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        walk.note("%s: %s, field %s, %.4f m apart" % (name, got, want, worst))
+        if worst > 0.001:
+            raise StepFailed("point %s of %s is at %s, the field computed %s" % (name, job, got, want))
+    count = walk.sql("SELECT COUNT(*) FROM Point WHERE Name IN (%s, '%s')" % (names, station))[0][0]
+    if int(count) != len(expected) + 1:
+        raise StepFailed("%s points of %s and its station in the project, not %d" % (count, job, len(expected) + 1))
+
+
+def import_the_sdr_file(walk):
+    # The first job places the project on the default projection: the recompute follows by itself
+    # at the next idle time.
+    import_field_file(walk, os.path.join(DATA, "first_hour.sdr"))
+    check_points(walk, "first_hour", "ST1")
+
+
+def import_the_dc_file(walk):
+    # An import into a project whose coordinate system it leaves as it was only marks the project
+    # as needing a recompute (the status bar's indicator): the surveyor recomputes (Survey, Recompute).
+    import_field_file(walk, os.path.join(DATA, "second_day.dc"))
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    walk.answer_messages(3)
+    check_points(walk, "second_day", "ST2")
+
+
+def plan_area(width, height, raw, main_box):
+    """The plan's drawing area: the rows of the main window with a long run of white (the plan's
+    background), and the span of those runs. Texts in white (a title) make only short runs."""
+    x0, y0, x1, y1 = main_box
+    left, top, right, bottom = x1, y1, x0, y0
+    for y in range(y0, y1):
+        row = y * width * 3
+        run_start, best = None, (0, 0)
+        for x in range(x0, x1 + 1):
+            i = row + x * 3
+            white = x < x1 and raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255
+            if white and run_start is None:
+                run_start = x
+            elif not white and run_start is not None:
+                if x - run_start > best[1] - best[0]:
+                    best = (run_start, x)
+                run_start = None
+        if best[1] - best[0] >= 100:
+            left, right = min(left, best[0]), max(right, best[1])
+            top, bottom = min(top, y), max(bottom, y + 1)
+    return left, top, right, bottom
+
+
+def the_plan_shows_the_points(walk):
+    main = walk.main
+    info = walk.run(["xwininfo", "-id", main])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    mw, mh = walk.size(main)
+    # The list bar is on the left; the plan lies in the rest of the window.
+    box = (mx + 200, my + 60, mx + mw - 2, my + mh - 30)
+    time.sleep(1.0)
+    shot = walk.screenshot("plan.png")
+    width, height, raw = walk.pixels(shot)
+    left, top, right, bottom = plan_area(width, height, raw, box)
+    if right - left < 50 or bottom - top < 50:
+        raise StepFailed("no plan view on the screen (%s)" % shot)
+    drawn = 0
+    for y in range(top + 2, bottom - 2):
+        row = y * width * 3
+        for x in range(left + 2, right - 2):
+            i = row + x * 3
+            if not (raw[i] == 255 and raw[i + 1] == 255 and raw[i + 2] == 255):
+                drawn += 1
+    walk.note("plan area %s: %d drawn pixels" % ((left, top, right, bottom), drawn))
+    if drawn < 40:
+        raise StepFailed("the plan (%d x %d pixels at %d,%d) shows no points: %d drawn pixels (%s)" %
+                         (right - left, bottom - top, left, top, drawn, shot))
+
+
+def a_hostile_file_fails_and_the_program_goes_on(walk):
+    # A job whose calibration names a geoid model this machine lacks.
+    before = walk.sql("SELECT COUNT(*) FROM Point")[0][0]
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    chooser = walk.window("Open")
+    walk.type(chooser, os.path.join(SOURCE, "survey", "dcimport", "tests", "data", "ov1070.sdr"))
+    walk.key(chooser, "Return")
+    walk.gone(chooser, 20, "the file chooser")
+    # Its questions and the report of the failed import, until the Import dialog is back alone:
+    # a message box is answered with Enter, any other dialog (the choice of a datum transformation
+    # this machine lacks) cancelled with Escape. The report comes when the import has ended.
+    answered = 0
+    quiet_since = time.monotonic()
+    end = time.monotonic() + 90 * walk.scale
+    while True:
+        others = [w for w in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                  if w != walk.main and w not in walk.windows("Import")]
+        if others:
+            window = others[0]
+            title = walk.run(["xdotool", "getwindowname", window]).strip()
+            picture = walk.screenshot("hostile-%02d.png" % (answered + 1))
+            walk.note("hostile import: window \"%s\" (%s)" % (title, picture))
+            walk.key(window, "Return" if title == "Corvane Fenwold" else "Escape")
+            walk.gone(window, 10, "\"%s\"" % title)
+            answered += 1
+            quiet_since = time.monotonic()
+        elif walk.windows("Import") and time.monotonic() - quiet_since > 8:
+            break
+        if time.monotonic() > end:
+            raise StepFailed("the Import dialog did not come back after the failed import")
+        time.sleep(0.3)
+    if not answered:
+        raise StepFailed("the failed import showed no message")
+    walk.key(walk.windows("Import")[0], "Escape")
+    walk.until(lambda: not walk.windows("Import"), 10, "the Import dialog did not close on Escape")
+    after = walk.sql("SELECT COUNT(*) FROM Point")[0][0]
+    if after != before:
+        raise StepFailed("the failed import changed the project: %s points, %s before" % (after, before))
+    # Still answering: the list bar opens the Import dialog again.
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    again = walk.window("Import", 20)
+    walk.key(again, "Escape")
+    walk.gone(again, 10, "Import (Escape)")
+
+
+STEPS = [
+    ("start the program", start),
+    ("close the tip of the day", close_the_tip),
+    ("New Project with the shipped template", new_project),
+    ("close the property sheet with OK", close_the_property_sheet),
+    ("import the SDR file", import_the_sdr_file),
+    ("import the DC file", import_the_dc_file),
+    ("the plan shows the points", the_plan_shows_the_points),
+    ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--timeout-scale", type=float, default=float(os.environ.get("WALKTHROUGH_TIMEOUT_SCALE", "1")))
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("walkthrough: no X display; run it under xvfb-run", file=sys.stderr)
+        return 2
+    os.makedirs(args.out, exist_ok=True)
+    walk = Walk(os.path.abspath(args.program), os.path.abspath(args.out), args.timeout_scale)
+    failed = None
+    try:
+        for number, (name, step) in enumerate(STEPS, 1):
+            began = time.monotonic()
+            try:
+                step(walk)
+            except StepFailed as e:
+                failed = "step %d \"%s\" FAILED: %s" % (number, name, e)
+            except Exception as e:  # a fault of the walk itself names its step too
+                failed = "step %d \"%s\" FAILED: %s: %s" % (number, name, type(e).__name__, e)
+            if failed:
+                try:
+                    walk.screenshot("failed.png")
+                    shown = ["%s \"%s\"" % (i, walk.run(["xdotool", "getwindowname", i]).strip())
+                             for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()]
+                    walk.note("windows on the screen: " + ", ".join(shown))
+                    print("windows on the screen: " + ", ".join(shown))
+                except Exception:
+                    pass
+                break
+            line = "step %d \"%s\": passed in %.1f s" % (number, name, time.monotonic() - began)
+            print(line, flush=True)
+            walk.note(line)
+    finally:
+        walk.stop()
+    if failed:
+        print(failed, flush=True)
+        walk.note(failed)
+        print("The program's standard error (%s), last lines:" % walk.stderr_path)
+        with open(walk.stderr_path, errors="replace") as f:
+            for line in f.readlines()[-30:]:
+                print("    " + line.rstrip())
+        print("Screenshots and the log: " + args.out)
+        return 1
+    print("The walk-through passed; screenshots in " + args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
