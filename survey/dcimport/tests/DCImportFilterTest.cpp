@@ -1,7 +1,8 @@
 // The data collector file import filter: recognising files, the attribute question, the total-
 // station jobs imported end to end through the framework's import run (rows read with sqlite3),
 // the failure table (nothing of a job left behind), the raw data files a job names, and the
-// filing of imported jobs with their companion and raw files.
+// filing of imported jobs with their companion and raw files, and the plan of a job imported and
+// then recomputed.
 #include "DCWriterTestSupport.h"
 
 #include "components/desktopfw/app/tDesktop.h"
