@@ -711,3 +711,48 @@ TEST_F(DCImportFilterTest, ThePlanShowsEveryPointTheRecomputePlacesAfterTheImpor
     tQuastelManager::SetTodoPoster(poster);
     tReporterBase::SetReportsDirectory("");
 }
+
+// A job's points that stand on their coordinates alone (a point record keyed in, a grid point
+// record) keep the field's coordinates through the recompute that follows the import, as the
+// station with its own coordinate record does.
+TEST_F(DCImportFilterTest, TheRecomputeAfterTheImportKeepsThePointsTheFieldPositioned)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    const std::string path = PutFixture("reader_sdr33.sdr", "reader_sdr33.sdr");
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter), 1) << reporter.Text();
+
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute report header", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+
+    const struct {
+        const char* name;
+        double north, east, elevation;
+    } field[] = {
+        {"ST1", 1000.0, 2000.0, 100.0},
+        {"P8", 1111.111, 2222.222, 105.5},
+        {"P9", 1200.0, 2300.0, 103.25},
+    };
+    for (const auto& point : field) {
+        SCOPED_TRACE(point.name);
+        std::istringstream row(Sql("SELECT ifnull(Northing, 'null'), ifnull(Easting, 'null'), ifnull(Elevation, 'null') "
+                                   "FROM Point WHERE Name = '" + std::string(point.name) + "';"));
+        std::string north, east, elevation;
+        std::getline(row, north, '|');
+        std::getline(row, east, '|');
+        std::getline(row, elevation);
+        ASSERT_NE(north, "null") << "no position after the recompute";
+        ASSERT_NE(east, "null") << "no position after the recompute";
+        ASSERT_NE(elevation, "null") << "no elevation after the recompute";
+        EXPECT_NEAR(std::stod(north), point.north, 0.001);
+        EXPECT_NEAR(std::stod(east), point.east, 0.001);
+        EXPECT_NEAR(std::stod(elevation), point.elevation, 0.001);
+    }
+    tReporterBase::SetReportsDirectory("");
+}
