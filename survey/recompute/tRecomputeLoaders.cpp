@@ -1,6 +1,7 @@
 #include "survey/recompute/tRecomputeLoaders.h"
 
 #include "components/desktopfw/app/tProgressBar.h"
+#include "engine/access/tLazyPointExpander.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
@@ -106,7 +107,7 @@ void AddCoordinateRow(tNetwork& network, tRecomputePoint& point, const Row& row,
     if (warning != reNone) report.AddPointError(row.PointID, warning);
 }
 
-void LoadPoints(tNetwork& network)
+void LoadPoints(tNetwork& network, tRecomputePoint& point)
 {
     tRecomputePointLoaderRS loader(kBlockSize);
     Visit(loader, [&](const tZorPointTbl& row) {
@@ -114,6 +115,17 @@ void LoadPoints(tNetwork& network)
         node->fixedHorizontal = static_cast<tFixedStatus>(row.NetworkFlowOut);
         node->fixedElevation = static_cast<tFixedStatus>(row.FlowOut2);
         node->fixedHeight = static_cast<tFixedStatus>(row.FlowOut3);
+        // A compact point holds its grid coordinate in its own row and has no coordinate row
+        // yet: the network takes the coordinate row the point stands for (id 0, as the record
+        // finder names it), which is the row the point expander would write for it. Without it
+        // the write-back would clear the point's position.
+        if (row.PointClass == 1) {
+            tNECoordinateTbl coordinate{};
+            MakeCoordinateFromPoint(row, coordinate);
+            coordinate.NECoordinateID = 0;
+            coordinate.PointID = row.PointID;
+            AddCoordinateRow(network, point, coordinate, ttNECoordinate, 0);
+        }
     });
 }
 
@@ -565,7 +577,7 @@ void LoadRecomputeNetwork(tNetwork& network, tRecomputePoint& point)
     tRecomputeLoadProgress& progress = tRecomputeLoadProgress::Instance();
     progress.Begin(kLoadTitle, total);
     try {
-        LoadPoints(network);
+        LoadPoints(network, point);
         LoadLLCoordinates(network, point);
         LoadNECoordinates(network, point);
         LoadPositionSolutions(network, point);

@@ -1,16 +1,27 @@
 // The data collector file import filter: recognising files, the attribute question, the total-
 // station jobs imported end to end through the framework's import run (rows read with sqlite3),
 // the failure table (nothing of a job left behind), the raw data files a job names, and the
-// filing of imported jobs with their companion and raw files.
+// filing of imported jobs with their companion and raw files, and the plan of a job imported and
+// then recomputed.
 #include "DCWriterTestSupport.h"
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
+#include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileImport.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tProjCfg.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/DrawingDriver.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tDCFileScanners.h"
@@ -19,14 +30,17 @@
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "survey/dcimport/tMapSDRFileReader.h"
 #include "survey/dcimport/tests/DCTestSupport.h"
+#include "survey/recompute/tRecomputeDriver.h"
 #include "components/converter/Converters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -599,4 +613,146 @@ TEST_F(DCImportFilterTest, HostileFieldFilesFailWithTheirReasonAndLeaveTheProjec
         EXPECT_NE(reporter.Text().find(c.report), std::string::npos) << reporter.Text();
         EXPECT_NE(reporter.Text().find("Nothing of it was kept"), std::string::npos) << reporter.Text();
     }
+}
+
+namespace dcfilter_test {
+
+// Paints a plan view window as the front end does when it shows it.
+void Paint(tPlanViewWnd& wnd)
+{
+    CRect client;
+    wnd.GetClientRect(&client);
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = client.Width();
+    bits->height = client.Height();
+    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+    wnd.OnDraw(&dc);
+}
+
+} // namespace dcfilter_test
+
+// A new project's plan as the desktop keeps it: the graphics manager fills the drawing model and
+// follows the point table, and a plan view window draws the model once the import's points are
+// in it. The recompute then places the job's other points: each point the project holds a grid
+// position for is in the model at that position, under its name, and inside the view.
+TEST_F(DCImportFilterTest, ThePlanShowsEveryPointTheRecomputePlacesAfterTheImport)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    tDorxQuastelDrawing model;
+    tDorxQuastelDrawing::SetTheModel(&model);
+    int posts = 0;
+    const auto poster = tQuastelManager::SetTodoPoster([&] { ++posts; });
+    tQuastelManager manager(&model);
+    ASSERT_EQ(manager.LoadQuastelModel(), 0) << "a new project";
+
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(tPlanViewWnd);
+    context.m_pCurrentDoc = new CDocument;  // deleted by the framework with its last view
+    auto* frame = new CFrameWnd;            // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, nullptr, 0, &context));
+    frame->InitialUpdateFrame(context.m_pCurrentDoc, TRUE);
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    wnd->MoveWindow(0, 0, 240, 160);
+    dcfilter_test::Paint(*wnd);
+
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    tFileImportProgress progress;
+    const std::string path = PutFixture("reader_sdr33.sdr", "reader_sdr33.sdr");
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, &progress, &reporter), 1) << reporter.Text();
+    EXPECT_EQ(posts, 1);
+    manager.ProcessTodoCache(true);
+    const size_t imported = model.EntityCount();
+    ASSERT_GT(imported, 0u) << "the points the job itself positions";
+    dcfilter_test::Paint(*wnd);
+
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute report header", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+    EXPECT_EQ(posts, 2);
+    manager.ProcessTodoCache(true);
+    dcfilter_test::Paint(*wnd);
+
+    const tSurveyPlanView& view = wnd->PlanView();
+    const CoreQuastel::CRectExtent shown = view.CanvasInWorldCoords();
+    const long pointTable = tQuastelTables::Current().point;
+    std::istringstream rows(Sql("SELECT PointID, Name, Easting, Northing FROM Point "
+                                "WHERE Easting IS NOT NULL AND Northing IS NOT NULL;"));
+    size_t positioned = 0;
+    for (std::string line; std::getline(rows, line); ++positioned) {
+        std::istringstream row(line);
+        std::string id, name, east, north;
+        std::getline(row, id, '|');
+        std::getline(row, name, '|');
+        std::getline(row, east, '|');
+        std::getline(row, north, '|');
+        SCOPED_TRACE(name);
+        const tQuastelEntity* point = model.FindEntity(pointTable, std::stol(id));
+        ASSERT_NE(point, nullptr) << "not in the drawing model";
+        EXPECT_EQ(point->text, name);
+        EXPECT_NEAR(point->coords[0].x, std::stod(east), 1e-6);
+        EXPECT_NEAR(point->coords[0].y, std::stod(north), 1e-6);
+        EXPECT_TRUE(point->coords[0].x >= std::min(shown.x1, shown.x2) && point->coords[0].x <= std::max(shown.x1, shown.x2) &&
+                    point->coords[0].y >= std::min(shown.y1, shown.y2) && point->coords[0].y <= std::max(shown.y1, shown.y2))
+            << "outside the view";
+    }
+    EXPECT_GT(positioned, imported) << "the recompute placed more points";
+    EXPECT_EQ(model.EntityCount(), positioned) << "no point drawn without a position";
+
+    frame->DestroyWindow();
+    tDorxQuastelDrawing::SetTheModel(nullptr);
+    tQuastelManager::SetTodoPoster(poster);
+    tReporterBase::SetReportsDirectory("");
+}
+
+// A job's points that stand on their coordinates alone (a point record keyed in, a grid point
+// record) keep the field's coordinates through the recompute that follows the import, as the
+// station with its own coordinate record does.
+TEST_F(DCImportFilterTest, TheRecomputeAfterTheImportKeepsThePointsTheFieldPositioned)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    const std::string path = PutFixture("reader_sdr33.sdr", "reader_sdr33.sdr");
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter), 1) << reporter.Text();
+
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute report header", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+
+    const struct {
+        const char* name;
+        double north, east, elevation;
+    } field[] = {
+        {"ST1", 1000.0, 2000.0, 100.0},
+        {"P8", 1111.111, 2222.222, 105.5},
+        {"P9", 1200.0, 2300.0, 103.25},
+    };
+    for (const auto& point : field) {
+        SCOPED_TRACE(point.name);
+        std::istringstream row(Sql("SELECT ifnull(Northing, 'null'), ifnull(Easting, 'null'), ifnull(Elevation, 'null') "
+                                   "FROM Point WHERE Name = '" + std::string(point.name) + "';"));
+        std::string north, east, elevation;
+        std::getline(row, north, '|');
+        std::getline(row, east, '|');
+        std::getline(row, elevation);
+        ASSERT_NE(north, "null") << "no position after the recompute";
+        ASSERT_NE(east, "null") << "no position after the recompute";
+        ASSERT_NE(elevation, "null") << "no elevation after the recompute";
+        EXPECT_NEAR(std::stod(north), point.north, 0.001);
+        EXPECT_NEAR(std::stod(east), point.east, 0.001);
+        EXPECT_NEAR(std::stod(elevation), point.elevation, 0.001);
+    }
+    tReporterBase::SetReportsDirectory("");
 }

@@ -394,6 +394,38 @@ TEST_F(Driver, ExtentsAndRoundTrip)
     EXPECT_FALSE(GridRoundTrip(20000000.0, 500000.0));
 }
 
+// A compact point holds its grid coordinate in its own row and has no coordinate row: the
+// recompute keeps that position (a point it could not place would be cleared) and adds no row.
+TEST_F(Driver, ACompactPointKeepsTheCoordinateItsRowHolds)
+{
+    Control("K1", kOrigin, kElevation);
+    tZorPointTbl p{};
+    std::snprintf(p.Name, sizeof p.Name, "%s", "C1");
+    p.Latitude = p.Longitude = p.EllipsoidHeight = kNull;
+    p.Northing = kOrigin.north + 123.456;
+    p.Easting = kOrigin.east - 654.321;
+    p.Elevation = kElevation + 3.5;
+    p.HorizontalQuality = p.ElevationQuality = 2;
+    p.EllipsoidHeightQuality = 4;
+    p.GeoidDerived = 1;  // the ellipsoid height is the derived one
+    p.VerticalFixed = 2;
+    p.PointClass = 1;
+    const long c = tAccessTable(ttPoint).Append(&p);
+    ASSERT_NE(c, 0);
+
+    frame->SendMessage(WM_COMMAND, 34162, 0);
+    ASSERT_EQ(frame->recomputeAnswers, std::vector<int>{1});
+    const auto row = Stored(c);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[0], kOrigin.north + 123.456, 1e-6);
+    EXPECT_NEAR(row[1], kOrigin.east - 654.321, 1e-6);
+    EXPECT_NEAR(row[2], kElevation + 3.5, 1e-6);
+    EXPECT_EQ(project.Sql("SELECT COUNT(*) FROM NECoordinate"), "1");
+    EXPECT_EQ(project.Sql("SELECT PointClass FROM Point WHERE PointID = " + std::to_string(c)), "1");
+    ASSERT_TRUE(std::filesystem::exists(ReportFile()));
+    EXPECT_EQ(Shell("xmllint --html --noout '" + ReportFile() + "' 2>&1"), "");
+}
+
 // A recompute asked for from inside a running one (the progress bar lets the frame's pending
 // command through) leaves the running one alone and runs at the next idle call.
 TEST_F(Driver, ARecomputeEnteredWhileOneRunsWaitsForTheNextIdleCall)
