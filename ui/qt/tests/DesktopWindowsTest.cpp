@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -370,7 +371,10 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             nameFilters = files->nameFilters();
-            files->setDirectory(QString::fromStdString(dir.path()));
+            // The folder is set once: setting it again on every tick restarts the dialog's
+            // listing, which on a busy machine then never ends before the guard closes it.
+            const QString folder = QString::fromStdString(dir.path());
+            if (QDir(files->directory()) != QDir(folder)) files->setDirectory(folder);
             files->selectFile(QStringLiteral("\"a.lst\" \"c.lst\""));
             static_cast<QDialog*>(files)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
