@@ -2,17 +2,21 @@
 // A project for the targets that import into one: the template database with the test
 // coordinate system, opened once for the whole run by the application's master client, with the
 // application's texts loaded and every message box answered by a scripted prompter. Imports
-// write into it run after run.
+// write into it run after run. The settings and the shared files (the catalogues the project
+// copies out) live in the scratch folder, not in the user's.
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/settings/tAppConfig.h"
 #include "engine/db/tddbase.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
 #include "testing/TestCSIB.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +35,12 @@ private:
     ImportProject() : folder_(ScratchFolder() + "/project")
     {
         std::filesystem::create_directories(folder_);
+        std::filesystem::create_directories(ScratchFolder() + "/settings");
+        setenv("CORVANE_HOME", (ScratchFolder() + "/settings").c_str(), 1);
+        tAppConfig::Initialise();
+        win::RegKey share;
+        if (share.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share") == ERROR_SUCCESS)
+            share.writeString("SharedFilesLocation", ScratchFolder() + "/");
         const std::string database = folder_ + "/qvx_v160.MDB";
         std::filesystem::copy_file(KODRIN_TEMPLATE_DATABASE, database, std::filesystem::copy_options::overwrite_existing);
         {
