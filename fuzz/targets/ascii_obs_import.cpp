@@ -29,5 +29,7 @@ SUITE_FUZZ_TARGET(ascii_obs_import)
     const tImportResult result = filter.ImportFile(0, file, 0, options, nullptr, &reporter, &made);
     if (result != 0 && result != 1 && result != 2) __builtin_trap();
     (void)reporter.Text();
+    // The database errors of the run are logged for the user; the next run starts with none.
+    DatabaseErrorLog::Instance().Clear();
     return 0;
 }

@@ -80,5 +80,7 @@ SUITE_FUZZ_TARGET(text_import)
     const tImportResult result = importer.ImportFile(format, file, 0, options, nullptr, &reporter, &made);
     if (result != kTextImportDone && result != kTextImportCancelled && result != kTextImportFailed) __builtin_trap();
     (void)reporter.Text();
+    // The database errors of the run are logged for the user; the next run starts with none.
+    DatabaseErrorLog::Instance().Clear();
     return 0;
 }
