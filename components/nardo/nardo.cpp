@@ -687,8 +687,10 @@ int ReadImage(Database& db, const std::string& path)
     db.base = static_cast<NardoAddress>(base);
     db.next = static_cast<NardoAddress>(next);
     // The addresses from the base on are held in memory: a span far beyond what the records written
-    // could have left is a damaged file, not a database.
+    // could have left is a damaged file, not a database. That holds for the next address too, where
+    // the next record created is held.
     const sqlite3_int64 span = std::min<sqlite3_int64>(next - base, 64 * total + (1 << 20));
+    if (next - base > span) return NARDO_DAMAGED;
     db.recs.reserve(static_cast<std::size_t>(std::min<sqlite3_int64>(span, total + 1)));
     for (int t = 1; t < kTypeCount; ++t) db.Reserve(t, static_cast<std::size_t>(counts[t]));
     {

@@ -106,31 +106,49 @@ void WriteASCIIFormatHeader(std::string& out, const tString& category)
 
 } // namespace asciiformatfile
 
-tASCIIFormatItem::tASCIIFormatItem(const tASCIIFormatItem& other)
-    : Name(other.Name), Description(other.Description), TableName(other.TableName), TableID(other.TableID),
-      NullText(other.NullText), Extension(other.Extension), HeaderTemplate(other.HeaderTemplate),
-      FooterTemplate(other.FooterTemplate), RecordTemplate(other.RecordTemplate)
+namespace asciiformatfile {
+
+void CopyFields(tASCIIFormatItem& to, const tASCIIFormatItem& from)
 {
-    if (other.Next)
-        Next = std::make_unique<tASCIIFormatItem>(*other.Next);
+    to.Name = from.Name;
+    to.Description = from.Description;
+    to.TableName = from.TableName;
+    to.TableID = from.TableID;
+    to.NullText = from.NullText;
+    to.Extension = from.Extension;
+    to.HeaderTemplate = from.HeaderTemplate;
+    to.FooterTemplate = from.FooterTemplate;
+    to.RecordTemplate = from.RecordTemplate;
+}
+
+// Deep copies of the sections from `from` on, made one by one: a long chain does not recurse.
+std::unique_ptr<tASCIIFormatItem> CopyChain(const tASCIIFormatItem* from)
+{
+    std::unique_ptr<tASCIIFormatItem> head;
+    std::unique_ptr<tASCIIFormatItem>* tail = &head;
+    for (const tASCIIFormatItem* section = from; section; section = section->Next.get()) {
+        *tail = std::make_unique<tASCIIFormatItem>();
+        CopyFields(**tail, *section);
+        tail = &(*tail)->Next;
+    }
+    return head;
+}
+
+} // namespace asciiformatfile
+
+tASCIIFormatItem::tASCIIFormatItem(const tASCIIFormatItem& other) : Next(asciiformatfile::CopyChain(other.Next.get()))
+{
+    asciiformatfile::CopyFields(*this, other);
 }
 
 tASCIIFormatItem& tASCIIFormatItem::operator=(const tASCIIFormatItem& other)
 {
     if (this == &other)
         return *this;
-    Next.reset();
-    Name = other.Name;
-    Description = other.Description;
-    TableName = other.TableName;
-    TableID = other.TableID;
-    NullText = other.NullText;
-    Extension = other.Extension;
-    HeaderTemplate = other.HeaderTemplate;
-    FooterTemplate = other.FooterTemplate;
-    RecordTemplate = other.RecordTemplate;
-    if (other.Next)
-        Next = std::make_unique<tASCIIFormatItem>(*other.Next);
+    // The copy is made before the old chain goes: the other item may be a section of it.
+    std::unique_ptr<tASCIIFormatItem> chain = asciiformatfile::CopyChain(other.Next.get());
+    asciiformatfile::CopyFields(*this, other);
+    Next = std::move(chain);
     return *this;
 }
 
@@ -149,6 +167,20 @@ void tASCIIFormatItem::AppendSection(const tASCIIFormatItem& section)
         last = last->Next.get();
     last->Next = std::make_unique<tASCIIFormatItem>(section);
 }
+
+namespace asciiformatfile {
+
+// Appends a copy of the section after `last`, the last section of its chain; answers the new last
+// section (a file of many sections is read in one pass, not walked again for each).
+tASCIIFormatItem* AppendAfter(tASCIIFormatItem* last, const tASCIIFormatItem& section)
+{
+    last->Next = std::make_unique<tASCIIFormatItem>(section);
+    while (last->Next)
+        last = last->Next.get();
+    return last;
+}
+
+} // namespace asciiformatfile
 
 int tASCIIFormatItem::SectionCount() const
 {
@@ -173,6 +205,8 @@ int ReadASCIIFormatFile(const tString& path, const tString& category, tASCIIForm
         return 0;
     if (lines[1] != category)
         return 0;
+    // Room for every item at once: the array grows by a few slots at a time.
+    items.Reserve(static_cast<int>((lines.size() - 2) / perItem));
     for (std::size_t at = 2; at + perItem <= lines.size(); at += perItem) {
         tASCIIFormatItem item;
         item.Name = lines[at];
@@ -192,18 +226,22 @@ int ReadASCIIFormatFile(const tString& path, const tString& category, tASCIIForm
 
 void SelectASCIIFormats(const tASCIIFormatList& read, int tab, tASCIIFormatList& selected)
 {
+    selected.Reserve(selected.Count() + read.Count());
     int current = -1;
+    tASCIIFormatItem* last = nullptr;  // the last section of the current item
     for (int i = 0; i < read.Count(); ++i) {
         const tASCIIFormatItem& item = read[i];
         const int itemTab = asciiformatfile::TabOf(item.Name);
         if (itemTab < 0) {
             if (current >= 0)
-                selected[current].AppendSection(item);
+                last = asciiformatfile::AppendAfter(last, item);
         } else if (itemTab == tab) {
             selected.Add(item);
             current = selected.Count() - 1;
             if (tab < 3)
                 selected[current].Name = selected[current].Name.Mid(1);
+            for (last = &selected[current]; last->Next; last = last->Next.get()) {
+            }
         } else {
             current = -1;
         }

@@ -363,7 +363,8 @@ tImportResult tTextFileImportFilter::ImportFile(unsigned i, tString& file, unsig
     }
     if (run && !format.RecordTemplate.IsEmpty()) {
         const long table = format.TableID;
-        const tSurveyPacketDefn* definition = query->Definition(table);
+        // View 0 is no table: a table name the project does not know resolves to it.
+        const tSurveyPacketDefn* definition = table > 0 ? query->Definition(table) : nullptr;
         if (!definition) {
             report(textimport::Formatted(30, format.TableName.GetString()));
             source.Close();
@@ -386,6 +387,11 @@ tImportResult tTextFileImportFilter::ImportFile(unsigned i, tString& file, unsig
             int fieldCount = 0;
             if (!pointTable && run) {
                 rs.OpenTable(3);
+                if (!rs.RowPacket()) {
+                    report(textimport::Formatted(30, format.TableName.GetString()));
+                    source.Close();
+                    return kTextImportFailed;
+                }
                 fieldCount = packet->Definition()->FieldCount() - 1;
             }
             const bool secondary = client->GetSecondaryTransformer() != nullptr;

@@ -506,6 +506,9 @@ TEST(NardoTest, DamagedOrForeignImagesAreRefusedAtOpen)
          }},
         {"address past the next",
          [&] { std::system(("sqlite3 '" + d01 + "' \"UPDATE meta SET value = 5 WHERE name = 'next_address'\"").c_str()); }},
+        // The next record would be held four billion addresses past the base.
+        {"next address far past the records",
+         [&] { std::system(("sqlite3 '" + d01 + "' \"UPDATE meta SET value = 4000000000 WHERE name = 'next_address'\"").c_str()); }},
         {"a record twice",
          [&] {
              std::system(("sqlite3 '" + d01 + "' \"UPDATE record SET addresses = substr(addresses, 1, 4) || "

@@ -150,6 +150,35 @@ TEST(ASCIIFormatFile, SelectsTabsWithTheirSections)
     EXPECT_EQ(Slurp(path), once) << "a file in order is rewritten with the same lines";
 }
 
+// A hand-edited file may chain any number of sections to one definition: they are selected,
+// copied and saved one by one, without recursion (a chain of this length overflowed the stack)
+// and without walking the chain again for each section.
+TEST(ASCIIFormatFile, ALongChainOfSectionsIsSelectedCopiedAndSaved)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("long.dat");
+    constexpr int kSections = 25000;
+    std::string text = "=Version D\r\n=ASCII Import Formats\r\n" + Item("=Head", "h");
+    for (int i = 0; i < kSections; ++i)
+        text += ">\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    Put(path, text);
+    tASCIIFormatList read, selected;
+    ASSERT_EQ(ReadASCIIFormatFile(path.c_str(), kAsciiImportCategory, read), 1);
+    ASSERT_EQ(read.Count(), kSections + 1);
+    SelectASCIIFormats(read, 0, selected);
+    ASSERT_EQ(selected.Count(), 1);
+    EXPECT_EQ(selected[0].SectionCount(), kSections + 1);
+    tASCIIFormatList copies = selected;
+    EXPECT_EQ(copies[0].SectionCount(), kSections + 1);
+    // An item takes a copy of its own section's chain.
+    copies[0] = *copies[0].Next;
+    EXPECT_EQ(copies[0].SectionCount(), kSections);
+    EXPECT_EQ(std::string(copies[0].Name.GetString()), ">");
+    ASSERT_EQ(SaveASCIIFormatFile(path.c_str(), kAsciiImportCategory, tASCIIFormatList()), 1);
+    ASSERT_EQ(ReadASCIIFormatFile(path.c_str(), kAsciiImportCategory, read), 1);
+    EXPECT_EQ(read.Count(), kSections + 1) << "the supplied definition keeps its sections";
+}
+
 TEST(ASCIIFormatFile, NeverOverwritesAFileItCannotRead)
 {
     suite_testing::TempDir dir;

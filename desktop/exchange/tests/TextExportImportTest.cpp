@@ -200,6 +200,7 @@ TEST(TextImport, FailuresAreReportedAndLinesSkipped)
     formats.Add(Format("NEE", "Point", "[Name],[Northing],[Easting]"));
     formats.Add(Format("With header", "Point", "[Name],[Northing],[Easting]", "POINTS\\n"));
     formats.Add(Format("Name only", "Point", "[Name]"));
+    formats.Add(Format("Unknown table", "NoSuchTable", "[Name],[Northing],[Easting]"));
     tTextFileImportFilter importer(3, &formats);
     tFileImportFilterOptions options;
 
@@ -237,6 +238,13 @@ TEST(TextImport, FailuresAreReportedAndLinesSkipped)
         tImportReporter reporter;
         EXPECT_EQ(import(1, "SOMETHING ELSE\r\n9,1,1\r\n", reporter), kTextImportFailed);
         EXPECT_EQ(Sql(project.db, "SELECT COUNT(*) FROM Point WHERE Name = '9'"), "0");
+    }
+    // A format of a table the project does not have fails with a report, before any line.
+    {
+        tImportReporter reporter;
+        EXPECT_EQ(import(3, "U1,1,2\r\n", reporter), kTextImportFailed);
+        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 1) << reporter.Text();
+        EXPECT_EQ(Sql(project.db, "SELECT COUNT(*) FROM Point WHERE Name = 'U1'"), "0");
     }
     // A record that gives only a name writes nothing and says so for each line.
     {
