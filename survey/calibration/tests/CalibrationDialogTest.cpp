@@ -331,3 +331,256 @@ TEST_F(CalibrationDialogTest, TheCommandComputesTypedAndPickedPairsAndOKAppliesT
     EXPECT_EQ(Dump(), dumpBefore);
     (void)iniBefore;
 }
+
+namespace calibration_dialog_test {
+
+// Opens the dialog on stored typed pairs and options, runs the script and closes it with Cancel.
+template <class Script>
+void WithDialog(CalibrationDialogTest&, const tCalibrationPointEntries& pairs, const char* settings, Script script)
+{
+    ASSERT_TRUE(SaveCalibrationPointList(pairs));
+    ASSERT_TRUE(tProjCfg::Put("Calibration", "Settings", settings));
+    tSurveySeams::Current().runSiteCalibration(nullptr);
+    auto* dialog = dynamic_cast<tCalibrationDlg*>(tSemiModality::TheDialog());
+    ASSERT_NE(dialog, nullptr);
+    script(*dialog);
+    if (tSemiModality::TheDialog() == dialog) Button(*dialog, IDCANCEL).Click();
+    AfxPumpPending();
+}
+
+} // namespace calibration_dialog_test
+
+TEST_F(CalibrationDialogTest, ButtonsFollowTheOptionsTheListAndTheDatumChoice)
+{
+    using namespace calibration_dialog_test;
+    const struct {
+        const char* settings;
+        size_t pairs;
+        bool compute, ok, results, seven, fixedScale;
+    } cases[] = {
+        // Nothing selected: OK alone (it removes the calibration).
+        {"0,0,0,0,0,1;;;;;none", 3, false, true, false, false, false},
+        // Seven parameters need three pairs; three parameters one.
+        {"1,0,0,0,0,0;;;;;none", 2, false, true, true, true, false},
+        {"1,0,0,0,0,0;;;;;none", 3, true, true, true, true, false},
+        {"1,0,0,0,0,1;;;;;none", 1, true, true, true, true, false},
+        // Nothing to compute from.
+        {"0,0,1,0,0,1;;;;;none", 0, false, true, true, false, true},
+        {"0,0,1,1,1,1;;;;;none", 2, true, true, true, false, true},
+        // The origin option alone while it is disabled is nothing selected.
+        {"0,1,0,0,0,1;;;;;none", 3, false, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " with " + std::to_string(c.pairs) + " pairs");
+        const tCalibrationPointEntries pairs(pairs_.begin(), pairs_.begin() + static_cast<long>(c.pairs));
+        WithDialog(*this, pairs, c.settings, [&](tCalibrationDlg& dialog) {
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kCompute), c.compute);
+            EXPECT_EQ(Enabled(dialog, IDOK), c.ok);
+            // Results are valid when the dialog opens.
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kShowReport), c.results);
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kShowDetails), c.results);
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kSevenParameters), c.seven);
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kThreeParameters), c.seven);
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kFixedScaleOption), c.fixedScale);
+            if (!c.results) return;
+            // Any change of an option makes the results invalid and empties the fields.
+            dialog.m_scaleResult.SetWindowText("1.0");
+            Button(dialog, tCalibrationDlg::kVerticalOption).Click();
+            EXPECT_EQ(Field(dialog, tCalibrationDlg::kScaleResult), "");
+            EXPECT_EQ(dialog.ResultsValid(), 0);
+            EXPECT_FALSE(Enabled(dialog, tCalibrationDlg::kShowDetails));
+        });
+    }
+    // The datum choice resets the results only when it changes.
+    WithDialog(*this, pairs_, "1,0,0,0,0,0;;;;;none", [&](tCalibrationDlg& dialog) {
+        Button(dialog, tCalibrationDlg::kSevenParameters).Click();
+        EXPECT_EQ(dialog.ResultsValid(), 1) << "unchanged";
+        Button(dialog, tCalibrationDlg::kThreeParameters).Click();
+        EXPECT_EQ(dialog.ResultsValid(), 0);
+    });
+}
+
+TEST_F(CalibrationDialogTest, AResidualAboveTheMaximumErrorWarnsAndOneEqualToItDoesNot)
+{
+    using namespace calibration_dialog_test;
+    // Horizontal only, one control position moved by 5 cm.
+    tCalibrationPointEntries pairs = pairs_;
+    pairs[2].easting += 0.05;
+    // The largest residual of the pairs as the dialog holds them (read back from the project file),
+    // from the project's system with its plane adjustment cleared, as the dialog computes it.
+    const auto residualOf = [&](const tCalibrationPointEntries& list) {
+        tCalibrationCalculator calculator;
+        tTolvarGeoParameters start = project.Master().Projection(-2)->GeoParameters();
+        tTolvarSiteAdjustmentParameters site = start.SiteAdjustmentParameters();
+        site.PlaneOriginEasting(0.0);
+        site.PlaneOriginNorthing(0.0);
+        site.PlaneRotationAboutOrigin(0.0);
+        site.PlaneScaleFactor(1.0);
+        site.PlaneTranslationEast(0.0);
+        site.PlaneTranslationNorth(0.0);
+        start.SiteAdjustmentParameters(site);
+        EXPECT_EQ(calculator.Initialise(list, start), 1);
+        tTolvarSiteAdjustmentParameters adjustment;
+        std::int32_t h = 0, v = 0;
+        EXPECT_EQ(calculator.ComputeSiteAdjustment(1, 0, 0, adjustment, 0, h, v), 1);
+        calculator.ApplySiteAdjustment(adjustment);
+        EXPECT_EQ(calculator.ComputeGridPositions(), 1);
+        double horizontal = 0, vertical = 0, max3D = 0;
+        calculator.ComputeResiduals(horizontal, vertical, max3D);
+        return horizontal;
+    };
+    const struct {
+        const char* limit;
+        bool warns;
+    } cases[] = {{"equal", false}, {"just below", true}, {"far above", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const size_t before = prompter.Prompts().size();
+        double residual = 0, maximumError = 0;
+        WithDialog(*this, pairs, "0,0,1,0,0,1;;;;;none", [&](tCalibrationDlg& dialog) {
+            residual = residualOf(dialog.PointList());
+            ASSERT_GT(residual, 0.01);
+            maximumError = c.warns ? std::nextafter(residual, 0.0) : std::string(c.limit) == "equal" ? residual : 10.0;
+            char text[64];
+            std::snprintf(text, sizeof text, "%.17g", maximumError);
+            ASSERT_TRUE(tAppConfig::Put("Calibration", "Maximum Error", tString(text)));
+            ASSERT_EQ(tCalibrationCalculator().MaximumError(), maximumError);
+            Button(dialog, tCalibrationDlg::kCompute).Click();
+            EXPECT_EQ(Field(dialog, tCalibrationDlg::kHorizontalResult), tConvert::Length(residual).str());
+            EXPECT_EQ(Field(dialog, tCalibrationDlg::kSlopeResult), LoadStr(306)) << "no vertical adjustment";
+        });
+        ASSERT_EQ(prompter.Prompts().size() - before, c.warns ? 1u : 0u) << prompter.LastText();
+        if (!c.warns) continue;
+        const CPrompt& warning = prompter.Prompts().back();
+        EXPECT_EQ(std::string(warning.text.GetString()), Format(LoadStr(29), tConvert::Length(maximumError).GetString()));
+        EXPECT_NE(warning.type & MB_HELP, 0u);
+        EXPECT_EQ(warning.helpId, 33175u + 0x10000u);
+    }
+}
+
+TEST_F(CalibrationDialogTest, TheOriginOptionCountsOnlyWhileItIsEnabled)
+{
+    using namespace calibration_dialog_test;
+    for (const int isDefault : {1, 0}) {
+        SCOPED_TRACE(isDefault ? "default projection" : "no default projection");
+        ASSERT_TRUE(tProjCfg::Put("Projection", "Is Default Projection", isDefault));
+        // Stored checked: origin, datum and horizontal.
+        WithDialog(*this, pairs_, "1,1,1,0,0,0;;;;;none", [&](tCalibrationDlg& dialog) {
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kOriginOption), isDefault == 1);
+            EXPECT_EQ(Enabled(dialog, tCalibrationDlg::kDatumOption), isDefault == 0);
+            Button(dialog, tCalibrationDlg::kCompute).Click();
+            const double latitude = dialog.WorkingSystem().ProjectionCentralLatitude();
+            if (isDefault) {
+                EXPECT_NEAR(latitude, pairs_[0].latitude, 1e-12) << "the origin moved to the first pair";
+                EXPECT_EQ(dialog.WorkingSystem().DatumTranslationX(), 0.0) << "the disabled datum option";
+            } else {
+                EXPECT_EQ(latitude, Source().ProjectionCentralLatitude()) << "a disabled option moves nothing";
+                EXPECT_NE(dialog.WorkingSystem().DatumTranslationX(), 0.0);
+                // Nor does OK convert the database to a moved origin.
+                Button(dialog, IDOK).Click();
+                AfxPumpPending();
+                ASSERT_TRUE(project.Master().TheProjection()->IsCalibrated());
+                EXPECT_EQ(project.Master().TheProjection()->GeoParameters().ProjectionCentralLatitude(),
+                          Source().ProjectionCentralLatitude());
+                undo_->Undo();
+            }
+        });
+    }
+}
+
+TEST_F(CalibrationDialogTest, OKWithNothingSelectedAppliesTheUncalibratedSystemAndRecomputes)
+{
+    using namespace calibration_dialog_test;
+    for (size_t i = 0; i < pairs_.size(); ++i) ControlPoint(pairs_[i], ("C" + std::to_string(i)).c_str());
+    const std::string log = tReporterBase::GetFullReportFileName("recompute", 4, 0).GetString();
+    std::remove(log.c_str());
+    WithDialog(*this, pairs_, "0,0,0,0,0,1;;;;;none", [&](tCalibrationDlg& dialog) {
+        ASSERT_TRUE(Enabled(dialog, IDOK));
+        Button(dialog, IDOK).Click();
+        EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    });
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr);
+    EXPECT_FALSE(project.Master().TheProjection()->IsCalibrated());
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate WHERE ObservationStatus=3"), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate WHERE ObservationStatus=3"), "0\n");
+    EXPECT_FALSE(suite_testing::readFile(log).empty()) << "the recompute ran with its log";
+}
+
+TEST_F(CalibrationDialogTest, AnApplyTheProjectRefusesKeepsTheDialogOpenAndChangesNothing)
+{
+    using namespace calibration_dialog_test;
+    for (size_t i = 0; i < pairs_.size(); ++i) ControlPoint(pairs_[i], ("C" + std::to_string(i)).c_str());
+    for (const std::string& column :
+         project.Rows("SELECT name FROM pragma_table_info('Point') WHERE type IN ('LONG', 'BIT')"))
+        project.Execute("UPDATE Point SET [" + column + "] = 0 WHERE [" + column + "] IS NULL");
+    project.Execute("CREATE TRIGGER refuse BEFORE INSERT ON NECoordinate WHEN NEW.ObservationStatus = 3 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    WithDialog(*this, pairs_, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog) {
+        Button(dialog, tCalibrationDlg::kCompute).Click();
+        ASSERT_TRUE(Enabled(dialog, IDOK));
+        const std::string dumpBefore = Dump(), iniBefore = Ini();
+        Button(dialog, IDOK).Click();
+        AfxPumpPending();
+        EXPECT_EQ(tSemiModality::TheDialog(), &dialog) << "the dialog stays open";
+        EXPECT_EQ(prompter.LastText(), LoadStr(506));
+        EXPECT_FALSE(project.Master().TheProjection()->IsCalibrated());
+        EXPECT_EQ(Dump(), dumpBefore);
+        EXPECT_EQ(Ini(), iniBefore);
+        EXPECT_FALSE(undo_->CanUndo()) << "the unwound action leaves nothing to undo";
+    });
+}
+
+TEST(CalibrationPairChecks, EachUsedPairNeedsWhatItsUseNeedsOnBothSides)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+    const double lat = 0.82, lon = 0.13, h = 500, n = 200000, e = 600000, z = 450;
+    const auto typed = [&](std::int32_t use) {
+        tCalibAdjustmentPointListItem p(0, 0, use);
+        p.latitude = lat, p.longitude = lon, p.height = h, p.northing = n, p.easting = e, p.elevation = z;
+        return p;
+    };
+    const auto without = [&](std::int32_t use, double tCalibAdjustmentPointListItem::*member) {
+        tCalibAdjustmentPointListItem p = typed(use);
+        p.*member = kNullDouble;
+        return p;
+    };
+    using Item = tCalibAdjustmentPointListItem;
+    tCalibAdjustmentPointListItem onPoint = typed(3);
+    onPoint.gpsPointId = 7;
+    tCalibAdjustmentPointListItem onControl = typed(3);
+    onControl.controlPointId = 9;
+    tCalibAdjustmentPointListItem noControl(0, 0, 2);
+    noControl.latitude = lat, noControl.longitude = lon;
+    tCalibAdjustmentPointListItem noGPS(0, 0, 3);
+    noGPS.northing = n, noGPS.easting = e, noGPS.elevation = z;
+    tCalibAdjustmentPointListItem gpsPointNoHeight = without(3, &Item::height);
+    gpsPointNoHeight.gpsPointId = 8;
+    const struct {
+        const char* why;
+        tCalibrationPointEntries list;
+        int failing;  // -1: valid
+        std::string message;
+    } cases[] = {
+        {"complete pairs", {typed(3), typed(2), typed(1)}, -1, ""},
+        {"a pair not used and the blank pair are not checked", {typed(3), Item(0, 0, 0), Item(0, 0, 3)}, -1, ""},
+        {"typed latitude and longitude without height at use 3", {typed(3), without(3, &Item::height)}, 1,
+         LoadStr(1404)},
+        {"horizontal use without latitude", {without(2, &Item::latitude)}, 0, LoadStr(1404)},
+        {"vertical use without a WGS-84 height", {typed(3), typed(3), without(1, &Item::height)}, 2, LoadStr(1404)},
+        {"a vertical use needs no WGS-84 position", {without(1, &Item::latitude)}, -1, ""},
+        {"a GPS point whose height is missing", {gpsPointNoHeight}, 0, Format(LoadStr(543), 3)},
+        {"no WGS-84 side at all", {noGPS}, 0, LoadStr(1404)},
+        {"the same GPS point twice", {onPoint, typed(3), onPoint}, 2, LoadStr(1405)},
+        {"no control side at all", {noControl}, 0, LoadStr(1407)},
+        {"a control side without elevation at use 3", {without(3, &Item::elevation)}, 0, Format(LoadStr(543), 3)},
+        {"the same control point twice", {onControl, onControl}, 1, LoadStr(1408)},
+        {"the last failure is the one reported", {noControl, typed(3), onControl, onControl}, 3, LoadStr(1408)},
+    };
+    for (const auto& c : cases) {
+        int failing = -1;
+        tString message;
+        EXPECT_EQ(ValidatePairs(c.list, failing, message), c.failing < 0 ? 1 : 0) << c.why;
+        EXPECT_EQ(failing, c.failing) << c.why;
+        EXPECT_EQ(message.str(), c.message) << c.why;
+    }
+}
