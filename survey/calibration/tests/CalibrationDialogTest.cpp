@@ -584,3 +584,128 @@ TEST(CalibrationPairChecks, EachUsedPairNeedsWhatItsUseNeedsOnBothSides)
         EXPECT_EQ(message.str(), c.message) << c.why;
     }
 }
+
+namespace calibration_dialog_test {
+
+// The point list of the calibration dialog on the stored pairs.
+template <class Script>
+void WithPointList(CalibrationDialogTest& test, const tCalibrationPointEntries& pairs, const char* settings,
+                   Script script)
+{
+    WithDialog(test, pairs, settings, [&](tCalibrationDlg& dialog) {
+        Button(dialog, tCalibrationDlg::kPointList).Click();
+        auto* list = dynamic_cast<tCalibPointListDlg*>(tSemiModality::TheDialog());
+        ASSERT_NE(list, nullptr);
+        script(dialog, *list);
+        if (tSemiModality::TheDialog() == list) Button(*list, IDCANCEL).Click();
+        AfxPumpPending();
+    });
+}
+
+} // namespace calibration_dialog_test
+
+TEST_F(CalibrationDialogTest, ThePointListShowsPairsInTheDisplayOrderAndKeepsOneBlankPair)
+{
+    using namespace calibration_dialog_test;
+    tDisplaySettings* settings = tDisplaySettings::Global();
+    ASSERT_NE(settings, nullptr);
+    const int eastFirst = settings->PutEastBeforeNorth();
+
+    // An empty list: one blank pair of three rows, its GPS point row current, no summary.
+    WithPointList(*this, {}, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg&, tCalibPointListDlg& list) {
+        EXPECT_EQ(list.List().GetNodeCount(), 3);
+        EXPECT_EQ(Kinds(list, 0), (std::vector<int>{13, 14, 168}));
+        EXPECT_EQ(list.List().GetCurSel(), 0);
+        EXPECT_EQ(list.List().GetNode(2)->value.str(), UseText(3).str());
+        EXPECT_EQ(list.List().GetNode(0)->flags, 133);
+        EXPECT_EQ(list.List().GetNode(2)->flags, 41);
+        EXPECT_EQ(Field(list, tCalibPointListDlg::kScale), "");
+    });
+
+    for (const int east : {1, 0}) {
+        SCOPED_TRACE(east ? "easting first" : "northing first");
+        settings->PutEastBeforeNorth(east);
+        WithPointList(*this, {pairs_[0], pairs_[1]}, "0,0,1,0,1,0;;;;;none",
+                      [&](tCalibrationDlg&, tCalibPointListDlg& list) {
+            // Typed sides are shown open, in the display order, and editable.
+            const std::vector<int> expected = east ? std::vector<int>{13, 118, 119, 120, 14, 69, 70, 71, 168}
+                                                   : std::vector<int>{13, 118, 119, 120, 14, 70, 69, 71, 168};
+            EXPECT_EQ(Kinds(list, 0), expected);
+            EXPECT_EQ(list.List().GetNode(RowOf(list, 0, 69))->flags, 5);
+            EXPECT_EQ(list.List().GetNode(RowOf(list, 0, 69))->value.str(), tConvert::Easting(pairs_[0].easting).str());
+            // The live summary of the two pairs: horizontal and vertical.
+            EXPECT_NE(Field(list, tCalibPointListDlg::kScale), "");
+            EXPECT_EQ(list.WorkingList().size(), 3u);
+
+            // Collapsing typed coordinates is refused; a blank pair's rows collapse.
+            const int gps = RowOf(list, 0, 13);
+            list.List().UserToggleRow(gps);
+            EXPECT_EQ(RowOf(list, 0, 118), gps + 1) << "typed coordinates stay visible";
+            const int blankGPS = RowOf(list, 2, 13);
+            list.List().UserToggleRow(blankGPS);
+            EXPECT_EQ(RowOf(list, 2, 118), blankGPS + 1);
+            list.List().UserToggleRow(blankGPS);
+            EXPECT_EQ(RowOf(list, 2, 118), -1);
+
+            // Use texts in any case; the choice row keeps out any other text.
+            const int use = RowOf(list, 1, 168);
+            TypeRow(list, use, "vertical ONLY");
+            EXPECT_EQ(list.WorkingList()[1].use, 1);
+            EXPECT_EQ(list.List().GetNode(use)->value.str(), UseText(1).str());
+            list.List().UserClickRow(use);
+            EXPECT_FALSE(list.List().UserType("sideways"));
+            list.List().UserPressEscape();
+            EXPECT_EQ(list.WorkingList()[1].use, 1);
+
+            // Insert before the second pair, then delete pairs down to the blank one.
+            list.List().UserClickRow(RowOf(list, 1, 14));
+            Button(list, tCalibPointListDlg::kInsert).Click();
+            ASSERT_EQ(list.WorkingList().size(), 4u);
+            EXPECT_TRUE(IsBlankPair(list.WorkingList()[1]));
+            EXPECT_EQ(list.WorkingList()[2].easting, pairs_[1].easting);
+            EXPECT_EQ(list.List().GetCurSel(), RowOf(list, 1, 13));
+            EXPECT_EQ(RowOf(list, 1, 69) >= 0, true) << "the new pair opens its sides as the current pair had them";
+            for (int i = 0; i < 3; ++i) {
+                list.List().UserClickRow(RowOf(list, 0, 14));
+                Button(list, tCalibPointListDlg::kDelete).Click();
+            }
+            ASSERT_EQ(list.WorkingList().size(), 1u);
+            EXPECT_TRUE(IsBlankPair(list.WorkingList()[0]));
+            EXPECT_EQ(PairMarks(), 1u) << "the deleted pairs' marks are gone; the blank pair keeps its own";
+            // Deleting the blank pair leaves a blank pair.
+            Button(list, tCalibPointListDlg::kDelete).Click();
+            ASSERT_EQ(list.WorkingList().size(), 1u);
+            EXPECT_EQ(list.List().GetNodeCount() >= 3, true);
+        });
+    }
+    settings->PutEastBeforeNorth(eastFirst);
+}
+
+TEST_F(CalibrationDialogTest, OKOnThePointListChecksThePairsAndCancelKeepsTheCallersList)
+{
+    using namespace calibration_dialog_test;
+    tCalibrationPointEntries pairs = {pairs_[0], pairs_[1], pairs_[2]};
+    pairs[2].height = kNullDouble;  // typed latitude and longitude without height, use 3
+    WithPointList(*this, pairs, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog, tCalibPointListDlg& list) {
+        Button(list, IDOK).Click();
+        EXPECT_EQ(prompter.LastText(), LoadStr(1404)) << "the WGS-84 side lacks the height use 3 needs";
+        EXPECT_EQ(tSemiModality::TheDialog(), &list) << "the list stays open";
+        EXPECT_EQ(list.List().GetCurSel(), RowOf(list, 2, 13)) << "on the failing pair";
+        TypeRow(list, RowOf(list, 2, 168), "Horizontal only");
+        Button(list, IDOK).Click();
+        AfxPumpPending();
+        EXPECT_EQ(tSemiModality::TheDialog(), &dialog);
+        ASSERT_EQ(dialog.PointList().size(), 3u);
+        EXPECT_EQ(dialog.PointList()[2].use, 2);
+    });
+    EXPECT_NE(IniValue("Calibration", "Point List").find("0,0,2;"), std::string::npos)
+        << IniValue("Calibration", "Point List");
+
+    WithPointList(*this, {pairs_[0]}, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog, tCalibPointListDlg& list) {
+        Button(list, tCalibPointListDlg::kDelete).Click();
+        Button(list, IDCANCEL).Click();
+        AfxPumpPending();
+        EXPECT_EQ(dialog.PointList().size(), 1u) << "Cancel leaves the list";
+        EXPECT_TRUE(dialog.IsWindowVisible());
+    });
+}
