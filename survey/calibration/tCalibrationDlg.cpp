@@ -304,12 +304,6 @@ int tCalibrationDlg::ComputeCalibration(int interactive, int report, const tCali
     return changed;
 }
 
-void tCalibrationDlg::BuildReport(const tCalibrationCalculator&, std::int32_t, std::int32_t, std::int32_t)
-{
-    // The report of a computation is made by the report writer when it is present; none here.
-    m_report.reset();
-}
-
 void tCalibrationDlg::ShowResults(const tCalibrationResults& results)
 {
     using calibration_dialog::kNullResultText;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class tReporterHTML;
+class tSiteTransformationParameters;
 
 // The survey command: checks the stored point list and the network transformation, mends what the
 // user agrees to mend in one undo action, and shows the calibration dialog beside the views.
@@ -111,6 +112,12 @@ protected:
     // The calibration report of the last computation (with the calculator that made it).
     virtual void BuildReport(const class tCalibrationCalculator& calculator, std::int32_t datumConverged,
                              std::int32_t horizontalConverged, std::int32_t verticalConverged);
+
+    void ReportDatum(tReporterHTML& report, std::int32_t method, const tSiteTransformationParameters& solution,
+                     std::int32_t converged);
+    void ReportUpdatedProjection(tReporterHTML& report, const tTolvarGeoParameters& parameters);
+    void ReportAdjustments(tReporterHTML& report, const tTolvarSiteAdjustmentParameters& adjustment,
+                           std::int32_t horizontalConverged, std::int32_t verticalConverged);
 
 private:
     // An option counts only while it is checked and enabled.

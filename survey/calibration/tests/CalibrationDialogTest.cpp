@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace calibration_dialog_test {
@@ -708,4 +709,110 @@ TEST_F(CalibrationDialogTest, OKOnThePointListChecksThePairsAndCancelKeepsTheCal
         EXPECT_EQ(dialog.PointList().size(), 1u) << "Cancel leaves the list";
         EXPECT_TRUE(dialog.IsWindowVisible());
     });
+}
+
+namespace calibration_dialog_test {
+
+// The sections of a written calibration report, in order, as the template marks them.
+std::vector<std::string> Sections(const std::string& html)
+{
+    std::vector<std::string> out;
+    const std::string key = "data-section=\"";
+    for (size_t at = html.find(key); at != std::string::npos; at = html.find(key, at + 1)) {
+        const size_t start = at + key.size();
+        out.push_back(html.substr(start, html.find('"', start) - start));
+    }
+    return out;
+}
+
+} // namespace calibration_dialog_test
+
+TEST_F(CalibrationDialogTest, TheReportWritesTheSectionsOfWhatWasComputed)
+{
+    using namespace calibration_dialog_test;
+    tCalibrationPointEntries moved = pairs_;
+    const tCalibrationPointEntries shifted = SitePairs(kShiftOnly, kNoAdjustment, 3, true);
+    moved[1].easting += 0.02;
+    moved[3].elevation -= 0.03;
+    const std::vector<std::string> residuals = {"ResidualsSummary", "ResidualsHeader"};
+    const struct {
+        const char* why;
+        const char* settings;
+        int isDefault;
+        const tCalibrationPointEntries* pairs;
+        std::vector<std::string> sections;
+    } cases[] = {
+        {"seven parameters, horizontal and vertical", "1,0,1,0,1,0;;;;;none", 0, &pairs_,
+         {"report header", "calibration report header", "DatumSevenConvg", "NoUpdatedProjection", "HorzAdjConvg",
+          "VertAdjConvg", "NoGeoidModel"}},
+        {"three parameters", "1,0,0,0,0,1;;;;;none", 0, &shifted,
+         {"report header", "calibration report header", "DatumThreeConvg", "NoUpdatedProjection", "NoHorzAdj",
+          "NoVertAdj", "NoGeoidModel"}},
+        {"vertical only", "0,0,0,0,1,1;;;;;none", 0, &moved,
+         {"report header", "calibration report header", "NoDatum", "NoUpdatedProjection", "NoHorzAdj", "VertAdjConvg",
+          "NoGeoidModel"}},
+        {"origin, horizontal and vertical on the default projection", "0,1,1,0,1,1;;;;;none", 1, &moved,
+         {"report header", "calibration report header", "NoDatum", "UpdatedProjection", "HorzAdjConvg", "VertAdjConvg",
+          "NoGeoidModel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(tProjCfg::Put("Projection", "Is Default Projection", c.isDefault));
+        WithDialog(*this, *c.pairs, c.settings, [&](tCalibrationDlg& dialog) {
+            Button(dialog, tCalibrationDlg::kCompute).Click();
+            ASSERT_NE(dialog.Report(), nullptr);
+            const std::string file = dialog.Report()->OutputFileName().str();
+            const std::string html = suite_testing::readFile(file);
+            std::vector<std::string> sections = Sections(html);
+            // The residual table: three sections per pair after the header.
+            std::vector<std::string> expected = c.sections;
+            expected.insert(expected.end(), residuals.begin(), residuals.end());
+            const size_t head = expected.size();
+            ASSERT_EQ(sections.size(), head + 3 * dialog.PointList().size()) << html.substr(0, 3000);
+            EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + static_cast<long>(head)), expected);
+            int highlighted = 0;
+            for (size_t i = head; i < sections.size(); i += 3) {
+                const bool high = sections[i] == "ResidualsHighlightStart";
+                EXPECT_EQ(sections[i], high ? "ResidualsHighlightStart" : "ResidualsNormalStart");
+                EXPECT_EQ(sections[i + 1], high ? "ResidualsHighlightCalc" : "ResidualsNormalCalc");
+                EXPECT_EQ(sections[i + 2], high ? "ResidualsHighlightControl" : "ResidualsNormalControl");
+                highlighted += high;
+            }
+            // A pair is highlighted when it holds a largest residual above 0.1 mm.
+            if (c.pairs == &pairs_) {
+                tCalibrationCalculator calculator;
+                ASSERT_EQ(calculator.Initialise(dialog.PointList(), project.Master().Projection(-2)->GeoParameters()), 1);
+                tSiteTransformationParameters seven;
+                std::int32_t converged = 0, h = 0, v = 0;
+                ASSERT_EQ(calculator.SolveSevenParameters(seven, converged), 1);
+                calculator.ApplyDatumTransformation(tTolvarGeoParameters::dmSevenParameter, seven);
+                tTolvarSiteAdjustmentParameters adjustment;
+                ASSERT_EQ(calculator.ComputeSiteAdjustment(1, 1, 0, adjustment, 0, h, v), 1);
+                calculator.ApplySiteAdjustment(adjustment);
+                ASSERT_EQ(calculator.ComputeGridPositions(), 1);
+                double mh = 0, mv = 0, m3 = 0;
+                calculator.ComputeResiduals(mh, mv, m3);
+                std::set<int> expectedHigh;
+                const auto& items = calculator.Items();
+                if (calculator.MaxHorizontalIndex() >= 0 && items[calculator.MaxHorizontalIndex()].horizontalResidual > 1e-4)
+                    expectedHigh.insert(calculator.MaxHorizontalIndex());
+                if (calculator.MaxVerticalIndex() >= 0 && items[calculator.MaxVerticalIndex()].verticalResidual > 1e-4)
+                    expectedHigh.insert(calculator.MaxVerticalIndex());
+                if (calculator.Max3DIndex() >= 0 && items[calculator.Max3DIndex()].residual3D > 1e-4)
+                    expectedHigh.insert(calculator.Max3DIndex());
+                std::set<int> high;
+                for (size_t i = head; i < sections.size(); i += 3)
+                    if (sections[i] == "ResidualsHighlightStart") high.insert(static_cast<int>((i - head) / 3));
+                EXPECT_EQ(high, expectedHigh);
+            } else if (c.pairs == &moved) {
+                EXPECT_GE(highlighted, 1);
+            }
+            // The values as the display converters give them.
+            if (html.find("HorzAdjConvg") != std::string::npos)
+                EXPECT_NE(html.find(">" + Field(dialog, tCalibrationDlg::kScaleResult) + "<"), std::string::npos);
+            EXPECT_NE(html.find(">" + Field(dialog, tCalibrationDlg::kVerticalResult) + "<"), std::string::npos);
+            EXPECT_EQ(html.find("[$GPS Calibration."), std::string::npos) << "every macro was given";
+            EXPECT_EQ(Text("xmllint --html --noout '" + file + "' 2>&1"), "");
+        });
+    }
 }
