@@ -816,3 +816,26 @@ TEST_F(CalibrationDialogTest, TheReportWritesTheSectionsOfWhatWasComputed)
         });
     }
 }
+
+TEST_F(CalibrationDialogTest, ACancelledQuestionOnASharedPointEndsTheCommandWithNothingChanged)
+{
+    using namespace calibration_dialog_test;
+    // One point on both sides of a pair whose use its coordinates cannot give (no WGS-84 position).
+    tCalibAdjustmentPointListItem shared = pairs_[0];
+    ControlPoint(shared, "S1");
+    shared.gpsPointId = shared.controlPointId;
+    ASSERT_TRUE(SaveCalibrationPointList({shared, pairs_[1]}));
+    tCalibrationPointEntries stored;
+    LoadCalibrationPointList(stored);
+    ASSERT_EQ(AnyInconsistentSamePoint(stored), 1);
+    const std::string dumpBefore = Dump(), iniBefore = Ini();
+    prompter.Answer(IDCANCEL);
+    tSurveySeams::Current().runSiteCalibration(nullptr);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), LoadStr(2255));
+    EXPECT_EQ(prompter.Prompts()[0].type & MB_TYPEMASK, MB_OKCANCEL);
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr) << "no dialog";
+    EXPECT_EQ(Dump(), dumpBefore);
+    EXPECT_EQ(Ini(), iniBefore);
+    EXPECT_FALSE(undo_->CanUndo());
+}
