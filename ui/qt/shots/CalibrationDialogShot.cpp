@@ -7,10 +7,14 @@
 #include "ui/qt/DesktopRules.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/PlanView.h"
 
 #include "components/converter/Converters.h"
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tMouseTool.h"
+#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanView.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
@@ -31,8 +35,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace calibration_shot {
 
@@ -88,6 +94,46 @@ tCalibrationPointEntries Pairs()
     return list;
 }
 
+// The plan view of the control points, with the marks of the pairs on top.
+class PlanClient : public uiqt::PlanViewClient {
+public:
+    explicit PlanClient(tSurveyPlanView& view) : view_(view) {}
+    void Draw(CDC& dc, const CRect& client) override { view_.Draw(dc, client); }
+    void MouseDown(POINT at, unsigned flags) override { view_.MouseDown(at, flags); }
+    void MouseMove(POINT at, unsigned flags) override { view_.MouseMove(at, flags); }
+    void MouseUp(POINT at, unsigned flags) override { view_.MouseUp(at, flags); }
+    void Wheel(POINT at, int steps) override { view_.ZoomAt(at, std::pow(1.25, steps)); }
+
+private:
+    tSurveyPlanView& view_;
+};
+
+void MakePlan(tDorxQuastelDrawing& model, const tCalibrationPointEntries& pairs)
+{
+    int n = 0;
+    for (const tCalibAdjustmentPointListItem& p : pairs) {
+        tQuastelEntity point;
+        point.kind = tQuastelEntity::Point;
+        point.coords = {{p.easting, p.northing}};
+        point.colour = RGB(0, 0, 0);
+        model.AddEntity(point);
+        tQuastelEntity name;
+        name.kind = tQuastelEntity::Text;
+        name.coords = {{p.easting + 40, p.northing + 40}};
+        name.colour = RGB(0, 0, 160);
+        name.text = "C" + std::to_string(++n);
+        model.AddEntity(name);
+    }
+}
+
+bool SaveScreen(const char* file, const QRect& r)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(QString::fromUtf8(file))) return true;
+    std::fprintf(stderr, "cannot write %s\n", file);
+    return false;
+}
+
 bool Save(const char* file, QDialog* w)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -114,6 +160,26 @@ int Shot(const char* dialogFile, const char* listFile, int hold)
     SaveCalibrationPointList(Pairs());
     tProjCfg::Put("Calibration", "Settings", "1,0,1,0,1,0;;;;;No geoid model");
 
+    // The plan view beside the dialogs, drawing the pairs' marks of the plan views' model.
+    tDorxQuastelDrawing model;
+    MakePlan(model, Pairs());
+    tSurveyPlanView view(&model);
+    tViewOptions options;
+    options.pointSize = 4;
+    view.SetOptions(options);
+    view.SetTopMostModel(&tTopMostModel::TheModel());
+    tZoomWindowTool tool;
+    view.SetMouseTool(&tool);
+    PlanClient planClient(view);
+    uiqt::PlanView plan(&planClient);
+    plan.setWindowTitle(QStringLiteral("Plan view"));
+    plan.resize(520, 430);
+    plan.move(600, 20);
+    view.SetDeviceSize(520, 430);
+    view.FullExtent();
+    view.ZoomAt(POINT{260, 215}, 0.8);
+    plan.show();
+
     auto* qtFrontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
     RunSiteCalibration(nullptr);
     auto* dialog = dynamic_cast<tCalibrationDlg*>(tSemiModality::TheDialog());
@@ -139,7 +205,8 @@ int Shot(const char* dialogFile, const char* listFile, int hold)
                 list->List().UserClickRow(list->List().GetNodeCount() > 10 ? 10 : 0);
             }
             QTimer::singleShot(hold, [&, list] {
-                if (!list || !Save(listFile, qtFrontEnd->ModelessWidget(*list))) code = 1;
+                plan.update();
+                if (!list || !SaveScreen(listFile, QRect(0, 0, 1140, 480))) code = 1;
                 tSemiModality::CloseAll();
                 QApplication::quit();
             });
