@@ -839,3 +839,61 @@ TEST_F(CalibrationDialogTest, ACancelledQuestionOnASharedPointEndsTheCommandWith
     EXPECT_EQ(Ini(), iniBefore);
     EXPECT_FALSE(undo_->CanUndo());
 }
+
+TEST_F(CalibrationDialogTest, PicksMoveOnToTheNextPointRowAndAGPSPointNamedLikeAControlPointFillsIt)
+{
+    using namespace calibration_dialog_test;
+    // A control point "K1" and a GPS point (WGS-84 position) of the same name. The control point
+    // comes first: the filter of points with local coordinates also takes a GPS point whose grid
+    // position follows from its WGS-84 one.
+    tCalibAdjustmentPointListItem control = pairs_[1];
+    ControlPoint(control, "K1");
+    const long gps = project.Execute("INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, VerticalFixed, "
+                                     "GeoidDerived) VALUES ('K1', 46.96, 7.43, 560, 0, 0)");
+    for (const std::string& column :
+         project.Rows("SELECT name FROM pragma_table_info('Point') WHERE type IN ('LONG', 'BIT')"))
+        project.Execute("UPDATE Point SET [" + column + "] = 0 WHERE [" + column + "] IS NULL");
+    WithPointList(*this, {pairs_[0]}, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg&, tCalibPointListDlg& list) {
+        // A question answers that the list takes picks; "next field" goes to the next point row.
+        const int control0 = RowOf(list, 0, 14);
+        list.List().m_nFFIRow = RowOf(list, 0, 13);
+        tFFI query(tFFI::kQuery, tCalibPointListDlg::kList);
+        list.DoFFI(&query);
+        EXPECT_EQ(query.AnswerFlag(), 1);
+        tFFI next(tFFI::kNextField, tCalibPointListDlg::kList);
+        list.DoFFI(&next);
+        EXPECT_EQ(list.List().GetCurSel(), control0);
+        // At the last point row the selection stays.
+        const int lastPoint = RowOf(list, 1, 14);
+        list.List().SetCurSel(lastPoint);
+        list.List().m_nFFIRow = lastPoint;
+        list.DoFFI(&next);
+        EXPECT_EQ(list.List().GetCurSel(), lastPoint);
+
+        // A cursor position over the blank pair's easting shows the whole position in its rows.
+        const int gpsRow = RowOf(list, 1, 13);
+        list.List().UserClickRow(gpsRow);
+        ASSERT_TRUE(list.List().UserToggleRow(RowOf(list, 1, 14)));
+        const int easting = RowOf(list, 1, 69);
+        ASSERT_GE(easting, 0);
+        list.List().m_nFFIRow = easting;
+        tFFI cursor(tFFI::kDefine, tCalibPointListDlg::kList);
+        list.DoFFI(&cursor);
+        EXPECT_EQ(cursor.Fields().size(), 3u) << "easting, northing and elevation";
+        cursor.Restart(tFFI::kCursor);
+        cursor.SetPosition(201000.5, 600100.25, 612.0, 0);
+        list.DoFFI(&cursor);
+        EXPECT_EQ(list.List().GetNode(easting)->value.str(), tConvert::Easting(600100.25).str());
+        EXPECT_EQ(list.List().GetNode(RowOf(list, 1, 71))->value.str(), tConvert::Height(612.0).str());
+
+        // Typing the GPS point's name: the control point of the same name follows on the next
+        // selection change.
+        list.List().ClearEdit(1);
+        TypeRow(list, gpsRow, "K1");
+        ASSERT_EQ(list.WorkingList()[1].gpsPointId, gps);
+        list.List().UserClickRow(RowOf(list, 1, 168));
+        EXPECT_EQ(list.WorkingList()[1].controlPointId, control.controlPointId);
+        EXPECT_EQ(list.List().GetNode(RowOf(list, 1, 14))->value.str(), "K1");
+        EXPECT_EQ(list.List().GetNode(RowOf(list, 1, 69))->flags & 1, 0) << "the point's coordinates are read-only";
+    });
+}
