@@ -11,6 +11,10 @@
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tRecordFinder.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/schema/tTableRows.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tAppConfig.h"
@@ -34,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -896,4 +901,62 @@ TEST_F(CalibrationDialogTest, PicksMoveOnToTheNextPointRowAndAGPSPointNamedLikeA
         EXPECT_EQ(list.List().GetNode(RowOf(list, 1, 14))->value.str(), "K1");
         EXPECT_EQ(list.List().GetNode(RowOf(list, 1, 69))->flags & 1, 0) << "the point's coordinates are read-only";
     });
+}
+
+TEST_F(CalibrationDialogTest, AConfirmedQuestionOnASharedPointSeparatesItInOneUndoStep)
+{
+    using namespace calibration_dialog_test;
+    // A point with local coordinates and a GPS observation but no WGS-84 position, used for both
+    // sides of a pair of use 3.
+    tRecordFinder finder;
+    const long source = tSourceReference::NewSourceReference("Site.dc", stDCFile, 0);
+    tZorPointTbl point;
+    finder.Initialise(point);
+    std::strncpy(point.Name, "S1", sizeof point.Name - 1);
+    point.PointClass = 3;
+    const long shared = tAccessTable(ttPoint).Append(&point);
+    tNECoordinateTbl ne;
+    finder.Initialise(ne);
+    ne.PointID = static_cast<std::int32_t>(shared);
+    ne.Northing = pairs_[0].northing;
+    ne.Easting = pairs_[0].easting;
+    ne.Elevation = pairs_[0].elevation;
+    ne.HorizSourceRefID = ne.ElevationSourceRefID = ne.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(source);
+    tAccessTable(ttNECoordinate).Append(&ne);
+    tPointObsTbl obs;
+    finder.Initialise(obs);
+    obs.PointID = static_cast<std::int32_t>(shared);
+    obs.SourceReferenceID = static_cast<std::int32_t>(source);
+    const long observation = tAccessTable(ttPointObs).Append(&obs);
+    tCalibAdjustmentPointListItem pair(static_cast<std::int32_t>(shared), static_cast<std::int32_t>(shared), 3);
+    ASSERT_TRUE(SaveCalibrationPointList({pair, pairs_[1]}));
+    tCalibrationPointEntries stored;
+    LoadCalibrationPointList(stored);
+    ASSERT_EQ(AnyInconsistentSamePoint(stored), 1);
+    const std::string dumpBefore = Dump();
+
+    prompter.Answer(IDOK);
+    tSurveySeams::Current().runSiteCalibration(nullptr);
+    ASSERT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), LoadStr(2255));
+    // The separated pair's GPS side has no WGS-84 position yet: the opening check names it.
+    EXPECT_EQ(prompter.LastText(), Format(LoadStr(546), 1, std::string(Format(LoadStr(543), 3)).c_str()));
+    auto* dialog = dynamic_cast<tCalibrationDlg*>(tSemiModality::TheDialog());
+    ASSERT_NE(dialog, nullptr) << "the dialog opens after the mend";
+    // The GPS observation went to a new point; the pair names it on its GPS side.
+    const std::string moved = Sql("SELECT PointID FROM [Point Obs] WHERE PointObservationID=" + std::to_string(observation));
+    ASSERT_NE(moved, std::to_string(shared) + "\n");
+    ASSERT_GE(dialog->PointList().size(), 1u);
+    EXPECT_EQ(std::to_string(dialog->PointList()[0].gpsPointId) + "\n", moved);
+    EXPECT_EQ(dialog->PointList()[0].controlPointId, shared);
+    EXPECT_NE(IniValue("Calibration", "Point List").find(moved.substr(0, moved.size() - 1) + "," + std::to_string(shared)),
+              std::string::npos)
+        << IniValue("Calibration", "Point List");
+    tUndoRecord last;
+    ASSERT_TRUE(undo_->CanUndo(&last));
+    EXPECT_EQ(last.name.str(), LoadStr(2168));
+    Button(*dialog, IDCANCEL).Click();
+    AfxPumpPending();
+    undo_->Undo();
+    EXPECT_EQ(Dump(), dumpBefore);
 }
