@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class tReporterBase;
 class tTolvarWorldTransformer;
 
 // Gives the transformer the project's azimuth conventions (south azimuth, increasing south,
@@ -82,6 +83,12 @@ public:
 
     const tSiteTransformationParameters& AppliedTransformation() const { return appliedTransformation_; }
     const tTolvarSiteAdjustmentParameters& AppliedSiteAdjustment() const { return appliedSiteAdjustment_; }
+
+    // The residual part of the calibration report, after ComputeResiduals: the summary section of
+    // the largest residuals and RMS values, and the table of the pairs (three sections each between
+    // a header and a footer). Values reach the template in the scope "$GPS Calibration".
+    void ReportResidualSummary(tReporterBase& reporter) const;
+    void ReportResiduals(tReporterBase& reporter) const;
 
     // For the report and the tests.
     const std::vector<tListItem>& Items() const { return items_; }

@@ -1,5 +1,6 @@
 #include "survey/calibration/tCalibrationSeams.h"
 
+#include "survey/calibration/tCalibrationDlg.h"
 #include "survey/calibration/tCalibrationPointList.h"
 #include "survey/calibration/tCalibrationSettings.h"
 #include "survey/shell/tSurveySeams.h"
@@ -28,6 +29,7 @@ void InstallCalibrationSurveySeams()
             points.push_back(point);
         }
     };
+    seams.runSiteCalibration = &RunSiteCalibration;
 }
 
 namespace calibration_seams_detail {

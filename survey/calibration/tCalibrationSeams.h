@@ -14,6 +14,6 @@ struct tCalibrationSeams {
 };
 
 // Fills the survey subsystem's entries that the calibration tools own: the reset of the calibration
-// when the project's coordinate system changes, and the stored point list. Done when the library
-// loads; tests that reset the entries call it again.
+// when the project's coordinate system changes, the stored point list and the site calibration
+// command. Done when the library loads; tests that reset the entries call it again.
 void InstallCalibrationSurveySeams();
