@@ -420,6 +420,8 @@ bool CNestrowDatabase::ReadVectorQuality(CVectorQuality& q, std::int32_t id)
 }
 
 // ---- Selection, baselines, sessions ----------------------------------------------------------------
+// A baseline joins the first session it overlaps, so the pairs are read in a fixed order, by their
+// vector's start and then by id, whatever index the database chooses to answer with.
 int CNestrowDatabase::SelectBaselines()
 {
     if (restore) return ReadSavedSelection();
@@ -441,14 +443,20 @@ int CNestrowDatabase::SelectBaselines()
         set->Close();
         if (empty) {
             selectionFlag = false;
-            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair];");
+            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair] ORDER BY "
+                            "(SELECT Vector.StartTime FROM Vector WHERE Vector.VectorID=[Point Obs Pair].VectorID), "
+                            "[PointObsPairID];");
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "PointObsPairID"));
             rs->Close();
         } else {
             auto rs = query("SELECT [Selection set data].[Record ID]FROM   [Selection set data]"
                             "WHERE ((([Selection set data].[Table name])=\"Point Obs Pair\")"
-                            "AND    (([Selection set data].[Selection set name ID])=0));");
+                            "AND    (([Selection set data].[Selection set name ID])=0)) ORDER BY "
+                            "(SELECT Vector.StartTime FROM [Point Obs Pair] INNER JOIN Vector ON "
+                            "Vector.VectorID=[Point Obs Pair].VectorID "
+                            "WHERE [Point Obs Pair].PointObsPairID=[Selection set data].[Record ID]), "
+                            "[Selection set data].[Record ID];");
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "Record ID"));
             rs->Close();
@@ -519,7 +527,7 @@ bool CNestrowDatabase::ReadEquipment()
     std::vector<std::int32_t> ids;
     try {
         auto rs = ado::Recordset::Create();
-        rs->Open("SELECT GPSEquipmentInfoID FROM [GPS Equipment Info];", connection_, ado::adOpenForwardOnly,
+        rs->Open("SELECT GPSEquipmentInfoID FROM [GPS Equipment Info] ORDER BY GPSEquipmentInfoID;", connection_, ado::adOpenForwardOnly,
                  ado::adLockReadOnly, ado::adCmdText);
         for (; !rs->EndOfFile(); rs->MoveNext()) ids.push_back(nestrowdatabase_detail::Int(rs, "GPSEquipmentInfoID"));
         rs->Close();
