@@ -492,6 +492,7 @@ bool CNestrowDatabase::ReadProject()
     default: AfxMessageBox("An unknown error has occurred."); return false;
     }
     size_t count = selectedBaselines.size();
+    std::vector<CPointObsPair> pairs;
     for (size_t i = 0; i < selectedBaselines.size();) {
         CPointObsPair pair;
         if (!ReadPointObsPair(pair, selectedBaselines[i])) {
@@ -499,14 +500,22 @@ bool CNestrowDatabase::ReadProject()
             continue;
         }
         ++i;
-        auto it = std::find_if(sessions.begin(), sessions.end(),
-                               [&](const CSession& s) { return s.OverlapsSession(pair); });
-        if (it == sessions.end()) it = sessions.insert(sessions.end(), CSession());
-        it->baselines.push_back(std::move(pair));
+        pairs.push_back(std::move(pair));
         if (progress && !progress(i, count)) {
             AfxMessageBox("Operation Cancelled by User.");
             return false;
         }
+    }
+    // A saved selection lists its pairs in the order it was saved in: the grouping below takes
+    // them by vector start and id, as the queries answer them.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const CPointObsPair& a, const CPointObsPair& b) {
+        return a.vector.start != b.vector.start ? a.vector.start < b.vector.start : a.pairId < b.pairId;
+    });
+    for (auto& pair : pairs) {
+        auto it = std::find_if(sessions.begin(), sessions.end(),
+                               [&](const CSession& s) { return s.OverlapsSession(pair); });
+        if (it == sessions.end()) it = sessions.insert(sessions.end(), CSession());
+        it->baselines.push_back(std::move(pair));
     }
     if (!sessions.empty() && !sessions.front().baselines.empty()) {
         for (size_t i = 0; i + 1 < sessions.size(); ++i)

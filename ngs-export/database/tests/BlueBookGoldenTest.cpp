@@ -182,7 +182,7 @@ std::string Bytes(const std::string& path)
 }
 
 // Reads the project as the control does and writes its B and G files into the folder.
-tExport Export(const suite_testing::TempDir& dir, const std::string& db)
+tExport Export(const suite_testing::TempDir& dir, const std::string& db, const std::string& savedSelection = {})
 {
     CScriptedPrompter prompter;
     CPrompterScope scope(prompter);
@@ -191,6 +191,10 @@ tExport Export(const suite_testing::TempDir& dir, const std::string& db)
     CNestrowDatabase d;
     d.databasePath = db;
     d.projectFolder = dir.path();
+    if (!savedSelection.empty()) {
+        dir.write("PointObsPairs.sav", savedSelection);
+        d.restore = true;
+    }
     tExport out;
     bool read = d.OpenDatabase() && d.ReadPointInfo(dir.write("coords.txt", coordinates)) && d.ReadProject() &&
                 d.ReadEquipment();
@@ -405,6 +409,19 @@ TEST(BlueBookGolden, TheFilesDoNotDependOnTheIndexTheDatabaseUses)
         EXPECT_EQ(Bytes(e1.gFile), Bytes(e2.gFile));
         EXPECT_FALSE(Bytes(e1.gFile).empty());
     }
+}
+
+// Saved work lists the pairs in the order it was saved in; an older save may hold any order.
+TEST(BlueBookGolden, ASavedSelectionInAnyOrderGivesTheSameFiles)
+{
+    suite_testing::TempDir dir1, dir2;
+    const std::string db1 = dir1.file("golden.mdb"), db2 = dir2.file("golden.mdb");
+    MakeProject(db1, true, {});
+    MakeProject(db2, true, {});
+    tExport selected = Export(dir1, db1), restored = Export(dir2, db2, "1\r\n3\r\n6\r\n2\r\n4\r\n");
+    EXPECT_EQ(restored.pairOrder, (std::vector<int>{4, 2, 6, 3, 1}));
+    EXPECT_EQ(Bytes(restored.bFile), Bytes(selected.bFile));
+    EXPECT_EQ(Bytes(restored.gFile), Bytes(selected.gFile));
 }
 
 }  // namespace bluebookgolden_test
