@@ -420,6 +420,8 @@ bool CNestrowDatabase::ReadVectorQuality(CVectorQuality& q, std::int32_t id)
 }
 
 // ---- Selection, baselines, sessions ----------------------------------------------------------------
+// A baseline joins the first session it overlaps, so the pairs are read in a fixed order, by their
+// vector's start and then by id, whatever index the database chooses to answer with.
 int CNestrowDatabase::SelectBaselines()
 {
     if (restore) return ReadSavedSelection();
@@ -441,14 +443,20 @@ int CNestrowDatabase::SelectBaselines()
         set->Close();
         if (empty) {
             selectionFlag = false;
-            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair];");
+            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair] ORDER BY "
+                            "(SELECT Vector.StartTime FROM Vector WHERE Vector.VectorID=[Point Obs Pair].VectorID), "
+                            "[PointObsPairID];");
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "PointObsPairID"));
             rs->Close();
         } else {
             auto rs = query("SELECT [Selection set data].[Record ID]FROM   [Selection set data]"
                             "WHERE ((([Selection set data].[Table name])=\"Point Obs Pair\")"
-                            "AND    (([Selection set data].[Selection set name ID])=0));");
+                            "AND    (([Selection set data].[Selection set name ID])=0)) ORDER BY "
+                            "(SELECT Vector.StartTime FROM [Point Obs Pair] INNER JOIN Vector ON "
+                            "Vector.VectorID=[Point Obs Pair].VectorID "
+                            "WHERE [Point Obs Pair].PointObsPairID=[Selection set data].[Record ID]), "
+                            "[Selection set data].[Record ID];");
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "Record ID"));
             rs->Close();
@@ -484,6 +492,7 @@ bool CNestrowDatabase::ReadProject()
     default: AfxMessageBox("An unknown error has occurred."); return false;
     }
     size_t count = selectedBaselines.size();
+    std::vector<CPointObsPair> pairs;
     for (size_t i = 0; i < selectedBaselines.size();) {
         CPointObsPair pair;
         if (!ReadPointObsPair(pair, selectedBaselines[i])) {
@@ -491,14 +500,22 @@ bool CNestrowDatabase::ReadProject()
             continue;
         }
         ++i;
-        auto it = std::find_if(sessions.begin(), sessions.end(),
-                               [&](const CSession& s) { return s.OverlapsSession(pair); });
-        if (it == sessions.end()) it = sessions.insert(sessions.end(), CSession());
-        it->baselines.push_back(std::move(pair));
+        pairs.push_back(std::move(pair));
         if (progress && !progress(i, count)) {
             AfxMessageBox("Operation Cancelled by User.");
             return false;
         }
+    }
+    // A saved selection lists its pairs in the order it was saved in: the grouping below takes
+    // them by vector start and id, as the queries answer them.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const CPointObsPair& a, const CPointObsPair& b) {
+        return a.vector.start != b.vector.start ? a.vector.start < b.vector.start : a.pairId < b.pairId;
+    });
+    for (auto& pair : pairs) {
+        auto it = std::find_if(sessions.begin(), sessions.end(),
+                               [&](const CSession& s) { return s.OverlapsSession(pair); });
+        if (it == sessions.end()) it = sessions.insert(sessions.end(), CSession());
+        it->baselines.push_back(std::move(pair));
     }
     if (!sessions.empty() && !sessions.front().baselines.empty()) {
         for (size_t i = 0; i + 1 < sessions.size(); ++i)
@@ -519,7 +536,7 @@ bool CNestrowDatabase::ReadEquipment()
     std::vector<std::int32_t> ids;
     try {
         auto rs = ado::Recordset::Create();
-        rs->Open("SELECT GPSEquipmentInfoID FROM [GPS Equipment Info];", connection_, ado::adOpenForwardOnly,
+        rs->Open("SELECT GPSEquipmentInfoID FROM [GPS Equipment Info] ORDER BY GPSEquipmentInfoID;", connection_, ado::adOpenForwardOnly,
                  ado::adLockReadOnly, ado::adCmdText);
         for (; !rs->EndOfFile(); rs->MoveNext()) ids.push_back(nestrowdatabase_detail::Int(rs, "GPSEquipmentInfoID"));
         rs->Close();
