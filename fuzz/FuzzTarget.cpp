@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -37,6 +38,29 @@ const std::string& ScratchFolder()
 {
     static Scratch scratch;
     return scratch.path;
+}
+
+RunFolder::RunFolder(const std::string& stem)
+{
+    static unsigned long run = 0;
+    path_ = ScratchFolder() + "/" + stem + std::to_string(++run);
+    std::filesystem::create_directories(path_);
+}
+
+RunFolder::~RunFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string RunFolder::Write(const std::string& name, const std::string& bytes) const
+{
+    const std::string file = path_ + "/" + name;
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return file;
 }
 
 }  // namespace suite_fuzz

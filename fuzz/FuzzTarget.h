@@ -27,6 +27,22 @@ struct Registration {
 // A folder of the process's own for files a target writes (removed at exit).
 const std::string& ScratchFolder();
 
+// A fresh folder under the scratch folder for one run of a target, removed with its files when the
+// run ends, so that no run reads what an earlier one wrote.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& stem);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    // Writes the bytes as the file of that name in the folder and answers its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
 }  // namespace suite_fuzz
 
 #define SUITE_FUZZ_TARGET(name)                                                                      \

@@ -6,14 +6,11 @@
 // The templates folder is replaced as a whole: it is written beside and renamed into place, so a
 // failed run leaves the folder of the previous run, never half a template.
 #include "engine/base/tByteBuffer.h"
-#include "engine/base/tStream.h"
 #include "engine/db/tLumaricCSIB.h"
-#include "engine/db/tddbase.h"
+#include "engine/db/tTemplateProjectFiles.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
-#include "engine/schema/tSchema.h"
 #include "engine/schema/tTemplateDatabase.h"
-#include "platform/com/ComBase.h"
 #include "platform/win/Profile.h"
 
 #include <sqlite3.h>
@@ -80,36 +77,13 @@ long AddSystem(const std::string& database, const tByteBuffer& block)
     return id;
 }
 
-void WriteSchemaCache(const fs::path& folder)
-{
-    // The schema is loaded from a scratch copy: opening a database may change its file, and a
-    // project starts from the database as the template writes it.
-    const fs::path scratch = folder / "scratch";
-    fs::create_directories(scratch);
-    const std::string scratchDatabase = (scratch / "qvx_v160.MDB").string();
-    CreateTemplateDatabase(scratchDatabase);
-    {
-        KodrinDatabase db{tString(scratchDatabase.c_str())};
-        tSchema schema(*db.m_pCatalog, db.m_pConnection, tString(scratch.string().c_str()));
-        if (!schema.Load()) throw std::runtime_error("the schema of the template database does not load");
-        const std::string cache = (folder / "qvx_v160.DBS").string();
-        std::FILE* f = std::fopen(cache.c_str(), "wb");
-        if (!f) throw std::runtime_error("cannot write " + cache);
-        tFileOutputStream out(f);
-        schema.Serialize(out);
-        const bool written = out.Error() == 0;
-        if (std::fclose(f) != 0 || !written) throw std::runtime_error("cannot write " + cache);
-    }
-    fs::remove_all(scratch);
-}
-
 void WriteTemplate(const fs::path& source, const fs::path& folder)
 {
     for (const char* name : {"options.ini", "qvx_v160.ini"})
         if (!fs::is_regular_file(source / name))
             throw std::runtime_error("the template " + source.string() + " has no " + name);
     fs::create_directories(folder);
-    WriteSchemaCache(folder);
+    templateprojectfiles::WriteSchemaCache(folder);
     const std::string database = (folder / "qvx_v160.MDB").string();
     CreateTemplateDatabase(database);
     const long id = AddSystem(database, SystemBlock(DefaultSystem()));
@@ -129,15 +103,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path sources(argv[1]);
-    const fs::path target(argv[2]);
-    fs::path fresh = target;
-    fresh += ".new";
-    fs::path old = target;
-    old += ".old";
-    std::error_code ec;
-    try {
-        fs::remove_all(fresh);
-        fs::create_directories(fresh);
+    return templateprojectfiles::ReplaceFolder(argv[2], [&](const fs::path& fresh) {
         int written = 0;
         for (const auto& entry : fs::directory_iterator(sources))
             if (entry.is_directory()) {
@@ -145,18 +111,5 @@ int main(int argc, char** argv)
                 ++written;
             }
         if (written == 0) throw std::runtime_error("no template folder in " + sources.string());
-        fs::remove_all(old);
-        if (fs::exists(target)) fs::rename(target, old);
-        fs::rename(fresh, target);
-        fs::remove_all(old, ec);
-    } catch (const _com_error& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], static_cast<const char*>(e.Description()));
-        fs::remove_all(fresh, ec);
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
-        fs::remove_all(fresh, ec);
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -3,43 +3,18 @@
 #include "components/taldrun/Taldrun.h"
 #include "fuzz/FuzzTarget.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fuzz_antenna_catalogue {
-
-void Write(const std::string& path, const std::string& text)
-{
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-}  // namespace fuzz_antenna_catalogue
-
 SUITE_FUZZ_TARGET(antenna_catalogue)
 {
-    using namespace fuzz_antenna_catalogue;
-    static unsigned long run = 0;
-    const std::string folder = suite_fuzz::ScratchFolder() + "/antennas" + std::to_string(++run);
-    struct Remove {
-        std::string p;
-        ~Remove()
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    } remove{folder};
-    std::filesystem::create_directories(folder);
+    const suite_fuzz::RunFolder folder("antennas");
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t split = text.find('\f');
-    Write(folder + "/antennas.cat", text.substr(0, split));
-    if (split != std::string::npos) Write(folder + "/antennas-user.cat", text.substr(split + 1));
+    folder.Write("antennas.cat", text.substr(0, split));
+    if (split != std::string::npos) folder.Write("antennas-user.cat", text.substr(split + 1));
 
-    if (TaldrunLoadCatalogue(folder.c_str()) != 0) {
+    if (TaldrunLoadCatalogue(folder.Path().c_str()) != 0) {
         if (TaldrunCatalogueLoaded()) __builtin_trap();
         return 0;
     }

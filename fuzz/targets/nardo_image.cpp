@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,24 +173,12 @@ void Walk(NardoTask& task)
 SUITE_FUZZ_TARGET(nardo_image)
 {
     using namespace fuzz_nardo_image;
-    static unsigned long run = 0;
-    const std::string folder = suite_fuzz::ScratchFolder() + "/nardo" + std::to_string(++run);
-    struct Remove {
-        std::string p;
-        ~Remove()
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    } remove{folder};
-    std::filesystem::create_directories(folder);
+    const suite_fuzz::RunFolder run("nardo");
+    const std::string& folder = run.Path();
     const std::string image = folder + "/obs.d01";
     static const char kSqlite[] = "SQLite format 3";
     if (size >= sizeof kSqlite && std::memcmp(data, kSqlite, sizeof kSqlite) == 0) {
-        if (std::FILE* f = std::fopen(image.c_str(), "wb")) {
-            std::fwrite(data, 1, size, f);
-            std::fclose(f);
-        }
+        run.Write("obs.d01", std::string(reinterpret_cast<const char*>(data), size));
     } else if (!WriteRows(image, data, size)) {
         return 0;
     }

@@ -3,42 +3,17 @@
 #include "components/mirfex/Mirfex.h"
 #include "fuzz/FuzzTarget.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-
-namespace fuzz_receiver_catalogue {
-
-void Write(const std::string& path, const std::string& text)
-{
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-}  // namespace fuzz_receiver_catalogue
 
 SUITE_FUZZ_TARGET(receiver_catalogue)
 {
-    using namespace fuzz_receiver_catalogue;
-    static unsigned long run = 0;
-    const std::string folder = suite_fuzz::ScratchFolder() + "/receivers" + std::to_string(++run);
-    struct Remove {
-        std::string p;
-        ~Remove()
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    } remove{folder};
-    std::filesystem::create_directories(folder);
+    const suite_fuzz::RunFolder folder("receivers");
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t split = text.find('\f');
-    Write(folder + "/receivers.cat", text.substr(0, split));
-    if (split != std::string::npos) Write(folder + "/receivers-user.cat", text.substr(split + 1));
+    folder.Write("receivers.cat", text.substr(0, split));
+    if (split != std::string::npos) folder.Write("receivers-user.cat", text.substr(split + 1));
 
-    if (MirfexLoadCatalogue(folder.c_str()) != 0) {
+    if (MirfexLoadCatalogue(folder.Path().c_str()) != 0) {
         if (MirfexCatalogueLoaded()) __builtin_trap();
         return 0;
     }
