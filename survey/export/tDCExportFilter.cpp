@@ -15,6 +15,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/WaitCursor.h"
+#include "survey/export/tDCExportSettings.h"
 #include "survey/export/tSDR33FCLExporter.h"
 #include "survey/export/tSDRExporter.h"
 #include "survey/export/tSDRFileWriter.h"
@@ -136,9 +137,20 @@ void tDCExportFilter::LoadSettings()
     jobName_ = job;
 }
 
-void tDCExportFilter::DoOptionsDlg(unsigned, int)
+void tDCExportFilter::DoOptionsDlg(unsigned i, int selectedOnly)
 {
-    // The settings dialog is not part of this build yet; the stored settings stay as they are.
+    tDCExportDlg dialog(kind_, 0, selectedOnly);
+    dialog.settings.coordinateChoice = OffersCoordinateChoice(i);
+    dialog.settings.unitChoice = OffersUnitChoice(i);
+    dialog.settings.shortUnitList = OffersShortUnitList();
+    dialog.settings.append = append_;
+    dialog.settings.appendFile = appendFile_;
+    // The dialog closes with OK only once the settings, the append file's checks included, are
+    // stored; a cancelled dialog leaves the filter's append choice as it was.
+    if (dialog.DoModal() != IDOK) return;
+    LoadSettings();
+    append_ = dialog.settings.append;
+    appendFile_ = append_ ? dialog.settings.appendFile : tString();
 }
 
 tString tDCExportFilter::DefaultFileName()

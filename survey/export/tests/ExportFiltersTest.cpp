@@ -19,6 +19,11 @@
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/dcimport/tSDRFileReaderBase.h"
 #include "survey/export/tDCExportFilter.h"
+#include "survey/export/tDCExportSettings.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Wnd.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/enumconvert/tEnumConverters.h"
 #include "survey/export/tSDR33FCLExporter.h"
 #include "survey/export/tSDRExporter.h"
 #include "survey/export/tSDRFileWriter.h"
@@ -28,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -527,6 +534,302 @@ TEST_F(CodeLists, TheLibraryChoice)
     EXPECT_EQ(g.ExportFile(0, dir_.file("none.sdr"), nullptr), 0);
     EXPECT_EQ(prompter_.LastText(), LoadStr(50640));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("none.sdr")));
+}
+
+
+// ---- the settings dialog
+
+std::vector<int> g_events;
+void RecordEvent(void*, tSystemEvent* event) { g_events.push_back(event->code); }
+
+class SettingsDialog : public ExportFilters {
+protected:
+    void SetUp() override
+    {
+        ExportFilters::SetUp();
+        ClearSettings();
+        g_events.clear();
+        tSurveySubSystem::Client()->SystemEventPublisher().Subscribe(nullptr, &RecordEvent);
+        if (tDisplaySettings* d = tDisplaySettings::Global()) {
+            units_ = {static_cast<int>(d->CoordinateUnits()), static_cast<int>(d->HeightUnits())};
+            d->CoordinateUnits(tLengthUnits(0));
+            d->HeightUnits(tLengthUnits(0));
+        }
+    }
+    void TearDown() override
+    {
+        tSurveySubSystem::Client()->SystemEventPublisher().Unsubscribe(nullptr, &RecordEvent);
+        if (tDisplaySettings* d = tDisplaySettings::Global()) {
+            d->CoordinateUnits(tLengthUnits(units_.first));
+            d->HeightUnits(tLengthUnits(units_.second));
+        }
+        ExportFilters::TearDown();
+    }
+    static CComboBox& Combo(CWnd& w, int id) { return *dynamic_cast<CComboBox*>(w.GetDlgItem(id)); }
+    static CButton& Button(CWnd& w, int id) { return *dynamic_cast<CButton*>(w.GetDlgItem(id)); }
+    static bool Enabled(CWnd& w, int id) { return w.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static bool On(CWnd& w, int id) { return Button(w, id).GetCheck() == BST_CHECKED; }
+    static std::string Selected(CWnd& w, int id)
+    {
+        CComboBox& c = Combo(w, id);
+        return c.GetCurSel() < 0 ? std::string() : std::string(c.GetLBText(c.GetCurSel()).GetString());
+    }
+    static void Choose(CWnd& w, int id, const std::string& text)
+    {
+        CComboBox& c = Combo(w, id);
+        const int at = c.FindStringExact(-1, text.c_str());
+        ASSERT_GE(at, 0) << text;
+        c.UserSelect(at);
+    }
+    static void StoreDC(const char* version, long output, int features, int lines)
+    {
+        tAppConfig::Put("General", "DC Export Version", version);
+        tAppConfig::Put("General", "DC Export Output", output);
+        tAppConfig::Put("General", "DC Export Features", features);
+        tAppConfig::Put("General", "DC Export Lines and Curves", lines);
+    }
+    // Shows the filter's settings dialog with the script.
+    void Show(tDCExportFilter& filter, std::function<void(CDialog&)> script)
+    {
+        front_.Add([script](CWnd& w) { script(static_cast<CDialog&>(w)); });
+        filter.DoOptionsDlg(0, 0);
+        EXPECT_EQ(front_.Remaining(), 0);
+    }
+    CScriptedFrontEnd front_;
+    CFrontEndScope frontScope_{front_};
+    std::pair<int, int> units_{0, 0};
+};
+
+TEST_F(SettingsDialog, VersionsAndTheControlsTheyAllow)
+{
+    const struct Case {
+        const char* what;
+        int kind;
+        const char* stored;
+        const char* choose;  // null: keep the selection
+        bool lines;          // a line in the project
+        const char* selected;
+        bool output1On, output1Enabled, output2On, output2Enabled, featuresOn, featuresEnabled, linesEnabled;
+    } cases[] = {
+        {"a stored version not in the list", 2, "OV V99", nullptr, false, "OV V10-70", true, true, false, true, false,
+         true, false},
+        {"major 2 locks observations", 2, "OV V10-70", "OV V02", false, "OV V02", false, false, true, false, false, false,
+         false},
+        {"major 3 the same", 2, "OV V10-70", "OV V03", false, "OV V03", false, false, true, false, false, false, false},
+        {"major 7 checks features at once", 2, "OV V04", "OV V07", false, "OV V07", true, true, false, true, true, true,
+         false},
+        {"stored features kept while initialising", 2, "OV V07-70", nullptr, true, "OV V07-70", true, true, false, true,
+         false, true, false},
+        {"lines and arcs from version 10 with a line", 2, "OV V10", nullptr, true, "OV V10", true, true, false, true,
+         false, true, true},
+        {"SDR list starts at its first version", 3, "nonsense", nullptr, false, "SDR33 V04-04.00", true, true, false, true,
+         false, false, false},
+        {"an SDR text without SDR33 forces output 1", 3, "SDR2x V03-05.00", nullptr, false, "SDR2x V03-05.00", true,
+         false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSettings();
+        project_.Execute("DELETE FROM Line");
+        if (c.lines) project_.Execute("INSERT INTO Line (StartPointID, EndPointID) VALUES (1, 2)");
+        const std::string prefix = c.kind == 2 ? "DC Export " : "SDR Export ";
+        tAppConfig::Put("General", prefix + "Version", c.stored);
+        tAppConfig::Put("General", prefix + "Output", 1L);
+        tAppConfig::Put("General", prefix + "Features", 0);
+        tAppConfig::Put("General", "DC Export Lines and Curves", 1);
+        std::unique_ptr<tFileExportFilter> f(c.kind == 2 ? tDCFileExportFilter::Create() : tSDRFileExportFilter::Create());
+        Show(dynamic_cast<tDCExportFilter&>(*f), [&](CDialog& w) {
+            if (c.choose) Choose(w, tDCExportSettings::kVersions, c.choose);
+            EXPECT_EQ(Selected(w, tDCExportSettings::kVersions), c.selected);
+            EXPECT_EQ(On(w, 1365), c.output1On);
+            EXPECT_EQ(Enabled(w, 1365), c.output1Enabled);
+            EXPECT_EQ(On(w, 1368), c.output2On);
+            EXPECT_EQ(Enabled(w, 1368), c.output2Enabled);
+            EXPECT_EQ(On(w, 1667), c.featuresOn);
+            EXPECT_EQ(Enabled(w, 1667), c.featuresEnabled);
+            EXPECT_EQ(Enabled(w, 7639), c.linesEnabled);
+            w.PressEscape();
+        });
+    }
+}
+
+TEST_F(SettingsDialog, OKStoresWhatWasChosen)
+{
+    StoreDC("OV V07-70", 1, 1, 0);
+    project_.Execute("INSERT INTO Line (StartPointID, EndPointID) VALUES (1, 2)");
+    tDCFileExportFilter f;
+    Show(f, [&](CDialog& w) {
+        Choose(w, tDCExportSettings::kVersions, "OV V10-70");
+        Button(w, 1368).Click();
+        Button(w, 1667).Click();  // off again
+        Button(w, 7639).Click();
+        dynamic_cast<CEdit*>(w.GetDlgItem(1006))->UserType("Road Job");
+        w.PressEnter();
+        EXPECT_FALSE(w.ContinueModal()) << "closed";
+    });
+    tString version, job;
+    long output = 0;
+    int features = -1, lines = -1;
+    EXPECT_TRUE(tAppConfig::Get("General", "DC Export Version", version));
+    EXPECT_TRUE(tAppConfig::Get("General", "DC Export Output", output));
+    EXPECT_TRUE(tAppConfig::Get("General", "DC Export Features", features));
+    EXPECT_TRUE(tAppConfig::Get("General", "DC Export Lines and Curves", lines));
+    EXPECT_TRUE(tProjCfg::Get("General", "DC Export Job Name", job));
+    EXPECT_EQ(version.str(), "OV V10-70");
+    EXPECT_EQ(output, 2);
+    EXPECT_EQ(features, 0);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(job.str(), "Road Job");
+    // The filter has read them back.
+    EXPECT_EQ(f.Version().str(), "OV V10-70");
+    EXPECT_EQ(f.Output(), 2);
+    EXPECT_EQ(f.LinesAndCurves(), 1);
+    EXPECT_EQ(f.JobName().str(), "Road Job");
+}
+
+TEST_F(SettingsDialog, AFailedAppendCheckKeepsTheDialogOpen)
+{
+    // A file of the project's system and version, written by the export itself.
+    const std::string good = dir_.file("good.dc");
+    {
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(good, 0, "GOOD", "OV V10-70", 1, 0, 0, 0, 1, &writer, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+    }
+    const std::string older = dir_.write("older.dc", "00NMOV V07-70      \r\n");
+    // The same version, another system.
+    const std::string otherSystem = dir_.file("other.dc");
+    {
+        tTolvarGeoParameters p = tSurveySubSystem::Client()->TheProjection()->GeoParameters();
+        p.CoordinateSystemName("Elsewhere");
+        p.ZoneName("Far Zone");
+        p.EllipsoidSemiMajorAxis(6378137.0);
+        p.EllipsoidSemiMinorAxis(6356752.314245179);
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(10 * M_PI / 180);
+        p.ProjectionCentralLongitude(30 * M_PI / 180);
+        p.ProjectionFalseNorthing(0.0);
+        p.ProjectionFalseEasting(500000.0);
+        p.ProjectionScaleFactor(0.9996);
+        tTolvarWorldTransformer transformer;
+        ASSERT_EQ(transformer.Create(p), 1);
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(otherSystem, "OTHER", "OV V10-70", 1, 0, &transformer, &writer, 0, &p);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+    }
+    const struct Case {
+        const char* what;
+        std::string file;
+        unsigned message;  // 0: none
+    } cases[] = {
+        {"a file that is not there", dir_.file("absent.dc"), 1516},
+        {"another version", older, 1517},
+        {"ticked without a file", "", 0},
+        {"a file without the project's system", otherSystem, 1518},
+    };
+    StoreDC("OV V10-70", 1, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tDCFileExportFilter f;
+        prompter_ = CScriptedPrompter();
+        if (c.message) prompter_.Answer(IDOK);
+        Show(f, [&](CDialog& w) {
+            Button(w, 1669).Click();
+            EXPECT_TRUE(Enabled(w, 1670));
+            dynamic_cast<CEdit*>(w.GetDlgItem(1670))->UserType(c.file.c_str());
+            dynamic_cast<CEdit*>(w.GetDlgItem(1006))->UserType("Changed");
+            w.PressEnter();
+            EXPECT_TRUE(w.ContinueModal()) << "the dialog stays open";
+            EXPECT_EQ(CWnd::GetFocus(), w.GetDlgItem(1670));
+            w.PressEscape();
+        });
+        if (c.message) EXPECT_EQ(prompter_.LastText(), LoadStr(c.message));
+        else EXPECT_TRUE(prompter_.Prompts().empty());
+        EXPECT_EQ(f.AppendToExisting(), 0) << "a failed file is not handed back";
+        EXPECT_EQ(f.AppendFileName().str(), "");
+        tString job;
+        tProjCfg::Get("General", "DC Export Job Name", job);
+        EXPECT_NE(job.str(), "Changed") << "nothing stored";
+    }
+    // The good file passes, and the filter appends to it.
+    tDCFileExportFilter f;
+    Show(f, [&](CDialog& w) {
+        Button(w, 1669).Click();
+        dynamic_cast<CEdit*>(w.GetDlgItem(1670))->UserType(good.c_str());
+        w.PressEnter();
+        EXPECT_FALSE(w.ContinueModal());
+    });
+    EXPECT_EQ(f.AppendToExisting(), 1);
+    EXPECT_EQ(f.AppendFileName().str(), good);
+}
+
+TEST_F(SettingsDialog, DifferingDisplayUnitsAreConfirmedFirst)
+{
+    StoreDC("OV V10-70", 1, 1, 0);
+    const struct Case {
+        const char* what;
+        int answer;
+        bool stored;
+    } cases[] = {{"declined", IDCANCEL, false}, {"confirmed", IDOK, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tDisplaySettings* d = tDisplaySettings::Global();
+        ASSERT_NE(d, nullptr);
+        d->CoordinateUnits(tLengthUnits(0));
+        d->HeightUnits(tLengthUnits(1));
+        tAppConfig::DeleteValue("General", "DC Export Output");
+        g_events.clear();
+        tDCFileExportFilter f;
+        front_.Add([&](CWnd& w) {
+            auto& dialog = static_cast<CDialog&>(w);
+            CComboBox& units = Combo(w, tDCExportSettings::kUnits);
+            ASSERT_GE(units.GetCount(), 3);
+            tLengthUnitsConverter converter;
+            tString feet;
+            converter.ToString(static_cast<CORECVTLib::cvtLengthUnits>(1), feet);
+            Choose(w, tDCExportSettings::kUnits, feet.str());
+            dialog.PressEnter();
+            EXPECT_EQ(w.ContinueModal() != FALSE, !c.stored);
+            if (w.ContinueModal()) dialog.PressEscape();
+        });
+        front_.Add([&](CWnd& w) {
+            if (c.answer == IDOK) static_cast<CDialog&>(w).PressEnter();
+            else static_cast<CDialog&>(w).PressEscape();
+        });
+        f.DoOptionsDlg(0, 0);
+        EXPECT_EQ(front_.Remaining(), 0);
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), 6), 1);
+        EXPECT_EQ(static_cast<int>(d->CoordinateUnits()), c.stored ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(d->HeightUnits()), c.stored ? 1 : 1);
+        long output = 0;
+        EXPECT_EQ(tAppConfig::Get("General", "DC Export Output", output), c.stored ? 1 : 0);
+    }
+}
+
+TEST_F(SettingsDialog, TheDevicePageDecidesTheVersion)
+{
+    StoreDC("OV V10-70", 2, 1, 0);
+    CPropertySheet sheet("Upload");
+    tDCExportTab dc;
+    dc.Init(2, 1, 0);
+    dc.settings.coordinateChoice = dc.settings.unitChoice = dc.settings.shortUnitList = 1;
+    tDCExportTab sdr;
+    sdr.Init(3, 1, 0);
+    sheet.AddPage(&dc);
+    sheet.AddPage(&sdr);
+    front_.Add([&](CWnd& w) {
+        sheet.SetActivePage(0);
+        EXPECT_EQ(Selected(dc, tDCExportSettings::kVersions), LoadStr(50002));
+        EXPECT_FALSE(Enabled(dc, tDCExportSettings::kVersions));
+        EXPECT_FALSE(Enabled(dc, tDCExportSettings::kAppend));
+        EXPECT_TRUE(Enabled(dc, 1365));
+        EXPECT_TRUE(Enabled(dc, 1368));
+        CString label;
+        dc.GetDlgItem(1667)->GetWindowText(label);
+        EXPECT_EQ(std::string(label.GetString()), LoadStr(50317));
+        static_cast<CPropertySheet&>(w).PressButton(PSBTN_CANCEL);
+    });
+    sheet.DoModal();
 }
 
 }  // namespace dcexportfilter_test
