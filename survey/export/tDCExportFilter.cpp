@@ -92,43 +92,49 @@ tString tDCExportFilter::JobNameMacro()
     return macros->Substitute(code, static_cast<const tSurveyPacket*>(nullptr), 0, nullptr, nullptr);
 }
 
-void tDCExportFilter::LoadSettings()
+void tDCExportFilter::ReadStoredSettings(int kind, tString& versionOut, int& outputOut, int& featuresOut,
+                                         int& linesOut)
 {
     tString version;
     long output = 0;
     int features = 0;
     int lines = 0;
-    if (kind_ == kDCFile) {
+    if (kind == kDCFile) {
         const bool read = tAppConfig::Get(dcf::kGeneral, "DC Export Version", version) &&
                           tAppConfig::Get(dcf::kGeneral, "DC Export Output", output) && output >= 1 && output <= 3 &&
                           tAppConfig::Get(dcf::kGeneral, "DC Export Features", features) &&
                           tAppConfig::Get(dcf::kGeneral, "DC Export Lines and Curves", lines);
         if (read) {
-            version_ = version;
-            output_ = static_cast<int>(output);
-            features_ = features;
-            linesAndCurves_ = lines;
+            versionOut = version;
+            outputOut = static_cast<int>(output);
+            featuresOut = features;
+            linesOut = lines;
         } else {
-            version_ = tDCExportDlgVersions::VersionString(tDCExportDlgVersions::LastSuportedOVVer());
-            output_ = 1;
-            features_ = 1;
-            linesAndCurves_ = 0;
+            versionOut = tDCExportDlgVersions::VersionString(tDCExportDlgVersions::LastSuportedOVVer());
+            outputOut = 1;
+            featuresOut = 1;
+            linesOut = 0;
         }
     } else {
-        linesAndCurves_ = 0;
+        linesOut = 0;
         const bool read = tAppConfig::Get(dcf::kGeneral, "SDR Export Version", version) &&
                           tAppConfig::Get(dcf::kGeneral, "SDR Export Output", output) && output >= 1 && output <= 3 &&
                           tAppConfig::Get(dcf::kGeneral, "SDR Export Features", features);
         if (read) {
-            version_ = version;
-            output_ = static_cast<int>(output);
-            features_ = features;
+            versionOut = version;
+            outputOut = static_cast<int>(output);
+            featuresOut = features;
         } else {
-            version_ = tDCExportDlgVersions::VersionString(tDCExportDlgVersions::kFirstSDRVersion);
-            output_ = 1;
-            features_ = 1;
+            versionOut = tDCExportDlgVersions::VersionString(tDCExportDlgVersions::kFirstSDRVersion);
+            outputOut = 1;
+            featuresOut = 1;
         }
     }
+}
+
+void tDCExportFilter::LoadSettings()
+{
+    ReadStoredSettings(kind_, version_, output_, features_, linesAndCurves_);
     tString job;
     if (!tProjCfg::Get(dcf::kGeneral, JobNameKey(kind_), job) || job.IsEmpty()) {
         job = JobNameMacro();
@@ -215,9 +221,11 @@ tString tDCFileExportFilter::FilterName(unsigned) { return dcf::Text(dcf::kDCNam
 tString tDCFileExportFilter::FilterDescription(unsigned) { return dcf::Text(dcf::kDCDescription); }
 tString tDCFileExportFilter::CommonDialogFileFilter(unsigned) { return dcf::Text(dcf::kDCDialogFilter); }
 
-int tDCFileExportFilter::CanExport()
+int tDCFileExportFilter::CanExport() { return CheckGridAxes(tDCExportDlgVersions::VersionEnum(version_)); }
+
+int tDCFileExportFilter::CheckGridAxes(int versionEnum)
 {
-    if (tDCExportDlgVersions::VersionEnum(version_) >= dcf::kAnyAxesVersion) return 1;
+    if (versionEnum >= dcf::kAnyAxesVersion) return 1;
     KodrinClient* client = dcf::Client();
     if (!client) return 1;
     const tTolvarWorldTransformer* transformer = client->TheProjection();

@@ -60,6 +60,9 @@ public:
 
     // The field code "[" text 355 "." text 426 "]" expanded by the project's macros.
     static tString JobNameMacro();
+    // The stored version, output, features and lines and curves of the kind, or all their
+    // defaults when one is missing or the output is out of range.
+    static void ReadStoredSettings(int kind, tString& version, int& output, int& features, int& linesAndCurves);
     static const char* JobNameKey(int kind);
 
 protected:
@@ -90,6 +93,9 @@ public:
     tString CommonDialogFileFilter(unsigned) override;
     // Versions before 7.50 cannot hold a grid whose axes increase north-west or south-east.
     int CanExport() override;
+    // The same check for a version enumerator: 0 (after message 241) when the version cannot hold
+    // the grid of the export's coordinate system.
+    static int CheckGridAxes(int versionEnum);
 };
 
 class tSDRFileExportFilter : public tDCExportFilter {

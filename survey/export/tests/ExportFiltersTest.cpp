@@ -20,6 +20,10 @@
 #include "survey/dcimport/tSDRFileReaderBase.h"
 #include "survey/export/tDCExportFilter.h"
 #include "survey/export/tDCExportSettings.h"
+#include "survey/export/CSurveyExportOptions.h"
+#include "survey/export/tExportSeams.h"
+#include "survey/export/tSurveyDevicesExportFilter.h"
+#include "testing/FakeDravel.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Wnd.h"
 #include "engine/db/KodrinClient.h"
@@ -830,6 +834,180 @@ TEST_F(SettingsDialog, TheDevicePageDecidesTheVersion)
         static_cast<CPropertySheet&>(w).PressButton(PSBTN_CANCEL);
     });
     sheet.DoModal();
+}
+
+
+// ---- uploads to field devices
+
+class RecordingDevices : public tSurveyDevicesExportFilter {
+public:
+    struct Written {
+        std::string path, job, version;
+        int output, lines, features;
+    };
+    int WriteDCFile(tString path, tString jobName, tString versionText, int outputMode, int lines, int withFeatures) override
+    {
+        written.push_back({path.str(), jobName.str(), versionText.str(), outputMode, lines, withFeatures});
+        return tSurveyDevicesExportFilter::WriteDCFile(path, jobName, versionText, outputMode, lines, withFeatures);
+    }
+    std::vector<Written> written;
+};
+
+class DeviceUploads : public SettingsDialog {
+protected:
+    void SetUp() override
+    {
+        SettingsDialog::SetUp();
+        std::filesystem::create_directories(ExportFolder());
+        tExportSeams& seams = tExportSeams::Get();
+        seams.writeBRVFile = nullptr;
+        seams.writeM5File = nullptr;
+        seams.writeTDSFile = nullptr;
+    }
+    void TearDown() override
+    {
+        tExportSeams& seams = tExportSeams::Get();
+        seams.writeBRVFile = nullptr;
+        seams.writeM5File = nullptr;
+        seams.writeTDSFile = nullptr;
+        SettingsDialog::TearDown();
+    }
+    suite_testing::FakeDravel dravel_;
+};
+
+TEST_F(DeviceUploads, TheFileEachDeviceTakes)
+{
+    tProjCfg::Put("General", "DC Export Job Name", "Site A");
+    tAppConfig::Put("General", "SDR Export Version", "SDR2x V03-05.00");
+    tAppConfig::Put("General", "SDR Export Output", 1L);
+    tAppConfig::Put("General", "SDR Export Features", 1);
+    const struct Case {
+        const char* what;
+        int type;
+        long version;
+        const char* extension;
+        const char* stored;  // the stored DC version
+        bool sent;
+        const char* written;  // the version of the DC file written; null: none
+        int output, lines, features;
+        unsigned message;  // 0: none
+    } cases[] = {
+        {"266 at 6.50", 266, 650, "dc", "OV V10-70", true, "OV V06-50", 1, 0, 0, 0},
+        {"266 at 7.00", 266, 700, "dc", "OV V10-70", true, "OV V07", 1, 0, 1, 0},
+        {"266 at 10.70", 266, 1070, "dc", "OV V10-70", true, "OV V10-70", 1, 1, 1, 0},
+        {"271 with a stored 5.00", 271, 0, "dc", "OV V05", true, "OV V03", 2, 0, 0, 0},
+        {"271 with a stored 2.00", 271, 0, "dc", "OV V02", true, "OV V02", 2, 0, 0, 0},
+        {"279 as a DC file", 279, 0, "DC", "OV V10-70", true, "OV V10", 1, 0, 0, 0},
+        {"279 as a BRV job, not yet", 279, 0, "ARE", "OV V10-70", false, nullptr, 0, 0, 0, 61410},
+        {"279 as anything else", 279, 0, "XYZ", "OV V10-70", false, nullptr, 0, 0, 0, 0},
+        {"282 M5, not yet", 282, 0, "m5", "OV V10-70", false, nullptr, 0, 0, 0, 61411},
+        {"284 TDS, not yet", 284, 0, "raw", "OV V10-70", false, nullptr, 0, 0, 0, 61412},
+        {"287 SDR", 287, 0, "sdr", "OV V10-70", true, "SDR2x V03-05.00", 1, 0, 0, 0},
+        {"289 always 10.70", 289, 0, "dc", "OV V04", true, "OV V10-70", 1, 1, 1, 0},
+        {"an unknown device", 12, 0, "dc", "OV V10-70", false, nullptr, 0, 0, 0, 61409},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreDC(c.stored, 1, 1, 1);
+        dravel_.script().deviceType = c.type;
+        dravel_.script().version = c.version;
+        dravel_.script().extension = c.extension;
+        dravel_.script().received.clear();
+        prompter_ = CScriptedPrompter();
+        prompter_.Answer(IDOK);
+        RecordingDevices f;
+        tArrayOfStrings files;
+        files.Add(tString("other"));
+        EXPECT_EQ(f.GetFiles(0, files), 1);
+        ASSERT_EQ(files.GetSize(), 1);
+        EXPECT_EQ(files[0].str(), "dummy.dc");
+        tExportOptions options{0, 0};
+        EXPECT_EQ(f.ExportFile(0, files[0], &options), c.sent ? 1 : 0);
+        ASSERT_EQ(dravel_.script().received.size(), c.sent ? 1u : 0u);
+        ASSERT_EQ(f.written.size(), c.written ? 1u : 0u);
+        if (c.written) {
+            EXPECT_EQ(f.written[0].version, c.written);
+            EXPECT_EQ(f.written[0].output, c.output);
+            EXPECT_EQ(f.written[0].lines, c.lines);
+            EXPECT_EQ(f.written[0].features, c.features);
+            EXPECT_EQ(f.written[0].job, "Site A");
+        }
+        if (c.sent) {
+            const auto& got = dravel_.script().received[0];
+            EXPECT_EQ(got.kind, "DC");
+            EXPECT_EQ(got.path, ExportFolder() + "/Site A." + c.extension);
+            EXPECT_EQ(got.contents.rfind(std::string("00NM") + c.written, 0), 0u) << got.contents.substr(0, 40);
+            EXPECT_FALSE(std::filesystem::exists(got.path)) << "the sent file is deleted";
+        }
+        if (c.message) EXPECT_EQ(prompter_.LastText(), LoadStr(c.message));
+        else EXPECT_EQ(prompter_.Remaining(), 1) << "no message";
+    }
+}
+
+TEST_F(DeviceUploads, FileNamesFailuresAndTheFormatsWriters)
+{
+    dravel_.script().deviceType = 289;
+    dravel_.script().extension = "dc";
+    tProjCfg::Put("General", "DC Export Job Name", "Job?1:A");
+    StoreDC("OV V10-70", 1, 0, 0);
+    tExportOptions options{0, 0};
+    // A refused upload leaves its file; the next one gets a name of its own.
+    dravel_.script().refuse = true;
+    prompter_.Answer(IDOK);
+    RecordingDevices f;
+    EXPECT_EQ(f.ExportFile(0, "dummy.dc", &options), 0);
+    const std::string first = ExportFolder() + "/Job_1_A.dc";
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_NE(ReadAll(first).find("Job?1:A"), std::string::npos) << "the job record keeps the name";
+    dravel_.script().refuse = false;
+    EXPECT_EQ(f.ExportFile(0, "dummy.dc", &options), 1);
+    ASSERT_EQ(dravel_.script().received.size(), 1u);
+    EXPECT_EQ(dravel_.script().received[0].path, ExportFolder() + "/Job_1_A-2.dc");
+    EXPECT_TRUE(std::filesystem::exists(first));
+    // No device: nothing produced, nothing sent.
+    dravel_.script().connected = false;
+    prompter_.Answer(IDOK);
+    EXPECT_EQ(f.ExportFile(0, "dummy.dc", &options), 0);
+    dravel_.script().connected = true;
+    // A format's writer once its owner fills the entry.
+    std::vector<std::string> calls;
+    tExportSeams::Get().writeTDSFile = [&](int variant, const tString& path, tExportOptions* o) {
+        calls.push_back(std::to_string(variant) + " " + tOSFile::GetFile(path).str() + " " +
+                        std::to_string(o->m_nSelectedOnly));
+        std::ofstream(path.str()) << "raw";
+        return 1;
+    };
+    for (int type : {284, 286}) {
+        dravel_.script().deviceType = type;
+        dravel_.script().extension = "raw";
+        tExportOptions selected{1, 0};
+        EXPECT_EQ(f.ExportFile(0, "dummy.dc", &selected), 1);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"0 Job_1_A.raw 1", "1 Job_1_A.raw 1"}));
+}
+
+TEST_F(DeviceUploads, TheOptionsSheet)
+{
+    tSurveyDevicesExportFilter f;
+    EXPECT_EQ(f.NoSaveDialog(), 1);
+    EXPECT_EQ(f.HasOptionsDlg(0), 1);
+    front_.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<CSurveyExportOptions&>(w);
+        EXPECT_TRUE(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW);
+        EXPECT_FALSE(sheet.m_psh.dwFlags & PSH_HASHELP);
+        ASSERT_EQ(sheet.GetPageCount(), 5);
+        const std::vector<std::string> titles = {LoadStr(50314), LoadStr(50575), LoadStr(50576), LoadStr(50574),
+                                                 LoadStr(294)};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(sheet.GetPage(i)->GetPageTitle().GetString()), titles[i]) << i;
+        EXPECT_EQ(sheet.exportMode, 1);
+        EXPECT_EQ(sheet.dcPage->settings.kind, 2);
+        EXPECT_EQ(sheet.sdrPage->settings.kind, 3);
+        EXPECT_EQ(sheet.dcPage->settings.pageFlag, 1);
+        EXPECT_NE(dynamic_cast<tPendingExportOptionsPage*>(sheet.kestrumPage), nullptr);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    f.DoOptionsDlg(0, 1);
+    EXPECT_EQ(front_.Remaining(), 0);
 }
 
 }  // namespace dcexportfilter_test
