@@ -23,6 +23,10 @@
 #include "survey/export/CSurveyExportOptions.h"
 #include "survey/export/tExportSeams.h"
 #include "survey/export/tSurveyDevicesExportFilter.h"
+#include "survey/export/tFileUploadFilters.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/win/Registry.h"
+#include "testing/DDFBytes.h"
 #include "testing/FakeDravel.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Wnd.h"
@@ -1008,6 +1012,131 @@ TEST_F(DeviceUploads, TheOptionsSheet)
     });
     f.DoOptionsDlg(0, 1);
     EXPECT_EQ(front_.Remaining(), 0);
+}
+
+
+// ---- files sent as they are
+
+class FileUploads : public DeviceUploads {
+protected:
+    CScriptedChooser chooser_;
+    CChooserScope chooserScope_{chooser_};
+};
+
+TEST_F(FileUploads, TheDictionaryTextAndCodeFileEntries)
+{
+    using namespace suite_testing;
+    DDFBytes dictionary;
+    dictionary.Record(51, BeginDDBlock("Roads 2024", "County survey", 1000000000, 7))
+        .Record(52, EntryBlock("0001", "Tree", 0x21, "Trees"));
+    const struct Case {
+        unsigned entry;
+        std::string file, bytes;
+        const char* kind;
+        const char* device;
+    } cases[] = {
+        {0, "whatever.ddf", dictionary.bytes, "3", "Roads 2024"},
+        {1, "survey.txt", "line one\r\nline two\r\n", "10", "survey"},
+        {2, "codes.pco", std::string("\x01\x02pco\x00", 6), "11", "p.pco"},
+    };
+    tDDFExportFilter f;
+    EXPECT_EQ(f.FilterCount(), 3);
+    EXPECT_EQ(f.NoSaveDialog(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dravel_.script().received.clear();
+        const std::string path = dir_.write(c.file, c.bytes);
+        chooser_.AnswerFile({CString(path.c_str())});
+        EXPECT_EQ(f.ExportFile(c.entry, "ignored", nullptr), 1);
+        ASSERT_EQ(dravel_.script().received.size(), 1u);
+        EXPECT_EQ(dravel_.script().received[0].kind, c.kind);
+        EXPECT_EQ(dravel_.script().received[0].device, c.device);
+        EXPECT_EQ(dravel_.script().received[0].contents, c.bytes);
+        ASSERT_FALSE(chooser_.FileChoices().empty());
+        EXPECT_EQ(std::string(chooser_.FileChoices().back().filter.GetString()), LoadStr(c.entry == 0 ? 50349 : c.entry == 1 ? 211 : 213));
+        tArrayOfStrings files;
+        EXPECT_EQ(f.GetFiles(c.entry, files), 1);
+        EXPECT_EQ(files.GetSize(), 1);
+    }
+    // Beyond the three entries, and a cancelled choice: nothing is sent.
+    dravel_.script().received.clear();
+    tArrayOfStrings files;
+    files.Add(tString("x"));
+    EXPECT_EQ(f.GetFiles(3, files), 0);
+    EXPECT_EQ(files.GetSize(), 0);
+    EXPECT_EQ(f.FilterName(3).str(), "");
+    EXPECT_EQ(f.ExportFile(3, "", nullptr), 0);
+    chooser_.Cancel();
+    EXPECT_EQ(f.ExportFile(1, "", nullptr), 0);
+    EXPECT_TRUE(dravel_.script().received.empty());
+}
+
+TEST_F(FileUploads, TheAntennaDefinitionsAsTheyLie)
+{
+    const std::string share = dir_.file("share");
+    std::filesystem::create_directories(share + "/Config");
+    {
+        win::RegKey key;
+        ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+        ASSERT_EQ(key.writeString("SharedFilesLocation", share.c_str()), ERROR_SUCCESS);
+    }
+    tAntennaExportFilter f;
+    prompter_.Answer(IDOK);
+    EXPECT_EQ(f.ExportFile(0, "", nullptr), 0);
+    EXPECT_EQ(prompter_.LastText(), LoadStr(50469));
+    EXPECT_TRUE(dravel_.script().received.empty());
+    const std::string bytes = "[Antennas]\r\nGeneric L1=0.055,0.000\r\n";
+    std::ofstream(share + "/Config/ANTENNA.INI", std::ios::binary) << bytes;
+    EXPECT_EQ(f.ExportFile(0, "", nullptr), 1) << prompter_.LastText();
+    ASSERT_EQ(dravel_.script().received.size(), 1u);
+    EXPECT_EQ(dravel_.script().received[0].kind, "4");
+    EXPECT_EQ(dravel_.script().received[0].device, "ANTENNA.INI");
+    EXPECT_EQ(dravel_.script().received[0].contents, bytes);
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    key.deleteValue("SharedFilesLocation");
+}
+
+TEST_F(FileUploads, BackgroundDrawingsStartOnTheFirstTickedOne)
+{
+    const std::string checkin = project_.Folder() + "/Checkin";
+    std::filesystem::create_directories(checkin);
+    const std::string plan = checkin + "/plan.dxf";
+    const std::string command = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.new(); d.modelspace().add_line((0,0),(10,5)); "
+                                "d.saveas(sys.argv[1])\" '" + plan + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string absolute = dir_.write("B.DXF", ReadAll(plan));
+    dir_.write("notes.txt", "not a drawing");
+    const struct Case {
+        std::string ticked;
+        std::vector<std::string> collected;
+    } cases[] = {
+        {";plan.dxf;;" + absolute + ";notes.txt", {plan, absolute}},
+        {";", {}},
+        {"|gone.dxf|plan.dxf", {plan}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        tProjCfg::Put("Background Files", "Ticked Files", c.ticked.c_str());
+        tArrayOfStrings files;
+        tBackgroundFileExportFilter::CollectTickedFiles(files);
+        std::vector<std::string> got;
+        for (int i = 0; i < files.GetSize(); ++i) got.push_back(files[i].str());
+        EXPECT_EQ(got, c.collected);
+        dravel_.script().received.clear();
+        chooser_.AnswerFile({CString(plan.c_str())});
+        tBackgroundFileExportFilter f;
+        EXPECT_EQ(f.ExportFile(0, "", nullptr), 1);
+        EXPECT_EQ(std::string(chooser_.FileChoices().back().fileName.GetString()), c.collected.empty() ? "" : c.collected[0]);
+        ASSERT_EQ(dravel_.script().received.size(), 1u);
+        EXPECT_EQ(dravel_.script().received[0].kind, "9");
+        EXPECT_EQ(dravel_.script().received[0].contents, ReadAll(plan)) << "sent byte for byte";
+    }
+    chooser_.Cancel();
+    dravel_.script().received.clear();
+    tBackgroundFileExportFilter f;
+    EXPECT_EQ(f.ExportFile(0, "", nullptr), 0);
+    EXPECT_TRUE(dravel_.script().received.empty());
 }
 
 }  // namespace dcexportfilter_test
