@@ -7,6 +7,15 @@
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/CodePage.h"
 #include "survey/export/CFileIStream.h"
+#include "components/desktopfw/app/tDravel.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "platform/mfc/Chooser.h"
+#include "engine/enumconvert/DataExchange.h"
+#include "platform/mfc/Controls.h"
+#include "survey/shell/tGlobeDlg.h"
+#include "survey/shell/tSurveySeams.h"
+#include "survey/shell/tSurveySubSystem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -110,16 +119,16 @@ int tCDGFileExporter::WriteCombined(const tString& path)
     if (!cdg_file::WriteAll(stream, directory) || stream.GetSize(&size) != S_OK || size != directoryAt + directory.size())
         return 0;
     offsets[0] = size;
-    if (!subgridder->WriteSubgrid(&stream, description, area[0], area[1], area[2], area[3])) return 0;
+    if (!subgridder->WriteSubgrid(&stream, description, corners[0], corners[1], corners[2], corners[3])) return 0;
     if (stream.GetSize(&offsets[1]) != S_OK) return 0;
     subgridder->CloseGrid();
     if (!subgridder->OpenGrid(gridFolder, gridNames[1])) return 0;
-    if (!subgridder->WriteSubgrid(&stream, description, area[0], area[1], area[2], area[3])) return 0;
+    if (!subgridder->WriteSubgrid(&stream, description, corners[0], corners[1], corners[2], corners[3])) return 0;
     subgridder->CloseGrid();
     if (threeGrids) {
         if (stream.GetSize(&offsets[2]) != S_OK) return 0;
         if (!subgridder->OpenGrid(gridFolder, gridNames[2])) return 0;
-        if (!subgridder->WriteSubgrid(&stream, description, area[0], area[1], area[2], area[3])) return 0;
+        if (!subgridder->WriteSubgrid(&stream, description, corners[0], corners[1], corners[2], corners[3])) return 0;
     }
     LARGE_INTEGER to{};
     to.QuadPart = directoryAt;
@@ -133,14 +142,15 @@ int tCDGFileExporter::WriteGeoid(const tString& path)
     if (!subgridder) return 0;
     CFileIStream stream(path, false);
     if (!stream.IsOpen()) return 0;
-    const unsigned expected = subgridder->SizeSubgrid(area[0], area[1], area[2], area[3]);
-    const unsigned written = subgridder->WriteSubgrid(&stream, description, area[0], area[1], area[2], area[3]);
+    const unsigned expected = subgridder->SizeSubgrid(corners[0], corners[1], corners[2], corners[3]);
+    const unsigned written = subgridder->WriteSubgrid(&stream, description, corners[0], corners[1], corners[2], corners[3]);
     if (expected == 0 || written != expected) return 0;
     return stream.Close() ? 1 : 0;
 }
 
 int tCDGFileExporter::WriteGridFile(const tString& fileName)
 {
+    TakeArea();
     // Written beside the target and renamed into place when complete, so that a failure never
     // costs the user an existing file of the chosen name.
     const tString temporary = cdg_file::TemporaryBeside(fileName);
@@ -188,3 +198,165 @@ tString tCDGFileExporter::ReadDescription(tString fileName) const
     }
     return text;
 }
+
+// ---- the runs of an export
+
+namespace cdg_export {
+constexpr unsigned kGeoidFilter = 39, kCombinedFilter = 40;
+constexpr unsigned kGeoidCaption = 42, kGeoidExisting = 43, kGeoidNew = 44, kGeoidNote = 45;
+constexpr UINT kGeoidHelp = 33443;
+constexpr unsigned kChooserTitle = 50288;
+}  // namespace cdg_export
+
+tCDGFileExporter::tCDGFileExporter(int variant) : variant_(variant) {}
+
+tCDGFileExporter::~tCDGFileExporter() = default;
+
+int tCDGFileExporter::UseExistingFile() { return options ? options->useExisting : 0; }
+
+tString tCDGFileExporter::FileDialogFilter()
+{
+    return variant_ == 1 ? tString(LoadStr(cdg_export::kGeoidFilter)) + " (*.ggf)|*.ggf|"
+                         : tString(LoadStr(cdg_export::kCombinedFilter)) + " (*.cdg)|*.cdg|";
+}
+
+tString tCDGFileExporter::DefaultFileName()
+{
+    if (!area) return tString();
+    // The dialog proposes the name without its extension.
+    return area->m_outputFileName + (variant_ == 1 ? ".GGF" : ".CDG");
+}
+
+int tCDGFileExporter::RunDialogs()
+{
+    options = std::make_unique<tCDGExportDialog>(static_cast<unsigned>(variant_));
+    if (options->DoModal() != IDOK) return 0;
+    if (options->useExisting) return 1;
+    area = std::make_unique<tGlobeDlg>(variant_);
+    const bool prepared = areaParameters ? area->PrepareGrid(*areaParameters) : area->PrepareGrid();
+    if (!prepared) return 0;
+    return area->DoModal() == IDOK ? 1 : 0;
+}
+
+void tCDGFileExporter::TakeArea()
+{
+    if (!area) return;
+    subgridder = &area->m_subgridder;
+    description = area->m_description;
+    gridFolder = tOSDirectory::Mirosk();
+    gridNames[0] = area->m_firstGridFile;
+    gridNames[1] = area->m_longitudeGridFile;
+    gridNames[2] = area->m_heightGridFile;
+    threeGrids = variant_ != 1 && area->m_heightGrid != 0;
+    semiMajorAxis = area->m_coordSys.EllipsoidSemiMajorAxis();
+    semiMinorAxis = area->m_coordSys.EllipsoidSemiMinorAxis();
+    const double d = tGlobeDlg::kDegreesPerRadian;
+    corners[0] = area->m_corner1.North() * d;
+    corners[1] = area->m_corner1.East() * d;
+    corners[2] = area->m_corner2.North() * d;
+    corners[3] = area->m_corner2.East() * d;
+}
+
+int tCDGFileExporter::Export(tString fileName)
+{
+    const int kind = variant_ == 1 ? kUploadGeoidGrid : kUploadCombinedDatumGrid;
+    if (options && area && !options->useExisting) {
+        if (!WriteGridFile(fileName)) return 0;
+        tDravel dravel;
+        return dravel.Upload(kind, description, fileName);
+    }
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
+                       FileDialogFilter().str().c_str());
+    dialog.m_choice.initialFolder = tOSDirectory::Mirosk().str().c_str();
+    dialog.m_choice.title = LoadStr(cdg_export::kChooserTitle);
+    if (dialog.DoModal() != IDOK) return 0;
+    const tString path(dialog.GetPathName().GetString());
+    tDravel dravel;
+    return dravel.Upload(kind, ReadDescription(path), path);
+}
+
+// ---- the options dialog
+
+tCDGExportDialog::tCDGExportDialog(unsigned variantIn, CWnd* parent) : tDialog(IDD, parent), variant(variantIn) {}
+
+INT_PTR tCDGExportDialog::DoModal()
+{
+    if (!MosselLoadResources()) return -1;
+    return tDialog::DoModal();
+}
+
+void tCDGExportDialog::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    if (variant == 1) {
+        DDX_String(pDX, kExisting, existingText);
+        DDX_String(pDX, kNew, newText);
+        DDX_String(pDX, kNote, noteText);
+    }
+}
+
+BOOL tCDGExportDialog::OnInitDialog()
+{
+    if (variant == 1) {
+        SetWindowText(LoadStr(cdg_export::kGeoidCaption));
+        existingText = LoadStr(cdg_export::kGeoidExisting);
+        newText = LoadStr(cdg_export::kGeoidNew);
+        noteText = LoadStr(cdg_export::kGeoidNote);
+        SetIDForHelp(cdg_export::kGeoidHelp);
+    }
+    tDialog::OnInitDialog();
+    auto* existing = dynamic_cast<CButton*>(GetDlgItem(kExisting));
+    auto* fresh = dynamic_cast<CButton*>(GetDlgItem(kNew));
+    if (existing && fresh) {
+        existing->SetCheck(BST_CHECKED);
+        RestoreSetting(*existing, stRegistry);
+        fresh->SetCheck(existing->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    }
+    return TRUE;
+}
+
+void tCDGExportDialog::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    if (auto* existing = dynamic_cast<CButton*>(GetDlgItem(kExisting))) {
+        SaveSetting(*existing, stRegistry);
+        useExisting = existing->GetCheck() == BST_CHECKED ? 1 : 0;
+    }
+    tDialog::OnOK();
+}
+
+// ---- the filters
+
+tString tCDGFileExportFilter::FilterName(unsigned)
+{
+    return exporter.Variant() == 1 ? tString(LoadStr(1381)) : tString(LoadStr(37)) + " (*.cdg)";
+}
+tString tCDGFileExportFilter::FilterDescription(unsigned) { return tString(LoadStr(exporter.Variant() == 1 ? 1412 : 38)); }
+
+int tCDGFileExportFilter::GetFiles(unsigned, tArrayOfStrings& files)
+{
+    if (NoSaveDialog()) {
+        files.RemoveAll();
+        files.Add(tString("Blarg"));
+    }
+    return 1;
+}
+
+tString tCDGFileExportFilter::DefaultDirectory() { return tOSDirectory::Mirosk(); }
+
+tString tGGFtoTDSExportFilter::FilterName(unsigned)
+{
+    return exporter.Variant() == 1 ? tString(LoadStr(288)) : tString(LoadStr(287)) + " (*.cdg)";
+}
+tString tGGFtoTDSExportFilter::FilterDescription(unsigned) { return tString(LoadStr(exporter.Variant() == 1 ? 289 : 38)); }
+
+namespace cdg_export {
+void InstallGridRows()
+{
+    tSurveySeams& seams = tSurveySeams::Current();
+    seams.exportRow[3] = [] { return std::unique_ptr<tFileFilter>(tCDGFileExportFilter::Create(1)); };
+    seams.exportRow[4] = [] { return std::unique_ptr<tFileFilter>(tCDGFileExportFilter::Create(0)); };
+    seams.exportRow[5] = [] { return std::unique_ptr<tFileFilter>(tGGFtoTDSExportFilter::Create(1)); };
+}
+const int g_gridRowsInstalled = (InstallGridRows(), 1);
+}  // namespace cdg_export

@@ -24,6 +24,11 @@
 #include "survey/export/tExportSeams.h"
 #include "survey/export/tSurveyDevicesExportFilter.h"
 #include "survey/export/tFileUploadFilters.h"
+#include "survey/export/tCDGFileExporter.h"
+#include "engine/geodesy/tSubgridder.h"
+#include "coordsys/gridfile/GridFile.h"
+#include "components/csdb/CsdInterfaces.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Registry.h"
 #include "testing/DDFBytes.h"
@@ -1137,6 +1142,127 @@ TEST_F(FileUploads, BackgroundDrawingsStartOnTheFirstTickedOne)
     tBackgroundFileExportFilter f;
     EXPECT_EQ(f.ExportFile(0, "", nullptr), 0);
     EXPECT_TRUE(dravel_.script().received.empty());
+}
+
+
+// ---- the grid file filters
+
+class GridFilters : public FileUploads {
+protected:
+    void SetUp() override
+    {
+        FileUploads::SetUp();
+        csdb::RegisterComponentClasses();
+        gridfile::GridFileHeader h;
+        h.description = "Local geoid";
+        h.minLat = 50;
+        h.maxLat = 54;
+        h.latInterval = 1;
+        h.minLon = -3;
+        h.maxLon = 2;
+        h.lonInterval = 1;
+        h.rowCount = 5;
+        h.columnCount = 6;
+        h.valueType = gridfile::kTypeDouble;
+        ASSERT_EQ(gridfile::writeGridFile(dir_.file("geoid.ggf"), h, std::vector<double>(30, 47.5)), "");
+        const std::string folder = dir_.path();
+        tOSDirectory::SetMiroskSource([folder] { return tString(folder.c_str()); });
+    }
+    void TearDown() override
+    {
+        tOSDirectory::SetMiroskSource(nullptr);
+        FileUploads::TearDown();
+    }
+    // The options dialog answered: existing file or new one.
+    void Options(bool existing)
+    {
+        front_.Add([existing](CWnd& w) {
+            dynamic_cast<CButton*>(w.GetDlgItem(existing ? 1474 : 1494))->Click();
+            static_cast<CDialog&>(w).PressEnter();
+        });
+    }
+};
+
+TEST_F(GridFilters, AnExistingFileIsSentWithItsDescription)
+{
+    const std::string cdg = dir_.file("site.cdg");
+    {
+        tCDGFileExporter e(0);
+        e.description = "North datum";
+        const std::uint32_t offsets[3] = {217, 217, 0};
+        std::ofstream(cdg, std::ios::binary) << e.HeaderBytes() << e.DirectoryBytes(offsets);
+    }
+    const struct Case {
+        bool geoidClass;
+        int variant;
+        std::string file;
+        const char* kind;
+        const char* description;
+        const char* pattern;
+    } cases[] = {
+        {true, 1, dir_.file("geoid.ggf"), "5", "Local geoid", "*.ggf"},
+        {true, 0, cdg, "6", "North datum", "*.cdg"},
+        {false, 1, dir_.file("geoid.ggf"), "5", "Local geoid", "*.ggf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<tFileExportFilter> f(c.geoidClass ? tCDGFileExportFilter::Create(c.variant)
+                                                          : tGGFtoTDSExportFilter::Create(c.variant));
+        dravel_.script().received.clear();
+        Options(true);
+        ASSERT_EQ(f->CanExport(), 1);
+        EXPECT_EQ(f->NoSaveDialog(), 1);
+        tArrayOfStrings files;
+        EXPECT_EQ(f->GetFiles(0, files), 1);
+        ASSERT_EQ(files.GetSize(), 1);
+        EXPECT_EQ(files[0].str(), "Blarg");
+        chooser_.AnswerFile({CString(c.file.c_str())});
+        EXPECT_EQ(f->ExportFile(0, files[0], nullptr), 1);
+        const CFileChoice& choice = chooser_.FileChoices().back();
+        EXPECT_EQ(std::string(choice.initialFolder.GetString()), dir_.path());
+        EXPECT_NE(std::string(choice.filter.GetString()).find(c.pattern), std::string::npos);
+        ASSERT_EQ(dravel_.script().received.size(), 1u);
+        EXPECT_EQ(dravel_.script().received[0].kind, c.kind);
+        EXPECT_EQ(dravel_.script().received[0].device, c.description);
+        EXPECT_EQ(dravel_.script().received[0].contents, ReadAll(c.file));
+    }
+    // The choice is kept for the next run, and a cancelled options dialog exports nothing.
+    tCDGFileExportFilter f(1);
+    front_.Add([](CWnd& w) {
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(1474))->GetCheck(), BST_CHECKED);
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(1494))->GetCheck(), BST_UNCHECKED);
+        CString caption;
+        w.GetWindowText(caption);
+        EXPECT_EQ(std::string(caption.GetString()), LoadStr(42));
+        static_cast<CDialog&>(w).PressEscape();
+    });
+    EXPECT_EQ(f.CanExport(), 0);
+    EXPECT_EQ(front_.Remaining(), 0);
+}
+
+TEST_F(GridFilters, ANewGeoidFileForTheWholeGrid)
+{
+    tTolvarGeoParameters p;
+    p.GeoidMethodID(tTolvarGeoParameters::gmGrid);
+    p.GeoidGridFileName("geoid.ggf");
+    p.GeoidName("Local geoid");
+    tCDGFileExportFilter f(1);
+    f.exporter.areaParameters = &p;
+    Options(false);
+    front_.Add([](CWnd& w) { static_cast<CDialog&>(w).PressEnter(); });
+    ASSERT_EQ(f.CanExport(), 1) << prompter_.LastText();
+    EXPECT_EQ(f.NoSaveDialog(), 0);
+    const std::string name = f.DefaultFileName().str();
+    EXPECT_EQ(name.substr(name.size() - 4), ".GGF");
+    const std::string out = dir_.file("new.ggf");
+    EXPECT_EQ(f.ExportFile(0, out.c_str(), nullptr), 1) << prompter_.LastText();
+    ASSERT_EQ(dravel_.script().received.size(), 1u);
+    EXPECT_EQ(dravel_.script().received[0].kind, "5");
+    EXPECT_EQ(dravel_.script().received[0].device, "Local geoid");
+    tSubgridder s;
+    ASSERT_EQ(s.OpenGrid(tString(dir_.path().c_str()), tString("geoid.ggf")), 1);
+    EXPECT_EQ(std::filesystem::file_size(out), s.SizeSubgrid(50, -3, 54, 2)) << "the whole grid";
+    EXPECT_TRUE(std::filesystem::exists(out)) << "the written file stays";
 }
 
 }  // namespace dcexportfilter_test

@@ -109,7 +109,7 @@ protected:
         e.semiMajorAxis = 6378137.0;
         e.semiMinorAxis = 6356752.314245179;
         const double area[4] = {51.0, -2.0, 53.0, 1.0};
-        std::copy(area, area + 4, e.area);
+        std::copy(area, area + 4, e.corners);
     }
     CScriptedPrompter prompter_;
     std::unique_ptr<CPrompterScope> scope_;
@@ -232,7 +232,7 @@ TEST_F(GridFile, TheGeoidFileIsOneSubgrid)
     e.subgridder = &s;
     e.description = "Local geoid";
     const double area[4] = {50.0, -3.0, 52.0, 0.0};
-    std::copy(area, area + 4, e.area);
+    std::copy(area, area + 4, e.corners);
     const unsigned size = s.SizeSubgrid(50.0, -3.0, 52.0, 0.0);
     const std::string out = dir_.file("site.ggf");
     ASSERT_EQ(e.WriteGridFile(out.c_str()), 1) << prompter_.LastText();
