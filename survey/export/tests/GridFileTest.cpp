@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -269,6 +271,98 @@ TEST(FileStream, SeekSizeAndTheInterfaces)
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_NE(missing.LastError(), 0);
     EXPECT_EQ(missing.GetSize(&size), E_FAIL);
+}
+
+
+// The geoid grid file of a window of EGM96 (15'), from the published grid converted through the
+// grid file writer: its size is the service's, and every node equals what GDAL reads there.
+TEST_F(GridFile, AnEgm96WindowAgreesWithGdal)
+{
+    const std::string gtx = "/usr/share/proj/egm96_15.gtx";
+    if (!std::filesystem::exists(gtx) || std::system("command -v gdallocationinfo > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs proj-data and gdal-bin";
+    // The published file: a big-endian header (first latitude, first longitude, intervals, rows,
+    // columns) and big-endian 32-bit reals, rows from the south.
+    const std::string bytes = Bytes(gtx);
+    auto be64 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        double d;
+        std::memcpy(&d, &v, 8);
+        return d;
+    };
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const double lat0 = be64(0), lon0 = be64(8), dlat = be64(16), dlon = be64(24);
+    const int columns = static_cast<int>(be32(36));
+    // A window of 30 to 60 degrees north, -10 to 30 east, through the grid file writer.
+    const int firstRow = static_cast<int>((30 - lat0) / dlat), lastRow = static_cast<int>((60 - lat0) / dlat);
+    const int firstColumn = static_cast<int>((-10 - lon0) / dlon), lastColumn = static_cast<int>((30 - lon0) / dlon);
+    gridfile::GridFileHeader h;
+    h.description = "EGM96";
+    h.minLat = lat0 + firstRow * dlat;
+    h.maxLat = lat0 + lastRow * dlat;
+    h.minLon = lon0 + firstColumn * dlon;
+    h.maxLon = lon0 + lastColumn * dlon;
+    h.latInterval = dlat;
+    h.lonInterval = dlon;
+    h.rowCount = lastRow - firstRow + 1;
+    h.columnCount = lastColumn - firstColumn + 1;
+    h.valueType = gridfile::kTypeFloat;
+    std::vector<double> values;
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            const std::uint32_t bits = be32(40 + 4 * (static_cast<std::size_t>(r) * columns + c));
+            float f;
+            std::memcpy(&f, &bits, 4);
+            values.push_back(f);
+        }
+    ASSERT_EQ(gridfile::writeGridFile(dir_.file("egm96.ggf"), h, values), "");
+
+    tCDGFileExporter e(1);
+    tSubgridder s;
+    ASSERT_EQ(s.OpenGrid(tString(dir_.path().c_str()), tString("egm96.ggf")), 1);
+    e.subgridder = &s;
+    e.description = "EGM96 Alps";
+    const double area[4] = {45.5, 5.75, 48.0, 10.5};
+    std::copy(area, area + 4, e.corners);
+    const unsigned size = s.SizeSubgrid(area[0], area[1], area[2], area[3]);
+    const std::string out = dir_.file("alps.ggf");
+    ASSERT_EQ(e.WriteGridFile(out.c_str()), 1) << prompter_.LastText();
+    EXPECT_EQ(std::filesystem::file_size(out), size);
+
+    std::int16_t status = 0;
+    gridfile::CGridFile written(out, status);
+    ASSERT_EQ(status, gridfile::kGridOk);
+    ASSERT_TRUE(written.Prepare());
+    const gridfile::GridFileHeader& w = written.header();
+    EXPECT_EQ(w.minLat, 45.5);
+    EXPECT_EQ(w.maxLon, 10.5);
+    std::string coordinates;
+    std::vector<double> mine;
+    for (int r = 0; r < w.rowCount; ++r)
+        for (int c = 0; c < w.columnCount; ++c) {
+            double lat = w.minLat + r * w.latInterval, lon = w.minLon + c * w.lonInterval, v = 0;
+            const double askedLat = lat, askedLon = lon;
+            ASSERT_EQ(written.Interpolate(lat, lon, v), gridfile::kGridOk);
+            mine.push_back(v);
+            char line[64];
+            std::snprintf(line, sizeof line, "%.6f %.6f\n", askedLon, askedLat);
+            coordinates += line;
+        }
+    const std::string input = dir_.write("nodes.txt", coordinates);
+    const std::string command = "gdallocationinfo -valonly -geoloc " + gtx + " < '" + input + "'";
+    std::vector<double> gdal;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, p)) gdal.push_back(std::atof(line));
+        pclose(p);
+    }
+    ASSERT_EQ(gdal.size(), mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) ASSERT_NEAR(mine[i], gdal[i], 1e-4) << "node " << i;
 }
 
 }  // namespace cdgfile_test
