@@ -2,8 +2,10 @@
 // may name a project, "last", "new", "nologo" and the module switches.
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
+#include "desktop/exchange/tExchangeSeams.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "survey/export/tDCExportFilter.h"
 
 int main(int argc, char** argv)
 {
@@ -14,5 +16,7 @@ int main(int argc, char** argv)
     TaldrunLibraryPresent();
     MirfexLibraryPresent();
     UseTheBuildsSelectionLibrary();
+    // Dragging project data out writes a data collector file through the survey library.
+    tExchangeSeams::Get().createDCFileExportFilter = [] { return tDCFileExportFilter::Create(); };
     return RunBrannock(argc, argv, argc, argv);
 }

@@ -104,6 +104,11 @@ public:
     const tString& VersionText() const { return version_; }
     const tTolvarGeoParameters& CoordinateSystem() const { return system_; }
 
+protected:
+    // For derived exporters that learn the job name after construction.
+    void SetJobName(const tString& name) { jobName_ = name; }
+    const tString& FileName() const { return fileName_; }
+
 private:
     int Version() const { return VersionNumber(version_); }
     int Write(tSDR_BaseRecord& record);

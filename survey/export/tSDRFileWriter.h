@@ -122,7 +122,6 @@ private:
     std::unique_ptr<tTypedConverterBase<double>> dateConverter_;
     std::unique_ptr<tTypedConverterBase<double>> timeConverter_;
     tZoneOrientation zone_;
-    bool zoneSet_ = false;
     std::string target_;
     std::string temporary_;
     tString error_;
