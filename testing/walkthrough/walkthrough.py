@@ -272,11 +272,24 @@ def new_project(walk):
     walk.gone(dialog, 20, "New Project")
     walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
     walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
-    ini = open(os.path.join(walk.project, "qvx_v160.ini"), encoding="latin-1").read()
-    if not re.search(r"Project Template Name=Default", ini):
-        raise StepFailed("the project was not made from the Default template: " + ini)
-    if not re.search(r"Is Default Projection=1", ini):
-        raise StepFailed("the new project on the default projection is not marked so")
+    # The program writes the project's settings after it has opened the copied template, so they
+    # are read until both marks are there.
+    settings = os.path.join(walk.project, "qvx_v160.ini")
+
+    def read_settings():
+        try:
+            return open(settings, encoding="latin-1").read()
+        except OSError:
+            return ""
+
+    def marked():
+        ini = read_settings()
+        return "Project Template Name=Default" in ini and "Is Default Projection=1" in ini
+
+    try:
+        walk.until(marked, 20, "the project's settings name no Default template or default projection")
+    except StepFailed as failure:
+        raise StepFailed(str(failure) + ": " + read_settings())
 
 
 def close_the_property_sheet(walk):
