@@ -1,5 +1,6 @@
 #include "cad/shell/tCADSubSystem.h"
 
+#include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
 #include "cad/shell/tCADSeams.h"
@@ -97,6 +98,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     if (const auto& make = tCADSeams::Current().requesterExtension)
         SetRequesterExtension(make());
     PlavetLoadResources();
+    // The layer commands' dialogs.
+    InstallLayerDialogs();
     cad_subsystem::g_instance = this;
 }
 

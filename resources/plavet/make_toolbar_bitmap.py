@@ -108,7 +108,44 @@ PICTOGRAMS = {
 }
 
 
+def check_images():
+    """Bitmap 142: the images of the layer dialogs' check lists, 15 x 15 each on pure blue (the
+    mask): an empty box (not chosen), a ticked box (chosen), a grey box (not available)."""
+    w, h = 15, 15
+    masked = (0, 0, 255)
+    images = []
+    for kind in range(3):
+        px = [[masked] * w for _ in range(h)]
+        for y in range(2, 13):
+            for x in range(2, 13):
+                edge = x in (2, 12) or y in (2, 12)
+                px[y][x] = (96, 96, 96) if edge else ((192, 192, 192) if kind == 2 else (255, 255, 255))
+        if kind == 1:
+            for x, y in ((4, 7), (5, 8), (6, 9), (7, 8), (8, 7), (9, 6), (10, 5)):
+                px[y][x] = (0, 0, 0)
+                px[y + 1][x] = (0, 0, 0)
+        images.append(px)
+    row = (w * 3 * 3 + 3) & ~3
+    bits = bytearray()
+    for y in reversed(range(h)):
+        line = bytearray()
+        for px in images:
+            for r, g, b in px[y]:
+                line += bytes((b, g, r))
+        line += b"\0" * (row - len(line))
+        bits += line
+    import struct
+    header = struct.pack("<IiiHHIIiiII", 40, w * 3, h, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
+    data = b"BM" + struct.pack("<IHHI", 14 + len(header) + len(bits), 0, 0, 14 + len(header)) + header + bits
+    path = os.path.join(HERE, "Check142.bmp")
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+    print("Check142.bmp: 3 images")
+
+
 def main():
+    check_images()
     for bar, commands in sorted(d.toolbars(os.path.join(HERE, "Plavet.ui")).items()):
         missing = [c for c in commands if c not in PICTOGRAMS]
         if missing:

@@ -8,6 +8,7 @@
 #include "cad/shell/tCADSubSystem.h"
 #include "desktop/shell/tShellSeams.h"
 
+#include <algorithm>
 #include <string>
 
 namespace cad_test {
@@ -30,7 +31,14 @@ public:
         if (!sql.empty()) {
             auto c = ado::Connection::Create();
             c->Open(Database());
-            c->Execute(sql);
+            // One statement at a time.
+            size_t start = 0;
+            while (start < sql.size()) {
+                const size_t end = std::min(sql.find(';', start), sql.size());
+                if (end > start)
+                    c->Execute(sql.substr(start, end - start));
+                start = end + 1;
+            }
             c->Close();
         }
         const bool opened = shell.app->OpenDocumentFile(project.c_str()) != nullptr;
