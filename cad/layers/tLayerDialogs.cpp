@@ -1,4 +1,5 @@
 #include "cad/layers/tLayerDialogs.h"
+#include "cad/layers/tSurveyDataLayersDialog.h"
 
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
@@ -459,6 +460,10 @@ void InstallLayerDialogs()
     };
     seams.selectByStyle = [] {
         tSelectByStyleDialog dialog(nullptr);
+        dialog.DoModal();
+    };
+    seams.surveyDataLayers = [] {
+        tSurveyDataLayersDialog dialog(nullptr);
         dialog.DoModal();
     };
     seams.selectByFeatureType = [] {

@@ -137,5 +137,6 @@ private:
     DECLARE_MESSAGE_MAP()
 };
 
-// Fills the CAD seams of the layer commands (123, 136, 32987, 33416) with these dialogs.
+// Fills the CAD seams of the layer commands (123, 136, 32987, 33316, 33416) with these dialogs and
+// the survey data layers dialog.
 void InstallLayerDialogs();

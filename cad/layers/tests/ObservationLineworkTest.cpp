@@ -4,6 +4,11 @@
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/layers/tObservationLinework.h"
+#include "cad/layers/tSurveyDataLayersDialog.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tUndoManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
 
@@ -149,6 +154,104 @@ TEST(ObservationLinework, AMissingSettingStopsAfterTheOldLinesAreDeleted)
     tString name;
     ASSERT_TRUE(tProjCfg::Get(tString(tObservationLineworkBuilder::kSection), tString("Selection Set"), name));
     EXPECT_EQ(std::string(name.GetString()), "Observation Linework") << "the old value stays";
+}
+
+bool RunCommand(CADShell& s, UINT command) { return s.cad->CommandTarget()->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr) != FALSE; }
+
+// The dialog: rows of the kinds with their layers (1 without settings), OK stores the choices and
+// draws the line work as one undo step, Cancel stores and draws nothing.
+TEST(SurveyDataLayersDialog, OKStoresTheLayersAndDrawsTheLineWorkAsOneUndoStep)
+{
+    CADShell s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Open("Dialog", std::string(kFixture) + ";INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey'), (2, 'Vectors')"));
+    tUndoManager* undo = tCADSubSystem::TheClient()->TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->Clear();
+
+    // Cancel: nothing stored, nothing drawn.
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSurveyDataLayersDialog&>(w);
+        tSurveyDataLayerGrid& g = d.Grid();
+        ASSERT_EQ(g.GetRowCount(), 3u);
+        for (ROWCOL r = 1; r <= 3; ++r)
+            EXPECT_EQ(std::string(g.GetValueRowCol(r, 1).GetString()), "Survey") << r;
+        EXPECT_EQ(std::string(g.GetValueRowCol(1, 0).GetString()), "RTK vectors");
+        EXPECT_EQ(std::string(g.ChoiceList().GetString()), "Survey\nVectors\nNone");
+        d.OnCancel();
+    });
+    ASSERT_TRUE(RunCommand(s, 33316));
+    long layer = 0;
+    EXPECT_FALSE(tProjCfg::Get(tString("Survey Data Layers"), tString("RTKVectors Layer ID"), layer));
+    EXPECT_EQ(Lines(s.Database()), "");
+
+    // OK: RTK vectors on Vectors, post-processed ones on none, the terrestrial on Survey.
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSurveyDataLayersDialog&>(w);
+        d.Grid().SetValueRange(CGXRange(1, 1), "Vectors");
+        d.Grid().SetValueRange(CGXRange(2, 1), "None");
+        d.OnOK();
+    });
+    ASSERT_TRUE(RunCommand(s, 33316));
+    const std::string drawn = Lines(s.Database());
+    EXPECT_EQ(drawn, Expected(s.Database(), 2, 0, 1));
+    long rtk = -1, pp = -1, ter = -1;
+    ASSERT_TRUE(tProjCfg::Get(tString("Survey Data Layers"), tString("RTKVectors Layer ID"), rtk));
+    ASSERT_TRUE(tProjCfg::Get(tString("Survey Data Layers"), tString("PPVectors Layer ID"), pp));
+    ASSERT_TRUE(tProjCfg::Get(tString("Survey Data Layers"), tString("TerrObs Layer ID"), ter));
+    EXPECT_EQ(rtk, 2);
+    EXPECT_EQ(pp, 0);
+    EXPECT_EQ(ter, 1);
+
+    // A second run on other layers, then one undo brings the first run's lines back.
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSurveyDataLayersDialog&>(w);
+        d.Grid().SetValueRange(CGXRange(3, 1), "Vectors");
+        d.OnOK();
+    });
+    ASSERT_TRUE(RunCommand(s, 33316));
+    EXPECT_EQ(Lines(s.Database()), Expected(s.Database(), 2, 0, 2));
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(Lines(s.Database()), drawn) << "one undo step";
+}
+
+TEST(SurveyDataLayersDialog, TheCellCheckAcceptsLayersAndOffersNewOnes)
+{
+    CADShell s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Open("Cells", std::string(kFixture) + ";INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey'), (2, 'Vectors')"));
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    ASSERT_NE(layers, nullptr);
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSurveyDataLayersDialog&>(w);
+        tSurveyDataLayerGrid& g = d.Grid();
+        // The cells are drop-down lists of the layers; a value set otherwise is checked alike.
+        auto type = [&](ROWCOL row, const char* text) {
+            g.SetValueRange(CGXRange(row, 1), text);
+            return g.CheckCell(row, 1);
+        };
+        // A layer's name with blanks around it and the no-layer text pass.
+        EXPECT_TRUE(type(1, "  Vectors "));
+        EXPECT_TRUE(type(2, "None"));
+        // A new name refused at the offer stays refused; accepted, the layer is made and offered
+        // in every row.
+        s.shell.prompter.Answer(IDNO);
+        EXPECT_FALSE(type(3, "Traverse"));
+        EXPECT_EQ(layers->Handle("Traverse"), 0);
+        s.shell.prompter.Answer(IDYES);
+        EXPECT_TRUE(type(3, "Traverse"));
+        EXPECT_NE(layers->Handle("Traverse"), 0);
+        EXPECT_EQ(std::string(g.ChoiceList().GetString()), "Survey\nTraverse\nVectors\nNone");
+        d.OnOK();
+    });
+    ASSERT_TRUE(RunCommand(s, 33316));
+    long rtk = -1, ter = -1;
+    ASSERT_TRUE(tProjCfg::Get(tString("Survey Data Layers"), tString("RTKVectors Layer ID"), rtk));
+    ASSERT_TRUE(tProjCfg::Get(tString("Survey Data Layers"), tString("TerrObs Layer ID"), ter));
+    EXPECT_EQ(rtk, 2) << "the name with blanks names the existing layer";
+    EXPECT_EQ(ter, layers->Handle("Traverse"));
+    EXPECT_EQ(layers->Rows().size(), 3u);
 }
 
 } // namespace cad_linework_test
