@@ -119,7 +119,10 @@ BOOL tSurveyDataLayersDialog::OnInitDialog()
         grid.SetStyleRange(CGXRange(row, 1), CGXStyle().SetBaseStyle(grid.LayerListStyle).SetValue(name.c_str()));
         k.gridRow = static_cast<std::int32_t>(row);
     }
-    // What the columns leave of the grid's width goes to them evenly, the rest to the layers.
+    // The kinds' captions in full; what the columns leave of the grid's width goes to them
+    // evenly, the rest to the layers.
+    grid.SetColWidth(0, 0, 150);
+    grid.SetColWidth(1, 1, 150);
     const int width = grid.GetGridRect().Width();
     int used = grid.GetColWidth(0) + grid.GetColWidth(1);
     const int extra = width - used;
