@@ -164,7 +164,9 @@ TEST(CADSubSystem, TheCADWorkspaceShowsMenu4AndTheCADToolBar)
     EXPECT_EQ(info.resource, 103);
     EXPECT_EQ(info.reserved, 0);
     EXPECT_EQ(info.caption, 222);
-    EXPECT_NE(CUiResources::FindToolBar(103), nullptr);
+    // The CAD library's own tool bar, not the desktop stand-in's one button.
+    ASSERT_NE(CUiResources::FindToolBar(103), nullptr);
+    EXPECT_GT(CUiResources::FindToolBar(103)->buttons.size(), 1u);
     EXPECT_EQ(s.cad->CanShutdown(), 1);
     EXPECT_EQ(s.cad->CanCloseProject(), 1);
 }
