@@ -250,7 +250,7 @@ endfunction()
 # make projects from it: those programs link only once it is written, so that they never run
 # against an older one.
 set(SUITE_TEMPLATE_PROJECT ${CMAKE_BINARY_DIR}/testing/template-project)
-set(SUITE_TEMPLATE_PROJECT_USERS "kodrin;mossel;desktop;desktopfw;nestrow;mirfex;uiqt")
+set(SUITE_TEMPLATE_PROJECT_USERS "kodrin;mossel;plavet;desktop;desktopfw;nestrow;mirfex;uiqt")
 
 # Each deliverable's subsystem object libraries, and every deliverable known.
 define_property(GLOBAL PROPERTY SUITE_LIBRARIES BRIEF_DOCS "deliverables" FULL_DOCS "deliverables")

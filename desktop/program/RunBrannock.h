@@ -23,6 +23,7 @@
 #include "platform/win/Library.h"
 #include "platform/win/Registry.h"
 #include "platform/com/ClassFactory.h"
+#include "cad/shell/tCADSubSystem.h"
 #include "survey/shell/tInsertAzimuthDlg.h"
 #include "survey/shell/tKeyinSurveyPoint.h"
 #include "survey/shell/tPointExploder.h"
@@ -159,11 +160,18 @@ inline void UseTheSurveyLibrary()
     };
 }
 
+// The CAD library's subsystem object in place of the shell's placeholder.
+inline void UseTheCADLibrary()
+{
+    tShellSubSystems::CAD() = []() -> tSubSystem* { return new tCADSubSystem; };
+}
+
 // firstCommand, when not 0, is posted to the main frame once it exists (the picture program opens
 // a command's window that way).
 inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* appArgv, UINT firstCommand = 0)
 {
     UseTheSurveyLibrary();
+    UseTheCADLibrary();
     tTolvarApp* app = nullptr;
     uiqt::BrannockBars bars;
     bars.listbar = [&]() -> listbar::Source* { return app && app->MainFrame() ? app->MainFrame()->ListbarView() : nullptr; };

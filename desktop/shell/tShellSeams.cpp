@@ -31,11 +31,13 @@ public:
     }
 };
 
-// The CAD workspace's stand-in also contributes the CAD band of the cool bar (band 33236, tool bar
-// 103, named by text 222), as the CAD library does; its workspace shows the plan view. While a
-// project is open it keeps the plan's graphics manager, as the CAD library's project context
-// does: the manager loads the project's records into the drawing model at open and follows their
-// changes, and the stand-in answers "Lumaric Quastel TODO processor" by processing the to-do cache.
+// The CAD workspace's stand-in also contributes the CAD band of the cool bar (band 33236, named by
+// text 222), as the CAD library does, with a tool bar of its own (58103): the CAD library's tool
+// bar 103 is found only when no table loaded before its own holds that number. Its workspace shows
+// the plan view. While a project is open it keeps the plan's graphics manager, as the CAD
+// library's project context does: the manager loads the project's records into the drawing model
+// at open and follows their changes, and the stand-in answers "Lumaric Quastel TODO processor" by
+// processing the to-do cache.
 class SeamCADSubSystem : public SeamWorkspaceSubSystem {
 public:
     SeamCADSubSystem() : SeamWorkspaceSubSystem("CAD", brannock::IDR_CAD_MENU, RUNTIME_CLASS(tPlanViewWnd)) {}
@@ -64,7 +66,7 @@ public:
     {
         if (index != 0 || !info) return;
         info->band = 33236;
-        info->resource = 103;
+        info->resource = 58103;
         info->caption = 222;
     }
 

@@ -269,6 +269,13 @@ std::map<int, tRowLayout> BuildAccessLayouts()
             .L(ACCESS_AT(S, SelectionsetnameID));
         m.emplace(ttSelectionSetData, b.layout);
     }
+    {
+        using S = tLineTbl;
+        LayoutBuilder<S> b(ttLine);
+        b.L(ACCESS_AT(S, LineID)).L(ACCESS_AT(S, StartPointID)).L(ACCESS_AT(S, EndPointID)).L(ACCESS_AT(S, LayerID))
+            .L(ACCESS_AT(S, LineStyleID));
+        m.emplace(ttLine, b.layout);
+    }
     return m;
 }
 

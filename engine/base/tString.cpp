@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 tString::~tString() = default;
 
@@ -310,6 +311,24 @@ void tString::AppendFormat(const char* fmt, ...)
     va_end(args);
     if (n <= 0) return;
     Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+}
+
+void tArrayOfStrings::RemoveDuplicates(int ignoreCase)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        for (int j = GetSize() - 1; j > i; --j) {
+            const char* a = ElementAt(i).GetString();
+            const char* b = ElementAt(j).GetString();
+            if ((ignoreCase ? strcasecmp(a, b) : std::strcmp(a, b)) == 0)
+                RemoveAt(j);
+        }
+}
+
+void tArrayOfStrings::RemoveRange(int index, int count)
+{
+    if (index < 0 || count <= 0 || index >= GetSize())
+        return;
+    RemoveAt(index, std::min(count, GetSize() - index));
 }
 
 void tArrayOfStrings::Sort(int order)

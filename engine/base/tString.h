@@ -119,4 +119,9 @@ public:
         SortCollateNoCase = 6, SortCollateNoCaseDescending = 7
     };
     void Sort(int order);
+    // Keeps the first of every group of equal texts, in order; with ignoreCase set, texts that
+    // differ only in letter case are equal.
+    void RemoveDuplicates(int ignoreCase);
+    // Removes count texts from index on (fewer when the array ends before).
+    void RemoveRange(int index, int count);
 };

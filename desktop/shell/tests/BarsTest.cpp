@@ -62,7 +62,7 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
         if (!c.adjust) tDesktop::NoNetAdjust();
         if (!c.timeline) tDesktop::NoTimeline();
         CMainCoolBar bar;
-        ASSERT_TRUE(bar.OnCreateBands({{33236, 103, 0, 222}}));
+        ASSERT_TRUE(bar.OnCreateBands({{33236, 58103, 0, 222}}));
         std::vector<int> order;
         for (const CMainCoolBar::Band& b : bar.Bands()) order.push_back(b.id);
         EXPECT_EQ(order, c.order);
@@ -78,7 +78,7 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
     // A toolbar that does not load stops the creation; the bands inserted before it stay.
     tDesktop::Reset();
     CMainCoolBar bar;
-    EXPECT_FALSE(bar.OnCreateBands({{33236, 103, 0, 222}, {33242, 9999, 0, 222}, {33243, 103, 0, 222}}));
+    EXPECT_FALSE(bar.OnCreateBands({{33236, 58103, 0, 222}, {33242, 9999, 0, 222}, {33243, 58103, 0, 222}}));
     EXPECT_EQ(bar.Bands().size(), 9u);
     EXPECT_TRUE(bar.BandExists(33236));
     EXPECT_FALSE(bar.BandExists(33242) || bar.BandExists(33243));
@@ -91,7 +91,7 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
 TEST_F(BarsTest, BandsPerWorkspace)
 {
     CMainCoolBar bar;
-    ASSERT_TRUE(bar.OnCreateBands({{33236, 103, 0, 222}}));
+    ASSERT_TRUE(bar.OnCreateBands({{33236, 58103, 0, 222}}));
     bar.ResetBands();
     EXPECT_EQ(barsVisible(bar), (std::vector<int>{33233, 33235}));
 

@@ -1,0 +1,11 @@
+#include "cad/shell/tCADSeams.h"
+
+#include "components/desktopfw/plan/tFileFilter.h"
+
+tCADSeams& tCADSeams::Current()
+{
+    static tCADSeams seams;
+    return seams;
+}
+
+void tCADSeams::Reset() { Current() = tCADSeams(); }
