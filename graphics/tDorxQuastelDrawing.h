@@ -132,6 +132,9 @@ public:
     // false, changing nothing, when the model has none with that id.
     bool ReplaceEntity(tQuastelEntity entity);
     void Clear();
+    // Makes room for that many entities more, so that adding them does not grow the model's
+    // tables as it goes.
+    void Reserve(size_t entities);
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
