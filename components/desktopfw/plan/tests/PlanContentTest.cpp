@@ -8,6 +8,10 @@
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tddbase.h"
+#include "engine/units/UnitTypes.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "graphics/tQuastelFacets.h"
@@ -149,8 +153,10 @@ struct Content {
     long p1 = 0, p2 = 0, p3 = 0, bare = 0, centre = 0, p6 = 0, p7 = 0, onHidden = 0, onLocked = 0;
     long line = 0, toBare = 0, far = 0, minorArc = 0, majorArc = 0, curve = 0, billowed = 0, text = 0;
 
-    Content()
+    // `beforeRows` runs in the open project before the rows are written.
+    explicit Content(const std::function<void()>& beforeRows = {})
     {
+        if (beforeRows) beforeRows();
         tDorxQuastelDrawing::SetTheModel(&model);
         tLayerNameLib::SetCurrent(&layers);
         tables = tQuastelTables::Current();
@@ -307,6 +313,39 @@ TEST(PlanContentTest, EveryDrawnTableIsLoadedWithItsRecordsPositions)
     // The layers reach the model, so that the views show and pick by them.
     ASSERT_NE(c.model.Layer(c.hiddenLayer), nullptr);
     EXPECT_EQ(c.model.Layer(c.hiddenLayer)->LayerID(), c.hiddenLayer);
+}
+
+// Points and lines are read by their drawn columns alone, and their positions still reach the
+// model converted from the project's coordinate unit, as the record sets convert them.
+TEST(PlanContentTest, PositionsStoredInTheProjectsCoordinateUnitAreDrawnInMetres)
+{
+    ado::ConnectionPtr connection;
+    // The project keeps its coordinates in inches.
+    Content c([&] {
+        connection = KodrinClient::InternalClient()->Database()->m_pConnection;
+        ado::Statement(connection, "DELETE FROM [Database Setting] WHERE Name = 'Coord units'").Execute();
+        ado::Statement inches(connection, "INSERT INTO [Database Setting] (Name, Value) VALUES ('Coord units', ?)");
+        inches.BindText(0, std::to_string(luInches));
+        inches.Execute();
+        tDBSettings::Delete();
+    });
+    {
+        ASSERT_EQ(tDBSettings::Instance()->coordinateUnits, luInches);
+        ASSERT_EQ(c.Load(), 19);
+        ado::Statement stored(connection, "SELECT Easting FROM Point WHERE PointID = ?");
+        stored.BindInt(0, c.p1);
+        ASSERT_TRUE(stored.Step());
+        EXPECT_NEAR(stored.ColumnReal(0), 1000 / 0.0254, 1e-6) << "stored in inches";
+        stored.Reset();
+        const tQuastelEntity* p1 = c.Of(c.tables.point, c.p1);
+        ASSERT_NE(p1, nullptr);
+        EXPECT_NEAR(p1->coords[0].x, 1000, 1e-9);
+        EXPECT_NEAR(p1->coords[0].y, 2000, 1e-9);
+        const tQuastelEntity* line = c.Of(c.tables.line, c.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->coords[1].x, 1100, 1e-9);
+        EXPECT_EQ(c.model.LineStyleID(line->id), 6);
+    }
 }
 
 TEST(PlanContentTest, ArcsTakeTheWayTheirMinorFlagSaysAsEzdxfBuildsThem)
