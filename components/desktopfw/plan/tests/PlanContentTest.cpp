@@ -11,6 +11,9 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tddbase.h"
+#include "engine/geodesy/tPointConverter.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/UnitTypes.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -346,6 +349,55 @@ TEST(PlanContentTest, PositionsStoredInTheProjectsCoordinateUnitAreDrawnInMetres
         EXPECT_NEAR(line->coords[1].x, 1100, 1e-9);
         EXPECT_EQ(c.model.LineStyleID(line->id), 6);
     }
+}
+
+// While a secondary coordinate system is in use the points and lines are drawn in it, as the
+// record sets read them.
+TEST(PlanContentTest, PositionsAreDrawnInTheSecondarySystemWhileItIsInUse)
+{
+    Content c;
+    struct Restore {
+        KodrinMasterClient& master;
+        ~Restore() { master.ClearSecondaryTransformer(); }
+    } restore{c.project.Master()};
+    // UTM zone 33 on WGS 84 (the project is on zone 32).
+    tTolvarGeoParameters parameters;
+    parameters.ZoneName("Other Zone");
+    parameters.EllipsoidSemiMajorAxis(6378137.0);
+    parameters.EllipsoidSemiMinorAxis(6356752.314245179);
+    parameters.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    parameters.ProjectionID(21);
+    parameters.ProjectionCentralLatitude(0.0);
+    parameters.ProjectionCentralLongitude(0.2617993877991494);
+    parameters.ProjectionFalseNorthing(0.0);
+    parameters.ProjectionFalseEasting(500000.0);
+    parameters.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(parameters), 1);
+    auto secondaryOf = [&](double east, double north) {
+        tNEEH at;
+        at.Northing(north);
+        at.Easting(east);
+        EXPECT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(at), 1);
+        return C2DCoord{at.Easting(), at.Northing()};
+    };
+    const C2DCoord p1 = secondaryOf(1000, 2000), p2 = secondaryOf(1100, 2000);
+    ASSERT_GT(std::fabs(p1.x - 1000), 1.0) << "the systems differ";
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    c.project.Master().SetPendingSecondaryTransformer(secondary);
+    c.project.Master().EnableSecondaryTransformer(1);
+
+    ASSERT_EQ(c.Load(), 19);
+    const tQuastelEntity* point = c.Of(c.tables.point, c.p1);
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->coords[0].x, p1.x, 0.001);
+    EXPECT_NEAR(point->coords[0].y, p1.y, 0.001);
+    const tQuastelEntity* line = c.Of(c.tables.line, c.line);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->coords[1].x, p2.x, 0.001);
+    EXPECT_NEAR(line->coords[1].y, p2.y, 0.001);
+    EXPECT_EQ(c.model.LineStyleID(line->id), 6);
 }
 
 TEST(PlanContentTest, ArcsTakeTheWayTheirMinorFlagSaysAsEzdxfBuildsThem)
