@@ -112,8 +112,13 @@ bool ReadColumns(std::initializer_list<std::size_t> members, Each each)
     std::vector<Row> rows(kBlock);
     while (!read.GetEOF()) {
         const int n = ado->GetMultiRows(read, binding, rows.data(), sizeof(Row), kBlock);
-        // Rows remain but none could be read: the failure is raised, never taken for the end.
-        if (n <= 0) _com_issue_error(E_FAIL);
+        if (n <= 0) {
+            // Rows remain but none could be read: the failure goes to the database error log, as
+            // a failed move of the record set's read does, and the table's rows end there.
+            _com_error failed(E_FAIL);
+            KodrinDatabase::ImportErrorEx(failed, "tQuastelManager", __LINE__);
+            break;
+        }
         for (int r = 0; r < n; ++r) each(static_cast<const Row&>(rows[static_cast<std::size_t>(r)]));
     }
     read.Close();
