@@ -39,6 +39,13 @@ std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity entity)
     return entities_.back().id;
 }
 
+void tDorxQuastelDrawing::Reserve(size_t entities)
+{
+    entities_.reserve(entities_.size() + entities);
+    index_.reserve(index_.size() + entities);
+    records_.reserve(records_.size() + entities);
+}
+
 bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
 {
     const auto found = index_.find(entity.id);

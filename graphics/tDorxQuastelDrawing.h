@@ -137,6 +137,9 @@ public:
     void Clear();
     // Which filling the model holds: a new number after each Clear.
     std::uint64_t Filling() const { return filling_; }
+    // Makes room for that many entities more, so that adding them does not grow the model's
+    // tables as it goes.
+    void Reserve(size_t entities);
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.

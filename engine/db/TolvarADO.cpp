@@ -134,11 +134,11 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
 // field's Value(), without the variant for the kinds a row structure holds.
 // Stores a value peeked without a variant (see ado::Field::Peek); false when the value must be
 // read through its variant.
-bool TolvarStorePeeked(const tBindingType& t, const tBindingColumn& c, void* at, VARTYPE vt, double real,
+bool TolvarStorePeeked(tBindingKind kind, const tBindingType& t, const tBindingColumn& c, void* at, VARTYPE vt, double real,
                        std::int32_t integer, std::string_view text)
 {
     if (vt != VT_EMPTY) {
-        switch (BindingKindOf(t.type)) {
+        switch (kind) {
         case bkDouble: {
             double d = vt == VT_R8 ? real : kNullDouble;
             std::memcpy(at, &d, sizeof d);
@@ -178,16 +178,17 @@ void TolvarStoreField(const tBindingType& t, const tBindingColumn& c, void* at, 
     std::int32_t integer = 0;
     std::string_view text;
     const VARTYPE vt = field.Peek(real, integer, text);
-    if (!TolvarStorePeeked(t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, field.Value());
+    if (!TolvarStorePeeked(BindingKindOf(t.type), t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, field.Value());
 }
 
-void TolvarStoreFromRow(const tBindingType& t, const tBindingColumn& c, void* at, const ado::RowView& row)
+// The same for a row handed out by a multi-row read; `kind` is the storage kind of t's type.
+void TolvarStoreFromRow(tBindingKind kind, const tBindingType& t, const tBindingColumn& c, void* at, const ado::RowView& row)
 {
     double real = 0;
     std::int32_t integer = 0;
     std::string_view text;
     const VARTYPE vt = row.Peek(c.ordinal, real, integer, text);
-    if (!TolvarStorePeeked(t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, row.Value(c.ordinal));
+    if (!TolvarStorePeeked(kind, t, c, at, vt, real, integer, text)) TolvarStore(t, c, at, row.Value(c.ordinal));
 }
 
 std::uint32_t TolvarStorageSize(tBindingKind kind, std::uint32_t textSize)
@@ -422,7 +423,7 @@ HRESULT tADO::ReadRow(KodrinRecordset& rs, tBinding& binding)
         KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
         return e.Error();
     }
-    ConvertRowToSI(binding, binding.rowBase);
+    ConvertRowToSI(binding, binding.rowBase, UnitColumns(binding));
     return S_OK;
 }
 
@@ -446,9 +447,9 @@ const std::vector<int>& tADO::UnitColumns(const tBinding& binding)
     return unitColumns_;
 }
 
-void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart)
+void tADO::ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns)
 {
-    for (int i : UnitColumns(binding)) {
+    for (int i : unitColumns) {
         const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
         double d;
         void* at = binding.Address(i, rowStart);
@@ -742,17 +743,28 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
     try {
         if (rs.IsEmpty() || maxRows <= 0) return 0;
         unsigned char* base = static_cast<unsigned char*>(buffer);
+        // The columns' storage kinds are taken once for the rows, not once a value.
+        const int count = binding.Count();
+        tBindingKind kinds[64];
+        std::vector<tBindingKind> more;
+        tBindingKind* kind = kinds;
+        if (count > 64) {
+            more.resize(static_cast<std::size_t>(count));
+            kind = more.data();
+        }
+        for (int i = 0; i < count; ++i) kind[i] = BindingKindOf(binding.types[static_cast<std::size_t>(i)].type);
         // Each row is stored as it is read, without an array of variants between.
         rs.Recordset()->ReadRows(maxRows, [&](const ado::RowView& view) {
             unsigned char* row = base + static_cast<std::size_t>(rows) * stride;
-            for (int i = 0; i < binding.Count(); ++i) {
+            for (int i = 0; i < count; ++i) {
                 const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
                 if (c.ordinal < 0 || c.ordinal >= view.Count()) break;
-                TolvarStoreFromRow(binding.types[static_cast<std::size_t>(i)], c, row + c.offset, view);
+                TolvarStoreFromRow(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, view);
             }
             ++rows;
         });
-        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride);
+        const std::vector<int>& unitColumns = UnitColumns(binding);
+        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns);
     } catch (_com_error&) {
         return 0;
     }

@@ -125,7 +125,7 @@ public:
 
 private:
     int BuildViewBinding(tBinding& binding, long viewID);
-    void ConvertRowToSI(const tBinding& binding, void* rowStart);
+    void ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns);
     // The columns of the binding whose reals are stored in a database unit (those
     // ConvertRowToSI converts), decided once for the binding's types rather than once a value.
     const std::vector<int>& UnitColumns(const tBinding& binding);

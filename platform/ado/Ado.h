@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace ado {
 
 enum CursorTypeEnum : long {
@@ -244,7 +246,8 @@ private:
 // ---- Recordset -----------------------------------------------------------------------------------
 
 // One row handed out by Recordset::ReadRows: its values read as Field::Value and Field::Peek read
-// those of a current row.
+// those of a current row. A forward-only set hands its rows from the running statement itself
+// (`statement`, its columns from `first` on), without copying them into cells first.
 class RowView {
 public:
     long Count() const { return static_cast<long>(count_); }
@@ -252,10 +255,16 @@ public:
     VARTYPE Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const;
 
     RowView(const RecordsetData* rs, const Cell* cells, size_t count) : rs_(rs), cells_(cells), count_(count) {}
+    RowView(const RecordsetData* rs, sqlite3_stmt* statement, int first, size_t count)
+        : rs_(rs), statement_(statement), first_(first), count_(count)
+    {
+    }
 
 private:
     const RecordsetData* rs_;
-    const Cell* cells_;
+    const Cell* cells_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    int first_ = 0;
     size_t count_;
 };
 
@@ -351,7 +360,8 @@ public:
 
     // The same rows as GetRows, each handed to `visit` as it is read instead of copied into an
     // array (the view is valid only during the call); answers the number of rows handed over.
-    // Raises as GetRows does; rows handed over before an error stay handed over.
+    // Raises as GetRows does; rows handed over before an error stay handed over. `visit` reads
+    // the row and does not write through the connection while the set is read.
     long ReadRows(long rows, const std::function<void(const RowView&)>& visit);
 
     // Refreshes the rows from the database, keeping the source, cursor, lock and index.

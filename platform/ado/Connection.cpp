@@ -320,17 +320,20 @@ void BindCell(sqlite3_stmt* st, int index, const Cell& c) {
 }
 
 Cell ColumnCell(sqlite3_stmt* st, int column) {
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER: return Cell::FromInt(sqlite3_column_int64(st, column));
-    case SQLITE_FLOAT: return Cell::FromReal(sqlite3_column_double(st, column));
+    // The column's value is taken once and read where it lies: the connections run without the
+    // engine's own locks (each is used by one thread at a time), so it needs no protection.
+    sqlite3_value* v = sqlite3_column_value(st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Cell::FromInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Cell::FromReal(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         if (!p) return Cell::FromText({});
-        return Cell::FromText(std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, column))));
+        return Cell::FromText(std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))));
     }
     case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(st, column);
-        int n = sqlite3_column_bytes(st, column);
+        const void* p = sqlite3_value_blob(v);
+        int n = sqlite3_value_bytes(v);
         if (!p || n <= 0) return Cell::FromBytes({});
         return Cell::FromBytes(std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)));
     }

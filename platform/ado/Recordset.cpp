@@ -1338,8 +1338,16 @@ long& rsGetRowsFailureCountdown() {
     return countdown;
 }
 
-// A cell's value without a variant, as Field::Peek describes it.
-VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+// A value of a cell or of a column of a statement's current row, where it lies.
+struct PeekedValue {
+    Cell::Kind kind = Cell::Null;
+    std::int64_t i = 0;
+    double d = 0;
+    std::string_view text;
+};
+
+// A value without a variant, as Field::Peek describes it.
+VARTYPE PeekValue(const PeekedValue& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
     if (c.kind == Cell::Null) return VT_NULL;
     if (f.typeFromValues) return VT_EMPTY;
     switch (ColumnVarType(f.type)) {
@@ -1359,11 +1367,41 @@ VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& 
         return VT_BOOL;
     case VT_BSTR:
         if (c.kind != Cell::Text) break;
-        text = c.str();
+        text = c.text;
         return VT_BSTR;
     default: break;
     }
     return VT_EMPTY;
+}
+
+VARTYPE PeekCell(const Cell& c, const FieldInfo& f, double& real, std::int32_t& integer, std::string_view& text) {
+    PeekedValue v;
+    v.kind = c.kind;
+    if (c.kind == Cell::Int) v.i = c.i;
+    else if (c.kind == Cell::Real) v.d = c.d;
+    else if (c.kind == Cell::Text) v.text = c.str();
+    return PeekValue(v, f, real, integer, text);
+}
+
+// A column of the statement's current row, read as ColumnCell reads it into a cell. The column's
+// value is taken once and read where it lies: the connections run without the engine's own locks
+// (each is used by one thread at a time), so the value needs no protection of its own.
+PeekedValue PeekColumn(sqlite3_stmt* st, int column) {
+    PeekedValue v;
+    sqlite3_value* value = sqlite3_column_value(st, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: v.kind = Cell::Int; v.i = sqlite3_value_int64(value); break;
+    case SQLITE_FLOAT: v.kind = Cell::Real; v.d = sqlite3_value_double(value); break;
+    case SQLITE_TEXT: {
+        v.kind = Cell::Text;
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (p) v.text = std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(value)));
+        break;
+    }
+    case SQLITE_BLOB: v.kind = Cell::Blob; break;
+    default: break;
+    }
+    return v;
 }
 }   // namespace
 
@@ -1384,10 +1422,30 @@ long Recordset::ReadRows(long rows, const std::function<void(const RowView&)>& v
         ++read;
     };
     if (d_->stream) {
-        while (d_->stream && d_->AtRow() && wanted()) {
+        // The row under the cursor is held in the set's cells; the rows after it are handed from
+        // the running statement as it steps, and only the row the call ends on, the set's current
+        // row then, is read into cells again.
+        if (d_->AtRow() && wanted()) {
             hand(d_->rows[0]);
             ++d_->passed;
-            d_->Fetch();
+            sqlite3_stmt* st = d_->stream->get();
+            const int first = d_->hasRowid ? 1 : 0;
+            const int columns = sqlite3_column_count(st) - first;
+            const size_t count = std::min<size_t>(columns > 0 ? static_cast<size_t>(columns) : 0, d_->fields.size());
+            int rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW && wanted()) {
+                try {
+                    visit(RowView(d_.get(), st, first, count));
+                } catch (...) {
+                    // The row that failed stays the current one, in cells, as it would have been.
+                    d_->Fetched(rc);
+                    throw;
+                }
+                ++read;
+                ++d_->passed;
+                rc = sqlite3_step(st);
+            }
+            d_->Fetched(rc);
         }
     } else {
         long n = static_cast<long>(d_->order.size());
@@ -1435,11 +1493,16 @@ _variant_t Recordset::GetRows(long rows) {
 
 _variant_t RowView::Value(long field) const {
     if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    if (statement_)
+        return CellToVariant(ColumnCell(statement_, static_cast<int>(field) + first_), rs_->fields[static_cast<size_t>(field)]);
     return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
 }
 
 VARTYPE RowView::Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const {
     if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    if (statement_)
+        return PeekValue(PeekColumn(statement_, static_cast<int>(field) + first_), rs_->fields[static_cast<size_t>(field)], real,
+                         integer, text);
     return PeekCell(cells_[field], rs_->fields[static_cast<size_t>(field)], real, integer, text);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tddbase.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Wnd.h"
@@ -13,8 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace quastel_loading {
 
@@ -46,6 +53,127 @@ void ReadTable(Each each)
     }
     rs.Close();
 }
+
+// Reads the columns of a drawn table that its entities are made from (`members`: their offsets in
+// the table's row structure) by one statement of those columns alone, a block of rows at a time,
+// each row handed to `each`; the row structure's other members are zero. Every value is stored
+// and converted to SI as the table's record set stores it in its row. False, with nothing read,
+// where the columns cannot be read so: while the secondary coordinate system is active (its
+// conversion of a record set's row needs the whole row) or where the table lacks one of them; the
+// caller then reads the whole rows through the record set.
+template <class RS, class Each>
+bool ReadColumns(std::initializer_list<std::size_t> members, Each each)
+{
+    using Row = std::remove_reference_t<decltype(std::declval<RS&>().RowData())>;
+    KodrinServer* server = KodrinServer::Server();
+    if (server && server->GetSecondaryTransformer()) return false;
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    KodrinDatabase* database = client ? client->Database() : nullptr;
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    tADO* ado = client ? client->ADO() : nullptr;
+    if (!database || !query || !ado) return false;
+
+    // The record set's own binding of its row, opened on no rows, gives each column's type, its
+    // place in the row and its name.
+    RS rs;
+    const tString table = query->TableName(rs.ViewID());
+    if (table.IsEmpty() || !rs.Definition()) return false;
+    const std::string none = std::string("SELECT * FROM [") + table.GetString() + "] WHERE 0 = 1";
+    rs.Open(none.c_str(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    if (!rs.IsOpen()) return false;
+    const tBinding whole = rs.Binding();
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(&rs.RowData());
+    rs.Close();
+
+    tBinding binding;
+    std::string sql = "SELECT ";
+    for (std::size_t member : members) {
+        int found = -1;
+        for (int i = 0; i < whole.Count() && found < 0; ++i) {
+            const tBindingType& t = whole.types[static_cast<std::size_t>(i)];
+            if (t.indirect || t.fieldIndex < 0 || !whole.Address(i)) continue;
+            if (static_cast<const unsigned char*>(whole.Address(i)) - base == static_cast<std::ptrdiff_t>(member)) found = i;
+        }
+        if (found < 0) return false;
+        const tBindingColumn& c = whole.columns[static_cast<std::size_t>(found)];
+        const tBindingType& t = whole.types[static_cast<std::size_t>(found)];
+        binding.columns.push_back({binding.Count(), static_cast<std::ptrdiff_t>(member), c.size});
+        binding.types.push_back(t);
+        if (binding.Count() > 1) sql += ", ";
+        sql += std::string("[") + rs.Definition()->FieldName(t.fieldIndex).GetString() + "]";
+    }
+    binding.rowSize = sizeof(Row);
+    // In the order of the table's rows, as the record set reads them.
+    sql += std::string(" FROM [") + table.GetString() + "] ORDER BY _rowid_";
+
+    KodrinRecordset read = database->OpenRecordset(tString(sql.c_str()), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+    if (read.IsEmpty()) return false;
+    constexpr int kBlock = 64;
+    std::vector<Row> rows(kBlock);
+    while (!read.GetEOF()) {
+        const int n = ado->GetMultiRows(read, binding, rows.data(), sizeof(Row), kBlock);
+        if (n <= 0) {
+            // Rows remain but none could be read: the failure goes to the database error log, as
+            // a failed move of the record set's read does, and the table's rows end there.
+            _com_error failed(E_FAIL);
+            KodrinDatabase::ImportErrorEx(failed, "tQuastelManager", __LINE__);
+            break;
+        }
+        for (int r = 0; r < n; ++r) each(static_cast<const Row&>(rows[static_cast<std::size_t>(r)]));
+    }
+    read.Close();
+    return true;
+}
+
+// The grid positions of the points read, by point id, for the line work drawn from them.
+class tPointPositions {
+public:
+    void Add(long id, CoreQuastel::C2DCoord at)
+    {
+        sorted_ = sorted_ && (positions_.empty() || positions_.back().first < id);
+        positions_.emplace_back(id, at);
+    }
+    void Reserve(std::size_t n) { positions_.reserve(n); }
+    // After the last Add: orders the positions by id where they were not read in that order, and
+    // where the ids lie close together (as a table's record ids do) indexes them by id.
+    void Finish()
+    {
+        if (!sorted_)
+            std::stable_sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted_ = true;
+        dense_.clear();
+        if (positions_.empty()) return;
+        first_ = positions_.front().first;
+        const long span = positions_.back().first - first_ + 1;
+        if (span <= 0 || span > 2 * static_cast<long>(positions_.size()) + 1024) return;
+        dense_.assign(static_cast<std::size_t>(span), -1);
+        // The first position of an id wins, as in the search below.
+        for (std::size_t i = positions_.size(); i-- > 0;)
+            dense_[static_cast<std::size_t>(positions_[i].first - first_)] = static_cast<std::int32_t>(i);
+    }
+    // The first position added for the id.
+    bool Find(long id, CoreQuastel::C2DCoord& at) const
+    {
+        if (!dense_.empty()) {
+            if (id < first_ || id - first_ >= static_cast<long>(dense_.size())) return false;
+            const std::int32_t i = dense_[static_cast<std::size_t>(id - first_)];
+            if (i < 0) return false;
+            at = positions_[static_cast<std::size_t>(i)].second;
+            return true;
+        }
+        const auto found = std::lower_bound(positions_.begin(), positions_.end(), id,
+                                            [](const auto& p, long key) { return p.first < key; });
+        if (found == positions_.end() || found->first != id) return false;
+        at = found->second;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<long, CoreQuastel::C2DCoord>> positions_;
+    std::vector<std::int32_t> dense_;   // by id from first_: the index in positions_, -1 for none
+    long first_ = 0;
+    bool sorted_ = true;
+};
 
 } // namespace quastel_loading
 
@@ -98,26 +226,49 @@ int tQuastelManager::LoadQuastelModel()
     const ado::ConnectionPtr connection = database->m_pConnection;
     connection->BeginTrans();
     int made = 0;
-    std::unordered_map<long, CoreQuastel::C2DCoord> positions;
+    quastel_loading::tPointPositions positions;
     tQuastelEntity entity;
-    if (tables_.point)
-        quastel_loading::ReadTable<tZorPointRS>([&](const tZorPointTbl& row) {
+    // Room for the points and lines, so that the model's tables and the index of the line work's
+    // ends do not grow row by row.
+    if (tTableQuery* query = client->TableQuery()) {
+        const long points = tables_.point ? query->RecordCount(tables_.point) : 0;
+        const long lines = tables_.line ? query->RecordCount(tables_.line) : 0;
+        if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
+        if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
+        if (lines > 0) edgesAt_.reserve(2 * static_cast<std::size_t>(lines));
+    }
+    if (tables_.point) {
+        const auto point = [&](const tZorPointTbl& row) {
             if (!records.Point(row, entity)) return;
-            positions.emplace(row.PointID, entity.coords[0]);
+            positions.Add(row.PointID, entity.coords[0]);
             model_->AddEntity(std::move(entity));
             ++made;
-        });
+        };
+        // The point's entity is made from these columns alone (see tQuastelRecordEntities::Point).
+        if (!quastel_loading::ReadColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Easting),
+                                                        offsetof(tZorPointTbl, Northing), offsetof(tZorPointTbl, PointStyleID),
+                                                        offsetof(tZorPointTbl, LayerID)},
+                                                       point))
+            quastel_loading::ReadTable<tZorPointRS>(point);
+    }
+    positions.Finish();
     const tQuastelRecordEntities::tPointLookup lookup = [&positions](long id, CoreQuastel::C2DCoord& at) {
-        const auto found = positions.find(id);
-        if (found == positions.end()) return false;
-        at = found->second;
-        return true;
+        return positions.Find(id, at);
     };
-    if (tables_.line)
-        quastel_loading::ReadTable<tLineRS>([&](const tLineTbl& row) {
-            IndexEdge(tables_.line, row.LineID, {row.StartPointID, row.EndPointID});
+    if (tables_.line) {
+        std::vector<long> ends(2);
+        const auto line = [&](const tLineTbl& row) {
+            ends[0] = row.StartPointID;
+            ends[1] = row.EndPointID;
+            IndexEdge(tables_.line, row.LineID, ends);
             if (records.Line(row, lookup, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
-        });
+        };
+        if (!quastel_loading::ReadColumns<tLineRS>({offsetof(tLineTbl, LineID), offsetof(tLineTbl, StartPointID),
+                                                    offsetof(tLineTbl, EndPointID), offsetof(tLineTbl, LayerID),
+                                                    offsetof(tLineTbl, LineStyleID)},
+                                                   line))
+            quastel_loading::ReadTable<tLineRS>(line);
+    }
     if (tables_.arc)
         quastel_loading::ReadTable<tArcRS>([&](const tArcTbl& row) {
             IndexEdge(tables_.arc, row.ArcID, {row.StartPointID, row.EndPointID, row.CentrePointID});

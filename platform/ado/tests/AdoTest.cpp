@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace ado;
 
@@ -1006,6 +1009,80 @@ TEST_F(AdoFixture, ForwardOnlyMovesFindsAndRowArrays) {
     EXPECT_EQ(Text(t->GetField("Name").Value()), "delta");
     t->Requery();
     EXPECT_EQ(Names(t), (std::vector<std::string>{"Alpha", "ALPHA", "beta", "delta", "gamma"}));
+}
+
+// A forward-only set hands the rows after its current one from the running statement: every kind
+// of stored value reads there as it reads from the rows a static set holds, in blocks of any size,
+// and the row a block ends on is the set's current row. A failing row ends the read with its
+// error after the rows before it; a row the reader refuses stays the current one.
+TEST_F(AdoFixture, ForwardOnlyRowArraysReadAsHeldRows) {
+    {
+        // Values of other kinds than their columns': text in a real, an integer beyond a short,
+        // a real in a date, bytes that are not UTF-8, a blob and a text too long for a small cell.
+        Statement odd(conn, "UPDATE [Point] SET [Northing] = ?, [Quality] = ?, [Observed] = ?, [Name] = ?, [Blob] = ?, "
+                            "[Note] = ? WHERE [Name] = 'gamma'");
+        odd.BindText(0, "north");
+        odd.BindInt(1, 70000);
+        odd.BindReal(2, 45322.75);
+        odd.BindText(3, "g\xff\xfe");
+        odd.BindText(4, "bytes");
+        odd.BindText(5, "a note longer than the sixteen bytes a cell holds");
+        ASSERT_EQ(odd.Execute(), 1);
+        Statement blob(conn, "UPDATE [Point] SET [Blob] = CAST([Blob] AS BLOB), [Height] = 2.5 WHERE [Blob] IS NOT NULL");
+        blob.Execute();
+    }
+    auto describe = [](const RowView& row) {
+        std::string out;
+        for (long f = 0; f < row.Count(); ++f) {
+            double real = 0;
+            std::int32_t integer = 0;
+            std::string_view text;
+            const VARTYPE peeked = row.Peek(f, real, integer, text);
+            out += std::to_string(peeked) + "=";
+            if (peeked == VT_R8) out += std::to_string(real);
+            else if (peeked == VT_I4 || peeked == VT_BOOL) out += std::to_string(integer);
+            else if (peeked == VT_BSTR) out += std::string(text);
+            const _variant_t v = row.Value(f);
+            out += " " + std::to_string(v.vt) + "=";
+            if (v.vt == VT_BSTR || v.vt == VT_R8 || v.vt == VT_I4 || v.vt == VT_I2) out += Text(v);
+            else if (v.vt == VT_DATE) out += std::to_string(v.date);
+            out += "; ";
+        }
+        return out;
+    };
+    const std::string sql = "SELECT * FROM [Point] ORDER BY [PointID]";
+    std::vector<std::string> held;
+    auto all = Open(sql, adOpenStatic, adLockReadOnly);
+    all->ReadRows(-1, [&](const RowView& row) { held.push_back(describe(row)); });
+    ASSERT_EQ(held.size(), 5u);
+    for (long block : {1L, 2L, 3L, 5L}) {
+        auto rs = Open(sql, adOpenForwardOnly, adLockReadOnly);
+        std::vector<std::string> read;
+        while (!rs->EndOfFile()) {
+            const long n = rs->ReadRows(block, [&](const RowView& row) { read.push_back(describe(row)); });
+            EXPECT_EQ(n, std::min<long>(block, 5 - static_cast<long>(read.size()) + n)) << block;
+            if (read.size() < held.size()) {
+                ASSERT_FALSE(rs->EndOfFile()) << block;
+                EXPECT_EQ(Text(rs->GetField("PointID").Value()), std::to_string(read.size() + 1)) << block;
+            }
+        }
+        EXPECT_EQ(read, held) << "block " << block;
+    }
+
+    const char* failsAtThirdRow = "SELECT [Name], Mid('abc', 3 - [PointID]) AS M FROM [Point] ORDER BY [PointID]";
+    auto failing = Open(failsAtThirdRow, adOpenForwardOnly, adLockReadOnly);
+    long handed = 0;
+    EXPECT_EQ(ErrorOf([&] { failing->ReadRows(-1, [&](const RowView&) { ++handed; }); }), AdoResult(adErrQueryFailed));
+    EXPECT_EQ(handed, 2);
+
+    auto refused = Open(sql, adOpenForwardOnly, adLockReadOnly);
+    handed = 0;
+    EXPECT_THROW(refused->ReadRows(-1, [&](const RowView&) {
+        if (++handed == 3) throw std::runtime_error("refused");
+    }), std::runtime_error);
+    EXPECT_EQ(Text(refused->GetField("PointID").Value()), "3");
+    refused->MoveNext();
+    EXPECT_EQ(Text(refused->GetField("PointID").Value()), "4");
 }
 
 // Whatever the connection does while a forward-only set is part-way through its rows, the set

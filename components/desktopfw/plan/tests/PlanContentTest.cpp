@@ -9,6 +9,13 @@
 #include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tddbase.h"
+#include "engine/geodesy/tPointConverter.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/units/UnitTypes.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "graphics/tQuastelFacets.h"
@@ -150,8 +157,10 @@ struct Content {
     long p1 = 0, p2 = 0, p3 = 0, bare = 0, centre = 0, p6 = 0, p7 = 0, onHidden = 0, onLocked = 0;
     long line = 0, toBare = 0, far = 0, minorArc = 0, majorArc = 0, curve = 0, billowed = 0, text = 0;
 
-    Content()
+    // `beforeRows` runs in the open project before the rows are written.
+    explicit Content(const std::function<void()>& beforeRows = {})
     {
+        if (beforeRows) beforeRows();
         tDorxQuastelDrawing::SetTheModel(&model);
         tLayerNameLib::SetCurrent(&layers);
         tables = tQuastelTables::Current();
@@ -308,6 +317,88 @@ TEST(PlanContentTest, EveryDrawnTableIsLoadedWithItsRecordsPositions)
     // The layers reach the model, so that the views show and pick by them.
     ASSERT_NE(c.model.Layer(c.hiddenLayer), nullptr);
     EXPECT_EQ(c.model.Layer(c.hiddenLayer)->LayerID(), c.hiddenLayer);
+}
+
+// Points and lines are read by their drawn columns alone, and their positions still reach the
+// model converted from the project's coordinate unit, as the record sets convert them.
+TEST(PlanContentTest, PositionsStoredInTheProjectsCoordinateUnitAreDrawnInMetres)
+{
+    ado::ConnectionPtr connection;
+    // The project keeps its coordinates in inches.
+    Content c([&] {
+        connection = KodrinClient::InternalClient()->Database()->m_pConnection;
+        ado::Statement(connection, "DELETE FROM [Database Setting] WHERE Name = 'Coord units'").Execute();
+        ado::Statement inches(connection, "INSERT INTO [Database Setting] (Name, Value) VALUES ('Coord units', ?)");
+        inches.BindText(0, std::to_string(luInches));
+        inches.Execute();
+        tDBSettings::Delete();
+    });
+    {
+        ASSERT_EQ(tDBSettings::Instance()->coordinateUnits, luInches);
+        ASSERT_EQ(c.Load(), 19);
+        ado::Statement stored(connection, "SELECT Easting FROM Point WHERE PointID = ?");
+        stored.BindInt(0, c.p1);
+        ASSERT_TRUE(stored.Step());
+        EXPECT_NEAR(stored.ColumnReal(0), 1000 / 0.0254, 1e-6) << "stored in inches";
+        stored.Reset();
+        const tQuastelEntity* p1 = c.Of(c.tables.point, c.p1);
+        ASSERT_NE(p1, nullptr);
+        EXPECT_NEAR(p1->coords[0].x, 1000, 1e-9);
+        EXPECT_NEAR(p1->coords[0].y, 2000, 1e-9);
+        const tQuastelEntity* line = c.Of(c.tables.line, c.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->coords[1].x, 1100, 1e-9);
+        EXPECT_EQ(c.model.LineStyleID(line->id), 6);
+    }
+}
+
+// While a secondary coordinate system is in use the points and lines are drawn in it, as the
+// record sets read them.
+TEST(PlanContentTest, PositionsAreDrawnInTheSecondarySystemWhileItIsInUse)
+{
+    Content c;
+    struct Restore {
+        KodrinMasterClient& master;
+        ~Restore() { master.ClearSecondaryTransformer(); }
+    } restore{c.project.Master()};
+    // UTM zone 33 on WGS 84 (the project is on zone 32).
+    tTolvarGeoParameters parameters;
+    parameters.ZoneName("Other Zone");
+    parameters.EllipsoidSemiMajorAxis(6378137.0);
+    parameters.EllipsoidSemiMinorAxis(6356752.314245179);
+    parameters.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    parameters.ProjectionID(21);
+    parameters.ProjectionCentralLatitude(0.0);
+    parameters.ProjectionCentralLongitude(0.2617993877991494);
+    parameters.ProjectionFalseNorthing(0.0);
+    parameters.ProjectionFalseEasting(500000.0);
+    parameters.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(parameters), 1);
+    auto secondaryOf = [&](double east, double north) {
+        tNEEH at;
+        at.Northing(north);
+        at.Easting(east);
+        EXPECT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(at), 1);
+        return C2DCoord{at.Easting(), at.Northing()};
+    };
+    const C2DCoord p1 = secondaryOf(1000, 2000), p2 = secondaryOf(1100, 2000);
+    ASSERT_GT(std::fabs(p1.x - 1000), 1.0) << "the systems differ";
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    c.project.Master().SetPendingSecondaryTransformer(secondary);
+    c.project.Master().EnableSecondaryTransformer(1);
+
+    ASSERT_EQ(c.Load(), 19);
+    const tQuastelEntity* point = c.Of(c.tables.point, c.p1);
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->coords[0].x, p1.x, 0.001);
+    EXPECT_NEAR(point->coords[0].y, p1.y, 0.001);
+    const tQuastelEntity* line = c.Of(c.tables.line, c.line);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->coords[1].x, p2.x, 0.001);
+    EXPECT_NEAR(line->coords[1].y, p2.y, 0.001);
+    EXPECT_EQ(c.model.LineStyleID(line->id), 6);
 }
 
 TEST(PlanContentTest, ArcsTakeTheWayTheirMinorFlagSaysAsEzdxfBuildsThem)
