@@ -245,9 +245,9 @@ int tQuastelManager::LoadQuastelModel()
             ++made;
         };
         // The point's entity is made from these columns alone (see tQuastelRecordEntities::Point).
-        if (!quastel_loading::ReadColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Easting),
-                                                        offsetof(tZorPointTbl, Northing), offsetof(tZorPointTbl, PointStyleID),
-                                                        offsetof(tZorPointTbl, LayerID)},
+        if (!quastel_loading::ReadColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
+                                                        offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Northing),
+                                                        offsetof(tZorPointTbl, PointStyleID), offsetof(tZorPointTbl, LayerID)},
                                                        point))
             quastel_loading::ReadTable<tZorPointRS>(point);
     }
