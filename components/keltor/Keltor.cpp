@@ -129,6 +129,37 @@ double UnivariateScalar(const Network& n)
     return std::isfinite(s) && s > 0 && s < 1e300 ? s : 1.96;
 }
 
+double RefractionCoefficient(const Network& n)
+{
+    const double k = keltor_layout::ReadDouble(n.terrestrialDefaults, keltor_layout::kRefraction);
+    return std::isfinite(k) && k > 0 && k < 1e300 ? k : 0.13;
+}
+
+Ends EndsOf(const Network& n, const Observation& o)
+{
+    if (o.vector >= 0) {
+        const Vector& v = n.vectors[static_cast<std::size_t>(o.vector)];
+        return {v.from, v.to, 0};
+    }
+    const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(o.terrestrial)];
+    if (t.kind == static_cast<std::uint32_t>(KT_KindAngle)) return {t.stations[1], t.stations[2], t.stations[0]};
+    if (t.kind == static_cast<std::uint32_t>(KT_KindGeoidHeight)) return {t.stations[0], 0, 0};
+    return {t.stations[0], t.stations[1], 0};
+}
+
+unsigned char SwitchedOff(const Network& n, const Observation& o)
+{
+    const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
+    bool off = !positions && !heights;
+    if (o.vector < 0) {
+        const int kind = static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind);
+        if (kind == KT_KindAngle || kind == KT_KindAzimuth) off = !positions;
+        if (kind == KT_KindZenith || kind == KT_KindHeightDifference) off = !heights;
+        if (kind == KT_KindGeoidHeight) off = !heights || (n.controls.flags & KT_ControlHeldGeoid);
+    }
+    return off ? KT_ObservationDisabled : 0;
+}
+
 namespace {
 
 bool Usable(double v) { return std::isfinite(v) && v != 1e308; }
@@ -184,9 +215,23 @@ int Compute(Network& n)
     // Sub-networks: the stations joined by vectors, numbered by their first station.
     std::vector<int> parent(static_cast<std::size_t>(count));
     std::iota(parent.begin(), parent.end(), 0);
-    for (const Vector& v : n.vectors) {
-        const int a = FindRoot(parent, v.from - 1), b = FindRoot(parent, v.to - 1);
-        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    for (const Observation& o : n.observations) {
+        const Ends e = EndsOf(n, o);
+        for (int other : {e.to, e.third}) {
+            if (!other) continue;
+            const int a = FindRoot(parent, e.from - 1), b = FindRoot(parent, other - 1);
+            if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    // An elevation without an ellipsoidal height starts the height at it, and the other way
+    // round: without a geoid model the separation starts at zero.
+    for (Station& st : n.stations) {
+        KT_Station& s = st.record;
+        const int known = s.knownMask | s.fixedMask;
+        if ((known & KT_MaskElevation) && !(known & KT_MaskEllipsoidalHeight)) {
+            s.ellipsoidalHeight = s.elevation;
+            s.knownMask |= KT_MaskEllipsoidalHeight;
+        }
     }
     std::vector<int> number(static_cast<std::size_t>(count), 0);
     int subNetworks = 0;
@@ -247,6 +292,13 @@ int Compute(Network& n)
         for (int s : missing) SendMessage(n, KT_MessageNoStartPosition, s);
         Notify(n, KT_NotifyEnd, nullptr);
         return n.lastCompute = KT_StatusNoStartPosition;
+    }
+    for (Station& st : n.stations) {
+        KT_Station& s = st.record;
+        if (!((s.knownMask | s.fixedMask) & KT_MaskElevation)) {
+            s.elevation = s.ellipsoidalHeight;
+            s.knownMask |= KT_MaskElevation;
+        }
     }
     n.computed = true;
     Notify(n, KT_NotifyEnd, nullptr);
@@ -367,6 +419,13 @@ int KT_ArchiveNetwork(int handle, const char* path)
     ok = ok && std::fprintf(f, "OBSERVATIONS %zu\n", n->observations.size()) > 0;
     for (std::size_t i = 0; ok && i < n->observations.size(); ++i) {
         const Observation& o = n->observations[i];
+        if (o.vector < 0) {
+            const Terrestrial& t = n->terrestrial[static_cast<std::size_t>(o.terrestrial)];
+            ok = std::fprintf(f, "OBSERVATION %zu %u %d %d %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
+                              t.kind, t.stations[0], t.stations[1], t.stations[2], t.rowId, o.status, t.flags[0], t.flags[1],
+                              0, t.value, t.error, t.instrumentHeight, t.targetHeight, t.temperature, t.pressure) > 0;
+            continue;
+        }
         const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
         const int c = o.component;
         ok = std::fprintf(f, "OBSERVATION %zu %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
@@ -428,8 +487,24 @@ int KT_SetObservationDefaults(int handle, int a, int b)
     return KT_StatusOk;
 }
 
-int KT_GetTerrestrialObsDefaults(int, void*) { return KT_StatusNotAvailable; }
-int KT_SetTerrestrialObsDefaults(int, const void*) { return KT_StatusNotAvailable; }
+int KT_GetTerrestrialObsDefaults(int handle, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(record, n->terrestrialDefaults, sizeof n->terrestrialDefaults);
+    return KT_StatusOk;
+}
+
+int KT_SetTerrestrialObsDefaults(int handle, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(n->terrestrialDefaults, record, sizeof n->terrestrialDefaults);
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_SetRelativePrecisionDefinition(int handle, const void* record)
 {
@@ -629,10 +704,52 @@ int KT_ModelGPSSolution(int handle, KT_GPSModel* model)
     return KT_StatusOk;
 }
 
+namespace keltor_engine {
+namespace {
+
+int CreateTerrestrial(Network& n, int kind, const KT_TerrestrialObservation* r, int* handles)
+{
+    if (!r || static_cast<int>(r->kind) != kind) return KT_StatusBadDefinition;
+    const double reals[6] = {r->value, r->error, r->instrumentHeight, r->targetHeight, r->temperature, r->pressure};
+    for (double v : reals)
+        if (!std::isfinite(v) || std::fabs(v) > 1e9) return KT_StatusBadDefinition;
+    if (!(r->error > 0)) return KT_StatusBadDefinition;
+    const int needed = kind == KT_KindAngle ? 3 : kind == KT_KindGeoidHeight ? 1 : 2;
+    const int count = static_cast<int>(n.stations.size());
+    for (int k = 0; k < needed; ++k)
+        if (r->stations[k] < 1 || r->stations[k] > count) return KT_StatusUnknownStation;
+    if (needed >= 2 && (r->stations[0] == r->stations[1] || (needed == 3 && r->stations[2] == r->stations[1])))
+        return KT_StatusBadDefinition;
+    Terrestrial t;
+    t.kind = static_cast<std::uint32_t>(kind);
+    t.rowId = r->rowId;
+    for (int k = 0; k < needed; ++k) t.stations[k] = r->stations[k];
+    t.flags[0] = r->flags[0];
+    t.flags[1] = r->flags[1];
+    t.value = r->value;
+    t.error = r->error;
+    t.instrumentHeight = r->instrumentHeight;
+    t.targetHeight = r->targetHeight;
+    t.temperature = r->temperature;
+    t.pressure = r->pressure;
+    n.observations.push_back({-1, 0, 0, static_cast<int>(n.terrestrial.size())});
+    t.observation = static_cast<int>(n.observations.size());
+    n.terrestrial.push_back(t);
+    if (handles) handles[0] = t.observation;
+    Invalidate(n);
+    return KT_StatusOk;
+}
+
+}  // namespace
+}  // namespace keltor_engine
+
 int KT_CreateObservation(int handle, int kind, void* record, int, int* handles)
 {
     Network* n = Find(handle);
     if (!n) return KT_StatusUnknownNetwork;
+    if (kind == KT_KindAngle || kind == KT_KindDistance || kind == KT_KindZenith || kind == KT_KindHeightDifference ||
+        kind == KT_KindAzimuth || kind == KT_KindGeoidHeight)
+        return CreateTerrestrial(*n, kind, static_cast<const KT_TerrestrialObservation*>(record), handles);
     if (kind != KT_KindGPSVector) return KT_StatusNotAvailable;
     KT_GPSModel* model = static_cast<KT_GPSModel*>(record);
     if (!model || !UsableModel(*model)) return KT_StatusBadDefinition;
@@ -651,7 +768,7 @@ int KT_CreateObservation(int handle, int kind, void* record, int, int* handles)
     v.firstObservation = static_cast<int>(n->observations.size()) + 1;
     n->vectors.push_back(v);
     for (int k = 0; k < 3; ++k) {
-        n->observations.push_back({static_cast<int>(n->vectors.size()) - 1, k, 0});
+        n->observations.push_back({static_cast<int>(n->vectors.size()) - 1, k, 0, -1});
         if (handles) handles[k] = static_cast<int>(n->observations.size());
     }
     Invalidate(*n);
@@ -668,9 +785,10 @@ int KT_GetNumberOfDisabledObservations(int handle)
 {
     Network* n = Find(handle);
     if (!n) return 0;
-    // Observations that only determine components the controls hold.
-    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
-    return none ? static_cast<int>(n->observations.size()) : 0;
+    int count = 0;
+    for (const Observation& o : n->observations)
+        if ((o.status | SwitchedOff(*n, o)) & (KT_ObservationDisabled | KT_ObservationUnusable)) ++count;
+    return count;
 }
 
 int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInfo* out)
@@ -680,17 +798,23 @@ int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInf
     if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
     if (!out) return KT_StatusBadDefinition;
     const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
-    const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+    const Ends e = EndsOf(*n, o);
     *out = KT_ObservationInfo{};
     out->handle = observation;
-    out->fromStation = v.from;
-    out->toStation = v.to;
-    out->kind = KT_KindGPSVector;
-    out->component = o.component;
-    out->sourceId = v.sourceId[o.component];
-    out->subNetwork = n->stations[static_cast<std::size_t>(v.from - 1)].record.subNetwork;
-    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
-    out->status = static_cast<unsigned char>(o.status | (none ? KT_ObservationDisabled : 0));
+    out->fromStation = e.from;
+    out->toStation = e.to;
+    if (o.vector >= 0) {
+        const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+        out->kind = KT_KindGPSVector;
+        out->component = o.component;
+        out->sourceId = v.sourceId[o.component];
+    } else {
+        const Terrestrial& t = n->terrestrial[static_cast<std::size_t>(o.terrestrial)];
+        out->kind = t.kind;
+        out->sourceId = t.rowId;
+    }
+    out->subNetwork = n->stations[static_cast<std::size_t>(e.from - 1)].record.subNetwork;
+    out->status = static_cast<unsigned char>(o.status | SwitchedOff(*n, o));
     return KT_StatusOk;
 }
 

@@ -51,7 +51,29 @@ enum : int {
     KT_ChangeGrid = 64,
 };
 // Observation kinds.
-enum : int { KT_KindGPSVector = 4 };
+// Observation kinds. Terrestrial observations act on the points at the instrument and target heights
+// along the normals of their stations and are read in the instrument's local horizon (north, east,
+// up of the ellipsoid normal):
+// - 0x40002 horizontal angle, clockwise from the set-up's second station to the target;
+// - 0x4002 slope distance between the instrument and target points;
+// - 0x402 zenith angle from the instrument point to the target point, the geometric one less the
+//   refraction k s / (2 R) with s the slope distance, R the Gaussian radius sqrt(M N) at the
+//   instrument and k the terrestrial defaults' coefficient;
+// - 0x82 height difference, elevation of the to station less the from station's;
+// - 0x80000002 azimuth from the from station to the to station, clockwise from north;
+// - 0x100 observed geoid height, elevation less ellipsoidal height at the station.
+// A station's elevation H and ellipsoidal height h differ by its geoid separation N = h - H, which
+// keeps its start value unless observed geoid heights at the station tie the two: there h and H are
+// separate unknowns.
+enum : int {
+    KT_KindGPSVector = 4,
+    KT_KindAngle = 0x40002,
+    KT_KindDistance = 0x4002,
+    KT_KindZenith = 0x402,
+    KT_KindHeightDifference = 0x82,
+    KT_KindAzimuth = static_cast<int>(0x80000002u),
+    KT_KindGeoidHeight = 0x100,
+};
 
 // Network.
 // Writes "1.1000" into the 256-byte buffer; nonzero.
@@ -79,8 +101,10 @@ int KT_SetTerrestrialObsDefaults(int handle, const void* record232);
 // The relative precision definition (64 bytes) is kept as given and answered as set.
 int KT_SetRelativePrecisionDefinition(int handle, const void* record64);
 int KT_GetRelativePrecisionDefinition(int handle, void* record64);
-// Set-up errors of category kind (0 GPS, 1 and 2 kept for terrestrial categories): the standard
-// errors of the antenna height and of the centering, metres, applied at both ends of each vector.
+// Set-up errors of category kind, metres: the standard errors of the antenna or instrument height and
+// of the centering. Kind 0 (GPS) applies them at both ends of each vector; kind 1 (terrestrial)
+// adds, per end of an observed line of length d, the centering's sc^2 / d^2 to angles and azimuths
+// and sc^2 to distances, and the height's sh^2 / d^2 to zenith angles; kind 2 is kept.
 int KT_SetStationErrors(int handle, int kind, double heightError, double centeringError);
 int KT_GetWeightingStrategy(int handle, int groupKind, int selector, void* record104);
 int KT_SetWeightingStrategy(int handle, int groupKind, const void* record104);
@@ -101,7 +125,8 @@ int KT_GetNumberOfStations(int handle);
 // 42 for one station at both ends or a covariance that is not positive definite.
 int KT_ModelGPSSolution(int handle, KT_GPSModel* model);
 // Kind 4: record is a KT_GPSModel; three observations (X, Y, Z) whose handles go to handles[0..2].
-// Other kinds answer 40.
+// The terrestrial kinds: record is a KT_TerrestrialObservation; one observation whose handle goes to
+// handles[0]. Other kinds answer 40.
 int KT_CreateObservation(int handle, int kind, void* record, int zero, int* handles);
 int KT_GetNumberOfObservations(int handle);
 int KT_GetNumberOfDisabledObservations(int handle);

@@ -1,5 +1,6 @@
-// The least-squares adjustment of a network's GPS vectors: Gauss-Newton over north, east and up
-// corrections of the stations' free components, sparse normal equations factorised by Eigen's
+// The least-squares adjustment of a network's GPS vectors and terrestrial observations: Gauss-Newton over north, east and up
+// corrections of the stations' free components (and elevation corrections where the geoid
+// separation is observed), sparse normal equations factorised by Eigen's
 // SimplicialLDLT, then the statistics of the result.
 #include "components/keltor/KeltorEngine.h"
 
@@ -20,10 +21,11 @@ using SparseMatrix = Eigen::SparseMatrix<double>;
 using Matrix3 = Eigen::Matrix3d;
 using Vector3 = Eigen::Vector3d;
 
-// Which components of each station are corrected, and their unknown's index (-1 when held or
-// unobserved).
+// Which components of each station are corrected (north, east, ellipsoidal height, elevation), and
+// their unknown's index (-1 when held or unobserved). Where the geoid separation is held the
+// elevation's index is the ellipsoidal height's.
 struct Unknowns {
-    std::vector<std::array<int, 3>> index;
+    std::vector<std::array<int, 4>> index;
     int count = 0;
 };
 
@@ -61,7 +63,7 @@ Matrix3 WeightCovariance(const Network& n, const Vector& v, const Matrix3& fromF
 }
 
 struct Snapshot {
-    double latitude, longitude, height;
+    double latitude, longitude, height, elevation;
 };
 
 void Restore(Network& n, const std::vector<Snapshot>& start)
@@ -71,6 +73,7 @@ void Restore(Network& n, const std::vector<Snapshot>& start)
         s.latitude = start[i].latitude;
         s.longitude = start[i].longitude;
         s.ellipsoidalHeight = start[i].height;
+        s.elevation = start[i].elevation;
     }
 }
 
@@ -187,13 +190,267 @@ private:
     std::vector<double> factor_, values_, diagonal_;
 };
 
+// A station's local geometry: its frame, the radii of curvature plus its height, the tangent of its
+// latitude and its Gaussian radius.
+struct StationGeometry {
+    Matrix3 frame;  // columns north, east, up
+    double meridian = 0, normal = 0, tanLatitude = 0, gaussian = 0;
+};
+
+StationGeometry LocalOf(const Network& n, const KT_Station& s)
+{
+    StationGeometry l;
+    l.frame = Frame(s);
+    const double lat = s.latitude * kDegree, e2 = n.ellipsoid.E2();
+    const double w = std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
+    const double m = n.ellipsoid.a * (1.0 - e2) / (w * w * w), nn = n.ellipsoid.a / w;
+    l.meridian = m + s.ellipsoidalHeight;
+    l.normal = nn + s.ellipsoidalHeight;
+    l.tanLatitude = std::tan(lat);
+    l.gaussian = std::sqrt(m * nn);
+    return l;
+}
+
+// The derivatives of a station's north, east and up directions with respect to moving the station
+// a metre north (0) and east (1).
+void FrameDerivatives(const StationGeometry& l, int axis, Vector3& north, Vector3& east, Vector3& up)
+{
+    const Vector3 n = l.frame.col(0), e = l.frame.col(1), u = l.frame.col(2);
+    if (axis == 0) {
+        north = -u / l.meridian;
+        east = Vector3::Zero();
+        up = n / l.meridian;
+    } else {
+        north = -l.tanLatitude * e / l.normal;
+        east = (l.tanLatitude * n - u) / l.normal;
+        up = e / l.normal;
+    }
+}
+
+// A point at a height above a station along its normal, and its derivatives with respect to the
+// station's north, east and up corrections.
+struct Point {
+    Vector3 x;
+    Matrix3 d;
+};
+
+Point PointAbove(const Vector3& position, const StationGeometry& l, double height)
+{
+    Point p;
+    p.x = position + height * l.frame.col(2);
+    p.d.col(0) = l.frame.col(0) * (1.0 + height / l.meridian);
+    p.d.col(1) = l.frame.col(1) * (1.0 + height / l.normal);
+    p.d.col(2) = l.frame.col(2);
+    return p;
+}
+
+// A scalar observation's linearisation: the computed value (radians or metres) and the design
+// coefficients on the stations' components (north, east, h, H) of its up to three stations.
+struct Linear {
+    double value = 0;
+    int stations[3]{};
+    Eigen::Matrix<double, 3, 4> gradient = Eigen::Matrix<double, 3, 4>::Zero();
+    double lineLength = 0, secondLength = 0;  // of the line (and of the back line of an angle)
+};
+
+// The direction (clockwise from north) from an instrument point to a target in the instrument's
+// horizon, its derivative by the target point and by the instrument's north and east corrections
+// through the turning of its frame.
+double Direction(const StationGeometry& li, const Vector3& d, Eigen::RowVector3d& byPoint, double frameTerms[2], double& across)
+{
+    const Vector3 n = li.frame.col(0), e = li.frame.col(1);
+    const double north = n.dot(d), east = e.dot(d), q = north * north + east * east;
+    across = std::sqrt(q);
+    byPoint = ((north * e - east * n) / q).transpose();
+    for (int axis = 0; axis < 2; ++axis) {
+        Vector3 dn, de, du;
+        FrameDerivatives(li, axis, dn, de, du);
+        frameTerms[axis] = (north * d.dot(de) - east * d.dot(dn)) / q;
+    }
+    return std::atan2(east, north);
+}
+
+// False when the observation cannot be computed at the current positions.
+bool Linearise(const Network& n, const Terrestrial& t, const std::vector<Vector3>& positions, const std::vector<StationGeometry>& locals,
+               Linear& out)
+{
+    const int kind = static_cast<int>(t.kind);
+    auto at = [&](int station) { return static_cast<std::size_t>(station - 1); };
+    if (kind == KT_KindHeightDifference) {
+        out.stations[0] = t.stations[0];
+        out.stations[1] = t.stations[1];
+        out.value = n.stations[at(t.stations[1])].record.elevation - n.stations[at(t.stations[0])].record.elevation;
+        out.gradient(0, 3) = -1.0;
+        out.gradient(1, 3) = 1.0;
+        return true;
+    }
+    if (kind == KT_KindGeoidHeight) {
+        const KT_Station& s = n.stations[at(t.stations[0])].record;
+        out.stations[0] = t.stations[0];
+        out.value = s.elevation - s.ellipsoidalHeight;
+        out.gradient(0, 2) = -1.0;
+        out.gradient(0, 3) = 1.0;
+        return true;
+    }
+    const bool angle = kind == KT_KindAngle;
+    const int instrument = angle ? t.stations[1] : t.stations[0], target = angle ? t.stations[2] : t.stations[1];
+    out.stations[0] = instrument;
+    out.stations[1] = target;
+    const StationGeometry& li = locals[at(instrument)];
+    const StationGeometry& lt = locals[at(target)];
+    const Point pi = PointAbove(positions[at(instrument)], li, t.instrumentHeight);
+    const Point pt = PointAbove(positions[at(target)], lt, t.targetHeight);
+    const Vector3 d = pt.x - pi.x;
+    const double s = d.norm();
+    out.lineLength = s;
+    if (!(s > 1e-6)) return false;
+    Eigen::RowVector3d byPoint;
+    if (kind == KT_KindDistance) {
+        byPoint = (d / s).transpose();
+        out.value = s;
+        out.gradient.block<1, 3>(0, 0) = -byPoint * pi.d;
+        out.gradient.block<1, 3>(1, 0) = byPoint * pt.d;
+        return true;
+    }
+    if (kind == KT_KindZenith) {
+        const Vector3 u = li.frame.col(2);
+        const double c = u.dot(d) / s, sine = std::sqrt(std::max(0.0, 1.0 - c * c));
+        if (!(sine > 1e-12)) return false;
+        const double k = RefractionCoefficient(n), radius = li.gaussian;
+        out.value = std::acos(c) - k * s / (2.0 * radius);
+        byPoint = (-(u / s - c * d / (s * s)) / sine - k / (2.0 * radius) * d / s).transpose();
+        out.gradient.block<1, 3>(0, 0) = -byPoint * pi.d;
+        out.gradient.block<1, 3>(1, 0) = byPoint * pt.d;
+        for (int axis = 0; axis < 2; ++axis) {
+            Vector3 dn, de, du;
+            FrameDerivatives(li, axis, dn, de, du);
+            out.gradient(0, axis) += -(d.dot(du) / s) / sine;
+        }
+        return true;
+    }
+    double frameTerms[2], across = 0;
+    const double toTarget = Direction(li, d, byPoint, frameTerms, across);
+    if (!(across > 1e-6)) return false;
+    out.gradient.block<1, 3>(0, 0) = -byPoint * pi.d;
+    out.gradient(0, 0) += frameTerms[0];
+    out.gradient(0, 1) += frameTerms[1];
+    out.gradient.block<1, 3>(1, 0) = byPoint * pt.d;
+    if (kind == KT_KindAzimuth) {
+        out.value = toTarget;
+        return true;
+    }
+    // An angle: the direction to the target less the one to the set-up's second station, which
+    // is sighted at the target height too.
+    const int back = t.stations[0];
+    out.stations[2] = back;
+    const StationGeometry& lb = locals[at(back)];
+    const Point pb = PointAbove(positions[at(back)], lb, t.targetHeight);
+    const Vector3 db = pb.x - pi.x;
+    Eigen::RowVector3d byBack;
+    double backTerms[2], backAcross = 0;
+    if (!(db.norm() > 1e-6)) return false;
+    const double toBack = Direction(li, db, byBack, backTerms, backAcross);
+    if (!(backAcross > 1e-6)) return false;
+    out.secondLength = db.norm();
+    out.value = toTarget - toBack;
+    out.gradient.block<1, 3>(0, 0) -= -byBack * pi.d;
+    out.gradient(0, 0) -= backTerms[0];
+    out.gradient(0, 1) -= backTerms[1];
+    out.gradient.block<1, 3>(2, 0) = -byBack * pb.d;
+    return true;
+}
+
+bool Angular(int kind) { return kind == KT_KindAngle || kind == KT_KindAzimuth || kind == KT_KindZenith; }
+
+// The observed value in radians or metres.
+double Observed(const Terrestrial& t) { return Angular(static_cast<int>(t.kind)) ? t.value * kDegree : t.value; }
+
+// The variance a terrestrial observation is weighted with (square radians or square metres): its
+// own, plus the set-up errors of the terrestrial category at both ends of its lines.
+double TerrestrialVariance(const Network& n, const Terrestrial& t, const Linear& l)
+{
+    const int kind = static_cast<int>(t.kind);
+    double variance = Angular(kind) ? (t.error * kArcSecond) * (t.error * kArcSecond) : t.error * t.error;
+    const double height = n.stationErrors[1][0], centering = n.stationErrors[1][1];
+    auto perEnd = [](double e, double d) { return d > 0 ? 2.0 * e * e / (d * d) : 0.0; };
+    if (kind == KT_KindAngle) variance += perEnd(centering, l.lineLength) + perEnd(centering, l.secondLength);
+    if (kind == KT_KindAzimuth) variance += perEnd(centering, l.lineLength);
+    if (kind == KT_KindDistance) variance += 2.0 * centering * centering;
+    if (kind == KT_KindZenith) variance += perEnd(height, l.lineLength);
+    return variance;
+}
+
+// The terrestrial types of the network results: angle, azimuth, distance, elevation (height differences), trigonometric
+// elevation (zenith angles).
+int TerrestrialType(int kind)
+{
+    switch (kind) {
+    case KT_KindAngle: return 0;
+    case KT_KindAzimuth: return 1;
+    case KT_KindDistance: return 2;
+    case KT_KindHeightDifference: return 3;
+    case KT_KindZenith: return 4;
+    default: return -1;
+    }
+}
+
+// A scalar observation's row as the normals take it.
+struct Row {
+    int observation = 0;  // index into the observations
+    int columns[12];
+    double coefficients[12];
+    int size = 0;
+    double misclosure = 0;  // observed less computed
+    double variance = 0;
+};
+
+Row MakeRow(const Unknowns& u, const Linear& l, double misclosure, double variance, int observation)
+{
+    Row r;
+    r.observation = observation;
+    r.misclosure = misclosure;
+    r.variance = variance;
+    for (int k = 0; k < 3; ++k) {
+        if (!l.stations[k]) continue;
+        const auto& idx = u.index[static_cast<std::size_t>(l.stations[k] - 1)];
+        for (int c = 0; c < 4; ++c) {
+            const double g = l.gradient(k, c);
+            if (g == 0.0 || idx[static_cast<std::size_t>(c)] < 0) continue;
+            r.columns[r.size] = idx[static_cast<std::size_t>(c)];
+            r.coefficients[r.size] = g;
+            ++r.size;
+        }
+    }
+    return r;
+}
+
+// The terrestrial observations the adjustment uses, linearised at the current positions.
+void Rows(const Network& n, const Unknowns& u, const std::vector<char>& active, const std::vector<Vector3>& positions,
+          const std::vector<StationGeometry>& locals, std::vector<Row>& rows, std::vector<Linear>* linears = nullptr)
+{
+    rows.clear();
+    if (linears) linears->clear();
+    for (const Terrestrial& t : n.terrestrial) {
+        const std::size_t o = static_cast<std::size_t>(t.observation - 1);
+        if (!active[o]) continue;
+        Linear l;
+        if (!Linearise(n, t, positions, locals, l)) continue;
+        double misclosure = Observed(t) - l.value;
+        if (static_cast<int>(t.kind) != KT_KindZenith && Angular(static_cast<int>(t.kind))) misclosure = Normalised(misclosure);
+        rows.push_back(MakeRow(u, l, misclosure, TerrestrialVariance(n, t, l), static_cast<int>(o)));
+        if (linears) linears->push_back(l);
+    }
+}
+
 template <class Solver>
-int Run(Network& n, Solver& solver, const Unknowns& u)
+int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active)
 {
     const std::size_t stations = n.stations.size();
     std::vector<Snapshot> start(stations);
-    for (std::size_t i = 0; i < stations; ++i)
-        start[i] = {n.stations[i].record.latitude, n.stations[i].record.longitude, n.stations[i].record.ellipsoidalHeight};
+    for (std::size_t i = 0; i < stations; ++i) {
+        const KT_Station& s = n.stations[i].record;
+        start[i] = {s.latitude, s.longitude, s.ellipsoidalHeight, s.elevation};
+    }
 
     const int limit = MaximumIterations(n);
     const double tolerance = EndTolerance(n);
@@ -205,11 +462,20 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
     double largest = 0;
     int largestStation = 0;
     std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(n.vectors.size() * 36);
+    triplets.reserve(n.vectors.size() * 36 + n.terrestrial.size() * 16);
     std::vector<Matrix3> frames(stations);
     std::vector<Vector3> positions(stations);
+    std::vector<StationGeometry> locals(stations);
+    std::vector<Row> rows;
     SparseMatrix normals(u.count, u.count);
     Eigen::VectorXd rhs(u.count);
+    auto geometry = [&]() {
+        for (std::size_t s = 0; s < stations; ++s) {
+            locals[s] = LocalOf(n, n.stations[s].record);
+            frames[s] = locals[s].frame;
+            positions[s] = Position(n, n.stations[s].record);
+        }
+    };
     for (int iteration = 1; iteration <= limit; ++iteration) {
         if (n.abortRequested) return Fail(n, start, KT_StatusAborted);
         std::int32_t progress[2] = {static_cast<std::int32_t>(100 * (iteration - 1) / limit), iteration};
@@ -222,11 +488,9 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
         }
         triplets.clear();
         rhs.setZero();
-        for (std::size_t s = 0; s < stations; ++s) {
-            frames[s] = Frame(n.stations[s].record);
-            positions[s] = Position(n, n.stations[s].record);
-        }
+        geometry();
         for (const Vector& v : n.vectors) {
+            if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
             const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
             const Matrix3& bf = frames[f];
             const Matrix3& bt = frames[t];
@@ -236,8 +500,8 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
             int columns[6];
             Eigen::Matrix<double, 3, 6> a;
             for (int k = 0; k < 3; ++k) {
-                columns[k] = u.index[static_cast<std::size_t>(v.from - 1)][static_cast<std::size_t>(k)];
-                columns[3 + k] = u.index[static_cast<std::size_t>(v.to - 1)][static_cast<std::size_t>(k)];
+                columns[k] = u.index[f][static_cast<std::size_t>(k)];
+                columns[3 + k] = u.index[t][static_cast<std::size_t>(k)];
                 a.col(k) = -bf.col(k);
                 a.col(3 + k) = bt.col(k);
             }
@@ -249,6 +513,15 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
                 rhs(columns[i]) += b(i);
                 for (int j = 0; j < 6; ++j)
                     if (columns[j] >= 0) triplets.emplace_back(columns[i], columns[j], block(i, j));
+            }
+        }
+        Rows(n, u, active, positions, locals, rows);
+        for (const Row& r : rows) {
+            const double w = 1.0 / r.variance;
+            for (int i = 0; i < r.size; ++i) {
+                rhs(r.columns[i]) += w * r.coefficients[i] * r.misclosure;
+                for (int j = 0; j < r.size; ++j)
+                    triplets.emplace_back(r.columns[i], r.columns[j], w * r.coefficients[i] * r.coefficients[j]);
             }
         }
         normals.setFromTriplets(triplets.begin(), triplets.end());
@@ -273,7 +546,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
                 if (p.indices()(i) == bad) unknown = i;
             int station = 0;
             for (std::size_t s = 0; s < stations && !station; ++s)
-                for (int k = 0; k < 3; ++k)
+                for (int k = 0; k < 4; ++k)
                     if (u.index[s][static_cast<std::size_t>(k)] == unknown) station = static_cast<int>(s) + 1;
             SendMessage(n, KT_MessageSingular, station);
             return Fail(n, start, KT_StatusSingular);
@@ -283,18 +556,26 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
         largestStation = 0;
         for (std::size_t s = 0; s < stations; ++s) {
             const auto& idx = u.index[s];
-            if (idx[0] < 0 && idx[2] < 0) continue;
+            if (idx[0] < 0 && idx[2] < 0 && idx[3] < 0) continue;
             KT_Station& st = n.stations[s].record;
             const Vector3 d(idx[0] >= 0 ? dx(idx[0]) : 0.0, idx[1] >= 0 ? dx(idx[1]) : 0.0, idx[2] >= 0 ? dx(idx[2]) : 0.0);
-            const Vector3 moved = positions[s] + frames[s] * d;
-            double lat, lon, h;
-            ToGeodetic(n.ellipsoid, {moved(0), moved(1), moved(2)}, lat, lon, h);
-            if (idx[0] >= 0) {
-                st.latitude = lat / kDegree;
-                st.longitude = lon / kDegree;
+            const double dH = idx[3] >= 0 ? dx(idx[3]) : 0.0;
+            if (idx[0] >= 0 || idx[2] >= 0) {
+                const Vector3 moved = positions[s] + frames[s] * d;
+                double lat, lon, h;
+                ToGeodetic(n.ellipsoid, {moved(0), moved(1), moved(2)}, lat, lon, h);
+                if (idx[0] >= 0) {
+                    st.latitude = lat / kDegree;
+                    st.longitude = lon / kDegree;
+                }
+                // Where the separation is held the elevation follows the height exactly.
+                if (idx[2] >= 0) {
+                    if (idx[3] == idx[2]) st.elevation += h - st.ellipsoidalHeight;
+                    st.ellipsoidalHeight = h;
+                }
             }
-            if (idx[2] >= 0) st.ellipsoidalHeight = h;
-            const double size = d.cwiseAbs().maxCoeff();
+            if (idx[3] >= 0 && idx[3] != idx[2]) st.elevation += dH;
+            const double size = std::max(d.cwiseAbs().maxCoeff(), std::fabs(dH));
             if (size > largest) {
                 largest = size;
                 largestStation = static_cast<int>(s) + 1;
@@ -322,16 +603,22 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
     std::vector<double> squares(static_cast<std::size_t>(count + 1), 0.0), redundancy(static_cast<std::size_t>(count + 1), 0.0);
     std::vector<int> used(static_cast<std::size_t>(count + 1), 0);
     std::vector<Matrix3> weights(n.vectors.size());
+    geometry();
+    std::vector<char> counted(static_cast<std::size_t>(u.count), 0);
     for (std::size_t s = 0; s < stations; ++s) {
-        frames[s] = Frame(n.stations[s].record);
-        positions[s] = Position(n, n.stations[s].record);
         const int sub = n.stations[s].record.subNetwork;
-        for (int k = 0; k < 3; ++k)
-            if (u.index[s][static_cast<std::size_t>(k)] >= 0) redundancy[static_cast<std::size_t>(sub)] -= 1;
+        for (int k = 0; k < 4; ++k) {
+            const int i = u.index[s][static_cast<std::size_t>(k)];
+            if (i >= 0 && !counted[static_cast<std::size_t>(i)]) {
+                counted[static_cast<std::size_t>(i)] = 1;
+                redundancy[static_cast<std::size_t>(sub)] -= 1;
+            }
+        }
     }
     std::vector<Vector3> residuals(n.vectors.size());
     for (std::size_t k = 0; k < n.vectors.size(); ++k) {
         const Vector& v = n.vectors[k];
+        if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
         const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
         weights[k] = WeightCovariance(n, v, frames[f], frames[t]);
         residuals[k] = (positions[t] - positions[f]) - Vector3(v.delta[0], v.delta[1], v.delta[2]);
@@ -339,6 +626,14 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
         squares[sub] += residuals[k].dot(weights[k].ldlt().solve(residuals[k]));
         redundancy[sub] += 3;
         used[sub] += 3;
+    }
+    std::vector<Linear> linears;
+    Rows(n, u, active, positions, locals, rows, &linears);
+    for (const Row& r : rows) {
+        const std::size_t sub = static_cast<std::size_t>(n.stations[static_cast<std::size_t>(linears[static_cast<std::size_t>(&r - rows.data())].stations[0] - 1)].record.subNetwork);
+        squares[sub] += r.misclosure * r.misclosure / r.variance;
+        redundancy[sub] += 1;
+        used[sub] += 1;
     }
     for (int s = 1; s <= count; ++s) {
         squares[0] += squares[static_cast<std::size_t>(s)];
@@ -349,62 +644,75 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
         FillStatistics(results.networks[static_cast<std::size_t>(s)], squares[static_cast<std::size_t>(s)],
                        redundancy[static_cast<std::size_t>(s)], used[static_cast<std::size_t>(s)], iterations);
     const double variance = results.networks[0].referenceFactor * results.networks[0].referenceFactor;
-    if (!(n.controls.flags & KT_ControlStatistics)) {
-        // Without statistics the adjustment ends at its coordinates and global figures: the
-        // station and observation results are not available.
-        for (Observation& o : n.observations) o.status |= KT_ObservationUsed;
+    auto finish = [&]() {
+        for (std::size_t o = 0; o < n.observations.size(); ++o)
+            if (active[o]) n.observations[o].status |= KT_ObservationUsed;
         n.results = std::move(results);
         n.results.current = true;
         Notify(n, KT_NotifyEnd, &n.results.networks[0]);
         return n.lastAdjust = KT_StatusOk;
+    };
+    if (!(n.controls.flags & KT_ControlStatistics)) {
+        // Without statistics the adjustment ends at its coordinates and global figures: the
+        // station and observation results are not available.
+        return finish();
     }
 
     // The blocks of the inverse normals that the results need: each station's own and, for each
     // vector, the one between its ends. Both lie on the pattern of the normals, so they are read
     // from the inverse's entries on the pattern of the factor.
-    std::vector<Matrix3> own(stations, Matrix3::Zero()), between(n.vectors.size(), Matrix3::Zero());
+    using Matrix4 = Eigen::Matrix4d;
+    std::vector<Matrix4> own(stations, Matrix4::Zero());
+    std::vector<Matrix3> between(n.vectors.size(), Matrix3::Zero());
+    InverseOnPattern inverse;
+    auto entry = [&](int i, int j) { return i >= 0 && j >= 0 ? inverse.At(solver, i, j) : 0.0; };
     if (u.count > 0) {
-        InverseOnPattern inverse;
         if (!inverse.Compute(solver, u.count, n.abortRequested)) return Fail(n, start, KT_StatusAborted);
-        auto block = [&](std::size_t a, std::size_t b, Matrix3& out) {
+        for (std::size_t s = 0; s < stations; ++s)
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    own[s](r, c) = entry(u.index[s][static_cast<std::size_t>(r)], u.index[s][static_cast<std::size_t>(c)]);
+        for (std::size_t k = 0; k < n.vectors.size(); ++k) {
+            const std::size_t a = static_cast<std::size_t>(n.vectors[k].to - 1), b = static_cast<std::size_t>(n.vectors[k].from - 1);
             for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    const int i = u.index[a][static_cast<std::size_t>(r)], j = u.index[b][static_cast<std::size_t>(c)];
-                    out(r, c) = i >= 0 && j >= 0 ? inverse.At(solver, i, j) : 0.0;
-                }
-        };
-        for (std::size_t s = 0; s < stations; ++s) block(s, s, own[s]);
-        for (std::size_t k = 0; k < n.vectors.size(); ++k)
-            block(static_cast<std::size_t>(n.vectors[k].to - 1), static_cast<std::size_t>(n.vectors[k].from - 1), between[k]);
+                for (int c = 0; c < 3; ++c)
+                    between[k](r, c) = entry(u.index[a][static_cast<std::size_t>(r)], u.index[b][static_cast<std::size_t>(c)]);
+        }
     }
 
     results.stations.assign(stations, KT_StationResults{});
     for (std::size_t s = 0; s < stations; ++s) {
         KT_StationResults& r = results.stations[s];
-        const Matrix3 q = own[s] * variance;
-        // Packed upper triangle of (north, east, h, H); the elevation is not adjusted here.
-        r.values[0] = q(0, 0), r.values[1] = q(0, 1), r.values[2] = q(0, 2);
-        r.values[4] = q(1, 1), r.values[5] = q(1, 2);
-        r.values[7] = q(2, 2);
+        const Matrix4 q = own[s] * variance;
+        // Packed upper triangle of (north, east, h, H).
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i; j < 4; ++j) r.values[k++] = q(i, j);
         const KT_Station& st = n.stations[s].record;
         r.values[10] = (st.latitude - start[s].latitude) * 3600.0;
         r.values[11] = (st.longitude - start[s].longitude) * 3600.0;
         r.values[12] = st.ellipsoidalHeight - start[s].height;
+        r.values[13] = st.elevation - start[s].elevation;
     }
 
     const double tau = PopeTau(0.05, used[0], redundancy[0]);
     const double sigma0 = results.networks[0].referenceFactor;
     results.observations.assign(n.observations.size(), KT_ObservationResults{});
+    double categorySquares[3] = {0, 0, 0}, categoryRedundancy[3] = {0, 0, 0};
+    double typeSquares[5] = {0, 0, 0, 0, 0}, typeRedundancy[5] = {0, 0, 0, 0, 0};
     for (std::size_t k = 0; k < n.vectors.size(); ++k) {
         const Vector& v = n.vectors[k];
+        if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
         const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
         const Matrix3& bf = frames[f];
         const Matrix3& bt = frames[t];
-        const Matrix3 qf = bf * own[f] * bf.transpose(), qt = bt * own[t] * bt.transpose();
+        const Matrix3 qf = bf * own[f].topLeftCorner<3, 3>() * bf.transpose(), qt = bt * own[t].topLeftCorner<3, 3>() * bt.transpose();
         const Matrix3 cross = bt * between[k] * bf.transpose();
         const Matrix3 adjusted = qf + qt - cross - cross.transpose();
         const Matrix3 q = weights[k];
         const Matrix3 qvv = q - adjusted;
+        categorySquares[0] += residuals[k].dot(q.ldlt().solve(residuals[k]));
+        categoryRedundancy[0] += (qvv * q.inverse()).trace();
         // The vector read in the from station's frame: azimuth, height difference, chord.
         const KT_Station& from = n.stations[f].record;
         const KT_Station& to = n.stations[t].record;
@@ -447,11 +755,55 @@ int Run(Network& n, Solver& solver, const Unknowns& u)
                                     : 0.0;
         }
     }
-    for (Observation& o : n.observations) o.status |= KT_ObservationUsed;
-    n.results = std::move(results);
-    n.results.current = true;
-    Notify(n, KT_NotifyEnd, &n.results.networks[0]);
-    return n.lastAdjust = KT_StatusOk;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        const Linear& l = linears[k];
+        const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(n.observations[static_cast<std::size_t>(row.observation)].terrestrial)];
+        const int kind = static_cast<int>(t.kind);
+        double qa = 0;
+        for (int i = 0; i < row.size; ++i)
+            for (int j = 0; j < row.size; ++j) qa += row.coefficients[i] * row.coefficients[j] * entry(row.columns[i], row.columns[j]);
+        const double qv = std::max(0.0, row.variance - qa);
+        const double residual = -row.misclosure;  // adjusted less observed
+        const double unit = Angular(kind) ? 1.0 / kArcSecond : 1.0;
+        const double number = qv / row.variance;
+        KT_ObservationResults& r = results.observations[static_cast<std::size_t>(row.observation)];
+        double value = l.value;
+        if (kind == KT_KindAngle || kind == KT_KindAzimuth) value = std::fmod(value + 4 * kPi, 2 * kPi);
+        r.value = Angular(kind) ? value / kDegree : value;
+        r.residual = residual * unit;
+        r.standardisedResidual = qv > 1e-15 * row.variance ? residual / (sigma0 * std::sqrt(qv)) : 0.0;
+        r.aprioriError = std::sqrt(row.variance) * unit;
+        r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, qa)) * unit;
+        r.univariateScalar = UnivariateScalar(n);
+        r.residualError = sigma0 * std::sqrt(qv) * unit;
+        r.tau = tau;
+        r.redundancyNumber = number;
+        r.referenceFactor = number > 1e-9 ? std::sqrt(residual * residual / (row.variance * number)) : 0.0;
+        const int category = kind == KT_KindGeoidHeight ? 2 : 1;
+        categorySquares[category] += residual * residual / row.variance;
+        categoryRedundancy[category] += number;
+        const int type = TerrestrialType(kind);
+        if (type >= 0) {
+            typeSquares[type] += residual * residual / row.variance;
+            typeRedundancy[type] += number;
+        }
+    }
+    // The categories' shares of the redundancy are the sums of their observations' redundancy
+    // numbers.
+    auto factor = [](double squares, double redundancy) { return redundancy > 1e-9 ? std::sqrt(squares / redundancy) : 1.0; };
+    KT_NetworkResults& whole = results.networks[0];
+    whole.gpsRedundancy = categoryRedundancy[0];
+    whole.gpsReferenceFactor = factor(categorySquares[0], categoryRedundancy[0]);
+    whole.terrestrialRedundancy = categoryRedundancy[1];
+    whole.terrestrialReferenceFactor = factor(categorySquares[1], categoryRedundancy[1]);
+    whole.geoidRedundancy = categoryRedundancy[2];
+    whole.geoidReferenceFactor = factor(categorySquares[2], categoryRedundancy[2]);
+    for (int type = 0; type < 5; ++type) {
+        whole.terrestrialRFactors[type] = typeRedundancy[type];
+        whole.terrestrialRefFactors[type] = factor(typeSquares[type], typeRedundancy[type]);
+    }
+    return finish();
 }
 
 }  // namespace
@@ -464,67 +816,115 @@ int Adjust(Network& n)
     }
     n.results = Results{};
     n.abortRequested = false;
-    for (Observation& o : n.observations) o.status &= static_cast<unsigned char>(~KT_ObservationUsed);
+    for (Observation& o : n.observations)
+        o.status &= static_cast<unsigned char>(~(KT_ObservationUsed | KT_ObservationUnusable));
     Notify(n, KT_NotifyStart, nullptr);
     const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
-    if (n.vectors.empty() || (!positions && !heights)) {
+    const std::size_t stations = n.stations.size();
+    // The observations the adjustment uses: not switched off by the controls and computable at the
+    // start positions.
+    std::vector<char> active(n.observations.size(), 0);
+    std::vector<char> horizontal(stations, 0), vertical(stations, 0), geoid(stations, 0);
+    {
+        std::vector<Vector3> xyz(stations);
+        std::vector<StationGeometry> locals(stations);
+        for (std::size_t s = 0; s < stations; ++s) {
+            xyz[s] = Position(n, n.stations[s].record);
+            locals[s] = LocalOf(n, n.stations[s].record);
+        }
+        for (std::size_t o = 0; o < n.observations.size(); ++o) {
+            Observation& ob = n.observations[o];
+            if (SwitchedOff(n, ob)) continue;
+            const Ends e = EndsOf(n, ob);
+            int kind = KT_KindGPSVector;
+            if (ob.vector < 0) {
+                const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(ob.terrestrial)];
+                kind = static_cast<int>(t.kind);
+                Linear l;
+                const bool flat = kind == KT_KindZenith && (t.value <= 0.0 || t.value >= 180.0);
+                if (flat || !Linearise(n, t, xyz, locals, l)) {
+                    ob.status |= KT_ObservationUnusable;
+                    continue;
+                }
+            }
+            active[o] = 1;
+            const bool across = kind == KT_KindGPSVector || kind == KT_KindAngle || kind == KT_KindDistance ||
+                                kind == KT_KindZenith || kind == KT_KindAzimuth;
+            const bool up = kind != KT_KindAngle && kind != KT_KindAzimuth;
+            for (int s : {e.from, e.to, e.third}) {
+                if (!s) continue;
+                if (across) horizontal[static_cast<std::size_t>(s - 1)] = 1;
+                if (up) vertical[static_cast<std::size_t>(s - 1)] = 1;
+            }
+            if (kind == KT_KindGeoidHeight) geoid[static_cast<std::size_t>(e.from - 1)] = 1;
+        }
+    }
+    if (std::find(active.begin(), active.end(), 1) == active.end() || (!positions && !heights)) {
         SendMessage(n, KT_MessageNoObservations, 0);
         Notify(n, KT_NotifyEnd, nullptr);
         return n.lastAdjust = KT_StatusBadDefinition;
     }
-    const std::size_t stations = n.stations.size();
-    std::vector<char> observed(stations, 0);
-    for (const Vector& v : n.vectors) observed[static_cast<std::size_t>(v.from - 1)] = observed[static_cast<std::size_t>(v.to - 1)] = 1;
     // A sub-network whose datum nothing holds gets its first station's components held.
     for (Station& s : n.stations) s.datumHeld = 0;
     // The station held is the first whose component the caller knew, else the first observed.
     struct Datum {
-        int first = -1, knownHorizontal = -1, knownHeight = -1;
+        int first = -1, firstUp = -1, knownHorizontal = -1, knownHeight = -1;
         bool horizontal = false, height = false;
     };
+    constexpr int heightMasks = KT_MaskEllipsoidalHeight | KT_MaskElevation;
     std::vector<Datum> datum(static_cast<std::size_t>(n.subNetworks + 1));
     for (std::size_t s = 0; s < stations; ++s) {
         const KT_Station& st = n.stations[s].record;
-        if (!observed[s]) continue;
         Datum& d = datum[static_cast<std::size_t>(st.subNetwork)];
         const int given = n.stations[s].givenKnown;
-        if (d.first < 0) d.first = static_cast<int>(s);
-        if (d.knownHorizontal < 0 && (given & KT_MaskHorizontal) == KT_MaskHorizontal) d.knownHorizontal = static_cast<int>(s);
-        if (d.knownHeight < 0 && (given & KT_MaskEllipsoidalHeight)) d.knownHeight = static_cast<int>(s);
-        d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
-        d.height = d.height || (st.fixedMask & KT_MaskEllipsoidalHeight);
+        if (horizontal[s]) {
+            if (d.first < 0) d.first = static_cast<int>(s);
+            if (d.knownHorizontal < 0 && (given & KT_MaskHorizontal) == KT_MaskHorizontal) d.knownHorizontal = static_cast<int>(s);
+            d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
+        }
+        if (vertical[s]) {
+            if (d.firstUp < 0) d.firstUp = static_cast<int>(s);
+            if (d.knownHeight < 0 && (given & heightMasks)) d.knownHeight = static_cast<int>(s);
+            d.height = d.height || (st.fixedMask & heightMasks);
+        }
     }
     for (int sub = 1; sub <= n.subNetworks; ++sub) {
         const Datum& d = datum[static_cast<std::size_t>(sub)];
-        if (d.first < 0) continue;
-        if (positions && !d.horizontal) {
+        if (positions && !d.horizontal && d.first >= 0) {
             const int s = d.knownHorizontal >= 0 ? d.knownHorizontal : d.first;
             n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskHorizontal;
             SendMessage(n, KT_MessageHeldForDatum, s + 1, "horizontal position");
         }
-        if (heights && !d.height) {
-            const int s = d.knownHeight >= 0 ? d.knownHeight : d.first;
-            n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskEllipsoidalHeight;
+        if (heights && !d.height && d.firstUp >= 0) {
+            const int s = d.knownHeight >= 0 ? d.knownHeight : d.firstUp;
+            n.stations[static_cast<std::size_t>(s)].datumHeld |= heightMasks;
             SendMessage(n, KT_MessageHeldForDatum, s + 1, "ellipsoidal height");
         }
     }
     Unknowns u;
-    u.index.assign(stations, {-1, -1, -1});
+    u.index.assign(stations, {-1, -1, -1, -1});
     for (std::size_t s = 0; s < stations; ++s) {
-        if (!observed[s]) continue;
         const int held = n.stations[s].record.fixedMask | n.stations[s].datumHeld;
-        if (positions && !(held & KT_MaskHorizontal)) {
+        if (positions && horizontal[s] && !(held & KT_MaskHorizontal)) {
             u.index[s][0] = u.count++;
             u.index[s][1] = u.count++;
         }
-        if (heights && !(held & KT_MaskEllipsoidalHeight)) u.index[s][2] = u.count++;
+        if (!heights || !vertical[s]) continue;
+        if (geoid[s]) {
+            // The separation is observed: the height and the elevation are unknowns of their own.
+            if (!(held & KT_MaskEllipsoidalHeight)) u.index[s][2] = u.count++;
+            if (!(held & KT_MaskElevation)) u.index[s][3] = u.count++;
+        } else if (!(held & heightMasks)) {
+            u.index[s][2] = u.count++;
+            u.index[s][3] = u.index[s][2];
+        }
     }
     if (n.controls.flags & KT_ControlReorder) {
         Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
-        return Run(n, solver, u);
+        return Run(n, solver, u, active);
     }
     Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
-    return Run(n, solver, u);
+    return Run(n, solver, u, active);
 }
 
 }  // namespace keltor_engine

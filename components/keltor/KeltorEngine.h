@@ -2,6 +2,7 @@
 // The engine's own state and geometry, shared by its sources; callers use Keltor.h.
 #include "components/keltor/Keltor.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,11 +57,29 @@ struct Vector {
     int firstObservation = 0;
 };
 
+// A terrestrial observation, level run or geoid height as created (value and error as given).
+struct Terrestrial {
+    std::uint32_t kind = 0;
+    int rowId = 0;
+    int stations[3]{};
+    int flags[2]{};
+    double value = 0, error = 0, instrumentHeight = 0, targetHeight = 0, temperature = 0, pressure = 0;
+    int observation = 0;  // its observation number
+};
+
 struct Observation {
-    int vector = 0;  // index into the vectors
+    int vector = -1;  // index into the vectors, -1 for a terrestrial observation
     int component = 0;
     unsigned char status = 0;
+    int terrestrial = -1;  // index into the terrestrial observations
 };
+
+// The station numbers an observation's stations: from and to (a horizontal angle: instrument and
+// target, with the set-up's second station as third); a geoid height has only a from station.
+struct Ends {
+    int from = 0, to = 0, third = 0;
+};
+
 
 struct Results {
     bool current = false;
@@ -82,6 +101,8 @@ struct Network {
     std::vector<Station> stations;
     std::vector<Vector> vectors;
     std::vector<Observation> observations;
+    std::vector<Terrestrial> terrestrial;
+    unsigned char terrestrialDefaults[232]{};
     int subNetworks = 0;
     bool computed = false;
     int lastCompute = -1;
@@ -94,6 +115,9 @@ struct Networks {
     std::map<int, Network> open;
     int next = 1;
 };
+Ends EndsOf(const Network& n, const Observation& o);
+// KT_ObservationDisabled when the controls leave the observation out, else 0.
+unsigned char SwitchedOff(const Network& n, const Observation& o);
 Networks& TheNetworks();
 Network* Find(int handle);
 
@@ -103,6 +127,7 @@ void SendMessage(Network& n, int code, int station, const char* text = "");
 
 // The controls in effect, with the defaults for values not given.
 int MaximumIterations(const Network& n);
+double RefractionCoefficient(const Network& n);
 double EndTolerance(const Network& n);
 double UnivariateScalar(const Network& n);
 

@@ -1,0 +1,250 @@
+// The engine's terrestrial observations, level runs and geoid heights: exact networks generated
+// with GeographicLib's CartConvert, what each kind moves, and a dense numpy adjustment of mixed
+// networks.
+#include "components/keltor/Keltor.h"
+#include "components/keltor/tests/KeltorTestNetwork.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace keltor_terrestrial_test {
+
+using namespace keltor_testing;
+
+constexpr double kGrsA = 6378137.0;
+constexpr double kGrsF = 1.0 / 298.257222101;
+constexpr double kRefraction = 0.13;
+
+KT_DatumDefinition Grs80()
+{
+    KT_DatumDefinition d = Wgs84();
+    keltor_layout::WriteDouble(d.bytes, keltor_layout::kSemiMinorAxis, kGrsA * (1 - kGrsF));
+    return d;
+}
+
+struct Truth {
+    double lat, lon, h, separation;  // the elevation is h - separation
+};
+
+// East, north and up of points in the local frame at an origin, by CartConvert on GRS 80.
+std::vector<std::array<double, 3>> LocalCoordinates(const Truth& origin, double originOffset,
+                                                    const std::vector<std::array<double, 3>>& points)
+{
+    suite_testing::TempDir dir;
+    std::ostringstream in;
+    in.precision(17);
+    for (const auto& p : points) in << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    char command[512];
+    std::snprintf(command, sizeof command, "CartConvert -e %.3f 1/298.257222101 -l %.15f %.15f %.9f -p 12 < '%s'", kGrsA,
+                  origin.lat, origin.lon, origin.h + originOffset, dir.write("points.txt", in.str()).c_str());
+    std::vector<std::array<double, 3>> out;
+    for (const std::string& line : Lines(command)) {
+        std::array<double, 3> p{};
+        std::istringstream(line) >> p[0] >> p[1] >> p[2];
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The Gaussian radius sqrt(M N) at a latitude on GRS 80.
+double GaussianRadius(double latDeg)
+{
+    const double e2 = kGrsF * (2 - kGrsF), s = std::sin(latDeg * kDeg);
+    const double w = std::sqrt(1 - e2 * s * s);
+    return std::sqrt(kGrsA * (1 - e2) / (w * w * w) * kGrsA / w);
+}
+
+KT_TerrestrialObservation Record(int kind, int a, int b, int c, double value, double error, double hi = 0, double ht = 0)
+{
+    KT_TerrestrialObservation r{};
+    r.rowId = 1000 + a * 100 + b * 10 + c;
+    r.kind = static_cast<std::uint32_t>(kind);
+    r.stations[0] = a;
+    r.stations[1] = b;
+    r.stations[2] = c;
+    r.value = value;
+    r.error = error;
+    r.instrumentHeight = hi;
+    r.targetHeight = ht;
+    r.temperature = 20;
+    r.pressure = 1013;
+    return r;
+}
+
+// Eight stations over about 2 km with their true positions and geoid separations.
+std::vector<Truth> EightStations()
+{
+    std::vector<Truth> t;
+    std::mt19937 random(133);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 8; ++i)
+        t.push_back({47.1 + unit(random) * 1000.0 / 111000.0, 8.2 + unit(random) * 1000.0 / 76000.0, 450.0 + 60.0 * unit(random),
+                     48.3 + 0.2 * unit(random)});
+    return t;
+}
+
+// Every kind's observations among the stations, generated exactly: directions, distances and zenith
+// angles from CartConvert's local coordinates of the target points in the instrument point's frame.
+struct ExactNetwork {
+    std::vector<Truth> truth = EightStations();
+    std::vector<KT_TerrestrialObservation> observations;
+
+    ExactNetwork()
+    {
+        const double hi = 1.55, ht = 1.8;
+        for (int i = 1; i <= 8; ++i) {
+            const Truth& at = truth[static_cast<std::size_t>(i - 1)];
+            const int sights[3] = {i % 8 + 1, (i + 1) % 8 + 1, (i + 3) % 8 + 1};
+            std::vector<std::array<double, 3>> points;
+            for (int s : sights) {
+                const Truth& to = truth[static_cast<std::size_t>(s - 1)];
+                points.push_back({to.lat, to.lon, to.h + ht});
+            }
+            const auto local = LocalCoordinates(at, hi, points);
+            EXPECT_EQ(local.size(), 3u);
+            if (local.size() != 3) return;
+            double direction[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto& p = local[static_cast<std::size_t>(k)];
+                const double s = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                direction[k] = std::atan2(p[0], p[1]);
+                const double zenith = std::acos(p[2] / s) - kRefraction * s / (2 * GaussianRadius(at.lat));
+                observations.push_back(Record(KT_KindDistance, i, sights[k], 0, s, 0.002, hi, ht));
+                observations.push_back(Record(KT_KindZenith, i, sights[k], 0, zenith / kDeg, 3.0, hi, ht));
+            }
+            for (int k = 1; k < 3; ++k) {
+                double angle = (direction[k] - direction[0]) / kDeg;
+                if (angle < 0) angle += 360;
+                observations.push_back(Record(KT_KindAngle, sights[0], i, sights[k], angle, 2.0, hi, ht));
+            }
+        }
+        for (auto pair : {std::pair<int, int>{1, 2}, {3, 7}}) {
+            const Truth& from = truth[static_cast<std::size_t>(pair.first - 1)];
+            const Truth& to = truth[static_cast<std::size_t>(pair.second - 1)];
+            const auto local = LocalCoordinates(from, 0, {{to.lat, to.lon, to.h}});
+            double azimuth = std::atan2(local[0][0], local[0][1]) / kDeg;
+            if (azimuth < 0) azimuth += 360;
+            observations.push_back(Record(KT_KindAzimuth, pair.first, pair.second, 0, azimuth, 1.0));
+        }
+        for (int i = 1; i <= 8; ++i) {
+            const int j = i % 8 + 1;
+            observations.push_back(Record(KT_KindHeightDifference, i, j, 0, Elevation(j) - Elevation(i), 0.003));
+        }
+    }
+
+    double Elevation(int s) const
+    {
+        const Truth& t = truth[static_cast<std::size_t>(s - 1)];
+        return t.h - t.separation;
+    }
+
+    // Opens the network: station 1 held at its true position, the others known at positions moved
+    // by up to 5 m in each component, their separations true.
+    int Open(unsigned seed, int flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights) const
+    {
+        KT_DatumDefinition d = Grs80();
+        int h = 0;
+        if (KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, "") != 0) return 0;
+        KT_AdjustmentControls c{};
+        c.flags = flags;
+        c.maximumIterations = 20;
+        c.endTolerance = 1e-7;
+        KT_SetAdjustmentControls(h, &c);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> unit(-5.0, 5.0);
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            KT_Station s{};
+            std::snprintf(s.name, sizeof s.name, "T%zu", i + 1);
+            const double dn = i ? unit(random) : 0, de = i ? unit(random) : 0, du = i ? unit(random) : 0;
+            s.latitude = truth[i].lat + dn / 111000.0;
+            s.longitude = truth[i].lon + de / 76000.0;
+            s.ellipsoidalHeight = truth[i].h + du;
+            s.elevation = s.ellipsoidalHeight - truth[i].separation;
+            s.knownMask = 15;
+            s.fixedMask = i ? 0 : 15;
+            int station = 0;
+            if (KT_CreateStation(h, 0, &s, &station) != 0) return 0;
+        }
+        return h;
+    }
+
+    int Add(int h, const KT_TerrestrialObservation& r) const
+    {
+        KT_TerrestrialObservation copy = r;
+        int handle = 0;
+        const int status = KT_CreateObservation(h, static_cast<int>(r.kind), &copy, 0, &handle);
+        EXPECT_EQ(status, 0);
+        return handle;
+    }
+
+    // The distance between a station as adjusted and its truth: horizontal, ellipsoidal height,
+    // elevation.
+    std::array<double, 3> Error(int h, int s) const
+    {
+        KT_Station st{};
+        KT_GetStationData(h, s, &st);
+        const Truth& t = truth[static_cast<std::size_t>(s - 1)];
+        const auto p = Xyz(st.latitude, st.longitude, t.h), q = Xyz(t.lat, t.lon, t.h);
+        return {std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2])),
+                std::fabs(st.ellipsoidalHeight - t.h), std::fabs(st.elevation - Elevation(s))};
+    }
+};
+
+TEST(KeltorTerrestrial, AnExactNetworkOfEveryKindComesBackFromMovedStarts)
+{
+    const ExactNetwork net;
+    ASSERT_FALSE(net.observations.empty());
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const int h = net.Open(seed);
+        ASSERT_NE(h, 0);
+        for (const auto& r : net.observations) net.Add(h, r);
+        ASSERT_EQ(KT_ComputeNetwork(h), 0);
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        for (int s = 1; s <= 8; ++s) {
+            const auto e = net.Error(h, s);
+            EXPECT_LT(e[0], 1e-4) << "station " << s;
+            EXPECT_LT(e[1], 1e-4) << "station " << s;
+            EXPECT_LT(e[2], 1e-4) << "station " << s;
+        }
+        for (int k = 1; k <= KT_GetNumberOfObservations(h); ++k) {
+            KT_ObservationResults o{};
+            ASSERT_EQ(KT_GetObservationAdjustResults(h, k, &o), 0);
+            KT_ObservationInfo info{};
+            ASSERT_EQ(KT_GetObservationInfoByHandle(h, k, &info), 0);
+            // Positions kept in degrees carry about a nanometre: over the shortest lines that is some
+            // microseconds of arc.
+            const bool angular = info.kind == KT_KindAngle || info.kind == KT_KindZenith || info.kind == static_cast<std::uint32_t>(KT_KindAzimuth);
+            EXPECT_LT(std::fabs(o.residual), angular ? 1e-5 : 1e-6) << "observation " << k;
+            EXPECT_EQ(info.kind, net.observations[static_cast<std::size_t>(k - 1)].kind);
+            EXPECT_EQ(info.sourceId, net.observations[static_cast<std::size_t>(k - 1)].rowId);
+            EXPECT_TRUE(info.status & KT_ObservationUsed);
+        }
+        KT_NetworkResults whole{};
+        ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+        EXPECT_EQ(whole.observations, static_cast<int>(net.observations.size()));
+        // Seven free stations with one unknown height each (the separations are held).
+        EXPECT_EQ(whole.redundancy, static_cast<double>(net.observations.size()) - 7 * 3);
+        EXPECT_NEAR(whole.terrestrialRedundancy, whole.redundancy, 1e-6);
+        double types = 0;
+        for (double r : whole.terrestrialRFactors) types += r;
+        EXPECT_NEAR(types, whole.redundancy, 1e-6);
+        // The elevation follows the height: the same change and the same variance.
+        KT_StationResults r{};
+        ASSERT_EQ(KT_GetStationAdjustResults(h, 5, &r), 0);
+        EXPECT_NEAR(r.values[12], r.values[13], 1e-12);
+        EXPECT_EQ(r.values[9], r.values[7]);
+        EXPECT_EQ(r.values[8], r.values[7]);
+        EXPECT_EQ(r.values[3], r.values[2]);
+        KT_CloseNetwork(h, 0);
+    }
+}
+
+}  // namespace keltor_terrestrial_test
