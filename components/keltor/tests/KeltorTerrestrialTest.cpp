@@ -247,4 +247,210 @@ TEST(KeltorTerrestrial, AnExactNetworkOfEveryKindComesBackFromMovedStarts)
     }
 }
 
+
+// The east, north and up of a point in the frame at an origin (geodetic, degrees), on GRS 80.
+std::array<double, 3> Enu(double lat0, double lon0, double h0, double lat, double lon, double h)
+{
+    auto geocentric = [](double la, double lo, double he) {
+        const double e2 = kGrsF * (2 - kGrsF), f = la * kDeg, l = lo * kDeg;
+        const double n = kGrsA / std::sqrt(1 - e2 * std::sin(f) * std::sin(f));
+        return std::array<double, 3>{(n + he) * std::cos(f) * std::cos(l), (n + he) * std::cos(f) * std::sin(l), (n * (1 - e2) + he) * std::sin(f)};
+    };
+    const auto o = geocentric(lat0, lon0, h0), p = geocentric(lat, lon, h);
+    const double d[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    const double f = lat0 * kDeg, l = lon0 * kDeg;
+    const double east = -std::sin(l) * d[0] + std::cos(l) * d[1];
+    const double north = -std::sin(f) * std::cos(l) * d[0] - std::sin(f) * std::sin(l) * d[1] + std::cos(f) * d[2];
+    const double up = std::cos(f) * std::cos(l) * d[0] + std::cos(f) * std::sin(l) * d[1] + std::sin(f) * d[2];
+    return {east, north, up};
+}
+
+// A seeded mixed network over about 2 km: vectors, every terrestrial kind, level runs and geoid
+// heights with noise of their standard errors; station 1 held, station 2 held in position.
+struct MixedNetwork {
+    std::vector<Truth> truth;
+    std::vector<TestVector> vectors;
+    std::vector<KT_TerrestrialObservation> observations;
+    double errors[4] = {0.002, 0.001, 0.001, 0.0015};  // GPS height, centering; terrestrial height, centering
+
+    explicit MixedNetwork(unsigned seed, int count = 10)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        std::normal_distribution<double> normal(0.0, 1.0);
+        for (int i = 0; i < count; ++i)
+            truth.push_back({47.1 + unit(random) * 1000.0 / 111000.0, 8.2 + unit(random) * 1000.0 / 76000.0,
+                             450.0 + 60.0 * unit(random), 48.3 + 0.2 * unit(random)});
+        auto t = [&](int s) -> const Truth& { return truth[static_cast<std::size_t>(s - 1)]; };
+        for (int i = 2; i <= count; i += 2) {
+            TestVector v{i - 1, i, {}, {0.003 * 0.003, 0.000001, 0, 0.003 * 0.003, 0.000002, 0.005 * 0.005}};
+            const auto a = Geocentric(t(i - 1).lat, t(i - 1).lon, t(i - 1).h), b = Geocentric(t(i).lat, t(i).lon, t(i).h);
+            for (int k = 0; k < 3; ++k) v.delta[k] = b[k] - a[k] + 0.003 * normal(random);
+            vectors.push_back(v);
+        }
+        const double hi = 1.5, ht = 1.7;
+        for (int i = 1; i <= count; ++i) {
+            const int sights[3] = {i % count + 1, (i + 1) % count + 1, (i + 4) % count + 1};
+            double direction[3];
+            for (int k = 0; k < 3; ++k) {
+                const Truth& to = t(sights[k]);
+                const auto p = Enu(t(i).lat, t(i).lon, t(i).h + hi, to.lat, to.lon, to.h + ht);
+                const double s = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                direction[k] = std::atan2(p[0], p[1]);
+                const double zenith = std::acos(p[2] / s) - kRefraction * s / (2 * GaussianRadius(t(i).lat));
+                observations.push_back(Record(KT_KindDistance, i, sights[k], 0, s + 0.002 * normal(random), 0.002, hi, ht));
+                observations.push_back(
+                    Record(KT_KindZenith, i, sights[k], 0, zenith / kDeg + 3.0 * normal(random) / 3600, 3.0, hi, ht));
+            }
+            for (int k = 1; k < 3; ++k) {
+                double angle = (direction[k] - direction[0]) / kDeg + 2.0 * normal(random) / 3600;
+                if (angle < 0) angle += 360;
+                observations.push_back(Record(KT_KindAngle, sights[0], i, sights[k], angle, 2.0, hi, ht));
+            }
+            const int j = i % count + 1;
+            observations.push_back(Record(KT_KindHeightDifference, i, j, 0,
+                                          (t(j).h - t(j).separation) - (t(i).h - t(i).separation) + 0.002 * normal(random), 0.002));
+        }
+        const auto p = Enu(t(3).lat, t(3).lon, t(3).h, t(5).lat, t(5).lon, t(5).h);
+        double azimuth = std::atan2(p[0], p[1]) / kDeg + 1.5 * normal(random) / 3600;
+        if (azimuth < 0) azimuth += 360;
+        observations.push_back(Record(KT_KindAzimuth, 3, 5, 0, azimuth, 1.5));
+        for (int s : {4, 7})
+            observations.push_back(Record(KT_KindGeoidHeight, s, 0, 0, -t(s).separation + 0.01 * normal(random), 0.01));
+    }
+
+    static std::array<double, 3> Geocentric(double lat, double lon, double h)
+    {
+        const double e2 = kGrsF * (2 - kGrsF), f = lat * kDeg, l = lon * kDeg;
+        const double n = kGrsA / std::sqrt(1 - e2 * std::sin(f) * std::sin(f));
+        return {(n + h) * std::cos(f) * std::cos(l), (n + h) * std::cos(f) * std::sin(l), (n * (1 - e2) + h) * std::sin(f)};
+    }
+
+    // Start values a few metres off; the separations at their truth.
+    int Open(int flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights | KT_ControlReorder) const
+    {
+        KT_DatumDefinition d = Grs80();
+        int h = 0;
+        if (KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, "") != 0) return 0;
+        KT_AdjustmentControls c{};
+        c.flags = flags;
+        c.maximumIterations = 20;
+        c.endTolerance = 1e-8;
+        KT_SetAdjustmentControls(h, &c);
+        KT_SetStationErrors(h, 0, errors[0], errors[1]);
+        KT_SetStationErrors(h, 1, errors[2], errors[3]);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> unit(-3.0, 3.0);
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            KT_Station s{};
+            const bool moved = i > 1;
+            s.latitude = truth[i].lat + (moved ? unit(random) / 111000.0 : 0);
+            s.longitude = truth[i].lon + (moved ? unit(random) / 76000.0 : 0);
+            s.ellipsoidalHeight = truth[i].h + (i ? unit(random) : 0);
+            s.elevation = s.ellipsoidalHeight - truth[i].separation;
+            s.knownMask = 15;
+            s.fixedMask = i == 0 ? 15 : i == 1 ? 3 : 0;
+            int station = 0;
+            if (KT_CreateStation(h, 0, &s, &station) != 0) return 0;
+        }
+        for (const TestVector& v : vectors) {
+            KT_GPSModel m{};
+            m.fromStation = v.from;
+            m.toStation = v.to;
+            std::memcpy(m.delta, v.delta, sizeof m.delta);
+            std::memcpy(m.covariance, v.covariance, sizeof m.covariance);
+            const auto p = Geocentric(truth[static_cast<std::size_t>(v.from - 1)].lat, truth[static_cast<std::size_t>(v.from - 1)].lon,
+                                      truth[static_cast<std::size_t>(v.from - 1)].h);
+            std::memcpy(m.fromXYZ, p.data(), sizeof m.fromXYZ);
+            int handles[3];
+            if (KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles) != 0) return 0;
+        }
+        for (const auto& r : observations) {
+            KT_TerrestrialObservation copy = r;
+            int handle = 0;
+            if (KT_CreateObservation(h, static_cast<int>(r.kind), &copy, 0, &handle) != 0) return 0;
+        }
+        return h;
+    }
+
+    // The oracle's input with the stations' start values as the engine has them.
+    std::string OracleInput(int h) const
+    {
+        std::ostringstream in;
+        in.precision(17);
+        in << "ELLIPSOID " << kGrsA << ' ' << kGrsA * (1 - kGrsF) << "\nERRORS";
+        for (double e : errors) in << ' ' << e;
+        in << "\nREFRACTION " << kRefraction << '\n';
+        for (int s = 1; s <= static_cast<int>(truth.size()); ++s) {
+            KT_Station st{};
+            KT_GetStationData(h, s, &st);
+            in << "STATION " << s << ' ' << st.latitude << ' ' << st.longitude << ' ' << st.ellipsoidalHeight << ' ' << st.elevation
+               << ' ' << st.fixedMask << '\n';
+        }
+        for (const TestVector& v : vectors) {
+            in << "VECTOR " << v.from << ' ' << v.to;
+            for (double d : v.delta) in << ' ' << d;
+            for (double q : v.covariance) in << ' ' << q;
+            in << '\n';
+        }
+        for (const auto& r : observations)
+            in << "OBS " << r.kind << ' ' << r.stations[0] << ' ' << r.stations[1] << ' ' << r.stations[2] << ' ' << r.value << ' '
+               << r.error << ' ' << r.instrumentHeight << ' ' << r.targetHeight << '\n';
+        return in.str();
+    }
+};
+
+TEST(KeltorTerrestrial, AMixedNetworkAgreesWithADenseNumpyAdjustment)
+{
+    for (unsigned seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        const MixedNetwork net(seed);
+        const int h = net.Open();
+        ASSERT_NE(h, 0);
+        ASSERT_EQ(KT_ComputeNetwork(h), 0);
+        suite_testing::TempDir dir;
+        const std::string input = dir.write("network.txt", net.OracleInput(h));
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        const std::vector<std::string> out = Lines("/usr/bin/python3 " SUITE_TEST_DATA "/mixed_oracle.py '" + input + "'");
+        const std::size_t count = net.truth.size();
+        ASSERT_EQ(out.size(), count + 3);
+        double sigma0 = 0, dof = 0, vtpv = 0;
+        std::sscanf(out[count].c_str(), "SIGMA0 %lf", &sigma0);
+        std::sscanf(out[count + 1].c_str(), "DOF %lf", &dof);
+        std::sscanf(out[count + 2].c_str(), "VTPV %lf", &vtpv);
+        KT_NetworkResults whole{};
+        ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+        // The residuals' squares carry the rounding of positions kept in degrees (about a nanometre)
+        // at some 1e-9 of their sum: the covariances are compared as cofactors, the reference
+        // factor on its own.
+        const double ours = whole.referenceFactor * whole.referenceFactor, theirs = sigma0 * sigma0;
+        for (std::size_t s = 1; s <= count; ++s) {
+            std::istringstream line(out[s - 1]);
+            std::string word;
+            int number;
+            double lat, lon, hh, elevation, cov[10];
+            line >> word >> number >> lat >> lon >> hh >> elevation;
+            for (double& q : cov) line >> q;
+            KT_Station st{};
+            ASSERT_EQ(KT_GetStationData(h, static_cast<int>(s), &st), 0);
+            const auto p = Xyz(st.latitude, st.longitude, st.ellipsoidalHeight), q = Xyz(lat, lon, hh);
+            EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-6) << "station " << s;
+            EXPECT_NEAR(st.elevation, elevation, 1e-6) << "station " << s;
+            KT_StationResults r{};
+            ASSERT_EQ(KT_GetStationAdjustResults(h, static_cast<int>(s), &r), 0);
+            const double scale =
+                std::max({std::fabs(cov[0]), std::fabs(cov[4]), std::fabs(cov[7]), std::fabs(cov[9]), 1e-30}) / theirs;
+            for (int k = 0; k < 10; ++k)
+                EXPECT_NEAR(r.values[k] / ours, cov[k] / theirs, 1e-9 * scale) << "station " << s << " term " << k;
+        }
+        EXPECT_EQ(whole.redundancy, dof);
+        EXPECT_NEAR(whole.referenceFactor, sigma0, 1e-7 * sigma0);
+        EXPECT_NEAR(whole.weightedSquares, vtpv, 1e-7 * vtpv);
+        // The categories' redundancies add up to the network's.
+        EXPECT_NEAR(whole.gpsRedundancy + whole.terrestrialRedundancy + whole.geoidRedundancy, dof, 1e-6);
+        EXPECT_GT(whole.geoidRedundancy, 0.0);
+        KT_CloseNetwork(h, 0);
+    }
+}
+
 }  // namespace keltor_terrestrial_test
