@@ -453,4 +453,193 @@ TEST(KeltorTerrestrial, AMixedNetworkAgreesWithADenseNumpyAdjustment)
     }
 }
 
+TEST(KeltorTerrestrial, EachKindMovesOnlyWhatItDetermines)
+{
+    const std::vector<Truth> truth = EightStations();
+    auto t = [&](int s) -> const Truth& { return truth[static_cast<std::size_t>(s - 1)]; };
+    auto elevation = [&](int s) { return t(s).h - t(s).separation; };
+    auto enu = [&](int a, int b, double hi, double ht) { return Enu(t(a).lat, t(a).lon, t(a).h + hi, t(b).lat, t(b).lon, t(b).h + ht); };
+    auto direction = [&](int a, int b) {
+        const auto p = enu(a, b, 0, 0);
+        const double d = std::atan2(p[0], p[1]) / kDeg;
+        return d < 0 ? d + 360 : d;
+    };
+    auto zenith = [&](int a, int b) {
+        const auto p = enu(a, b, 0, 0);
+        const double s = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        return (std::acos(p[2] / s) - kRefraction * s / (2 * GaussianRadius(t(a).lat))) / kDeg;
+    };
+    auto distance = [&](int a, int b) {
+        const auto p = enu(a, b, 0, 0);
+        return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    };
+    auto angle = [&](int back, int at, int to) {
+        const double a = direction(at, to) - direction(at, back);
+        return a < 0 ? a + 360 : a;
+    };
+    struct Case {
+        const char* name;
+        int fixed[3];  // of stations 1 to 3; station 3 starts moved in what it does not hold
+        std::vector<KT_TerrestrialObservation> observations;
+        bool horizontal, height, elevationOnly;
+    } cases[] = {
+        {"height differences", {15, 15, 0},
+         {Record(KT_KindHeightDifference, 1, 3, 0, elevation(3) - elevation(1), 0.002),
+          Record(KT_KindHeightDifference, 2, 3, 0, elevation(3) - elevation(2), 0.002)},
+         false, true, false},
+        {"geoid heights", {15, 15, 4}, {Record(KT_KindGeoidHeight, 3, 0, 0, -t(3).separation, 0.01)}, false, false, true},
+        {"angles", {15, 15, 0},
+         {Record(KT_KindAngle, 2, 1, 3, angle(2, 1, 3), 1.0), Record(KT_KindAngle, 3, 2, 1, angle(3, 2, 1), 1.0)}, true, false,
+         false},
+        {"azimuths and distances held in height", {15, 15, 4},
+         {Record(KT_KindAzimuth, 1, 3, 0, direction(1, 3), 1.0), Record(KT_KindDistance, 1, 3, 0, distance(1, 3), 0.001)}, true,
+         false, false},
+        {"zenith angles held in position", {15, 15, 3},
+         {Record(KT_KindZenith, 1, 3, 0, zenith(1, 3), 2.0), Record(KT_KindZenith, 2, 3, 0, zenith(2, 3), 2.0)}, false, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KT_DatumDefinition d = Grs80();
+        int h = 0;
+        ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, ""), 0);
+        KT_AdjustmentControls controls{};
+        controls.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+        controls.endTolerance = 1e-7;
+        ASSERT_EQ(KT_SetAdjustmentControls(h, &controls), 0);
+        KT_Station start[3];
+        for (int i = 0; i < 3; ++i) {
+            KT_Station s{};
+            s.fixedMask = c.fixed[i];
+            s.knownMask = 15;
+            const bool moveHorizontal = !(c.fixed[i] & 3), moveHeight = !(c.fixed[i] & 4), moveElevation = !(c.fixed[i] & 8);
+            s.latitude = t(i + 1).lat + (moveHorizontal ? 2.0 / 111000.0 : 0);
+            s.longitude = t(i + 1).lon + (moveHorizontal ? -1.5 / 76000.0 : 0);
+            s.ellipsoidalHeight = t(i + 1).h + (moveHeight ? 1.2 : 0);
+            s.elevation = s.ellipsoidalHeight - t(i + 1).separation + (moveElevation && !moveHeight ? 0.7 : 0);
+            start[i] = s;
+            int station = 0;
+            ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
+        }
+        for (const auto& r : c.observations) {
+            KT_TerrestrialObservation copy = r;
+            int handle = 0;
+            ASSERT_EQ(KT_CreateObservation(h, static_cast<int>(r.kind), &copy, 0, &handle), 0);
+        }
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        KT_Station after{};
+        ASSERT_EQ(KT_GetStationData(h, 3, &after), 0);
+        const KT_Station& before = start[2];
+        if (c.horizontal) {
+            EXPECT_NEAR(after.latitude, t(3).lat, 1e-4 / 111000.0);
+            EXPECT_NEAR(after.longitude, t(3).lon, 1e-4 / 76000.0);
+        } else {
+            EXPECT_EQ(after.latitude, before.latitude);
+            EXPECT_EQ(after.longitude, before.longitude);
+        }
+        if (c.height) {
+            EXPECT_NEAR(after.ellipsoidalHeight, t(3).h, 1e-4);
+            // The separation is held: the elevation moved with the height.
+            EXPECT_NEAR(after.ellipsoidalHeight - after.elevation, before.ellipsoidalHeight - before.elevation, 1e-9);
+        } else {
+            EXPECT_EQ(after.ellipsoidalHeight, before.ellipsoidalHeight);
+        }
+        if (c.elevationOnly)
+            EXPECT_NEAR(after.elevation, elevation(3), 1e-6);
+        else if (!c.height)
+            EXPECT_EQ(after.elevation, before.elevation);
+        KT_CloseNetwork(h, 0);
+    }
+}
+
+TEST(KeltorTerrestrial, TheSwitchesLeaveOutWhatTheyHoldAndUnusableObservationsAreMarked)
+{
+    const MixedNetwork net(21, 8);
+    struct Case {
+        int flags;
+        std::uint32_t disabled[4];  // kinds that get 0x10
+    } cases[] = {
+        {KT_ControlPositions, {KT_KindZenith, KT_KindHeightDifference, KT_KindGeoidHeight, 0}},
+        {KT_ControlHeights, {KT_KindAngle, static_cast<std::uint32_t>(KT_KindAzimuth), 0, 0}},
+        {KT_ControlPositions | KT_ControlHeights | KT_ControlHeldGeoid, {KT_KindGeoidHeight, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const int h = net.Open(KT_ControlStatistics | c.flags);
+        ASSERT_NE(h, 0);
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        int disabled = 0;
+        for (int k = 1; k <= KT_GetNumberOfObservations(h); ++k) {
+            KT_ObservationInfo info{};
+            ASSERT_EQ(KT_GetObservationInfoByHandle(h, k, &info), 0);
+            bool off = false;
+            for (std::uint32_t kind : c.disabled) off = off || (kind && info.kind == kind);
+            EXPECT_EQ((info.status & KT_ObservationDisabled) != 0, off) << "observation " << k << " kind " << info.kind;
+            EXPECT_EQ((info.status & KT_ObservationUsed) != 0, !off) << "observation " << k;
+            disabled += off;
+        }
+        EXPECT_EQ(KT_GetNumberOfDisabledObservations(h), disabled);
+        KT_CloseNetwork(h, 0);
+    }
+
+    // A zenith angle of 0 or 180 degrees and an angle whose target coincides with its instrument are
+    // left out as unusable; the rest adjusts.
+    MixedNetwork bad(21, 8);
+    bad.observations.push_back(Record(KT_KindZenith, 1, 2, 0, 0.0, 3.0));
+    bad.observations.push_back(Record(KT_KindZenith, 1, 3, 0, 180.0, 3.0));
+    const int h = bad.Open();
+    KT_Station twin{};
+    ASSERT_EQ(KT_GetStationData(h, 4, &twin), 0);
+    twin.fixedMask = 15;
+    int station = 0;
+    ASSERT_EQ(KT_CreateStation(h, 0, &twin, &station), 0);
+    KT_TerrestrialObservation coincident = Record(KT_KindAngle, 2, 4, station, 10.0, 1.0);
+    int handle = 0;
+    ASSERT_EQ(KT_CreateObservation(h, KT_KindAngle, &coincident, 0, &handle), 0);
+    KT_TerrestrialObservation same = Record(KT_KindAngle, 2, 4, 4, 10.0, 1.0);
+    EXPECT_EQ(KT_CreateObservation(h, KT_KindAngle, &same, 0, &handle), KT_StatusBadDefinition);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    const int count = KT_GetNumberOfObservations(h);
+    for (int k : {count - 2, count - 1, count}) {
+        KT_ObservationInfo info{};
+        ASSERT_EQ(KT_GetObservationInfoByHandle(h, k, &info), 0);
+        EXPECT_EQ(info.status & (KT_ObservationUnusable | KT_ObservationUsed), KT_ObservationUnusable) << k;
+    }
+    EXPECT_EQ(KT_GetNumberOfDisabledObservations(h), 3);
+    KT_CloseNetwork(h, 0);
+}
+
+TEST(KeltorTerrestrial, SeparationsChangeOnlyWhereGeoidHeightsAreObserved)
+{
+    const MixedNetwork net(31);
+    for (int held : {0, static_cast<int>(KT_ControlHeldGeoid)}) {
+        SCOPED_TRACE(held);
+        const int h = net.Open(KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights | held);
+        ASSERT_EQ(KT_ComputeNetwork(h), 0);
+        std::vector<double> before;
+        for (int s = 1; s <= 10; ++s) {
+            KT_Station st{};
+            KT_GetStationData(h, s, &st);
+            before.push_back(st.ellipsoidalHeight - st.elevation);
+        }
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        for (int s = 1; s <= 10; ++s) {
+            KT_Station st{};
+            KT_GetStationData(h, s, &st);
+            const double change = st.ellipsoidalHeight - st.elevation - before[static_cast<std::size_t>(s - 1)];
+            KT_StationResults r{};
+            ASSERT_EQ(KT_GetStationAdjustResults(h, s, &r), 0);
+            if ((s == 4 || s == 7) && !held) {
+                EXPECT_GT(std::fabs(change), 1e-5) << "station " << s;
+                EXPECT_NE(r.values[9], r.values[7]);
+            } else {
+                EXPECT_NEAR(change, 0.0, 1e-9) << "station " << s;
+                EXPECT_NEAR(r.values[12], r.values[13], 1e-9) << "station " << s;
+                EXPECT_EQ(r.values[9], r.values[7]) << "station " << s;
+            }
+        }
+        KT_CloseNetwork(h, 0);
+    }
+}
+
 }  // namespace keltor_terrestrial_test
