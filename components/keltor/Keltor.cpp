@@ -204,6 +204,112 @@ bool Complete(const KT_Station& s)
     return (known & KT_MaskHorizontal) == KT_MaskHorizontal && (known & KT_MaskEllipsoidalHeight);
 }
 
+// Start values from terrestrial observations, repeated while they place more stations: a polar
+// point from a placed instrument by a distance and an azimuth, or an angle from a placed set-up's
+// second station (horizontal distance and height from a zenith angle when there is one);
+// elevations along height differences. A station that only height differences and geoid heights
+// reach needs no horizontal position.
+void StartFromTerrestrial(Network& n, std::vector<char>& placed)
+{
+    const std::size_t count = n.stations.size();
+    std::vector<char> horizontal(count, 0), height(count, 0), needsHorizontal(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        KT_Station& st = n.stations[i].record;
+        if ((placed[i] || ((st.knownMask | st.fixedMask) & KT_MaskEllipsoidalHeight)) &&
+            !((st.knownMask | st.fixedMask) & KT_MaskElevation)) {
+            st.elevation = st.ellipsoidalHeight;
+            st.knownMask |= KT_MaskElevation;
+        }
+        const int known = st.knownMask | st.fixedMask;
+        horizontal[i] = placed[i] || (known & KT_MaskHorizontal) == KT_MaskHorizontal;
+        height[i] = placed[i] || (known & (KT_MaskEllipsoidalHeight | KT_MaskElevation));
+    }
+    for (const Observation& o : n.observations) {
+        const Ends e = EndsOf(n, o);
+        const int kind = o.vector >= 0 ? KT_KindGPSVector : static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind);
+        if (kind == KT_KindHeightDifference || kind == KT_KindGeoidHeight) continue;
+        for (int s : {e.from, e.to, e.third})
+            if (s) needsHorizontal[static_cast<std::size_t>(s - 1)] = 1;
+    }
+    auto at = [](int s) { return static_cast<std::size_t>(s - 1); };
+    // Finds a terrestrial observation of a kind between two stations, in either direction.
+    auto find = [&](int kind, int a, int b) -> const Terrestrial* {
+        for (const Terrestrial& t : n.terrestrial)
+            if (static_cast<int>(t.kind) == kind &&
+                ((t.stations[0] == a && t.stations[1] == b) || (t.stations[0] == b && t.stations[1] == a)))
+                return &t;
+        return nullptr;
+    };
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (const Terrestrial& t : n.terrestrial) {
+            const int kind = static_cast<int>(t.kind);
+            if (kind == KT_KindHeightDifference) {
+                const int a = t.stations[0], b = t.stations[1];
+                for (int side = 0; side < 2; ++side) {
+                    const int from = side ? b : a, to = side ? a : b;
+                    if (!height[at(from)] || height[at(to)]) continue;
+                    KT_Station& s = n.stations[at(to)].record;
+                    const KT_Station& f = n.stations[at(from)].record;
+                    s.elevation = f.elevation + (side ? -t.value : t.value);
+                    s.ellipsoidalHeight = s.elevation + (f.ellipsoidalHeight - f.elevation);
+                    s.knownMask |= KT_MaskElevation | KT_MaskEllipsoidalHeight;
+                    height[at(to)] = 1;
+                    progress = true;
+                }
+                continue;
+            }
+            if (kind != KT_KindAzimuth && kind != KT_KindAngle) continue;
+            const int instrument = kind == KT_KindAngle ? t.stations[1] : t.stations[0];
+            const int target = kind == KT_KindAngle ? t.stations[2] : t.stations[1];
+            if (!horizontal[at(instrument)] || !height[at(instrument)] || horizontal[at(target)]) continue;
+            const KT_Station& i = n.stations[at(instrument)].record;
+            double azimuth = t.value * kDegree;
+            if (kind == KT_KindAngle) {
+                const int back = t.stations[0];
+                if (!horizontal[at(back)]) continue;
+                const KT_Station& b = n.stations[at(back)].record;
+                double s12, a12;
+                if (!GeodesicInverse(n.ellipsoid, i.latitude * kDegree, i.longitude * kDegree, b.latitude * kDegree,
+                                     b.longitude * kDegree, s12, a12))
+                    continue;
+                azimuth += a12;
+            }
+            const Terrestrial* d = find(KT_KindDistance, instrument, target);
+            if (!d) continue;
+            const Terrestrial* z = find(KT_KindZenith, instrument, target);
+            double across = d->value, up = 0;
+            if (z && z->stations[0] == instrument) {
+                across = d->value * std::sin(z->value * kDegree);
+                up = d->value * std::cos(z->value * kDegree) + z->instrumentHeight - z->targetHeight;
+            } else if (z) {
+                across = d->value * std::sin(z->value * kDegree);
+                up = -(d->value * std::cos(z->value * kDegree) + z->instrumentHeight - z->targetHeight);
+            }
+            Vec north, east, upward;
+            LocalFrame(i.latitude * kDegree, i.longitude * kDegree, north, east, upward);
+            const Vec p = StationXYZ(n, i) + across * std::cos(azimuth) * north + across * std::sin(azimuth) * east +
+                          (z ? up : 0.0) * upward;
+            KT_Station& s = n.stations[at(target)].record;
+            double lat, lon, h;
+            ToGeodetic(n.ellipsoid, p, lat, lon, h);
+            s.latitude = lat / kDegree;
+            s.longitude = lon / kDegree;
+            s.knownMask |= KT_MaskHorizontal;
+            horizontal[at(target)] = 1;
+            if (!height[at(target)]) {
+                s.ellipsoidalHeight = z ? h : i.ellipsoidalHeight;
+                s.elevation = s.ellipsoidalHeight - (i.ellipsoidalHeight - i.elevation);
+                s.knownMask |= KT_MaskEllipsoidalHeight | KT_MaskElevation;
+                height[at(target)] = 1;
+            }
+            progress = true;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!placed[i] && height[i] && (horizontal[i] || !needsHorizontal[i])) placed[i] = 1;
+}
+
 }  // namespace
 
 int Compute(Network& n)
@@ -284,6 +390,7 @@ int Compute(Network& n)
             queue.push_back(other);
         }
     }
+    StartFromTerrestrial(n, placed);
     std::vector<int> missing;
     for (int i = 0; i < count; ++i)
         if (!placed[static_cast<std::size_t>(i)]) missing.push_back(i + 1);

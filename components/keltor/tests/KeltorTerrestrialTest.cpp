@@ -642,4 +642,69 @@ TEST(KeltorTerrestrial, SeparationsChangeOnlyWhereGeoidHeightsAreObserved)
     }
 }
 
+TEST(KeltorTerrestrial, StartValuesFromPolarPointsAndLevelRuns)
+{
+    const ExactNetwork net;
+    const int h = net.Open(1);
+    ASSERT_NE(h, 0);
+    // Only station 1 is known: the others start from the azimuth, the angles, distances and zenith
+    // angles.
+    for (int s = 2; s <= 8; ++s) {
+        KT_Station blank{};
+        blank.knownMask = 0;
+        ASSERT_EQ(KT_ModifyStation(h, s, KT_ChangeKnown | KT_ChangeFixed, &blank), 0);
+    }
+    for (const auto& r : net.observations) net.Add(h, r);
+    ASSERT_EQ(KT_ComputeNetwork(h), 0);
+    // Start values carry the neglected refraction and the separations of the stations they came
+    // from; the caller then gives each station its separation, as a geoid model would.
+    for (int s = 2; s <= 8; ++s) {
+        const auto e = net.Error(h, s);
+        EXPECT_LT(e[0], 0.05) << "station " << s;
+        EXPECT_LT(e[1], 0.5) << "station " << s;
+        KT_Station st{};
+        ASSERT_EQ(KT_GetStationData(h, s, &st), 0);
+        EXPECT_EQ(st.knownMask, 15);
+        st.elevation = st.ellipsoidalHeight - net.truth[static_cast<std::size_t>(s - 1)].separation;
+        ASSERT_EQ(KT_ModifyStation(h, s, KT_ChangeElevation, &st), 0);
+    }
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    for (int s = 2; s <= 8; ++s) {
+        const auto e = net.Error(h, s);
+        EXPECT_LT(std::max({e[0], e[1], e[2]}), 1e-4) << "station " << s;
+    }
+    KT_CloseNetwork(h, 0);
+
+    // A level run chain from a bench mark: elevations along the runs in either direction; the
+    // station no run reaches has no start value.
+    KT_DatumDefinition d = Grs80();
+    int level = 0;
+    ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &level, ""), 0);
+    for (int i = 0; i < 4; ++i) {
+        KT_Station s{};
+        if (i == 0) {
+            s.elevation = 100.0;
+            s.knownMask = s.fixedMask = KT_MaskElevation;
+        }
+        int station = 0;
+        ASSERT_EQ(KT_CreateStation(level, 0, &s, &station), 0);
+    }
+    KT_TerrestrialObservation runs[] = {Record(KT_KindHeightDifference, 1, 2, 0, 1.25, 0.001),
+                                        Record(KT_KindHeightDifference, 3, 2, 0, -0.5, 0.001)};
+    int handle = 0;
+    for (auto& r : runs) ASSERT_EQ(KT_CreateObservation(level, KT_KindHeightDifference, &r, 0, &handle), 0);
+    EXPECT_EQ(KT_ComputeNetwork(level), KT_StatusNoStartPosition);
+    KT_TerrestrialObservation third = Record(KT_KindHeightDifference, 4, 1, 0, 2.0, 0.001);
+    ASSERT_EQ(KT_CreateObservation(level, KT_KindHeightDifference, &third, 0, &handle), 0);
+    ASSERT_EQ(KT_ComputeNetwork(level), 0);
+    const double expected[4] = {100.0, 101.25, 101.75, 98.0};
+    for (int s = 1; s <= 4; ++s) {
+        KT_Station st{};
+        ASSERT_EQ(KT_GetStationData(level, s, &st), 0);
+        EXPECT_DOUBLE_EQ(st.elevation, expected[s - 1]) << "station " << s;
+    }
+    ASSERT_EQ(KT_AdjustNetwork(level), 0);
+    KT_CloseNetwork(level, 0);
+}
+
 }  // namespace keltor_terrestrial_test
