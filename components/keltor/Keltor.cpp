@@ -147,6 +147,19 @@ Ends EndsOf(const Network& n, const Observation& o)
     return {t.stations[0], t.stations[1], 0};
 }
 
+int CategoryOf(const Network& n, const Observation& o)
+{
+    if (o.vector >= 0) return 0;
+    return static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind) == KT_KindGeoidHeight ? 2 : 1;
+}
+
+int GroupOf(const Network& n, const Observation& o)
+{
+    const int g = o.vector >= 0 ? n.vectors[static_cast<std::size_t>(o.vector)].group
+                                : n.terrestrial[static_cast<std::size_t>(o.terrestrial)].group;
+    return g ? g : CategoryOf(n, o) + 1;
+}
+
 unsigned char SwitchedOff(const Network& n, const Observation& o)
 {
     const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
@@ -439,6 +452,13 @@ int KT_OpenEmptyNetwork(int, const char* folder, KT_Callback callback, KT_DatumD
     n.callback = callback;
     n.logFolder = folder ? folder : "";
     n.controls.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    for (int category = 0; category < 3; ++category) {
+        Group g;
+        g.number = category + 1;
+        g.category = category;
+        g.flags = static_cast<unsigned char>(1 << category);
+        n.groups.push_back(g);
+    }
     return KT_StatusOk;
 }
 
@@ -930,11 +950,90 @@ int KT_GetObservationInfoByNumber(int handle, int, int number, KT_ObservationInf
     return KT_GetObservationInfoByHandle(handle, number, out);
 }
 
-int KT_CreateParameterGroup(int, void*, int*) { return KT_StatusNotAvailable; }
-int KT_AddObservationToParameterGroup(int, int, int) { return KT_StatusNotAvailable; }
-int KT_SetParameterGroupControls(int, int, const void*) { return KT_StatusNotAvailable; }
-int KT_GetParameterGroupInfo(int, int, KT_ParameterGroupInfo*) { return 0; }
-int KT_GetNumberOfParameterGroups(int) { return 0; }
+int KT_CreateParameterGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (category < 0 || category > 2) return KT_StatusBadDefinition;
+    Group g;
+    g.number = static_cast<int>(n->groups.size()) + 1;
+    g.category = category;
+    g.flags = static_cast<unsigned char>(8 | (1 << category));
+    g.name = name ? std::string(name, strnlen(name, keltor_layout::kGroupNameSize - 1)) : std::string();
+    n->groups.push_back(g);
+    if (groupNumber) *groupNumber = g.number;
+    if (groupHandle) *groupHandle = g.number;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_AddObservationToParameterGroup(int handle, int observation, int group, int*, int)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (group < 1 || group > static_cast<int>(n->groups.size())) return KT_StatusBadDefinition;
+    const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
+    if (n->groups[static_cast<std::size_t>(group - 1)].category != CategoryOf(*n, o)) return KT_StatusBadDefinition;
+    // The three components of a vector share its group.
+    if (o.vector >= 0)
+        n->vectors[static_cast<std::size_t>(o.vector)].group = group;
+    else
+        n->terrestrial[static_cast<std::size_t>(o.terrestrial)].group = group;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_SetParameterGroupControls(int handle, int group, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    if (group < 1 || group > static_cast<int>(n->groups.size())) return KT_StatusBadDefinition;
+    const unsigned char* bytes = static_cast<const unsigned char*>(record);
+    double values[7];
+    for (int k = 0; k < 7; ++k) {
+        double v = keltor_layout::ReadDouble(bytes, keltor_layout::kValues + 8 * static_cast<std::size_t>(k));
+        // The null real and values that are not finite leave the parameter neutral.
+        if (!std::isfinite(v) || std::fabs(v) >= 1e300) v = (k == kNetworkScale || k == kDistanceScale) ? 1.0 : 0.0;
+        if ((k == kNetworkScale || k == kDistanceScale) && !(v > 0)) return KT_StatusBadDefinition;
+        values[k] = v;
+    }
+    Group& g = n->groups[static_cast<std::size_t>(group - 1)];
+    g.use = keltor_layout::ReadInt(bytes, keltor_layout::kSolvedBits) & 0x7f;
+    g.fixed = keltor_layout::ReadInt(bytes, keltor_layout::kOtherBits) & 0x7f;
+    g.suppressed = 0;
+    std::memcpy(g.values, values, sizeof values);
+    std::memset(g.errors, 0, sizeof g.errors);
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetParameterGroupInfo(int handle, int group, KT_ParameterGroupInfo* info)
+{
+    Network* n = Find(handle);
+    if (!n || !info || group < 1 || group > static_cast<int>(n->groups.size())) return 0;
+    const Group& g = n->groups[static_cast<std::size_t>(group - 1)];
+    *info = KT_ParameterGroupInfo{};
+    keltor_layout::SetGroupHandle(*info, g.number);
+    keltor_layout::SetGroupFlags(*info, g.flags);
+    keltor_layout::SetGroupName(*info, g.name);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kSolvedBits, g.use);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kFixedBits, g.suppressed);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kOtherBits, g.fixed);
+    for (int k = 0; k < 7; ++k) {
+        keltor_layout::SetValue(*info, k, g.values[k]);
+        keltor_layout::SetError(*info, k, g.errors[k]);
+    }
+    return 1;
+}
+
+int KT_GetNumberOfParameterGroups(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->groups.size()) : 0;
+}
+
 int KT_CreateVarianceComponentGroup(int, void*, int*) { return KT_StatusNotAvailable; }
 int KT_AddObservationToVCGroup(int, int, int) { return KT_StatusNotAvailable; }
 int KT_GetVarianceComponentGroupInfo(int, int, int, void*) { return 0; }

@@ -29,12 +29,14 @@ enum : int { KT_NotifyStart = 5, KT_NotifyProgress = 6, KT_NotifyEnd = 7, KT_Not
 // Message codes: 11 stations without start position follow, 19 a station without start position,
 // 20 a pivot of the station that is not positive, 21 the station of the largest correction when the
 // adjustment did not converge, 23 the last correction was accepted by the last-ditch tolerance,
-// 24 a station's components were held to fix a sub-network's datum, 25 no observation to adjust.
+// 22 parameters of a group suppressed (the group at its field, their names in the text), 24 a
+// station's components were held to fix a sub-network's datum, 25 no observation to adjust.
 enum : int {
     KT_MessageNoStartPositions = 11,
     KT_MessageNoStartPosition = 19,
     KT_MessageSingular = 20,
     KT_MessageNotConverged = 21,
+    KT_MessageSuppressed = 22,
     KT_MessageLastDitch = 23,
     KT_MessageHeldForDatum = 24,
     KT_MessageNoObservations = 25,
@@ -133,10 +135,37 @@ int KT_GetNumberOfDisabledObservations(int handle);
 int KT_GetObservationInfoByNumber(int handle, int one, int number, KT_ObservationInfo* out);
 int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInfo* out);
 
-// Groups: not offered yet. The two info calls answer 0 (not found), the two counts 0, the others 40.
-int KT_CreateParameterGroup(int handle, void* record, int* groupHandle);
-int KT_AddObservationToParameterGroup(int handle, int group, int observation);
-int KT_SetParameterGroupControls(int handle, int group, const void* record);
+// Parameter groups, numbered from 1: the default groups 1, 2 and 3 of the GPS, terrestrial and
+// geoid categories exist from the open (type flags 1, 2, 4); created groups follow (flags
+// 8 | 1 << category). An observation belongs to the default group of its category until it is
+// added to another group of the category; a vector's three observations share one group. The
+// parameters, by bit: 0 deflection in longitude, 1 deflection in latitude, 2 azimuth rotation (arc
+// seconds), 3 network scale, 4 distance scale (factors), 5 distance constant, 6 height constant
+// (metres). The controls record (KT_ParameterGroupInfo) carries the mask of the parameters used at
+// 40, of those held at their values at 48 and the values from 80; the others are estimated.
+// The models, per category:
+// - GPS: the vector observed is (1/k) R^T (X_to - X_from), that is, k R times the vector observed
+//   is the difference of the stations, as KT_FollowGPSVector follows it: R = Ru Re Rn turns right
+//   handed about the from station's north (deflection in longitude), then east (deflection in
+//   latitude), then up (azimuth rotation) axes, k is the network scale;
+// - terrestrial: the instrument's vertical is deflected, the zenith angle observed being the
+//   geometric one less (xi cos a + eta sin a) and each direction the geometric one less
+//   (xi sin a - eta cos a) cot z, xi the deflection in latitude, eta in longitude, a and z the
+//   line's azimuth and zenith angle; azimuths add the azimuth rotation; distances are
+//   d k_network k_distance + c; height differences add the height constant;
+// - geoid: the geoid height observed is H - h - (c + xi n + eta e), n and e the station's north and
+//   east from the first station observed in the group, c the height constant.
+// A parameter the observations cannot determine (its pivot below 1e-10 of its diagonal) is
+// suppressed with message 22, whose text names it ("longitude deflection", "latitude deflection",
+// "azimuth rotation", "network scale", "distance scale", "distance constant", "height constant"),
+// and the adjustment is repeated without it.
+int KT_CreateParameterGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle);
+// The observation's (for a vector: the vector's) group becomes the given one, of its category.
+int KT_AddObservationToParameterGroup(int handle, int observation, int group, int* unused, int one);
+int KT_SetParameterGroupControls(int handle, int group, const void* record208);
+// Nonzero when the group exists: its number at 0, flags at 4, name at 12, the masks of the
+// parameters used (40), suppressed (44) and held (48), the values (80) and, after an adjustment,
+// the standard errors of the estimated ones (144; 0 for the others).
 int KT_GetParameterGroupInfo(int handle, int group, KT_ParameterGroupInfo* info);
 int KT_GetNumberOfParameterGroups(int handle);
 int KT_CreateVarianceComponentGroup(int handle, void* record, int* groupHandle);
@@ -192,8 +221,8 @@ struct tKeltorNetworkCalls {
     int (*GetNumberOfDisabledObservations)(int) = KT_GetNumberOfDisabledObservations;
     int (*GetObservationInfoByNumber)(int, int, int, KT_ObservationInfo*) = KT_GetObservationInfoByNumber;
     int (*GetObservationInfoByHandle)(int, int, KT_ObservationInfo*) = KT_GetObservationInfoByHandle;
-    int (*CreateParameterGroup)(int, void*, int*) = KT_CreateParameterGroup;
-    int (*AddObservationToParameterGroup)(int, int, int) = KT_AddObservationToParameterGroup;
+    int (*CreateParameterGroup)(int, int, int*, const char*, int*) = KT_CreateParameterGroup;
+    int (*AddObservationToParameterGroup)(int, int, int, int*, int) = KT_AddObservationToParameterGroup;
     int (*SetParameterGroupControls)(int, int, const void*) = KT_SetParameterGroupControls;
     int (*GetParameterGroupInfo)(int, int, KT_ParameterGroupInfo*) = KT_GetParameterGroupInfo;
     int (*GetNumberOfParameterGroups)(int) = KT_GetNumberOfParameterGroups;

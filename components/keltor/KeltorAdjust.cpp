@@ -26,6 +26,8 @@ using Vector3 = Eigen::Vector3d;
 // elevation's index is the ellipsoidal height's.
 struct Unknowns {
     std::vector<std::array<int, 4>> index;
+    std::vector<std::array<int, 7>> parameters;  // per group number - 1: the columns of its estimated parameters
+    std::vector<int> geoidOrigin;                // per group: the first station its geoid heights observe
     int count = 0;
 };
 
@@ -190,6 +192,11 @@ private:
     std::vector<double> factor_, values_, diagonal_;
 };
 
+// What Run answers when it suppressed parameters and the adjustment must start again.
+constexpr int kRepeat = -1;
+const char* const kParameterNames[7] = {"longitude deflection", "latitude deflection", "azimuth rotation", "network scale",
+                                        "distance scale",       "distance constant",   "height constant"};
+
 // A station's local geometry: its frame, the radii of curvature plus its height, the tangent of its
 // latitude and its Gaussian radius.
 struct StationGeometry {
@@ -251,7 +258,23 @@ struct Linear {
     int stations[3]{};
     Eigen::Matrix<double, 3, 4> gradient = Eigen::Matrix<double, 3, 4>::Zero();
     double lineLength = 0, secondLength = 0;  // of the line (and of the back line of an angle)
+    // The azimuths and zenith angles of the line and of the back line, for the deflections.
+    double azimuth = 0, zenith = 0, backAzimuth = 0, backZenith = 0;
+    int group = 0;
+    double parameters[7]{};  // the value's derivatives by the group's parameters (radians, factors, metres)
 };
+
+double ZenithOf(const StationGeometry& l, const Vector3& d) { return std::acos(std::clamp(l.frame.col(2).dot(d) / d.norm(), -1.0, 1.0)); }
+double AzimuthOf(const StationGeometry& l, const Vector3& d) { return std::atan2(l.frame.col(1).dot(d), l.frame.col(0).dot(d)); }
+
+// A parameter's value in the model's units (radians, factors, metres) when the group uses it, else
+// its neutral value.
+double Parameter(const Group& g, int k)
+{
+    const bool scale = k == kNetworkScale || k == kDistanceScale;
+    if (!(g.use & (1 << k))) return scale ? 1.0 : 0.0;
+    return k <= kAzimuthRotation ? g.values[k] * kArcSecond : g.values[k];
+}
 
 // The direction (clockwise from north) from an instrument point to a target in the instrument's
 // horizon, its derivative by the target point and by the instrument's north and east corrections
@@ -304,6 +327,8 @@ bool Linearise(const Network& n, const Terrestrial& t, const std::vector<Vector3
     const double s = d.norm();
     out.lineLength = s;
     if (!(s > 1e-6)) return false;
+    out.azimuth = AzimuthOf(li, d);
+    out.zenith = ZenithOf(li, d);
     Eigen::RowVector3d byPoint;
     if (kind == KT_KindDistance) {
         byPoint = (d / s).transpose();
@@ -352,12 +377,75 @@ bool Linearise(const Network& n, const Terrestrial& t, const std::vector<Vector3
     const double toBack = Direction(li, db, byBack, backTerms, backAcross);
     if (!(backAcross > 1e-6)) return false;
     out.secondLength = db.norm();
+    out.backAzimuth = toBack;
+    out.backZenith = ZenithOf(li, db);
     out.value = toTarget - toBack;
     out.gradient.block<1, 3>(0, 0) -= -byBack * pi.d;
     out.gradient(0, 0) -= backTerms[0];
     out.gradient(0, 1) -= backTerms[1];
     out.gradient.block<1, 3>(2, 0) = -byBack * pb.d;
     return true;
+}
+
+// The group's parameters applied to a terrestrial observation's linearisation.
+void ApplyGroup(const Network& n, const Terrestrial& t, const Unknowns& u, const std::vector<Vector3>& positions,
+                const std::vector<StationGeometry>& locals, Linear& l)
+{
+    const int number = t.group ? t.group : (static_cast<int>(t.kind) == KT_KindGeoidHeight ? 3 : 2);
+    l.group = number;
+    const Group& g = n.groups[static_cast<std::size_t>(number - 1)];
+    if (!g.use) return;
+    const double eta = Parameter(g, kLongitudeDeflection), xi = Parameter(g, kLatitudeDeflection);
+    switch (static_cast<int>(t.kind)) {
+    case KT_KindDistance: {
+        const double kn = Parameter(g, kNetworkScale), kd = Parameter(g, kDistanceScale);
+        const double s = l.value;
+        l.value = s * kn * kd + Parameter(g, kDistanceConstant);
+        l.gradient *= kn * kd;
+        l.parameters[kNetworkScale] = s * kd;
+        l.parameters[kDistanceScale] = s * kn;
+        l.parameters[kDistanceConstant] = 1.0;
+        break;
+    }
+    case KT_KindZenith:
+        l.value -= xi * std::cos(l.azimuth) + eta * std::sin(l.azimuth);
+        l.parameters[kLatitudeDeflection] = -std::cos(l.azimuth);
+        l.parameters[kLongitudeDeflection] = -std::sin(l.azimuth);
+        break;
+    case KT_KindAngle: {
+        const double ct = 1.0 / std::tan(l.zenith), cb = 1.0 / std::tan(l.backZenith);
+        l.value += -(xi * std::sin(l.azimuth) - eta * std::cos(l.azimuth)) * ct +
+                   (xi * std::sin(l.backAzimuth) - eta * std::cos(l.backAzimuth)) * cb;
+        l.parameters[kLatitudeDeflection] = -std::sin(l.azimuth) * ct + std::sin(l.backAzimuth) * cb;
+        l.parameters[kLongitudeDeflection] = std::cos(l.azimuth) * ct - std::cos(l.backAzimuth) * cb;
+        break;
+    }
+    case KT_KindAzimuth:
+        l.value += Parameter(g, kAzimuthRotation);
+        l.parameters[kAzimuthRotation] = 1.0;
+        break;
+    case KT_KindHeightDifference:
+        l.value += Parameter(g, kHeightConstant);
+        l.parameters[kHeightConstant] = 1.0;
+        break;
+    case KT_KindGeoidHeight: {
+        const int origin = u.geoidOrigin[static_cast<std::size_t>(number - 1)];
+        const std::size_t s = static_cast<std::size_t>(t.stations[0] - 1);
+        double north = 0, east = 0;
+        if (origin > 0) {
+            const StationGeometry& o = locals[static_cast<std::size_t>(origin - 1)];
+            const Vector3 d = positions[s] - positions[static_cast<std::size_t>(origin - 1)];
+            north = o.frame.col(0).dot(d);
+            east = o.frame.col(1).dot(d);
+        }
+        l.value -= Parameter(g, kHeightConstant) + xi * north + eta * east;
+        l.parameters[kHeightConstant] = -1.0;
+        l.parameters[kLatitudeDeflection] = -north;
+        l.parameters[kLongitudeDeflection] = -east;
+        break;
+    }
+    default: break;
+    }
 }
 
 bool Angular(int kind) { return kind == KT_KindAngle || kind == KT_KindAzimuth || kind == KT_KindZenith; }
@@ -397,8 +485,8 @@ int TerrestrialType(int kind)
 // A scalar observation's row as the normals take it.
 struct Row {
     int observation = 0;  // index into the observations
-    int columns[12];
-    double coefficients[12];
+    int columns[20];
+    double coefficients[20];
     int size = 0;
     double misclosure = 0;  // observed less computed
     double variance = 0;
@@ -421,6 +509,14 @@ Row MakeRow(const Unknowns& u, const Linear& l, double misclosure, double varian
             ++r.size;
         }
     }
+    if (l.group > 0)
+        for (int k = 0; k < 7; ++k) {
+            const int column = u.parameters[static_cast<std::size_t>(l.group - 1)][static_cast<std::size_t>(k)];
+            if (column < 0 || l.parameters[k] == 0.0) continue;
+            r.columns[r.size] = column;
+            r.coefficients[r.size] = l.parameters[k];
+            ++r.size;
+        }
     return r;
 }
 
@@ -435,11 +531,64 @@ void Rows(const Network& n, const Unknowns& u, const std::vector<char>& active, 
         if (!active[o]) continue;
         Linear l;
         if (!Linearise(n, t, positions, locals, l)) continue;
+        ApplyGroup(n, t, u, positions, locals, l);
         double misclosure = Observed(t) - l.value;
         if (static_cast<int>(t.kind) != KT_KindZenith && Angular(static_cast<int>(t.kind))) misclosure = Normalised(misclosure);
         rows.push_back(MakeRow(u, l, misclosure, TerrestrialVariance(n, t, l), static_cast<int>(o)));
         if (linears) linears->push_back(l);
     }
+}
+
+// A vector's model and design: f = (1/k) R^T (X_to - X_from) with R = Ru Re Rn about the from
+// station's axes; the columns of both stations' components and of its group's estimated
+// parameters.
+struct VectorDesign {
+    Vector3 f;
+    Eigen::Matrix<double, 3, 10> a;
+    int columns[10];
+    int size = 0;
+};
+
+VectorDesign DesignOf(const Network& n, const Vector& v, const Unknowns& u, const std::vector<Matrix3>& frames,
+                      const std::vector<Vector3>& positions)
+{
+    VectorDesign out;
+    const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
+    const Matrix3& bf = frames[f];
+    const Matrix3& bt = frames[t];
+    const Vector3 d = positions[t] - positions[f];
+    const int number = v.group ? v.group : 1;
+    const Group& g = n.groups[static_cast<std::size_t>(number - 1)];
+    Matrix3 rotations[3];
+    for (int k = 0; k < 3; ++k) rotations[k] = Eigen::AngleAxisd(Parameter(g, k), bf.col(k)).toRotationMatrix();
+    const double scale = Parameter(g, kNetworkScale);
+    // R^T = Rn^T Re^T Ru^T.
+    const Matrix3 rt = rotations[0].transpose() * rotations[1].transpose() * rotations[2].transpose();
+    const Matrix3 m = rt / scale;
+    out.f = m * d;
+    auto add = [&](int column, const Vector3& c) {
+        if (column < 0) return;
+        out.columns[out.size] = column;
+        out.a.col(out.size) = c;
+        ++out.size;
+    };
+    for (int k = 0; k < 3; ++k) {
+        add(u.index[f][static_cast<std::size_t>(k)], -(m * bf.col(k)));
+        add(u.index[t][static_cast<std::size_t>(k)], m * bt.col(k));
+    }
+    const auto& p = u.parameters[static_cast<std::size_t>(number - 1)];
+    if (p[kLongitudeDeflection] >= 0 || p[kLatitudeDeflection] >= 0 || p[kAzimuthRotation] >= 0 || p[kNetworkScale] >= 0) {
+        const Vector3 ud = rotations[2].transpose() * d;
+        const Vector3 eud = rotations[1].transpose() * ud;
+        const Vector3 byNorth = -bf.col(0).cross(rt * d);
+        const Vector3 byEast = -(rotations[0].transpose() * bf.col(1).cross(eud));
+        const Vector3 byUp = -(rotations[0].transpose() * rotations[1].transpose() * bf.col(2).cross(ud));
+        add(p[kLongitudeDeflection], byNorth / scale);
+        add(p[kLatitudeDeflection], byEast / scale);
+        add(p[kAzimuthRotation], byUp / scale);
+        add(p[kNetworkScale], -out.f / scale);
+    }
+    return out;
 }
 
 template <class Solver>
@@ -495,24 +644,15 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             const Matrix3& bf = frames[f];
             const Matrix3& bt = frames[t];
             const Matrix3 weight = WeightCovariance(n, v, bf, bt).inverse();
-            const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - (positions[t] - positions[f]);
-            // The design columns: minus the from station's directions, plus the to station's.
-            int columns[6];
-            Eigen::Matrix<double, 3, 6> a;
-            for (int k = 0; k < 3; ++k) {
-                columns[k] = u.index[f][static_cast<std::size_t>(k)];
-                columns[3 + k] = u.index[t][static_cast<std::size_t>(k)];
-                a.col(k) = -bf.col(k);
-                a.col(3 + k) = bt.col(k);
-            }
-            const Eigen::Matrix<double, 6, 3> atp = a.transpose() * weight;
-            const Eigen::Matrix<double, 6, 6> block = atp * a;
-            const Eigen::Matrix<double, 6, 1> b = atp * misclosure;
-            for (int i = 0; i < 6; ++i) {
-                if (columns[i] < 0) continue;
-                rhs(columns[i]) += b(i);
-                for (int j = 0; j < 6; ++j)
-                    if (columns[j] >= 0) triplets.emplace_back(columns[i], columns[j], block(i, j));
+            const VectorDesign design = DesignOf(n, v, u, frames, positions);
+            const Vector3 misclosure = Vector3(v.delta[0], v.delta[1], v.delta[2]) - design.f;
+            const int m = design.size;
+            const Eigen::MatrixXd atp = design.a.leftCols(m).transpose() * weight;
+            const Eigen::MatrixXd block = atp * design.a.leftCols(m);
+            const Eigen::VectorXd b = atp * misclosure;
+            for (int i = 0; i < m; ++i) {
+                rhs(design.columns[i]) += b(i);
+                for (int j = 0; j < m; ++j) triplets.emplace_back(design.columns[i], design.columns[j], block(i, j));
             }
         }
         Rows(n, u, active, positions, locals, rows);
@@ -531,6 +671,36 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
         solver.factorize(normals);
         if (n.abortRequested) return Fail(n, start, KT_StatusAborted);
+        // A parameter the observations do not determine: its pivot, the part of its diagonal
+        // that the unknowns before it leave, is nearly zero. It is suppressed and the adjustment
+        // starts again without it.
+        {
+            const Eigen::VectorXd d = solver.vectorD();
+            const auto& p = solver.permutationP();
+            bool suppressed = false;
+            for (std::size_t g = 0; g < u.parameters.size(); ++g) {
+                std::string names;
+                for (int k = 0; k < 7; ++k) {
+                    const int c = u.parameters[g][static_cast<std::size_t>(k)];
+                    if (c < 0) continue;
+                    const double diagonal = normals.coeff(c, c), pivot = d(p.size() == u.count ? p.indices()(c) : c);
+                    if (diagonal > 0 && pivot > 1e-10 * diagonal) continue;
+                    n.groups[g].suppressed |= 1 << k;
+                    names += (names.empty() ? "" : ", ") + std::string(kParameterNames[k]);
+                }
+                if (names.empty()) continue;
+                suppressed = true;
+                KT_Message m{};
+                m.code = KT_MessageSuppressed;
+                m.group = static_cast<int>(g) + 1;
+                std::snprintf(m.text, sizeof m.text, "%s", names.c_str());
+                Notify(n, KT_NotifyMessage, &m);
+            }
+            if (suppressed) {
+                Restore(n, start);
+                return kRepeat;
+            }
+        }
         // A pivot that is not positive: the normals of the free components are singular.
         const Eigen::VectorXd pivots = solver.vectorD();
         const double scale = std::max(1.0, pivots.cwiseAbs().maxCoeff());
@@ -581,6 +751,16 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 largestStation = static_cast<int>(s) + 1;
             }
         }
+        for (std::size_t g = 0; g < u.parameters.size(); ++g)
+            for (int k = 0; k < 7; ++k) {
+                const int c = u.parameters[g][static_cast<std::size_t>(k)];
+                if (c < 0) continue;
+                const bool angle = k <= kAzimuthRotation;
+                n.groups[g].values[k] += angle ? dx(c) / kArcSecond : dx(c);
+                // Rotations and scales count by what they move over a kilometre.
+                const double size = std::fabs(dx(c)) * (k <= kDistanceScale ? 1000.0 : 1.0);
+                if (size > largest) largest = size;
+            }
         if (largest < tolerance) {
             converged = true;
             break;
@@ -621,7 +801,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
         const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
         weights[k] = WeightCovariance(n, v, frames[f], frames[t]);
-        residuals[k] = (positions[t] - positions[f]) - Vector3(v.delta[0], v.delta[1], v.delta[2]);
+        residuals[k] = DesignOf(n, v, u, frames, positions).f - Vector3(v.delta[0], v.delta[1], v.delta[2]);
         const std::size_t sub = static_cast<std::size_t>(n.stations[f].record.subNetwork);
         squares[sub] += residuals[k].dot(weights[k].ldlt().solve(residuals[k]));
         redundancy[sub] += 3;
@@ -680,6 +860,11 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
     }
 
+    for (std::size_t g = 0; g < u.parameters.size(); ++g)
+        for (int k = 0; k < 7; ++k) {
+            const int c = u.parameters[g][static_cast<std::size_t>(k)];
+            if (c >= 0) n.groups[g].errors[k] = results.networks[0].referenceFactor * std::sqrt(std::max(0.0, entry(c, c))) * (k <= kAzimuthRotation ? 1.0 / kArcSecond : 1.0);
+        }
     results.stations.assign(stations, KT_StationResults{});
     for (std::size_t s = 0; s < stations; ++s) {
         KT_StationResults& r = results.stations[s];
@@ -706,9 +891,19 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const std::size_t f = static_cast<std::size_t>(v.from - 1), t = static_cast<std::size_t>(v.to - 1);
         const Matrix3& bf = frames[f];
         const Matrix3& bt = frames[t];
-        const Matrix3 qf = bf * own[f].topLeftCorner<3, 3>() * bf.transpose(), qt = bt * own[t].topLeftCorner<3, 3>() * bt.transpose();
-        const Matrix3 cross = bt * between[k] * bf.transpose();
-        const Matrix3 adjusted = qf + qt - cross - cross.transpose();
+        const VectorDesign design = DesignOf(n, v, u, frames, positions);
+        Matrix3 adjusted;
+        if (design.size == 6 && u.parameters.empty()) {
+            const Matrix3 qf = bf * own[f].topLeftCorner<3, 3>() * bf.transpose(), qt = bt * own[t].topLeftCorner<3, 3>() * bt.transpose();
+            const Matrix3 cross = bt * between[k] * bf.transpose();
+            adjusted = qf + qt - cross - cross.transpose();
+        } else {
+            // The design through the inverse's entries of its columns.
+            Eigen::MatrixXd z(design.size, design.size);
+            for (int i = 0; i < design.size; ++i)
+                for (int j = 0; j < design.size; ++j) z(i, j) = entry(design.columns[i], design.columns[j]);
+            adjusted = design.a.leftCols(design.size) * z * design.a.leftCols(design.size).transpose();
+        }
         const Matrix3 q = weights[k];
         const Matrix3 qvv = q - adjusted;
         categorySquares[0] += residuals[k].dot(q.ldlt().solve(residuals[k]));
@@ -717,14 +912,20 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const KT_Station& from = n.stations[f].record;
         const KT_Station& to = n.stations[t].record;
         const Vector3 pf = Position(n, from);
-        const Vector3 d = Position(n, to) - pf;
+        const Vector3 d = design.f;
         const Vector3 observedDelta(v.delta[0], v.delta[1], v.delta[2]);
         const double north = bf.col(0).dot(d), east = bf.col(1).dot(d);
         const double north0 = bf.col(0).dot(observedDelta), east0 = bf.col(1).dot(observedDelta);
         double lat, lon, h;
         const Vector3 end0 = pf + observedDelta;
         ToGeodetic(n.ellipsoid, {end0(0), end0(1), end0(2)}, lat, lon, h);
-        const double values[3] = {std::atan2(east, north), to.ellipsoidalHeight - from.ellipsoidalHeight, d.norm()};
+        double modelled = to.ellipsoidalHeight;
+        if (n.groups[static_cast<std::size_t>((v.group ? v.group : 1) - 1)].use) {
+            const Vector3 end = pf + d;
+            double la, lo;
+            ToGeodetic(n.ellipsoid, {end(0), end(1), end(2)}, la, lo, modelled);
+        }
+        const double values[3] = {std::atan2(east, north), modelled - from.ellipsoidalHeight, d.norm()};
         const double residual[3] = {Normalised(values[0] - std::atan2(east0, north0)),
                                     values[1] - (h - from.ellipsoidalHeight), values[2] - observedDelta.norm()};
         // A vector too short to have a direction gets no azimuth or chord terms.
@@ -919,12 +1120,45 @@ int Adjust(Network& n)
             u.index[s][3] = u.index[s][2];
         }
     }
-    if (n.controls.flags & KT_ControlReorder) {
-        Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
-        return Run(n, solver, u, active);
+    const int stationUnknowns = u.count;
+    // The groups' estimated parameters follow the stations' unknowns; the first station of each
+    // group's geoid heights is the origin of its tilt.
+    std::vector<char> observedGroup(n.groups.size(), 0);
+    u.geoidOrigin.assign(n.groups.size(), 0);
+    for (std::size_t o = 0; o < n.observations.size(); ++o) {
+        if (!active[o]) continue;
+        const std::size_t g = static_cast<std::size_t>(GroupOf(n, n.observations[o]) - 1);
+        observedGroup[g] = 1;
+        if (CategoryOf(n, n.observations[o]) == 2 && !u.geoidOrigin[g]) u.geoidOrigin[g] = EndsOf(n, n.observations[o]).from;
     }
-    Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
-    return Run(n, solver, u, active);
+    std::vector<Group> groups = n.groups;
+    for (Group& g : n.groups) {
+        g.suppressed = 0;
+        std::fill(std::begin(g.errors), std::end(g.errors), 0.0);
+    }
+    for (;;) {
+        u.count = stationUnknowns;
+        u.parameters.assign(n.groups.size(), {-1, -1, -1, -1, -1, -1, -1});
+        for (std::size_t g = 0; g < n.groups.size(); ++g) {
+            if (!observedGroup[g]) continue;
+            for (int k = 0; k < 7; ++k)
+                if (n.groups[g].Estimated() & (1 << k)) u.parameters[g][static_cast<std::size_t>(k)] = u.count++;
+        }
+        int status;
+        // With parameters their columns stay last, so that their pivots tell whether the
+        // observations determine them.
+        if ((n.controls.flags & KT_ControlReorder) && u.count == stationUnknowns) {
+            Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
+            status = Run(n, solver, u, active);
+        } else {
+            Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
+            status = Run(n, solver, u, active);
+        }
+        if (status == KT_StatusOk) return status;
+        // The parameters start again (or stay) at their values as set.
+        for (std::size_t g = 0; g < n.groups.size(); ++g) std::copy(std::begin(groups[g].values), std::end(groups[g].values), n.groups[g].values);
+        if (status != kRepeat) return status;
+    }
 }
 
 }  // namespace keltor_engine

@@ -48,7 +48,34 @@ struct Station {
     int givenKnown = 0;   // the known mask as the caller gave it, before start positions were computed
 };
 
+// A parameter group: its number (1, 2, 3 the default groups of the GPS, terrestrial and geoid
+// categories, then the groups created), category, name, type flags, the masks of the parameters
+// used, held at their values and suppressed because the observations cannot determine them, and
+// the values and standard errors in the record's units (arc seconds, factors, metres).
+struct Group {
+    int number = 0;
+    int category = 0;
+    std::string name;
+    unsigned char flags = 0;
+    int use = 0, fixed = 0, suppressed = 0;
+    double values[7] = {0, 0, 0, 1, 1, 0, 0};
+    double errors[7]{};
+    int Estimated() const { return use & ~fixed & ~suppressed & 0x7f; }
+};
+// The parameter indexes: deflections in longitude and latitude, azimuth rotation (arc seconds),
+// network and distance scales (factors), distance and height constants (metres).
+enum : int {
+    kLongitudeDeflection = 0,
+    kLatitudeDeflection = 1,
+    kAzimuthRotation = 2,
+    kNetworkScale = 3,
+    kDistanceScale = 4,
+    kDistanceConstant = 5,
+    kHeightConstant = 6,
+};
+
 struct Vector {
+    int group = 0;  // parameter group number; 0 the GPS default
     int from = 0, to = 0;  // station numbers
     int sourceId[3]{};
     double delta[3]{};
@@ -65,6 +92,7 @@ struct Terrestrial {
     int flags[2]{};
     double value = 0, error = 0, instrumentHeight = 0, targetHeight = 0, temperature = 0, pressure = 0;
     int observation = 0;  // its observation number
+    int group = 0;        // parameter group number; 0 the default of its category
 };
 
 struct Observation {
@@ -102,6 +130,7 @@ struct Network {
     std::vector<Vector> vectors;
     std::vector<Observation> observations;
     std::vector<Terrestrial> terrestrial;
+    std::vector<Group> groups;  // by number from 1
     unsigned char terrestrialDefaults[232]{};
     int subNetworks = 0;
     bool computed = false;
@@ -116,6 +145,9 @@ struct Networks {
     int next = 1;
 };
 Ends EndsOf(const Network& n, const Observation& o);
+// The category of an observation (0 GPS, 1 terrestrial, 2 geoid) and its parameter group number.
+int CategoryOf(const Network& n, const Observation& o);
+int GroupOf(const Network& n, const Observation& o);
 // KT_ObservationDisabled when the controls leave the observation out, else 0.
 unsigned char SwitchedOff(const Network& n, const Observation& o);
 Networks& TheNetworks();

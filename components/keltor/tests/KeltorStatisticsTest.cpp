@@ -254,8 +254,8 @@ TEST(KeltorNetwork, VersionRecordsAndCallsOfLaterWork)
     EXPECT_EQ(info.bytes[4], 8);
     EXPECT_STREQ(reinterpret_cast<const char*>(info.bytes + 12), "group");
     EXPECT_EQ(keltor_layout::ReadDouble(info.bytes, 160), 0.5);
-    EXPECT_EQ(KT_GetParameterGroupInfo(h, 1, &info), 0) << "not found";
-    EXPECT_EQ(KT_GetNumberOfParameterGroups(h), 0);
+    EXPECT_EQ(KT_GetParameterGroupInfo(h, 4, &info), 0) << "not found";
+    EXPECT_EQ(KT_GetNumberOfParameterGroups(h), 3) << "the default groups";
     unsigned char record[232] = {}, defaults[232];
     for (int k = 0; k < 232; ++k) defaults[k] = static_cast<unsigned char>(k * 7);
     ASSERT_EQ(KT_GetTerrestrialObsDefaults(h, record), 0);
@@ -265,7 +265,6 @@ TEST(KeltorNetwork, VersionRecordsAndCallsOfLaterWork)
     EXPECT_EQ(std::memcmp(record, defaults, 232), 0) << "kept as set";
     EXPECT_EQ(KT_SetTerrestrialObsDefaults(h, nullptr), KT_StatusBadDefinition);
     EXPECT_EQ(KT_GetWeightingStrategy(h, 0, 1, record), KT_StatusNotAvailable);
-    EXPECT_EQ(KT_CreateParameterGroup(h, record, nullptr), KT_StatusNotAvailable);
 
     unsigned char precision[64], read[64] = {};
     for (int k = 0; k < 64; ++k) precision[k] = static_cast<unsigned char>(k);
