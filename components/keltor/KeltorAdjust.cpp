@@ -671,10 +671,14 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
         solver.factorize(normals);
         if (n.abortRequested) return Fail(n, start, KT_StatusAborted);
-        // A parameter the observations do not determine: its pivot, the part of its diagonal
-        // that the unknowns before it leave, is nearly zero. It is suppressed and the adjustment
-        // starts again without it.
+        // A parameter the observations do not determine: no observation depends on it, or its
+        // pivot, the part of its diagonal that the unknowns before it leave, is nearly zero. It
+        // is suppressed (those without any observation first, as their pivots spoil the ones
+        // after them) and the adjustment starts again without it.
         {
+            bool empty = false;
+            for (const auto& columns : u.parameters)
+                for (int c : columns) empty = empty || (c >= 0 && !(normals.coeff(c, c) > 0));
             const Eigen::VectorXd d = solver.vectorD();
             const auto& p = solver.permutationP();
             bool suppressed = false;
@@ -683,8 +687,8 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 for (int k = 0; k < 7; ++k) {
                     const int c = u.parameters[g][static_cast<std::size_t>(k)];
                     if (c < 0) continue;
-                    const double diagonal = normals.coeff(c, c), pivot = d(p.size() == u.count ? p.indices()(c) : c);
-                    if (diagonal > 0 && pivot > 1e-10 * diagonal) continue;
+                    const double diagonal = normals.coeff(c, c);
+                    if (empty ? diagonal > 0 : diagonal > 0 && d(p.size() == u.count ? p.indices()(c) : c) > 1e-10 * diagonal) continue;
                     n.groups[g].suppressed |= 1 << k;
                     names += (names.empty() ? "" : ", ") + std::string(kParameterNames[k]);
                 }
@@ -794,6 +798,18 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 redundancy[static_cast<std::size_t>(sub)] -= 1;
             }
         }
+    }
+    // A group's parameters count against the sub-network of its first observation.
+    for (std::size_t g = 0; g < u.parameters.size(); ++g) {
+        int columns = 0;
+        for (int c : u.parameters[g]) columns += c >= 0;
+        if (!columns) continue;
+        for (std::size_t o = 0; o < n.observations.size(); ++o)
+            if (active[o] && GroupOf(n, n.observations[o]) == static_cast<int>(g) + 1) {
+                const int from = EndsOf(n, n.observations[o]).from;
+                redundancy[static_cast<std::size_t>(n.stations[static_cast<std::size_t>(from - 1)].record.subNetwork)] -= columns;
+                break;
+            }
     }
     std::vector<Vector3> residuals(n.vectors.size());
     for (std::size_t k = 0; k < n.vectors.size(); ++k) {

@@ -21,6 +21,10 @@ using namespace keltor_testing;
 constexpr double kGrsA = 6378137.0;
 constexpr double kGrsF = 1.0 / 298.257222101;
 constexpr double kRefraction = 0.13;
+constexpr double kArcSec = M_PI / 180.0 / 3600.0;
+// The parameters' bits in a group's masks.
+constexpr int kLongitudeDeflectionBit = 0, kLatitudeDeflectionBit = 1, kAzimuthRotationBit = 2, kDistanceConstantBit = 5,
+              kHeightConstantBit = 6;
 
 KT_DatumDefinition Grs80()
 {
@@ -147,11 +151,12 @@ struct ExactNetwork {
 
     // Opens the network: station 1 held at its true position, the others known at positions moved
     // by up to 5 m in each component, their separations true.
-    int Open(unsigned seed, int flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights) const
+    int Open(unsigned seed, int flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights,
+             KT_Callback callback = nullptr) const
     {
         KT_DatumDefinition d = Grs80();
         int h = 0;
-        if (KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, "") != 0) return 0;
+        if (KT_OpenEmptyNetwork(0, "", callback, &d, &h, "") != 0) return 0;
         KT_AdjustmentControls c{};
         c.flags = flags;
         c.maximumIterations = 20;
@@ -707,4 +712,185 @@ TEST(KeltorTerrestrial, StartValuesFromPolarPointsAndLevelRuns)
     KT_CloseNetwork(level, 0);
 }
 
+// Group controls: the masks of the parameters used and held, and the values.
+void SetControls(int h, int group, int use, int fixed, const std::array<double, 7>& values)
+{
+    KT_ParameterGroupInfo info{};
+    keltor_layout::WriteInt(info.bytes, keltor_layout::kSolvedBits, use);
+    keltor_layout::WriteInt(info.bytes, keltor_layout::kOtherBits, fixed);
+    for (int k = 0; k < 7; ++k) keltor_layout::SetValue(info, k, values[static_cast<std::size_t>(k)]);
+    ASSERT_EQ(KT_SetParameterGroupControls(h, group, &info), 0);
+}
+
+struct Messages {
+    std::vector<KT_Message> seen;
+};
+Messages* g_messages = nullptr;
+int Collect(void*, void*, void* code, void* data)
+{
+    if (g_messages && reinterpret_cast<std::intptr_t>(code) == KT_NotifyMessage)
+        g_messages->seen.push_back(*static_cast<KT_Message*>(data));
+    return 0;
+}
+
+TEST(KeltorGroups, VectorsFollowedWithRotationsAndScaleGiveThemBack)
+{
+    const TestNetwork base = TestNetwork::Random(8, 10, 41, 3000.0);
+    KT_DatumDefinition d = Wgs84();
+    int h = 0;
+    ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, ""), 0);
+    KT_AdjustmentControls c{};
+    c.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    c.maximumIterations = 20;
+    c.endTolerance = 1e-8;
+    ASSERT_EQ(KT_SetAdjustmentControls(h, &c), 0);
+    for (std::size_t i = 0; i < base.stations.size(); ++i) {
+        KT_Station s{};
+        s.latitude = base.stations[i].lat + (i > 2 ? 1e-5 : 0);
+        s.longitude = base.stations[i].lon;
+        s.ellipsoidalHeight = base.stations[i].h + (i > 2 ? 0.5 : 0);
+        s.knownMask = 7;
+        s.fixedMask = i < 3 ? 7 : 0;
+        int station = 0;
+        ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
+    }
+    // Each vector is the one KT_FollowGPSVector turns and scales onto the true difference.
+    const double rotation[3] = {1.0, -1.5, 2.0}, scale = 1.000005;
+    for (const TestVector& tv : base.vectors) {
+        const TrueStation& a = base.stations[static_cast<std::size_t>(tv.from - 1)];
+        const auto pa = base.True(tv.from), pb = base.True(tv.to);
+        KT_VectorBlock block{};
+        block.one = 1;
+        block.startLatitude = a.lat;
+        block.startLongitude = a.lon;
+        block.startHeight = a.h;
+        for (int k = 0; k < 3; ++k) keltor_layout::SetValue(block.parameters, k, rotation[k]);
+        keltor_layout::SetValue(block.parameters, keltor_layout::kScale, scale);
+        double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        for (int iteration = 0; iteration < 6; ++iteration) {
+            block.vectorX = v[0], block.vectorY = v[1], block.vectorZ = v[2];
+            ASSERT_EQ(KT_FollowGPSVector(h, 1, &block), 0);
+            const auto end = Xyz(block.resultLatitude, block.resultLongitude, block.resultHeight);
+            for (int k = 0; k < 3; ++k) v[k] -= (end[k] - pb[k]) / scale;
+        }
+        KT_GPSModel m = base.Model(tv);
+        std::memcpy(m.delta, v, sizeof v);
+        int handles[3];
+        ASSERT_EQ(KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles), 0);
+    }
+    SetControls(h, 1, 0x0f, 0, {0, 0, 0, 1, 1, 0, 0});
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    KT_ParameterGroupInfo info{};
+    ASSERT_NE(KT_GetParameterGroupInfo(h, 1, &info), 0);
+    EXPECT_EQ(keltor_layout::GroupFlags(info), 1);
+    EXPECT_EQ(keltor_layout::ReadInt(info.bytes, keltor_layout::kSolvedBits), 0x0f);
+    EXPECT_EQ(keltor_layout::ReadInt(info.bytes, keltor_layout::kFixedBits), 0) << "nothing suppressed";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(keltor_layout::Value(info, k), rotation[k], 1e-4) << k;
+    EXPECT_NEAR(keltor_layout::Value(info, 3), scale, 1e-9);
+    for (int k = 0; k < 4; ++k) EXPECT_GT(keltor_layout::Error(info, k), 0.0) << k;
+    for (int k = 4; k < 7; ++k) EXPECT_EQ(keltor_layout::Error(info, k), 0.0) << k;
+    for (std::size_t i = 3; i < base.stations.size(); ++i) {
+        KT_Station st{};
+        ASSERT_EQ(KT_GetStationData(h, static_cast<int>(i) + 1, &st), 0);
+        const auto p = Xyz(st), q = base.True(static_cast<int>(i) + 1);
+        EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-6) << i + 1;
+    }
+    // Held at the values: the same positions without estimating.
+    SetControls(h, 1, 0x0f, 0x0f, {rotation[0], rotation[1], rotation[2], scale, 1, 0, 0});
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    ASSERT_NE(KT_GetParameterGroupInfo(h, 1, &info), 0);
+    EXPECT_EQ(keltor_layout::Value(info, 3), scale);
+    EXPECT_EQ(keltor_layout::Error(info, 3), 0.0);
+    KT_NetworkResults whole{};
+    ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+    EXPECT_LT(whole.referenceFactor, 1e-3) << "the vectors fit exactly";
+    KT_CloseNetwork(h, 0);
+}
+
+TEST(KeltorGroups, AnEdmConstantComesBackWhileAnUndeterminableRotationIsSuppressed)
+{
+    Messages messages;
+    g_messages = &messages;
+    const ExactNetwork net;
+    const int h = net.Open(3, KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights, Collect);
+    ASSERT_NE(h, 0);
+    // The distances of a user group carry a 3 mm constant.
+    int number = 0, handle = 0;
+    ASSERT_EQ(KT_CreateParameterGroup(h, 1, &number, "EDM", &handle), 0);
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(KT_GetNumberOfParameterGroups(h), 4);
+    for (const auto& r : net.observations) {
+        KT_TerrestrialObservation copy = r;
+        if (r.kind == KT_KindDistance) copy.value += 0.003;
+        const int k = net.Add(h, copy);
+        if (r.kind == KT_KindDistance) ASSERT_EQ(KT_AddObservationToParameterGroup(h, k, handle, nullptr, 1), 0);
+        if (r.kind == KT_KindGeoidHeight) EXPECT_NE(KT_AddObservationToParameterGroup(h, k, handle, nullptr, 1), 0);
+    }
+    // The group estimates an azimuth rotation too, which its distances cannot determine.
+    SetControls(h, handle, (1 << kDistanceConstantBit) | (1 << kAzimuthRotationBit), 0, {0, 0, 0, 1, 1, 0, 0});
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    KT_ParameterGroupInfo info{};
+    ASSERT_NE(KT_GetParameterGroupInfo(h, handle, &info), 0);
+    EXPECT_EQ(keltor_layout::GroupFlags(info), 8 | 2);
+    EXPECT_EQ(keltor_layout::GroupName(info), "EDM");
+    EXPECT_NEAR(keltor_layout::Value(info, 5), 0.003, 1e-7);
+    EXPECT_GT(keltor_layout::Error(info, 5), 0.0);
+    EXPECT_EQ(keltor_layout::ReadInt(info.bytes, keltor_layout::kFixedBits), 1 << kAzimuthRotationBit) << "suppressed";
+    EXPECT_EQ(keltor_layout::Value(info, 2), 0.0);
+    EXPECT_EQ(keltor_layout::Error(info, 2), 0.0);
+    int suppressed = 0;
+    for (const auto& m : messages.seen)
+        if (m.code == KT_MessageSuppressed) {
+            ++suppressed;
+            EXPECT_EQ(m.group, handle);
+            EXPECT_STREQ(m.text, "azimuth rotation");
+        }
+    EXPECT_EQ(suppressed, 1);
+    for (int s = 1; s <= 8; ++s) EXPECT_LT(std::max({net.Error(h, s)[0], net.Error(h, s)[1], net.Error(h, s)[2]}), 1e-4) << s;
+    g_messages = nullptr;
+    KT_CloseNetwork(h, 0);
+}
+
+TEST(KeltorGroups, AGeoidTiltAndOffsetFromGeoidHeights)
+{
+    const std::vector<Truth> truth = EightStations();
+    KT_DatumDefinition d = Grs80();
+    int h = 0;
+    ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, ""), 0);
+    for (const Truth& t : truth) {
+        KT_Station s{};
+        s.latitude = t.lat;
+        s.longitude = t.lon;
+        s.ellipsoidalHeight = t.h;
+        s.elevation = t.h - t.separation;
+        s.knownMask = s.fixedMask = 15;
+        int station = 0;
+        ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
+    }
+    // Observed geoid heights that a 4 cm offset and a tilt of 2" north and -1" east explain.
+    const double offset = 0.04, xi = 2.0, eta = -1.0;
+    for (int s = 1; s <= 8; ++s) {
+        const Truth& t = truth[static_cast<std::size_t>(s - 1)];
+        const auto p = Enu(truth[0].lat, truth[0].lon, truth[0].h, t.lat, t.lon, t.h);
+        const double value = -t.separation - (offset + xi * kArcSec * p[1] + eta * kArcSec * p[0]);
+        KT_TerrestrialObservation r = Record(KT_KindGeoidHeight, s, 0, 0, value, 0.01);
+        r.flags[0] = r.flags[1] = 1;
+        int handle = 0;
+        ASSERT_EQ(KT_CreateObservation(h, KT_KindGeoidHeight, &r, 0, &handle), 0);
+    }
+    SetControls(h, 3, (1 << kLongitudeDeflectionBit) | (1 << kLatitudeDeflectionBit) | (1 << kHeightConstantBit), 0,
+                {0, 0, 0, 1, 1, 0, 0});
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    KT_ParameterGroupInfo info{};
+    ASSERT_NE(KT_GetParameterGroupInfo(h, 3, &info), 0);
+    EXPECT_EQ(keltor_layout::GroupFlags(info), 4);
+    EXPECT_NEAR(keltor_layout::Value(info, 6), offset, 1e-9);
+    EXPECT_NEAR(keltor_layout::Value(info, 1), xi, 1e-6);
+    EXPECT_NEAR(keltor_layout::Value(info, 0), eta, 1e-6);
+    KT_NetworkResults whole{};
+    ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+    EXPECT_EQ(whole.redundancy, 8 - 3);
+    EXPECT_NEAR(whole.geoidRedundancy, 5.0, 1e-9);
+    KT_CloseNetwork(h, 0);
+}
 }  // namespace keltor_terrestrial_test
