@@ -2,6 +2,7 @@
 
 #include "components/keltor/KeltorEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -158,6 +159,27 @@ int GroupOf(const Network& n, const Observation& o)
     const int g = o.vector >= 0 ? n.vectors[static_cast<std::size_t>(o.vector)].group
                                 : n.terrestrial[static_cast<std::size_t>(o.terrestrial)].group;
     return g ? g : CategoryOf(n, o) + 1;
+}
+
+int VarianceGroupOf(const Network& n, const Observation& o)
+{
+    const int g = o.vector >= 0 ? n.vectors[static_cast<std::size_t>(o.vector)].vcGroup
+                                : n.terrestrial[static_cast<std::size_t>(o.terrestrial)].vcGroup;
+    return g ? g : CategoryOf(n, o) + 1;
+}
+
+double WeightScalar(const Network& n, int category, int varianceGroup)
+{
+    const Weighting& w = n.weighting[category];
+    const int strategy = keltor_layout::ReadInt(w.record, 0), kind = keltor_layout::ReadInt(w.record, 4);
+    const VarianceGroup& g = n.varianceGroups[static_cast<std::size_t>(varianceGroup - 1)];
+    if (kind == 3) {
+        if (strategy == 3) return g.userScalar;
+        const double user = keltor_layout::ReadDouble(w.record, 16);
+        return std::isfinite(user) && user > 0 && user < 1e300 ? user : 1.0;
+    }
+    if (kind == 2) return strategy == 3 ? g.estimate : w.estimate;
+    return 1.0;
 }
 
 unsigned char SwitchedOff(const Network& n, const Observation& o)
@@ -458,6 +480,14 @@ int KT_OpenEmptyNetwork(int, const char* folder, KT_Callback callback, KT_DatumD
         g.category = category;
         g.flags = static_cast<unsigned char>(1 << category);
         n.groups.push_back(g);
+        VarianceGroup v;
+        v.number = category + 1;
+        v.category = category;
+        v.type = 9 + category;
+        v.flags = category == 2 ? 4 : 0;
+        n.varianceGroups.push_back(v);
+        keltor_layout::WriteInt(n.weighting[category].record, 0, 1);
+        keltor_layout::WriteInt(n.weighting[category].record, 4, 1);
     }
     return KT_StatusOk;
 }
@@ -664,8 +694,50 @@ int KT_SetStationErrors(int handle, int kind, double heightError, double centeri
     return KT_StatusOk;
 }
 
-int KT_GetWeightingStrategy(int, int, int, void*) { return KT_StatusNotAvailable; }
-int KT_SetWeightingStrategy(int, int, const void*) { return KT_StatusNotAvailable; }
+int KT_GetWeightingStrategy(int handle, int groupKind, int, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record || groupKind < 0 || groupKind > 2) return KT_StatusBadDefinition;
+    unsigned char* out = static_cast<unsigned char*>(record);
+    // The caller's array, if any, and its size in reals.
+    double* array = nullptr;
+    std::memcpy(&array, out + 32, sizeof array);
+    const std::int32_t size = keltor_layout::ReadInt(out, 100);
+    const Weighting& w = n->weighting[groupKind];
+    std::memcpy(out, w.record, sizeof w.record);
+    keltor_layout::WriteDouble(out, 8, w.computed);
+    keltor_layout::WriteDouble(out, 80, n->stationErrors[groupKind][0]);
+    keltor_layout::WriteDouble(out, 88, n->stationErrors[groupKind][1]);
+    std::memcpy(out + 32, &array, sizeof array);
+    keltor_layout::WriteInt(out, 100, size);
+    if (array && size > 0) {
+        // One scalar per observation of the category used, in creation order.
+        std::int32_t k = 0;
+        for (const Observation& o : n->observations) {
+            if (CategoryOf(*n, o) != groupKind || ((o.status | SwitchedOff(*n, o)) & (KT_ObservationDisabled | KT_ObservationUnusable)))
+                continue;
+            if (k >= size) break;
+            array[k++] = WeightScalar(*n, groupKind, VarianceGroupOf(*n, o));
+        }
+    }
+    return KT_StatusOk;
+}
+
+int KT_SetWeightingStrategy(int handle, int groupKind, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record || groupKind < 0 || groupKind > 2) return KT_StatusBadDefinition;
+    const unsigned char* in = static_cast<const unsigned char*>(record);
+    const int strategy = keltor_layout::ReadInt(in, 0), kind = keltor_layout::ReadInt(in, 4);
+    if (strategy < 1 || strategy > 3 || kind < 1 || kind > 3) return KT_StatusBadDefinition;
+    std::memcpy(n->weighting[groupKind].record, in, 104);
+    // The array pointer is the caller's only while it calls.
+    std::memset(n->weighting[groupKind].record + 32, 0, 8);
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_GetDatumDefinition(int handle, KT_DatumDefinition* definition)
 {
@@ -1034,11 +1106,80 @@ int KT_GetNumberOfParameterGroups(int handle)
     return n ? static_cast<int>(n->groups.size()) : 0;
 }
 
-int KT_CreateVarianceComponentGroup(int, void*, int*) { return KT_StatusNotAvailable; }
-int KT_AddObservationToVCGroup(int, int, int) { return KT_StatusNotAvailable; }
-int KT_GetVarianceComponentGroupInfo(int, int, int, void*) { return 0; }
-int KT_GetNumberOfVarianceComponentGroups(int) { return 0; }
-int KT_SetVarianceComponentGroupUDWeightsScalar(int, int, double) { return KT_StatusNotAvailable; }
+int KT_CreateVarianceComponentGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (category < 0 || category > 2) return KT_StatusBadDefinition;
+    VarianceGroup g;
+    g.number = static_cast<int>(n->varianceGroups.size()) + 1;
+    g.category = category;
+    g.type = 9 + category;
+    g.name = name ? std::string(name, strnlen(name, 11)) : std::string();
+    n->varianceGroups.push_back(g);
+    if (groupNumber) *groupNumber = g.number;
+    if (groupHandle) *groupHandle = g.number;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_AddObservationToVCGroup(int handle, int observation, int group, void*, int)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (group < 1 || group > static_cast<int>(n->varianceGroups.size())) return KT_StatusBadDefinition;
+    const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
+    if (n->varianceGroups[static_cast<std::size_t>(group - 1)].category != CategoryOf(*n, o)) return KT_StatusBadDefinition;
+    if (o.vector >= 0)
+        n->vectors[static_cast<std::size_t>(o.vector)].vcGroup = group;
+    else
+        n->terrestrial[static_cast<std::size_t>(o.terrestrial)].vcGroup = group;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetVarianceComponentGroupInfo(int handle, int group, int selector, void* record)
+{
+    Network* n = Find(handle);
+    if (!n || !record || group < 1 || group > static_cast<int>(n->varianceGroups.size())) return 0;
+    const VarianceGroup& g = n->varianceGroups[static_cast<std::size_t>(group - 1)];
+    unsigned char* out = static_cast<unsigned char*>(record);
+    std::memset(out, 0, 104);
+    keltor_layout::WriteInt(out, 4, g.type);
+    std::memcpy(out + 8, g.name.data(), std::min<std::size_t>(g.name.size(), 11));
+    keltor_layout::WriteInt(out, 20, g.flags);
+    keltor_layout::WriteInt(out, 36, g.number);
+    int count = 0;
+    for (const Observation& o : n->observations) count += VarianceGroupOf(*n, o) == g.number;
+    keltor_layout::WriteInt(out, 40, count);
+    keltor_layout::WriteDouble(out, 80, g.userScalar);
+    if (selector == 2 && n->results.current) {
+        keltor_layout::WriteDouble(out, 56, g.referenceFactor);
+        keltor_layout::WriteDouble(out, 64, g.redundancy);
+        keltor_layout::WriteDouble(out, 72, g.computed);
+    } else {
+        keltor_layout::WriteDouble(out, 72, g.estimate);
+    }
+    return 1;
+}
+
+int KT_GetNumberOfVarianceComponentGroups(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->varianceGroups.size()) : 0;
+}
+
+int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double scalar)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (group < 1 || group > static_cast<int>(n->varianceGroups.size()) || !std::isfinite(scalar) || !(scalar > 0) || scalar > 1e6)
+        return KT_StatusBadDefinition;
+    n->varianceGroups[static_cast<std::size_t>(group - 1)].userScalar = scalar;
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_ClearReducedObservations(int handle)
 {

@@ -108,6 +108,15 @@ int KT_GetRelativePrecisionDefinition(int handle, void* record64);
 // adds, per end of an observed line of length d, the centering's sc^2 / d^2 to angles and azimuths
 // and sc^2 to distances, and the height's sh^2 / d^2 to zenith angles; kind 2 is kept.
 int KT_SetStationErrors(int handle, int kind, double heightError, double centeringError);
+// The weighting strategy of a category (104 bytes): strategy (word 0: 1 one scalar for the category,
+// 2 per observation, 3 per variance component group), weighting kind (word 4: 1 none, 2 estimated,
+// 3 the user's), the computed scalar (real 8, answered), the user's scalar (real 16), an array
+// (pointer at 32, its size in reals at word 100) and the category's station errors (reals 80 and
+// 88, answered). The a-priori standard errors are multiplied by the scalar: 1 for kind 1, the
+// user's (the category's, or with strategy 3 the group's) for kind 3, for kind 2 the estimate
+// carried from the network's last adjustment (1 at first), which each adjustment with statistics
+// multiplies by sqrt(vTPv / r) of the category (or group). A get with an array fills one scalar per
+// observation of the category in creation order, leaving out those with status 0x10 or 0x20.
 int KT_GetWeightingStrategy(int handle, int groupKind, int selector, void* record104);
 int KT_SetWeightingStrategy(int handle, int groupKind, const void* record104);
 // The definition as opened, with the number of sub-networks at 324 once the network is computed.
@@ -168,9 +177,17 @@ int KT_SetParameterGroupControls(int handle, int group, const void* record208);
 // the standard errors of the estimated ones (144; 0 for the others).
 int KT_GetParameterGroupInfo(int handle, int group, KT_ParameterGroupInfo* info);
 int KT_GetNumberOfParameterGroups(int handle);
-int KT_CreateVarianceComponentGroup(int handle, void* record, int* groupHandle);
-int KT_AddObservationToVCGroup(int handle, int group, int observation);
-int KT_GetVarianceComponentGroupInfo(int handle, int selector, int group, void* record104);
+// Variance component groups, numbered from 1: the built-in groups 1, 2 and 3 of the GPS,
+// terrestrial and geoid categories (record types 9, 10, 11; the geoid group with flags 4), then the
+// groups created. An observation (a vector with its three) belongs to the built-in group of its
+// category until it is added to another group of the category.
+int KT_CreateVarianceComponentGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle);
+int KT_AddObservationToVCGroup(int handle, int observation, int group, void* unused, int one);
+// Nonzero when the group exists. The record (104 bytes): type (4), name (8, 12 bytes), flags (20),
+// number (36), count of observations (40), user scalar (80); selector 2 after an adjustment: the
+// group's reference factor sqrt(vTPv / r) (56), its redundancy r (64) and the estimated scalar
+// (72), else the estimate carried (72).
+int KT_GetVarianceComponentGroupInfo(int handle, int group, int selector, void* record104);
 int KT_GetNumberOfVarianceComponentGroups(int handle);
 int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double scalar);
 
@@ -226,8 +243,8 @@ struct tKeltorNetworkCalls {
     int (*SetParameterGroupControls)(int, int, const void*) = KT_SetParameterGroupControls;
     int (*GetParameterGroupInfo)(int, int, KT_ParameterGroupInfo*) = KT_GetParameterGroupInfo;
     int (*GetNumberOfParameterGroups)(int) = KT_GetNumberOfParameterGroups;
-    int (*CreateVarianceComponentGroup)(int, void*, int*) = KT_CreateVarianceComponentGroup;
-    int (*AddObservationToVCGroup)(int, int, int) = KT_AddObservationToVCGroup;
+    int (*CreateVarianceComponentGroup)(int, int, int*, const char*, int*) = KT_CreateVarianceComponentGroup;
+    int (*AddObservationToVCGroup)(int, int, int, void*, int) = KT_AddObservationToVCGroup;
     int (*GetVarianceComponentGroupInfo)(int, int, int, void*) = KT_GetVarianceComponentGroupInfo;
     int (*GetNumberOfVarianceComponentGroups)(int) = KT_GetNumberOfVarianceComponentGroups;
     int (*SetVarianceComponentGroupUDWeightsScalar)(int, int, double) = KT_SetVarianceComponentGroupUDWeightsScalar;

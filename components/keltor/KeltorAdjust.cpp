@@ -61,7 +61,8 @@ Matrix3 WeightCovariance(const Network& n, const Vector& v, const Matrix3& fromF
         const Vector3 d(centering * centering, centering * centering, height * height);
         m += fromFrame * d.asDiagonal() * fromFrame.transpose() + toFrame * d.asDiagonal() * toFrame.transpose();
     }
-    return m;
+    const double scalar = WeightScalar(n, 0, v.vcGroup ? v.vcGroup : 1);
+    return m * (scalar * scalar);
 }
 
 struct Snapshot {
@@ -465,7 +466,9 @@ double TerrestrialVariance(const Network& n, const Terrestrial& t, const Linear&
     if (kind == KT_KindAzimuth) variance += perEnd(centering, l.lineLength);
     if (kind == KT_KindDistance) variance += 2.0 * centering * centering;
     if (kind == KT_KindZenith) variance += perEnd(height, l.lineLength);
-    return variance;
+    const int category = kind == KT_KindGeoidHeight ? 2 : 1;
+    const double scalar = WeightScalar(n, category, t.vcGroup ? t.vcGroup : category + 1);
+    return variance * scalar * scalar;
 }
 
 // The terrestrial types of the network results: angle, azimuth, distance, elevation (height differences), trigonometric
@@ -901,6 +904,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     results.observations.assign(n.observations.size(), KT_ObservationResults{});
     double categorySquares[3] = {0, 0, 0}, categoryRedundancy[3] = {0, 0, 0};
     double typeSquares[5] = {0, 0, 0, 0, 0}, typeRedundancy[5] = {0, 0, 0, 0, 0};
+    std::vector<double> groupSquares(n.varianceGroups.size(), 0.0), groupRedundancy(n.varianceGroups.size(), 0.0);
     for (std::size_t k = 0; k < n.vectors.size(); ++k) {
         const Vector& v = n.vectors[k];
         if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
@@ -922,8 +926,12 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
         const Matrix3 q = weights[k];
         const Matrix3 qvv = q - adjusted;
-        categorySquares[0] += residuals[k].dot(q.ldlt().solve(residuals[k]));
-        categoryRedundancy[0] += (qvv * q.inverse()).trace();
+        const double vectorSquares = residuals[k].dot(q.ldlt().solve(residuals[k])), vectorRedundancy = (qvv * q.inverse()).trace();
+        categorySquares[0] += vectorSquares;
+        categoryRedundancy[0] += vectorRedundancy;
+        const std::size_t vg = static_cast<std::size_t>((v.vcGroup ? v.vcGroup : 1) - 1);
+        groupSquares[vg] += vectorSquares;
+        groupRedundancy[vg] += vectorRedundancy;
         // The vector read in the from station's frame: azimuth, height difference, chord.
         const KT_Station& from = n.stations[f].record;
         const KT_Station& to = n.stations[t].record;
@@ -1000,6 +1008,9 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const int category = kind == KT_KindGeoidHeight ? 2 : 1;
         categorySquares[category] += residual * residual / row.variance;
         categoryRedundancy[category] += number;
+        const std::size_t vg = static_cast<std::size_t>((t.vcGroup ? t.vcGroup : category + 1) - 1);
+        groupSquares[vg] += residual * residual / row.variance;
+        groupRedundancy[vg] += number;
         const int type = TerrestrialType(kind);
         if (type >= 0) {
             typeSquares[type] += residual * residual / row.variance;
@@ -1020,6 +1031,34 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         whole.terrestrialRFactors[type] = typeRedundancy[type];
         whole.terrestrialRefFactors[type] = factor(typeSquares[type], typeRedundancy[type]);
     }
+    // The variance components: each group's and category's factor, and the estimates the next
+    // adjustment weights with where the weighting is estimated.
+    n.geoidScaling = false;
+    for (std::size_t g = 0; g < n.varianceGroups.size(); ++g) {
+        VarianceGroup& vg = n.varianceGroups[g];
+        vg.redundancy = groupRedundancy[g];
+        vg.referenceFactor = factor(groupSquares[g], groupRedundancy[g]);
+        const double old = WeightScalar(n, vg.category, vg.number);
+        vg.computed = groupRedundancy[g] > 1e-9 ? old * vg.referenceFactor : old;
+    }
+    for (int category = 0; category < 3; ++category) {
+        Weighting& w = n.weighting[category];
+        const int strategy = keltor_layout::ReadInt(w.record, 0), kind = keltor_layout::ReadInt(w.record, 4);
+        const double old = strategy == 3 ? 1.0 : WeightScalar(n, category, category + 1);
+        w.computed = categoryRedundancy[category] > 1e-9 ? old * factor(categorySquares[category], categoryRedundancy[category]) : old;
+        if (kind != 2) continue;
+        if (strategy == 3) {
+            for (VarianceGroup& vg : n.varianceGroups)
+                if (vg.category == category && vg.redundancy > 1e-9) {
+                    if (category == 2 && std::fabs(vg.computed / vg.estimate - 1.0) > 0.01) n.geoidScaling = true;
+                    vg.estimate = vg.computed;
+                }
+        } else if (categoryRedundancy[category] > 1e-9) {
+            if (category == 2 && std::fabs(w.computed / w.estimate - 1.0) > 0.01) n.geoidScaling = true;
+            w.estimate = w.computed;
+        }
+    }
+    whole.geoidScaling = n.geoidScaling ? 1 : 0;
     return finish();
 }
 

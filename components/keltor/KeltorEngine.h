@@ -74,7 +74,26 @@ enum : int {
     kHeightConstant = 6,
 };
 
+// A variance component group: its number (1, 2, 3 the built-in GPS, terrestrial and geoid
+// groups, then the groups created), category, record type and flags, name, the user's scalar and
+// the estimate carried from the last adjustment, and that adjustment's figures.
+struct VarianceGroup {
+    int number = 0, category = 0, type = 0, flags = 0;
+    std::string name;
+    double userScalar = 1.0, estimate = 1.0;
+    double referenceFactor = 0, redundancy = 0, computed = 1.0;
+    int count = 0;
+};
+
+// A category's weighting strategy: the record as set (104 bytes), the estimate carried from the
+// last adjustment and that adjustment's computed scalar.
+struct Weighting {
+    unsigned char record[104]{};
+    double estimate = 1.0, computed = 1.0;
+};
+
 struct Vector {
+    int vcGroup = 0;  // variance component group number; 0 the built-in GPS group
     int group = 0;  // parameter group number; 0 the GPS default
     int from = 0, to = 0;  // station numbers
     int sourceId[3]{};
@@ -93,6 +112,7 @@ struct Terrestrial {
     double value = 0, error = 0, instrumentHeight = 0, targetHeight = 0, temperature = 0, pressure = 0;
     int observation = 0;  // its observation number
     int group = 0;        // parameter group number; 0 the default of its category
+    int vcGroup = 0;      // variance component group number; 0 the built-in group of its category
 };
 
 struct Observation {
@@ -131,6 +151,9 @@ struct Network {
     std::vector<Observation> observations;
     std::vector<Terrestrial> terrestrial;
     std::vector<Group> groups;  // by number from 1
+    std::vector<VarianceGroup> varianceGroups;  // by number from 1
+    Weighting weighting[3];
+    bool geoidScaling = false;  // the last adjustment moved an estimated geoid scalar by more than 1 %
     unsigned char terrestrialDefaults[232]{};
     int subNetworks = 0;
     bool computed = false;
@@ -148,6 +171,10 @@ Ends EndsOf(const Network& n, const Observation& o);
 // The category of an observation (0 GPS, 1 terrestrial, 2 geoid) and its parameter group number.
 int CategoryOf(const Network& n, const Observation& o);
 int GroupOf(const Network& n, const Observation& o);
+// The variance component group number of an observation, and the scalar its a-priori standard
+// errors are multiplied by.
+int VarianceGroupOf(const Network& n, const Observation& o);
+double WeightScalar(const Network& n, int category, int varianceGroup);
 // KT_ObservationDisabled when the controls leave the observation out, else 0.
 unsigned char SwitchedOff(const Network& n, const Observation& o);
 Networks& TheNetworks();

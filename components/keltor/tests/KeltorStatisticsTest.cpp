@@ -264,7 +264,6 @@ TEST(KeltorNetwork, VersionRecordsAndCallsOfLaterWork)
     ASSERT_EQ(KT_GetTerrestrialObsDefaults(h, record), 0);
     EXPECT_EQ(std::memcmp(record, defaults, 232), 0) << "kept as set";
     EXPECT_EQ(KT_SetTerrestrialObsDefaults(h, nullptr), KT_StatusBadDefinition);
-    EXPECT_EQ(KT_GetWeightingStrategy(h, 0, 1, record), KT_StatusNotAvailable);
 
     unsigned char precision[64], read[64] = {};
     for (int k = 0; k < 64; ++k) precision[k] = static_cast<unsigned char>(k);

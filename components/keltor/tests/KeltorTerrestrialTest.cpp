@@ -722,6 +722,14 @@ void SetControls(int h, int group, int use, int fixed, const std::array<double, 
     ASSERT_EQ(KT_SetParameterGroupControls(h, group, &info), 0);
 }
 
+// The scalar a variance component group weights with now.
+double WeightOf(int h, int group)
+{
+    unsigned char info[104] = {};
+    KT_GetVarianceComponentGroupInfo(h, group, 1, info);
+    return keltor_layout::ReadDouble(info, 72);
+}
+
 struct Messages {
     std::vector<KT_Message> seen;
 };
@@ -893,4 +901,65 @@ TEST(KeltorGroups, AGeoidTiltAndOffsetFromGeoidHeights)
     EXPECT_NEAR(whole.geoidRedundancy, 5.0, 1e-9);
     KT_CloseNetwork(h, 0);
 }
+TEST(KeltorVariance, EstimatedGroupScalarsSettleAtTheNoiseTheirVectorsCarry)
+{
+    TestNetwork net = TestNetwork::Random(60, 140, 77, 5000.0);
+    // The second half of the vectors carry twice the noise their covariances say.
+    const std::size_t half = net.vectors.size() / 2;
+    for (std::size_t k = half; k < net.vectors.size(); ++k) {
+        TestVector& v = net.vectors[k];
+        const auto a = net.True(v.from), b = net.True(v.to);
+        for (int c = 0; c < 3; ++c) v.delta[c] = (b[c] - a[c]) + 2.0 * (v.delta[c] - (b[c] - a[c]));
+    }
+    const int h = net.Open();
+    ASSERT_NE(h, 0);
+    int number = 0, group = 0;
+    ASSERT_EQ(KT_CreateVarianceComponentGroup(h, 0, &number, "noisy", &group), 0);
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(KT_GetNumberOfVarianceComponentGroups(h), 4);
+    for (std::size_t k = half; k < net.vectors.size(); ++k)
+        ASSERT_EQ(KT_AddObservationToVCGroup(h, static_cast<int>(3 * k + 1), group, nullptr, 1), 0);
+    unsigned char strategy[104] = {};
+    keltor_layout::WriteInt(strategy, 0, 3);
+    keltor_layout::WriteInt(strategy, 4, 2);
+    ASSERT_EQ(KT_SetWeightingStrategy(h, 0, strategy), 0);
+    double previous[2] = {1.0, 1.0};
+    for (int pass = 0; pass < 8; ++pass) {
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        unsigned char info[2][104];
+        ASSERT_NE(KT_GetVarianceComponentGroupInfo(h, 1, 2, info[0]), 0);
+        ASSERT_NE(KT_GetVarianceComponentGroupInfo(h, group, 2, info[1]), 0);
+        KT_NetworkResults whole{};
+        ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+        // Each estimate is the scalar weighted with times the group's reference factor; the
+        // groups' redundancies share the network's.
+        for (int g = 0; g < 2; ++g) {
+            const double factor = keltor_layout::ReadDouble(info[g], 56), computed = keltor_layout::ReadDouble(info[g], 72);
+            EXPECT_NEAR(computed, previous[g] * factor, 1e-12);
+            previous[g] = computed;
+        }
+        EXPECT_NEAR(keltor_layout::ReadDouble(info[0], 64) + keltor_layout::ReadDouble(info[1], 64), whole.redundancy, 1e-6);
+        EXPECT_EQ(keltor_layout::ReadInt(info[1], 4), 9);
+        EXPECT_EQ(keltor_layout::ReadInt(info[1], 40), static_cast<int>(3 * (net.vectors.size() - half)));
+        if (pass == 7) {
+            EXPECT_NEAR(previous[0], 1.0, 0.1);
+            EXPECT_NEAR(previous[1], 2.0, 0.2);
+            EXPECT_EQ(whole.chiSquarePassed, 1);
+            EXPECT_NEAR(whole.referenceFactor, 1.0, 0.01) << "settled";
+        }
+    }
+    // The per-observation array: one scalar per GPS observation used, the group's.
+    std::vector<double> scalars(3 * net.vectors.size() + 5, -1.0);
+    unsigned char read[104] = {};
+    double* array = scalars.data();
+    std::memcpy(read + 32, &array, sizeof array);
+    keltor_layout::WriteInt(read, 100, static_cast<int>(scalars.size()));
+    ASSERT_EQ(KT_GetWeightingStrategy(h, 0, 2, read), 0);
+    EXPECT_EQ(keltor_layout::ReadInt(read, 0), 3);
+    EXPECT_EQ(scalars[0], WeightOf(h, 1));
+    EXPECT_EQ(scalars[3 * half], WeightOf(h, group));
+    EXPECT_EQ(scalars[3 * net.vectors.size()], -1.0) << "only the observations";
+    KT_CloseNetwork(h, 0);
+}
+
 }  // namespace keltor_terrestrial_test
