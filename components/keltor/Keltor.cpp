@@ -1265,7 +1265,16 @@ int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int d
     return KT_StatusOk;
 }
 
-int KT_GetRelativeAdjustmentErrors(int, int, int, void*) { return KT_StatusNotAvailable; }
+int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, int request, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    KT_RelativeErrors out{};
+    const int status = RelativeErrors(*n, from, to, request, out);
+    if (status == KT_StatusOk) std::memcpy(record, &out, sizeof out);
+    return status;
+}
 
 const tKeltorNetworkCalls& KeltorNetworkCalls() { return Calls(); }
 

@@ -100,7 +100,12 @@ int KT_GetAdjustmentControls(int handle, KT_AdjustmentControls* controls);
 int KT_SetObservationDefaults(int handle, int a, int b);
 int KT_GetTerrestrialObsDefaults(int handle, void* record232);
 int KT_SetTerrestrialObsDefaults(int handle, const void* record232);
-// The relative precision definition (64 bytes) is kept as given and answered as set.
+// The relative precision definition (64 bytes) is kept as given and answered as set: flags (0),
+// display kinds of the horizontal and 3D precisions (16-bit at 4 and 6: 0 ratio, 1 parts per
+// million, 2 none), their propagation kinds (16-bit at 10 and 12: 0 the distance's standard error,
+// 1 the semi-major axis of the relative error ellipse or ellipsoid, 2 the azimuth's standard error
+// across the line, 3 the larger of 0 and 2), constants (reals at 16, 24) and scalars (40, 48; 1
+// when not positive).
 int KT_SetRelativePrecisionDefinition(int handle, const void* record64);
 int KT_GetRelativePrecisionDefinition(int handle, void* record64);
 // Set-up errors of category kind, metres: the standard errors of the antenna or instrument height and
@@ -206,7 +211,10 @@ int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationRe
 // Direction 1: *result = P(chi-square of dimensions <= scalar^2); otherwise *result is the scalar k
 // with P(chi-square of dimensions <= k^2) = *scalar. Dimensions 1 to 3, else 20.
 int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int direction);
-int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, void* record);
+// The relative errors of a station pair (KT_RelativeErrors) from the last adjustment with
+// statistics. Request 0 always computes them; request 8 under the controls 0x200 or 0x1000 answers
+// a pair no observation joins with status 0 (not computed).
+int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, int request, void* record96);
 
 struct tKeltorNetworkCalls {
     int (*GetDLLVersion)(char*) = KT_GetDLLVersion;
@@ -256,7 +264,7 @@ struct tKeltorNetworkCalls {
     int (*GetStationAdjustResults)(int, int, KT_StationResults*) = KT_GetStationAdjustResults;
     int (*GetObservationAdjustResults)(int, int, KT_ObservationResults*) = KT_GetObservationAdjustResults;
     int (*GetConfidenceRegion)(double*, double*, int, int) = KT_GetConfidenceRegion;
-    int (*GetRelativeAdjustmentErrors)(int, int, int, void*) = KT_GetRelativeAdjustmentErrors;
+    int (*GetRelativeAdjustmentErrors)(int, int, int, int, void*) = KT_GetRelativeAdjustmentErrors;
 };
 
 // The calls in use (the engine's own unless replaced).

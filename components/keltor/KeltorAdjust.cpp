@@ -193,6 +193,40 @@ private:
     std::vector<double> factor_, values_, diagonal_;
 };
 
+}  // namespace
+
+struct Normals {
+    SparseMatrix matrix;
+    Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
+    bool factorised = false;
+    double variance = 1.0;
+};
+
+bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out)
+{
+    if (!r.normals) return false;
+    Normals& k = *r.normals;
+    if (!k.factorised && k.matrix.rows() > 0) {
+        k.solver.compute(k.matrix);
+        if (k.solver.info() != Eigen::Success) return false;
+    }
+    k.factorised = true;
+    const std::size_t m = columns.size();
+    out.assign(m * m, 0.0);
+    Eigen::VectorXd unit = Eigen::VectorXd::Zero(k.matrix.rows());
+    for (std::size_t j = 0; j < m; ++j) {
+        if (columns[j] < 0) continue;
+        unit.setZero();
+        unit(columns[j]) = 1.0;
+        const Eigen::VectorXd x = k.solver.solve(unit);
+        for (std::size_t i = 0; i < m; ++i)
+            if (columns[i] >= 0) out[i * m + j] = x(columns[i]) * k.variance;
+    }
+    return true;
+}
+
+namespace {
+
 // What Run answers when it suppressed parameters and the adjustment must start again.
 constexpr int kRepeat = -1;
 const char* const kParameterNames[7] = {"longitude deflection", "latitude deflection", "azimuth rotation", "network scale",
@@ -846,6 +880,21 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     auto finish = [&]() {
         for (std::size_t o = 0; o < n.observations.size(); ++o)
             if (active[o]) n.observations[o].status |= KT_ObservationUsed;
+        // The normals are kept for the relative errors of station pairs.
+        results.normals = std::make_shared<Normals>();
+        results.normals->matrix = normals;
+        results.normals->variance = variance;
+        results.unknowns = u.index;
+        for (std::size_t o = 0; o < n.observations.size(); ++o) {
+            if (!active[o]) continue;
+            const Ends e = EndsOf(n, n.observations[o]);
+            const int ends[3] = {e.from, e.to, e.third};
+            for (int a = 0; a < 3; ++a)
+                for (int b = a + 1; b < 3; ++b)
+                    if (ends[a] && ends[b]) results.joined.emplace_back(std::min(ends[a], ends[b]), std::max(ends[a], ends[b]));
+        }
+        std::sort(results.joined.begin(), results.joined.end());
+        results.joined.erase(std::unique(results.joined.begin(), results.joined.end()), results.joined.end());
         n.results = std::move(results);
         n.results.current = true;
         Notify(n, KT_NotifyEnd, &n.results.networks[0]);
@@ -1214,6 +1263,110 @@ int Adjust(Network& n)
         for (std::size_t g = 0; g < n.groups.size(); ++g) std::copy(std::begin(groups[g].values), std::end(groups[g].values), n.groups[g].values);
         if (status != kRepeat) return status;
     }
+}
+
+namespace {
+
+// The error a relative precision propagates (kind 0 distance, 1 the semi-major axis, 2 the
+// azimuth's across the line, 3 the larger of 0 and 2) and the precision shown (display kind 0 the
+// ratio d / e', 1 parts per million e' / d 1e6, 2 none), e' = c + k e.
+double Precision(const unsigned char* definition, bool horizontal, double distance, double distanceError, double axis,
+                 double across)
+{
+    const int display = static_cast<std::int16_t>(definition[horizontal ? 4 : 6] | (definition[horizontal ? 5 : 7] << 8));
+    const int kind = static_cast<std::int16_t>(definition[horizontal ? 10 : 12] | (definition[horizontal ? 11 : 13] << 8));
+    double constant = keltor_layout::ReadDouble(definition, horizontal ? 16 : 24);
+    double scalar = keltor_layout::ReadDouble(definition, horizontal ? 40 : 48);
+    if (!std::isfinite(constant) || std::fabs(constant) > 1e300) constant = 0;
+    if (!std::isfinite(scalar) || !(scalar > 0) || scalar > 1e300) scalar = 1;
+    const double e = kind == 1 ? axis : kind == 2 ? across : kind == 3 ? std::max(distanceError, across) : distanceError;
+    const double spread = constant + scalar * e;
+    if (display == 0) return spread > 0 ? distance / spread : 0.0;
+    if (display == 1) return distance > 0 ? spread / distance * 1e6 : 0.0;
+    return 0.0;
+}
+
+}  // namespace
+
+int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeErrors& out)
+{
+    const int count = static_cast<int>(n.stations.size());
+    if (from < 1 || from > count || to < 1 || to > count || from == to) return KT_StatusUnknownStation;
+    if (!n.results.current || n.results.stations.empty() || !n.results.normals) return KT_StatusNotAvailable;
+    out = KT_RelativeErrors{};
+    out.from = from;
+    out.to = to;
+    // Restricted covariances: a request 8 answers only the pairs an observation joins.
+    if (request == 8 && (n.controls.flags & (KT_ControlReorder | 0x1000)) &&
+        !std::binary_search(n.results.joined.begin(), n.results.joined.end(), std::make_pair(std::min(from, to), std::max(from, to))))
+        return KT_StatusOk;
+    const std::array<int, 4>& a = n.results.unknowns[static_cast<std::size_t>(from - 1)];
+    const std::array<int, 4>& b = n.results.unknowns[static_cast<std::size_t>(to - 1)];
+    std::vector<int> columns(a.begin(), a.end());
+    columns.insert(columns.end(), b.begin(), b.end());
+    std::vector<double> c;
+    if (!CovarianceOf(n.results, columns, c)) return KT_StatusNotAvailable;
+    Eigen::Matrix<double, 8, 8> cov;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) cov(i, j) = c[static_cast<std::size_t>(i * 8 + j)];
+    const KT_Station& sa = n.stations[static_cast<std::size_t>(from - 1)].record;
+    const KT_Station& sb = n.stations[static_cast<std::size_t>(to - 1)].record;
+    const StationGeometry la = LocalOf(n, sa), lb = LocalOf(n, sb);
+    const Vector3 d = Position(n, sb) - Position(n, sa);
+    // Rows: azimuth, horizontal distance, h difference, H difference, then the relative
+    // displacement in the first station's north, east and up.
+    Eigen::Matrix<double, 7, 8> j = Eigen::Matrix<double, 7, 8>::Zero();
+    Eigen::RowVector3d byPoint;
+    double frameTerms[2], across = 0;
+    const double azimuth = Direction(la, d, byPoint, frameTerms, across);
+    const Vector3 north = la.frame.col(0), east = la.frame.col(1);
+    const double dn = north.dot(d), de = east.dot(d);
+    j.block<1, 3>(0, 0) = -byPoint * la.frame;
+    j(0, 0) += frameTerms[0];
+    j(0, 1) += frameTerms[1];
+    j.block<1, 3>(0, 4) = byPoint * lb.frame;
+    if (across > 0) {
+        const Eigen::RowVector3d g = ((dn * north + de * east) / across).transpose();
+        j.block<1, 3>(1, 0) = -g * la.frame;
+        j.block<1, 3>(1, 4) = g * lb.frame;
+        for (int axis = 0; axis < 2; ++axis) {
+            Vector3 fn, fe, fu;
+            FrameDerivatives(la, axis, fn, fe, fu);
+            j(1, axis) += (dn * d.dot(fn) + de * d.dot(fe)) / across;
+        }
+    }
+    j(2, 2) = -1;
+    j(2, 6) = 1;
+    j(3, 3) = -1;
+    j(3, 7) = 1;
+    // Where a station's elevation shares the height's column the covariance already says so.
+    for (int r = 0; r < 3; ++r) {
+        j.block<1, 3>(4 + r, 0) = -(la.frame.col(r).transpose() * la.frame);
+        j.block<1, 3>(4 + r, 4) = la.frame.col(r).transpose() * lb.frame;
+    }
+    const Eigen::Matrix<double, 7, 7> q = j * cov * j.transpose();
+    const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
+    out.status = KT_RelativeComputed;
+    out.azimuth = std::fmod(azimuth / kDegree + 360.0, 360.0);
+    out.azimuthError = std::sqrt(std::max(0.0, q(0, 0))) / kArcSecond;
+    out.distance = across;
+    out.distanceError = std::sqrt(std::max(0.0, q(1, 1)));
+    out.heightDifference = sb.ellipsoidalHeight - sa.ellipsoidalHeight;
+    out.heightError = std::sqrt(std::max(0.0, q(2, 2)));
+    out.elevationDifference = sb.elevation - sa.elevation;
+    out.elevationError = std::sqrt(std::max(0.0, q(3, 3)));
+    if (positions) out.status |= KT_RelativeHorizontal;
+    if (heights) out.status |= KT_RelativeHeight | KT_RelativeElevation;
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> horizontal(q.block<2, 2>(4, 4));
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> spatial(q.block<3, 3>(4, 4));
+    const double axis2 = std::sqrt(std::max(0.0, horizontal.eigenvalues().maxCoeff()));
+    const double axis3 = std::sqrt(std::max(0.0, spatial.eigenvalues().maxCoeff()));
+    const double slope = d.norm();
+    const Vector3 line = la.frame.transpose() * (d / slope);
+    const double slopeError = std::sqrt(std::max(0.0, static_cast<double>(line.transpose() * q.block<3, 3>(4, 4) * line)));
+    out.horizontalPrecision = Precision(n.relativePrecision, true, across, out.distanceError, axis2, out.azimuthError * kArcSecond * across);
+    out.threeDPrecision = Precision(n.relativePrecision, false, slope, slopeError, axis3, out.azimuthError * kArcSecond * across);
+    return KT_StatusOk;
 }
 
 }  // namespace keltor_engine

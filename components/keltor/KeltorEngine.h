@@ -3,7 +3,9 @@
 #include "components/keltor/Keltor.h"
 
 #include <cstdint>
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,8 +131,15 @@ struct Ends {
 };
 
 
+// The normals of an adjustment kept for the covariances its results do not hold (ours, in the
+// adjustment's source).
+struct Normals;
+
 struct Results {
     bool current = false;
+    std::shared_ptr<Normals> normals;
+    std::vector<std::array<int, 4>> unknowns;  // per station: the columns of north, east, h, H (-1 held)
+    std::vector<std::pair<int, int>> joined;   // the station pairs an observation joins, smaller first, sorted
     int iterations = 0;
     std::vector<KT_NetworkResults> networks;  // 0 the whole network, then each sub-network
     std::vector<KT_StationResults> stations;
@@ -189,6 +198,13 @@ int MaximumIterations(const Network& n);
 double RefractionCoefficient(const Network& n);
 double EndTolerance(const Network& n);
 double UnivariateScalar(const Network& n);
+
+// The covariance (scaled by the reference variance) of the columns given, from the kept normals;
+// false without them.
+bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out);
+
+// KT_GetRelativeAdjustmentErrors.
+int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeErrors& out);
 
 // Start positions and sub-networks; the status of KT_ComputeNetwork.
 int Compute(Network& n);

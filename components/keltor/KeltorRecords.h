@@ -279,6 +279,27 @@ constexpr std::size_t kGeoidCorrelation = 220;
 constexpr std::size_t kGeoidCorrelationLength = 224;
 }  // namespace keltor_layout
 
+// The relative errors of a station pair (96 bytes): the stations, the status (0x1 azimuth and
+// distance, set when positions are adjusted; 0x2 elevation difference and 0x4 ellipsoidal height
+// difference, set when heights are; 0x10 the pair's covariance was computed), the azimuth from the first station (degrees from north, in its horizon) and its
+// standard error (arc seconds), the horizontal distance in that horizon, the ellipsoidal height and
+// elevation differences (second less first, metres) with their standard errors, and the horizontal
+// and 3D precisions as the relative precision definition asks for them.
+struct KT_RelativeErrors {
+    std::int32_t from;
+    std::int32_t to;
+    std::uint32_t status;
+    std::int32_t unused12;
+    double azimuth, azimuthError;
+    double distance, distanceError;
+    double heightDifference, heightError;
+    double elevationDifference, elevationError;
+    double horizontalPrecision, threeDPrecision;
+};
+static_assert(sizeof(KT_RelativeErrors) == 96 && offsetof(KT_RelativeErrors, status) == 8 && offsetof(KT_RelativeErrors, azimuth) == 16,
+              "relative errors layout");
+enum : std::uint32_t { KT_RelativeHorizontal = 0x1, KT_RelativeElevation = 0x2, KT_RelativeHeight = 0x4, KT_RelativeComputed = 0x10 };
+
 // A message the engine sends with notification 8: its code, the station and parameter group it
 // names (0 when none), the observation it names (ours) and from byte 20 a text.
 struct KT_Message {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -959,6 +960,105 @@ TEST(KeltorVariance, EstimatedGroupScalarsSettleAtTheNoiseTheirVectorsCarry)
     EXPECT_EQ(scalars[0], WeightOf(h, 1));
     EXPECT_EQ(scalars[3 * half], WeightOf(h, group));
     EXPECT_EQ(scalars[3 * net.vectors.size()], -1.0) << "only the observations";
+    KT_CloseNetwork(h, 0);
+}
+
+KT_RelativeErrors Relative(int h, int i, int j, int request = 0)
+{
+    KT_RelativeErrors r{};
+    EXPECT_EQ(KT_GetRelativeAdjustmentErrors(h, i, j, request, &r), 0);
+    return r;
+}
+
+TEST(KeltorRelative, EveryPairAgreesWithNumpysPropagationOfTheFullCovariance)
+{
+    const MixedNetwork net(51);
+    const int h = net.Open();
+    ASSERT_EQ(KT_ComputeNetwork(h), 0);
+    suite_testing::TempDir dir;
+    const std::string input = dir.write("network.txt", net.OracleInput(h) + "PAIRS\n");
+    KT_RelativeErrors r{};
+    EXPECT_EQ(KT_GetRelativeAdjustmentErrors(h, 1, 2, 0, &r), KT_StatusNotAvailable) << "before an adjustment";
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    const std::vector<std::string> out = Lines("/usr/bin/python3 " SUITE_TEST_DATA "/mixed_oracle.py '" + input + "'");
+    const std::size_t count = net.truth.size();
+    ASSERT_EQ(out.size(), count + 3 + count * (count - 1) / 2);
+    double sigma0 = 0;
+    std::sscanf(out[count].c_str(), "SIGMA0 %lf", &sigma0);
+    KT_NetworkResults whole{};
+    ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+    for (std::size_t k = count + 3; k < out.size(); ++k) {
+        int i = 0, j = 0;
+        double theirs[4];
+        ASSERT_EQ(std::sscanf(out[k].c_str(), "PAIR %d %d %lf %lf %lf %lf", &i, &j, &theirs[0], &theirs[1], &theirs[2], &theirs[3]), 6);
+        const KT_RelativeErrors ours = Relative(h, i, j);
+        EXPECT_EQ(ours.status, KT_RelativeComputed | KT_RelativeHorizontal | KT_RelativeHeight | KT_RelativeElevation);
+        const double mine[4] = {ours.azimuthError, ours.distanceError, ours.heightError, ours.elevationError};
+        // As cofactors: the reference factors differ by the rounding of the residuals' squares.
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(mine[c] / whole.referenceFactor, theirs[c] / sigma0, 1e-9 * theirs[c] / sigma0) << i << "-" << j << " term " << c;
+        KT_Station a{}, b{};
+        KT_GetStationData(h, i, &a);
+        KT_GetStationData(h, j, &b);
+        EXPECT_DOUBLE_EQ(ours.elevationDifference, b.elevation - a.elevation);
+        EXPECT_DOUBLE_EQ(ours.heightDifference, b.ellipsoidalHeight - a.ellipsoidalHeight);
+    }
+    KT_CloseNetwork(h, 0);
+}
+
+TEST(KeltorRelative, PrecisionKindsAndRestrictedPairs)
+{
+    const MixedNetwork net(52);
+    const int h = net.Open(KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights | 0x1000);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    const KT_RelativeErrors base = Relative(h, 2, 6);
+    struct Case {
+        std::int16_t display, propagation;
+        double constant, scalar;
+        double expected;  // from the pair's own figures
+    } cases[] = {
+        {0, 0, 0.0, 1.0, base.distance / base.distanceError},
+        {1, 0, 0.002, 2.0, (0.002 + 2.0 * base.distanceError) / base.distance * 1e6},
+        {0, 2, 0.0, 1.0, base.distance / (base.azimuthError * kArcSec * base.distance)},
+        {0, 3, 0.0, 0.0, base.distance / std::max(base.distanceError, base.azimuthError * kArcSec * base.distance)},
+        {2, 0, 0.0, 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display * 10 + c.propagation);
+        unsigned char definition[64] = {};
+        std::memcpy(definition + 4, &c.display, 2);
+        std::memcpy(definition + 10, &c.propagation, 2);
+        keltor_layout::WriteDouble(definition, 16, c.constant);
+        keltor_layout::WriteDouble(definition, 40, c.scalar);
+        ASSERT_EQ(KT_SetRelativePrecisionDefinition(h, definition), 0);
+        EXPECT_NEAR(Relative(h, 2, 6).horizontalPrecision, c.expected, 1e-9 * std::max(1.0, c.expected));
+    }
+    // The semi-major axis lies between the distance's and the azimuth's errors' larger one and
+    // their root sum of squares.
+    unsigned char definition[64] = {};
+    const std::int16_t ellipse = 1;
+    std::memcpy(definition + 10, &ellipse, 2);
+    ASSERT_EQ(KT_SetRelativePrecisionDefinition(h, definition), 0);
+    const double axis = base.distance / Relative(h, 2, 6).horizontalPrecision;
+    const double across = base.azimuthError * kArcSec * base.distance;
+    EXPECT_GE(axis, std::max(base.distanceError, across) * (1 - 1e-9));
+    EXPECT_LE(axis, std::hypot(base.distanceError, across) * (1 + 1e-9));
+
+    // Request 8 under restricted covariances: exactly the pairs an observation joins.
+    std::set<std::pair<int, int>> joined;
+    for (const TestVector& v : net.vectors) joined.insert({std::min(v.from, v.to), std::max(v.from, v.to)});
+    for (const auto& o : net.observations) {
+        const int ends[3] = {o.stations[0], o.stations[1], o.stations[2]};
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (ends[a] && ends[b]) joined.insert({std::min(ends[a], ends[b]), std::max(ends[a], ends[b])});
+    }
+    for (int i = 1; i <= 10; ++i)
+        for (int j = i + 1; j <= 10; ++j) {
+            const KT_RelativeErrors restricted = Relative(h, i, j, 8), full = Relative(h, i, j, 0);
+            EXPECT_EQ((restricted.status & KT_RelativeComputed) != 0, joined.count({i, j}) == 1) << i << "-" << j;
+            EXPECT_TRUE(full.status & KT_RelativeComputed);
+        }
     KT_CloseNetwork(h, 0);
 }
 

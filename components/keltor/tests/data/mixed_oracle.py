@@ -12,7 +12,9 @@ Input (argv[1]), one record a line:
   OBS kind s0 s1 s2 value error instrument_height target_height   (kinds and units as the engine's)
 Output: per station "STATION number lat lon h H" then the 10 terms of the packed upper triangle
 of the covariance of north, east, h and H scaled by the reference variance; then "SIGMA0 s",
-"DOF r", "VTPV q".
+"DOF r", "VTPV q"; with a line "PAIRS" in the input, then for every station pair i < j
+"PAIR i j" and the standard errors of the azimuth from i (arc seconds, in i's horizon), the
+horizontal distance there, the height and the elevation differences.
 """
 import cmath
 import math
@@ -29,6 +31,7 @@ k_refraction = 0.13
 stations = {}
 vectors = []
 obs = []
+pairs = False
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -45,6 +48,8 @@ for line in open(sys.argv[1]):
         c = [float(x) for x in f[6:12]]
         cov = np.array([[c[0], c[1], c[2]], [c[1], c[3], c[4]], [c[2], c[4], c[5]]])
         vectors.append((int(f[1]), int(f[2]), np.array([float(x) for x in f[3:6]]), cov))
+    elif f[0] == 'PAIRS':
+        pairs = True
     elif f[0] == 'OBS':
         obs.append((int(f[1]) & 0xffffffff, int(f[2]), int(f[3]), int(f[4]), float(f[5]), float(f[6]), float(f[7]),
                     float(f[8])))
@@ -275,3 +280,41 @@ for s in sorted(stations):
 print('SIGMA0 %.17g' % s0)
 print('DOF %d' % r)
 print('VTPV %.17g' % vtpv)
+
+
+def relative(i, j, pos):
+    pi, pj = xyz(*pos[i][:3]), xyz(*pos[j][:3])
+    d = [pj[k] - pi[k] for k in range(3)]
+    north, east, up = frame(pos[i][0], pos[i][1])
+    n_, e_ = dot(north, d), dot(east, d)
+    return [atan2c(e_, n_), cmath.sqrt(n_ * n_ + e_ * e_), pos[j][2] - pos[i][2], pos[j][3] - pos[i][3]]
+
+
+if pairs:
+    names = sorted(stations)
+    for a_ in range(len(names)):
+        for b_ in range(a_ + 1, len(names)):
+            i, j = names[a_], names[b_]
+            J = np.zeros((4, u))
+            for (s, c), col in index.items():
+                if s not in (i, j) or (c == 3 and index.get((s, 2)) == col):
+                    continue
+                st = pos[s]
+                mer, nor, _ = radii(st[0].real, st[2].real)
+                step = [0, 0, 0, 0]
+                if c == 0:
+                    step[0] = STEP / mer
+                elif c == 1:
+                    step[1] = STEP / (nor * math.cos(st[0].real))
+                elif c == 2:
+                    step[2] = STEP
+                    if index.get((s, 3)) == col:
+                        step[3] = STEP
+                else:
+                    step[3] = STEP
+                moved = dict(pos)
+                moved[s] = [st[k] + 1j * step[k] for k in range(4)]
+                J[:, col] = [v.imag / STEP for v in relative(i, j, moved)]
+            q = J @ Q @ J.T
+            sd = np.sqrt(np.maximum(np.diag(q), 0))
+            print('PAIR %d %d %.17g %.17g %.17g %.17g' % (i, j, sd[0] / ARCSEC, sd[1], sd[2], sd[3]))
