@@ -628,6 +628,54 @@ VectorDesign DesignOf(const Network& n, const Vector& v, const Unknowns& u, cons
     return out;
 }
 
+// Observed geoid heights correlated with rho = exp(-(d / L)^2), d their stations' horizontal
+// separation (across the mean of their normals), when the terrestrial defaults switch it on with a length L: the rows of the block,
+// its covariance and weight.
+struct GeoidBlock {
+    std::vector<std::size_t> rows;
+    std::vector<char> member;  // per row
+    Eigen::MatrixXd covariance, weight;
+};
+
+GeoidBlock CorrelatedGeoid(const Network& n, const std::vector<Row>& rows, const std::vector<Vector3>& positions,
+                           const std::vector<StationGeometry>& locals)
+{
+    GeoidBlock b;
+    b.member.assign(rows.size(), 0);
+    const double length = keltor_layout::ReadDouble(n.terrestrialDefaults, keltor_layout::kGeoidCorrelationLength);
+    if (!keltor_layout::ReadInt(n.terrestrialDefaults, keltor_layout::kGeoidCorrelation) || !std::isfinite(length) || !(length > 0) ||
+        length > 1e300)
+        return b;
+    std::vector<int> stations;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(n.observations[static_cast<std::size_t>(rows[k].observation)].terrestrial)];
+        if (static_cast<int>(t.kind) != KT_KindGeoidHeight) continue;
+        b.rows.push_back(k);
+        stations.push_back(t.stations[0]);
+    }
+    if (b.rows.size() < 2) {
+        b.rows.clear();
+        return b;
+    }
+    const std::size_t m = b.rows.size();
+    b.covariance.resize(static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(m));
+    for (std::size_t i = 0; i < m; ++i) {
+        b.member[b.rows[i]] = 1;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t si = static_cast<std::size_t>(stations[i] - 1), sj = static_cast<std::size_t>(stations[j] - 1);
+            const Vector3 d = positions[sj] - positions[si];
+            // Across the mean of the two normals, so that the separation is symmetric.
+            const Vector3 up = (locals[si].frame.col(2) + locals[sj].frame.col(2)).normalized();
+            const double horizontal = (d - up.dot(d) * up).norm();
+            const double rho = std::exp(-(horizontal / length) * (horizontal / length));
+            b.covariance(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                rho * std::sqrt(rows[b.rows[i]].variance * rows[b.rows[j]].variance);
+        }
+    }
+    b.weight = b.covariance.ldlt().solve(Eigen::MatrixXd::Identity(static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(m)));
+    return b;
+}
+
 template <class Solver>
 int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active)
 {
@@ -693,7 +741,19 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
             }
         }
         Rows(n, u, active, positions, locals, rows);
+        const GeoidBlock block = CorrelatedGeoid(n, rows, positions, locals);
+        for (std::size_t p = 0; p < block.rows.size(); ++p)
+            for (std::size_t q = 0; q < block.rows.size(); ++q) {
+                const Row& a = rows[block.rows[p]];
+                const Row& b = rows[block.rows[q]];
+                const double w = block.weight(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q));
+                for (int i = 0; i < a.size; ++i) {
+                    rhs(a.columns[i]) += w * a.coefficients[i] * b.misclosure;
+                    for (int j = 0; j < b.size; ++j) triplets.emplace_back(a.columns[i], b.columns[j], w * a.coefficients[i] * b.coefficients[j]);
+                }
+            }
         for (const Row& r : rows) {
+            if (block.member[static_cast<std::size_t>(&r - rows.data())]) continue;
             const double w = 1.0 / r.variance;
             for (int i = 0; i < r.size; ++i) {
                 rhs(r.columns[i]) += w * r.coefficients[i] * r.misclosure;
@@ -862,9 +922,19 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     }
     std::vector<Linear> linears;
     Rows(n, u, active, positions, locals, rows, &linears);
+    const GeoidBlock block = CorrelatedGeoid(n, rows, positions, locals);
+    // The correlated block's squares: v^T W v, shared out as v_i (W v)_i.
+    std::vector<double> blockSquares(rows.size(), 0.0);
+    for (std::size_t p = 0; p < block.rows.size(); ++p)
+        for (std::size_t q = 0; q < block.rows.size(); ++q)
+            blockSquares[block.rows[p]] += rows[block.rows[p]].misclosure * block.weight(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q)) *
+                                           rows[block.rows[q]].misclosure;
+    auto squaresOf = [&](std::size_t k) {
+        return block.member[k] ? blockSquares[k] : rows[k].misclosure * rows[k].misclosure / rows[k].variance;
+    };
     for (const Row& r : rows) {
         const std::size_t sub = static_cast<std::size_t>(n.stations[static_cast<std::size_t>(linears[static_cast<std::size_t>(&r - rows.data())].stations[0] - 1)].record.subNetwork);
-        squares[sub] += r.misclosure * r.misclosure / r.variance;
+        squares[sub] += squaresOf(static_cast<std::size_t>(&r - rows.data()));
         redundancy[sub] += 1;
         used[sub] += 1;
     }
@@ -1040,7 +1110,20 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const double qv = std::max(0.0, row.variance - qa);
         const double residual = -row.misclosure;  // adjusted less observed
         const double unit = Angular(kind) ? 1.0 / kArcSecond : 1.0;
-        const double number = qv / row.variance;
+        double number = qv / row.variance;
+        if (block.member[k]) {
+            // (Qvv W)_kk with Qvv = C - A Z A^T over the block.
+            const std::size_t p = static_cast<std::size_t>(std::find(block.rows.begin(), block.rows.end(), k) - block.rows.begin());
+            number = 0;
+            for (std::size_t q = 0; q < block.rows.size(); ++q) {
+                const Row& other = rows[block.rows[q]];
+                double cross = 0;
+                for (int i = 0; i < row.size; ++i)
+                    for (int j = 0; j < other.size; ++j) cross += row.coefficients[i] * other.coefficients[j] * entry(row.columns[i], other.columns[j]);
+                const double qvv = block.covariance(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q)) - cross;
+                number += qvv * block.weight(static_cast<Eigen::Index>(q), static_cast<Eigen::Index>(p));
+            }
+        }
         KT_ObservationResults& r = results.observations[static_cast<std::size_t>(row.observation)];
         double value = l.value;
         if (kind == KT_KindAngle || kind == KT_KindAzimuth) value = std::fmod(value + 4 * kPi, 2 * kPi);
@@ -1055,10 +1138,10 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         r.redundancyNumber = number;
         r.referenceFactor = number > 1e-9 ? std::sqrt(residual * residual / (row.variance * number)) : 0.0;
         const int category = kind == KT_KindGeoidHeight ? 2 : 1;
-        categorySquares[category] += residual * residual / row.variance;
+        categorySquares[category] += squaresOf(k);
         categoryRedundancy[category] += number;
         const std::size_t vg = static_cast<std::size_t>((t.vcGroup ? t.vcGroup : category + 1) - 1);
-        groupSquares[vg] += residual * residual / row.variance;
+        groupSquares[vg] += squaresOf(k);
         groupRedundancy[vg] += number;
         const int type = TerrestrialType(kind);
         if (type >= 0) {

@@ -408,14 +408,23 @@ struct MixedNetwork {
 
 TEST(KeltorTerrestrial, AMixedNetworkAgreesWithADenseNumpyAdjustment)
 {
-    for (unsigned seed : {11u, 12u}) {
+    // The third network correlates its geoid heights over 800 m.
+    for (unsigned seed : {11u, 12u, 13u}) {
         SCOPED_TRACE(seed);
         const MixedNetwork net(seed);
         const int h = net.Open();
         ASSERT_NE(h, 0);
+        const bool correlated = seed == 13;
+        if (correlated) {
+            unsigned char defaults[232];
+            ASSERT_EQ(KT_GetTerrestrialObsDefaults(h, defaults), 0);
+            keltor_layout::WriteInt(defaults, keltor_layout::kGeoidCorrelation, 1);
+            keltor_layout::WriteDouble(defaults, keltor_layout::kGeoidCorrelationLength, 800.0);
+            ASSERT_EQ(KT_SetTerrestrialObsDefaults(h, defaults), 0);
+        }
         ASSERT_EQ(KT_ComputeNetwork(h), 0);
         suite_testing::TempDir dir;
-        const std::string input = dir.write("network.txt", net.OracleInput(h));
+        const std::string input = dir.write("network.txt", net.OracleInput(h) + (correlated ? "CORRELATION 800\n" : ""));
         ASSERT_EQ(KT_AdjustNetwork(h), 0);
         const std::vector<std::string> out = Lines("/usr/bin/python3 " SUITE_TEST_DATA "/mixed_oracle.py '" + input + "'");
         const std::size_t count = net.truth.size();

@@ -10,6 +10,7 @@ Input (argv[1]), one record a line:
   STATION number lat_deg lon_deg h H fixed_mask        (start values; 3 horizontal, 4 h, 8 H)
   VECTOR from to dx dy dz cxx cxy cxz cyy cyz czz
   OBS kind s0 s1 s2 value error instrument_height target_height   (kinds and units as the engine's)
+  CORRELATION length                                   (geoid heights correlate, exp(-(d / length)^2))
 Output: per station "STATION number lat lon h H" then the 10 terms of the packed upper triangle
 of the covariance of north, east, h and H scaled by the reference variance; then "SIGMA0 s",
 "DOF r", "VTPV q"; with a line "PAIRS" in the input, then for every station pair i < j
@@ -32,6 +33,7 @@ stations = {}
 vectors = []
 obs = []
 pairs = False
+correlation = 0.0
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -48,6 +50,8 @@ for line in open(sys.argv[1]):
         c = [float(x) for x in f[6:12]]
         cov = np.array([[c[0], c[1], c[2]], [c[1], c[3], c[4]], [c[2], c[4], c[5]]])
         vectors.append((int(f[1]), int(f[2]), np.array([float(x) for x in f[3:6]]), cov))
+    elif f[0] == 'CORRELATION':
+        correlation = float(f[1])
     elif f[0] == 'PAIRS':
         pairs = True
     elif f[0] == 'OBS':
@@ -210,6 +214,23 @@ def design(pos):
             r = (r + math.pi) % (2 * math.pi) - math.pi
         w[base + k] = r
         P[base + k, base + k] = 1 / variance(o, pos)
+    geoids = [k for k, o in enumerate(obs) if o[0] == GEOID]
+    if correlation > 0 and len(geoids) > 1:
+        C = np.zeros((len(geoids), len(geoids)))
+        for p_, k in enumerate(geoids):
+            for q_, l in enumerate(geoids):
+                si, sj = pos[obs[k][1]], pos[obs[l][1]]
+                pi, pj = xyz(*si[:3]), xyz(*sj[:3])
+                d = np.array([(pj[i] - pi[i]).real for i in range(3)])
+                ui = np.array([x.real for x in frame(si[0], si[1])[2]])
+                uj = np.array([x.real for x in frame(sj[0], sj[1])[2]])
+                up = (ui + uj) / np.linalg.norm(ui + uj)
+                horizontal = np.linalg.norm(d - up.dot(d) * up)
+                C[p_, q_] = math.exp(-(horizontal / correlation) ** 2) * math.sqrt(variance(obs[k], pos) * variance(obs[l], pos))
+        W = np.linalg.inv(C)
+        for p_, k in enumerate(geoids):
+            for q_, l in enumerate(geoids):
+                P[base + k, base + l] = W[p_, q_]
     # Complex steps in each column's station parameters.
     for (s, c), j in index.items():
         if c == 3 and index.get((s, 2)) == j:
