@@ -1,7 +1,9 @@
 #pragma once
-// The network adjustment engine's calls. A network holds stations and GPS vectors on the ellipsoid
-// of its datum definition; it computes start positions, adjusts the vectors by least squares and
-// answers the results and their statistics. Callers go through the call table, which tests replace.
+// The network adjustment engine's calls. A network holds stations, GPS vectors, terrestrial
+// observations, level runs and observed geoid heights on the ellipsoid of its datum definition; it
+// computes start positions, adjusts the observations by least squares with their parameter groups
+// and variance components, and answers the results, their statistics and the relative errors of
+// station pairs. Callers go through the call table, which tests replace.
 // Calls answer 0 for success unless they say otherwise, else one of the statuses below.
 #include "components/keltor/KeltorRecords.h"
 
@@ -201,7 +203,11 @@ int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double sc
 int KT_ClearReducedObservations(int handle);
 // Start positions along the vectors and the sub-networks: 0, 2 (message 11, then 19 per station).
 int KT_ComputeNetwork(int handle);
-// 0 when adjusted; 2, 3, 4, 5 as the statuses say.
+// 0 when adjusted; 2, 3, 4, 5 as the statuses say. Station results: the packed covariance of
+// north, east, h and H (elements 3, 6, 8 and 9 the elevation's row) and the changes, 13 that of
+// the elevation; network results: the GPS, terrestrial and geoid shares of the redundancy with
+// their reference factors, the terrestrial types' (80 to 152) and at 160 whether an estimated
+// geoid scalar still moved by more than 1 %. Angles' residuals and errors are in arc seconds.
 int KT_AdjustNetwork(int handle);
 int KT_GetNetworkComputationStatus(int handle, KT_ComputationStatus* out);
 // Sub-network 0 is the whole network; 20 for a sub-network that does not exist, 40 without results.

@@ -621,6 +621,27 @@ TEST(KeltorTerrestrial, TheSwitchesLeaveOutWhatTheyHoldAndUnusableObservationsAr
         EXPECT_EQ(info.status & (KT_ObservationUnusable | KT_ObservationUsed), KT_ObservationUnusable) << k;
     }
     EXPECT_EQ(KT_GetNumberOfDisabledObservations(h), 3);
+    // The terrestrial category's scalars: one per observation used, the unusable ones left out.
+    int terrestrial = 0;
+    for (int k = 1; k <= count; ++k) {
+        KT_ObservationInfo info{};
+        KT_GetObservationInfoByHandle(h, k, &info);
+        terrestrial += info.kind != KT_KindGPSVector && info.kind != KT_KindGeoidHeight && !(info.status & KT_ObservationUnusable);
+    }
+    unsigned char user[104] = {};
+    keltor_layout::WriteInt(user, 0, 2);
+    keltor_layout::WriteInt(user, 4, 3);
+    keltor_layout::WriteDouble(user, 16, 1.5);
+    ASSERT_EQ(KT_SetWeightingStrategy(h, 1, user), 0);
+    std::vector<double> scalars(static_cast<std::size_t>(count), -1.0);
+    unsigned char read[104] = {};
+    double* array = scalars.data();
+    std::memcpy(read + 32, &array, sizeof array);
+    keltor_layout::WriteInt(read, 100, count);
+    ASSERT_EQ(KT_GetWeightingStrategy(h, 1, 1, read), 0);
+    EXPECT_EQ(keltor_layout::ReadInt(read, 4), 3);
+    EXPECT_EQ(keltor_layout::ReadDouble(read, 88), bad.errors[3]) << "the category's centering error";
+    for (int k = 0; k < count; ++k) EXPECT_EQ(scalars[static_cast<std::size_t>(k)], k < terrestrial ? 1.5 : -1.0) << k;
     KT_CloseNetwork(h, 0);
 }
 
