@@ -10,6 +10,8 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -169,6 +171,18 @@ public:
         return true;
     }
 
+    // Whether the inverse's entry (i, j) lies on the factor's pattern.
+    bool Has(int i, int j) const
+    {
+        if (permuted_.empty()) return false;
+        int a = permuted_[static_cast<std::size_t>(i)], c = permuted_[static_cast<std::size_t>(j)];
+        if (a == c) return true;
+        if (a < c) std::swap(a, c);
+        const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(start_[static_cast<std::size_t>(c)]);
+        const auto last = rows_.begin() + static_cast<std::ptrdiff_t>(start_[static_cast<std::size_t>(c) + 1]);
+        return std::binary_search(first, last, a);
+    }
+
     // The inverse's entry (i, j) of the unknowns as numbered; one off the pattern, which the
     // results never ask for, is solved for.
     template <class Solver>
@@ -196,6 +210,10 @@ private:
 }  // namespace
 
 struct Normals {
+    // The inverse's entries on the factor's pattern, and solves with the factor, while the
+    // adjustment's factor is kept; else the matrix is factorised again.
+    std::function<bool(int, int, double&)> onPattern;
+    std::function<Eigen::VectorXd(const Eigen::VectorXd&)> solve;
     SparseMatrix matrix;
     Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
     bool factorised = false;
@@ -206,19 +224,28 @@ bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector
 {
     if (!r.normals) return false;
     Normals& k = *r.normals;
-    if (!k.factorised && k.matrix.rows() > 0) {
+    if (!k.factorised && !k.solve && k.matrix.rows() > 0) {
         k.solver.compute(k.matrix);
         if (k.solver.info() != Eigen::Success) return false;
     }
     k.factorised = true;
     const std::size_t m = columns.size();
     out.assign(m * m, 0.0);
+    bool all = static_cast<bool>(k.onPattern);
+    for (std::size_t i = 0; all && i < m; ++i)
+        for (std::size_t j = 0; all && j < m; ++j) {
+            if (columns[i] < 0 || columns[j] < 0) continue;
+            double v = 0;
+            all = k.onPattern(columns[i], columns[j], v);
+            out[i * m + j] = v * k.variance;
+        }
+    if (all) return true;
     Eigen::VectorXd unit = Eigen::VectorXd::Zero(k.matrix.rows());
     for (std::size_t j = 0; j < m; ++j) {
         if (columns[j] < 0) continue;
         unit.setZero();
         unit(columns[j]) = 1.0;
-        const Eigen::VectorXd x = k.solver.solve(unit);
+        const Eigen::VectorXd x = k.solve ? k.solve(unit) : Eigen::VectorXd(k.solver.solve(unit));
         for (std::size_t i = 0; i < m; ++i)
             if (columns[i] >= 0) out[i * m + j] = x(columns[i]) * k.variance;
     }
@@ -677,7 +704,7 @@ GeoidBlock CorrelatedGeoid(const Network& n, const std::vector<Row>& rows, const
 }
 
 template <class Solver>
-int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active)
+int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active, const std::shared_ptr<Solver>& kept)
 {
     const std::size_t stations = n.stations.size();
     std::vector<Snapshot> start(stations);
@@ -947,11 +974,11 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         FillStatistics(results.networks[static_cast<std::size_t>(s)], squares[static_cast<std::size_t>(s)],
                        redundancy[static_cast<std::size_t>(s)], used[static_cast<std::size_t>(s)], iterations);
     const double variance = results.networks[0].referenceFactor * results.networks[0].referenceFactor;
+    results.normals = std::make_shared<Normals>();
     auto finish = [&]() {
         for (std::size_t o = 0; o < n.observations.size(); ++o)
             if (active[o]) n.observations[o].status |= KT_ObservationUsed;
         // The normals are kept for the relative errors of station pairs.
-        results.normals = std::make_shared<Normals>();
         results.normals->matrix = normals;
         results.normals->variance = variance;
         results.unknowns = u.index;
@@ -982,10 +1009,17 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     using Matrix4 = Eigen::Matrix4d;
     std::vector<Matrix4> own(stations, Matrix4::Zero());
     std::vector<Matrix3> between(n.vectors.size(), Matrix3::Zero());
-    InverseOnPattern inverse;
+    const auto kept_inverse = std::make_shared<InverseOnPattern>();
+    InverseOnPattern& inverse = *kept_inverse;
     auto entry = [&](int i, int j) { return i >= 0 && j >= 0 ? inverse.At(solver, i, j) : 0.0; };
     if (u.count > 0) {
         if (!inverse.Compute(solver, u.count, n.abortRequested)) return Fail(n, start, KT_StatusAborted);
+        results.normals->onPattern = [kept_inverse, kept](int i, int j, double& v) {
+            if (!kept_inverse->Has(i, j)) return false;
+            v = kept_inverse->At(*kept, i, j);
+            return true;
+        };
+        results.normals->solve = [kept](const Eigen::VectorXd& b) { return Eigen::VectorXd(kept->solve(b)); };
         for (std::size_t s = 0; s < stations; ++s)
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c)
@@ -1335,11 +1369,11 @@ int Adjust(Network& n)
         // With parameters their columns stay last, so that their pivots tell whether the
         // observations determine them.
         if ((n.controls.flags & KT_ControlReorder) && u.count == stationUnknowns) {
-            Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
-            status = Run(n, solver, u, active);
+            auto solver = std::make_shared<Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>>();
+            status = Run(n, *solver, u, active, solver);
         } else {
-            Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
-            status = Run(n, solver, u, active);
+            auto solver = std::make_shared<Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::NaturalOrdering<int>>>();
+            status = Run(n, *solver, u, active, solver);
         }
         if (status == KT_StatusOk) return status;
         // The parameters start again (or stay) at their values as set.
