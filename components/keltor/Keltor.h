@@ -219,7 +219,8 @@ int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationRe
 int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int direction);
 // The relative errors of a station pair (KT_RelativeErrors) from the last adjustment with
 // statistics. Request 0 always computes them; request 8 under the controls 0x200 or 0x1000 answers
-// a pair no observation joins with status 0 (not computed).
+// a pair no observation joins with status 0 (not computed), and of a joined pair the quantities
+// the adjustment's inverse gives on its pattern (a pair only level runs join: the height ones).
 int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, int request, void* record96);
 
 struct tKeltorNetworkCalls {

@@ -220,7 +220,7 @@ struct Normals {
     double variance = 1.0;
 };
 
-bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out)
+bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out, bool patternOnly)
 {
     if (!r.normals) return false;
     Normals& k = *r.normals;
@@ -232,14 +232,15 @@ bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector
     const std::size_t m = columns.size();
     out.assign(m * m, 0.0);
     bool all = static_cast<bool>(k.onPattern);
-    for (std::size_t i = 0; all && i < m; ++i)
-        for (std::size_t j = 0; all && j < m; ++j) {
+    for (std::size_t i = 0; (all || patternOnly) && i < m; ++i)
+        for (std::size_t j = 0; (all || patternOnly) && j < m; ++j) {
             if (columns[i] < 0 || columns[j] < 0) continue;
             double v = 0;
-            all = k.onPattern(columns[i], columns[j], v);
-            out[i * m + j] = v * k.variance;
+            const bool on = k.onPattern && k.onPattern(columns[i], columns[j], v);
+            all = all && on;
+            out[i * m + j] = on ? v * k.variance : std::nan("");
         }
-    if (all) return true;
+    if (all || patternOnly) return true;
     Eigen::VectorXd unit = Eigen::VectorXd::Zero(k.matrix.rows());
     for (std::size_t j = 0; j < m; ++j) {
         if (columns[j] < 0) continue;
@@ -1413,8 +1414,11 @@ int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeE
     out = KT_RelativeErrors{};
     out.from = from;
     out.to = to;
-    // Restricted covariances: a request 8 answers only the pairs an observation joins.
-    if (request == 8 && (n.controls.flags & (KT_ControlReorder | 0x1000)) &&
+    // Restricted covariances: a request 8 answers only the pairs an observation joins, and of
+    // those only the terms the kept inverse's entries give (a pair only level runs join has its
+    // height terms).
+    const bool restricted = request == 8 && (n.controls.flags & (KT_ControlReorder | 0x1000));
+    if (restricted &&
         !std::binary_search(n.results.joined.begin(), n.results.joined.end(), std::make_pair(std::min(from, to), std::max(from, to))))
         return KT_StatusOk;
     const std::array<int, 4>& a = n.results.unknowns[static_cast<std::size_t>(from - 1)];
@@ -1422,7 +1426,7 @@ int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeE
     std::vector<int> columns(a.begin(), a.end());
     columns.insert(columns.end(), b.begin(), b.end());
     std::vector<double> c;
-    if (!CovarianceOf(n.results, columns, c)) return KT_StatusNotAvailable;
+    if (!CovarianceOf(n.results, columns, c, restricted)) return KT_StatusNotAvailable;
     Eigen::Matrix<double, 8, 8> cov;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j) cov(i, j) = c[static_cast<std::size_t>(i * 8 + j)];
@@ -1461,8 +1465,20 @@ int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeE
         j.block<1, 3>(4 + r, 0) = -(la.frame.col(r).transpose() * la.frame);
         j.block<1, 3>(4 + r, 4) = la.frame.col(r).transpose() * lb.frame;
     }
+    // The terms a quantity needs: north, east and height of both for the horizontal ones, the
+    // heights and elevations for the others.
+    auto known = [&](std::initializer_list<int> terms) {
+        for (int i : terms)
+            for (int j : terms)
+                if (std::isnan(cov(i, j))) return false;
+        return true;
+    };
+    const bool positions = (n.controls.flags & KT_ControlPositions) && known({0, 1, 2, 4, 5, 6});
+    const bool heights = (n.controls.flags & KT_ControlHeights) && known({2, 3, 6, 7});
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            if (std::isnan(cov(i, j))) cov(i, j) = 0.0;
     const Eigen::Matrix<double, 7, 7> q = j * cov * j.transpose();
-    const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
     out.status = KT_RelativeComputed;
     out.azimuth = std::fmod(azimuth / kDegree + 360.0, 360.0);
     out.azimuthError = std::sqrt(std::max(0.0, q(0, 0))) / kArcSecond;

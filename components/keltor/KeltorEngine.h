@@ -200,8 +200,9 @@ double EndTolerance(const Network& n);
 double UnivariateScalar(const Network& n);
 
 // The covariance (scaled by the reference variance) of the columns given, from the kept normals;
-// false without them.
-bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out);
+// false without them. With patternOnly the entries off the factor's pattern are not solved for but
+// answered as NaN.
+bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector<double>& out, bool patternOnly = false);
 
 // KT_GetRelativeAdjustmentErrors.
 int RelativeErrors(const Network& n, int from, int to, int request, KT_RelativeErrors& out);
