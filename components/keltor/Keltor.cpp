@@ -2,6 +2,7 @@
 
 #include "components/keltor/KeltorEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -129,6 +130,71 @@ double UnivariateScalar(const Network& n)
     return std::isfinite(s) && s > 0 && s < 1e300 ? s : 1.96;
 }
 
+double RefractionCoefficient(const Network& n)
+{
+    const double k = keltor_layout::ReadDouble(n.terrestrialDefaults, keltor_layout::kRefraction);
+    return std::isfinite(k) && k > 0 && k < 1e300 ? k : 0.13;
+}
+
+Ends EndsOf(const Network& n, const Observation& o)
+{
+    if (o.vector >= 0) {
+        const Vector& v = n.vectors[static_cast<std::size_t>(o.vector)];
+        return {v.from, v.to, 0};
+    }
+    const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(o.terrestrial)];
+    if (t.kind == static_cast<std::uint32_t>(KT_KindAngle)) return {t.stations[1], t.stations[2], t.stations[0]};
+    if (t.kind == static_cast<std::uint32_t>(KT_KindGeoidHeight)) return {t.stations[0], 0, 0};
+    return {t.stations[0], t.stations[1], 0};
+}
+
+int CategoryOf(const Network& n, const Observation& o)
+{
+    if (o.vector >= 0) return 0;
+    return static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind) == KT_KindGeoidHeight ? 2 : 1;
+}
+
+int GroupOf(const Network& n, const Observation& o)
+{
+    const int g = o.vector >= 0 ? n.vectors[static_cast<std::size_t>(o.vector)].group
+                                : n.terrestrial[static_cast<std::size_t>(o.terrestrial)].group;
+    return g ? g : CategoryOf(n, o) + 1;
+}
+
+int VarianceGroupOf(const Network& n, const Observation& o)
+{
+    const int g = o.vector >= 0 ? n.vectors[static_cast<std::size_t>(o.vector)].vcGroup
+                                : n.terrestrial[static_cast<std::size_t>(o.terrestrial)].vcGroup;
+    return g ? g : CategoryOf(n, o) + 1;
+}
+
+double WeightScalar(const Network& n, int category, int varianceGroup)
+{
+    const Weighting& w = n.weighting[category];
+    const int strategy = keltor_layout::ReadInt(w.record, 0), kind = keltor_layout::ReadInt(w.record, 4);
+    const VarianceGroup& g = n.varianceGroups[static_cast<std::size_t>(varianceGroup - 1)];
+    if (kind == 3) {
+        if (strategy == 3) return g.userScalar;
+        const double user = keltor_layout::ReadDouble(w.record, 16);
+        return std::isfinite(user) && user > 0 && user < 1e300 ? user : 1.0;
+    }
+    if (kind == 2) return strategy == 3 ? g.estimate : w.estimate;
+    return 1.0;
+}
+
+unsigned char SwitchedOff(const Network& n, const Observation& o)
+{
+    const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
+    bool off = !positions && !heights;
+    if (o.vector < 0) {
+        const int kind = static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind);
+        if (kind == KT_KindAngle || kind == KT_KindAzimuth) off = !positions;
+        if (kind == KT_KindZenith || kind == KT_KindHeightDifference) off = !heights;
+        if (kind == KT_KindGeoidHeight) off = !heights || (n.controls.flags & KT_ControlHeldGeoid);
+    }
+    return off ? KT_ObservationDisabled : 0;
+}
+
 namespace {
 
 bool Usable(double v) { return std::isfinite(v) && v != 1e308; }
@@ -173,6 +239,112 @@ bool Complete(const KT_Station& s)
     return (known & KT_MaskHorizontal) == KT_MaskHorizontal && (known & KT_MaskEllipsoidalHeight);
 }
 
+// Start values from terrestrial observations, repeated while they place more stations: a polar
+// point from a placed instrument by a distance and an azimuth, or an angle from a placed set-up's
+// second station (horizontal distance and height from a zenith angle when there is one);
+// elevations along height differences. A station that only height differences and geoid heights
+// reach needs no horizontal position.
+void StartFromTerrestrial(Network& n, std::vector<char>& placed)
+{
+    const std::size_t count = n.stations.size();
+    std::vector<char> horizontal(count, 0), height(count, 0), needsHorizontal(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        KT_Station& st = n.stations[i].record;
+        if ((placed[i] || ((st.knownMask | st.fixedMask) & KT_MaskEllipsoidalHeight)) &&
+            !((st.knownMask | st.fixedMask) & KT_MaskElevation)) {
+            st.elevation = st.ellipsoidalHeight;
+            st.knownMask |= KT_MaskElevation;
+        }
+        const int known = st.knownMask | st.fixedMask;
+        horizontal[i] = placed[i] || (known & KT_MaskHorizontal) == KT_MaskHorizontal;
+        height[i] = placed[i] || (known & (KT_MaskEllipsoidalHeight | KT_MaskElevation));
+    }
+    for (const Observation& o : n.observations) {
+        const Ends e = EndsOf(n, o);
+        const int kind = o.vector >= 0 ? KT_KindGPSVector : static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind);
+        if (kind == KT_KindHeightDifference || kind == KT_KindGeoidHeight) continue;
+        for (int s : {e.from, e.to, e.third})
+            if (s) needsHorizontal[static_cast<std::size_t>(s - 1)] = 1;
+    }
+    auto at = [](int s) { return static_cast<std::size_t>(s - 1); };
+    // Finds a terrestrial observation of a kind between two stations, in either direction.
+    auto find = [&](int kind, int a, int b) -> const Terrestrial* {
+        for (const Terrestrial& t : n.terrestrial)
+            if (static_cast<int>(t.kind) == kind &&
+                ((t.stations[0] == a && t.stations[1] == b) || (t.stations[0] == b && t.stations[1] == a)))
+                return &t;
+        return nullptr;
+    };
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (const Terrestrial& t : n.terrestrial) {
+            const int kind = static_cast<int>(t.kind);
+            if (kind == KT_KindHeightDifference) {
+                const int a = t.stations[0], b = t.stations[1];
+                for (int side = 0; side < 2; ++side) {
+                    const int from = side ? b : a, to = side ? a : b;
+                    if (!height[at(from)] || height[at(to)]) continue;
+                    KT_Station& s = n.stations[at(to)].record;
+                    const KT_Station& f = n.stations[at(from)].record;
+                    s.elevation = f.elevation + (side ? -t.value : t.value);
+                    s.ellipsoidalHeight = s.elevation + (f.ellipsoidalHeight - f.elevation);
+                    s.knownMask |= KT_MaskElevation | KT_MaskEllipsoidalHeight;
+                    height[at(to)] = 1;
+                    progress = true;
+                }
+                continue;
+            }
+            if (kind != KT_KindAzimuth && kind != KT_KindAngle) continue;
+            const int instrument = kind == KT_KindAngle ? t.stations[1] : t.stations[0];
+            const int target = kind == KT_KindAngle ? t.stations[2] : t.stations[1];
+            if (!horizontal[at(instrument)] || !height[at(instrument)] || horizontal[at(target)]) continue;
+            const KT_Station& i = n.stations[at(instrument)].record;
+            double azimuth = t.value * kDegree;
+            if (kind == KT_KindAngle) {
+                const int back = t.stations[0];
+                if (!horizontal[at(back)]) continue;
+                const KT_Station& b = n.stations[at(back)].record;
+                double s12, a12;
+                if (!GeodesicInverse(n.ellipsoid, i.latitude * kDegree, i.longitude * kDegree, b.latitude * kDegree,
+                                     b.longitude * kDegree, s12, a12))
+                    continue;
+                azimuth += a12;
+            }
+            const Terrestrial* d = find(KT_KindDistance, instrument, target);
+            if (!d) continue;
+            const Terrestrial* z = find(KT_KindZenith, instrument, target);
+            double across = d->value, up = 0;
+            if (z && z->stations[0] == instrument) {
+                across = d->value * std::sin(z->value * kDegree);
+                up = d->value * std::cos(z->value * kDegree) + z->instrumentHeight - z->targetHeight;
+            } else if (z) {
+                across = d->value * std::sin(z->value * kDegree);
+                up = -(d->value * std::cos(z->value * kDegree) + z->instrumentHeight - z->targetHeight);
+            }
+            Vec north, east, upward;
+            LocalFrame(i.latitude * kDegree, i.longitude * kDegree, north, east, upward);
+            const Vec p = StationXYZ(n, i) + across * std::cos(azimuth) * north + across * std::sin(azimuth) * east +
+                          (z ? up : 0.0) * upward;
+            KT_Station& s = n.stations[at(target)].record;
+            double lat, lon, h;
+            ToGeodetic(n.ellipsoid, p, lat, lon, h);
+            s.latitude = lat / kDegree;
+            s.longitude = lon / kDegree;
+            s.knownMask |= KT_MaskHorizontal;
+            horizontal[at(target)] = 1;
+            if (!height[at(target)]) {
+                s.ellipsoidalHeight = z ? h : i.ellipsoidalHeight;
+                s.elevation = s.ellipsoidalHeight - (i.ellipsoidalHeight - i.elevation);
+                s.knownMask |= KT_MaskEllipsoidalHeight | KT_MaskElevation;
+                height[at(target)] = 1;
+            }
+            progress = true;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!placed[i] && height[i] && (horizontal[i] || !needsHorizontal[i])) placed[i] = 1;
+}
+
 }  // namespace
 
 int Compute(Network& n)
@@ -184,9 +356,23 @@ int Compute(Network& n)
     // Sub-networks: the stations joined by vectors, numbered by their first station.
     std::vector<int> parent(static_cast<std::size_t>(count));
     std::iota(parent.begin(), parent.end(), 0);
-    for (const Vector& v : n.vectors) {
-        const int a = FindRoot(parent, v.from - 1), b = FindRoot(parent, v.to - 1);
-        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    for (const Observation& o : n.observations) {
+        const Ends e = EndsOf(n, o);
+        for (int other : {e.to, e.third}) {
+            if (!other) continue;
+            const int a = FindRoot(parent, e.from - 1), b = FindRoot(parent, other - 1);
+            if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    // An elevation without an ellipsoidal height starts the height at it, and the other way
+    // round: without a geoid model the separation starts at zero.
+    for (Station& st : n.stations) {
+        KT_Station& s = st.record;
+        const int known = s.knownMask | s.fixedMask;
+        if ((known & KT_MaskElevation) && !(known & KT_MaskEllipsoidalHeight)) {
+            s.ellipsoidalHeight = s.elevation;
+            s.knownMask |= KT_MaskEllipsoidalHeight;
+        }
     }
     std::vector<int> number(static_cast<std::size_t>(count), 0);
     int subNetworks = 0;
@@ -239,6 +425,7 @@ int Compute(Network& n)
             queue.push_back(other);
         }
     }
+    StartFromTerrestrial(n, placed);
     std::vector<int> missing;
     for (int i = 0; i < count; ++i)
         if (!placed[static_cast<std::size_t>(i)]) missing.push_back(i + 1);
@@ -247,6 +434,13 @@ int Compute(Network& n)
         for (int s : missing) SendMessage(n, KT_MessageNoStartPosition, s);
         Notify(n, KT_NotifyEnd, nullptr);
         return n.lastCompute = KT_StatusNoStartPosition;
+    }
+    for (Station& st : n.stations) {
+        KT_Station& s = st.record;
+        if (!((s.knownMask | s.fixedMask) & KT_MaskElevation)) {
+            s.elevation = s.ellipsoidalHeight;
+            s.knownMask |= KT_MaskElevation;
+        }
     }
     n.computed = true;
     Notify(n, KT_NotifyEnd, nullptr);
@@ -280,6 +474,21 @@ int KT_OpenEmptyNetwork(int, const char* folder, KT_Callback callback, KT_DatumD
     n.callback = callback;
     n.logFolder = folder ? folder : "";
     n.controls.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    for (int category = 0; category < 3; ++category) {
+        Group g;
+        g.number = category + 1;
+        g.category = category;
+        g.flags = static_cast<unsigned char>(1 << category);
+        n.groups.push_back(g);
+        VarianceGroup v;
+        v.number = category + 1;
+        v.category = category;
+        v.type = 9 + category;
+        v.flags = category == 2 ? 4 : 0;
+        n.varianceGroups.push_back(v);
+        keltor_layout::WriteInt(n.weighting[category].record, 0, 1);
+        keltor_layout::WriteInt(n.weighting[category].record, 4, 1);
+    }
     return KT_StatusOk;
 }
 
@@ -367,6 +576,13 @@ int KT_ArchiveNetwork(int handle, const char* path)
     ok = ok && std::fprintf(f, "OBSERVATIONS %zu\n", n->observations.size()) > 0;
     for (std::size_t i = 0; ok && i < n->observations.size(); ++i) {
         const Observation& o = n->observations[i];
+        if (o.vector < 0) {
+            const Terrestrial& t = n->terrestrial[static_cast<std::size_t>(o.terrestrial)];
+            ok = std::fprintf(f, "OBSERVATION %zu %u %d %d %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
+                              t.kind, t.stations[0], t.stations[1], t.stations[2], t.rowId, o.status, t.flags[0], t.flags[1],
+                              0, t.value, t.error, t.instrumentHeight, t.targetHeight, t.temperature, t.pressure) > 0;
+            continue;
+        }
         const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
         const int c = o.component;
         ok = std::fprintf(f, "OBSERVATION %zu %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
@@ -428,8 +644,24 @@ int KT_SetObservationDefaults(int handle, int a, int b)
     return KT_StatusOk;
 }
 
-int KT_GetTerrestrialObsDefaults(int, void*) { return KT_StatusNotAvailable; }
-int KT_SetTerrestrialObsDefaults(int, const void*) { return KT_StatusNotAvailable; }
+int KT_GetTerrestrialObsDefaults(int handle, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(record, n->terrestrialDefaults, sizeof n->terrestrialDefaults);
+    return KT_StatusOk;
+}
+
+int KT_SetTerrestrialObsDefaults(int handle, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    std::memcpy(n->terrestrialDefaults, record, sizeof n->terrestrialDefaults);
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_SetRelativePrecisionDefinition(int handle, const void* record)
 {
@@ -462,8 +694,50 @@ int KT_SetStationErrors(int handle, int kind, double heightError, double centeri
     return KT_StatusOk;
 }
 
-int KT_GetWeightingStrategy(int, int, int, void*) { return KT_StatusNotAvailable; }
-int KT_SetWeightingStrategy(int, int, const void*) { return KT_StatusNotAvailable; }
+int KT_GetWeightingStrategy(int handle, int groupKind, int, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record || groupKind < 0 || groupKind > 2) return KT_StatusBadDefinition;
+    unsigned char* out = static_cast<unsigned char*>(record);
+    // The caller's array, if any, and its size in reals.
+    double* array = nullptr;
+    std::memcpy(&array, out + 32, sizeof array);
+    const std::int32_t size = keltor_layout::ReadInt(out, 100);
+    const Weighting& w = n->weighting[groupKind];
+    std::memcpy(out, w.record, sizeof w.record);
+    keltor_layout::WriteDouble(out, 8, w.computed);
+    keltor_layout::WriteDouble(out, 80, n->stationErrors[groupKind][0]);
+    keltor_layout::WriteDouble(out, 88, n->stationErrors[groupKind][1]);
+    std::memcpy(out + 32, &array, sizeof array);
+    keltor_layout::WriteInt(out, 100, size);
+    if (array && size > 0) {
+        // One scalar per observation of the category used, in creation order.
+        std::int32_t k = 0;
+        for (const Observation& o : n->observations) {
+            if (CategoryOf(*n, o) != groupKind || ((o.status | SwitchedOff(*n, o)) & (KT_ObservationDisabled | KT_ObservationUnusable)))
+                continue;
+            if (k >= size) break;
+            array[k++] = WeightScalar(*n, groupKind, VarianceGroupOf(*n, o));
+        }
+    }
+    return KT_StatusOk;
+}
+
+int KT_SetWeightingStrategy(int handle, int groupKind, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record || groupKind < 0 || groupKind > 2) return KT_StatusBadDefinition;
+    const unsigned char* in = static_cast<const unsigned char*>(record);
+    const int strategy = keltor_layout::ReadInt(in, 0), kind = keltor_layout::ReadInt(in, 4);
+    if (strategy < 1 || strategy > 3 || kind < 1 || kind > 3) return KT_StatusBadDefinition;
+    std::memcpy(n->weighting[groupKind].record, in, 104);
+    // The array pointer is the caller's only while it calls.
+    std::memset(n->weighting[groupKind].record + 32, 0, 8);
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_GetDatumDefinition(int handle, KT_DatumDefinition* definition)
 {
@@ -629,10 +903,52 @@ int KT_ModelGPSSolution(int handle, KT_GPSModel* model)
     return KT_StatusOk;
 }
 
+namespace keltor_engine {
+namespace {
+
+int CreateTerrestrial(Network& n, int kind, const KT_TerrestrialObservation* r, int* handles)
+{
+    if (!r || static_cast<int>(r->kind) != kind) return KT_StatusBadDefinition;
+    const double reals[6] = {r->value, r->error, r->instrumentHeight, r->targetHeight, r->temperature, r->pressure};
+    for (double v : reals)
+        if (!std::isfinite(v) || std::fabs(v) > 1e9) return KT_StatusBadDefinition;
+    if (!(r->error > 0)) return KT_StatusBadDefinition;
+    const int needed = kind == KT_KindAngle ? 3 : kind == KT_KindGeoidHeight ? 1 : 2;
+    const int count = static_cast<int>(n.stations.size());
+    for (int k = 0; k < needed; ++k)
+        if (r->stations[k] < 1 || r->stations[k] > count) return KT_StatusUnknownStation;
+    if (needed >= 2 && (r->stations[0] == r->stations[1] || (needed == 3 && r->stations[2] == r->stations[1])))
+        return KT_StatusBadDefinition;
+    Terrestrial t;
+    t.kind = static_cast<std::uint32_t>(kind);
+    t.rowId = r->rowId;
+    for (int k = 0; k < needed; ++k) t.stations[k] = r->stations[k];
+    t.flags[0] = r->flags[0];
+    t.flags[1] = r->flags[1];
+    t.value = r->value;
+    t.error = r->error;
+    t.instrumentHeight = r->instrumentHeight;
+    t.targetHeight = r->targetHeight;
+    t.temperature = r->temperature;
+    t.pressure = r->pressure;
+    n.observations.push_back({-1, 0, 0, static_cast<int>(n.terrestrial.size())});
+    t.observation = static_cast<int>(n.observations.size());
+    n.terrestrial.push_back(t);
+    if (handles) handles[0] = t.observation;
+    Invalidate(n);
+    return KT_StatusOk;
+}
+
+}  // namespace
+}  // namespace keltor_engine
+
 int KT_CreateObservation(int handle, int kind, void* record, int, int* handles)
 {
     Network* n = Find(handle);
     if (!n) return KT_StatusUnknownNetwork;
+    if (kind == KT_KindAngle || kind == KT_KindDistance || kind == KT_KindZenith || kind == KT_KindHeightDifference ||
+        kind == KT_KindAzimuth || kind == KT_KindGeoidHeight)
+        return CreateTerrestrial(*n, kind, static_cast<const KT_TerrestrialObservation*>(record), handles);
     if (kind != KT_KindGPSVector) return KT_StatusNotAvailable;
     KT_GPSModel* model = static_cast<KT_GPSModel*>(record);
     if (!model || !UsableModel(*model)) return KT_StatusBadDefinition;
@@ -651,7 +967,7 @@ int KT_CreateObservation(int handle, int kind, void* record, int, int* handles)
     v.firstObservation = static_cast<int>(n->observations.size()) + 1;
     n->vectors.push_back(v);
     for (int k = 0; k < 3; ++k) {
-        n->observations.push_back({static_cast<int>(n->vectors.size()) - 1, k, 0});
+        n->observations.push_back({static_cast<int>(n->vectors.size()) - 1, k, 0, -1});
         if (handles) handles[k] = static_cast<int>(n->observations.size());
     }
     Invalidate(*n);
@@ -668,9 +984,10 @@ int KT_GetNumberOfDisabledObservations(int handle)
 {
     Network* n = Find(handle);
     if (!n) return 0;
-    // Observations that only determine components the controls hold.
-    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
-    return none ? static_cast<int>(n->observations.size()) : 0;
+    int count = 0;
+    for (const Observation& o : n->observations)
+        if ((o.status | SwitchedOff(*n, o)) & (KT_ObservationDisabled | KT_ObservationUnusable)) ++count;
+    return count;
 }
 
 int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInfo* out)
@@ -680,17 +997,23 @@ int KT_GetObservationInfoByHandle(int handle, int observation, KT_ObservationInf
     if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
     if (!out) return KT_StatusBadDefinition;
     const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
-    const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+    const Ends e = EndsOf(*n, o);
     *out = KT_ObservationInfo{};
     out->handle = observation;
-    out->fromStation = v.from;
-    out->toStation = v.to;
-    out->kind = KT_KindGPSVector;
-    out->component = o.component;
-    out->sourceId = v.sourceId[o.component];
-    out->subNetwork = n->stations[static_cast<std::size_t>(v.from - 1)].record.subNetwork;
-    const bool none = !(n->controls.flags & KT_ControlPositions) && !(n->controls.flags & KT_ControlHeights);
-    out->status = static_cast<unsigned char>(o.status | (none ? KT_ObservationDisabled : 0));
+    out->fromStation = e.from;
+    out->toStation = e.to;
+    if (o.vector >= 0) {
+        const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
+        out->kind = KT_KindGPSVector;
+        out->component = o.component;
+        out->sourceId = v.sourceId[o.component];
+    } else {
+        const Terrestrial& t = n->terrestrial[static_cast<std::size_t>(o.terrestrial)];
+        out->kind = t.kind;
+        out->sourceId = t.rowId;
+    }
+    out->subNetwork = n->stations[static_cast<std::size_t>(e.from - 1)].record.subNetwork;
+    out->status = static_cast<unsigned char>(o.status | SwitchedOff(*n, o));
     return KT_StatusOk;
 }
 
@@ -699,16 +1022,164 @@ int KT_GetObservationInfoByNumber(int handle, int, int number, KT_ObservationInf
     return KT_GetObservationInfoByHandle(handle, number, out);
 }
 
-int KT_CreateParameterGroup(int, void*, int*) { return KT_StatusNotAvailable; }
-int KT_AddObservationToParameterGroup(int, int, int) { return KT_StatusNotAvailable; }
-int KT_SetParameterGroupControls(int, int, const void*) { return KT_StatusNotAvailable; }
-int KT_GetParameterGroupInfo(int, int, KT_ParameterGroupInfo*) { return 0; }
-int KT_GetNumberOfParameterGroups(int) { return 0; }
-int KT_CreateVarianceComponentGroup(int, void*, int*) { return KT_StatusNotAvailable; }
-int KT_AddObservationToVCGroup(int, int, int) { return KT_StatusNotAvailable; }
-int KT_GetVarianceComponentGroupInfo(int, int, int, void*) { return 0; }
-int KT_GetNumberOfVarianceComponentGroups(int) { return 0; }
-int KT_SetVarianceComponentGroupUDWeightsScalar(int, int, double) { return KT_StatusNotAvailable; }
+int KT_CreateParameterGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (category < 0 || category > 2) return KT_StatusBadDefinition;
+    Group g;
+    g.number = static_cast<int>(n->groups.size()) + 1;
+    g.category = category;
+    g.flags = static_cast<unsigned char>(8 | (1 << category));
+    g.name = name ? std::string(name, strnlen(name, keltor_layout::kGroupNameSize - 1)) : std::string();
+    n->groups.push_back(g);
+    if (groupNumber) *groupNumber = g.number;
+    if (groupHandle) *groupHandle = g.number;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_AddObservationToParameterGroup(int handle, int observation, int group, int*, int)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (group < 1 || group > static_cast<int>(n->groups.size())) return KT_StatusBadDefinition;
+    const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
+    if (n->groups[static_cast<std::size_t>(group - 1)].category != CategoryOf(*n, o)) return KT_StatusBadDefinition;
+    // The three components of a vector share its group.
+    if (o.vector >= 0)
+        n->vectors[static_cast<std::size_t>(o.vector)].group = group;
+    else
+        n->terrestrial[static_cast<std::size_t>(o.terrestrial)].group = group;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_SetParameterGroupControls(int handle, int group, const void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    if (group < 1 || group > static_cast<int>(n->groups.size())) return KT_StatusBadDefinition;
+    const unsigned char* bytes = static_cast<const unsigned char*>(record);
+    double values[7];
+    for (int k = 0; k < 7; ++k) {
+        double v = keltor_layout::ReadDouble(bytes, keltor_layout::kValues + 8 * static_cast<std::size_t>(k));
+        // The null real and values that are not finite leave the parameter neutral.
+        if (!std::isfinite(v) || std::fabs(v) >= 1e300) v = (k == kNetworkScale || k == kDistanceScale) ? 1.0 : 0.0;
+        if ((k == kNetworkScale || k == kDistanceScale) && !(v > 0)) return KT_StatusBadDefinition;
+        values[k] = v;
+    }
+    Group& g = n->groups[static_cast<std::size_t>(group - 1)];
+    g.use = keltor_layout::ReadInt(bytes, keltor_layout::kSolvedBits) & 0x7f;
+    g.fixed = keltor_layout::ReadInt(bytes, keltor_layout::kOtherBits) & 0x7f;
+    g.suppressed = 0;
+    std::memcpy(g.values, values, sizeof values);
+    std::memset(g.errors, 0, sizeof g.errors);
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetParameterGroupInfo(int handle, int group, KT_ParameterGroupInfo* info)
+{
+    Network* n = Find(handle);
+    if (!n || !info || group < 1 || group > static_cast<int>(n->groups.size())) return 0;
+    const Group& g = n->groups[static_cast<std::size_t>(group - 1)];
+    *info = KT_ParameterGroupInfo{};
+    keltor_layout::SetGroupHandle(*info, g.number);
+    keltor_layout::SetGroupFlags(*info, g.flags);
+    keltor_layout::SetGroupName(*info, g.name);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kSolvedBits, g.use);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kFixedBits, g.suppressed);
+    keltor_layout::WriteInt(info->bytes, keltor_layout::kOtherBits, g.fixed);
+    for (int k = 0; k < 7; ++k) {
+        keltor_layout::SetValue(*info, k, g.values[k]);
+        keltor_layout::SetError(*info, k, g.errors[k]);
+    }
+    return 1;
+}
+
+int KT_GetNumberOfParameterGroups(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->groups.size()) : 0;
+}
+
+int KT_CreateVarianceComponentGroup(int handle, int category, int* groupNumber, const char* name, int* groupHandle)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (category < 0 || category > 2) return KT_StatusBadDefinition;
+    VarianceGroup g;
+    g.number = static_cast<int>(n->varianceGroups.size()) + 1;
+    g.category = category;
+    g.type = 9 + category;
+    g.name = name ? std::string(name, strnlen(name, 11)) : std::string();
+    n->varianceGroups.push_back(g);
+    if (groupNumber) *groupNumber = g.number;
+    if (groupHandle) *groupHandle = g.number;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_AddObservationToVCGroup(int handle, int observation, int group, void*, int)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (observation < 1 || observation > static_cast<int>(n->observations.size())) return KT_StatusUnknownObservation;
+    if (group < 1 || group > static_cast<int>(n->varianceGroups.size())) return KT_StatusBadDefinition;
+    const Observation& o = n->observations[static_cast<std::size_t>(observation - 1)];
+    if (n->varianceGroups[static_cast<std::size_t>(group - 1)].category != CategoryOf(*n, o)) return KT_StatusBadDefinition;
+    if (o.vector >= 0)
+        n->vectors[static_cast<std::size_t>(o.vector)].vcGroup = group;
+    else
+        n->terrestrial[static_cast<std::size_t>(o.terrestrial)].vcGroup = group;
+    n->results = Results{};
+    return KT_StatusOk;
+}
+
+int KT_GetVarianceComponentGroupInfo(int handle, int group, int selector, void* record)
+{
+    Network* n = Find(handle);
+    if (!n || !record || group < 1 || group > static_cast<int>(n->varianceGroups.size())) return 0;
+    const VarianceGroup& g = n->varianceGroups[static_cast<std::size_t>(group - 1)];
+    unsigned char* out = static_cast<unsigned char*>(record);
+    std::memset(out, 0, 104);
+    keltor_layout::WriteInt(out, 4, g.type);
+    std::memcpy(out + 8, g.name.data(), std::min<std::size_t>(g.name.size(), 11));
+    keltor_layout::WriteInt(out, 20, g.flags);
+    keltor_layout::WriteInt(out, 36, g.number);
+    int count = 0;
+    for (const Observation& o : n->observations) count += VarianceGroupOf(*n, o) == g.number;
+    keltor_layout::WriteInt(out, 40, count);
+    keltor_layout::WriteDouble(out, 80, g.userScalar);
+    if (selector == 2 && n->results.current) {
+        keltor_layout::WriteDouble(out, 56, g.referenceFactor);
+        keltor_layout::WriteDouble(out, 64, g.redundancy);
+        keltor_layout::WriteDouble(out, 72, g.computed);
+    } else {
+        keltor_layout::WriteDouble(out, 72, g.estimate);
+    }
+    return 1;
+}
+
+int KT_GetNumberOfVarianceComponentGroups(int handle)
+{
+    Network* n = Find(handle);
+    return n ? static_cast<int>(n->varianceGroups.size()) : 0;
+}
+
+int KT_SetVarianceComponentGroupUDWeightsScalar(int handle, int group, double scalar)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (group < 1 || group > static_cast<int>(n->varianceGroups.size()) || !std::isfinite(scalar) || !(scalar > 0) || scalar > 1e6)
+        return KT_StatusBadDefinition;
+    n->varianceGroups[static_cast<std::size_t>(group - 1)].userScalar = scalar;
+    n->results = Results{};
+    return KT_StatusOk;
+}
 
 int KT_ClearReducedObservations(int handle)
 {
@@ -794,7 +1265,16 @@ int KT_GetConfidenceRegion(double* scalar, double* result, int dimensions, int d
     return KT_StatusOk;
 }
 
-int KT_GetRelativeAdjustmentErrors(int, int, int, void*) { return KT_StatusNotAvailable; }
+int KT_GetRelativeAdjustmentErrors(int handle, int from, int to, int request, void* record)
+{
+    Network* n = Find(handle);
+    if (!n) return KT_StatusUnknownNetwork;
+    if (!record) return KT_StatusBadDefinition;
+    KT_RelativeErrors out{};
+    const int status = RelativeErrors(*n, from, to, request, out);
+    if (status == KT_StatusOk) std::memcpy(record, &out, sizeof out);
+    return status;
+}
 
 const tKeltorNetworkCalls& KeltorNetworkCalls() { return Calls(); }
 

@@ -139,7 +139,9 @@ struct KT_Station {
 
 // Adjustment controls (56 bytes). Flags: 0x008 statistics (the station and observation results;
 // without it only the coordinates and the network results), 0x080 adjust horizontal positions,
-// 0x100 adjust heights, 0x200 fill-reducing ordering of the normals; other bits are kept as set.
+// 0x100 adjust heights, 0x200 fill-reducing ordering of the normals, 0x800 elevations follow the
+// ellipsoidal heights (the geoid separations are held everywhere and observed geoid heights are left
+// out); other bits are kept as set.
 // Scalars of zero or less and null scalars mean 1.96 and 2.447; a limit of zero or less means 10
 // iterations; an end tolerance of zero or less means 0.0001 m; a last-ditch tolerance of zero or
 // less accepts nothing at the limit.
@@ -159,6 +161,7 @@ enum : std::int32_t {
     KT_ControlPositions = 0x080,
     KT_ControlHeights = 0x100,
     KT_ControlReorder = 0x200,
+    KT_ControlHeldGeoid = 0x800,
 };
 
 // A station's adjustment results: 0 to 9 the packed upper triangle (row by row) of the covariance of
@@ -202,9 +205,12 @@ struct KT_ObservationInfo {
     unsigned char status;
     unsigned char unused33[11];
 };
-// Status bits: 0x10 left out because the controls hold every component it determines; 0x40 used by
-// the current adjustment.
-enum : unsigned char { KT_ObservationDisabled = 0x10, KT_ObservationUsed = 0x40 };
+// Status bits: 0x10 left out because the controls hold every component it determines (or, for
+// zenith angles, height differences and geoid heights, heights are not adjusted; for angles and
+// azimuths, positions are not); 0x40 used by the current adjustment.
+// 0x20 left out because it cannot be computed (an angle without start positions or with coincident
+// ends, a zenith angle of 0 or 180 degrees).
+enum : unsigned char { KT_ObservationDisabled = 0x10, KT_ObservationUnusable = 0x20, KT_ObservationUsed = 0x40 };
 
 // An observation's adjustment results (80 bytes). The three observations of a GPS vector are read in
 // the from station's frame: azimuth (degrees from north; residual and standard errors in arc
@@ -238,6 +244,61 @@ struct KT_GPSModel {
     double fromXYZ[3];
     double* output;
 };
+
+// A terrestrial observation, a level run or an observed geoid height (88 bytes): the caller's row
+// id, the kind word, the stations (a horizontal angle: the set-up's second station, the instrument,
+// the target; a geoid height: the station; the others: from or instrument, to or target; unused ones
+// 0), two flag words (kept), the observed value (angles and azimuths in degrees, the others in
+// metres), its standard error (arc seconds for angles and azimuths, else metres), the instrument and
+// target heights above the stations (metres, along the normal), the temperature (degrees Celsius)
+// and the pressure (millibars), which are kept but not used.
+struct KT_TerrestrialObservation {
+    std::int32_t rowId;
+    std::uint32_t kind;
+    std::int32_t stations[3];
+    std::int32_t flags[2];
+    std::int32_t unused28;
+    double value;
+    double error;
+    double instrumentHeight;
+    double targetHeight;
+    double temperature;
+    double pressure;
+    double unused80;
+};
+static_assert(sizeof(KT_TerrestrialObservation) == 88 && offsetof(KT_TerrestrialObservation, value) == 32 &&
+                  offsetof(KT_TerrestrialObservation, pressure) == 72,
+              "terrestrial observation layout");
+
+// The terrestrial defaults (232 bytes): the refraction coefficient (real at 0; 0.13 when not set, a
+// value of zero or less or not finite meaning not set), the geoid correlation switch (word at 220)
+// and length (metres, real at 224). Other bytes are kept as set.
+namespace keltor_layout {
+constexpr std::size_t kRefraction = 0;
+constexpr std::size_t kGeoidCorrelation = 220;
+constexpr std::size_t kGeoidCorrelationLength = 224;
+}  // namespace keltor_layout
+
+// The relative errors of a station pair (96 bytes): the stations, the status (0x1 azimuth and
+// distance, set when positions are adjusted; 0x2 elevation difference and 0x4 ellipsoidal height
+// difference, set when heights are; 0x10 the pair's covariance was computed), the azimuth from the first station (degrees from north, in its horizon) and its
+// standard error (arc seconds), the horizontal distance in that horizon, the ellipsoidal height and
+// elevation differences (second less first, metres) with their standard errors, and the horizontal
+// and 3D precisions as the relative precision definition asks for them.
+struct KT_RelativeErrors {
+    std::int32_t from;
+    std::int32_t to;
+    std::uint32_t status;
+    std::int32_t unused12;
+    double azimuth, azimuthError;
+    double distance, distanceError;
+    double heightDifference, heightError;
+    double elevationDifference, elevationError;
+    double horizontalPrecision, threeDPrecision;
+};
+static_assert(sizeof(KT_RelativeErrors) == 96 && offsetof(KT_RelativeErrors, status) == 8 && offsetof(KT_RelativeErrors, azimuth) == 16,
+              "relative errors layout");
+enum : std::uint32_t { KT_RelativeHorizontal = 0x1, KT_RelativeElevation = 0x2, KT_RelativeHeight = 0x4, KT_RelativeComputed = 0x10 };
 
 // A message the engine sends with notification 8: its code, the station and parameter group it
 // names (0 when none), the observation it names (ours) and from byte 20 a text.

@@ -211,7 +211,9 @@ TEST(KeltorVectorModel, AgreesWithFiniteDifferencesOfGeographicLib)
     ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
     ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
     EXPECT_EQ(KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles), KT_StatusLeftOut);
-    EXPECT_EQ(KT_CreateObservation(h, 0x82, &m, 0, handles), KT_StatusNotAvailable);
+    EXPECT_EQ(KT_CreateObservation(h, 0x12345, &m, 0, handles), KT_StatusNotAvailable);
+    // A GPS record passed as a height difference does not carry its kind word.
+    EXPECT_EQ(KT_CreateObservation(h, KT_KindHeightDifference, &m, 0, handles), KT_StatusBadDefinition);
     std::memcpy(m.covariance, good, sizeof good);
     ASSERT_EQ(KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles), 0);
     EXPECT_EQ(handles[0], 1);
@@ -252,12 +254,16 @@ TEST(KeltorNetwork, VersionRecordsAndCallsOfLaterWork)
     EXPECT_EQ(info.bytes[4], 8);
     EXPECT_STREQ(reinterpret_cast<const char*>(info.bytes + 12), "group");
     EXPECT_EQ(keltor_layout::ReadDouble(info.bytes, 160), 0.5);
-    EXPECT_EQ(KT_GetParameterGroupInfo(h, 1, &info), 0) << "not found";
-    EXPECT_EQ(KT_GetNumberOfParameterGroups(h), 0);
-    unsigned char record[232] = {};
-    EXPECT_EQ(KT_GetTerrestrialObsDefaults(h, record), KT_StatusNotAvailable);
-    EXPECT_EQ(KT_GetWeightingStrategy(h, 0, 1, record), KT_StatusNotAvailable);
-    EXPECT_EQ(KT_CreateParameterGroup(h, record, nullptr), KT_StatusNotAvailable);
+    EXPECT_EQ(KT_GetParameterGroupInfo(h, 4, &info), 0) << "not found";
+    EXPECT_EQ(KT_GetNumberOfParameterGroups(h), 3) << "the default groups";
+    unsigned char record[232] = {}, defaults[232];
+    for (int k = 0; k < 232; ++k) defaults[k] = static_cast<unsigned char>(k * 7);
+    ASSERT_EQ(KT_GetTerrestrialObsDefaults(h, record), 0);
+    EXPECT_EQ(keltor_layout::ReadDouble(record, keltor_layout::kRefraction), 0.0) << "not set";
+    ASSERT_EQ(KT_SetTerrestrialObsDefaults(h, defaults), 0);
+    ASSERT_EQ(KT_GetTerrestrialObsDefaults(h, record), 0);
+    EXPECT_EQ(std::memcmp(record, defaults, 232), 0) << "kept as set";
+    EXPECT_EQ(KT_SetTerrestrialObsDefaults(h, nullptr), KT_StatusBadDefinition);
 
     unsigned char precision[64], read[64] = {};
     for (int k = 0; k < 64; ++k) precision[k] = static_cast<unsigned char>(k);
