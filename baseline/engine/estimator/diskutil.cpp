@@ -1,6 +1,8 @@
 // File sizes and free disk space.
 #include "baseline/engine/estimator/diskutil.h"
 
+#include "baseline/engine/phase/ssf.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -55,4 +57,14 @@ int disk_has_room(const char* probe, std::int32_t size)
     unsigned long long needed = size > 0 ? (static_cast<unsigned long long>(size) + fs.f_frsize - 1) / fs.f_frsize : 0;
     if (needed < 1) needed = 1;
     return static_cast<unsigned long long>(fs.f_bavail) >= needed ? 1 : 0;
+}
+
+int ssf_append_record(std::FILE* stream, const void* data, std::int16_t type, std::int16_t length)
+{
+    if (!stream) return -1;
+    const long position = std::ftell(stream);
+    if (position < 0) return -1;
+    int status = std::fseek(stream, 0, SEEK_END) == 0 ? ssf_write_record(stream, data, type, length) : -1;
+    if (std::fseek(stream, position, SEEK_SET) != 0) status = -1;
+    return status;
 }

@@ -98,3 +98,30 @@ TEST(Disk, UnwritableOrMissingFolders)
 }
 
 }  // namespace disk_test
+
+namespace disk_test {
+
+TEST(Disk, AppendKeepsThePosition)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.path() + "/run.ssf";
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
+    ASSERT_TRUE(f);
+    const unsigned char data[3] = {1, 2, 3};
+    ASSERT_EQ(ssf_append_record(f, data, 112, 3), 0);
+    EXPECT_EQ(std::ftell(f), 0);
+    std::fseek(f, 4, SEEK_SET);
+    ASSERT_EQ(ssf_append_record(f, data, 5, 2), 0);
+    EXPECT_EQ(std::ftell(f), 4);
+    // A failing write returns to the position too.
+    EXPECT_EQ(ssf_append_record(f, data, 5, 0), -1);
+    EXPECT_EQ(std::ftell(f), 4);
+    std::fclose(f);
+    EXPECT_EQ(file_size(path.c_str()), 9 + 8);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x70\x00\x05\x00\x01\x02\x03\x00\x00"
+                                 "\x05\x00\x04\x00\x01\x02\x0a\x00", 17));
+}
+
+}  // namespace disk_test
