@@ -12,7 +12,7 @@
 #include <utility>
 
 // In-use shapes fit the capacity.
-static bool matrix_fits(const EngineMatrix* m)
+[[maybe_unused]] static bool matrix_fits(const EngineMatrix* m)
 {
     return m && m->rows <= m->row_capacity && m->columns <= m->column_capacity;
 }
