@@ -9,6 +9,7 @@
 
 #include "platform/win/Registry.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -302,5 +303,19 @@ bool WriteUserSetting(const std::string& name, const std::string& value)
     return st == ERROR_SUCCESS;
 }
 
-std::string GetCurrencySymbol() { return ReadSysDatString(420).substr(0, 4); }
-bool SetCurrencySymbol(const std::string& symbol) { return WriteSysDatString(420, symbol.substr(0, 4)); }
+namespace {
+
+// The first four bytes of a symbol, never ending inside a UTF-8 sequence.
+std::string CurrencyCut(const std::string& symbol)
+{
+    size_t n = std::min<size_t>(symbol.size(), 4);
+    if (n < symbol.size())
+        while (n > 0 && (static_cast<unsigned char>(symbol[n]) & 0xC0) == 0x80)
+            --n;
+    return symbol.substr(0, n);
+}
+
+}  // namespace
+
+std::string GetCurrencySymbol() { return CurrencyCut(ReadSysDatString(420)); }
+bool SetCurrencySymbol(const std::string& symbol) { return WriteSysDatString(420, CurrencyCut(symbol)); }

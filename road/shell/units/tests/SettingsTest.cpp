@@ -87,6 +87,9 @@ TEST_F(SettingsTest, CurrencySymbolKeepsFourCharacters)
     EXPECT_EQ("EURO", ReadSysDatString(420));
     WriteSysDatString(420, "ABCDEFG");
     EXPECT_EQ("ABCD", GetCurrencySymbol());
+    // Lengths count bytes; a character is never cut in two.
+    EXPECT_TRUE(SetCurrencySymbol("R\u20AC\u20AC"));
+    EXPECT_EQ("R\u20AC", GetCurrencySymbol());
 }
 
 TEST_F(SettingsTest, UnitSettingsLoadFromTheNumberedSettings)
