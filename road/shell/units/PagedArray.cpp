@@ -1,0 +1,205 @@
+#include "road/shell/units/PagedArray.h"
+
+#include "road/shell/units/RunTime.h"
+#include "road/shell/units/SysDat.h"
+
+#include "platform/win/Registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Slot {
+    bool inUse = false;
+    int elementSize = 0;
+    std::uint8_t fillByte = 0;
+    bool fillOn = false;
+    int highestIndex = -1;
+    std::string tag;
+    std::vector<std::unique_ptr<std::uint8_t[]>> pages;
+};
+
+struct Slots {
+    Slot slot[PagedArraySlots + 1];  // slot 0 is never used
+};
+
+Slots& Table()
+{
+    static Slots table;
+    return table;
+}
+
+Slot& Used(TPagedArrayHandle handle)
+{
+    if (handle < 1 || handle > PagedArraySlots || !Table().slot[handle].inUse)
+        FatalError("Paged array: the handle " + std::to_string(handle) + " names no array");
+    return Table().slot[handle];
+}
+
+void Grow(Slot& s, int index)
+{
+    long long high = static_cast<long long>(std::trunc(s.highestIndex * 1.5)) + 1;
+    if (high < index)
+        high = index;
+    if (high > 2147483647LL)
+        high = 2147483647LL;
+    const long long count = (high + 1) * s.elementSize / PagedArrayPageSize + 1;
+    s.pages.resize(static_cast<size_t>(count));
+    s.highestIndex = static_cast<int>(high);
+}
+
+// The bytes of element index, page by page: each page is made on first touch.
+template <typename Copy>
+void Access(TPagedArrayHandle handle, int index, Copy copy)
+{
+    Slot& s = Used(handle);
+    if (index < 0)
+        RunError(76);
+    const long long offset = static_cast<long long>(index) * s.elementSize;
+    Assert(offset + s.elementSize <= 2147483648LL, "Paged array: element offset beyond 2^31 in " + s.tag);
+    if (index > s.highestIndex)
+        Grow(s, index);
+    long long page = offset / PagedArrayPageSize;
+    int within = static_cast<int>(offset % PagedArrayPageSize);
+    int done = 0;
+    while (done < s.elementSize) {
+        if (page >= static_cast<long long>(s.pages.size()))
+            s.pages.resize(static_cast<size_t>(page + 1));
+        auto& p = s.pages[static_cast<size_t>(page)];
+        if (!p) {
+            p = std::make_unique<std::uint8_t[]>(PagedArrayPageSize);
+            std::memset(p.get(), s.fillOn ? s.fillByte : 0, PagedArrayPageSize);
+        }
+        const int n = std::min(PagedArrayPageSize - within, s.elementSize - done);
+        copy(p.get() + within, done, n);
+        done += n;
+        within = 0;
+        ++page;
+    }
+}
+
+}  // namespace
+
+bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSize, const std::string& tag)
+{
+    if (highestIndex < 0 || elementSize < 1 || elementSize > 65535)
+        return false;
+    for (int i = 1; i <= PagedArraySlots; ++i) {
+        Slot& s = Table().slot[i];
+        if (s.inUse)
+            continue;
+        s = Slot();
+        s.elementSize = elementSize;
+        s.highestIndex = highestIndex;
+        s.tag = tag.substr(0, 10);
+        const double count = std::trunc((static_cast<double>(highestIndex + 1) * elementSize - 1) / PagedArrayPageSize) + 1;
+        s.pages.resize(static_cast<size_t>(count));
+        s.inUse = true;
+        handle = static_cast<TPagedArrayHandle>(i);
+        return true;
+    }
+    handle = 0;
+    return false;
+}
+
+void PagedArrayPut(TPagedArrayHandle handle, int index, const void* buffer)
+{
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    Access(handle, index, [in](std::uint8_t* page, int done, int n) { std::memcpy(page, in + done, n); });
+}
+
+void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    Access(handle, index, [out](std::uint8_t* page, int done, int n) { std::memcpy(out + done, page, n); });
+}
+
+void PagedArrayFree(TPagedArrayHandle& handle)
+{
+    if (handle == 0 || handle == 255)
+        return;
+    if (handle <= PagedArraySlots)
+        Table().slot[handle] = Slot();
+    handle = 0;
+}
+
+void PagedArraySetFill(TPagedArrayHandle handle, bool fillOn, std::uint8_t fillByte)
+{
+    Slot& s = Used(handle);
+    s.fillOn = fillOn;
+    s.fillByte = fillByte;
+}
+
+void PagedArrayResetAll()
+{
+    for (Slot& s : Table().slot)
+        s.inUse = false;
+}
+
+bool PagedArrayInUse(TPagedArrayHandle handle)
+{
+    return handle >= 1 && handle <= PagedArraySlots && Table().slot[handle].inUse;
+}
+
+int PagedArrayPageCount(TPagedArrayHandle handle) { return static_cast<int>(Used(handle).pages.size()); }
+int PagedArrayHighestIndex(TPagedArrayHandle handle) { return Used(handle).highestIndex; }
+int PagedArrayPagesMade(TPagedArrayHandle handle)
+{
+    const Slot& s = Used(handle);
+    return static_cast<int>(std::count_if(s.pages.begin(), s.pages.end(), [](const auto& p) { return p != nullptr; }));
+}
+std::string PagedArrayTag(TPagedArrayHandle handle) { return Used(handle).tag; }
+
+std::string PagedArrayLeakReportPath()
+{
+    return (std::filesystem::path(win::RegistryStore::folder()) / "vesqor" / "BAs.RPT").string();
+}
+
+bool PagedArrayWriteLeakReport()
+{
+    HKEY key = nullptr;
+    const std::string path = std::string(VesqorProductKey) + "\\Debug";
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const bool active = RegQueryValueEx(key, "BAactive", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                            ERROR_SUCCESS &&
+                        type == REG_DWORD && value == 1;
+    RegCloseKey(key);
+    if (!active)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(PagedArrayLeakReportPath()).parent_path(), ec);
+    std::ofstream out(PagedArrayLeakReportPath(), std::ios::app | std::ios::binary);
+    if (!out)
+        return false;
+    out << "============================" << DateStamp() << "============================\r\n";
+    for (int i = 1; i <= PagedArraySlots; ++i)
+        if (Table().slot[i].inUse)
+            out << Table().slot[i].tag << "\r\n";
+    out.close();
+    return !out.fail();
+}
+
+std::string DateStamp(std::time_t when)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%s-%02d %02d:%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year % 100,
+                  tm.tm_hour, tm.tm_min);
+    std::string s = buf;
+    if (s.size() < 16)
+        s.append(16 - s.size(), ' ');
+    return s;
+}
+
+std::string DateStamp() { return DateStamp(std::time(nullptr)); }

@@ -1,0 +1,47 @@
+#pragma once
+// Paged record arrays: arrays of fixed-size records addressed by a one-byte handle (1 to 254),
+// stored in 32768-byte pages that are made when an element in them is first touched. They grow
+// when an index beyond their end is read or written. New pages hold zero bytes, or the fill
+// byte when one is set.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+using TPagedArrayHandle = std::uint8_t;
+
+inline constexpr int PagedArraySlots = 254;
+inline constexpr int PagedArrayPageSize = 32768;
+
+// Creates an array with room for the elements 0 to highestIndex in the lowest free slot. False
+// with handle 0 when every slot is in use; false with handle unchanged for a negative highest
+// index or an element size of 0.
+bool PagedArrayCreate(TPagedArrayHandle& handle, int highestIndex, int elementSize, const std::string& tag);
+// Copy one element in or out (element-size bytes), growing the array to cover the index. A
+// negative index, an index whose offset reaches 2^31 or a handle that names no array stops the
+// program.
+void PagedArrayPut(TPagedArrayHandle handle, int index, const void* buffer);
+void PagedArrayGet(TPagedArrayHandle handle, int index, void* buffer);
+// Frees the array and sets handle to 0; 0 and 255 are ignored.
+void PagedArrayFree(TPagedArrayHandle& handle);
+// Pages made from now on are filled with the byte when filling is on, else with zero bytes.
+void PagedArraySetFill(TPagedArrayHandle handle, bool fillOn, std::uint8_t fillByte);
+// Marks every slot free (at start-up).
+void PagedArrayResetAll();
+
+// What the slot holds, for the leak report and tests.
+bool PagedArrayInUse(TPagedArrayHandle handle);
+int PagedArrayPageCount(TPagedArrayHandle handle);
+int PagedArrayHighestIndex(TPagedArrayHandle handle);
+int PagedArrayPagesMade(TPagedArrayHandle handle);
+std::string PagedArrayTag(TPagedArrayHandle handle);
+
+// At program end: when the machine setting Debug\BAactive is 1, appends the tags of the arrays
+// still in use to BAs.RPT in the program's settings folder ($CORVANE_HOME/vesqor). Answers
+// whether a report was written.
+bool PagedArrayWriteLeakReport();
+// The report's path.
+std::string PagedArrayLeakReportPath();
+
+// "dd-mmm-yy hh:nn" padded to 16 characters, of the given time or of now.
+std::string DateStamp();
+std::string DateStamp(std::time_t when);

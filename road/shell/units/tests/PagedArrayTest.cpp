@@ -1,0 +1,188 @@
+#include "road/shell/units/PagedArray.h"
+#include "road/shell/units/RunTime.h"
+#include "road/shell/units/tests/RoadUnitsTest.h"
+
+#include "testing/TempDir.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+class PagedArrayTest : public RoadUnitsTest {
+protected:
+    void SetUp() override
+    {
+        RoadUnitsTest::SetUp();
+        PagedArrayResetAll();
+    }
+    void TearDown() override
+    {
+        for (int i = 1; i <= PagedArraySlots; ++i) {
+            TPagedArrayHandle h = static_cast<TPagedArrayHandle>(i);
+            if (PagedArrayInUse(h))
+                PagedArrayFree(h);
+        }
+        RoadUnitsTest::TearDown();
+    }
+};
+
+std::vector<std::uint8_t> Record(int size, int seed)
+{
+    std::vector<std::uint8_t> r(size);
+    for (int i = 0; i < size; ++i)
+        r[i] = static_cast<std::uint8_t>(seed * 31 + i * 7 + 1);
+    return r;
+}
+
+TEST_F(PagedArrayTest, PageCountsAtCreation)
+{
+    const struct {
+        int highest, size, pages;
+    } cases[] = {{0, 32768, 1}, {0, 32769, 2}, {0, 1, 1}, {32767, 1, 1}, {32768, 1, 2}, {9, 298, 1}, {1000, 298, 10}};
+    for (const auto& c : cases) {
+        TPagedArrayHandle h = 0;
+        ASSERT_TRUE(PagedArrayCreate(h, c.highest, c.size, "count"));
+        EXPECT_EQ(c.pages, PagedArrayPageCount(h)) << c.highest << " x " << c.size;
+        EXPECT_EQ(0, PagedArrayPagesMade(h));
+        PagedArrayFree(h);
+        EXPECT_EQ(0, h);
+    }
+    TPagedArrayHandle h = 77;
+    EXPECT_FALSE(PagedArrayCreate(h, -1, 10, "neg"));
+    EXPECT_EQ(77, h);
+}
+
+TEST_F(PagedArrayTest, GrowingKeepsTheElements)
+{
+    TPagedArrayHandle h = 0;
+    ASSERT_TRUE(PagedArrayCreate(h, 10, 298, "grow"));
+    for (int i = 0; i <= 10; ++i)
+        PagedArrayPut(h, i, Record(298, i).data());
+    PagedArrayPut(h, 1000, Record(298, 1000).data());
+    EXPECT_EQ(1000, PagedArrayHighestIndex(h));
+    EXPECT_EQ(1001 * 298 / 32768 + 1, PagedArrayPageCount(h));
+    std::vector<std::uint8_t> back(298);
+    for (int i : {0, 5, 10, 1000}) {
+        PagedArrayGet(h, i, back.data());
+        EXPECT_EQ(Record(298, i), back) << i;
+    }
+    // A read beyond the end grows by half again and reads zero bytes.
+    PagedArrayGet(h, 1001, back.data());
+    EXPECT_EQ(1501, PagedArrayHighestIndex(h));
+    EXPECT_EQ(std::vector<std::uint8_t>(298, 0), back);
+}
+
+TEST_F(PagedArrayTest, AnElementAcrossTwoPagesAndUntouchedElements)
+{
+    TPagedArrayHandle h = 0;
+    ASSERT_TRUE(PagedArrayCreate(h, 400, 96, "split"));
+    PagedArrayPut(h, 341, Record(96, 341).data());  // bytes 32736 to 32831
+    EXPECT_EQ(2, PagedArrayPagesMade(h));
+    std::vector<std::uint8_t> back(96);
+    PagedArrayGet(h, 341, back.data());
+    EXPECT_EQ(Record(96, 341), back);
+    // Untouched elements read zero, filling or not; a fill byte fills the pages made later.
+    PagedArrayGet(h, 340, back.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(96, 0), back);
+    PagedArrayGet(h, 390, back.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(96, 0), back);
+    PagedArraySetFill(h, true, 0xAB);
+    PagedArrayGet(h, 10000, back.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(96, 0xAB), back);
+    PagedArrayGet(h, 0, back.data());  // page 0 existed before
+    EXPECT_EQ(std::vector<std::uint8_t>(96, 0), back);
+    PagedArraySetFill(h, true, 0);
+    PagedArrayGet(h, 20000, back.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(96, 0), back);
+}
+
+TEST_F(PagedArrayTest, TheSlotTableHolds254Arrays)
+{
+    std::vector<TPagedArrayHandle> handles;
+    for (int i = 0; i < PagedArraySlots; ++i) {
+        TPagedArrayHandle h = 0;
+        ASSERT_TRUE(PagedArrayCreate(h, 0, 4, "slot" + std::to_string(i)));
+        EXPECT_EQ(i + 1, h);
+        handles.push_back(h);
+    }
+    TPagedArrayHandle h = 9;
+    EXPECT_FALSE(PagedArrayCreate(h, 0, 4, "one more"));
+    EXPECT_EQ(0, h);
+    // The lowest free slot is used again.
+    PagedArrayFree(handles[41]);
+    ASSERT_TRUE(PagedArrayCreate(h, 0, 4, "again"));
+    EXPECT_EQ(42, h);
+    TPagedArrayHandle none = 0;
+    PagedArrayFree(none);
+    PagedArrayFree(none);
+    TPagedArrayHandle bad = 255;
+    PagedArrayFree(bad);
+    EXPECT_EQ(255, bad);
+    EXPECT_EQ("slot0", PagedArrayTag(1));
+    TPagedArrayHandle longTag = 0;
+    PagedArrayFree(handles[0]);
+    ASSERT_TRUE(PagedArrayCreate(longTag, 0, 4, "a tag longer than ten"));
+    EXPECT_EQ("a tag long", PagedArrayTag(longTag));
+}
+
+TEST_F(PagedArrayTest, LeakReportOnlyWhenAsked)
+{
+    TPagedArrayHandle a = 0, b = 0;
+    ASSERT_TRUE(PagedArrayCreate(a, 0, 4, "NATXS"));
+    ASSERT_TRUE(PagedArrayCreate(b, 0, 4, "DESXS"));
+    PagedArrayFree(a);
+    std::remove(PagedArrayLeakReportPath().c_str());
+    EXPECT_FALSE(PagedArrayWriteLeakReport());
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, (std::string(VesqorProductKey) + "\\Debug").c_str(), 0,
+                                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    DWORD value = 0;
+    RegSetValueEx(key, "BAactive", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    EXPECT_FALSE(PagedArrayWriteLeakReport());
+    EXPECT_FALSE(std::ifstream(PagedArrayLeakReportPath()).good());
+    value = 1;
+    RegSetValueEx(key, "BAactive", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegCloseKey(key);
+    EXPECT_TRUE(PagedArrayWriteLeakReport());
+    EXPECT_TRUE(PagedArrayWriteLeakReport());
+    const std::string report = suite_testing::readFile(PagedArrayLeakReportPath());
+    const std::string head = "============================" + DateStamp();
+    EXPECT_EQ(0u, report.find(head.substr(0, 28)));
+    EXPECT_EQ(2u, [&] {
+        size_t n = 0;
+        for (size_t p = 0; (p = report.find("DESXS\r\n", p)) != std::string::npos; ++p)
+            ++n;
+        return n;
+    }());
+    EXPECT_EQ(std::string::npos, report.find("NATXS"));
+    std::remove(PagedArrayLeakReportPath().c_str());
+}
+
+TEST_F(PagedArrayTest, DateStampIsPaddedTo16)
+{
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 9;
+    tm.tm_min = 7;
+    tm.tm_isdst = -1;
+    EXPECT_EQ("05-Mar-26 09:07 ", DateStamp(std::mktime(&tm)));
+}
+
+using PagedArrayDeathTest = PagedArrayTest;
+
+TEST_F(PagedArrayDeathTest, ANegativeIndexOrAnOffsetBeyond2GStopsTheProgram)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    TPagedArrayHandle h = 0;
+    ASSERT_TRUE(PagedArrayCreate(h, 0, 1000, "big"));
+    std::vector<std::uint8_t> buf(1000);
+    EXPECT_EXIT(PagedArrayGet(h, -1, buf.data()), ::testing::ExitedWithCode(FatalExitCode), "Run-time error 76");
+    EXPECT_EXIT(PagedArrayPut(h, 2147484, buf.data()), ::testing::ExitedWithCode(FatalExitCode), "ASSERT failed");
+    EXPECT_EXIT(PagedArrayGet(200, 0, buf.data()), ::testing::ExitedWithCode(FatalExitCode), "names no array");
+}
+
+}  // namespace
