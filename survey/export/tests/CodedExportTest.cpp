@@ -17,6 +17,7 @@
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/export/tSDMSAttribWriter.h"
 #include "survey/export/tSDMSFileExportFilter.h"
+#include "survey/export/tSDRAttributeNoteExportFilter.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "testing/TempDir.h"
 
@@ -231,6 +232,36 @@ TEST_F(CodedExport, AFileThatCannotBeMadeIsReportedOnce)
     EXPECT_EQ(Export(filter, file, 1), 0);
     EXPECT_NE(p.prompter.LastText().find(file), std::string::npos) << p.prompter.LastText();
     EXPECT_EQ(p.prompter.Prompts().size(), 1u);
+}
+
+TEST_F(CodedExport, TheSurveyExportListOffersBothTextFiltersForTheDialogOnly)
+{
+    Project p;
+    for (int device : {1, 0}) {
+        SCOPED_TRACE(device);
+        tFilterArray filters;
+        p.survey->AppendExportFilters(filters, static_cast<CorvaneDevices>(device), 0);
+        tFileFilter* sdms = nullptr;
+        tFileFilter* notes = nullptr;
+        for (auto& f : filters) {
+            if (dynamic_cast<tSDMSFileExportFilter*>(f.get())) sdms = f.get();
+            if (dynamic_cast<tSDRAttributeNoteExportFilter*>(f.get())) notes = f.get();
+        }
+        if (device == 0) {
+            EXPECT_EQ(sdms, nullptr);
+            EXPECT_EQ(notes, nullptr);
+            continue;
+        }
+        ASSERT_NE(sdms, nullptr);
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(sdms->FilterName(3).str(), "SDMS Coded File");
+        EXPECT_EQ(sdms->CommonDialogFileFilter(0).str(), "SDMS Coded File (*.txt)|*.txt|");
+        EXPECT_EQ(sdms->SelectionFixed(), 0);
+        EXPECT_EQ(notes->SelectionFixed(), 1);
+        EXPECT_EQ(sdms->FilterCategory(), 1);
+        EXPECT_EQ(notes->UsesRecordChoice(0), 1);
+        EXPECT_EQ(sdms->OffersCoordinateChoice(0), 1);
+    }
 }
 
 // Keeps the lines the attribute writer hands over.

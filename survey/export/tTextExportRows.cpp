@@ -1,0 +1,12 @@
+#include "survey/export/tTextExportRows.h"
+
+#include "survey/export/tSDMSFileExportFilter.h"
+#include "survey/export/tSDRAttributeNoteExportFilter.h"
+#include "survey/shell/tSurveySeams.h"
+
+void InstallTextExportRows()
+{
+    tSurveySeams& seams = tSurveySeams::Current();
+    seams.exportRow[15] = []() -> std::unique_ptr<tFileFilter> { return tSDMSFileExportFilter::Create(); };
+    seams.exportRow[16] = []() -> std::unique_ptr<tFileFilter> { return tSDRAttributeNoteExportFilter::Create(); };
+}
