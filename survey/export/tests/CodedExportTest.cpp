@@ -19,7 +19,9 @@
 #include "survey/export/tSDMSFileExportFilter.h"
 #include "survey/export/tSDRAttributeNoteExportFilter.h"
 #include "survey/shell/tSurveySubSystem.h"
+#include "testing/DDFBytes.h"
 #include "testing/TempDir.h"
+#include "engine/db/tdserver.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,53 @@ TEST_F(CodedExport, TheSurveyExportListOffersBothTextFiltersForTheDialogOnly)
         EXPECT_EQ(notes->UsesRecordChoice(0), 1);
         EXPECT_EQ(sdms->OffersCoordinateChoice(0), 1);
     }
+}
+
+TEST_F(CodedExport, WithADictionaryEachPointIsFollowedByItsAttributes)
+{
+    std::string text, again;
+    {
+        Project p;
+        using namespace suite_testing;
+        // A feature "Pole" with a numeric, a text and a menu attribute of two-letter names, and
+        // one whose name is too long for the coded file.
+        DDFBytes ddf;
+        ddf.Record(51, BeginDDBlock("Site", "", 0, 1))
+            .Record(52, EntryBlock("0001", "Pole", 0x21))
+            .Record(52, EntryBlock("0002", "HT", 0x40))
+            .Record(54, NumericFormat(100, 0, 1e308, 2))
+            .Record(52, EntryBlock("0003", "PH", 0x40))
+            .Record(54, FormatBlock(2, 0x20, Le16(160)))
+            .Record(52, EntryBlock("0004", "KD", 0x40))
+            .Record(54, FormatBlock(3, 0, Le16(1)))
+            .Record(52, EntryBlock("0005", "W", 0x80, "", "Wood"))
+            .Record(52, EntryBlock("0006", "Owner", 0x40))
+            .Record(54, FormatBlock(2, 0x20, Le16(20)))
+            .Record(53, std::string(2, '\0'));
+        const std::string path = p.project.Folder() + "/site.ddf";
+        std::ofstream(path, std::ios::binary) << ddf.bytes;
+        ASSERT_EQ(KodrinServer::Server()->ImportDataDictionary(path, nullptr), 1);
+        p.project.Reopen();
+        const std::string photo(150, 'p');
+        const long id = p.Point("'P1', 'Pole', '', 10, 20, 30");
+        p.project.Execute("INSERT INTO FT_Pole (PointID, HT, PH, KD, Owner) VALUES (" + std::to_string(id) + ", 1.25, '" +
+                          photo + "', 'W', 'Smith')");
+        const long note = p.Note("AB: not passed through with a dictionary");
+        p.Selection().Append(ttPoint, id);
+        p.Selection().Append(ttNote, note);
+        tSDMSFileExportFilter filter;
+        ASSERT_EQ(filter.HasDataDictionary(), 1);
+        const std::string file = dir_.file("dict.txt");
+        ASSERT_EQ(Export(filter, file, 1), 1) << p.prompter.LastText();
+        text = ReadAll(file);
+        ASSERT_EQ(Export(filter, file, 1), 1);
+        again = ReadAll(file);
+        const std::string tail = Crlf("AC:OS\nPN:P1\nYC:10.000\nXC:20.000\nZC:30.000\nFE:Pole\nHT:" +
+                                      tConvert::Real(1.25).str() + "\nPH:" + photo + "\nKD:W\n");
+        ASSERT_GE(text.size(), tail.size());
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    }
+    EXPECT_EQ(again, text);
 }
 
 // Keeps the lines the attribute writer hands over.
