@@ -1,5 +1,6 @@
 #include "survey/export/tTextExportRows.h"
 
+#include "survey/export/tCSVFileExportFilter.h"
 #include "survey/export/tSDMSFileExportFilter.h"
 #include "survey/export/tSDRAttributeNoteExportFilter.h"
 #include "survey/shell/tSurveySeams.h"
@@ -9,4 +10,5 @@ void InstallTextExportRows()
     tSurveySeams& seams = tSurveySeams::Current();
     seams.exportRow[15] = []() -> std::unique_ptr<tFileFilter> { return tSDMSFileExportFilter::Create(); };
     seams.exportRow[16] = []() -> std::unique_ptr<tFileFilter> { return tSDRAttributeNoteExportFilter::Create(); };
+    seams.exportRow[18] = []() -> std::unique_ptr<tFileFilter> { return tCSVFileExportFilter::Create(); };
 }
