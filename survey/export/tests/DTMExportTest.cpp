@@ -11,7 +11,12 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "engine/settings/tAppConfig.h"
+#include "survey/export/tDTMFileExportFilter.h"
 #include "survey/export/tDTMFileExporter.h"
+#include "survey/export/tSDRExporter.h"
+#include "testing/FakeDravel.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "testing/TempDir.h"
 
@@ -197,6 +202,89 @@ TEST_F(DTMExport, CancelInEitherWindowWritesNoFile)
     int left = 0;
     for (auto& e : std::filesystem::directory_iterator(dir_.path())) left += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(left, 0);
+}
+
+TEST(DTMFilter, TheVersionSettingIsReadAtCreationAndWrittenAtTheEnd)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+    tSDRExporter::InstallVersions();
+    tAppConfig::Initialise();
+    struct Shut {
+        ~Shut() { tAppConfig::Shutdown(); }
+    } shut;
+    const int newest = tDCExportDlgVersions::LastSuportedOVVer();
+    ASSERT_GT(newest, 2);
+    struct Case {
+        std::string stored;  // empty: no setting
+        tString want;
+    };
+    const Case cases[] = {
+        {"", tDCExportDlgVersions::VersionString(newest)},
+        {"OV V99-99", tDCExportDlgVersions::VersionString(newest)},
+        {tDCExportDlgVersions::VersionString(1).str(), tDCExportDlgVersions::VersionString(1)},
+        {tDCExportDlgVersions::VersionString(2).str(), tDCExportDlgVersions::VersionString(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        tAppConfig::Put("General", "DTM Export Version", tString(c.stored.c_str()));
+        if (c.stored.empty()) tAppConfig::DeleteValue("General", "DTM Export Version");
+        {
+            auto filter = tDTMFileExportFilter::Create(0);
+            EXPECT_EQ(filter->VersionText().str(), c.want.str());
+            filter->SetVersionText(tDCExportDlgVersions::VersionString(3));
+        }
+        tString stored;
+        ASSERT_TRUE(tAppConfig::Get("General", "DTM Export Version", stored));
+        EXPECT_EQ(stored.str(), tDCExportDlgVersions::VersionString(3).str());
+    }
+}
+
+TEST_F(DTMExport, TheUploadVariantSendsTheModelWithTheDevicesNameAndLeavesNoFile)
+{
+    suite_testing::FakeDravel device;
+    for (double n : {0.0, 10.0})
+        for (double e : {0.0, 5.0}) Point(n, e, "7");
+    auto filter = tDTMFileExportFilter::Create(1);
+    EXPECT_EQ(filter->NoSaveDialog(), 1);
+    tArrayOfStrings files;
+    ASSERT_EQ(filter->GetFiles(0, files), 1);
+    ASSERT_EQ(files.GetSize(), 1);
+    const std::string path = files[0].str();
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("EXPORT", 0), 0u) << path;
+    tExportOptions options;
+    ASSERT_EQ(filter->ExportFile(0, files[0], &options), 1) << prompter_.LastText();
+    ASSERT_EQ(device.script().received.size(), 1u);
+    const auto& got = device.script().received[0];
+    EXPECT_EQ(got.kind, "7");
+    const std::vector<std::string> lines = Lines(got.contents);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], "DTM 1.0");
+    EXPECT_EQ(lines[1], got.device) << "the name the device connection passed back";
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A grid that is refused sends nothing.
+    Point(31.5, 0, "1");
+    const std::size_t before = device.script().received.size();
+    EXPECT_EQ(filter->ExportFile(0, files[0], &options), 0);
+    EXPECT_EQ(device.script().received.size(), before);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(DTMExport, TheFileVariantWritesWhereTheUserSaves)
+{
+    for (double n : {0.0, 10.0})
+        for (double e : {0.0, 5.0}) Point(n, e, "7");
+    auto filter = tDTMFileExportFilter::Create(0);
+    EXPECT_EQ(filter->NoSaveDialog(), 0);
+    tArrayOfStrings files;
+    ASSERT_EQ(filter->GetFiles(0, files), 1);
+    EXPECT_EQ(files.GetSize(), 0);
+    const std::string file = dir_.file("saved.dtx");
+    tExportOptions options;
+    ASSERT_EQ(filter->ExportFile(0, tString(file.c_str()), &options), 1);
+    const std::vector<std::string> lines = Lines(ReadAll(file));
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[1], filter->Name().str());
 }
 
 } // namespace dtm_export_test
