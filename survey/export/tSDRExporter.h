@@ -42,7 +42,7 @@ public:
                  const tTolvarGeoParameters* system = nullptr);
     tSDRExporter(const tSDRExporter&) = delete;
     tSDRExporter& operator=(const tSDRExporter&) = delete;
-    ~tSDRExporter();
+    virtual ~tSDRExporter();
 
     virtual int Export();
 

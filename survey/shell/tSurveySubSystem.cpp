@@ -27,6 +27,7 @@
 #include "survey/shell/tSurveyConverters.h"
 #include "survey/shell/tSurveyRequester.h"
 #include "survey/panels/tStakeOutWriter.h"
+#include "survey/export/tTextExportRows.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
 
@@ -97,6 +98,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     };
     // The data collector import's stake-out writer.
     InstallStakeOutWriterSeams();
+    // The text exports' filter rows.
+    InstallTextExportRows();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

@@ -1,0 +1,106 @@
+#include "survey/export/tDTMFileExportFilter.h"
+
+#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/macros/tMacros.h"
+#include "engine/settings/tAppConfig.h"
+#include "survey/export/tDTMFileExporter.h"
+#include "survey/shell/tSurveySubSystem.h"
+
+namespace dtm_filter {
+
+constexpr unsigned kUploadName = 612;
+constexpr unsigned kUploadDescription = 613;
+constexpr unsigned kFileName = 50359;
+constexpr unsigned kFileDescription = 50360;
+constexpr unsigned kDialogFilter = 636;
+constexpr unsigned kNameTable = 355;
+constexpr unsigned kNameField = 426;
+constexpr unsigned kProjectName = 50318;
+constexpr const char* kSection = "General";
+constexpr const char* kVersionKey = "DTM Export Version";
+
+} // namespace dtm_filter
+
+tDTMFileExportFilter::tDTMFileExportFilter()
+{
+    using namespace dtm_filter;
+    KodrinClient* client = tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : nullptr;
+    tMacros* macros = client ? client->Macro() : nullptr;
+    const std::string code = std::string("[") + LoadStr(kNameTable) + "." + LoadStr(kNameField) + "]";
+    if (macros) name_ = macros->Substitute(tString(code.c_str()), static_cast<const tSurveyPacket*>(nullptr), 0);
+    if (name_.IsEmpty()) name_ = LoadStr(kProjectName);
+
+    const int newest = tDCExportDlgVersions::LastSuportedOVVer();
+    tString stored;
+    int version = tAppConfig::Get(kSection, kVersionKey, stored) ? tDCExportDlgVersions::VersionEnum(stored) : newest;
+    // A version this build does not know (a newer one among them) becomes the newest.
+    if (version <= 0 || version > newest) version = newest;
+    version_ = tDCExportDlgVersions::VersionString(version);
+}
+
+tDTMFileExportFilter::~tDTMFileExportFilter()
+{
+    tAppConfig::Put(dtm_filter::kSection, dtm_filter::kVersionKey, version_);
+}
+
+std::unique_ptr<tDTMFileExportFilter> tDTMFileExportFilter::Create(int variant)
+{
+    auto filter = std::make_unique<tDTMFileExportFilter>();
+    filter->variant_ = variant;
+    return filter;
+}
+
+tString tDTMFileExportFilter::FilterName(unsigned)
+{
+    return LoadStr(variant_ ? dtm_filter::kUploadName : dtm_filter::kFileName);
+}
+
+tString tDTMFileExportFilter::FilterDescription(unsigned)
+{
+    return LoadStr(variant_ ? dtm_filter::kUploadDescription : dtm_filter::kFileDescription);
+}
+
+tString tDTMFileExportFilter::CommonDialogFileFilter(unsigned) { return LoadStr(dtm_filter::kDialogFilter); }
+
+int tDTMFileExportFilter::GetFiles(unsigned, tArrayOfStrings& files)
+{
+    if (variant_) {
+        files.RemoveAll();
+        tString path = tOSFile::Join(tOSDirectory::CurrentProjectSubDir("Export"), "EXPORT.DTX");
+        tOSFile::GetUniqueName(path);
+        files.Add(path);
+    }
+    return 1;
+}
+
+int tDTMFileExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
+{
+    writer_ = std::make_unique<tDTMFileExporter>(fileName, options ? options->m_nSelectedOnly : 0, name_);
+    const int prepared = writer_->Prepare();
+    int result = 0;
+    if (!variant_) {
+        result = prepared && writer_->Write();
+        writer_.reset();
+        return result;
+    }
+    if (prepared) {
+        uploadPath_ = fileName;
+        tDravel dravel;
+        result = dravel.Upload(kUploadTerrainModel, name_, this);
+    }
+    writer_.reset();
+    tOSFile::Delete(fileName);
+    return result;
+}
+
+void tDTMFileExportFilter::ProduceUploadFile(tString deviceName, long, tString& outPath, tString&, int)
+{
+    outPath = tString();
+    if (!writer_) return;
+    writer_->SetName(deviceName);
+    if (writer_->Write()) outPath = uploadPath_;
+}
