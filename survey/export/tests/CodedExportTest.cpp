@@ -109,7 +109,7 @@ protected:
     static std::string Head(const std::string& file, const char* units = "M", const char* zone = "-999999",
                             const char* height = "ELLIP")
     {
-        return std::string("PR:") + file + "\nTK:RTO\nAC:PR\nNM:Survey Project\nUL:" + units +
+        return std::string("PR:") + file + "\nTK:RTO\nAC:PR\nNM:Export\nUL:" + units +
                "\nHD:-999999\nCS:-999999\nZN:" + zone + "\nVD:-999999\nHT:" + height +
                "\nRE:-999999\nOB:-999999\nDT:2026-12-19\n";
     }
