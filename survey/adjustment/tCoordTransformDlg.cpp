@@ -1,0 +1,259 @@
+#include "survey/adjustment/tCoordTransformDlg.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tRecordDeleter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tHorizontalPlaneAdjuster.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
+
+#include <cmath>
+#include <memory>
+
+namespace coord_transform {
+
+constexpr unsigned kUndoText = 550;
+constexpr unsigned kProgressTitle = 551;
+constexpr unsigned kProgressText = 1011;
+constexpr unsigned kReportTitle = 1253;
+constexpr unsigned kRefused = 2110;
+constexpr unsigned kOriginWithoutPosition = 2113;
+constexpr unsigned kSourceText = 50139;
+constexpr unsigned kRecomputeNow = 34162;
+constexpr int kReportLocation = 13;
+
+tString Text(unsigned number) { return tString(LoadStr(number)); }
+
+// Quality 0 or 1: a position the tool must not move.
+bool Refused(std::int32_t quality) { return quality == 0 || quality == 1; }
+
+} // namespace coord_transform
+
+bool& tCoordTransformDlg::ReportFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+tAdjustmentPointList& tCoordTransformDlg::PointPairs()
+{
+    static tAdjustmentPointList pairs;
+    return pairs;
+}
+
+void tCoordTransformDlg::ClearPointPairs() { PointPairs().clear(); }
+
+bool tCoordTransformDlg::OriginFromPoint(long pointID, double& easting, double& northing)
+{
+    KodrinClient* client = tDesktop::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!query) return false;
+    const t3DCoord location = query->Location(pointID);
+    if (IsNullDouble(location.X()) || IsNullDouble(location.Y())) return false;
+    easting = location.X();
+    northing = location.Y();
+    return true;
+}
+
+tString tCoordTransformDlg::OriginWithoutPositionMessage(long pointID)
+{
+    tTableQuery query;
+    tString name = query.RecordName(tRecordHandle(query.PointTableID(), pointID), 1);
+    if (name.IsEmpty()) name = "?";
+    return coord_transform::Text(coord_transform::kOriginWithoutPosition).Replace("%1", name.GetString());
+}
+
+int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPlaneAdjuster& adjuster,
+                                       tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference)
+{
+    using namespace coord_transform;
+    tZorPointTbl row = points.RowData();
+    if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
+    if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
+        return 0;
+
+    const double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(row.Easting, row.Northing);
+
+    const long id = row.PointID;
+    deleter.Expand(id);
+    deleter.DisableWGSDeleteLocalCoordinates(id);
+    deleter.DisableObservations(id);
+    deleter.DisablePositionSolutions(id);
+
+    tNECoordinateTbl coordinate{};
+    deleter.MakeCoordinate(row, coordinate);
+    coordinate.Northing = row.Northing;
+    coordinate.Easting = row.Easting;
+    coordinate.Elevation = row.Elevation;
+    coordinate.EllipsoidHeight = row.EllipsoidHeight;
+    coordinate.HorizontalQuality = row.HorizontalQuality;
+    coordinate.ElevationQuality = row.ElevationQuality;
+    coordinate.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
+    coordinate.HorizSourceRefID = coordinate.ElevationSourceRefID = coordinate.EllipsoidHeightSourceRefID =
+        static_cast<std::int32_t>(sourceReference);
+    coordinate.ObservationStatus = 0;
+    coordinate.CoordinateUsage = 0;
+
+    deleter.Compute(row, coordinate);
+    deleter.Create(coordinate, row);
+    deleter.Update(row);
+
+    if (reporter) {
+        tMacroCustomization values;
+        values.Scope("$Coordinate Transformation");
+        values.Value("Name", sftName, tString(row.Name));
+        values.Value("OriginalEasting", sftEasting, east);
+        values.Value("AdjustedEasting", sftEasting, row.Easting);
+        values.Value("OriginalNorthing", sftNorthing, north);
+        values.Value("AdjustedNorthing", sftNorthing, row.Northing);
+        values.Value("Difference", sftDeltaCoordinate, std::hypot(row.Easting - east, row.Northing - north));
+        reporter->OutputSection("TableRow", &values, nullptr, 1);
+    }
+    return 1;
+}
+
+void tCoordTransformDlg::TransformText(tTextRS& texts, const tHorizontalPlaneAdjuster& adjuster)
+{
+    tTextTbl& row = texts.RowData();
+    if (IsNullDouble(row.Easting) || IsNullDouble(row.Northing)) return;
+    texts.Edit();
+    double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(east, north);
+    row.Easting = east;
+    row.Northing = north;
+    texts.Update();
+}
+
+void tCoordTransformDlg::TransformArc(tArcRS& arcs, const tHorizontalPlaneAdjuster& adjuster)
+{
+    tArcTbl& row = arcs.RowData();
+    if (IsNullDouble(row.Easting) || IsNullDouble(row.Northing)) return;
+    arcs.Edit();
+    double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(east, north);
+    row.Easting = east;
+    row.Northing = north;
+    arcs.Update();
+}
+
+int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters parameters, bool report,
+                                            bool selectionOnly, long originPoint)
+{
+    using namespace coord_transform;
+    KodrinClient* client = tDesktop::Client();
+    tUndoManager* undo = client ? client->TheUndoManager() : nullptr;
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!undo || !query) return 0;
+
+    win::beginWaitCursor();
+    if (IsNullDouble(parameters.PlaneOriginEasting())) parameters.PlaneOriginEasting(0);
+    if (IsNullDouble(parameters.PlaneOriginNorthing())) parameters.PlaneOriginNorthing(0);
+    const tHorizontalPlaneAdjuster adjuster(parameters);
+    tSelectionSet* current = client->TheSelectionSet();
+    const tSelectionSet selection = current ? *current : tSelectionSet();
+
+    int result = 1;
+    {
+        tUndoAction action(*undo, Text(kUndoText), ActionUndoable);
+        const long pointTable = query->PointTableID();
+        const long textTable = query->TextTableID();
+        const long arcTable = query->ArcTableID();
+        tZorPointRS points;
+        tTextRS texts;
+        tArcRS arcs;
+        points.Open(nullptr, 3, 3, 512);
+        texts.Open(nullptr, 3, 3, 512);
+        arcs.Open(nullptr, 3, 3, 512);
+
+        std::unique_ptr<tReporterHTML> reporter;
+        if (report) {
+            reporter = std::make_unique<tReporterHTML>();
+            if (!reporter->InitReport(tReporterBase::PrependTemplateDir("Coord_Trans.html"), Text(kReportTitle),
+                                      kReportLocation, 0, 0, "report header", 0, nullptr, tString())) {
+                reporter.reset();
+            } else {
+                WriteAdjustmentParameterSection(reporter.get(), 1, originPoint, &parameters);
+                reporter->OutputSection("TableHeader", nullptr, nullptr, 1);
+            }
+        }
+
+        const long total = selectionOnly ? selection.GetSize()
+                                         : query->RecordCount(ttPoint) + query->RecordCount(static_cast<tTableType>(15)) +
+                                               query->RecordCount(static_cast<tTableType>(36));
+        tProgressBar progress(Text(kProgressTitle), total, tDuration(-1.0), 0, Text(kProgressText));
+        progress.ShowProgress();
+        tRecordDeleter deleter;
+        const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
+
+        long n = 0;
+        if (selectionOnly) {
+            for (int i = 0; i < selection.GetSize() && result; ++i) {
+                progress.CountComplete(n++);
+                const tRecordHandle handle = selection.GetAt(i);
+                const long table = handle.TableID();
+                if (table == pointTable) {
+                    if (points.SeekByHandle(handle.recordID))
+                        result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+                } else if (table == textTable) {
+                    if (texts.SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
+                } else if (table == arcTable) {
+                    if (arcs.SeekByHandle(handle.recordID)) TransformArc(arcs, adjuster);
+                }
+            }
+        } else {
+            for (points.MoveFirst(); !points.IsEOF() && result; points.MoveNext()) {
+                progress.CountComplete(n++);
+                result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+            }
+            if (result) {
+                for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {
+                    progress.CountComplete(n++);
+                    TransformText(texts, adjuster);
+                }
+                for (arcs.MoveFirst(); !arcs.IsEOF(); arcs.MoveNext()) {
+                    progress.CountComplete(n++);
+                    TransformArc(arcs, adjuster);
+                }
+            }
+        }
+
+        points.Close();
+        texts.Close();
+        arcs.Close();
+        progress.KillProgress();
+        Kodrin::ResetStatusBarMessage();
+        win::endWaitCursor();
+
+        // The recompute follows a run on a selection whether it succeeded or not.
+        if (selectionOnly) {
+            if (CWnd* frame = tDesktop::_FrameWnd()) frame->SendMessage(WM_COMMAND, kRecomputeNow, 0);
+        }
+        if (result) {
+            if (reporter) {
+                reporter->OutputSection("TableFooter", nullptr, nullptr, 0);
+                reporter->Show();
+            }
+        } else {
+            reporter.reset();
+            action.Unwind();
+        }
+    }
+    if (!result) AfxMessageBox(Text(kRefused).GetString(), MB_OK);
+    return result;
+}

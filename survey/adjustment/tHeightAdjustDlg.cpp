@@ -1,0 +1,188 @@
+#include "survey/adjustment/tHeightAdjustDlg.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tRecordDeleter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
+
+#include <memory>
+
+namespace height_adjust {
+
+constexpr unsigned kUndoText = 754;
+constexpr unsigned kProgressTitle = 755;
+constexpr unsigned kProgressText = 1011;
+constexpr unsigned kReportTitle = 1294;
+constexpr unsigned kRefused = 2111;
+constexpr unsigned kSourceText = 50555;
+constexpr int kReportLocation = 12;
+
+tString Text(unsigned number) { return tString(LoadStr(number)); }
+
+bool Refused(std::int32_t quality) { return quality == 0 || quality == 1; }
+
+} // namespace height_adjust
+
+bool& tHeightAdjustDlg::ReportFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+tAdjustmentPointList& tHeightAdjustDlg::PointPairs()
+{
+    static tAdjustmentPointList pairs;
+    return pairs;
+}
+
+void tHeightAdjustDlg::ClearPointPairs() { PointPairs().clear(); }
+
+int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReference, bool constant,
+                                        const tTolvarSiteAdjustmentParameters& parameters, tRecordDeleter& deleter,
+                                        tReporterBase* reporter)
+{
+    using namespace height_adjust;
+    tZorPointTbl row = points.RowData();
+    if (Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality)) return 0;
+    if (IsNullDouble(row.Elevation)) return 1;
+
+    const double before = row.Elevation;
+    double after = 0;
+    const char* section = nullptr;
+    if (constant) {
+        after = before + parameters.HeightHeightAboveOrigin();
+        section = "ConstTableRow";
+    } else {
+        if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
+        after = parameters.HeightHeightAboveOrigin();
+        after += parameters.HeightUnitSlopeNorth() * (row.Northing - parameters.HeightOriginNorthing());
+        after += parameters.HeightUnitSlopeEast() * (row.Easting - parameters.HeightOriginEasting());
+        after += before;
+        section = "ParmsTableRow";
+    }
+
+    const long id = row.PointID;
+    deleter.Expand(id);
+    deleter.DisableWGSDeleteLocalCoordinates(id);
+    deleter.DisableObservations(id);
+    deleter.DisablePositionSolutions(id);
+
+    tNECoordinateTbl coordinate{};
+    deleter.MakeCoordinate(row, coordinate);
+    coordinate.Northing = row.Northing;
+    coordinate.Easting = row.Easting;
+    coordinate.Elevation = after;
+    coordinate.HorizontalQuality = row.HorizontalQuality;
+    coordinate.ElevationQuality = 2;
+    coordinate.HorizSourceRefID = coordinate.ElevationSourceRefID = coordinate.EllipsoidHeightSourceRefID =
+        static_cast<std::int32_t>(sourceReference);
+
+    deleter.Compute(row, coordinate);
+    deleter.Create(coordinate, row);
+    deleter.Update(row);
+
+    if (reporter) {
+        tMacroCustomization values;
+        values.Scope("$Elevation Adjustment");
+        values.Value("Name", sftName, tString(row.Name));
+        values.Value("Northing", sftNorthing, row.Northing);
+        values.Value("Easting", sftEasting, row.Easting);
+        values.Value("Original_Elevation", sftElevation, before);
+        values.Value("Adjusted_Elevation", sftElevation, after);
+        values.Value("Difference", sftDeltaElevation, after - before);
+        reporter->OutputSection(section, &values, nullptr, 1);
+    }
+    return 1;
+}
+
+int tHeightAdjustDlg::ApplyHeightAdjustment(tTolvarSiteAdjustmentParameters& parameters, bool report,
+                                            bool selectionOnly, long originPoint)
+{
+    using namespace height_adjust;
+    KodrinClient* client = tDesktop::Client();
+    tUndoManager* undo = client ? client->TheUndoManager() : nullptr;
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!undo || !query) return 0;
+
+    win::beginWaitCursor();
+    tSelectionSet* current = client->TheSelectionSet();
+    const tSelectionSet selection = current ? *current : tSelectionSet();
+    int result = 1;
+    {
+        tUndoAction action(*undo, Text(kUndoText), ActionUndoable);
+        const long pointTable = query->PointTableID();
+        const bool constant = IsNullDouble(parameters.HeightOriginNorthing());
+
+        std::unique_ptr<tReporterHTML> reporter;
+        if (report) {
+            reporter = std::make_unique<tReporterHTML>();
+            if (!reporter->InitReport(tReporterBase::PrependTemplateDir("Height_Adj.html"), Text(kReportTitle),
+                                      kReportLocation, 1, 0, "report header", 0, nullptr, tString())) {
+                reporter.reset();
+            } else if (constant) {
+                reporter->OutputSection("ConstantHeightAdjHeader", nullptr, nullptr, 0);
+                reporter->OutputSection("report header info", nullptr, nullptr, 0);
+                reporter->OutputSection("ConstTableHeader", nullptr, nullptr, 1);
+            } else {
+                reporter->OutputSection("PlaneHeightAdjByParamsHeader", nullptr, nullptr, 0);
+                reporter->OutputSection("report header info", nullptr, nullptr, 0);
+                WriteAdjustmentParameterSection(reporter.get(), 0, originPoint, &parameters);
+                reporter->OutputSection("ParmsTableHeader", nullptr, nullptr, 1);
+            }
+        }
+
+        const long total = selectionOnly ? selection.GetSize() : query->RecordCount(ttPoint);
+        tProgressBar progress(Text(kProgressTitle), total, tDuration(-1.0), 0, Text(kProgressText));
+        progress.ShowProgress();
+        const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
+        tZorPointRS points;
+        points.Open(nullptr, 3, 3, 512);
+        tRecordDeleter deleter;
+
+        long n = 0;
+        if (selectionOnly) {
+            for (int i = 0; i < selection.GetSize() && result; ++i) {
+                progress.CountComplete(n++);
+                const tRecordHandle handle = selection.GetAt(i);
+                if (handle.TableID() == pointTable && points.SeekByHandle(handle.recordID))
+                    result = AdjustPointHeight(points, source, constant, parameters, deleter, reporter.get());
+            }
+        } else {
+            for (points.MoveFirst(); !points.IsEOF(); points.MoveNext()) {
+                result = AdjustPointHeight(points, source, constant, parameters, deleter, reporter.get());
+                if (!result) break;
+                progress.CountComplete(n++);
+            }
+        }
+
+        points.Close();
+        progress.KillProgress();
+        Kodrin::ResetStatusBarMessage();
+        win::endWaitCursor();
+
+        if (result) {
+            if (reporter) {
+                reporter->OutputSection("TableFooter", nullptr, nullptr, 0);
+                reporter->Show();
+            }
+        } else {
+            reporter.reset();
+            action.Unwind();
+        }
+    }
+    if (!result) AfxMessageBox(Text(kRefused).GetString(), MB_OK);
+    return result;
+}
