@@ -1,6 +1,8 @@
 #include "survey/adjustment/tCoordTransformDlg.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFFI.h"
+#include "engine/enumconvert/DataExchange.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/access/tRecordDeleter.h"
@@ -42,7 +44,127 @@ tString Text(unsigned number) { return tString(LoadStr(number)); }
 // Quality 0 or 1: a position the tool must not move.
 bool Refused(std::int32_t quality) { return quality == 0 || quality == 1; }
 
+// The registered messages of the suite that the tool's windows share.
+const UINT kMessages[] = {
+    RegisterWindowMessage("Lumaric GetMasterView"), RegisterWindowMessage("Lumaric GetViewOptions"),
+    RegisterWindowMessage("Lumaric GetFCListPtr"),  RegisterWindowMessage("Lumaric GetOVVersion"),
+    RegisterWindowMessage("Lumaric SelectFCFile"),  RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent"),
+    RegisterWindowMessage("Lumaric DoFFI"),         RegisterWindowMessage("Lumaric_ProjectionOriginUpdater"),
+};
+
+bool SelectionEmpty()
+{
+    KodrinClient* client = tDesktop::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    return !selection || selection->IsEmpty();
+}
+
 } // namespace coord_transform
+
+IMPLEMENT_DYNAMIC(tCoordTransformDlg, tDialog)
+
+BEGIN_MESSAGE_MAP(tCoordTransformDlg, tDialog)
+    ON_EN_CHANGE(tCoordTransformDlg::kOriginEast, OnOriginCoordinateChanged)
+    ON_EN_CHANGE(tCoordTransformDlg::kOriginNorth, OnOriginCoordinateChanged)
+END_MESSAGE_MAP()
+
+void RunCoordinateTransformation(CWnd* parent)
+{
+    auto* dialog = new tCoordTransformDlg(parent);
+    dialog->DoSemiModal();
+}
+
+tCoordTransformDlg::tCoordTransformDlg(CWnd* parent) : tDialog(IDD, parent) { SemiModalActivity(1); }
+
+tCoordTransformDlg::~tCoordTransformDlg() = default;
+
+void tCoordTransformDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_CoordinateDelta(pDX, EastXCtrlID(kShiftEast, kShiftNorth), m_translationEast, 1);
+    DDX_CoordinateDelta(pDX, NorthYCtrlID(kShiftEast, kShiftNorth), m_translationNorth, 1);
+    DDX_PreciseReal(pDX, kScale, m_scale, 1);
+    if (!IsNullDouble(m_scale)) DDV_MinMaxDouble(pDX, m_scale, 0.001, 1000.0);
+    // A transformation needs its rotation: an empty field is refused like the other values.
+    DDX_Angle(pDX, kRotation, m_rotation, 1);
+    DDX_PointID(pDX, kOriginPoint, m_originPoint, 2);
+    DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_originEast, 1);
+    DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_originNorth, 1);
+}
+
+BOOL tCoordTransformDlg::OnInitDialog()
+{
+    m_filling = true;
+    tDialog::OnInitDialog();
+    m_filling = false;
+    CheckDlgButton(kReport, ReportFlag() ? 1 : 0);
+    if (!coord_transform::SelectionEmpty()) {
+        CheckRadioButton(kSelected, kAll, kSelected);
+    } else {
+        CheckRadioButton(kSelected, kAll, kAll);
+        if (CWnd* w = GetDlgItem(kSelected)) w->EnableWindow(FALSE);
+        if (CWnd* w = GetDlgItem(kAll)) w->EnableWindow(FALSE);
+    }
+    // The pairs are computed by the point adjustment dialog, which this build does not have yet.
+    if (CWnd* w = GetDlgItem(kCompute)) w->EnableWindow(FALSE);
+    SwapCoordControlPrompts(kShiftEast, kShiftNorth);
+    SwapCoordControlPrompts(kOriginEast, kOriginNorth);
+    CEdit* first = dynamic_cast<CEdit*>(GetDlgItem(kShiftEast));
+    if (!first) return TRUE;
+    GotoDlgCtrl(first);
+    first->SetSel(0, -1);
+    return FALSE;
+}
+
+void tCoordTransformDlg::OnOriginCoordinateChanged()
+{
+    if (m_filling) return;
+    m_originPoint = 0;
+    if (CWnd* point = GetDlgItem(kOriginPoint)) DDX_SetModifiedText(point->GetSafeHwnd(), tString());
+}
+
+int tCoordTransformDlg::DoFFI(tFFI* ffi)
+{
+    if (!ffi) return 0;
+    const int east = EastXCtrlID(kOriginEast, kOriginNorth), north = NorthYCtrlID(kOriginEast, kOriginNorth);
+    int filled = 0;
+    filled |= FFI_PointID(ffi, kOriginPoint, m_originPoint);
+    filled |= FFI_Easting(ffi, kOriginPoint, m_originEast);
+    filled |= FFI_Northing(ffi, kOriginPoint, m_originNorth);
+    for (int control : {east, north}) {
+        filled |= FFI_Easting(ffi, control, m_originEast);
+        filled |= FFI_Northing(ffi, control, m_originNorth);
+    }
+    if (filled) {
+        m_filling = true;
+        UpdateData(FALSE);
+        m_filling = false;
+    }
+    return filled;
+}
+
+void tCoordTransformDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    tTolvarSiteAdjustmentParameters parameters;
+    parameters.PlaneTranslationEast(m_translationEast);
+    parameters.PlaneTranslationNorth(m_translationNorth);
+    parameters.PlaneScaleFactor(m_scale);
+    parameters.PlaneRotationAboutOrigin(m_rotation);
+    if (m_originPoint != 0 && !OriginFromPoint(m_originPoint, m_originEast, m_originNorth)) {
+        // Without a position the origin would be the grid's own and every point would move far.
+        AfxMessageBox(OriginWithoutPositionMessage(m_originPoint).GetString(), MB_OK);
+        return;
+    }
+    parameters.PlaneOriginEasting(m_originEast);
+    parameters.PlaneOriginNorthing(m_originNorth);
+    ReportFlag() = IsDlgButtonChecked(kReport) != 0;
+    const bool selectionOnly = IsDlgButtonChecked(kSelected) != 0;
+    if (ApplyTransformation(parameters, ReportFlag(), selectionOnly, m_originPoint)) {
+        ClearPointPairs();
+        tDialog::OnOK();
+    }
+}
 
 bool& tCoordTransformDlg::ReportFlag()
 {

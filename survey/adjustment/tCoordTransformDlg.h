@@ -7,18 +7,40 @@
 // record changes or none does.
 #include "survey/adjustment/tAdjustmentPointList.h"
 
+#include "components/desktopfw/app/tDialog.h"
 #include "engine/base/tString.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 
 class tHorizontalPlaneAdjuster;
 class tRecordDeleter;
 class tReporterBase;
-class tTolvarSiteAdjustmentParameters;
 class tZorPointRS;
 class tTextRS;
 class tArcRS;
 
-class tCoordTransformDlg {
+class tCoordTransformDlg : public tDialog {
+    DECLARE_DYNAMIC(tCoordTransformDlg)
 public:
+    enum { IDD = 255 };
+    enum : int {
+        kReport = 1125, kCompute = 1214, kSelected = 1236, kAll = 1237, kShiftEast = 1221, kShiftNorth = 1220,
+        kScale = 1081, kRotation = 1047, kOriginPoint = 1207, kOriginEast = 1209, kOriginNorth = 1208
+    };
+
+    explicit tCoordTransformDlg(CWnd* parent = nullptr);
+    ~tCoordTransformDlg() override;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    int DoFFI(tFFI* ffi) override;
+    void OnOriginCoordinateChanged();
+
+    // The fields as exchanged: translation, scale, rotation (radians) and the origin.
+    double m_translationEast = 0, m_translationNorth = 0, m_scale = 1.0, m_rotation = 0;
+    long m_originPoint = 0;
+    double m_originEast = 0, m_originNorth = 0;
+
     // The run: 1 when every record was handled, 0 when a point refused the move (every change of
     // the run is undone and message 2110 shown). With selectionOnly the records of the current
     // selection set are handled in its order and the survey recompute is asked for afterwards.
@@ -42,4 +64,13 @@ public:
     static bool& ReportFlag();
     static tAdjustmentPointList& PointPairs();
     static void ClearPointPairs();
+
+private:
+    // Set while the dialog writes its own fields, whose changes are not the user's typing.
+    bool m_filling = false;
+
+    DECLARE_MESSAGE_MAP()
 };
+
+// Opens the tool as the survey command does: made on the heap, semi-modal, owning itself.
+void RunCoordinateTransformation(CWnd* parent);

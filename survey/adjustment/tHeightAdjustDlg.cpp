@@ -1,6 +1,8 @@
 #include "survey/adjustment/tHeightAdjustDlg.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFFI.h"
+#include "engine/enumconvert/DataExchange.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/access/tRecordDeleter.h"
@@ -34,7 +36,138 @@ tString Text(unsigned number) { return tString(LoadStr(number)); }
 
 bool Refused(std::int32_t quality) { return quality == 0 || quality == 1; }
 
+const UINT kMessages[] = {RegisterWindowMessage("Lumaric DoFFI"),
+                          RegisterWindowMessage("Lumaric_ProjectionOriginUpdater")};
+
 } // namespace height_adjust
+
+IMPLEMENT_DYNAMIC(tHeightAdjustDlg, tDialog)
+
+BEGIN_MESSAGE_MAP(tHeightAdjustDlg, tDialog)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kConstant, OnConstantFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kOriginPoint, OnPlaneFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kOriginNorth, OnPlaneFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kOriginEast, OnPlaneFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kHeightAtOrigin, OnPlaneFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kSlopeNorth, OnPlaneFocus)
+    ON_EN_SETFOCUS(tHeightAdjustDlg::kSlopeEast, OnPlaneFocus)
+    ON_EN_CHANGE(tHeightAdjustDlg::kOriginEast, OnOriginCoordinateChanged)
+    ON_EN_CHANGE(tHeightAdjustDlg::kOriginNorth, OnOriginCoordinateChanged)
+END_MESSAGE_MAP()
+
+void RunHeightAdjustment(CWnd* parent)
+{
+    auto* dialog = new tHeightAdjustDlg(parent);
+    dialog->DoSemiModal();
+}
+
+tHeightAdjustDlg::tHeightAdjustDlg(CWnd* parent) : tDialog(IDD, parent) { SemiModalActivity(1); }
+
+tHeightAdjustDlg::~tHeightAdjustDlg() = default;
+
+void tHeightAdjustDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    // Only the chosen method's fields are read and checked.
+    if (m_initialising || IsDlgButtonChecked(kConstantRadio)) DDX_ElevationDelta(pDX, kConstant, m_constant, 1);
+    if (m_initialising || IsDlgButtonChecked(kPlaneRadio)) {
+        DDX_PointID(pDX, kOriginPoint, m_originPoint, 2);
+        DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_originEast, 1);
+        DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_originNorth, 1);
+        DDX_ElevationDelta(pDX, kHeightAtOrigin, m_heightAtOrigin, 1);
+        DDX_PPM(pDX, EastXCtrlID(kSlopeEast, kSlopeNorth), m_slopeEast, 0, 1);
+        DDX_PPM(pDX, NorthYCtrlID(kSlopeEast, kSlopeNorth), m_slopeNorth, 0, 1);
+    }
+}
+
+BOOL tHeightAdjustDlg::OnInitDialog()
+{
+    m_filling = true;
+    tDialog::OnInitDialog();
+    m_filling = false;
+    m_initialising = false;
+    SwapCoordControlPrompts(kOriginEast, kOriginNorth);
+    SwapCoordControlPrompts(kSlopeEast, kSlopeNorth);
+    if (CEdit* constant = dynamic_cast<CEdit*>(GetDlgItem(kConstant))) {
+        GotoDlgCtrl(constant);
+        constant->SetSel(0, -1);
+    }
+    CheckRadioButton(kConstantRadio, kPlaneRadio, kConstantRadio);
+    CheckDlgButton(kReport, ReportFlag() ? 1 : 0);
+    KodrinClient* client = tDesktop::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    if (selection && !selection->IsEmpty()) {
+        CheckRadioButton(kSelected, kAll, kSelected);
+    } else {
+        CheckRadioButton(kSelected, kAll, kAll);
+        if (CWnd* w = GetDlgItem(kSelected)) w->EnableWindow(FALSE);
+        if (CWnd* w = GetDlgItem(kAll)) w->EnableWindow(FALSE);
+    }
+    // The plane is computed from pairs by the point adjustment dialog, which this build does not have yet.
+    if (CWnd* w = GetDlgItem(kCompute)) w->EnableWindow(FALSE);
+    return FALSE;
+}
+
+void tHeightAdjustDlg::OnConstantFocus()
+{
+    if (!IsDlgButtonChecked(kConstantRadio)) CheckRadioButton(kConstantRadio, kPlaneRadio, kConstantRadio);
+}
+
+void tHeightAdjustDlg::OnPlaneFocus()
+{
+    if (!IsDlgButtonChecked(kPlaneRadio)) CheckRadioButton(kConstantRadio, kPlaneRadio, kPlaneRadio);
+}
+
+void tHeightAdjustDlg::OnOriginCoordinateChanged()
+{
+    if (m_filling) return;
+    m_originPoint = 0;
+    if (CWnd* point = GetDlgItem(kOriginPoint)) DDX_SetModifiedText(point->GetSafeHwnd(), tString());
+}
+
+int tHeightAdjustDlg::DoFFI(tFFI* ffi)
+{
+    if (!ffi) return 0;
+    const int east = EastXCtrlID(kOriginEast, kOriginNorth), north = NorthYCtrlID(kOriginEast, kOriginNorth);
+    int filled = 0;
+    filled |= FFI_PointID(ffi, kOriginPoint, m_originPoint);
+    filled |= FFI_Easting(ffi, kOriginPoint, m_originEast);
+    filled |= FFI_Northing(ffi, kOriginPoint, m_originNorth);
+    for (int control : {east, north}) {
+        filled |= FFI_Easting(ffi, control, m_originEast);
+        filled |= FFI_Northing(ffi, control, m_originNorth);
+    }
+    if (filled) {
+        m_filling = true;
+        UpdateData(FALSE);
+        m_filling = false;
+    }
+    return filled;
+}
+
+void tHeightAdjustDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    tTolvarSiteAdjustmentParameters parameters;
+    parameters.PlaneScaleFactor(kNullDouble);
+    if (IsDlgButtonChecked(kConstantRadio)) {
+        parameters.HeightHeightAboveOrigin(m_constant);
+        parameters.HeightOriginNorthing(kNullDouble);
+        parameters.HeightOriginEasting(kNullDouble);
+    } else {
+        parameters.HeightHeightAboveOrigin(m_heightAtOrigin);
+        parameters.HeightOriginNorthing(m_originNorth);
+        parameters.HeightOriginEasting(m_originEast);
+        parameters.HeightUnitSlopeNorth(m_slopeNorth);
+        parameters.HeightUnitSlopeEast(m_slopeEast);
+    }
+    ReportFlag() = IsDlgButtonChecked(kReport) != 0;
+    const bool selectionOnly = IsDlgButtonChecked(kSelected) != 0;
+    if (ApplyHeightAdjustment(parameters, ReportFlag(), selectionOnly, m_originPoint)) {
+        ClearPointPairs();
+        tDialog::OnOK();
+    }
+}
 
 bool& tHeightAdjustDlg::ReportFlag()
 {

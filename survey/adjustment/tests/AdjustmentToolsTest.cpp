@@ -345,6 +345,40 @@ TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)
     EXPECT_EQ(g_shown.size(), 2u);
 }
 
+TEST_F(AdjustmentToolsTest, ParameterSectionNamesTheOriginAndFollowsTheMode)
+{
+    const long origin = Point("BASE", 10, 20, 0);
+    auto p = Plane(20, 10, 1.5, -2.5, 0, 1.25);
+    p.HeightOriginNorthing(10);
+    p.HeightOriginEasting(20);
+    p.HeightHeightAboveOrigin(0.125);
+    p.HeightUnitSlopeNorth(12e-6);
+    p.HeightUnitSlopeEast(-3e-6);
+    const struct {
+        int mode;
+        long origin;
+        const char *section, *absent, *origins, *value;
+    } cases[] = {
+        {1, origin, "CoordTransParameters", "HeightAdjustParameters", "BASE", "1.25"},
+        {0, origin, "HeightAdjustParameters", "CoordTransParameters", "BASE", "12"},
+        {0, 0, "HeightAdjustParameters", "CoordTransParameters", "?", "-3"},
+        {7, origin, nullptr, "Parameters\"", "", ""},
+    };
+    for (const auto& c : cases) {
+        tReporterHTML reporter;
+        ASSERT_TRUE(reporter.InitReport(tReporterBase::PrependTemplateDir("Height_Adj.html"), "section", 12, 1, 0,
+                                        "report header", 0, nullptr, tString()));
+        WriteAdjustmentParameterSection(&reporter, c.mode, c.origin, &p);
+        const std::string body = reporter.Body();
+        if (c.section) {
+            EXPECT_NE(body.find(std::string("data-section=\"") + c.section + "\""), std::string::npos) << c.mode;
+            EXPECT_NE(body.find(std::string("<td>") + c.origins + "</td>"), std::string::npos) << body;
+            EXPECT_NE(body.find(c.value), std::string::npos) << body;
+        }
+        EXPECT_EQ(body.find(c.absent), std::string::npos) << c.mode;
+    }
+}
+
 TEST_F(AdjustmentToolsTest, ClosingTheSurveySubsystemForgetsBothPairLists)
 {
     tSurveySeams::Current().clearCoordTransformPointList = nullptr;
