@@ -1,0 +1,381 @@
+#include "survey/adjustment/tCoordTransformDlg.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tFFI.h"
+#include "engine/enumconvert/DataExchange.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tRecordDeleter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/access/tSourceReference.h"
+#include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tHorizontalPlaneAdjuster.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/macros/tMacroCustomization.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
+
+#include <cmath>
+#include <memory>
+
+namespace coord_transform {
+
+constexpr unsigned kUndoText = 550;
+constexpr unsigned kProgressTitle = 551;
+constexpr unsigned kProgressText = 1011;
+constexpr unsigned kReportTitle = 1253;
+constexpr unsigned kRefused = 2110;
+constexpr unsigned kOriginWithoutPosition = 2113;
+constexpr unsigned kSourceText = 50139;
+constexpr unsigned kRecomputeNow = 34162;
+constexpr int kReportLocation = 13;
+
+tString Text(unsigned number) { return tString(LoadStr(number)); }
+
+// Quality 0 or 1: a position the tool must not move.
+bool Refused(std::int32_t quality) { return quality == 0 || quality == 1; }
+
+// The registered messages of the suite that the tool's windows share.
+const UINT kMessages[] = {
+    RegisterWindowMessage("Lumaric GetMasterView"), RegisterWindowMessage("Lumaric GetViewOptions"),
+    RegisterWindowMessage("Lumaric GetFCListPtr"),  RegisterWindowMessage("Lumaric GetOVVersion"),
+    RegisterWindowMessage("Lumaric SelectFCFile"),  RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent"),
+    RegisterWindowMessage("Lumaric DoFFI"),         RegisterWindowMessage("Lumaric_ProjectionOriginUpdater"),
+};
+
+bool SelectionEmpty()
+{
+    KodrinClient* client = tDesktop::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    return !selection || selection->IsEmpty();
+}
+
+} // namespace coord_transform
+
+IMPLEMENT_DYNAMIC(tCoordTransformDlg, tDialog)
+
+BEGIN_MESSAGE_MAP(tCoordTransformDlg, tDialog)
+    ON_EN_CHANGE(tCoordTransformDlg::kOriginEast, OnOriginCoordinateChanged)
+    ON_EN_CHANGE(tCoordTransformDlg::kOriginNorth, OnOriginCoordinateChanged)
+END_MESSAGE_MAP()
+
+void RunCoordinateTransformation(CWnd* parent)
+{
+    auto* dialog = new tCoordTransformDlg(parent);
+    dialog->DoSemiModal();
+}
+
+tCoordTransformDlg::tCoordTransformDlg(CWnd* parent) : tDialog(IDD, parent) { SemiModalActivity(1); }
+
+tCoordTransformDlg::~tCoordTransformDlg() = default;
+
+void tCoordTransformDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_CoordinateDelta(pDX, EastXCtrlID(kShiftEast, kShiftNorth), m_translationEast, 1);
+    DDX_CoordinateDelta(pDX, NorthYCtrlID(kShiftEast, kShiftNorth), m_translationNorth, 1);
+    DDX_PreciseReal(pDX, kScale, m_scale, 1);
+    if (!IsNullDouble(m_scale)) DDV_MinMaxDouble(pDX, m_scale, 0.001, 1000.0);
+    // A transformation needs its rotation: an empty field is refused like the other values.
+    DDX_Angle(pDX, kRotation, m_rotation, 1);
+    DDX_PointID(pDX, kOriginPoint, m_originPoint, 2);
+    DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_originEast, 1);
+    DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_originNorth, 1);
+}
+
+BOOL tCoordTransformDlg::OnInitDialog()
+{
+    m_filling = true;
+    tDialog::OnInitDialog();
+    m_filling = false;
+    CheckDlgButton(kReport, ReportFlag() ? 1 : 0);
+    if (!coord_transform::SelectionEmpty()) {
+        CheckRadioButton(kSelected, kAll, kSelected);
+    } else {
+        CheckRadioButton(kSelected, kAll, kAll);
+        if (CWnd* w = GetDlgItem(kSelected)) w->EnableWindow(FALSE);
+        if (CWnd* w = GetDlgItem(kAll)) w->EnableWindow(FALSE);
+    }
+    // The pairs are computed by the point adjustment dialog, which this build does not have yet.
+    if (CWnd* w = GetDlgItem(kCompute)) w->EnableWindow(FALSE);
+    SwapCoordControlPrompts(kShiftEast, kShiftNorth);
+    SwapCoordControlPrompts(kOriginEast, kOriginNorth);
+    CEdit* first = dynamic_cast<CEdit*>(GetDlgItem(kShiftEast));
+    if (!first) return TRUE;
+    GotoDlgCtrl(first);
+    first->SetSel(0, -1);
+    return FALSE;
+}
+
+void tCoordTransformDlg::OnOriginCoordinateChanged()
+{
+    if (m_filling) return;
+    m_originPoint = 0;
+    if (CWnd* point = GetDlgItem(kOriginPoint)) DDX_SetModifiedText(point->GetSafeHwnd(), tString());
+}
+
+int tCoordTransformDlg::DoFFI(tFFI* ffi)
+{
+    if (!ffi) return 0;
+    const int east = EastXCtrlID(kOriginEast, kOriginNorth), north = NorthYCtrlID(kOriginEast, kOriginNorth);
+    int filled = 0;
+    filled |= FFI_PointID(ffi, kOriginPoint, m_originPoint);
+    filled |= FFI_Easting(ffi, kOriginPoint, m_originEast);
+    filled |= FFI_Northing(ffi, kOriginPoint, m_originNorth);
+    for (int control : {east, north}) {
+        filled |= FFI_Easting(ffi, control, m_originEast);
+        filled |= FFI_Northing(ffi, control, m_originNorth);
+    }
+    if (filled) {
+        m_filling = true;
+        UpdateData(FALSE);
+        m_filling = false;
+    }
+    return filled;
+}
+
+void tCoordTransformDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    tTolvarSiteAdjustmentParameters parameters;
+    parameters.PlaneTranslationEast(m_translationEast);
+    parameters.PlaneTranslationNorth(m_translationNorth);
+    parameters.PlaneScaleFactor(m_scale);
+    parameters.PlaneRotationAboutOrigin(m_rotation);
+    if (m_originPoint != 0 && !OriginFromPoint(m_originPoint, m_originEast, m_originNorth)) {
+        // Without a position the origin would be the grid's own and every point would move far.
+        AfxMessageBox(OriginWithoutPositionMessage(m_originPoint).GetString(), MB_OK);
+        return;
+    }
+    parameters.PlaneOriginEasting(m_originEast);
+    parameters.PlaneOriginNorthing(m_originNorth);
+    ReportFlag() = IsDlgButtonChecked(kReport) != 0;
+    const bool selectionOnly = IsDlgButtonChecked(kSelected) != 0;
+    if (ApplyTransformation(parameters, ReportFlag(), selectionOnly, m_originPoint)) {
+        ClearPointPairs();
+        tDialog::OnOK();
+    }
+}
+
+bool& tCoordTransformDlg::ReportFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+tAdjustmentPointList& tCoordTransformDlg::PointPairs()
+{
+    static tAdjustmentPointList pairs;
+    return pairs;
+}
+
+void tCoordTransformDlg::ClearPointPairs() { PointPairs().clear(); }
+
+bool tCoordTransformDlg::OriginFromPoint(long pointID, double& easting, double& northing)
+{
+    KodrinClient* client = tDesktop::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!query) return false;
+    const t3DCoord location = query->Location(pointID);
+    if (IsNullDouble(location.X()) || IsNullDouble(location.Y())) return false;
+    easting = location.X();
+    northing = location.Y();
+    return true;
+}
+
+tString tCoordTransformDlg::OriginWithoutPositionMessage(long pointID)
+{
+    tTableQuery query;
+    tString name = query.RecordName(tRecordHandle(query.PointTableID(), pointID), 1);
+    if (name.IsEmpty()) name = "?";
+    return coord_transform::Text(coord_transform::kOriginWithoutPosition).Replace("%1", name.GetString());
+}
+
+int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPlaneAdjuster& adjuster,
+                                       tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference)
+{
+    using namespace coord_transform;
+    tZorPointTbl row = points.RowData();
+    if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
+    if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
+        return 0;
+
+    const double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(row.Easting, row.Northing);
+
+    const long id = row.PointID;
+    deleter.Expand(id);
+    deleter.DisableWGSDeleteLocalCoordinates(id);
+    deleter.DisableObservations(id);
+    deleter.DisablePositionSolutions(id);
+
+    tNECoordinateTbl coordinate{};
+    deleter.MakeCoordinate(row, coordinate);
+    coordinate.Northing = row.Northing;
+    coordinate.Easting = row.Easting;
+    coordinate.Elevation = row.Elevation;
+    coordinate.EllipsoidHeight = row.EllipsoidHeight;
+    coordinate.HorizontalQuality = row.HorizontalQuality;
+    coordinate.ElevationQuality = row.ElevationQuality;
+    coordinate.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
+    coordinate.HorizSourceRefID = coordinate.ElevationSourceRefID = coordinate.EllipsoidHeightSourceRefID =
+        static_cast<std::int32_t>(sourceReference);
+    coordinate.ObservationStatus = 0;
+    coordinate.CoordinateUsage = 0;
+
+    deleter.Compute(row, coordinate);
+    deleter.Create(coordinate, row);
+    deleter.Update(row);
+
+    if (reporter) {
+        tMacroCustomization values;
+        values.Scope("$Coordinate Transformation");
+        values.Value("Name", sftName, tString(row.Name));
+        values.Value("OriginalEasting", sftEasting, east);
+        values.Value("AdjustedEasting", sftEasting, row.Easting);
+        values.Value("OriginalNorthing", sftNorthing, north);
+        values.Value("AdjustedNorthing", sftNorthing, row.Northing);
+        values.Value("Difference", sftDeltaCoordinate, std::hypot(row.Easting - east, row.Northing - north));
+        reporter->OutputSection("TableRow", &values, nullptr, 1);
+    }
+    return 1;
+}
+
+void tCoordTransformDlg::TransformText(tTextRS& texts, const tHorizontalPlaneAdjuster& adjuster)
+{
+    tTextTbl& row = texts.RowData();
+    if (IsNullDouble(row.Easting) || IsNullDouble(row.Northing)) return;
+    texts.Edit();
+    double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(east, north);
+    row.Easting = east;
+    row.Northing = north;
+    texts.Update();
+}
+
+void tCoordTransformDlg::TransformArc(tArcRS& arcs, const tHorizontalPlaneAdjuster& adjuster)
+{
+    tArcTbl& row = arcs.RowData();
+    if (IsNullDouble(row.Easting) || IsNullDouble(row.Northing)) return;
+    arcs.Edit();
+    double east = row.Easting, north = row.Northing;
+    adjuster.Adjust(east, north);
+    row.Easting = east;
+    row.Northing = north;
+    arcs.Update();
+}
+
+int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters parameters, bool report,
+                                            bool selectionOnly, long originPoint)
+{
+    using namespace coord_transform;
+    KodrinClient* client = tDesktop::Client();
+    tUndoManager* undo = client ? client->TheUndoManager() : nullptr;
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!undo || !query) return 0;
+
+    win::beginWaitCursor();
+    if (IsNullDouble(parameters.PlaneOriginEasting())) parameters.PlaneOriginEasting(0);
+    if (IsNullDouble(parameters.PlaneOriginNorthing())) parameters.PlaneOriginNorthing(0);
+    const tHorizontalPlaneAdjuster adjuster(parameters);
+    tSelectionSet* current = client->TheSelectionSet();
+    const tSelectionSet selection = current ? *current : tSelectionSet();
+
+    int result = 1;
+    {
+        tUndoAction action(*undo, Text(kUndoText), ActionUndoable);
+        const long pointTable = query->PointTableID();
+        const long textTable = query->TextTableID();
+        const long arcTable = query->ArcTableID();
+        tZorPointRS points;
+        tTextRS texts;
+        tArcRS arcs;
+        points.Open(nullptr, 3, 3, 512);
+        texts.Open(nullptr, 3, 3, 512);
+        arcs.Open(nullptr, 3, 3, 512);
+
+        std::unique_ptr<tReporterHTML> reporter;
+        if (report) {
+            reporter = std::make_unique<tReporterHTML>();
+            if (!reporter->InitReport(tReporterBase::PrependTemplateDir("Coord_Trans.html"), Text(kReportTitle),
+                                      kReportLocation, 0, 0, "report header", 0, nullptr, tString())) {
+                reporter.reset();
+            } else {
+                WriteAdjustmentParameterSection(reporter.get(), 1, originPoint, &parameters);
+                reporter->OutputSection("TableHeader", nullptr, nullptr, 1);
+            }
+        }
+
+        const long total = selectionOnly ? selection.GetSize()
+                                         : query->RecordCount(ttPoint) + query->RecordCount(static_cast<tTableType>(15)) +
+                                               query->RecordCount(static_cast<tTableType>(36));
+        tProgressBar progress(Text(kProgressTitle), total, tDuration(-1.0), 0, Text(kProgressText));
+        progress.ShowProgress();
+        tRecordDeleter deleter;
+        const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
+
+        long n = 0;
+        if (selectionOnly) {
+            for (int i = 0; i < selection.GetSize() && result; ++i) {
+                progress.CountComplete(n++);
+                const tRecordHandle handle = selection.GetAt(i);
+                const long table = handle.TableID();
+                if (table == pointTable) {
+                    if (points.SeekByHandle(handle.recordID))
+                        result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+                } else if (table == textTable) {
+                    if (texts.SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
+                } else if (table == arcTable) {
+                    if (arcs.SeekByHandle(handle.recordID)) TransformArc(arcs, adjuster);
+                }
+            }
+        } else {
+            for (points.MoveFirst(); !points.IsEOF() && result; points.MoveNext()) {
+                progress.CountComplete(n++);
+                result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+            }
+            if (result) {
+                for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {
+                    progress.CountComplete(n++);
+                    TransformText(texts, adjuster);
+                }
+                for (arcs.MoveFirst(); !arcs.IsEOF(); arcs.MoveNext()) {
+                    progress.CountComplete(n++);
+                    TransformArc(arcs, adjuster);
+                }
+            }
+        }
+
+        points.Close();
+        texts.Close();
+        arcs.Close();
+        progress.KillProgress();
+        Kodrin::ResetStatusBarMessage();
+        win::endWaitCursor();
+
+        // The recompute follows a run on a selection whether it succeeded or not.
+        if (selectionOnly) {
+            if (CWnd* frame = tDesktop::_FrameWnd()) frame->SendMessage(WM_COMMAND, kRecomputeNow, 0);
+        }
+        if (result) {
+            if (reporter) {
+                reporter->OutputSection("TableFooter", nullptr, nullptr, 0);
+                reporter->Show();
+            }
+        } else {
+            reporter.reset();
+            action.Unwind();
+        }
+    }
+    if (!result) AfxMessageBox(Text(kRefused).GetString(), MB_OK);
+    return result;
+}

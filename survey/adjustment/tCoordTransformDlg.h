@@ -1,0 +1,76 @@
+#pragma once
+// The coordinate transformation tool: moves the grid positions of points, texts and arcs of the
+// open project by a plane similarity about an origin (shift to the origin, rotate, scale,
+// translate, shift back). A point keeps its history: it gets a new local coordinate record with
+// the moved position, its other positional evidence is retired and it is recomputed from the new
+// record. Texts and arcs are moved in place. One run is one undo action, and every selected
+// record changes or none does.
+#include "survey/adjustment/tAdjustmentPointList.h"
+
+#include "components/desktopfw/app/tDialog.h"
+#include "engine/base/tString.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+
+class tHorizontalPlaneAdjuster;
+class tRecordDeleter;
+class tReporterBase;
+class tZorPointRS;
+class tTextRS;
+class tArcRS;
+
+class tCoordTransformDlg : public tDialog {
+    DECLARE_DYNAMIC(tCoordTransformDlg)
+public:
+    enum { IDD = 255 };
+    enum : int {
+        kReport = 1125, kCompute = 1214, kSelected = 1236, kAll = 1237, kShiftEast = 1221, kShiftNorth = 1220,
+        kScale = 1081, kRotation = 1047, kOriginPoint = 1207, kOriginEast = 1209, kOriginNorth = 1208
+    };
+
+    explicit tCoordTransformDlg(CWnd* parent = nullptr);
+    ~tCoordTransformDlg() override;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    int DoFFI(tFFI* ffi) override;
+    void OnOriginCoordinateChanged();
+
+    // The fields as exchanged: translation, scale, rotation (radians) and the origin.
+    double m_translationEast = 0, m_translationNorth = 0, m_scale = 1.0, m_rotation = 0;
+    long m_originPoint = 0;
+    double m_originEast = 0, m_originNorth = 0;
+
+    // The run: 1 when every record was handled, 0 when a point refused the move (every change of
+    // the run is undone and message 2110 shown). With selectionOnly the records of the current
+    // selection set are handled in its order and the survey recompute is asked for afterwards.
+    static int ApplyTransformation(tTolvarSiteAdjustmentParameters parameters, bool report, bool selectionOnly,
+                                   long originPoint = 0);
+
+    // The position an origin point gives: false (nothing written) when the point has no grid
+    // position, so that rotation and scale never act about the grid's own origin by accident.
+    static bool OriginFromPoint(long pointID, double& easting, double& northing);
+    // The message that refuses an origin point without a grid position.
+    static tString OriginWithoutPositionMessage(long pointID);
+
+    // The per-record steps. TransformPoint answers 0 for a point of quality 0 or 1 in any of its
+    // three coordinates (the run stops); a point without a grid position is left as it is.
+    static int TransformPoint(tZorPointRS& points, const tHorizontalPlaneAdjuster& adjuster, tRecordDeleter& deleter,
+                              tReporterBase* reporter, long sourceReference);
+    static void TransformText(tTextRS& texts, const tHorizontalPlaneAdjuster& adjuster);
+    static void TransformArc(tArcRS& arcs, const tHorizontalPlaneAdjuster& adjuster);
+
+    // The tool's state kept while the program runs: the report choice and the point pairs.
+    static bool& ReportFlag();
+    static tAdjustmentPointList& PointPairs();
+    static void ClearPointPairs();
+
+private:
+    // Set while the dialog writes its own fields, whose changes are not the user's typing.
+    bool m_filling = false;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Opens the tool as the survey command does: made on the heap, semi-modal, owning itself.
+void RunCoordinateTransformation(CWnd* parent);

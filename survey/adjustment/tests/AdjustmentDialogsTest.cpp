@@ -1,0 +1,214 @@
+// The coordinate transformation and height adjustment dialogs as commands 150 and 151 open them,
+// offscreen: what OK takes from the fields, the range and required-value checks, the origin point
+// against typed origin coordinates, and the radios that follow the selection and the focus.
+#include "../../../engine/points/tests/PointsTestProject.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/TempHeap.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/win/Registry.h"
+#include "survey/adjustment/tAdjustmentSeams.h"
+#include "survey/adjustment/tCoordTransformDlg.h"
+#include "survey/adjustment/tHeightAdjustDlg.h"
+#include "survey/shell/tSurveySeams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace adjustment_dialogs_test {
+
+using Strings = std::vector<std::string>;
+
+class AdjustmentDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUiResources::Reset();
+        win::RegistryStore::erase();
+        tAppConfig::Initialise();
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("kodrin/KodrinRes"));
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+        std::string error;
+        ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
+        InstallAdjustmentSurveySeams();
+        tDesktop::Client(&project.Master());
+        for (const char* name : {"Coord units", "Height units", "Dist units", "Angle units"})
+            project.Execute(std::string("INSERT INTO [Database Setting] (Name, Value) VALUES ('") + name + "', '0')");
+    }
+    void TearDown() override
+    {
+        tSemiModality::CloseAll();
+        AfxPumpPending();
+        tDesktop::Client(nullptr);
+        tAppConfig::Shutdown();
+        CUiResources::Reset();
+    }
+
+    long Point(const char* name, double north, double east, double elevation)
+    {
+        char sql[400];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, ElevationQuality, "
+                      "EllipsoidHeightQuality) VALUES ('%s', %.17g, %.17g, %.17g, 4, 4, 4)",
+                      name, north, east, elevation);
+        return project.Execute(sql);
+    }
+    double Value(const std::string& sql) { return std::stod(project.Rows(sql).at(0)); }
+    template <class Dialog>
+    Dialog* Open(const std::function<void(CWnd*)>& command)
+    {
+        command(nullptr);
+        return dynamic_cast<Dialog*>(tSemiModality::TheDialog());
+    }
+    tCoordTransformDlg* Transformation()
+    {
+        return Open<tCoordTransformDlg>(tSurveySeams::Current().runCoordinateTransformation);
+    }
+    tHeightAdjustDlg* Heights() { return Open<tHeightAdjustDlg>(tSurveySeams::Current().runHeightAdjustment); }
+    // As the user does: into the field, then the text.
+    static void Type(CWnd* dialog, int id, const char* text)
+    {
+        dialog->GetDlgItem(id)->SetFocus();
+        static_cast<CEdit*>(dialog->GetDlgItem(id))->UserType(text);
+    }
+    static std::string Field(CWnd* dialog, int id) { return dialog->GetDlgItem(id)->GetWindowTextString().GetString(); }
+    static void Click(CWnd* dialog, int id) { static_cast<CButton*>(dialog->GetDlgItem(id))->Click(); }
+
+    PointsTestProject project;
+    CScriptedPrompter prompter;
+    CPrompterScope scope{prompter};
+};
+
+TEST_F(AdjustmentDialogsTest, OKTransformsWithTheTypedParametersAboutTheOriginPoint)
+{
+    const long origin = Point("ORIGIN", 1000, 2000, 0), moved = Point("P", 1100, 2000, 0);
+    tCoordTransformDlg::PointPairs().resize(2);
+    tCoordTransformDlg* dialog = Transformation();
+    ASSERT_NE(dialog, nullptr);
+    // Nothing selected: all items, both radios disabled.
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tCoordTransformDlg::kAll));
+    EXPECT_FALSE(dialog->GetDlgItem(tCoordTransformDlg::kSelected)->IsWindowEnabled());
+
+    Type(dialog, tCoordTransformDlg::kShiftEast, "10");
+    Type(dialog, tCoordTransformDlg::kShiftNorth, "-5");
+    Type(dialog, tCoordTransformDlg::kScale, "2");
+    Type(dialog, tCoordTransformDlg::kRotation, "90");
+    // Typed origin coordinates, then the origin point: the point's position wins at OK.
+    Type(dialog, tCoordTransformDlg::kOriginEast, "0");
+    Type(dialog, tCoordTransformDlg::kOriginNorth, "0");
+    Type(dialog, tCoordTransformDlg::kOriginPoint, "ORIGIN");
+    Click(dialog, IDOK);
+    AfxPumpPending();
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr) << prompter.LastText();
+    EXPECT_TRUE(tCoordTransformDlg::PointPairs().empty());
+
+    // 100 m north of the origin, turned a quarter clockwise and doubled: 200 m east, then shifted.
+    const std::string id = " WHERE PointID = " + std::to_string(moved);
+    EXPECT_NEAR(Value("SELECT Easting FROM Point" + id), 2000 + 200 + 10, 1e-6);
+    EXPECT_NEAR(Value("SELECT Northing FROM Point" + id), 1000 - 5, 1e-6);
+    EXPECT_NEAR(Value("SELECT Easting FROM Point WHERE PointID = " + std::to_string(origin)), 2010, 1e-6);
+}
+
+TEST_F(AdjustmentDialogsTest, FieldChecksKeepTheDialogOpenAndChangeNothing)
+{
+    Point("P", 100, 200, 0);
+    const long empty = project.Execute("INSERT INTO Point (Name) VALUES ('NOWHERE')");
+    const struct {
+        const char *scale, *rotation, *originPoint;
+        bool accepted;
+    } cases[] = {
+        {"0.001", "0", "", true}, {"1000", "0", "", true}, {"0.0009", "0", "", false},
+        {"1000.1", "0", "", false}, {"1", "", "", false}, {"1", "0", "NOWHERE", false},
+    };
+    for (const auto& c : cases) {
+        tCoordTransformDlg* dialog = Transformation();
+        ASSERT_NE(dialog, nullptr);
+        Type(dialog, tCoordTransformDlg::kShiftEast, "1");
+        Type(dialog, tCoordTransformDlg::kScale, c.scale);
+        Type(dialog, tCoordTransformDlg::kRotation, c.rotation);
+        if (*c.originPoint) Type(dialog, tCoordTransformDlg::kOriginPoint, c.originPoint);
+        const size_t prompts = prompter.Prompts().size();
+        if (c.accepted) {
+            EXPECT_TRUE(dialog->UpdateData(TRUE)) << c.scale;
+            Click(dialog, IDCANCEL);
+        } else {
+            Click(dialog, IDOK);
+            EXPECT_EQ(tSemiModality::TheDialog(), dialog) << c.scale << "/" << c.rotation << " stays open";
+            EXPECT_GT(prompter.Prompts().size(), prompts);
+            Click(dialog, IDCANCEL);
+        }
+        AfxPumpPending();
+        EXPECT_EQ(Value("SELECT Easting FROM Point WHERE Name = 'P'"), 200);
+        EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate"), Strings{"0"});
+    }
+    EXPECT_NE(prompter.LastText().find("NOWHERE"), std::string::npos) << prompter.LastText();
+    (void)empty;
+}
+
+TEST_F(AdjustmentDialogsTest, TypingAnOriginCoordinateForgetsTheOriginPoint)
+{
+    Point("ORIGIN", 10, 20, 0);
+    tCoordTransformDlg* dialog = Transformation();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, tCoordTransformDlg::kOriginPoint, "ORIGIN");
+    ASSERT_TRUE(dialog->UpdateData(TRUE));
+    EXPECT_NE(dialog->m_originPoint, 0);
+    Type(dialog, tCoordTransformDlg::kOriginNorth, "5");
+    EXPECT_EQ(dialog->m_originPoint, 0);
+    EXPECT_EQ(Field(dialog, tCoordTransformDlg::kOriginPoint), "");
+}
+
+TEST_F(AdjustmentDialogsTest, HeightDialogReadsOnlyTheChosenMethod)
+{
+    const long a = Point("A", 1000, 2000, 10), b = Point("B", 2000, 2000, 10);
+    tSelectionSet set;
+    set.Append(ttPoint, b);
+    project.Master().TheSelectionSet(set, 0);
+
+    tHeightAdjustDlg* dialog = Heights();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kConstantRadio));
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kSelected));
+    // The plane's fields hold garbage; the constant method does not read them.
+    Type(dialog, tHeightAdjustDlg::kSlopeNorth, "not a number");
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kPlaneRadio)) << "the radio follows the focus";
+    dialog->GetDlgItem(tHeightAdjustDlg::kConstant)->SetFocus();
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kConstantRadio));
+    Type(dialog, tHeightAdjustDlg::kConstant, "0.25");
+    Click(dialog, IDOK);
+    AfxPumpPending();
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr) << prompter.LastText();
+    EXPECT_EQ(Value("SELECT Elevation FROM Point WHERE PointID = " + std::to_string(a)), 10);
+    EXPECT_NEAR(Value("SELECT Elevation FROM Point WHERE PointID = " + std::to_string(b)), 10.25, 1e-9);
+
+    // The plane: 10 ppm north from A, every point.
+    project.Master().TheSelectionSet(*std::make_unique<tSelectionSet>(), 0);
+    dialog = Heights();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kAll));
+    Type(dialog, tHeightAdjustDlg::kOriginEast, "2000");
+    Type(dialog, tHeightAdjustDlg::kOriginNorth, "1000");
+    Type(dialog, tHeightAdjustDlg::kHeightAtOrigin, "0");
+    Type(dialog, tHeightAdjustDlg::kSlopeNorth, "10");
+    Type(dialog, tHeightAdjustDlg::kSlopeEast, "0");
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kPlaneRadio));
+    // The constant's field emptied: not read for the plane. Back in a plane field, the plane is chosen.
+    Type(dialog, tHeightAdjustDlg::kConstant, "");
+    EXPECT_TRUE(dialog->IsDlgButtonChecked(tHeightAdjustDlg::kConstantRadio));
+    dialog->GetDlgItem(tHeightAdjustDlg::kSlopeEast)->SetFocus();
+    Click(dialog, IDOK);
+    AfxPumpPending();
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr) << prompter.LastText();
+    EXPECT_NEAR(Value("SELECT Elevation FROM Point WHERE PointID = " + std::to_string(a)), 10, 1e-9);
+    EXPECT_NEAR(Value("SELECT Elevation FROM Point WHERE PointID = " + std::to_string(b)), 10.26, 1e-9);
+}
+
+}  // namespace adjustment_dialogs_test

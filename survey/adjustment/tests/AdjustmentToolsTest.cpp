@@ -1,0 +1,396 @@
+// The coordinate transformation and height adjustment runs on a small project: positions against
+// an independent cct affine pipeline, the records written and retired, selection order, the
+// refusing point that unwinds the whole run, the reports, and the point pair lists.
+#include "../../../engine/points/tests/PointsTestProject.h"
+
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/base/TempHeap.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "survey/adjustment/tAdjustmentSeams.h"
+#include "survey/adjustment/tCoordTransformDlg.h"
+#include "survey/adjustment/tHeightAdjustDlg.h"
+#include "survey/shell/tSurveySeams.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace adjustment_tools_test {
+
+using Strings = std::vector<std::string>;
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> g_shown;
+bool Viewer(const tString& name)
+{
+    g_shown.emplace_back(name.GetString());
+    return true;
+}
+
+class AdjustmentToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("kodrin/KodrinRes"));
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+        tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/mossel/Reports").c_str()));
+        tReporterBase::SetReportsDirectory(tString(reports_.path().c_str()));
+        tReporterBase::SetViewer(&Viewer);
+        g_shown.clear();
+        tDesktop::Client(&project.Master());
+        for (const char* name : {"Coord units", "Height units", "Dist units", "Angle units"})
+            project.Execute(std::string("INSERT INTO [Database Setting] (Name, Value) VALUES ('") + name + "', '0')");
+    }
+    void TearDown() override
+    {
+        tReporterBase::SetViewer(nullptr);
+        tDesktop::Client(nullptr);
+    }
+
+    long Point(const char* name, double north, double east, double elevation, int quality = 4)
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, ElevationQuality, "
+                      "EllipsoidHeightQuality) VALUES ('%s', %.17g, %.17g, %.17g, %d, %d, %d)",
+                      name, north, east, elevation, quality, quality, quality);
+        return project.Execute(sql);
+    }
+    long NullPoint(const char* name)
+    {
+        return project.Execute(std::string("INSERT INTO Point (Name, HorizontalQuality, ElevationQuality, "
+                                           "EllipsoidHeightQuality) VALUES ('") + name + "', 4, 4, 4)");
+    }
+    void Select(const std::vector<std::pair<tTableType, long>>& records)
+    {
+        tSelectionSet set;
+        for (const auto& [type, id] : records) set.Append(type, id);
+        project.Master().TheSelectionSet(set, 0);
+    }
+    // Every row of the tables a run may touch, for comparing the database before and after.
+    Strings Snapshot()
+    {
+        // Of the point rows the grid position and qualities: the unwinding of a point row does not
+        // give back its local latitude and longitude as they were stored (left to the data engine).
+        Strings all = project.Rows("SELECT PointID, Name, Northing, Easting, Elevation, EllipsoidHeight, "
+                                   "HorizontalQuality, ElevationQuality, EllipsoidHeightQuality FROM Point");
+        for (const char* table : {"NECoordinate", "LLCoordinate", "Text", "Arc", "SourceReference"}) {
+            for (const std::string& row : project.Rows(std::string("SELECT * FROM ") + table))
+                all.push_back(std::string(table) + ":" + row);
+        }
+        return all;
+    }
+    double Value(const std::string& sql) { return std::stod(project.Rows(sql).at(0)); }
+
+    suite_testing::TempDir reports_;
+    PointsTestProject project;
+    CScriptedPrompter prompter_;
+    CPrompterScope scope_{prompter_};
+};
+
+tTolvarSiteAdjustmentParameters Plane(double e0, double n0, double te, double tn, double rotation, double scale)
+{
+    tTolvarSiteAdjustmentParameters p;
+    p.PlaneOriginEasting(e0);
+    p.PlaneOriginNorthing(n0);
+    p.PlaneTranslationEast(te);
+    p.PlaneTranslationNorth(tn);
+    p.PlaneRotationAboutOrigin(rotation);
+    p.PlaneScaleFactor(scale);
+    return p;
+}
+
+// East and north of the positions through cct's affine operation, built from the parameters:
+// rotation and scale about the origin, then the translation.
+std::vector<std::pair<double, double>> Affine(const tTolvarSiteAdjustmentParameters& p,
+                                              const std::vector<std::pair<double, double>>& positions)
+{
+    const double k = p.PlaneScaleFactor(), r = p.PlaneRotationAboutOrigin();
+    const double s11 = k * std::cos(r), s12 = k * std::sin(r), s21 = -k * std::sin(r), s22 = k * std::cos(r);
+    const double e0 = p.PlaneOriginEasting(), n0 = p.PlaneOriginNorthing();
+    const double xoff = e0 + p.PlaneTranslationEast() - s11 * e0 - s12 * n0;
+    const double yoff = n0 + p.PlaneTranslationNorth() - s21 * e0 - s22 * n0;
+    char command[512];
+    std::snprintf(command, sizeof command,
+                  "cct -d 6 +proj=affine +xoff=%.12f +yoff=%.12f +s11=%.15f +s12=%.15f +s21=%.15f +s22=%.15f",
+                  xoff, yoff, s11, s12, s21, s22);
+    suite_testing::TempDir dir;
+    const std::string input = dir.path() + "/in.txt";
+    {
+        std::ofstream out(input);
+        out.precision(12);
+        for (const auto& [e, n] : positions) out << std::fixed << e << " " << n << " 0 0\n";
+    }
+    std::istringstream lines(Shell(std::string(command) + " " + input));
+    std::vector<std::pair<double, double>> result;
+    double e, n, z, t;
+    while (lines >> e >> n >> z >> t) result.emplace_back(e, n);
+    return result;
+}
+
+TEST_F(AdjustmentToolsTest, EveryPointTextAndArcMovesAsTheAffinePipelineDoes)
+{
+    const std::vector<std::pair<double, double>> at = {{1000, 2000}, {1350.25, 2210.5}, {980.125, 1650.75}};
+    const std::vector<long> ids = {Point("P1", 2000, 1000, 10), Point("P2", 2210.5, 1350.25, 11),
+                                   Point("P3", 1650.75, 980.125, 12)};
+    const long empty = NullPoint("NOPOS");
+    const long ll = project.Execute("INSERT INTO LLCoordinate (PointID, Latitude, Longitude, [CSIB Reference], "
+                                    "ObservationStatus) VALUES (" + std::to_string(ids[1]) + ", 0.1, 0.2, 0, 0)");
+    project.Execute("INSERT INTO Text (TextExpression, Easting, Northing) VALUES ('label', 1200, 2100)");
+    project.Execute("INSERT INTO Arc (Easting, Northing) VALUES (1100.5, 1900.25)");
+    Select({});
+
+    const auto p = Plane(1100, 1950, 25.5, -12.25, 0.0123, 1.000234);
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(p, true, false), 1);
+
+    auto positions = at;
+    positions.emplace_back(1200, 2100);
+    positions.emplace_back(1100.5, 1900.25);
+    const auto expected = Affine(p, positions);
+    ASSERT_EQ(expected.size(), positions.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string id = std::to_string(ids[i]);
+        EXPECT_NEAR(Value("SELECT Easting FROM Point WHERE PointID = " + id), expected[i].first, 1e-4) << i;
+        EXPECT_NEAR(Value("SELECT Northing FROM Point WHERE PointID = " + id), expected[i].second, 1e-4) << i;
+        // The new local coordinate carries the moved position, the run's source and the point's
+        // qualities.
+        const Strings rows = project.Rows(
+            "SELECT c.Easting, c.Northing, c.Elevation, c.HorizontalQuality, c.ElevationQuality, s.Type "
+            "FROM NECoordinate c JOIN SourceReference s ON s.ExternalFileReferenceID = c.HorizSourceRefID "
+            "WHERE c.PointID = " + id);
+        ASSERT_EQ(rows.size(), 1u) << i;
+        EXPECT_NE(rows[0].find("|" + std::to_string(10 + i) + "|4|4|51"), std::string::npos) << rows[0];
+    }
+    EXPECT_EQ(project.Rows("SELECT ObservationStatus FROM LLCoordinate WHERE LLCoordinateID = " + std::to_string(ll)),
+              Strings{"1"});
+    EXPECT_NEAR(Value("SELECT Easting FROM Text"), expected[3].first, 1e-4);
+    EXPECT_NEAR(Value("SELECT Northing FROM Text"), expected[3].second, 1e-4);
+    EXPECT_NEAR(Value("SELECT Easting FROM Arc"), expected[4].first, 1e-4);
+    EXPECT_NEAR(Value("SELECT Northing FROM Arc"), expected[4].second, 1e-4);
+    // A point without a grid position is left as it is.
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate WHERE PointID = " + std::to_string(empty)),
+              Strings{"0"});
+
+    // The report: parameter section without an origin point, one row per moved point.
+    ASSERT_EQ(g_shown.size(), 1u);
+    const std::string html = ReadFile(g_shown[0]);
+    EXPECT_NE(html.find("data-section=\"CoordTransParameters\""), std::string::npos);
+    EXPECT_NE(html.find("<td>?</td>"), std::string::npos);
+    EXPECT_EQ(html.find("HeightAdjustParameters"), std::string::npos);
+    size_t rows = 0;
+    for (size_t at2 = html.find("data-section=\"TableRow\""); at2 != std::string::npos;
+         at2 = html.find("data-section=\"TableRow\"", at2 + 1))
+        ++rows;
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(Shell("xmllint --html --noout '" + g_shown[0] + "' 2>&1"), "");
+}
+
+TEST_F(AdjustmentToolsTest, IdentityStillWritesRecordsAndEmptyProjectReportsOnlyItsFrame)
+{
+    Select({});
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 0, 0, 0, 1), true, false), 1);
+    ASSERT_EQ(g_shown.size(), 1u);
+    const std::string html = ReadFile(g_shown[0]);
+    EXPECT_NE(html.find("data-section=\"TableHeader\""), std::string::npos);
+    EXPECT_EQ(html.find("data-section=\"TableRow\""), std::string::npos);
+
+    const long id = Point("Q", 100, 200, 5);
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 0, 0, 0, 1), false, false), 1);
+    EXPECT_EQ(project.Rows("SELECT Easting || '/' || Northing FROM NECoordinate WHERE PointID = " + std::to_string(id)),
+              Strings{"200.0/100.0"});
+    EXPECT_EQ(g_shown.size(), 1u);
+}
+
+TEST_F(AdjustmentToolsTest, SelectionRunKeepsOrderAndARefusingPointUndoesEverything)
+{
+    const long a = Point("A", 10, 10, 1), b = Point("B", 20, 20, 2), control = Point("CTRL", 30, 30, 3, 1);
+    const long text = project.Execute("INSERT INTO Text (TextExpression, Easting, Northing) VALUES ('t', 5, 5)");
+    const long other = Point("OTHER", 40, 40, 4);
+
+    // In selection order, with a text between the points; the unselected point stays.
+    Select({{ttPoint, b}, {static_cast<tTableType>(36), text}, {ttPoint, a}, {ttPoint, 99999}});
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 100, 0, 0, 1), false, true), 1);
+    EXPECT_EQ(project.Rows("SELECT PointID FROM NECoordinate ORDER BY NECoordinateID"),
+              (Strings{std::to_string(b), std::to_string(a)}));
+    EXPECT_EQ(Value("SELECT Easting FROM Text"), 105);
+    EXPECT_EQ(Value("SELECT Easting FROM Point WHERE PointID = " + std::to_string(other)), 40);
+
+    // A control point stops the run and nothing of it stays, the earlier point's move included.
+    const Strings before = Snapshot();
+    Select({{ttPoint, other}, {static_cast<tTableType>(36), text}, {ttPoint, control}});
+    EXPECT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 100, 0, 0, 1), true, true), 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(prompter_.LastText(), LoadStr(2110));
+    EXPECT_TRUE(g_shown.empty());
+
+    // With all items the failing point stops the run before any text is touched.
+    EXPECT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 100, 0, 0, 1), false, false), 0);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(AdjustmentToolsTest, AnOriginPointWithoutPositionIsRefused)
+{
+    const long placed = Point("O", 500, 700, 0), empty = NullPoint("NOWHERE");
+    double e = -1, n = -1;
+    EXPECT_TRUE(tCoordTransformDlg::OriginFromPoint(placed, e, n));
+    EXPECT_EQ(e, 700);
+    EXPECT_EQ(n, 500);
+    e = n = -1;
+    EXPECT_FALSE(tCoordTransformDlg::OriginFromPoint(empty, e, n));
+    EXPECT_EQ(e, -1);
+    EXPECT_NE(std::string(tCoordTransformDlg::OriginWithoutPositionMessage(empty).GetString()).find("NOWHERE"),
+              std::string::npos);
+}
+
+tTolvarSiteAdjustmentParameters Heights(double h0, double n0 = kNullDouble, double e0 = kNullDouble, double sn = 0,
+                                        double se = 0)
+{
+    tTolvarSiteAdjustmentParameters p;
+    p.PlaneScaleFactor(kNullDouble);
+    p.HeightHeightAboveOrigin(h0);
+    p.HeightOriginNorthing(n0);
+    p.HeightOriginEasting(e0);
+    p.HeightUnitSlopeNorth(sn);
+    p.HeightUnitSlopeEast(se);
+    return p;
+}
+
+TEST_F(AdjustmentToolsTest, HeightsByConstantAndPlane)
+{
+    const struct {
+        const char* what;
+        tTolvarSiteAdjustmentParameters parameters;
+        double north, east, elevation, expected;
+    } cases[] = {
+        {"constant", Heights(1.25), 100, 200, 10, 11.25},
+        {"constant 0", Heights(0), 100, 200, 10, 10},
+        {"plane at its origin", Heights(0.5, 1000, 2000, 10e-6, 0), 1000, 2000, 10, 10.5},
+        {"plane 1000 m north at 10 ppm", Heights(0, 1000, 2000, 10e-6, 0), 2000, 2000, 10, 10.01},
+        {"plane east and south", Heights(0.1, 1000, 2000, 20e-6, -30e-6), 500, 2500, 7, 7.1 - 0.01 - 0.015},
+    };
+    for (const auto& c : cases) {
+        project.Execute("DELETE FROM NECoordinate");
+        project.Execute("DELETE FROM Point");
+        const long id = Point("H", c.north, c.east, c.elevation);
+        auto parameters = c.parameters;
+        ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(parameters, false, false), 1) << c.what;
+        const std::string where = " WHERE PointID = " + std::to_string(id);
+        EXPECT_NEAR(Value("SELECT Elevation FROM Point" + where), c.expected, 1e-9) << c.what;
+        // Written also when nothing changes: the new row with elevation quality 2, the position kept.
+        EXPECT_EQ(project.Rows("SELECT ElevationQuality || '/' || HorizontalQuality FROM NECoordinate" + where),
+                  Strings{"2/4"})
+            << c.what;
+        EXPECT_EQ(Value("SELECT Northing FROM Point" + where), c.north) << c.what;
+    }
+}
+
+TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)
+{
+    const long a = Point("A", 10, 10, 1);
+    project.Execute("UPDATE Point SET HorizontalQuality = 0 WHERE PointID = " + std::to_string(a));
+    // Horizontal quality 0 does not stop the run.
+    auto constant = Heights(2);
+    ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(constant, true, false), 1);
+    EXPECT_EQ(Value("SELECT Elevation FROM Point"), 3);
+    ASSERT_EQ(g_shown.size(), 1u);
+    std::string html = ReadFile(g_shown[0]);
+    EXPECT_NE(html.find("data-section=\"ConstTableRow\""), std::string::npos);
+    EXPECT_EQ(html.find("data-section=\"HeightAdjustParameters\""), std::string::npos);
+    EXPECT_EQ(Shell("xmllint --html --noout '" + g_shown[0] + "' 2>&1"), "");
+
+    // The plane report carries the parameter section with "?" for no origin point.
+    auto plane = Heights(0.5, 0, 0, 1e-6, 2e-6);
+    ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(plane, true, false), 1);
+    ASSERT_EQ(g_shown.size(), 2u);
+    html = ReadFile(g_shown[1]);
+    EXPECT_NE(html.find("data-section=\"HeightAdjustParameters\""), std::string::npos);
+    EXPECT_NE(html.find("<td>?</td>"), std::string::npos);
+    EXPECT_NE(html.find("data-section=\"ParmsTableRow\""), std::string::npos);
+    EXPECT_EQ(Shell("xmllint --html --noout '" + g_shown[1] + "' 2>&1"), "");
+
+    // Elevation quality 1 stops it and undoes everything.
+    Point("CTRL", 20, 20, 5);
+    project.Execute("UPDATE Point SET ElevationQuality = 1 WHERE Name = 'CTRL'");
+    const Strings before = Snapshot();
+    EXPECT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(constant, true, false), 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(prompter_.LastText(), LoadStr(2111));
+    EXPECT_EQ(g_shown.size(), 2u);
+}
+
+TEST_F(AdjustmentToolsTest, ParameterSectionNamesTheOriginAndFollowsTheMode)
+{
+    const long origin = Point("BASE", 10, 20, 0);
+    auto p = Plane(20, 10, 1.5, -2.5, 0, 1.25);
+    p.HeightOriginNorthing(10);
+    p.HeightOriginEasting(20);
+    p.HeightHeightAboveOrigin(0.125);
+    p.HeightUnitSlopeNorth(12e-6);
+    p.HeightUnitSlopeEast(-3e-6);
+    const struct {
+        int mode;
+        long origin;
+        const char *section, *absent, *origins, *value;
+    } cases[] = {
+        {1, origin, "CoordTransParameters", "HeightAdjustParameters", "BASE", "1.25"},
+        {0, origin, "HeightAdjustParameters", "CoordTransParameters", "BASE", "12"},
+        {0, 0, "HeightAdjustParameters", "CoordTransParameters", "?", "-3"},
+        {7, origin, nullptr, "Parameters\"", "", ""},
+    };
+    for (const auto& c : cases) {
+        tReporterHTML reporter;
+        ASSERT_TRUE(reporter.InitReport(tReporterBase::PrependTemplateDir("Height_Adj.html"), "section", 12, 1, 0,
+                                        "report header", 0, nullptr, tString()));
+        WriteAdjustmentParameterSection(&reporter, c.mode, c.origin, &p);
+        const std::string body = reporter.Body();
+        if (c.section) {
+            EXPECT_NE(body.find(std::string("data-section=\"") + c.section + "\""), std::string::npos) << c.mode;
+            EXPECT_NE(body.find(std::string("<td>") + c.origins + "</td>"), std::string::npos) << body;
+            EXPECT_NE(body.find(c.value), std::string::npos) << body;
+        }
+        EXPECT_EQ(body.find(c.absent), std::string::npos) << c.mode;
+    }
+}
+
+TEST_F(AdjustmentToolsTest, ClosingTheSurveySubsystemForgetsBothPairLists)
+{
+    tSurveySeams::Current().clearCoordTransformPointList = nullptr;
+    tSurveySeams::Current().clearHeightAdjustPointList = nullptr;
+    InstallAdjustmentSurveySeams();
+    tCoordTransformDlg::PointPairs().resize(2);
+    tHeightAdjustDlg::PointPairs().resize(3);
+    tSurveySeams::Current().clearCoordTransformPointList();
+    EXPECT_TRUE(tCoordTransformDlg::PointPairs().empty());
+    EXPECT_EQ(tHeightAdjustDlg::PointPairs().size(), 3u);
+    tSurveySeams::Current().clearHeightAdjustPointList();
+    EXPECT_TRUE(tHeightAdjustDlg::PointPairs().empty());
+}
+
+}  // namespace adjustment_tools_test
