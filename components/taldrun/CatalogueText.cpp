@@ -142,9 +142,13 @@ std::string ConfigCopy(const std::string& folder, const std::string& name)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    const fs::path shipped = fs::path(tResourceModules::Folder()) / "catalogues" / name;
+    // Without a configuration folder of its own (no shared folder is set, so the folder names no
+    // place but the process's current one) the shipped file is read and nothing is copied.
+    if (folder.empty() || fs::path(folder).is_relative())
+        return fs::exists(shipped, ec) ? shipped.string() : std::string();
     const fs::path target = fs::path(folder) / name;
     if (fs::exists(target, ec)) return target.string();
-    const fs::path shipped = fs::path(tResourceModules::Folder()) / "catalogues" / name;
     std::string text;
     if (!ReadFileText(shipped.string(), text)) return std::string();
     // The configuration copy is made once; when it cannot be written the shipped file is read.
