@@ -1,6 +1,7 @@
 #include "engine/access/tAccessTable.h"
 
 #include "engine/access/tAccessContext.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/records/tSurveyPacket.h"
@@ -775,10 +776,20 @@ int tAccessTable::Update(const void* row)
     if (!Bind()) return 0;
     size_t n = layout_->columns.size();
     if (!statements_->update) {
+        // An empty text written over a text the row holds as a null leaves the null: the row
+        // structure has no null text, and an unchanged column is not to change its kind.
         std::string sets;
-        for (size_t i = 1; i < n; ++i) sets += (i > 1 ? ", [" : "[") + names_[i] + "] = ?";
+        for (size_t i = 1; i < n; ++i) {
+            const std::string column = "[" + names_[i] + "]", mark = "?" + std::to_string(i);
+            sets += (i > 1 ? ", " : "") + column + " = ";
+            if (layout_->columns[i].kind == tRowColumnKind::Text)
+                sets += "CASE WHEN " + mark + " = '' AND " + column + " IS NULL THEN NULL ELSE " + mark + " END";
+            else
+                sets += mark;
+        }
         statements_->update = std::make_unique<ado::Statement>(
-            context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets + " WHERE [" + names_[0] + "] = ?");
+            context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets + " WHERE [" + names_[0] +
+                                        "] = ?" + std::to_string(n));
     }
     const unsigned char* p = static_cast<const unsigned char*>(row);
     std::int32_t id;
@@ -924,6 +935,19 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
     if (rs->EndOfFile()) return nullptr;
     tSurveyPacket* packet = d->Generate();
     long fields = rs->GetFields().Count();
-    for (int f = 0; f < d->FieldCount() && f < fields; ++f) StoreValueInPacket(*packet, f, rs->GetField(static_cast<long>(f)).Value());
+    // A packet holds its reals in SI units, as the record sets' packets do: the old row of an
+    // edit is written back through them when the edit is undone.
+    std::unique_ptr<tADO> units;
+    for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
+        StoreValueInPacket(*packet, f, rs->GetField(static_cast<long>(f)).Value());
+        const tSurveyFieldTypes type = d->SurveyFieldType(f);
+        if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
+        double v = kNullDouble;
+        packet->GetField(f, v);
+        if (v == kNullDouble) continue;
+        if (!units) units = std::make_unique<tADO>();
+        units->DBToSI(type, v);
+        packet->SetField(f, v);
+    }
     return packet;
 }

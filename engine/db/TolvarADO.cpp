@@ -585,7 +585,15 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                 // from a file in the Windows code page and is converted, never replaced character
                 // by character.
                 if (bytes.empty()) {
-                    field.PutNull(comparing);   // an empty text is stored as a null
+                    // An empty text is stored as a null; a stored empty text it was read from
+                    // is left as it is.
+                    if (comparing) {
+                        double real = 0;
+                        std::int32_t integer = 0;
+                        std::string_view stored;
+                        if (field.Peek(real, integer, stored) == VT_BSTR && stored.empty()) break;
+                    }
+                    field.PutNull(comparing);
                     break;
                 }
                 if (win::isValidUtf8(bytes) && bytes.find('\0') == std::string_view::npos) {
