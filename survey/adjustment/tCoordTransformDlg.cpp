@@ -87,16 +87,16 @@ void tCoordTransformDlg::DoDataExchange(CDataExchange* pDX)
     if (!IsNullDouble(m_scale)) DDV_MinMaxDouble(pDX, m_scale, 0.001, 1000.0);
     // A transformation needs its rotation: an empty field is refused like the other values.
     DDX_Angle(pDX, kRotation, m_rotation, 1);
-    DDX_PointID(pDX, kOriginPoint, m_originPoint, 2);
-    DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_originEast, 1);
-    DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_originNorth, 1);
+    DDX_PointID(pDX, kOriginPoint, m_origin.point, 2);
+    DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_origin.east, 1);
+    DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_origin.north, 1);
 }
 
 BOOL tCoordTransformDlg::OnInitDialog()
 {
-    m_filling = true;
+    m_origin.filling = true;
     tDialog::OnInitDialog();
-    m_filling = false;
+    m_origin.filling = false;
     CheckDlgButton(kReport, ReportFlag() ? 1 : 0);
     if (!coord_transform::SelectionEmpty()) {
         CheckRadioButton(kSelected, kAll, kSelected);
@@ -116,32 +116,9 @@ BOOL tCoordTransformDlg::OnInitDialog()
     return FALSE;
 }
 
-void tCoordTransformDlg::OnOriginCoordinateChanged()
-{
-    if (m_filling) return;
-    m_originPoint = 0;
-    if (CWnd* point = GetDlgItem(kOriginPoint)) DDX_SetModifiedText(point->GetSafeHwnd(), tString());
-}
+void tCoordTransformDlg::OnOriginCoordinateChanged() { m_origin.CoordinateTyped(*this, kOriginPoint); }
 
-int tCoordTransformDlg::DoFFI(tFFI* ffi)
-{
-    if (!ffi) return 0;
-    const int east = EastXCtrlID(kOriginEast, kOriginNorth), north = NorthYCtrlID(kOriginEast, kOriginNorth);
-    int filled = 0;
-    filled |= FFI_PointID(ffi, kOriginPoint, m_originPoint);
-    filled |= FFI_Easting(ffi, kOriginPoint, m_originEast);
-    filled |= FFI_Northing(ffi, kOriginPoint, m_originNorth);
-    for (int control : {east, north}) {
-        filled |= FFI_Easting(ffi, control, m_originEast);
-        filled |= FFI_Northing(ffi, control, m_originNorth);
-    }
-    if (filled) {
-        m_filling = true;
-        UpdateData(FALSE);
-        m_filling = false;
-    }
-    return filled;
-}
+int tCoordTransformDlg::DoFFI(tFFI* ffi) { return m_origin.Fill(*this, ffi, kOriginPoint, kOriginEast, kOriginNorth); }
 
 void tCoordTransformDlg::OnOK()
 {
@@ -151,16 +128,16 @@ void tCoordTransformDlg::OnOK()
     parameters.PlaneTranslationNorth(m_translationNorth);
     parameters.PlaneScaleFactor(m_scale);
     parameters.PlaneRotationAboutOrigin(m_rotation);
-    if (m_originPoint != 0 && !OriginFromPoint(m_originPoint, m_originEast, m_originNorth)) {
+    if (m_origin.point != 0 && !OriginFromPoint(m_origin.point, m_origin.east, m_origin.north)) {
         // Without a position the origin would be the grid's own and every point would move far.
-        AfxMessageBox(OriginWithoutPositionMessage(m_originPoint).GetString(), MB_OK);
+        AfxMessageBox(OriginWithoutPositionMessage(m_origin.point).GetString(), MB_OK);
         return;
     }
-    parameters.PlaneOriginEasting(m_originEast);
-    parameters.PlaneOriginNorthing(m_originNorth);
+    parameters.PlaneOriginEasting(m_origin.east);
+    parameters.PlaneOriginNorthing(m_origin.north);
     ReportFlag() = IsDlgButtonChecked(kReport) != 0;
     const bool selectionOnly = IsDlgButtonChecked(kSelected) != 0;
-    if (ApplyTransformation(parameters, ReportFlag(), selectionOnly, m_originPoint)) {
+    if (ApplyTransformation(parameters, ReportFlag(), selectionOnly, m_origin.point)) {
         ClearPointPairs();
         tDialog::OnOK();
     }

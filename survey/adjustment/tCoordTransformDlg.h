@@ -5,6 +5,7 @@
 // the moved position, its other positional evidence is retired and it is recomputed from the new
 // record. Texts and arcs are moved in place. One run is one undo action, and every selected
 // record changes or none does.
+#include "survey/adjustment/tAdjustmentOrigin.h"
 #include "survey/adjustment/tAdjustmentPointList.h"
 
 #include "components/desktopfw/app/tDialog.h"
@@ -38,8 +39,7 @@ public:
 
     // The fields as exchanged: translation, scale, rotation (radians) and the origin.
     double m_translationEast = 0, m_translationNorth = 0, m_scale = 1.0, m_rotation = 0;
-    long m_originPoint = 0;
-    double m_originEast = 0, m_originNorth = 0;
+    tAdjustmentOrigin m_origin;
 
     // The run: 1 when every record was handled, 0 when a point refused the move (every change of
     // the run is undone and message 2110 shown). With selectionOnly the records of the current
@@ -67,7 +67,6 @@ public:
 
 private:
     // Set while the dialog writes its own fields, whose changes are not the user's typing.
-    bool m_filling = false;
 
     DECLARE_MESSAGE_MAP()
 };

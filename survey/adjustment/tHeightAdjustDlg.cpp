@@ -71,9 +71,9 @@ void tHeightAdjustDlg::DoDataExchange(CDataExchange* pDX)
     // Only the chosen method's fields are read and checked.
     if (m_initialising || IsDlgButtonChecked(kConstantRadio)) DDX_ElevationDelta(pDX, kConstant, m_constant, 1);
     if (m_initialising || IsDlgButtonChecked(kPlaneRadio)) {
-        DDX_PointID(pDX, kOriginPoint, m_originPoint, 2);
-        DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_originEast, 1);
-        DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_originNorth, 1);
+        DDX_PointID(pDX, kOriginPoint, m_origin.point, 2);
+        DDX_Easting(pDX, EastXCtrlID(kOriginEast, kOriginNorth), m_origin.east, 1);
+        DDX_Northing(pDX, NorthYCtrlID(kOriginEast, kOriginNorth), m_origin.north, 1);
         DDX_ElevationDelta(pDX, kHeightAtOrigin, m_heightAtOrigin, 1);
         DDX_PPM(pDX, EastXCtrlID(kSlopeEast, kSlopeNorth), m_slopeEast, 0, 1);
         DDX_PPM(pDX, NorthYCtrlID(kSlopeEast, kSlopeNorth), m_slopeNorth, 0, 1);
@@ -82,9 +82,9 @@ void tHeightAdjustDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL tHeightAdjustDlg::OnInitDialog()
 {
-    m_filling = true;
+    m_origin.filling = true;
     tDialog::OnInitDialog();
-    m_filling = false;
+    m_origin.filling = false;
     m_initialising = false;
     SwapCoordControlPrompts(kOriginEast, kOriginNorth);
     SwapCoordControlPrompts(kSlopeEast, kSlopeNorth);
@@ -118,32 +118,9 @@ void tHeightAdjustDlg::OnPlaneFocus()
     if (!IsDlgButtonChecked(kPlaneRadio)) CheckRadioButton(kConstantRadio, kPlaneRadio, kPlaneRadio);
 }
 
-void tHeightAdjustDlg::OnOriginCoordinateChanged()
-{
-    if (m_filling) return;
-    m_originPoint = 0;
-    if (CWnd* point = GetDlgItem(kOriginPoint)) DDX_SetModifiedText(point->GetSafeHwnd(), tString());
-}
+void tHeightAdjustDlg::OnOriginCoordinateChanged() { m_origin.CoordinateTyped(*this, kOriginPoint); }
 
-int tHeightAdjustDlg::DoFFI(tFFI* ffi)
-{
-    if (!ffi) return 0;
-    const int east = EastXCtrlID(kOriginEast, kOriginNorth), north = NorthYCtrlID(kOriginEast, kOriginNorth);
-    int filled = 0;
-    filled |= FFI_PointID(ffi, kOriginPoint, m_originPoint);
-    filled |= FFI_Easting(ffi, kOriginPoint, m_originEast);
-    filled |= FFI_Northing(ffi, kOriginPoint, m_originNorth);
-    for (int control : {east, north}) {
-        filled |= FFI_Easting(ffi, control, m_originEast);
-        filled |= FFI_Northing(ffi, control, m_originNorth);
-    }
-    if (filled) {
-        m_filling = true;
-        UpdateData(FALSE);
-        m_filling = false;
-    }
-    return filled;
-}
+int tHeightAdjustDlg::DoFFI(tFFI* ffi) { return m_origin.Fill(*this, ffi, kOriginPoint, kOriginEast, kOriginNorth); }
 
 void tHeightAdjustDlg::OnOK()
 {
@@ -156,14 +133,14 @@ void tHeightAdjustDlg::OnOK()
         parameters.HeightOriginEasting(kNullDouble);
     } else {
         parameters.HeightHeightAboveOrigin(m_heightAtOrigin);
-        parameters.HeightOriginNorthing(m_originNorth);
-        parameters.HeightOriginEasting(m_originEast);
+        parameters.HeightOriginNorthing(m_origin.north);
+        parameters.HeightOriginEasting(m_origin.east);
         parameters.HeightUnitSlopeNorth(m_slopeNorth);
         parameters.HeightUnitSlopeEast(m_slopeEast);
     }
     ReportFlag() = IsDlgButtonChecked(kReport) != 0;
     const bool selectionOnly = IsDlgButtonChecked(kSelected) != 0;
-    if (ApplyHeightAdjustment(parameters, ReportFlag(), selectionOnly, m_originPoint)) {
+    if (ApplyHeightAdjustment(parameters, ReportFlag(), selectionOnly, m_origin.point)) {
         ClearPointPairs();
         tDialog::OnOK();
     }

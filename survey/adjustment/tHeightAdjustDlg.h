@@ -3,6 +3,7 @@
 // or by an inclined plane (a correction at an origin and slopes to the north and east). Each point
 // gets a new local coordinate record with the new elevation, its other positional evidence is
 // retired and it is recomputed. One run is one undo action; texts and arcs are not touched.
+#include "survey/adjustment/tAdjustmentOrigin.h"
 #include "survey/adjustment/tAdjustmentPointList.h"
 
 #include "components/desktopfw/app/tDialog.h"
@@ -36,8 +37,8 @@ public:
     // True until the dialog has opened: every field is then exchanged.
     bool m_initialising = true;
     double m_constant = 0;
-    long m_originPoint = 0;
-    double m_originNorth = 0, m_originEast = 0, m_heightAtOrigin = 0, m_slopeNorth = 0, m_slopeEast = 0;
+    tAdjustmentOrigin m_origin;
+    double m_heightAtOrigin = 0, m_slopeNorth = 0, m_slopeEast = 0;
 
     // Constant mode when the parameters' height origin northing is null. 1 when every point was
     // handled; 0 when a point of elevation or height quality 0 or 1 stopped the run (every change
@@ -53,7 +54,6 @@ public:
     static void ClearPointPairs();
 
 private:
-    bool m_filling = false;
 
     DECLARE_MESSAGE_MAP()
 };

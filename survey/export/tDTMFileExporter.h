@@ -73,7 +73,6 @@ private:
     int rows_ = 0;
     double firstNorthing_ = 1e308;
     double firstEasting_ = 1e308;
-    double zero_ = 0;
     double columnSpacing_ = 1e308;
     double rowSpacing_ = 1e308;
     std::set<double> northings_;

@@ -131,7 +131,9 @@ TEST(ASCIIFormatFile, SelectsTabsWithTheirSections)
     tASCIIFormatItem copy = tab[0][0];
     copy.Next->RecordTemplate = "changed";
     EXPECT_EQ(std::string(tab[0][0].Next->RecordTemplate.GetString()), "1");
-    copy = copy;
+    // Assigned to itself through another name, it keeps its sections.
+    const tASCIIFormatItem& same = copy;
+    copy = same;
     EXPECT_EQ(copy.SectionCount(), 3);
 
     // Saving puts the supplied definitions first in tab order, then the given user list; the

@@ -160,9 +160,9 @@ TEST_F(AdjustmentDialogsTest, TypingAnOriginCoordinateForgetsTheOriginPoint)
     ASSERT_NE(dialog, nullptr);
     Type(dialog, tCoordTransformDlg::kOriginPoint, "ORIGIN");
     ASSERT_TRUE(dialog->UpdateData(TRUE));
-    EXPECT_NE(dialog->m_originPoint, 0);
+    EXPECT_NE(dialog->m_origin.point, 0);
     Type(dialog, tCoordTransformDlg::kOriginNorth, "5");
-    EXPECT_EQ(dialog->m_originPoint, 0);
+    EXPECT_EQ(dialog->m_origin.point, 0);
     EXPECT_EQ(Field(dialog, tCoordTransformDlg::kOriginPoint), "");
 }
 

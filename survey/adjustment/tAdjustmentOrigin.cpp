@@ -1,0 +1,33 @@
+#include "survey/adjustment/tAdjustmentOrigin.h"
+
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/tFFI.h"
+#include "engine/enumconvert/DataExchange.h"
+
+void tAdjustmentOrigin::CoordinateTyped(CDialog& dialog, int pointControl)
+{
+    if (filling) return;
+    point = 0;
+    if (CWnd* control = dialog.GetDlgItem(pointControl)) DDX_SetModifiedText(control->GetSafeHwnd(), tString());
+}
+
+int tAdjustmentOrigin::Fill(CDialog& dialog, tFFI* ffi, int pointControl, int eastControl, int northControl)
+{
+    if (!ffi) return 0;
+    const int eastX = tDialog::EastXCtrlID(eastControl, northControl);
+    const int northY = tDialog::NorthYCtrlID(eastControl, northControl);
+    int filled = 0;
+    filled |= FFI_PointID(ffi, pointControl, point);
+    filled |= FFI_Easting(ffi, pointControl, east);
+    filled |= FFI_Northing(ffi, pointControl, north);
+    for (int control : {eastX, northY}) {
+        filled |= FFI_Easting(ffi, control, east);
+        filled |= FFI_Northing(ffi, control, north);
+    }
+    if (filled) {
+        filling = true;
+        dialog.UpdateData(FALSE);
+        filling = false;
+    }
+    return filled;
+}
