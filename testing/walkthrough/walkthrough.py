@@ -299,16 +299,33 @@ def close_the_property_sheet(walk):
     walk.gone(sheet, 10, "Project Properties (OK)")
 
 
+def choose_file(walk, path):
+    """Types the path into the file chooser's name field and opens it. The chooser lists its folder
+    and puts the focus into that field after it shows, and on a busy machine the first keys can
+    come before it: the path is typed again over whatever the field holds until the chooser goes."""
+    chooser = walk.window("Open")
+    for attempt in range(3):
+        time.sleep(0.5)
+        walk.key(chooser, "ctrl+a")
+        walk.type(chooser, path)
+        walk.key(chooser, "Return")
+        try:
+            walk.gone(chooser, 8, "the file chooser")
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+            if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+                return
+
+
 def import_field_file(walk, path):
     main = walk.main
     walk.click(main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
     walk.click_control(dialog, IMPORT, 1)
-    chooser = walk.window("Open")
-    walk.type(chooser, path)
-    walk.key(chooser, "Return")
-    walk.gone(chooser, 20, "the file chooser")
+    choose_file(walk, path)
     walk.answer_messages(4)
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the import")
 
@@ -419,10 +436,7 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
     walk.click_control(dialog, IMPORT, 1)
-    chooser = walk.window("Open")
-    walk.type(chooser, os.path.join(SOURCE, "survey", "dcimport", "tests", "data", "ov1070.sdr"))
-    walk.key(chooser, "Return")
-    walk.gone(chooser, 20, "the file chooser")
+    choose_file(walk, os.path.join(SOURCE, "survey", "dcimport", "tests", "data", "ov1070.sdr"))
     # Its questions and the report of the failed import, until the Import dialog is back alone:
     # a message box is answered with Enter, any other dialog (the choice of a datum transformation
     # this machine lacks) cancelled with Escape. The report comes when the import has ended.
