@@ -214,21 +214,23 @@ void tLayerVisibilityDialog::OnOK()
     tDialog::OnOK();
 }
 
+// ---- the check lists of the selections
+
+void tCheckListDialog::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, listID_, list_);
+}
+
 // ---- select by layer
 
-BEGIN_MESSAGE_MAP(tSelectByLayerDialog, tDialog)
+BEGIN_MESSAGE_MAP(tSelectByLayerDialog, tCheckListDialog)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseAll, OnChooseAll)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseNone, OnChooseNone)
     ON_CONTROL(IMLN_ITEMCLICK, kList, OnItemClick)
 END_MESSAGE_MAP()
 
-tSelectByLayerDialog::tSelectByLayerDialog(CWnd* parent) : tDialog(IDD, parent) {}
-
-void tSelectByLayerDialog::DoDataExchange(CDataExchange* pDX)
-{
-    tDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kList, list_);
-}
+tSelectByLayerDialog::tSelectByLayerDialog(CWnd* parent) : tCheckListDialog(IDD, kList, parent) {}
 
 BOOL tSelectByLayerDialog::OnInitDialog()
 {
@@ -269,7 +271,7 @@ void tSelectByLayerDialog::OnOK()
 
 // ---- select by style
 
-BEGIN_MESSAGE_MAP(tSelectByStyleDialog, tDialog)
+BEGIN_MESSAGE_MAP(tSelectByStyleDialog, tCheckListDialog)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseAll, OnChooseAll)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseNone, OnChooseNone)
     ON_CONTROL(IMLN_ITEMCLICK, kList, OnItemClick)
@@ -277,13 +279,7 @@ BEGIN_MESSAGE_MAP(tSelectByStyleDialog, tDialog)
     ON_NOTIFY(TCN_SELCHANGE, kTabs, OnTabChange)
 END_MESSAGE_MAP()
 
-tSelectByStyleDialog::tSelectByStyleDialog(CWnd* parent) : tDialog(IDD, parent) {}
-
-void tSelectByStyleDialog::DoDataExchange(CDataExchange* pDX)
-{
-    tDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kList, list_);
-}
+tSelectByStyleDialog::tSelectByStyleDialog(CWnd* parent) : tCheckListDialog(IDD, kList, parent) {}
 
 BOOL tSelectByStyleDialog::OnInitDialog()
 {
@@ -370,19 +366,13 @@ void tSelectByStyleDialog::OnOK()
 
 // ---- select by feature type
 
-BEGIN_MESSAGE_MAP(tSelectByFeatureTypeDialog, tDialog)
+BEGIN_MESSAGE_MAP(tSelectByFeatureTypeDialog, tCheckListDialog)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseAll, OnChooseAll)
     ON_BN_CLICKED(cad_layer_dialogs::kChooseNone, OnChooseNone)
     ON_CONTROL(IMLN_ITEMCLICK, kList, OnItemClick)
 END_MESSAGE_MAP()
 
-tSelectByFeatureTypeDialog::tSelectByFeatureTypeDialog(CWnd* parent) : tDialog(IDD, parent) {}
-
-void tSelectByFeatureTypeDialog::DoDataExchange(CDataExchange* pDX)
-{
-    tDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kList, list_);
-}
+tSelectByFeatureTypeDialog::tSelectByFeatureTypeDialog(CWnd* parent) : tCheckListDialog(IDD, kList, parent) {}
 
 BOOL tSelectByFeatureTypeDialog::OnInitDialog()
 {

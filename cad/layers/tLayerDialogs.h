@@ -65,28 +65,39 @@ private:
     DECLARE_MESSAGE_MAP()
 };
 
-class tSelectByLayerDialog : public tDialog {
+// A dialog around one list of entries checked on or off, with Choose All and Choose None: the
+// selections by layer, style and feature type.
+class tCheckListDialog : public tDialog {
+public:
+    tCheckListDialog(UINT idd, int list, CWnd* parent) : tDialog(idd, parent), listID_(list) {}
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnChooseAll() { tLayerCheckList::SetAll(list_, 1); }
+    void OnChooseNone() { tLayerCheckList::SetAll(list_, 0); }
+    void OnItemClick() { tLayerCheckList::ToggleCurrent(list_); }
+
+protected:
+    tImageListBox list_;
+    tLayerCheckList check_;
+
+private:
+    int listID_;
+};
+
+class tSelectByLayerDialog : public tCheckListDialog {
 public:
     enum { IDD = 133 };
     static constexpr int kList = 1026;
     explicit tSelectByLayerDialog(CWnd* parent = nullptr);
 
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnChooseAll() { tLayerCheckList::SetAll(list_, 1); }
-    void OnChooseNone() { tLayerCheckList::SetAll(list_, 0); }
-    void OnItemClick() { tLayerCheckList::ToggleCurrent(list_); }
     tImageListBox& Layers() { return list_; }
-
-private:
-    tImageListBox list_;
-    tLayerCheckList check_;
 
     DECLARE_MESSAGE_MAP()
 };
 
-class tSelectByStyleDialog : public tDialog {
+class tSelectByStyleDialog : public tCheckListDialog {
 public:
     enum { IDD = 261 };
     static constexpr int kList = 1075;
@@ -94,12 +105,8 @@ public:
     static constexpr unsigned kTabCaptions = 1160;
     explicit tSelectByStyleDialog(CWnd* parent = nullptr);
 
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnChooseAll() { tLayerCheckList::SetAll(list_, 1); }
-    void OnChooseNone() { tLayerCheckList::SetAll(list_, 0); }
-    void OnItemClick() { tLayerCheckList::ToggleCurrent(list_); }
     void OnListDoubleClick() {}
     void OnTabChange(NMHDR* header, LRESULT* result);
     // Shows the styles of the tab now selected.
@@ -109,30 +116,20 @@ public:
     tImageListBox& Styles() { return list_; }
 
 private:
-    tImageListBox list_;
-    tLayerCheckList check_;
     bool inUse_[4] = {false, false, false, false};
 
     DECLARE_MESSAGE_MAP()
 };
 
-class tSelectByFeatureTypeDialog : public tDialog {
+class tSelectByFeatureTypeDialog : public tCheckListDialog {
 public:
     enum { IDD = 2066 };
     static constexpr int kList = 1816;
     explicit tSelectByFeatureTypeDialog(CWnd* parent = nullptr);
 
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnChooseAll() { tLayerCheckList::SetAll(list_, 1); }
-    void OnChooseNone() { tLayerCheckList::SetAll(list_, 0); }
-    void OnItemClick() { tLayerCheckList::ToggleCurrent(list_); }
     tImageListBox& FeatureTypes() { return list_; }
-
-private:
-    tImageListBox list_;
-    tLayerCheckList check_;
 
     DECLARE_MESSAGE_MAP()
 };
