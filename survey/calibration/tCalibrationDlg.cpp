@@ -36,7 +36,6 @@ constexpr unsigned kNoOriginText = 505;
 constexpr unsigned kComputationFailedText = 506;
 constexpr unsigned kInvalidPairText = 546;
 constexpr unsigned kSaveFailedText = 547;
-constexpr unsigned kNoGeoidText = 1012;
 constexpr unsigned kBothMendedTitle = 2260;
 constexpr unsigned kPointsMendedTitle = 2168;
 constexpr unsigned kInconsistentPointsText = 2255;
@@ -204,7 +203,7 @@ int tCalibrationDlg::ComputeCalibration(int interactive, int report, const tCali
     const int horizontal = m_horizontalOption.GetCheck() == BST_CHECKED ? 1 : 0;
     const int fixedScale = m_fixedScaleOption.GetCheck() == BST_CHECKED ? 1 : 0;
     const int vertical = m_verticalOption.GetCheck() == BST_CHECKED ? 1 : 0;
-    const int geoid = std::strcmp(ControlText(m_geoidText).GetString(), LoadStr(kNoGeoidText)) != 0 ? 1 : 0;
+    const int geoid = std::strcmp(ControlText(m_geoidText).GetString(), NoGeoidModelText()) != 0 ? 1 : 0;
     const int origin = OriginInEffect();
     if (!datum && !horizontal && !vertical && !geoid && !origin) return 1;
 

@@ -1,6 +1,8 @@
 #include "survey/calibration/tCalibrationSettings.h"
 
 #include "engine/base/TempHeap.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
 #include "engine/settings/tProjCfg.h"
@@ -16,7 +18,6 @@ namespace calibration_settings {
 
 const char* const kSection = "Calibration";
 const char* const kSettings = "Settings";
-constexpr unsigned kNoGeoidText = 1012;
 constexpr long kCalibrationStatus = 3;
 constexpr long kStaticCursor = 3;
 constexpr long kOptimisticLock = 3;
@@ -63,7 +64,16 @@ void RecordUndo(const char* key)
 
 }  // namespace calibration_store
 
-tCalibrationSettings::tCalibrationSettings() : geoidName(LoadStr(calibration_settings::kNoGeoidText)) {}
+const char* NoGeoidModelText()
+{
+    constexpr unsigned kNoGeoidText = 1012;
+    CString text;
+    if (const tStringTable* engineTexts = tResourceModules::LoadLibrary("kodrin/KodrinRes"))
+        if (LoadStringFromDll(engineTexts, kNoGeoidText, text)) return TempHeapCopy(text.GetString(), static_cast<size_t>(text.GetLength()));
+    return LoadStr(kNoGeoidText);
+}
+
+tCalibrationSettings::tCalibrationSettings() : geoidName(NoGeoidModelText()) {}
 
 int SaveCalibrationSettings(const tCalibrationSettings& s)
 {

@@ -26,6 +26,9 @@ struct tCalibrationSettings {
 // form has no escape: ";" and line breaks in the texts are stored as blanks. Answers 0 when the
 // project ini file could not be written.
 int SaveCalibrationSettings(const tCalibrationSettings& settings);
+// "No geoid model" from the data engine's own texts: the application's table, searched first along
+// the module chain, gives its number another text.
+const char* NoGeoidModelText();
 // Reads the stored settings into the record: the six options as "%i" reads them (decimal, octal
 // with a leading 0, hexadecimal with 0x; options after the first mismatch keep their values), the
 // four texts taken from the end (the stored geoid name is skipped). The geoid name becomes the

@@ -356,3 +356,22 @@ TEST_F(CalibrationStore, UseChecksFollowTheCoordinatesOfThePair)
     list.push_back(sameWithoutElevation);
     EXPECT_EQ(AnyInconsistentSamePoint(list), 1);
 }
+
+namespace calibration_store_test {
+
+// The desktop's own table, searched first, gives 1012 another text; the calibration's "no geoid"
+// entry must still read as the data engine's.
+TEST_F(CalibrationStore, NoGeoidEntryIsTheEngineTextWhenTheApplicationTableAnswersFirst)
+{
+    const tStringTable* application = tResourceModules::LoadLibrary("brannock/BrannockRes");
+    ASSERT_NE(application, nullptr);
+    const tStringTable* earlier = tResourceModules::ResourceHandle();
+    tResourceModules::SetResourceHandle(application);
+    const std::string chained = LoadStr(1012);
+    tCalibrationSettings s;
+    tResourceModules::SetResourceHandle(earlier);
+    EXPECT_NE(chained, "No geoid model") << "the application's table no longer shadows the number";
+    EXPECT_EQ(s.geoidName.str(), "No geoid model");
+}
+
+} // namespace calibration_store_test
