@@ -17,6 +17,7 @@
 #include "engine/schema/tTableRows.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
@@ -959,4 +960,76 @@ TEST_F(CalibrationDialogTest, AConfirmedQuestionOnASharedPointSeparatesItInOneUn
     AfxPumpPending();
     undo_->Undo();
     EXPECT_EQ(Dump(), dumpBefore);
+}
+
+// A datum that cannot reach the maximum error while the horizontal adjustment fits the pairs
+// exactly (three parameters cannot take the site's rotation and scale; a plane similarity fits two
+// pairs) warns with the datum's own text.
+TEST_F(CalibrationDialogTest, ADatumThatDoesNotConvergeBesideAConvergedHorizontalAdjustmentWarnsWithItsOwnText)
+{
+    using namespace calibration_dialog_test;
+    const tCalibrationPointEntries pairs(pairs_.begin(), pairs_.begin() + 2);
+    ASSERT_TRUE(tAppConfig::Put("Calibration", "Maximum Error", "0.0001"));
+    const size_t before = prompter.Prompts().size();
+    WithDialog(*this, pairs, "1,0,1,0,0,1;;;;;none", [&](tCalibrationDlg& dialog) {
+        Button(dialog, tCalibrationDlg::kCompute).Click();
+    });
+    ASSERT_EQ(prompter.Prompts().size() - before, 1u) << prompter.LastText();
+    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()),
+              Format(LoadStr(53), tConvert::Length(0.0001).GetString()));
+}
+
+// The datum transformation of a network adjustment stored in the project: the command asks first;
+// Cancel changes nothing, OK removes it with the adjusted ellipsoid heights in one undo step.
+TEST_F(CalibrationDialogTest, ANetworkAdjustmentTransformationIsRemovedOnlyWhenTheSurveyorAgrees)
+{
+    using namespace calibration_dialog_test;
+    ASSERT_TRUE(SaveCalibrationPointList(pairs_));
+    // A stored transformation as the adjustment writes it: the group info, the datum definition and
+    // the check value; one grid height the adjustment gave.
+    project.Execute("INSERT INTO [Network Adjustment Params] (ParameterBlock1, ParameterBlock2, ParameterBlock3) "
+                    "VALUES (zeroblob(208), zeroblob(592), X'39300000')");
+    ASSERT_EQ(tNetworkTransformation::TransformationParameters().IsValid(), 1);
+    const long adjustment = tNetworkTransformation::AdjustmentSource();
+    tRecordFinder finder;
+    tNECoordinateTbl ne;
+    finder.Initialise(ne);
+    ne.PointID = pairs_[0].controlPointId;
+    ne.Northing = pairs_[0].northing;
+    ne.Easting = pairs_[0].easting;
+    ne.EllipsoidHeight = 12.5;
+    ne.EllipsoidHeightSourceRefID = static_cast<std::int32_t>(adjustment);
+    const long adjusted = tAccessTable(ttNECoordinate).Append(&ne);
+    const std::string height = "SELECT EllipsoidHeight IS NULL OR EllipsoidHeight > 1e300 FROM NECoordinate "
+                               "WHERE NECoordinateID=" + std::to_string(adjusted);
+
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
+        const std::string dumpBefore = Dump();
+        const size_t before = prompter.Prompts().size();
+        prompter.Answer(answer);
+        tSurveySeams::Current().runSiteCalibration(nullptr);
+        ASSERT_EQ(prompter.Prompts().size() - before, 1u);
+        EXPECT_EQ(prompter.LastText(), LoadStr(70));
+        EXPECT_EQ(prompter.Prompts().back().type & MB_TYPEMASK, MB_OKCANCEL);
+        auto* dialog = dynamic_cast<tCalibrationDlg*>(tSemiModality::TheDialog());
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(dialog, nullptr);
+            EXPECT_EQ(Dump(), dumpBefore);
+            EXPECT_FALSE(undo_->CanUndo());
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr) << "the dialog opens after the removal";
+        EXPECT_EQ(Sql("SELECT count(*) FROM [Network Adjustment Params]"), "0\n");
+        EXPECT_EQ(Sql(height), "1\n");
+        EXPECT_EQ(tNetworkTransformation::TransformationParameters().IsValid(), 0);
+        tUndoRecord last;
+        ASSERT_TRUE(undo_->CanUndo(&last));
+        EXPECT_EQ(last.name.str(), LoadStr(50474));
+        Button(*dialog, IDCANCEL).Click();
+        AfxPumpPending();
+        undo_->Undo();
+        EXPECT_EQ(Sql("SELECT count(*) FROM [Network Adjustment Params]"), "1\n") << "undo gives it back";
+        EXPECT_EQ(Sql(height), "0\n");
+    }
 }
