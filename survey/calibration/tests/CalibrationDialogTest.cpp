@@ -1033,3 +1033,38 @@ TEST_F(CalibrationDialogTest, ANetworkAdjustmentTransformationIsRemovedOnlyWhenT
         EXPECT_EQ(Sql(height), "0\n");
     }
 }
+
+// A project system with a geoid model: the dialog shows its name, Compute takes the geoid step and
+// the report names the model; with the "no geoid" entry it takes none.
+TEST_F(CalibrationDialogTest, TheGeoidStepFollowsTheGeoidFieldIntoTheWorkingSystemAndTheReport)
+{
+    using namespace calibration_dialog_test;
+    tTolvarGeoParameters withGeoid = Source();
+    withGeoid.GeoidName("Site geoid");
+    withGeoid.GeoidMethodID(tTolvarGeoParameters::gmConstantSeparation);
+    withGeoid.GeoidConstantSeparation(25.0);
+    tTolvarWorldTransformer system;
+    ASSERT_EQ(system.Create(withGeoid), 1);
+    project.Master().SetProjection(&system, -1, false);
+    ASSERT_EQ(project.Master().Projection(-1)->GeoParameters().GeoidName().str(), "Site geoid");
+    WithDialog(*this, pairs_, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog) {
+        ASSERT_EQ(Field(dialog, tCalibrationDlg::kGeoidText), "Site geoid");
+        Button(dialog, tCalibrationDlg::kCompute).Click();
+        ASSERT_NE(dialog.Report(), nullptr);
+        EXPECT_EQ(dialog.WorkingSystem().GeoidName().str(), "Site geoid");
+        const std::string html = suite_testing::readFile(dialog.Report()->OutputFileName().str());
+        const std::vector<std::string> sections = Sections(html);
+        EXPECT_NE(std::find(sections.begin(), sections.end(), "GeoidModel"), sections.end());
+        EXPECT_EQ(std::find(sections.begin(), sections.end(), "NoGeoidModel"), sections.end());
+        EXPECT_NE(html.find("Site geoid"), std::string::npos);
+        EXPECT_EQ(Text("xmllint --html --noout '" + dialog.Report()->OutputFileName().str() + "' 2>&1"), "");
+    });
+    project.Master().SetProjection(&transformer_, -1, false);
+    WithDialog(*this, pairs_, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog) {
+        EXPECT_EQ(Field(dialog, tCalibrationDlg::kGeoidText), "No geoid model");
+        Button(dialog, tCalibrationDlg::kCompute).Click();
+        ASSERT_NE(dialog.Report(), nullptr);
+        const std::vector<std::string> sections = Sections(suite_testing::readFile(dialog.Report()->OutputFileName().str()));
+        EXPECT_NE(std::find(sections.begin(), sections.end(), "NoGeoidModel"), sections.end());
+    });
+}

@@ -67,7 +67,7 @@ TEST(CalibrationResetTest, DefaultSettingsAreStoredAndCalibrationRowsDeletedUndo
     undo->EndAction();
 
     EXPECT_EQ(calibration_reset_test::IniValue(project.Folder(), "Calibration", "Settings"),
-              std::string("0,0,0,0,0,1;;;;;") + LoadStr(1012));
+              std::string("0,0,0,0,0,1;;;;;No geoid model"));
     EXPECT_EQ(counts(), std::vector<std::string>{"0,0,2,2"});
     EXPECT_EQ(calibration_reset_test::IniValue(project.Folder(), "Calibration", "Point List"), "1,2,3;")
         << "the point list is kept";
