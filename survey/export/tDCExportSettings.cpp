@@ -336,35 +336,47 @@ void tDCExportSettings::VersionChanged()
     }
 }
 
-void tDCExportSettings::ShowCoordinateSystem(const tTolvarWorldTransformer* transformer)
+tString ExportCoordinateSystemText(const tTolvarWorldTransformer& transformer)
 {
-    CWnd* label = Item(kSystemName);
-    if (!label || !transformer) return;
-    const tTolvarGeoParameters p = transformer->GeoParameters();
+    const tTolvarGeoParameters p = transformer.GeoParameters();
     tString text;
     if (!p.CoordinateSystemName().IsEmpty()) {
         text = p.CoordinateSystemName();
         if (!p.ZoneName().IsEmpty()) text = text + ", " + p.ZoneName();
     } else {
-        label->SetWindowText(LoadStr(dces::kNoName));
         text = p.ProjectionKey();
         if (text.IsEmpty() && p.ProjectionID() == 21) text = p.ProjectionName();
     }
-    label->SetWindowText(text.str().c_str());
+    return text;
+}
+
+const tTolvarWorldTransformer* ChooseExportCoordinateSystem(CWnd* parent)
+{
+    tTolvarWorldTransformer* picked = nullptr;
+    if (!tTolvarWorldTransformer::LoadTransformer(parent ? parent->GetSafeHwnd() : nullptr, picked) || !picked)
+        return nullptr;
+    // The secondary transformer keeps what it needs of the chosen one.
+    std::unique_ptr<tTolvarWorldTransformer> owned(picked);
+    KodrinClient* client = dces::Client();
+    if (!client) return nullptr;
+    client->ClearSecondaryTransformer();
+    client->SetPendingSecondaryTransformer(new tSecondaryTransformer(owned.get(), 0));
+    client->EnableSecondaryTransformer(1);
+    tSecondaryTransformer* pending = client->GetPendingSecondaryTransformer();
+    return pending ? pending->SecondaryTransformer() : nullptr;
+}
+
+void tDCExportSettings::ShowCoordinateSystem(const tTolvarWorldTransformer* transformer)
+{
+    CWnd* label = Item(kSystemName);
+    if (!label || !transformer) return;
+    if (transformer->GeoParameters().CoordinateSystemName().IsEmpty()) label->SetWindowText(LoadStr(dces::kNoName));
+    label->SetWindowText(ExportCoordinateSystemText(*transformer).str().c_str());
 }
 
 void tDCExportSettings::ChooseCoordinateSystem()
 {
-    tTolvarWorldTransformer* picked = nullptr;
-    if (!tTolvarWorldTransformer::LoadTransformer(host_ ? host_->GetSafeHwnd() : nullptr, picked) || !picked) return;
-    std::unique_ptr<tTolvarWorldTransformer> owned(picked);
-    if (KodrinClient* client = dces::Client()) {
-        client->ClearSecondaryTransformer();
-        client->SetPendingSecondaryTransformer(new tSecondaryTransformer(owned.get(), 0));
-        client->EnableSecondaryTransformer(1);
-        if (tSecondaryTransformer* pending = client->GetPendingSecondaryTransformer())
-            ShowCoordinateSystem(pending->SecondaryTransformer());
-    }
+    if (const tTolvarWorldTransformer* chosen = ChooseExportCoordinateSystem(host_)) ShowCoordinateSystem(chosen);
 }
 
 void tDCExportSettings::AppendClicked()

@@ -11,6 +11,14 @@
 class CWnd;
 class tTolvarWorldTransformer;
 
+// How an export's options name a coordinate system: "system, zone"; the system alone; without a
+// name the projection key, or for a projection of kind 21 its name.
+tString ExportCoordinateSystemText(const tTolvarWorldTransformer& transformer);
+// The user chooses a coordinate system in the coordinate system database's selection; on OK it
+// becomes the client's pending, enabled secondary transformer, which is answered (null when the
+// user cancelled).
+const tTolvarWorldTransformer* ChooseExportCoordinateSystem(CWnd* parent);
+
 class tDCExportSettings {
 public:
     enum : int {

@@ -7,6 +7,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/enumconvert/DataExchange.h"
+#include "platform/mfc/Controls.h"
 #include "survey/export/tDTMFileExporter.h"
 #include "survey/shell/tSurveySubSystem.h"
 
@@ -103,4 +105,61 @@ void tDTMFileExportFilter::ProduceUploadFile(tString deviceName, long, tString& 
     if (!writer_) return;
     writer_->SetName(deviceName);
     if (writer_->Write()) outPath = uploadPath_;
+}
+
+// ---- the options dialog
+
+void tDTMFileExportFilter::DoOptionsDlg(unsigned, int)
+{
+    // Versions 1 and 2 are never offered.
+    tArrayOfStrings versions;
+    for (int v = tDCExportDlgVersions::LastSuportedOVVer(); v >= 3; --v) versions.Add(tDCExportDlgVersions::VersionString(v));
+    tDTMExportDlg dialog;
+    dialog.SetUp(version_, name_, &versions);
+    if (dialog.DoModal() != IDOK) return;
+    version_ = dialog.version;
+    name_ = dialog.name;
+}
+
+tDTMExportDlg::tDTMExportDlg(CWnd* parent) : tDialog(IDD, parent) {}
+
+void tDTMExportDlg::SetUp(tString versionText, tString nameText, const tArrayOfStrings* versions)
+{
+    version = std::move(versionText);
+    name = std::move(nameText);
+    versions_ = versions;
+}
+
+INT_PTR tDTMExportDlg::DoModal()
+{
+    if (!MosselLoadResources()) return -1;
+    return tDialog::DoModal();
+}
+
+void tDTMExportDlg::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_String(pDX, kName, name);
+    CString text(version.str().c_str());
+    DDX_CBString(pDX, kVersions, text);
+    if (pDX->m_bSaveAndValidate) version = tString(text.GetString());
+}
+
+BOOL tDTMExportDlg::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    if (auto* devices = dynamic_cast<CComboBox*>(GetDlgItem(kDevices))) {
+        devices->ResetContent();
+        devices->SetCurSel(devices->AddString("Orvelt"));
+        devices->EnableWindow(devices->GetCount() > 1);
+    }
+    if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(kVersions))) {
+        list->ResetContent();
+        const int count = versions_ ? static_cast<int>(versions_->GetSize()) : 0;
+        for (int i = 0; i < count; ++i) list->SetItemData(list->AddString(versions_->GetAt(i).str().c_str()), static_cast<DWORD_PTR>(i));
+        const int exact = list->FindStringExact(-1, version.str().c_str());
+        list->SetCurSel(exact >= 0 ? exact : 0);
+        list->EnableWindow(list->GetCount() > 1);
+    }
+    return TRUE;
 }

@@ -3,12 +3,32 @@
 // "DTM 1.0" file where the user saves it; variant 1 writes it to a unique file of the project's
 // Export folder, sends it to the connected data collector (upload kind 7) and deletes it. The
 // field software version chosen is remembered in the application settings.
+#include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tDravel.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 
 #include <memory>
 
 class tDTMFileExporter;
+
+// The terrain model export's options: the model's name and the field software version (newest
+// first); the device list holds the one data collector the export is written for.
+class tDTMExportDlg : public tDialog {
+public:
+    enum : UINT { IDD = 1537 };
+    enum : int { kDevices = 1099, kVersions = 1241, kName = 1006 };
+    explicit tDTMExportDlg(CWnd* parent = nullptr);
+    void SetUp(tString version, tString name, const tArrayOfStrings* versions);
+    INT_PTR DoModal() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    tString version;
+    tString name;
+
+private:
+    const tArrayOfStrings* versions_ = nullptr;
+};
 
 class tDTMFileExportFilter : public tFileExportFilter, public tFileUploadFilter {
 public:
@@ -23,6 +43,9 @@ public:
     tString CommonDialogFileFilter(unsigned) override;
     int FilterCategory() override { return 0; }
     int UsesRecordChoice(unsigned) override { return 1; }
+    int HasOptionsDlg(unsigned) override { return 1; }
+    // The name and version dialog; OK takes both.
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int NoSaveDialog() override { return variant_; }
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     void ProduceUploadFile(tString deviceName, long deviceVersion, tString& outPath, tString& extension,

@@ -10,9 +10,11 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/macros/tMacros.h"
 #include "engine/records/tSurveyPacket.h"
+#include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tDisplaySettings.h"
+#include "survey/export/tDCExportSettings.h"
 #include "survey/export/tSDMSAttribWriter.h"
 #include "survey/export/tSDRExporter.h"
 #include "survey/shell/tSurveySubSystem.h"
@@ -232,4 +234,54 @@ int tSDMSFileExportFilter::Note(tSurveyPacket* packet)
     value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
     WriteText(tString((bare.substr(0, 2) + ":" + value + "\n").c_str()));
     return 1;
+}
+
+// ---- the options dialog
+
+void tSDMSFileExportFilter::DoOptionsDlg(unsigned, int)
+{
+    long stored = 0;
+    if (!tAppConfig::Get("General", "GIS Menu Type", stored)) stored = 0;
+    tSDMSExportOptionsDialog dialog;
+    dialog.menuType = static_cast<int>(stored);
+    if (dialog.DoModal() == IDOK) {
+        stored = dialog.menuType;
+        tAppConfig::Put("General", "GIS Menu Type", stored);
+    }
+    gisMenuType_ = static_cast<int>(stored);
+}
+
+BEGIN_MESSAGE_MAP(tSDMSExportOptionsDialog, tDialog)
+    ON_BN_CLICKED(tSDMSExportOptionsDialog::kChooseSystem, OnChooseSystem)
+END_MESSAGE_MAP()
+
+tSDMSExportOptionsDialog::tSDMSExportOptionsDialog(CWnd* parent) : tDialog(IDD, parent) {}
+
+INT_PTR tSDMSExportOptionsDialog::DoModal()
+{
+    if (!MosselLoadResources()) return -1;
+    return tDialog::DoModal();
+}
+
+void tSDMSExportOptionsDialog::DoDataExchange(CDataExchange* pDX)
+{
+    tDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, kMenuType, menuType);
+}
+
+BOOL tSDMSExportOptionsDialog::OnInitDialog()
+{
+    tDialog::OnInitDialog();
+    KodrinClient* client = sdms_export::Client();
+    if (const tTolvarWorldTransformer* system = client ? client->Projection(-3) : nullptr) {
+        const tTolvarWorldTransformer copy(*system);
+        if (CWnd* name = GetDlgItem(kSystemName)) name->SetWindowText(ExportCoordinateSystemText(copy).str().c_str());
+    }
+    return TRUE;
+}
+
+void tSDMSExportOptionsDialog::OnChooseSystem()
+{
+    if (const tTolvarWorldTransformer* chosen = ChooseExportCoordinateSystem(this))
+        if (CWnd* name = GetDlgItem(kSystemName)) name->SetWindowText(ExportCoordinateSystemText(*chosen).str().c_str());
 }

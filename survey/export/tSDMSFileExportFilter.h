@@ -5,6 +5,7 @@
 // notes whose text is itself such a record are passed through; with one, each point is followed
 // by its attribute records, written by the data collector exporter through an SDMS attribute
 // writer.
+#include "components/desktopfw/app/tDialog.h"
 #include "engine/units/UnitTypes.h"
 #include "survey/export/tCodedFileExportFilter.h"
 
@@ -13,6 +14,24 @@
 class tSDMSAttribWriter;
 class tSDRExporter;
 
+// The SDMS export's options: which menu text of the data dictionary the attribute lines carry, and
+// the coordinate system whose grid orientation the coordinates follow.
+class tSDMSExportOptionsDialog : public tDialog {
+public:
+    enum : UINT { IDD = 7516 };
+    enum : int { kMenuType = 7623, kChooseSystem = 9050, kSystemName = 9049 };
+    explicit tSDMSExportOptionsDialog(CWnd* parent = nullptr);
+    INT_PTR DoModal() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnChooseSystem();
+
+    // The index of the chosen button of the group; -1 for none.
+    int menuType = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
 class tSDMSFileExportFilter : public tCodedFileExportFilter {
 public:
     tSDMSFileExportFilter();
@@ -20,6 +39,10 @@ public:
     static std::unique_ptr<tSDMSFileExportFilter> Create();
 
     int OffersCoordinateChoice(unsigned) override { return 1; }
+    int HasOptionsDlg(unsigned) override { return 1; }
+    // The options dialog over "General"/"GIS Menu Type"; OK stores the choice. The filter takes the
+    // stored value, or the chosen one.
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
     int SelectionFixed() override { return 0; }
     // The job head; always 1.
     int WriteHeader() override;

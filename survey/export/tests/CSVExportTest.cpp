@@ -8,6 +8,10 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/units/tDisplaySettings.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
+#include "engine/units/tBasicConverters.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/export/tCSVFileExportFilter.h"
@@ -156,6 +160,42 @@ TEST_F(CSVExport, WithoutADeviceNothingIsSentAndTheUserIsTold)
     EXPECT_EQ(Export(filter, 1), 0);
     EXPECT_TRUE(device.script().received.empty());
     EXPECT_FALSE(prompter_.Prompts().empty());
+}
+
+} // namespace csv_export_test
+
+namespace csv_export_test {
+
+// With a decimal comma (and a full stop grouping thousands) in the user's number style, the file
+// still carries standard numbers: the device and Python read them as the same values.
+TEST_F(CSVExport, ADecimalCommaStyleIsWrittenWithStandardPunctuation)
+{
+    suite_testing::FakeDravel device;
+    settings_->PutEastBeforeNorth(0);
+    tTypeConversionLibrary& library = *tTypeConversionLibrary::GetLibrary();
+    std::vector<tCOMRealConverterAbs*> styled;
+    if (auto* real = dynamic_cast<tCOMRealConverterAbs*>(library.RealValueCvtr(sftDouble)->Component())) styled.push_back(real);
+    for (const tSurveyFieldTypes type : {sftEasting, sftNorthing, sftElevation})
+        if (const auto* length = library.LengthCvtr(type))
+            if (auto* real = dynamic_cast<tCOMRealConverterAbs*>(length->Component())) styled.push_back(real);
+    ASSERT_EQ(styled.size(), 4u);
+    std::vector<std::pair<tString, tString>> before;
+    for (tCOMRealConverterAbs* real : styled) {
+        before.emplace_back(real->GetDecimalSeparator(), real->GetGroupingSeparator());
+        real->PutGroupingSeparator(".");
+        real->PutDecimalSeparator(",");
+    }
+    Point("'P1', 'TREE', 5000.25, 3000.5, -12.125");
+    tCSVFileExportFilter filter;
+    const int result = Export(filter, 1);
+    for (size_t i = 0; i < styled.size(); ++i) {
+        styled[i]->PutDecimalSeparator(before[i].first);
+        styled[i]->PutGroupingSeparator(before[i].second);
+    }
+    ASSERT_EQ(result, 1) << prompter_.LastText();
+    ASSERT_EQ(device.script().received.size(), 1u);
+    EXPECT_EQ(PythonRows(dir_.path(), device.script().received[0].contents), "P1|5000.250|3000.500|-12.125|TREE\n")
+        << device.script().received[0].contents;
 }
 
 } // namespace csv_export_test

@@ -25,6 +25,8 @@
 #include "survey/export/tSurveyDevicesExportFilter.h"
 #include "survey/export/tFileUploadFilters.h"
 #include "survey/export/tCDGFileExporter.h"
+#include "survey/export/tDTMFileExportFilter.h"
+#include "survey/export/tSDMSFileExportFilter.h"
 #include "engine/geodesy/tSubgridder.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "components/csdb/CsdInterfaces.h"
@@ -1266,3 +1268,103 @@ TEST_F(GridFilters, ANewGeoidFileForTheWholeGrid)
 }
 
 }  // namespace dcexportfilter_test
+
+namespace dcexportfilter_test {
+
+// The terrain model's options: the one data collector, disabled; versions from the newest down to
+// 3; a stored version not offered selects the newest; OK takes the version and the name, Cancel
+// nothing.
+TEST_F(SettingsDialog, TheTerrainModelOptionsOfferTheVersionsNewestFirstAndOKTakesTheChoice)
+{
+    const int newest = tDCExportDlgVersions::LastSuportedOVVer();
+    ASSERT_GT(newest, 3);
+    const std::string v3 = tDCExportDlgVersions::VersionString(3).str();
+    const struct Case {
+        std::string stored, selected;
+        bool ok;
+    } cases[] = {
+        {Newest(), Newest(), true},
+        {v3, v3, true},
+        {tDCExportDlgVersions::VersionString(1).str(), Newest(), true},
+        {v3, v3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored + (c.ok ? " OK" : " Cancel"));
+        auto filter = tDTMFileExportFilter::Create(0);
+        filter->SetVersionText(tString(c.stored.c_str()));
+        filter->SetName("Site grid");
+        ASSERT_EQ(filter->HasOptionsDlg(0), 1);
+        front_.Add([&](CWnd& w) {
+            auto& dialog = static_cast<CDialog&>(w);
+            EXPECT_EQ(Selected(w, tDTMExportDlg::kDevices), "Orvelt");
+            EXPECT_EQ(Combo(w, tDTMExportDlg::kDevices).GetCount(), 1);
+            EXPECT_FALSE(Enabled(w, tDTMExportDlg::kDevices));
+            CComboBox& versions = Combo(w, tDTMExportDlg::kVersions);
+            ASSERT_EQ(versions.GetCount(), newest - 2);
+            for (int i = 0; i < versions.GetCount(); ++i) {
+                EXPECT_EQ(std::string(versions.GetLBText(i).GetString()), tDCExportDlgVersions::VersionString(newest - i).str());
+                EXPECT_EQ(versions.GetItemData(i), static_cast<DWORD_PTR>(i));
+            }
+            EXPECT_TRUE(Enabled(w, tDTMExportDlg::kVersions));
+            EXPECT_EQ(Selected(w, tDTMExportDlg::kVersions), c.selected);
+            EXPECT_EQ(std::string(w.GetDlgItem(tDTMExportDlg::kName)->GetWindowTextString().GetString()), "Site grid");
+            dynamic_cast<CEdit*>(w.GetDlgItem(tDTMExportDlg::kName))->UserType("North field");
+            if (c.ok) dialog.PressEnter();
+            else dialog.PressEscape();
+        });
+        filter->DoOptionsDlg(0, 0);
+        EXPECT_EQ(front_.Remaining(), 0);
+        EXPECT_EQ(filter->VersionText().str(), c.ok ? c.selected : c.stored);
+        EXPECT_EQ(filter->Name().str(), c.ok ? "North field" : "Site grid");
+    }
+}
+
+// The SDMS options: the group shows the stored menu type; OK stores the chosen one; the filter
+// takes the stored value on Cancel and the chosen one on OK. The label names the export's
+// coordinate system.
+TEST_F(SettingsDialog, TheSDMSOptionsStoreTheMenuTypeOnOKAndTheFilterTakesItEitherWay)
+{
+    const struct Case {
+        long stored;  // -1: no setting
+        int click;    // button of the group clicked, 0 for none
+        bool ok;
+        int shown, result;
+    } cases[] = {
+        {-1, 0, false, 0, 0},
+        {2, 0, false, 2, 2},
+        {2, 7624, true, 2, 1},
+        {0, 7625, false, 0, 0},
+    };
+    KodrinClient* client = tSurveySubSystem::Client();
+    ASSERT_NE(client, nullptr);
+    const tTolvarWorldTransformer* system = client->Projection(-3);
+    ASSERT_NE(system, nullptr);
+    const std::string systemText = ExportCoordinateSystemText(*system).str();
+    ASSERT_FALSE(systemText.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.ok ? " OK" : " Cancel"));
+        if (c.stored < 0) tAppConfig::DeleteValue("General", "GIS Menu Type");
+        else tAppConfig::Put("General", "GIS Menu Type", c.stored);
+        auto filter = tSDMSFileExportFilter::Create();
+        EXPECT_EQ(filter->GISMenuType(), 0) << "the setting is read only by the dialog";
+        ASSERT_EQ(filter->HasOptionsDlg(0), 1);
+        front_.Add([&](CWnd& w) {
+            auto& dialog = static_cast<CDialog&>(w);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(On(w, tSDMSExportOptionsDialog::kMenuType + i), i == c.shown) << i;
+            EXPECT_EQ(std::string(w.GetDlgItem(tSDMSExportOptionsDialog::kSystemName)->GetWindowTextString().GetString()),
+                      systemText);
+            if (c.click) Button(w, c.click).Click();
+            if (c.ok) dialog.PressEnter();
+            else dialog.PressEscape();
+        });
+        filter->DoOptionsDlg(0, 0);
+        EXPECT_EQ(front_.Remaining(), 0);
+        EXPECT_EQ(filter->GISMenuType(), c.result);
+        long stored = -1;
+        const bool has = tAppConfig::Get("General", "GIS Menu Type", stored);
+        if (c.ok) EXPECT_EQ(stored, c.result);
+        else EXPECT_EQ(has ? stored : -1, c.stored) << "Cancel stores nothing";
+    }
+}
+
+} // namespace dcexportfilter_test
