@@ -8,6 +8,8 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -285,6 +288,98 @@ TEST_F(DTMExport, TheFileVariantWritesWhereTheUserSaves)
     const std::vector<std::string> lines = Lines(ReadAll(file));
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[1], filter->Name().str());
+}
+
+} // namespace dtm_export_test
+
+namespace dtm_export_test {
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The same spot heights as XYZ through GDAL's XYZ driver and its ASCII grid: size, spacing, the
+// origin half a cell inside the lower left corner, and every cell (GDAL's rows run north to south).
+TEST_F(DTMExport, GDALReadsTheSameGridFromTheSamePoints)
+{
+    const int rows = 4, columns = 5;
+    const double north0 = 5000000.1, east0 = 300000.7, dn = 10.0, de = 2.5;
+    std::ostringstream xyz;
+    xyz.precision(12);
+    // GDAL's XYZ driver takes lines row by row; heights from a plane with a bump, three decimals.
+    for (int r = rows - 1; r >= 0; --r)
+        for (int c = 0; c < columns; ++c) {
+            char z[32];
+            std::snprintf(z, sizeof z, "%.3f", 100.0 + 0.25 * r - 0.125 * c + (r == 2 && c == 3 ? 1.5 : 0.0));
+            Point(north0 + dn * r, east0 + de * c, z);
+            xyz << east0 + de * c << ' ' << north0 + dn * r << ' ' << z << '\n';
+        }
+    const std::vector<std::string> lines = Run();
+    ASSERT_EQ(lines.size(), 9u + rows * columns) << (lines.empty() ? "" : lines[0]);
+
+    std::ofstream(dir_.file("points.xyz")) << xyz.str();
+    const std::string grid = dir_.file("points.asc");
+    Shell("gdal_translate -q -of AAIGrid '" + dir_.file("points.xyz") + "' '" + grid + "' 2>&1");
+    const std::string oracle = Shell("/usr/bin/python3 - '" + grid + "' <<'EOF'\n"
+                                     "import sys\n"
+                                     "head, cells = {}, []\n"
+                                     "for line in open(sys.argv[1]):\n"
+                                     "    parts = line.split()\n"
+                                     "    if parts and parts[0][0].isalpha(): head[parts[0].lower()] = float(parts[1])\n"
+                                     "    elif parts: cells.append([float(v) for v in parts])\n"
+                                     "dx = head.get('dx', head.get('cellsize')); dy = head.get('dy', head.get('cellsize'))\n"
+                                     "print(int(head['ncols'])); print(int(head['nrows']))\n"
+                                     "print('%.3f' % (head['yllcorner'] + dy / 2)); print('%.3f' % (head['xllcorner'] + dx / 2))\n"
+                                     "print('%.3f' % dx); print('%.3f' % dy)\n"
+                                     "for row in reversed(cells):\n"
+                                     "    for v in row: print('%.3f' % v)\n"
+                                     "EOF");
+    std::vector<std::string> want;
+    std::istringstream in(oracle);
+    for (std::string line; std::getline(in, line);) want.push_back(line);
+    ASSERT_EQ(want.size(), 6u + rows * columns) << oracle;
+    const std::vector<std::string> ours = {lines[2], lines[3], lines[4], lines[5], lines[7], lines[8]};
+    EXPECT_EQ(ours, std::vector<std::string>(want.begin(), want.begin() + 6));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()), std::vector<std::string>(want.begin() + 6, want.end()));
+}
+
+// On a project whose grid increases south and west the origin is written as that grid counts it;
+// the spacings stay positive.
+TEST_F(DTMExport, TheOriginFollowsAGridThatIncreasesSouthAndWest)
+{
+    tTolvarGeoParameters p = tSurveySubSystem::Client()->TheProjection()->GeoParameters();
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9 * M_PI / 180);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarAziParameters southWest;
+    southWest.IncreasesSouth(1);
+    southWest.IncreasesWest(1);
+    p.AziParameters(southWest);
+    tTolvarWorldTransformer transformer;
+    ASSERT_EQ(transformer.Create(p), 1);
+    tSurveySubSystem::Client()->SetProjection(&transformer, -1, false);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) Point(5300000 + 10 * r, 510000 + 5 * c, "1.0");
+    const std::vector<std::string> lines = Run();
+    ASSERT_GE(lines.size(), 9u);
+    // The project stores the grid's own (orientated) coordinates; the model runs from the smallest
+    // northing and easting in the normal sense, which is the largest corner as the grid counts.
+    EXPECT_EQ(lines[4], "5300010.000");
+    EXPECT_EQ(lines[5], "510010.000");
+    EXPECT_EQ(lines[7], "5.000");
+    EXPECT_EQ(lines[8], "10.000");
 }
 
 } // namespace dtm_export_test
