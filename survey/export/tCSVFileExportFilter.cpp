@@ -177,9 +177,14 @@ void tCSVFileExportFilter::ProduceUploadFile(tString deviceName, long, tString& 
         }
         progress.KillProgress();
     } else {
+        // Walked once, start to end, never written: forward only and read only.
+        constexpr long kForwardOnlyCursor = 0, kReadOnlyLock = 1, kTableDirect = 512;
         tZorPointRS points;
-        points.OpenTable(3);
-        tProgressBar progress(LoadStr(kProgressTitle), points.GetRecordCount(), tDuration(-1.0), 1,
+        points.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
+        // A forward-only set does not know its count: the progress takes the table's.
+        tTableQuery* query = client ? client->TableQuery() : nullptr;
+        const long total = query ? query->RecordCount(query->PointTableID()) : 0;
+        tProgressBar progress(LoadStr(kProgressTitle), total, tDuration(-1.0), 1,
                               LoadStr(kProgressText));
         progress.ShowProgress();
         long done = 0;

@@ -140,7 +140,13 @@ bool tDTMFileExporter::ForEachPoint(const std::function<bool(double, double, dou
     tTableQuery* query = client ? client->TableQuery() : nullptr;
     if (!query) return true;
     tZorPointRS points;
-    points.OpenTable(3);
+    // The whole table is walked once, start to end, and never written: forward only and read only,
+    // each row taken from the running statement.
+    constexpr long kForwardOnlyCursor = 0, kReadOnlyLock = 1, kTableDirect = 512;
+    if (selectedOnly_)
+        points.OpenTable(3);
+    else
+        points.Open(nullptr, kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
     bool going = true;
     if (selectedOnly_) {
         tSelectionSet* selection = client->TheSelectionSet();
@@ -231,7 +237,9 @@ int tDTMFileExporter::Write()
     const long n = Total();
     progress_ = std::make_unique<tProgressBar>(LoadStr(kTitle), 2 * n, tDuration(-1.0), 1, LoadStr(kWriteText));
     progress_->ShowProgress();
-    cells_.clear();
+    // One place per cell; the first point in a cell wins.
+    cells_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), 0.0);
+    filled_.assign(cells_.size(), 0);
     const bool placed = ForEachPoint(
         [this](double north, double east, double elevation) {
             if (IsNullDouble(north) || IsNullDouble(east)) return true;
@@ -239,13 +247,18 @@ int tDTMFileExporter::Write()
             const long row = static_cast<long>((north - firstNorthing_) / rowSpacing_);
             const long column = static_cast<long>((east - firstEasting_) / columnSpacing_);
             if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return true;
-            cells_.emplace(row * columns_ + column + 1, elevation);
+            const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+            if (!filled_[cell]) {
+                filled_[cell] = 1;
+                cells_[cell] = elevation;
+            }
             return true;
         },
         [this] { Advance(1); });
     int result = 0;
     if (!placed) {
         cells_.clear();
+        filled_.clear();
     } else if (!file_.Open(path_)) {
         AfxMessageBox(LoadStr(kNotCreated), MB_OK);
     } else {
@@ -268,16 +281,13 @@ int tDTMFileExporter::Write()
         file_.WriteLine("0.0");
         file_.WriteReal(columnSpacing_, 3);
         file_.WriteReal(rowSpacing_, 3);
-        auto next = cells_.begin();
-        long cell = 1;
+        size_t cell = 0;
         for (long r = 0; r < rows_; ++r)
             for (long c = 0; c < columns_; ++c, ++cell) {
-                if (next != cells_.end() && next->first == cell) {
-                    file_.WriteReal(next->second, 3);
-                    ++next;
-                } else {
+                if (filled_[cell])
+                    file_.WriteReal(cells_[cell], 3);
+                else
                     file_.WriteLine("");
-                }
                 Advance(1);
             }
         result = file_.Close();

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class tProgressBar;
 
@@ -77,7 +78,8 @@ private:
     double rowSpacing_ = 1e308;
     std::set<double> northings_;
     std::set<double> eastings_;
-    std::map<long, double> cells_;
+    std::vector<double> cells_;
+    std::vector<char> filled_;
     std::unique_ptr<tProgressBar> progress_;
     long count_ = 0;
     tDTMTextFile file_;
