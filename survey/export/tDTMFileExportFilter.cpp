@@ -139,10 +139,11 @@ INT_PTR tDTMExportDlg::DoModal()
 void tDTMExportDlg::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
-    DDX_String(pDX, kName, name);
-    CString text(version.str().c_str());
-    DDX_CBString(pDX, kVersions, text);
-    if (pDX->m_bSaveAndValidate) version = tString(text.GetString());
+    // The name is plain text: no field type formats it.
+    CString text(name.str().c_str());
+    DDX_Text(pDX, kName, text);
+    if (pDX->m_bSaveAndValidate) name = tString(text.GetString());
+    DDX_CBString(pDX, kVersions, version);
 }
 
 BOOL tDTMExportDlg::OnInitDialog()
