@@ -275,7 +275,12 @@ void DialogWidget::Build()
             }
             w = l;
         } else if (kind == "static") {
-            w = new QLabel(dlgPlain(item->text), this);
+            auto* l = new QLabel(dlgPlain(item->text), this);
+            // A text static wraps its words as the platform's does; one of a single line's height
+            // keeps its line (what does not fit is cut at the right either way).
+            const std::uint32_t align = item->style & 0x1F;
+            if (align <= 0x02 && item->rect.bottom - item->rect.top >= 16) l->setWordWrap(true);
+            w = l;
         } else if (kind == "edit") {
             auto* edit = dynamic_cast<CEdit*>(control);
             if (item->style & ES_MULTILINE) {

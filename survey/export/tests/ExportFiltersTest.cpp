@@ -34,10 +34,12 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Registry.h"
 #include "testing/DDFBytes.h"
+#include "testing/ChoosingDocument.h"
 #include "testing/FakeDravel.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Wnd.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/points/tSecondaryTransformer.h"
 #include "engine/enumconvert/tEnumConverters.h"
 #include "survey/export/tSDR33FCLExporter.h"
 #include "survey/export/tSDRExporter.h"
@@ -1365,6 +1367,66 @@ TEST_F(SettingsDialog, TheSDMSOptionsStoreTheMenuTypeOnOKAndTheFilterTakesItEith
         if (c.ok) EXPECT_EQ(stored, c.result);
         else EXPECT_EQ(has ? stored : -1, c.stored) << "Cancel stores nothing";
     }
+}
+
+} // namespace dcexportfilter_test
+
+namespace dcexportfilter_test {
+
+// Change... in the DC settings and in the SDMS options: the system the user chooses in the database
+// becomes the client's pending, enabled secondary system and the dialog names it; a choice left
+// empty changes nothing.
+TEST_F(SettingsDialog, ChangeMakesTheChosenSystemTheExportsSecondarySystem)
+{
+    KodrinClient* client = tSurveySubSystem::Client();
+    ASSERT_NE(client, nullptr);
+    tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+    p.CoordinateSystemName("Elsewhere");
+    p.ZoneName("Far Zone");
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(10 * M_PI / 180);
+    p.ProjectionCentralLongitude(30 * M_PI / 180);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer elsewhere;
+    ASSERT_EQ(elsewhere.Create(p), 1);
+    auto* chooser = new suite_testing::ChoosingDocument();
+    IDispatchPtr driver(chooser);
+    KodrinClient::SetVornaInterface(driver);
+    const auto label = [](CWnd& w, int id) { return std::string(w.GetDlgItem(id)->GetWindowTextString().GetString()); };
+    const std::string before = ExportCoordinateSystemText(*client->TheProjection()).str();
+
+    for (const bool sdms : {false, true})
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(std::string(sdms ? "SDMS" : "DC") + (chosen ? " chosen" : " nothing chosen"));
+            client->ClearSecondaryTransformer();
+            chooser->chosen.Clear();
+            if (chosen) chooser->chosen = elsewhere.GetCSIB();
+            front_.Add([&](CWnd& w) {
+                const int name = sdms ? tSDMSExportOptionsDialog::kSystemName : tDCExportSettings::kSystemName;
+                EXPECT_EQ(label(w, name), before);
+                Button(w, sdms ? tSDMSExportOptionsDialog::kChooseSystem : tDCExportSettings::kChooseSystem).Click();
+                EXPECT_EQ(label(w, name), chosen ? "Elsewhere, Far Zone" : before);
+                static_cast<CDialog&>(w).PressEscape();
+            });
+            if (sdms) {
+                auto filter = tSDMSFileExportFilter::Create();
+                filter->DoOptionsDlg(0, 0);
+            } else {
+                tDCFileExportFilter filter;
+                filter.DoOptionsDlg(0, 0);
+            }
+            EXPECT_EQ(front_.Remaining(), 0);
+            tSecondaryTransformer* pending = client->GetPendingSecondaryTransformer();
+            ASSERT_EQ(pending != nullptr, chosen);
+            if (!chosen) continue;
+            // Kept whichever button closed the dialog, and in effect.
+            ASSERT_NE(client->GetSecondaryTransformer(), nullptr);
+            EXPECT_EQ(pending->SecondaryTransformer()->GeoParameters().CoordinateSystemName().str(), "Elsewhere");
+        }
+    client->ClearSecondaryTransformer();
+    KodrinClient::SetVornaInterface(nullptr);
 }
 
 } // namespace dcexportfilter_test

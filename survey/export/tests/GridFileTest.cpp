@@ -5,6 +5,8 @@
 #include "components/csdb/CsdInterfaces.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/geodesy/tSubgridder.h"
+#include "gridtool/app/ProgressModel.h"
+#include "gridtool/convert/GridConverters.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"
@@ -363,6 +365,82 @@ TEST_F(GridFile, AnEgm96WindowAgreesWithGdal)
     }
     ASSERT_EQ(gdal.size(), mine.size());
     for (std::size_t i = 0; i < mine.size(); ++i) ASSERT_NEAR(mine[i], gdal[i], 1e-4) << "node " << i;
+}
+
+// A published NTv2 grid (BETA2007, DHDN90 to ETRS89) through the grid tool's converter into its
+// latitude and longitude shift grids, then a combined datum grid file of an area: its directory
+// read back by Python's struct, and every node of both subgrids equal to GDAL's reading of the
+// published file at that node (GDAL gives the file's arc seconds, the longitude shift positive west).
+TEST_F(GridFile, ABETA2007AreaAgreesWithGdal)
+{
+    const std::string gsb = "/usr/share/proj/BETA2007.gsb";
+    if (!std::filesystem::exists(gsb) || std::system("command -v gdallocationinfo > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs proj-data and gdal-bin";
+    drummel::ProgressModel progress;
+    const drummel::ConvertOutcome converted = drummel::ConvertNtv2Grid(gsb, dir_.path() + "/", progress);
+    ASSERT_TRUE(converted.ok) << converted.Text();
+    ASSERT_EQ(converted.written.size(), 2u);
+    const std::string latName = std::filesystem::path(converted.written[0]).filename().string();
+    const std::string lonName = std::filesystem::path(converted.written[1]).filename().string();
+
+    tCDGFileExporter e(0);
+    tSubgridder s;
+    ASSERT_EQ(s.OpenGrid(tString(dir_.path().c_str()), tString(latName.c_str())), 1);
+    e.subgridder = &s;
+    e.description = "DHDN90 Hessen";
+    e.gridFolder = dir_.path().c_str();
+    e.gridNames[0] = latName.c_str();
+    e.gridNames[1] = lonName.c_str();
+    e.threeGrids = false;
+    e.semiMajorAxis = 6377397.155;
+    e.semiMinorAxis = 6356078.963;
+    const double area[4] = {49.4, 7.8, 51.6, 10.2};
+    std::copy(area, area + 4, e.corners);
+    const unsigned size = s.SizeSubgrid(area[0], area[1], area[2], area[3]);
+    ASSERT_GT(size, 0u);
+    const std::string out = dir_.file("hessen.cdg");
+    ASSERT_EQ(e.WriteGridFile(out.c_str()), 1) << prompter_.LastText();
+    const std::string n = std::to_string(size);
+    EXPECT_EQ(ParsedByPython(out), "61 1 0 VRZ COMBINED GRID FILE | DHDN90 Hessen | 1 156 1 [217, " +
+                                       std::to_string(217 + size) + "] ['" + latName + "', '" + lonName +
+                                       "'] 6377397.155 299.152815 [" + n + ", " + n + "]");
+
+    const std::string bytes = Bytes(out);
+    for (int band = 1; band <= 2; ++band) {
+        SCOPED_TRACE(band == 1 ? "latitude" : "longitude");
+        const std::string piece = dir_.write(band == 1 ? "piece-lat.dgf" : "piece-lon.dgf",
+                                             bytes.substr(band == 1 ? 217 : 217 + size, size));
+        std::int16_t status = 0;
+        gridfile::CGridFile grid(piece, status);
+        ASSERT_EQ(status, gridfile::kGridOk);
+        ASSERT_TRUE(grid.Prepare());
+        const gridfile::GridFileHeader& w = grid.header();
+        EXPECT_LE(w.minLat, area[0]);
+        EXPECT_GE(w.maxLat, area[2]);
+        std::string coordinates;
+        std::vector<double> mine;
+        for (int r = 0; r < w.rowCount; ++r)
+            for (int c = 0; c < w.columnCount; ++c) {
+                double lat = w.minLat + r * w.latInterval, lon = w.minLon + c * w.lonInterval, v = 0;
+                char line[64];
+                std::snprintf(line, sizeof line, "%.9f %.9f\n", lon, lat);
+                coordinates += line;
+                ASSERT_EQ(grid.Interpolate(lat, lon, v), gridfile::kGridOk);
+                mine.push_back(v);
+            }
+        ASSERT_GE(mine.size(), 100u);
+        const std::string input = dir_.write("nodes.txt", coordinates);
+        const std::string command =
+            "gdallocationinfo -valonly -geoloc -b " + std::to_string(band) + " " + gsb + " < '" + input + "'";
+        std::vector<double> gdal;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, p)) gdal.push_back(std::atof(line));
+            pclose(p);
+        }
+        ASSERT_EQ(gdal.size(), mine.size());
+        for (std::size_t i = 0; i < mine.size(); ++i) ASSERT_NEAR(mine[i], gdal[i], 1e-6) << "node " << i;
+    }
 }
 
 }  // namespace cdgfile_test

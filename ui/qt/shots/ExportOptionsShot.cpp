@@ -1,14 +1,26 @@
-// Shows the options dialogs of the SDMS and terrain model exports, one after the other, as their
-// filters open them, and saves a picture of each.
-//   uiqt_export_options_shot [--hold ms] <sdms.png> <terrain.png>
+// Shows the options dialogs of the exports to the field one after the other, as their filters open
+// them, and saves a picture of each: the SDMS options, the terrain model options, the DC export
+// settings, the device upload sheet and the first step of the combined datum grid export.
+//   uiqt_export_options_shot [--hold ms] <sdms.png> <terrain.png> <dc.png> <devices.png> <grid.png>
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/DesktopRules.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
 #include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "components/converter/Converters.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeSettings.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "survey/shell/tSurveySubSystem.h"
+#include "testing/RecomputeTestProject.h"
+#include "platform/mfc/TempHeap.h"
 #include "platform/mfc/UiResources.h"
+#include "survey/export/CSurveyExportOptions.h"
+#include "survey/export/tCDGFileExporter.h"
+#include "survey/export/tDCExportSettings.h"
 #include "survey/export/tDTMFileExportFilter.h"
 #include "survey/export/tSDMSFileExportFilter.h"
 #include "survey/export/tSDRExporter.h"
@@ -23,11 +35,14 @@
 namespace export_options_shot {
 
 // Opens the dialog modally, saves the active dialog after the hold and cancels it.
-int Shot(CDialog& dialog, const char* file, int hold)
+template <class Window>
+int Shot(Window& dialog, const char* file, int hold)
 {
     int code = 0;
     QTimer::singleShot(hold, [&] {
-        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        // A property sheet is not one of the dialog widgets: then the active window.
+        QWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        if (!w) w = QApplication::activeWindow();
         if (!w || !w->grab().save(QString::fromUtf8(file))) {
             std::fprintf(stderr, "cannot write %s\n", file);
             code = 1;
@@ -47,16 +62,17 @@ int main(int argc, char** argv)
     uiqt::installFrontEnd();
     uiqt::installDesktopRules();
     int hold = 400;
-    const char* files[2] = {nullptr, nullptr};
+    const char* files[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     int named = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             hold = std::atoi(argv[++i]);
-        else if (named < 2)
+        else if (named < 5)
             files[named++] = argv[i];
     }
-    if (named < 2) {
-        std::fprintf(stderr, "usage: uiqt_export_options_shot [--hold ms] <sdms.png> <terrain.png>\n");
+    if (named < 5) {
+        std::fprintf(stderr,
+                     "usage: uiqt_export_options_shot [--hold ms] <sdms.png> <terrain.png> <dc.png> <devices.png> <grid.png>\n");
         return 2;
     }
     tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
@@ -64,6 +80,13 @@ int main(int argc, char** argv)
     tSDRExporter::InstallVersions();
     int code = 0;
     {
+        // The settings read the project's units and coordinate system.
+        RecomputeTestProject project;
+        CorvaneConverterRegisterClasses();
+        auto settings = std::make_unique<tTypeSettings>();
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+        tDesktop::Client(KodrinClient::InternalClient());
+        tSurveySubSystem survey;
         tSDMSExportOptionsDialog sdms;
         sdms.menuType = 1;
         code |= export_options_shot::Shot(sdms, files[0], hold);
@@ -73,6 +96,17 @@ int main(int argc, char** argv)
         terrain.SetUp(tDCExportDlgVersions::VersionString(tDCExportDlgVersions::LastSuportedOVVer()), "North field",
                       &versions);
         code |= export_options_shot::Shot(terrain, files[1], hold);
+        // As the DC file export filter opens it: with the coordinate system and unit choices.
+        tDCExportDlg dc(2, 0, 0);
+        dc.settings.coordinateChoice = 1;
+        dc.settings.unitChoice = 1;
+        code |= export_options_shot::Shot(dc, files[2], hold);
+        CSurveyExportOptions sheet(LoadStr(290));
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+        code |= export_options_shot::Shot(sheet, files[3], hold);
+        tCDGExportDialog grid(0);
+        code |= export_options_shot::Shot(grid, files[4], hold);
     }
     uiqt::uninstallDesktopRules();
     uiqt::uninstallFrontEnd();
