@@ -4,6 +4,7 @@
 #include "platform/win/Profile.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,8 +41,20 @@ Stamp stampOf(const std::string& path)
     return s;
 }
 
+long long nowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// File times advance in clock ticks: a file changed within a tick of when it was read may carry
+// the same time as before, so such a read is not trusted.
+constexpr long long kRacyNs = 100000000LL;
+
 struct Cache {
     bool valid = false;
+    bool racy = false;
     std::string fileName;
     std::string path;
     Stamp stamp;
@@ -61,12 +74,13 @@ const Cache& parsed(const char* fileName)
     const std::string name = fileName ? fileName : "";
     const std::string path = win::profilePath(name);
     const Stamp stamp = stampOf(path);
-    if (c.valid && c.fileName == name && c.path == path && c.stamp == stamp) return c;
+    if (c.valid && !c.racy && c.fileName == name && c.path == path && c.stamp == stamp) return c;
     c.sections.clear();
     c.fileName = name;
     c.path = path;
     c.stamp = stamp;
     c.valid = true;
+    c.racy = stamp.exists && nowNs() - stamp.mtimeNs < kRacyNs;
     if (!stamp.exists) return c;
     for (const std::string& section : win::profileSectionNames(name)) {
         auto& keys = c.sections[lower(section.c_str())];
