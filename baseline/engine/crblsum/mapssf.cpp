@@ -183,7 +183,8 @@ char* angle_text(double angle, char* buffer, int signedFlag, int kind, int decim
     if (decimals > 12) decimals = 12;
     DmsTriple t{};
     radians_to_dms(a, &t.degrees, &t.minutes, &t.seconds);
-    const int width = decimals + 3;
+    // Two digits, the point and the decimals; without decimals there is no point to make room for.
+    const int width = decimals > 0 ? decimals + 3 : 2;
     std::string deg, min, sec;
     if (symbols) {
         const char* marks = res_string(23179);
