@@ -80,9 +80,10 @@ void buttonCommand();
 // The pop-up: its template is its own, the controls come from it.
 class ProgressWindow : public CDialog {
 public:
-    ProgressWindow()
+    // The template holds the layout, which the front end takes when the window is made.
+    ProgressWindow(int lines, bool withButton) : lines_(lines), button_(withButton)
     {
-        const UnitLayout u = unitLayout(1, true);
+        const UnitLayout u = unitLayout(lines, withButton);
         res_.caption = "";
         res_.style = WS_POPUP | WS_CAPTION | kDsModalFrame;
         res_.rect = u.client;
@@ -102,7 +103,7 @@ public:
         button.kind = "button";
         button.written = "button";
         button.id = PROGRESS_ID_BUTTON;
-        button.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
+        button.style = WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON | (withButton ? WS_VISIBLE : WS_DISABLED);
         button.rect = u.button;
         button.text = res_string(412);
         res_.items = {text, bar, button};
@@ -117,24 +118,11 @@ public:
         return Bar() != nullptr && Text() != nullptr && Button() != nullptr;
     }
 
+    bool Fits(int lines, bool button) const { return lines == lines_ && button == button_; }
+
     CProgressCtrl* Bar() const { return dynamic_cast<CProgressCtrl*>(GetDlgItem(PROGRESS_ID_BAR)); }
     CWnd* Text() const { return GetDlgItem(PROGRESS_ID_TEXT); }
     CWnd* Button() const { return GetDlgItem(PROGRESS_ID_BUTTON); }
-
-    void Layout(int lines, bool button)
-    {
-        const UnitLayout u = unitLayout(lines, button);
-        if (CWnd* w = Text()) w->MoveWindow(&u.text, FALSE);
-        if (CWnd* w = Bar()) w->MoveWindow(&u.bar, FALSE);
-        if (CWnd* w = Button()) {
-            w->MoveWindow(&u.button, FALSE);
-            w->EnableWindow(button);
-            w->ShowWindow(button ? SW_SHOW : SW_HIDE);
-        }
-        CRect rect;
-        GetWindowRect(&rect);
-        MoveWindow(rect.left, rect.top, u.client.Width(), u.client.Height(), FALSE);
-    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -151,6 +139,8 @@ protected:
 
 private:
     CDialogRes res_;
+    int lines_;
+    bool button_;
 };
 
 void buttonCommand()
@@ -251,8 +241,12 @@ int progress_open(const char* title, const char* text, int lines, int cancelButt
     copyText(s.confirmText, res_string(27002), kConfirmChars);
     s.start = 0;
     s.span = 100;
+    lines = std::clamp(lines, 1, 5);
+    const bool button = cancelButton != 0;
+    // A window laid out for other lines or without the button is made again.
+    if (s.exists && s.window && !s.window->Fits(lines, button)) destroyWindow();
     if (!s.exists) {
-        auto window = std::make_unique<ProgressWindow>();
+        auto window = std::make_unique<ProgressWindow>(lines, button);
         if (!window->Make(CWnd::FromHandle(engine_window()))) {
             if (window->GetSafeHwnd()) window->DestroyWindow();
             return 0;
@@ -261,14 +255,13 @@ int progress_open(const char* title, const char* text, int lines, int cancelButt
         s.exists = true;
     }
     s.open = true;
-    s.buttonActive = cancelButton != 0;
+    s.buttonActive = button;
     s.window->SetWindowText(title ? title : "");
     s.window->SetDlgItemText(PROGRESS_ID_TEXT, text ? text : "");
     if (CProgressCtrl* bar = s.window->Bar()) {
         bar->SetRange(0, 100);
         bar->SetPos(0);
     }
-    s.window->Layout(std::clamp(lines, 1, 5), s.buttonActive);
     window_center(engine_window(), s.window->GetSafeHwnd(), 0);
     if (s.showAllowed && ownerVisible()) s.window->ShowWindow(SW_SHOW);
     return 1;

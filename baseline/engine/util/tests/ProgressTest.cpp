@@ -185,7 +185,7 @@ TEST_F(Progress, TheCancelButtonAsksFirstWhenConfirmIsSet)
     CPrompterScope scope(script);
     ASSERT_EQ(progress_open("Processing", "Baseline 1", 1, 1), 1);
     progress_set_confirm(nullptr);
-    const HWND w = progress_window();
+    HWND w = progress_window();
     PostMessage(w, WM_COMMAND, MAKEWPARAM(PROGRESS_ID_BUTTON, BN_CLICKED), 0);
     EXPECT_EQ(progress_update(10, nullptr), 0);  // "No": the run goes on
     ASSERT_EQ(script.Prompts().size(), 1u);
@@ -205,11 +205,13 @@ TEST_F(Progress, TheCancelButtonAsksFirstWhenConfirmIsSet)
     EXPECT_EQ(progress_poll(), 0);
     progress_set_confirm("Stop now?");
     progress_open("Processing", "Baseline 3", 1, 1);  // open clears confirm and cancel
+    EXPECT_EQ(progress_window(), w);                   // the same layout keeps the window
     PostMessage(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(progress_poll(), 1);
     EXPECT_EQ(script.Prompts().size(), 2u);
     // Without the cancel button the window's messages wait.
     progress_open("Processing", "Baseline 4", 1, 0);
+    w = progress_window();
     PostMessage(w, WM_COMMAND, MAKEWPARAM(PROGRESS_ID_BUTTON, BN_CLICKED), 0);
     EXPECT_EQ(progress_update(0, nullptr), 0);
     EXPECT_EQ(progress_poll(), 0);
