@@ -173,37 +173,35 @@ std::int16_t deriveFromData(auto_control_t* b)
 
 } // namespace blpcntl_impl
 
-using blpcntl_impl::kModule;
-using blpcntl_impl::state;
 
-auto_control_t* current_controls() { return &state().current; }
+auto_control_t* current_controls() { return &blpcntl_impl::state().current; }
 
 std::int16_t copy_current_controls(auto_control_t* destination)
 {
     if (!destination) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
-    *destination = state().current;
+    *destination = blpcntl_impl::state().current;
     return 0;
 }
 
 void set_current_controls(const auto_control_t* source)
 {
     if (!source) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return;
     }
-    std::memmove(&state().current, source, sizeof(auto_control_t));
-    gps_time_tolerance = state().current.SyncTolerance;
+    std::memmove(&blpcntl_impl::state().current, source, sizeof(auto_control_t));
+    gps_time_tolerance = blpcntl_impl::state().current.SyncTolerance;
 }
 
-auto_control_t* default_controls() { return &state().defaults; }
+auto_control_t* default_controls() { return &blpcntl_impl::state().defaults; }
 
 void init_default_controls(auto_control_t* block)
 {
     if (!block) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return;
     }
     blpcntl_impl::fillDefaults(block);
@@ -212,7 +210,7 @@ void init_default_controls(auto_control_t* block)
 
 void default_to_current_controls()
 {
-    auto& s = state();
+    auto& s = blpcntl_impl::state();
     const std::uint8_t hold = s.current.HoldStationPositionsFixed;
     s.current = s.defaults;
     s.current.HoldStationPositionsFixed = hold;
@@ -226,7 +224,7 @@ std::int16_t derive_controls()
     auto_control_t scratch;
     init_default_controls(&scratch);
     if (blpcntl_impl::deriveFromData(&scratch) != 0) return -1;
-    state().defaults = scratch;
+    blpcntl_impl::state().defaults = scratch;
     default_to_current_controls();
     return 0;
 }
@@ -235,18 +233,18 @@ std::int16_t blpcntl_sv_table(const GpsTime* start, const GpsTime* end, const st
                               std::uint8_t* table)
 {
     if (!table) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     std::memset(table, 0, 66);
     if (!start || !end || !ids || count <= 0) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     const FerrixSeams& seams = ferrix_seams();
     std::uint32_t mask = 0;
     if (!seams.ph_observed_svs || seams.ph_observed_svs(start, end, ids, count, &mask) != 0) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     for (std::int16_t sv = 1; sv <= 32; ++sv) {
@@ -261,17 +259,17 @@ std::int16_t blpcntl_obs_available(const GpsTime* start, const GpsTime* end, con
                                    std::int16_t count, std::uint8_t* pairs)
 {
     if (!pairs) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     std::memset(pairs, 0, 18);
     if (!start || !end || !ids || count <= 0) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     const FerrixSeams& seams = ferrix_seams();
     if (!seams.mcepocio_load_epochs || seams.mcepocio_load_epochs(start, end, ids, count) != 0) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     std::uint8_t l1 = 0, l2 = 0;
@@ -280,7 +278,7 @@ std::int16_t blpcntl_obs_available(const GpsTime* start, const GpsTime* end, con
             log_text(LOG_ERROR, res_string(26000));
             return 0;
         }
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
     const std::uint8_t values[9] = {
@@ -297,18 +295,18 @@ std::int16_t blpcntl_obs_available(const GpsTime* start, const GpsTime* end, con
 std::int16_t blpcntl_short_baseline(std::int16_t* lengthLimit, std::int16_t* spanLimit)
 {
     if (!lengthLimit || !spanLimit) {
-        trace_error(kModule, __LINE__);
+        trace_error(blpcntl_impl::kModule, __LINE__);
         return -1;
     }
-    *lengthLimit = state().lengthLimit;
-    *spanLimit = state().spanLimit;
+    *lengthLimit = blpcntl_impl::state().lengthLimit;
+    *spanLimit = blpcntl_impl::state().spanLimit;
     return 0;
 }
 
 void blpcntl_set_short_baseline(std::int16_t lengthLimit, std::int16_t spanLimit)
 {
-    state().lengthLimit = lengthLimit;
-    state().spanLimit = spanLimit;
+    blpcntl_impl::state().lengthLimit = lengthLimit;
+    blpcntl_impl::state().spanLimit = spanLimit;
 }
 
-void blpcntl_reset_state() { state() = blpcntl_impl::State{}; }
+void blpcntl_reset_state() { blpcntl_impl::state() = blpcntl_impl::State{}; }

@@ -75,20 +75,19 @@ FileLine& fileLine()
 
 } // namespace mapssf_impl
 
-using namespace mapssf_impl;
 
-const char* mapssf_static_net_name(int code) { return nameOf(kStaticNet, code); }
-const char* mapssf_ephemeris_name(int code) { return nameOf(kEphemeris, code); }
-const char* mapssf_ck_pos_output_name(int code) { return nameOf(kCkOutput, code); }
-const char* mapssf_tropo_model_name(int code) { return nameOf(kTropo, code); }
-const char* mapssf_iono_correction_name(int code) { return nameOf(kIono, code); }
-const char* mapssf_final_solution_name(int code) { return nameOf(kFinalSolution, code); }
-const char* mapssf_final_frequency_name(int code) { return nameOf(kFinalFrequency, code); }
-const char* mapssf_phase_model_name(int code) { return nameOf(kPhaseModel, code); }
+const char* mapssf_static_net_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kStaticNet, code); }
+const char* mapssf_ephemeris_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kEphemeris, code); }
+const char* mapssf_ck_pos_output_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kCkOutput, code); }
+const char* mapssf_tropo_model_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kTropo, code); }
+const char* mapssf_iono_correction_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kIono, code); }
+const char* mapssf_final_solution_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kFinalSolution, code); }
+const char* mapssf_final_frequency_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kFinalFrequency, code); }
+const char* mapssf_phase_model_name(int code) { return mapssf_impl::nameOf(mapssf_impl::kPhaseModel, code); }
 
 const char* stage_text(std::uint16_t stage)
 {
-    static char buffer[kStageBuffer];
+    static char buffer[mapssf_impl::kStageBuffer];
     const int o = stage & 0xFF, f = stage >> 8;
     std::string text;
     if (o == 1) {
@@ -103,13 +102,13 @@ const char* stage_text(std::uint16_t stage)
         const std::uint16_t ft = f >= 1 && f <= 6 ? static_cast<std::uint16_t>(23018 + f) : 23014;
         text = std::string(res_string(ot)) + res_string(ft);
     }
-    setText(buffer, text);
+    mapssf_impl::setText(buffer, text);
     return buffer;
 }
 
 const char* stage_text_by_frequency(std::uint16_t stage)
 {
-    static char buffer[kStageBuffer];
+    static char buffer[mapssf_impl::kStageBuffer];
     const int o = stage & 0xFF, f = stage >> 8;
     std::string text;
     if (o == 1) {
@@ -124,7 +123,7 @@ const char* stage_text_by_frequency(std::uint16_t stage)
         const std::uint16_t ot = o == 2 ? 23026 : o == 4 ? 23028 : 23014;
         text = std::string(res_string(ft)) + " " + res_string(ot);
     }
-    setText(buffer, text);
+    mapssf_impl::setText(buffer, text);
     return buffer;
 }
 
@@ -188,9 +187,9 @@ char* angle_text(double angle, char* buffer, int signedFlag, int kind, int decim
     std::string deg, min, sec;
     if (symbols) {
         const char* marks = res_string(23179);
-        deg = characterAt(marks, 0);
-        min = characterAt(marks, 2);
-        sec = characterAt(marks, 4);
+        deg = mapssf_impl::characterAt(marks, 0);
+        min = mapssf_impl::characterAt(marks, 2);
+        sec = mapssf_impl::characterAt(marks, 4);
     }
     char seconds[40];
     char text[160];
@@ -207,7 +206,7 @@ char* angle_text(double angle, char* buffer, int signedFlag, int kind, int decim
     } else {
         const std::uint16_t letterText =
             kind == ANGLE_LATITUDE ? (a >= 0.0 ? 438 : 439) : (a >= 0.0 ? 440 : 441);
-        const std::string letter = characterAt(res_string(letterText), 0);
+        const std::string letter = mapssf_impl::characterAt(res_string(letterText), 0);
         t.degrees = static_cast<std::int16_t>(std::abs(t.degrees));
         t.minutes = static_cast<std::int16_t>(std::abs(t.minutes));
         t.seconds = std::fabs(t.seconds);
@@ -224,5 +223,5 @@ char* angle_text(double angle, char* buffer, int signedFlag, int kind, int decim
     return buffer;
 }
 
-void detail_set_file_line(int on) { fileLine().on = on ? 1 : 0; }
-int detail_file_line() { return fileLine().on; }
+void detail_set_file_line(int on) { mapssf_impl::fileLine().on = on ? 1 : 0; }
+int detail_file_line() { return mapssf_impl::fileLine().on; }

@@ -80,14 +80,13 @@ std::int16_t setDir(std::optional<std::string>& slot, const char* path)
 
 } // namespace projinfo_impl
 
-using namespace projinfo_impl;
 
 std::int16_t projinfo_alloc()
 {
     try {
-        state().record = std::make_unique<Record>();
+        projinfo_impl::state().record = std::make_unique<projinfo_impl::Record>();
     } catch (const std::bad_alloc&) {
-        trace_error(kModule, __LINE__);
+        trace_error(projinfo_impl::kModule, __LINE__);
         return -1;
     }
     return 0;
@@ -96,117 +95,117 @@ std::int16_t projinfo_alloc()
 std::int16_t projinfo_set(const ProjInfoBlock* block)
 {
     if (!block) {
-        trace_error(kModule, __LINE__);
+        trace_error(projinfo_impl::kModule, __LINE__);
         return -1;
     }
-    if (!ensureRecord()) return -1;
-    Record& r = *state().record;
+    if (!projinfo_impl::ensureRecord()) return -1;
+    projinfo_impl::Record& r = *projinfo_impl::state().record;
     r.projectId = block->projectId;
     r.fileId = block->fileId;
     r.reservedValue = block->reservedValue;
-    r.firstText = bounded(block->firstText, PROJINFO_TEXT_CHARS - 1);
-    r.projectName = bounded(block->projectName, PROJINFO_TEXT_CHARS - 1);
-    r.dbfDir = withSeparator(bounded(block->dbfDir, PROJINFO_DIR_CHARS - 1));
-    r.rawdataDir = withSeparator(bounded(block->rawdataDir, PROJINFO_DIR_CHARS - 1));
-    r.dataDir = withSeparator(bounded(block->dataDir, PROJINFO_DIR_CHARS - 1));
-    r.fourthDir = withSeparator(bounded(block->fourthDir, PROJINFO_DIR_CHARS - 1));
+    r.firstText = projinfo_impl::bounded(block->firstText, PROJINFO_TEXT_CHARS - 1);
+    r.projectName = projinfo_impl::bounded(block->projectName, PROJINFO_TEXT_CHARS - 1);
+    r.dbfDir = projinfo_impl::withSeparator(projinfo_impl::bounded(block->dbfDir, PROJINFO_DIR_CHARS - 1));
+    r.rawdataDir = projinfo_impl::withSeparator(projinfo_impl::bounded(block->rawdataDir, PROJINFO_DIR_CHARS - 1));
+    r.dataDir = projinfo_impl::withSeparator(projinfo_impl::bounded(block->dataDir, PROJINFO_DIR_CHARS - 1));
+    r.fourthDir = projinfo_impl::withSeparator(projinfo_impl::bounded(block->fourthDir, PROJINFO_DIR_CHARS - 1));
     return 0;
 }
 
-void projinfo_free() { state().record.reset(); }
+void projinfo_free() { projinfo_impl::state().record.reset(); }
 
-void projinfo_free_all() { state() = State{}; }
+void projinfo_free_all() { projinfo_impl::state() = projinfo_impl::State{}; }
 
-std::int32_t projinfo_project_id() { return state().record ? state().record->projectId : 0; }
-std::uint16_t projinfo_file_id() { return state().record ? state().record->fileId : 0; }
-std::int32_t projinfo_reserved_value() { return state().record ? state().record->reservedValue : 0; }
-int projinfo_has_project() { return state().record && state().record->projectId != 0 ? 1 : 0; }
+std::int32_t projinfo_project_id() { return projinfo_impl::state().record ? projinfo_impl::state().record->projectId : 0; }
+std::uint16_t projinfo_file_id() { return projinfo_impl::state().record ? projinfo_impl::state().record->fileId : 0; }
+std::int32_t projinfo_reserved_value() { return projinfo_impl::state().record ? projinfo_impl::state().record->reservedValue : 0; }
+int projinfo_has_project() { return projinfo_impl::state().record && projinfo_impl::state().record->projectId != 0 ? 1 : 0; }
 
 std::int16_t projinfo_project_name(char* buffer, int size)
 {
-    return copyOut(state().record ? state().record->projectName : std::string(), buffer, size);
+    return projinfo_impl::copyOut(projinfo_impl::state().record ? projinfo_impl::state().record->projectName : std::string(), buffer, size);
 }
 
 std::int16_t projinfo_first_text(char* buffer, int size)
 {
-    return copyOut(state().record ? state().record->firstText : std::string(), buffer, size);
+    return projinfo_impl::copyOut(projinfo_impl::state().record ? projinfo_impl::state().record->firstText : std::string(), buffer, size);
 }
 
 std::int16_t projinfo_dbf_dir(char* buffer, int size)
 {
-    if (!buffer || size <= 0) return copyOut(std::string(), buffer, size);
-    if (!ensureRecord()) {
+    if (!buffer || size <= 0) return projinfo_impl::copyOut(std::string(), buffer, size);
+    if (!projinfo_impl::ensureRecord()) {
         buffer[0] = '\0';
         return -1;
     }
-    Record& r = *state().record;
+    projinfo_impl::Record& r = *projinfo_impl::state().record;
     if (r.dbfDir.empty()) {
         const char* env = std::getenv("DBFCORE");
-        if (env) r.dbfDir = withSeparator(bounded(env, PROJINFO_DIR_CHARS - 2));
+        if (env) r.dbfDir = projinfo_impl::withSeparator(projinfo_impl::bounded(env, PROJINFO_DIR_CHARS - 2));
     }
-    return copyOut(r.dbfDir.empty() ? std::string(kDefaultDir) : r.dbfDir, buffer, size);
+    return projinfo_impl::copyOut(r.dbfDir.empty() ? std::string(projinfo_impl::kDefaultDir) : r.dbfDir, buffer, size);
 }
 
 std::int16_t projinfo_rawdata_dir(char* buffer, int size)
 {
-    const Record* r = state().record.get();
-    return copyOut(r && !r->rawdataDir.empty() ? r->rawdataDir : std::string(kDefaultDir), buffer, size);
+    const projinfo_impl::Record* r = projinfo_impl::state().record.get();
+    return projinfo_impl::copyOut(r && !r->rawdataDir.empty() ? r->rawdataDir : std::string(projinfo_impl::kDefaultDir), buffer, size);
 }
 
 std::int16_t projinfo_data_dir(char* buffer, int size)
 {
-    const Record* r = state().record.get();
-    return copyOut(r && !r->dataDir.empty() ? r->dataDir : std::string(kDefaultDir), buffer, size);
+    const projinfo_impl::Record* r = projinfo_impl::state().record.get();
+    return projinfo_impl::copyOut(r && !r->dataDir.empty() ? r->dataDir : std::string(projinfo_impl::kDefaultDir), buffer, size);
 }
 
-std::int16_t projinfo_set_engine_dir(const char* path) { return setDir(state().engineDir, path); }
+std::int16_t projinfo_set_engine_dir(const char* path) { return projinfo_impl::setDir(projinfo_impl::state().engineDir, path); }
 
 std::int16_t projinfo_engine_dir(char* buffer, int size)
 {
-    auto& dir = state().engineDir;
+    auto& dir = projinfo_impl::state().engineDir;
     if (!dir) dir = std::string(engine_module_dir());
-    return copyOut(*dir, buffer, size);
+    return projinfo_impl::copyOut(*dir, buffer, size);
 }
 
-std::int16_t projinfo_set_schema_dir(const char* path) { return setDir(state().schemaDir, path); }
+std::int16_t projinfo_set_schema_dir(const char* path) { return projinfo_impl::setDir(projinfo_impl::state().schemaDir, path); }
 
 std::int16_t projinfo_schema_dir(char* buffer, int size)
 {
-    auto& dir = state().schemaDir;
+    auto& dir = projinfo_impl::state().schemaDir;
     if (!dir) {
         const char* env = std::getenv("DBDCORE");
         if (env && *env)
-            dir = withSeparator(bounded(env, PROJINFO_DIR_CHARS - 2));
+            dir = projinfo_impl::withSeparator(projinfo_impl::bounded(env, PROJINFO_DIR_CHARS - 2));
         else
             dir = std::string(engine_module_dir());
     }
-    return copyOut(*dir, buffer, size);
+    return projinfo_impl::copyOut(*dir, buffer, size);
 }
 
 std::int16_t projinfo_set_mcdb_name(const char* name)
 {
     if (!name || std::strlen(name) >= 80) return -1;
-    state().mcdbName = std::string(name);
+    projinfo_impl::state().mcdbName = std::string(name);
     return 0;
 }
 
 std::int16_t projinfo_mcdb_name(char* buffer, int size)
 {
-    return copyOut(state().mcdbName.value_or(std::string()), buffer, size);
+    return projinfo_impl::copyOut(projinfo_impl::state().mcdbName.value_or(std::string()), buffer, size);
 }
 
 std::int16_t projinfo_antenna_group(int flag, char* group)
 {
     if (flag) return -1;
     if (!group) {
-        trace_error(kModule, __LINE__);
+        trace_error(projinfo_impl::kModule, __LINE__);
         return -1;
     }
     const std::uint16_t fileId = projinfo_file_id();
     char path[kOxmerePathChars];
     if (fileId != 0 && OxmerePathOfFileId(fileId, path))
-        profile_get_string("Antenna", "DefaultGroup", kDefaultGroup, group, kGroupChars, path);
+        profile_get_string("Antenna", "DefaultGroup", projinfo_impl::kDefaultGroup, group, projinfo_impl::kGroupChars, path);
     else
-        copyOut(kDefaultGroup, group, kGroupChars);
+        projinfo_impl::copyOut(projinfo_impl::kDefaultGroup, group, projinfo_impl::kGroupChars);
     return 0;
 }

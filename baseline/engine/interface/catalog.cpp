@@ -34,7 +34,6 @@ FerrixNoiseModel toModel(const tMirfexNoiseModel& m) { return FerrixNoiseModel{m
 
 } // namespace catalog_impl
 
-using namespace catalog_impl;
 
 std::int16_t antcat_type_of_name(const char* name)
 {
@@ -70,7 +69,7 @@ std::int16_t antcat_name_of_type(std::int16_t antennaType, char name[44])
 std::int16_t antcat_method_offsets(const char* antennaName, std::int16_t* method, double offsets[3])
 {
     if (!method || !offsets) {
-        trace_error(kModule, __LINE__);
+        trace_error(catalog_impl::kModule, __LINE__);
         return -1;
     }
     const int result = TaldrunMethodOffsets(antennaName, *method, offsets);
@@ -85,32 +84,32 @@ std::int16_t antcat_method_offsets(const char* antennaName, std::int16_t* method
 std::int16_t rcvcat_receiver_of_type(std::int16_t typeCode, FerrixReceiverRecord* record)
 {
     if (!record) {
-        trace_error(kModule, __LINE__);
+        trace_error(catalog_impl::kModule, __LINE__);
         return -1;
     }
     tMirfexReceiverRecord r;
     const int result = MirfexReceiverOfType(typeCode, &r);
-    toRecord(r, record);
+    catalog_impl::toRecord(r, record);
     return static_cast<std::int16_t>(result);
 }
 
 std::int16_t rcvcat_current_of_old(std::int16_t oldCode, FerrixReceiverRecord* record)
 {
     if (!record) {
-        trace_error(kModule, __LINE__);
+        trace_error(catalog_impl::kModule, __LINE__);
         return -1;
     }
     const int flag = oldCode == 2 || oldCode == 4 || oldCode == 5 || oldCode == 6 || oldCode == 8 || oldCode == 9;
     tMirfexReceiverRecord r;
     const int result = MirfexCurrentOfOld(oldCode, flag, &r);
-    toRecord(r, record);
+    catalog_impl::toRecord(r, record);
     return static_cast<std::int16_t>(result);
 }
 
 std::int16_t rcvcat_description(std::int16_t typeCode, FerrixReceiverDescription* description)
 {
     if (!description) {
-        trace_error(kModule, __LINE__);
+        trace_error(catalog_impl::kModule, __LINE__);
         return -1;
     }
     tMirfexReceiverDescription d;
@@ -118,13 +117,13 @@ std::int16_t rcvcat_description(std::int16_t typeCode, FerrixReceiverDescription
     std::memset(description, 0, sizeof *description);
     description->receiverCode = d.receiverCode;
     description->typeCode = d.typeCode;
-    description->l1P = toModel(d.noise[mnL1P]);
-    description->l1CA = toModel(d.noise[mnL1CA]);
-    description->l1Phase = toModel(d.noise[mnL1Phase]);
-    description->l2P = toModel(d.noise[mnL2P]);
-    description->l2C = toModel(d.noise[mnL2C]);
-    description->l2Phase = toModel(d.noise[mnL2Phase]);
-    description->l2HalfPhase = toModel(d.noise[mnL2HalfPhase]);
+    description->l1P = catalog_impl::toModel(d.noise[mnL1P]);
+    description->l1CA = catalog_impl::toModel(d.noise[mnL1CA]);
+    description->l1Phase = catalog_impl::toModel(d.noise[mnL1Phase]);
+    description->l2P = catalog_impl::toModel(d.noise[mnL2P]);
+    description->l2C = catalog_impl::toModel(d.noise[mnL2C]);
+    description->l2Phase = catalog_impl::toModel(d.noise[mnL2Phase]);
+    description->l2HalfPhase = catalog_impl::toModel(d.noise[mnL2HalfPhase]);
     if (result == kMirfexNoNoiseModel) log_text(LOG_WARNING, res_string(30503));
     return static_cast<std::int16_t>(result);
 }

@@ -202,11 +202,10 @@ void eraseStatusStrip(CWnd& wnd)
 
 } // namespace progress_impl
 
-using progress_impl::state;
 
 std::int16_t progress_update(std::uint16_t percent, const char* text)
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     // A paused run waits for the thread's next message and dispatches it; a resume or cancel
     // command (or the cancel button) clears the flag.
     while (s.pause) {
@@ -234,7 +233,7 @@ std::int16_t progress_update(std::uint16_t percent, const char* text)
 int progress_open(const char* title, const char* text, int lines, int cancelButton)
 {
     using namespace progress_impl;
-    auto& s = state();
+    auto& s = progress_impl::state();
     s.cancel = false;
     s.pause = false;
     s.confirm = false;
@@ -269,20 +268,20 @@ int progress_open(const char* title, const char* text, int lines, int cancelButt
 
 void progress_hide()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (s.window && s.window->GetSafeHwnd()) s.window->ShowWindow(SW_HIDE);
     s.open = false;
 }
 
 void progress_show()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (s.exists && s.window && s.showAllowed && progress_impl::ownerVisible()) s.window->ShowWindow(SW_SHOW);
 }
 
 void progress_reset_handles()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     // The window went with its owner: only the object is left to free.
     if (s.window) {
         std::unique_ptr<progress_impl::ProgressWindow> w(s.window);
@@ -295,7 +294,7 @@ void progress_reset_handles()
 
 int progress_poll()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (!s.open) return 0;
     if (s.buttonActive) progress_impl::handleOneMessage();
     return s.cancel ? 1 : 0;
@@ -303,13 +302,13 @@ int progress_poll()
 
 void progress_set_title(const char* text)
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (s.window) s.window->SetWindowText(text ? text : "");
 }
 
 void progress_set_text(const char* text)
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (s.exists && s.window) s.window->SetDlgItemText(PROGRESS_ID_TEXT, text ? text : "");
 }
 
@@ -319,7 +318,7 @@ void progress_get_text(char* buffer, std::int16_t size)
         trace_error("PROGBAR", __LINE__);
         return;
     }
-    auto& s = state();
+    auto& s = progress_impl::state();
     if (s.exists && s.window) {
         CString text;
         s.window->GetDlgItemText(PROGRESS_ID_TEXT, text);
@@ -330,41 +329,41 @@ void progress_get_text(char* buffer, std::int16_t size)
 
 void progress_set_range(std::uint16_t start, int end)
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     s.start = start;
     s.span = static_cast<std::uint16_t>(end > 0 ? end - static_cast<int>(start) : -end);
 }
 
-std::uint16_t progress_range_start() { return state().start; }
-std::uint16_t progress_range_span() { return state().span; }
+std::uint16_t progress_range_start() { return progress_impl::state().start; }
+std::uint16_t progress_range_span() { return progress_impl::state().span; }
 
 void progress_set_confirm(const char* text)
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     s.confirm = true;
     if (text) progress_impl::copyText(s.confirmText, text, progress_impl::kConfirmChars);
 }
 
 void progress_cancel()
 {
-    state().cancel = true;
-    state().pause = false;
+    progress_impl::state().cancel = true;
+    progress_impl::state().pause = false;
 }
 
 void progress_pause()
 {
-    state().pause = true;
+    progress_impl::state().pause = true;
     post_pause_state(PAUSE_STATE_PAUSED, 0);
 }
 
 void progress_resume()
 {
-    state().pause = false;
+    progress_impl::state().pause = false;
     post_pause_state(PAUSE_STATE_RESUMED, 0);
 }
 
-int progress_cancelled() { return state().cancel ? 1 : 0; }
-int progress_paused() { return state().pause ? 1 : 0; }
+int progress_cancelled() { return progress_impl::state().cancel ? 1 : 0; }
+int progress_paused() { return progress_impl::state().pause ? 1 : 0; }
 
 void post_pause_state(int code, LPARAM parameter)
 {
@@ -383,7 +382,7 @@ int progress_ask_host(std::int32_t* record)
     return 0;
 }
 
-void progress_set_show(int flag) { state().showAllowed = flag != 0; }
+void progress_set_show(int flag) { progress_impl::state().showAllowed = flag != 0; }
 
 int pump_messages()
 {
@@ -396,7 +395,7 @@ int pump_messages()
 int show_status_text(const char* text)
 {
     using namespace progress_impl;
-    auto& s = state();
+    auto& s = progress_impl::state();
     HWND engine = engine_window();
     if (!engine) return 0;
     if (text) copyText(s.status, text, kStatusChars);
@@ -424,16 +423,16 @@ int show_status_text(const char* text)
 
 void clear_status_text()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     s.status[0] = '\0';
     if (CWnd* wnd = CWnd::FromHandle(engine_window())) progress_impl::eraseStatusStrip(*wnd);
 }
 
-const char* status_text() { return state().status; }
+const char* status_text() { return progress_impl::state().status; }
 
 HWND progress_window()
 {
-    auto& s = state();
+    auto& s = progress_impl::state();
     return s.window ? s.window->GetSafeHwnd() : nullptr;
 }
 

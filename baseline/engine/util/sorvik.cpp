@@ -77,100 +77,99 @@ F entry(Entry e)
 
 } // namespace sorvik_impl
 
-using namespace sorvik_impl;
 
 std::uint16_t sorvik_BuildFeatureCodeListDirect(std::uint32_t handle, std::uint32_t occupationId, std::uint32_t pointId)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint32_t)>(BuildFeatureCodeListDirect);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint32_t)>(sorvik_impl::BuildFeatureCodeListDirect);
     return f ? f(handle, occupationId, pointId) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_BuildOccFeatureCodeList(std::uint32_t handle, std::uint32_t id)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(BuildOccFeatureCodeList);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(sorvik_impl::BuildOccFeatureCodeList);
     return f ? f(handle, id) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_BuildPointFeatureCodeList(std::uint32_t handle, std::uint32_t id)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(BuildPointFeatureCodeList);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(sorvik_impl::BuildPointFeatureCodeList);
     return f ? f(handle, id) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_DeleteFeatureCodes(std::uint32_t handle, std::uint32_t id)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(DeleteFeatureCodes);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t)>(sorvik_impl::DeleteFeatureCodes);
     return f ? f(handle, id) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_FreeFeatureHandle(std::uint32_t* handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t*)>(FreeFeatureHandle);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t*)>(sorvik_impl::FreeFeatureHandle);
     return f ? f(handle) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_GetNextFeatureCode(std::uint32_t handle, void* first, void* second)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, void*, void*)>(GetNextFeatureCode);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, void*, void*)>(sorvik_impl::GetNextFeatureCode);
     return f ? f(handle, first, second) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_GetNextFeatureCodePtr(std::uint32_t handle, const char** text)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, const char**)>(GetNextFeatureCodePtr);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, const char**)>(sorvik_impl::GetNextFeatureCodePtr);
     return f ? f(handle, text) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_OpenFeatureCodesForEdit(std::uint32_t first, std::uint32_t second, std::uint32_t* handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint32_t*)>(OpenFeatureCodesForEdit);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint32_t*)>(sorvik_impl::OpenFeatureCodesForEdit);
     return f ? f(first, second, handle) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_OpenFeatureCodesForRead(std::uint32_t database, std::uint16_t context, std::uint32_t* handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint16_t, std::uint32_t*)>(OpenFeatureCodesForRead);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint16_t, std::uint32_t*)>(sorvik_impl::OpenFeatureCodesForRead);
     return f ? f(database, context, handle) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_ResetFeatureCodeList(std::uint32_t handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t)>(ResetFeatureCodeList);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t)>(sorvik_impl::ResetFeatureCodeList);
     return f ? f(handle) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_UpdateFeatureCodes(std::uint32_t handle, std::uint32_t first, std::uint16_t second,
                                         std::uint32_t third)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint16_t, std::uint32_t)>(UpdateFeatureCodes);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint16_t, std::uint32_t)>(sorvik_impl::UpdateFeatureCodes);
     return f ? f(handle, first, second, third) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_UpdateOccIds(std::uint32_t handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t)>(UpdateOccIds);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t)>(sorvik_impl::UpdateOccIds);
     return f ? f(handle) : SORVIK_MISSING;
 }
 
 std::uint16_t sorvik_nFeatureCodeSize(std::uint32_t handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t)>(nFeatureCodeSize);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t)>(sorvik_impl::nFeatureCodeSize);
     return f ? f(handle) : 0;
 }
 
 std::uint16_t sorvik_nFeatureCodesInList(std::uint32_t handle)
 {
-    auto f = entry<std::uint16_t (*)(std::uint32_t)>(nFeatureCodesInList);
+    auto f = sorvik_impl::entry<std::uint16_t (*)(std::uint32_t)>(sorvik_impl::nFeatureCodesInList);
     return f ? f(handle) : 0;
 }
 
-int sorvik_bound() { return binding().loaded ? 1 : 0; }
+int sorvik_bound() { return sorvik_impl::binding().loaded ? 1 : 0; }
 
-void sorvik_unbind() { binding().Unbind(); }
+void sorvik_unbind() { sorvik_impl::binding().Unbind(); }
 
 void sorvik_set_module_name(const char* name)
 {
-    Binding& b = binding();
+    sorvik_impl::Binding& b = sorvik_impl::binding();
     b.Unbind();
-    b.name = name ? name : kModuleName;
+    b.name = name ? name : sorvik_impl::kModuleName;
 }
