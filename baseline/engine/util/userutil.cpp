@@ -275,6 +275,24 @@ std::int16_t text_is_real(const char* text)
     return 1;
 }
 
+std::int16_t text_is_number(const char* text)
+{
+    if (!text) return 0;
+    int exponents = 0, points = 0;
+    for (const char* q = userutil_impl::skipSpace(text); *q; ++q) {
+        const char c = *q;
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-') continue;
+        if (c == 'e' || c == 'E') {
+            if (++exponents > 1) return 0;
+        } else if (c == '.') {
+            if (++points > 1) return 0;
+        } else {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 std::int16_t text_is_decimal(const char* text)
 {
     int points = 0;

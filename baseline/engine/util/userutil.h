@@ -41,6 +41,10 @@ const ResModule* resource_module();
 void set_relay_window(HWND window);
 HWND relay_window();
 void handles_reset_state();
+// The file of the engine's own library (libferrix.so), found from the code's address, and its
+// folder with a trailing '/'; empty texts when it cannot be found.
+const char* engine_module_file();
+const char* engine_module_dir();
 
 // ---- texts (in place on the caller's text unless a result is named)
 
@@ -62,6 +66,9 @@ char* text_strip_quotes(char* text);
 std::int16_t text_is_integer(const char* text, int allowSign);
 std::int16_t text_is_real(const char* text);
 std::int16_t text_is_decimal(const char* text);
+// 1 for an empty text or a decimal number: after leading white space only digits, signs, at most
+// one point and at most one exponent letter E or e.
+std::int16_t text_is_number(const char* text);
 // 0 when equal without regard to case; texts of different length compare by length; else the
 // difference of the first differing lower-cased characters. The _n form looks at most n
 // characters of each.

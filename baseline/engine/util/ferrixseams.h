@@ -1,0 +1,81 @@
+#pragma once
+// What the engine's modules ask of modules that come later: the observables database and the
+// phase store. Each entry is empty until the module that owns the call fills it when the engine is
+// loaded; while it is empty the caller behaves as the entry's comment says (mostly: as if no
+// database were open). Tests script the entries. The owner fills its entries and removes nothing
+// else.
+#include "baseline/engine/util/gpstime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// The query form of one observation file of the observables database (400 bytes).
+struct ObsFileInfo {
+    char path[256];
+    GpsTime start;
+    GpsTime end;
+    std::uint8_t l1Svs[32];
+    std::uint8_t l2Svs[32];
+    float firstInterval;
+    float secondInterval;
+    std::uint32_t id;
+    std::uint32_t epochCount;
+    std::uint8_t l1SvCount;
+    std::uint8_t l2SvCount;
+    std::uint8_t l1Observables;
+    std::uint8_t l2Observables;
+    std::int32_t segmentCounters[5];
+    std::uint32_t fileFlags;
+};
+static_assert(offsetof(ObsFileInfo, start) == 256);
+static_assert(offsetof(ObsFileInfo, end) == 272);
+static_assert(offsetof(ObsFileInfo, firstInterval) == 352);
+static_assert(offsetof(ObsFileInfo, id) == 360);
+static_assert(offsetof(ObsFileInfo, segmentCounters) == 372);
+static_assert(offsetof(ObsFileInfo, fileFlags) == 392);
+static_assert(sizeof(ObsFileInfo) == 400);
+
+// Observable kind bits of mcqobs_observables, one set for L1 and one for L2.
+inline constexpr std::uint8_t OBS_KIND_HALF_PHASE = 1;
+inline constexpr std::uint8_t OBS_KIND_FULL_PHASE = 2;
+inline constexpr std::uint8_t OBS_KIND_CA_CODE = 4;
+inline constexpr std::uint8_t OBS_KIND_P_CODE = 8;
+
+// The observables database's error code for "no observations".
+inline constexpr std::int32_t MCDB_ERROR_NO_OBSERVATIONS = 26;
+
+struct FerrixSeams {
+    // ---- observables database (the observation reading modules)
+    // Nonzero while a database is open. Empty: none is open.
+    std::function<int()> mcdb_is_open;
+    // The code of the database's last error (0 for none). Empty: 0.
+    std::function<std::int32_t()> mcdb_error_code;
+    // The number of observation files. Empty: 0.
+    std::function<std::int16_t()> mcqcdb_count;
+    // The ids of all observation files into ids (room for the count) and their number into n;
+    // 0 or -1. Empty: -1.
+    std::function<std::int16_t(std::uint32_t* ids, std::int16_t* n)> mcqcdb_list;
+    // The records of the files with these ids, slot i for ids[i]; 0 or -1. Empty: -1.
+    std::function<std::int16_t(const std::uint32_t* ids, std::int16_t n, ObsFileInfo* out)> mcqcdb_read_selected;
+    // Loads the epochs of the files over the window; 0 or -1. Empty: -1.
+    std::function<std::int16_t(const GpsTime* start, const GpsTime* end, const std::uint32_t* ids, std::int16_t n)>
+        mcepocio_load_epochs;
+    // The observable kinds of the loaded epochs (OBS_KIND_ bits) for L1 and L2; 0, or -1 with the
+    // database's error code set. Empty: -1.
+    std::function<std::int16_t(std::uint8_t* l1, std::uint8_t* l2)> mcqobs_observables;
+
+    // ---- phase store
+    // The satellites observed in the files over the window (counted with the elevation mask 0):
+    // bit n-1 of the mask for satellite n; 0 or -1. Empty: -1.
+    std::function<std::int16_t(const GpsTime* start, const GpsTime* end, const std::uint32_t* ids, std::int16_t n,
+                               std::uint32_t* svMask)>
+        ph_observed_svs;
+    // Nonzero when the phase store lets the satellite (1..32) be used. Empty: every one may.
+    std::function<int(std::int16_t sv)> ph_sv_used;
+};
+
+// The engine's entries (one set per process).
+FerrixSeams& ferrix_seams();
+// Empties every entry (tests).
+void ferrix_seams_reset();
