@@ -746,11 +746,7 @@ TEST(KeltorTerrestrial, StartValuesFromPolarPointsAndLevelRuns)
 // Group controls: the masks of the parameters used and held, and the values.
 void SetControls(int h, int group, int use, int fixed, const std::array<double, 7>& values)
 {
-    KT_ParameterGroupInfo info{};
-    keltor_layout::WriteInt(info.bytes, keltor_layout::kSolvedBits, use);
-    keltor_layout::WriteInt(info.bytes, keltor_layout::kOtherBits, fixed);
-    for (int k = 0; k < 7; ++k) keltor_layout::SetValue(info, k, values[static_cast<std::size_t>(k)]);
-    ASSERT_EQ(KT_SetParameterGroupControls(h, group, &info), 0);
+    ASSERT_EQ(SetGroupControls(h, group, use, fixed, values), 0);
 }
 
 // The scalar a variance component group weights with now.
@@ -774,49 +770,11 @@ int Collect(void*, void*, void* code, void* data)
 
 TEST(KeltorGroups, VectorsFollowedWithRotationsAndScaleGiveThemBack)
 {
-    const TestNetwork base = TestNetwork::Random(8, 10, 41, 3000.0);
-    KT_DatumDefinition d = Wgs84();
-    int h = 0;
-    ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, ""), 0);
-    KT_AdjustmentControls c{};
-    c.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
-    c.maximumIterations = 20;
-    c.endTolerance = 1e-8;
-    ASSERT_EQ(KT_SetAdjustmentControls(h, &c), 0);
-    for (std::size_t i = 0; i < base.stations.size(); ++i) {
-        KT_Station s{};
-        s.latitude = base.stations[i].lat + (i > 2 ? 1e-5 : 0);
-        s.longitude = base.stations[i].lon;
-        s.ellipsoidalHeight = base.stations[i].h + (i > 2 ? 0.5 : 0);
-        s.knownMask = 7;
-        s.fixedMask = i < 3 ? 7 : 0;
-        int station = 0;
-        ASSERT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
-    }
     // Each vector is the one KT_FollowGPSVector turns and scales onto the true difference.
     const double rotation[3] = {1.0, -1.5, 2.0}, scale = 1.000005;
-    for (const TestVector& tv : base.vectors) {
-        const TrueStation& a = base.stations[static_cast<std::size_t>(tv.from - 1)];
-        const auto pa = base.True(tv.from), pb = base.True(tv.to);
-        KT_VectorBlock block{};
-        block.one = 1;
-        block.startLatitude = a.lat;
-        block.startLongitude = a.lon;
-        block.startHeight = a.h;
-        for (int k = 0; k < 3; ++k) keltor_layout::SetValue(block.parameters, k, rotation[k]);
-        keltor_layout::SetValue(block.parameters, keltor_layout::kScale, scale);
-        double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-        for (int iteration = 0; iteration < 6; ++iteration) {
-            block.vectorX = v[0], block.vectorY = v[1], block.vectorZ = v[2];
-            ASSERT_EQ(KT_FollowGPSVector(h, 1, &block), 0);
-            const auto end = Xyz(block.resultLatitude, block.resultLongitude, block.resultHeight);
-            for (int k = 0; k < 3; ++k) v[k] -= (end[k] - pb[k]) / scale;
-        }
-        KT_GPSModel m = base.Model(tv);
-        std::memcpy(m.delta, v, sizeof v);
-        int handles[3];
-        ASSERT_EQ(KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles), 0);
-    }
+    TestNetwork base;
+    const int h = OpenFollowedNetwork(rotation, scale, &base);
+    ASSERT_NE(h, 0);
     SetControls(h, 1, 0x0f, 0, {0, 0, 0, 1, 1, 0, 0});
     ASSERT_EQ(KT_AdjustNetwork(h), 0);
     KT_ParameterGroupInfo info{};
@@ -990,6 +948,71 @@ TEST(KeltorVariance, EstimatedGroupScalarsSettleAtTheNoiseTheirVectorsCarry)
     EXPECT_EQ(scalars[0], WeightOf(h, 1));
     EXPECT_EQ(scalars[3 * half], WeightOf(h, group));
     EXPECT_EQ(scalars[3 * net.vectors.size()], -1.0) << "only the observations";
+    KT_CloseNetwork(h, 0);
+}
+
+// One estimating run from scalars of 1: each group's estimate equals numpy's sqrt(v'Pv_g / r_g) of
+// the same adjustment (a vector between the two held stations included: it determines nothing but
+// adds its residuals and its whole redundancy to its group).
+TEST(KeltorVariance, OneRunsGroupEstimatesEqualNumpys)
+{
+    TestNetwork net = TestNetwork::Random(24, 40, 91, 5000.0);
+    TestVector held = net.vectors.front();
+    held.from = 1;
+    held.to = 2;
+    const auto a = net.True(1), b = net.True(2);
+    for (int c = 0; c < 3; ++c) held.delta[c] = b[c] - a[c] + 0.004;
+    net.vectors.insert(net.vectors.begin(), held);
+    const std::size_t half = net.vectors.size() / 2;
+    for (std::size_t k = half; k < net.vectors.size(); ++k) {
+        TestVector& v = net.vectors[k];
+        const auto from = net.True(v.from), to = net.True(v.to);
+        for (int c = 0; c < 3; ++c) v.delta[c] = (to[c] - from[c]) + 3.0 * (v.delta[c] - (to[c] - from[c]));
+    }
+    const int h = net.Open();
+    ASSERT_NE(h, 0);
+    int number = 0, group = 0;
+    ASSERT_EQ(KT_CreateVarianceComponentGroup(h, 0, &number, "noisy", &group), 0);
+    for (std::size_t k = half; k < net.vectors.size(); ++k)
+        ASSERT_EQ(KT_AddObservationToVCGroup(h, static_cast<int>(3 * k + 1), group, nullptr, 1), 0);
+    unsigned char strategy[104] = {};
+    keltor_layout::WriteInt(strategy, 0, 3);
+    keltor_layout::WriteInt(strategy, 4, 2);
+    ASSERT_EQ(KT_SetWeightingStrategy(h, 0, strategy), 0);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+
+    // The oracle adjusts the same vectors from the engine's positions.
+    std::ostringstream in;
+    in.precision(17);
+    in << "ELLIPSOID " << kA << ' ' << kB << "\nERRORS 0 0\n";
+    for (int s = 1; s <= static_cast<int>(net.stations.size()); ++s) {
+        KT_Station st{};
+        ASSERT_EQ(KT_GetStationData(h, s, &st), 0);
+        in << "STATION " << s << ' ' << st.latitude << ' ' << st.longitude << ' ' << st.ellipsoidalHeight << ' '
+           << st.fixedMask << '\n';
+    }
+    for (const TestVector& v : net.vectors) {
+        in << "VECTOR " << v.from << ' ' << v.to;
+        for (double d : v.delta) in << ' ' << d;
+        for (double q : v.covariance) in << ' ' << q;
+        in << '\n';
+    }
+    in << "GROUP 2";
+    for (std::size_t k = half; k < net.vectors.size(); ++k) in << ' ' << k;
+    in << '\n';
+    suite_testing::TempDir dir;
+    const std::string input = dir.write("network.txt", in.str());
+    const std::vector<std::string> out = Lines("/usr/bin/python3 " SUITE_TEST_DATA "/gnss_oracle.py '" + input + "'");
+    double oracle[3] = {0, 0, 0};
+    for (const std::string& line : out) {
+        int g = 0;
+        double value = 0;
+        if (std::sscanf(line.c_str(), "GROUPVAR %d %lf", &g, &value) == 2 && g >= 1 && g <= 2) oracle[g] = value;
+    }
+    ASSERT_GT(oracle[1], 0.0);
+    ASSERT_GT(oracle[2], 2.0) << "the noisy group carries three times its stated noise";
+    EXPECT_NEAR(WeightOf(h, 1), oracle[1], 1e-7 * oracle[1]);
+    EXPECT_NEAR(WeightOf(h, group), oracle[2], 1e-7 * oracle[2]);
     KT_CloseNetwork(h, 0);
 }
 

@@ -163,4 +163,64 @@ struct TestNetwork {
     }
 };
 
+// A network of 8 stations over 3 km (three held) whose vectors are those KT_FollowGPSVector turns by
+// the rotations (arc seconds) and scales onto the true differences; the other stations start a
+// little off. Answers the open network's handle, 0 when the engine refused a step.
+inline int OpenFollowedNetwork(const double rotation[3], double scale, TestNetwork* truth = nullptr)
+{
+    const TestNetwork base = TestNetwork::Random(8, 10, 41, 3000.0);
+    if (truth) *truth = base;
+    KT_DatumDefinition d = Wgs84();
+    int h = 0;
+    if (KT_OpenEmptyNetwork(0, "", nullptr, &d, &h, "") != 0) return 0;
+    KT_AdjustmentControls c{};
+    c.flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    c.maximumIterations = 20;
+    c.endTolerance = 1e-8;
+    if (KT_SetAdjustmentControls(h, &c) != 0) return 0;
+    for (std::size_t i = 0; i < base.stations.size(); ++i) {
+        KT_Station s{};
+        s.latitude = base.stations[i].lat + (i > 2 ? 1e-5 : 0);
+        s.longitude = base.stations[i].lon;
+        s.ellipsoidalHeight = base.stations[i].h + (i > 2 ? 0.5 : 0);
+        s.knownMask = 7;
+        s.fixedMask = i < 3 ? 7 : 0;
+        int station = 0;
+        if (KT_CreateStation(h, 0, &s, &station) != 0) return 0;
+    }
+    for (const TestVector& tv : base.vectors) {
+        const TrueStation& a = base.stations[static_cast<std::size_t>(tv.from - 1)];
+        const auto pa = base.True(tv.from), pb = base.True(tv.to);
+        KT_VectorBlock block{};
+        block.one = 1;
+        block.startLatitude = a.lat;
+        block.startLongitude = a.lon;
+        block.startHeight = a.h;
+        for (int k = 0; k < 3; ++k) keltor_layout::SetValue(block.parameters, k, rotation[k]);
+        keltor_layout::SetValue(block.parameters, keltor_layout::kScale, scale);
+        double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        for (int iteration = 0; iteration < 6; ++iteration) {
+            block.vectorX = v[0], block.vectorY = v[1], block.vectorZ = v[2];
+            if (KT_FollowGPSVector(h, 1, &block) != 0) return 0;
+            const auto end = Xyz(block.resultLatitude, block.resultLongitude, block.resultHeight);
+            for (int k = 0; k < 3; ++k) v[k] -= (end[k] - pb[k]) / scale;
+        }
+        KT_GPSModel m = base.Model(tv);
+        for (int k = 0; k < 3; ++k) m.delta[k] = v[k];
+        int handles[3];
+        if (KT_CreateObservation(h, KT_KindGPSVector, &m, 0, handles) != 0) return 0;
+    }
+    return h;
+}
+
+// Sets a parameter group's controls: the parameters it uses and those held at the values.
+inline int SetGroupControls(int h, int group, int use, int fixed, const std::array<double, 7>& values)
+{
+    KT_ParameterGroupInfo info{};
+    keltor_layout::WriteInt(info.bytes, keltor_layout::kSolvedBits, use);
+    keltor_layout::WriteInt(info.bytes, keltor_layout::kOtherBits, fixed);
+    for (int k = 0; k < 7; ++k) keltor_layout::SetValue(info, k, values[static_cast<std::size_t>(k)]);
+    return KT_SetParameterGroupControls(h, group, &info);
+}
+
 }  // namespace keltor_testing

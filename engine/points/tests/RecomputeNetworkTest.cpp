@@ -7,9 +7,11 @@
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tUndoManager.h"
+#include "components/keltor/tests/KeltorTestNetwork.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -292,4 +294,58 @@ TEST_F(NetworkAdjustment, RemovingAdjustedHeightsTouchesOnlyTheAdjustmentsHeight
               "1.0|3.0|null|4|1|2\n7.0|3.0|45.5|2|0|2");
     EXPECT_EQ(project.Sql("SELECT printf('%.1f|%d', EllipsoidHeight, EllipsoidHeightQuality) FROM LLCoordinate"),
               "300.0|2");
+}
+
+// With the adjustment engine itself: vectors turned by 1, -1.5 and 2 arc seconds and scaled by
+// 5 ppm give the group back; the row stored for it holds the engine's bytes as sqlite3 reads them,
+// and the group filled in from the stored row carries the rotations in radians and the scale.
+TEST(NetworkTransformationStore, TheEnginesGroupGoesThroughTheProjectUnchanged)
+{
+    RecomputeTestProject project;
+    const double rotation[3] = {1.0, -1.5, 2.0}, scale = 1.000005;
+    const int h = keltor_testing::OpenFollowedNetwork(rotation, scale);
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(keltor_testing::SetGroupControls(h, 1, 0x0f, 0, {0, 0, 0, 1, 1, 0, 0}), 0);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    tKeltorCalls engine;
+    engine.GetDatumDefinition = [](unsigned long n, KT_DatumDefinition* d) { return KT_GetDatumDefinition(static_cast<int>(n), d); };
+    engine.GetParameterGroupInfo = [](unsigned long n, int g, KT_ParameterGroupInfo* i) {
+        return KT_GetParameterGroupInfo(static_cast<int>(n), g, i);
+    };
+    const tKeltorCalls previous = tNetworkTransformation::SetKeltorCalls(engine);
+    ASSERT_EQ(tNetworkTransformation::SetParameters(static_cast<unsigned long>(h)), 1);
+    tNetworkTransformation::SetKeltorCalls(previous);
+
+    KT_ParameterGroupInfo info{};
+    KT_DatumDefinition definition{};
+    ASSERT_NE(KT_GetParameterGroupInfo(h, 1, &info), 0);
+    ASSERT_EQ(KT_GetDatumDefinition(h, &definition), 0);
+    KT_CloseNetwork(h, 0);
+    const auto hex = [](const unsigned char* bytes, std::size_t size) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out;
+        for (std::size_t i = 0; i < size; ++i) {
+            out += digits[bytes[i] >> 4];
+            out += digits[bytes[i] & 15];
+        }
+        return out;
+    };
+    EXPECT_EQ(project.Sql("SELECT hex(ParameterBlock1) || '|' || hex(ParameterBlock2) || '|' || hex(ParameterBlock3) "
+                          "FROM [Network Adjustment Params]"),
+              hex(info.bytes, sizeof info.bytes) + "|" + hex(definition.bytes, sizeof definition.bytes) + "|39300000");
+
+    KT_DatumDefinition storedDefinition{};
+    KT_ParameterGroupInfo stored{};
+    ASSERT_EQ(tNetworkTransformation::GetParameters(nagDatumTransformation, storedDefinition, stored), 1);
+    tTransformationParameterGroupTbl row{};
+    row.GroupType = nagDatumTransformation;
+    tNetworkTransformation::FillInParameterGroup(row, stored);
+    const double arcSecond = M_PI / 180.0 / 3600.0;
+    EXPECT_NEAR(row.Parameter1, rotation[0] * arcSecond, 1e-4 * arcSecond);
+    EXPECT_NEAR(row.Parameter2, rotation[1] * arcSecond, 1e-4 * arcSecond);
+    EXPECT_NEAR(row.Parameter3, rotation[2] * arcSecond, 1e-4 * arcSecond);
+    EXPECT_NEAR(row.Parameter4, scale, 1e-9);
+    const tTransformationParameters through = tNetworkTransformation::TransformationParameters();
+    EXPECT_EQ(through.IsValid(), 1);
+    EXPECT_NEAR(through.Values[3], scale, 1e-9);
 }

@@ -7,7 +7,10 @@ Input (argv[1]), one record a line:
   VECTOR from to dx dy dz cxx cxy cxz cyy cyz czz
 Output: one line per station "STATION number X Y Z c_nn c_ne c_nh c_ee c_eh c_hh" (adjusted
 earth-centred position; covariance of north, east, h scaled by the reference variance), then
-"SIGMA0 s", "DOF r", "VTPV q".
+"SIGMA0 s", "DOF r", "VTPV q". Lines "GROUP g k..." put the vectors k (0 for the first VECTOR line)
+in variance group g, the others staying in group 1; then one line "GROUPVAR g s" per group, the
+estimate sqrt(v'Pv_g / r_g) with r_g the group's share of the redundancy (the trace of its blocks of
+Qvv P).
 """
 import math
 import sys
@@ -18,6 +21,7 @@ a = b = None
 errors = (0.0, 0.0)
 stations = {}
 vectors = []
+group_of = {}
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -28,6 +32,9 @@ for line in open(sys.argv[1]):
         errors = (float(f[1]), float(f[2]))
     elif f[0] == 'STATION':
         stations[int(f[1])] = [math.radians(float(f[2])), math.radians(float(f[3])), float(f[4]), int(f[5])]
+    elif f[0] == 'GROUP':
+        for k in f[2:]:
+            group_of[int(k)] = int(f[1])
     elif f[0] == 'VECTOR':
         c = [float(x) for x in f[6:12]]
         cov = np.array([[c[0], c[1], c[2]], [c[1], c[3], c[4]], [c[2], c[4], c[5]]])
@@ -134,3 +141,14 @@ for s in sorted(stations):
 print('SIGMA0 %.17g' % s0)
 print('DOF %d' % r)
 print('VTPV %.17g' % vtpv)
+if group_of and u:
+    # The residuals' cofactors Qvv = P^-1 - A N^-1 A'; each vector's redundancy is trace(Qvv_k P_k).
+    Qvv = np.linalg.inv(P) - A @ np.linalg.solve(N, A.T)
+    squares, redundancy = {}, {}
+    for k in range(len(vectors)):
+        g = group_of.get(k, 1)
+        block = slice(3 * k, 3 * k + 3)
+        squares[g] = squares.get(g, 0.0) + float(v[block] @ P[block, block] @ v[block])
+        redundancy[g] = redundancy.get(g, 0.0) + float(np.trace(Qvv[block, block] @ P[block, block]))
+    for g in sorted(squares):
+        print('GROUPVAR %d %.17g' % (g, math.sqrt(squares[g] / redundancy[g])))
