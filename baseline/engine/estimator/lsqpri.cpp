@@ -7,9 +7,41 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // The diagonal a failed row of the factor gets, so that its inverse leaves it out.
 static constexpr double LSQPRI_REJECTED_DIAGONAL = 1e20;
+
+// y[i] += x[i] alpha and y[i] -= x[i] alpha for i in from..to-1, two elements to a vector
+// register: each element is computed exactly as one at a time.
+typedef double LsqpriPair __attribute__((vector_size(16)));
+
+static inline void lsqpri_add(double* __restrict y, const double* __restrict x, double alpha, unsigned from, unsigned to)
+{
+    unsigned i = from;
+    for (; i + 2 <= to; i += 2) {
+        LsqpriPair yv, xv;
+        std::memcpy(&yv, y + i, sizeof yv);
+        std::memcpy(&xv, x + i, sizeof xv);
+        yv += xv * alpha;
+        std::memcpy(y + i, &yv, sizeof yv);
+    }
+    for (; i < to; ++i) y[i] += x[i] * alpha;
+}
+
+static inline void lsqpri_subtract(double* __restrict y, const double* __restrict x, double alpha, unsigned from,
+                                   unsigned to)
+{
+    unsigned i = from;
+    for (; i + 2 <= to; i += 2) {
+        LsqpriPair yv, xv;
+        std::memcpy(&yv, y + i, sizeof yv);
+        std::memcpy(&xv, x + i, sizeof xv);
+        yv -= xv * alpha;
+        std::memcpy(y + i, &yv, sizeof yv);
+    }
+    for (; i < to; ++i) y[i] -= x[i] * alpha;
+}
 
 static bool lsqpri_group_ok(const LsqState* state, std::uint16_t group, int line)
 {
@@ -75,15 +107,14 @@ std::int16_t lsqpri_whiten(LsqState* state)
         mfill(F, rows, rows, 1, 0.0);
         return 0;
     }
+    // Row i of the weighted design is the sum of the design rows k <= i weighted by L^-1[i][k],
+    // added in the order of k: element by element the sums of the columns, a design element of 0
+    // adding nothing.
     for (std::uint16_t i = 0; i < rows; ++i) {
         if (rejected[i]) continue;
         const double* f = F->row[i];
-        for (std::uint16_t j = 0; j < columns; ++j) {
-            double s = 0.0;
-            for (std::uint16_t k = 0; k <= i; ++k)
-                if (!rejected[k] && A->row[k][j] != 0.0) s += A->row[k][j] * f[k];
-            Aw->row[i][j] = s;
-        }
+        for (std::uint16_t k = 0; k <= i; ++k)
+            if (!rejected[k] && f[k] != 0.0) lsqpri_add(Aw->row[i], A->row[k], f[k], 0, columns);
         double s = 0.0;
         for (std::uint16_t k = 0; k <= i; ++k)
             if (!rejected[k]) s += f[k] * l->row[k][0];
@@ -184,8 +215,12 @@ std::int16_t lsqpri_sequential(LsqState* state, std::uint16_t group, std::int16_
     const std::uint16_t n = x->rows;
     const std::uint16_t rows = lw->rows;
 
-    mfill(W1, 0, 0, 1, 0.0);
-    mfill(W2, 0, 0, 1, 0.0);
+    // The work matrices are cleared where the update uses them: a gain row for each observation
+    // row and three vectors.
+    for (std::uint16_t j = 0; j < rows; ++j) std::memset(W1->row[j], 0, n * sizeof(double));
+    for (int r = 0; r < 3; ++r) std::memset(W2->row[r], 0, n * sizeof(double));
+    mfill(W1, 0, 0, 0, 0.0);
+    mfill(W2, 0, 0, 0, 0.0);
     double* previous = W2->row[0];
     double* c = W2->row[1];
     double* w = W2->row[2];
@@ -194,41 +229,47 @@ std::int16_t lsqpri_sequential(LsqState* state, std::uint16_t group, std::int16_
     // Each row in turn: its gain from the covariance before it, its innovation against the
     // correction of the rows before it. The gain is applied to the covariance only when the row is
     // kept, so that a row the innovation test rejects leaves x and the covariance as they were.
+    // Within the epoch only the upper triangle of the covariance is updated, by rows, and read
+    // through it; the lower triangle is mirrored at the end. Each product w = P a still adds its
+    // terms in the order of the columns.
+    std::vector<std::uint16_t> nonzero(n ? n : 1);
     for (std::uint16_t j = 0; j < rows; ++j) {
         if (rejected[j]) continue;
         const double* a = Aw->row[j];
-        double s = 1.0;
-        for (std::uint16_t k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (std::uint16_t q = 0; q < n; ++q)
-                if (a[q] != 0.0) sum += P[k][q] * a[q];
+        std::uint16_t count = 0;
+        for (std::uint16_t q = 0; q < n; ++q)
+            if (a[q] != 0.0) nonzero[count++] = q;
+        for (std::uint16_t k = 0; k < n; ++k) w[k] = 0.0;
+        // The terms of columns q <= k from the rows q, then those of columns q > k from row k.
+        for (std::uint16_t t = 0; t < count; ++t) lsqpri_add(w, P[nonzero[t]], a[nonzero[t]], nonzero[t], n);
+        for (std::uint16_t k = 0, first = 0; k < n; ++k) {
+            while (first < count && nonzero[first] <= k) ++first;
+            const double* Pk = P[k];
+            double sum = w[k];
+            for (std::uint16_t t = first; t < count; ++t) sum += Pk[nonzero[t]] * a[nonzero[t]];
             w[k] = sum;
         }
-        for (std::uint16_t k = 0; k < n; ++k)
-            if (a[k] != 0.0) s += a[k] * w[k];
-        state->innovation_sigma[j] = std::sqrt(s);
-
+        double s = 1.0;
         double e = lw->row[j][0];
-        for (std::uint16_t k = 0; k < n; ++k)
-            if (a[k] != 0.0) e -= a[k] * c[k];
+        for (std::uint16_t t = 0; t < count; ++t) s += a[nonzero[t]] * w[nonzero[t]];
+        for (std::uint16_t t = 0; t < count; ++t) e -= a[nonzero[t]] * c[nonzero[t]];
+        state->innovation_sigma[j] = std::sqrt(s);
         if (test == 1) {
             lsqpri_test_obs(state, group, e, state->innovation_sigma[j], &rejected[j]);
             if (rejected[j]) continue;
         }
 
         double* gain = W1->row[j];
-        for (std::uint16_t k = 0; k < n; ++k) {
-            if (w[k] == 0.0) continue;
-            gain[k] = w[k] / s;
-            for (std::uint16_t q = k; q < n; ++q) {
-                P[k][q] -= gain[k] * w[q];
-                P[q][k] = P[k][q];
-            }
-        }
+        for (std::uint16_t k = 0; k < n; ++k)
+            if (w[k] != 0.0) gain[k] = w[k] / s;
+        for (std::uint16_t r = 0; r < n; ++r)
+            if (w[r] != 0.0) lsqpri_subtract(P[r], w, gain[r], r, n);
         for (std::uint16_t k = 0; k < n; ++k)
             if (gain[k] != 0.0) c[k] += e * gain[k];
     }
 
+    for (std::uint16_t k = 0; k < n; ++k)
+        for (std::uint16_t q = static_cast<std::uint16_t>(k + 1); q < n; ++q) P[q][k] = P[k][q];
     for (std::uint16_t k = 0; k < n; ++k) x->row[k][0] += c[k];
 
     for (std::uint16_t i = 0; i < rows; ++i) {

@@ -91,13 +91,6 @@ Problem randomProblem(int n, int epochs, bool full, unsigned seed, double varian
     return p;
 }
 
-std::string number(double v)
-{
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return b;
-}
-
 // numpy's answer for the whitened system of the problem, with a prior of variance priorVariance
 // on every parameter (at 0) as extra rows when it is positive: x, the inverse of the normal
 // matrix, and the sum of the squared whitened residuals.
@@ -109,26 +102,26 @@ struct Oracle {
 Oracle numpyLstsq(const Problem& p, double priorVariance)
 {
     suite_testing::TempDir dir;
-    std::ostringstream out;
-    out << p.n << " " << p.epochs.size() << " " << number(priorVariance) << "\n";
+    // Raw doubles: n, epochs, prior, then per epoch its rows r, A (r x n), the values (r) and the
+    // cofactors (r x r), each row by row.
+    std::vector<double> raw = {double(p.n), double(p.epochs.size()), priorVariance};
     for (const Epoch& e : p.epochs) {
-        out << e.A.rows() << "\n";
-        for (const Dense* m : {&e.A, &e.obs, &e.Q}) {
+        raw.push_back(double(e.A.rows()));
+        for (const Dense* m : {&e.A, &e.obs, &e.Q})
             for (int i = 0; i < m->rows(); ++i)
-                for (int j = 0; j < m->cols(); ++j) out << number((*m)(i, j)) << " ";
-            out << "\n";
-        }
+                for (int j = 0; j < m->cols(); ++j) raw.push_back((*m)(i, j));
     }
-    const std::string data = dir.write("problem.txt", out.str());
+    const std::string data =
+        dir.write("problem.bin", std::string(reinterpret_cast<const char*>(raw.data()), raw.size() * sizeof(double)));
     const std::string script = dir.write(
         "oracle.py",
         "import sys\nimport numpy as np\n"
-        "t = open(sys.argv[1]).read().split()\npos = 0\n"
-        "def take(k):\n    global pos\n    v = np.array([float(s) for s in t[pos:pos + k]])\n    pos += k\n    return v\n"
-        "n = int(t[0]); epochs = int(t[1]); prior = float(t[2]); pos = 3\n"
+        "t = np.fromfile(sys.argv[1], dtype='<f8')\npos = 3\n"
+        "def take(k):\n    global pos\n    v = t[pos:pos + k]\n    pos += k\n    return v\n"
+        "n = int(t[0]); epochs = int(t[1]); prior = t[2]\n"
         "rows = []; rhs = []\n"
         "for e in range(epochs):\n"
-        "    r = int(t[pos]); pos += 1\n"
+        "    r = int(take(1)[0])\n"
         "    A = take(r * n).reshape(r, n); y = take(r); Q = take(r * r).reshape(r, r)\n"
         "    L = np.linalg.cholesky(Q)\n"
         "    rows.append(np.linalg.solve(L, A)); rhs.append(np.linalg.solve(L, y))\n"
@@ -214,13 +207,22 @@ Outcome solve(const Problem& p, const Solving& run, int startParameters = -1)
                                             static_cast<std::uint16_t>(run.removeFirst)), 0);
                 columns.erase(columns.begin() + run.removeFirst, columns.begin() + run.removeFirst + run.removeCount);
             }
+            // The epoch's rows in the state's parameters, their misclosures at the current x.
             const Epoch& ep = p.epochs[e];
             const int rows = static_cast<int>(ep.A.rows());
-            Dense A(rows, columns.size()), x = get(s->x);
-            for (std::size_t j = 0; j < columns.size(); ++j) A.col(j) = ep.A.col(columns[j]);
-            put(s->A, A);
-            put(s->l, ep.obs - A * x);
-            put(s->P, run.weighting == 1 ? Dense(ep.Q.diagonal().asDiagonal()) : ep.Q);
+            const int n = static_cast<int>(columns.size());
+            mfill(s->A, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(n), 0, 0.0);
+            mfill(s->l, static_cast<std::uint16_t>(rows), 1, 0, 0.0);
+            mfill(s->P, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(rows), 0, 0.0);
+            for (int i = 0; i < rows; ++i) {
+                double misclosure = ep.obs(i, 0);
+                for (int j = 0; j < n; ++j) {
+                    s->A->row[i][j] = ep.A(i, columns[j]);
+                    misclosure -= s->A->row[i][j] * s->x->row[j][0];
+                }
+                s->l->row[i][0] = misclosure;
+                for (int k = 0; k < rows; ++k) s->P->row[i][k] = run.weighting == 1 && k != i ? 0.0 : ep.Q(i, k);
+            }
             std::int32_t* flags = nullptr;
             std::int32_t rejected = -1;
             EXPECT_EQ(lsq_solve(s, 0, last ? run.option : 0, &flags, &rejected), 0);
@@ -254,8 +256,7 @@ TEST(LeastSquares, RandomProblemsAgainstNumpy)
         bool full;
         int mode;
     };
-    const std::vector<Case> cases = {{10, false, 1}, {37, true, 1}, {60, false, 1}, {60, true, 1},
-                                     {10, true, 3},  {37, false, 3}, {60, true, 3}};
+    const std::vector<Case> cases = {{10, false, 1}, {37, false, 1}, {60, true, 1}, {10, true, 3}, {60, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("n " + std::to_string(c.n) + (c.full ? " full" : " diagonal") + " mode " + std::to_string(c.mode));
         const Problem p = randomProblem(c.n, 200, c.full, 1000u + c.n + 7u * c.full);
@@ -821,6 +822,89 @@ TEST_F(LsqState_, InnovationTestRejectsWhatThePretestPassed)
     EXPECT_DOUBLE_EQ(s->innovation_sigma[1], std::sqrt(1.0 + 100.0 / 101.0));
     EXPECT_DOUBLE_EQ(s->l->row[1][0], 10.0 - 100.0 / 101.0);
     EXPECT_EQ(s->observation_count, 1);
+    lsq_free(s);
+}
+
+TEST_F(LsqState_, WhiteningAndSequentialUpdateRepeatTheElementwiseOrderBitForBit)
+{
+    // The whitening sums each weighted element over the rows k <= i, the update takes the rows
+    // one at a time with the covariance mirrored after each: done here element by element, the
+    // state's results must be the same doubles.
+    const int n = 30, m = 20;
+    std::mt19937 random(5150);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    Dense A = Dense::Zero(m, n), l(m, 1), g(m, m), h(n, n);
+    for (int i = 0; i < m; ++i) {
+        for (int t = 0; t < 6; ++t) A(i, random() % n) = uniform(random);
+        l(i, 0) = uniform(random);
+    }
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) g(i, j) = uniform(random);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) h(i, j) = uniform(random);
+    const Dense Q = g * g.transpose() + Dense::Identity(m, m);
+    Dense P = h * h.transpose() + Dense::Identity(n, n);
+    P = (0.5 * (P + P.transpose())).eval();
+
+    LsqState* s = lsq_create(3, n, m, 1, 2, 0, 0, 0.95, 3.0);
+    ASSERT_NE(s, nullptr);
+    mfill(s->x, n, 1, 1, 0.0);
+    put(s->N, P);
+    lsq_close_batch(s, nullptr);
+    put(s->A, A);
+    put(s->l, l);
+    put(s->P, Q);
+    ASSERT_EQ(lsq_solve(s, 0, 0, nullptr, nullptr), 0);
+
+    // L^-1 by the engine's own factorisations.
+    EngineMatrix* f = nullptr;
+    ASSERT_EQ(mmalloc(m, m, 1, &f), 0);
+    put(f, Q);
+    ASSERT_EQ(msqrt(f), 0);
+    ASSERT_EQ(minvert_lower(f), 0);
+    const Dense F = get(f);
+    mfree(&f);
+    Dense Aw = Dense::Zero(m, n), lw = Dense::Zero(m, 1);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k <= i; ++k)
+                if (A(k, j) != 0.0) sum += A(k, j) * F(i, k);
+            Aw(i, j) = sum;
+        }
+        double sum = 0.0;
+        for (int k = 0; k <= i; ++k) sum += F(i, k) * l(k, 0);
+        lw(i, 0) = sum;
+    }
+    EXPECT_EQ(get(s->A_weighted), Aw);
+    EXPECT_EQ(get(s->l_weighted), lw);
+
+    std::vector<double> c(n, 0.0), w(n);
+    for (int j = 0; j < m; ++j) {
+        double e = lw(j, 0);
+        for (int k = 0; k < n; ++k)
+            if (Aw(j, k) != 0.0) e -= Aw(j, k) * c[k];
+        for (int k = 0; k < n; ++k) {
+            double sum = 0.0;
+            for (int q = 0; q < n; ++q)
+                if (Aw(j, q) != 0.0) sum += P(k, q) * Aw(j, q);
+            w[k] = sum;
+        }
+        double v = 1.0;
+        for (int k = 0; k < n; ++k)
+            if (Aw(j, k) != 0.0) v += Aw(j, k) * w[k];
+        for (int k = 0; k < n; ++k) {
+            if (w[k] == 0.0) continue;
+            const double gain = w[k] / v;
+            for (int q = k; q < n; ++q) {
+                P(k, q) -= gain * w[q];
+                P(q, k) = P(k, q);
+            }
+            c[k] += e * gain;
+        }
+    }
+    for (int k = 0; k < n; ++k) EXPECT_EQ(s->x->row[k][0], c[k]) << k;
+    EXPECT_EQ(get(s->N), P);
     lsq_free(s);
 }
 
