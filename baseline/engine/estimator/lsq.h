@@ -27,18 +27,22 @@
 // Weighting: 0 unit weights; 1 diagonal cofactors (only P's diagonal is read); 2 full cofactors
 // (the epoch is whitened by the inverse of P's Cholesky factor, kept in P2).
 //
-// Other pieces' names for these calls, which they make through this header:
+// Other modules' names for these calls, which they make through this header:
 //   lsq_member        = lsq_matrix            lsq_update      = lsq_solve
 //   lsq_whiten_copy   = lsq_prepare_weighted  lsq_reset       = lsq_close_batch
 //   lsq_form_weighted = lsqpri_whiten         lsq_test_observations = lsqpri_pretest
 //   lsq_solve_full    = lsqpri_sequential     blsq_results    = blsq_solve
 //   blsq_solve (accumulator, group), the accumulation of one epoch, = lsqpri_accumulate
 // and of the numerics' matrices: the parameter covariance P is N (members 2, 3); the observation
-// cofactors Q are P (6); the whitened design Aw and misclosures lw are A_weighted (8) and
-// l_weighted (7); the whitening factor F is P2; the work matrices W1 and W2 are Q and W; the
-// a-priori weights and right-hand side (9, 10) are the normal matrix and right-hand side of the
-// block part. The state totals are sum (squared raw misclosures), weighted_sum (squared whitened
-// misclosures), observation_count (observations used) and second_count (rejections).
+// cofactors Q are P (6); the whitened design Aw and misclosures lw are A_weighted (8, "the second
+// design") and l_weighted (7); the whitening factor F is P2; the work matrices W1 and W2 are Q and
+// W; the a-priori weights and right-hand side (9, 10) are the normal matrix and right-hand side of
+// the block part; the whitening kind is weighting and the test switch edit_option. So the
+// estimator's member numbers (1 x, 3 P, 4 l, 5 A, 6 Q, 8 second design, 9 and 10 a-priori weights
+// and right-hand side) are lsq_matrix's. The state totals are sum (squared raw misclosures),
+// weighted_sum (squared whitened misclosures), observation_count (observations used) and
+// second_count (rejections); the groups (LsqGroup) are the type statistics, the rejected flags
+// the observation flags. Pass option 1 of the creation means diagonal cofactors, 2 full ones.
 //
 // Status results are 0 or -1 (traced with the module's name) unless a function says otherwise.
 #include <cstdint>

@@ -376,7 +376,7 @@ TEST(LeastSquares, ParametersAddedAndRemovedOnTheWayEqualTheProblemAtItsFinalSiz
     }
 }
 
-TEST(LeastSquares, StraightLineInThreeEpochs)
+TEST(LeastSquares, StraightLineInThreeEpochsAndThreeBatches)
 {
     // y = 2 + 0.5 t with a small disturbance, four points an epoch.
     Problem p;
@@ -414,6 +414,33 @@ TEST(LeastSquares, StraightLineInThreeEpochs)
     const Dense withPrior = normal + 1e-4 * Dense::Identity(2, 2);
     EXPECT_LT(relative(s.x, Dense(withPrior.ldlt().solve(all.transpose() * y))), 1e-9);
     EXPECT_LT(relative(s.cofactors, Dense(withPrior.inverse())), 1e-9);
+
+    // The same sequentially in three batches, one epoch each: closing a batch keeps the parameters
+    // and their covariance and gives the batch's own statistics.
+    LsqState* state = lsq_create(3, 2, 4, 1, 0, 0, 0, 0.95, 3.0);
+    ASSERT_NE(state, nullptr);
+    mfill(state->x, 2, 1, 1, 0.0);
+    put(state->N, 1e4 * Dense::Identity(2, 2));
+    lsq_close_batch(state, nullptr);
+    for (const Epoch& e : p.epochs) {
+        put(state->A, e.A);
+        put(state->l, e.obs);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 2; ++j) state->l->row[i][0] -= e.A(i, j) * state->x->row[j][0];
+        ASSERT_EQ(lsq_solve(state, 0, 0, nullptr, nullptr), 0);
+        const double sum = state->weighted_sum;
+        std::int32_t dof = 0;
+        double factor = 0;
+        ASSERT_EQ(lsq_results(state, nullptr, nullptr, nullptr, nullptr, &dof, &factor, nullptr, nullptr), 0);
+        EXPECT_EQ(dof, 2);
+        EXPECT_EQ(factor, sum / 2);
+        lsq_close_batch(state, nullptr);
+        EXPECT_EQ(state->variance_factor, sum / 2);
+        EXPECT_EQ(state->observation_count, 0);
+    }
+    EXPECT_EQ(get(state->x), s.x);
+    EXPECT_EQ(get(state->N), s.cofactors);
+    lsq_free(state);
 }
 
 // ---- the state itself
