@@ -59,6 +59,10 @@ std::int16_t blsq_free(LsqState* state)
 std::int16_t blsq_solve(LsqState* state, double* corrections, double* largest, std::int16_t* index)
 {
     LsqNormals* b = state->block;
+    if (!b) {
+        trace_error("blsq", __LINE__);
+        return -1;
+    }
     EngineMatrix* x = state->x;
     const std::uint16_t n = x->rows;
     if (n == 0) {

@@ -126,6 +126,11 @@ std::int16_t lsqpri_whiten(LsqState* state)
 std::int16_t lsqpri_accumulate(LsqState* state, std::uint16_t group)
 {
     if (!lsqpri_group_ok(state, group, __LINE__)) return -1;
+    if (!state->block) {
+        // Only the modes with normal equations accumulate.
+        trace_error("lsqpri", __LINE__);
+        return -1;
+    }
     LsqGroup& g = state->type_statistics[group];
     const EngineMatrix* Aw = state->A_weighted;
     const EngineMatrix* lw = state->l_weighted;

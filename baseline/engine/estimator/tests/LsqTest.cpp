@@ -500,6 +500,12 @@ TEST_F(LsqState_, CreationMatricesAndMembersByMode)
             EXPECT_EQ(lsq_matrix(s, 6) != nullptr, weighting != 0);
             EXPECT_EQ(lsq_matrix(s, 8) == s->A, weighting == 0);
             EXPECT_EQ(lsq_matrix(s, 7) == s->l, weighting == 0);
+            // Without normal equations there is nothing to accumulate or solve; groups are 0 and 1.
+            if (!block) {
+                EXPECT_EQ(lsqpri_accumulate(s, 0), -1);
+                EXPECT_EQ(blsq_solve(s, nullptr, nullptr, nullptr), -1);
+            }
+            EXPECT_EQ(lsq_solve(s, 2, 0, nullptr, nullptr), -1);
             lsq_free(s);
         }
     }
