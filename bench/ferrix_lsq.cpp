@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -23,9 +24,12 @@ constexpr int kLsqEpochs = 3600;
 constexpr int kLsqRows = 11;
 constexpr int kLsqParameters = 40;
 
+// Eigen's copy of an epoch, and the same rows laid out as the estimator fills the state's
+// matrices (row by row).
 struct LsqEpoch {
     Eigen::MatrixXd A, Q;
     Eigen::VectorXd l;
+    std::vector<double> rowsA, rowsQ;
 };
 
 const std::vector<LsqEpoch>& lsqProblem()
@@ -47,6 +51,10 @@ const std::vector<LsqEpoch>& lsqProblem()
                 ep.A(i, 3 + (first + i) % (kLsqParameters - 3)) = 1.0;
                 ep.l(i) = uniform(random);
             }
+            for (int i = 0; i < kLsqRows; ++i) {
+                for (int j = 0; j < kLsqParameters; ++j) ep.rowsA.push_back(ep.A(i, j));
+                for (int j = 0; j < kLsqRows; ++j) ep.rowsQ.push_back(ep.Q(i, j));
+            }
         }
         return e;
     }();
@@ -65,11 +73,10 @@ void lsqKeepFastest(int key, double seconds)
     if (it == lsqSeconds().end() || seconds < it->second) lsqSeconds()[key] = seconds;
 }
 
-void put(EngineMatrix* m, const Eigen::MatrixXd& d)
+void put(EngineMatrix* m, int rows, int columns, const double* values)
 {
-    mfill(m, static_cast<std::uint16_t>(d.rows()), static_cast<std::uint16_t>(d.cols()), 0, 0.0);
-    for (int i = 0; i < d.rows(); ++i)
-        for (int j = 0; j < d.cols(); ++j) m->row[i][j] = d(i, j);
+    mfill(m, static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns), 0, 0.0);
+    for (int i = 0; i < rows; ++i) std::memcpy(m->row[i], values + i * columns, columns * sizeof(double));
 }
 
 double enginePass(int mode)
@@ -85,9 +92,9 @@ double enginePass(int mode)
         const double sigma = 1.0;
         lsq_close_batch(s, &sigma);
         for (const LsqEpoch& e : epochs) {
-            put(s->A, e.A);
-            put(s->l, e.l);
-            put(s->P, e.Q);
+            put(s->A, kLsqRows, kLsqParameters, e.rowsA.data());
+            put(s->l, kLsqRows, 1, e.l.data());
+            put(s->P, kLsqRows, kLsqRows, e.rowsQ.data());
             lsq_solve(s, 0, 0, nullptr, nullptr);
         }
         double factor = 0;

@@ -19,6 +19,17 @@ typedef double LsqpriPair __attribute__((vector_size(16)));
 static inline void lsqpri_add(double* __restrict y, const double* __restrict x, double alpha, unsigned from, unsigned to)
 {
     unsigned i = from;
+    for (; i + 4 <= to; i += 4) {
+        LsqpriPair y0, y1, x0, x1;
+        std::memcpy(&y0, y + i, sizeof y0);
+        std::memcpy(&y1, y + i + 2, sizeof y1);
+        std::memcpy(&x0, x + i, sizeof x0);
+        std::memcpy(&x1, x + i + 2, sizeof x1);
+        y0 += x0 * alpha;
+        y1 += x1 * alpha;
+        std::memcpy(y + i, &y0, sizeof y0);
+        std::memcpy(y + i + 2, &y1, sizeof y1);
+    }
     for (; i + 2 <= to; i += 2) {
         LsqpriPair yv, xv;
         std::memcpy(&yv, y + i, sizeof yv);
@@ -33,6 +44,17 @@ static inline void lsqpri_subtract(double* __restrict y, const double* __restric
                                    unsigned to)
 {
     unsigned i = from;
+    for (; i + 4 <= to; i += 4) {
+        LsqpriPair y0, y1, x0, x1;
+        std::memcpy(&y0, y + i, sizeof y0);
+        std::memcpy(&y1, y + i + 2, sizeof y1);
+        std::memcpy(&x0, x + i, sizeof x0);
+        std::memcpy(&x1, x + i + 2, sizeof x1);
+        y0 -= x0 * alpha;
+        y1 -= x1 * alpha;
+        std::memcpy(y + i, &y0, sizeof y0);
+        std::memcpy(y + i + 2, &y1, sizeof y1);
+    }
     for (; i + 2 <= to; i += 2) {
         LsqpriPair yv, xv;
         std::memcpy(&yv, y + i, sizeof yv);
