@@ -17,6 +17,31 @@
     return m && m->rows <= m->row_capacity && m->columns <= m->column_capacity;
 }
 
+// Module state: the fault injection of the tests.
+struct MatrixState {
+    long allocations_left = -1;  // operations that may still allocate; -1 no limit
+};
+static MatrixState matrix_state;
+
+void matrix_fail_allocations_after(long operations)
+{
+    matrix_state.allocations_left = operations;
+}
+
+void matrix_reset_state()
+{
+    matrix_state = MatrixState{};
+}
+
+// Whether an operation may allocate.
+static bool matrix_may_allocate()
+{
+    if (matrix_state.allocations_left < 0) return true;
+    if (matrix_state.allocations_left == 0) return false;
+    --matrix_state.allocations_left;
+    return true;
+}
+
 static double* matrix_new_row(std::size_t columns)
 {
     return static_cast<double*>(std::calloc(columns ? columns : 1, sizeof(double)));
@@ -25,7 +50,7 @@ static double* matrix_new_row(std::size_t columns)
 std::int16_t mmalloc(std::uint16_t rows, std::uint16_t columns, std::int16_t, EngineMatrix** out)
 {
     *out = nullptr;
-    auto* m = static_cast<EngineMatrix*>(std::calloc(1, sizeof(EngineMatrix)));
+    auto* m = matrix_may_allocate() ? static_cast<EngineMatrix*>(std::calloc(1, sizeof(EngineMatrix))) : nullptr;
     if (m) m->row = static_cast<double**>(std::calloc(rows ? rows : 1, sizeof(double*)));
     bool ok = m && m->row;
     for (std::uint16_t i = 0; ok && i < rows; ++i) ok = (m->row[i] = matrix_new_row(columns)) != nullptr;
@@ -60,7 +85,8 @@ std::int16_t mrealloc(EngineMatrix* m, std::uint16_t extraRows, std::uint16_t ex
 {
     const unsigned newRows = unsigned(m->row_capacity) + extraRows;
     const unsigned newColumns = unsigned(m->column_capacity) + extraColumns;
-    if (newRows > 65535 || newColumns > 65535) {
+    if (!extraRows && !extraColumns) return 0;
+    if (newRows > 65535 || newColumns > 65535 || !matrix_may_allocate()) {
         trace_error("mrealloc", __LINE__);
         return -1;
     }
@@ -185,7 +211,8 @@ std::int16_t minvert(EngineMatrix* a)
 {
     assert(matrix_fits(a) && a->rows == a->columns);
     const std::uint16_t n = a->rows;
-    auto* perm = static_cast<std::uint16_t*>(std::malloc((n ? n : 1) * sizeof(std::uint16_t)));
+    auto* perm = matrix_may_allocate() ? static_cast<std::uint16_t*>(std::malloc((n ? n : 1) * sizeof(std::uint16_t)))
+                                       : nullptr;
     if (!perm) {
         log_printf(LOG_ERROR, "%s\n", res_string(MATRIX_TEXT_NO_MEMORY));
         return -1;

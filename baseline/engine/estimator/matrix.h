@@ -66,3 +66,8 @@ inline constexpr double MATRIX_PIVOT_MAX = 1e300;
 // Texts the inversion logs.
 inline constexpr std::uint16_t MATRIX_TEXT_SINGULAR = 28007;
 inline constexpr std::uint16_t MATRIX_TEXT_NO_MEMORY = 28008;
+
+// Tests: the next `operations` allocating calls (mmalloc, mrealloc, minvert) succeed and the later
+// ones fail as without memory; -1 lifts the limit. matrix_reset_state lifts it too.
+void matrix_fail_allocations_after(long operations);
+void matrix_reset_state();

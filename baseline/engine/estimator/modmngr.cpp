@@ -113,12 +113,16 @@ static int modmngr_to_geodetic(const double* p, double a, double b, double* out)
     const double rho = std::sqrt(x * x + y * y);
     double h = std::sqrt(x * x + y * y + z * z) - a;
     double nu = a;
-    double phi = std::atan((z / rho) / (1.0 - e2 * nu / (nu + h)));
+    // The iteration carries tan(phi) beside phi: sin(phi) and 1 / cos(phi) come from it by roots.
+    double t = (z / rho) / (1.0 - e2 * nu / (nu + h));
+    double phi = std::atan(t);
     for (int iteration = 0; iteration < MODMNGR_MAX_ITERATIONS; ++iteration) {
-        const double sp = std::sin(phi);
+        const double secant = std::sqrt(1.0 + t * t);
+        const double sp = t / secant;
         nu = a / std::sqrt(1.0 - e2 * sp * sp);
-        const double hNew = rho / std::cos(phi) - nu;
-        const double phiNew = std::atan((z / rho) / (1.0 - e2 * nu / (nu + hNew)));
+        const double hNew = rho * secant - nu;
+        t = (z / rho) / (1.0 - e2 * nu / (nu + hNew));
+        const double phiNew = std::atan(t);
         const bool settled = std::fabs(phiNew - phi) < 1.57e-11 && std::fabs(hNew - h) < 0.0001;
         phi = phiNew;
         h = hNew;
