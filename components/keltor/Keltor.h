@@ -78,6 +78,10 @@ enum : int {
     KT_KindAzimuth = static_cast<int>(0x80000002u),
     KT_KindGeoidHeight = 0x100,
 };
+// A height difference whose first flag word has this bit was derived from a slope distance and a
+// vertical angle (a trigonometric one): the terrestrial set-up height error counts at both its ends,
+// as it does for a zenith angle. Level runs leave it clear.
+enum : int { KT_TrigonometricHeightDifference = 0x1 };
 
 // Network.
 // Writes "1.1000" into the 256-byte buffer; nonzero.

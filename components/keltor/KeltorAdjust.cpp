@@ -528,6 +528,7 @@ double TerrestrialVariance(const Network& n, const Terrestrial& t, const Linear&
     if (kind == KT_KindAzimuth) variance += perEnd(centering, l.lineLength);
     if (kind == KT_KindDistance) variance += 2.0 * centering * centering;
     if (kind == KT_KindZenith) variance += perEnd(height, l.lineLength);
+    if (kind == KT_KindHeightDifference && (t.flags[0] & KT_TrigonometricHeightDifference)) variance += 2.0 * height * height;
     const int category = kind == KT_KindGeoidHeight ? 2 : 1;
     const double scalar = WeightScalar(n, category, t.vcGroup ? t.vcGroup : category + 1);
     return variance * scalar * scalar;

@@ -279,7 +279,9 @@ struct MixedNetwork {
     std::vector<KT_TerrestrialObservation> observations;
     double errors[4] = {0.002, 0.001, 0.001, 0.0015};  // GPS height, centering; terrestrial height, centering
 
-    explicit MixedNetwork(unsigned seed, int count = 10)
+    // With trigonometric set, every second height difference is marked as one the adjust command
+    // made from a slope distance and a vertical angle.
+    explicit MixedNetwork(unsigned seed, int count = 10, bool trigonometric = false)
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -316,6 +318,7 @@ struct MixedNetwork {
             const int j = i % count + 1;
             observations.push_back(Record(KT_KindHeightDifference, i, j, 0,
                                           (t(j).h - t(j).separation) - (t(i).h - t(i).separation) + 0.002 * normal(random), 0.002));
+            if (trigonometric && i % 2 == 0) observations.back().flags[0] = KT_TrigonometricHeightDifference;
         }
         const auto p = Enu(t(3).lat, t(3).lon, t(3).h, t(5).lat, t(5).lon, t(5).h);
         double azimuth = std::atan2(p[0], p[1]) / kDeg + 1.5 * normal(random) / 3600;
@@ -401,7 +404,7 @@ struct MixedNetwork {
         }
         for (const auto& r : observations)
             in << "OBS " << r.kind << ' ' << r.stations[0] << ' ' << r.stations[1] << ' ' << r.stations[2] << ' ' << r.value << ' '
-               << r.error << ' ' << r.instrumentHeight << ' ' << r.targetHeight << '\n';
+               << r.error << ' ' << r.instrumentHeight << ' ' << r.targetHeight << ' ' << r.flags[0] << '\n';
         return in.str();
     }
 };
@@ -411,7 +414,8 @@ TEST(KeltorTerrestrial, AMixedNetworkAgreesWithADenseNumpyAdjustment)
     // The third network correlates its geoid heights over 800 m.
     for (unsigned seed : {11u, 12u, 13u}) {
         SCOPED_TRACE(seed);
-        const MixedNetwork net(seed);
+        // The second network's height differences are partly trigonometric ones.
+        const MixedNetwork net(seed, 10, seed == 12);
         const int h = net.Open();
         ASSERT_NE(h, 0);
         const bool correlated = seed == 13;

@@ -9,7 +9,8 @@ Input (argv[1]), one record a line:
   REFRACTION k
   STATION number lat_deg lon_deg h H fixed_mask        (start values; 3 horizontal, 4 h, 8 H)
   VECTOR from to dx dy dz cxx cxy cxz cyy cyz czz
-  OBS kind s0 s1 s2 value error instrument_height target_height   (kinds and units as the engine's)
+  OBS kind s0 s1 s2 value error instrument_height target_height [flags]   (kinds and units as the
+      engine's; flags bit 1 on a height difference: a trigonometric one)
   CORRELATION length                                   (geoid heights correlate, exp(-(d / length)^2))
 Output: per station "STATION number lat lon h H" then the 10 terms of the packed upper triangle
 of the covariance of north, east, h and H scaled by the reference variance; then "SIGMA0 s",
@@ -56,7 +57,7 @@ for line in open(sys.argv[1]):
         pairs = True
     elif f[0] == 'OBS':
         obs.append((int(f[1]) & 0xffffffff, int(f[2]), int(f[3]), int(f[4]), float(f[5]), float(f[6]), float(f[7]),
-                    float(f[8])))
+                    float(f[8]), int(f[9]) if len(f) > 9 else 0))
 e2 = 1 - (b * b) / (a * a)
 
 
@@ -104,7 +105,7 @@ def point(st, height):
 
 
 def model(o, pos):
-    kind, s0, s1, s2, value, error, hi, ht = o
+    kind, s0, s1, s2, value, error, hi, ht = o[:8]
     if kind == HEIGHT:
         return pos[s1][3] - pos[s0][3]
     if kind == GEOID:
@@ -127,7 +128,7 @@ def model(o, pos):
 
 
 def variance(o, pos):
-    kind, s0, s1, s2, value, error, hi, ht = o
+    kind, s0, s1, s2, value, error, hi, ht = o[:8]
     var = (error * ARCSEC) ** 2 if kind in (ANGLE, AZIMUTH, ZENITH) else error ** 2
     th, tc = errors[2], errors[3]
     if kind in (ANGLE, AZIMUTH, DISTANCE, ZENITH):
@@ -144,6 +145,9 @@ def variance(o, pos):
             var += 2 * tc * tc
         else:
             var += 2 * th * th / length ** 2
+    elif kind == HEIGHT and o[8] & 1:
+        # A trigonometric height difference: the set-up height error at both ends.
+        var += 2 * th * th
     return var
 
 
