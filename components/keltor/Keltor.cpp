@@ -578,16 +578,35 @@ int KT_ArchiveNetwork(int handle, const char* path)
         const Observation& o = n->observations[i];
         if (o.vector < 0) {
             const Terrestrial& t = n->terrestrial[static_cast<std::size_t>(o.terrestrial)];
-            ok = std::fprintf(f, "OBSERVATION %zu %u %d %d %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
+            ok = std::fprintf(f, "OBSERVATION %zu %u %d %d %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n", i + 1,
                               t.kind, t.stations[0], t.stations[1], t.stations[2], t.rowId, o.status, t.flags[0], t.flags[1],
-                              0, t.value, t.error, t.instrumentHeight, t.targetHeight, t.temperature, t.pressure) > 0;
+                              0, t.value, t.error, t.instrumentHeight, t.targetHeight, t.temperature, t.pressure, t.group,
+                              t.vcGroup) > 0;
             continue;
         }
         const Vector& v = n->vectors[static_cast<std::size_t>(o.vector)];
         const int c = o.component;
-        ok = std::fprintf(f, "OBSERVATION %zu %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", i + 1,
+        ok = std::fprintf(f, "OBSERVATION %zu %d %d %d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n", i + 1,
                           KT_KindGPSVector, v.from, v.to, c, v.sourceId[c], o.status, v.delta[c], v.covariance[0],
-                          v.covariance[1], v.covariance[2], v.covariance[3], v.covariance[4], v.covariance[5]) > 0;
+                          v.covariance[1], v.covariance[2], v.covariance[3], v.covariance[4], v.covariance[5], v.group,
+                          v.vcGroup) > 0;
+    }
+    // The groups, by number; an observation's line ends with its parameter and variance component
+    // group numbers (0 the default of its category).
+    ok = ok && std::fprintf(f, "PARAMETERGROUPS %zu\n", n->groups.size()) > 0;
+    for (std::size_t i = 0; ok && i < n->groups.size(); ++i) {
+        const Group& g = n->groups[i];
+        ok = std::fprintf(f, "PARAMETERGROUP %d %d %d %d %d %d", g.number, g.category, g.flags, g.use, g.fixed,
+                          g.suppressed) > 0;
+        for (int k = 0; ok && k < 7; ++k) ok = std::fprintf(f, " %.17g %.17g", g.values[k], g.errors[k]) > 0;
+        // The name last: an empty one leaves the line without it.
+        ok = ok && std::fprintf(f, " %s\n", Escape(g.name.c_str(), g.name.size()).c_str()) > 0;
+    }
+    ok = ok && std::fprintf(f, "VARIANCEGROUPS %zu\n", n->varianceGroups.size()) > 0;
+    for (std::size_t i = 0; ok && i < n->varianceGroups.size(); ++i) {
+        const VarianceGroup& g = n->varianceGroups[i];
+        ok = std::fprintf(f, "VARIANCEGROUP %d %d %d %d %.17g %.17g %.17g %s\n", g.number, g.category, g.type, g.flags,
+                          g.userScalar, g.estimate, g.computed, Escape(g.name.c_str(), g.name.size()).c_str()) > 0;
     }
     ok = ok && std::fprintf(f, "END\n") > 0;
     ok = std::fflush(f) == 0 && ok;

@@ -92,8 +92,10 @@ int KT_OpenEmptyNetwork(int zero, const char* folder, KT_Callback callback, KT_D
 // 0 when the result fields of the block were written.
 int KT_FollowGPSVector(int handle, int one, KT_VectorBlock* block);
 int KT_CloseNetwork(int handle, int zero);
-// Writes every station and observation as text, headed "KELTOR ARCHIVE 1", to a temporary file
-// beside the path and renames it into place; 31 when it cannot.
+// Writes every station and observation (each with its parameter and variance component group
+// numbers), then the parameter groups and the variance component groups, as text headed
+// "KELTOR ARCHIVE 1", to a temporary file beside the path and renames it into place; 31 when it
+// cannot.
 int KT_ArchiveNetwork(int handle, const char* path);
 // Forgets the results of the last adjustment; the stations keep their coordinates.
 int KT_ClearAdjustment(int handle);

@@ -639,3 +639,43 @@ TEST(KeltorArchive, APythonReaderFindsEveryStationAndObservation)
 }
 
 }  // namespace keltor_adjust_test
+
+namespace keltor_adjust_test {
+
+// The groups reach the archive: each group's line, and each observation's group numbers at the end
+// of its line, as a Python reader finds them.
+TEST(KeltorArchive, GroupsAndTheirMembersAreArchived)
+{
+    TestNetwork net = TestNetwork::Random(5, 3, 82);
+    const int h = net.Open();
+    ASSERT_NE(h, 0);
+    int number = 0, variance = 0;
+    ASSERT_EQ(KT_CreateVarianceComponentGroup(h, 0, &number, "Night shift", &variance), 0);
+    // Observation 4 is the first of the second vector: the whole vector joins.
+    ASSERT_EQ(KT_AddObservationToVCGroup(h, 4, variance, nullptr, 1), 0);
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("curr_net.dat");
+    ASSERT_EQ(KT_ArchiveNetwork(h, path.c_str()), 0);
+    const std::string reader = dir.write("read.py",
+                                         "import sys, urllib.parse\n"
+                                         "lines = open(sys.argv[1]).read().split('\\n')\n"
+                                         "assert lines[-2] == 'END'\n"
+                                         "vg = [l.split() for l in lines if l.startswith('VARIANCEGROUP ')]\n"
+                                         "count = int([l for l in lines if l.startswith('VARIANCEGROUPS ')][0].split()[1])\n"
+                                         "assert count == len(vg)\n"
+                                         "pg = [l for l in lines if l.startswith('PARAMETERGROUP ')]\n"
+                                         "assert int([l for l in lines if l.startswith('PARAMETERGROUPS ')][0].split()[1]) == len(pg)\n"
+                                         "for g in vg: print('V', g[1], g[2], urllib.parse.unquote(g[8]) if len(g) > 8 else '')\n"
+                                         "for o in (l.split() for l in lines if l.startswith('OBSERVATION ')):\n"
+                                         "    print('O', o[1], o[-1])\n");
+    const std::vector<std::string> out = Lines("/usr/bin/python3 '" + reader + "' '" + path + "'");
+    const int groups = KT_GetNumberOfVarianceComponentGroups(h);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(groups) + 3u * net.vectors.size());
+    EXPECT_EQ(out[static_cast<std::size_t>(variance - 1)], "V " + std::to_string(variance) + " 0 Night shift");
+    for (std::size_t k = 0; k < 3 * net.vectors.size(); ++k)
+        EXPECT_EQ(out[static_cast<std::size_t>(groups) + k], "O " + std::to_string(k + 1) + " " + (k / 3 == 1 ? std::to_string(variance) : "0"))
+            << "observation " << k + 1;
+    KT_CloseNetwork(h, 0);
+}
+
+}  // namespace keltor_adjust_test
