@@ -892,8 +892,10 @@ bool tZeissM5FileReader::WriteObservation(const std::string& lastStationPoint)
         ReduceEccentricObservation(observation.sd, observation.v, observation.hz, observation.x, observation.a,
                                    observation.c);
     if (!stationWritten) {
+        // The station was completed without a backsight: this first target becomes it.
         Error(m5reader::kObservationBeforeBacksight, lastStationPoint, pointName);
         writer_->BeginStation(lastStationPoint, lastStation.code, lastStation.instrumentHeight);
+        writer_->WriteBacksight(lastStationPoint, pointName, observation.hz, kNullDouble, observation.face);
         stationWritten = true;
     }
     writer_->WriteTerrObservation(lastStationPoint, pointName, pointCode, pointDescription, observation.sd,

@@ -86,6 +86,10 @@ void tZeissM5ImportWriter::WriteBacksight(const std::string&, const std::string&
     if (!IsNullDouble(reading) && face == 1) reading -= kPi;
     backsightName_ = backsight;
     terr_.SetBacksightReading(tString(backsight.c_str()), tString(), azimuth, reading, face);
+    // Readings of both faces are in the sense of face one here: the reading orients the other face
+    // too until that face's own reading to the backsight comes, so that a face-two shot of a station
+    // whose backsight was taken on face one alone is not lost.
+    if (face == 0 || face == 1) terr_.SetOrientation(1, reading, 1 - face);
 }
 
 void tZeissM5ImportWriter::WriteTerrObservation(const std::string&, const std::string& name, const std::string& code,
