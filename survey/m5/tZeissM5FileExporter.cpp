@@ -53,6 +53,12 @@ std::string Block(const char* identifier, const std::string& value, const std::s
 
 } // namespace m5export
 
+std::function<void(tProgressBar&)>& tZeissM5FileExporter::ProgressWatch()
+{
+    static std::function<void(tProgressBar&)> watch;
+    return watch;
+}
+
 tZeissM5FileExporter::tZeissM5FileExporter()
 {
     const int types[3] = {70, 69, 71};
@@ -246,6 +252,7 @@ int tZeissM5FileExporter::Export(tString fileName, tExportOptions* request)
                 if (query->RowData(ttPoint, handle.recordID, &row)) ok = WritePoint(stream, row);
             }
             progress.CountComplete(i + 1);
+            if (ProgressWatch()) ProgressWatch()(progress);
             if (progress.CancelPressed()) {
                 cancelled = true;
                 break;
@@ -259,6 +266,7 @@ int tZeissM5FileExporter::Export(tString fileName, tExportOptions* request)
         for (points.MoveFirst(); ok && !points.IsEOF(); points.MoveNext()) {
             ok = WritePoint(stream, points.RowData());
             progress.CountComplete(++done);
+            if (ProgressWatch()) ProgressWatch()(progress);
             if (progress.CancelPressed()) {
                 cancelled = true;
                 break;

@@ -8,6 +8,7 @@
 #include "survey/m5/tZeissM5FileOptions.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ struct tExportOptions;
 struct tZorPointTbl;
 template <class T>
 class tTypedConverterBase;
+class tProgressBar;
 
 class tZeissM5FileExporter {
 public:
@@ -37,6 +39,9 @@ public:
 
     int Skipped() const { return skipped_; }
     int Examined() const { return examined_; }
+
+    // Called with the export's progress bar after each record (tests press Cancel through it).
+    static std::function<void(tProgressBar&)>& ProgressWatch();
 
     // The most lines an export writes: a longer address would shift the columns of its line.
     static constexpr int kMaxPoints = 99999;
