@@ -2,6 +2,7 @@
 
 #include "engine/base/TempHeap.h"
 #include "platform/mfc/Controls.h"
+#include "survey/m5/CZeissOptionsAdvancedDlg.h"
 
 namespace m5dialogs {
 
@@ -106,6 +107,34 @@ void tZeissOptionsRecords::Refresh(CWnd& w, bool exportSide)
     Select(List(w, kOrderList), record.CoordinateOrder);
 }
 
+void tZeissOptionsRecords::Layout(CWnd& w, bool exportSide)
+{
+    tZeissM5FileOptions& record = InUse(w);
+    CZeissOptionsAdvancedDlg dialog;
+    dialog.Instrument = record.Instrument;
+    dialog.UseDefaults = record.UseDefaults;
+    dialog.IDStart = record.IDStart;
+    dialog.IDWidth = record.IDWidth;
+    dialog.CodeStart = record.CodeStart;
+    dialog.CodeWidth = record.CodeWidth;
+    dialog.DescStart = record.DescStart;
+    dialog.DescWidth = record.DescWidth;
+    dialog.MarkingsNumber = record.MarkingsNumber;
+    dialog.IgnoreAlphaPoints = record.IgnoreAlphaPoints;
+    dialog.m_markingsLocked = exportSide ? 0 : 1;
+    if (dialog.DoModal() != IDOK) return;
+    record.Instrument = dialog.Instrument;
+    record.UseDefaults = dialog.UseDefaults;
+    record.IDStart = dialog.IDStart;
+    record.IDWidth = dialog.IDWidth;
+    record.CodeStart = dialog.CodeStart;
+    record.CodeWidth = dialog.CodeWidth;
+    record.DescStart = dialog.DescStart;
+    record.DescWidth = dialog.DescWidth;
+    record.MarkingsNumber = dialog.MarkingsNumber;
+    record.IgnoreAlphaPoints = dialog.IgnoreAlphaPoints;
+}
+
 int tZeissOptionsRecords::Confirm(CWnd& w, bool exportSide)
 {
     using namespace m5dialogs;
@@ -123,6 +152,7 @@ BEGIN_MESSAGE_MAP(CZeissOptionsDlg, tDialog)
     ON_CBN_SELCHANGE(tZeissOptionsRecords::kInstrumentList, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kOwnLayout, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kDefaults, OnSelectionChange)
+    ON_BN_CLICKED(tZeissOptionsRecords::kLayoutButton, OnLayout)
 END_MESSAGE_MAP()
 
 CZeissOptionsDlg::CZeissOptionsDlg() : tDialog(IDD, nullptr) {}
@@ -135,6 +165,7 @@ BOOL CZeissOptionsDlg::OnInitDialog()
 }
 
 void CZeissOptionsDlg::OnSelectionChange() { records.Refresh(*this, true); }
+void CZeissOptionsDlg::OnLayout() { records.Layout(*this, true); }
 
 void CZeissOptionsDlg::OnOK()
 {
@@ -150,6 +181,7 @@ BEGIN_MESSAGE_MAP(CZeissImportTab1, tPropertyPage)
     ON_CBN_SELCHANGE(tZeissOptionsRecords::kInstrumentList, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kOwnLayout, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kDefaults, OnSelectionChange)
+    ON_BN_CLICKED(tZeissOptionsRecords::kLayoutButton, OnLayout)
 END_MESSAGE_MAP()
 
 CZeissImportTab1::CZeissImportTab1(UINT idTemplate, UINT idCaption) : tPropertyPage(idTemplate, idCaption) {}
@@ -162,6 +194,7 @@ BOOL CZeissImportTab1::OnInitDialog()
 }
 
 void CZeissImportTab1::OnSelectionChange() { records.Refresh(*this, false); }
+void CZeissImportTab1::OnLayout() { records.Layout(*this, false); }
 
 void CZeissImportTab1::OnOK()
 {
@@ -172,6 +205,7 @@ void CZeissImportTab1::OnOK()
 CZeissImportOptions::CZeissImportOptions(LPCTSTR caption)
     : CPropertySheet(caption, nullptr), m5Page(7539, 2272), duplicatePage(7005, 2273)
 {
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m5Page);
     AddPage(&duplicatePage);
 }

@@ -20,6 +20,8 @@ public:
     void Initialise(CWnd& window, bool exportSide);
     void Refresh(CWnd& window, bool exportSide);
     tZeissM5FileOptions& InUse(CWnd& window);
+    // The field layout dialog for the record in use (the marking digit locked on the import side).
+    void Layout(CWnd& window, bool exportSide);
     // Saves the record in use with the lists' choices; 1 when stored.
     int Confirm(CWnd& window, bool exportSide);
 
@@ -34,6 +36,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnSelectionChange();
+    void OnLayout();
 
     tZeissOptionsRecords records;
     DECLARE_MESSAGE_MAP()
@@ -46,6 +49,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnSelectionChange();
+    void OnLayout();
 
     tZeissOptionsRecords records;
     DECLARE_MESSAGE_MAP()
