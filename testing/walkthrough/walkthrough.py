@@ -507,6 +507,13 @@ def import_an_m5_job(walk):
     sheet = walk.window("Import Options", 20)
     time.sleep(0.5)
     walk.screenshot("m5-import-options.png")
+    # The layout of the point identification, with its preview line.
+    walk.key(sheet, "alt+l")
+    layout = walk.window("Point Layout", 20)
+    time.sleep(0.5)
+    walk.screenshot("m5-point-layout.png")
+    walk.key(layout, "Escape")
+    walk.gone(layout, 10, "Point Layout (Escape)")
     walk.key(sheet, "Escape")
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
