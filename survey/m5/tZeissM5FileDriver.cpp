@@ -150,11 +150,15 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
                 DecodeLine(lines[static_cast<std::size_t>(i)], l);
             }
             break;
-        case 8: ResetLinePoints(true); break;
+        case 8:
+            ResetStakeOut();
+            ResetLinePoints(true);
+            break;
         case 11: case 57: ResetLineOffset(); lookAhead1 = true; break;
         case 12: case 13:
             if (program == 11 || program == 8) {
                 ResetLinePoints(true);
+                ResetStakeOut();
                 (kind == 12 ? linePoints.aName : linePoints.bName) = lastStationName;
                 (kind == 12 ? linePoints.aElevation : linePoints.bElevation) = lastStation.elevation;
                 linePoints.defined = true;
@@ -216,6 +220,15 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
         if (!IsIgnoredShape(l.types))
             for (int b = 0; b < 3; ++b)
                 DecodeValue(kind, l.types[b], l.values[b], l.point, l.types[(b + 1) % 3], l.types[(b + 2) % 3]);
+        // A staked point's differences follow its measurement on lines of the same name.
+        if ((program == 7 || program == 8 || program == 39) && l.point)
+            while ((IsPolarLine(l.types) || IsDifferenceLine(l.types)) && i + 1 < n &&
+                   SamePointWithShape(i + 1, pointName, 2)) {
+                ++i;
+                DecodeLine(lines[static_cast<std::size_t>(i)], l);
+                for (int b = 0; b < 3; ++b)
+                    DecodeValue(kind, l.types[b], l.values[b], l.point, l.types[(b + 1) % 3], l.types[(b + 2) % 3]);
+            }
 
         const bool hasOm = Has(l.types, vtOm), hasom = Has(l.types, vtom);
         if (stationMode && !traverse && hasOm) {
@@ -256,6 +269,11 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
             writer_->WritePoint(pointName, pointCode, pointDescription, station.east, station.north,
                                 station.elevation, 2);
             station.defined = false;
+        }
+        if (stakeOut.defined) {
+            if (program == 8) CompleteLineValues();
+            WriteStakeOut();
+            ResetStakeOut();
         }
         bool writeFailed = false;
         if (observation.defined && l.point) {

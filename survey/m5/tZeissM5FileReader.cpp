@@ -359,6 +359,7 @@ void tZeissM5FileReader::Reset()
     ResetCoordinate();
     ResetLinePoints(true);
     ResetLineOffset();
+    ResetStakeOut();
     pointName.clear();
     pointCode.clear();
     pointDescription.clear();
@@ -643,6 +644,45 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
         if (!point && program != 57 && program != 11) break;
         setElevation(number);
         break;
+    case vtde:
+    case vtdx:
+        if (staking) {
+            stakeOut.dEast[lineProgram ? 1 : 0] = number;
+            stakeOut.defined = true;
+        }
+        break;
+    case vtdn:
+    case vtdy:
+        if (staking) {
+            stakeOut.dNorth[lineProgram ? 1 : 0] = number;
+            stakeOut.defined = true;
+        }
+        break;
+    case vtdz:
+        if (staking) {
+            stakeOut.dHeight = number;
+            stakeOut.defined = true;
+        }
+        break;
+    case vtdl:
+        if (staking) {
+            stakeOut.longitudinal = number;
+            stakeOut.defined = true;
+        }
+        break;
+    case vtdq:
+    case vtdc:
+        if (staking) {
+            stakeOut.transverse = number;
+            stakeOut.defined = true;
+        }
+        break;
+    case vtdr:
+        if (staking) {
+            stakeOut.radial = number;
+            stakeOut.defined = true;
+        }
+        break;
     case vtih: station.instrumentHeight = number; break;
     case vtth: writer_->SetTargetHeight(number); break;
     case vtSD:
@@ -708,7 +748,10 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vth:
         if (lineProgram) {
             if (lookAhead2) linePoints.aheadHeight = number;
-            else if (program != 8) {
+            else if (program == 8) {
+                stakeOut.height = number;
+                stakeOut.defined = true;
+            } else {
                 linePoints.offsetHeight = number;
                 linePoints.offsetDefined = true;
             }
@@ -735,7 +778,12 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vte:
     case vtx:
         if (lineProgram) {
-            if (!lookAhead2 && program != 8) {
+            if (textKind == 16) {
+                linePoints.offsetEast = number;
+            } else if (!lookAhead2 && program == 8) {
+                stakeOut.east = number;
+                stakeOut.defined = true;
+            } else if (!lookAhead2) {
                 linePoints.offsetEast = number;
                 linePoints.offsetDefined = true;
             }
@@ -748,7 +796,10 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vty:
         if (lineProgram) {
             if (lookAhead2) linePoints.aheadNorth = number;
-            else if (program != 8) {
+            else if (program == 8) {
+                stakeOut.north = number;
+                stakeOut.defined = true;
+            } else {
                 linePoints.offsetNorth = number;
                 linePoints.offsetDefined = true;
             }
@@ -760,7 +811,10 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vtz:
         if (lineProgram) {
             if (lookAhead2) linePoints.aheadHeight = number;
-            else if (program != 8) {
+            else if (program == 8) {
+                stakeOut.height = number;
+                stakeOut.defined = true;
+            } else {
                 linePoints.offsetHeight = number;
                 linePoints.offsetDefined = true;
             }
@@ -819,7 +873,6 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vt57: scaleFactor = number; break;
     default: break;
     }
-    (void)staking;
 }
 
 // ---------------------------------------------------------------- reduction and output
@@ -951,4 +1004,23 @@ void tZeissM5FileReader::WriteLineOffset(const std::string& name)
              !IsNullDouble(k))
         d = lineOffset.dHeight - linePoints.dHeight * (st + k) / length;
     writer_->WriteStationAndOffset(name, pointCode, linePoints.label, lineOffset.station, lineOffset.offset, d);
+}
+
+void tZeissM5FileReader::WriteStakeOut()
+{
+    const bool line = program == 8;
+    tZeissM5ImportWriter::tStakeOutValues v;
+    v.designEast = stakeOut.east;
+    v.designNorth = stakeOut.north;
+    v.height = stakeOut.height;
+    v.dEast = stakeOut.dEast[line ? 1 : 0];
+    v.dNorth = stakeOut.dNorth[line ? 1 : 0];
+    if (IsNullDouble(v.dEast)) v.dEast = stakeOut.dEast[line ? 0 : 1];
+    if (IsNullDouble(v.dNorth)) v.dNorth = stakeOut.dNorth[line ? 0 : 1];
+    v.dHeight = stakeOut.dHeight;
+    v.longitudinal = stakeOut.longitudinal;
+    v.transverse = stakeOut.transverse;
+    v.lineLabel = linePoints.label;
+    v.station = lineOffset.station;
+    writer_->WriteStakeOut(pointName, pointCode, pointDescription, v, line);
 }

@@ -114,6 +114,15 @@ public:
                offsetHeight = kNullDouble;
         double aheadDistance = kNullDouble, aheadNorth = kNullDouble, aheadHeight = kNullDouble;
     };
+    // The stake-out of one point: the design position (line stake-out), the differences found
+    // (east and north, the second slot for a line program), height, longitudinal, transverse and
+    // radial differences.
+    struct tStakeOut {
+        bool defined = false;
+        double east = kNullDouble, north = kNullDouble, height = kNullDouble;
+        double dEast[2] = {kNullDouble, kNullDouble}, dNorth[2] = {kNullDouble, kNullDouble};
+        double dHeight = kNullDouble, longitudinal = kNullDouble, transverse = kNullDouble, radial = kNullDouble;
+    };
     struct tLineOffset {
         bool defined = false;
         double station = kNullDouble, offset = kNullDouble, elevation = kNullDouble, dHeight = kNullDouble;
@@ -127,6 +136,7 @@ public:
     void ResetCoordinate();
     void ResetLinePoints(bool withFirst);
     void ResetLineOffset();
+    void ResetStakeOut() { stakeOut = tStakeOut(); }
 
     tZeissM5FileOptions options;
     std::vector<std::string> lines;
@@ -142,6 +152,7 @@ public:
     tObservation observation;
     tCoordinate coordinate;
     tLinePoints linePoints;
+    tStakeOut stakeOut;
     tLineOffset lineOffset;
 
     // Program state.
@@ -183,6 +194,7 @@ private:
     bool CoordinateLineAt(int i);
     bool PolarLineAt(int i);
     bool SamePointWithShape(int i, const std::string& name, int shape);
+    void WriteStakeOut();
 
     tSelectionSet* selectionSet_;
     tImportReporter* reporter_;

@@ -8,6 +8,8 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/schema/tTableRows.h"
+#include "survey/dcimport/tSDRRecords.h"
+#include "survey/panels/tStakeOutWriter.h"
 #include "survey/shell/tSurveySubSystem.h"
 
 #include <cmath>
@@ -163,6 +165,65 @@ void tZeissM5ImportWriter::WriteStationAndOffset(const std::string& name, const 
     row.Offset = offset;
     row.DeltaElevation = deltaElevation;
     writer_.FindOrCreate(row, point);
+}
+
+void tZeissM5ImportWriter::WriteStakeOut(const std::string& name, const std::string& code, const std::string&,
+                                         const tStakeOutValues& v, bool lineProgram)
+{
+    using m5writer::kPi;
+    writer_.Begin();
+    tZorPointTbl point;
+    writer_.Initialise(point);
+    m5writer::CopyText(point.Name, name);
+    m5writer::CopyText(point.FeatureCode, code);
+    if (!writer_.FindOrCreate(point)) return;
+    const long pointID = writer_.fPointID;
+    if (!stakeOutWriter_) stakeOutWriter_ = std::make_unique<tStakeOutWriter>();
+    tStakeOutList list;
+    if (IsNullDouble(v.designNorth) || IsNullDouble(v.designEast)) {
+        if (lineProgram && !IsNullDouble(v.longitudinal) && !IsNullDouble(v.transverse) && !IsNullDouble(v.station)) {
+            // The direction from the line: along it, turned by the offset across it.
+            auto* r = new tSDRRecordCodeA6;
+            double a = m5writer::IntoOneTurn(kPi / 2 - v.station);
+            a = m5writer::IntoOneTurn(a + std::atan2(-v.transverse, v.longitudinal));
+            r->azimuth = a;
+            r->distance1 = std::hypot(v.longitudinal, v.transverse);
+            r->distance2 = v.dHeight;
+            list.Add(r);
+        } else {
+            auto* r = new tSDRRecordCodeA5;
+            r->distance1 = v.dNorth;
+            r->distance2 = v.dEast;
+            r->distance3 = v.dHeight;
+            list.Add(r);
+        }
+    } else {
+        auto* r = new tSDRRecordCodeA5;
+        r->distance1 = IsNullDouble(v.dNorth) ? kNullDouble : v.dNorth;
+        r->distance2 = IsNullDouble(v.dEast) ? kNullDouble : v.dEast;
+        r->distance3 = v.dHeight;
+        list.Add(r);
+    }
+    if (lineProgram) {
+        auto* along = new tSDRRecordCodeA1;
+        along->text1 = tString(v.lineLabel.c_str());
+        along->digit1 = 5;  // staked to a line
+        along->distance1 = v.longitudinal;
+        along->distance2 = v.transverse;
+        along->distance3 = v.dHeight;
+        list.Add(along);
+        auto* across = new tSDRRecordCodeA7;
+        across->distance1 = v.transverse;
+        across->distance2 = v.longitudinal;
+        across->distance3 = v.dHeight;
+        list.Add(across);
+    } else {
+        // The design point is the point of the staked name.
+        auto* design = new tSDRRecordCodeA0;
+        design->text1 = tString(name.c_str());
+        list.Add(design);
+    }
+    list.Write(pointID, stakeOutWriter_.get(), nullptr, selectionSet_);
 }
 
 void tZeissM5ImportWriter::WriteNote(const std::string& text)

@@ -15,6 +15,7 @@
 #include <string>
 
 class tAccessTable;
+class tStakeOutWriter;
 class tImportReporter;
 class tSelectionSet;
 
@@ -44,6 +45,18 @@ public:
                     double north, double elevation, int pointKind);
     void WriteStationAndOffset(const std::string& name, const std::string& code, const std::string& lineName,
                                double station, double offset, double deltaElevation);
+    // What a staked point's stake-out rows are made of (metres; null where the job gives nothing).
+    struct tStakeOutValues {
+        double designEast = kNullDouble, designNorth = kNullDouble, height = kNullDouble;
+        double dEast = kNullDouble, dNorth = kNullDouble, dHeight = kNullDouble;
+        double longitudinal = kNullDouble, transverse = kNullDouble, station = kNullDouble;
+        std::string lineLabel;
+    };
+    // The staked point (found or created) and its stake-out rows, through the stake-out writer of
+    // the data collector import: the design point and the differences found, or for a line
+    // stake-out the line, the offsets along and across it and the height difference.
+    void WriteStakeOut(const std::string& name, const std::string& code, const std::string& description,
+                       const tStakeOutValues& values, bool lineProgram);
     void WriteNote(const std::string& text);
     void AddToSelection(long tableID, long recordID);
 
@@ -70,6 +83,7 @@ private:
     double refraction_ = 0.13;
     double earthRadius_ = 6370000.0;
     std::unique_ptr<tAccessTable> notes_;
+    std::unique_ptr<tStakeOutWriter> stakeOutWriter_;
     std::string backsightName_;
     tSelectionSet* selectionSet_;
     long noteTableID_ = 0;

@@ -45,6 +45,13 @@ std::vector<std::vector<std::string>> Words(const std::string& text, char separa
 double Num(const std::string& s) { return s == "-" || s.empty() ? 1e308 : std::stod(s); }
 // The project file holds angles in degrees, and azimuths as bearings.
 double Radians(const std::string& s) { return Num(s) * 3.14159265358979323846 / 180.0; }
+// A stake-out row's difference bearing as the project file turns it (a quarter turn less, backwards).
+double Turned(const std::string& s)
+{
+    double a = 3.14159265358979323846 / 2 - Radians(s);
+    while (a < 0) a += 2 * 3.14159265358979323846;
+    return a;
+}
 
 class M5Import : public dcwriter_support::WriterTest {
 protected:
@@ -161,6 +168,37 @@ protected:
             EXPECT_NE(notes.find(text + "\n"), std::string::npos) << text << " in\n" << notes;
         }
     }
+    void CheckStakeOut(const std::vector<std::vector<std::string>>& expected)
+    {
+        const auto points = Words(Sql("SELECT p.Name, s.PolarDeltaAzimuth, s.PolarDeltaLength, s.DeltaElevation FROM "
+                                      "[StakeOut Point] s JOIN Point p ON p.PointID = s.ZorPointID;"),
+                                  '|');
+        const auto lines = Words(Sql("SELECT p.Name, l.Station, l.LinearDelta1, l.LinearDeltaElevation FROM [StakeOut "
+                                     "Linear] l JOIN [StakeOut Point] s ON s.StakeOutPointID = l.StakeOutPointID JOIN "
+                                     "Point p ON p.PointID = s.ZorPointID;"),
+                                 '|');
+        int wantPoints = 0;
+        for (const auto& e : expected) {
+            if (e[0] == "stakeout") {
+                ++wantPoints;
+                bool found = false;
+                for (const auto& r : points)
+                    if (r[0] == e[1] && std::fabs(Turned(r[1]) - Num(e[2])) < 1e-9 &&
+                        std::fabs(Num(r[2]) - Num(e[3])) < 1e-9 && std::fabs(Num(r[3]) - Num(e[4])) < 1e-9)
+                        found = true;
+                EXPECT_TRUE(found) << "stake-out of " << e[1] << " in\n" << Sql("SELECT * FROM [StakeOut Point];");
+            } else if (e[0] == "stakeline") {
+                ++wantPoints;
+                bool found = false;
+                for (const auto& r : lines)
+                    if (r[0] == e[1] && std::fabs(Num(r[1]) - Num(e[2])) < 1e-9 &&
+                        std::fabs(Num(r[2]) - Num(e[3])) < 1e-9 && std::fabs(Num(r[3]) - Num(e[4])) < 1e-9)
+                        found = true;
+                EXPECT_TRUE(found) << "line stake-out of " << e[1] << " in\n" << Sql("SELECT * FROM [StakeOut Linear];");
+            }
+        }
+        EXPECT_EQ(static_cast<int>(points.size()), wantPoints);
+    }
     void CheckRecompute(const std::vector<std::vector<std::string>>& expected)
     {
         suite_testing::TempDir reports;
@@ -197,6 +235,7 @@ TEST_F(M5Import, AK500JobGivesItsStationsObservationsAndPoints)
     CheckPoints(expected);
     CheckObservations(expected);
     CheckNotes(expected);
+    CheckStakeOut(expected);
     // Of the two lines before the first data line the blank one is dropped silently.
     EXPECT_NE(reporter.Text().find("not an M5 line: Job K500 stations"), std::string::npos) << reporter.Text();
     EXPECT_EQ(reporter.Text().find("not an M5 line", reporter.Text().find("not an M5 line") + 1), std::string::npos);
@@ -237,6 +276,45 @@ TEST_F(M5Import, AFileWithoutM5LinesFailsAndWritesNothing)
     tFileImportFilterOptions options;
     EXPECT_EQ(filter.ImportFile(0, file, 0, options, &progress, &r, nullptr), 2);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "0\n");
+}
+
+} // namespace m5import_test
+
+namespace m5import_test {
+
+// Cancels at the given line (progress reports, one per line).
+class CancelAt : public tFileImportProgress {
+public:
+    explicit CancelAt(int line) : line_(line) {}
+    int Progress(std::int64_t) override { return ++reports_ < line_ ? 1 : 0; }
+    int CancelPressed() override { return reports_ >= line_; }
+
+private:
+    int line_;
+    int reports_ = 0;
+};
+
+TEST_F(M5Import, ACancelKeepsWhatWasWrittenAndADatabaseErrorLeavesNothing)
+{
+    tZeissM5ImportFilter filter;
+    {
+        CancelAt cancel(6);
+        tString file(Job("k500_stations").c_str());
+        tFileImportFilterOptions options;
+        EXPECT_EQ(filter.ImportFile(0, file, 0, options, &cancel, &reporter, nullptr), 1);
+        // The control points before the station stay.
+        EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "CP1\nCP2\nCP3\n");
+    }
+    project.Execute("DELETE FROM Point");
+    project.Execute("CREATE TRIGGER refuse BEFORE INSERT ON [Terrestrial Observation] BEGIN SELECT RAISE(ABORT, "
+                    "'refused by the test'); END");
+    tImportReporter failed;
+    tString file(Job("k500_stations").c_str());
+    tFileImportFilterOptions options;
+    EXPECT_EQ(filter.ImportFile(0, file, 0, options, nullptr, &failed, nullptr), 2);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Note;"), "0\n");
+    EXPECT_NE(failed.Text().find("refused by the test"), std::string::npos) << failed.Text();
 }
 
 } // namespace m5import_test

@@ -10,6 +10,8 @@ file states them, independently of the importer:
   setup STATION BACKSIGHT BEARING IH   a station set-up (the backsight's bearing, clockwise from north)
   truth NAME NORTH EAST ELEVATION      where the recompute must put a shot (1 mm)
   note TEXT                            a note the import writes
+  stakeout NAME AZIMUTH LENGTH DH      a staked point's differences (bearing of the difference)
+  stakeline NAME STATION OFFSET DH     a point staked on a line
 
 Usage: make_m5_jobs.py FOLDER
 """
@@ -174,6 +176,24 @@ def k500_job():
     # 104 by its coordinate differences from the station.
     j.point("104", "", block("e", "12.345", "m"), block("n", "-6.789", "m"), block("z", "0.250", "m"))
     j.expected.append(fmt_pt("104", stn[1] - 6.789, stn[0] + 12.345, stn[2] + 0.25))
+
+    # A point staked out: its measurement, then the differences to its design.
+    j.text("ST-OUT")
+    staked = (1030.0, 2055.0, 100.0)
+    hd, dv, sd, z = polar(stn, ih, staked, th)
+    az = bearing(stn, staked)
+    hz_t, v_t, sd_t = f(az / GON, 5), f(z / GON, 5), f(sd, 4)
+    j.point("301", "", block("Hz", hz_t, "gon"), block("V1", v_t, "gon"), block("SD", sd_t, "m"))
+    j.point("301", "", block("de", "0.012", "m"), block("dn", "-0.034", "m"), block("dz", "0.005", "m"))
+    j.expected.append("obs STN1 %s 301 0 %.9f %.9f %.9f" % (bs_name, norm(num(hz_t) * GON - om - bs_raw),
+                                                          num(v_t) * GON, num(sd_t)))
+    j.expected.append("stakeout 301 %.9f %.9f %.6f" % (norm(math.atan2(0.012, -0.034)), math.hypot(0.012, 0.034),
+                                                       0.005))
+    j.expected.append("truth 301 %.6f %.6f %.6f" % (staked[1], staked[0], staked[2]))
+    # A point staked on a line: along and across the line.
+    j.text("SO P-LN")
+    j.point("302", "", block("dl", "12.345", "m"), block("dq", "-0.567", "m"), block("dz", "0.010", "m"))
+    j.expected.append("stakeline 302 12.345000 -0.567000 0.010000")
 
     # Lines of an intersection definition are not imported.
     j.text("Definition Intersect")
