@@ -1,6 +1,11 @@
 #include "survey/m5/CZeissOptionsDlg.h"
 
 #include "engine/base/TempHeap.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tSecondaryTransformer.h"
+#include "survey/shell/tSurveySubSystem.h"
 #include "platform/mfc/Controls.h"
 #include "survey/m5/CZeissOptionsAdvancedDlg.h"
 
@@ -34,6 +39,11 @@ void Add(CComboBox* list, const char* text, int value)
 void Enable(CWnd& window, int id, bool on)
 {
     if (CWnd* w = window.GetDlgItem(id)) w->EnableWindow(on ? TRUE : FALSE);
+}
+
+KodrinClient* Client()
+{
+    return tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : KodrinClient::InternalClient();
 }
 
 } // namespace m5dialogs
@@ -107,6 +117,37 @@ void tZeissOptionsRecords::Refresh(CWnd& w, bool exportSide)
     Select(List(w, kOrderList), record.CoordinateOrder);
 }
 
+tString tZeissOptionsRecords::CoordinateSystemText(const tTolvarGeoParameters& p)
+{
+    if (!p.CoordinateSystemName().IsEmpty()) {
+        tString text = p.CoordinateSystemName();
+        if (!p.ZoneName().IsEmpty()) text += tString(", ") + p.ZoneName();
+        return text;
+    }
+    if (!p.ProjectionKey().IsEmpty()) return p.ProjectionKey();
+    if (p.ProjectionID() == 21) return p.ProjectionName();
+    return tString();
+}
+
+void tZeissOptionsRecords::ShowCoordinateSystem(CWnd& w)
+{
+    KodrinClient* client = m5dialogs::Client();
+    const tTolvarWorldTransformer* output = client ? client->Projection(-3) : nullptr;
+    w.SetDlgItemText(kSystemName, output ? CoordinateSystemText(output->GeoParameters()).GetString() : "");
+}
+
+void tZeissOptionsRecords::ChooseCoordinateSystem(CWnd& w)
+{
+    KodrinClient* client = m5dialogs::Client();
+    tTolvarWorldTransformer* chosen = nullptr;
+    if (!client || !tTolvarWorldTransformer::LoadTransformer(w.GetSafeHwnd(), chosen) || !chosen) return;
+    client->ClearSecondaryTransformer();
+    client->SetPendingSecondaryTransformer(new tSecondaryTransformer(chosen, 0));
+    client->EnableSecondaryTransformer(1);
+    w.SetDlgItemText(kSystemName, CoordinateSystemText(chosen->GeoParameters()).GetString());
+    delete chosen;
+}
+
 void tZeissOptionsRecords::Layout(CWnd& w, bool exportSide)
 {
     tZeissM5FileOptions& record = InUse(w);
@@ -153,6 +194,7 @@ BEGIN_MESSAGE_MAP(CZeissOptionsDlg, tDialog)
     ON_BN_CLICKED(tZeissOptionsRecords::kOwnLayout, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kDefaults, OnSelectionChange)
     ON_BN_CLICKED(tZeissOptionsRecords::kLayoutButton, OnLayout)
+    ON_BN_CLICKED(tZeissOptionsRecords::kSystemButton, OnCoordinateSystem)
 END_MESSAGE_MAP()
 
 CZeissOptionsDlg::CZeissOptionsDlg() : tDialog(IDD, nullptr) {}
@@ -161,16 +203,50 @@ BOOL CZeissOptionsDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
     records.Initialise(*this, true);
+    records.ShowCoordinateSystem(*this);
     return TRUE;
 }
 
 void CZeissOptionsDlg::OnSelectionChange() { records.Refresh(*this, true); }
+void CZeissOptionsDlg::OnCoordinateSystem() { records.ChooseCoordinateSystem(*this); }
 void CZeissOptionsDlg::OnLayout() { records.Layout(*this, true); }
 
 void CZeissOptionsDlg::OnOK()
 {
     records.Confirm(*this, true);
     tDialog::OnOK();
+}
+
+// ---- export page
+
+IMPLEMENT_DYNAMIC(CZeissOptionsTab, tPropertyPage)
+
+BEGIN_MESSAGE_MAP(CZeissOptionsTab, tPropertyPage)
+    ON_CBN_SELCHANGE(tZeissOptionsRecords::kInstrumentList, OnSelectionChange)
+    ON_BN_CLICKED(tZeissOptionsRecords::kOwnLayout, OnSelectionChange)
+    ON_BN_CLICKED(tZeissOptionsRecords::kDefaults, OnSelectionChange)
+    ON_BN_CLICKED(tZeissOptionsRecords::kLayoutButton, OnLayout)
+    ON_BN_CLICKED(tZeissOptionsRecords::kSystemButton, OnCoordinateSystem)
+END_MESSAGE_MAP()
+
+CZeissOptionsTab::CZeissOptionsTab(UINT idTemplate, UINT idCaption) : tPropertyPage(idTemplate, idCaption) {}
+
+BOOL CZeissOptionsTab::OnInitDialog()
+{
+    tPropertyPage::OnInitDialog();
+    records.Initialise(*this, true);
+    records.ShowCoordinateSystem(*this);
+    return TRUE;
+}
+
+void CZeissOptionsTab::OnSelectionChange() { records.Refresh(*this, true); }
+void CZeissOptionsTab::OnLayout() { records.Layout(*this, true); }
+void CZeissOptionsTab::OnCoordinateSystem() { records.ChooseCoordinateSystem(*this); }
+
+void CZeissOptionsTab::OnOK()
+{
+    records.Confirm(*this, true);
+    tPropertyPage::OnOK();
 }
 
 // ---- import page and sheet

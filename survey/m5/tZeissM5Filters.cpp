@@ -2,6 +2,7 @@
 
 #include "engine/base/TempHeap.h"
 #include "survey/dcimport/tDCImportSeams.h"
+#include "survey/export/tExportSeams.h"
 #include "survey/m5/CZeissOptionsDlg.h"
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/shell/tSurveySeams.h"
@@ -111,4 +112,6 @@ void InstallZeissM5Seams()
     download.newM5Filter = []() -> tFileImportFilter* { return new tZeissM5ImportFilter; };
     download.newM5GPSFilter = []() -> tFileImportFilter* { return new tZeissQuenbyGPSImportFilter; };
     tImportOptionPageSeams::Get().newM5OptionsPage = []() -> CPropertyPage* { return new CZeissImportTab1(7539, 50576); };
+    // The device upload sheet's page on the same template.
+    tExportSeams::Get().newZeissExportPage = []() -> CPropertyPage* { return new CZeissOptionsTab(7554, 50576); };
 }

@@ -2,6 +2,7 @@
 // texts and option reloads, and the option dialogs and the field layout dialog driven as a user
 // drives them.
 #include "engine/base/TempHeap.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -294,6 +295,23 @@ TEST_F(M5Options, TheDefaultsAndALockedDigitComeBackUnchanged)
     EXPECT_EQ(locked.MarkingsNumber, 7);
     EXPECT_EQ(locked.IDWidth, 12);
     EXPECT_EQ(locked.DescStart, -1);
+}
+
+} // namespace m5options_test
+
+namespace m5options_test {
+
+TEST(M5OutputSystem, TheNameShowsTheSystemAndZoneOrTheKey)
+{
+    tTolvarGeoParameters p;
+    p.CoordinateSystemName("UTM");
+    p.ZoneName("32 North");
+    p.ProjectionKey("KEY1");
+    EXPECT_EQ(tZeissOptionsRecords::CoordinateSystemText(p).str(), "UTM, 32 North");
+    p.ZoneName("");
+    EXPECT_EQ(tZeissOptionsRecords::CoordinateSystemText(p).str(), "UTM");
+    p.CoordinateSystemName("");
+    EXPECT_EQ(tZeissOptionsRecords::CoordinateSystemText(p).str(), "KEY1");
 }
 
 } // namespace m5options_test
