@@ -21,11 +21,11 @@ namespace coded_export {
 // Texts of the progress bar and of the failure message.
 constexpr unsigned kProgressTitle = 311;
 constexpr unsigned kProgressText = 1011;
-constexpr unsigned kNotWritten = 61390;
-constexpr unsigned kNotCreated = 61391;
-constexpr unsigned kNothingToExport = 61392;
-constexpr unsigned kRecordFailed = 61393;
-constexpr unsigned kWriteFailed = 61394;
+constexpr unsigned kNotWritten = 61413;
+constexpr unsigned kNotCreated = 61414;
+constexpr unsigned kNothingToExport = 61415;
+constexpr unsigned kRecordFailed = 61416;
+constexpr unsigned kWriteFailed = 61417;
 
 KodrinClient* Client() { return tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : nullptr; }
 

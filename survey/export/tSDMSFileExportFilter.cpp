@@ -167,7 +167,7 @@ int tSDMSFileExportFilter::Point(tSurveyPacket* packet)
     tString lines(first ? "AC:OS\n" : "AC:SS\n");
     firstPoint_ = 0;
     if (!Field(packet, 170, nameField_)) {
-        SetFailure(LoadStr(61393));
+        SetFailure(LoadStr(61416));
         return 0;
     }
     tString name;
@@ -182,7 +182,7 @@ int tSDMSFileExportFilter::Point(tSurveyPacket* packet)
         return 1;
     if (codeField_ < 0 && !Field(packet, 172, codeField_)) Field(packet, 176, codeField_);
     if (codeField_ < 0) {
-        SetFailure(LoadStr(61393));
+        SetFailure(LoadStr(61416));
         return 0;
     }
     tString code;

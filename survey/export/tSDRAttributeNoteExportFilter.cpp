@@ -91,7 +91,7 @@ int tSDRAttributeNoteExportFilter::Point(tSurveyPacket* packet)
         WriteText("\n");
     if (!Field(packet, 170, nameField_) || !Field(packet, 69, eastingField_) || !Field(packet, 70, northingField_) ||
         !Field(packet, 71, elevationField_) || !Field(packet, 172, codeField_)) {
-        SetFailure(LoadStr(61393));
+        SetFailure(LoadStr(61416));
         return 0;
     }
     tString name, code;
@@ -172,7 +172,7 @@ int tSDRAttributeNoteExportFilter::Note(tSurveyPacket* packet)
     if (firstPoint_) return 1;
     if (noteField_ < 0 && !Field(packet, 168, noteField_)) Field(packet, 176, noteField_);
     if (noteField_ < 0) {
-        SetFailure(LoadStr(61393));
+        SetFailure(LoadStr(61416));
         return 0;
     }
     tString text;

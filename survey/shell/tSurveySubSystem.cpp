@@ -1,4 +1,5 @@
 #include "survey/shell/tSurveySubSystem.h"
+#include "survey/m5/tZeissM5Filters.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
@@ -100,6 +101,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallStakeOutWriterSeams();
     // The text exports' filter rows.
     InstallTextExportRows();
+    // The M5 job filters.
+    InstallZeissM5Seams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

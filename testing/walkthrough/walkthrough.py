@@ -474,6 +474,74 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     walk.gone(again, 10, "Import (Escape)")
 
 
+def m5_row():
+    """The M5 job filter's row in the Import dialog: after the data collector filter (row 1 of the
+    survey library's filter table), the rows of that table that come before it (2 to 13)."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 14])
+
+
+def import_an_m5_job(walk):
+    # A K500 job: control points, a free station on two of them, shots on both faces, through a
+    # prism beside the point, by distance and height, by coordinate differences, and a known
+    # station. The job and what it must give are written by the M5 tests' script.
+    jobs = os.path.join(walk.out, "m5")
+    walk.run(["/usr/bin/python3", os.path.join(SOURCE, "survey", "m5", "tests", "make_m5_jobs.py"), jobs], check=True)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, m5_row())
+    time.sleep(0.5)
+    walk.screenshot("m5-import-filter.png")
+    # The filter's options: the M5 page and the duplicate point page; cancelled.
+    walk.click_control(dialog, IMPORT, 1270)
+    sheet = walk.window("Import Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("m5-import-options.png")
+    # The layout of the point identification, with its preview line.
+    walk.key(sheet, "alt+l")
+    layout = walk.window("Point Layout", 20)
+    time.sleep(0.5)
+    walk.screenshot("m5-point-layout.png")
+    walk.key(layout, "Escape")
+    walk.gone(layout, 10, "Point Layout (Escape)")
+    walk.key(sheet, "Escape")
+    walk.gone(sheet, 10, "Import Options (Escape)")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, os.path.join(jobs, "k500_stations.m5"))
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the M5 import")
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    walk.answer_messages(3)
+    expected = [line.split() for line in open(os.path.join(jobs, "k500_stations.expected"))]
+    stations = walk.sql("SELECT COUNT(*) FROM [Terrestrial Setup] WHERE BacksightPointID <> 0 AND PointID IN "
+                        "(SELECT PointID FROM Point WHERE Name IN ('STN1', 'CP3'))")[0][0]
+    if int(stations) != 2:
+        raise StepFailed("%s station set-ups of the M5 job, not 2" % stations)
+    for row in expected:
+        if row[0] not in ("point", "truth"):
+            continue
+        name, want = row[1], tuple(float(v) for v in row[2:5])
+        rows = walk.until(lambda: walk.sql("SELECT Northing, Easting, Elevation FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL AND Elevation IS NOT NULL" % name), 60,
+                          "the M5 point %s has no position" % name)
+        got = tuple(float(v) for v in rows[0])
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        walk.note("M5 %s %s: %s, job %s, %.4f m apart" % (row[0], name, got, want, worst))
+        if worst > 0.001:
+            raise StepFailed("the M5 %s %s is at %s, the job gives %s" % (row[0], name, got, want))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -483,6 +551,7 @@ STEPS = [
     ("import the DC file", import_the_dc_file),
     ("the plan shows the points", the_plan_shows_the_points),
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
+    ("import an M5 job", import_an_m5_job),
 ]
 
 
