@@ -182,6 +182,14 @@ double WeightScalar(const Network& n, int category, int varianceGroup)
     return 1.0;
 }
 
+double VectorWeightScalar(const Network& n, const Vector& v)
+{
+    const Weighting& w = n.weighting[0];
+    const int strategy = keltor_layout::ReadInt(w.record, 0), kind = keltor_layout::ReadInt(w.record, 4);
+    if (strategy == 2 && kind == 2) return v.estimate;
+    return WeightScalar(n, 0, v.vcGroup ? v.vcGroup : 1);
+}
+
 unsigned char SwitchedOff(const Network& n, const Observation& o)
 {
     const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
@@ -737,7 +745,8 @@ int KT_GetWeightingStrategy(int handle, int groupKind, int, void* record)
             if (CategoryOf(*n, o) != groupKind || ((o.status | SwitchedOff(*n, o)) & (KT_ObservationDisabled | KT_ObservationUnusable)))
                 continue;
             if (k >= size) break;
-            array[k++] = WeightScalar(*n, groupKind, VarianceGroupOf(*n, o));
+            array[k++] = o.vector >= 0 ? VectorWeightScalar(*n, n->vectors[static_cast<std::size_t>(o.vector)])
+                                       : WeightScalar(*n, groupKind, VarianceGroupOf(*n, o));
         }
     }
     return KT_StatusOk;

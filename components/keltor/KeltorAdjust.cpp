@@ -63,7 +63,7 @@ Matrix3 WeightCovariance(const Network& n, const Vector& v, const Matrix3& fromF
         const Vector3 d(centering * centering, centering * centering, height * height);
         m += fromFrame * d.asDiagonal() * fromFrame.transpose() + toFrame * d.asDiagonal() * toFrame.transpose();
     }
-    const double scalar = WeightScalar(n, 0, v.vcGroup ? v.vcGroup : 1);
+    const double scalar = VectorWeightScalar(n, v);
     return m * (scalar * scalar);
 }
 
@@ -1087,6 +1087,13 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const std::size_t vg = static_cast<std::size_t>((v.vcGroup ? v.vcGroup : 1) - 1);
         groupSquares[vg] += vectorSquares;
         groupRedundancy[vg] += vectorRedundancy;
+        // Strategy 2: the vector's own estimate from its share of the squares and the redundancy
+        // (kept while the vector determines everything it observes).
+        {
+            Vector& own = n.vectors[static_cast<std::size_t>(k)];
+            const double old = VectorWeightScalar(n, own);
+            own.computed = vectorRedundancy > 1e-9 ? old * std::sqrt(vectorSquares / vectorRedundancy) : old;
+        }
         // The vector read in the from station's frame: azimuth, height difference, chord.
         const KT_Station& from = n.stations[f].record;
         const KT_Station& to = n.stations[t].record;
@@ -1215,7 +1222,9 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         const double old = strategy == 3 ? 1.0 : WeightScalar(n, category, category + 1);
         w.computed = categoryRedundancy[category] > 1e-9 ? old * factor(categorySquares[category], categoryRedundancy[category]) : old;
         if (kind != 2) continue;
-        if (strategy == 3) {
+        if (strategy == 2 && category == 0) {
+            for (Vector& v : n.vectors) v.estimate = v.computed;
+        } else if (strategy == 3) {
             for (VarianceGroup& vg : n.varianceGroups)
                 if (vg.category == category && vg.redundancy > 1e-9) {
                     if (category == 2 && std::fabs(vg.computed / vg.estimate - 1.0) > 0.01) n.geoidScaling = true;

@@ -103,6 +103,9 @@ struct Vector {
     double covariance[6]{};
     double fromXYZ[3]{};
     int firstObservation = 0;
+    // Strategy 2 (one scalar per observation) with an estimated weighting: the scalar its three
+    // observations are weighted with, carried from the last adjustment, and that adjustment's.
+    double estimate = 1.0, computed = 1.0;
 };
 
 // A terrestrial observation, level run or geoid height as created (value and error as given).
@@ -184,6 +187,9 @@ int GroupOf(const Network& n, const Observation& o);
 // errors are multiplied by.
 int VarianceGroupOf(const Network& n, const Observation& o);
 double WeightScalar(const Network& n, int category, int varianceGroup);
+// The scalar a GPS vector's covariance is weighted with: its own estimate under strategy 2 with an
+// estimated weighting, else its category's or group's.
+double VectorWeightScalar(const Network& n, const Vector& v);
 // KT_ObservationDisabled when the controls leave the observation out, else 0.
 unsigned char SwitchedOff(const Network& n, const Observation& o);
 Networks& TheNetworks();

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace keltor_terrestrial_test {
@@ -955,10 +956,10 @@ TEST(KeltorVariance, EstimatedGroupScalarsSettleAtTheNoiseTheirVectorsCarry)
     KT_CloseNetwork(h, 0);
 }
 
-// One estimating run from scalars of 1: each group's estimate equals numpy's sqrt(v'Pv_g / r_g) of
-// the same adjustment (a vector between the two held stations included: it determines nothing but
-// adds its residuals and its whole redundancy to its group).
-TEST(KeltorVariance, OneRunsGroupEstimatesEqualNumpys)
+// A GPS network for the estimates: 24 stations, a vector between the two held stations first (it
+// determines nothing but adds its residuals and its whole redundancy), the second half of the
+// vectors carrying three times the noise their covariances say.
+TestNetwork EstimateNetwork()
 {
     TestNetwork net = TestNetwork::Random(24, 40, 91, 5000.0);
     TestVector held = net.vectors.front();
@@ -967,12 +968,58 @@ TEST(KeltorVariance, OneRunsGroupEstimatesEqualNumpys)
     const auto a = net.True(1), b = net.True(2);
     for (int c = 0; c < 3; ++c) held.delta[c] = b[c] - a[c] + 0.004;
     net.vectors.insert(net.vectors.begin(), held);
-    const std::size_t half = net.vectors.size() / 2;
-    for (std::size_t k = half; k < net.vectors.size(); ++k) {
+    for (std::size_t k = net.vectors.size() / 2; k < net.vectors.size(); ++k) {
         TestVector& v = net.vectors[k];
         const auto from = net.True(v.from), to = net.True(v.to);
         for (int c = 0; c < 3; ++c) v.delta[c] = (to[c] - from[c]) + 3.0 * (v.delta[c] - (to[c] - from[c]));
     }
+    return net;
+}
+
+// What gnss_oracle.py answers for the network from the engine's positions, with the extra lines.
+std::vector<std::string> GnssOracle(int h, const TestNetwork& net, const std::string& extra)
+{
+    std::ostringstream in;
+    in.precision(17);
+    in << "ELLIPSOID " << kA << ' ' << kB << "\nERRORS 0 0\n";
+    for (int s = 1; s <= static_cast<int>(net.stations.size()); ++s) {
+        KT_Station st{};
+        KT_GetStationData(h, s, &st);
+        in << "STATION " << s << ' ' << st.latitude << ' ' << st.longitude << ' ' << st.ellipsoidalHeight << ' '
+           << st.fixedMask << '\n';
+    }
+    for (const TestVector& v : net.vectors) {
+        in << "VECTOR " << v.from << ' ' << v.to;
+        for (double d : v.delta) in << ' ' << d;
+        for (double q : v.covariance) in << ' ' << q;
+        in << '\n';
+    }
+    in << extra;
+    suite_testing::TempDir dir;
+    const std::string input = dir.write("network.txt", in.str());
+    return Lines("/usr/bin/python3 " SUITE_TEST_DATA "/gnss_oracle.py '" + input + "'");
+}
+
+// The estimates of one kind ("GROUPVAR" or "VECTORVAR") the oracle printed, by their number.
+std::map<int, double> OracleEstimates(const std::vector<std::string>& out, const std::string& kind)
+{
+    std::map<int, double> found;
+    for (const std::string& line : out) {
+        std::istringstream words(line);
+        std::string word;
+        int number = 0;
+        double value = 0;
+        if (words >> word >> number >> value && word == kind) found[number] = value;
+    }
+    return found;
+}
+
+// One estimating run from scalars of 1: each group's estimate equals numpy's sqrt(v'Pv_g / r_g) of
+// the same adjustment.
+TEST(KeltorVariance, OneRunsGroupEstimatesEqualNumpys)
+{
+    const TestNetwork net = EstimateNetwork();
+    const std::size_t half = net.vectors.size() / 2;
     const int h = net.Open();
     ASSERT_NE(h, 0);
     int number = 0, group = 0;
@@ -984,39 +1031,82 @@ TEST(KeltorVariance, OneRunsGroupEstimatesEqualNumpys)
     keltor_layout::WriteInt(strategy, 4, 2);
     ASSERT_EQ(KT_SetWeightingStrategy(h, 0, strategy), 0);
     ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    std::string groups = "GROUP 2";
+    for (std::size_t k = half; k < net.vectors.size(); ++k) groups += " " + std::to_string(k);
+    const std::map<int, double> oracle = OracleEstimates(GnssOracle(h, net, groups + "\n"), "GROUPVAR");
+    ASSERT_EQ(oracle.size(), 2u);
+    ASSERT_GT(oracle.at(2), 2.0) << "the noisy group carries three times its stated noise";
+    EXPECT_NEAR(WeightOf(h, 1), oracle.at(1), 1e-7 * oracle.at(1));
+    EXPECT_NEAR(WeightOf(h, group), oracle.at(2), 1e-7 * oracle.at(2));
+    KT_CloseNetwork(h, 0);
+}
 
-    // The oracle adjusts the same vectors from the engine's positions.
-    std::ostringstream in;
-    in.precision(17);
-    in << "ELLIPSOID " << kA << ' ' << kB << "\nERRORS 0 0\n";
-    for (int s = 1; s <= static_cast<int>(net.stations.size()); ++s) {
-        KT_Station st{};
-        ASSERT_EQ(KT_GetStationData(h, s, &st), 0);
-        in << "STATION " << s << ' ' << st.latitude << ' ' << st.longitude << ' ' << st.ellipsoidalHeight << ' '
-           << st.fixedMask << '\n';
+// Strategy 2 with an estimated weighting: each vector's scalar, one per observation in the array,
+// is numpy's sqrt(v'Pv_k / r_k) of its own residuals after a run from 1, and the next run weights
+// with it; the noisy vectors' scalars stand clearly above the others' on the whole (each from a
+// redundancy of about one and a half).
+TEST(KeltorVariance, StrategyTwoEstimatesEachVectorFromItsOwnResiduals)
+{
+    const TestNetwork net = EstimateNetwork();
+    const int h = net.Open();
+    ASSERT_NE(h, 0);
+    unsigned char strategy[104] = {};
+    keltor_layout::WriteInt(strategy, 0, 2);
+    keltor_layout::WriteInt(strategy, 4, 2);
+    ASSERT_EQ(KT_SetWeightingStrategy(h, 0, strategy), 0);
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    const std::map<int, double> oracle = OracleEstimates(GnssOracle(h, net, "VECTORVARS\n"), "VECTORVAR");
+    ASSERT_EQ(oracle.size(), net.vectors.size());
+    const auto read = [&] {
+        std::vector<double> scalars(3 * net.vectors.size() + 3, -1.0);
+        unsigned char record[104] = {};
+        double* array = scalars.data();
+        std::memcpy(record + 32, &array, sizeof array);
+        keltor_layout::WriteInt(record, 100, static_cast<int>(scalars.size()));
+        EXPECT_EQ(KT_GetWeightingStrategy(h, 0, 2, record), 0);
+        return scalars;
+    };
+    const std::vector<double> first = read();
+    double quiet = 0, noisy = 0;
+    for (std::size_t k = 0; k < net.vectors.size(); ++k) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(first[3 * k + static_cast<std::size_t>(c)], oracle.at(static_cast<int>(k)), 1e-7) << k;
+        (k < net.vectors.size() / 2 ? quiet : noisy) += oracle.at(static_cast<int>(k));
     }
-    for (const TestVector& v : net.vectors) {
-        in << "VECTOR " << v.from << ' ' << v.to;
-        for (double d : v.delta) in << ' ' << d;
-        for (double q : v.covariance) in << ' ' << q;
-        in << '\n';
-    }
-    in << "GROUP 2";
-    for (std::size_t k = half; k < net.vectors.size(); ++k) in << ' ' << k;
-    in << '\n';
-    suite_testing::TempDir dir;
-    const std::string input = dir.write("network.txt", in.str());
-    const std::vector<std::string> out = Lines("/usr/bin/python3 " SUITE_TEST_DATA "/gnss_oracle.py '" + input + "'");
-    double oracle[3] = {0, 0, 0};
-    for (const std::string& line : out) {
-        int g = 0;
-        double value = 0;
-        if (std::sscanf(line.c_str(), "GROUPVAR %d %lf", &g, &value) == 2 && g >= 1 && g <= 2) oracle[g] = value;
-    }
-    ASSERT_GT(oracle[1], 0.0);
-    ASSERT_GT(oracle[2], 2.0) << "the noisy group carries three times its stated noise";
-    EXPECT_NEAR(WeightOf(h, 1), oracle[1], 1e-7 * oracle[1]);
-    EXPECT_NEAR(WeightOf(h, group), oracle[2], 1e-7 * oracle[2]);
+    EXPECT_EQ(first[3 * net.vectors.size()], -1.0) << "one scalar per observation";
+    EXPECT_GT(noisy, 1.3 * quiet);
+    // The next run weights each vector with its scalar: the weighted squares' factor comes near 1.
+    ASSERT_EQ(KT_AdjustNetwork(h), 0);
+    KT_NetworkResults whole{};
+    ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &whole), 0);
+    EXPECT_NEAR(whole.gpsReferenceFactor, 1.0, 0.35);
+    KT_CloseNetwork(h, 0);
+}
+
+// Observations the controls leave out have no scalar in the array: with heights not adjusted, the
+// terrestrial array passes over the zenith angles and height differences.
+TEST(KeltorVariance, TheArrayPassesOverObservationsTheControlsLeaveOut)
+{
+    const MixedNetwork net(31);
+    const int h = net.Open();
+    ASSERT_NE(h, 0);
+    KT_AdjustmentControls c{};
+    ASSERT_EQ(KT_GetAdjustmentControls(h, &c), 0);
+    c.flags &= ~KT_ControlHeights;
+    ASSERT_EQ(KT_SetAdjustmentControls(h, &c), 0);
+    std::size_t kept = 0;
+    for (const auto& r : net.observations)
+        if (r.kind != static_cast<std::uint32_t>(KT_KindZenith) && r.kind != static_cast<std::uint32_t>(KT_KindHeightDifference) &&
+            r.kind != static_cast<std::uint32_t>(KT_KindGeoidHeight))
+            ++kept;
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, net.observations.size());
+    std::vector<double> scalars(net.observations.size() + 2, -1.0);
+    unsigned char record[104] = {};
+    double* array = scalars.data();
+    std::memcpy(record + 32, &array, sizeof array);
+    keltor_layout::WriteInt(record, 100, static_cast<int>(scalars.size()));
+    ASSERT_EQ(KT_GetWeightingStrategy(h, 1, 2, record), 0);
+    for (std::size_t i = 0; i < scalars.size(); ++i) EXPECT_EQ(scalars[i] != -1.0, i < kept) << i;
     KT_CloseNetwork(h, 0);
 }
 

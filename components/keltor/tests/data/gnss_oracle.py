@@ -10,7 +10,8 @@ earth-centred position; covariance of north, east, h scaled by the reference var
 "SIGMA0 s", "DOF r", "VTPV q". Lines "GROUP g k..." put the vectors k (0 for the first VECTOR line)
 in variance group g, the others staying in group 1; then one line "GROUPVAR g s" per group, the
 estimate sqrt(v'Pv_g / r_g) with r_g the group's share of the redundancy (the trace of its blocks of
-Qvv P).
+Qvv P). With a line "VECTORVARS", one line "VECTORVAR k s" per vector: the same estimate from its
+own residuals and redundancy alone.
 """
 import math
 import sys
@@ -22,6 +23,7 @@ errors = (0.0, 0.0)
 stations = {}
 vectors = []
 group_of = {}
+vector_vars = False
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -32,6 +34,8 @@ for line in open(sys.argv[1]):
         errors = (float(f[1]), float(f[2]))
     elif f[0] == 'STATION':
         stations[int(f[1])] = [math.radians(float(f[2])), math.radians(float(f[3])), float(f[4]), int(f[5])]
+    elif f[0] == 'VECTORVARS':
+        vector_vars = True
     elif f[0] == 'GROUP':
         for k in f[2:]:
             group_of[int(k)] = int(f[1])
@@ -141,7 +145,7 @@ for s in sorted(stations):
 print('SIGMA0 %.17g' % s0)
 print('DOF %d' % r)
 print('VTPV %.17g' % vtpv)
-if group_of and u:
+if (group_of or vector_vars) and u:
     # The residuals' cofactors Qvv = P^-1 - A N^-1 A'; each vector's redundancy is trace(Qvv_k P_k).
     Qvv = np.linalg.inv(P) - A @ np.linalg.solve(N, A.T)
     squares, redundancy = {}, {}
@@ -150,5 +154,11 @@ if group_of and u:
         block = slice(3 * k, 3 * k + 3)
         squares[g] = squares.get(g, 0.0) + float(v[block] @ P[block, block] @ v[block])
         redundancy[g] = redundancy.get(g, 0.0) + float(np.trace(Qvv[block, block] @ P[block, block]))
-    for g in sorted(squares):
-        print('GROUPVAR %d %.17g' % (g, math.sqrt(squares[g] / redundancy[g])))
+    if group_of:
+        for g in sorted(squares):
+            print('GROUPVAR %d %.17g' % (g, math.sqrt(squares[g] / redundancy[g])))
+    if vector_vars:
+        for k in range(len(vectors)):
+            block = slice(3 * k, 3 * k + 3)
+            rk = float(np.trace(Qvv[block, block] @ P[block, block]))
+            print('VECTORVAR %d %.17g' % (k, math.sqrt(float(v[block] @ P[block, block] @ v[block]) / rk) if rk > 1e-9 else 1.0))
