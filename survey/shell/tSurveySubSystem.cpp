@@ -28,6 +28,7 @@
 #include "survey/shell/tSurveyRequester.h"
 #include "survey/panels/tStakeOutWriter.h"
 #include "survey/export/tTextExportRows.h"
+#include "survey/rawgps/tRawGPSSeams.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
 
@@ -100,6 +101,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallStakeOutWriterSeams();
     // The text exports' filter rows.
     InstallTextExportRows();
+    // The raw GPS data import's filters.
+    InstallRawGPSSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()
