@@ -21,6 +21,9 @@ namespace ulvanta_impl {
 constexpr double kPi = 3.1415926535898;
 constexpr double kHalfWeekMs = 302400000.0;
 
+// A 16-bit value of a real read from a file: 0 for one that is not a number or lies outside.
+std::int16_t toShort(double v) { return v >= -32768.0 && v <= 32767.0 ? static_cast<std::int16_t>(v) : 0; }
+
 // Copies at most size - 1 bytes and a terminator, never cutting a UTF-8 character in two.
 void copyText(char* out, std::size_t size, const char* text, std::size_t length)
 {
@@ -322,11 +325,11 @@ struct Reader {
     static ephinfo_t fromValues(const double* v, int fromEphFile)
     {
         ephinfo_t x{};
-        x.week = static_cast<std::int16_t>(v[0]);
+        x.week = toShort(v[0]);
         x.toe = v[16];
         x.toc = v[4];
-        x.iode = static_cast<std::int16_t>(v[8]);
-        x.iodc = static_cast<std::int16_t>(v[3]);
+        x.iode = toShort(v[8]);
+        x.iodc = toShort(v[3]);
         x.health = 0;
         x.flag1 = 1;
         x.flag2 = fromEphFile;
@@ -434,7 +437,9 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
             }
             break;
         case 3: {
-            ephinfo_t x = Reader::fromValues(rec.r3.values, 0);
+            double values[25];
+            std::memcpy(values, rec.bytes + offsetof(EphRec3, values), sizeof values);
+            ephinfo_t x = Reader::fromValues(values, 0);
             r.fileEphemerides.push_back(x);
             r.fileEphemerisSv.push_back(rec.r3.sv);
             break;
@@ -457,7 +462,7 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
         case 15: {
             a_met_t m{};
             m.time = r.timeOfMs(rec.r15.values[13]);
-            std::copy(rec.r15.values, rec.r15.values + 13, m.values);
+            std::memcpy(m.values, rec.bytes + offsetof(EphRec15, values), sizeof m.values);
             survey->met.push_back(m);
             metSeen = true;
             break;
