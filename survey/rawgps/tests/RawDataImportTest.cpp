@@ -7,7 +7,11 @@
 #include "engine/records/tSurveyFieldTypes.h"
 #include "survey/rawgps/tDATDBWriter.h"
 #include "survey/rawgps/tDATFileReader.h"
+#include "survey/dcimport/tDCImportSeams.h"
+#include "survey/shell/tSurveySeams.h"
 #include "testing/FakeDravel.h"
+
+#include <cstring>
 
 #include <filesystem>
 
@@ -412,6 +416,92 @@ TEST_F(RawDataImport, ReceiverDownloads)
     EXPECT_EQ(filter.GetFiles(0, files), 0);
     EXPECT_EQ(files.GetSize(), 1);
     EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+}
+
+TEST_F(RawDataImport, TheReaderPreparesStationsAndWhatIsOffered)
+{
+    // A quote in a name, a continuous kinematic interval (type 5) and roving work without a name.
+    const std::string path = Dat("names.dat", kReference + std::string("('note', 1, {}),('note', 3, {67: \"O'BRIEN\"}),") +
+                                                  Epochs(3) + kEndObs + "('note', 2, {})," + Epochs(2) +
+                                                  "('note', 40, {})," + Epochs(3) + "('note', 41, {})," + Epochs(2));
+    tDATFileReader reader;
+    tImportReporter reporter;
+    std::unique_ptr<Cdgroupobj> group(reader.Read(tString(path), &reporter));
+    ASSERT_TRUE(group);
+    auto& occupations = group->surveys[0]->occupations;
+    std::vector<int> types;
+    for (auto& o : occupations) types.push_back(o->GetSegData()->segmentType);
+    ASSERT_EQ(types, (std::vector<int>{3, 4, 5, 4}));
+    for (auto& o : occupations) EXPECT_EQ(o->importFlag, o->GetSegData()->segmentType != 5);
+    // The segment times are GPS seconds now.
+    EXPECT_EQ(occupations[0]->GetSegData()->start, 1316 * 604800.0 + 345600.0);
+
+    // Names as the writer stores them: trimmed, the short name when the name is empty, the note
+    // cut at 255 bytes at a whole character.
+    struct Case {
+        const char* name;
+        const char* shortName;
+        std::string note;
+        std::string expectedName;
+        std::size_t noteBytes;
+    };
+    std::string longNote(" ");
+    for (int k = 0; k < 127; ++k) longNote += "\xc3\xa9";   // 255 bytes behind the blank
+    const Case cases[] = {
+        {"  K1  ", "", "  a note  ", "K1", 6},
+        {"   ", " BASE ", "", "BASE", 0},
+        {"O'BRIEN", "", "it's here", "O'BRIEN", 9},
+        {"P1", "", longNote, "P1", 254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a_point_t& p = *occupations[0]->GetStatInfo()->GetPointData();
+        std::snprintf(p.name, sizeof p.name, "%s", c.name);
+        std::snprintf(p.shortName, sizeof p.shortName, "%s", c.shortName);
+        std::snprintf(p.note, sizeof p.note, "%s", c.note.c_str());
+        reader.MarkStoredOccupations(group.get());
+        EXPECT_EQ(std::string(p.name), c.expectedName);
+        EXPECT_EQ(std::strlen(p.note), c.noteBytes);
+    }
+
+    // Written: the quote is stored as typed.
+    tDATFileImportFilter filter(0, 0);
+    ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name FROM Point; SELECT COUNT(*) FROM Segment WHERE SegmentType = 5;"), "O'BRIEN\n0\n");
+}
+
+TEST_F(RawDataImport, TheSeamsTheImportFills)
+{
+    tSurveySeams::Reset();
+    tDCRawDataSeams::Get() = tDCRawDataSeams();
+    tDownloadSeams::Get() = tDownloadSeams();
+    InstallRawGPSSeams();
+    ASSERT_TRUE(tSurveySeams::Current().importRow[3]);
+    std::unique_ptr<tFileFilter> row = tSurveySeams::Current().importRow[3]();
+    auto* file = dynamic_cast<tDATFileImportFilter*>(row.get());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(dynamic_cast<tDATFromReceiverImportFilter*>(row.get()), nullptr);
+    EXPECT_EQ(file->FilterName(0), tString(LoadStr(606)));
+    EXPECT_EQ(file->FilterCategory(), 0);
+    EXPECT_EQ(file->GetFileType(), tString(LoadStr(50308)));
+
+    std::unique_ptr<tRawDataImportFilter> dc = NewRawDataImportFilter(1, 1);
+    ASSERT_TRUE(dynamic_cast<tDATFileImportFilter*>(dc.get()));
+    // The data collector's filter matches stations by name: the review is told so.
+    int mode = -1;
+    tRawGPSSeams::Get().reviewFiles = [&](std::vector<tGroupStruct>&, int m) {
+        mode = m;
+        return 1;
+    };
+    dc->ReviewFiles();
+    EXPECT_EQ(mode, 1);
+
+    ASSERT_TRUE(tDownloadSeams::Get().newReceiverDataFilter);
+    std::unique_ptr<tFileImportFilter> receiver(tDownloadSeams::Get().newReceiverDataFilter());
+    EXPECT_TRUE(dynamic_cast<tDATFromReceiverImportFilter*>(receiver.get()));
+    tSurveySeams::Reset();
+    tDCRawDataSeams::Get() = tDCRawDataSeams();
+    tDownloadSeams::Get() = tDownloadSeams();
 }
 
 } // namespace rawgps_import_test
