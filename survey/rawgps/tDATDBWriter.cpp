@@ -35,6 +35,19 @@ void Put(char (&field)[N], const char* text, std::size_t length)
 
 long DefaultSource() { return TypeFlags(sftSource).DefaultLong(); }
 
+// The raw data library's validation messages as warnings of the file's import report.
+class tValidationReporter : public UlvantaReporter {
+public:
+    explicit tValidationReporter(tImportReporter* reporter) : reporter_(reporter) {}
+    void Warning(const std::string& text) override
+    {
+        if (reporter_) reporter_->Warning(text, -1, -1);
+    }
+
+private:
+    tImportReporter* reporter_;
+};
+
 // Gives the default source reference back when it goes out of scope.
 class tDefaultSourceKeeper {
 public:
@@ -157,7 +170,8 @@ int tDATDBWriter::Write(Cdgroupobj* group)
     recordWriter_.Begin();
     try {
         points.OpenTable(3);
-        group->ValidateGroup(nullptr, 30);
+        tValidationReporter validation(reporter_);
+        group->ValidateGroup(&validation, 30);
         for (auto& surveyEntry : group->surveys) {
             Cdsurvobj* survey = surveyEntry.get();
             if (!survey || !HasOccupationToImport(survey)) continue;
