@@ -504,4 +504,42 @@ TEST_F(RawDataImport, TheSeamsTheImportFills)
     tDownloadSeams::Get() = tDownloadSeams();
 }
 
+TEST_F(RawDataImport, TheGeonetFileIntoTheProject)
+{
+    // GEONET 0759 converted from RINEX with its ephemeris file: one session, one static
+    // occupation, the satellites' tracked spans and the ephemerides of the ".eph".
+    const std::string gnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss/";
+    const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
+    const std::string script = dir_.write("convert.py", "import sys\nsys.path.insert(0, '" + EngineTools() +
+                                                            "')\nimport rnx2dat\nrnx2dat.main(['" + gnss +
+                                                            "07590920.05o', '--nav', '" + gnss + "07590920.05n', '--eph', '" +
+                                                            eph + "', '-o', '" + dat + "'])\n");
+    Shell("/usr/bin/python3 " + script);
+    tDATFileReader reader;
+    tImportReporter reporter;
+    std::unique_ptr<Cdgroupobj> group(reader.Read(tString(dat), &reporter));
+    ASSERT_TRUE(group);
+    std::size_t spans = 0, ephemerides = 0;
+    for (auto& sat : group->surveys[0]->satellites) {
+        spans += sat->tracking.size();
+        ephemerides += sat->ephemerides.size();
+    }
+    ASSERT_GT(ephemerides, 5u);
+    tDATFileImportFilter filter(0, 0);
+    ASSERT_EQ(Import(filter, dat, reporter), 0) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB; SELECT COUNT(*), MIN(SegmentType) FROM Segment; SELECT Name FROM Point;"),
+              "1\n1|1\n0759\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [GPS Flags];"), std::to_string(spans) + "\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*), SUM(fEphemerisFlag2 <> 0) FROM [Ephemeris Update];"),
+              std::to_string(ephemerides) + "|" + std::to_string(ephemerides) + "\n");
+    // Each ephemeris under its satellite's number, with the ".eph" values.
+    const Cdsvobj& first = *group->surveys[0]->satellites.front();
+    const ephinfo_t& e = first.ephemerides.empty() ? ephinfo_t{} : first.ephemerides[0]->data_;
+    if (!first.ephemerides.empty())
+        EXPECT_EQ(Sql("SELECT EphemerisWeek, EphemerisValue1, EphemerisCount1 FROM [Ephemeris Update] WHERE SVID = " +
+                      std::to_string(tDATDBWriter::SatelliteNumber(first.GetSVID())) + ";"),
+                  std::to_string(e.week) + "|" + std::to_string(static_cast<long>(e.toe)) + ".0|" +
+                      std::to_string(e.iode) + "\n");
+}
+
 } // namespace rawgps_import_test
