@@ -484,7 +484,13 @@ def import_a_raw_data_file(walk):
     import rawfix
     path = os.path.join(walk.work, "RAW0759.dat")
     station = lambda name: [("note", 1, {}), ("note", 3, {67: name, 0: "walk-through"})]
-    rawfix.write(path, [("ref", "0759", 35.6663, 139.7922, 59.7, 1.5, b"0759"), ("rx", 124, "GEODETIC RX", 0)] +
+    # The receiver's reference position near the points the jobs brought (their latitude and
+    # longitude in the project), so that the plan shows the stations beside them.
+    rows = walk.sql("SELECT Latitude, Longitude FROM Point WHERE Name = 'D1' AND Latitude IS NOT NULL")
+    lat, lon = (float(rows[0][0]), float(rows[0][1])) if rows else (35.6663, 139.7922)
+    walk.note("raw data reference position %.8f %.8f" % (lat, lon))
+    rawfix.write(path, [("ref", "0759", lat + 0.0002, lon + 0.0002, 59.7, 1.5, b"0759"),
+                        ("rx", 124, "GEODETIC RX", 0)] +
                  station("RAW1") + [("epochs", 30, [3, 7, 11, 19])] + [("note", 49, {})] + station("RAW2") +
                  [("epochs", 30, [3, 7, 11, 19])], interval=30.0)
     main = walk.main
