@@ -481,7 +481,7 @@ TEST_F(RawDataImport, TheSeamsTheImportFills)
     auto* file = dynamic_cast<tDATFileImportFilter*>(row.get());
     ASSERT_TRUE(file);
     EXPECT_EQ(dynamic_cast<tDATFromReceiverImportFilter*>(row.get()), nullptr);
-    EXPECT_EQ(file->FilterName(0), tString(LoadStr(606)));
+    EXPECT_EQ(file->FilterName(0), tString("Corvane Data"));
     EXPECT_EQ(file->FilterCategory(), 0);
     EXPECT_EQ(file->GetFileType(), tString(LoadStr(50308)));
 

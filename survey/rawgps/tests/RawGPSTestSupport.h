@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+        // The raw data file filter's name is the list bar's text of the format.
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/ListBarRes"));
         tRawGPSSeams::Get() = tRawGPSSeams();
         std::filesystem::create_directories(Field());
         previousPrompter_ = AfxSetPrompter(&prompter);
