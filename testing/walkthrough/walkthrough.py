@@ -247,6 +247,7 @@ SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main windo
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
 IMPORT_FILTER_LIST = 1273
 DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
+RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
 PROJECT = "First Hour"
 
 
@@ -542,6 +543,48 @@ def import_an_m5_job(walk):
             raise StepFailed("the M5 %s %s is at %s, the job gives %s" % (row[0], name, got, want))
 
 
+def import_a_raw_data_file(walk):
+    """File > Import of a receiver raw data file (made here with the raw data test helpers): a
+    static session of two stations, written as one CDB row with its occupations, and the file
+    filed in the project's raw data folder."""
+    sys.path[:0] = [os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "tools"),
+                    os.path.join(SOURCE, "components", "ulvanta", "tests")]
+    import rawfix
+    path = os.path.join(walk.work, "RAW0759.dat")
+    station = lambda name: [("note", 1, {}), ("note", 3, {67: name, 0: "walk-through"})]
+    # The receiver's reference position near the points the jobs brought (their latitude and
+    # longitude in the project), so that the plan shows the stations beside them.
+    rows = walk.sql("SELECT Latitude, Longitude FROM Point WHERE Name = 'D1' AND Latitude IS NOT NULL")
+    lat, lon = (float(rows[0][0]), float(rows[0][1])) if rows else (35.6663, 139.7922)
+    walk.note("raw data reference position %.8f %.8f" % (lat, lon))
+    rawfix.write(path, [("ref", "0759", lat + 0.0002, lon + 0.0002, 59.7, 1.5, b"0759"),
+                        ("rx", 124, "GEODETIC RX", 0)] +
+                 station("RAW1") + [("epochs", 30, [3, 7, 11, 19])] + [("note", 49, {})] + station("RAW2") +
+                 [("epochs", 30, [3, 7, 11, 19])], interval=30.0)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, RAW_DATA_FILES)
+    walk.screenshot("raw-data-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
+    rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
+                      "no session of the raw data file in the project")
+    if rows != [["RAW0759.dat"]]:
+        raise StepFailed("the sessions in the project are %s" % rows)
+    occupations = walk.sql("SELECT p.Name, s.SegmentType FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                           "JOIN Segment s ON s.SegmentID = o.[Segment ID] ORDER BY o.Time")
+    walk.note("raw data occupations: %s" % occupations)
+    if occupations != [["RAW1", "2"], ["RAW2", "2"]]:
+        raise StepFailed("the raw data file's occupations are %s" % occupations)
+    filed = os.path.join(walk.project, "Data Files", "Corvane Files", "RAW0759.dat")
+    walk.until(lambda: os.path.exists(filed) or None, 20, "the raw data file was not filed in " + filed)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-imported.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -552,6 +595,7 @@ STEPS = [
     ("the plan shows the points", the_plan_shows_the_points),
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
+    ("import a raw GPS data file", import_a_raw_data_file),
 ]
 
 
