@@ -311,7 +311,15 @@ public:
         bool first = true;
         int sections = 0;
         while (true) {
-            if (!g_.Next()) {
+            bool more = false;
+            try {
+                more = g_.Next();
+            } catch (const ReadError& e) {
+                // A first line that is not a group code: not a DXF file at all.
+                if (first && e.code == kErrGroupCode) throw ReadError{kErrNotDXF, "no group code at the start"};
+                throw;
+            }
+            if (!more) {
                 if (first) throw ReadError{kErrNotDXF, "empty file"};
                 throw ReadError{kErrTruncated, "no EOF"};
             }
@@ -855,6 +863,19 @@ private:
             e->raw = std::make_unique<RawTags>();
         }
         EntityData data{};
+        // The values DXF leaves out when they are the default.
+        if (kind == kInsert) {
+            data.insert.xScale = data.insert.yScale = data.insert.zScale = 1;
+            data.insert.columns = data.insert.rows = 1;
+        } else if (kind == kText) {
+            data.text.widthFactor = 1;
+        } else if (kind == kAttrib || kind == kAttDef) {
+            data.attrib.widthFactor = 1;
+        } else if (kind == kMText) {
+            data.mtext.attachment = data.mtext.direction = 1;
+        } else if (kind == kSpline) {
+            data.spline.degree = 3;
+        }
         EntityNames names;
         std::uint64_t fileHandle = 0;
         std::vector<double> reals;  // variable data
