@@ -304,7 +304,7 @@ const char* ErrorText(std::int16_t error)
     case kErrNotSetUp: text = "the reader was not set up"; break;
     default: text = "unknown error"; break;
     }
-    if (error == Lib().error && !Lib().detail.empty() && error != kErrDWGRead && error != kErrDWGWrite) {
+    if (error == Lib().error && !Lib().detail.empty() && error != kErrDWGRead && error != kErrDWGWrite && error != kErrNameExists) {
         composed = std::string(text) + " (" + Lib().detail + ")";
         return composed.c_str();
     }
