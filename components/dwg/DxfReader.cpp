@@ -2,6 +2,7 @@
 #include "components/dwg/DwgHooks.h"
 #include "components/dwg/DwgModel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>

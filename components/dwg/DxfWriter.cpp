@@ -3,6 +3,7 @@
 #include "components/dwg/DwgHooks.h"
 #include "components/dwg/DwgModel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -231,7 +232,7 @@ private:
     }
     void EndSection() { o_.Bytes(0, "ENDSEC"); }
 
-    void Var(const char* name) { o_.Bytes(9, name); }
+    void Var(const char* name) { o_.Str(9, name); }
 
     void Header()
     {
@@ -574,7 +575,7 @@ private:
         const std::uint64_t handle = HandleValue(h.handle);
         if (e.raw) {
             if (!keepRaw_) return;
-            o_.Bytes(0, e.rawName);
+            o_.Str(0, e.rawName);
             o_.Hex(5, handle);
             if (!r12_) o_.Hex(330, owner ? HandleValue(owner->entry.handle) : 0);
             for (const Tag& t : *e.raw) o_.RawTag(t);
