@@ -105,41 +105,47 @@ tAD2LWPolyline::tAD2LWPolyline(const tAD2AnyEntity& e) : tAD2Entity(e.Header()),
     const std::size_t n = m_data.count > 0 ? static_cast<std::size_t>(m_data.count) : 0;
     dwg::Drawing* d = tAD2Exchange::CurrentDrawing();
     dwg::DataReader* reader = (d && m_data.vertices) ? dwg::OpenData(d, m_data.vertices) : nullptr;
-    // The arrays are as long as the vertices the drawing holds, never longer than its data.
-    m_x.assign(reader ? n + 1 : 1, 0);
-    m_y.assign(m_x.size(), 0);
-    m_bulge.assign(m_x.size(), 0);
-    if (!reader) {
-        if (!d || !m_data.vertices) m_data.count = std::min<std::int32_t>(m_data.count, 0);
-        return;
-    }
-    bool ok = true;
-    auto read = [&](double* out) {
-        double v = 0;
-        if (ok && !dwg::ReadReal(reader, &v)) ok = false;
-        if (out) *out = ok ? v : 0;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        read(&m_x[i]);
-        read(&m_y[i]);
-        if (HasBulges()) read(&m_bulge[i]);
-        if (HasWidths()) {
-            read(nullptr);
-            read(nullptr);
+    // The arrays grow with the vertices read, never beyond the data the drawing holds; vertices
+    // not read are 0.
+    bool ok = reader != nullptr;
+    auto read = [&](double& out) {
+        out = 0;
+        if (ok && !dwg::ReadReal(reader, &out)) {
+            ok = false;
+            out = 0;
         }
+    };
+    for (std::size_t i = 0; i < n && ok; ++i) {
+        double x, y, bulge = 0, width;
+        read(x);
+        read(y);
+        if (HasBulges()) read(bulge);
+        if (HasWidths()) {
+            read(width);
+            read(width);
+        }
+        m_x.push_back(x);
+        m_y.push_back(y);
+        m_bulge.push_back(bulge);
     }
-    dwg::CloseData(reader);
+    m_x.push_back(0);
+    m_y.push_back(0);
+    m_bulge.push_back(0);
+    if (reader) dwg::CloseData(reader);
 }
+
+double tAD2LWPolyline::X(int i) const { return static_cast<std::size_t>(i) < m_x.size() ? m_x[static_cast<std::size_t>(i)] : 0; }
+double tAD2LWPolyline::Y(int i) const { return static_cast<std::size_t>(i) < m_y.size() ? m_y[static_cast<std::size_t>(i)] : 0; }
 
 tAD2DrawingPoint tAD2LWPolyline::Vertex(int i) const
 {
     tAD2DrawingPoint p;
-    if (i < 0 || i >= m_data.count || static_cast<std::size_t>(i) >= m_x.size()) {
+    if (i < 0 || i >= m_data.count) {
         p.x = p.y = p.z = kNull;
         return p;
     }
-    p.x = m_x[static_cast<std::size_t>(i)];
-    p.y = m_y[static_cast<std::size_t>(i)];
+    p.x = X(i);
+    p.y = Y(i);
     p.z = (m_data.flags & dwg::kLWElevation) ? m_data.elevation : kNull;
     return p;
 }

@@ -175,6 +175,8 @@ public:
     bool Closed() const { return (m_data.flags & dwg::kLWClosed) != 0; }
 
 private:
+    double X(int i) const;
+    double Y(int i) const;
     dwg::LWPolylineData m_data;
     std::vector<double> m_x, m_y, m_bulge;
 };

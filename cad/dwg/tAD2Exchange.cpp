@@ -366,6 +366,8 @@ bool tAD2Writer::Save(tString path)
     try {
         ThrowIfToolkitFailed(dwg::Save(CurrentDrawing(), path.GetString(), static_cast<std::uint8_t>(m_format),
                                        DrawingVersionCode(m_version), m_option1, m_decimalPlaces, m_option2, version12));
+        // What the drawing's version cannot hold of the prototype was left out: the user is told.
+        if (*dwg::SaveWarnings()) AfxMessageBox(dwg::SaveWarnings(), MB_OK | MB_ICONWARNING, 0);
         return true;
     } catch (const tAD2Exception& e) {
         ShowToolkitError(tString(::Format("Error in writing AutoCAD file '%1'", path.GetString())), &e);

@@ -188,13 +188,10 @@ public:
         extra_ = next;
         total_ = 1;
         for (auto& b : d.blocks) total_ += b->list.items.size();
-        const char* dropped = nullptr;
         if (d.hasRaw && !keepRaw_ &&
             (!d.rawHeader.empty() || !d.rawClasses.empty() || !d.rawTables.empty() || d.hasRawObjects || HasRawEntities()))
-            dropped = "drawing content this program does not interpret";
-        if (dropped)
-            Lib().warnings += std::string("The ") + dropped + " (from a " + d.acadver + " drawing) is not written to a " + acadver +
-                              " drawing.\n";
+            Lib().warnings += "Content of the " + d.acadver + " prototype drawing that this program does not interpret cannot be "
+                              "written to an " + acadver + " drawing and was left out.\n";
         if (keepRaw_ && d.hasRawObjects) {
             // The layouts of the read file stay.
             layoutsFromFile_ = true;

@@ -95,6 +95,9 @@ TEST_F(Records, LightPolylineVertices)
         tAD2LWPolyline p(Light(0, {1, 2}, 5));
         EXPECT_EQ(1, p.Vertex(0).x);
         EXPECT_EQ(0, p.Vertex(4).x);
+        tAD2LWPolyline huge(Light(0, {1, 2, 3, 4}, 2147483647));
+        EXPECT_EQ(3, huge.Vertex(1).x);
+        EXPECT_EQ(0, huge.Vertex(2000000000).y);
     }
 }
 

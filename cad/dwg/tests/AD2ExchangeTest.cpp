@@ -281,6 +281,8 @@ TEST_F(Exchange, PrototypeContentOfAnotherFamilyIsDroppedWithAWarning)
     const std::string path = Dir().file("down.dxf");
     ASSERT_TRUE(w->Save(tString(path)));
     EXPECT_NE(std::string(), dwg::SaveWarnings());
+    ASSERT_EQ(1u, Prompter().Prompts().size());
+    EXPECT_NE(std::string::npos, Prompter().LastText().find("cannot be written to an AC1009 drawing and was left out"));
     const std::string text = suite_testing::readFile(path);
     EXPECT_EQ(std::string::npos, text.find("ELLIPSE"));
     EXPECT_EQ(std::string::npos, text.find("OBJECTS"));
