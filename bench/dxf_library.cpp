@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,10 @@ const std::string& Folder()
         std::fclose(init);
         std::int16_t status = 0;
         dwg::Start((f + "/Adinit.ad2").c_str(), &status);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return f;
     }();
     return folder;
@@ -93,8 +98,8 @@ double Timed(const std::string& command, bool& ok)
 
 void BM_LibraryWrite(benchmark::State& state)
 {
-    dwg::Drawing* d = Build();
     const std::string path = Folder() + "/write.dxf";
+    dwg::Drawing* d = Build();
     for (auto _ : state)
         if (!dwg::Save(d, path.c_str(), dwg::kFormatAsciiDXF, dwg::kVersion2000, 0, 6, 0, 0)) state.SkipWithError("save failed");
     dwg::Close(d);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dwg {
@@ -1036,6 +1037,18 @@ bool WriteDXF(Drawing& d, const std::string& path, bool binary, const std::strin
         Fail(kErrWriteFile, "no temporary file can be made in " + folder);
         return false;
     }
+    // The file keeps the permissions of the one it replaces; a new file gets those of the umask
+    // (mkstemp makes it private).
+    struct stat existing;
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
     ::close(fd);
     struct Remove {
         std::string p;

@@ -208,6 +208,16 @@ TEST(DwgLibrary, SaveStoppedOrRefusedLeavesTheEarlierFile)
     const std::string path = dir.file("out.dxf");
     const std::string earlier = SaveOnce(path, 3);
     ASSERT_FALSE(earlier.empty());
+    // A new file takes the umask's permissions, a replaced one keeps its own.
+    struct stat st;
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(0666 & ~mask, st.st_mode & 0777);
+    ::chmod(path.c_str(), 0640);
+    EXPECT_EQ(earlier, SaveOnce(path, 3));
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
     const std::size_t before = Entries(dir.path());
     dwg::Drawing* d = dwg::Create(dwg::kVersion2000);
     dwg_testing::BuildEveryKind(d);
