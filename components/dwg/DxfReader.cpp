@@ -385,6 +385,8 @@ private:
             Tick();
             if (g_.code == 0 && Trim(g_.Raw()) == "ENDSEC") return;
             if (g_.code == 0 && Trim(g_.Raw()) == "EOF") throw ReadError{kErrTruncated, std::string("EOF in ") + what};
+            // The handles of raw objects are taken, so that no new object gets one of them.
+            if (g_.code == 5 && !r12_) d_.Claim(g_.HandleValue());
             if (keepRaw_) out.push_back({g_.code, g_.ValueText()});
         }
     }
@@ -396,10 +398,11 @@ private:
         auto flush = [&] {
             if (var.empty()) return;
             static const char* const ours[] = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$EXTMIN", "$EXTMAX",
-                                               "$VIEWCTR", "$VIEWSIZE", "$CELTYPE", "$CLAYER", "$HANDLING"};
+                                               "$VIEWCTR", "$VIEWSIZE", "$CELTYPE", "$CLAYER", "$HANDLING", "$INSBASE"};
             for (const char* o : ours)
                 if (var == o) {
                     var.clear();
+                    tags.clear();
                     return;
                 }
             if (keepRaw_) d_.rawHeader.emplace_back(var, std::move(tags));
@@ -522,8 +525,21 @@ private:
                     Style(entry);
                 else if (name == "BLOCK_RECORD")
                     BlockRecordEntry(entry);
-                else
+                else {
+                    // A raw entry's handle: taken from an R13 or later file; an R12 file's handles
+                    // are not kept, so the writer gives the entry a new one.
+                    for (auto t = entry.begin(); t != entry.end();) {
+                        if (t->code == 5 || t->code == 105) {
+                            if (r12_) {
+                                t = entry.erase(t);
+                                continue;
+                            }
+                            d_.Claim(Hex(t->value));
+                        }
+                        ++t;
+                    }
                     raw.entries.push_back(std::move(entry));
+                }
             }
             const char* const kinds[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
             for (int k = 0; k < 9; ++k)

@@ -330,6 +330,9 @@ private:
         for (const Tag& g : t->head) o_.RawTag(g);
         for (const RawTags& e : t->entries) {
             o_.Bytes(0, name);
+            bool handled = false;
+            for (const Tag& g : e) handled |= g.code == 5 || g.code == 105;
+            if (!handled) o_.Hex(std::string(name) == "DIMSTYLE" && !r12_ ? 105 : 5, extra_++);
             for (const Tag& g : e) o_.RawTag(g);
         }
         EndTable();

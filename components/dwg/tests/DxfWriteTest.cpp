@@ -86,6 +86,34 @@ TEST(DxfWrite, EveryVersionAndFormatPassesEzdxfStrictAuditAndRecover)
     EXPECT_EQ(0, status) << out;
 }
 
+// Drawings read from files (ezdxf's fixtures) written again in R12 and R2000: what the model does
+// not interpret is written back within its version family and left out of the other, and every
+// result passes the same checks.
+TEST(DxfWrite, ReadDrawingsWrittenAgainPassEzdxfStrictAudit)
+{
+    TempDir dir;
+    Started lib(dir);
+    ASSERT_TRUE(lib.ok);
+    std::string command = "/usr/bin/python3 " SUITE_SOURCE_DIR "/components/dwg/tests/oracle.py";
+    for (const char* fixture : {"r12_asc", "r12_bin", "r2000_asc", "r2000_bin", "r2007_asc", "r2018_bin"}) {
+        dwg::Drawing* d = dwg_testing::OpenFile(std::string(SUITE_TEST_DATA "/") + fixture + ".dxf");
+        ASSERT_NE(nullptr, d) << fixture;
+        for (std::int16_t version : {dwg::kVersion12, dwg::kVersion2000})
+            for (std::uint8_t format : {dwg::kFormatAsciiDXF, dwg::kFormatBinaryDXF}) {
+                const std::string path = dir.file(std::string(fixture) + "_" + std::to_string(version) + "_" + std::to_string(format) + ".dxf");
+                ASSERT_EQ(1, dwg::Save(d, path.c_str(), format, version, 0, 10, 0, 1)) << dwg::ErrorText(dwg::LastError());
+                const std::string f = fixture;
+                const bool sameFamily = version == dwg::kVersion12 ? f.rfind("r12", 0) == 0 : f.rfind("r2000", 0) == 0;
+                EXPECT_EQ(sameFamily, std::string(dwg::SaveWarnings()).empty()) << fixture << " " << version;
+                command += " '" + path + ":any'";
+            }
+        dwg::Close(d);
+    }
+    int status = 0;
+    const std::string out = RunCommand(command + " 2>&1", status);
+    EXPECT_EQ(0, status) << out;
+}
+
 TEST(DxfWrite, AsciiOutputsReadByOgrWithTheSameGeometry)
 {
     TempDir dir;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks drawings the drawing library wrote with ezdxf, an independent DXF library. Each argument
 is PATH:ACADVER, a drawing of the tests' every-kind drawing (DwgTestSupport.h) written in that
-version. For each: ezdxf.readfile (strict), doc.audit() with neither errors nor fixes, for ASCII
+version, or PATH:any, any drawing, checked for its structure only. For each: ezdxf.readfile (strict), doc.audit() with neither errors nor fixes, for ASCII
 files also ezdxf.recover.readfile without errors, $ACADVER as it stands in the file, and the values
 of every entity. Prints one line per problem and exits 1 when there is any."""
 import math
@@ -40,7 +40,8 @@ def acadver_in_file(path):
 def check_drawing(path, acadver):
     name = path.rsplit("/", 1)[-1]
     binary = open(path, "rb").read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
-    check(name, acadver_in_file(path) == acadver, "$ACADVER %s, not %s" % (acadver_in_file(path), acadver))
+    if acadver != "any":
+        check(name, acadver_in_file(path) == acadver, "$ACADVER %s, not %s" % (acadver_in_file(path), acadver))
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
     check(name, not auditor.errors, "audit errors %s" % [e.message for e in auditor.errors])
@@ -48,6 +49,8 @@ def check_drawing(path, acadver):
     if not binary:
         _, rec = recover.readfile(path)
         check(name, not rec.has_errors, "recover errors %s" % [e.message for e in rec.errors])
+    if acadver == "any":
+        return
     r12 = acadver <= "AC1009"
     lwpolyline = acadver >= "AC1014"
     msp = doc.modelspace()
