@@ -357,8 +357,10 @@ Drawing* Open(const char* path, std::int16_t loadMode, std::int16_t flag)
     }
     lib.bufferSetUp = lib.readAllSetUp = false;
     lib.stop = false;
+    // Every load reads the whole drawing and keeps what the model does not interpret.
     (void)loadMode;
-    std::unique_ptr<Drawing> d = ReadDXF(path ? path : "", flag != 0 || true);
+    (void)flag;
+    std::unique_ptr<Drawing> d = ReadDXF(path ? path : "", true);
     if (!d) return nullptr;
     lib.error = kErrNone;
     lib.detail.clear();

@@ -120,8 +120,9 @@ struct DataReader;
 // every section and entity. Open fails with kErrNotSetUp without them.
 void SetUpReadBuffer();
 void SetUpReadAll();
-// Opens a DXF drawing (load mode 1 reads everything; the flag asks for the drawing's raw
-// prototype content to be kept). Null on failure.
+// Opens a DXF drawing, read whole; what the model does not interpret is kept raw and written back
+// within the drawing's version family (the load mode and flag of the callers change nothing).
+// Null on failure: a file that is not DXF, damaged, or a DWG file (kErrDWGRead).
 Drawing* Open(const char* path, std::int16_t loadMode, std::int16_t flag);
 // A new drawing of a file version: layer "0", linetypes BYBLOCK, BYLAYER and CONTINUOUS, text
 // style STANDARD, the two spaces.

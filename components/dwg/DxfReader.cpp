@@ -709,7 +709,10 @@ private:
             // A second definition of a name: read and dropped.
             EntityList dropped;
             dropped.block = rec;
+            const std::size_t mark = inserts_.size();
             BlockBody(dropped);
+            // Its insertions go with it.
+            inserts_.resize(mark);
             return;
         }
         seenBlocks_.insert(rec);
