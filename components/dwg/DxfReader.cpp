@@ -52,6 +52,10 @@ public:
         if (binary_) {
             pos_ = 22;
             twoByte_ = size > 23 && data[22] == 0 && data[23] == 0;
+        } else {
+            // A byte order mark before the first group; lines ended by carriage returns alone.
+            if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+            end_ = std::memchr(data, '\n', size) || !std::memchr(data, '\r', size) ? '\n' : '\r';
         }
     }
 
@@ -188,7 +192,7 @@ private:
     std::string_view Line(std::size_t& at)
     {
         const char* b = p_ + at;
-        const void* nl = std::memchr(b, '\n', n_ - at);
+        const void* nl = std::memchr(b, end_, n_ - at);
         const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : n_ - at;
         at += len + (nl ? 1 : 0);
         ++line_;
@@ -289,6 +293,7 @@ private:
     bool binary_;
     bool twoByte_ = false;
     bool pushed_ = false;
+    char end_ = '\n';
 };
 
 constexpr double kDeg = M_PI / 180.0;

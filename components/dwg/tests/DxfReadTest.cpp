@@ -159,6 +159,25 @@ TEST(DxfRead, R12FileGetsHandlesAndResolvedNames)
     dwg::Close(d);
 }
 
+// Line ends of other systems: CR LF, CR alone, and a byte order mark before the first group.
+TEST(DxfRead, LineEndsAndAByteOrderMark)
+{
+    TempDir dir;
+    Started lib(dir);
+    const std::string lf = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1.5\n20\n2.5\n30\n3.5\n0\nENDSEC\n0\nEOF\n";
+    auto with = [&](const std::string& end) {
+        std::string s;
+        for (char c : lf) s += c == '\n' ? end : std::string(1, c);
+        return s;
+    };
+    for (const std::string& text : {with("\r\n"), with("\r"), "\xEF\xBB\xBF" + lf, lf.substr(0, lf.size() - 1)}) {
+        dwg::Drawing* d = OpenFile(dir.write("ends.dxf", text));
+        ASSERT_NE(nullptr, d) << dwg::ErrorText(dwg::LastError());
+        EXPECT_EQ("POINT 1.500000000 2.500000000 3.500000000", dwg_testing::Dump(d).at(0));
+        dwg::Close(d);
+    }
+}
+
 // Damaged files: each refused with its error number and a text, never a crash.
 TEST(DxfRead, DamagedFilesAreRefusedWithTheirReason)
 {
