@@ -96,6 +96,13 @@ double Timed(const std::string& command, bool& ok)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Making the drawing in memory: what an export does before it saves.
+void BM_LibraryAppend(benchmark::State& state)
+{
+    Folder();
+    for (auto _ : state) dwg::Close(Build());
+}
+
 void BM_LibraryWrite(benchmark::State& state)
 {
     const std::string path = Folder() + "/write.dxf";
@@ -164,6 +171,7 @@ void BM_OgrinfoRead(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_LibraryAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibraryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EzdxfWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -86,6 +86,8 @@ struct Drawing {
     std::uint64_t currentLinetype = 0;  // $CELTYPE
     std::uint64_t nextHandle = 1;
     std::unordered_set<std::uint64_t> used;
+    // The handles of the entities in the lists (each in one list at most).
+    std::unordered_set<std::uint64_t> placed;
 
     std::vector<LayerRecord> layers;
     std::vector<LinetypeRecord> linetypes;  // BYBLOCK, BYLAYER first; CONTINUOUS next

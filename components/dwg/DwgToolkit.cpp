@@ -541,9 +541,7 @@ std::int16_t AddTo(Drawing* d, EntityList* list, std::size_t at, const EntityHea
     if (!modelled) return Fail(kErrBadKind, std::to_string(k));
     const std::uint64_t h = HandleValue(header->handle);
     if (h == 0 || h >= d->nextHandle) return Fail(kErrBadHandle, "not a handle of the drawing");
-    for (auto& b : d->blocks)
-        for (auto& e : b->list.items)
-            if (HandleValue(e->header.handle) == h) return Fail(kErrBadHandle, "handle in use");
+    if (!d->placed.insert(h).second) return Fail(kErrBadHandle, "handle in use");
     auto e = std::make_unique<StoredEntity>();
     e->header = *header;
     e->header.owner = list->block->entry.handle;

@@ -735,12 +735,14 @@ private:
         } else {
             begin->SetData(kBlock, data);
             begin->header.owner = rec->entry.handle;
+            d_.placed.insert(HandleValue(begin->header.handle));
             rec->list.items.push_back(std::move(begin));
             const std::uint64_t end = BlockBody(rec->list);
             auto e = std::make_unique<StoredEntity>();
             e->header = rec->list.items.front()->header;
             e->header.type = kEndBlock;
             e->header.handle = ToHandle(end);
+            d_.placed.insert(end);
             rec->list.items.push_back(std::move(e));
         }
     }
@@ -1189,6 +1191,7 @@ private:
         if (!list) list = (e->header.flags & kEntityPaperSpace) ? &d_.paperSpace->list : &d_.modelSpace->list;
         e->header.owner = list->block->entry.handle;
         if (list == &d_.paperSpace->list) e->header.flags |= kEntityPaperSpace;
+        d_.placed.insert(HandleValue(e->header.handle));
         list->items.push_back(std::move(e));
     }
 
@@ -1255,6 +1258,24 @@ private:
     void Place(StoredEntity& e, const EntityNames& n)
     {
         const std::string layer = n.layer.empty() ? std::string("0") : n.layer;
+        if (layer == lastLayerName_ && lastLayer_) {
+            e.header.layer = ToHandle(lastLayer_);
+        } else {
+            lastLayerName_ = layer;
+            lastLayer_ = LayerHandle(layer);
+            e.header.layer = ToHandle(lastLayer_);
+        }
+        const std::string lt = n.hasLinetype && !n.linetype.empty() ? n.linetype : std::string("BYLAYER");
+        if (lt != lastLinetypeName_ || !lastLinetype_) {
+            lastLinetypeName_ = lt;
+            lastLinetype_ = LinetypeHandle(lt);
+        }
+        e.header.linetype = ToHandle(lastLinetype_);
+        FlipLight(e);
+    }
+
+    std::uint64_t LayerHandle(const std::string& layer)
+    {
         LayerRecord* l = d_.LayerByName(layer);
         if (!l) {
             LayerRecord r;
@@ -1267,9 +1288,11 @@ private:
             d_.layers.push_back(r);
             l = &d_.layers.back();
         }
-        e.header.layer = l->entry.handle;
-        const std::string lt = n.hasLinetype && !n.linetype.empty() ? n.linetype : std::string("BYLAYER");
-        e.header.linetype = ToHandle(LinetypeHandle(lt));
+        return HandleValue(l->entry.handle);
+    }
+
+    void FlipLight(StoredEntity& e)
+    {
         if (lwFlip_ && e.header.type == kLWPolyline && e.size) {
             lwFlip_ = false;
             LWPolylineData p;
@@ -1378,6 +1401,8 @@ private:
     bool keepRaw_;
     bool r12_ = true;
     bool lwFlip_ = false;
+    std::string lastLayerName_, lastLinetypeName_;
+    std::uint64_t lastLayer_ = 0, lastLinetype_ = 0;
     std::uint64_t seed_ = 0;
     std::string celtype_;
     unsigned long ticks_ = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -488,14 +489,30 @@ private:
             o_.Bytes(100, "AcDbEntity");
         }
         if (paper) o_.Int(67, 1);
-        LayerRecord* layer = d_.LayerByHandle(HandleValue(h.layer));
-        o_.Str(8, layer ? layer->entry.name : "0");
-        LinetypeRecord* lt = d_.LinetypeByHandle(HandleValue(h.linetype));
-        if (lt && !SameName(lt->entry.name, "BYLAYER")) o_.Str(6, lt->entry.name);
+        o_.Str(8, LayerName(h.layer));
+        const char* lt = LinetypeName(h.linetype);
+        if (lt && !SameName(lt, "BYLAYER")) o_.Str(6, lt);
         if (h.colour != 256) o_.Int(62, h.colour < 0 || h.colour > 256 ? 256 : h.colour);
         if (r2000_ && h.lineweight != -1 && h.lineweight != 0) o_.Int(370, h.lineweight);
         if (h.linetypeScale != 1 && h.linetypeScale > 0) o_.Real(48, h.linetypeScale);
         if (h.flags & kEntityInvisible) o_.Int(60, 1);
+    }
+
+    // Names by handle, from maps made at the first question (the tables do not change while the
+    // drawing is written).
+    const char* LayerName(const Handle& h)
+    {
+        if (layerNames_.empty())
+            for (const LayerRecord& r : d_.layers) layerNames_.emplace(HandleValue(r.entry.handle), r.entry.name);
+        const auto it = layerNames_.find(HandleValue(h));
+        return it == layerNames_.end() ? "0" : it->second;
+    }
+    const char* LinetypeName(const Handle& h)
+    {
+        if (linetypeNames_.empty())
+            for (const LinetypeRecord& r : d_.linetypes) linetypeNames_.emplace(HandleValue(r.entry.handle), r.entry.name);
+        const auto it = linetypeNames_.find(HandleValue(h));
+        return it == linetypeNames_.end() ? nullptr : it->second;
     }
 
     void BlockBegin(const BlockRecord& b, std::uint64_t handle, const StoredEntity* begin)
@@ -564,8 +581,10 @@ private:
 
     const char* StyleName(const Handle& h)
     {
-        StyleRecord* s = d_.StyleByHandle(HandleValue(h));
-        return s ? s->entry.name : "STANDARD";
+        if (styleNames_.empty())
+            for (const StyleRecord& r : d_.styles) styleNames_.emplace(HandleValue(r.entry.handle), r.entry.name);
+        const auto it = styleNames_.find(HandleValue(h));
+        return it == styleNames_.end() ? "STANDARD" : it->second;
     }
 
     void One(const StoredEntity& e, const BlockRecord* owner)
@@ -1002,6 +1021,7 @@ private:
     std::uint8_t polyFlags_ = 0;
     std::size_t done_ = 0;
     std::size_t total_ = 1;
+    std::unordered_map<std::uint64_t, const char*> layerNames_, linetypeNames_, styleNames_;
 
 public:
     std::size_t seedAt_ = 0;
