@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -255,6 +256,41 @@ TEST_F(Exchange, SaveTakesTheVersionAndTheVersion12Flag)
     const std::string path = Dir().file("v.dwg");
     EXPECT_FALSE(w->Save(tString(path)));
     EXPECT_EQ("Error in writing AutoCAD file '" + path + "': DWG drawings cannot be written here; export as DXF", Prompter().LastText());
+}
+
+// An exporter's save callback that sees Cancel at half way stops the toolkit: the save fails with
+// its message and the earlier file stays byte for byte, with no temporary file beside it.
+class CancellingWriter : public tAD2Writer {
+public:
+    using tAD2Writer::tAD2Writer;
+    void PrepareProgress() override
+    {
+        SetSaveProgressHook([](std::int32_t percent) {
+            if (percent >= 50) StopToolkit(true);
+        });
+    }
+};
+
+TEST_F(Exchange, SaveCancelledHalfWayLeavesTheEarlierFile)
+{
+    const std::string path = SmallDrawing(*this, Dir());
+    const std::string earlier = suite_testing::readFile(path);
+    const auto entries = [&] {
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(Dir().path()); it != std::filesystem::directory_iterator(); ++it) ++n;
+        return n;
+    };
+    const std::size_t before = entries();
+    CancellingWriter w(tString(Init()), 1, 8, 6);
+    ASSERT_TRUE(w.Open(""));
+    for (int i = 0; i < 5000; ++i) {
+        tAD2AnyEntity point(dwg::kPoint);
+        w.AddEntity(point);
+    }
+    EXPECT_FALSE(w.Save(tString(path)));
+    EXPECT_EQ("Error in writing AutoCAD file '" + path + "': stopped on request", Prompter().LastText());
+    EXPECT_EQ(earlier, suite_testing::readFile(path));
+    EXPECT_EQ(before, entries());
 }
 
 TEST_F(Exchange, OpenMakesAnEmptyDrawingOrReadsThePrototype)
