@@ -251,7 +251,7 @@ TEST_F(Exchange, SaveTakesTheVersionAndTheVersion12Flag)
         EXPECT_EQ(c.acadver, AcadVer(path));
         EXPECT_EQ(0u, w->LayerCache().Count());
     }
-    // A DWG save fails with the toolkit's text, after the Part's message.
+    // A DWG save fails with the toolkit's text after the writer's own message.
     auto w = OpenWriter(kAD2Version12, kAD2FormatDWG);
     const std::string path = Dir().file("v.dwg");
     EXPECT_FALSE(w->Save(tString(path)));
