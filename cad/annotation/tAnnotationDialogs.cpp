@@ -135,13 +135,11 @@ void tAnnotTemplateGeneralPage::DoDataExchange(CDataExchange* pDX)
 BOOL tAnnotTemplateGeneralPage::OnInitDialog()
 {
     tPropertyPage::OnInitDialog();
-    // The lists first, so that the exchange finds the names to select.
-    if (CWnd* box = GetDlgItem(kTextStyle))
-        if (auto* combo = dynamic_cast<CComboBox*>(box))
-            DDU_BuildTextStyleList(*combo, 0);
-    if (CWnd* box = GetDlgItem(kLayer))
-        if (auto* combo = dynamic_cast<CComboBox*>(box))
-            DDU_BuildLayerList(*combo, 0);
+    // The boxes take over their controls at the first exchange; the lists are filled after it,
+    // then the values go to the controls again so that the names are found in them.
+    UpdateData(FALSE);
+    DDU_BuildTextStyleList(textStyles_, 0);
+    DDU_BuildLayerList(layers_, 0);
     SetLayerMode(layerMode_);
     UpdateData(FALSE);
     OnLayerRadio();
@@ -300,6 +298,8 @@ bool tAnnotTemplateSheet::NameAccepted()
 
 BOOL tAnnotTemplateSheet::PressButton(int button)
 {
+    if (GetActiveIndex() >= 0)
+        closingPage_ = GetActiveIndex();
     if (button == PSBTN_OK && !NameAccepted())
         return TRUE;
     return tPropertySheet::PressButton(button);
@@ -408,7 +408,7 @@ void tAnnotTemplatesDialog::OnProperties()
         list_.DeleteString(static_cast<UINT>(at));
         AddAndSelect(sheet->Name());
     }
-    lastPage_ = sheet->GetActiveIndex() < 0 ? lastPage_ : sheet->GetActiveIndex();
+    lastPage_ = sheet->ClosingPage();
 }
 
 void tAnnotTemplatesDialog::OnDelete()

@@ -109,6 +109,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL PressButton(int button) override;
     tString Name() const { return name_; }
+    // The page that was active when the sheet closed (the first page before).
+    int ClosingPage() const { return closingPage_; }
 
     tAnnotTemplateGeneralPage& GeneralPage() { return *general_; }
     tPointAnnotTextsPage& PointPage() { return *points_; }
@@ -122,6 +124,7 @@ private:
 
     int editing_;
     long templateID_;
+    int closingPage_ = 0;
     tString name_;
     long nameTextID_ = -1;
     std::unique_ptr<tAnnotTemplateGeneralPage> general_;
