@@ -5,9 +5,11 @@
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
+#include "engine/base/tCogoError.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tStyleDDX.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/enumconvert/DataExchange.h"
@@ -19,6 +21,7 @@
 #include "platform/mfc/TempHeap.h"
 
 #include <cstring>
+#include <numbers>
 
 namespace annot_dialogs {
 
@@ -123,7 +126,12 @@ void tAnnotTemplateGeneralPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kTextStyle, textStyles_);
     DDX_String(pDX, kName, Name);
     DDX_TextStyleID(pDX, kTextStyle, TextStyleID, 1);
-    DDX_Azimuth(pDX, kAzimuth, Azimuth, 0);
+    // The angle exchange shows a direction (counter-clockwise from east) as the azimuth the user
+    // reads and types; the template keeps the azimuth itself.
+    double direction = Azimuth == kNullDouble ? kNullDouble : NormalizeAngle(std::numbers::pi / 2 - Azimuth);
+    DDX_Azimuth(pDX, kAzimuth, direction, 0);
+    if (pDX->m_bSaveAndValidate)
+        Azimuth = direction == kNullDouble ? 0.0 : NormalizeAngle(std::numbers::pi / 2 - direction);
     DDX_LayerID(pDX, kLayer, layerID_, 16);
     DDX_Control(pDX, kLayer, layers_);
     DDX_CBString(pDX, kLayer, LayerName);
@@ -236,6 +244,8 @@ template class tAnnotTextsPage<tLinearAnnotTexts>;
 tAnnotTemplateSheet::tAnnotTemplateSheet(int editing, long templateID, CWnd* parent, UINT firstPage)
     : tPropertySheet(kCaption, parent, firstPage), editing_(editing), templateID_(templateID)
 {
+    // The template is stored when the sheet closes with OK; there is nothing to apply before.
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
     general_ = std::make_unique<tAnnotTemplateGeneralPage>(this);
     points_ = std::make_unique<tPointAnnotTextsPage>(this);
     lines_ = std::make_unique<tLineAnnotTextsPage>(this);

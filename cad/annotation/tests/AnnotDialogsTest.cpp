@@ -173,17 +173,15 @@ TEST(AnnotTemplateSheet, EditingKeepsTheIdAndTheTextNumber)
             EXPECT_EQ(g.LayerMode(), r.mode) << r.button;
         }
         EXPECT_EQ(TextOf(*g.GetDlgItem(1123)), "<null>") << "the row had no azimuth";
-        // Typed by the user in the user's angle units (the form the page shows for a quarter
-        // turn); the edit marks its text modified.
-        g.Azimuth = 1.5707963267948966;
-        g.UpdateData(FALSE);
-        const std::string quarter = TextOf(*g.GetDlgItem(1123));
-        g.Azimuth = 0;
-        g.SetDlgItemText(tAnnotTemplateGeneralPage::kAzimuth, quarter.c_str());
+        // Typed by the user as an azimuth in the user's angle units (degrees here); the edit
+        // marks its text modified.
+        g.SetDlgItemText(tAnnotTemplateGeneralPage::kAzimuth, "90");
         if (auto* edit = dynamic_cast<CEdit*>(g.GetDlgItem(tAnnotTemplateGeneralPage::kAzimuth)))
             edit->SetModify(TRUE);
         EXPECT_TRUE(g.UpdateData(TRUE));
-        EXPECT_NEAR(g.Azimuth, 1.5707963, 1e-6) << quarter;
+        EXPECT_NEAR(g.Azimuth, 1.5707963, 1e-6);
+        g.UpdateData(FALSE);
+        EXPECT_EQ(TextOf(*g.GetDlgItem(1123)).substr(0, 4), "90\xC2\xB0") << "shown as typed";
         sheet.SetActivePage(1);
         sheet.PointPage().SetDlgItemText(1044, "[Name] [Elevation]");
         sheet.PressButton(PSBTN_OK);

@@ -11,6 +11,7 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tQuastelRecords.h"
 #include "components/desktopfw/plan/tSymbolPatternLib.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -266,6 +267,29 @@ TEST(AnnotationWriter, WritesPlacedRowsOnTheirLayers)
     ASSERT_NE(arcs, 0);
     EXPECT_EQ(p.Rows("Arc Annotation", "TextExpression, LayerID"),
               (std::vector<std::string>{"r|" + std::to_string(arcs), "s|1"}));
+
+    // The plan draws each label with its record's values, turned and anchored by its placement.
+    const tQuastelRecordEntities plan(tQuastelTables::Current());
+    struct Drawn {
+        const char* table;
+        const char* where;
+        std::string text;
+        int anchor;
+    } drawn[] = {{"Point Annotation", "[Point ID] = 2", "B", 3},
+                 {"Line Annotation", "TextExpression = 'one'", "one", 1},
+                 {"Line Annotation", "TextExpression = 'f2'", "f2", 6},
+                 {"Arc Annotation", "TextExpression = 's'", "s", 7}};
+    for (const Drawn& d : drawn) {
+        const std::vector<std::string> id = p.Rows(d.table, "ROWID, 0", d.where);
+        ASSERT_EQ(id.size(), 1u) << d.where;
+        const tTableType type = std::string(d.table) == "Point Annotation" ? ttPointAnnotation
+                                : std::string(d.table) == "Line Annotation" ? ttLineAnnotation
+                                                                            : ttArcAnnotation;
+        tQuastelEntity entity;
+        ASSERT_TRUE(plan.FromRecord(tTableQuery::TableIDFromTableType(type), std::stol(id[0].substr(0, id[0].find('|'))), entity)) << d.where;
+        EXPECT_EQ(entity.text, d.text) << d.where;
+        EXPECT_EQ(entity.anchor, d.anchor) << d.where;
+    }
 
     // Undone and redone exactly.
     const std::vector<std::string> written = p.All();
