@@ -350,6 +350,23 @@ TEST(AnnotationWriter, LayerModesKeepingAndRemoving)
     EXPECT_EQ(p.Count("Point Annotation") + p.Count("Line Annotation") + p.Count("Arc Annotation"), 0);
 }
 
+TEST(AnnotationWriter, FeatureCodeProcessingKeepsOneGeneratorPerTemplate)
+{
+    Project p("FeatureCodes");
+    ASSERT_TRUE(p.ok);
+    const tAnnotTemplate first = Template(1), second = Template(2);
+    tAnnotTemplateLayout* made = tAnnotTemplateLayout::FeatureCodeGenerator(&first);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(tAnnotTemplateLayout::FeatureCodeGenerator(&first), made) << "kept while the template stays";
+    tAnnotTemplateLayout* other = tAnnotTemplateLayout::FeatureCodeGenerator(&second);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Template(), &second) << "rebuilt for another template";
+    EXPECT_EQ(other->ApplyTo(tRecordHandle(ttPoint, 3), 0), 1);
+    EXPECT_EQ(Sql(p.s.Database(), "SELECT [Point ID], LayerID FROM [Point Annotation]"), std::vector<std::string>{"3|2"});
+    EXPECT_EQ(tAnnotTemplateLayout::FeatureCodeGenerator(nullptr), nullptr);
+    tAnnotTemplateLayout::ReleaseFeatureCodeGenerator();
+}
+
 // Cancels the run's progress bar when the second row arrives.
 struct Canceller {
     tAnnotTemplateLayout* layout = nullptr;

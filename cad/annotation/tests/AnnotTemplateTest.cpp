@@ -271,16 +271,25 @@ TEST(AnnotTemplateForms, RowsRoundTripThroughTheTable)
     EXPECT_EQ(back.NameTextID(), 490);
 }
 
-TEST(AnnotTemplateCache, LoadsNamesInByteOrderAndKeepsTheCurrentTemplate)
+TEST(AnnotTemplateCache, LivesWithTheProjectContext)
 {
     Project empty("Empty");
     ASSERT_TRUE(empty.ok);
+    tCADProjectContext* context = tCADProjectContext::Current();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->TemplateCache(), nullptr) << "made on first use";
+    tAnnotTemplateCache* cache = tAnnotTemplateCache::Global();
+    EXPECT_EQ(context->TemplateCache(), cache);
+    EXPECT_EQ(tAnnotTemplateCache::Global(), cache) << "one per project";
     EXPECT_EQ(empty.Cache().CurrentID(), 0);
     EXPECT_EQ(empty.Cache().Count(), 0);
     EXPECT_EQ(empty.Cache().Find(1), nullptr);
     EXPECT_EQ(empty.Cache().Find(0), nullptr);
     EXPECT_EQ(empty.Cache().Find(-1), nullptr);
     EXPECT_EQ(empty.Cache().FindByName(""), nullptr);
+    // Closing the project deletes it; rows written afterwards reach no cache.
+    empty.s.shell.app->CloseProject();
+    EXPECT_EQ(tCADProjectContext::Current(), nullptr);
 }
 
 TEST(AnnotTemplateCache, OperationsAgainstTheTable)
