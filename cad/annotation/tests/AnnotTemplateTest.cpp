@@ -85,14 +85,14 @@ TEST(AnnotTemplate, TextSetsMapPlacementsAndCompare)
 
 TEST(AnnotTemplate, StoredNamesResolve)
 {
-    // No resource library is loaded here: every number reads as unknown.
+    // Numbers no resource table holds read as unknown.
     struct Case {
         const char* stored;
         bool layer;
         const char* text;
         long id;
     } cases[] = {
-        {"=123", false, "Unknown Template (123)", 123}, {"=45", true, "Unknown Layer (45)", 45},
+        {"=123456", false, "Unknown Template (123456)", 123456}, {"=654321", true, "Unknown Layer (654321)", 654321},
         {"", true, "", -1},          {"=", false, "=", -1},
         {"=abc", false, "=abc", -1}, {"Lot", false, "Lot", -1},
     };
@@ -105,14 +105,14 @@ TEST(AnnotTemplate, StoredNamesResolve)
     }
     // Read back and written again: the number, not the placeholder.
     tAnnotTemplateTbl row{};
-    std::strcpy(row.Name, "=123");
-    std::strcpy(row.TemplateText1, "=45");
+    std::strcpy(row.Name, "=123456");
+    std::strcpy(row.TemplateText1, "=654321");
     tAnnotTemplate t;
     t.FromRow(row);
     tAnnotTemplateTbl again{};
     t.ToRow(again);
-    EXPECT_STREQ(again.Name, "=123");
-    EXPECT_STREQ(again.TemplateText1, "=45");
+    EXPECT_STREQ(again.Name, "=123456");
+    EXPECT_STREQ(again.TemplateText1, "=654321");
     // Renamed: the own text is stored.
     t.SetName("Mine");
     EXPECT_EQ(t.NameTextID(), -1);
