@@ -214,12 +214,21 @@ void tAnnotationWriter::PlacementOffset(double a, double b, int placement, doubl
     y = refY_ - u * sin_ + v * cos_;
 }
 
+void tAnnotationWriter::Refresh()
+{
+    if (fresh_.empty() || !findSet_ || !findSet_->IsOpen())
+        return;
+    findSet_->Requery();
+    fresh_.clear();
+}
+
 void tAnnotationWriter::LoadExisting()
 {
     existingLoaded_ = true;
     existing_.clear();
     if (!findSet_ || !findSet_->IsOpen())
         return;
+    Refresh();
     for (findSet_->MoveFirst(); !findSet_->IsEOF(); findSet_->MoveNext()) {
         findSet_->GetRow();
         const tAnnotationTbl& r = findSet_->RowData();
@@ -237,6 +246,11 @@ void tAnnotationWriter::DeleteFor(const tRecordHandle& record)
     if (found == existing_.end())
         return;
     for (long id : found->second)
+        if (fresh_.count(id)) {
+            Refresh();
+            break;
+        }
+    for (long id : found->second)
         if (findSet_->SeekByHandle(id))
             findSet_->Delete();
     existing_.erase(found);
@@ -246,6 +260,7 @@ void tAnnotationWriter::DeleteAll()
 {
     if (!findSet_ || !findSet_->IsOpen())
         return;
+    Refresh();
     findSet_->MoveFirst();
     while (!findSet_->IsEOF()) {
         findSet_->Delete();
@@ -305,8 +320,11 @@ void tAnnotationWriter::Write(const tRecordHandle& record, double azimuth, int k
             out.LayerID = static_cast<std::int32_t>(block.LayerIDs[j] != 0 ? block.LayerIDs[j] : labelLayer);
             PlacementOffset(block.Offsets[j], block.Heights[j], p, out.Easting, out.Northing);
             const long id = addSet_->UpdateAndMoveLast();
-            if (id > 0 && written)
-                written->push_back(id);
+            if (id > 0) {
+                fresh_.insert(id);
+                if (written)
+                    written->push_back(id);
+            }
         }
     }
 }

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class tAnnotTemplate;
@@ -81,6 +82,10 @@ private:
     std::unordered_map<long, double> halfSizes_;
     bool existingLoaded_ = false;
     std::unordered_map<long, std::vector<long>> existing_;
+    // Rows this writer added since the find set last read its table: the find set sees them
+    // only after it reads the table again.
+    std::unordered_set<long> fresh_;
+    void Refresh();
 };
 
 class tAnnotTemplateLayout {

@@ -363,6 +363,12 @@ TEST(AnnotationWriter, FeatureCodeProcessingKeepsOneGeneratorPerTemplate)
     EXPECT_EQ(other->Template(), &second) << "rebuilt for another template";
     EXPECT_EQ(other->ApplyTo(tRecordHandle(ttPoint, 3), 0), 1);
     EXPECT_EQ(Sql(p.s.Database(), "SELECT [Point ID], LayerID FROM [Point Annotation]"), std::vector<std::string>{"3|2"});
+    // Labels it wrote itself are replaced too.
+    EXPECT_EQ(other->ApplyTo(tRecordHandle(ttPoint, 3), 1), 1);
+    EXPECT_EQ(other->ApplyTo(tRecordHandle(ttPoint, 4), 1), 1);
+    EXPECT_EQ(other->ApplyTo(tRecordHandle(ttPoint, 4), 0), 1);
+    EXPECT_EQ(Sql(p.s.Database(), "SELECT [Point ID], COUNT(*) FROM [Point Annotation] GROUP BY 1"),
+              (std::vector<std::string>{"3|2", "4|1"}));
     EXPECT_EQ(tAnnotTemplateLayout::FeatureCodeGenerator(nullptr), nullptr);
     tAnnotTemplateLayout::ReleaseFeatureCodeGenerator();
 }
