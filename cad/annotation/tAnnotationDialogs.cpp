@@ -21,6 +21,7 @@
 #include "platform/mfc/TempHeap.h"
 
 #include <cstring>
+#include <type_traits>
 #include <numbers>
 
 namespace annot_dialogs {
@@ -74,6 +75,22 @@ tArrayOfStrings TemplateNames(int sorted)
     return names;
 }
 
+// The entry whose text equals the name byte for byte (template names differ in case); -1 for none.
+template <class Box>
+int EqualEntry(const Box& box, const tString& name)
+{
+    for (int i = 0; i < box.GetCount(); ++i) {
+        CString text;
+        if constexpr (std::is_same_v<Box, CListBox>)
+            text = box.GetText(i);
+        else
+            text = box.GetLBText(i);
+        if (std::strcmp(text.GetString(), name.GetString()) == 0)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace annot_dialogs
 
 void DDU_BuildAnnotTemplateList(CComboBox& combo, int sorted) { DDU_BuildStringList(combo, TemplateNames(sorted)); }
@@ -99,7 +116,7 @@ void DDX_AnnotTemplateID(CDataExchange* pDX, int id, std::int32_t& templateID)
     }
     CString name = cache ? cache->NameByID(templateID) : tString();
     if (auto* combo = dynamic_cast<CComboBox*>(control))
-        combo->SetCurSel(name.IsEmpty() ? -1 : combo->FindStringExact(-1, name));
+        combo->SetCurSel(name.IsEmpty() ? -1 : EqualEntry(*combo, tString(name.GetString())));
     control->SetWindowText(name);
 }
 
@@ -388,7 +405,7 @@ void tAnnotTemplatesDialog::AddAndSelect(const tString& name)
 {
     list_.AddString(name);
     // The entry equal to the name, not the first that begins with it.
-    list_.SetCurSel(list_.FindStringExact(-1, name));
+    list_.SetCurSel(EqualEntry(list_, name));
     UpdateButtons();
 }
 

@@ -104,6 +104,7 @@ TEST(AnnotTemplateSheet, NewNamesAreCheckedAndSelectedExactly)
         {"Lot", "An annotation template named \"Lot\" already exists.", nullptr},
         {"Lo", nullptr, "Lo"},
         {"Lot B", nullptr, "Lot B"},
+        {"lot", nullptr, "lot"},
     };
     for (const Case& c : cases) {
         std::string title;
@@ -130,7 +131,7 @@ TEST(AnnotTemplateSheet, NewNamesAreCheckedAndSelectedExactly)
         ASSERT_TRUE(a.Run(33427));
         EXPECT_EQ(title, LoadStr(483));
     }
-    EXPECT_EQ(a.Templates(), (std::vector<std::string>{"1|Lot", "2|=490", "3|Lo", "4|Lot B"}));
+    EXPECT_EQ(a.Templates(), (std::vector<std::string>{"1|Lot", "2|=490", "3|Lo", "4|Lot B", "5|lot"}));
     EXPECT_EQ(a.UndoName(), LoadStr(482));
 }
 
