@@ -585,6 +585,67 @@ def import_a_raw_data_file(walk):
     walk.screenshot("raw-data-imported.png")
 
 
+VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
+SHEET_NAME = (298, 66)                    # the template sheet's name field, from its upper left corner
+SHEET_AZIMUTH = (205, 128)                # its point azimuth
+SHEET_POINTS_TAB = (113, 24)              # its Points tab
+SHEET_LEFT_TEXT = (291, 77)               # the Points page's text left of the point
+SHEET_OK = (137, 25)                      # the sheet's OK, from its lower right corner
+
+
+def label_the_points(walk):
+    # The CAD workspace; a label template made in the templates dialog (its name, labels reading
+    # east, and each point's height left of it: the plan writes its name on the right), then
+    # applied to every record with the annotate command.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "m"], check=True)
+    templates = walk.window("Annotation Templates")
+    walk.key(templates, "alt+n")
+    sheet = walk.window("New Annotation Template")
+    time.sleep(0.5)
+    walk.click(sheet, *SHEET_NAME)
+    walk.type(sheet, "Point heights")
+    walk.click(sheet, *SHEET_AZIMUTH)
+    walk.key(sheet, "ctrl+a")
+    walk.type(sheet, "90")
+    walk.click(sheet, *SHEET_POINTS_TAB)
+    walk.click(sheet, *SHEET_LEFT_TEXT)
+    walk.type(sheet, "[Elevation]")
+    walk.screenshot("annot-template-sheet.png")
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - SHEET_OK[0], height - SHEET_OK[1])
+    walk.gone(sheet, 10, "New Annotation Template (OK)")
+    rows = walk.sql("SELECT Name, TemplateText2, TemplateRotation FROM [Annotation Template]")
+    if rows != [["Point heights", "[Elevation]", "90.0"]]:
+        raise StepFailed("the template sheet stored %s" % rows)
+    walk.key(templates, "Return")
+    walk.gone(templates, 10, "Annotation Templates (Close)")
+    walk.click(main, *CAD_MENU)
+    # Two items of the menu have the letter p: it moves to the first, Return chooses it.
+    walk.run(["xdotool", "key", "p"], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "key", "Return"], check=True)
+    annotate = walk.window("Apply Annotation Template")
+    time.sleep(0.5)
+    walk.screenshot("annotate-dialog.png")
+    walk.key(annotate, "Return")
+    walk.gone(annotate, 20, "Apply Annotation Template (OK)")
+    placed = walk.sql("SELECT COUNT(*) FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL")[0][0]
+
+    def labelled():
+        rows = walk.sql("SELECT COUNT(*), COUNT(DISTINCT [Point ID]) FROM [Point Annotation] WHERE TextExpression = '[Elevation]'")
+        return rows[0] if rows and rows[0][1] == placed else None
+
+    walk.until(labelled, 30, "the points of the plan were not all labelled: %s of %s" %
+               (walk.sql("SELECT COUNT(*) FROM [Point Annotation]"), placed))
+    time.sleep(1.5)
+    walk.screenshot("cad-labels.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -596,6 +657,7 @@ STEPS = [
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
     ("import a raw GPS data file", import_a_raw_data_file),
+    ("label the points with a new annotation template", label_the_points),
 ]
 
 
