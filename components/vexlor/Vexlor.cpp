@@ -333,10 +333,17 @@ struct tObsWriter {
         if (!number.empty()) out.write(headerLine(number, "MARKER NUMBER"));
         out.write(headerLine(fmt("%-20.20s%-40.40s", text(p.observer, 20).c_str(), text(p.agency, 40).c_str()),
                              "OBSERVER / AGENCY"));
-        out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", text(p.receiverNumber, 20).c_str(),
-                                 text(p.receiverType, 20).c_str(), text(p.receiverVersion, 20).c_str()),
+        char fileType[24] = "", fileNumber[24] = "", fileVersion[24] = "";
+        if (!p.receiverType && !p.receiverNumber && !p.receiverVersion)
+            datrnx_GetReceiverFields(fileType, fileNumber, fileVersion);
+        out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", p.receiverNumber ? text(p.receiverNumber, 20).c_str() : fileNumber,
+                                 p.receiverType ? text(p.receiverType, 20).c_str() : fileType,
+                                 p.receiverVersion ? text(p.receiverVersion, 20).c_str() : fileVersion),
                              "REC # / TYPE / VERS"));
-        out.write(headerLine(fmt("%-20.20s%-20.20s", text(p.antennaNumber, 20).c_str(), text(p.antennaType, 20).c_str()),
+        char fileAntenna[24] = "", fileSerial[24] = "";
+        if (!p.antennaType && !p.antennaNumber) datrnx_GetAntennaFields(0, fileAntenna, fileSerial);
+        out.write(headerLine(fmt("%-20.20s%-20.20s", p.antennaNumber ? text(p.antennaNumber, 20).c_str() : fileSerial,
+                                 p.antennaType ? text(p.antennaType, 20).c_str() : fileAntenna),
                              "ANT # / TYPE"));
         double xyz[3] = {0, 0, 0};
         if (scan.haveReference && scan.reference.positionFlag)
@@ -515,10 +522,20 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
         }
         st.scan = fresh;
         st.scanned = true;
-        if (TaldrunCatalogueLoaded())
-            for (auto& o : st.scan.occupations)
-                correctHeight(fileAntennaType(st.scan), o.method, p->heightsPerOccupation, p->heightsMeasured,
-                              p->antennaHeight, o.measured, &o.corrected);
+    }
+    {
+        // Heights of the occupations the user left alone follow the block's choices.
+        std::int16_t type = p->antennaTypeNumber;
+        if (type <= 0 || type > 256) type = fileAntennaType(st.scan);
+        for (auto& o : st.scan.occupations) {
+            if (o.changed) continue;
+            if (!correctHeight(type, o.method, p->heightsPerOccupation, p->heightsMeasured, p->antennaHeight,
+                               o.measured, &o.corrected)) {
+                o.corrected = o.measured;
+                logText(log, 98, fmt("The antenna height of %s cannot be reduced; it is written as measured.\n",
+                                     o.name.c_str()));
+            }
+        }
     }
     const tScan& scan = st.scan;
     if (scan.damaged()) {

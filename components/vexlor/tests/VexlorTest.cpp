@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -324,6 +325,105 @@ TEST_F(GeonetTest, VersionAndNamesFollowTheBlock)
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{c.expectedObs});
         EXPECT_EQ(readFile(folder.file(c.expectedObs)).substr(0, 9), c.expectedHead);
     }
+}
+
+// ---- occupations from the data collector notes
+
+// Ten epochs of 0759 in two occupations: each opened by a station note and a set-antenna note
+// (height, type code "GA", serial), and a reference record without antenna height.
+const char* const kTwoOccupations = R"PY(
+import rnx2dat
+header, epochs = rnx2dat.read_observations(OBS)
+def note(subtype, fields):
+    body = bytearray(b' ' * 250)
+    for at, text in fields:
+        body[at:at + len(text)] = text.encode('ascii')
+    return rnx2dat.record(16, bytes(body), more=subtype)
+(week, tow), _, _ = epochs[0]
+out = rnx2dat.pack_time_record(week, tow)
+out += rnx2dat.pack_reference('0759', 0, 0.0, 0.0, 0.0, 0.0, '0759')
+out += rnx2dat.pack_receiver(124, 'GEODETIC RX', 0)
+for k, ((week, tow), clock, obs) in enumerate(epochs[:10]):
+    if k == 0:
+        out += note(3, [(59, 'A1'), (67, 'ALPHA')]) + note(27, [(0, '1.5000'), (6, 'GA'), (8, 'SN123')])
+    if k == 5:
+        out += note(3, [(59, 'B2'), (67, 'BRAVO')]) + note(27, [(0, '1.2000'), (6, 'GA'), (8, 'SN123')])
+    out += rnx2dat.epoch_record(tow, clock, obs)
+open(OUT, 'wb').write(out)
+)PY";
+
+TEST_F(GeonetTest, OccupationsBecomeEventRecordsWithTheirHeights)
+{
+    const std::string dat = dir.file("two.dat");
+    python(dir, "OBS = '" + original("0759", 'o') + "'\nOUT = '" + dat + "'\n" + kTwoOccupations);
+    datrnx_ClearStaticVariables();
+    ASSERT_EQ(datrnx_SetAntandRcvPath(config.path().c_str(), config.path().c_str()), 0);
+    ASSERT_EQ(datrnx_PreScanDatFile(dat.c_str(), nullptr, nullptr, 0, 2.11), 0);
+    std::int16_t type = -1;
+    ASSERT_EQ(datrnx_GetDatAntennaInfo(&type, 0, 0), 0);
+    EXPECT_EQ(type, 1);
+    char name[64] = "", number[64] = "";
+    ASSERT_EQ(datrnx_GetAntennaFields(0, name, number), 0);
+    EXPECT_STREQ(name, "GEN_GEODETIC    NONE");
+    EXPECT_STREQ(number, "SN123");
+    std::int16_t methods[11], defaultMethod = -1;
+    ASSERT_EQ(datrnx_AntGetMethods(type, methods, &defaultMethod), 0);
+    EXPECT_EQ(methods[0], 0);
+    EXPECT_EQ(methods[3], -1);
+    EXPECT_EQ(defaultMethod, 0);
+    char description[64];
+    ASSERT_EQ(datrnx_GetMethodDescription(type, 1, description), 0);
+    EXPECT_STREQ(description, "Bottom of notch");
+
+    // The second occupation's height was measured slant to the notch.
+    VexlorOccupation* list = nullptr;
+    ASSERT_EQ(datrnx_GetOccList(type, 0, 1, 1, 0.0, &list), 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->next, nullptr);
+    EXPECT_EQ(list->next->next, nullptr);
+    EXPECT_DOUBLE_EQ(list->measuredHeight, 1.5);
+    EXPECT_DOUBLE_EQ(list->correctedHeight, 1.5);   // the default method measures vertically
+    VexlorOccupation* second = list->next;
+    second->method = 1;
+    second->changed = 1;
+    ASSERT_EQ(datrnx_CorrectAntHeight(type, 0, 1, 1, 1, 0.0, second->measuredHeight, &second->correctedHeight), 0);
+    const double slant = std::sqrt(1.2 * 1.2 - 0.1 * 0.1) - 0.03;
+    EXPECT_NEAR(second->correctedHeight, slant, 1e-9);
+    ASSERT_EQ(datrnx_OccUpdate(second), 0);
+    datrnx_FreeOccList(list);
+
+    VexlorParms p;
+    SetParmsToDefaultValues(&p);
+    p.inputPath = dat.c_str();
+    p.outputFolder = out.path().c_str();
+    p.heightsPerOccupation = 1;
+    p.heightsMeasured = 1;
+    p.markerName = "0759 MARK";
+    p.markerNumber = "21759";
+    char message[256];
+    ASSERT_EQ(DoDATToRinex(&p, message, nullptr, nullptr, 0), 0) << message;
+    datrnx_PreScanUninit();
+    const std::string text = readFile(out.file("07590920.05o"));
+    // Receiver and antenna from the file when the block names none.
+    EXPECT_NE(text.find("                    GEODETIC RX         1.24                REC # / TYPE / VERS"), std::string::npos);
+    EXPECT_NE(text.find("SN123               GEN_GEODETIC    NONE                    ANT # / TYPE"), std::string::npos);
+    EXPECT_NE(text.find("0759 MARK" + std::string(51, ' ') + "MARKER NAME         \n"), std::string::npos);
+    EXPECT_NE(text.find("21759" + std::string(55, ' ') + "MARKER NUMBER"), std::string::npos);
+    EXPECT_NE(text.find("        1.5000        0.0000        0.0000                  ANTENNA: DELTA H/E/N"), std::string::npos);
+    // The event between the occupations, with the time of the sixth epoch.
+    char event[256];
+    std::snprintf(event, sizeof event,
+                  " 05  4  2  0  2 30.0000000  3  2\n"
+                  "BRAVO%55sMARKER NAME         \n"
+                  "%14.4f        0.0000        0.0000                  ANTENNA: DELTA H/E/N\n",
+                  "", slant);
+    const auto at = text.find(event);
+    ASSERT_NE(at, std::string::npos) << text.substr(text.size() / 2, 600);
+    EXPECT_EQ(text.find(" 05  4  2  0  2 30.0000000  0"), at + std::strlen(event));
+    int status = -1;
+    const std::string convbin = run("convbin -r rinex " + out.file("07590920.05o") + " -v 2.11 -o " + dir.file("c.obs"), &status);
+    EXPECT_EQ(status, 0) << convbin;
+    EXPECT_NE(convbin.find("O=10"), std::string::npos) << convbin;
 }
 
 // ---- damaged input, failed writes, cancel
