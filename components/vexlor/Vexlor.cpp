@@ -748,20 +748,26 @@ std::int16_t datrnx_GetDatAntennaInfo(std::int16_t* antennaType, std::int32_t, s
     if (!antennaType) return VEXLOR_BAD_BLOCK;
     *antennaType = 0;
     if (!State().scanned) return VEXLOR_NOT_FOUND;
-    *antennaType = fileAntennaType(State().scan);
+    // A type code the catalogue does not know answers -1: the file names an antenna, but none of ours.
+    for (const auto& o : State().scan.occupations)
+        if (!o.antennaCode.empty()) {
+            const int t = TaldrunTypeOfCode(o.antennaCode.c_str());
+            *antennaType = static_cast<std::int16_t>(t >= 0 ? t : -1);
+            return 0;
+        }
     return 0;
 }
 
 std::int16_t datrnx_AntTypeInit()
 {
     State().walking = TaldrunCatalogueLoaded() != 0;
-    State().walkIndex = -1;
+    State().walkIndex = 0;
     return State().walking ? 0 : 1;
 }
 
 std::int16_t datrnx_AntTypeFirst(std::int16_t* id, char* name)
 {
-    State().walkIndex = -1;
+    State().walkIndex = 0;
     return datrnx_AntTypeNext(id, name);
 }
 

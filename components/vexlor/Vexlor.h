@@ -91,7 +91,7 @@ std::int16_t datrnx_GetReceiverFields(char* type, char* number, char* version);
 std::int16_t datrnx_GetAntennaFields(std::int16_t antennaType, char* typeName, char* antennaNumber);
 std::int16_t datrnx_GetMarkerFields(std::int32_t zero, char* markerName, char* markerNumber, double* deltaH,
                                     double* deltaE, double* deltaN);
-// The antenna type number the file records; 0 for none.
+// The antenna type number the file records; 0 for none, -1 for a type the catalogue lacks.
 std::int16_t datrnx_GetDatAntennaInfo(std::int16_t* antennaType, std::int32_t zero1, std::int32_t zero2);
 
 std::int16_t datrnx_AntTypeInit();
