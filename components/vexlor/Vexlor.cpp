@@ -824,7 +824,8 @@ std::int16_t datrnx_GetOccList(std::int16_t antennaType, std::int32_t, std::int3
             *list = nullptr;
             return VEXLOR_BAD_BLOCK;
         }
-        std::snprintf(node->text, sizeof node->text, "%s (%ld epochs)", o.name.empty() ? "?" : o.name.c_str(), o.epochs);
+        const std::string name = o.name.empty() ? markerOfFile(s.scan) : o.name;
+        std::snprintf(node->text, sizeof node->text, "%s (%ld epochs)", name.empty() ? "?" : name.c_str(), o.epochs);
         node->measuredHeight = o.measured;
         node->method = o.method;
         node->index = index++;
