@@ -1,6 +1,8 @@
 // Speed of the RINEX conversion: a 200 MB receiver data file of measurement epochs (type 17, 12
 // dual-frequency satellites each) converted into a RINEX observation file, against the walk of
-// the same file that decodes every record and does nothing else. The goal: within 3 times.
+// the same file that decodes every record and does nothing else (the goal: within 3 times). The
+// conversion alone walks the file twice (its header needs the first epoch and the interval); after
+// the converter's prescan it walks it once.
 #include "baseline/engine/observations/ephio.h"
 #include "components/vexlor/Vexlor.h"
 
@@ -73,13 +75,18 @@ const std::string& dataFile()
             written += std::fwrite(r.data(), 1, r.size(), f);
         }
         if (f) std::fclose(f);
+        return p;
+    }();
+    // Registered once the path exists, so that it runs before the path goes.
+    static const bool cleaned = [] {
         std::atexit([] {
             std::remove(dataFile().c_str());
             std::remove((folder() + "/bench.05o").c_str());
             rmdir(folder().c_str());
         });
-        return p;
+        return true;
     }();
+    (void)cleaned;
     return path;
 }
 
@@ -121,6 +128,28 @@ void ConvertToRinex(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(ConvertToRinex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The converter's own order: the prescan when the file is chosen (not timed), then the conversion.
+void ConvertAfterPrescan(benchmark::State& state)
+{
+    const std::string& path = dataFile();
+    const std::string obs = folder() + "/bench.05o";
+    datrnx_ClearStaticVariables();
+    if (datrnx_PreScanDatFile(path.c_str(), nullptr, nullptr, 0, 2.11) != 0) state.SkipWithError("prescan failed");
+    for (auto _ : state) {
+        VexlorParms p;
+        SetParmsToDefaultValues(&p);
+        p.inputPath = path.c_str();
+        p.outputFolder = folder().c_str();
+        p.obsPath = obs.c_str();
+        p.writeNavigation = 0;
+        char message[256];
+        if (DoDATToRinex(&p, message, nullptr, nullptr, 0) != 0) state.SkipWithError(message);
+    }
+    datrnx_PreScanUninit();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(ConvertAfterPrescan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace vexlor_convert_bench
 

@@ -144,6 +144,7 @@ public:
         if (fd < 0) return false;
         temp_ = name.data();
         file_ = ::fdopen(fd, "w");
+        if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
         if (!file_) {
             ::close(fd);
             ::unlink(temp_.c_str());
@@ -388,19 +389,21 @@ struct tObsWriter {
     void epoch(const tCalendar& c, const EphRec17& r)
     {
         const int n = r.count < EPH_MAX_SV_BLOCKS ? r.count : EPH_MAX_SV_BLOCKS;
-        std::string s = epochStart(c, 0, n);
-        std::string sats;
+        buffer.assign(epochStart(c, 0, n));
         for (int k = 0; k < n; ++k) {
             if (k > 0 && k % 12 == 0) {
-                s += sats + (k == 12 ? clock(r) : std::string()) + "\n" + std::string(32, ' ');
-                sats.clear();
+                if (k == 12) buffer += clock(r);
+                buffer += '\n';
+                buffer.append(32, ' ');
             }
-            sats += fmt("G%02d", r.blocks[k].sv % 100);
+            const int sv = r.blocks[k].sv % 100;
+            const char id[3] = {'G', static_cast<char>('0' + sv / 10), static_cast<char>('0' + sv % 10)};
+            buffer.append(id, 3);
         }
-        s += sats;
-        if (n <= 12) s += clock(r);
-        out.write(s + "\n");
+        if (n <= 12) buffer += clock(r);
+        buffer += '\n';
         for (int k = 0; k < n; ++k) values(r.blocks[k]);
+        out.write(buffer);
     }
 
     std::string clock(const EphRec17& r) const
@@ -408,50 +411,68 @@ struct tObsWriter {
         if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return {};
         const double seconds = r.clockOffsetMs / 1000.0;
         if (std::fabs(seconds) >= 1000.0) return {};
-        return std::string(68 - 32 - 36, ' ') + fmt("%12.9f", seconds);
+        return fmt("%12.9f", seconds);
+    }
+
+    // An F14.3 field, the loss-of-lock flag and a blank signal strength; 16 blanks for no value.
+    void field(bool present, double v, int lli)
+    {
+        char f[16];
+        std::memset(f, ' ', sizeof f);
+        if (present && std::isfinite(v) && std::fabs(v) < 9.9e9) {
+            const double scaled = v * 1000.0;
+            const long long m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+            unsigned long long u = static_cast<unsigned long long>(m < 0 ? -m : m);
+            int at = 13;
+            unsigned fraction = static_cast<unsigned>(u % 1000);
+            u /= 1000;
+            for (int i = 0; i < 3; ++i, fraction /= 10) f[at--] = static_cast<char>('0' + fraction % 10);
+            f[at--] = '.';
+            // The whole part by pairs of digits: most values have eight to ten.
+            static const char pairs[] =
+                "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+                "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+            while (u >= 100 && at >= 1) {
+                const unsigned d = static_cast<unsigned>(u % 100);
+                u /= 100;
+                f[at--] = pairs[2 * d + 1];
+                f[at--] = pairs[2 * d];
+            }
+            do {
+                f[at--] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u && at >= 0);
+            if (u || (m < 0 && at < 0)) std::memset(f, ' ', 14);   // does not fit the column
+            else if (m < 0) f[at] = '-';
+            if (lli) f[14] = '1';
+        }
+        buffer.append(f, 16);
     }
 
     void values(const EphSvBlock& b)
     {
-        std::string line;
         int column = 0;
+        const bool dual = b.flagsA & 0x01;
         for (const char* t : types) {
-            double v = 0.0;
-            bool present = false;
-            int lli = 0;
-            const bool dual = b.flagsA & 0x01;
-            if (!std::strcmp(t, "L1")) {
-                present = b.flagsA & 0x10;
-                v = -b.l1Phase;
-                lli = (b.flagsA & 0x02) ? 1 : 0;
-            } else if (!std::strcmp(t, "C1")) {
-                present = b.code != 0.0;
-                v = b.code;
-            } else if (!std::strcmp(t, "L2")) {
-                present = (b.flagsA & 0x20) || (dual && b.l2Phase != 0.0);
-                v = -b.l2Phase;
-                lli = (b.flagsA & 0x04) ? 1 : 0;
-            } else if (!std::strcmp(t, "P2")) {
-                present = (b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0);
-                v = b.code + b.l2CodeDifference;
+            switch (t[0] == 'L' ? (t[1] == '1' ? 0 : 2) : (t[1] == '1' ? 1 : 3)) {
+            case 0: field(b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0); break;
+            case 1: field(b.code != 0.0, b.code, 0); break;
+            case 2: field((b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0); break;
+            default: field((b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0); break;
             }
-            if (present && std::isfinite(v) && std::fabs(v) < 9.9e9)
-                line += fmt("%14.3f%c ", v, lli ? '1' : ' ');
-            else
-                line += std::string(16, ' ');
-            if (++column % 5 == 0) {
-                flushLine(line);
-            }
+            if (++column % 5 == 0) endLine();
         }
-        if (column % 5 != 0 || column == 0) flushLine(line);
+        if (column % 5 != 0 || column == 0) endLine();
     }
 
-    void flushLine(std::string& line)
+    // Ends the line in the buffer without its trailing blanks.
+    void endLine()
     {
-        const auto end = line.find_last_not_of(' ');
-        out.write((end == std::string::npos ? std::string() : line.substr(0, end + 1)) + "\n");
-        line.clear();
+        while (!buffer.empty() && buffer.back() == ' ') buffer.pop_back();
+        buffer += '\n';
     }
+
+    std::string buffer;
 };
 
 // ---- the navigation file
@@ -572,7 +593,7 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
     tOutput obs(named(p->obsPath, 'o'));
     tOutput nav(named(p->navPath, 'n'));
 
-    tObsWriter w{*p, scan, {}, obs};
+    tObsWriter w{*p, scan, {}, obs, {}};
     if (p->observables == 1) w.types = {"L1", "C1"};
     else if (p->observables == 0) w.types = {"C1", "P2"};
     else w.types = {"L1", "C1", "L2", "P2"};
