@@ -52,6 +52,12 @@ void limitField(CWnd& w, int id, std::size_t limit)
 
 void message(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION); }
 
+// The platform has no help request yet: the help button shows greyed.
+void greyHelp(CWnd& w)
+{
+    if (CWnd* help = w.GetDlgItem(1075)) help->EnableWindow(FALSE);
+}
+
 }  // namespace ruxtal_dialogs
 
 using namespace ruxtal_dialogs;
@@ -92,7 +98,9 @@ BOOL CConverterDlg::OnInitDialog()
     inputName = s.ReadText(S::B, 51);
     inputFolder = s.ReadText(S::B, 52);
     outputFolder = s.ReadText(S::A, 50);
-    return CDialog::OnInitDialog();
+    const BOOL focus = CDialog::OnInitDialog();
+    greyHelp(*this);
+    return focus;
 }
 
 void CConverterDlg::OnChooseInput()
@@ -318,6 +326,7 @@ BOOL CRinexOptionsDlg::OnInitDialog()
     }
     SetDlgItemText(1085, "0.0");
     applyAntennaRule();
+    greyHelp(*this);
     return TRUE;
 }
 
@@ -428,6 +437,7 @@ BOOL COutputFlagsDlg::OnInitDialog()
         loaded_[k] = s.ReadInt(S::A, kFlagSettings[k], k == 0 ? 1 : 0);
         CheckDlgButton(kFlagBoxes[k], loaded_[k] ? BST_CHECKED : BST_UNCHECKED);
     }
+    greyHelp(*this);
     return TRUE;
 }
 
@@ -473,6 +483,7 @@ BOOL CHeaderFieldsDlg::OnInitDialog()
             SetDlgItemText(e.id, v.c_str());
         }
     }
+    greyHelp(*this);
     return TRUE;
 }
 
