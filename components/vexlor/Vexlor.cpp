@@ -1,0 +1,920 @@
+// The conversion library's calls: the prescan state, the catalogue walks, the occupation list and
+// the conversion into RINEX 2 observation and navigation files.
+#include "components/vexlor/Vexlor.h"
+
+#include "components/mirfex/Mirfex.h"
+#include "components/taldrun/Taldrun.h"
+#include "components/vexlor/VexlorScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vexlor {
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;   // the one the ICD scales semicircles with
+constexpr long kGpsEpochDays = 3657;      // 1980-01-06 from 1970-01-01
+
+struct tState {
+    bool scanned = false;
+    tScan scan;
+    std::string configFolder;
+    bool antennasLoaded = false;
+    std::int16_t walkIndex = -1;
+    bool walking = false;
+};
+
+tState& State()
+{
+    static tState s;
+    return s;
+}
+
+void copyField(char* out, const std::string& text, std::size_t width)
+{
+    if (!out) return;
+    const std::size_t n = text.size() < width ? text.size() : width;
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+std::string text(const char* p, std::size_t width)
+{
+    return p ? fieldText(p, width) : std::string();
+}
+
+// The calendar date of a GPS week and seconds of week, to 1e-7 s.
+struct tCalendar {
+    int year, month, day, hour, minute;
+    double second;
+    int dayOfYear;
+};
+
+tCalendar calendar(int week, double seconds)
+{
+    long long tenths = std::llround(seconds * 1e7);          // units of 1e-7 s
+    long long days = static_cast<long long>(week) * 7 + tenths / 864000000000LL;
+    tenths %= 864000000000LL;
+    const long long z = days + kGpsEpochDays + 719468;        // days from 0000-03-01
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long y = yoe + era * 400;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    if (m <= 2) ++y;
+    tCalendar c{};
+    c.year = static_cast<int>(y);
+    c.month = m;
+    c.day = d;
+    c.hour = static_cast<int>(tenths / 36000000000LL);
+    c.minute = static_cast<int>(tenths / 600000000LL % 60);
+    c.second = static_cast<double>(tenths % 600000000LL) / 1e7;
+    static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (c.year % 4 == 0 && c.year % 100 != 0) || c.year % 400 == 0;
+    c.dayOfYear = before[m - 1] + d + (leap && m > 2 ? 1 : 0);
+    return c;
+}
+
+void xyzOf(double latitude, double longitude, double height, double xyz[3])
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    const double lat = latitude * kPi / 180.0, lon = longitude * kPi / 180.0;
+    const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+    xyz[0] = (n + height) * std::cos(lat) * std::cos(lon);
+    xyz[1] = (n + height) * std::cos(lat) * std::sin(lon);
+    xyz[2] = (n * (1 - e2) + height) * std::sin(lat);
+}
+
+std::string headerLine(const std::string& content, const char* label)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%-60.60s%-20s\n", content.c_str(), label);
+    return line;
+}
+
+std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// A RINEX 2 real in the navigation file's D19.12 form.
+std::string navReal(double v)
+{
+    if (!std::isfinite(v)) v = 0.0;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%19.12E", v);
+    std::string s = buffer;
+    for (char& c : s)
+        if (c == 'E') c = 'D';
+    // Exponents of three digits do not fit the column: such values are nothing RINEX carries.
+    return s.size() == 19 ? s : std::string(" 0.000000000000D+00");
+}
+
+// One output file written to a temporary name in its folder and renamed into place at the end.
+class tOutput {
+public:
+    explicit tOutput(std::string path) : path_(std::move(path)) {}
+    ~tOutput() { discard(); }
+    bool open()
+    {
+        std::string pattern = path_ + ".XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return false;
+        temp_ = name.data();
+        file_ = ::fdopen(fd, "w");
+        if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+        if (!file_) {
+            ::close(fd);
+            ::unlink(temp_.c_str());
+            temp_.clear();
+            return false;
+        }
+        return true;
+    }
+    void write(const std::string& s)
+    {
+        if (file_ && std::fwrite(s.data(), 1, s.size(), file_) != s.size()) failed_ = true;
+    }
+    bool commit()
+    {
+        if (!file_) return false;
+        bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+        ok = (std::fclose(file_) == 0) && ok;
+        file_ = nullptr;
+        if (ok) ::chmod(temp_.c_str(), 0644);
+        if (ok && std::rename(temp_.c_str(), path_.c_str()) == 0) {
+            temp_.clear();
+            return true;
+        }
+        discard();
+        return false;
+    }
+    void discard()
+    {
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+std::string baseName(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool hasExtension(const std::string& path)
+{
+    return baseName(path).find('.') != std::string::npos;
+}
+
+std::string joinFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The antenna record of a type number in the group of RINEX names.
+bool antennaOfType(std::int16_t type, tTaldrunAntennaRecord& record)
+{
+    record = tTaldrunAntennaRecord();
+    record.typeNumber = type;
+    return TaldrunFindAntenna("RINEX", kTaldrunByNumber, &record) == 0;
+}
+
+// The type number of the file's first antenna; 0 when the file names none or the catalogue lacks it.
+std::int16_t fileAntennaType(const tScan& scan)
+{
+    for (const auto& o : scan.occupations)
+        if (!o.antennaCode.empty()) {
+            const int t = TaldrunTypeOfCode(o.antennaCode.c_str());
+            return t > 0 ? static_cast<std::int16_t>(t) : 0;
+        }
+    return 0;
+}
+
+std::string markerOfFile(const tScan& scan)
+{
+    if (scan.haveReference) {
+        const EphRec5Reference& r = scan.reference;
+        if (r.nameFlag) {
+            const std::string n = fieldText(r.name, static_cast<std::size_t>(r.nameCount));
+            if (!n.empty()) return n;
+        }
+        const std::string code = fieldText(r.code, 4);
+        if (!code.empty()) return code;
+    }
+    for (const auto& o : scan.occupations)
+        if (!o.name.empty()) return o.name;
+    return {};
+}
+
+bool correctHeight(std::int16_t type, std::int32_t method, std::int32_t flagA, std::int32_t flagB,
+                   double antennaHeight, double measured, double* corrected)
+{
+    if (!flagA) {
+        *corrected = antennaHeight;
+        return true;
+    }
+    if (!flagB || method == -1 || method == -3) {
+        *corrected = measured;
+        return true;
+    }
+    tTaldrunAntennaRecord a;
+    if (!antennaOfType(type, a)) return false;
+    const std::int32_t m = method == -2 ? a.defaultMethod : method;
+    if (m < 0) return false;
+    return TaldrunVerticalHeight(measured, corrected, type, static_cast<std::int16_t>(m)) == 0;
+}
+
+tWalkProgress progressOf(VexlorProgress progress, const char* what, bool* cancelled)
+{
+    return [=](int percent) {
+        if (!progress) return true;
+        std::int32_t cancel = 0;
+        const std::int16_t answer = progress(&cancel, static_cast<std::int16_t>(percent), what);
+        if (answer == 1 || cancel) {
+            *cancelled = true;
+            return false;
+        }
+        return true;
+    };
+}
+
+void logText(VexlorLog log, int level, const std::string& s)
+{
+    if (log) log(static_cast<std::int16_t>(level), s.c_str());
+}
+
+std::string damageText(const tScan& scan)
+{
+    std::string s;
+    if (scan.cut) s += "the last record is cut short; ";
+    if (scan.damagedBytes) s += fmt("%ld damaged bytes were stepped over; ", scan.damagedBytes);
+    if (scan.badRecords) s += fmt("%ld records could not be decoded; ", scan.badRecords);
+    if (scan.skippedEpochs) s += fmt("%ld epochs with impossible times were skipped; ", scan.skippedEpochs);
+    if (s.size() > 2) s.resize(s.size() - 2);
+    return s;
+}
+
+void setMessage(char* message, const std::string& s)
+{
+    if (!message) return;
+    std::snprintf(message, 256, "%s", s.c_str());
+}
+
+// ---- the observation file
+
+struct tObsWriter {
+    const VexlorParms& p;
+    const tScan& scan;
+    std::vector<const char*> types;
+    tOutput& out;
+
+    double occupationHeight(const tOccupation& o) const
+    {
+        if (!p.heightsPerOccupation) return p.antennaHeight;
+        return p.heightsMeasured ? o.corrected : o.measured;
+    }
+
+    void header(const std::string& marker, const tOccupation* first)
+    {
+        const double version = p.rinexVersion > 2.105 ? 2.11 : 2.10;
+        out.write(headerLine(fmt("%9.2f           OBSERVATION DATA    G (GPS)", version), "RINEX VERSION / TYPE"));
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        gmtime_r(&now, &t);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &t);
+        out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", "VEXLOR", text(p.runBy, 20).c_str(), date),
+                             "PGM / RUN BY / DATE"));
+        const std::string code = text(p.code, 2);
+        if (!code.empty()) out.write(headerLine("CODE " + code, "COMMENT"));
+        if (p.commentInput) out.write(headerLine("FROM " + baseName(scan.path), "COMMENT"));
+        out.write(headerLine(marker, "MARKER NAME"));
+        const std::string number = text(p.markerNumber, 20);
+        if (!number.empty()) out.write(headerLine(number, "MARKER NUMBER"));
+        out.write(headerLine(fmt("%-20.20s%-40.40s", text(p.observer, 20).c_str(), text(p.agency, 40).c_str()),
+                             "OBSERVER / AGENCY"));
+        char fileType[24] = "", fileNumber[24] = "", fileVersion[24] = "";
+        if (!p.receiverType && !p.receiverNumber && !p.receiverVersion)
+            datrnx_GetReceiverFields(fileType, fileNumber, fileVersion);
+        out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", p.receiverNumber ? text(p.receiverNumber, 20).c_str() : fileNumber,
+                                 p.receiverType ? text(p.receiverType, 20).c_str() : fileType,
+                                 p.receiverVersion ? text(p.receiverVersion, 20).c_str() : fileVersion),
+                             "REC # / TYPE / VERS"));
+        char fileAntenna[24] = "", fileSerial[24] = "";
+        if (!p.antennaType && !p.antennaNumber) datrnx_GetAntennaFields(0, fileAntenna, fileSerial);
+        out.write(headerLine(fmt("%-20.20s%-20.20s", p.antennaNumber ? text(p.antennaNumber, 20).c_str() : fileSerial,
+                                 p.antennaType ? text(p.antennaType, 20).c_str() : fileAntenna),
+                             "ANT # / TYPE"));
+        double xyz[3] = {0, 0, 0};
+        if (scan.haveReference && scan.reference.positionFlag)
+            xyzOf(scan.reference.latitude, scan.reference.longitude, scan.reference.height, xyz);
+        out.write(headerLine(fmt("%14.4f%14.4f%14.4f", xyz[0], xyz[1], xyz[2]), "APPROX POSITION XYZ"));
+        out.write(headerLine(deltas(first), "ANTENNA: DELTA H/E/N"));
+        out.write(headerLine("     1     1", "WAVELENGTH FACT L1/2"));
+        std::string list = fmt("%6zu", types.size());
+        for (const char* t : types) list += fmt("%6s", t);
+        out.write(headerLine(list, "# / TYPES OF OBSERV"));
+        if (scan.interval > 0.0) out.write(headerLine(fmt("%10.3f", scan.interval), "INTERVAL"));
+        if (p.leapSeconds) out.write(headerLine(fmt("%6d", p.leapSeconds), "LEAP SECONDS"));
+        const tCalendar c = calendar(scan.firstWeek, scan.firstSeconds);
+        std::string system = text(p.timeSystem, 3);
+        if (system.empty()) system = "GPS";
+        out.write(headerLine(fmt("%6d%6d%6d%6d%6d%13.7f     %-3.3s", c.year, c.month, c.day, c.hour, c.minute,
+                                 c.second, system.c_str()),
+                             "TIME OF FIRST OBS"));
+        out.write(headerLine("", "END OF HEADER"));
+    }
+
+    std::string deltas(const tOccupation* o) const
+    {
+        const double h = o ? occupationHeight(*o) : p.antennaHeight;
+        if (p.useOffsets) return fmt("%14.4f%14.4f%14.4f", p.heightsPerOccupation ? h : p.deltaH, p.deltaE, p.deltaN);
+        return fmt("%14.4f%14.4f%14.4f", h, 0.0, 0.0);
+    }
+
+    static std::string epochStart(const tCalendar& c, int flag, int count)
+    {
+        return fmt(" %02d %2d %2d %2d %2d%11.7f  %d%3d", c.year % 100, c.month, c.day, c.hour, c.minute, c.second,
+                   flag, count);
+    }
+
+    void event(const tCalendar& c, const tOccupation& o, const std::string& fallback)
+    {
+        out.write(epochStart(c, 3, 2) + "\n");
+        out.write(headerLine(o.name.empty() ? fallback : o.name, "MARKER NAME"));
+        out.write(headerLine(deltas(&o), "ANTENNA: DELTA H/E/N"));
+    }
+
+    void epoch(const tCalendar& c, const EphRec17& r)
+    {
+        const int n = r.count < EPH_MAX_SV_BLOCKS ? r.count : EPH_MAX_SV_BLOCKS;
+        buffer.assign(epochStart(c, 0, n));
+        for (int k = 0; k < n; ++k) {
+            if (k > 0 && k % 12 == 0) {
+                if (k == 12) buffer += clock(r);
+                buffer += '\n';
+                buffer.append(32, ' ');
+            }
+            const int sv = r.blocks[k].sv % 100;
+            const char id[3] = {'G', static_cast<char>('0' + sv / 10), static_cast<char>('0' + sv % 10)};
+            buffer.append(id, 3);
+        }
+        if (n <= 12) buffer += clock(r);
+        buffer += '\n';
+        for (int k = 0; k < n; ++k) values(r.blocks[k]);
+        out.write(buffer);
+    }
+
+    std::string clock(const EphRec17& r) const
+    {
+        if (!p.writeClockOffset || r.clockOffsetMs == 0.0 || !std::isfinite(r.clockOffsetMs)) return {};
+        const double seconds = r.clockOffsetMs / 1000.0;
+        if (std::fabs(seconds) >= 1000.0) return {};
+        return fmt("%12.9f", seconds);
+    }
+
+    // An F14.3 field, the loss-of-lock flag and a blank signal strength; 16 blanks for no value.
+    void field(bool present, double v, int lli)
+    {
+        char f[16];
+        std::memset(f, ' ', sizeof f);
+        if (present && std::isfinite(v) && std::fabs(v) < 9.9e9) {
+            const double scaled = v * 1000.0;
+            const long long m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+            unsigned long long u = static_cast<unsigned long long>(m < 0 ? -m : m);
+            int at = 13;
+            unsigned fraction = static_cast<unsigned>(u % 1000);
+            u /= 1000;
+            for (int i = 0; i < 3; ++i, fraction /= 10) f[at--] = static_cast<char>('0' + fraction % 10);
+            f[at--] = '.';
+            // The whole part by pairs of digits: most values have eight to ten.
+            static const char pairs[] =
+                "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+                "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+            while (u >= 100 && at >= 1) {
+                const unsigned d = static_cast<unsigned>(u % 100);
+                u /= 100;
+                f[at--] = pairs[2 * d + 1];
+                f[at--] = pairs[2 * d];
+            }
+            do {
+                f[at--] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u && at >= 0);
+            if (u || (m < 0 && at < 0)) std::memset(f, ' ', 14);   // does not fit the column
+            else if (m < 0) f[at] = '-';
+            if (lli) f[14] = '1';
+        }
+        buffer.append(f, 16);
+    }
+
+    void values(const EphSvBlock& b)
+    {
+        int column = 0;
+        const bool dual = b.flagsA & 0x01;
+        for (const char* t : types) {
+            switch (t[0] == 'L' ? (t[1] == '1' ? 0 : 2) : (t[1] == '1' ? 1 : 3)) {
+            case 0: field(b.flagsA & 0x10, -b.l1Phase, (b.flagsA & 0x02) ? 1 : 0); break;
+            case 1: field(b.code != 0.0, b.code, 0); break;
+            case 2: field((b.flagsA & 0x20) || (dual && b.l2Phase != 0.0), -b.l2Phase, (b.flagsA & 0x04) ? 1 : 0); break;
+            default: field((b.flagsA & 0x20) || (dual && b.l2CodeDifference != 0.0), b.code + b.l2CodeDifference, 0); break;
+            }
+            if (++column % 5 == 0) endLine();
+        }
+        if (column % 5 != 0 || column == 0) endLine();
+    }
+
+    // Ends the line in the buffer without its trailing blanks.
+    void endLine()
+    {
+        while (!buffer.empty() && buffer.back() == ' ') buffer.pop_back();
+        buffer += '\n';
+    }
+
+    std::string buffer;
+};
+
+// ---- the navigation file
+
+void navigationHeader(tOutput& out, const VexlorParms& p)
+{
+    const double version = p.rinexVersion > 2.105 ? 2.11 : 2.10;
+    out.write(headerLine(fmt("%9.2f           N: GPS NAV DATA", version), "RINEX VERSION / TYPE"));
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    gmtime_r(&now, &t);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &t);
+    out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", "VEXLOR", text(p.runBy, 20).c_str(), date),
+                         "PGM / RUN BY / DATE"));
+    out.write(headerLine("", "END OF HEADER"));
+}
+
+void navigationRecord(tOutput& out, const BroadcastEphemeris& e)
+{
+    int week = e.week;
+    if (e.toc - e.toe > 302400) --week;
+    if (e.toc - e.toe < -302400) ++week;
+    const tCalendar c = calendar(week, e.toc);
+    std::string s = fmt("%2d %02d %2d %2d %2d %2d%5.1f", e.sv, c.year % 100, c.month, c.day, c.hour, c.minute, c.second);
+    s += navReal(e.af0) + navReal(e.af1) + navReal(e.af2) + "\n";
+    const double rows[7][4] = {
+        {static_cast<double>(e.iode), e.crs, e.deltaN * kPi, e.m0 * kPi},
+        {e.cuc * kPi, e.e, e.cus * kPi, e.sqrtA},
+        {static_cast<double>(e.toe), e.cic * kPi, e.omega0 * kPi, e.cis * kPi},
+        {e.i0 * kPi, e.crc, e.omega * kPi, e.omegaDot * kPi},
+        {e.idot * kPi, 1.0, static_cast<double>(e.week), 0.0},
+        {0.0, static_cast<double>((e.status >> 4) & 0x3F), e.tgd, static_cast<double>(e.iodc)},
+        {static_cast<double>(e.tot), 0.0, 0.0, 0.0},
+    };
+    for (int r = 0; r < 7; ++r) {
+        s += "   ";
+        for (int k = 0; k < (r == 6 ? 2 : 4); ++k) s += navReal(rows[r][k]);
+        s += "\n";
+    }
+    out.write(s);
+}
+
+}  // namespace
+
+// ---- the conversion
+
+std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, VexlorLog log)
+{
+    setMessage(message, "");
+    if (!p || !p->outputFolder || !*p->outputFolder) {
+        setMessage(message, "No output folder was given.");
+        return VEXLOR_BAD_BLOCK;
+    }
+    const std::string input = p->inputPath ? p->inputPath : "";
+    tState& st = State();
+    bool cancelled = false;
+    if (!st.scanned || st.scan.path != input) {
+        tScan fresh;
+        const tWalkResult r = scanFile(input, fresh, progressOf(progress, "Reading the data file", &cancelled));
+        if (r == tWalkResult::cannotOpen) {
+            setMessage(message, "Cannot open the data file " + input + ".");
+            return VEXLOR_NO_INPUT;
+        }
+        if (cancelled) {
+            setMessage(message, "The conversion was cancelled; no RINEX file was written.");
+            return VEXLOR_CANCELLED;
+        }
+        st.scan = fresh;
+        st.scanned = true;
+    }
+    {
+        // Heights of the occupations the user left alone follow the block's choices.
+        std::int16_t type = p->antennaTypeNumber;
+        if (type <= 0 || type > 256) type = fileAntennaType(st.scan);
+        for (auto& o : st.scan.occupations) {
+            if (o.changed) continue;
+            if (!correctHeight(type, o.method, p->heightsPerOccupation, p->heightsMeasured, p->antennaHeight,
+                               o.measured, &o.corrected)) {
+                o.corrected = o.measured;
+                logText(log, 98, fmt("The antenna height of %s cannot be reduced; it is written as measured.\n",
+                                     o.name.c_str()));
+            }
+        }
+    }
+    const tScan& scan = st.scan;
+    if (scan.damaged()) {
+        const std::string why = damageText(scan);
+        logText(log, 98, "The data file " + input + " is damaged: " + why + ".");
+        setMessage(message, "The data file " + baseName(input) + " is damaged (" + why + "); no RINEX file was written.");
+        return VEXLOR_DAMAGED;
+    }
+    if (scan.epochs == 0) {
+        setMessage(message, "The data file " + baseName(input) + " holds no measurement epochs.");
+        return VEXLOR_NO_EPOCHS;
+    }
+    if (scan.skippedEpochs) logText(log, 98, fmt("%ld epochs with impossible times were skipped.", scan.skippedEpochs));
+
+    // Output names.
+    const std::string folder = p->outputFolder;
+    std::string marker = text(p->markerName, 60);
+    if (marker.empty()) marker = markerOfFile(scan);
+    const tCalendar first = calendar(scan.firstWeek, scan.firstSeconds);
+    std::string station = lower(marker.substr(0, 4));
+    for (char& c : station)
+        if (c == ' ' || c == '/' || c == '\\') c = '_';
+    if (station.empty()) {
+        station = lower(baseName(input));
+        station = station.substr(0, std::min<std::size_t>(4, station.find('.')));
+    }
+    while (station.size() < 4) station += '_';
+    const std::string conventional = fmt("%s%03d0.%02d", station.c_str(), first.dayOfYear, first.year % 100);
+    const auto named = [&](const char* given, char kind) {
+        if (!given || !*given) return joinFolder(folder, conventional + kind);
+        std::string g = given;
+        return hasExtension(g) ? g : g + fmt(".%02d%c", first.year % 100, kind);
+    };
+    tOutput obs(named(p->obsPath, 'o'));
+    tOutput nav(named(p->navPath, 'n'));
+
+    tObsWriter w{*p, scan, {}, obs, {}};
+    if (p->observables == 1) w.types = {"L1", "C1"};
+    else if (p->observables == 0) w.types = {"C1", "P2"};
+    else w.types = {"L1", "C1", "L2", "P2"};
+
+    if (!obs.open()) {
+        setMessage(message, "Cannot write the observation file " + obs.path() + ": " + std::strerror(errno) + ".");
+        return VEXLOR_WRITE_FAILED;
+    }
+    w.header(marker, scan.occupations.empty() ? nullptr : &scan.occupations.front());
+
+    int week = scan.firstWeek;
+    double last = -1.0;
+    long epoch = 0;
+    std::size_t occupation = 0;
+    tScan counters;
+    const tWalkResult walked = walkRecords(input, counters, [&](int type, int, const EphioRecord& r) {
+        if (type != 17) return true;
+        double seconds = 0.0;
+        if (!epochTime(r.r17.timeOfWeekMs, week, last, seconds)) return true;
+        const tCalendar c = calendar(week, seconds);
+        while (occupation + 1 < scan.occupations.size() && scan.occupations[occupation + 1].firstEpoch <= epoch) {
+            ++occupation;
+            w.event(c, scan.occupations[occupation], marker);
+        }
+        w.epoch(c, r.r17);
+        ++epoch;
+        return true;
+    }, progressOf(progress, "Writing the observation file", &cancelled));
+    if (cancelled || walked == tWalkResult::stopped) {
+        setMessage(message, "The conversion was cancelled; no RINEX file was written.");
+        return VEXLOR_CANCELLED;
+    }
+    if (walked != tWalkResult::done || counters.damaged() || epoch != scan.epochs) {
+        setMessage(message, "The data file " + baseName(input) + " changed while it was converted; no RINEX file was written.");
+        return VEXLOR_DAMAGED;
+    }
+
+    const bool writeNav = p->writeNavigation != 0;
+    if (writeNav) {
+        if (!nav.open()) {
+            setMessage(message, "Cannot write the navigation file " + nav.path() + ": " + std::strerror(errno) + ".");
+            return VEXLOR_WRITE_FAILED;
+        }
+        navigationHeader(nav, *p);
+        for (const auto& e : scan.ephemerides) navigationRecord(nav, e);
+    }
+    if (!obs.commit()) {
+        setMessage(message, "Cannot write the observation file " + obs.path() + ".");
+        return VEXLOR_WRITE_FAILED;
+    }
+    if (writeNav && !nav.commit()) {
+        ::unlink(obs.path().c_str());
+        setMessage(message, "Cannot write the navigation file " + nav.path() + "; the observation file was removed.");
+        return VEXLOR_WRITE_FAILED;
+    }
+    std::string done = fmt("%ld epochs written to %s", epoch, baseName(obs.path()).c_str());
+    if (writeNav) done += fmt(", %zu ephemerides to %s", scan.ephemerides.size(), baseName(nav.path()).c_str());
+    done += ".";
+    logText(log, 1, done + "\n");
+    setMessage(message, done);
+    return 0;
+}
+
+}  // namespace vexlor
+
+using namespace vexlor;
+
+extern "C" {
+
+std::int16_t datrnx_ClearStaticVariables()
+{
+    tState& s = State();
+    s.scanned = false;
+    s.scan = tScan();
+    s.walking = false;
+    s.walkIndex = -1;
+    return 0;
+}
+
+std::int16_t datrnx_SetAntandRcvPath(const char* antennaFolder, const char* receiverFolder)
+{
+    tState& s = State();
+    s.configFolder = antennaFolder ? antennaFolder : "";
+    const int a = TaldrunLoadCatalogue(antennaFolder ? antennaFolder : "");
+    const int r = MirfexLoadCatalogue(receiverFolder ? receiverFolder : "");
+    return static_cast<std::int16_t>(a != 0 ? 1 : r != 0 ? 2 : 0);
+}
+
+std::int16_t datrnx_PreScanDatFile(const char* path, VexlorProgress progress, VexlorLog log, std::int32_t,
+                                   double)
+{
+    tState& s = State();
+    s.scanned = false;
+    bool cancelled = false;
+    const tWalkResult r = scanFile(path ? path : "", s.scan, progressOf(progress, "Reading the data file", &cancelled));
+    if (r == tWalkResult::cannotOpen) {
+        logText(log, 99, std::string("Cannot open the data file ") + (path ? path : "") + ".\n");
+        return VEXLOR_NO_INPUT;
+    }
+    if (cancelled) return VEXLOR_CANCELLED;
+    s.scanned = true;
+    if (s.scan.damaged()) {
+        logText(log, 98, "The data file is damaged: " + damageText(s.scan) + ".\n");
+        return VEXLOR_DAMAGED;
+    }
+    return 0;
+}
+
+std::int16_t datrnx_PreScanUninit()
+{
+    State().scanned = false;
+    State().scan = tScan();
+    return 0;
+}
+
+std::int16_t datrnx_GetReceiverFields(char* type, char* number, char* version)
+{
+    const tState& s = State();
+    if (!s.scanned || !s.scan.haveReceiver) return VEXLOR_NOT_FOUND;
+    const EphRec5Receiver& r = s.scan.receiver;
+    std::string name = fieldText(r.name, sizeof r.name);
+    tMirfexReceiverRecord record;
+    if (name.empty() && r.bytes36[0] && MirfexReceiverOfType(r.bytes36[0], &record) == 0)
+        name = fieldText(record.name, sizeof record.name);
+    copyField(type, name, 20);
+    copyField(number, "", 20);
+    copyField(version, fmt("%.2f", r.shorts[0] / 100.0), 20);
+    return 0;
+}
+
+std::int16_t datrnx_GetAntennaFields(std::int16_t antennaType, char* typeName, char* antennaNumber)
+{
+    const tState& s = State();
+    std::int16_t type = antennaType;
+    if (type == 0) {
+        if (!s.scanned) return VEXLOR_NOT_FOUND;
+        type = fileAntennaType(s.scan);
+        std::string serial;
+        for (const auto& o : s.scan.occupations)
+            if (!o.antennaCode.empty()) {
+                serial = o.antennaSerial;
+                break;
+            }
+        copyField(antennaNumber, serial, 20);
+        if (type == 0) {
+            copyField(typeName, "", 20);
+            return 0;
+        }
+    } else {
+        copyField(antennaNumber, "", 20);
+    }
+    tTaldrunAntennaRecord a;
+    if (!antennaOfType(type, a)) return VEXLOR_NOT_FOUND;
+    copyField(typeName, a.name, 20);
+    return 0;
+}
+
+std::int16_t datrnx_GetMarkerFields(std::int32_t, char* markerName, char* markerNumber, double* deltaH,
+                                    double* deltaE, double* deltaN)
+{
+    const tState& s = State();
+    if (!s.scanned) return VEXLOR_NOT_FOUND;
+    copyField(markerName, markerOfFile(s.scan), 60);
+    copyField(markerNumber, s.scan.haveReference ? fieldText(s.scan.reference.code, 4) : std::string(), 20);
+    if (deltaH) *deltaH = s.scan.occupations.empty() ? 0.0 : s.scan.occupations.front().measured;
+    if (deltaE) *deltaE = 0.0;
+    if (deltaN) *deltaN = 0.0;
+    return 0;
+}
+
+std::int16_t datrnx_GetDatAntennaInfo(std::int16_t* antennaType, std::int32_t, std::int32_t)
+{
+    if (!antennaType) return VEXLOR_BAD_BLOCK;
+    *antennaType = 0;
+    if (!State().scanned) return VEXLOR_NOT_FOUND;
+    // A type code the catalogue does not know answers -1: the file names an antenna, but none of ours.
+    for (const auto& o : State().scan.occupations)
+        if (!o.antennaCode.empty()) {
+            const int t = TaldrunTypeOfCode(o.antennaCode.c_str());
+            *antennaType = static_cast<std::int16_t>(t >= 0 ? t : -1);
+            return 0;
+        }
+    return 0;
+}
+
+std::int16_t datrnx_AntTypeInit()
+{
+    State().walking = TaldrunCatalogueLoaded() != 0;
+    State().walkIndex = 0;
+    return State().walking ? 0 : 1;
+}
+
+std::int16_t datrnx_AntTypeFirst(std::int16_t* id, char* name)
+{
+    State().walkIndex = 0;
+    return datrnx_AntTypeNext(id, name);
+}
+
+std::int16_t datrnx_AntTypeNext(std::int16_t* id, char* name)
+{
+    tState& s = State();
+    if (!s.walking) return 1;
+    tTaldrunAntennaRecord a;
+    if (TaldrunNextAntenna("RINEX", &s.walkIndex, &a) != 0) return 1;
+    if (id) *id = static_cast<std::int16_t>(a.typeNumber);
+    copyField(name, a.name, 20);
+    return 0;
+}
+
+std::int16_t datrnx_AntTypeUninit()
+{
+    State().walking = false;
+    return 0;
+}
+
+std::int16_t datrnx_AntGetMethods(std::int16_t antennaType, std::int16_t* methods, std::int16_t* defaultMethod)
+{
+    tTaldrunAntennaRecord a;
+    if (!methods || !antennaOfType(antennaType, a)) return VEXLOR_NOT_FOUND;
+    int n = 0;
+    for (; n < 10 && a.methods[n] >= 0; ++n) methods[n] = static_cast<std::int16_t>(a.methods[n]);
+    methods[n] = -1;
+    if (defaultMethod) *defaultMethod = static_cast<std::int16_t>(a.defaultMethod);
+    return 0;
+}
+
+std::int16_t datrnx_GetMethodDescription(std::int16_t antennaType, std::int16_t method, char* out)
+{
+    tTaldrunAntennaRecord a;
+    tTaldrunMethodRecord m;
+    if (!out || !antennaOfType(antennaType, a) || TaldrunMethod(&a, method, &m) != 0) return VEXLOR_NOT_FOUND;
+    copyField(out, m.name, 43);
+    return 0;
+}
+
+std::int16_t datrnx_GetOccList(std::int16_t antennaType, std::int32_t, std::int32_t flagA, std::int32_t flagB,
+                               double antennaHeight, VexlorOccupation** list)
+{
+    if (!list) return VEXLOR_BAD_BLOCK;
+    *list = nullptr;
+    const tState& s = State();
+    if (!s.scanned) return VEXLOR_NOT_FOUND;
+    VexlorOccupation* last = nullptr;
+    int index = 0;
+    for (const auto& o : s.scan.occupations) {
+        auto* node = static_cast<VexlorOccupation*>(std::calloc(1, sizeof(VexlorOccupation)));
+        if (!node) {
+            datrnx_FreeOccList(*list);
+            *list = nullptr;
+            return VEXLOR_BAD_BLOCK;
+        }
+        const std::string name = o.name.empty() ? markerOfFile(s.scan) : o.name;
+        std::snprintf(node->text, sizeof node->text, "%s (%ld epochs)", name.empty() ? "?" : name.c_str(), o.epochs);
+        node->measuredHeight = o.measured;
+        node->method = o.method;
+        node->index = index++;
+        if (!correctHeight(antennaType, o.method, flagA, flagB, antennaHeight, o.measured, &node->correctedHeight))
+            node->correctedHeight = o.measured;
+        node->previous = last;
+        if (last) last->next = node;
+        else *list = node;
+        last = node;
+    }
+    return 0;
+}
+
+std::int16_t datrnx_CorrectAntHeight(std::int16_t antennaType, std::int32_t, std::int32_t method, std::int32_t flagA,
+                                     std::int32_t flagB, double antennaHeight, double measuredHeight,
+                                     double* correctedHeight)
+{
+    if (!correctedHeight) return VEXLOR_BAD_BLOCK;
+    return correctHeight(antennaType, method, flagA, flagB, antennaHeight, measuredHeight, correctedHeight)
+               ? 0 : VEXLOR_NOT_FOUND;
+}
+
+std::int16_t datrnx_OccUpdate(const VexlorOccupation* node)
+{
+    tState& s = State();
+    if (!node || !s.scanned || node->index < 0 || static_cast<std::size_t>(node->index) >= s.scan.occupations.size())
+        return VEXLOR_NOT_FOUND;
+    tOccupation& o = s.scan.occupations[static_cast<std::size_t>(node->index)];
+    o.measured = node->measuredHeight;
+    o.corrected = node->correctedHeight;
+    o.method = node->method;
+    o.changed = true;
+    return 0;
+}
+
+std::int16_t datrnx_FreeOccList(VexlorOccupation* list)
+{
+    while (list) {
+        VexlorOccupation* next = list->next;
+        std::free(list);
+        list = next;
+    }
+    return 0;
+}
+
+std::int16_t SetParmsToDefaultValues(VexlorParms* p)
+{
+    if (!p) return VEXLOR_BAD_BLOCK;
+    std::memset(p, 0, sizeof *p);
+    p->observables = 2;
+    p->heightsPerOccupation = 1;
+    p->writeNavigation = 1;
+    p->writeClockOffset = 1;
+    std::snprintf(p->programVersion, sizeof p->programVersion, "Version 1.01");
+    p->rinexVersion = 2.11;
+    return 0;
+}
+
+std::int16_t DoDATToRinex(VexlorParms* parms, char* message, VexlorProgress progress, VexlorLog log, std::int32_t)
+{
+    return vexlor::convert(parms, message, progress, log);
+}
+
+std::int16_t RinexUninit()
+{
+    datrnx_ClearStaticVariables();
+    State().configFolder.clear();
+    return 0;
+}
+
+}  // extern "C"

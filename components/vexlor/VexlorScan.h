@@ -1,0 +1,66 @@
+#pragma once
+// The reading side of the conversion library: one walk over a receiver data file that collects
+// what the RINEX header needs, the occupations and the ephemerides, and counts the damage it met.
+#include "baseline/engine/observations/ephcodec.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vexlor {
+
+struct tOccupation {
+    std::string name;             // the station's name (blank: the file's marker name)
+    std::string antennaCode;      // the set-antenna note's type code
+    std::string antennaSerial;
+    long firstEpoch = 0;          // index of the occupation's first epoch in the file
+    long epochs = 0;
+    double measured = 0.0;
+    double corrected = 0.0;
+    std::int32_t method = -2;
+    bool changed = false;
+};
+
+struct tScan {
+    std::string path;
+    bool haveReference = false;
+    EphRec5Reference reference{};
+    bool haveReceiver = false;
+    EphRec5Receiver receiver{};
+    long epochs = 0;
+    long skippedEpochs = 0;       // epochs with impossible times
+    long damagedBytes = 0;        // bytes stepped over between records
+    long badRecords = 0;          // records cut or not decodable
+    bool cut = false;             // the last record ends behind the end of the file
+    int firstWeek = -1;
+    double firstSeconds = 0.0;    // of the first epoch, seconds of week
+    double interval = 0.0;        // the most common spacing of the first epochs, 0 unknown
+    std::vector<tOccupation> occupations;
+    std::vector<BroadcastEphemeris> ephemerides;
+
+    bool damaged() const { return cut || damagedBytes > 0 || badRecords > 0; }
+};
+
+// Called for every record read, with the record's type and subtype and its decoded form; answers
+// false to stop the walk.
+using tRecordSink = std::function<bool(int type, int subtype, const EphioRecord& record)>;
+// Called now and then with the share of the file read (0 to 100); answers false to stop.
+using tWalkProgress = std::function<bool(int percent)>;
+
+enum class tWalkResult { done, cannotOpen, stopped };
+
+// Walks the file's records in order, counting damage into the scan's counters.
+tWalkResult walkRecords(const std::string& path, tScan& counters, const tRecordSink& sink,
+                        const tWalkProgress& progress);
+// The prescan: fills the scan from the file.
+tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& progress);
+
+// The GPS week and seconds of an epoch's time of week (milliseconds), carried across week ends
+// from the previous epoch. False for a time that cannot be one.
+bool epochTime(double timeOfWeekMs, int& week, double& lastSeconds, double& seconds);
+
+// Trimmed text of a fixed field.
+std::string fieldText(const char* field, std::size_t width);
+
+}  // namespace vexlor

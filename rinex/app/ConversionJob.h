@@ -1,0 +1,45 @@
+#pragma once
+// One conversion: the log, the library's prescan, the parameter block built from the settings,
+// the output names, the progress window and the library's conversion.
+#include "components/vexlor/Vexlor.h"
+
+#include <cstdint>
+#include <string>
+
+class CWnd;
+
+// Answers of Convert besides the library's own.
+inline constexpr int kJobMissingHeaderTexts = -100;
+inline constexpr int kJobNoInput = -101;
+
+class CConversionJob {
+public:
+    CConversionJob();
+
+    // Preparing: the resource library becomes the utility library's text source, the log file
+    // "<output folder>Ruxtal.log" is opened emptied (setting 111), the library prescans the input.
+    // False, after message 27005, when the log cannot be opened: nothing is prescanned.
+    bool Prepare();
+    // Converting with the owner of the progress window; the answer and the message.
+    int Convert(CWnd* owner, std::string& message);
+
+    const VexlorParms& Block() const { return block_; }
+    // The output path of the naming rule and whether it carries a new name (for the tests).
+    static std::string OutputPath(const std::string& folder, const std::string& baseName,
+                                  const std::string& inputName, bool* newName);
+
+    // The callbacks the library calls.
+    static std::int16_t Progress(std::int32_t* cancel, std::int16_t percent, const char* text);
+    static void Log(std::int16_t level, const char* text);
+
+private:
+    bool fill(std::string& message);
+
+    std::string inputPath_, outputFolder_, inputName_, inputFolder_;
+    std::string texts_[20];
+    std::string paths_[3];
+    VexlorParms block_{};
+};
+
+// Whether the progress window of a conversion is open (the progress callback answers -1 when not).
+bool ConversionProgressOpen();
