@@ -1,5 +1,7 @@
 #include "cad/shell/tCADSubSystem.h"
 
+#include "cad/annotation/tAnnotTemplateCache.h"
+#include "cad/annotation/tAnnotationCommands.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -87,9 +89,12 @@ tCADProjectContext::tCADProjectContext()
 
 tCADProjectContext::~tCADProjectContext()
 {
+    templates_.reset();
     manager_.reset();
     cad_subsystem::g_context = nullptr;
 }
+
+void tCADProjectContext::SetTemplateCache(std::unique_ptr<tAnnotTemplateCache> cache) { templates_ = std::move(cache); }
 
 tCADProjectContext* tCADProjectContext::Current() { return cad_subsystem::g_context; }
 
@@ -100,6 +105,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     PlavetLoadResources();
     // The layer commands' dialogs.
     InstallLayerDialogs();
+    // The annotation commands' dialogs.
+    InstallAnnotationCommands();
     cad_subsystem::g_instance = this;
 }
 

@@ -2,7 +2,7 @@
 // The CAD library's subsystem object: the application makes one at start-up, after the desktop's
 // and the survey library's, and drives it through tSubSystem. It holds the CAD library's
 // connection to the open project (TheClient), keeps the per-project context while a project is
-// open (the plan's graphics manager), registers the dimension space and curve billow converters
+// open (the plan's graphics manager and the annotation template cache), registers the dimension space and curve billow converters
 // and adds the "CAD" workspace at every open, answers the plan's to-do message and the feature
 // code messages, and contributes the CAD import and export filters, the CAD record pages, the GIS
 // insets and the CAD tool bar.
@@ -14,6 +14,7 @@
 #include <vector>
 
 class KodrinClient;
+class tAnnotTemplateCache;
 class tCADCommandTarget;
 class tQuastelManager;
 
@@ -30,8 +31,13 @@ public:
     // The plan's graphics manager: it loads the project's records into the drawing model and
     // follows their changes.
     tQuastelManager* GraphicsManager() const { return manager_.get(); }
+    // The project's annotation template cache (tAnnotTemplateCache::Global makes it); null until
+    // first asked for. The context deletes it when the project closes.
+    tAnnotTemplateCache* TemplateCache() const { return templates_.get(); }
+    void SetTemplateCache(std::unique_ptr<tAnnotTemplateCache> cache);
 
 private:
+    std::unique_ptr<tAnnotTemplateCache> templates_;
     std::unique_ptr<tQuastelManager> manager_;
 };
 

@@ -104,7 +104,7 @@ std::string makeSampleProject(const std::string& workspace, const std::string& n
 
 // The "cad" picture's plan: a parcel's corner points with its boundary of lines and an arc, a
 // curve to a further point, a text, and labels of points, a line and the arc (one label of two
-// paragraphs); one point has no position and is not drawn.
+// paragraphs), and one annotation template; one point has no position and is not drawn.
 void addSamplePlan(const std::string& folder)
 {
     auto c = ado::Connection::Create();
@@ -127,6 +127,13 @@ void addSamplePlan(const std::string& folder)
         " (6, 'Pt 6', 4940, 10054), (5, 'Centre', 5053, 10046), (5, 'EL 20.6', 5053, 10039)",
         "INSERT INTO \"Line Annotation\" (\"Line ID\", TextExpression, Easting, Northing) VALUES (1, '80.62', 5036, 10002)",
         "INSERT INTO \"Arc Annotation\" (\"Arc ID\", TextExpression, Easting, Northing) VALUES (1, 'R 50.00', 5044, 10092)",
+        // An annotation template for the annotate command: point names and heights read east,
+        // texts above and below the lines and the arc.
+        "INSERT INTO \"Text Style\" (TextStyleID, Name, DimensionSpace, Font, TextHeight) VALUES (1, 'Labels', 2,"
+        " 'DejaVu Sans', 3.5)",
+        "INSERT INTO \"Annotation Template\" (Name, TextStyleID, TemplateRotation, TemplateCount, TemplateText4,"
+        " TemplateText7, TemplateText10, TemplateText14, TemplateText17) VALUES ('Point name and height', 1, 90, 1,"
+        " '[Name]\\f[Elevation]', 'Boundary', 'from [StartPointID] to [EndPointID]', 'Arc', 'to [EndPointID]')",
     };
     for (const char* row : rows) c->Execute(row);
     c->Close();

@@ -11,8 +11,9 @@
 
 namespace dcfile_dbwriter_gps {
 
-// The instant of a GPS time (null stays null).
-double TimeOf(const tGPSTime& time) { return time.IsNull() ? kNullDouble : time.Time().Seconds(); }
+// A GPS time as the project stores it: seconds since the GPS epoch (1980-01-06), as the data
+// engine reads stored GPS times (null stays null).
+double TimeOf(const tGPSTime& time) { return time.IsNull() ? kNullDouble : time.SinceEpoch().Seconds(); }
 
 double StartOf(const tSDRRecordCode62* group) { return group ? TimeOf(group->gpsTime1) : kNullDouble; }
 double EndOf(const tSDRRecordCode62* group) { return group ? TimeOf(group->gpsTime2) : kNullDouble; }

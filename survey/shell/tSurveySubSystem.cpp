@@ -29,6 +29,7 @@
 #include "survey/shell/tSurveyRequester.h"
 #include "survey/panels/tStakeOutWriter.h"
 #include "survey/export/tTextExportRows.h"
+#include "survey/rawgps/tRawGPSSeams.h"
 #include "survey/shell/tSurveySeams.h"
 #include "survey/shell/tSurveySpaceView.h"
 
@@ -103,6 +104,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallTextExportRows();
     // The M5 job filters.
     InstallZeissM5Seams();
+    // The raw GPS data import's filters.
+    InstallRawGPSSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

@@ -247,6 +247,7 @@ SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main windo
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
 IMPORT_FILTER_LIST = 1273
 DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
+RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
 PROJECT = "First Hour"
 
 
@@ -542,6 +543,109 @@ def import_an_m5_job(walk):
             raise StepFailed("the M5 %s %s is at %s, the job gives %s" % (row[0], name, got, want))
 
 
+def import_a_raw_data_file(walk):
+    """File > Import of a receiver raw data file (made here with the raw data test helpers): a
+    static session of two stations, written as one CDB row with its occupations, and the file
+    filed in the project's raw data folder."""
+    sys.path[:0] = [os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "tools"),
+                    os.path.join(SOURCE, "components", "ulvanta", "tests")]
+    import rawfix
+    path = os.path.join(walk.work, "RAW0759.dat")
+    station = lambda name: [("note", 1, {}), ("note", 3, {67: name, 0: "walk-through"})]
+    # The receiver's reference position near the points the jobs brought (their latitude and
+    # longitude in the project), so that the plan shows the stations beside them.
+    rows = walk.sql("SELECT Latitude, Longitude FROM Point WHERE Name = 'D1' AND Latitude IS NOT NULL")
+    lat, lon = (float(rows[0][0]), float(rows[0][1])) if rows else (35.6663, 139.7922)
+    walk.note("raw data reference position %.8f %.8f" % (lat, lon))
+    rawfix.write(path, [("ref", "0759", lat + 0.0002, lon + 0.0002, 59.7, 1.5, b"0759"),
+                        ("rx", 124, "GEODETIC RX", 0)] +
+                 station("RAW1") + [("epochs", 30, [3, 7, 11, 19])] + [("note", 49, {})] + station("RAW2") +
+                 [("epochs", 30, [3, 7, 11, 19])], interval=30.0)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, RAW_DATA_FILES)
+    walk.screenshot("raw-data-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
+    rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
+                      "no session of the raw data file in the project")
+    if rows != [["RAW0759.dat"]]:
+        raise StepFailed("the sessions in the project are %s" % rows)
+    occupations = walk.sql("SELECT p.Name, s.SegmentType FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                           "JOIN Segment s ON s.SegmentID = o.[Segment ID] ORDER BY o.Time")
+    walk.note("raw data occupations: %s" % occupations)
+    if occupations != [["RAW1", "2"], ["RAW2", "2"]]:
+        raise StepFailed("the raw data file's occupations are %s" % occupations)
+    filed = os.path.join(walk.project, "Data Files", "Corvane Files", "RAW0759.dat")
+    walk.until(lambda: os.path.exists(filed) or None, 20, "the raw data file was not filed in " + filed)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-imported.png")
+
+
+VIEW_MENU, CAD_MENU = (58, 8), (100, 8)   # the menu bar's View and CAD menus, in the main window
+SHEET_NAME = (298, 66)                    # the template sheet's name field, from its upper left corner
+SHEET_AZIMUTH = (205, 128)                # its point azimuth
+SHEET_POINTS_TAB = (113, 24)              # its Points tab
+SHEET_LEFT_TEXT = (291, 77)               # the Points page's text left of the point
+SHEET_OK = (137, 25)                      # the sheet's OK, from its lower right corner
+
+
+def label_the_points(walk):
+    # The CAD workspace; a label template made in the templates dialog (its name, labels reading
+    # east, and each point's height left of it: the plan writes its name on the right), then
+    # applied to every record with the annotate command.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "m"], check=True)
+    templates = walk.window("Annotation Templates")
+    walk.key(templates, "alt+n")
+    sheet = walk.window("New Annotation Template")
+    time.sleep(0.5)
+    walk.click(sheet, *SHEET_NAME)
+    walk.type(sheet, "Point heights")
+    walk.click(sheet, *SHEET_AZIMUTH)
+    walk.key(sheet, "ctrl+a")
+    walk.type(sheet, "90")
+    walk.click(sheet, *SHEET_POINTS_TAB)
+    walk.click(sheet, *SHEET_LEFT_TEXT)
+    walk.type(sheet, "[Elevation]")
+    walk.screenshot("annot-template-sheet.png")
+    width, height = walk.size(sheet)
+    walk.click(sheet, width - SHEET_OK[0], height - SHEET_OK[1])
+    walk.gone(sheet, 10, "New Annotation Template (OK)")
+    rows = walk.sql("SELECT Name, TemplateText2, TemplateRotation FROM [Annotation Template]")
+    if rows != [["Point heights", "[Elevation]", "90.0"]]:
+        raise StepFailed("the template sheet stored %s" % rows)
+    walk.key(templates, "Return")
+    walk.gone(templates, 10, "Annotation Templates (Close)")
+    walk.click(main, *CAD_MENU)
+    # Two items of the menu have the letter p: it moves to the first, Return chooses it.
+    walk.run(["xdotool", "key", "p"], check=True)
+    time.sleep(0.3)
+    walk.run(["xdotool", "key", "Return"], check=True)
+    annotate = walk.window("Apply Annotation Template")
+    time.sleep(0.5)
+    walk.screenshot("annotate-dialog.png")
+    walk.key(annotate, "Return")
+    walk.gone(annotate, 20, "Apply Annotation Template (OK)")
+    placed = walk.sql("SELECT COUNT(*) FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL")[0][0]
+
+    def labelled():
+        rows = walk.sql("SELECT COUNT(*), COUNT(DISTINCT [Point ID]) FROM [Point Annotation] WHERE TextExpression = '[Elevation]'")
+        return rows[0] if rows and rows[0][1] == placed else None
+
+    walk.until(labelled, 30, "the points of the plan were not all labelled: %s of %s" %
+               (walk.sql("SELECT COUNT(*) FROM [Point Annotation]"), placed))
+    time.sleep(1.5)
+    walk.screenshot("cad-labels.png")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -552,6 +656,8 @@ STEPS = [
     ("the plan shows the points", the_plan_shows_the_points),
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
+    ("import a raw GPS data file", import_a_raw_data_file),
+    ("label the points with a new annotation template", label_the_points),
 ]
 
 

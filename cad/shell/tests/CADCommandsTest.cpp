@@ -73,8 +73,11 @@ TEST(CADCommands, UpdateHandlers)
     ASSERT_TRUE(s.Open("Commands", "INSERT INTO Point (PointID, Name, Easting, Northing, Elevation) VALUES (1, '1', 5000, 10000, 20)"));
     CCmdTarget* target = s.cad->CommandTarget();
     tCADSeams& seams = tCADSeams::Current();
-    // The subsystem installs the layer dialogs; the rest come later.
+    // The subsystem installs the layer dialogs and the annotation commands; the rest come later.
     EXPECT_TRUE(seams.layerVisibility && seams.selectByLayer && seams.selectByStyle && seams.selectByFeatureType && seams.surveyDataLayers);
+    EXPECT_TRUE(seams.applyAnnotationTemplate && seams.annotationTemplates);
+    EXPECT_TRUE(Enabled(target, 132));
+    EXPECT_TRUE(Enabled(target, 33427));
     EXPECT_TRUE(Enabled(target, 33316));
     EXPECT_TRUE(Enabled(target, 123));
     EXPECT_TRUE(Enabled(target, 33416));
@@ -83,6 +86,8 @@ TEST(CADCommands, UpdateHandlers)
     seams.selectByStyle = nullptr;
     seams.selectByFeatureType = nullptr;
     seams.surveyDataLayers = nullptr;
+    seams.applyAnnotationTemplate = nullptr;
+    seams.annotationTemplates = nullptr;
 
     // The commands whose dialogs are not installed are greyed and do nothing.
     const UINT seamed[] = {123, 127, 128, 129, 132, 136, 146, 32987, 33154, 33155, 33161, 33316, 33397, 33416, 33427, 33442};

@@ -10,6 +10,9 @@
 #include "graphics/tGlyph.h"
 #include "graphics/tGraphicDriver.h"
 
+#include <cmath>
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -173,6 +176,46 @@ void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPix
     driver.DrawString(label);
 }
 
+void PlanTextAnchor(int anchor, int& horizontal, int& vertical)
+{
+    if (anchor < 0 || anchor > 8) anchor = 0;
+    horizontal = anchor % 3;
+    vertical = anchor / 3;
+}
+
+void DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
+                  CoreQuastel::tFontDescription* font)
+{
+    CDC* dc = CDC::FromHandle(driver.OutputDC());
+    if (!dc || text.empty()) return;
+    // The device's own font turned with the text when the caller gives none.
+    std::unique_ptr<CoreQuastel::tFontDescription> plain;
+    if (!font) {
+        const CFont* current = dc->GetCurrentFont();
+        plain = current ? std::make_unique<CoreQuastel::tFontDescription>(*current) : std::make_unique<CoreQuastel::tFontDescription>();
+    }
+    CoreQuastel::tFontDescription& used = font ? *font : *plain;
+    used.SetEscapement(std::isfinite(rotation) ? rotation : 0.0);
+    driver.SetFont(&used);
+    driver.SetTransparent(true);
+    int horizontal = 0, vertical = 0;
+    PlanTextAnchor(anchor, horizontal, vertical);
+    // The middle: the top half a line up from the point, across the text's direction.
+    POINT p = at;
+    if (vertical == 1) {
+        const double half = dc->GetTextExtent("Xg", 2).cy / 2.0;
+        const double a = std::isfinite(rotation) ? rotation : 0.0;
+        p.x += static_cast<LONG>(std::lround(-std::sin(a) * half));
+        p.y += static_cast<LONG>(std::lround(-std::cos(a) * half));
+    }
+    const UINT align = dc->GetTextAlign();
+    dc->SetTextAlign((horizontal == 1 ? TA_CENTER : horizontal == 2 ? TA_RIGHT : TA_LEFT) |
+                     (vertical == 0 ? TA_BOTTOM : TA_TOP));
+    dc->TextOut(p.x, p.y, text);
+    dc->SetTextAlign(align);
+    driver.SetFont(nullptr);
+}
+
 void tByStyleDrawer::BeginPass(const tEntityDrawContext& context)
 {
     context_ = context;
@@ -237,14 +280,9 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
             font.SetWeight(style.bold ? 2 : 1);
             font.Log().lfItalic = style.italic ? 1 : 0;
             font.Log().lfUnderline = style.underline ? 1 : 0;
-            driver.SetFont(&font);
-        } else {
-            driver.SetFont(nullptr);
         }
         driver.SetTextColour(styleColour(style.colour));
-        driver.SetTransparent(true);
-        driver.MoveTo(p.x, p.y);
-        driver.DrawString(entity.text);
+        DrawPlanText(driver, p, entity.text, entity.rotation, entity.anchor, pixels > 0 ? &font : nullptr);
         break;
     }
     default: {

@@ -12,6 +12,9 @@
 #include <unordered_map>
 
 class tGlyph;
+namespace CoreQuastel {
+class tFontDescription;
+}
 class tLayerNameLib;
 class tLineStyleLib;
 class tPointStyleLib;
@@ -46,6 +49,14 @@ struct tResolvedStyle {
 // (markPixels across) and level with it, in the device's font and the colour given (0x00BBGGRR).
 void DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
                     std::uint32_t colour);
+
+// Writes a text of the plan at the device point: turned by its rotation (radians counter-clockwise
+// from east) and placed by its anchor, horizontal + 3 x vertical: horizontal 0 the text starts at
+// the point, 1 is centred on it, 2 ends at it; vertical 0 the text's bottom, 1 its middle, 2 its
+// top is at the point. The font (null: the device's) is turned with the text.
+void PlanTextAnchor(int anchor, int& horizontal, int& vertical);
+void DrawPlanText(CoreQuastel::tGraphicDriver& driver, POINT at, const std::string& text, double rotation, int anchor,
+                  CoreQuastel::tFontDescription* font);
 
 class tByStyleDrawer : public tQuastelEntityDrawer {
 public:

@@ -374,9 +374,8 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
             const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
             POINT p;
             if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
-            driver.SetTransparent(true);
-            driver.MoveTo(p.x, p.y);
-            driver.DrawString(e.text);
+            DrawPlanText(driver, p, e.text, e.rotation, e.anchor, nullptr);
+            driver.SetTextColour(planColour(colour));
             break;
         }
         case tQuastelEntity::Arc:

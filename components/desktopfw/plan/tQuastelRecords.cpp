@@ -4,6 +4,7 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/macros/tMacros.h"
 #include "engine/schema/tTableType.h"
 
 #include <cmath>
@@ -171,6 +172,23 @@ bool tQuastelRecordEntities::Text(const tTextTbl& row, tQuastelEntity& entity) c
     return true;
 }
 
+int tQuastelRecordEntities::PlacementAnchor(int placement)
+{
+    switch (placement) {
+    case 1: return 6;   // floating: every paragraph hangs from one point, left and top
+    case 2: return 5;   // left of the reference: right, middle
+    case 3: return 4;   // on it: centre, middle
+    case 4: return 3;   // right of it: left, middle
+    case 5: return 0;   // above left, centre, right: the paragraph's bottom
+    case 6: return 1;
+    case 7: return 2;
+    case 8: return 6;   // below: the paragraph's top
+    case 9: return 7;
+    case 10: return 8;
+    default: return 0;
+    }
+}
+
 bool tQuastelRecordEntities::Annotation(long tableID, const tAnnotationTbl& row, tQuastelEntity& entity) const
 {
     if (!quastel_records::Known(row.Easting) || !quastel_records::Known(row.Northing)) return false;
@@ -178,6 +196,16 @@ bool tQuastelRecordEntities::Annotation(long tableID, const tAnnotationTbl& row,
     entity.kind = tQuastelEntity::Text;
     entity.coords = {{row.Easting, row.Northing}};
     entity.text = plan_names::FromField(row.TextExpression);
+    // A label's text is a macro expression over the record it labels.
+    if (entity.text.find(tMacros::SpecialChar(tMacros::kOpen)) != std::string::npos) {
+        const long parentTable = tableID == tables_.pointAnnotation ? tables_.point
+                                 : tableID == tables_.lineAnnotation ? tables_.line
+                                                                     : tables_.arc;
+        KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+        if (tMacros* macros = client ? client->Macro() : nullptr; macros && parentTable && row.ParentID)
+            entity.text = macros->Substitute(tString(entity.text), tRecordHandle(parentTable, row.ParentID)).str();
+    }
+    entity.anchor = PlacementAnchor(row.LocationType);
     entity.rotation = quastel_records::Known(row.Orientation) ? row.Orientation : 0.0;
     entity.layer = row.LayerID;
     entity.style = row.TextStyleID;

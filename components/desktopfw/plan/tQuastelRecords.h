@@ -31,7 +31,11 @@ public:
     bool Arc(const tArcTbl& row, const tPointLookup& points, tQuastelEntity& entity) const;
     bool Curve(const tCurveTbl& row, const tPointLookup& points, tQuastelEntity& entity) const;
     bool Text(const tTextTbl& row, tQuastelEntity& entity) const;
+    // A label's text expanded against the record it labels (its macros), its rotation, and the
+    // anchor its placement gives it.
     bool Annotation(long tableID, const tAnnotationTbl& row, tQuastelEntity& entity) const;
+    // The text anchor of a label placement (see PlanTextAnchor in tByStyleDrawer.h).
+    static int PlacementAnchor(int placement);
 
     // Reads the record now (through the project's row cache) and makes its entity; false when the
     // record is gone, draws nothing or is of a table that is not drawn.

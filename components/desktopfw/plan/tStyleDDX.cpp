@@ -1,6 +1,7 @@
 // Data exchange of new layer and style names.
 #include "components/desktopfw/plan/tStyleDDX.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLinetypeLib.h"
@@ -14,7 +15,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -191,4 +194,97 @@ void DDX_EntityStyleDimension(CDataExchange* pDX, int id, double& value, int spa
         DDX_Length(pDX, id, value, 0);
     else
         DDX_Double(pDX, id, value, 0);
+}
+
+// ---- text style and layer lists and ids ----------------------------------------------------------
+namespace style_ddx_lists {
+
+void Fill(CComboBox& combo, std::vector<std::pair<std::string, std::int32_t>> items, int sorted)
+{
+    if (sorted)
+        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+            return CString(a.first.c_str()).CompareNoCase(b.first.c_str()) < 0;
+        });
+    combo.ResetContent();
+    for (const auto& item : items) {
+        const int at = combo.AddString(item.first.c_str());
+        if (at >= 0) combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(item.second)));
+    }
+}
+
+CComboBox* ComboOf(CDataExchange* pDX, int id)
+{
+    return dynamic_cast<CComboBox*>(pDX->PrepareCtrlWnd(id));
+}
+
+void Refuse(CDataExchange* pDX, const tString& message)
+{
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
+void Exchange(CDataExchange* pDX, int id, long& value, const std::function<std::string(std::int32_t)>& nameOf,
+              const std::function<std::int32_t(const std::string&)>& idOf, bool unknownGivesZero, const char* kind)
+{
+    CComboBox* combo = ComboOf(pDX, id);
+    if (!combo) return;
+    if (!pDX->m_bSaveAndValidate) {
+        const std::string name = value != 0 ? nameOf(static_cast<std::int32_t>(value)) : std::string();
+        const int at = name.empty() ? -1 : combo->FindStringExact(-1, name.c_str());
+        combo->SetCurSel(at);
+        if (at < 0) combo->SetWindowText(name.c_str());
+        return;
+    }
+    CString text;
+    combo->GetWindowText(text);
+    text.Trim(" \t");
+    if (text.IsEmpty()) {
+        value = 0;
+        return;
+    }
+    const std::int32_t found = idOf(text.GetString());
+    if (found > 0) {
+        value = found;
+        return;
+    }
+    if (unknownGivesZero) {
+        value = 0;
+        return;
+    }
+    Refuse(pDX, tString("No ") + kind + " is named \"" + tString(text.GetString()) + "\".");
+}
+
+} // namespace style_ddx_lists
+
+void DDU_BuildTextStyleList(CComboBox& combo, int sorted)
+{
+    std::vector<std::pair<std::string, std::int32_t>> items;
+    if (tTextStyleLib* library = tDesktop::TheTextStyleLib())
+        for (const auto& style : library->Styles()) items.emplace_back(style->Name(), style->ID());
+    style_ddx_lists::Fill(combo, std::move(items), sorted);
+}
+
+void DDU_BuildLayerList(CComboBox& combo, int sorted)
+{
+    std::vector<std::pair<std::string, std::int32_t>> items;
+    if (tLayerNameLib* layers = tDesktop::TheLayerNames())
+        for (const auto& row : layers->Rows()) items.emplace_back(row.name, row.id);
+    style_ddx_lists::Fill(combo, std::move(items), sorted);
+}
+
+void DDX_TextStyleID(CDataExchange* pDX, int id, long& styleID, long flags)
+{
+    tTextStyleLib* library = tDesktop::TheTextStyleLib();
+    style_ddx_lists::Exchange(
+        pDX, id, styleID, [&](std::int32_t v) { return library ? library->Name(v) : std::string(); },
+        [&](const std::string& name) { return library ? library->Handle(name) : -1; }, (flags & 0x01) != 0,
+        "text style");
+}
+
+void DDX_LayerID(CDataExchange* pDX, int id, long& layerID, long flags)
+{
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    style_ddx_lists::Exchange(
+        pDX, id, layerID, [&](std::int32_t v) { return layers ? layers->Name(v) : std::string(); },
+        [&](const std::string& name) { return layers ? layers->Handle(name) : 0; }, (flags & 0x10) != 0, "layer");
 }

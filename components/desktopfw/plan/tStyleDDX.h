@@ -42,3 +42,18 @@ void DDX_Symbol(CDataExchange* pDX, int id, tString& name);
 // ("RGB r, g, b" or "System colour n"). Saving takes the selected item's value; with nothing
 // selected the exchange is refused with a message.
 void DDX_ColourID(CDataExchange* pDX, int id, long& colour);
+
+class CComboBox;
+
+// The names of the project's text styles and of its layers into a combo box, in the table's
+// order (sorted 0) or alphabetically regardless of case; the box is emptied first and each item
+// keeps its record's id as item data.
+void DDU_BuildTextStyleList(CComboBox& combo, int sorted);
+void DDU_BuildLayerList(CComboBox& combo, int sorted);
+// A text style or layer by id, through a combo box of their names. Loading selects the item of
+// the id's name (none for an unknown id or 0). Saving takes the box's text: a style or layer of
+// that name gives its id; an empty text gives 0. A name no style has is refused with a message
+// unless flags hold 0x01 (text styles: 0 then) ; a name no layer has gives 0 with flags 0x10
+// and is refused otherwise.
+void DDX_TextStyleID(CDataExchange* pDX, int id, long& styleID, long flags);
+void DDX_LayerID(CDataExchange* pDX, int id, long& layerID, long flags);

@@ -1,0 +1,7 @@
+#include "cad/shell/tSkipListIndex.h"
+
+tSkipListLevels& tSkipListLevels::Global()
+{
+    static tSkipListLevels levels;
+    return levels;
+}

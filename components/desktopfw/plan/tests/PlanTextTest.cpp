@@ -1,0 +1,72 @@
+// Plan texts and labels as the plan writes them: turned by their rotation and placed by their
+// anchor (horizontal + 3 x vertical), and the anchors of the label placements.
+#include "components/desktopfw/plan/tByStyleDrawer.h"
+#include "components/desktopfw/plan/tQuastelRecords.h"
+#include "graphics/tFontDescription.h"
+#include "graphics/tGraphicDriver.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <string>
+
+namespace plan_text_test {
+
+// The recorded text call: "x,y angle".
+std::string Drawn(double rotation, int anchor)
+{
+    auto owned = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = owned.get();
+    CDC dc;
+    EXPECT_TRUE(dc.CreateFromDriver(std::move(owned)));
+    CoreQuastel::tCDCGraphicDriver driver;
+    EXPECT_TRUE(driver.SetDC(dc.m_hDC, nullptr));
+    driver.BeginDraw();
+    CoreQuastel::tFontDescription font(0, "Sans");
+    font.SetHeight(-10);
+    DrawPlanText(driver, POINT{100, 100}, "ABCD", rotation, anchor, &font);
+    driver.EndDraw();
+    for (const std::string& call : recording->Calls())
+        if (call.rfind("Text ", 0) == 0) {
+            const size_t at = call.find(' ') + 1;
+            std::string out = call.substr(at, call.find(' ', at) - at);
+            const size_t angle = call.find("angle=");
+            out += angle == std::string::npos ? " 0" : " " + call.substr(angle + 6, call.find(' ', angle) - angle - 6);
+            return out;
+        }
+    return "none";
+}
+
+TEST(PlanText, AnchorsPlaceAndRotationTurnsTheText)
+{
+    // The recording driver's text is 5 pixels a character wide and 10 high: "ABCD" 20 by 10.
+    struct Case {
+        double rotation;
+        int anchor;
+        const char* drawn;
+    } cases[] = {
+        {0, 0, "(100,90) 0"},  {0, 1, "(90,90) 0"},   {0, 2, "(80,90) 0"},    // bottom: left, centre, right
+        {0, 3, "(100,95) 0"},  {0, 4, "(90,95) 0"},   {0, 5, "(80,95) 0"},    // middle
+        {0, 6, "(100,100) 0"}, {0, 7, "(90,100) 0"},  {0, 8, "(80,100) 0"},   // top
+        {0, 42, "(100,90) 0"},                                                // unknown: bottom left
+        {std::numbers::pi / 2, 6, "(100,100) 900"},                           // reading up the screen
+        {std::numbers::pi / 2, 3, "(95,100) 900"},                            // its middle: half a line left
+        {std::numbers::pi / 2, 0, "(90,100) 900"},                            // its bottom: a line right of the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Drawn(c.rotation, c.anchor), c.drawn) << c.rotation << " " << c.anchor;
+}
+
+TEST(PlanText, LabelPlacementsHaveTheirAnchors)
+{
+    // Left of the reference ends at it, right of it starts there; above sits on it, below hangs
+    // from it; floating hangs from its one point.
+    const int expected[12] = {0, 6, 5, 4, 3, 0, 1, 2, 6, 7, 8, 0};
+    for (int p = 0; p < 12; ++p)
+        EXPECT_EQ(tQuastelRecordEntities::PlacementAnchor(p), expected[p]) << p;
+}
+
+} // namespace plan_text_test

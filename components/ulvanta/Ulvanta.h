@@ -1,0 +1,307 @@
+#pragma once
+// The raw GPS data objects: a receiver data file (".dat") and its companions read into a group of
+// surveys, each with its occupations (segment, point observation, station, antenna set-up), its
+// satellites (tracked spans and ephemerides), its events and its met records. The import walks,
+// reviews and writes these objects; every record begins with a long id into which the importer
+// writes the id of the row it made. Records are mutable.
+//
+// Times are seconds since 1970-01-01 on the GPS time scale (a GPS week w and seconds s of week
+// give 315964800 + 604800 w + s); kUlvantaNull (1e308) marks no value. Texts are UTF-8.
+//
+// The file is read with the baseline engine's record stream (an EphioTable of the group's own)
+// and its decoders; the data collector notes cut the file into occupations through the engine's
+// note segmenter, as the engine's own segment builder cuts it. A file without notes is one static
+// occupation over all its epochs.
+//
+// What the records hold (the mapping of the file onto the objects):
+//   survey        one per file; kind 1 (static) unless a ROVING, FORCEROV or CONTIN note occurs
+//                 (kind 2, kinematic)
+//   CDB record    the file's name, first and last epoch (edit times the same), the ".met" beside
+//                 the file (any letter case; empty when there is none), settings[0] the smallest
+//                 epoch interval in seconds, settings[1] 0, values[0] the receiver's type code,
+//                 values[1] the number of satellites tracked, flags[0] 1 when a satellite block
+//                 carries L2, flags[1] 1 when one carries the L2 code, flags[2] met records
+//                 present, flags[3] events present, flags[4] ephemerides present
+//   receiver      record 5/2: type through the receiver catalogue (an old code below 10 becomes
+//                 its current type), text1 the receiver name, text2 empty, text3 the firmware
+//                 ("%.2f" of the version); no 5/2 record: no receiver
+//   data collector the first COLLINFO note (type 0, text1 its first text, text2 its second,
+//                 text3 its third); none: GetDataCollType answers kUlvantaNoDataCollector
+//   occupation    one per segment that holds an epoch; its times are its first and last epoch
+//   segment type  by the segmenter's closing kind (kUlvantaSegmentTypes below)
+//   station       from the segment's STATION or POINT note (a CONTINFO note in moving work),
+//                 else, for stationary work, the 5/0 reference name; shortName the 5/0 code; note
+//                 the STATION or POINT note's text. No name: no station
+//   position      LOADSTN note of the segment: latitude, longitude (degrees), height as keyed in,
+//                 source kUlvantaKeyedIn, quality 200; else the segment's last navigated position
+//                 (type 101, or type 11 of kind 4), else the 5/0 reference position: source 0,
+//                 quality kUlvantaNavigated; none: null coordinates, source 0, quality 0
+//   antenna       SETANT note (height text, antenna type through the antenna catalogue's short
+//                 codes) or AUTOANT note (height, method character V or ? vertical 0, S slant 1,
+//                 R reference 2) in force for the segment, else the 5/0 antenna height with type
+//                 -1 and method -1; start and stop the segment's
+//   point obs     time the segment's start, observation type 1, import default 1
+//   satellites    "PRN" and the number in three columns; one tracked span per run of consecutive
+//                 epochs that hold the satellite (code 1 dual-frequency else 0, count1 epochs,
+//                 count2 L1 loss-of-lock marks, flag1 L1 phase seen, flag2 L2 phase seen)
+//   ephemerides   the ".eph" beside the file when it holds any, else the file's type 21 and
+//                 type 3 records, each (satellite, week, toe, IODE) once
+//   events        type 19 subtypes 0, 2 and 4 (kind 0, 2, 4) and 7 (kind 1: code the first
+//                 byte, value the 16-bit value); their time on the week of the epochs
+//   met records   type 15: the time (value 13, ms of week) and the values 0 to 12
+//
+// Failure: constructing a group throws a std::int16_t code:
+//   44 the file cannot be opened
+//   45 not a raw data file (no valid record header within the first 4096 bytes, or no epoch)
+//   47 out of memory
+// A missing or unreadable companion is no error.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr double kUlvantaNull = 1e308;
+inline constexpr double kUlvantaGpsEpoch = 315964800.0;   // 1980-01-06 in seconds since 1970
+inline constexpr double kUlvantaWeek = 604800.0;
+
+enum : std::int16_t {
+    kUlvantaCannotOpen = 44,
+    kUlvantaNotRawData = 45,
+    kUlvantaNoMemory = 47,
+};
+
+// Position sources of a station: a known position (the crew loaded or keyed it in).
+inline constexpr int kUlvantaLoaded = 15;
+inline constexpr int kUlvantaKeyedIn = 16;
+inline constexpr int kUlvantaControl = 50;
+// The quality code of a position the receiver navigated.
+inline constexpr std::int16_t kUlvantaNavigated = 80;
+// How far into a file the first record header must lie.
+inline constexpr int kUlvantaHeaderWindow = 4096;
+// The data collector type of a survey without a data collector.
+inline constexpr const char* kUlvantaNoDataCollector = "No data collector";
+
+// The project's segment type for each closing kind of the note segmenter (0 to 5: end of file,
+// static, stationary in kinematic work, roving, start/end of observation, continuous kinematic):
+// 1 and 2 static occupations, 3 and 4 kinematic, 4 the roving end of a pair, 5 never paired.
+inline constexpr int kUlvantaSegmentTypes[6] = {1, 1, 3, 4, 2, 5};
+int UlvantaSegmentType(int closingKind);
+
+// GPS week and seconds of week as seconds since 1970; and back.
+double UlvantaTime(int week, double secondsOfWeek);
+
+struct a_segment_t {
+    long id;
+    double start, editStart, stop, editStop;
+    int segmentType;
+};
+
+struct a_pointobs_t {
+    long id;
+    double time;
+    int obsType;
+    unsigned char importDefault;
+};
+
+struct a_antsetup_t {
+    long id;
+    double start, stop;
+    int antennaType;
+    double antennaHeight;
+    int method;
+};
+
+struct a_antmethod_t {
+    long id;
+    int method;
+};
+
+struct a_point_t {
+    long id;
+    char shortName[17];
+    char name[200];
+    char note[256];
+    double latitude, longitude, height;   // degrees, metres
+    std::int16_t quality;
+};
+
+struct a_cdb_t {
+    long id;
+    char fileName[256];
+    double start, stop, editStart, editStop;
+    char metFileName[256];
+    float settings[2];
+    std::int16_t values[2];
+    unsigned char flags[5];   // two tri-state bytes, then three flags
+};
+
+struct a_rxc_t {
+    long id;
+    int type;
+    char text1[22];
+    char text2[30];
+    char text3[30];
+};
+
+// A satellite's tracked span.
+struct gpsobinfo_t {
+    long id;
+    std::int16_t startWeek;
+    double startSeconds;
+    std::int16_t stopWeek;
+    double stopSeconds;
+    std::int16_t code, count1, count2, count3;
+    int flag1, flag2;
+    std::int16_t count4, count5;
+    int flags[8];
+};
+
+// A broadcast ephemeris: week, toe, toc, IODE, IODC, health, two flags (healthy, read from the
+// ".eph"), then e, i0, Omega0, A (sqrt A squared, metres), omega, M0, af0.
+struct ephinfo_t {
+    long id;
+    std::int16_t week;
+    double toe, toc;
+    std::int16_t iode, iodc, health;
+    int flag1, flag2;
+    double values[7];
+};
+
+struct a_evt_t {
+    long id;
+    double time;
+    int kind;
+    int value;
+    std::int16_t code;
+};
+
+struct a_met_t {
+    double time;
+    double values[13];
+};
+
+// What the validation of an object found (0: nothing).
+enum : int { kUlvantaValid = 0, kUlvantaNoEpochs = 1, kUlvantaReversedTimes = 2, kUlvantaNoPosition = 4 };
+
+// The receiver of the group's validation messages.
+class UlvantaReporter {
+public:
+    virtual ~UlvantaReporter() = default;
+    virtual void Warning(const std::string& text) = 0;
+};
+
+class Cdataobj {
+public:
+    virtual ~Cdataobj() = default;
+    int GetValidation() const { return validation_; }
+    void SetValidation(int flags) { validation_ = flags; }
+
+protected:
+    int validation_ = kUlvantaValid;
+};
+
+class Cdgpsobj : public Cdataobj {
+public:
+    gpsobinfo_t* GetData(int) { return &data_; }
+    gpsobinfo_t data_{};
+};
+
+class Cdephobj : public Cdataobj {
+public:
+    ephinfo_t* GetData() { return &data_; }
+    ephinfo_t data_{};
+};
+
+class Cdevtobj : public Cdataobj {
+public:
+    a_evt_t* GetData() { return &data_; }
+    a_evt_t data_{};
+};
+
+class Cdsvobj : public Cdataobj {
+public:
+    // "PRN" and the satellite number in three columns.
+    const char* GetSVID() const { return id_.c_str(); }
+    std::string id_;
+    std::vector<std::unique_ptr<Cdgpsobj>> tracking;
+    std::vector<std::unique_ptr<Cdephobj>> ephemerides;
+};
+
+class Cdstatobj : public Cdataobj {
+public:
+    a_point_t* GetPointData() { return &point_; }
+    int GetPositionSource() const { return positionSource_; }
+    a_point_t point_{};
+    int positionSource_ = 0;
+};
+
+class Cdantobj : public Cdataobj {
+public:
+    a_antsetup_t* GetSetupData() { return &setup_; }
+    a_antmethod_t* GetMethodData() { return &method_; }
+    short GetAntHeightMeasType(short) const { return static_cast<short>(method_.method); }
+    a_antsetup_t setup_{};
+    a_antmethod_t method_{};
+};
+
+class Cdoccobj : public Cdataobj {
+public:
+    a_segment_t* GetSegData() { return &segment_; }
+    a_pointobs_t* GetObsData() { return &obs_; }
+    // The station, or null.
+    Cdstatobj* GetStatInfo() { return station_.get(); }
+    Cdantobj* GetAntInfo() { return &antenna_; }
+
+    a_segment_t segment_{};
+    a_pointobs_t obs_{};
+    std::unique_ptr<Cdstatobj> station_;
+    Cdantobj antenna_;
+    bool importFlag = false;
+    bool storedFlag = false;
+};
+
+class Cdsurvobj : public Cdataobj {
+public:
+    a_cdb_t* GetCDBData() { return &cdb_; }
+    // Null when the file names no receiver.
+    a_rxc_t* GetRXCData() { return hasReceiver_ ? &receiver_ : nullptr; }
+    a_rxc_t* GetDCData() { return hasDataCollector_ ? &dataCollector_ : nullptr; }
+    long GetCDBID() const { return cdb_.id; }
+    // The data collector's name; kUlvantaNoDataCollector when there is none.
+    std::string GetDataCollType(int) const;
+    // The file name; with a nonzero flag without its folder.
+    std::string GetDataFileName(short withoutFolder) const;
+    // Validates the survey and what it holds; the survey's validation flags.
+    int CheckObjectValidation(int);
+
+    a_cdb_t cdb_{};
+    a_rxc_t receiver_{};
+    a_rxc_t dataCollector_{};
+    bool hasReceiver_ = false;
+    bool hasDataCollector_ = false;
+    int kind = 1;
+    std::string path_;
+    std::vector<std::unique_ptr<Cdoccobj>> occupations;
+    std::vector<std::unique_ptr<Cdsvobj>> satellites;
+    std::vector<std::unique_ptr<Cdevtobj>> events;
+    std::vector<a_met_t> met;
+};
+
+class Cdgroupobj {
+public:
+    // Reads the file and its companions; throws a std::int16_t code (above) on failure.
+    explicit Cdgroupobj(const char* fileName);
+    virtual ~Cdgroupobj();
+    Cdgroupobj(const Cdgroupobj&) = delete;
+    Cdgroupobj& operator=(const Cdgroupobj&) = delete;
+
+    // Validates every survey; reports each finding when a reporter is given. The number of
+    // objects found wanting (level is not used).
+    virtual int ValidateGroup(UlvantaReporter* reporter, int level);
+
+    const std::string& FileName() const { return fileName_; }
+    std::vector<std::unique_ptr<Cdsurvobj>> surveys;
+
+private:
+    std::string fileName_;
+};

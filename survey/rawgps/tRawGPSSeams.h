@@ -1,0 +1,22 @@
+#pragma once
+// Calls of the raw GPS data import into work of a later part of the survey library. Each entry is
+// empty until its owner fills it at load; tests script it.
+#include <functional>
+#include <vector>
+
+struct tGroupStruct;
+
+struct tRawGPSSeams {
+    // The raw data review dialog over the prepared files (with the filter's point-matching mode):
+    // the user corrects receivers, antennas, methods, heights and names in the groups and marks
+    // what is imported. Answers 1 when the user accepts, 0 when cancelled. Filled by the review
+    // dialog; empty: the groups are accepted as they were read, without a dialog.
+    std::function<int(std::vector<tGroupStruct>& groups, int pointMatchMode)> reviewFiles;
+
+    static tRawGPSSeams& Get();
+};
+
+// Fills the entries the raw GPS data import owns in the survey subsystem's and the data
+// collector import's seams: the raw data file filter row of the import filter list, the data
+// collector import's raw data filter and the device download's receiver data filter.
+void InstallRawGPSSeams();
