@@ -66,6 +66,8 @@ IMPLEMENT_DYNAMIC(tCoordTransformDlg, tDialog)
 BEGIN_MESSAGE_MAP(tCoordTransformDlg, tDialog)
     ON_EN_CHANGE(tCoordTransformDlg::kOriginEast, OnOriginCoordinateChanged)
     ON_EN_CHANGE(tCoordTransformDlg::kOriginNorth, OnOriginCoordinateChanged)
+    ON_BN_CLICKED(tCoordTransformDlg::kCompute, OnComputeFromPoints)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 void RunCoordinateTransformation(CWnd* parent)
@@ -105,8 +107,6 @@ BOOL tCoordTransformDlg::OnInitDialog()
         if (CWnd* w = GetDlgItem(kSelected)) w->EnableWindow(FALSE);
         if (CWnd* w = GetDlgItem(kAll)) w->EnableWindow(FALSE);
     }
-    // The pairs are computed by the point adjustment dialog, which this build does not have yet.
-    if (CWnd* w = GetDlgItem(kCompute)) w->EnableWindow(FALSE);
     SwapCoordControlPrompts(kShiftEast, kShiftNorth);
     SwapCoordControlPrompts(kOriginEast, kOriginNorth);
     CEdit* first = dynamic_cast<CEdit*>(GetDlgItem(kShiftEast));
@@ -117,6 +117,25 @@ BOOL tCoordTransformDlg::OnInitDialog()
 }
 
 void tCoordTransformDlg::OnOriginCoordinateChanged() { m_origin.CoordinateTyped(*this, kOriginPoint); }
+
+void tCoordTransformDlg::OnComputeFromPoints() { m_pairRun.Open(tPointAdjustDlg::kCoordinateMode, PointPairs(), *this); }
+
+LRESULT tCoordTransformDlg::OnActivate(WPARAM, LPARAM)
+{
+    if (m_pairRun.Returned(*this, kCompute) != tPointPairRun::kBackComputed) return 0;
+    const tTolvarSiteAdjustmentParameters& p = m_pairRun.parameters;
+    m_translationEast = p.PlaneTranslationEast();
+    m_translationNorth = p.PlaneTranslationNorth();
+    m_scale = p.PlaneScaleFactor();
+    m_rotation = p.PlaneRotationAboutOrigin();
+    m_origin.east = p.PlaneOriginEasting();
+    m_origin.north = p.PlaneOriginNorthing();
+    m_origin.point = m_pairRun.originPoint;
+    m_origin.filling = true;
+    UpdateData(FALSE);
+    m_origin.filling = false;
+    return 0;
+}
 
 int tCoordTransformDlg::DoFFI(tFFI* ffi) { return m_origin.Fill(*this, ffi, kOriginPoint, kOriginEast, kOriginNorth); }
 

@@ -7,6 +7,7 @@
 // record changes or none does.
 #include "survey/adjustment/tAdjustmentOrigin.h"
 #include "survey/adjustment/tAdjustmentPointList.h"
+#include "survey/adjustment/tPointAdjustDlg.h"
 
 #include "components/desktopfw/app/tDialog.h"
 #include "engine/base/tString.h"
@@ -36,6 +37,10 @@ public:
     void OnOK() override;
     int DoFFI(tFFI* ffi) override;
     void OnOriginCoordinateChanged();
+    // Button 1214: the pair dialog in coordinate mode over the tool's pairs; coming back, the
+    // parameters it computed fill the fields.
+    void OnComputeFromPoints();
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
     // The fields as exchanged: translation, scale, rotation (radians) and the origin.
     double m_translationEast = 0, m_translationNorth = 0, m_scale = 1.0, m_rotation = 0;
@@ -66,7 +71,7 @@ public:
     static void ClearPointPairs();
 
 private:
-    // Set while the dialog writes its own fields, whose changes are not the user's typing.
+    tPointPairRun m_pairRun;
 
     DECLARE_MESSAGE_MAP()
 };

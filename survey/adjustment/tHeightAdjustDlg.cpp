@@ -52,6 +52,8 @@ BEGIN_MESSAGE_MAP(tHeightAdjustDlg, tDialog)
     ON_EN_SETFOCUS(tHeightAdjustDlg::kSlopeNorth, OnPlaneFocus)
     ON_EN_SETFOCUS(tHeightAdjustDlg::kSlopeEast, OnPlaneFocus)
     ON_EN_CHANGE(tHeightAdjustDlg::kOriginEast, OnOriginCoordinateChanged)
+    ON_BN_CLICKED(tHeightAdjustDlg::kCompute, OnComputeFromPoints)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
     ON_EN_CHANGE(tHeightAdjustDlg::kOriginNorth, OnOriginCoordinateChanged)
 END_MESSAGE_MAP()
 
@@ -103,8 +105,6 @@ BOOL tHeightAdjustDlg::OnInitDialog()
         if (CWnd* w = GetDlgItem(kSelected)) w->EnableWindow(FALSE);
         if (CWnd* w = GetDlgItem(kAll)) w->EnableWindow(FALSE);
     }
-    // The plane is computed from pairs by the point adjustment dialog, which this build does not have yet.
-    if (CWnd* w = GetDlgItem(kCompute)) w->EnableWindow(FALSE);
     return FALSE;
 }
 
@@ -119,6 +119,28 @@ void tHeightAdjustDlg::OnPlaneFocus()
 }
 
 void tHeightAdjustDlg::OnOriginCoordinateChanged() { m_origin.CoordinateTyped(*this, kOriginPoint); }
+
+void tHeightAdjustDlg::OnComputeFromPoints() { m_pairRun.Open(tPointAdjustDlg::kHeightMode, PointPairs(), *this); }
+
+LRESULT tHeightAdjustDlg::OnActivate(WPARAM, LPARAM)
+{
+    const tPointPairRun::Return back = m_pairRun.Returned(*this, kCompute);
+    if (back == tPointPairRun::kNotBack) return 0;
+    OnPlaneFocus();
+    if (back != tPointPairRun::kBackComputed) return 0;
+    const tTolvarSiteAdjustmentParameters& p = m_pairRun.parameters;
+    m_constant = p.HeightHeightAboveOrigin();
+    m_origin.north = p.HeightOriginNorthing();
+    m_origin.east = p.HeightOriginEasting();
+    m_heightAtOrigin = p.HeightHeightAboveOrigin();
+    m_slopeNorth = p.HeightUnitSlopeNorth();
+    m_slopeEast = p.HeightUnitSlopeEast();
+    m_origin.point = m_pairRun.originPoint;
+    m_origin.filling = true;
+    UpdateData(FALSE);
+    m_origin.filling = false;
+    return 0;
+}
 
 int tHeightAdjustDlg::DoFFI(tFFI* ffi) { return m_origin.Fill(*this, ffi, kOriginPoint, kOriginEast, kOriginNorth); }
 

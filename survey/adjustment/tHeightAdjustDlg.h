@@ -5,6 +5,7 @@
 // retired and it is recomputed. One run is one undo action; texts and arcs are not touched.
 #include "survey/adjustment/tAdjustmentOrigin.h"
 #include "survey/adjustment/tAdjustmentPointList.h"
+#include "survey/adjustment/tPointAdjustDlg.h"
 
 #include "components/desktopfw/app/tDialog.h"
 
@@ -33,6 +34,10 @@ public:
     void OnConstantFocus();
     void OnPlaneFocus();
     void OnOriginCoordinateChanged();
+    // Button 1214: the pair dialog in height mode over the tool's pairs; coming back, the plane it
+    // computed fills the fields.
+    void OnComputeFromPoints();
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
     // True until the dialog has opened: every field is then exchanged.
     bool m_initialising = true;
@@ -54,6 +59,7 @@ public:
     static void ClearPointPairs();
 
 private:
+    tPointPairRun m_pairRun;
 
     DECLARE_MESSAGE_MAP()
 };
