@@ -40,7 +40,9 @@ void ForEachRow(const char* sql, const std::function<void(const long (&)[N])>& v
     KodrinDatabase* db = Database();
     if (!db)
         return;
-    KodrinRecordset rs = db->OpenRecordset(tString(sql), 1, 3, 512);
+    // Read once from start to end: forward only and read only, each row from the running statement.
+    constexpr long kForwardOnlyCursor = 0, kReadOnlyLock = 1, kTableDirect = 512;
+    KodrinRecordset rs = db->OpenRecordset(tString(sql), kForwardOnlyCursor, kReadOnlyLock, kTableDirect);
     long values[N];
     for (; !rs.GetEOF(); rs.MoveNext()) {
         for (size_t i = 0; i < N; ++i)
