@@ -23,6 +23,9 @@
 #include <locale.h>
 #include <string>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sdr_reader_detail {
 
@@ -309,7 +312,8 @@ bool tSDRFileReaderBase::FillBuffer()
 {
     blockAt_ = blockEnd_ = 0;
     if (!file_) return false;
-    if (!block_) block_ = std::make_unique<char[]>(kReadBlockSize);
+    // With room for the line stop search's last step of sixteen bytes after the block's end.
+    if (!block_) block_ = std::make_unique<char[]>(kReadBlockSize + 16);
     blockEnd_ = std::fread(block_.get(), 1, kReadBlockSize, file_);
     return blockEnd_ > 0;
 }
@@ -322,25 +326,26 @@ void tSDRFileReaderBase::DropBuffer()
 
 namespace sdr_reader_detail {
 
-// Where the first line feed, NUL or Ctrl-Z of the bytes lies (their count when none does), eight
-// bytes at a time.
+// Where the first line feed, NUL or Ctrl-Z of the bytes lies (their count when none does),
+// sixteen bytes at a time. The bytes are read in whole steps of sixteen, up to fifteen past the
+// count: the read block has that much room after its end.
 std::size_t FindLineStop(const char* at, std::size_t count)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto stops = [](char ch) { return ch == '\n' || ch == '\0' || ch == '\x1A'; };
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at + i, 8);
-        // Whether a byte of the word lies below 0x1B: the three stops and the carriage return
-        // do; the bytes of such a word are looked at one by one.
-        if (((word - kOnes * 0x1B) & ~word & kHigh) == 0) continue;
-        for (std::size_t k = i; k < i + 8; ++k)
-            if (stops(at[k])) return k;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), eof = _mm_set1_epi8('\x1A');
+    for (std::size_t i = 0; i < count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, nul)),
+                                          _mm_cmpeq_epi8(bytes, eof));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask) return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(mask)));
     }
-    for (; i < count; ++i)
-        if (stops(at[i])) return i;
     return count;
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        if (at[i] == '\n' || at[i] == '\0' || at[i] == '\x1A') return i;
+    return count;
+#endif
 }
 
 } // namespace sdr_reader_detail
