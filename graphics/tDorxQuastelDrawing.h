@@ -4,6 +4,7 @@
 // its layers, and the pattern symbol tool's set-up. The layer library that fills the layers is
 // the framework's.
 #include "graphics/CRectExtent.h"
+#include "graphics/tCoordList.h"
 #include "graphics/tFlatIdMap.h"
 
 #include <array>
@@ -54,7 +55,7 @@ struct tQuastelEntity {
     std::uint32_t flags = 1;
     std::uint32_t colour = kByStyle;
     std::int32_t style = kByLayer;
-    std::vector<CoreQuastel::C2DCoord> coords;
+    tCoordList coords;
     std::string text;
     // Texts: rotation (radians counter-clockwise from east) and the anchor type of the record.
     double rotation = 0;

@@ -199,3 +199,55 @@ TEST(DrawingModelTest, LookUpsFollowAdditionsRemovalsAndReplacements)
             EXPECT_EQ(model.FindEntity(missing), nullptr);
         }
 }
+
+// An entity's coordinates, held in the entity up to two and in a block of their own beyond,
+// copied, moved, assigned and grown across that limit read back as the vector they were made from.
+TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirInlineRoom)
+{
+    using CoreQuastel::C2DCoord;
+    const auto coords = [](std::size_t n) {
+        std::vector<C2DCoord> v;
+        for (std::size_t i = 0; i < n; ++i) v.push_back({1.5 * static_cast<double>(i), -2.0 * static_cast<double>(i) - 1});
+        return v;
+    };
+    const auto same = [](const tCoordList& list, const std::vector<C2DCoord>& v) {
+        const std::vector<C2DCoord> back = list;
+        if (list.size() != v.size() || back.size() != v.size()) return false;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (list[i].x != v[i].x || list[i].y != v[i].y || back[i].x != v[i].x || back[i].y != v[i].y) return false;
+        return true;
+    };
+    for (std::size_t n : {0u, 1u, 2u, 3u, 7u}) {
+        const std::vector<C2DCoord> v = coords(n);
+        tCoordList list;
+        list = v;
+        EXPECT_TRUE(same(list, v)) << n;
+        tCoordList copy(list);
+        EXPECT_TRUE(same(copy, v)) << n;
+        tCoordList moved(std::move(copy));
+        EXPECT_TRUE(same(moved, v)) << n;
+        EXPECT_TRUE(copy.empty()) << n;
+        // Assigned over lists both shorter and longer than itself.
+        for (std::size_t m : {0u, 2u, 3u, 9u}) {
+            tCoordList other;
+            other = coords(m);
+            other = moved;
+            EXPECT_TRUE(same(other, v)) << n << " over " << m;
+            tCoordList taken;
+            taken = coords(m);
+            taken = std::move(other);
+            EXPECT_TRUE(same(taken, v)) << n << " moved over " << m;
+        }
+        tCoordList grown;
+        for (const C2DCoord& c : v) grown.push_back(c);
+        EXPECT_TRUE(same(grown, v)) << n;
+        EXPECT_TRUE(grown == list) << n;
+    }
+    tCoordList braces;
+    braces = {{1, 2}, {3, 4}, {5, 6}};
+    ASSERT_EQ(braces.size(), 3u);
+    EXPECT_EQ(braces.back().y, 6);
+    braces = {{7, 8}};
+    ASSERT_EQ(braces.size(), 1u);
+    EXPECT_EQ(braces[0].x, 7);
+}
