@@ -237,7 +237,13 @@ int tQuastelManager::LoadQuastelModel()
         // The project's units, which the first converted value reads (writing back any the project
         // lacks), are read before a table's read is running: a write while it runs would copy the
         // rows not yet read into the read's cells first.
-        if (points + lines > 0) tDBSettings::Instance();
+        // A failure to read them is left to the first converted value, where it was met before.
+        if (points + lines > 0) {
+            try {
+                tDBSettings::Instance();
+            } catch (_com_error&) {
+            }
+        }
     }
     if (tables_.point) {
         const auto point = [&](const tZorPointTbl& row) {
