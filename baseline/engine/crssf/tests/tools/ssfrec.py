@@ -266,7 +266,10 @@ def check(path, expect_path):
 
 def dump(path):
     for pos, rtype, data in unframe(open(path, 'rb').read()):
-        fields = decode(rtype, data) if rtype in LAYOUTS else {}
+        try:
+            fields = decode(rtype, data) if rtype in LAYOUTS else {}
+        except struct.error:
+            fields = {}
         text = ' '.join('%s=%s' % (k, v.hex() if isinstance(v, bytes) else repr(v)) for k, v in fields.items())
         print('%d %d %d %s' % (pos, rtype, len(data), text))
 
