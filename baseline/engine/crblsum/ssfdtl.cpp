@@ -46,6 +46,16 @@ struct StationRow {
     double llh[3];
 };
 
+// A stored double as a 16-bit value, truncated toward zero; what lies outside the range is cut to
+// it and what is not a number is 0.
+std::int16_t ssfdtl_short(double value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 32767.0) return 32767;
+    if (value <= -32768.0) return -32768;
+    return static_cast<std::int16_t>(std::trunc(value));
+}
+
 GpsTime ssfdtl_time(int week, double seconds)
 {
     GpsTime t = GPS_TIME_ZERO;
@@ -173,7 +183,7 @@ int ssfdtl_covariance(SsfdtlRead& r, const unsigned char* image, int length)
     DetailVector& v = r.d->vectors[r.vector];
     const int m = c.count;
     const int s = r.headStations;
-    const int n = 3 * s * (3 * s + 1) / 2;
+    const long long n = 3LL * s * (3LL * s + 1) / 2;
     // The matrix's row count from its packed size.
     int rowsOfMatrix = 0;
     while ((rowsOfMatrix + 1) * (rowsOfMatrix + 2) / 2 <= m) ++rowsOfMatrix;
@@ -222,7 +232,7 @@ int ssfdtl_static_record(SsfdtlRead& r, std::int16_t type, const unsigned char* 
         d->epoch_interval = static_cast<float>(s.interval);
         d->write_mark = s.one;
         d->tropo_model = s.tropoModel;
-        d->elevation_mask = static_cast<std::int16_t>(std::trunc(s.elevationMask));
+        d->elevation_mask = ssfdtl_short(s.elevationMask);
         d->edit_multiplier = static_cast<float>(s.obsEditMultiplier);
         d->stage_count = 1;
         d->stages[0].kind = (d->solution_type == 1 || d->solution_type == 2) ? 2 : 4;
