@@ -69,6 +69,29 @@ long ssfindex_file_size(std::FILE* file)
     return size;
 }
 
+// Positions the file at its first index header. The headers stand together at the end of the
+// file, so they are looked for there first, stepping back over them; a file that does not end in
+// a header is searched from its start. 0, or -1 when the file has no header.
+int ssfindex_find_headers(std::FILE* file)
+{
+    long first = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        // At most 8192 headers: four entries each, 32767 entries in all.
+        for (int k = 0; k <= 8192 && std::ftell(file) > 0; ++k) {
+            if (ssf_step_back(file) != 0) break;
+            const long at = std::ftell(file);
+            unsigned char header[2];
+            if (at < 0 || std::fread(header, 1, 2, file) != 2) break;
+            if ((header[0] | (header[1] << 8)) != SSF_INDEX_HEADER) break;
+            first = at;
+            if (std::fseek(file, at, SEEK_SET) != 0) break;
+        }
+    }
+    if (first >= 0) return std::fseek(file, first, SEEK_SET) == 0 ? 0 : -1;
+    std::int16_t length = 0;
+    return ssf_find_record(file, SSF_FROM_START, SSF_INDEX_HEADER, &length);
+}
+
 }  // namespace
 
 SsfIndex* ssfindex_build(std::FILE* file, const std::int16_t* types, std::int16_t ntypes)
@@ -181,7 +204,7 @@ int ssfindex_read(std::FILE* file, SsfIndex* index)
     const long size = ssfindex_file_size(file);
     if (size < 0) return ssfindex_fail(SSFINDEX_LINE_SEEK);
     std::int16_t length = 0;
-    if (ssf_find_record(file, SSF_FROM_START, SSF_INDEX_HEADER, &length) != 0) return 0;
+    if (ssfindex_find_headers(file) != 0) return 0;
     unsigned char buffer[SSF_MAX_DATA];
     for (;;) {
         std::int16_t type = 0;

@@ -4,6 +4,7 @@
 #include "baseline/engine/crssf/ssfrec.h"
 #include "baseline/engine/util/enginelog.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -58,6 +59,7 @@ struct SsftransLayout {
     std::uint16_t imageBytes;  // the image's fixed part as written
     const SsftransField* fields;
     std::uint16_t count;
+    std::uint16_t readBytes;  // what an image must hold to be read: the end of its last field
 };
 
 // Variable part: its length field (same offset in image and memory), the image offset of the
@@ -83,7 +85,12 @@ struct SsftransType {
 template <std::size_t N>
 constexpr SsftransLayout L(std::int32_t lo, std::int32_t hi, std::uint16_t bytes, const SsftransField (&f)[N])
 {
-    return {lo, hi, bytes, f, static_cast<std::uint16_t>(N)};
+    int end = 0;
+    for (const SsftransField& x : f) {
+        const int e = x.image + (x.kind == K_BYTES ? x.count : SSFTRANS_WIDTH[x.kind].image);
+        if (e > end) end = e;
+    }
+    return {lo, hi, bytes, f, static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(end)};
 }
 
 // --- 255, 26, 211, 212, 213 ---
@@ -302,16 +309,33 @@ const SsftransType* ssftrans_find(std::int16_t type)
 }
 
 // Little-endian image values of 1 to 8 bytes.
+void ssftrans_store_memory(unsigned char* p, int width, std::uint64_t v);
+
+// On a little-endian platform the image's bytes are the value's own; elsewhere they are put
+// together byte by byte.
 std::uint64_t ssftrans_load_image(const unsigned char* p, int width)
 {
     std::uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | p[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        switch (width) {
+        case 1: return *p;
+        case 2: { std::uint16_t w; std::memcpy(&w, p, 2); return w; }
+        case 4: { std::uint32_t w; std::memcpy(&w, p, 4); return w; }
+        default: std::memcpy(&v, p, 8); return v;
+        }
+    } else {
+        for (int i = width - 1; i >= 0; --i) v = (v << 8) | p[i];
+    }
     return v;
 }
 
 void ssftrans_store_image(unsigned char* p, int width, std::uint64_t v)
 {
-    for (int i = 0; i < width; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        ssftrans_store_memory(p, width, v);
+    } else {
+        for (int i = 0; i < width; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    }
 }
 
 // Memory fields in the platform's own order.
@@ -343,7 +367,8 @@ std::uint64_t ssftrans_sign_extend(std::uint64_t v, int width)
 }
 
 // Moves one field and answers the value as its memory bits.
-std::uint64_t ssftrans_move(int direction, SsftransKind kind, unsigned char* image, unsigned char* memory)
+[[gnu::always_inline]] inline std::uint64_t ssftrans_move(int direction, SsftransKind kind, unsigned char* image,
+                                                           unsigned char* memory)
 {
     const SsftransWidth w = SSFTRANS_WIDTH[kind];
     if (direction == XLAT_TO_MEMORY) {
@@ -374,18 +399,6 @@ const SsftransLayout* ssftrans_layout(const SsftransType& t, std::int32_t versio
     for (std::uint8_t i = 0; i < t.layoutCount; ++i)
         if (version >= t.layouts[i].minVersion && version <= t.layouts[i].maxVersion) return &t.layouts[i];
     return &t.layouts[t.layoutCount - 1];
-}
-
-// The bytes an image must hold for a layout to be read: the end of its last field.
-int ssftrans_read_bytes(const SsftransLayout& l)
-{
-    int end = 0;
-    for (std::uint16_t i = 0; i < l.count; ++i) {
-        const SsftransField& f = l.fields[i];
-        const int e = f.image + (f.kind == K_BYTES ? f.count : SSFTRANS_WIDTH[f.kind].image);
-        if (e > end) end = e;
-    }
-    return end;
 }
 
 // The fixed part of a memory record: everything before a variable part's pointer.
@@ -470,7 +483,7 @@ int ssftrans_record(int direction, std::int16_t type, unsigned char* image, int 
         version = ssftrans_version(t->versionKind, reading ? image : mem, reading);
     }
     const SsftransLayout& layout = *ssftrans_layout(*t, version);
-    const int fixedBytes = reading ? ssftrans_read_bytes(layout) : layout.imageBytes;
+    const int fixedBytes = reading ? layout.readBytes : layout.imageBytes;
     if (imageLength < fixedBytes) return ssftrans_fail(SSFTRANS_LINE_SHORT_IMAGE);
 
     // The variable part is checked in full before anything moves.
