@@ -3,6 +3,8 @@
 
 #include "baseline/engine/util/enginelog.h"
 
+#include <cstring>
+
 static const char SSF_MODULE[] = "ssf";
 static constexpr std::int16_t SSF_NOTHING = -9999;
 // The smallest record: header, one data byte and trailer.
@@ -30,14 +32,14 @@ int ssf_write_record(std::FILE* stream, const void* data, std::int16_t type, std
 {
     if (!stream || !data || length < 1 || length > SSF_MAX_DATA) return ssf_fail(SSF_LINE_WRITE_HEADER_CONVERSION);
     const long position = std::ftell(stream);
-    unsigned char header[4], trailer[2];
-    ssf_put16(header, type);
-    ssf_put16(header + 2, static_cast<std::int16_t>(length + 2));
-    ssf_put16(trailer, static_cast<std::int16_t>(position <= 0 ? 0 : length + 8));
-    if (std::fwrite(header, 1, 4, stream) != 4) return ssf_fail(SSF_LINE_WRITE_HEADER);
-    if (std::fwrite(data, 1, static_cast<std::size_t>(length), stream) != static_cast<std::size_t>(length))
-        return ssf_fail(SSF_LINE_WRITE_DATA);
-    if (std::fwrite(trailer, 1, 2, stream) != 2) return ssf_fail(SSF_LINE_WRITE_TRAILER);
+    // Header, data and trailer go out in one write.
+    unsigned char record[4 + SSF_MAX_DATA + 2];
+    const auto n = static_cast<std::size_t>(length);
+    ssf_put16(record, type);
+    ssf_put16(record + 2, static_cast<std::int16_t>(length + 2));
+    std::memcpy(record + 4, data, n);
+    ssf_put16(record + 4 + n, static_cast<std::int16_t>(position <= 0 ? 0 : length + 8));
+    if (std::fwrite(record, 1, n + 6, stream) != n + 6) return ssf_fail(SSF_LINE_WRITE_DATA);
     return 0;
 }
 
