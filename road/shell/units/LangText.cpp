@@ -1,7 +1,7 @@
 #include "road/shell/units/LangText.h"
 
 #include "road/shell/VesqorSeams.h"
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/shell/units/SysDat.h"
 
 #include "platform/mfc/Prompter.h"
