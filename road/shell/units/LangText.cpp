@@ -312,6 +312,11 @@ std::string DoublePercent(const std::string& s)
 
 }  // namespace
 
+std::string FormatTypedArgs(const std::string& format, const std::vector<TFormatArg>& args)
+{
+    return FormatTyped(format, args);
+}
+
 std::string FormatLangMessageFmt(const std::string& templ, const std::vector<std::string>& args,
                                  const std::vector<TFormatArg>& fmtArgs)
 {
