@@ -524,15 +524,20 @@ private:
             } else {
                 break;
             }
-            // "'a' + 'b'" continues on the next line.
+            // "'a'#13'b'" is one string; "'a' + 'b'" too, also across lines; "'a' 'b'" are two
+            // items of a list.
+            const size_t after = p_;
+            const int afterLine = line_;
+            if (p_ < s_.size() && (s_[p_] == '\'' || s_[p_] == '#'))
+                continue;
             if (Peek() == '+') {
                 ++p_;
                 const char d = Peek();
                 if (d != '\'' && d != '#')
                     Fail("string expected after '+'");
-            } else if (p_ < s_.size() && (s_[p_] == '\'' || s_[p_] == '#')) {
-                continue;
             } else {
+                p_ = after;
+                line_ = afterLine;
                 break;
             }
         }

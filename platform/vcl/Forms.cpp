@@ -64,6 +64,7 @@ void TCustomForm::FocusControl(TWinControl* control)
         control->DoEnter();
         control->Changed(chFocus);
     }
+    ActiveControlChanged();
     if (Screen()->ActiveForm() == this)
         Screen()->ActiveControlChanged();
 }
@@ -138,6 +139,7 @@ void TCustomForm::SetWindowState(TWindowState state)
         return;
     windowState_ = state;
     Changed(chState);
+    WindowStateChanged();
 }
 
 void TCustomForm::SetVisible(bool visible)

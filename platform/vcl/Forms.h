@@ -128,6 +128,10 @@ protected:
     virtual void DoShow();
     virtual void DoHide();
     virtual void DoClose(TCloseAction& action);
+    // After the focus moved to another control of the form.
+    virtual void ActiveControlChanged() {}
+    // After the window state changed (minimised, maximised, restored).
+    virtual void WindowStateChanged() {}
 
 private:
     void CloseModal();
