@@ -687,13 +687,13 @@ void MakeChildren(TComponent& root, TComponent& parent, const TFormNode& node, s
                 throw EClassNotFound("Form file line " + std::to_string(child.line) + ": Class " + child.className +
                                      " not found");
             c = it->second.factory(&root);
+            made.push_back(c);
             c->SetLoading(true);
             try {
                 c->SetName(child.name);
             } catch (const Exception& e) {
                 throw EReadError("Form file line " + std::to_string(child.line) + ": " + e.what());
             }
-            made.push_back(c);
         }
         c->SetLoading(true);
         c->SetParentComponent(parent.ChildParent());
@@ -719,26 +719,27 @@ void ApplyFormTree(TComponent& root, const TFormNode& tree)
 {
     RegisterVclControls();
     std::vector<TComponent*> made;
-    root.SetLoading(true);
     // The top object names the root's class or one of its bases.
     if (!tree.className.empty() && !root.InheritsFromName(tree.className) &&
         CompareText(tree.className, root.ClassName()) != 0)
         throw EReadError("Form file line " + std::to_string(tree.line) + ": the form is a " + tree.className +
                          ", not a " + root.ClassName());
+    root.SetLoading(true);
     try {
         if (!tree.name.empty())
             root.SetName(tree.name);
         ApplyProperties(root, root, tree);
         MakeChildren(root, root, tree, made);
+        for (TComponent* c : made)
+            c->Loaded();
+        root.Loaded();
     } catch (...) {
+        // Nothing of a file that cannot be read stays on the root.
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             delete *it;
         root.SetLoading(false);
         throw;
     }
-    for (TComponent* c : made)
-        c->Loaded();
-    root.Loaded();
 }
 
 void ReadFormText(TComponent& root, const std::string& text) { ApplyFormTree(root, ParseFormText(text)); }
