@@ -261,8 +261,10 @@ void TControl::Loaded()
     auto fixups = std::move(fixups_);
     fixups_.clear();
     for (auto& f : fixups) {
-        TComponent* root = Owner();
-        TComponent* target = root ? root->FindComponent(f.first) : nullptr;
+        // The root of a form file owns the components it names; a child's owner is the root.
+        TComponent* target = FindComponent(f.first);
+        if (!target && Owner())
+            target = Owner()->FindComponent(f.first);
         if (!target)
             throw EReadError("Error reading " + Name() + ": component " + f.first + " not found");
         f.second(target);
