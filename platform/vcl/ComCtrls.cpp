@@ -118,6 +118,8 @@ void TPageControl::SetActivePage(TTabSheet* page)
         page->SetVisible(true);
     if (old)
         old->SetVisible(false);
+    // The page shown fills the client area.
+    AlignControls();
     Changed(chSelection);
 }
 

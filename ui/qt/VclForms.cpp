@@ -750,8 +750,11 @@ private:
         if (changes & chText)
             w.setToolTip(Q(c.Hint()));
         const QString text = Q(c.Caption());
-        if (auto* l = qobject_cast<QLabel*>(&w))
-            l->setText(Mnemonic(c.Caption()));
+        if (auto* l = qobject_cast<QLabel*>(&w)) {
+            // A label shows its accelerator as the platform does: the mark is not shown.
+            const auto* label = dynamic_cast<TCustomLabel*>(&c);
+            l->setText(Q(label && !label->ShowAccelChar ? c.Caption() : StripHotkey(c.Caption())));
+        }
         else if (auto* e = qobject_cast<QLineEdit*>(&w)) {
             if (e->text() != text)
                 e->setText(text);

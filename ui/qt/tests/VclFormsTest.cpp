@@ -92,7 +92,7 @@ TEST_F(VclFormsTest, EveryControlKindIsShown)
     ASSERT_EQ(2, bar->actions().size());
     EXPECT_EQ(QStringLiteral("&File"), bar->actions()[0]->text());
 
-    EXPECT_EQ(QStringLiteral("&Name:"), WidgetOf<QLabel>(form, "NameLabel")->text());
+    EXPECT_EQ(QStringLiteral("Name:"), WidgetOf<QLabel>(form, "NameLabel")->text());
     EXPECT_EQ(QStringLiteral("Main road"), WidgetOf<QLineEdit>(form, "NameEdit")->text());
     EXPECT_EQ(QStringLiteral("Kerb"), WidgetOf<QComboBox>(form, "Kind")->currentText());
     EXPECT_EQ(3, WidgetOf<QListWidget>(form, "Items")->count());

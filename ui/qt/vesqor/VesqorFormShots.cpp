@@ -4,6 +4,7 @@
 // inputbox.png (the road link program's input box), editerror.png (a typed edit's error box over
 // its form), grid.png (a grid with a dropped combo box cell) and mdi.png (an MDI parent with two
 // children). Run it under a virtual screen (xvfb-run).
+#include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclForms.h"
 
 #include "platform/vcl/Forms.h"
@@ -129,14 +130,14 @@ void EditErrorShot()
 {
     TForm form(nullptr);
     RegisterVesqorClasses();
-    ReadFormText(form, "object Heights: TForm\n Left = 200\n Top = 150\n Width = 320\n Height = 120\n"
+    ReadFormText(form, "object Heights: TForm\n Left = 200\n Top = 150\n Width = 460\n Height = 200\n"
                        " Caption = 'Design level'\n Font.Name = 'DejaVu Sans'\n Font.Height = -12\n"
                        " object LevelLabel: TLabel\n Left = 12\n Top = 16\n Caption = 'Level:'\n end\n"
                        " object Level: THeightEdit\n Left = 80\n Top = 12\n Width = 120\n MinValue = -100\n MaxValue = 3000\n end\n"
                        " object OK: TButton\n Left = 220\n Top = 12\n Caption = 'OK'\n end\nend\n");
     form.Show();
     auto* level = form.Find<THeightEdit>("Level");
-    level->SetText("12,5m");
+    level->SetText("12.5 m");
     Settle();
     QTimer::singleShot(500, [&form] {
         QWidget* box = QApplication::activeModalWidget();
