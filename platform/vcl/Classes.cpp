@@ -652,22 +652,26 @@ void ApplyProperties(TComponent& root, TComponent& target, const TFormNode& node
 {
     for (size_t i = 0; i < node.properties.size(); ++i) {
         const std::string& name = node.properties[i].first;
-        TPropValue value = node.properties[i].second;
-        const std::string where = "Form file line " + std::to_string(node.propertyLines[i]) + ": ";
+        const TPropValue& stored = node.properties[i].second;
+        auto where = [&] { return "Form file line " + std::to_string(node.propertyLines[i]) + ": "; };
         // An identifier given to an event names a method of the root.
-        if (value.kind == TPropValue::Ident && name.size() > 2 && name.compare(0, 2, "On") == 0) {
-            const std::any* m = root.FindMethod(value.text);
+        TPropValue event;
+        const bool isEvent = stored.kind == TPropValue::Ident && name.size() > 2 && name.compare(0, 2, "On") == 0;
+        if (isEvent) {
+            const std::any* m = root.FindMethod(stored.text);
             if (!m)
-                throw EReadError(where + "method " + value.text + " not found in " + root.ClassName());
-            value.method = *m;
+                throw EReadError(where() + "method " + stored.text + " not found in " + root.ClassName());
+            event = stored;
+            event.method = *m;
         }
+        const TPropValue& value = isEvent ? event : stored;
         try {
             if (!target.SetProperty(name, value))
                 throw EReadError("Property " + name + " does not exist in " + target.ClassName());
         } catch (const EReadError& e) {
-            throw EReadError(where + "Error reading " + target.Name() + "." + name + ": " + e.what());
+            throw EReadError(where() + "Error reading " + target.Name() + "." + name + ": " + e.what());
         } catch (const Exception& e) {
-            throw EReadError(where + "Error reading " + target.Name() + "." + name + ": " + e.what());
+            throw EReadError(where() + "Error reading " + target.Name() + "." + name + ": " + e.what());
         }
     }
 }

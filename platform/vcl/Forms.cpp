@@ -153,6 +153,24 @@ void TCustomForm::SetVisible(bool visible)
     if (visible) {
         if (formStyle_ == fsMDIChild)
             AttachMDIChild();
+        // The first show places the form as its Position asks.
+        if (!positioned_ && formStyle_ != fsMDIChild) {
+            positioned_ = true;
+            const TCustomForm* around = nullptr;
+            if (Position == poMainFormCenter)
+                around = Application()->MainForm();
+            else if (Position == poOwnerFormCenter)
+                around = dynamic_cast<const TCustomForm*>(Owner());
+            if (around == this || (around && !around->Visible()))
+                around = nullptr;
+            if (around)
+                SetBounds(around->Left() + (around->Width() - Width()) / 2, around->Top() + (around->Height() - Height()) / 2,
+                          Width(), Height());
+            else if (Position == poScreenCenter || Position == poDesktopCenter || Position == poMainFormCenter ||
+                     Position == poOwnerFormCenter)
+                SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+                          Width(), Height());
+        }
         TControl::SetVisible(true);
         DoShow();
         if (!Visible())

@@ -144,6 +144,7 @@ private:
     bool active_ = false;
     bool modal_ = false;
     bool modalDone_ = false;
+    bool positioned_ = false;
     TCustomForm* mdiParent_ = nullptr;
     std::vector<TCustomForm*> mdiChildren_;
 };

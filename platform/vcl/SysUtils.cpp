@@ -1,5 +1,7 @@
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -188,6 +190,15 @@ std::string UpperCase(const std::string& text)
 
 int CompareText(const std::string& a, const std::string& b)
 {
-    const std::string ua = UpperCase(a), ub = UpperCase(b);
-    return ua < ub ? -1 : ua > ub ? 1 : 0;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }

@@ -239,6 +239,31 @@ TEST_F(VclTest, CloseActionsHideFreeOrKeepTheForm)
     EXPECT_TRUE(destroyed);
 }
 
+TEST_F(VclTest, TheFirstShowPlacesTheFormAsItsPositionAsks)
+{
+    TTestForm main(nullptr, "object M: TTestForm\n Left = 100\n Top = 100\n Width = 600\n Height = 400\nend\n");
+    Application()->SetMainForm(&main);
+    main.Show();
+    const struct {
+        const char* position;
+        int left, top;
+    } cases[] = {{"poDesigned", 5, 6}, {"poScreenCenter", (1920 - 200) / 2, (1080 - 100) / 2},
+                 {"poMainFormCenter", 100 + (600 - 200) / 2, 100 + (400 - 100) / 2}};
+    for (const auto& c : cases) {
+        TTestForm f(nullptr, std::string("object F: TTestForm\n Left = 5\n Top = 6\n Width = 200\n Height = 100\n Position = ") +
+                                 c.position + "\nend\n");
+        f.Show();
+        EXPECT_EQ(c.left, f.Left()) << c.position;
+        EXPECT_EQ(c.top, f.Top()) << c.position;
+        // Later shows keep where the user put it.
+        f.Hide();
+        f.SetBounds(1, 2, 200, 100);
+        f.Show();
+        EXPECT_EQ(1, f.Left());
+    }
+    Application()->SetMainForm(nullptr);
+}
+
 TEST_F(VclTest, FocusMovesWithEnterExitAndTabOrder)
 {
     TTestForm f(nullptr, kForm);

@@ -5,16 +5,11 @@
 #include "platform/vcl/Forms.h"
 #include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/SysDat.h"
+#include "road/shell/VesqorSeams.h"
 
 #include <cmath>
 
 namespace {
-
-TPointNameCheck& PointNameCheckSlot()
-{
-    static TPointNameCheck check;
-    return check;
-}
 
 // A text inserted into a message that is formatted afterwards: its "%" are no directives.
 std::string NumEscapePercent(const std::string& s)
@@ -33,8 +28,6 @@ bool NumIsEmptyNumber(const std::string& t) { return t.empty() || t == "+" || t 
 constexpr long double NumRatioInfinity = 99999999.999L;
 
 } // namespace
-
-void SetPointNameCheck(TPointNameCheck check) { PointNameCheckSlot() = std::move(check); }
 
 // ---- TBasicEdit ----
 
@@ -310,7 +303,7 @@ void TPointNameEdit::TextToValue()
 bool TPointNameEdit::Validate()
 {
     const std::string name = Value();
-    if (PointNameCheckSlot() && !PointNameCheckSlot()(name)) {
+    if (VesqorSeams().PointNameExists && !VesqorSeams().PointNameExists(name)) {
         ReportInvalid();
         return false;
     }

@@ -16,11 +16,6 @@ enum TInvalidAction : unsigned { iaDisplayMessage = 1, iaGainFocus = 2 };
 using TInvalidActions = unsigned;
 using TOnApplicationFormatEvent = std::function<void(std::string& text)>;
 
-// The process-wide point name check of the plan display model (installed while a plan model
-// exists): whether a point of that name exists. Empty: every name is valid.
-using TPointNameCheck = std::function<bool(const std::string& name)>;
-void SetPointNameCheck(TPointNameCheck check);
-
 class TBasicEdit : public TEdit {
     VCL_CLASS(TBasicEdit)
 public:

@@ -10,15 +10,10 @@
 #include "road/shell/units/ResComps.h"
 #include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/units/SysDat.h"
+#include "road/shell/VesqorSeams.h"
 
 #include <algorithm>
 #include <mutex>
-
-TFormHooks& FormHooks()
-{
-    static TFormHooks hooks;
-    return hooks;
-}
 
 int HelpContextOfForm(const std::string& className)
 {
@@ -259,10 +254,10 @@ void TPellamForm::KeyDown(unsigned short& key, TShiftState shift)
 {
     TAutoSizeForm::KeyDown(key, shift);
     if (key == 0x71 /* F2 */) {
-        if (FormHooks().F2)
-            FormHooks().F2();
+        if (VesqorSeams().SelectTool)
+            VesqorSeams().SelectTool();
     } else if (key == VK_ESCAPE) {
-        if (FormHooks().Escape && FormHooks().Escape())
+        if (VesqorSeams().CancelPlanOperation && VesqorSeams().CancelPlanOperation())
             key = 0;
     }
 }

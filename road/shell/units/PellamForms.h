@@ -9,20 +9,6 @@
 #include <functional>
 #include <vector>
 
-// The hooks the main form sets when it starts (all empty until then).
-struct TFormHooks {
-    // The main window's state number (a semi-modal form's state byte, 2 when none is open).
-    std::function<void(int state)> StateNotifier;
-    // Before a semi-modal form shows, after one closes.
-    std::function<void()> BeforeSemiModalShow;
-    std::function<void()> AfterSemiModalClose;
-    // F2: the main form's select tool. Escape: cancels the plan view's pending operation and
-    // answers whether it used the key.
-    std::function<void()> F2;
-    std::function<bool()> Escape;
-};
-TFormHooks& FormHooks();
-
 // The help context of a form class (case ignored); 0 for a class without one.
 int HelpContextOfForm(const std::string& className);
 

@@ -6,6 +6,7 @@
 #include "platform/win/Registry.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NumComps.h"
+#include "road/shell/VesqorSeams.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,8 +53,8 @@ void TSemiModality::Push(TSemiModalForm* form)
     stack_.erase(std::remove(stack_.begin(), stack_.end(), form), stack_.end());
     stack_.push_back(form);
     form->SetEnabled(true);
-    if (FormHooks().StateNotifier)
-        FormHooks().StateNotifier(form->MainWindowState());
+    if (VesqorSeams().SemiModalStateChanged)
+        VesqorSeams().SemiModalStateChanged(form->MainWindowState());
 }
 
 void TSemiModality::Pop(TSemiModalForm* form)
@@ -64,11 +65,11 @@ void TSemiModality::Pop(TSemiModalForm* form)
     form->SetEnabled(false);
     stack_.erase(it);
     if (TSemiModalForm* top = Top()) {
-        if (FormHooks().StateNotifier)
-            FormHooks().StateNotifier(top->MainWindowState());
+        if (VesqorSeams().SemiModalStateChanged)
+            VesqorSeams().SemiModalStateChanged(top->MainWindowState());
         top->SetEnabled(true);
-    } else if (FormHooks().StateNotifier) {
-        FormHooks().StateNotifier(2);
+    } else if (VesqorSeams().SemiModalStateChanged) {
+        VesqorSeams().SemiModalStateChanged(2);
     }
 }
 
@@ -87,8 +88,8 @@ void TSemiModalForm::ShowSemiModal()
     TSemiModality& s = TSemiModality::Instance();
     if (!s.OwnerForm)
         s.OwnerForm = Application()->MainForm();
-    if (FormHooks().BeforeSemiModalShow)
-        FormHooks().BeforeSemiModalShow();
+    if (VesqorSeams().BeforeSemiModalShow)
+        VesqorSeams().BeforeSemiModalShow();
     s.Push(this);
     Show();
     Activate();
@@ -96,8 +97,8 @@ void TSemiModalForm::ShowSemiModal()
 
 void TSemiModalForm::DoClose(TCloseAction& action)
 {
-    if (FormHooks().AfterSemiModalClose)
-        FormHooks().AfterSemiModalClose();
+    if (VesqorSeams().AfterSemiModalClose)
+        VesqorSeams().AfterSemiModalClose();
     TPellamForm::DoClose(action);
     if (action != caNone)
         TSemiModality::Instance().Pop(this);

@@ -193,8 +193,8 @@ TEST_F(FormBasesTest, FunctionKeysGoToTheHooks)
     TPanToForm f(nullptr);
     f.Show();
     int f2 = 0;
-    FormHooks().F2 = [&] { ++f2; };
-    FormHooks().Escape = [] { return true; };
+    VesqorSeams().SelectTool = [&] { ++f2; };
+    VesqorSeams().CancelPlanOperation = [] { return true; };
     auto* edit = f.Find<TTextEdit>("Edit");
     unsigned short key = 0x71;
     edit->SendKeyDown(key, 0);
@@ -202,7 +202,7 @@ TEST_F(FormBasesTest, FunctionKeysGoToTheHooks)
     key = VK_ESCAPE;
     edit->SendKeyDown(key, 0);
     EXPECT_EQ(0, key);
-    FormHooks().Escape = [] { return false; };
+    VesqorSeams().CancelPlanOperation = [] { return false; };
     key = VK_ESCAPE;
     edit->SendKeyDown(key, 0);
     EXPECT_EQ(VK_ESCAPE, key);

@@ -10,6 +10,7 @@
 #include "road/shell/units/PellamForms.h"
 #include "road/shell/units/ResComps.h"
 #include "road/shell/units/SemiModalFrms.h"
+#include "road/shell/VesqorSeams.h"
 
 #include <memory>
 
@@ -25,7 +26,7 @@ protected:
         SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
         SetScreenSize(1920, 1080);
         TSemiModality::Instance().Reset();
-        FormHooks() = TFormHooks{};
+        VesqorSeams() = TVesqorSeams{};
         TAutoSizeForm::ResetFontSizeAdjustment();
         ResetDrawingColors();
         RegisterVesqorClasses();
@@ -33,7 +34,7 @@ protected:
     void TearDown() override
     {
         TSemiModality::Instance().Reset();
-        FormHooks() = TFormHooks{};
+        VesqorSeams() = TVesqorSeams{};
         SetTextMeasurer(nullptr);
         frontEndScope_.reset();
         prompterScope_.reset();

@@ -31,9 +31,9 @@ struct Recorder {
     int afterClose = 0;
     void Install()
     {
-        FormHooks().StateNotifier = [this](int s) { states.push_back(s); };
-        FormHooks().BeforeSemiModalShow = [this] { ++beforeShow; };
-        FormHooks().AfterSemiModalClose = [this] { ++afterClose; };
+        VesqorSeams().SemiModalStateChanged = [this](int s) { states.push_back(s); };
+        VesqorSeams().BeforeSemiModalShow = [this] { ++beforeShow; };
+        VesqorSeams().AfterSemiModalClose = [this] { ++afterClose; };
     }
 };
 

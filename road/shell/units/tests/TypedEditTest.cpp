@@ -205,12 +205,12 @@ TEST_F(TypedEditTest, PointNamesAreCheckedWhenAPlanModelIsThere)
     e.SetText("P1  ");
     EXPECT_EQ("P1", e.Value());
     EXPECT_TRUE(e.Validate());
-    SetPointNameCheck([](const std::string& n) { return n == "P1"; });
+    VesqorSeams().PointNameExists = [](const std::string& n) { return n == "P1"; };
     EXPECT_TRUE(e.Validate());
     e.SetText("P2");
     EXPECT_FALSE(e.Validate());
     EXPECT_EQ("There is no point named 'P2'.", prompter.LastText());
-    SetPointNameCheck(nullptr);
+    VesqorSeams().PointNameExists = nullptr;
 }
 
 TEST_F(TypedEditTest, EnablingChangesTheColour)
