@@ -1,13 +1,18 @@
-// A form of 200 controls made and freed: read from its form file (parsed and applied in property
-// order, as every form of the road link program is made) against the same tree built in code.
-// The goal: the form file within twice the time of the code.
+// A form of 200 controls made and freed: read from its form file (as every form of the road link
+// program is made: the file parsed once, its tree applied in property order for each form), from
+// its text parsed for every form, and the same tree built in code. The goal: the form file within
+// twice the time of the code.
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -75,7 +80,27 @@ void BuildInCode(TForm& f)
     f.Loaded();
 }
 
+// As the program makes its forms: the form file read through the form resources (parsed once).
 void BM_FormFromFile(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("bench_vesqor_forms_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "BenchForm.dfm", std::ios::binary) << FormText();
+    SetFormFileFolder(folder.string());
+    for (auto _ : state) {
+        TForm f(nullptr);
+        ReadFormResource(f, "BenchForm");
+        benchmark::DoNotOptimize(f.ComponentCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kGroups * 4);
+    SetFormFileFolder(std::string());
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_FormFromFile)->Unit(benchmark::kMicrosecond);
+
+// The text parsed anew for every form.
+void BM_FormFromText(benchmark::State& state)
 {
     const std::string text = FormText();
     for (auto _ : state) {
@@ -85,7 +110,7 @@ void BM_FormFromFile(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kGroups * 4);
 }
-BENCHMARK(BM_FormFromFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormFromText)->Unit(benchmark::kMicrosecond);
 
 void BM_FormInCode(benchmark::State& state)
 {

@@ -3,8 +3,10 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WinBase.h"
 
+#include <string_view>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -127,6 +129,8 @@ void TComponent::DestroyComponents()
         TComponent* c = components_.back();
         // Unlinked first, so that the child's own destructor does not come back here.
         components_.pop_back();
+        if (!c->name_.empty())
+            byName_.erase(UpperCase(c->name_));
         c->owner_ = nullptr;
         delete c;
     }
@@ -141,6 +145,8 @@ void TComponent::InsertComponent(TComponent* component)
     if (!component->name_.empty() && FindComponent(component->name_))
         throw EComponentError("A component named " + component->name_ + " already exists");
     components_.push_back(component);
+    if (!component->name_.empty())
+        byName_[UpperCase(component->name_)] = component;
     component->owner_ = this;
     Notification(component, opInsert);
 }
@@ -151,6 +157,11 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it == components_.end())
         return;
     components_.erase(it);
+    if (!component->name_.empty()) {
+        auto n = byName_.find(UpperCase(component->name_));
+        if (n != byName_.end() && n->second == component)
+            byName_.erase(n);
+    }
     component->owner_ = nullptr;
     if (!(state_ & csDestroying))
         Notification(component, opRemove);
@@ -160,10 +171,8 @@ TComponent* TComponent::FindComponent(const std::string& name) const
 {
     if (name.empty())
         return nullptr;
-    for (TComponent* c : components_)
-        if (CompareText(c->name_, name) == 0)
-            return c;
-    return nullptr;
+    auto it = byName_.find(UpperCase(name));
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const std::string& name)
@@ -179,6 +188,12 @@ void TComponent::SetName(const std::string& name)
         TComponent* other = owner_->FindComponent(name);
         if (other && other != this)
             throw EComponentError("A component named " + name + " already exists");
+    }
+    if (owner_) {
+        if (!name_.empty())
+            owner_->byName_.erase(UpperCase(name_));
+        if (!name.empty())
+            owner_->byName_[UpperCase(name)] = this;
     }
     name_ = name;
 }
@@ -229,11 +244,11 @@ void TComponent::SetParentComponent(TComponent*) {}
 
 bool TComponent::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Name") {
+    if (std::string_view(name) == "Name") {
         SetName(value.AsString());
         return true;
     }
-    if (name == "Tag") {
+    if (std::string_view(name) == "Tag") {
         Tag = static_cast<int>(value.AsInteger());
         return true;
     }
@@ -334,7 +349,7 @@ void TStrings::Assign(const std::vector<std::string>& items)
 
 bool TStrings::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Strings") {
+    if (std::string_view(name) == "Strings") {
         if (value.kind != TPropValue::List)
             throw EReadError("Invalid property value: a string list expected");
         Assign(value.items);
@@ -346,6 +361,12 @@ bool TStrings::SetProperty(const std::string& name, const TPropValue& value)
 // ---- The form reader ----
 
 namespace {
+
+inline bool FormIsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool FormIsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool FormIsIdentChar(char c) { return FormIsAlpha(c) || FormIsDigit(c) || c == '_'; }
+inline bool FormIsHex(char c) { return FormIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline char FormLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 class FormLexer {
 public:
@@ -392,9 +413,9 @@ public:
         SkipBlanks();
         const size_t b = p_;
         while (p_ < s_.size() &&
-               (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '_' || (s_[p_] == '.' && p_ > b)))
+               (FormIsIdentChar(s_[p_]) || (s_[p_] == '.' && p_ > b)))
             ++p_;
-        if (p_ == b || std::isdigit(static_cast<unsigned char>(s_[b])))
+        if (p_ == b || FormIsDigit(s_[b]))
             Fail("identifier expected");
         return s_.substr(b, p_ - b);
     }
@@ -402,9 +423,12 @@ public:
     {
         SkipBlanks();
         const size_t n = std::char_traits<char>::length(word);
-        if (p_ + n > s_.size() || CompareText(s_.substr(p_, n), word) != 0)
+        if (p_ + n > s_.size())
             return false;
-        return p_ + n == s_.size() || !(std::isalnum(static_cast<unsigned char>(s_[p_ + n])) || s_[p_ + n] == '_');
+        for (size_t i = 0; i < n; ++i)
+            if (FormLower(s_[p_ + i]) != word[i])
+                return false;
+        return p_ + n == s_.size() || !FormIsIdentChar(s_[p_ + n]);
     }
 
     TPropValue Value()
@@ -414,7 +438,7 @@ public:
         if (c == '\'' || c == '#') {
             v.kind = TPropValue::String;
             v.text = StringValue();
-        } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (c == '-' || c == '+' || c == '$' || FormIsDigit(c)) {
             Number(v);
         } else if (c == '[') {
             v.kind = TPropValue::Set;
@@ -453,7 +477,7 @@ public:
                 if (AtEnd())
                     Fail("'}' expected");
                 const char d = s_[p_++];
-                if (!std::isxdigit(static_cast<unsigned char>(d)))
+                if (!FormIsHex(d))
                     Fail("hexadecimal digit expected");
                 v.text += d;
             }
@@ -479,7 +503,7 @@ public:
                 v.collection.push_back(std::move(props));
             }
             ++p_;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+        } else if (FormIsAlpha(c) || c == '_') {
             v.kind = TPropValue::Ident;
             v.text = Ident();
         } else {
@@ -513,7 +537,7 @@ private:
             } else if (c == '#') {
                 ++p_;
                 const size_t b = p_;
-                while (p_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p_])))
+                while (p_ < s_.size() && FormIsDigit(s_[p_]))
                     ++p_;
                 if (p_ == b || p_ - b > 3)
                     Fail("character number expected");
@@ -555,7 +579,7 @@ private:
         if (p_ < s_.size() && s_[p_] == '$') {
             ++p_;
             const size_t h = p_;
-            while (p_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[p_])))
+            while (p_ < s_.size() && FormIsHex(s_[p_]))
                 ++p_;
             if (p_ == h || p_ - h > 16)
                 Fail("hexadecimal number expected");
@@ -568,7 +592,7 @@ private:
                 v.integer = -v.integer;
             return;
         }
-        while (p_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[p_])) || s_[p_] == '.' || s_[p_] == 'e' ||
+        while (p_ < s_.size() && (FormIsDigit(s_[p_]) || s_[p_] == '.' || s_[p_] == 'e' ||
                                   s_[p_] == 'E' ||
                                   ((s_[p_] == '-' || s_[p_] == '+') && p_ > b && (s_[p_ - 1] == 'e' || s_[p_ - 1] == 'E'))))
             ++p_;
@@ -612,6 +636,8 @@ TFormNode ParseObject(FormLexer& lx, int depth)
         lx.Fail("objects nested too deeply");
     TFormNode node;
     node.line = lx.Line();
+    node.properties.reserve(8);
+    node.propertyLines.reserve(8);
     if (lx.PeekIdent("object")) {
         lx.Ident();
     } else if (lx.PeekIdent("inherited")) {
@@ -767,13 +793,45 @@ std::string FormFileFolder()
 
 void SetFormFileFolder(const std::string& folder) { FormFolderSetting() = folder; }
 
+namespace {
+
+// The form files parsed so far, as the platform keeps a program's resources: a file is parsed
+// again only when its size or time changed.
+struct ParsedFormFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const TFormNode> tree;
+};
+
+std::map<std::string, ParsedFormFile>& ParsedFormFiles()
+{
+    static std::map<std::string, ParsedFormFile> files;
+    return files;
+}
+
+} // namespace
+
 void ReadFormResource(TComponent& root, const std::string& resourceName)
 {
+    namespace fs = std::filesystem;
     const std::string path = FormFileFolder() + "/" + resourceName + ".dfm";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    const fs::file_time_type time = ec ? fs::file_time_type() : fs::last_write_time(path, ec);
+    if (ec)
         throw EReadError("Resource " + resourceName + " not found (" + path + ")");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    ReadFormText(root, ss.str());
+    ParsedFormFile& cached = ParsedFormFiles()[path];
+    if (!cached.tree || cached.size != size || cached.time != time) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw EReadError("Resource " + resourceName + " not found (" + path + ")");
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        cached.tree.reset();
+        cached.tree = std::make_shared<const TFormNode>(ParseFormText(ss.str()));
+        cached.size = size;
+        cached.time = time;
+    }
+    const std::shared_ptr<const TFormNode> tree = cached.tree;
+    ApplyFormTree(root, *tree);
 }

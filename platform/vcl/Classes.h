@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TComponent;
@@ -173,6 +174,8 @@ private:
     std::string name_;
     unsigned state_ = 0;
     std::map<std::string, std::any> methods_;
+    // The owned components by their upper-cased names.
+    std::unordered_map<std::string, TComponent*> byName_;
 };
 
 // An event of a form file, taken from its method value; EReadError when the method has another

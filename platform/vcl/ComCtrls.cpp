@@ -1,5 +1,6 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include <string_view>
 #include <algorithm>
 
 // ---- Tab sheets and page controls ----
@@ -50,7 +51,7 @@ int TTabSheet::PageIndex() const
 
 bool TTabSheet::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "PageControl") {
+    if (std::string_view(name) == "PageControl") {
         FixupLater(value.AsString(), [this](TComponent* c) {
             TPageControl* p = dynamic_cast<TPageControl*>(c);
             if (!p)
@@ -59,15 +60,15 @@ bool TTabSheet::SetProperty(const std::string& name, const TPropValue& value)
         });
         return true;
     }
-    if (name == "TabVisible") {
+    if (std::string_view(name) == "TabVisible") {
         TabVisible = value.AsBool();
         return true;
     }
-    if (name == "ImageIndex") {
+    if (std::string_view(name) == "ImageIndex") {
         ImageIndex = static_cast<int>(value.AsInteger());
         return true;
     }
-    if (name == "PageIndex")
+    if (std::string_view(name) == "PageIndex")
         return true;
     return TWinControl::SetProperty(name, value);
 }
@@ -164,13 +165,13 @@ void TPageControl::Loaded()
 
 bool TPageControl::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "ActivePage")
+    if (std::string_view(name) == "ActivePage")
         pendingActive_ = value.AsString();
-    else if (name == "OnChange")
+    else if (std::string_view(name) == "OnChange")
         OnChange = EventOf<TNotifyEvent>(value);
-    else if (name == "OnChanging")
+    else if (std::string_view(name) == "OnChanging")
         OnChanging = EventOf<TTabChangingEvent>(value);
-    else if (name == "MultiLine" || name == "TabPosition" || name == "Images" || name == "Style")
+    else if (std::string_view(name) == "MultiLine" || std::string_view(name) == "TabPosition" || std::string_view(name) == "Images" || std::string_view(name) == "Style")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -199,23 +200,23 @@ void TTrackBar::SetPosition(int position)
 bool TTrackBar::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto i = [&] { return static_cast<int>(value.AsInteger()); };
-    if (name == "Min")
+    if (std::string_view(name) == "Min")
         Min = i();
-    else if (name == "Max")
+    else if (std::string_view(name) == "Max")
         Max = i();
-    else if (name == "Position")
+    else if (std::string_view(name) == "Position")
         position_ = i();
-    else if (name == "Frequency")
+    else if (std::string_view(name) == "Frequency")
         Frequency = i();
-    else if (name == "LineSize")
+    else if (std::string_view(name) == "LineSize")
         LineSize = i();
-    else if (name == "PageSize")
+    else if (std::string_view(name) == "PageSize")
         PageSize = i();
-    else if (name == "Orientation")
+    else if (std::string_view(name) == "Orientation")
         Orientation = value.AsString() == "trVertical" ? trVertical : trHorizontal;
-    else if (name == "OnChange")
+    else if (std::string_view(name) == "OnChange")
         OnChange = EventOf<TNotifyEvent>(value);
-    else if (name == "TickMarks" || name == "TickStyle")
+    else if (std::string_view(name) == "TickMarks" || std::string_view(name) == "TickStyle")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -238,7 +239,7 @@ void TStatusBar::SetPanelText(int index, const std::string& text)
 
 bool TStatusBar::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Panels") {
+    if (std::string_view(name) == "Panels") {
         if (value.kind != TPropValue::Collection)
             throw EReadError("Invalid property value: a collection expected");
         Panels.clear();
@@ -256,11 +257,11 @@ bool TStatusBar::SetProperty(const std::string& name, const TPropValue& value)
             }
             Panels.push_back(p);
         }
-    } else if (name == "SimplePanel")
+    } else if (std::string_view(name) == "SimplePanel")
         SimplePanel = value.AsBool();
-    else if (name == "SimpleText")
+    else if (std::string_view(name) == "SimpleText")
         SimpleText = value.AsString();
-    else if (name == "SizeGrip")
+    else if (std::string_view(name) == "SizeGrip")
         SizeGrip = value.AsBool();
     else
         return TWinControl::SetProperty(name, value);
@@ -281,15 +282,15 @@ void TProgressBar::SetPosition(int position)
 bool TProgressBar::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto i = [&] { return static_cast<int>(value.AsInteger()); };
-    if (name == "Min")
+    if (std::string_view(name) == "Min")
         Min = i();
-    else if (name == "Max")
+    else if (std::string_view(name) == "Max")
         Max = i();
-    else if (name == "Position")
+    else if (std::string_view(name) == "Position")
         position_ = i();
-    else if (name == "Step")
+    else if (std::string_view(name) == "Step")
         Step = i();
-    else if (name == "Smooth")
+    else if (std::string_view(name) == "Smooth")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -374,13 +375,13 @@ void TTreeView::SetSelected(TTreeNode* node)
 
 bool TTreeView::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "ReadOnly")
+    if (std::string_view(name) == "ReadOnly")
         ReadOnly = value.AsBool();
-    else if (name == "ShowLines")
+    else if (std::string_view(name) == "ShowLines")
         ShowLines = value.AsBool();
-    else if (name == "ShowRoot")
+    else if (std::string_view(name) == "ShowRoot")
         ShowRoot = value.AsBool();
-    else if (name == "Indent" || name == "Images" || name == "HideSelection")
+    else if (std::string_view(name) == "Indent" || std::string_view(name) == "Images" || std::string_view(name) == "HideSelection")
         ;
     else
         return TWinControl::SetProperty(name, value);

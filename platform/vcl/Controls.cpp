@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
+#include <string_view>
 #include <algorithm>
 
 // ---- TControl ----
@@ -313,75 +314,75 @@ TAnchors VclAnchorsOf(const TPropValue& v)
 bool TControl::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto integer = [&] { return static_cast<int>(value.AsInteger()); };
-    if (name == "Left")
+    if (std::string_view(name) == "Left")
         left_ = integer();
-    else if (name == "Top")
+    else if (std::string_view(name) == "Top")
         top_ = integer();
-    else if (name == "Width")
+    else if (std::string_view(name) == "Width")
         width_ = integer();
-    else if (name == "Height")
+    else if (std::string_view(name) == "Height")
         height_ = integer();
-    else if (name == "ClientWidth")
+    else if (std::string_view(name) == "ClientWidth")
         SetClientWidth(integer());
-    else if (name == "ClientHeight")
+    else if (std::string_view(name) == "ClientHeight")
         SetClientHeight(integer());
-    else if (name == "Align")
+    else if (std::string_view(name) == "Align")
         SetAlign(VclAlignOf(value));
-    else if (name == "Anchors")
+    else if (std::string_view(name) == "Anchors")
         anchors_ = VclAnchorsOf(value);
-    else if (name == "Visible")
+    else if (std::string_view(name) == "Visible")
         SetVisible(value.AsBool());
-    else if (name == "Enabled")
+    else if (std::string_view(name) == "Enabled")
         SetEnabled(value.AsBool());
-    else if (name == "Color") {
+    else if (std::string_view(name) == "Color") {
         color_ = IdentToColor(value);
         parentColor_ = false;
-    } else if (name == "ParentColor")
+    } else if (std::string_view(name) == "ParentColor")
         parentColor_ = value.AsBool();
-    else if (name == "ParentFont")
+    else if (std::string_view(name) == "ParentFont")
         parentFont_ = value.AsBool();
     else if (name.compare(0, 5, "Font.") == 0) {
         parentFont_ = false;
         return font_.SetProperty(name.substr(5), value);
-    } else if (name == "Caption" || name == "Text")
+    } else if (std::string_view(name) == "Caption" || std::string_view(name) == "Text")
         SetText(value.AsString());
-    else if (name == "Hint")
+    else if (std::string_view(name) == "Hint")
         SetHint(value.AsString());
-    else if (name == "ShowHint") {
+    else if (std::string_view(name) == "ShowHint") {
         ShowHint = value.AsBool();
         ParentShowHint = false;
-    } else if (name == "ParentShowHint")
+    } else if (std::string_view(name) == "ParentShowHint")
         ParentShowHint = value.AsBool();
-    else if (name == "HelpContext")
+    else if (std::string_view(name) == "HelpContext")
         HelpContext = integer();
-    else if (name == "Cursor") {
+    else if (std::string_view(name) == "Cursor") {
         if (value.kind == TPropValue::Integer)
             Cursor = integer();
         else
             Cursor = value.AsString() == "crHandPoint" ? crHandPoint : value.AsString() == "crCross" ? crCross : crDefault;
-    } else if (name == "AutoSize")
+    } else if (std::string_view(name) == "AutoSize")
         autoSize_ = value.AsBool();
-    else if (name == "PopupMenu")
+    else if (std::string_view(name) == "PopupMenu")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TPopupMenu* m = dynamic_cast<TPopupMenu*>(c);
             if (!m)
                 throw EReadError(c->Name() + " is not a pop-up menu");
             SetPopupMenu(m);
         });
-    else if (name == "OnClick")
+    else if (std::string_view(name) == "OnClick")
         OnClick = EventOf<TNotifyEvent>(value);
-    else if (name == "OnDblClick")
+    else if (std::string_view(name) == "OnDblClick")
         OnDblClick = EventOf<TNotifyEvent>(value);
-    else if (name == "OnResize")
+    else if (std::string_view(name) == "OnResize")
         OnResize = EventOf<TNotifyEvent>(value);
-    else if (name == "OnMouseDown")
+    else if (std::string_view(name) == "OnMouseDown")
         OnMouseDown = EventOf<TMouseEvent>(value);
-    else if (name == "OnMouseUp")
+    else if (std::string_view(name) == "OnMouseUp")
         OnMouseUp = EventOf<TMouseEvent>(value);
-    else if (name == "OnMouseMove")
+    else if (std::string_view(name) == "OnMouseMove")
         OnMouseMove = EventOf<TMouseMoveEvent>(value);
-    else if (name == "DragMode" || name == "DragCursor" || name == "IsControl" || name == "Constraints.MinWidth" ||
-             name == "Constraints.MinHeight")
+    else if (std::string_view(name) == "DragMode" || std::string_view(name) == "DragCursor" || std::string_view(name) == "IsControl" || std::string_view(name) == "Constraints.MinWidth" ||
+             std::string_view(name) == "Constraints.MinHeight")
         ; // Dragging and size constraints are the front end's; the model keeps no value for them.
     else
         return TComponent::SetProperty(name, value);
@@ -639,35 +640,35 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 
 bool TWinControl::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "TabOrder") {
+    if (std::string_view(name) == "TabOrder") {
         pendingTabOrder_ = static_cast<int>(value.AsInteger());
         return true;
     }
-    if (name == "TabStop") {
+    if (std::string_view(name) == "TabStop") {
         TabStop = value.AsBool();
         return true;
     }
-    if (name == "OnEnter") {
+    if (std::string_view(name) == "OnEnter") {
         OnEnter = EventOf<TNotifyEvent>(value);
         return true;
     }
-    if (name == "OnExit") {
+    if (std::string_view(name) == "OnExit") {
         OnExit = EventOf<TNotifyEvent>(value);
         return true;
     }
-    if (name == "OnKeyDown") {
+    if (std::string_view(name) == "OnKeyDown") {
         OnKeyDown = EventOf<TKeyEvent>(value);
         return true;
     }
-    if (name == "OnKeyUp") {
+    if (std::string_view(name) == "OnKeyUp") {
         OnKeyUp = EventOf<TKeyEvent>(value);
         return true;
     }
-    if (name == "OnKeyPress") {
+    if (std::string_view(name) == "OnKeyPress") {
         OnKeyPress = EventOf<TKeyPressEvent>(value);
         return true;
     }
-    if (name == "ParentCtl3D" || name == "Ctl3D" || name == "ImeName" || name == "ImeMode")
+    if (std::string_view(name) == "ParentCtl3D" || std::string_view(name) == "Ctl3D" || std::string_view(name) == "ImeName" || std::string_view(name) == "ImeMode")
         return true;
     return TControl::SetProperty(name, value);
 }

@@ -36,19 +36,19 @@ bool TOpenDialog::Execute()
 
 bool TOpenDialog::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "FileName")
+    if (std::string_view(name) == "FileName")
         FileName = value.AsString();
-    else if (name == "Filter")
+    else if (std::string_view(name) == "Filter")
         Filter = value.AsString();
-    else if (name == "FilterIndex")
+    else if (std::string_view(name) == "FilterIndex")
         FilterIndex = static_cast<int>(value.AsInteger());
-    else if (name == "InitialDir")
+    else if (std::string_view(name) == "InitialDir")
         InitialDir = value.AsString();
-    else if (name == "DefaultExt")
+    else if (std::string_view(name) == "DefaultExt")
         DefaultExt = value.AsString();
-    else if (name == "Title")
+    else if (std::string_view(name) == "Title")
         Title = value.AsString();
-    else if (name == "Options") {
+    else if (std::string_view(name) == "Options") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         static const char* const names[] = {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofAllowMultiSelect",
@@ -82,11 +82,11 @@ bool TColorDialog::Execute()
 
 bool TColorDialog::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Color") {
+    if (std::string_view(name) == "Color") {
         Color = IdentToColor(value);
         return true;
     }
-    if (name == "Options")
+    if (std::string_view(name) == "Options")
         return true;
     return TComponent::SetProperty(name, value);
 }

@@ -3,6 +3,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Menus.h"
 
+#include <string_view>
 #include <algorithm>
 #include <cmath>
 
@@ -474,9 +475,9 @@ E VclEnumOf(const TPropValue& v, std::initializer_list<const char*> names)
 
 bool TCustomForm::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "BorderStyle")
+    if (std::string_view(name) == "BorderStyle")
         BorderStyle = VclEnumOf<TFormBorderStyle>(value, {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
-    else if (name == "BorderIcons") {
+    else if (std::string_view(name) == "BorderIcons") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         BorderIcons = 0;
@@ -492,51 +493,51 @@ bool TCustomForm::SetProperty(const std::string& name, const TPropValue& value)
             else
                 throw EReadError("Invalid property value: unknown border icon " + i);
         }
-    } else if (name == "FormStyle")
+    } else if (std::string_view(name) == "FormStyle")
         formStyle_ = VclEnumOf<TFormStyle>(value, {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
-    else if (name == "Position")
+    else if (std::string_view(name) == "Position")
         Position = VclEnumOf<TPosition>(value, {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
                                                 "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
-    else if (name == "WindowState")
+    else if (std::string_view(name) == "WindowState")
         windowState_ = VclEnumOf<TWindowState>(value, {"wsNormal", "wsMinimized", "wsMaximized"});
-    else if (name == "KeyPreview")
+    else if (std::string_view(name) == "KeyPreview")
         KeyPreview = value.AsBool();
-    else if (name == "HelpFile")
+    else if (std::string_view(name) == "HelpFile")
         HelpFile = value.AsString();
-    else if (name == "ActiveControl")
+    else if (std::string_view(name) == "ActiveControl")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TWinControl* w = dynamic_cast<TWinControl*>(c);
             if (!w)
                 throw EReadError(c->Name() + " cannot be the active control");
             activeControl_ = w;
         });
-    else if (name == "Menu")
+    else if (std::string_view(name) == "Menu")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TMainMenu* m = dynamic_cast<TMainMenu*>(c);
             if (!m)
                 throw EReadError(c->Name() + " is not a main menu");
             menu_ = m;
         });
-    else if (name == "OnCreate")
+    else if (std::string_view(name) == "OnCreate")
         OnCreate = EventOf<TNotifyEvent>(value);
-    else if (name == "OnDestroy")
+    else if (std::string_view(name) == "OnDestroy")
         OnDestroy = EventOf<TNotifyEvent>(value);
-    else if (name == "OnShow")
+    else if (std::string_view(name) == "OnShow")
         OnShow = EventOf<TNotifyEvent>(value);
-    else if (name == "OnHide")
+    else if (std::string_view(name) == "OnHide")
         OnHide = EventOf<TNotifyEvent>(value);
-    else if (name == "OnActivate")
+    else if (std::string_view(name) == "OnActivate")
         OnActivate = EventOf<TNotifyEvent>(value);
-    else if (name == "OnDeactivate")
+    else if (std::string_view(name) == "OnDeactivate")
         OnDeactivate = EventOf<TNotifyEvent>(value);
-    else if (name == "OnPaint")
+    else if (std::string_view(name) == "OnPaint")
         OnPaint = EventOf<TNotifyEvent>(value);
-    else if (name == "OnClose")
+    else if (std::string_view(name) == "OnClose")
         OnClose = EventOf<TCloseEvent>(value);
-    else if (name == "OnCloseQuery")
+    else if (std::string_view(name) == "OnCloseQuery")
         OnCloseQuery = EventOf<TCloseQueryEvent>(value);
-    else if (name == "PixelsPerInch" || name == "TextHeight" || name == "OldCreateOrder" || name == "Scaled" ||
-             name == "AutoScroll" || name == "Icon.Data")
+    else if (std::string_view(name) == "PixelsPerInch" || std::string_view(name) == "TextHeight" || std::string_view(name) == "OldCreateOrder" || std::string_view(name) == "Scaled" ||
+             std::string_view(name) == "AutoScroll" || std::string_view(name) == "Icon.Data")
         ; // Scaling and icons are the front end's.
     else
         return TWinControl::SetProperty(name, value);

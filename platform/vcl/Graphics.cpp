@@ -4,6 +4,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/SysColor.h"
 
+#include <string_view>
 #include <cmath>
 #include <cstring>
 
@@ -101,15 +102,15 @@ void TFont::Assign(const TFont& other)
 
 bool TFont::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Name")
+    if (std::string_view(name) == "Name")
         SetName(value.AsString());
-    else if (name == "Height")
+    else if (std::string_view(name) == "Height")
         SetHeight(static_cast<int>(value.AsInteger()));
-    else if (name == "Size")
+    else if (std::string_view(name) == "Size")
         SetSize(static_cast<int>(value.AsInteger()));
-    else if (name == "Color")
+    else if (std::string_view(name) == "Color")
         SetColor(IdentToColor(value));
-    else if (name == "Charset") {
+    else if (std::string_view(name) == "Charset") {
         if (value.kind == TPropValue::Integer)
             SetCharset(static_cast<TFontCharset>(value.integer));
         else if (CompareText(value.AsString(), "DEFAULT_CHARSET") == 0)
@@ -118,7 +119,7 @@ bool TFont::SetProperty(const std::string& name, const TPropValue& value)
             SetCharset(0);
         else
             throw EReadError("Invalid property value: unknown character set " + value.text);
-    } else if (name == "Style") {
+    } else if (std::string_view(name) == "Style") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         TFontStyles s = 0;
@@ -135,7 +136,7 @@ bool TFont::SetProperty(const std::string& name, const TPropValue& value)
                 throw EReadError("Invalid property value: unknown font style " + i);
         }
         SetStyle(s);
-    } else if (name == "Pitch") {
+    } else if (std::string_view(name) == "Pitch") {
         // The pitch only chooses among fonts of the same name.
     } else
         return false;
@@ -160,11 +161,11 @@ void TFont::MakeGdiFont(CFont& font) const
 bool TPen::SetProperty(const std::string& name, const TPropValue& value)
 {
     static const char* const styles[] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"};
-    if (name == "Color")
+    if (std::string_view(name) == "Color")
         Color = IdentToColor(value);
-    else if (name == "Width")
+    else if (std::string_view(name) == "Width")
         Width = static_cast<int>(value.AsInteger());
-    else if (name == "Style") {
+    else if (std::string_view(name) == "Style") {
         for (int i = 0; i < 7; ++i)
             if (value.AsString() == styles[i]) {
                 Style = static_cast<TPenStyle>(i);
@@ -180,9 +181,9 @@ bool TBrush::SetProperty(const std::string& name, const TPropValue& value)
 {
     static const char* const styles[] = {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
                                          "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"};
-    if (name == "Color")
+    if (std::string_view(name) == "Color")
         Color = IdentToColor(value);
-    else if (name == "Style") {
+    else if (std::string_view(name) == "Style") {
         for (int i = 0; i < 8; ++i)
             if (value.AsString() == styles[i]) {
                 Style = static_cast<TBrushStyle>(i);

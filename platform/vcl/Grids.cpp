@@ -2,6 +2,7 @@
 
 #include "platform/win/WinUser.h"
 
+#include <string_view>
 #include <algorithm>
 
 TInplaceEdit::TInplaceEdit(TCustomGrid& grid) : TCustomEdit(nullptr), grid_(grid) {}
@@ -260,21 +261,21 @@ void TCustomGrid::KeyDown(unsigned short& key, TShiftState shift)
 bool TCustomGrid::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto i = [&] { return static_cast<int>(value.AsInteger()); };
-    if (name == "ColCount")
+    if (std::string_view(name) == "ColCount")
         SetColCount(i());
-    else if (name == "RowCount")
+    else if (std::string_view(name) == "RowCount")
         SetRowCount(i());
-    else if (name == "FixedCols")
+    else if (std::string_view(name) == "FixedCols")
         FixedCols = i();
-    else if (name == "FixedRows")
+    else if (std::string_view(name) == "FixedRows")
         FixedRows = i();
-    else if (name == "DefaultColWidth")
+    else if (std::string_view(name) == "DefaultColWidth")
         DefaultColWidth = i();
-    else if (name == "DefaultRowHeight")
+    else if (std::string_view(name) == "DefaultRowHeight")
         DefaultRowHeight = i();
-    else if (name == "GridLineWidth")
+    else if (std::string_view(name) == "GridLineWidth")
         GridLineWidth = i();
-    else if (name == "Options") {
+    else if (std::string_view(name) == "Options") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         static const char* const names[] = {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",
@@ -292,18 +293,18 @@ bool TCustomGrid::SetProperty(const std::string& name, const TPropValue& value)
             if (!found)
                 throw EReadError("Invalid property value: unknown grid option " + item);
         }
-    } else if (name == "ColWidths") {
+    } else if (std::string_view(name) == "ColWidths") {
         if (value.kind != TPropValue::List)
             throw EReadError("Invalid property value: a list expected");
         for (size_t c = 0; c < value.items.size() && static_cast<int>(c) < colCount_; ++c)
             SetColWidths(static_cast<int>(c), static_cast<int>(StrToInt(value.items[c])));
-    } else if (name == "OnSelectCell")
+    } else if (std::string_view(name) == "OnSelectCell")
         OnSelectCell = EventOf<TSelectCellEvent>(value);
-    else if (name == "OnDrawCell")
+    else if (std::string_view(name) == "OnDrawCell")
         OnDrawCell = EventOf<TDrawCellEvent>(value);
-    else if (name == "OnTopLeftChanged")
+    else if (std::string_view(name) == "OnTopLeftChanged")
         OnTopLeftChanged = EventOf<TNotifyEvent>(value);
-    else if (name == "ScrollBars" || name == "DefaultDrawing" || name == "BorderStyle")
+    else if (std::string_view(name) == "ScrollBars" || std::string_view(name) == "DefaultDrawing" || std::string_view(name) == "BorderStyle")
         ;
     else
         return TCustomControl::SetProperty(name, value);

@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <string_view>
 #include <algorithm>
 
 // ---- Actions ----
@@ -26,9 +27,9 @@ bool TBasicAction::Update()
 
 bool TBasicAction::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "OnExecute")
+    if (std::string_view(name) == "OnExecute")
         OnExecute = EventOf<TNotifyEvent>(value);
-    else if (name == "OnUpdate")
+    else if (std::string_view(name) == "OnUpdate")
         OnUpdate = EventOf<TNotifyEvent>(value);
     else
         return TComponent::SetProperty(name, value);
@@ -44,23 +45,23 @@ bool TAction::Execute()
 
 bool TAction::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Caption")
+    if (std::string_view(name) == "Caption")
         Caption = value.AsString();
-    else if (name == "Hint")
+    else if (std::string_view(name) == "Hint")
         Hint = value.AsString();
-    else if (name == "Enabled")
+    else if (std::string_view(name) == "Enabled")
         Enabled = value.AsBool();
-    else if (name == "Checked")
+    else if (std::string_view(name) == "Checked")
         Checked = value.AsBool();
-    else if (name == "Visible")
+    else if (std::string_view(name) == "Visible")
         Visible = value.AsBool();
-    else if (name == "HelpContext")
+    else if (std::string_view(name) == "HelpContext")
         HelpContext = static_cast<int>(value.AsInteger());
-    else if (name == "ImageIndex")
+    else if (std::string_view(name) == "ImageIndex")
         ImageIndex = static_cast<int>(value.AsInteger());
-    else if (name == "Category")
+    else if (std::string_view(name) == "Category")
         Category = value.AsString();
-    else if (name == "ShortCut")
+    else if (std::string_view(name) == "ShortCut")
         ShortCut = static_cast<unsigned short>(value.AsInteger());
     else
         return TBasicAction::SetProperty(name, value);
@@ -100,7 +101,7 @@ TActionList::~TActionList()
 
 bool TActionList::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Images")
+    if (std::string_view(name) == "Images")
         return true;
     return TComponent::SetProperty(name, value);
 }
@@ -205,31 +206,31 @@ void TMenuItem::Loaded()
 
 bool TMenuItem::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Caption")
+    if (std::string_view(name) == "Caption")
         Caption = value.AsString();
-    else if (name == "Hint")
+    else if (std::string_view(name) == "Hint")
         Hint = value.AsString();
-    else if (name == "Checked")
+    else if (std::string_view(name) == "Checked")
         Checked = value.AsBool();
-    else if (name == "Enabled")
+    else if (std::string_view(name) == "Enabled")
         Enabled = value.AsBool();
-    else if (name == "Visible")
+    else if (std::string_view(name) == "Visible")
         Visible = value.AsBool();
-    else if (name == "RadioItem")
+    else if (std::string_view(name) == "RadioItem")
         RadioItem = value.AsBool();
-    else if (name == "GroupIndex")
+    else if (std::string_view(name) == "GroupIndex")
         GroupIndex = static_cast<int>(value.AsInteger());
-    else if (name == "ImageIndex")
+    else if (std::string_view(name) == "ImageIndex")
         ImageIndex = static_cast<int>(value.AsInteger());
-    else if (name == "HelpContext")
+    else if (std::string_view(name) == "HelpContext")
         HelpContext = static_cast<int>(value.AsInteger());
-    else if (name == "ShortCut")
+    else if (std::string_view(name) == "ShortCut")
         ShortCut = static_cast<unsigned short>(value.AsInteger());
-    else if (name == "OnClick")
+    else if (std::string_view(name) == "OnClick")
         OnClick = EventOf<TNotifyEvent>(value);
-    else if (name == "Action")
+    else if (std::string_view(name) == "Action")
         pendingAction_ = value.AsString();
-    else if (name == "Break" || name == "AutoHotkeys")
+    else if (std::string_view(name) == "Break" || std::string_view(name) == "AutoHotkeys")
         ;
     else
         return TComponent::SetProperty(name, value);
@@ -268,7 +269,7 @@ TMenuItem* TMenu::FindItem(const std::string& caption) const { return VclFindIte
 
 bool TMenu::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Images" || name == "AutoHotkeys")
+    if (std::string_view(name) == "Images" || std::string_view(name) == "AutoHotkeys")
         return true;
     return TComponent::SetProperty(name, value);
 }
@@ -282,11 +283,11 @@ void TPopupMenu::Popup(int x, int y)
 
 bool TPopupMenu::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "OnPopup") {
+    if (std::string_view(name) == "OnPopup") {
         OnPopup = EventOf<TNotifyEvent>(value);
         return true;
     }
-    if (name == "AutoPopup")
+    if (std::string_view(name) == "AutoPopup")
         return true;
     return TMenu::SetProperty(name, value);
 }

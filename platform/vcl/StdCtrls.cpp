@@ -5,6 +5,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include <string_view>
 #include <algorithm>
 
 std::string StripHotkey(const std::string& caption)
@@ -99,22 +100,22 @@ void TCustomLabel::AdjustSize()
 
 bool TCustomLabel::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "FocusControl")
+    if (std::string_view(name) == "FocusControl")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TWinControl* w = dynamic_cast<TWinControl*>(c);
             if (!w)
                 throw EReadError(c->Name() + " cannot take the focus");
             SetFocusControl(w);
         });
-    else if (name == "WordWrap")
+    else if (std::string_view(name) == "WordWrap")
         WordWrap = value.AsBool();
-    else if (name == "Alignment")
+    else if (std::string_view(name) == "Alignment")
         Alignment = VclAlignment(value);
-    else if (name == "Layout")
+    else if (std::string_view(name) == "Layout")
         Layout = VclStdEnum<TTextLayout>(value, {"tlTop", "tlCenter", "tlBottom"});
-    else if (name == "Transparent")
+    else if (std::string_view(name) == "Transparent")
         Transparent = value.AsBool();
-    else if (name == "ShowAccelChar")
+    else if (std::string_view(name) == "ShowAccelChar")
         ShowAccelChar = value.AsBool();
     else
         return TGraphicControl::SetProperty(name, value);
@@ -125,9 +126,9 @@ TStaticText::TStaticText(TComponent* owner) : TWinControl(owner) { SetBounds(0, 
 
 bool TStaticText::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Alignment")
+    if (std::string_view(name) == "Alignment")
         Alignment = VclAlignment(value);
-    else if (name == "BorderStyle")
+    else if (std::string_view(name) == "BorderStyle")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -186,18 +187,18 @@ void TCustomEdit::Change()
 
 bool TCustomEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "MaxLength")
+    if (std::string_view(name) == "MaxLength")
         MaxLength = static_cast<int>(value.AsInteger());
-    else if (name == "ReadOnly")
+    else if (std::string_view(name) == "ReadOnly")
         ReadOnly = value.AsBool();
-    else if (name == "AutoSelect")
+    else if (std::string_view(name) == "AutoSelect")
         AutoSelect = value.AsBool();
-    else if (name == "PasswordChar") {
+    else if (std::string_view(name) == "PasswordChar") {
         const std::string& s = value.AsString();
         PasswordChar = s.empty() ? 0 : s[0];
-    } else if (name == "OnChange")
+    } else if (std::string_view(name) == "OnChange")
         OnChange = EventOf<TNotifyEvent>(value);
-    else if (name == "BorderStyle" || name == "CharCase" || name == "HideSelection" || name == "OEMConvert")
+    else if (std::string_view(name) == "BorderStyle" || std::string_view(name) == "CharCase" || std::string_view(name) == "HideSelection" || std::string_view(name) == "OEMConvert")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -225,11 +226,11 @@ void TMemo::UserSetText(const std::string& text)
 
 bool TMemo::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Lines.Strings")
+    if (std::string_view(name) == "Lines.Strings")
         return Lines.SetProperty("Strings", value);
-    if (name == "WordWrap")
+    if (std::string_view(name) == "WordWrap")
         WordWrap = value.AsBool();
-    else if (name == "ScrollBars" || name == "WantReturns" || name == "WantTabs")
+    else if (std::string_view(name) == "ScrollBars" || std::string_view(name) == "WantReturns" || std::string_view(name) == "WantTabs")
         ;
     else
         return TCustomEdit::SetProperty(name, value);
@@ -251,7 +252,7 @@ void TButtonControl::Click()
 
 bool TButtonControl::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Action") {
+    if (std::string_view(name) == "Action") {
         FixupLater(value.AsString(), [this](TComponent* c) {
             TBasicAction* a = dynamic_cast<TBasicAction*>(c);
             if (!a)
@@ -281,11 +282,11 @@ void TButton::Click()
 
 bool TButton::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Default")
+    if (std::string_view(name) == "Default")
         Default = value.AsBool();
-    else if (name == "Cancel")
+    else if (std::string_view(name) == "Cancel")
         Cancel = value.AsBool();
-    else if (name == "ModalResult") {
+    else if (std::string_view(name) == "ModalResult") {
         if (value.kind == TPropValue::Integer)
             ModalResult = static_cast<int>(value.integer);
         else
@@ -325,13 +326,13 @@ void TCheckBox::Toggle()
 
 bool TCheckBox::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Checked")
+    if (std::string_view(name) == "Checked")
         state_ = value.AsBool() ? cbChecked : cbUnchecked;
-    else if (name == "State")
+    else if (std::string_view(name) == "State")
         state_ = VclStdEnum<TCheckBoxState>(value, {"cbUnchecked", "cbChecked", "cbGrayed"});
-    else if (name == "AllowGrayed")
+    else if (std::string_view(name) == "AllowGrayed")
         AllowGrayed = value.AsBool();
-    else if (name == "Alignment")
+    else if (std::string_view(name) == "Alignment")
         Alignment = VclAlignment(value);
     else
         return TButtonControl::SetProperty(name, value);
@@ -363,9 +364,9 @@ void TRadioButton::Loaded()
 
 bool TRadioButton::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Checked")
+    if (std::string_view(name) == "Checked")
         checked_ = value.AsBool();
-    else if (name == "Alignment")
+    else if (std::string_view(name) == "Alignment")
         Alignment = VclAlignment(value);
     else
         return TButtonControl::SetProperty(name, value);
@@ -411,15 +412,15 @@ void TCustomListControl::DrawItem(int index, const TRect& rect, TOwnerDrawState 
 
 bool TCustomListControl::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Items.Strings")
+    if (std::string_view(name) == "Items.Strings")
         return Items.SetProperty("Strings", value);
-    if (name == "ItemIndex")
+    if (std::string_view(name) == "ItemIndex")
         itemIndex_ = static_cast<int>(value.AsInteger());
-    else if (name == "ItemHeight")
+    else if (std::string_view(name) == "ItemHeight")
         ItemHeight = static_cast<int>(value.AsInteger());
-    else if (name == "Sorted")
+    else if (std::string_view(name) == "Sorted")
         Sorted = value.AsBool();
-    else if (name == "OnDrawItem")
+    else if (std::string_view(name) == "OnDrawItem")
         OnDrawItem = EventOf<TDrawItemEvent>(value);
     else
         return TWinControl::SetProperty(name, value);
@@ -480,19 +481,19 @@ void TCustomComboBox::Select()
 
 bool TCustomComboBox::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Style")
+    if (std::string_view(name) == "Style")
         Style = VclStdEnum<TComboBoxStyle>(value, {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
-    else if (name == "DropDownCount")
+    else if (std::string_view(name) == "DropDownCount")
         DropDownCount = static_cast<int>(value.AsInteger());
-    else if (name == "MaxLength")
+    else if (std::string_view(name) == "MaxLength")
         MaxLength = static_cast<int>(value.AsInteger());
-    else if (name == "OnChange")
+    else if (std::string_view(name) == "OnChange")
         OnChange = EventOf<TNotifyEvent>(value);
-    else if (name == "OnDropDown")
+    else if (std::string_view(name) == "OnDropDown")
         OnDropDown = EventOf<TNotifyEvent>(value);
-    else if (name == "OnCloseUp")
+    else if (std::string_view(name) == "OnCloseUp")
         OnCloseUp = EventOf<TNotifyEvent>(value);
-    else if (name == "OnSelect")
+    else if (std::string_view(name) == "OnSelect")
         OnSelect = EventOf<TNotifyEvent>(value);
     else
         return TCustomListControl::SetProperty(name, value);
@@ -547,9 +548,9 @@ void TListBox::UserSelect(int index)
 
 bool TListBox::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Style")
+    if (std::string_view(name) == "Style")
         Style = VclStdEnum<TListBoxStyle>(value, {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"});
-    else if (name == "MultiSelect")
+    else if (std::string_view(name) == "MultiSelect")
         MultiSelect = value.AsBool();
     else
         return TCustomListControl::SetProperty(name, value);
@@ -572,21 +573,21 @@ void TScrollBar::SetPosition(int position)
 bool TScrollBar::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto i = [&] { return static_cast<int>(value.AsInteger()); };
-    if (name == "Kind")
+    if (std::string_view(name) == "Kind")
         Kind = VclStdEnum<TScrollBarKind>(value, {"sbHorizontal", "sbVertical"});
-    else if (name == "Min")
+    else if (std::string_view(name) == "Min")
         Min = i();
-    else if (name == "Max")
+    else if (std::string_view(name) == "Max")
         Max = i();
-    else if (name == "Position")
+    else if (std::string_view(name) == "Position")
         position_ = i();
-    else if (name == "SmallChange")
+    else if (std::string_view(name) == "SmallChange")
         SmallChange = i();
-    else if (name == "LargeChange")
+    else if (std::string_view(name) == "LargeChange")
         LargeChange = i();
-    else if (name == "OnChange")
+    else if (std::string_view(name) == "OnChange")
         OnChange = EventOf<TNotifyEvent>(value);
-    else if (name == "PageSize")
+    else if (std::string_view(name) == "PageSize")
         ;
     else
         return TWinControl::SetProperty(name, value);
@@ -600,19 +601,19 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) { SetBound
 bool TCustomPanel::SetProperty(const std::string& name, const TPropValue& value)
 {
     static const std::initializer_list<const char*> bevels = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
-    if (name == "BevelInner")
+    if (std::string_view(name) == "BevelInner")
         BevelInner = VclStdEnum<TPanelBevel>(value, bevels);
-    else if (name == "BevelOuter")
+    else if (std::string_view(name) == "BevelOuter")
         BevelOuter = VclStdEnum<TPanelBevel>(value, bevels);
-    else if (name == "BevelWidth")
+    else if (std::string_view(name) == "BevelWidth")
         BevelWidth = static_cast<int>(value.AsInteger());
-    else if (name == "BorderWidth")
+    else if (std::string_view(name) == "BorderWidth")
         BorderWidth = static_cast<int>(value.AsInteger());
-    else if (name == "BorderStyle")
+    else if (std::string_view(name) == "BorderStyle")
         BorderSingle = value.AsString() == "bsSingle";
-    else if (name == "Alignment")
+    else if (std::string_view(name) == "Alignment")
         Alignment = VclAlignment(value);
-    else if (name == "FullRepaint")
+    else if (std::string_view(name) == "FullRepaint")
         FullRepaint = value.AsBool();
     else
         return TCustomControl::SetProperty(name, value);
@@ -650,11 +651,11 @@ void TCustomRadioGroup::UserSelect(int index)
 
 bool TCustomRadioGroup::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Items.Strings")
+    if (std::string_view(name) == "Items.Strings")
         return Items.SetProperty("Strings", value);
-    if (name == "ItemIndex")
+    if (std::string_view(name) == "ItemIndex")
         itemIndex_ = static_cast<int>(value.AsInteger());
-    else if (name == "Columns")
+    else if (std::string_view(name) == "Columns")
         Columns = std::max(1, static_cast<int>(value.AsInteger()));
     else
         return TCustomGroupBox::SetProperty(name, value);
@@ -671,7 +672,7 @@ void TPaintBox::Paint()
 
 bool TPaintBox::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "OnPaint") {
+    if (std::string_view(name) == "OnPaint") {
         OnPaint = EventOf<TNotifyEvent>(value);
         return true;
     }
@@ -682,13 +683,13 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105
 
 bool TImage::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Stretch")
+    if (std::string_view(name) == "Stretch")
         Stretch = value.AsBool();
-    else if (name == "Center")
+    else if (std::string_view(name) == "Center")
         Center = value.AsBool();
-    else if (name == "Transparent")
+    else if (std::string_view(name) == "Transparent")
         Transparent = value.AsBool();
-    else if (name == "Picture.Data")
+    else if (std::string_view(name) == "Picture.Data")
         ; // Pictures come from the program's resources, not from the form file.
     else
         return TGraphicControl::SetProperty(name, value);
@@ -752,11 +753,11 @@ void TTimer::Loaded()
 
 bool TTimer::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Enabled")
+    if (std::string_view(name) == "Enabled")
         enabled_ = value.AsBool();
-    else if (name == "Interval")
+    else if (std::string_view(name) == "Interval")
         interval_ = static_cast<unsigned>(value.AsInteger());
-    else if (name == "OnTimer")
+    else if (std::string_view(name) == "OnTimer")
         OnTimer = EventOf<TNotifyEvent>(value);
     else
         return TComponent::SetProperty(name, value);
@@ -802,11 +803,11 @@ void TSplitter::UserMove(int delta)
 
 bool TSplitter::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Beveled")
+    if (std::string_view(name) == "Beveled")
         Beveled = value.AsBool();
-    else if (name == "MinSize")
+    else if (std::string_view(name) == "MinSize")
         MinSize = static_cast<int>(value.AsInteger());
-    else if (name == "OnMoved")
+    else if (std::string_view(name) == "OnMoved")
         OnMoved = EventOf<TNotifyEvent>(value);
     else
         return TGraphicControl::SetProperty(name, value);
@@ -815,9 +816,9 @@ bool TSplitter::SetProperty(const std::string& name, const TPropValue& value)
 
 bool TBevel::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Shape")
+    if (std::string_view(name) == "Shape")
         Shape = VclStdEnum<TBevelShape>(value, {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"});
-    else if (name == "Style")
+    else if (std::string_view(name) == "Style")
         ;
     else
         return TGraphicControl::SetProperty(name, value);
@@ -828,19 +829,19 @@ bool TBevel::SetProperty(const std::string& name, const TPropValue& value)
 
 bool TBitBtn::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Kind") {
+    if (std::string_view(name) == "Kind") {
         Kind = VclStdEnum<TBitBtnKind>(value, {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose",
                                                "bkAbort", "bkRetry", "bkIgnore", "bkAll"});
         static const int results[] = {mrNone, mrOk, mrCancel, mrNone, mrYes, mrNo, mrNone, mrAbort, mrRetry, mrIgnore, mrAll};
         if (ModalResult == mrNone)
             ModalResult = results[Kind];
-    } else if (name == "Layout")
+    } else if (std::string_view(name) == "Layout")
         Layout = VclStdEnum<TButtonLayout>(value, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"});
-    else if (name == "NumGlyphs")
+    else if (std::string_view(name) == "NumGlyphs")
         NumGlyphs = static_cast<int>(value.AsInteger());
-    else if (name == "Spacing")
+    else if (std::string_view(name) == "Spacing")
         Spacing = static_cast<int>(value.AsInteger());
-    else if (name == "Glyph.Data")
+    else if (std::string_view(name) == "Glyph.Data")
         ;
     else
         return TButton::SetProperty(name, value);
@@ -878,19 +879,19 @@ void TSpeedButton::Click()
 
 bool TSpeedButton::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "GroupIndex")
+    if (std::string_view(name) == "GroupIndex")
         GroupIndex = static_cast<int>(value.AsInteger());
-    else if (name == "AllowAllUp")
+    else if (std::string_view(name) == "AllowAllUp")
         AllowAllUp = value.AsBool();
-    else if (name == "Flat")
+    else if (std::string_view(name) == "Flat")
         Flat = value.AsBool();
-    else if (name == "Down")
+    else if (std::string_view(name) == "Down")
         down_ = value.AsBool();
-    else if (name == "NumGlyphs")
+    else if (std::string_view(name) == "NumGlyphs")
         NumGlyphs = static_cast<int>(value.AsInteger());
-    else if (name == "Glyph.Data" || name == "Layout" || name == "Spacing" || name == "Margin")
+    else if (std::string_view(name) == "Glyph.Data" || std::string_view(name) == "Layout" || std::string_view(name) == "Spacing" || std::string_view(name) == "Margin")
         ;
-    else if (name == "Action")
+    else if (std::string_view(name) == "Action")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TBasicAction* a = dynamic_cast<TBasicAction*>(c);
             if (!a)

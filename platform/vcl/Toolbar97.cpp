@@ -4,6 +4,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/Registry.h"
 
+#include <string_view>
 #include <algorithm>
 
 // ---- Tool windows ----
@@ -78,30 +79,30 @@ void TCustomToolWindow97::Loaded()
 
 bool TCustomToolWindow97::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "DockRow")
+    if (std::string_view(name) == "DockRow")
         DockRow = static_cast<int>(value.AsInteger());
-    else if (name == "DockPos")
+    else if (std::string_view(name) == "DockPos")
         DockPos = static_cast<int>(value.AsInteger());
-    else if (name == "DockedTo")
+    else if (std::string_view(name) == "DockedTo")
         pendingDock_ = value.AsString();
-    else if (name == "FloatingLeft")
+    else if (std::string_view(name) == "FloatingLeft")
         FloatingPosition.X = static_cast<int>(value.AsInteger());
-    else if (name == "FloatingTop")
+    else if (std::string_view(name) == "FloatingTop")
         FloatingPosition.Y = static_cast<int>(value.AsInteger());
-    else if (name == "CloseButton")
+    else if (std::string_view(name) == "CloseButton")
         CloseButton = value.AsBool();
-    else if (name == "CanDockLeftRight")
+    else if (std::string_view(name) == "CanDockLeftRight")
         CanDockLeftRight = value.AsBool();
-    else if (name == "OnClose")
+    else if (std::string_view(name) == "OnClose")
         OnClose = EventOf<TNotifyEvent>(value);
-    else if (name == "OnRecreated")
+    else if (std::string_view(name) == "OnRecreated")
         OnRecreated = EventOf<TNotifyEvent>(value);
-    else if (name == "OnDockChanged")
+    else if (std::string_view(name) == "OnDockChanged")
         OnDockChanged = EventOf<TNotifyEvent>(value);
-    else if (name == "OnVisibleChanged")
+    else if (std::string_view(name) == "OnVisibleChanged")
         OnVisibleChanged = EventOf<TNotifyEvent>(value);
-    else if (name == "DragHandleStyle" || name == "FullSize" || name == "UseLastDock" || name == "DefaultDock" ||
-             name == "Resizable" || name == "ShowCaption")
+    else if (std::string_view(name) == "DragHandleStyle" || std::string_view(name) == "FullSize" || std::string_view(name) == "UseLastDock" || std::string_view(name) == "DefaultDock" ||
+             std::string_view(name) == "Resizable" || std::string_view(name) == "ShowCaption")
         ;
     else
         return TCustomControl::SetProperty(name, value);
@@ -187,13 +188,13 @@ void TDock97::ArrangeToolbars()
 
 bool TDock97::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Position") {
+    if (std::string_view(name) == "Position") {
         const std::string& p = value.AsString();
         Position = p == "dpBottom" ? dpBottom : p == "dpLeft" ? dpLeft : p == "dpRight" ? dpRight : dpTop;
         SetAlign(Position == dpBottom ? alBottom : Position == dpLeft ? alLeft : Position == dpRight ? alRight : alTop);
-    } else if (name == "AllowDrag")
+    } else if (std::string_view(name) == "AllowDrag")
         AllowDrag = value.AsBool();
-    else if (name == "BackgroundTransparent" || name == "LimitToOneRow" || name == "FixAlign")
+    else if (std::string_view(name) == "BackgroundTransparent" || std::string_view(name) == "LimitToOneRow" || std::string_view(name) == "FixAlign")
         ;
     else
         return TCustomControl::SetProperty(name, value);
@@ -238,34 +239,34 @@ void TToolbarButton97::Click()
 
 bool TToolbarButton97::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "GroupIndex")
+    if (std::string_view(name) == "GroupIndex")
         GroupIndex = static_cast<int>(value.AsInteger());
-    else if (name == "AllowAllUp")
+    else if (std::string_view(name) == "AllowAllUp")
         AllowAllUp = value.AsBool();
-    else if (name == "Down")
+    else if (std::string_view(name) == "Down")
         down_ = value.AsBool();
-    else if (name == "NumGlyphs")
+    else if (std::string_view(name) == "NumGlyphs")
         NumGlyphs = static_cast<int>(value.AsInteger());
-    else if (name == "DropdownArrow")
+    else if (std::string_view(name) == "DropdownArrow")
         DropdownArrow = value.AsBool();
-    else if (name == "DisplayMode") {
+    else if (std::string_view(name) == "DisplayMode") {
         const std::string& m = value.AsString();
         DisplayMode = m == "dmBoth" ? dmBoth : m == "dmTextOnly" ? dmTextOnly : dmGlyphOnly;
-    } else if (name == "DropdownMenu")
+    } else if (std::string_view(name) == "DropdownMenu")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TPopupMenu* m = dynamic_cast<TPopupMenu*>(c);
             if (!m)
                 throw EReadError(c->Name() + " is not a pop-up menu");
             DropdownMenu = m;
         });
-    else if (name == "Action")
+    else if (std::string_view(name) == "Action")
         FixupLater(value.AsString(), [this](TComponent* c) {
             TBasicAction* a = dynamic_cast<TBasicAction*>(c);
             if (!a)
                 throw EReadError(c->Name() + " is not an action");
             ActionLink.SetActionOf(*this, a);
         });
-    else if (name == "Glyph.Data" || name == "ImageIndex" || name == "Images" || name == "Layout" || name == "Flat")
+    else if (std::string_view(name) == "Glyph.Data" || std::string_view(name) == "ImageIndex" || std::string_view(name) == "Images" || std::string_view(name) == "Layout" || std::string_view(name) == "Flat")
         ;
     else
         return TGraphicControl::SetProperty(name, value);
@@ -276,11 +277,11 @@ TToolbarSep97::TToolbarSep97(TComponent* owner) : TGraphicControl(owner) { SetBo
 
 bool TToolbarSep97::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Blank") {
+    if (std::string_view(name) == "Blank") {
         Blank = value.AsBool();
         return true;
     }
-    if (name == "SizeHorz" || name == "SizeVert")
+    if (std::string_view(name) == "SizeHorz" || std::string_view(name) == "SizeVert")
         return true;
     return TGraphicControl::SetProperty(name, value);
 }

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -170,6 +173,30 @@ TEST_F(VclTest, BrokenFormFilesAreRefusedWithTheirLine)
         TTestForm f(nullptr);
         EXPECT_THROW(ReadFormText(f, good.substr(0, n)), EReadError) << n;
     }
+}
+
+TEST_F(VclTest, FormResourcesAreReadAgainWhenTheirFileChanges)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vcl_forms_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    SetFormFileFolder(folder.string());
+    std::ofstream(folder / "Small.dfm", std::ios::binary) << "object F: TTestForm\n Caption = 'First'\nend\n";
+    {
+        TTestForm f(nullptr);
+        ReadFormResource(f, "Small");
+        EXPECT_EQ("First", f.Caption());
+    }
+    std::ofstream(folder / "Small.dfm", std::ios::binary) << "object F: TTestForm\n Caption = 'Second one'\nend\n";
+    {
+        TTestForm f(nullptr);
+        ReadFormResource(f, "Small");
+        EXPECT_EQ("Second one", f.Caption());
+    }
+    TTestForm f(nullptr);
+    EXPECT_THROW(ReadFormResource(f, "Missing"), EReadError);
+    SetFormFileFolder(std::string());
+    fs::remove_all(folder);
 }
 
 TEST_F(VclTest, OwnersFreeTheirComponentsAndTellTheOthers)

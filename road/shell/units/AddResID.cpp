@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "road/shell/units/ResComps.h"
 
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,7 @@ std::string ResQuoted(const std::string& s)
 
 bool ResIsAwareClass(const std::string& name)
 {
-    if (name == "TAddResourceIDs")
+    if (std::string_view(name) == "TAddResourceIDs")
         return true;
     for (const char* n : ResourceAwareClassNames)
         if (name == n)
@@ -214,15 +215,15 @@ void TAddResourceIDs::SetFormCaptionResourceID(int id)
 
 bool TAddResourceIDs::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "StartID")
+    if (std::string_view(name) == "StartID")
         StartID = static_cast<int>(value.AsInteger());
-    else if (name == "Filename")
+    else if (std::string_view(name) == "Filename")
         Filename = value.AsString();
-    else if (name == "Prefix")
+    else if (std::string_view(name) == "Prefix")
         Prefix = value.AsString();
-    else if (name == "Execute")
+    else if (std::string_view(name) == "Execute")
         execute_ = value.AsBool();
-    else if (name == "FormCaptionResourceID")
+    else if (std::string_view(name) == "FormCaptionResourceID")
         SetFormCaptionResourceID(static_cast<int>(value.AsInteger()));
     else
         return TComponent::SetProperty(name, value);

@@ -3,6 +3,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "road/shell/units/LangText.h"
 
+#include <string_view>
 #include <filesystem>
 
 unsigned BrowseFlagsValue(TBrowseInfoFlags flags)
@@ -130,23 +131,23 @@ bool TBrowseFolder::Execute()
 
 bool TBrowseFolder::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Directory")
+    if (std::string_view(name) == "Directory")
         Directory = value.AsString();
-    else if (name == "Title")
+    else if (std::string_view(name) == "Title")
         Title = value.AsString();
-    else if (name == "ShowPathInStatusArea")
+    else if (std::string_view(name) == "ShowPathInStatusArea")
         ShowPathInStatusArea = value.AsBool();
-    else if (name == "CustomButtonVisible")
+    else if (std::string_view(name) == "CustomButtonVisible")
         CustomButtonVisible = value.AsBool();
-    else if (name == "CustomButtonEnabled")
+    else if (std::string_view(name) == "CustomButtonEnabled")
         SetCustomButtonEnabled(value.AsBool());
-    else if (name == "CustomButtonCaption")
+    else if (std::string_view(name) == "CustomButtonCaption")
         SetCustomButtonCaption(value.AsString());
-    else if (name == "CustomButtonWidth")
+    else if (std::string_view(name) == "CustomButtonWidth")
         SetCustomButtonWidth(static_cast<int>(value.AsInteger()));
-    else if (name == "SyncCustomButton")
+    else if (std::string_view(name) == "SyncCustomButton")
         SyncCustomButton = value.AsBool();
-    else if (name == "Flags") {
+    else if (std::string_view(name) == "Flags") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         static const char* const names[] = {"bfFileSysDirsOnly", "bfDontGoBelowDomain", "bfStatusText",
@@ -162,7 +163,7 @@ bool TBrowseFolder::SetProperty(const std::string& name, const TPropValue& value
             if (!found)
                 throw EReadError("Invalid property value: unknown browse flag " + i);
         }
-    } else if (name == "RootFolder") {
+    } else if (std::string_view(name) == "RootFolder") {
         static const char* const names[] = {"foDesktop", "foDesktopExpanded", "foPrograms", "foControlPanel",
                                             "foPrinters", "foPersonal", "foFavorites", "foStartup", "foRecent",
                                             "foSendto", "foRecycleBin", "foStartMenu", "foDesktopDirectory",

@@ -2,6 +2,7 @@
 
 #include "road/shell/units/LangText.h"
 
+#include <string_view>
 #include <algorithm>
 
 namespace {
@@ -121,11 +122,11 @@ void TColorPicker::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 
 bool TColorPicker::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Color") {
+    if (std::string_view(name) == "Color") {
         SetSelectedColor(IdentToColor(value));
         return true;
     }
-    if (name == "IncludeSystemBackgroundColor") {
+    if (std::string_view(name) == "IncludeSystemBackgroundColor") {
         IncludeSystemBackgroundColor = value.AsBool();
         return true;
     }
@@ -174,7 +175,7 @@ void TPenStylePicker::DrawItem(int index, const TRect& rect, TOwnerDrawState)
 
 bool TPenStylePicker::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "PenStyle") {
+    if (std::string_view(name) == "PenStyle") {
         static const char* const names[] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot"};
         for (int i = 0; i < 5; ++i)
             if (value.AsString() == names[i]) {

@@ -7,6 +7,7 @@
 #include "road/shell/units/SysDat.h"
 #include "road/shell/VesqorSeams.h"
 
+#include <string_view>
 #include <cmath>
 
 namespace {
@@ -202,7 +203,7 @@ field_types NumFieldTypeOf(const TPropValue& v)
 
 bool TBasicEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "InvalidAction") {
+    if (std::string_view(name) == "InvalidAction") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
         InvalidAction = 0;
@@ -214,17 +215,17 @@ bool TBasicEdit::SetProperty(const std::string& name, const TPropValue& value)
             else
                 throw EReadError("Invalid property value: unknown action " + i);
         }
-    } else if (name == "ErrorMsg")
+    } else if (std::string_view(name) == "ErrorMsg")
         ErrorMsg = value.AsString();
-    else if (name == "FieldType")
+    else if (std::string_view(name) == "FieldType")
         FieldType = NumFieldTypeOf(value);
-    else if (name == "FFIAble")
+    else if (std::string_view(name) == "FFIAble")
         FFIAble = value.AsBool();
-    else if (name == "FFIGroup")
+    else if (std::string_view(name) == "FFIGroup")
         FFIGroup = static_cast<int>(value.AsInteger());
-    else if (name == "OnAddExtraFormat")
+    else if (std::string_view(name) == "OnAddExtraFormat")
         OnAddExtraFormat = EventOf<TOnApplicationFormatEvent>(value);
-    else if (name == "OnRemoveExtraFormat")
+    else if (std::string_view(name) == "OnRemoveExtraFormat")
         OnRemoveExtraFormat = EventOf<TOnApplicationFormatEvent>(value);
     else
         return TEdit::SetProperty(name, value);
@@ -273,7 +274,7 @@ void TTextEdit::RestoreValue()
 
 bool TTextEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "Value") {
+    if (std::string_view(name) == "Value") {
         value_ = value.AsString();
         SetText(value_);
         lastShown_ = Text();
@@ -400,11 +401,11 @@ void TIntegerEdit::RestoreValue()
 
 bool TIntegerEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "MinValue")
+    if (std::string_view(name) == "MinValue")
         MinValue = value.AsInteger();
-    else if (name == "MaxValue")
+    else if (std::string_view(name) == "MaxValue")
         MaxValue = value.AsInteger();
-    else if (name == "Value")
+    else if (std::string_view(name) == "Value")
         SetValue(value.AsInteger());
     else
         return TBasicEdit::SetProperty(name, value);
@@ -550,13 +551,13 @@ void TFloatEdit::Loaded()
 
 bool TFloatEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "MinValue")
+    if (std::string_view(name) == "MinValue")
         MinValue = value.AsFloat();
-    else if (name == "MaxValue")
+    else if (std::string_view(name) == "MaxValue")
         MaxValue = value.AsFloat();
-    else if (name == "Value")
+    else if (std::string_view(name) == "Value")
         value_ = value.AsFloat();
-    else if (name == "DecimalPlaces") {
+    else if (std::string_view(name) == "DecimalPlaces") {
         const int p = static_cast<int>(value.AsInteger());
         if (p <= 15)
             decimals_ = p;
@@ -621,7 +622,7 @@ std::string TGradientEdit::BoundText(long double bound) const
 
 bool TGradientEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "GradientFormat") {
+    if (std::string_view(name) == "GradientFormat") {
         const std::string& f = value.AsString();
         if (f == "gfDefault")
             GradientFormat = gfDefault;
@@ -658,7 +659,7 @@ void TBatterGradientEdit::Loaded()
 
 bool TBatterGradientEdit::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "AllowMinimumOverride") {
+    if (std::string_view(name) == "AllowMinimumOverride") {
         AllowMinimumOverride = value.AsBool();
         return true;
     }

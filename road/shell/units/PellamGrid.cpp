@@ -4,6 +4,7 @@
 #include "platform/win/WinUser.h"
 #include "road/shell/units/SysDat.h"
 
+#include <string_view>
 #include <algorithm>
 
 namespace {
@@ -274,11 +275,11 @@ void TPellamGrid::WndProc(TMessage& message)
 
 bool TPellamGrid::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "OnCombosMove")
+    if (std::string_view(name) == "OnCombosMove")
         OnCombosMove = EventOf<TCombosMoveEvent>(value);
-    else if (name == "OnQuerySelectCell")
+    else if (std::string_view(name) == "OnQuerySelectCell")
         OnQuerySelectCell = EventOf<TQuerySelectCellEvent>(value);
-    else if (name == "OnTabKeyPressed")
+    else if (std::string_view(name) == "OnTabKeyPressed")
         OnTabKeyPressed = EventOf<TTabKeyPressedEvent>(value);
     else
         return TStringGrid::SetProperty(name, value);

@@ -3,6 +3,7 @@
 #include "platform/win/Registry.h"
 #include "road/shell/units/SysDat.h"
 
+#include <string_view>
 #include <algorithm>
 
 namespace {
@@ -204,9 +205,9 @@ void TCustomSizingPanel::Resize()
 
 bool TCustomSizingPanel::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "DesignTimeBackground")
+    if (std::string_view(name) == "DesignTimeBackground")
         DesignTimeBackground = value.AsBool();
-    else if (name == "DesignTimeColor")
+    else if (std::string_view(name) == "DesignTimeColor")
         DesignTimeColor = IdentToColor(value);
     else
         return TCustomPanel::SetProperty(name, value);
@@ -231,7 +232,7 @@ void TSizingPanel::ArrangeControls()
 
 bool TSizingPanel::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "CanSizeForm") {
+    if (std::string_view(name) == "CanSizeForm") {
         CanSizeForm = value.AsBool();
         return true;
     }
@@ -312,10 +313,10 @@ void TTwoItemPanel::ArrangeControls()
 
 bool TTwoItemPanel::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "CanExpand")
+    if (std::string_view(name) == "CanExpand")
         CanExpand = value.AsBool();
-    else if (name == "LeftItem" || name == "RightItem") {
-        const bool left = name == "LeftItem";
+    else if (std::string_view(name) == "LeftItem" || std::string_view(name) == "RightItem") {
+        const bool left = std::string_view(name) == "LeftItem";
         FixupLater(value.AsString(), [this, left](TComponent* c) {
             TControl* control = dynamic_cast<TControl*>(c);
             if (!control)
@@ -361,9 +362,9 @@ void TButtonRow::ArrangeControls()
 
 bool TButtonRow::SetProperty(const std::string& name, const TPropValue& value)
 {
-    if (name == "ButtonSpacing")
+    if (std::string_view(name) == "ButtonSpacing")
         ButtonSpacing = static_cast<int>(value.AsInteger());
-    else if (name == "GroupAlignment") {
+    else if (std::string_view(name) == "GroupAlignment") {
         const std::string& a = value.AsString();
         if (a == "gaLeft")
             GroupAlignment = gaLeft;
