@@ -15,6 +15,21 @@ struct TVesqorSeams {
     std::function<void()> InitSearchFolders;
     // The report writer frees its format directives (called at shutdown).
     std::function<void()> FreeFormatDirectives;
+
+    // The main form's part in the semi-modal editors (the form bases call them when set):
+    // the main window's state number (an editor's state byte, 2 when none is open); before an
+    // editor shows (the display manager enters its semi-modal state when none is open yet) and
+    // after one closes (it leaves that state when exactly one is open).
+    std::function<void(int state)> SemiModalStateChanged;
+    std::function<void()> BeforeSemiModalShow;
+    std::function<void()> AfterSemiModalClose;
+    // F2 on a form: the main form's select tool. Escape on a form: the current plan view cancels
+    // its pending interactive operation and answers whether it used the key.
+    std::function<void()> SelectTool;
+    std::function<bool()> CancelPlanOperation;
+    // The plan display model's point name check (installed while a plan model exists): whether a
+    // point of that name exists (at most 20 characters compared). Empty: every name is valid.
+    std::function<bool(const std::string& name)> PointNameExists;
 };
 
 // The one set of seams of the process.

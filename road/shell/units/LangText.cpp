@@ -1,7 +1,7 @@
 #include "road/shell/units/LangText.h"
 
 #include "road/shell/VesqorSeams.h"
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/shell/units/SysDat.h"
 
 #include "platform/mfc/Prompter.h"
@@ -311,6 +311,11 @@ std::string DoublePercent(const std::string& s)
 }
 
 }  // namespace
+
+std::string FormatTypedArgs(const std::string& format, const std::vector<TFormatArg>& args)
+{
+    return FormatTyped(format, args);
+}
 
 std::string FormatLangMessageFmt(const std::string& templ, const std::vector<std::string>& args,
                                  const std::vector<TFormatArg>& fmtArgs)

@@ -35,6 +35,10 @@ using TFormatArg = std::variant<long long, long double, std::string>;
 std::string FormatLangMessageFmt(const std::string& templ, const std::vector<std::string>& args,
                                  const std::vector<TFormatArg>& fmtArgs);
 
+// The run-time library's Format over typed arguments ("%d", "%s", "%.*f", "%%", ...); a directive
+// without a fitting argument raises EConvertError.
+std::string FormatTypedArgs(const std::string& format, const std::vector<TFormatArg>& args);
+
 // An error box with one OK button; the second form serves the fatal-error path.
 void ErrorBox(const std::string& text);
 void FatalErrorBox(const std::string& text);

@@ -1,7 +1,7 @@
 #include "road/shell/units/RoadFormat.h"
 
 #include "road/shell/units/LangText.h"
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/SysDat.h"
 
@@ -16,7 +16,7 @@ constexpr long double DegreesPerRadian = 57.295779513082320876798154814105170332
 // degree sign was brought to this byte.
 constexpr char DegreeByte = '\xB0';
 
-std::string Trim(const std::string& s)
+std::string TrimBlanks(const std::string& s)
 {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ')
@@ -64,7 +64,7 @@ bool AllDigits(const std::string& s)
 
 long double StrToFloatNoThousands(const std::string& text)
 {
-    const std::string t = Trim(text);
+    const std::string t = TrimBlanks(text);
     if (t.empty() || t == "?")
         return Null;
     return StrToFloat(DeleteAll(std::string(1, ThousandSeparator), t));
@@ -84,7 +84,7 @@ std::string FloatToStrFixed(int decimals, long double value)
 
 long double StrToFloatDot(const std::string& text)
 {
-    if (Trim(text) == "?")
+    if (TrimBlanks(text) == "?")
         return Null;
     SeparatorScope dot('.');
     return StrToFloat(text);
@@ -291,7 +291,7 @@ std::string FormatStationDefault(long double metres) { return FormatStation(3, m
 
 long double ParseStation(const std::string& text)
 {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     if (t.empty() || t == "?")
         return Null;
     const size_t sep = t.find(DecimalSeparator);
@@ -492,7 +492,7 @@ long double ParseDMS(const std::string& text, int angleUnits, bool& ok)
     std::string t = text;
     for (size_t p; (p = t.find(DegreeSymbol())) != std::string::npos;)
         t.replace(p, DegreeSymbol().size(), 1, DegreeByte);
-    t = Trim(t);
+    t = TrimBlanks(t);
     const bool negative = !t.empty() && t[0] == '-';
     const bool hasSeparator = t.find(DecimalSeparator) != std::string::npos;
     size_t dp = t.find(DegreeByte);
@@ -592,7 +592,7 @@ long double ParseAngleText(const std::string& text, int azimuthFormat, int angle
         }
         t[i] = c;
     }
-    t = Trim(t);
+    t = TrimBlanks(t);
     const bool letters = n >= 0 || s >= 0 || e >= 0 || w >= 0;
     if (letters && t.find(' ') != std::string::npos)
         return Null;

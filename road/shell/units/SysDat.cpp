@@ -1,6 +1,6 @@
 #include "road/shell/units/SysDat.h"
 
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/RoadTypes.h"

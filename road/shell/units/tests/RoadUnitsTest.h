@@ -2,7 +2,7 @@
 // The fixture of the shell units' tests: an empty registry, no unit settings loaded, "." and ","
 // as the separators, and no language library.
 #include "road/shell/units/LangText.h"
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/shell/units/SysDat.h"
 
 #include "platform/win/Registry.h"

@@ -1,13 +1,20 @@
 #pragma once
-// The number conversions of the program's run-time library: the platform's decimal and thousands
-// separators and the strict text-to-number conversion that raises a conversion error.
+// The run-time library of the visual classes: its exceptions, the platform's decimal and thousands
+// separators, the strict text-to-number conversions that raise a conversion error, and the small
+// text helpers the controls share.
 #include <stdexcept>
 #include <string>
 
-// A text that is not a number.
-class EConvertError : public std::runtime_error {
+// The root of the run-time library's exceptions.
+class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // The separators of the user's number format (from the numeric locale at start-up; tests set
@@ -27,3 +34,12 @@ long long StrToInt(const std::string& text);
 std::string FloatToStrFixedSep(long double value, int decimals, char separator);
 // General notation with the given significant digits (no trailing zeros), "." as separator.
 std::string FloatToStrGeneral(long double value, int digits);
+
+// Blanks and control characters (bytes up to 32) removed at both ends, at the start, at the end.
+std::string Trim(const std::string& text);
+std::string TrimLeft(const std::string& text);
+std::string TrimRight(const std::string& text);
+std::string IntToStr(long long value);
+std::string UpperCase(const std::string& text);
+// Compares ASCII letters without regard to case; 0 when equal.
+int CompareText(const std::string& a, const std::string& b);

@@ -1,6 +1,6 @@
-#include "road/shell/units/NumberText.h"
+#include "platform/vcl/SysUtils.h"
 
-#include "road/shell/units/RoadTypes.h"
+#include <algorithm>
 
 #include <cerrno>
 #include <clocale>
@@ -12,13 +12,6 @@
 
 char DecimalSeparator = '.';
 char ThousandSeparator = ',';
-
-std::string RoadNumberText(int road)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%03d", road);
-    return buf;
-}
 
 void LoadNumberFormatFromLocale()
 {
@@ -164,4 +157,48 @@ std::string FloatToStrGeneral(long double value, int digits)
     char buf[128];
     std::snprintf(buf, sizeof buf, "%.*Lg", digits, value);
     return WithSeparator(buf, '.');
+}
+
+std::string TrimLeft(const std::string& text)
+{
+    size_t b = 0;
+    while (b < text.size() && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    return text.substr(b);
+}
+
+std::string TrimRight(const std::string& text)
+{
+    size_t e = text.size();
+    while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return text.substr(0, e);
+}
+
+std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
+
+std::string IntToStr(long long value) { return std::to_string(value); }
+
+std::string UpperCase(const std::string& text)
+{
+    std::string r = text;
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+int CompareText(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }

@@ -1,0 +1,1101 @@
+#include "ui/qt/VclForms.h"
+
+#include "ui/qt/FrontEnd.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Toolbar97.h"
+#include "platform/win/WinUser.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <map>
+#include <memory>
+
+namespace uiqt {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// "&Open" as Qt marks accelerators: the same.
+QString Mnemonic(const std::string& caption) { return Q(caption); }
+
+QColor ColourOf(TColor c)
+{
+    const int rgb = ColorToRGB(c);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QFont QtFontOf(const TFont& f)
+{
+    QFont q(Q(f.Name() == "MS Sans Serif" ? std::string("DejaVu Sans") : f.Name()));
+    q.setPixelSize(std::max(6, std::abs(f.Height())));
+    q.setBold(f.Style() & fsBold);
+    q.setItalic(f.Style() & fsItalic);
+    q.setUnderline(f.Style() & fsUnderline);
+    return q;
+}
+
+// Draws a model's painting through the raster backend into an image of the size.
+QImage PaintedImage(int w, int h, const std::function<void(TCanvas&)>& paint, TCanvas& canvas)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(std::max(1, w), std::max(1, h));
+    canvas.SetHandle(bitmap.Canvas().Handle());
+    try {
+        paint(canvas);
+    } catch (...) {
+    }
+    canvas.SetHandle(nullptr);
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    const auto& px = bitmap.Pixels();
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) + static_cast<size_t>(x);
+            image.setPixel(x, y, 0xFF000000u | (i < px.size() ? px[i] & 0xFFFFFFu : 0xFFFFFFu));
+        }
+    return image;
+}
+
+// A control that paints itself (paint boxes, images, custom controls).
+class PaintedWidget : public QWidget {
+public:
+    PaintedWidget(TControl& c, QWidget* parent) : QWidget(parent), c_(&c) {}
+    void forget() { c_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (!c_) {
+            return;
+        }
+        TCanvas* canvas = nullptr;
+        std::function<void(TCanvas&)> paint;
+        if (auto* g = dynamic_cast<TGraphicControl*>(c_)) {
+            canvas = &g->Canvas;
+            paint = [g](TCanvas& cv) {
+                cv.Brush.Color = g->Parent() ? g->Parent()->Color() : clBtnFace;
+                cv.FillRect(Rect(0, 0, g->Width(), g->Height()));
+                g->Paint();
+            };
+        } else if (auto* w = dynamic_cast<TCustomControl*>(c_)) {
+            canvas = &w->Canvas;
+            paint = [w](TCanvas& cv) {
+                cv.Brush.Color = w->Color();
+                cv.FillRect(Rect(0, 0, w->Width(), w->Height()));
+                w->Paint();
+            };
+        }
+        if (!canvas)
+            return;
+        if (auto* img = dynamic_cast<TImage*>(c_); img && img->Picture.Width() > 1) {
+            TBitmap& b = img->Picture;
+            QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
+            for (int y = 0; y < b.Height(); ++y)
+                for (int x = 0; x < b.Width(); ++x)
+                    image.setPixel(x, y, 0xFF000000u | b.Pixel(x, y));
+            p.drawImage(rect(), image);
+            return;
+        }
+        p.drawImage(0, 0, PaintedImage(width(), height(), paint, *canvas));
+        if (auto* bevel = dynamic_cast<TBevel*>(c_)) {
+            p.setPen(Qt::gray);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            (void)bevel;
+        }
+    }
+
+private:
+    TControl* c_;
+};
+
+// Owner-drawn items of a combo box: the model's DrawItem on the raster backend.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(TCustomListControl& list, QObject* parent) : QStyledItemDelegate(parent), list_(&list) {}
+    void forget() { list_ = nullptr; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!list_) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= odSelected | odFocused;
+        TCustomListControl* l = list_;
+        const int row = index.row();
+        const QImage image = PaintedImage(
+            option.rect.width(), option.rect.height(),
+            [l, row, &option, state](TCanvas&) { l->DrawItem(row, Rect(0, 0, option.rect.width(), option.rect.height()), state); },
+            l->Canvas);
+        p->drawImage(option.rect.topLeft(), image);
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(60, list_ ? list_->ItemHeight : 16);
+    }
+
+private:
+    TCustomListControl* list_;
+};
+
+// An owner-drawn combo box shows its current item the same way.
+class OwnerDrawCombo : public QComboBox {
+public:
+    OwnerDrawCombo(TCustomListControl& list, QWidget* parent) : QComboBox(parent), list_(&list) {}
+    void forget() { list_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QComboBox::paintEvent(e);
+        if (!list_ || currentIndex() < 0)
+            return;
+        QPainter p(this);
+        const QRect r = rect().adjusted(3, 3, -22, -3);
+        TCustomListControl* l = list_;
+        const int row = currentIndex();
+        p.drawImage(r.topLeft(),
+                    PaintedImage(r.width(), r.height(), [l, row, r](TCanvas&) { l->DrawItem(row, Rect(0, 0, r.width(), r.height()), 0); },
+                                 l->Canvas));
+    }
+
+private:
+    TCustomListControl* list_;
+};
+
+unsigned short VirtualKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    default:
+        if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+            return static_cast<unsigned short>(VK_F1 + (qtKey - Qt::Key_F1));
+        return 0;
+    }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m)
+{
+    TShiftState s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    return s;
+}
+
+class FormWidget;
+
+struct Registry {
+    std::map<const TCustomForm*, FormWidget*> forms;
+    std::map<const TControl*, QWidget*> widgets;
+    std::map<const TCustomToolWindow97*, QWidget*> floating;
+};
+
+Registry& Reg()
+{
+    static Registry r;
+    return r;
+}
+
+// The window of one form, observer of every control on it.
+class FormWidget : public QWidget, public TControlObserver {
+public:
+    FormWidget(TCustomForm& form, QWidget* parent) : QWidget(parent), form_(&form)
+    {
+        Reg().forms[&form] = this;
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindowTitle(Q(form.Caption()));
+        setFont(QtFontOf(form.Font()));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        if (form.Menu()) {
+            auto* bar = new QMenuBar(this);
+            AddMenuItems(bar, form.Menu()->Items());
+            layout->setMenuBar(bar);
+        }
+        client_ = new QWidget(this);
+        client_->setFixedSize(form.ClientWidth(), form.ClientHeight());
+        QPalette pal = client_->palette();
+        pal.setColor(QPalette::Window, ColourOf(form.Color()));
+        client_->setPalette(pal);
+        client_->setAutoFillBackground(true);
+        layout->addWidget(client_);
+        form.SetObserver(this);
+        Build(form, client_);
+        if (form.FormStyle() == fsMDIForm) {
+            mdi_ = new QMdiArea(client_);
+            mdi_->setGeometry(FreeClientRect());
+            mdi_->show();
+        }
+        BuildFloating();
+    }
+    ~FormWidget() override { Detach(); }
+    // Lets go of the form and its controls (the widget goes later: it may be inside one of its
+    // own signals).
+    void Detach()
+    {
+        if (detached_)
+            return;
+        detached_ = true;
+        for (auto& [control, w] : std::map<const TControl*, QWidget*>(Reg().widgets))
+            if (owned_.count(control))
+                Unbind(*const_cast<TControl*>(control));
+        if (form_ && form_->Observer() == this)
+            form_->SetObserver(nullptr);
+        for (auto& [bar, window] : floatingWindows_) {
+            Reg().floating.erase(bar);
+            window->hide();
+            window->deleteLater();
+        }
+        floatingWindows_.clear();
+        if (form_ && Reg().forms.count(form_) && Reg().forms[form_] == this)
+            Reg().forms.erase(form_);
+        form_ = nullptr;
+    }
+    TCustomForm* form() const { return form_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    void ControlChanged(TControl& control, unsigned changes) override
+    {
+        if (refreshing_)
+            return;
+        if (&control == form_) {
+            if (changes & chText)
+                setWindowTitle(Q(form_->Caption()));
+            if (changes & chBounds) {
+                client_->setFixedSize(form_->ClientWidth(), form_->ClientHeight());
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                    sub->setGeometry(form_->Left(), form_->Top(), form_->Width(), form_->Height());
+                if (mdi_)
+                    mdi_->setGeometry(FreeClientRect());
+            }
+            if (changes & chEnabled)
+                setEnabled(form_->Enabled());
+            return;
+        }
+        auto it = Reg().widgets.find(&control);
+        if (it == Reg().widgets.end()) {
+            if (changes & (chChildren | chState))
+                Rebuild();
+            return;
+        }
+        if ((changes & chChildren) && dynamic_cast<TDock97*>(&control)) {
+            Rebuild();
+            return;
+        }
+        Refresh(control, *it->second, changes);
+    }
+    void ControlDestroyed(TControl& control) override
+    {
+        if (&control == form_) {
+            form_ = nullptr;
+            return;
+        }
+        auto it = Reg().widgets.find(&control);
+        if (it != Reg().widgets.end()) {
+            if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
+                p->forget();
+            it->second->deleteLater();
+            Reg().widgets.erase(it);
+        }
+        owned_.erase(&control);
+    }
+
+    // Builds the widgets again (a tool bar docked elsewhere, a control added).
+    void Rebuild()
+    {
+        if (!form_ || rebuilding_)
+            return;
+        rebuilding_ = true;
+        for (auto& [control, w] : std::map<const TControl*, QWidget*>(Reg().widgets))
+            if (owned_.count(control))
+                Unbind(*const_cast<TControl*>(control));
+        for (QObject* child : client_->children())
+            if (QWidget* w = qobject_cast<QWidget*>(child); w && w != mdi_)
+                w->deleteLater();
+        for (auto& [bar, window] : floatingWindows_) {
+            Reg().floating.erase(bar);
+            window->deleteLater();
+        }
+        floatingWindows_.clear();
+        Build(*form_, client_);
+        BuildFloating();
+        rebuilding_ = false;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (form_)
+            form_->Close();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!form_)
+            return;
+        unsigned short key = VirtualKeyOf(e->key());
+        if (!key) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : form_;
+        target->SendKeyDown(key, ShiftOf(e->modifiers()));
+        if (key == VK_RETURN || key == VK_ESCAPE)
+            for (TComponent* c : form_->Components())
+                if (TButton* b = dynamic_cast<TButton*>(c); b && b->Visible() && b->Enabled() &&
+                                                           ((key == VK_RETURN && b->Default) || (key == VK_ESCAPE && b->Cancel))) {
+                    b->Click();
+                    break;
+                }
+    }
+
+private:
+    void Unbind(TControl& c)
+    {
+        if (c.Observer() == this)
+            c.SetObserver(nullptr);
+        auto it = Reg().widgets.find(&c);
+        if (it != Reg().widgets.end()) {
+            if (auto* p = dynamic_cast<PaintedWidget*>(it->second))
+                p->forget();
+            if (auto* oc = dynamic_cast<OwnerDrawCombo*>(it->second)) {
+                oc->forget();
+                if (auto* d = dynamic_cast<OwnerDrawDelegate*>(oc->itemDelegate()))
+                    d->forget();
+            }
+            Reg().widgets.erase(it);
+        }
+        owned_.erase(&c);
+    }
+
+    QRect FreeClientRect() const
+    {
+        QRect r(0, 0, form_->ClientWidth(), form_->ClientHeight());
+        for (TControl* c : form_->Controls()) {
+            if (!c->Visible())
+                continue;
+            switch (c->Align()) {
+            case alTop: r.setTop(std::max(r.top(), c->Top() + c->Height())); break;
+            case alBottom: r.setBottom(std::min(r.bottom(), c->Top() - 1)); break;
+            case alLeft: r.setLeft(std::max(r.left(), c->Left() + c->Width())); break;
+            case alRight: r.setRight(std::min(r.right(), c->Left() - 1)); break;
+            default: break;
+            }
+        }
+        return r;
+    }
+
+    void AddMenuItems(QWidget* menu, TMenuItem& items)
+    {
+        for (int i = 0; i < items.Count(); ++i) {
+            TMenuItem* item = items.Items(i);
+            if (!item->Visible)
+                continue;
+            if (item->IsLine()) {
+                if (auto* m = qobject_cast<QMenu*>(menu))
+                    m->addSeparator();
+                continue;
+            }
+            if (item->Count() > 0) {
+                QMenu* sub = nullptr;
+                if (auto* bar = qobject_cast<QMenuBar*>(menu))
+                    sub = bar->addMenu(Mnemonic(item->Caption));
+                else
+                    sub = static_cast<QMenu*>(menu)->addMenu(Mnemonic(item->Caption));
+                sub->setEnabled(item->Enabled);
+                AddMenuItems(sub, *item);
+                continue;
+            }
+            QAction* a = nullptr;
+            if (auto* bar = qobject_cast<QMenuBar*>(menu))
+                a = bar->addAction(Mnemonic(item->Caption));
+            else
+                a = static_cast<QMenu*>(menu)->addAction(Mnemonic(item->Caption));
+            a->setEnabled(item->Enabled);
+            a->setCheckable(item->Checked);
+            a->setChecked(item->Checked);
+            QPointer<FormWidget> self(this);
+            connect(a, &QAction::triggered, this, [item] { item->Click(); });
+        }
+    }
+
+    void BuildFloating()
+    {
+        for (TComponent* c : form_->Components()) {
+            auto* bar = dynamic_cast<TCustomToolWindow97*>(c);
+            if (!bar || !bar->Floating() || !bar->Visible())
+                continue;
+            auto* window = new QWidget(this, Qt::Tool);
+            window->setWindowTitle(Q(bar->Caption()));
+            window->setFixedSize(bar->Width(), bar->Height());
+            window->move(bar->FloatingPosition.X, bar->FloatingPosition.Y);
+            Bind(*bar, window);
+            Build(*bar, window);
+            window->show();
+            floatingWindows_[bar] = window;
+            Reg().floating[bar] = window;
+        }
+    }
+
+    void Bind(TControl& c, QWidget* w)
+    {
+        Reg().widgets[&c] = w;
+        owned_.insert({&c, true});
+        c.SetObserver(this);
+    }
+
+    void Build(TWinControl& parent, QWidget* host)
+    {
+        for (TControl* c : parent.Controls()) {
+            // A floating tool bar has a window of its own.
+            if (auto* bar = dynamic_cast<TCustomToolWindow97*>(c); bar && bar->Floating())
+                continue;
+            QWidget* w = Make(*c, host);
+            if (!w)
+                continue;
+            Bind(*c, w);
+            QPoint offset(0, 0);
+            if (dynamic_cast<TPageControl*>(&parent))
+                offset = QPoint(4, 22);
+            w->setGeometry(c->Left() + offset.x(), c->Top() + offset.y(), c->Width(), c->Height());
+            refreshing_ = true;
+            Refresh(*c, *w, ~0u);
+            refreshing_ = false;
+            w->setVisible(c->Visible());
+            if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !dynamic_cast<TCustomRadioGroup*>(c))
+                Build(*wc, w);
+        }
+    }
+
+    void FocusFromWidget(TControl& c)
+    {
+        if (auto* w = dynamic_cast<TWinControl*>(&c); w && w->CanFocus() && !w->Focused()) {
+            try {
+                w->SetFocus();
+            } catch (const Exception&) {
+            }
+        }
+    }
+
+    QWidget* Make(TControl& c, QWidget* host)
+    {
+        QPointer<FormWidget> self(this);
+        TControl* cp = &c;
+        if (auto* l = dynamic_cast<TCustomLabel*>(&c)) {
+            auto* w = new QLabel(host);
+            w->setWordWrap(l->WordWrap);
+            return w;
+        }
+        if (dynamic_cast<TStaticText*>(&c)) {
+            auto* w = new QLabel(host);
+            w->setFrameShape(QFrame::StyledPanel);
+            return w;
+        }
+        if (auto* m = dynamic_cast<TMemo*>(&c)) {
+            auto* w = new QPlainTextEdit(host);
+            connect(w, &QPlainTextEdit::textChanged, this, [this, m, w] {
+                if (!refreshing_)
+                    m->UserSetText(S(w->toPlainText()));
+            });
+            return w;
+        }
+        if (auto* g = dynamic_cast<TCustomGrid*>(&c)) {
+            auto* w = new QTableWidget(host);
+            w->horizontalHeader()->hide();
+            w->verticalHeader()->hide();
+            auto* sg = dynamic_cast<TStringGrid*>(g);
+            connect(w, &QTableWidget::currentCellChanged, this, [this, g](int r, int col, int, int) {
+                if (!refreshing_ && r >= 0 && col >= 0)
+                    g->FocusCell(col, r);
+            });
+            connect(w, &QTableWidget::cellChanged, this, [this, sg, w](int r, int col) {
+                if (!refreshing_ && sg)
+                    sg->SetEditText(col, r, S(w->item(r, col) ? w->item(r, col)->text() : QString()));
+            });
+            return w;
+        }
+        if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
+            auto* w = new QLineEdit(host);
+            connect(w, &QLineEdit::textEdited, this, [e](const QString& t) { e->UserSetText(S(t)); });
+            w->installEventFilter(this);
+            return w;
+        }
+        if (auto* b = dynamic_cast<TButton*>(&c)) {
+            auto* w = new QPushButton(host);
+            w->setDefault(b->Default);
+            connect(w, &QPushButton::clicked, this, [b] { b->Click(); });
+            w->installEventFilter(this);
+            return w;
+        }
+        if (auto* b = dynamic_cast<TCheckBox*>(&c)) {
+            auto* w = new QCheckBox(host);
+            connect(w, &QCheckBox::clicked, this, [b] { b->Toggle(); });
+            return w;
+        }
+        if (auto* b = dynamic_cast<TRadioButton*>(&c)) {
+            auto* w = new QRadioButton(host);
+            w->setAutoExclusive(false);
+            connect(w, &QRadioButton::clicked, this, [b] { b->SetChecked(true); });
+            return w;
+        }
+        if (auto* g = dynamic_cast<TCustomRadioGroup*>(&c)) {
+            auto* w = new QGroupBox(host);
+            (void)g;
+            return w;
+        }
+        if (dynamic_cast<TCustomGroupBox*>(&c))
+            return new QGroupBox(host);
+        if (auto* cb = dynamic_cast<TCustomComboBox*>(&c)) {
+            QComboBox* w = nullptr;
+            if (cb->Style == csOwnerDrawFixed || cb->Style == csOwnerDrawVariable) {
+                auto* od = new OwnerDrawCombo(*cb, host);
+                od->setItemDelegate(new OwnerDrawDelegate(*cb, od));
+                w = od;
+            } else {
+                w = new QComboBox(host);
+                w->setEditable(cb->Style == csDropDown || cb->Style == csSimple);
+                if (w->isEditable())
+                    connect(w, &QComboBox::editTextChanged, this, [this, cb](const QString& t) {
+                        if (!refreshing_)
+                            cb->UserSetText(S(t));
+                    });
+            }
+            w->setMaxVisibleItems(std::max(1, cb->DropDownCount));
+            connect(w, QOverload<int>::of(&QComboBox::activated), this, [cb](int i) { cb->UserSelect(i); });
+            return w;
+        }
+        if (auto* lb = dynamic_cast<TListBox*>(&c)) {
+            auto* w = new QListWidget(host);
+            connect(w, &QListWidget::currentRowChanged, this, [this, lb](int r) {
+                if (!refreshing_)
+                    lb->UserSelect(r);
+            });
+            return w;
+        }
+        if (auto* s = dynamic_cast<TScrollBar*>(&c)) {
+            auto* w = new QScrollBar(s->Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, host);
+            connect(w, &QScrollBar::valueChanged, this, [this, s](int v) {
+                if (!refreshing_)
+                    s->SetPosition(v);
+            });
+            return w;
+        }
+        if (auto* t = dynamic_cast<TTrackBar*>(&c)) {
+            auto* w = new QSlider(t->Orientation == trVertical ? Qt::Vertical : Qt::Horizontal, host);
+            w->setTickPosition(QSlider::TicksBelow);
+            connect(w, &QSlider::valueChanged, this, [this, t](int v) {
+                if (!refreshing_)
+                    t->SetPosition(v);
+            });
+            return w;
+        }
+        if (dynamic_cast<TProgressBar*>(&c))
+            return new QProgressBar(host);
+        if (dynamic_cast<TStatusBar*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(QFrame::StyledPanel);
+            return w;
+        }
+        if (auto* p = dynamic_cast<TPageControl*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(QFrame::StyledPanel);
+            auto* tabs = new QTabBar(w);
+            tabs->setObjectName(QStringLiteral("tabs"));
+            tabs->setGeometry(2, 0, c.Width() - 4, 22);
+            connect(tabs, &QTabBar::tabBarClicked, this, [p](int i) { p->UserSelectPage(i); });
+            return w;
+        }
+        if (dynamic_cast<TTabSheet*>(&c))
+            return new QWidget(host);
+        if (auto* tv = dynamic_cast<TTreeView*>(&c)) {
+            auto* w = new QTreeWidget(host);
+            w->setHeaderHidden(true);
+            (void)tv;
+            return w;
+        }
+        if (auto* b = dynamic_cast<TSpeedButton*>(&c)) {
+            auto* w = new QToolButton(host);
+            w->setAutoRaise(b->Flat);
+            connect(w, &QToolButton::clicked, this, [b] { b->Click(); });
+            return w;
+        }
+        if (auto* b = dynamic_cast<TToolbarButton97*>(&c)) {
+            auto* w = new QToolButton(host);
+            w->setAutoRaise(true);
+            connect(w, &QToolButton::clicked, this, [b] { b->Click(); });
+            return w;
+        }
+        if (dynamic_cast<TToolbarSep97*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(QFrame::VLine);
+            w->setFrameShadow(QFrame::Sunken);
+            return w;
+        }
+        if (dynamic_cast<TDock97*>(&c) || dynamic_cast<TCustomToolWindow97*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(dynamic_cast<TDock97*>(&c) ? QFrame::NoFrame : QFrame::StyledPanel);
+            w->setFrameShadow(QFrame::Raised);
+            w->setAutoFillBackground(true);
+            return w;
+        }
+        if (dynamic_cast<TSplitter*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(QFrame::StyledPanel);
+            return w;
+        }
+        if (auto* panel = dynamic_cast<TCustomPanel*>(&c)) {
+            auto* w = new QFrame(host);
+            w->setFrameShape(panel->BevelOuter == bvNone ? QFrame::NoFrame : QFrame::StyledPanel);
+            w->setFrameShadow(panel->BevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised);
+            w->setAutoFillBackground(true);
+            auto* caption = new QLabel(w);
+            caption->setObjectName(QStringLiteral("caption"));
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setGeometry(0, 0, c.Width(), c.Height());
+            caption->lower();
+            return w;
+        }
+        if (dynamic_cast<TGraphicControl*>(&c) || dynamic_cast<TCustomControl*>(&c))
+            return new PaintedWidget(c, host);
+        (void)cp;
+        (void)self;
+        return new QWidget(host);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            for (auto& [control, w] : Reg().widgets)
+                if (w == o) {
+                    FocusFromWidget(*const_cast<TControl*>(control));
+                    break;
+                }
+        return QWidget::eventFilter(o, e);
+    }
+
+    void Refresh(TControl& c, QWidget& w, unsigned changes)
+    {
+        const bool was = refreshing_;
+        refreshing_ = true;
+        if (changes & chBounds) {
+            QPoint offset(0, 0);
+            if (c.Parent() && dynamic_cast<TPageControl*>(c.Parent()))
+                offset = QPoint(4, 22);
+            if (!Reg().floating.count(dynamic_cast<TCustomToolWindow97*>(&c)))
+                w.setGeometry(c.Left() + offset.x(), c.Top() + offset.y(), c.Width(), c.Height());
+        }
+        if (changes & chVisible)
+            w.setVisible(c.Visible());
+        if (changes & chEnabled)
+            w.setEnabled(c.Enabled());
+        if (changes & chFont)
+            w.setFont(QtFontOf(c.Font()));
+        if (changes & chText)
+            w.setToolTip(Q(c.Hint()));
+        const QString text = Q(c.Caption());
+        if (auto* l = qobject_cast<QLabel*>(&w)) {
+            // A label shows its accelerator as the platform does: the mark is not shown.
+            const auto* label = dynamic_cast<TCustomLabel*>(&c);
+            l->setText(Q(label && !label->ShowAccelChar ? c.Caption() : StripHotkey(c.Caption())));
+        }
+        else if (auto* e = qobject_cast<QLineEdit*>(&w)) {
+            if (e->text() != text)
+                e->setText(text);
+            if (auto* ce = dynamic_cast<TCustomEdit*>(&c)) {
+                e->setReadOnly(ce->ReadOnly);
+                if (ce->SelLength() > 0)
+                    e->setSelection(ce->SelStart(), ce->SelLength());
+                QPalette pal = e->palette();
+                pal.setColor(QPalette::Base, ColourOf(c.Color()));
+                e->setPalette(pal);
+            }
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(&w)) {
+            if (m->toPlainText() != text)
+                m->setPlainText(text);
+        } else if (auto* b = qobject_cast<QPushButton*>(&w))
+            b->setText(Mnemonic(c.Caption()));
+        else if (auto* cb = qobject_cast<QCheckBox*>(&w)) {
+            cb->setText(Mnemonic(c.Caption()));
+            if (auto* box = dynamic_cast<TCheckBox*>(&c))
+                cb->setCheckState(box->State() == cbChecked ? Qt::Checked : box->State() == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+        } else if (auto* rb = qobject_cast<QRadioButton*>(&w)) {
+            rb->setText(Mnemonic(c.Caption()));
+            if (auto* r = dynamic_cast<TRadioButton*>(&c))
+                rb->setChecked(r->Checked());
+        } else if (auto* gb = qobject_cast<QGroupBox*>(&w)) {
+            gb->setTitle(Mnemonic(c.Caption()));
+            if (auto* rg = dynamic_cast<TCustomRadioGroup*>(&c))
+                RefreshRadioGroup(*rg, *gb);
+        } else if (auto* combo = qobject_cast<QComboBox*>(&w)) {
+            auto* list = dynamic_cast<TCustomComboBox*>(&c);
+            if (list && (changes & (chItems | chSelection | chText | chState))) {
+                QStringList items;
+                for (const std::string& s : list->Items.Items())
+                    items << Q(s);
+                QStringList now;
+                for (int i = 0; i < combo->count(); ++i)
+                    now << combo->itemText(i);
+                if (now != items) {
+                    combo->clear();
+                    combo->addItems(items);
+                }
+                combo->setCurrentIndex(list->ItemIndex());
+                if (combo->isEditable() && combo->currentText() != text)
+                    combo->setEditText(text);
+                if (list->DroppedDown() && !combo->view()->isVisible())
+                    QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+            }
+        } else if (auto* lw = qobject_cast<QListWidget*>(&w)) {
+            if (auto* list = dynamic_cast<TListBox*>(&c)) {
+                if (lw->count() != list->Items.Count() || (changes & chItems)) {
+                    lw->clear();
+                    for (const std::string& s : list->Items.Items())
+                        lw->addItem(Q(s));
+                }
+                lw->setCurrentRow(list->ItemIndex());
+            }
+        } else if (auto* sb = qobject_cast<QScrollBar*>(&w)) {
+            if (auto* s = dynamic_cast<TScrollBar*>(&c)) {
+                sb->setRange(s->Min, s->Max);
+                sb->setValue(s->Position());
+            }
+        } else if (auto* sl = qobject_cast<QSlider*>(&w)) {
+            if (auto* t = dynamic_cast<TTrackBar*>(&c)) {
+                sl->setRange(t->Min, t->Max);
+                sl->setTickInterval(t->Frequency);
+                sl->setValue(t->Position());
+            }
+        } else if (auto* pb = qobject_cast<QProgressBar*>(&w)) {
+            if (auto* p = dynamic_cast<TProgressBar*>(&c)) {
+                pb->setRange(p->Min, p->Max);
+                pb->setValue(p->Position());
+            }
+        } else if (auto* tw = qobject_cast<QTableWidget*>(&w)) {
+            if (auto* g = dynamic_cast<TStringGrid*>(&c))
+                RefreshGrid(*g, *tw);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
+            if (auto* tv = dynamic_cast<TTreeView*>(&c); tv && (changes & (chItems | chSelection)))
+                RefreshTree(*tv, *tree);
+        } else if (auto* tb = qobject_cast<QToolButton*>(&w)) {
+            tb->setText(Mnemonic(c.Caption().empty() ? c.Name() : c.Caption()));
+            if (auto* b = dynamic_cast<TToolbarButton97*>(&c)) {
+                tb->setCheckable(b->GroupIndex != 0);
+                tb->setChecked(b->Down());
+            } else if (auto* s = dynamic_cast<TSpeedButton*>(&c)) {
+                tb->setCheckable(s->GroupIndex != 0);
+                tb->setChecked(s->Down());
+            }
+        } else if (auto* pw = dynamic_cast<PaintedWidget*>(&w)) {
+            pw->update();
+        } else if (auto* frame = qobject_cast<QFrame*>(&w)) {
+            QPalette pal = frame->palette();
+            pal.setColor(QPalette::Window, ColourOf(c.Color()));
+            frame->setPalette(pal);
+            if (auto* sbar = dynamic_cast<TStatusBar*>(&c))
+                RefreshStatusBar(*sbar, *frame);
+            if (auto* pages = dynamic_cast<TPageControl*>(&c))
+                RefreshPages(*pages, *frame);
+            if (auto* caption = frame->findChild<QLabel*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly)) {
+                caption->setText(Q(Trim(c.Caption())));
+                caption->setGeometry(0, 0, c.Width(), c.Height());
+            }
+        }
+        refreshing_ = was;
+    }
+
+    void RefreshRadioGroup(TCustomRadioGroup& g, QGroupBox& box)
+    {
+        for (QObject* o : box.children())
+            if (qobject_cast<QRadioButton*>(o))
+                delete o;
+        const int n = g.Items.Count();
+        const int cols = std::max(1, g.Columns);
+        const int rows = (n + cols - 1) / cols;
+        const int cw = (g.Width() - 16) / cols;
+        const int rh = rows ? std::max(17, (g.Height() - 24) / rows) : 17;
+        for (int i = 0; i < n; ++i) {
+            auto* rb = new QRadioButton(Q(g.Items.Get(i)), &box);
+            rb->setAutoExclusive(false);
+            rb->setChecked(i == g.ItemIndex());
+            rb->setGeometry(8 + (i / rows) * cw, 18 + (i % rows) * rh, cw, 17);
+            connect(rb, &QRadioButton::clicked, this, [&g, i] { g.UserSelect(i); });
+            rb->show();
+        }
+    }
+
+    void RefreshGrid(TStringGrid& g, QTableWidget& t)
+    {
+        t.setRowCount(g.RowCount());
+        t.setColumnCount(g.ColCount());
+        for (int c = 0; c < g.ColCount(); ++c)
+            t.setColumnWidth(c, g.ColWidths(c));
+        for (int r = 0; r < g.RowCount(); ++r) {
+            t.setRowHeight(r, g.RowHeights(r));
+            for (int c = 0; c < g.ColCount(); ++c) {
+                QTableWidgetItem* item = t.item(r, c);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    t.setItem(r, c, item);
+                }
+                item->setText(Q(g.Cells(c, r)));
+                const bool fixed = c < g.FixedCols || r < g.FixedRows;
+                item->setBackground(fixed ? QColor(212, 208, 200) : QColor(Qt::white));
+                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                if (!fixed && (g.Options & goEditing))
+                    flags |= Qt::ItemIsEditable;
+                item->setFlags(fixed ? Qt::ItemIsEnabled : flags);
+            }
+        }
+        t.setShowGrid(g.Options & (goVertLine | goHorzLine));
+        t.setCurrentCell(g.Row(), g.Col());
+    }
+
+    void RefreshTree(TTreeView& tv, QTreeWidget& tree)
+    {
+        tree.clear();
+        std::function<void(const TTreeNode&, QTreeWidgetItem*)> add = [&](const TTreeNode& n, QTreeWidgetItem* parent) {
+            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+            item->setText(0, Q(n.Text));
+            item->setExpanded(n.Expanded);
+            if (&n == tv.Selected())
+                tree.setCurrentItem(item);
+            for (int i = 0; i < n.Count(); ++i)
+                add(*n.Item(i), item);
+            item->setExpanded(n.Expanded);
+        };
+        for (const auto& root : tv.TopItems())
+            add(*root, nullptr);
+    }
+
+    void RefreshStatusBar(TStatusBar& bar, QFrame& frame)
+    {
+        for (QObject* o : frame.children())
+            if (qobject_cast<QLabel*>(o))
+                delete o;
+        if (bar.SimplePanel) {
+            auto* l = new QLabel(Q(bar.SimpleText), &frame);
+            l->setGeometry(4, 1, bar.Width() - 8, bar.Height() - 2);
+            l->show();
+            return;
+        }
+        int x = 2;
+        for (size_t i = 0; i < bar.Panels.size(); ++i) {
+            const bool last = i + 1 == bar.Panels.size();
+            const int w = last ? bar.Width() - x - 2 : bar.Panels[i].Width;
+            auto* l = new QLabel(Q(bar.Panels[i].Text), &frame);
+            l->setFrameShape(QFrame::Panel);
+            l->setFrameShadow(QFrame::Sunken);
+            l->setGeometry(x, 1, w - 2, bar.Height() - 2);
+            l->show();
+            x += w;
+        }
+    }
+
+    void RefreshPages(TPageControl& pages, QFrame& frame)
+    {
+        auto* tabs = frame.findChild<QTabBar*>(QStringLiteral("tabs"));
+        if (!tabs)
+            return;
+        tabs->setGeometry(2, 0, pages.Width() - 4, 22);
+        while (tabs->count() > 0)
+            tabs->removeTab(0);
+        for (int i = 0; i < pages.PageCount(); ++i)
+            tabs->addTab(Mnemonic(pages.Pages(i)->Caption()));
+        tabs->setCurrentIndex(pages.ActivePageIndex());
+    }
+
+    TCustomForm* form_;
+    QWidget* client_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    std::map<const TControl*, bool> owned_;
+    std::map<const TCustomToolWindow97*, QWidget*> floatingWindows_;
+    bool refreshing_ = false;
+    bool rebuilding_ = false;
+    bool detached_ = false;
+};
+
+class QtFormFrontEnd : public TFormFrontEnd {
+public:
+    void FormShown(TCustomForm& form) override
+    {
+        if (Reg().forms.count(&form)) {
+            QWidget* w = Reg().forms[&form];
+            ShowTop(form, *w);
+            return;
+        }
+        if (form.FormStyle() == fsMDIChild && Application()->MainForm() && Reg().forms.count(Application()->MainForm())) {
+            FormWidget* parent = Reg().forms[Application()->MainForm()];
+            if (QMdiArea* area = parent->mdiArea()) {
+                auto* widget = new FormWidget(form, nullptr);
+                QMdiSubWindow* sub = area->addSubWindow(widget);
+                sub->setWindowTitle(Q(form.Caption()));
+                sub->setGeometry(form.Left(), form.Top(), form.Width(), form.Height());
+                sub->show();
+                return;
+            }
+        }
+        auto* widget = new FormWidget(form, nullptr);
+        ShowTop(form, *widget);
+    }
+    void FormHidden(TCustomForm& form) override
+    {
+        auto it = Reg().forms.find(&form);
+        if (it == Reg().forms.end())
+            return;
+        FormWidget* w = it->second;
+        QWidget* top = w;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            top = sub;
+            if (sub->mdiArea())
+                sub->mdiArea()->removeSubWindow(sub);
+        }
+        w->Detach();
+        top->hide();
+        top->deleteLater();
+    }
+    void RunModal(TCustomForm& form) override
+    {
+        auto it = Reg().forms.find(&form);
+        if (it != Reg().forms.end())
+            it->second->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (form.ModalEndRequested())
+                loop.quit();
+        });
+        poll.start(15);
+        if (!form.ModalEndRequested())
+            loop.exec();
+    }
+    void ProcessMessages() override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        TFormFrontEnd::ProcessMessages();
+    }
+
+private:
+    static void ShowTop(TCustomForm& form, QWidget& w)
+    {
+        if (form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin)
+            w.setWindowFlag(Qt::Tool, true);
+        w.move(form.Left(), form.Top());
+        w.show();
+        w.raise();
+        w.activateWindow();
+    }
+};
+
+struct VclState {
+    bool installed = false;
+    QtFormFrontEnd frontEnd;
+    TFormFrontEnd* previous = nullptr;
+};
+
+VclState& State()
+{
+    static VclState s;
+    return s;
+}
+
+} // namespace
+
+void installVclFrontEnd()
+{
+    installFrontEnd();
+    VclState& s = State();
+    if (s.installed)
+        return;
+    s.installed = true;
+    s.previous = SetFormFrontEnd(&s.frontEnd);
+    SetTextMeasurer([](const TFont& font, const std::string& text) {
+        return QFontMetrics(QtFontOf(font)).horizontalAdvance(Q(text));
+    });
+}
+
+void uninstallVclFrontEnd()
+{
+    VclState& s = State();
+    if (!s.installed)
+        return;
+    s.installed = false;
+    SetTextMeasurer(nullptr);
+    SetFormFrontEnd(s.previous);
+}
+
+QWidget* vclFormWidget(const TCustomForm& form)
+{
+    auto it = Reg().forms.find(&form);
+    return it == Reg().forms.end() ? nullptr : it->second;
+}
+
+QWidget* vclWidgetFor(const TControl& control)
+{
+    auto it = Reg().widgets.find(&control);
+    return it == Reg().widgets.end() ? nullptr : it->second;
+}
+
+QWidget* vclFloatingWindow(const TCustomToolWindow97& toolbar)
+{
+    auto it = Reg().floating.find(&toolbar);
+    return it == Reg().floating.end() ? nullptr : it->second;
+}
+
+} // namespace uiqt

@@ -1,0 +1,222 @@
+// The forms of the visual classes under Qt (offscreen): every control kind, docked and floating
+// tool bars, a modal form in Qt's loop, an MDI parent with two children, and the sizing panels
+// measured with Qt's fonts.
+#include "ui/qt/VclForms.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Toolbar97.h"
+#include "platform/win/Registry.h"
+#include "road/shell/units/InputBox.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/SysDat.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
+#include <QtTest/QTest>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string VclControlsText()
+{
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/VclControls.dfm", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class VclFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::RegistryStore::erase();
+        uiqt::installVclFrontEnd();
+    }
+    void TearDown() override
+    {
+        QApplication::processEvents();
+        uiqt::uninstallVclFrontEnd();
+        Application()->Reset();
+        win::RegistryStore::erase();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+};
+
+template <class W>
+W* WidgetOf(TComponent& form, const char* name)
+{
+    auto* c = dynamic_cast<TControl*>(form.FindComponent(name));
+    EXPECT_NE(nullptr, c) << name;
+    if (!c)
+        return nullptr;
+    W* w = qobject_cast<W*>(uiqt::vclWidgetFor(*c));
+    EXPECT_NE(nullptr, w) << name << " has no widget of the kind";
+    return w;
+}
+
+TEST_F(VclFormsTest, EveryControlKindIsShown)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    form.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(form);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(QStringLiteral("Every control"), window->windowTitle());
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(2, bar->actions().size());
+    EXPECT_EQ(QStringLiteral("&File"), bar->actions()[0]->text());
+
+    EXPECT_EQ(QStringLiteral("Name:"), WidgetOf<QLabel>(form, "NameLabel")->text());
+    EXPECT_EQ(QStringLiteral("Main road"), WidgetOf<QLineEdit>(form, "NameEdit")->text());
+    EXPECT_EQ(QStringLiteral("Kerb"), WidgetOf<QComboBox>(form, "Kind")->currentText());
+    EXPECT_EQ(3, WidgetOf<QListWidget>(form, "Items")->count());
+    EXPECT_TRUE(WidgetOf<QCheckBox>(form, "Fixed")->isChecked());
+    EXPECT_EQ(2, window->findChild<QTabBar*>()->count());
+    EXPECT_EQ(4, WidgetOf<QTableWidget>(form, "Grid")->rowCount());
+    EXPECT_EQ(QStringLiteral("OK"), WidgetOf<QPushButton>(form, "OkButton")->text());
+    for (const char* name : {"StaticNote", "Notes", "Side", "Scale", "Scroll", "Progress", "Tree", "Bits", "Speedy",
+                             "InnerPanel", "Line", "Plan", "Picture", "Split", "Status", "TopDock", "MainBar",
+                             "NewButton", "BarSep", "FindEdit"})
+        EXPECT_NE(nullptr, uiqt::vclWidgetFor(*form.Find<TControl>(name))) << name;
+    // The inactive page's controls are there, hidden.
+    EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("Grid"))->isVisible());
+
+    // Docked bars lie in their dock; the floating one has a window of its own.
+    QWidget* dock = uiqt::vclWidgetFor(*form.Find<TControl>("TopDock"));
+    EXPECT_EQ(dock, uiqt::vclWidgetFor(*form.Find<TControl>("MainBar"))->parentWidget());
+    EXPECT_EQ(160, uiqt::vclWidgetFor(*form.Find<TControl>("FindBar"))->x());
+    auto* floatBar = form.Find<TToolbar97>("FloatBar");
+    QWidget* floating = uiqt::vclFloatingWindow(*floatBar);
+    ASSERT_NE(nullptr, floating);
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_EQ(QPoint(700, 80), floating->pos());
+    EXPECT_EQ(nullptr, uiqt::vclFloatingWindow(*form.Find<TToolbar97>("MainBar")));
+    // Docked, the floating bar's window goes and it lies in the dock.
+    floatBar->SetDockedTo(form.Find<TDock97>("TopDock"));
+    Settle();
+    EXPECT_EQ(nullptr, uiqt::vclFloatingWindow(*floatBar));
+    EXPECT_EQ(uiqt::vclWidgetFor(*form.Find<TControl>("TopDock")), uiqt::vclWidgetFor(*floatBar)->parentWidget());
+    form.Hide();
+    Settle();
+    EXPECT_EQ(nullptr, uiqt::vclFormWidget(form));
+}
+
+TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    form.Show();
+    Settle();
+    auto* edit = WidgetOf<QLineEdit>(form, "NameEdit");
+    edit->clear();
+    QTest::keyClicks(edit, "Ring road");
+    EXPECT_EQ("Ring road", form.Find<TEdit>("NameEdit")->Text());
+    WidgetOf<QCheckBox>(form, "Fixed")->click();
+    EXPECT_FALSE(form.Find<TCheckBox>("Fixed")->Checked());
+    auto* combo = WidgetOf<QComboBox>(form, "Kind");
+    int changes = 0;
+    form.Find<TComboBox>("Kind")->OnChange = [&](TObject*) { ++changes; };
+    emit combo->activated(2);
+    EXPECT_EQ(2, form.Find<TComboBox>("Kind")->ItemIndex());
+    EXPECT_EQ(1, changes);
+    // The model's changes reach the widgets.
+    form.Find<TEdit>("NameEdit")->SetText("Set by the model");
+    EXPECT_EQ(QStringLiteral("Set by the model"), edit->text());
+    form.Find<TCheckBox>("Fixed")->SetEnabled(false);
+    EXPECT_FALSE(WidgetOf<QCheckBox>(form, "Fixed")->isEnabled());
+    auto* tabs = uiqt::vclFormWidget(form)->findChild<QTabBar*>();
+    emit tabs->tabBarClicked(1);
+    Settle();
+    EXPECT_EQ(1, form.Find<TPageControl>("Pages")->ActivePageIndex());
+    EXPECT_TRUE(uiqt::vclWidgetFor(*form.Find<TControl>("Grid"))->isVisible());
+    EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
+}
+
+TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    QTimer::singleShot(50, [&] {
+        auto* ok = WidgetOf<QPushButton>(form, "OkButton");
+        if (ok)
+            ok->click();
+    });
+    EXPECT_EQ(mrOk, form.ShowModal());
+    Settle();
+    EXPECT_EQ(nullptr, uiqt::vclFormWidget(form));
+}
+
+TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\n"
+                         " object Bar: TStatusBar\n SimplePanel = True\n SimpleText = 'Two plans'\n end\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm a(nullptr), b(nullptr);
+    ReadFormText(a, "object PlanA: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan A'\n Width = 300\n Height = 200\nend\n");
+    ReadFormText(b, "object PlanB: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan B'\n Width = 300\n Height = 200\nend\n");
+    a.Show();
+    b.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    ASSERT_EQ(2, area->subWindowList().size());
+    EXPECT_EQ(QStringLiteral("Plan A"), area->subWindowList()[0]->windowTitle());
+    // The area leaves the status bar free.
+    EXPECT_LE(area->geometry().bottom(), parent.ClientHeight() - 19);
+    parent.Tile();
+    Settle();
+    EXPECT_EQ(parent.ClientWidth() / 2, area->subWindowList()[1]->geometry().x());
+    b.Hide();
+    Settle();
+    EXPECT_EQ(1, area->subWindowList().size());
+    Application()->SetMainForm(nullptr);
+}
+
+TEST_F(VclFormsTest, TheInputBoxsButtonsFitTheirCaptionsInQtsFont)
+{
+    ASSERT_TRUE(LoadLanguageLibrary("vesqor"));
+    TInputBoxForm box(nullptr);
+    box.OK->SetCaption("A much longer translated caption");
+    box.Show();
+    Settle();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const int need = QFontMetrics(font).horizontalAdvance(QStringLiteral("A much longer translated caption")) + 16;
+    EXPECT_EQ(need, box.OK->Width());
+    EXPECT_EQ(75, box.Cancel->Width());
+    // Centred in the row: (305 - (need + 8 + 75)) / 2.
+    EXPECT_EQ((305 - (need + 8 + 75)) / 2, box.OK->Left());
+    EXPECT_EQ(box.OK->Width(), WidgetOf<QPushButton>(box, "OK")->width());
+    box.Hide();
+    FreeLanguageLibrary();
+}
+
+} // namespace

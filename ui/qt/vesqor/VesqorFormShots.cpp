@@ -1,0 +1,232 @@
+// Pictures of forms of the visual classes as the Qt front end shows them:
+//   vesqor_form_shots <folder>
+// writes controls.png (a form with every control kind, a docked and a floating tool bar),
+// inputbox.png (the road link program's input box), editerror.png (a typed edit's error box over
+// its form), grid.png (a grid with a dropped combo box cell) and mdi.png (an MDI parent with two
+// children). Run it under a virtual screen (xvfb-run).
+#include "ui/qt/FrontEnd.h"
+#include "ui/qt/VclForms.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "road/shell/units/InputBox.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/NumComps.h"
+#include "road/shell/units/PellamGrid.h"
+#include "road/shell/units/SysDat.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMessageBox>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string g_folder;
+int g_failures = 0;
+
+void Settle(int ms = 300)
+{
+    QTimer t;
+    t.setSingleShot(true);
+    QEventLoop loop;
+    QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
+    t.start(ms);
+    loop.exec();
+}
+
+// The screen's region, saved as name.png in the folder.
+void Save(const char* name, QRect region)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QPixmap shot = screen->grabWindow(0, region.x(), region.y(), region.width(), region.height());
+    const std::string path = g_folder + "/" + name + ".png";
+    if (!shot.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", path.c_str());
+}
+
+QRect Around(std::initializer_list<QWidget*> widgets)
+{
+    QRect r;
+    for (QWidget* w : widgets)
+        if (w)
+            r = r.united(w->frameGeometry());
+    return r.adjusted(-8, -8, 8, 8);
+}
+
+std::string ReadText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void ControlsShot()
+{
+    TForm form(nullptr);
+    ReadFormText(form, ReadText(VESQOR_SHOTS_CONTROLS));
+    auto* plan = form.Find<TPaintBox>("Plan");
+    plan->OnPaint = [plan](TObject*) {
+        TCanvas& c = plan->Canvas;
+        c.Brush.Color = clBlack;
+        c.FillRect(Rect(0, 0, plan->Width(), plan->Height()));
+        c.Pen.Color = clLime;
+        c.MoveTo(10, 70);
+        c.LineTo(80, 30);
+        c.LineTo(190, 45);
+        c.Pen.Color = clYellow;
+        c.Pen.Style = psDash;
+        c.MoveTo(10, 80);
+        c.LineTo(190, 20);
+        c.Font.SetColor(clWhite);
+        c.Brush.Style = bsClear;
+        c.TextOut(100, 60, "Plan view");
+    };
+    auto* tree = form.Find<TTreeView>("Tree");
+    TTreeNode* road = tree->AddChild(nullptr, "Road 1");
+    tree->AddChild(road, "Horizontal alignment");
+    tree->AddChild(road, "Vertical alignment");
+    road->Expanded = true;
+    auto* grid = form.Find<TStringGrid>("Grid");
+    grid->SetCells(1, 0, "Station");
+    grid->SetCells(2, 0, "Level");
+    grid->SetCells(1, 1, "0+000.000");
+    grid->SetCells(2, 1, "12.500");
+    form.Show();
+    Settle();
+    Save("controls", Around({uiqt::vclFormWidget(form), uiqt::vclFloatingWindow(*form.Find<TToolbar97>("FloatBar"))}));
+    form.Hide();
+}
+
+void InputBoxShot()
+{
+    std::string text = "Main road";
+    QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("New road")) {
+                Save("inputbox", Around({w}));
+                w->close();
+            }
+    });
+    ShowInputBoxLtd("New road", "Name of the new road:", text, 6, true, 20);
+}
+
+void EditErrorShot()
+{
+    TForm form(nullptr);
+    RegisterVesqorClasses();
+    ReadFormText(form, "object Heights: TForm\n Left = 200\n Top = 150\n Width = 460\n Height = 200\n"
+                       " Caption = 'Design level'\n Font.Name = 'DejaVu Sans'\n Font.Height = -12\n"
+                       " object LevelLabel: TLabel\n Left = 12\n Top = 16\n Caption = 'Level:'\n end\n"
+                       " object Level: THeightEdit\n Left = 80\n Top = 12\n Width = 120\n MinValue = -100\n MaxValue = 3000\n end\n"
+                       " object OK: TButton\n Left = 220\n Top = 12\n Caption = 'OK'\n end\nend\n");
+    form.Show();
+    auto* level = form.Find<THeightEdit>("Level");
+    level->SetText("12.5 m");
+    Settle();
+    QTimer::singleShot(500, [&form] {
+        QWidget* box = QApplication::activeModalWidget();
+        Save("editerror", Around({uiqt::vclFormWidget(form), box}));
+        if (auto* m = qobject_cast<QMessageBox*>(box))
+            m->accept();
+        else if (box)
+            box->close();
+    });
+    level->Validate();
+    form.Hide();
+}
+
+void GridShot()
+{
+    TForm form(nullptr);
+    RegisterVesqorClasses();
+    ReadFormText(form, "object Elements: TForm\n Left = 200\n Top = 150\n Width = 420\n Height = 260\n"
+                       " Caption = 'Alignment elements'\n Font.Name = 'DejaVu Sans'\n Font.Height = -12\n"
+                       " object Grid1: TPellamGrid\n Left = 8\n Top = 8\n Width = 400\n Height = 200\n ColCount = 4\n RowCount = 6\n"
+                       "  DefaultColWidth = 96\n Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing]\n end\n"
+                       " object Kind: TPellamComboBox\n Style = csDropDownList\n"
+                       "  Items.Strings = ('Straight' 'Arc' 'Spiral' 'Spiral arc')\n end\nend\n");
+    auto* grid = form.Find<TPellamGrid>("Grid1");
+    auto* kind = form.Find<TPellamComboBox>("Kind");
+    const char* rows[][3] = {{"Element", "Start", "Length"}, {"Straight", "0+000.000", "120.000"},
+                             {"Arc", "0+120.000", "85.400"}, {"Spiral", "0+205.400", "40.000"},
+                             {"Straight", "0+245.400", "310.000"}};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid->SetCells(c + 1, r, rows[r][c]);
+    grid->AddComboCell(kind, 1, 0);
+    form.Show();
+    grid->FocusCell(1, 2);
+    kind->SetDroppedDown(true);
+    Settle(600);
+    QWidget* popup = nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(uiqt::vclWidgetFor(*kind)))
+        popup = combo->view()->window();
+    Save("grid", Around({uiqt::vclFormWidget(form), popup}));
+    form.Hide();
+}
+
+void MdiShot()
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n Left = 100\n Top = 80\n Width = 640\n Height = 420\n FormStyle = fsMDIForm\n"
+                         " Caption = 'Road link'\n Menu = MainMenu\n"
+                         " object Bar: TStatusBar\n SimplePanel = True\n SimpleText = 'Two plans open'\n end\n"
+                         " object MainMenu: TMainMenu\n  object WindowMenu: TMenuItem\n Caption = '&Window'\n"
+                         "   object TileItem: TMenuItem\n Caption = '&Tile'\n end\n  end\n end\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm a(nullptr), b(nullptr);
+    ReadFormText(a, "object PlanA: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan of road 1'\n Width = 300\n Height = 200\n"
+                    " object Note: TLabel\n Left = 10\n Top = 10\n Caption = 'Road 1'\n end\nend\n");
+    ReadFormText(b, "object PlanB: TForm\n FormStyle = fsMDIChild\n Caption = 'Long section of road 1'\n Width = 300\n Height = 200\n"
+                    " object Note: TLabel\n Left = 10\n Top = 10\n Caption = 'Long section'\n end\nend\n");
+    a.Show();
+    b.Show();
+    parent.Tile();
+    Settle();
+    Save("mdi", Around({uiqt::vclFormWidget(parent)}));
+    b.Hide();
+    a.Hide();
+    parent.Hide();
+    Application()->SetMainForm(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Road link"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vesqor_form_shots <folder>\n");
+        return 2;
+    }
+    g_folder = argv[1];
+    uiqt::installVclFrontEnd();
+    LoadLanguageLibrary("vesqor");
+    LoadUnitSettings();
+    ControlsShot();
+    InputBoxShot();
+    EditErrorShot();
+    GridShot();
+    MdiShot();
+    uiqt::uninstallVclFrontEnd();
+    uiqt::uninstallFrontEnd();
+    return g_failures ? 1 : 0;
+}
