@@ -28,15 +28,17 @@ tDorxQuastelDrawing::~tDorxQuastelDrawing()
     if (gTheModel == this) gTheModel = nullptr;
 }
 
-std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity entity)
+std::int32_t tDorxQuastelDrawing::AddEntity(tQuastelEntity&& entity)
 {
-    if (entity.id <= 0 || index_.count(entity.id)) entity.id = nextID_;
-    while (index_.count(entity.id)) ++entity.id;
-    nextID_ = std::max(nextID_, entity.id + 1);
-    index_[entity.id] = entities_.size();
-    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = entity.id;
+    std::int32_t id = entity.id;
+    if (id <= 0 || index_.contains(id)) id = nextID_;
+    while (index_.contains(id)) ++id;
+    nextID_ = std::max(nextID_, id + 1);
+    index_[id] = static_cast<std::uint32_t>(entities_.size());
+    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = id;
     entities_.push_back(std::move(entity));
-    return entities_.back().id;
+    entities_.back().id = id;
+    return id;
 }
 
 void tDorxQuastelDrawing::Reserve(size_t entities)
@@ -48,12 +50,13 @@ void tDorxQuastelDrawing::Reserve(size_t entities)
 
 bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
 {
-    const auto found = index_.find(entity.id);
-    if (found == index_.end()) return false;
-    tQuastelEntity& at = entities_[found->second];
+    const std::uint32_t* found = index_.find(entity.id);
+    if (!found) return false;
+    tQuastelEntity& at = entities_[*found];
     if (at.recordID != 0) {
-        const auto key = records_.find(quastelRecordKey(at.tableID, at.recordID));
-        if (key != records_.end() && key->second == at.id) records_.erase(key);
+        const std::uint64_t key = quastelRecordKey(at.tableID, at.recordID);
+        const std::int32_t* drawn = records_.find(key);
+        if (drawn && *drawn == at.id) records_.erase(key);
     }
     if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = entity.id;
     at = std::move(entity);
@@ -62,17 +65,18 @@ bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
 
 bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
 {
-    const auto found = index_.find(id);
-    if (found == index_.end()) return false;
-    const size_t at = found->second;
-    index_.erase(found);
+    const std::uint32_t* found = index_.find(id);
+    if (!found) return false;
+    const size_t at = *found;
+    index_.erase(id);
     if (const tQuastelEntity& gone = entities_[at]; gone.recordID != 0) {
-        const auto key = records_.find(quastelRecordKey(gone.tableID, gone.recordID));
-        if (key != records_.end() && key->second == id) records_.erase(key);
+        const std::uint64_t key = quastelRecordKey(gone.tableID, gone.recordID);
+        const std::int32_t* drawn = records_.find(key);
+        if (drawn && *drawn == id) records_.erase(key);
     }
     if (at + 1 != entities_.size()) {
         entities_[at] = std::move(entities_.back());
-        index_[entities_[at].id] = at;
+        index_[entities_[at].id] = static_cast<std::uint32_t>(at);
     }
     entities_.pop_back();
     return true;
@@ -88,26 +92,26 @@ void tDorxQuastelDrawing::Clear()
 
 const tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id) const
 {
-    const auto found = index_.find(id);
-    return found == index_.end() ? nullptr : &entities_[found->second];
+    const std::uint32_t* found = index_.find(id);
+    return found ? &entities_[*found] : nullptr;
 }
 
 tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
 {
-    const auto found = index_.find(id);
-    return found == index_.end() ? nullptr : &entities_[found->second];
+    const std::uint32_t* found = index_.find(id);
+    return found ? &entities_[*found] : nullptr;
 }
 
 const tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID) const
 {
-    const auto found = records_.find(quastelRecordKey(tableID, recordID));
-    return found == records_.end() ? nullptr : FindEntity(found->second);
+    const std::int32_t* found = records_.find(quastelRecordKey(tableID, recordID));
+    return found ? FindEntity(*found) : nullptr;
 }
 
 tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID)
 {
-    const auto found = records_.find(quastelRecordKey(tableID, recordID));
-    return found == records_.end() ? nullptr : FindEntity(found->second);
+    const std::int32_t* found = records_.find(quastelRecordKey(tableID, recordID));
+    return found ? FindEntity(*found) : nullptr;
 }
 
 std::int32_t tDorxQuastelDrawing::LayerID(std::int32_t id) const

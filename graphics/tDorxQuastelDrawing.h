@@ -4,6 +4,8 @@
 // its layers, and the pattern symbol tool's set-up. The layer library that fills the layers is
 // the framework's.
 #include "graphics/CRectExtent.h"
+#include "graphics/tCoordList.h"
+#include "graphics/tFlatIdMap.h"
 
 #include <array>
 #include <atomic>
@@ -53,7 +55,7 @@ struct tQuastelEntity {
     std::uint32_t flags = 1;
     std::uint32_t colour = kByStyle;
     std::int32_t style = kByLayer;
-    std::vector<CoreQuastel::C2DCoord> coords;
+    tCoordList coords;
     std::string text;
     // Texts: rotation (radians counter-clockwise from east) and the anchor type of the record.
     double rotation = 0;
@@ -128,7 +130,8 @@ public:
     ~tDorxQuastelDrawing();
 
     // Adds an entity and answers its id (a new one when its id is 0 or already taken).
-    std::int32_t AddEntity(tQuastelEntity entity);
+    std::int32_t AddEntity(tQuastelEntity&& entity);
+    std::int32_t AddEntity(const tQuastelEntity& entity) { return AddEntity(tQuastelEntity(entity)); }
     bool RemoveEntity(std::int32_t id);
     // Puts the entity in place of the model's entity with its id (keeping its place in the order);
     // false, changing nothing, when the model has none with that id.
@@ -184,8 +187,9 @@ public:
 private:
     std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
-    std::unordered_map<std::int32_t, size_t> index_;
-    std::unordered_map<std::uint64_t, std::int32_t> records_;
+    // Each entity's place in entities_ by its id, and the id of the entity drawing a record.
+    tFlatIdMap<std::int32_t, std::uint32_t> index_;
+    tFlatIdMap<std::uint64_t, std::int32_t> records_;
     std::unordered_map<std::int32_t, tMapLayer*> layers_;
     std::int32_t nextID_ = 1;
     bool ignoreHighlight_ = false;

@@ -5,7 +5,7 @@
 
 std::unique_ptr<tQuastelFacet> tQuastelFacet::Query(const tQuastelEntity& entity, int facetID)
 {
-    const std::vector<CoreQuastel::C2DCoord>& c = entity.coords;
+    const tCoordList& c = entity.coords;
     switch (facetID) {
     case PointFacet:
         if (entity.kind == tQuastelEntity::Point && !c.empty()) return std::make_unique<tQuastelPointFacet>(c[0]);
@@ -16,7 +16,7 @@ std::unique_ptr<tQuastelFacet> tQuastelFacet::Query(const tQuastelEntity& entity
         return nullptr;
     case CurveFacet:
         if (entity.kind == tQuastelEntity::Bezier && c.size() >= 4 && (c.size() - 1) % 3 == 0)
-            return std::make_unique<tQuastelCurveFacet>(c);
+            return std::make_unique<tQuastelCurveFacet>(std::vector<CoreQuastel::C2DCoord>(c));
         return nullptr;
     case ArcFacet:
         if (entity.kind == tQuastelEntity::Arc && tQuastelArcBase(entity).IsValid())

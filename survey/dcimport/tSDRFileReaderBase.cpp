@@ -23,6 +23,9 @@
 #include <locale.h>
 #include <string>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sdr_reader_detail {
 
@@ -52,10 +55,33 @@ tString FieldText(std::string_view s)
     return tString(s);
 }
 
-tString TrimRight(std::string_view s)
+// FieldText into a record's string: an ASCII text is copied into the string's own storage,
+// without a string made for it first.
+void AssignFieldText(tString& text, std::string_view s)
+{
+    // Any byte at or above 0x80, eight bytes at a time.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        high |= word;
+    }
+    for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+    if (high & 0x8080808080808080ull) {
+        text = tString(win::AnsiFileToUtf8(s));
+        return;
+    }
+    std::string& bytes = text.str();
+    bytes.clear();
+    bytes.append(s.data(), s.size());
+}
+
+// The field's text without its trailing blanks.
+void AssignTrimmedRight(tString& text, std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return FieldText(s);
+    AssignFieldText(text, s);
 }
 
 tString TrimBoth(std::string_view s)
@@ -79,12 +105,45 @@ long ParseLong(std::string_view s)
     return negative ? -v : v;
 }
 
+// The plain decimal form of nearly every field ("  1234.567", "-0.25"): an optional sign and at
+// most 15 digits, a point among them or after them, and no exponent. Its digits make an exact
+// integer below 2^53 and its scale an exact power of ten, so the one division rounds to the same
+// double as every correctly rounding reader (strtod, from_chars). False for every other text.
+[[gnu::always_inline]] inline bool ParsePlainDecimal(std::string_view s, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // Leading zeros count among the digits here: a field that has more than 15 digits in all
+    // goes to the full reader, which reads it as exactly.
+    std::uint64_t mantissa = 0;
+    const char* const first = p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digits = p - first, scale = 0;
+    if (p < end && *p == '.') {
+        const char* const point = ++p;
+        for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        scale = p - point;
+        digits += scale;
+    }
+    // A text without digits or with more of them than the exact form holds, an exponent and a
+    // hexadecimal number go to the full reader.
+    if (digits == 0 || digits > 15) return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
+    const double v = static_cast<double>(mantissa) / kPowersOfTen[scale];
+    value = negative ? -v : v;
+    return true;
+}
+
 // The C library's real conversion in the C locale (the longest number at the start of the text,
 // 0 where none begins it) of a text that begins with a digit or a sign. Decimal numbers are read
 // by from_chars, which rounds as strtod does; the rest (hexadecimal numbers, values beyond the
 // range of a double) by strtod.
 double ParseReal(std::string_view s)
 {
+    if (double plain = 0; ParsePlainDecimal(s, plain)) return plain;
     std::string_view digits = s;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
@@ -106,11 +165,14 @@ double ParseReal(std::string_view s)
 bool IsWholeNumber(std::string_view s, std::int32_t& value)
 {
     std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i == s.size()) return false;
-    for (std::size_t k = i; k < s.size(); ++k)
+    if (i == s.size() || s.size() - i > 10) return false;
+    std::int64_t v = 0;
+    for (std::size_t k = i; k < s.size(); ++k) {
         if (s[k] < '0' || s[k] > '9') return false;
-    const long v = ParseLong(s);
-    if (v < INT32_MIN || v > INT32_MAX || s.size() - i > 10) return false;
+        v = v * 10 + (s[k] - '0');
+    }
+    if (s[0] == '-') v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
     value = static_cast<std::int32_t>(v);
     return true;
 }
@@ -250,7 +312,8 @@ bool tSDRFileReaderBase::FillBuffer()
 {
     blockAt_ = blockEnd_ = 0;
     if (!file_) return false;
-    if (!block_) block_ = std::make_unique<char[]>(kReadBlockSize);
+    // With room for the line stop search's last step of sixteen bytes after the block's end.
+    if (!block_) block_ = std::make_unique<char[]>(kReadBlockSize + 16);
     blockEnd_ = std::fread(block_.get(), 1, kReadBlockSize, file_);
     return blockEnd_ > 0;
 }
@@ -261,12 +324,64 @@ void tSDRFileReaderBase::DropBuffer()
     consumed_ = 0;
 }
 
+namespace sdr_reader_detail {
+
+// Where the first line feed, NUL or Ctrl-Z of the bytes lies (their count when none does),
+// sixteen bytes at a time. The bytes are read in whole steps of sixteen, up to fifteen past the
+// count: the read block has that much room after its end.
+std::size_t FindLineStop(const char* at, std::size_t count)
+{
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), eof = _mm_set1_epi8('\x1A');
+    for (std::size_t i = 0; i < count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, nul)),
+                                          _mm_cmpeq_epi8(bytes, eof));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask) return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+    return count;
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        if (at[i] == '\n' || at[i] == '\0' || at[i] == '\x1A') return i;
+    return count;
+#endif
+}
+
+} // namespace sdr_reader_detail
+
 bool tSDRFileReaderBase::ReadPhysicalLine()
 {
     line_[0] = '\0';
+    text_ = line_;
     lineLength_ = 0;
     cursor_ = 0;
     if (!file_ || dataEnded_) return false;
+    // The usual line: whole in the block, ended by a line feed (a carriage return before it
+    // dropped), shorter than the buffer and without a Ctrl-Z. It reads as the loop below reads it,
+    // and is read where it lies in the block, its line end made its terminating NUL.
+    if (blockAt_ < blockEnd_) {
+        char* at = block_.get() + blockAt_;
+        const std::size_t scan = std::min(blockEnd_ - blockAt_, static_cast<std::size_t>(kLineBufferSize));
+        std::size_t stop = sdr_reader_detail::FindLineStop(at, scan);
+        // A NUL byte ends the line's text, as it ends a C string; the bytes after it up to the
+        // line end are still the line's.
+        std::size_t text = stop;
+        while (stop < scan && at[stop] == '\0') stop += 1 + sdr_reader_detail::FindLineStop(at + stop + 1, scan - stop - 1);
+        if (stop < scan && at[stop] == '\n') {
+            std::size_t length = stop;
+            if (length > 0 && at[length - 1] == '\r') --length;
+            if (length < static_cast<std::size_t>(kLineBufferSize - 1)) {
+                at[length] = '\0';
+                text_ = at;
+                lineLength_ = static_cast<int>(std::min(text, length));
+                blockAt_ += stop + 1;
+                consumed_ += static_cast<std::int64_t>(stop + 1);
+                ++tSDRReaderState::Global().lineNumber;
+                return true;
+            }
+        }
+    }
     int n = 0;
     bool newline = false;
     while (n < kLineBufferSize - 1) {
@@ -327,20 +442,21 @@ bool tSDRFileReaderBase::ReadLine()
     bool replaced = false;
     for (;;) {
         if (!ReadPhysicalLine()) return false;
-        if (line_[0] == '\x02' && !replaced) {
+        if (text_[0] == '\x02' && !replaced) {
             // A start-of-text line: the next line takes its place.
             replaced = true;
             continue;
         }
-        if (line_[0] == '\x03') {
+        if (text_[0] == '\x03') {
             // End of text: nothing after it is data.
+            text_ = line_;
             line_[0] = '\0';
             lineLength_ = 0;
             dataEnded_ = true;
             return false;
         }
         bool blank = true;
-        for (int i = 0; i < lineLength_ && blank; ++i) blank = sdr_reader_detail::IsBlank(line_[i]) || line_[i] == '\r';
+        for (int i = 0; i < lineLength_ && blank; ++i) blank = sdr_reader_detail::IsBlank(text_[i]) || text_[i] == '\r';
         if (!blank) return true;
     }
 }
@@ -358,6 +474,7 @@ void tSDRFileReaderBase::SetLine(std::string_view line)
     const std::size_t n = std::min<std::size_t>(line.size(), kLineBufferSize - 1);
     std::memcpy(line_, line.data(), n);
     line_[n] = '\0';
+    text_ = line_;
     lineLength_ = static_cast<int>(std::strlen(line_));
     cursor_ = 0;
     pushedBack_ = false;
@@ -384,6 +501,7 @@ bool tSDRFileReaderBase::CheckFormat()
     const bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
     DropBuffer();
     pushedBack_ = dataEnded_ = false;
+    text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
     tSDRReaderState::Global().lineNumber = 0;
@@ -393,24 +511,22 @@ bool tSDRFileReaderBase::CheckFormat()
 // ---------------------------------------------------------------------------------------------
 // Field readers
 
-std::string_view tSDRFileReaderBase::TakeField(int width)
-{
-    const int start = cursor_;
-    cursor_ = std::min(cursor_ + std::max(width, 0), kLineBufferSize);
-    if (start >= lineLength_) return {};
-    return std::string_view(line_ + start, static_cast<std::size_t>(std::min(width, lineLength_ - start)));
-}
-
 bool tSDRFileReaderBase::ReadRecordCode(std::int32_t& kind)
 {
     std::string_view raw = TakeField(2);
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     if (raw.empty()) return false;
-    // Parsed as tSDRRecordCode::Parse parses a code, digit by digit, without a copy of the text.
-    tSDRRecordCode code;
-    const std::int32_t tens = code.DigitValue(raw[0]);
-    kind = 10 * tens + code.DigitValue(raw.size() > 1 ? raw[1] : '\0');
-    const bool valid = !code.Error();
+    // Parsed as tSDRRecordCode::Parse parses a code, digit by digit (an invalid or missing
+    // character counts 0), without a copy of the text.
+    bool valid = true;
+    const auto digit = [&valid](char ch) -> std::int32_t {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 10;
+        valid = false;
+        return 0;
+    };
+    const std::int32_t tens = digit(raw[0]);
+    kind = 10 * tens + digit(raw.size() > 1 ? raw[1] : '\0');
     // A code with a character outside the scheme ("zz", "?0") is no record code: read as its
     // kind, a garbled line would replace the kept header or pass for a stake-out record.
     return valid;
@@ -420,7 +536,7 @@ bool tSDRFileReaderBase::ReadSubCode(tString& text) { return ReadText(text, 2); 
 
 bool tSDRFileReaderBase::ReadText(tString& text, int width)
 {
-    text = sdr_reader_detail::TrimRight(TakeField(width ? width : 16));
+    sdr_reader_detail::AssignTrimmedRight(text, TakeField(width ? width : 16));
     return true;
 }
 
@@ -465,7 +581,7 @@ bool tSDRFileReaderBase::ReadPointId(tSDRPointId& id)
         while (zeros < raw.size() && raw[zeros] == '0') ++zeros;
         raw = zeros == raw.size() ? std::string_view("0") : raw.substr(zeros);
     }
-    id.name = sdr_reader_detail::FieldText(raw);
+    sdr_reader_detail::AssignFieldText(id.name, raw);
     return true;
 }
 
@@ -1086,11 +1202,11 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         break;
     }
     case 9: {
-        tString sub;
+        // The sub-code's two bytes, looked at before the record is made (trailing blanks are not
+        // part of "MC").
         const int start = cursor_;
-        ReadSubCode(sub);
+        const bool mc = TakeField(2) == "MC";
         cursor_ = start;
-        const bool mc = sub == "MC";
         tSDRRecordCode09 r = mc ? tSDRRecordCode09(tSDRRecordCode09::tMC()) : tSDRRecordCode09();
         ReadSubCode(r.subCode);
         ReadPointId(r.fromId);

@@ -18,6 +18,7 @@
 #include "engine/base/tValueTypes.h"
 #include "survey/dcimport/tSDRRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -178,7 +179,7 @@ public:
     void SetLine(std::string_view line);
     int Cursor() const { return cursor_; }
     // The line in the buffer (without its line end).
-    std::string_view CurrentLine() const { return std::string_view(line_, static_cast<std::size_t>(lineLength_)); }
+    std::string_view CurrentLine() const { return std::string_view(text_, static_cast<std::size_t>(lineLength_)); }
 
     // The field readers: each takes its width of bytes from the cursor (fewer where the line ends
     // first) and moves the cursor on by the full width. R is the real width (10, or 16 in
@@ -236,7 +237,14 @@ private:
     // The next block of the file into the read buffer; false at its end (or on a read error).
     bool FillBuffer();
     void DropBuffer();
-    std::string_view TakeField(int width);
+    // The next field's bytes (fewer where the line ends first); the cursor moves on by the width.
+    std::string_view TakeField(int width)
+    {
+        const int start = cursor_;
+        cursor_ = std::min(cursor_ + std::max(width, 0), kLineBufferSize);
+        if (start >= lineLength_) return {};
+        return std::string_view(text_ + start, static_cast<std::size_t>(std::min(width, lineLength_ - start)));
+    }
     void ReadHeader();
     void ReadJob();
     void ReadNoteRecord();
@@ -265,6 +273,9 @@ private:
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
     char line_[kLineBufferSize] = {};
+    // The line's text: in the read block where the line lies whole in it, else in line_;
+    // NUL-terminated either way.
+    const char* text_ = line_;
     int lineLength_ = 0;
     int cursor_ = 0;
     std::int32_t settingsNoteCounter_ = 0;

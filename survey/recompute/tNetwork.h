@@ -75,11 +75,11 @@ tNode* FindNode(long pointId);
 // The report model; asks the main frame for a recompute first when it is not complete.
 tRecomputeReport& GetRecomputeReport();
 // The state of one recompute: settings re-read, a fresh node table, the GPS vector network (kept
-// only when it opens), the deferred coordinates, the azimuth arrays and the point record set.
-// The network being built (currentNetwork) survives the reset.
+// only when it opens), the deferred coordinates and the azimuth arrays; the point record set is
+// opened by the first write-back. The network being built (currentNetwork) survives the reset.
 void OpenNetworkState();
-// Releases what OpenNetworkState made: point record set, nodes, vector network, deferred
-// coordinates, azimuth arrays.
+// Releases what OpenNetworkState made and the point record set when it was opened: nodes,
+// vector network, deferred coordinates, azimuth arrays.
 void CloseNetworkState();
 // The module force flag: a forced pass lets a traverse compute without its required point.
 int ForceFlag();

@@ -42,7 +42,8 @@ void OpenNetworkState()
     tNetworkState& state = NetworkState();
     state.currentNetwork = network;
     state.OpenVectorNetwork();
-    state.PointRS();
+    // The write-back's point record set is opened by the first write-back (PointRS), so that
+    // its rows are those the network's points are written over.
 }
 
 void CloseNetworkState()

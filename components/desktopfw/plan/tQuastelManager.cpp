@@ -3,6 +3,7 @@
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
@@ -200,10 +201,7 @@ void tQuastelManager::IndexEdge(long tableID, long recordID, const std::vector<l
 {
     for (long point : points) {
         if (point == 0) continue;
-        const auto range = edgesAt_.equal_range(point);
-        const bool known = std::any_of(range.first, range.second,
-                                       [&](const auto& e) { return e.second.first == tableID && e.second.second == recordID; });
-        if (!known) edgesAt_.emplace(point, std::make_pair(tableID, recordID));
+        edgesAt_.Add(point, tableID, recordID);
     }
 }
 
@@ -216,7 +214,7 @@ int tQuastelManager::LoadQuastelModel()
     StopFollowing();
     tables_ = tQuastelTables::Current();
     const tQuastelRecordEntities records(tables_);
-    edgesAt_.clear();
+    edgesAt_.Clear();
     todo_.clear();
     posted_ = false;
 
@@ -235,7 +233,17 @@ int tQuastelManager::LoadQuastelModel()
         const long lines = tables_.line ? query->RecordCount(tables_.line) : 0;
         if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
         if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
-        if (lines > 0) edgesAt_.reserve(2 * static_cast<std::size_t>(lines));
+        if (lines > 0) edgesAt_.Reserve(2 * static_cast<std::size_t>(lines));
+        // The project's units, which the first converted value reads (writing back any the project
+        // lacks), are read before a table's read is running: a write while it runs would copy the
+        // rows not yet read into the read's cells first.
+        // A failure to read them is left to the first converted value, where it was met before.
+        if (points + lines > 0) {
+            try {
+                tDBSettings::Instance();
+            } catch (_com_error&) {
+            }
+        }
     }
     if (tables_.point) {
         const auto point = [&](const tZorPointTbl& row) {
@@ -395,8 +403,7 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
             const long table = t.entity.tableID, record = t.entity.recordID;
             changed += Remake(table, record, t.remove) ? 1 : 0;
             if (table == tables_.point) {
-                const auto range = edgesAt_.equal_range(record);
-                for (auto e = range.first; e != range.second; ++e) dependants.push_back(e->second);
+                edgesAt_.ForEach(record, [&dependants](const std::pair<long, long>& e) { dependants.push_back(e); });
             }
             continue;
         }

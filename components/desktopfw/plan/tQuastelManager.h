@@ -11,9 +11,12 @@
 // shows them as they are then; a point that changed re-makes the line work drawn from it.
 #include "components/desktopfw/plan/tQuastelRecords.h"
 #include "graphics/tDorxQuastelDrawing.h"
+#include "graphics/tFlatIdMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -98,6 +101,46 @@ private:
     tQuastelTables tables_;
     bool following_ = false;
     bool posted_ = false;
-    // Line work by the points it is drawn from: point record id to (table id, record id).
-    std::unordered_multimap<long, std::pair<long, long>> edgesAt_;
+    // Line work by the points it is drawn from: point record id to each (table id, record id) of
+    // line work drawn from it, kept as a list per point in one array.
+    class tEdgeIndex {
+    public:
+        void Clear()
+        {
+            first_.clear();
+            edges_.clear();
+        }
+        void Reserve(std::size_t edges)
+        {
+            first_.reserve(edges);
+            edges_.reserve(edges);
+        }
+        // Adds the line work at the point unless it is there already.
+        void Add(long point, long tableID, long recordID)
+        {
+            std::int32_t& first = first_[point];
+            for (std::int32_t e = first - 1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
+                if (edges_[static_cast<std::size_t>(e)].tableID == tableID && edges_[static_cast<std::size_t>(e)].recordID == recordID) return;
+            edges_.push_back({tableID, recordID, first - 1});
+            first = static_cast<std::int32_t>(edges_.size());
+        }
+        // Every line work at the point, each once.
+        template <class Each>
+        void ForEach(long point, Each each) const
+        {
+            const std::int32_t* first = first_.find(point);
+            for (std::int32_t e = first ? *first - 1 : -1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
+                each(std::make_pair(edges_[static_cast<std::size_t>(e)].tableID, edges_[static_cast<std::size_t>(e)].recordID));
+        }
+
+    private:
+        struct tEdge {
+            long tableID;
+            long recordID;
+            std::int32_t next;   // the point's next edge, -1 after its last
+        };
+        tFlatIdMap<long, std::int32_t> first_;   // one past the index of the point's latest edge
+        std::vector<tEdge> edges_;
+    };
+    tEdgeIndex edgesAt_;
 };

@@ -72,6 +72,28 @@ TEST_F(FieldReaders, RealsReadTheLongestNumberAtTheStartOrNull)
     }
 }
 
+// Plain decimals read as the C library reads them, on both sides of the digit counts that an
+// exact integer and power of ten hold (15 digits), in wide fields of 16 bytes.
+TEST_F(FieldReaders, PlainDecimalsReadAsTheCLibraryReadsThem)
+{
+    const char* fields[] = {
+        "999999999999999", "9999999999999999", "0.1234567890123", "0.12345678901234", "1.23456789012345", "12.3456789012345",
+        "-1.0000000000001", "0.00000000000001", "000000000001.25", "123456789.01234", "1234567890.12345",
+        "-0.000", "7.", "0.3", "2.675", "9007199254740993",
+    };
+    auto reader = Reader("SDR33");
+    for (const char* field : fields) {
+        std::string line = field;
+        line.resize(16, ' ');
+        reader->SetLine(line);
+        double v = 0;
+        reader->ReadReal(v);
+        const double expected = std::strtod(field, nullptr);
+        EXPECT_EQ(v, expected) << field;
+        EXPECT_EQ(std::signbit(v), std::signbit(expected)) << field;
+    }
+}
+
 TEST_F(FieldReaders, RealsIgnoreTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);

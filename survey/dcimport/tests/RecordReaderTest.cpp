@@ -101,6 +101,28 @@ TEST_F(RecordReader, LineSource)
     for (const Case& c : cases) EXPECT_EQ(LinesRead(c.bytes), c.lines) << c.what;
 }
 
+// Lines read where they lie in the block are cut as the copied ones are: around the 1,023 bytes
+// a line holds, with either line end, and with a NUL or a Ctrl-Z inside them.
+TEST_F(RecordReader, LineLengthsAroundTheCut)
+{
+    const std::string h = kNarrowHeader;
+    const auto line = [](std::size_t n) { return "13NT" + std::string(n - 4, 'y'); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"1,022 bytes and CRLF", h + "\r\n" + line(1022) + "\r\n03NM1\r\n", {h, line(1022), "03NM1"}},
+        {"1,022 bytes and LF", h + "\r\n" + line(1022) + "\n03NM1\n", {h, line(1022), "03NM1"}},
+        {"1,023 bytes and CRLF", h + "\r\n" + line(1023) + "\r\n03NM1\r\n", {h, line(1023), "03NM1"}},
+        {"1,023 bytes and LF", h + "\r\n" + line(1023) + "\n03NM1\n", {h, line(1023), "03NM1"}},
+        {"1,022 bytes, a lone CR and LF", h + "\r\n" + line(1022) + "\r\r\n03NM1\r\n", {h, line(1022) + "\r", "03NM1"}},
+        {"a NUL and a Ctrl-Z after it", h + "\r\n03NM1" + std::string(1, '\0') + "ab\x1A" "cd\r\n03NM2\r\n", {h, "03NM1"}},
+        {"two NULs", h + "\r\n03NM1" + std::string(1, '\0') + "a" + std::string(1, '\0') + "b\r\n03NM2\r\n", {h, "03NM1", "03NM2"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LinesRead(c.bytes), c.lines) << c.what;
+}
+
 // The file is read in blocks of 64 KiB: a line end, a lone carriage return and a line cut at
 // 1023 bytes read alike where a block ends inside them.
 TEST_F(RecordReader, LineSourceAcrossReadBlocks)
