@@ -1,6 +1,6 @@
-// Shows the point pair dialog of the coordinate transformation tool over three typed pairs, as the
-// tool's compute button opens it, and saves a picture of it.
-//   uiqt_point_pairs_shot [--hold ms] <pairs.png>
+// Shows the coordinate transformation tool, the height adjustment tool and the point pair dialog
+// over three typed pairs, as the tool's compute button opens it, and saves a picture of each.
+//   uiqt_point_pairs_shot [--hold ms] <pairs.png> [<transformation.png> <heights.png>]
 // Run it under a virtual screen (xvfb-run).
 #include "ui/qt/DesktopRules.h"
 #include "ui/qt/DialogWidget.h"
@@ -13,6 +13,8 @@
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "survey/adjustment/tCoordTransformDlg.h"
+#include "survey/adjustment/tHeightAdjustDlg.h"
 #include "survey/adjustment/tPointAdjustDlg.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "testing/RecomputeTestProject.h"
@@ -33,13 +35,15 @@ int main(int argc, char** argv)
     uiqt::installFrontEnd();
     uiqt::installDesktopRules();
     int hold = 400;
-    const char* file = nullptr;
+    const char* files[3] = {nullptr, nullptr, nullptr};
+    int named = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             hold = std::atoi(argv[++i]);
-        else
-            file = argv[i];
+        else if (named < 3)
+            files[named++] = argv[i];
     }
+    const char* file = files[0];
     if (!file) {
         std::fprintf(stderr, "usage: uiqt_point_pairs_shot [--hold ms] <pairs.png>\n");
         return 2;
@@ -79,6 +83,23 @@ int main(int argc, char** argv)
             dialog.EndDialog(IDCANCEL);
         });
         dialog.DoModal();
+        // The two tools as their commands open them.
+        const auto shot = [&](CDialog& tool, const char* picture) {
+            if (!picture) return;
+            QTimer::singleShot(hold, [&] {
+                QWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+                if (!w || !w->grab().save(QString::fromUtf8(picture))) {
+                    std::fprintf(stderr, "cannot write %s\n", picture);
+                    code = 1;
+                }
+                tool.EndDialog(IDCANCEL);
+            });
+            tool.DoModal();
+        };
+        tCoordTransformDlg transformation;
+        shot(transformation, files[1]);
+        tHeightAdjustDlg heights;
+        shot(heights, files[2]);
         tDesktop::Client(nullptr);
     }
     uiqt::uninstallDesktopRules();
