@@ -208,27 +208,14 @@ void tPointAdjustDlg::ExchangeRow(CDataExchange* pDX, int row)
         }
         if (!save && !Known(*value)) edit->SetWindowText("");
     }
-    if (!save) {
-        node->value = tString(edit->GetWindowTextString());
-        node->flags &= ~TLF_MODIFIED;
-        // An editor open on the row shows the new value, so that ending the edit keeps it.
-        if (m_list.EditRow() == row)
-            if (CWnd* editor = m_list.GetEditor()) editor->SetWindowText(node->value);
-        m_list.InvalidateItem(row);
-    }
+    if (!save) m_list.TakeExchangedText(row, tString(edit->GetWindowTextString()));
 }
 
 void tPointAdjustDlg::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
     DDX_Control(pDX, kList, m_list);
-    try {
-        for (int row = 0; row < m_list.GetNodeCount(); ++row) ExchangeRow(pDX, row);
-    } catch (...) {
-        m_list.m_nExchangeRow = -1;
-        throw;
-    }
-    m_list.m_nExchangeRow = -1;
+    m_list.ExchangeEveryRow([&](int row) { ExchangeRow(pDX, row); });
 }
 
 int tPointAdjustDlg::SaveRow(int row, BOOL save)
@@ -255,7 +242,7 @@ void tPointAdjustDlg::ShowPair(int pair)
     for (int field = 0; field < kRowsPerPair; ++field) {
         const int row = pair * kRowsPerPair + field;
         SaveRow(row, FALSE);
-        m_list.SetModify(row, FALSE);
+        m_list.SetModify(FALSE, row);
     }
 }
 
@@ -326,7 +313,7 @@ int tPointAdjustDlg::ApplyRowEdit(int row, int save)
         const int filled = m_mode == kHeightMode ? 3 : 2;
         for (int f = 0; f <= filled; ++f) {
             SaveRow(pair * kRowsPerPair + f, FALSE);
-            m_list.SetModify(pair * kRowsPerPair + f, FALSE);
+            m_list.SetModify(FALSE, pair * kRowsPerPair + f);
         }
         // The user who moved on is taken past the rows the point filled.
         if (m_list.GetCurSel() == row + 1) {

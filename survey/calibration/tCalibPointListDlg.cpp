@@ -358,13 +358,7 @@ void tCalibPointListDlg::ExchangeRow(CDataExchange* pDX, int row)
         break;
     default: break;
     }
-    if (!save) {
-        node->value = tString(edit->GetWindowTextString());
-        node->flags &= ~TLF_MODIFIED;
-        // An editor open on the row shows the new value, so that ending the edit keeps it.
-        if (m_list.EditRow() == row)
-            if (CWnd* editor = m_list.GetEditor()) editor->SetWindowText(node->value);
-    }
+    if (!save) m_list.TakeExchangedText(row, tString(edit->GetWindowTextString()));
 }
 
 void tCalibPointListDlg::DoDataExchange(CDataExchange* pDX)
@@ -377,13 +371,7 @@ void tCalibPointListDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kList, m_list);
     DDX_Control(pDX, kDelete, m_delete);
     DDX_Control(pDX, kInsert, m_insert);
-    try {
-        for (int row = 0; row < m_list.GetNodeCount(); ++row) ExchangeRow(pDX, row);
-    } catch (...) {
-        m_list.m_nExchangeRow = -1;
-        throw;
-    }
-    m_list.m_nExchangeRow = -1;
+    m_list.ExchangeEveryRow([&](int row) { ExchangeRow(pDX, row); });
 }
 
 int tCalibPointListDlg::ExchangePair(int pair, BOOL save)

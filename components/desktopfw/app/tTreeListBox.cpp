@@ -358,3 +358,14 @@ void tTreeListBox::DeleteAll()
     m_nodes.clear();
     if (count) RowsChanged(0, -count);
 }
+
+void tVirtualTreeListBox::TakeExchangedText(int row, const tString& text)
+{
+    tTreeNode* node = GetNode(row);
+    if (!node) return;
+    node->value = text;
+    node->flags &= ~TLF_MODIFIED;
+    if (EditRow() == row)
+        if (CWnd* editor = GetEditor()) editor->SetWindowText(node->value);
+    InvalidateItem(row);
+}

@@ -131,6 +131,23 @@ public:
     int m_nFFIRow = -1;
     int m_nValidateRow = -1;
 
+    // Runs the exchange of every row in order; the exchange row is reset afterwards, also when the
+    // exchange throws.
+    template <class Exchange>
+    void ExchangeEveryRow(Exchange exchange)
+    {
+        try {
+            for (int row = 0; row < GetNodeCount(); ++row) exchange(row);
+        } catch (...) {
+            m_nExchangeRow = -1;
+            throw;
+        }
+        m_nExchangeRow = -1;
+    }
+    // A row shown through its dialog's exchange control: the row takes the text unmodified, and an
+    // editor open on the row shows it too, so that ending the edit keeps it.
+    void TakeExchangedText(int row, const tString& text);
+
     // In-place editing.
     BOOL Edit();
     BOOL Editing() const { return m_nEditRow >= 0; }

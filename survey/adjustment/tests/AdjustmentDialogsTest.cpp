@@ -1,7 +1,7 @@
 // The coordinate transformation and height adjustment dialogs as commands 150 and 151 open them,
 // offscreen: what OK takes from the fields, the range and required-value checks, the origin point
 // against typed origin coordinates, and the radios that follow the selection and the focus.
-#include "../../../engine/points/tests/PointsTestProject.h"
+#include "AdjustmentTestSupport.h"
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tReporterHTML.h"
@@ -26,41 +26,8 @@ namespace adjustment_dialogs_test {
 
 using Strings = std::vector<std::string>;
 
-class AdjustmentDialogsTest : public ::testing::Test {
+class AdjustmentDialogsTest : public adjustment_test::AdjustmentFixture {
 protected:
-    void SetUp() override
-    {
-        CUiResources::Reset();
-        win::RegistryStore::erase();
-        tAppConfig::Initialise();
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("kodrin/KodrinRes"));
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
-        std::string error;
-        ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
-        InstallAdjustmentSurveySeams();
-        tDesktop::Client(&project.Master());
-        for (const char* name : {"Coord units", "Height units", "Dist units", "Angle units"})
-            project.Execute(std::string("INSERT INTO [Database Setting] (Name, Value) VALUES ('") + name + "', '0')");
-    }
-    void TearDown() override
-    {
-        tSemiModality::CloseAll();
-        AfxPumpPending();
-        tDesktop::Client(nullptr);
-        tAppConfig::Shutdown();
-        CUiResources::Reset();
-    }
-
-    long Point(const char* name, double north, double east, double elevation)
-    {
-        char sql[400];
-        std::snprintf(sql, sizeof sql,
-                      "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, ElevationQuality, "
-                      "EllipsoidHeightQuality) VALUES ('%s', %.17g, %.17g, %.17g, 4, 4, 4)",
-                      name, north, east, elevation);
-        return project.Execute(sql);
-    }
     double Value(const std::string& sql) { return std::stod(project.Rows(sql).at(0)); }
     template <class Dialog>
     Dialog* Open(const std::function<void(CWnd*)>& command)
@@ -82,9 +49,6 @@ protected:
     static std::string Field(CWnd* dialog, int id) { return dialog->GetDlgItem(id)->GetWindowTextString().GetString(); }
     static void Click(CWnd* dialog, int id) { static_cast<CButton*>(dialog->GetDlgItem(id))->Click(); }
 
-    PointsTestProject project;
-    CScriptedPrompter prompter;
-    CPrompterScope scope{prompter};
 };
 
 TEST_F(AdjustmentDialogsTest, OKTransformsWithTheTypedParametersAboutTheOriginPoint)

@@ -2,7 +2,7 @@
 // plane from typed pairs with the summary's lines, what OK and Cancel hand to the tool, pairs that
 // give no solution, editing rows (a point filling its coordinates, a typed coordinate detaching it,
 // an incomplete pair refused) and the tools' compute button.
-#include "../../../engine/points/tests/PointsTestProject.h"
+#include "AdjustmentTestSupport.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "engine/base/TempHeap.h"
@@ -27,42 +27,18 @@
 
 namespace point_adjust_dialog_test {
 
-class PointAdjustDialog : public ::testing::Test {
+class PointAdjustDialog : public adjustment_test::AdjustmentFixture {
 protected:
     void SetUp() override
     {
-        CUiResources::Reset();
-        win::RegistryStore::erase();
-        tAppConfig::Initialise();
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("kodrin/KodrinRes"));
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
-        tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
-        std::string error;
-        ASSERT_NE(CUiResources::LoadLibrary("mossel/Mossel", &error), nullptr) << error;
-        InstallAdjustmentSurveySeams();
-        tDesktop::Client(&project.Master());
-        for (const char* name : {"Coord units", "Height units", "Dist units", "Angle units"})
-            project.Execute(std::string("INSERT INTO [Database Setting] (Name, Value) VALUES ('") + name + "', '0')");
+        AdjustmentFixture::SetUp();
         parameters.PlaneScaleFactor(7.0);
     }
     void TearDown() override
     {
-        tSemiModality::CloseAll();
-        AfxPumpPending();
+        AdjustmentFixture::TearDown();
         tCoordTransformDlg::ClearPointPairs();
         tHeightAdjustDlg::ClearPointPairs();
-        tDesktop::Client(nullptr);
-        tAppConfig::Shutdown();
-        CUiResources::Reset();
-    }
-    long Point(const char* name, double north, double east, double elevation)
-    {
-        char sql[400];
-        std::snprintf(sql, sizeof sql,
-                      "INSERT INTO Point (Name, Northing, Easting, Elevation, HorizontalQuality, ElevationQuality, "
-                      "EllipsoidHeightQuality) VALUES ('%s', %.17g, %.17g, %.17g, 4, 4, 4)",
-                      name, north, east, elevation);
-        return project.Execute(sql);
     }
     tPointAdjustDlg* Open(int mode)
     {
@@ -99,9 +75,6 @@ protected:
         return n;
     }
 
-    PointsTestProject project;
-    CScriptedPrompter prompter;
-    CPrompterScope scope{prompter};
     int computed = 0;
     long origin = 77;
     tTolvarSiteAdjustmentParameters parameters;
