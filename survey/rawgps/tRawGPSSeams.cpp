@@ -1,6 +1,7 @@
 #include "survey/rawgps/tRawGPSSeams.h"
 
 #include "survey/dcimport/tDCImportSeams.h"
+#include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
 #include "survey/shell/tSurveySeams.h"
 
@@ -24,4 +25,5 @@ void InstallRawGPSSeams()
     tDownloadSeams::Get().newReceiverDataFilter = []() -> tFileImportFilter* {
         return tDATFromReceiverImportFilter::Create();
     };
+    InstallRawReviewSeam();
 }
