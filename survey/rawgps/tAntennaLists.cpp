@@ -1,5 +1,6 @@
 #include "survey/rawgps/tAntennaLists.h"
 
+#include "components/desktopfw/app/tDesktop.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "engine/base/TempHeap.h"
@@ -14,7 +15,8 @@ tRawReviewState* g_state = nullptr;
 
 std::string Group()
 {
-    KodrinClient* client = tSurveySubSystem::Client();
+    // The survey subsystem's client, else the desktop's (the same project).
+    KodrinClient* client = tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : tDesktop::Client();
     return client ? client->AntennaGroup().str() : std::string();
 }
 

@@ -369,7 +369,7 @@ tDATEditorDlg::tDATEditorDlg(CWnd* parent, int pointMatchMode)
 {
     if (state_) LoadAntennaLists();
     receivers_.Load();
-    if (KodrinClient* client = tSurveySubSystem::Client())
+    if (KodrinClient* client = tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : nullptr)
         if (tTableQuery* query = client->TableQuery()) {
             unsigned length = 0;
             if (tNameUtility().AutoNameLength(static_cast<int>(query->PointTableID()), length) && length > 0)
