@@ -438,8 +438,9 @@ void tDATEditorDlg::FillGrid()
     nextOccupation_ = 1;
     if (groups_)
         for (tGroupStruct& group : *groups_) AddGroupRows(group);
-    grid.SetColWidth(0, 0, 24);
-    grid.ResizeColWidthsToFit(CGXRange(0, 1, grid.GetRowCount(), tMyGrid::kNote));
+    // Fixed widths: the times and antenna names in full, the rest as their headers need.
+    static constexpr int kWidths[] = {24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110};
+    for (ROWCOL c = 0; c <= tMyGrid::kNote; ++c) grid.SetColWidth(c, c, kWidths[c]);
     grid.LockUpdate(false);
 }
 
