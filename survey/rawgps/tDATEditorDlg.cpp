@@ -310,10 +310,17 @@ void tMyGrid::SortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGX
         return;
     }
     if (col == kStart || col == kEnd) {
+        // The occupation's own time: the shown text (a GPS week and seconds) need not read back.
+        const size_t occupation = static_cast<size_t>(std::max(0, OccupationOf(row)));
+        double seconds = kNull;
+        if (occupation < occupationTimes.size())
+            seconds = col == kStart ? occupationTimes[occupation].first : occupationTimes[occupation].second;
         tGPSTime time;
-        if (tConvert::GPSTime(tString(text.GetString()), time) && !time.IsNull()) {
+        if (seconds >= kNull && tConvert::GPSTime(tString(text.GetString()), time) && !time.IsNull())
+            seconds = time.SinceEpoch().Seconds();
+        if (seconds < kNull) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.0f", std::round(time.SinceEpoch().Seconds() * 1000.0));
+            std::snprintf(buffer, sizeof buffer, "%.0f", std::round(seconds * 1000.0));
             key = buffer;
             return;
         }
@@ -435,6 +442,7 @@ void tDATEditorDlg::FillGrid()
         grid.SetStyleRange(CGXRange(0, kTokenColumns[i]), CGXStyle().SetValue(token ? token : "").SetItemData(1));
     }
     occupations_.assign(1, nullptr);
+    grid.occupationTimes.assign(1, {kNull, kNull});
     nextOccupation_ = 1;
     if (groups_)
         for (tGroupStruct& group : *groups_) AddGroupRows(group);
@@ -478,6 +486,7 @@ void tDATEditorDlg::AddGroupRows(tGroupStruct& group)
             row.locked = occ->storedFlag;
             row.displayName = group.displayName.str();
             occupations_.push_back(occ);
+            grid_->occupationTimes.emplace_back(row.start, row.end);
             ++nextOccupation_;
             AddOccupationRow(row);
         }

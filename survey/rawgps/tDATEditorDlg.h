@@ -39,6 +39,9 @@ public:
     void SortByCurrentColumn(DWORD_PTR old);
     bool CheckMethods();
     int OccupationOf(ROWCOL row) const { return static_cast<int>(GetItemDataRowCol(row, 0)); }
+    // The start and end (seconds since the GPS epoch) of each occupation number, the sort keys of
+    // the time columns.
+    std::vector<std::pair<double, double>> occupationTimes;
 
     void CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type) override;
     void SortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGXStyle& style, CString& key) override;

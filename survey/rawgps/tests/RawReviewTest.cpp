@@ -298,4 +298,106 @@ TEST_F(RawReviewDialogTest, OKAppliesExactlyTheRecordedEditsAndTheWriterStoresTh
               "N1|1.25|1\nP2|1.5|1\n");
 }
 
+// The grid's rules over four occupations: A.DAT's first (static), second (a segment of type 5,
+// never paired), third (already in the project: locked), and B.DAT's one, an hour later.
+TEST_F(RawReviewDialogTest, GridRulesForCheckBoxesRangesLockedRowsSortingAndReset)
+{
+    CFrontEndScope scope(front);
+    const std::string a = Dat("A.DAT", std::string(kReference) + Station("P10") + Epochs(4) + kEndObs + Station("P2") + Epochs(4) +
+                                           kEndObs + Station("P3") + Epochs(4) + kEndObs);
+    const std::string b = Dat("B.DAT", std::string(kReference) + Station("Q1") + Epochs(4) + kEndObs, "",
+                              ", start=(2300, 3600.0)");
+    Cdgroupobj ga(a.c_str()), gb(b.c_str());
+    ASSERT_EQ(ga.surveys[0]->occupations.size(), 3u);
+    ga.surveys[0]->occupations[1]->GetSegData()->segmentType = 5;
+    ga.surveys[0]->occupations[2]->storedFlag = true;
+    std::vector<tGroupStruct> groups = {{tString(a), tString("A.DAT"), &ga}, {tString(b), tString("B.DAT"), &gb}};
+    const double firstHeight = ga.surveys[0]->occupations[0]->GetAntInfo()->GetSetupData()->antennaHeight;
+
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        tMyGrid& g = d.Grid();
+        const auto& edited = tRawReviewState::Current()->editedCells;
+        ASSERT_EQ(g.GetRowCount(), 4u);
+        EXPECT_EQ(Value(g, 2, tMyGrid::kName), "Unpaired segment");
+        EXPECT_TRUE(g.IsReadOnlyRowCol(2, tMyGrid::kName));
+        EXPECT_TRUE(g.IsReadOnlyRowCol(3, tMyGrid::kHeight)) << "locked";
+        EXPECT_FALSE(g.IsReadOnlyRowCol(1, tMyGrid::kHeight));
+
+        // Ticking the type-5 row names it as a roving segment, unticking back; other rows keep theirs.
+        g.SelectRange(CGXRange(1, tMyGrid::kImport, 2, tMyGrid::kImport));
+        g.SetValueRange(CGXRange(2, tMyGrid::kImport), "0");
+        g.OnCheckBoxClicked(2, tMyGrid::kImport);
+        EXPECT_EQ(Value(g, 2, tMyGrid::kName), "Unpaired segment");
+        g.SetValueRange(CGXRange(2, tMyGrid::kImport), "1");
+        g.OnCheckBoxClicked(2, tMyGrid::kImport);
+        EXPECT_EQ(Value(g, 2, tMyGrid::kName), "Roving segment");
+        EXPECT_EQ(Value(g, 1, tMyGrid::kName), "P10");
+        EXPECT_EQ(Value(g, 1, tMyGrid::kImport), "1");
+        g.ClearSelection();
+
+        // A height over rows 1 to 4: the locked row is neither changed nor recorded.
+        const std::string locked = Value(g, 3, tMyGrid::kHeight);
+        g.SetCurrentCell(1, tMyGrid::kHeight);
+        g.SelectRange(CGXRange(1, tMyGrid::kHeight, 4, tMyGrid::kHeight));
+        g.ApplyToSelection(CString("2.000"), 1, tMyGrid::kHeight);
+        EXPECT_EQ(Value(g, 4, tMyGrid::kHeight), "2.000");
+        EXPECT_EQ(Value(g, 3, tMyGrid::kHeight), locked);
+        EXPECT_EQ(edited.count(3 * 11 + tMyGrid::kHeight), 0u);
+        EXPECT_EQ(edited.count(4 * 11 + tMyGrid::kHeight), 1u);
+        // Selected cells other than the current one draw in the highlight colours.
+        EXPECT_EQ(g.LookupStyleForDrawing(2, tMyGrid::kHeight).GetInterior(), GXSYSCOLOR(COLOR_HIGHLIGHT));
+        EXPECT_NE(g.LookupStyleForDrawing(1, tMyGrid::kHeight).GetInterior(), GXSYSCOLOR(COLOR_HIGHLIGHT));
+        g.ClearSelection();
+
+        // A method over rows whose antennas differ: the row of another antenna gets its own list
+        // and no method.
+        g.SelectRange(CGXRange(1, tMyGrid::kAntenna, 2, tMyGrid::kAntenna));
+        g.ApplyToSelection(CString("Geodetic L1/L2"), 1, tMyGrid::kAntenna);
+        g.ClearSelection();
+        g.SetValueRange(CGXRange(4, tMyGrid::kAntenna), "Rover pole antenna");
+        g.ResetMethodCells(4, 4, CString("Rover pole antenna"));
+        g.SelectRange(CGXRange(1, tMyGrid::kMethod, 4, tMyGrid::kMethod));
+        g.ApplyToSelection(CString("Notch"), 1, tMyGrid::kMethod);
+        EXPECT_EQ(Value(g, 2, tMyGrid::kMethod), "Notch");
+        EXPECT_EQ(Value(g, 4, tMyGrid::kMethod), "");
+        EXPECT_EQ(std::string(g.LookupStyleRowCol(4, tMyGrid::kMethod).GetChoiceList().GetString()), "None\nPole tip");
+        g.ClearSelection();
+
+        // Start times sort ascending at the first click and descending at the next.
+        auto order = [&] {
+            std::string o;
+            for (ROWCOL r = 1; r <= g.GetRowCount(); ++r) o += std::to_string(g.OccupationOf(r));
+            return o;
+        };
+        g.OnHeaderClicked(0, tMyGrid::kStart, 0, CPoint());
+        EXPECT_EQ(order(), "1234");
+        g.OnHeaderClicked(0, tMyGrid::kStart, 0, CPoint());
+        EXPECT_EQ(order(), "4321");
+        // Heights as numbers: 10.5 after 2 ascending (not as text).
+        g.SetValueRange(CGXRange(4, tMyGrid::kHeight), "10.500");
+        g.SetValueRange(CGXRange(1, tMyGrid::kHeight), "2.000");
+        g.SetValueRange(CGXRange(2, tMyGrid::kHeight), "3.000");
+        g.OnHeaderClicked(0, tMyGrid::kHeight, 0, CPoint());
+        EXPECT_EQ(Value(g, 4, tMyGrid::kHeight), "10.500");
+        g.OnHeaderClicked(0, tMyGrid::kHeight, 0, CPoint());
+        EXPECT_EQ(Value(g, 1, tMyGrid::kHeight), "10.500");
+
+        // Reset forgets every edit and shows the files as read.
+        d.OnResetEdits();
+        EXPECT_TRUE(edited.empty());
+        EXPECT_EQ(Value(g, 1, tMyGrid::kHeight), locked);
+        EXPECT_EQ(Value(g, 2, tMyGrid::kName), "Unpaired segment");
+        // Cancel applies nothing.
+        g.SelectRange(CGXRange(1, tMyGrid::kHeight, 2, tMyGrid::kHeight));
+        g.ApplyToSelection(CString("3.000"), 1, tMyGrid::kHeight);
+        d.OnCancel();
+    });
+    tDATEditorDlg dialog(nullptr, 0);
+    EXPECT_EQ(dialog.Review(groups), 0);
+    EXPECT_EQ(front.Remaining(), 0);
+    EXPECT_DOUBLE_EQ(ga.surveys[0]->occupations[0]->GetAntInfo()->GetSetupData()->antennaHeight, firstHeight);
+    EXPECT_EQ(ga.surveys[0]->occupations[1]->GetSegData()->segmentType, 5);
+}
+
 } // namespace rawgps_review_test
