@@ -5,6 +5,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tTime.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
@@ -412,19 +413,21 @@ BOOL tDATEditorDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
     tMyGrid& grid = *grid_;
-    for (WORD id : {GX_IDS_CTRL_DROPDOWNLIST}) {
-        auto* combo = new tMyComboBox(&grid);
-        combo->Create(CBS_DROPDOWNLIST | WS_VSCROLL, id);
-        grid.RegisterControl(id, combo);
-    }
+    // The antenna and receiver lists sorted, the method lists in catalogue order.
+    auto* sorted = new tMyComboBox(&grid);
+    sorted->Create(CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, GX_IDS_CTRL_MFCDROPDOWNLIST);
+    grid.RegisterControl(kSortedList, sorted);
+    auto* unsorted = new tMyComboBox(&grid);
+    unsorted->Create(CBS_DROPDOWNLIST | WS_VSCROLL, GX_IDS_CTRL_DROPDOWNLIST);
+    grid.RegisterControl(kUnsortedList, unsorted);
     grid.GetParam()->EnableSelection(GX_SELDEFAULT);
     grid.GetParam()->EnableMoveRows(false);
     grid.GetParam()->EnableMoveCols(false);
     antennaTypeStyle = grid.GetStylesMap().RegisterStyle(
-        "AntTypeList Style", CGXStyle().SetControl(GX_IDS_CTRL_DROPDOWNLIST).SetChoiceList(AntennaChoiceList().GetString()));
-    methodStyle = grid.GetStylesMap().RegisterStyle("AntMethodList Style", CGXStyle().SetControl(GX_IDS_CTRL_DROPDOWNLIST));
+        "AntTypeList Style", CGXStyle().SetControl(kSortedList).SetChoiceList(AntennaChoiceList().GetString()));
+    methodStyle = grid.GetStylesMap().RegisterStyle("AntMethodList Style", CGXStyle().SetControl(kUnsortedList));
     receiverTypeStyle = grid.GetStylesMap().RegisterStyle(
-        "RecTypeList Style", CGXStyle().SetControl(GX_IDS_CTRL_DROPDOWNLIST).SetChoiceList(receivers_.ChoiceList().GetString()));
+        "RecTypeList Style", CGXStyle().SetControl(kSortedList).SetChoiceList(receivers_.ChoiceList().GetString()));
     FillGrid();
     return TRUE;
 }
@@ -435,6 +438,7 @@ void tDATEditorDlg::FillGrid()
     grid.LockUpdate(true);
     grid.SetRowCount(0);
     grid.SetColCount(tMyGrid::kNote);
+    grid.SetStyleRange(CGXRange(0, 0), CGXStyle().SetEnabled(false).SetItemData(1));
     static constexpr ROWCOL kTokenColumns[] = {1, 2, 4, 5, 8, 10, 9, 11, 3, 6, 7};
     const char* headers = LoadStr(raw_review_text::kHeaders);
     for (int i = 0; i < 11; ++i) {
@@ -445,20 +449,28 @@ void tDATEditorDlg::FillGrid()
     grid.occupationTimes.assign(1, {kNull, kNull});
     nextOccupation_ = 1;
     if (groups_)
-        for (tGroupStruct& group : *groups_) AddGroupRows(group);
+        for (tGroupStruct& group : *groups_) {
+            const tString name = group.displayName.IsEmpty() ? group.fileName : group.displayName;
+            Kodrin::StatusBarMessage(tString(LoadStr(raw_review_text::kListing)).Replace("%1", name.GetString()));
+            AddGroupRows(group, name);
+        }
+        Kodrin::ResetStatusBarMessage();
     // Fixed widths: the times and antenna names in full, the rest as their headers need.
     static constexpr int kWidths[] = {24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110};
     for (ROWCOL c = 0; c <= tMyGrid::kNote; ++c) grid.SetColWidth(c, c, kWidths[c]);
     grid.LockUpdate(false);
 }
 
-void tDATEditorDlg::AddGroupRows(tGroupStruct& group)
+void tDATEditorDlg::AddGroupRows(tGroupStruct& group, const tString& name)
 {
     if (!group.group) return;
     for (const auto& survey : group.group->surveys) {
+        if (!survey) continue;
         const a_rxc_t* receiver = survey->GetRXCData();
+        const std::string displayName = name.IsEmpty() ? survey->GetDataFileName(1) : name.str();
         for (const auto& occupation : survey->occupations) {
             Cdoccobj* occ = occupation.get();
+            if (!occ) continue;
             tDATEditorRow row;
             row.occupation = nextOccupation_;
             row.importText = occ->importFlag ? "1" : "0";
@@ -466,7 +478,18 @@ void tDATEditorDlg::AddGroupRows(tGroupStruct& group)
             Cdstatobj* station = occ->GetStatInfo();
             if (row.segmentType == 4) row.name = LoadStr(raw_review_text::kRovingName);
             else if (row.segmentType == 5) row.name = LoadStr(raw_review_text::kUnpairedName);
-            else if (station) row.name = station->GetPointData()->name;
+            else if (station) {
+                // A name longer than the project's point names is cut in the record itself.
+                a_point_t* point = station->GetPointData();
+                std::string cut = point->name;
+                size_t limit = grid_->pointNameSize > 1 ? grid_->pointNameSize - 1 : 0;
+                if (cut.size() > limit) {
+                    while (limit > 0 && (static_cast<unsigned char>(cut[limit]) & 0xC0) == 0x80) --limit;
+                    cut.resize(limit);
+                    Copy(point->name, kNameBytes, cut);
+                }
+                row.name = point->name;
+            }
             if (row.segmentType == 4 || row.segmentType == 5) row.note = LoadStr(raw_review_text::kPairNote);
             else if (station) row.note = station->GetPointData()->note;
             auto gps = [](double t) {
@@ -484,7 +507,7 @@ void tDATEditorDlg::AddGroupRows(tGroupStruct& group)
             row.antennaType = antenna->GetSetupData()->antennaType;
             row.method = antenna->GetMethodData()->method;
             row.locked = occ->storedFlag;
-            row.displayName = group.displayName.str();
+            row.displayName = displayName;
             occupations_.push_back(occ);
             grid_->occupationTimes.emplace_back(row.start, row.end);
             ++nextOccupation_;
@@ -524,7 +547,8 @@ void tDATEditorDlg::AddOccupationRow(const tDATEditorRow& values)
                        CGXStyle().SetControl(GX_IDS_CTRL_EDIT).SetHorizontalAlignment(DT_RIGHT).SetValue(HeightText(values.antennaHeight).c_str()));
     const tString antenna = AntennaName(values.antennaType);
     CGXStyle antennaCell = CGXStyle().SetBaseStyle(antennaTypeStyle).SetHorizontalAlignment(DT_RIGHT).SetValue(antenna.GetString());
-    if (AntennaNumber(antenna) <= 0) antennaCell.SetTextColor(RGB(255, 0, 0));
+    const tString unknown = tString(LoadStr(raw_review_text::kUnknownAntenna)).Replace("%1", std::to_string(values.antennaType).c_str());
+    if (values.antennaType == 0 || antenna == unknown) antennaCell.SetTextColor(RGB(255, 0, 0));
     grid.SetStyleRange(CGXRange(row, tMyGrid::kAntenna), antennaCell);
     grid.SetStyleRange(CGXRange(row, tMyGrid::kMethod),
                        CGXStyle().SetBaseStyle(methodStyle).SetHorizontalAlignment(DT_RIGHT)
@@ -589,8 +613,7 @@ void tDATEditorDlg::ApplyEdits()
             break;
         case tMyGrid::kReceiver:
             if (receiver) {
-                const int number = tReceiverList::Number(tString(value));
-                if (number >= 0) receiver->type = number;
+                receiver->type = tReceiverList::Number(tString(value));
                 Copy(receiver->text1, kReceiverTypeBytes, value);
             }
             break;
@@ -602,15 +625,12 @@ void tDATEditorDlg::ApplyEdits()
             if (ParseHeight(CString(value.c_str()), height)) antenna->GetSetupData()->antennaHeight = height;
             break;
         }
-        case tMyGrid::kAntenna: {
-            const int number = AntennaNumber(tString(value));
-            if (number >= 0) antenna->GetSetupData()->antennaType = number;
+        case tMyGrid::kAntenna:
+            antenna->GetSetupData()->antennaType = AntennaNumber(tString(value));
             break;
-        }
         case tMyGrid::kMethod: {
             const std::string antennaName = grid.GetValueRowCol(row, tMyGrid::kAntenna).GetString();
-            const int type = AntennaNumber(tString(antennaName));
-            antenna->GetMethodData()->method = MethodNumber(type >= 0 ? type : antenna->GetSetupData()->antennaType, tString(value));
+            antenna->GetMethodData()->method = MethodNumber(AntennaNumber(tString(antennaName)), tString(value));
             break;
         }
         default:
@@ -630,8 +650,12 @@ void tDATEditorDlg::OnResetEdits()
 
 void tDATEditorDlg::OnEscape()
 {
-    // Escape ends the editing of the current cell; the dialog stays open.
-    grid_->TransferCurrentCell(false);
+    // Escape ends the editing of a cell without keeping it; with no cell being edited it cancels.
+    if (grid_->IsActiveCurrentCell()) {
+        grid_->TransferCurrentCell(false);
+        return;
+    }
+    OnCancel();
 }
 
 void tDATEditorDlg::OnSize(UINT, int width, int height)

@@ -99,6 +99,8 @@ public:
     static constexpr int kGrid = 1572;
     static constexpr int kReset = 1270;
     static constexpr int kEscape = 33020;
+    // The grid's drop-down list controls: sorted (antennas, receivers) and in list order (methods).
+    static constexpr WORD kSortedList = 50557, kUnsortedList = 50558;
 
     tDATEditorDlg(CWnd* parent, int pointMatchMode);
     ~tDATEditorDlg() override;
@@ -125,7 +127,7 @@ public:
 
 private:
     void FillGrid();
-    void AddGroupRows(tGroupStruct& group);
+    void AddGroupRows(tGroupStruct& group, const tString& name);
     void AddOccupationRow(const tDATEditorRow& row);
 
     std::unique_ptr<tMyGrid> grid_;
@@ -153,4 +155,5 @@ inline constexpr unsigned kNameField = 1477;
 inline constexpr unsigned kNoteField = 50503;
 inline constexpr unsigned kChooseMethod = 50504;
 inline constexpr unsigned kEnterNumber = 61713;
+inline constexpr unsigned kListing = 50307;   // %1 the file
 } // namespace raw_review_text

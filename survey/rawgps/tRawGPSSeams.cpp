@@ -3,6 +3,7 @@
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
+#include "survey/rawgps/tReverseVector.h"
 #include "survey/shell/tSurveySeams.h"
 
 tRawGPSSeams& tRawGPSSeams::Get()
@@ -26,4 +27,5 @@ void InstallRawGPSSeams()
         return tDATFromReceiverImportFilter::Create();
     };
     InstallRawReviewSeam();
+    tSurveySeams::Current().reverseGPSVector = [](tRecordHandle handle) { ReverseVector(handle); };
 }

@@ -400,4 +400,32 @@ TEST_F(RawReviewDialogTest, GridRulesForCheckBoxesRangesLockedRowsSortingAndRese
     EXPECT_EQ(ga.surveys[0]->occupations[1]->GetSegData()->segmentType, 5);
 }
 
+TEST_F(RawReviewDialogTest, AnEmptyListIsAcceptedAndAnEntryWithoutADisplayNameShowsItsFile)
+{
+    CFrontEndScope scope(front);
+    std::vector<tGroupStruct> none;
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        EXPECT_EQ(d.Grid().GetRowCount(), 0u);
+        d.OnOK();
+    });
+    {
+        tDATEditorDlg dialog(nullptr, 0);
+        EXPECT_EQ(dialog.Review(none), 1);
+    }
+
+    const std::string a = Dat("C.DAT", std::string(kReference) + Station("P1") + Epochs(4) + kEndObs);
+    Cdgroupobj group(a.c_str());
+    std::vector<tGroupStruct> groups = {{tString(a), tString(), &group}, {tString("missing"), tString("missing"), nullptr}};
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        ASSERT_EQ(d.Grid().GetRowCount(), 1u);
+        EXPECT_EQ(Value(d.Grid(), 1, tMyGrid::kFile), "C.DAT");
+        d.OnOK();
+    });
+    tDATEditorDlg dialog(nullptr, 0);
+    EXPECT_EQ(dialog.Review(groups), 1);
+    EXPECT_EQ(front.Remaining(), 0);
+}
+
 } // namespace rawgps_review_test
