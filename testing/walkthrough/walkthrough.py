@@ -68,6 +68,7 @@ class Walk:
         os.makedirs(self.home)
         os.makedirs(self.settings)
         self.layouts = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))
+        self.layouts[REVIEW] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[REVIEW]
         self.env = dict(os.environ)
         self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
                          "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
@@ -245,6 +246,10 @@ LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder,
 PROPERTY_SHEET_OK = (224, 22)
 SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window    # the property sheet's OK, from its window's lower right corner
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
+REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
+REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its column widths in pixels
+REVIEW_ROW = 19                  # its row height in pixels
+REVIEW_ANTENNA = 9               # the antenna type column
 IMPORT_FILTER_LIST = 1273
 DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
 RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
@@ -543,6 +548,19 @@ def import_an_m5_job(walk):
             raise StepFailed("the M5 %s %s is at %s, the job gives %s" % (row[0], name, got, want))
 
 
+def review_cell(walk, review, row, col, clicks=1):
+    """Clicks a cell of the raw data review's grid (its columns have fixed widths)."""
+    gx, gy = walk.control(review, REVIEW, REVIEW_GRID)
+    width, height, controls = walk.layouts[REVIEW]
+    pw, ph = walk.size(review)
+    x0 = controls[REVIEW_GRID][0] * pw / width + 2
+    y0 = controls[REVIEW_GRID][1] * ph / height + 2
+    x = x0 + sum(REVIEW_COLUMNS[:col]) + REVIEW_COLUMNS[col] / 2
+    y = y0 + REVIEW_ROW * row + REVIEW_ROW / 2
+    for _ in range(clicks):
+        walk.click(review, x, y)
+
+
 def import_a_raw_data_file(walk):
     """File > Import of a receiver raw data file (made here with the raw data test helpers): a
     static session of two stations, written as one CDB row with its occupations, and the file
@@ -551,6 +569,7 @@ def import_a_raw_data_file(walk):
                     os.path.join(SOURCE, "components", "ulvanta", "tests")]
     import rawfix
     path = os.path.join(walk.work, "RAW0759.dat")
+    walk.raw_file = path
     station = lambda name: [("note", 1, {}), ("note", 3, {67: name, 0: "walk-through"})]
     # The receiver's reference position near the points the jobs brought (their latitude and
     # longitude in the project), so that the plan shows the stations beside them.
@@ -568,6 +587,20 @@ def import_a_raw_data_file(walk):
     walk.screenshot("raw-data-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
+    # The review: one row per occupation; the surveyor opens the antenna cell of the first row,
+    # closes it again and accepts.
+    review = walk.window("Review Raw Data", 30)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-review.png")
+    review_cell(walk, review, 1, REVIEW_ANTENNA, clicks=2)
+    time.sleep(0.5)
+    walk.key(review, "alt+Down")
+    time.sleep(0.8)
+    walk.screenshot("raw-data-review-antenna-cell.png")
+    walk.key(review, "Escape")
+    time.sleep(0.3)
+    walk.click_control(review, REVIEW, 1)
+    walk.gone(review, 20, "the raw data review")
     walk.answer_messages(4)
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
     rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
@@ -646,6 +679,29 @@ def label_the_points(walk):
     walk.screenshot("cad-labels.png")
 
 
+def review_an_imported_file_again(walk):
+    """The same raw data file chosen again: its occupations are in the project already and show
+    locked in the review; the surveyor cancels and nothing more is imported."""
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, RAW_DATA_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, walk.raw_file)
+    review = walk.window("Review Raw Data", 30)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-review-locked.png")
+    walk.click_control(review, REVIEW, 2)
+    walk.gone(review, 20, "the raw data review")
+    walk.answer_messages(3)
+    if walk.windows("Import"):
+        walk.click_control(walk.window("Import"), IMPORT, 2)
+    walk.until(lambda: not walk.windows("Import"), 30, "the Import dialog stayed open after the review was cancelled")
+    rows = walk.sql("SELECT COUNT(*) FROM CDB")
+    if rows != [["1"]]:
+        raise StepFailed("after the cancelled review the project holds %s sessions" % rows)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -657,6 +713,7 @@ STEPS = [
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
     ("import a raw GPS data file", import_a_raw_data_file),
+    ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
 ]
 
