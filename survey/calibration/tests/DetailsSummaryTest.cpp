@@ -4,6 +4,8 @@
 // and the report shown from the choice dialog's comparison entry, which passes xmllint.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
+#include "components/csdb/CsdCsib.h"
+#include "components/csdb/CsdStore.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -16,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -69,6 +75,72 @@ std::vector<Row> Rows(const std::string& body)
         }
     }
     return rows;
+}
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The +key=value pairs of PROJ's definition of an object.
+std::map<std::string, std::string> ProjDefinition(const std::string& object)
+{
+    std::map<std::string, std::string> keys;
+    std::istringstream in(Output("projinfo -q -o PROJ " + object + " 2>/dev/null"));
+    for (std::string word; in >> word;) {
+        if (word.size() < 2 || word[0] != '+') continue;
+        const size_t eq = word.find('=');
+        keys[word.substr(1, eq == std::string::npos ? std::string::npos : eq - 1)] =
+            eq == std::string::npos ? "" : word.substr(eq + 1);
+    }
+    return keys;
+}
+
+// PROJ's semi-major axis and inverse flattening of an ellipsoid: the two numbers of its WKT.
+std::pair<double, double> ProjEllipsoid(const std::string& ellipsoid)
+{
+    const std::string wkt = Output("projinfo -q -k ellipsoid -o WKT2:2019 " + ellipsoid + " 2>/dev/null");
+    const size_t first = wkt.find("\","), second = first == std::string::npos ? first : wkt.find(',', first + 2);
+    if (second == std::string::npos) return {0.0, 0.0};
+    return {std::atof(wkt.c_str() + first + 2), std::atof(wkt.c_str() + second + 1)};
+}
+
+COleVariant Block(const std::vector<std::uint8_t>& bytes)
+{
+    SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    void* d = nullptr;
+    SafeArrayAccessData(a, &d);
+    if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(a);
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = a;
+    COleVariant out;
+    out.Attach(v);
+    return out;
+}
+
+// The parameters of a zone of the seed database, as its block loads them.
+bool Seeded(const std::string& epsg, Geo& p, std::string& why)
+{
+    static std::unique_ptr<csdb::Database> seed;
+    if (!seed && !(seed = csdb::LoadDatabase(CALIBRATION_SEED_FILE, &why))) return false;
+    for (const csdb::RecordPtr& r : seed->Records()) {
+        if (r->exportName != "Z" + epsg) continue;
+        std::vector<std::uint8_t> bytes;
+        if (!csdb::BuildCsib11(*r, nullptr, nullptr, bytes, "/nonexistent/", &why)) return false;
+        if (p.LoadCSIB(Block(bytes), 1) != 1) return why = "the block is refused", false;
+        return true;
+    }
+    return why = "not seeded", false;
 }
 
 // A transverse Mercator system with every parameter its kind shows.
@@ -390,6 +462,92 @@ TEST_F(DetailsSummaryTest, ComparisonEntryShowsAWellFormedReport)
     EXPECT_NE(text.find(T(379)), std::string::npos);
     EXPECT_EQ(std::system(("xmllint --html --noout '" + shown + "' 2>/dev/null").c_str()), 0);
     EXPECT_EQ(tReporterBase::ReporterCount(), 0);
+}
+
+// Seeded systems of the coordinate system database against PROJ's definitions of the same EPSG
+// systems, each formatted as the summary formats it; the datum rows show the reverse direction of
+// the seven parameters, that is PROJ's towgs84 with translations and scale negated.
+TEST_F(DetailsSummaryTest, SeededSystemsAgreeWithProj)
+{
+    const auto deg = [](const std::string& text) { return std::atof(text.c_str()) * kDeg; };
+    const auto number = [](const std::string& text) { return std::atof(text.c_str()); };
+    Geo utm;
+    std::string why;
+    ASSERT_TRUE(Seeded("32633", utm, why)) << why;
+    const struct {
+        const char* epsg;
+        const char* ellipsoid;
+        const char* towgs84;  // the datum transformation PROJ gives, when it gives one
+    } cases[] = {
+        {"32633", "EPSG:7030", nullptr},
+        {"2154", "EPSG:7019", nullptr},
+        {"5514", "EPSG:7004", "urn:ogc:def:coordinateOperation:EPSG::1623"},
+        {"28992", "EPSG:7004", nullptr},
+        {"27700", "EPSG:7001", "urn:ogc:def:coordinateOperation:EPSG::1314"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.epsg);
+        Geo p;
+        ASSERT_TRUE(Seeded(c.epsg, p, why)) << why;
+        std::map<std::string, std::string> proj = ProjDefinition(std::string("EPSG:") + c.epsg);
+        ASSERT_FALSE(proj.empty()) << "projinfo";
+        if (proj["proj"] == "utm") {
+            proj["lat_0"] = "0";
+            proj["lon_0"] = std::to_string(6 * std::atoi(proj["zone"].c_str()) - 183);
+            proj["k"] = "0.9996";
+            proj["x_0"] = "500000";
+            proj["y_0"] = "0";
+        }
+        const std::vector<Row> rows = Compare(p, utm);
+        const auto value = [&](unsigned label) {
+            const Row* row = Find(rows, T(label));
+            return row ? (*row)[1] : std::string("(no row)");
+        };
+        if (proj["proj"] == "krovak") {
+            // Latitude and longitude of the Krovak projection are given from Ferro; the summary
+            // shows the Ferro constant and none of the other projection rows.
+            EXPECT_EQ(value(379), tConvert::Longitude((17 + 40.0 / 60) * kDeg).GetString());
+            for (unsigned label : {444u, 445u, 438u, 439u, 440u}) EXPECT_EQ(value(label), "") << label;
+        } else {
+            EXPECT_EQ(value(444), tConvert::Latitude(deg(proj["lat_0"])).GetString());
+            EXPECT_EQ(value(445), tConvert::Longitude(deg(proj["lon_0"])).GetString());
+            EXPECT_EQ(value(438), tConvert::CoordinateDelta(number(proj["y_0"])).GetString());
+            EXPECT_EQ(value(439), tConvert::CoordinateDelta(number(proj["x_0"])).GetString());
+            if (proj.count("k")) EXPECT_EQ(value(440), tConvert::PreciseReal(number(proj["k"])).GetString());
+            else EXPECT_EQ(Find(rows, T(440))->at(1), "");
+        }
+        if (proj.count("lat_1")) {
+            // Parallel 1 is the one of the larger magnitude.
+            const double a = deg(proj["lat_1"]), b = deg(proj["lat_2"]);
+            EXPECT_EQ(value(448), tConvert::Latitude(std::fabs(a) >= std::fabs(b) ? a : b).GetString());
+            EXPECT_EQ(value(449), tConvert::Latitude(std::fabs(a) >= std::fabs(b) ? b : a).GetString());
+        }
+        // The inverse flattening from the two axes against PROJ's ellipsoid (display precision).
+        const auto [semiMajor, inverseFlattening] = ProjEllipsoid(c.ellipsoid);
+        ASSERT_GT(semiMajor, 6e6);
+        EXPECT_EQ(value(1740), tConvert::CoordinateDelta(semiMajor).GetString());
+        EXPECT_NEAR(number(value(1741)), inverseFlattening, 0.0015);
+
+        std::map<std::string, std::string> helmert;
+        if (c.towgs84) helmert = ProjDefinition(c.towgs84);
+        else if (proj.count("towgs84")) {
+            std::istringstream in(proj["towgs84"]);
+            const char* keys[] = {"x", "y", "z", "rx", "ry", "rz", "s"};
+            std::string item;
+            for (const char* key : keys)
+                if (std::getline(in, item, ',')) helmert[key] = item;
+        }
+        if (helmert.empty()) continue;
+        ASSERT_EQ(p.DatumMethodID(), Geo::dmSevenParameter);
+        EXPECT_NEAR(number(value(1733)), -number(helmert["x"]), 0.02);
+        EXPECT_NEAR(number(value(1734)), -number(helmert["y"]), 0.02);
+        EXPECT_NEAR(number(value(1735)), -number(helmert["z"]), 0.02);
+        const double arcSecond = kDeg / 3600;
+        EXPECT_EQ(value(1736), tConvert::PreciseAngle(number(helmert["rx"]) * arcSecond).GetString());
+        EXPECT_EQ(value(1737), tConvert::PreciseAngle(number(helmert["ry"]) * arcSecond).GetString());
+        EXPECT_EQ(value(1738), tConvert::PreciseAngle(number(helmert["rz"]) * arcSecond).GetString());
+        EXPECT_NEAR(number(value(352)), -number(helmert["s"]), 0.002);
+    }
 }
 
 }  // namespace details_summary_test
