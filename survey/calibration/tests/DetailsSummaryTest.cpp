@@ -3,16 +3,24 @@
 // the reverse direction, the adjustment and ground rows, the project's transformation parameters,
 // and the report shown from the choice dialog's comparison entry, which passes xmllint.
 #include "../../../engine/points/tests/PointsTestProject.h"
+#include "CalibrationTestSite.h"
 
 #include "components/csdb/CsdCsib.h"
 #include "components/csdb/CsdStore.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
+#include "platform/mfc/Wnd.h"
+#include "engine/geodesy/tSiteTransformationParameters.h"
+#include "survey/calibration/tCalibrationCalculator.h"
 #include "survey/calibration/tCalibrationSeams.h"
+#include "survey/calibration/tChooseCoordSys.h"
 #include "survey/calibration/tDetailsSummary.h"
 #include "testing/TempDir.h"
 
@@ -436,9 +444,9 @@ TEST_F(DetailsSummaryTest, InvalidProjectParametersGiveOneRow)
     EXPECT_EQ(rows[static_cast<size_t>(heading + 2)][0], T(83));
 }
 
-// The choice dialog's comparison entry is filled at load; the report it shows passes xmllint and
-// heads the columns with the project's and the file's system.
-TEST_F(DetailsSummaryTest, ComparisonEntryShowsAWellFormedReport)
+// The choice dialog's comparison entry is filled at load: Compare shows a report that passes
+// xmllint, the project's system in the first value column and the file's in the second.
+TEST_F(DetailsSummaryTest, CompareInTheChoiceDialogShowsAWellFormedReport)
 {
     ASSERT_TRUE(tCalibrationSeams::Get().showComparison);
     static std::string shown;
@@ -447,21 +455,78 @@ TEST_F(DetailsSummaryTest, ComparisonEntryShowsAWellFormedReport)
         shown = name.GetString();
         return true;
     });
-    Geo first = System(), second = System(3);
-    first.ProjectionShiftGridDesc("");
-    second.ProjectionName();
-    tCalibrationSeams::Get().showComparison(&first, &second);
+    CUiResources::Reset();
+    tProjectionModifier::Reset();
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope{frontEnd};
+    frontEnd.Add([&](CWnd& w) {
+        ASSERT_TRUE(w.GetDlgItem(tChooseCoordSys::kCompare)->IsWindowEnabled());
+        dynamic_cast<CButton*>(w.GetDlgItem(tChooseCoordSys::kCompare))->Click();
+        dynamic_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+    });
+    Geo projectSystem = System(), fileSystem = System(3);
+    projectSystem.GeoidName("Project geoid & <model>");
+    tChooseCoordSys dialog(&projectSystem, &fileSystem, "", nullptr);
+    dialog.DoModal();
+    tProjectionModifier::Reset();
+    CUiResources::Reset();
     ASSERT_FALSE(shown.empty());
     std::ifstream in(shown);
     std::stringstream html;
     html << in.rdbuf();
-    const std::string text = html.str();
+    const std::string text = Unescape(html.str());
     EXPECT_NE(text.find(T(1727)), std::string::npos);
-    EXPECT_NE(text.find(T(1729)), std::string::npos);
-    EXPECT_NE(text.find(T(1730)), std::string::npos);
-    EXPECT_NE(text.find(T(379)), std::string::npos);
+    EXPECT_NE(text.find("Project geoid & <model>"), std::string::npos);
     EXPECT_EQ(std::system(("xmllint --html --noout '" + shown + "' 2>/dev/null").c_str()), 0);
     EXPECT_EQ(tReporterBase::ReporterCount(), 0);
+    // Columns of 25: the header row names the two systems, the project's first; the file's
+    // Krovak system has its Ferro constant in the last column.
+    const size_t header = text.find(T(1729));
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(text.compare(header + 26, T(1730).size(), T(1730)), 0);
+    const size_t ferro = text.find(T(379));
+    ASSERT_NE(ferro, std::string::npos);
+    const size_t lineEnd = text.find('\n', ferro);
+    EXPECT_EQ(text.substr(ferro + 52, lineEnd - ferro - 52), tConvert::Longitude(fileSystem.ProjectionFerroConstant()).GetString());
+}
+
+// A system calibrated on the synthetic site against the project's: the calibration stores the datum
+// from the local ellipsoid to WGS-84, so the rows, its reverse, give back the site's datum (WGS-84
+// onto Bessel); the adjustment rows give the site's rotation and slopes.
+TEST_F(DetailsSummaryTest, CalibratedSystemOfTheSyntheticSite)
+{
+    using namespace calibration_site;
+    // The datum from the unadjusted grid, then the site adjustment takes up the rest.
+    tCalibrationCalculator datumOnly, calculator;
+    ASSERT_EQ(datumOnly.Initialise(SitePairs(kSite, kNoAdjustment), Source()), 1);
+    tSiteTransformationParameters seven;
+    std::int32_t converged = 0, horizontal = 0, vertical = 0;
+    ASSERT_EQ(datumOnly.SolveSevenParameters(seven, converged), 1);
+    ASSERT_EQ(calculator.Initialise(SitePairs(kSite, kAdjustment), Source()), 1);
+    calculator.ApplyDatumTransformation(tTolvarGeoParameters::dmSevenParameter, seven);
+    tTolvarSiteAdjustmentParameters adjustment;
+    ASSERT_EQ(calculator.ComputeSiteAdjustment(1, 1, 0, adjustment, 0, horizontal, vertical), 1);
+    calculator.ApplySiteAdjustment(adjustment);
+    std::int32_t flags[4];
+    const tTolvarGeoParameters* calibrated = calculator.ChangedParameters(flags[0], flags[1], flags[2], flags[3]);
+    ASSERT_NE(calibrated, nullptr);
+    const std::vector<Row> rows = Compare(*calibrated, Source());
+    const auto number = [](const std::string& text) { return std::atof(text.c_str()); };
+    const auto at = [&](unsigned label, unsigned after) {
+        return rows[static_cast<size_t>(IndexOf(rows, T(label), IndexOf(rows, T(after))))];
+    };
+    EXPECT_NEAR(number(at(1733, 1731)[1]), kSite.tx, 0.002);
+    EXPECT_NEAR(number(at(1734, 1731)[1]), kSite.ty, 0.002);
+    EXPECT_NEAR(number(at(1735, 1731)[1]), kSite.tz, 0.002);
+    EXPECT_EQ(at(1736, 1731)[1], tConvert::PreciseAngle(kSite.rx * kArcSecond).GetString());
+    EXPECT_EQ(at(1738, 1731)[1], tConvert::PreciseAngle(kSite.rz * kArcSecond).GetString());
+    EXPECT_NEAR(number(at(352, 1731)[1]), kSite.ppm, 0.002);
+    // The project's system: no datum shift, no adjustment.
+    EXPECT_NEAR(number(at(1733, 1731)[2]), 0.0, 1e-9);
+    EXPECT_EQ(at(1743, 1742)[2], tDisplaySettings::GlobalNullString().GetString());
+    EXPECT_EQ(at(1755, 1742)[1], tConvert::PreciseAngle(kAdjustment.theta).GetString());
+    EXPECT_NEAR(number(at(1747, 1745)[1]), kAdjustment.slopeN * 1e6, 0.01);
+    EXPECT_NEAR(number(at(1748, 1745)[1]), kAdjustment.slopeE * 1e6, 0.01);
 }
 
 // Seeded systems of the coordinate system database against PROJ's definitions of the same EPSG
