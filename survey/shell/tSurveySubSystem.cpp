@@ -1,4 +1,5 @@
 #include "survey/shell/tSurveySubSystem.h"
+#include "survey/jobs/tKestrumFilters.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
@@ -103,6 +104,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallTextExportRows();
     // The M5 job filters.
     InstallZeissM5Seams();
+    // The Kestrum BRV job filters.
+    InstallKestrumSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()
