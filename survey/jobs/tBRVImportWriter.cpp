@@ -88,6 +88,9 @@ void tBRVImportWriter::Coordinate(const std::string& name, const std::string& co
     row.Easting = east;
     row.Elevation = elevation;
     row.HorizontalQuality = row.ElevationQuality = quality;
+    row.CSIBReference = -1;
+    row.ObservationStatus = 0;
+    row.CoordinateUsage = 0;
     writer_->FindOrCreate(row, point);
 }
 
