@@ -18,5 +18,16 @@ public:
     tString GetFileType() override;
 };
 
+class tKestrumExportFilter : public tFileExportFilter {
+public:
+    static tFileExportFilter* Create();
+    tString FilterName(unsigned i) override;
+    tString FilterDescription(unsigned i) override;
+    int HasOptionsDlg(unsigned) override { return 1; }
+    void DoOptionsDlg(unsigned i, int selectedOnly) override;
+    tString CommonDialogFileFilter(unsigned i) override;
+    int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
+};
+
 // Fills the survey library's filter rows and the device download entry with these.
 void InstallKestrumSeams();
