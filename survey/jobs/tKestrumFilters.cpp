@@ -2,12 +2,15 @@
 
 #include "engine/base/TempHeap.h"
 #include "survey/dcimport/tDCImportSeams.h"
+#include "survey/export/tExportSeams.h"
+#include "survey/jobs/CKestrumOptionsDlg.h"
 #include "survey/jobs/tBRVExporter.h"
 #include "survey/jobs/tBRVFileReader.h"
 #include "survey/shell/tSurveySeams.h"
 
 namespace kestrumfilters {
 constexpr unsigned kName = 61358, kDescription = 61359, kFiles = 61360, kFileType = 61361;
+constexpr unsigned kSheetCaption = 290;
 constexpr unsigned kExportFiles = 61382, kExportDescription = 61383, kExportName = 61384;
 } // namespace kestrumfilters
 
@@ -17,7 +20,11 @@ tString tKestrumImportFilter::FilterDescription(unsigned) { return LoadStr(kestr
 tString tKestrumImportFilter::CommonDialogFileFilter(unsigned) { return LoadStr(kestrumfilters::kFiles); }
 tString tKestrumImportFilter::GetFileType() { return LoadStr(kestrumfilters::kFileType); }
 
-void tKestrumImportFilter::DoOptionsDlg(unsigned, int) {}
+void tKestrumImportFilter::DoOptionsDlg(unsigned, int)
+{
+    CKestrumImportOptions sheet(LoadStr(kestrumfilters::kSheetCaption));
+    sheet.DoModal();
+}
 
 tImportResult tKestrumImportFilter::ImportFile(unsigned, tString& file, unsigned, tFileImportFilterOptions&,
                                                tFileImportProgress* progress, tImportReporter* reporter,
@@ -31,7 +38,14 @@ tString tKestrumExportFilter::FilterName(unsigned) { return LoadStr(kestrumfilte
 tString tKestrumExportFilter::FilterDescription(unsigned) { return LoadStr(kestrumfilters::kExportDescription); }
 tString tKestrumExportFilter::CommonDialogFileFilter(unsigned) { return LoadStr(kestrumfilters::kExportFiles); }
 
-void tKestrumExportFilter::DoOptionsDlg(unsigned, int) {}
+void tKestrumExportFilter::DoOptionsDlg(unsigned, int)
+{
+    CKestrumOptionsDlg dialog(nullptr);
+    dialog.regionEnabled = false;
+    dialog.lengthEnabled = true;
+    dialog.angleEnabled = false;
+    dialog.DoModal();
+}
 
 int tKestrumExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
 {
@@ -49,4 +63,20 @@ void InstallKestrumSeams()
         return std::unique_ptr<tFileFilter>(tKestrumExportFilter::Create());
     };
     tDownloadSeams::Get().newKestrumFilter = []() -> tFileImportFilter* { return tKestrumImportFilter::Create(); };
+    tImportOptionPageSeams::Get().newKestrumOptionsPage = []() -> CPropertyPage* {
+        return new CKestrumImportOptionsDlg(7529, 50575);
+    };
+    // The device upload sheet's page: only the length unit is chosen there.
+    tExportSeams& exports = tExportSeams::Get();
+    exports.newKestrumExportPage = []() -> CPropertyPage* {
+        auto* page = new CKestrumOptionsTab(7553, 50575);
+        page->regionEnabled = false;
+        page->angleEnabled = false;
+        page->lengthEnabled = true;
+        return page;
+    };
+    exports.writeBRVFile = [](const tString& path, tExportOptions* options) {
+        tBRVExporter exporter;
+        return exporter.Export(path, options);
+    };
 }
