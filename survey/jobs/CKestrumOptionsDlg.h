@@ -66,7 +66,7 @@ public:
 class CKestrumImportOptionsDlg : public tPropertyPage {
     DECLARE_DYNAMIC(CKestrumImportOptionsDlg)
 public:
-    explicit CKestrumImportOptionsDlg(UINT idTemplate = 7529, UINT idCaption = 2272);
+    explicit CKestrumImportOptionsDlg(UINT idTemplate = 7529, UINT idCaption = 50575);
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -132,9 +132,10 @@ bool tBRVExporter::Put(std::FILE* file, const std::string& text)
 
 bool tBRVExporter::WritePoint(std::FILE* file, const tZorPointTbl& row, int region, int)
 {
-    const tBRVRegionTable table;
-    const std::string name = table.ToASCII(row.Name, region);
-    const std::string code = table.ToASCII(row.FeatureCode, region);
+    static const tBRVRegionTable table;
+    const bool replaces = region >= 0 && region < 7;
+    const std::string name = replaces ? table.ToASCII(row.Name, region) : std::string(row.Name);
+    const std::string code = replaces ? table.ToASCII(row.FeatureCode, region) : std::string(row.FeatureCode);
     const std::string shownCode = brvexport::FirstCharacters(code, 16);
     if (brvexport::SplitsItems(name) || brvexport::SplitsItems(shownCode)) {
         leftOut_.push_back(row.Name);
@@ -147,7 +148,13 @@ bool tBRVExporter::WritePoint(std::FILE* file, const tZorPointTbl& row, int regi
     if (!shownCode.empty()) block += "4=" + shownCode + "\r\n";
     block += "37=" + north + "\r\n38=" + east + "\r\n";
     if (!elevation.empty()) block += "39=" + elevation + "\r\n";
-    return Put(file, win::Utf8ToAnsiFile(block));
+    bool ascii = true;
+    for (unsigned char c : block)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    return Put(file, ascii ? block : win::Utf8ToAnsiFile(block));
 }
 
 int tBRVExporter::Export(tString fileName, tExportOptions* options)

@@ -12,6 +12,7 @@
 #include "survey/jobs/tBRVImportWriter.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -191,8 +192,10 @@ void tBRVFileReader::NextItem()
     firstOfLine_ = false;
     pendingCode_ = item.code;
     pendingValue_ = std::move(item.value);
-    if (brvformat::IsTextCode(pendingCode_))
-        pendingValue_ = regionTable_.ToNational(brvformat::FileTextToUtf8(pendingValue_), region_);
+    if (brvformat::IsTextCode(pendingCode_)) {
+        pendingValue_ = brvformat::FileTextToUtf8(pendingValue_);
+        if (region_ >= 0 && region_ < 7) pendingValue_ = regionTable_.ToNational(pendingValue_, region_);
+    }
 }
 
 int tBRVFileReader::PeekCode()
@@ -242,10 +245,41 @@ std::string tBRVFileReader::TakePrefixed(const std::string& prefix, bool report)
     return std::string();
 }
 
+namespace brvreader {
+
+// A plain decimal number ("-12.345", "7"): read directly, as the converters read it.
+bool PlainDecimal(const std::string& text, double& value)
+{
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.' && !point) point = true;
+        else return false;
+    }
+    if (digits == 0 || digits > 15) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+} // namespace brvreader
+
 double tBRVFileReader::Parse(int kind, const std::string& text) const
 {
     if (text.empty()) return kNullDouble;
     double value = kNullDouble;
+    // The common forms without the converter component: metres, grads, decimal degrees, plain reals.
+    if (brvreader::PlainDecimal(text, value)) {
+        if (kind == brvreader::kReal) return value;
+        if (kind == brvreader::kLength && units_.length == 0) return value;
+        if (kind == brvreader::kAngle && units_.angleUnit == 2) return value * brvreader::kPi / 200.0;
+        if (kind == brvreader::kAngle && units_.angleUnit == 1 && units_.angleFormat == 2)
+            return value * brvreader::kPi / 180.0;
+        value = kNullDouble;
+    }
     bool ok = false;
     const tString t(text.c_str());
     if (kind == brvreader::kLength) ok = length_->FromString(t, value);
