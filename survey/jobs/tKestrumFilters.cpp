@@ -4,6 +4,7 @@
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/export/tExportSeams.h"
 #include "survey/jobs/CKestrumOptionsDlg.h"
+#include "survey/jobs/CQuenbyOptionsDlg.h"
 #include "survey/jobs/tBRVExporter.h"
 #include "survey/jobs/tBRVFileReader.h"
 #include "survey/shell/tSurveySeams.h"
@@ -66,6 +67,9 @@ void InstallKestrumSeams()
     tImportOptionPageSeams::Get().newKestrumOptionsPage = []() -> CPropertyPage* {
         return new CKestrumImportOptionsDlg(7529, 50575);
     };
+    tImportOptionPageSeams::Get().newInstrumentSeriesPage = []() -> CPropertyPage* {
+        return new CQuenbyOptionsDlg(7549, 50574);
+    };
     // The device upload sheet's page: only the length unit is chosen there.
     tExportSeams& exports = tExportSeams::Get();
     exports.newKestrumExportPage = []() -> CPropertyPage* {
@@ -75,6 +79,7 @@ void InstallKestrumSeams()
         page->lengthEnabled = true;
         return page;
     };
+    exports.newQuenbyExportPage = []() -> CPropertyPage* { return new CQuenbyExportOptionsTab(7555, 50574); };
     exports.writeBRVFile = [](const tString& path, tExportOptions* options) {
         tBRVExporter exporter;
         return exporter.Export(path, options);
