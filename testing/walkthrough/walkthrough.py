@@ -702,6 +702,70 @@ def review_an_imported_file_again(walk):
         raise StepFailed("after the cancelled review the project holds %s sessions" % rows)
 
 
+def kestrum_row():
+    """The Kestrum filter's row in the Import dialog: row 13 of the survey library's filter table,
+    after the data collector filter and the rows of that table before it (2 to 12)."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 13])
+
+
+def import_a_brv_job(walk):
+    # A BRV job of a Kestrum total station: a station on a known point with one reference object,
+    # both faces to two points, a coded point and a station of the height-difference program. The
+    # job and what it must give are written by the BRV tests' script.
+    jobs = os.path.join(walk.out, "brv")
+    walk.run(["/usr/bin/python3", os.path.join(SOURCE, "survey", "jobs", "tests", "make_brv_jobs.py"), jobs],
+             check=True)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, kestrum_row())
+    time.sleep(0.5)
+    walk.screenshot("brv-import-filter.png")
+    # The filter's options: the Kestrum page and the duplicate point page; cancelled.
+    walk.click_control(dialog, IMPORT, 1270)
+    sheet = walk.window("Import Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("brv-import-options.png")
+    walk.key(sheet, "Escape")
+    walk.gone(sheet, 10, "Import Options (Escape)")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, os.path.join(jobs, "stations.brv"))
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the BRV import")
+    expected = [line.split() for line in open(os.path.join(jobs, "stations.expected"))]
+    for row in expected:
+        if row[0] != "point":
+            continue
+        name, want = row[1], (float(row[2]), float(row[3]))
+        rows = walk.until(lambda: walk.sql("SELECT Northing, Easting FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 60,
+                          "the BRV point %s has no position" % name)
+        got = tuple(float(v) for v in rows[0])
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        walk.note("BRV point %s: %s, job %s, %.4f m apart" % (name, got, want, worst))
+        if worst > 0.001:
+            raise StepFailed("the BRV point %s is at %s, the job gives %s" % (name, got, want))
+    stations = walk.sql("SELECT COUNT(*) FROM [Terrestrial Setup] WHERE BacksightPointID <> 0 AND PointID IN "
+                        "(SELECT PointID FROM Point WHERE Name IN ('S1', 'S2'))")[0][0]
+    if int(stations) != 2:
+        raise StepFailed("%s station set-ups of the BRV job, not 2" % stations)
+    shots = walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] s ON "
+                     "s.TerrestrialSetupID = o.TerrestrialSetupID WHERE s.PointID IN "
+                     "(SELECT PointID FROM Point WHERE Name IN ('S1', 'S2'))")[0][0]
+    if int(shots) != 5:
+        raise StepFailed("%s observations of the BRV job, not 5" % shots)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -715,6 +779,7 @@ STEPS = [
     ("import a raw GPS data file", import_a_raw_data_file),
     ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
+    ("import a BRV job", import_a_brv_job),
 ]
 
 
