@@ -3,6 +3,7 @@
 #include "engine/base/TempHeap.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/export/tExportSeams.h"
+#include "survey/jobs/CQuenbyOptionsDlg.h"
 #include "survey/m5/CZeissOptionsDlg.h"
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/shell/tSurveySeams.h"
@@ -53,10 +54,8 @@ tString tZeissQuenbyGPSImportFilter::CommonDialogFileFilter(unsigned) { return L
 
 void tZeissQuenbyGPSImportFilter::DoOptionsDlg(unsigned, int)
 {
-    // The Quenby series' own options sheet belongs to the Quenby job formats; until it is there the
-    // M5 sheet stands for it.
     {
-        CZeissImportOptions sheet(LoadStr(m5filters::kSheetCaption));
+        CQuenbyImportOptions sheet(LoadStr(m5filters::kSheetCaption));
         sheet.DoModal();
     }
     tZeissM5FileOptions::Load(options, 2);
@@ -93,7 +92,7 @@ tString tZeissQuenbyGPSExportFilter::CommonDialogFileFilter(unsigned) { return L
 void tZeissQuenbyGPSExportFilter::DoOptionsDlg(unsigned, int)
 {
     {
-        CZeissOptionsDlg dialog;
+        CQuenbyExportOptionsDlg dialog(nullptr);
         dialog.DoModal();
     }
     tZeissM5FileOptions::Load(*exporter_.Options(), 2);

@@ -1,7 +1,9 @@
 #include "survey/rawgps/tRawGPSSeams.h"
 
 #include "survey/dcimport/tDCImportSeams.h"
+#include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
+#include "survey/rawgps/tReverseVector.h"
 #include "survey/shell/tSurveySeams.h"
 
 tRawGPSSeams& tRawGPSSeams::Get()
@@ -24,4 +26,6 @@ void InstallRawGPSSeams()
     tDownloadSeams::Get().newReceiverDataFilter = []() -> tFileImportFilter* {
         return tDATFromReceiverImportFilter::Create();
     };
+    InstallRawReviewSeam();
+    tSurveySeams::Current().reverseGPSVector = [](tRecordHandle handle) { ReverseVector(handle); };
 }

@@ -1,4 +1,5 @@
 #include "survey/shell/tSurveySubSystem.h"
+#include "survey/jobs/tKestrumFilters.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/panels/tStakeoutInsets.h"
 #include "survey/panels/tStationAndOffsetInsets.h"
@@ -106,6 +107,8 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     InstallZeissM5Seams();
     // The raw GPS data import's filters.
     InstallRawGPSSeams();
+    // The Kestrum BRV job filters.
+    InstallKestrumSeams();
 }
 
 tSurveySubSystem::~tSurveySubSystem()

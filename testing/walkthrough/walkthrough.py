@@ -68,6 +68,7 @@ class Walk:
         os.makedirs(self.home)
         os.makedirs(self.settings)
         self.layouts = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))
+        self.layouts[REVIEW] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[REVIEW]
         self.env = dict(os.environ)
         self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
                          "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
@@ -245,6 +246,10 @@ LIST_BAR_FIRST_ITEM = (92, 104)  # the first item of the list bar's open folder,
 PROPERTY_SHEET_OK = (224, 22)
 SURVEY_MENU = (108, 8)           # the menu bar's Survey menu, in the main window    # the property sheet's OK, from its window's lower right corner
 NEW_PROJECT, IMPORT = 110, 2023  # dialog templates
+REVIEW, REVIEW_GRID = 2035, 1572 # the raw data review and its grid
+REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its column widths in pixels
+REVIEW_ROW = 19                  # its row height in pixels
+REVIEW_ANTENNA = 9               # the antenna type column
 IMPORT_FILTER_LIST = 1273
 DATA_COLLECTOR_FILES = 3         # its row among the Survey filters
 RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
@@ -543,6 +548,19 @@ def import_an_m5_job(walk):
             raise StepFailed("the M5 %s %s is at %s, the job gives %s" % (row[0], name, got, want))
 
 
+def review_cell(walk, review, row, col, clicks=1):
+    """Clicks a cell of the raw data review's grid (its columns have fixed widths)."""
+    gx, gy = walk.control(review, REVIEW, REVIEW_GRID)
+    width, height, controls = walk.layouts[REVIEW]
+    pw, ph = walk.size(review)
+    x0 = controls[REVIEW_GRID][0] * pw / width + 2
+    y0 = controls[REVIEW_GRID][1] * ph / height + 2
+    x = x0 + sum(REVIEW_COLUMNS[:col]) + REVIEW_COLUMNS[col] / 2
+    y = y0 + REVIEW_ROW * row + REVIEW_ROW / 2
+    for _ in range(clicks):
+        walk.click(review, x, y)
+
+
 def import_a_raw_data_file(walk):
     """File > Import of a receiver raw data file (made here with the raw data test helpers): a
     static session of two stations, written as one CDB row with its occupations, and the file
@@ -551,6 +569,7 @@ def import_a_raw_data_file(walk):
                     os.path.join(SOURCE, "components", "ulvanta", "tests")]
     import rawfix
     path = os.path.join(walk.work, "RAW0759.dat")
+    walk.raw_file = path
     station = lambda name: [("note", 1, {}), ("note", 3, {67: name, 0: "walk-through"})]
     # The receiver's reference position near the points the jobs brought (their latitude and
     # longitude in the project), so that the plan shows the stations beside them.
@@ -568,6 +587,20 @@ def import_a_raw_data_file(walk):
     walk.screenshot("raw-data-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
+    # The review: one row per occupation; the surveyor opens the antenna cell of the first row,
+    # closes it again and accepts.
+    review = walk.window("Review Raw Data", 30)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-review.png")
+    review_cell(walk, review, 1, REVIEW_ANTENNA, clicks=2)
+    time.sleep(0.5)
+    walk.key(review, "alt+Down")
+    time.sleep(0.8)
+    walk.screenshot("raw-data-review-antenna-cell.png")
+    walk.key(review, "Escape")
+    time.sleep(0.3)
+    walk.click_control(review, REVIEW, 1)
+    walk.gone(review, 20, "the raw data review")
     walk.answer_messages(4)
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
     rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
@@ -646,6 +679,93 @@ def label_the_points(walk):
     walk.screenshot("cad-labels.png")
 
 
+def review_an_imported_file_again(walk):
+    """The same raw data file chosen again: its occupations are in the project already and show
+    locked in the review; the surveyor cancels and nothing more is imported."""
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, RAW_DATA_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, walk.raw_file)
+    review = walk.window("Review Raw Data", 30)
+    time.sleep(1.0)
+    walk.screenshot("raw-data-review-locked.png")
+    walk.click_control(review, REVIEW, 2)
+    walk.gone(review, 20, "the raw data review")
+    walk.answer_messages(3)
+    if walk.windows("Import"):
+        walk.click_control(walk.window("Import"), IMPORT, 2)
+    walk.until(lambda: not walk.windows("Import"), 30, "the Import dialog stayed open after the review was cancelled")
+    rows = walk.sql("SELECT COUNT(*) FROM CDB")
+    if rows != [["1"]]:
+        raise StepFailed("after the cancelled review the project holds %s sessions" % rows)
+
+
+def kestrum_row():
+    """The Kestrum filter's row in the Import dialog: row 13 of the survey library's filter table,
+    after the data collector filter and the rows of that table before it (2 to 12)."""
+    rows = set()
+    for folder, _, files in os.walk(os.path.join(SOURCE, "survey")):
+        if os.sep + "tests" in folder:
+            continue
+        for name in files:
+            if name.endswith(".cpp"):
+                text = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
+                rows.update(int(k) for k in re.findall(r"importRow\[(\d+)\]\s*=", text))
+                for loop in re.findall(r"for \(int row : \{([\d, ]+)\}\)\s*\n\s*seams\.importRow", text):
+                    rows.update(int(k) for k in loop.split(","))
+    return DATA_COLLECTOR_FILES + 1 + len([k for k in rows if 2 <= k < 13])
+
+
+def import_a_brv_job(walk):
+    # A BRV job of a Kestrum total station: a station on a known point with one reference object,
+    # both faces to two points, a coded point and a station of the height-difference program. The
+    # job and what it must give are written by the BRV tests' script.
+    jobs = os.path.join(walk.out, "brv")
+    walk.run(["/usr/bin/python3", os.path.join(SOURCE, "survey", "jobs", "tests", "make_brv_jobs.py"), jobs],
+             check=True)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, kestrum_row())
+    time.sleep(0.5)
+    walk.screenshot("brv-import-filter.png")
+    # The filter's options: the Kestrum page and the duplicate point page; cancelled.
+    walk.click_control(dialog, IMPORT, 1270)
+    sheet = walk.window("Import Options", 20)
+    time.sleep(0.5)
+    walk.screenshot("brv-import-options.png")
+    walk.key(sheet, "Escape")
+    walk.gone(sheet, 10, "Import Options (Escape)")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, os.path.join(jobs, "stations.brv"))
+    walk.answer_messages(4)
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the BRV import")
+    expected = [line.split() for line in open(os.path.join(jobs, "stations.expected"))]
+    for row in expected:
+        if row[0] != "point":
+            continue
+        name, want = row[1], (float(row[2]), float(row[3]))
+        rows = walk.until(lambda: walk.sql("SELECT Northing, Easting FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 60,
+                          "the BRV point %s has no position" % name)
+        got = tuple(float(v) for v in rows[0])
+        worst = max(abs(a - b) for a, b in zip(got, want))
+        walk.note("BRV point %s: %s, job %s, %.4f m apart" % (name, got, want, worst))
+        if worst > 0.001:
+            raise StepFailed("the BRV point %s is at %s, the job gives %s" % (name, got, want))
+    stations = walk.sql("SELECT COUNT(*) FROM [Terrestrial Setup] WHERE BacksightPointID <> 0 AND PointID IN "
+                        "(SELECT PointID FROM Point WHERE Name IN ('S1', 'S2'))")[0][0]
+    if int(stations) != 2:
+        raise StepFailed("%s station set-ups of the BRV job, not 2" % stations)
+    shots = walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] s ON "
+                     "s.TerrestrialSetupID = o.TerrestrialSetupID WHERE s.PointID IN "
+                     "(SELECT PointID FROM Point WHERE Name IN ('S1', 'S2'))")[0][0]
+    if int(shots) != 5:
+        raise StepFailed("%s observations of the BRV job, not 5" % shots)
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -657,7 +777,9 @@ STEPS = [
     ("a hostile field file fails and the program goes on", a_hostile_file_fails_and_the_program_goes_on),
     ("import an M5 job", import_an_m5_job),
     ("import a raw GPS data file", import_a_raw_data_file),
+    ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
+    ("import a BRV job", import_a_brv_job),
 ]
 
 

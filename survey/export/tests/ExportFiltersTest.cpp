@@ -18,6 +18,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/dcimport/tSDRFileReaderBase.h"
+#include "survey/jobs/CKestrumOptionsDlg.h"
 #include "survey/export/tDCExportFilter.h"
 #include "survey/export/tDCExportSettings.h"
 #include "survey/export/CSurveyExportOptions.h"
@@ -1016,7 +1017,12 @@ TEST_F(DeviceUploads, TheOptionsSheet)
         EXPECT_EQ(sheet.dcPage->settings.kind, 2);
         EXPECT_EQ(sheet.sdrPage->settings.kind, 3);
         EXPECT_EQ(sheet.dcPage->settings.pageFlag, 1);
-        EXPECT_NE(dynamic_cast<tPendingExportOptionsPage*>(sheet.kestrumPage), nullptr);
+        // The Kestrum page chooses only the length unit here.
+        auto* kestrum = dynamic_cast<CKestrumOptionsTab*>(sheet.kestrumPage);
+        ASSERT_NE(kestrum, nullptr);
+        EXPECT_FALSE(kestrum->regionEnabled);
+        EXPECT_FALSE(kestrum->angleEnabled);
+        EXPECT_TRUE(kestrum->lengthEnabled);
         sheet.PressButton(PSBTN_CANCEL);
     });
     f.DoOptionsDlg(0, 1);

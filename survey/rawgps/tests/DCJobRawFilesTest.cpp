@@ -7,6 +7,8 @@
 #include "components/taldrun/Taldrun.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/rawgps/tDATEditorDlg.h"
+#include "platform/mfc/Wnd.h"
 
 namespace rawgps_dc_job_test {
 
@@ -64,6 +66,20 @@ TEST_F(DCJobRawFiles, TheBaseStationIsMatchedByName)
         "", ", start=(2300, 100.0), interval=10.0");
     const std::string before = Sql("SELECT COUNT(*) FROM Point WHERE Name = 'BASE1';");
 
+    // The review shows the file's occupation with the job's station name, not editable while the
+    // job drives the import; the surveyor accepts it.
+    CScriptedFrontEnd front;
+    CFrontEndScope scope(front);
+    int reviews = 0;
+    front.Add([&](CWnd& w) {
+        auto& dialog = dynamic_cast<tDATEditorDlg&>(w);
+        ++reviews;
+        ASSERT_GE(dialog.Grid().GetRowCount(), 1u);
+        EXPECT_EQ(std::string(dialog.Grid().GetValueRowCol(1, tMyGrid::kFile).GetString()), "BASE1.DAT");
+        EXPECT_TRUE(dialog.Grid().IsReadOnlyRowCol(1, tMyGrid::kName));
+        dialog.OnOK();
+    });
+
     tDataCollectorFileImportFilter filter(1);
     tImportReporter reporter;
     tSelectionSet set;
@@ -73,6 +89,7 @@ TEST_F(DCJobRawFiles, TheBaseStationIsMatchedByName)
     const int result = filter.ImportFile(0, file, 0, options, nullptr, &reporter, &set);
     filter.CloseSourceInfo();
     ASSERT_EQ(result, 0) << reporter.Text();
+    EXPECT_EQ(reviews, 1);
     EXPECT_TRUE(Has(reporter, tImportReporter::InfoLine, Text(50328, Field() + "/BASE1.DAT"))) << reporter.Text();
 
     // The station is the job's BASE1: no second point of that name.

@@ -11,6 +11,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/UiResources.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
 #include "survey/rawgps/tRawGPSSeams.h"
 
@@ -61,6 +62,8 @@ protected:
     void SetUp() override
     {
         tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+        // The review dialog's template.
+        CUiResources::LoadLibrary("mossel/Mossel");
         // The raw data file filter's name is the list bar's text of the format.
         tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/ListBarRes"));
         tRawGPSSeams::Get() = tRawGPSSeams();
