@@ -63,3 +63,23 @@ void tFCProcedure::FinishLineWork()
             tFCSeams::ProcessPoint()(*cloneSource_);
     }
 }
+
+namespace {
+int CompareNumbers(long long a, long long b) { return a < b ? -1 : a > b ? 1 : 0; }
+} // namespace
+
+int tFCProcedure::Compare(const tFCProcedure& other) const
+{
+    if (kind_ == fcpMap || other.kind_ == fcpMap)
+        return CompareNumbers(kind_, other.kind_);
+    if (tFCSeams::CompareConditions())
+        if (const int c = tFCSeams::CompareConditions()(*this, other))
+            return c;
+    int c = CompareNumbers(kind_, other.kind_);
+    if (c == 0 && kind_ == fcpModifiesListed)
+        c = CompareNumbers(static_cast<long long>(modified_.size()), static_cast<long long>(other.modified_.size()));
+    if (c)
+        return c;
+    const int names = name_.Compare(other.name_);
+    return names < 0 ? 1 : names > 0 ? -1 : 0;
+}

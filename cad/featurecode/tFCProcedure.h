@@ -69,6 +69,11 @@ public:
     // feature code procedures, after the caller for subprocedures that modify it.
     bool AppliesTo(const tFCProcedure* caller, long tableID) const;
 
+    // The order of procedures: maps by kind alone; others by condition, then kind, then (kind 4)
+    // the number of modified procedures, then names in reverse byte order (1 when this name
+    // sorts first). Sorting with the negated answer puts greater kinds first.
+    int Compare(const tFCProcedure& other) const;
+
     // Per-record hooks of the line work.
     void BeginTable(long tableID);
     void FinishLineWork();

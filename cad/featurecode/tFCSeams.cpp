@@ -10,6 +10,11 @@ std::function<void(tFCLibrary&)>& tFCSeams::LinkBodies()
     static std::function<void(tFCLibrary&)> entry;
     return entry;
 }
+std::function<int(const tFCProcedure&, const tFCProcedure&)>& tFCSeams::CompareConditions()
+{
+    static std::function<int(const tFCProcedure&, const tFCProcedure&)> entry;
+    return entry;
+}
 std::function<void(tFCProcedure&, long, tSurveyPacket*)>& tFCSeams::RunBody()
 {
     static std::function<void(tFCProcedure&, long, tSurveyPacket*)> entry;
@@ -34,6 +39,7 @@ void tFCSeams::Reset()
 {
     CompileBody() = nullptr;
     LinkBodies() = nullptr;
+    CompareConditions() = nullptr;
     RunBody() = nullptr;
     BeginTable() = nullptr;
     BeginPoint() = nullptr;

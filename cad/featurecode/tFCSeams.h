@@ -13,6 +13,8 @@ struct tFCSeams {
     static std::function<bool(tFCProcedure& procedure)>& CompileBody();
     // Links the compiled bodies of every procedure of the library (calls between procedures).
     static std::function<void(tFCLibrary& library)>& LinkBodies();
+    // Orders two procedures' compiled conditions (-1, 0, 1).
+    static std::function<int(const tFCProcedure& a, const tFCProcedure& b)>& CompareConditions();
     // Runs a procedure's compiled body over one packet of a record of the table.
     static std::function<void(tFCProcedure& procedure, long tableID, tSurveyPacket* packet)>& RunBody();
     // The line builder's hooks of a procedure, run when a table begins, a point's values are

@@ -313,3 +313,47 @@ TEST(FeatureCodeWords, BooleanWordsAndWarningWords)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FeatureCodeProcedure, NegatedCompareSortsIntoProcessingOrder)
+{
+    struct Spec {
+        const char* name;
+        tFCProcedureKind kind;
+        int modified;
+    } specs[] = {{"M", fcpMap, 0},          {"B", fcpFeatureCode, 0},    {"A", fcpFeatureCode, 0},
+                 {"S", fcpModifiesAll, 0},   {"X", fcpModifiesListed, 1}, {"Y", fcpModifiesListed, 2},
+                 {"D", fcpDeclaration, 0},   {"I", fcpInitialization, 0}};
+    std::vector<tFCProcedure> procedures;
+    for (const Spec& s : specs) {
+        tFCProcedure p;
+        p.SetName(s.name);
+        p.SetKind(s.kind);
+        p.SetModifiedProcedures(std::vector<std::int32_t>(static_cast<size_t>(s.modified), 1));
+        procedures.push_back(p);
+    }
+    std::mt19937 rng(7);
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(procedures.begin(), procedures.end(), rng);
+        std::sort(procedures.begin(), procedures.end(),
+                  [](const tFCProcedure& a, const tFCProcedure& b) { return -a.Compare(b) < 0; });
+        std::string order;
+        for (const tFCProcedure& p : procedures)
+            order += p.Name().GetString();
+        EXPECT_EQ(order, "IDYXSABM");
+    }
+    // The conditions decide before the kinds, except for maps.
+    tFCSeams::CompareConditions() = [](const tFCProcedure& a, const tFCProcedure& b) {
+        return a.Name() == "A" ? 1 : b.Name() == "A" ? -1 : 0;
+    };
+    const auto byName = [&](const char* n) {
+        return *std::find_if(procedures.begin(), procedures.end(), [&](const tFCProcedure& p) { return p.Name() == n; });
+    };
+    EXPECT_EQ(byName("A").Compare(byName("I")), 1);
+    EXPECT_EQ(byName("A").Compare(byName("M")), 1);
+    EXPECT_EQ(byName("M").Compare(byName("A")), -1);
+    tFCSeams::Reset();
+}
+
+} // namespace
