@@ -1,0 +1,233 @@
+#include "cad/fcprocess/tFCCondition.h"
+
+#include "engine/base/StringHelpers.h"
+#include "engine/units/tConvert.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <class T>
+int Holds(int op, const T& a, const T& b)
+{
+    bool holds = false;
+    switch (op) {
+    case tFCCondition::opLess: holds = a < b; break;
+    case tFCCondition::opGreater: holds = a > b; break;
+    case tFCCondition::opLessEqual: holds = a <= b; break;
+    case tFCCondition::opGreaterEqual: holds = a >= b; break;
+    case tFCCondition::opNotEqual: holds = a != b; break;
+    case tFCCondition::opEqual: holds = a == b; break;
+    default: return 1;
+    }
+    return holds ? 0 : 1;
+}
+
+int Sign(long long a, long long b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+std::int32_t SkipSpaces(const std::string& s, std::int32_t at)
+{
+    while (at < static_cast<std::int32_t>(s.size()) && IsSpace(s[static_cast<size_t>(at)]))
+        ++at;
+    return at >= static_cast<std::int32_t>(s.size()) ? tFCMatchPositions::kUsedUp : at;
+}
+} // namespace
+
+std::int32_t* tFCMatchPositions::PositionOf(long table, long record, int field)
+{
+    for (Entry& e : entries_)
+        if (e.table == table && e.record == record && e.field == field)
+            return &e.position;
+    entries_.push_back({static_cast<std::int32_t>(table), static_cast<std::int32_t>(record), field, 0});
+    return &entries_.back().position;
+}
+
+int tFCCondition::SetFromText(long table, int field, int op, const tString& text, const tSurveyPacketDefn& definition)
+{
+    table_ = table;
+    field_ = field;
+    operator_ = op;
+    placeholders_.clear();
+    if (field < 0 || field >= definition.FieldCount())
+        return 0;
+    switch (definition.FieldType(field)) {
+    case tPacketBase::ftDouble:
+        if (text.IsEmpty()) {
+            real_ = kNull;
+        } else {
+            const char first = text[0];
+            if (first != '+' && first != '-' && !IsDigit(first))
+                return 0;
+            real_ = tConvert::Double(text);
+        }
+        kind_ = kReal;
+        return 1;
+    case tPacketBase::ftLong: {
+        tString value = text;
+        value.Trim('"');
+        long converted = 0;
+        if (!tConvert::Long(value, definition.SurveyFieldType(field), converted))
+            return 0;
+        long_ = static_cast<std::int32_t>(converted);
+        kind_ = kLong;
+        return 1;
+    }
+    case tPacketBase::ftFixedText:
+        text_ = text;
+        if (op == opEqual || op == opHas) {
+            for (const char mark : {'%', '$', '!'}) {
+                const int at = text.Find(mark);
+                if (at >= 0 && at + 1 < text.GetLength() && IsDigit(text[at + 1])) {
+                    placeholders_.push_back({mark == '%' ? 0 : mark == '$' ? 1 : 2, text[at + 1] - '0'});
+                    text_ = text.Left(at);
+                    text_.Trim(' ');
+                    break;
+                }
+            }
+        }
+        kind_ = kText;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int tFCCondition::Match(const tString& fieldText, std::int32_t& position, tFCArgumentValues& captures) const
+{
+    const std::string unchanged(fieldText.GetString());
+    if (position == tFCMatchPositions::kUsedUp || position >= static_cast<std::int32_t>(unchanged.size()))
+        return 1;
+    tString lowerField = fieldText, lowerValue = text_;
+    lowerField.MakeLower();
+    lowerValue.MakeLower();
+    const std::string field(lowerField.GetString()), value(lowerValue.GetString());
+    std::int32_t i = position;
+    while (i < static_cast<std::int32_t>(field.size()) && IsSpace(field[static_cast<size_t>(i)]))
+        ++i;
+    const size_t found = field.find(value, static_cast<size_t>(i));
+    if (found == std::string::npos)
+        return 1;
+    if (found != static_cast<size_t>(i))
+        return 2;
+    unsigned e = static_cast<unsigned>(i) + static_cast<unsigned>(value.size());
+    const unsigned end = static_cast<unsigned>(field.size());
+    if (placeholders_.empty()) {
+        if (e != end && !IsSpace(field[e]))
+            return 2;
+        position = SkipSpaces(field, static_cast<std::int32_t>(e));
+        return 0;
+    }
+    if (e < end) {
+        tFCArgumentValues::tExpected expected;
+        for (const Placeholder& p : placeholders_)
+            expected.push_back({p.kind, p.slot});
+        if (!captures.ParseArgument(expected, tString(unchanged), e))
+            return 2;
+        position = SkipSpaces(field, static_cast<std::int32_t>(e));
+        return 0;
+    }
+    if (placeholders_.size() == 1 && placeholders_[0].kind == 1) {
+        captures.SetText(placeholders_[0].slot, " ");
+        position = tFCMatchPositions::kUsedUp;
+        return 0;
+    }
+    return 2;
+}
+
+int tFCCondition::Equal(const tString& fieldText, std::int32_t& position, tFCArgumentValues& captures) const
+{
+    if (fieldText.IsEmpty()) {
+        if (!text_.IsEmpty())
+            return 1;
+        position = tFCMatchPositions::kUsedUp;
+        return 0;
+    }
+    if (text_.FindOneOf("?*") >= 0) {
+        if (!WildcardMatch(fieldText, text_))
+            return 1;
+        position = tFCMatchPositions::kUsedUp;
+        return 0;
+    }
+    if (position != 0)
+        return 1;
+    return Match(fieldText, position, captures) == 0 && position == tFCMatchPositions::kUsedUp ? 0 : 1;
+}
+
+int tFCCondition::Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const
+{
+    if (record.Table() != table_)
+        return 1;
+    if (kind_ == kText && (operator_ == opHas || operator_ == opEqual)) {
+        std::int32_t id = 0;
+        record.ReadLong(0, id);
+        std::int32_t* position = positions.PositionOf(table_, id, field_);
+        tString text;
+        record.ReadText(field_, text);
+        return operator_ == opHas ? Match(text, *position, captures) : Equal(text, *position, captures);
+    }
+    if (operator_ == opHas)
+        return 1;
+    if (kind_ == kLong) {
+        std::int32_t v = 0;
+        if (!record.ReadLong(field_, v))
+            return 1;
+        return Holds(operator_, v, long_);
+    }
+    if (kind_ == kReal) {
+        double v = kNull;
+        if (!record.ReadDouble(field_, v) || v == kNull)
+            return 1;
+        return Holds(operator_, v, real_);
+    }
+    tString text;
+    record.ReadText(field_, text);
+    return Holds(operator_, text.Compare(text_), 0);
+}
+
+int tFCCondition::Compare(const tFCCondition& o) const
+{
+    if (int c = Sign(operator_, o.operator_)) return c;
+    if (int c = Sign(kind_, o.kind_)) return c;
+    if (int c = Sign(static_cast<long long>(placeholders_.size()), static_cast<long long>(o.placeholders_.size()))) return c;
+    if (int c = Sign(o.field_, field_)) return c;
+    return Sign(o.table_, table_);
+}
+
+int tFCConditionList::Evaluate(const tFCRecord& record, tFCMatchPositions& positions, tFCArgumentValues& captures) const
+{
+    if (conditions_.empty())
+        return 0;
+    tFCMatchPositions workPositions = positions;
+    tFCArgumentValues workCaptures = captures;
+    int result = 0;
+    for (const tFCCondition& c : conditions_) {
+        const int r = c.Evaluate(record, workPositions, workCaptures);
+        if (r == 1)
+            return 1;
+        if (r == 2)
+            result = 2;
+    }
+    if (result == 0) {
+        positions = workPositions;
+        captures = workCaptures;
+    }
+    return result;
+}
+
+int tFCConditionList::Compare(const tFCConditionList& o) const
+{
+    const size_t n = std::min(conditions_.size(), o.conditions_.size());
+    for (size_t i = 0; i < n; ++i)
+        if (int c = conditions_[i].Compare(o.conditions_[i]))
+            return c;
+    if (conditions_.size() == o.conditions_.size())
+        return 0;
+    if (conditions_.empty())
+        return 1;
+    if (o.conditions_.empty())
+        return -1;
+    return conditions_.size() < o.conditions_.size() ? -1 : 1;
+}

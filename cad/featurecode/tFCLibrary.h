@@ -1,0 +1,92 @@
+#pragma once
+// A compiled feature code library: the table of its procedures, an index of procedure names and
+// one of declaration names, and the settings of the library's source text.
+#include "cad/featurecode/tFCProcedure.h"
+#include "cad/shell/tSkipListIndex.h"
+#include "engine/base/tString.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class tFCProcedureCompiler;
+
+// Names of procedures in lower case, in byte order; the index owns its nodes, not the procedures.
+class tFCNameIndex {
+public:
+    // The procedure of the name (compared in lower case); null when none.
+    tFCProcedure* Find(const tString& name) const;
+    // Adds the name without looking for an entry of the same name: callers test with Find first.
+    void Insert(const tString& name, tFCProcedure* procedure);
+    int Count() const { return index_.Count(); }
+    void Clear() { index_.Clear(); }
+    // Visits the lower-case names in order.
+    void ForEach(const std::function<void(const std::string& key, tFCProcedure* procedure)>& visit) const;
+    static std::string Key(const tString& name);
+
+private:
+    tSkipListIndex<std::string, tFCProcedure*, tByteOrder> index_;
+};
+
+// Messages of feature code libraries go to the system log under the heading "Feature Code" (58726). Tests
+// may catch them instead with a sink of their own.
+void FCLogMessage(const tString& text);
+// A text of the CAD library's own table, where the application's texts cannot shadow it.
+tString FCText(unsigned id);
+std::function<void(const tString& heading, const tString& text)>& FCLogSink();
+
+class tFCLibrary {
+public:
+    tFCLibrary();
+    ~tFCLibrary();
+    tFCLibrary(const tFCLibrary&) = delete;
+    tFCLibrary& operator=(const tFCLibrary&) = delete;
+
+    void BeginLoad();
+    // Compiles the procedure's header and conditions and stores a copy; false when refused
+    // (tables not usable, conditions not readable, a name already present).
+    bool AddProcedure(const tFCProcedure& procedure);
+    // Ends the loading, preparing the procedures when asked; false when the preparation failed.
+    bool EndLoad(bool prepare);
+    bool Prepare(bool showProgress);
+    bool Loading() const { return loading_; }
+    tFCProcedureCompiler* Compiler() const { return compiler_.get(); }
+
+    tFCProcedure* Procedure(int index) const;
+    tFCProcedure* FindProcedure(const tString& name) const { return procedureIndex_.Find(name); }
+    tFCProcedure* FindDeclaration(const tString& name) const { return declarationIndex_.Find(name); }
+    int ProcedureCount() const { return static_cast<int>(procedures_.size()); }
+    int TopLevelCount() const { return topLevelCount_; }
+    int SubprocedureCount() const { return subprocedureCount_; }
+    // Adds the indices of the procedures whose names match the pattern ("*", "?", "#"); false when
+    // the pattern has neither "*" nor "?", or when nothing matched.
+    bool MatchProcedureNames(const tString& pattern, std::vector<std::int32_t>& indices) const;
+
+    bool CloneData() const { return cloneData_ != 0; }
+    void SetCloneData(bool on) { cloneData_ = on ? 1 : 0; }
+    tString Description() const { return description_; }
+    void SetDescription(const tString& text) { description_ = text; }
+    long TableID() const { return tableID_; }
+    void SetTable(const tString& caption);
+    int MatchField() const { return matchField_; }
+    void SetMatchField(const tString& name);
+    // The codes of the procedures on the library's table: kind 2 only, or kinds 2 to 4; with
+    // descriptions each code is padded or cut to 20 characters and followed by its description.
+    std::vector<tString> FeatureCodeList(bool codesOnly, bool withDescriptions) const;
+
+private:
+    std::unique_ptr<tFCProcedureCompiler> compiler_;
+    bool loading_ = false;
+    tFCNameIndex procedureIndex_;
+    tFCNameIndex declarationIndex_;
+    std::vector<tFCProcedure*> procedures_;
+    int topLevelCount_ = 0;
+    int subprocedureCount_ = 0;
+    int cloneData_ = 0;
+    tString description_;
+    long tableID_ = -1;
+    int matchField_ = -1;
+    tString matchFieldName_;
+};

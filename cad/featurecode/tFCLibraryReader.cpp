@@ -1,0 +1,307 @@
+#include "cad/featurecode/tFCLibraryReader.h"
+
+#include "cad/featurecode/tFCLibrary.h"
+#include "cad/featurecode/tFCProcedureCompiler.h"
+#include "cad/featurecode/tFCWarnings.h"
+#include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/base/TempHeap.h"
+#include "platform/win/CodePage.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+tString Lower(tString s)
+{
+    s.MakeLower();
+    return s;
+}
+
+bool ReadFileBytes(const tString& path, std::string& bytes)
+{
+    std::ifstream in(static_cast<const char*>(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad())
+        return false;
+    bytes = all.str();
+    return true;
+}
+} // namespace
+
+tFCLibraryReader::tFCLibraryReader(tFCLibrary* library) : library_(library) {}
+
+tFCLibraryReader::~tFCLibraryReader()
+{
+    // A loading begun by Open and never ended by Read: end it without preparing, which also
+    // deletes the library's compiler.
+    if (open_ && library_ && library_->Loading())
+        library_->EndLoad(false);
+}
+
+void tFCLibraryReader::Decode(const std::string& bytes)
+{
+    text_ = win::isValidUtf8(bytes) ? bytes : win::AnsiFileToUtf8(bytes);
+}
+
+bool tFCLibraryReader::Open(const tString& path, bool showProgress)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        fileSize_ = 0;
+        return false;
+    }
+    showProgress_ = showProgress;
+    return OpenText(bytes, path);
+}
+
+bool tFCLibraryReader::OpenText(const std::string& bytes, const tString& name)
+{
+    Decode(bytes);
+    position_ = 0;
+    fileSize_ = static_cast<std::int64_t>(bytes.size());
+    fileName_ = name;
+    open_ = true;
+    if (library_)
+        library_->BeginLoad();
+    return true;
+}
+
+bool tFCLibraryReader::ReadLine(tString& line)
+{
+    while (position_ < text_.size()) {
+        // A physical line ends at LF, at CR LF or at a lone CR.
+        size_t end = position_;
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+            ++end;
+        std::string raw = text_.substr(position_, end - position_);
+        if (end < text_.size()) {
+            if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
+                ++end;
+            ++end;
+        }
+        position_ = end;
+        ++lineNumber_;
+        // A NUL byte is no text: the line cannot be read.
+        if (raw.find('\0') != std::string::npos) {
+            if (library_)
+                SetError(722);
+            unreadable_ = true;
+            position_ = text_.size();
+            return false;
+        }
+        std::string kept;
+        kept.reserve(raw.size());
+        for (char c : raw)
+            if (c != '\t')
+                kept += c;
+        const size_t first = kept.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        const size_t last = kept.find_last_not_of(' ');
+        kept = kept.substr(first, last - first + 1);
+        if (kept[0] == ';')
+            continue;
+        line = tString(kept);
+        return true;
+    }
+    return false;
+}
+
+bool tFCLibraryReader::ReadStatement(tString& keyword, tString& argument, tString& whole)
+{
+    tString line;
+    if (!ReadLine(line)) {
+        keyword = tString();
+        return false;
+    }
+    whole = line;
+    const int space = line.Find(' ');
+    if (space < 0) {
+        keyword = Lower(line);
+        argument = tString();
+    } else {
+        keyword = Lower(line.Left(space));
+        tString rest = line.Mid(space + 1);
+        rest.Trim();
+        rest.Trim('"');
+        argument = rest;
+    }
+    return true;
+}
+
+void tFCLibraryReader::SetErrorText(const tString& message)
+{
+    // Nothing after an unreadable line is read: its error stays.
+    if (unreadable_)
+        return;
+    errorText_ = tString(Format(FCText(724), std::to_string(lineNumber_).c_str(),
+                                static_cast<const char*>(message)));
+    ended_ = true;
+}
+
+void tFCLibraryReader::SetError(unsigned message) { SetErrorText(tString(FCText(message))); }
+
+bool tFCLibraryReader::Read()
+{
+    lineNumber_ = 0;
+    ended_ = false;
+    if (!open_) {
+        errorText_ = FCText(723);
+        return false;
+    }
+    SetFCWarning(tFCWarnings::kAtStart, true);
+    library_->SetCloneData(false);
+    if (desktopfw::tSysLog* log = desktopfw::tSysLog::Global())
+        log->OutputSection("ReadingLibraryTitle");
+
+    while (!AtEnd() && !ended_) {
+        if (!ReadStatement(keyword_, argument_, whole_))
+            break;
+        const tString& kw = keyword_;
+        if (kw == "procedure" || kw == "subproc" || kw == "map" || kw == "declare" || kw == "initialize") {
+            ReadBlock(kw, argument_);
+        } else if (kw == "version") {
+            if (Lower(argument_) != "fc srclib c")
+                SetError(720);
+        } else if (kw == "description") {
+            library_->SetDescription(argument_);
+        } else if (kw == "warning" || kw == "nowarning") {
+            std::istringstream words(std::string(static_cast<const char*>(argument_)));
+            std::string word;
+            while (words >> word) {
+                const unsigned bits = tFCWarnings::WordBits(std::string(Lower(tString(word)).GetString()));
+                if (bits)
+                    SetFCWarning(bits, kw == "warning");
+            }
+        } else if (kw == "clonedata") {
+            library_->SetCloneData(tFCProcedureCompiler::ReadBooleanWord(argument_) != 0);
+        } else if (kw == "table") {
+            defaultTable_ = argument_;
+            library_->SetTable(argument_);
+        } else if (kw == "match") {
+            matchField_ = argument_;
+            library_->SetMatchField(argument_);
+        } else {
+            SetError(721);
+        }
+    }
+
+    open_ = false;
+    text_.clear();
+    if (!library_->EndLoad(!ended_) && !ended_) {
+        ended_ = true;
+        errorText_ = tString();
+    }
+    return !ended_;
+}
+
+void tFCLibraryReader::ReadBlock(const tString& opening, const tString& argument)
+{
+    int kind = 2;
+    tString typeWord = "if";
+    if (opening == "subproc")
+        kind = 4;
+    else if (opening == "map")
+        kind = 1, typeWord = "map";
+    else if (opening == "declare")
+        kind = 5, typeWord = "declare";
+    else if (opening == "initialize")
+        kind = 6, typeWord = "init";
+
+    if (argument.IsEmpty()) {
+        SetError(719);
+        return;
+    }
+    tFCProcedure procedure;
+    procedure.SetName(argument);
+    procedure.SetTypeWord(typeWord);
+    if (kind == 1)
+        procedure.SetMapTarget(argument);
+
+    if (!ReadStatement(keyword_, argument_, whole_)) {
+        SetError(713);
+        return;
+    }
+    if (keyword_ == "description") {
+        procedure.SetDescription(argument_);
+        ReadStatement(keyword_, argument_, whole_);
+    }
+    if (keyword_ == "table") {
+        procedure.SetTableCaption(argument_);
+        ReadStatement(keyword_, argument_, whole_);
+    } else if (!defaultTable_.IsEmpty()) {
+        procedure.SetTableCaption(defaultTable_);
+    } else {
+        SetError(713);
+    }
+
+    if (kind == 2 || kind == 4) {
+        tFCLines conditions;
+        if (keyword_ == "if") {
+            if (!argument_.IsEmpty())
+                conditions.push_back(tString("\"") + argument_);
+            while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "begin")
+                conditions.push_back(whole_);
+        } else if (keyword_ == "match") {
+            if (matchField_.IsEmpty() || argument_.IsEmpty()) {
+                SetError(714);
+                return;
+            }
+            conditions.push_back(tString("\"") + matchField_ + "\"\t" + argument_);
+            ReadStatement(keyword_, argument_, whole_);
+        } else if (!matchField_.IsEmpty()) {
+            conditions.push_back(tString("\"") + matchField_ + "\"\t" + procedure.Name());
+        } else {
+            SetError(715);
+        }
+        procedure.SetConditionLines(std::move(conditions));
+    }
+
+    if (keyword_ != "begin") {
+        SetError(718);
+        return;
+    }
+    tFCLines body;
+    while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "end" && keyword_ != "modifies")
+        body.push_back(whole_);
+    procedure.SetBodyLines(std::move(body));
+
+    if (kind == 4) {
+        tFCLines modifies;
+        if (keyword_ == "modifies" && Lower(argument_) == "any") {
+            modifies.push_back("*");
+            ReadStatement(keyword_, argument_, whole_);
+        } else if (keyword_ == "modifies") {
+            while (ReadStatement(keyword_, argument_, whole_) && keyword_ != "end")
+                modifies.push_back(whole_);
+        } else {
+            modifies.push_back("*");
+        }
+        procedure.SetModifiesLines(std::move(modifies));
+    }
+
+    if (keyword_ != "end") {
+        SetError(717);
+        return;
+    }
+    if (!library_->AddProcedure(procedure))
+        FCLogMessage(tString(Format(FCText(716), static_cast<const char*>(procedure.Name()))));
+}
+
+tString tFCLibraryReader::ReadLibraryDescription(const tString& path)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return tString();
+    tFCLibraryReader reader(nullptr);
+    reader.Decode(bytes);
+    tString keyword, argument, whole;
+    while (reader.ReadStatement(keyword, argument, whole))
+        if (keyword == "description")
+            return argument;
+    return tString();
+}

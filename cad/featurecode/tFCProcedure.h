@@ -1,0 +1,98 @@
+#pragma once
+// One procedure of a compiled feature code library: the text of a procedure block (name,
+// description, table caption, type word, condition, body and modifies lines) and what the library
+// and the engine derive from it (index, tables, kind, the procedures it modifies).
+#include "engine/base/tString.h"
+
+#include <cstdint>
+#include <vector>
+
+class tFCLibrary;
+
+enum tFCProcedureKind : std::int32_t {
+    fcpNone = 0,
+    fcpMap = 1,
+    fcpFeatureCode = 2,
+    fcpModifiesAll = 3,
+    fcpModifiesListed = 4,
+    fcpDeclaration = 5,
+    fcpInitialization = 6,
+};
+
+using tFCLines = std::vector<tString>;
+
+class tFCProcedure {
+public:
+    tFCProcedure() = default;
+    // Copies every member; the entity part of the copy starts empty.
+    tFCProcedure(const tFCProcedure& other) { *this = other; }
+    tFCProcedure& operator=(const tFCProcedure& other);
+
+    tString Name() const { return name_; }
+    void SetName(const tString& v) { name_ = v; }
+    tString Description() const { return description_; }
+    void SetDescription(const tString& v) { description_ = v; }
+    tString TableCaption() const { return tableCaption_; }
+    void SetTableCaption(const tString& v) { tableCaption_ = v; }
+    tString MapTarget() const { return mapTarget_; }
+    void SetMapTarget(const tString& v) { mapTarget_ = v; }
+    tString TypeWord() const { return typeWord_; }
+    void SetTypeWord(const tString& v) { typeWord_ = v; }
+    tFCLines ConditionLines() const { return conditionLines_; }
+    void SetConditionLines(tFCLines v) { conditionLines_ = std::move(v); }
+    tFCLines BodyLines() const { return bodyLines_; }
+    void SetBodyLines(tFCLines v) { bodyLines_ = std::move(v); }
+    tFCLines ModifiesLines() const { return modifiesLines_; }
+    void SetModifiesLines(tFCLines v) { modifiesLines_ = std::move(v); }
+    std::int32_t Index() const { return index_; }
+    void SetIndex(std::int32_t v) { index_ = v; }
+    tFCLibrary* Library() const { return library_; }
+    void SetLibrary(tFCLibrary* v) { library_ = v; }
+    std::int32_t TableID() const { return tableID_; }
+    void SetTableID(std::int32_t v) { tableID_ = v; }
+    std::int32_t MapTableID() const { return mapTableID_; }
+    void SetMapTableID(std::int32_t v) { mapTableID_ = v; }
+    tFCProcedureKind Kind() const { return kind_; }
+    void SetKind(tFCProcedureKind v) { kind_ = v; }
+    tFCProcedure* CloneSource() const { return cloneSource_; }
+    void SetCloneSource(tFCProcedure* v) { cloneSource_ = v; }
+    void SetModifiedProcedures(std::vector<std::int32_t> v) { modified_ = std::move(v); }
+    std::vector<std::int32_t>* ModifiedProcedures() { return &modified_; }
+    const std::vector<std::int32_t>* ModifiedProcedures() const { return &modified_; }
+    // Whether the entity part has been prepared for a table (copies start unprepared).
+    bool EntityPartPrepared() const { return entityTable_ != -1; }
+
+    static std::int32_t CurrentRecordID();
+    static void SetCurrentRecordID(std::int32_t id);
+
+    // Whether the procedure applies to a record of the table: directly (no caller) for maps and
+    // feature code procedures, after the caller for subprocedures that modify it.
+    bool AppliesTo(const tFCProcedure* caller, long tableID) const;
+
+    // The order of procedures: maps by kind alone; others by condition, then kind, then (kind 4)
+    // the number of modified procedures, then names in reverse byte order (1 when this name
+    // sorts first). Sorting with the negated answer puts greater kinds first.
+    int Compare(const tFCProcedure& other) const;
+
+    // Per-record hooks of the line work.
+    void BeginTable(long tableID);
+    void FinishLineWork();
+
+private:
+    tString name_;
+    tString description_;
+    tString tableCaption_;
+    tString mapTarget_;
+    tString typeWord_;
+    tFCLines conditionLines_;
+    tFCLines bodyLines_;
+    tFCLines modifiesLines_;
+    std::int32_t index_ = -1;
+    tFCLibrary* library_ = nullptr;
+    std::int32_t tableID_ = -1;
+    std::int32_t mapTableID_ = -1;
+    tFCProcedureKind kind_ = fcpNone;
+    std::vector<std::int32_t> modified_;
+    std::int32_t entityTable_ = -1;
+    tFCProcedure* cloneSource_ = nullptr;
+};

@@ -1,0 +1,47 @@
+#include "cad/featurecode/tFCSeams.h"
+
+std::function<bool(tFCProcedure&)>& tFCSeams::CompileBody()
+{
+    static std::function<bool(tFCProcedure&)> entry;
+    return entry;
+}
+std::function<void(tFCLibrary&)>& tFCSeams::LinkBodies()
+{
+    static std::function<void(tFCLibrary&)> entry;
+    return entry;
+}
+std::function<int(const tFCProcedure&, const tFCProcedure&)>& tFCSeams::CompareConditions()
+{
+    static std::function<int(const tFCProcedure&, const tFCProcedure&)> entry;
+    return entry;
+}
+std::function<void(tFCProcedure&, long, tSurveyPacket*)>& tFCSeams::RunBody()
+{
+    static std::function<void(tFCProcedure&, long, tSurveyPacket*)> entry;
+    return entry;
+}
+std::function<void(tFCProcedure&, long)>& tFCSeams::BeginTable()
+{
+    static std::function<void(tFCProcedure&, long)> entry;
+    return entry;
+}
+std::function<bool(tFCProcedure&, long, long, tSurveyPacket*)>& tFCSeams::BeginPoint()
+{
+    static std::function<bool(tFCProcedure&, long, long, tSurveyPacket*)> entry;
+    return entry;
+}
+std::function<void(tFCProcedure&)>& tFCSeams::ProcessPoint()
+{
+    static std::function<void(tFCProcedure&)> entry;
+    return entry;
+}
+void tFCSeams::Reset()
+{
+    CompileBody() = nullptr;
+    LinkBodies() = nullptr;
+    CompareConditions() = nullptr;
+    RunBody() = nullptr;
+    BeginTable() = nullptr;
+    BeginPoint() = nullptr;
+    ProcessPoint() = nullptr;
+}
