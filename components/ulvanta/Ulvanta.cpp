@@ -588,6 +588,8 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
     surveys.push_back(std::move(survey));
 }
 
+Cdgroupobj::Cdgroupobj() = default;
+
 Cdgroupobj::~Cdgroupobj() = default;
 
 int Cdgroupobj::ValidateGroup(UlvantaReporter* reporter, int)
