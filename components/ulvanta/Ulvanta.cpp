@@ -590,6 +590,12 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
 
 Cdgroupobj::Cdgroupobj() = default;
 
+UlvantaViewSettings& Cdgroupobj::MakeViewSettings()
+{
+    if (!viewSettings_) viewSettings_ = std::make_unique<UlvantaViewSettings>();
+    return *viewSettings_;
+}
+
 Cdgroupobj::~Cdgroupobj() = default;
 
 int Cdgroupobj::ValidateGroup(UlvantaReporter* reporter, int)

@@ -307,6 +307,15 @@ public:
 class KodrinClient;
 class tCDBRS;
 
+// What a timeline document keeps of its view in the group (memory only): the seven display
+// filters, the zoom factor, the main view's scroll position and the labels of the expanded rows.
+struct UlvantaViewSettings {
+    int filters[7] = {};
+    double zoom = 1.0;
+    int scrollX = 0, scrollY = 0;
+    std::vector<std::string> expandedRows;
+};
+
 class Cdgroupobj {
 public:
     // An empty group, filled from the open project by the project side (below).
@@ -343,10 +352,14 @@ public:
     int BeginUndoAction(const std::string& name);
     void EndAction();
     KodrinClient* Client() const { return client_; }
+    // The timeline document's view settings; null until a document saved them.
+    UlvantaViewSettings* ViewSettings() { return viewSettings_.get(); }
+    UlvantaViewSettings& MakeViewSettings();
 
 private:
     std::string fileName_;
     bool boundToProject_ = false;
     KodrinClient* client_ = nullptr;
     bool actionOpen_ = false;
+    std::unique_ptr<UlvantaViewSettings> viewSettings_;
 };
