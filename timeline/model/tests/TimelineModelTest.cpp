@@ -129,7 +129,9 @@ TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
 TEST_F(TimelineModel, AMissingResourceTableIsToldOnceAndTheProjectIsStillServed)
 {
     ImportFile("a.dat", Static("RX-1", "K1"));
+    // The tables loaded before are forgotten, so that the timeline's must be read again.
     OmbrelForgetResources();
+    tResourceModules::Reset();
     const std::string folder = tResourceModules::Folder();
     tResourceModules::SetFolder(dir_.path() + "/no resources");
     const std::size_t before = prompter.Prompts().size();
@@ -137,6 +139,7 @@ TEST_F(TimelineModel, AMissingResourceTableIsToldOnceAndTheProjectIsStillServed)
     delete first;
     tSubSystem* second = LoadTimelineSubSystem();
     tResourceModules::SetFolder(folder);
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
     EXPECT_EQ(prompter.Prompts().size() - before, 1u);
     EXPECT_EQ(prompter.LastText().rfind("Could not load resources for Ferrix Subsystem, SolvaneRes.dll .  Code : ", 0), 0u)
         << prompter.LastText();
