@@ -261,6 +261,11 @@ public:
     double GetStopTime(int selector) const { return selector ? segment_.stop : segment_.editStop; }
     void SetStartTime(double time, int selector, int write);
     void SetStopTime(double time, int selector, int write);
+    // Project side: deletes the occupation's rows (its point observation and position
+    // solutions; its antenna set-up and segment when no other observation uses them; its
+    // station's point when no row refers to it any more). Nonzero when its observation was
+    // deleted.
+    int RemoveDBEntry();
 
     a_segment_t segment_{};
     a_pointobs_t obs_{};

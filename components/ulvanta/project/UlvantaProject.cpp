@@ -11,7 +11,8 @@
 //                text1, ModelName text2, FirmwareVersion text3). Kinematic (kind 2) when one of
 //                its segments has type 3, 4 or 5.
 //   occupation   one Segment row of the CDB (Start/StopTime the outer interval, EditStart/
-//                EditStopTime the inner one, SegmentType) with its Point Obs row of type 1
+//                EditStopTime the inner one, SegmentType) with its Point Obs row of type 1 (a
+//                segment without one is no occupation)
 //                (Time, Type; PointID 0 for a kinematic occupation without a point) and that
 //                row's Antenna Setup (Start/StopTime, AntennaType, AntennaHeight,
 //                AntennaMethodID the method).
@@ -149,6 +150,8 @@ void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
         break;
     }
     observations.Close();
+    // A segment whose observation was removed holds no occupation any more (its events stay).
+    if (occupation->obs_.id == 0) return;
     a_antsetup_t& a = occupation->antenna_.setup_;
     a.antennaType = -1;
     a.method = -1;
@@ -283,6 +286,40 @@ bool EditRow(long id, Change change)
     }
     rs.Close();
     return written;
+}
+
+// Whether a row of the table has the value in the column (a row id of ours).
+template <class RS>
+bool Refers(const char* table, const char* column, long id)
+{
+    RS rs;
+    OpenRows(rs, table, column, id);
+    const bool found = !rs.IsEOF();
+    rs.Close();
+    return found;
+}
+
+template <class RS>
+bool DeleteRow(long id)
+{
+    if (id == 0) return false;
+    RS rs;
+    rs.OpenTable(3);
+    const bool deleted = rs.SeekByHandle(id) && SUCCEEDED(rs.Delete());
+    rs.Close();
+    return deleted;
+}
+
+// Whether any row but the point's own still refers to the point: observations, keyed
+// coordinates, lines and set-ups.
+bool PointInUse(long pointId)
+{
+    return Refers<tPointObsRS>("Point Obs", "PointID", pointId) ||
+           Refers<tLLCoordinateRS>("LLCoordinate", "PointID", pointId) ||
+           Refers<tNECoordinateRS>("NECoordinate", "PointID", pointId) ||
+           Refers<tLLStartCoordinateRS>("LLStartCoordinate", "PointID", pointId) ||
+           Refers<tTerrestrialSetupRS>("Terrestrial Setup", "PointID", pointId) ||
+           Refers<tLineRS>("Line", "StartPointID", pointId) || Refers<tLineRS>("Line", "EndPointID", pointId);
 }
 
 } // namespace ulvanta_project
@@ -429,4 +466,44 @@ void Cdantobj::SetAntType(int type, int write)
 {
     setup_.antennaType = type;
     if (write) EditRow<tAntennaSetupRS>(setup_.id, [&](tAntennaSetupTbl& row) { row.AntennaType = type; });
+}
+
+// ---- removal
+
+int Cdoccobj::RemoveDBEntry()
+{
+    const long observationId = obs_.id;
+    const long setupId = antenna_.setup_.id;
+    const long segmentId = segment_.id;
+    const long pointId = station_ ? station_->point_.id : 0;
+    if (observationId == 0) return 0;
+    // The observation's own position solutions go with it.
+    std::vector<long> solutions;
+    {
+        tPositionSolutionRS rs;
+        OpenRows(rs, "Position Solution", "PointObsID", observationId);
+        for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData().PositionSolutionID);
+        rs.Close();
+    }
+    for (long id : solutions) DeleteRow<tPositionSolutionRS>(id);
+    if (!DeleteRow<tPointObsRS>(observationId)) return 0;
+    obs_.id = 0;
+    // Shared rows stay while another observation (an event of the occupation) uses them.
+    if (setupId != 0 && !Refers<tPointObsRS>("Point Obs", "AntennaSetup ID", setupId)) {
+        DeleteRow<tAntennaSetupRS>(setupId);
+        antenna_.setup_.id = 0;
+    }
+    if (segmentId != 0 && !Refers<tPointObsRS>("Point Obs", "Segment ID", segmentId)) {
+        DeleteRow<tSegmentRS>(segmentId);
+        segment_.id = 0;
+    }
+    // The station's point only when nothing else refers to it: other occupations of the point
+    // and its keyed coordinates keep it.
+    if (pointId != 0 && !PointInUse(pointId)) {
+        tZorPointRS points;
+        points.OpenTable(3);
+        if (points.SeekByHandle(pointId) && SUCCEEDED(points.Delete())) station_->point_.id = 0;
+        points.Close();
+    }
+    return 1;
 }

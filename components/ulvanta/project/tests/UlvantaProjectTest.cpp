@@ -210,6 +210,46 @@ TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
     EXPECT_EQ(StoredOccupations(), occupationsBefore);
 }
 
+TEST_F(UlvantaProject, RemovingAnOccupationKeepsWhatOthersStillUse)
+{
+    // K1 is occupied in both files; K2 only in the first; K1's first occupation holds an event.
+    ImportFile("two.dat", TwoStations());
+    const std::string again = Dat("again.dat", kReference + Station("K1") + Epochs(5), "", ", start=(1316, 349200.0)");
+    {
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, again, reporter), 0) << reporter.Text();
+    }
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    Cdoccobj& k1 = *group.surveys[0]->occupations[0];
+    Cdoccobj& k2 = *group.surveys[0]->occupations[1];
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K1'), (SELECT COUNT(*) FROM Point WHERE "
+                               "Name = 'K2'), (SELECT COUNT(*) FROM [Point Obs]), (SELECT COUNT(*) FROM Segment), (SELECT "
+                               "COUNT(*) FROM [Antenna Setup]), (SELECT COUNT(*) FROM [Position Solution]);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|1|4|3|3|3\n");
+
+    ASSERT_EQ(group.BeginUndoAction("Remove occupations"), 1);
+    EXPECT_EQ(k2.RemoveDBEntry(), 1);
+    EXPECT_EQ(k1.RemoveDBEntry(), 1);
+    EXPECT_EQ(k1.RemoveDBEntry(), 0) << "its observation is gone already";
+    group.EndAction();
+    // K2's point, observation, set-up, segment and position went; K1's point stays for the other
+    // file, and its segment and set-up for the event that shares them.
+    EXPECT_EQ(Sql(counts), "1|0|2|2|2|1\n");
+    Cdgroupobj fresh;
+    ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+    EXPECT_TRUE(fresh.surveys[0]->occupations.empty());
+    EXPECT_EQ(fresh.surveys[0]->events.size(), 1u);
+    ASSERT_EQ(fresh.surveys[1]->occupations.size(), 1u);
+    EXPECT_STREQ(fresh.surveys[1]->occupations[0]->GetStatInfo()->point_.name, "K1");
+
+    client.TheUndoManager()->Undo();
+    EXPECT_EQ(Sql(counts), before);
+}
+
 TEST_F(UlvantaProject, ASetterOfARowThatIsGoneChangesMemoryOnly)
 {
     ImportFile("two.dat", TwoStations());
