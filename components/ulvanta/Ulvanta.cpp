@@ -588,6 +588,14 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
     surveys.push_back(std::move(survey));
 }
 
+Cdgroupobj::Cdgroupobj() = default;
+
+UlvantaViewSettings& Cdgroupobj::MakeViewSettings()
+{
+    if (!viewSettings_) viewSettings_ = std::make_unique<UlvantaViewSettings>();
+    return *viewSettings_;
+}
+
 Cdgroupobj::~Cdgroupobj() = default;
 
 int Cdgroupobj::ValidateGroup(UlvantaReporter* reporter, int)

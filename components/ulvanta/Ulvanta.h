@@ -240,6 +240,10 @@ public:
     a_antsetup_t* GetSetupData() { return &setup_; }
     a_antmethod_t* GetMethodData() { return &method_; }
     short GetAntHeightMeasType(short) const { return static_cast<short>(method_.method); }
+    // Project side: with write 1 the Antenna Setup row is written at once; 0 changes memory.
+    void SetAntHeight(double height, int write);
+    void SetAntHeightMeasMethod(int method, int write);
+    void SetAntType(int type, int write);
     a_antsetup_t setup_{};
     a_antmethod_t method_{};
 };
@@ -251,6 +255,17 @@ public:
     // The station, or null.
     Cdstatobj* GetStatInfo() { return station_.get(); }
     Cdantobj* GetAntInfo() { return &antenna_; }
+    // Project side: selector 1 the outer interval (the segment's Start/StopTime), 0 the inner
+    // (EditStart/EditStopTime); with write 1 the Segment row is written at once.
+    double GetStartTime(int selector) const { return selector ? segment_.start : segment_.editStart; }
+    double GetStopTime(int selector) const { return selector ? segment_.stop : segment_.editStop; }
+    void SetStartTime(double time, int selector, int write);
+    void SetStopTime(double time, int selector, int write);
+    // Project side: deletes the occupation's rows (its point observation and position
+    // solutions; its antenna set-up and segment when no other observation uses them; its
+    // station's point when no row refers to it any more). Nonzero when its observation was
+    // deleted.
+    int RemoveDBEntry();
 
     a_segment_t segment_{};
     a_pointobs_t obs_{};
@@ -273,6 +288,13 @@ public:
     std::string GetDataFileName(short withoutFolder) const;
     // Validates the survey and what it holds; the survey's validation flags.
     int CheckObjectValidation(int);
+    // Project side: with 0 the file span (Start/StopTime), with 1 the used window
+    // (EditStart/EditStopTime) of the CDB row.
+    double GetStartTime(int used) const { return used ? cdb_.editStart : cdb_.start; }
+    double GetStopTime(int used) const { return used ? cdb_.editStop : cdb_.stop; }
+    // The used window; with write 1 the CDB row is written at once.
+    void SetStartTime(double time, int write);
+    void SetStopTime(double time, int write);
 
     a_cdb_t cdb_{};
     a_rxc_t receiver_{};
@@ -287,8 +309,22 @@ public:
     std::vector<a_met_t> met;
 };
 
+class KodrinClient;
+class tCDBRS;
+
+// What a timeline document keeps of its view in the group (memory only): the seven display
+// filters, the zoom factor, the main view's scroll position and the labels of the expanded rows.
+struct UlvantaViewSettings {
+    int filters[7] = {};
+    double zoom = 1.0;
+    int scrollX = 0, scrollY = 0;
+    std::vector<std::string> expandedRows;
+};
+
 class Cdgroupobj {
 public:
+    // An empty group, filled from the open project by the project side (below).
+    Cdgroupobj();
     // Reads the file and its companions; throws a std::int16_t code (above) on failure.
     explicit Cdgroupobj(const char* fileName);
     virtual ~Cdgroupobj();
@@ -302,6 +338,33 @@ public:
     const std::string& FileName() const { return fileName_; }
     std::vector<std::unique_ptr<Cdsurvobj>> surveys;
 
+    // The project side (components/ulvanta/project, libulvantaproject.so, over the data engine):
+    // the surveys stored in the open project. Nonzero when the project could be read.
+    int LoadFromKodrin(KodrinClient* client);
+    // Reads the survey of the CDB row the record set stands on and appends it; null when it
+    // cannot be read.
+    Cdsurvobj* AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client);
+    // Drops every survey (the rows stay).
+    void RemoveSurveyData();
+    // The first and last epoch over all surveys' file spans (seconds since 1970, GPS scale);
+    // kUlvantaNull when the group holds no survey.
+    double GetStartTime() const;
+    double GetStopTime() const;
+    // Whether the group was read from (and writes back to) the open project.
+    bool IsBoundToProject() const { return boundToProject_; }
+    // Opens an undoable action named by the text; 0 when one is open already. EndAction closes
+    // the action this group opened.
+    int BeginUndoAction(const std::string& name);
+    void EndAction();
+    KodrinClient* Client() const { return client_; }
+    // The timeline document's view settings; null until a document saved them.
+    UlvantaViewSettings* ViewSettings() { return viewSettings_.get(); }
+    UlvantaViewSettings& MakeViewSettings();
+
 private:
     std::string fileName_;
+    bool boundToProject_ = false;
+    KodrinClient* client_ = nullptr;
+    bool actionOpen_ = false;
+    std::unique_ptr<UlvantaViewSettings> viewSettings_;
 };

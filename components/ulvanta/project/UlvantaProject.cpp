@@ -1,0 +1,509 @@
+// The raw GPS data objects' project side: a group read from the rows that the raw data import
+// stored in the open project, and the setters that write their row back at once.
+//
+// The row mapping, table by table (memory times are seconds since 1970 on the GPS scale, row
+// times seconds since 1980-01-06 on the same scale; a null time stays null):
+//   survey       one CDB row: Name the file name, Start/StopTime the file span, EditStart/
+//                EditStopTime the used window, DataValue1/2 settings[0..1], DataCount1/2
+//                values[0..1], DataCount5 0 (no L2), 1 (L2) or 2 (L2 and its code) flags[0..1],
+//                fDataFlag1..3 flags[2..4]; GPSReceiverEquipmentID the receiver and
+//                GPSAntennaEquipmentID the data collector (GPS Equipment Info: Type, SerialName
+//                text1, ModelName text2, FirmwareVersion text3). Kinematic (kind 2) when one of
+//                its segments has type 3, 4 or 5.
+//   occupation   one Segment row of the CDB (Start/StopTime the outer interval, EditStart/
+//                EditStopTime the inner one, SegmentType) with its Point Obs row of type 1 (a
+//                segment without one is no occupation)
+//                (Time, Type; PointID 0 for a kinematic occupation without a point) and that
+//                row's Antenna Setup (Start/StopTime, AntennaType, AntennaHeight,
+//                AntennaMethodID the method).
+//   station      the Point row of the Point Obs: Name, FeatureCode the note; the position of the
+//                observation's Position Solution (navigated, source 0) or else the point's own
+//                (keyed in).
+//   tracked span one GPS Flags row (SVID the satellite; the columns in the order of
+//                gpsobinfo_t, fFlag3..10 flags[0..7]).
+//   ephemeris    one Ephemeris Update row (EphemerisWeek, Value1 toe, Value2 toc, Count1..3
+//                IODE, IODC, health, Value3..5, Distance, Value6..8 the seven values, the flags).
+//   event        a Point Obs row of type 0 of the CDB with its Event Properties row
+//                (EventValue1 -2 kind 0, -1 kind 2, else kind 1 with that code; EventValue2 the
+//                value).
+#include "components/ulvanta/Ulvanta.h"
+
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/settings/tUndoManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace ulvanta_project {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// A row's time in memory, and back.
+double FromRow(double t) { return t >= 1e307 ? kUlvantaNull : t + kUlvantaGpsEpoch; }
+double ToRow(double t) { return t >= 1e307 ? kUlvantaNull : t - kUlvantaGpsEpoch; }
+double Degrees(double radians) { return radians >= 1e307 ? kUlvantaNull : radians * kDegreesPerRadian; }
+
+template <std::size_t N>
+void Copy(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+// The SQL of the rows of a table whose column holds a row id of ours (never outside input).
+std::string RowsOf(const char* table, const char* column, long id)
+{
+    char sql[160];
+    std::snprintf(sql, sizeof sql, "SELECT * FROM [%s] WHERE [%s].[%s]=%ld", table, table, column, id);
+    return sql;
+}
+
+template <class RS>
+void OpenRows(RS& rs, const char* table, const char* column, long id)
+{
+    rs.Open(RowsOf(table, column, id).c_str(), 3, 1, 1);
+    rs.MoveFirst();
+}
+
+bool ReadEquipment(long id, a_rxc_t& record)
+{
+    if (id == 0) return false;
+    tGPSEquipmentInfoRS rs;
+    rs.OpenTable(3);
+    const bool found = rs.SeekByHandle(id);
+    if (found) {
+        const tGPSEquipmentInfoTbl& row = rs.RowData();
+        record.id = id;
+        record.type = row.Type;
+        Copy(record.text1, row.SerialName);
+        Copy(record.text2, row.ModelName);
+        Copy(record.text3, row.FirmwareVersion);
+    }
+    rs.Close();
+    return found;
+}
+
+void ReadStation(Cdoccobj& occupation, long pointId, long observationId)
+{
+    if (pointId == 0) return;
+    tZorPointRS points;
+    points.OpenTable(3);
+    if (!points.SeekByHandle(pointId)) {
+        points.Close();
+        return;
+    }
+    auto station = std::make_unique<Cdstatobj>();
+    a_point_t& p = station->point_;
+    const tZorPointTbl& row = points.RowData();
+    p.id = pointId;
+    Copy(p.name, row.Name);
+    Copy(p.note, row.FeatureCode);
+    p.latitude = Degrees(row.Latitude);
+    p.longitude = Degrees(row.Longitude);
+    p.height = row.EllipsoidHeight;
+    p.quality = 200;
+    station->positionSource_ = kUlvantaKeyedIn;
+    points.Close();
+    tPositionSolutionRS solutions;
+    OpenRows(solutions, "Position Solution", "PointObsID", observationId);
+    if (!solutions.IsEOF()) {
+        const tPositionSolutionTbl& s = solutions.RowData();
+        p.latitude = Degrees(s.Latitude);
+        p.longitude = Degrees(s.Longitude);
+        p.height = s.EllipsoidHeight;
+        p.quality = kUlvantaNavigated;
+        station->positionSource_ = 0;
+    }
+    solutions.Close();
+    occupation.station_ = std::move(station);
+}
+
+void ReadOccupation(Cdsurvobj& survey, const tSegmentTbl& segment)
+{
+    auto occupation = std::make_unique<Cdoccobj>();
+    a_segment_t& s = occupation->segment_;
+    s.id = segment.SegmentID;
+    s.start = FromRow(segment.StartTime);
+    s.stop = FromRow(segment.StopTime);
+    s.editStart = FromRow(segment.EditStartTime);
+    s.editStop = FromRow(segment.EditStopTime);
+    s.segmentType = segment.SegmentType;
+    occupation->importFlag = occupation->storedFlag = true;
+    tPointObsRS observations;
+    OpenRows(observations, "Point Obs", "Segment ID", segment.SegmentID);
+    long pointId = 0, setupId = 0;
+    for (; !observations.IsEOF(); observations.MoveNext()) {
+        const tPointObsTbl& row = observations.RowData();
+        if (row.Type == 0) continue;   // an event's observation
+        a_pointobs_t& o = occupation->obs_;
+        o.id = row.PointObservationID;
+        o.time = FromRow(row.Time);
+        o.obsType = row.Type;
+        o.importDefault = 1;
+        pointId = row.PointID;
+        setupId = row.AntennaSetupID;
+        break;
+    }
+    observations.Close();
+    // A segment whose observation was removed holds no occupation any more (its events stay).
+    if (occupation->obs_.id == 0) return;
+    a_antsetup_t& a = occupation->antenna_.setup_;
+    a.antennaType = -1;
+    a.method = -1;
+    occupation->antenna_.method_.method = -1;
+    if (setupId != 0) {
+        tAntennaSetupRS setups;
+        setups.OpenTable(3);
+        if (setups.SeekByHandle(setupId)) {
+            const tAntennaSetupTbl& row = setups.RowData();
+            a.id = setupId;
+            a.start = FromRow(row.StartTime);
+            a.stop = FromRow(row.StopTime);
+            a.antennaType = row.AntennaType;
+            a.antennaHeight = row.AntennaHeight;
+            a.method = row.AntennaMethodID;
+            occupation->antenna_.method_.id = setupId;
+            occupation->antenna_.method_.method = row.AntennaMethodID;
+        }
+        setups.Close();
+    }
+    ReadStation(*occupation, pointId, occupation->obs_.id);
+    if (s.segmentType >= 3) survey.kind = 2;
+    survey.occupations.push_back(std::move(occupation));
+}
+
+Cdsvobj& Satellite(Cdsurvobj& survey, std::map<int, Cdsvobj*>& byNumber, int prn)
+{
+    auto found = byNumber.find(prn);
+    if (found != byNumber.end()) return *found->second;
+    auto satellite = std::make_unique<Cdsvobj>();
+    char id[16];
+    std::snprintf(id, sizeof id, "PRN%3d", prn);
+    satellite->id_ = id;
+    Cdsvobj* raw = satellite.get();
+    byNumber[prn] = raw;
+    survey.satellites.push_back(std::move(satellite));
+    return *raw;
+}
+
+void ReadSatellites(Cdsurvobj& survey, long cdbId)
+{
+    std::map<int, Cdsvobj*> byNumber;
+    tGPSFlagRS flags;
+    OpenRows(flags, "GPS Flags", "CDBID", cdbId);
+    for (; !flags.IsEOF(); flags.MoveNext()) {
+        const tGPSFlagTbl& row = flags.RowData();
+        auto span = std::make_unique<Cdgpsobj>();
+        gpsobinfo_t& g = span->data_;
+        g.id = row.GPSFlagID;
+        g.startWeek = row.StartWeek;
+        g.startSeconds = row.StartSeconds;
+        g.stopWeek = row.StopWeek;
+        g.stopSeconds = row.StopSeconds;
+        g.code = row.FlagCode;
+        g.count1 = row.FlagCount1;
+        g.count2 = row.FlagCount2;
+        g.count3 = row.FlagCount3;
+        g.flag1 = row.fFlag1;
+        g.flag2 = row.fFlag2;
+        g.count4 = row.FlagCount4;
+        g.count5 = row.FlagCount5;
+        const unsigned char values[8] = {row.fFlag3, row.fFlag4, row.fFlag5, row.fFlag6,
+                                         row.fFlag7, row.fFlag8, row.fFlag9, row.fFlag10};
+        for (int k = 0; k < 8; ++k) g.flags[k] = values[k];
+        Satellite(survey, byNumber, row.SVID).tracking.push_back(std::move(span));
+    }
+    flags.Close();
+    tEphemerisUpdateRS ephemerides;
+    OpenRows(ephemerides, "Ephemeris Update", "CDBID", cdbId);
+    for (; !ephemerides.IsEOF(); ephemerides.MoveNext()) {
+        const tEphemerisUpdateTbl& row = ephemerides.RowData();
+        auto ephemeris = std::make_unique<Cdephobj>();
+        ephinfo_t& e = ephemeris->data_;
+        e.id = row.EphemerisUpdateID;
+        e.week = row.EphemerisWeek;
+        e.toe = row.EphemerisValue1;
+        e.toc = row.EphemerisValue2;
+        e.iode = row.EphemerisCount1;
+        e.iodc = row.EphemerisCount2;
+        e.health = row.EphemerisCount3;
+        e.flag1 = row.fEphemerisFlag1;
+        e.flag2 = row.fEphemerisFlag2;
+        const double values[7] = {row.EphemerisValue3, row.EphemerisValue4, row.EphemerisValue5, row.EphemerisDistance,
+                                  row.EphemerisValue6, row.EphemerisValue7, row.EphemerisValue8};
+        for (int k = 0; k < 7; ++k) e.values[k] = values[k];
+        Satellite(survey, byNumber, row.SVID).ephemerides.push_back(std::move(ephemeris));
+    }
+    ephemerides.Close();
+    std::sort(survey.satellites.begin(), survey.satellites.end(),
+              [](const auto& a, const auto& b) { return a->id_ < b->id_; });
+}
+
+void ReadEvents(Cdsurvobj& survey, long cdbId)
+{
+    tPointObsRS observations;
+    OpenRows(observations, "Point Obs", "CDB ID", cdbId);
+    tEventPropertiesRS properties;
+    for (; !observations.IsEOF(); observations.MoveNext()) {
+        const tPointObsTbl& row = observations.RowData();
+        if (row.Type != 0) continue;
+        auto event = std::make_unique<Cdevtobj>();
+        a_evt_t& e = event->data_;
+        e.id = row.PointObservationID;
+        e.time = FromRow(row.Time);
+        OpenRows(properties, "Event Properties", "PointObsID", row.PointObservationID);
+        if (!properties.IsEOF()) {
+            const tEventPropertiesTbl& p = properties.RowData();
+            e.kind = p.EventValue1 == -2 ? 0 : p.EventValue1 == -1 ? 2 : 1;
+            e.code = static_cast<std::int16_t>(e.kind == 1 ? p.EventValue1 : 0);
+            e.value = p.EventValue2;
+        }
+        properties.Close();
+        survey.events.push_back(std::move(event));
+    }
+    observations.Close();
+    std::stable_sort(survey.events.begin(), survey.events.end(),
+                     [](const auto& a, const auto& b) { return a->data_.time < b->data_.time; });
+}
+
+// Edits the row of the record set's table with the given id; false when it is gone or refused.
+template <class RS, class Change>
+bool EditRow(long id, Change change)
+{
+    if (id == 0) return false;
+    RS rs;
+    rs.OpenTable(3);
+    bool written = false;
+    if (rs.SeekByHandle(id)) {
+        rs.Edit();
+        change(rs.RowData());
+        written = SUCCEEDED(rs.Update());
+    }
+    rs.Close();
+    return written;
+}
+
+// Whether a row of the table has the value in the column (a row id of ours).
+template <class RS>
+bool Refers(const char* table, const char* column, long id)
+{
+    RS rs;
+    OpenRows(rs, table, column, id);
+    const bool found = !rs.IsEOF();
+    rs.Close();
+    return found;
+}
+
+template <class RS>
+bool DeleteRow(long id)
+{
+    if (id == 0) return false;
+    RS rs;
+    rs.OpenTable(3);
+    const bool deleted = rs.SeekByHandle(id) && SUCCEEDED(rs.Delete());
+    rs.Close();
+    return deleted;
+}
+
+// Whether any row but the point's own still refers to the point: observations, keyed
+// coordinates, lines and set-ups.
+bool PointInUse(long pointId)
+{
+    return Refers<tPointObsRS>("Point Obs", "PointID", pointId) ||
+           Refers<tLLCoordinateRS>("LLCoordinate", "PointID", pointId) ||
+           Refers<tNECoordinateRS>("NECoordinate", "PointID", pointId) ||
+           Refers<tLLStartCoordinateRS>("LLStartCoordinate", "PointID", pointId) ||
+           Refers<tTerrestrialSetupRS>("Terrestrial Setup", "PointID", pointId) ||
+           Refers<tLineRS>("Line", "StartPointID", pointId) || Refers<tLineRS>("Line", "EndPointID", pointId);
+}
+
+} // namespace ulvanta_project
+
+using namespace ulvanta_project;
+
+// ---- Cdgroupobj
+
+int Cdgroupobj::LoadFromKodrin(KodrinClient* client)
+{
+    RemoveSurveyData();
+    client_ = client;
+    boundToProject_ = true;
+    try {
+        tCDBRS cdb;
+        cdb.Open("SELECT * FROM [CDB] ORDER BY [CDB].[CDBID]", 3, 1, 1);
+        for (cdb.MoveFirst(); !cdb.IsEOF(); cdb.MoveNext()) AddSurveyFromKodrin(cdb, client);
+        cdb.Close();
+    } catch (...) {
+        // The project could not be read: the group keeps what it read so far.
+        return 0;
+    }
+    return 1;
+}
+
+Cdsurvobj* Cdgroupobj::AddSurveyFromKodrin(tCDBRS& cdb, KodrinClient* client)
+{
+    if (client) client_ = client;
+    const tCDBTbl& row = cdb.RowData();
+    auto survey = std::make_unique<Cdsurvobj>();
+    a_cdb_t& c = survey->cdb_;
+    c.id = row.CDBID;
+    Copy(c.fileName, row.Name);
+    survey->path_ = c.fileName;
+    c.start = FromRow(row.StartTime);
+    c.stop = FromRow(row.StopTime);
+    c.editStart = FromRow(row.EditStartTime);
+    c.editStop = FromRow(row.EditStopTime);
+    c.settings[0] = static_cast<float>(row.DataValue1);
+    c.settings[1] = static_cast<float>(row.DataValue2);
+    c.values[0] = row.DataCount1;
+    c.values[1] = row.DataCount2;
+    c.flags[0] = row.DataCount5 != 0;
+    c.flags[1] = row.DataCount5 == 2;
+    c.flags[2] = row.fDataFlag1 != 0;
+    c.flags[3] = row.fDataFlag2 != 0;
+    c.flags[4] = row.fDataFlag3 != 0;
+    survey->hasReceiver_ = ReadEquipment(row.GPSReceiverEquipmentID, survey->receiver_);
+    survey->hasDataCollector_ = ReadEquipment(row.GPSAntennaEquipmentID, survey->dataCollector_);
+    const long cdbId = row.CDBID;
+    {
+        tSegmentRS segments;
+        OpenRows(segments, "Segment", "CDBID", cdbId);
+        std::vector<tSegmentTbl> rows;
+        for (; !segments.IsEOF(); segments.MoveNext()) rows.push_back(segments.RowData());
+        segments.Close();
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const tSegmentTbl& a, const tSegmentTbl& b) { return a.StartTime < b.StartTime; });
+        for (const tSegmentTbl& s : rows) ReadOccupation(*survey, s);
+    }
+    ReadSatellites(*survey, cdbId);
+    ReadEvents(*survey, cdbId);
+    surveys.push_back(std::move(survey));
+    return surveys.back().get();
+}
+
+void Cdgroupobj::RemoveSurveyData() { surveys.clear(); }
+
+double Cdgroupobj::GetStartTime() const
+{
+    double t = kUlvantaNull;
+    for (const auto& s : surveys)
+        if (s && s->cdb_.start < t) t = s->cdb_.start;
+    return t;
+}
+
+double Cdgroupobj::GetStopTime() const
+{
+    double t = kUlvantaNull;
+    for (const auto& s : surveys)
+        if (s && s->cdb_.stop < kUlvantaNull && (t == kUlvantaNull || s->cdb_.stop > t)) t = s->cdb_.stop;
+    return t;
+}
+
+int Cdgroupobj::BeginUndoAction(const std::string& name)
+{
+    tUndoManager* manager = client_ ? client_->TheUndoManager() : nullptr;
+    if (!manager || actionOpen_) return 0;
+    tCommandActionType type;
+    if (manager->ActionInProgress(type)) return 0;
+    manager->BeginAction(ActionUndoable, tString(name));
+    actionOpen_ = true;
+    return 1;
+}
+
+void Cdgroupobj::EndAction()
+{
+    if (!actionOpen_) return;
+    actionOpen_ = false;
+    if (tUndoManager* manager = client_ ? client_->TheUndoManager() : nullptr) manager->EndAction();
+}
+
+// ---- the setters
+
+void Cdsurvobj::SetStartTime(double time, int write)
+{
+    cdb_.editStart = time;
+    if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { row.EditStartTime = ToRow(time); });
+}
+
+void Cdsurvobj::SetStopTime(double time, int write)
+{
+    cdb_.editStop = time;
+    if (write) EditRow<tCDBRS>(cdb_.id, [&](tCDBTbl& row) { row.EditStopTime = ToRow(time); });
+}
+
+void Cdoccobj::SetStartTime(double time, int selector, int write)
+{
+    (selector ? segment_.start : segment_.editStart) = time;
+    if (write)
+        EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { (selector ? row.StartTime : row.EditStartTime) = ToRow(time); });
+}
+
+void Cdoccobj::SetStopTime(double time, int selector, int write)
+{
+    (selector ? segment_.stop : segment_.editStop) = time;
+    if (write)
+        EditRow<tSegmentRS>(segment_.id, [&](tSegmentTbl& row) { (selector ? row.StopTime : row.EditStopTime) = ToRow(time); });
+}
+
+void Cdantobj::SetAntHeight(double height, int write)
+{
+    setup_.antennaHeight = height;
+    if (write) EditRow<tAntennaSetupRS>(setup_.id, [&](tAntennaSetupTbl& row) { row.AntennaHeight = height; });
+}
+
+void Cdantobj::SetAntHeightMeasMethod(int method, int write)
+{
+    setup_.method = method_.method = method;
+    if (write) EditRow<tAntennaSetupRS>(setup_.id, [&](tAntennaSetupTbl& row) { row.AntennaMethodID = method; });
+}
+
+void Cdantobj::SetAntType(int type, int write)
+{
+    setup_.antennaType = type;
+    if (write) EditRow<tAntennaSetupRS>(setup_.id, [&](tAntennaSetupTbl& row) { row.AntennaType = type; });
+}
+
+// ---- removal
+
+int Cdoccobj::RemoveDBEntry()
+{
+    const long observationId = obs_.id;
+    const long setupId = antenna_.setup_.id;
+    const long segmentId = segment_.id;
+    const long pointId = station_ ? station_->point_.id : 0;
+    if (observationId == 0) return 0;
+    // The observation's own position solutions go with it.
+    std::vector<long> solutions;
+    {
+        tPositionSolutionRS rs;
+        OpenRows(rs, "Position Solution", "PointObsID", observationId);
+        for (; !rs.IsEOF(); rs.MoveNext()) solutions.push_back(rs.RowData().PositionSolutionID);
+        rs.Close();
+    }
+    for (long id : solutions) DeleteRow<tPositionSolutionRS>(id);
+    if (!DeleteRow<tPointObsRS>(observationId)) return 0;
+    obs_.id = 0;
+    // Shared rows stay while another observation (an event of the occupation) uses them.
+    if (setupId != 0 && !Refers<tPointObsRS>("Point Obs", "AntennaSetup ID", setupId)) {
+        DeleteRow<tAntennaSetupRS>(setupId);
+        antenna_.setup_.id = 0;
+    }
+    if (segmentId != 0 && !Refers<tPointObsRS>("Point Obs", "Segment ID", segmentId)) {
+        DeleteRow<tSegmentRS>(segmentId);
+        segment_.id = 0;
+    }
+    // The station's point only when nothing else refers to it: other occupations of the point
+    // and its keyed coordinates keep it.
+    if (pointId != 0 && !PointInUse(pointId)) {
+        tZorPointRS points;
+        points.OpenTable(3);
+        if (points.SeekByHandle(pointId) && SUCCEEDED(points.Delete())) station_->point_.id = 0;
+        points.Close();
+    }
+    return 1;
+}

@@ -1,0 +1,270 @@
+// The project side of the raw GPS data objects over a project made at test time: receiver data
+// files imported by the raw data import, read back into a group and compared with the rows
+// (sqlite3); edits written through in one undo step.
+#include "../../../../survey/rawgps/tests/RawGPSTestSupport.h"
+
+#include "components/ulvanta/Ulvanta.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tUndoManager.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace ulvanta_project_test {
+
+using namespace rawgps_testing;
+
+// Two static occupations, K1 and K2, with an event in the first.
+std::string TwoStations()
+{
+    return kReference + Station("K1") + Epochs(5) + "('event', 0, 0)," + Epochs(5) + kEndObs + Station("K2") + Epochs(5);
+}
+
+// One roving file: a stationary occupation at R1, then moving work.
+std::string Roving()
+{
+    return kReference + Station("R1") + Epochs(4) + "('note', 2, {})," + Epochs(6);
+}
+
+class UlvantaProject : public RawImportTest {
+protected:
+    void ImportFile(const std::string& name, const std::string& items)
+    {
+        const std::string path = Dat(name, items);
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+    }
+    // A group's values in the shape of the sqlite3 queries below.
+    static std::string Surveys(Cdgroupobj& g)
+    {
+        std::ostringstream out;
+        out.precision(17);
+        for (auto& s : g.surveys)
+            out << s->GetCDBID() << '|' << s->GetCDBData()->fileName << '|' << s->GetStartTime(0) - kUlvantaGpsEpoch
+                << '|' << s->GetStopTime(0) - kUlvantaGpsEpoch << '|' << s->GetStartTime(1) - kUlvantaGpsEpoch << '|'
+                << s->GetStopTime(1) - kUlvantaGpsEpoch << '|' << (s->GetRXCData() ? s->GetRXCData()->text1 : "") << '|'
+                << s->kind << '|' << s->satellites.size() << '|' << s->events.size() << '\n';
+        return out.str();
+    }
+    static std::string Occupations(Cdgroupobj& g)
+    {
+        std::ostringstream out;
+        out.precision(17);
+        for (auto& s : g.surveys)
+            for (auto& o : s->occupations) {
+                const Cdstatobj* st = o->GetStatInfo();
+                const a_antsetup_t* a = o->GetAntInfo()->GetSetupData();
+                out << o->GetSegData()->id << '|' << o->GetStartTime(1) - kUlvantaGpsEpoch << '|'
+                    << o->GetStopTime(1) - kUlvantaGpsEpoch << '|' << o->GetStartTime(0) - kUlvantaGpsEpoch << '|'
+                    << o->GetStopTime(0) - kUlvantaGpsEpoch << '|' << o->GetSegData()->segmentType << '|'
+                    << (st ? st->point_.name : "") << '|' << a->antennaHeight << '|' << a->method << '|'
+                    << a->antennaType << '\n';
+            }
+        return out.str();
+    }
+    // The same through sqlite3, times printed with all their digits.
+    std::string StoredSurveys()
+    {
+        return Sql("SELECT c.CDBID, c.Name, printf('%.17g', c.StartTime), printf('%.17g', c.StopTime), "
+                   "printf('%.17g', c.EditStartTime), printf('%.17g', c.EditStopTime), IFNULL(e.SerialName, ''), "
+                   "CASE WHEN EXISTS (SELECT 1 FROM Segment s WHERE s.CDBID = c.CDBID AND s.SegmentType >= 3) THEN 2 ELSE 1 "
+                   "END, (SELECT COUNT(DISTINCT SVID) FROM [GPS Flags] f WHERE f.CDBID = c.CDBID), (SELECT COUNT(*) FROM "
+                   "[Point Obs] o WHERE o.[CDB ID] = c.CDBID AND o.Type = 0) FROM CDB c LEFT JOIN [GPS Equipment Info] e ON "
+                   "e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID ORDER BY c.CDBID;");
+    }
+    std::string StoredOccupations()
+    {
+        return Sql("SELECT s.SegmentID, printf('%.17g', s.StartTime), printf('%.17g', s.StopTime), "
+                   "printf('%.17g', s.EditStartTime), printf('%.17g', s.EditStopTime), s.SegmentType, IFNULL(p.Name, ''), "
+                   "printf('%.17g', a.[Antenna Height]), a.AntennaMethodID, a.[Antenna Type] FROM Segment s JOIN [Point Obs] o "
+                   "ON o.[Segment ID] = s.SegmentID AND o.Type = 1 LEFT JOIN Point p ON p.PointID = o.PointID JOIN [Antenna "
+                   "Setup] a ON a.AntennaSetupID = o.[AntennaSetup ID] ORDER BY s.CDBID, s.StartTime;");
+    }
+    // sqlite3 prints 1.25 as 1.25 and 614.0 as 614.0: compare through the numbers, not their text.
+    static std::string Normal(const std::string& text)
+    {
+        std::string out, field;
+        std::istringstream in(text);
+        char c;
+        auto flush = [&] {
+            char* end = nullptr;
+            const double v = std::strtod(field.c_str(), &end);
+            if (!field.empty() && end && *end == 0) {
+                std::ostringstream n;
+                n.precision(17);
+                n << v;
+                out += n.str();
+            } else {
+                out += field;
+            }
+            field.clear();
+        };
+        while (in.get(c)) {
+            if (c == '|' || c == '\n') {
+                flush();
+                out += c;
+            } else {
+                field += c;
+            }
+        }
+        flush();
+        return out;
+    }
+
+    KodrinClient client;
+};
+
+TEST_F(UlvantaProject, AnEmptyProjectLoadsNoSurvey)
+{
+    Cdgroupobj group;
+    EXPECT_FALSE(group.IsBoundToProject());
+    EXPECT_EQ(group.LoadFromKodrin(&client), 1);
+    EXPECT_TRUE(group.IsBoundToProject());
+    EXPECT_TRUE(group.surveys.empty());
+    EXPECT_EQ(group.GetStartTime(), kUlvantaNull);
+    EXPECT_EQ(group.GetStopTime(), kUlvantaNull);
+}
+
+TEST_F(UlvantaProject, TheImportedSessionsAreReadAsTheRowsHoldThem)
+{
+    ImportFile("two.dat", TwoStations());
+    ImportFile("rove.dat", Roving());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    EXPECT_EQ(Normal(Surveys(group)), Normal(StoredSurveys()));
+    EXPECT_EQ(Normal(Occupations(group)), Normal(StoredOccupations()));
+    // The static file's two stations; the roving file's stationary start and its moving work
+    // without a point.
+    ASSERT_EQ(group.surveys[0]->occupations.size(), 2u);
+    EXPECT_STREQ(group.surveys[0]->occupations[1]->GetStatInfo()->point_.name, "K2");
+    EXPECT_EQ(group.surveys[0]->kind, 1);
+    EXPECT_EQ(group.surveys[1]->kind, 2);
+    EXPECT_EQ(group.surveys[1]->occupations.back()->GetStatInfo(), nullptr);
+    // Satellites by number; the event's time and kind; the navigated positions.
+    EXPECT_STREQ(group.surveys[0]->satellites[0]->GetSVID(), "PRN  3");
+    EXPECT_EQ(group.surveys[0]->satellites[0]->tracking.size(), 1u);
+    EXPECT_EQ(Normal(Sql("SELECT printf('%.17g', o.Time) FROM [Point Obs] o WHERE o.Type = 0;")),
+              Normal(std::to_string(static_cast<long long>(group.surveys[0]->events[0]->GetData()->time -
+                                                           kUlvantaGpsEpoch)) + "\n"));
+    EXPECT_EQ(group.surveys[0]->events[0]->GetData()->kind, 0);
+    const Cdstatobj* k1 = group.surveys[0]->occupations[0]->GetStatInfo();
+    EXPECT_EQ(k1->GetPositionSource(), 0);
+    EXPECT_NEAR(k1->point_.latitude, 35.5, 1e-9);
+    // The group's span over both files.
+    EXPECT_EQ(group.GetStartTime(), std::min(group.surveys[0]->cdb_.start, group.surveys[1]->cdb_.start));
+    EXPECT_EQ(group.GetStopTime(), std::max(group.surveys[0]->cdb_.stop, group.surveys[1]->cdb_.stop));
+    // A second load reads the same, once.
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    EXPECT_EQ(group.surveys.size(), 2u);
+    group.RemoveSurveyData();
+    EXPECT_TRUE(group.surveys.empty());
+}
+
+TEST_F(UlvantaProject, EditsAreWrittenInOneUndoStep)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    const std::string surveysBefore = StoredSurveys(), occupationsBefore = StoredOccupations();
+    Cdsurvobj& s = *group.surveys[0];
+    Cdoccobj& k1 = *s.occupations[0];
+    Cdoccobj& k2 = *s.occupations[1];
+    const double start = s.GetStartTime(0);
+
+    ASSERT_EQ(group.BeginUndoAction("Edit occupations"), 1);
+    EXPECT_EQ(group.BeginUndoAction("nested"), 0) << "inside an open action no other is opened";
+    k1.SetStartTime(k1.GetStartTime(0) + 2, 0, 1);   // inner times
+    k1.SetStopTime(k1.GetStopTime(0) - 1, 0, 1);
+    k2.SetStartTime(k2.GetStartTime(1) - 1, 1, 1);   // outer times
+    k2.SetStopTime(k2.GetStopTime(1) + 3, 1, 1);
+    k1.GetAntInfo()->SetAntHeight(1.75, 1);
+    k1.GetAntInfo()->SetAntHeightMeasMethod(1, 1);
+    k2.GetAntInfo()->SetAntType(7, 1);
+    s.SetStartTime(start + 1, 1);   // the used window
+    s.SetStopTime(s.GetStopTime(0) - 2, 1);
+    // Memory only: the row keeps its value.
+    k2.GetAntInfo()->SetAntHeight(9.5, 0);
+    group.EndAction();
+
+    EXPECT_EQ(Sql("SELECT printf('%.17g', EditStartTime - StartTime), printf('%.17g', StopTime - EditStopTime) FROM CDB;"),
+              "1|2\n");
+    EXPECT_EQ(Normal(Sql("SELECT EditStartTime - StartTime, StopTime - EditStopTime FROM Segment ORDER BY StartTime;")),
+              Normal("2|1\n1|3\n"));
+    EXPECT_EQ(Normal(Sql("SELECT a.[Antenna Height], a.AntennaMethodID, a.[Antenna Type] FROM [Antenna Setup] a JOIN [Point "
+                         "Obs] o ON o.[AntennaSetup ID] = a.AntennaSetupID WHERE o.Type = 1 ORDER BY o.Time;")),
+              Normal("1.75|1|-1\n1.25|-1|7\n"));
+    // A fresh load equals the edited group (but for the memory-only change).
+    k2.GetAntInfo()->SetAntHeight(1.25, 0);
+    Cdgroupobj fresh;
+    ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+    EXPECT_EQ(Surveys(fresh), Surveys(group));
+    EXPECT_EQ(Occupations(fresh), Occupations(group));
+
+    // One Undo gives every row back.
+    tUndoManager& undo = *client.TheUndoManager();
+    ASSERT_TRUE(undo.CanUndo());
+    undo.Undo();
+    EXPECT_EQ(StoredSurveys(), surveysBefore);
+    EXPECT_EQ(StoredOccupations(), occupationsBefore);
+}
+
+TEST_F(UlvantaProject, RemovingAnOccupationKeepsWhatOthersStillUse)
+{
+    // K1 is occupied in both files; K2 only in the first; K1's first occupation holds an event.
+    ImportFile("two.dat", TwoStations());
+    const std::string again = Dat("again.dat", kReference + Station("K1") + Epochs(5), "", ", start=(1316, 349200.0)");
+    {
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, again, reporter), 0) << reporter.Text();
+    }
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    ASSERT_EQ(group.surveys.size(), 2u);
+    Cdoccobj& k1 = *group.surveys[0]->occupations[0];
+    Cdoccobj& k2 = *group.surveys[0]->occupations[1];
+    const std::string counts = "SELECT (SELECT COUNT(*) FROM Point WHERE Name = 'K1'), (SELECT COUNT(*) FROM Point WHERE "
+                               "Name = 'K2'), (SELECT COUNT(*) FROM [Point Obs]), (SELECT COUNT(*) FROM Segment), (SELECT "
+                               "COUNT(*) FROM [Antenna Setup]), (SELECT COUNT(*) FROM [Position Solution]);";
+    const std::string before = Sql(counts);
+    EXPECT_EQ(before, "1|1|4|3|3|3\n");
+
+    ASSERT_EQ(group.BeginUndoAction("Remove occupations"), 1);
+    EXPECT_EQ(k2.RemoveDBEntry(), 1);
+    EXPECT_EQ(k1.RemoveDBEntry(), 1);
+    EXPECT_EQ(k1.RemoveDBEntry(), 0) << "its observation is gone already";
+    group.EndAction();
+    // K2's point, observation, set-up, segment and position went; K1's point stays for the other
+    // file, and its segment and set-up for the event that shares them.
+    EXPECT_EQ(Sql(counts), "1|0|2|2|2|1\n");
+    Cdgroupobj fresh;
+    ASSERT_EQ(fresh.LoadFromKodrin(&client), 1);
+    EXPECT_TRUE(fresh.surveys[0]->occupations.empty());
+    EXPECT_EQ(fresh.surveys[0]->events.size(), 1u);
+    ASSERT_EQ(fresh.surveys[1]->occupations.size(), 1u);
+    EXPECT_STREQ(fresh.surveys[1]->occupations[0]->GetStatInfo()->point_.name, "K1");
+
+    client.TheUndoManager()->Undo();
+    EXPECT_EQ(Sql(counts), before);
+}
+
+TEST_F(UlvantaProject, ASetterOfARowThatIsGoneChangesMemoryOnly)
+{
+    ImportFile("two.dat", TwoStations());
+    Cdgroupobj group;
+    ASSERT_EQ(group.LoadFromKodrin(&client), 1);
+    Cdoccobj& k1 = *group.surveys[0]->occupations[0];
+    Sql("DELETE FROM Segment WHERE SegmentID = " + std::to_string(k1.GetSegData()->id) + ";");
+    const std::string before = Sql("SELECT * FROM Segment;");
+    k1.SetStartTime(k1.GetStartTime(0) + 1, 0, 1);
+    EXPECT_EQ(Sql("SELECT * FROM Segment;"), before);
+    EXPECT_EQ(k1.GetStartTime(0), k1.GetStartTime(1) + 1);
+    // Without a client no action is opened.
+    Cdgroupobj unbound;
+    EXPECT_EQ(unbound.BeginUndoAction("x"), 0);
+    unbound.EndAction();
+}
+
+} // namespace ulvanta_project_test

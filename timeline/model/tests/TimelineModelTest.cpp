@@ -1,0 +1,242 @@
+// The timeline's subsystem object and document over projects made at test time by the raw data
+// import: loading and its exports, the data group read once, the receiver rows, the time scale
+// and its guards, and a close that leaves nothing pointing into the group.
+#include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
+
+#include "components/ulvanta/Ulvanta.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "platform/win/UiThread.h"
+#include "timeline/model/CTimelineDoc.h"
+#include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
+
+#include <cmath>
+
+namespace timeline_model_test {
+
+using namespace rawgps_testing;
+
+std::string Static(const std::string& receiver, const std::string& station)
+{
+    return std::string("('ref', 'BASE', 35.5, 139.5, 60.0, 1.25, b'BASE'),('rx', 124, '") + receiver + "', 0)," +
+           Station(station) + Epochs(5) + "('event', 0, 0)," + Epochs(5);
+}
+
+class TimelineModel : public RawImportTest {
+protected:
+    void SetUp() override
+    {
+        RawImportTest::SetUp();
+        tTimelineSeams::Get() = tTimelineSeams();
+        previousBeep_ = win::setBeepHook([this](UINT) { ++beeps; });
+    }
+    void TearDown() override
+    {
+        win::setBeepHook(previousBeep_);
+        tTimelineSeams::Get() = tTimelineSeams();
+        RawImportTest::TearDown();
+    }
+    void ImportFile(const std::string& name, const std::string& items, const std::string& options = "")
+    {
+        const std::string path = Dat(name, items, "", options);
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+    }
+    int beeps = 0;
+
+private:
+    win::BeepHook previousBeep_;
+};
+
+TEST_F(TimelineModel, TheSubsystemReadsTheProjectOnceAndLetsGoOfItOnClose)
+{
+    ImportFile("a.dat", Static("RX-1", "K1"));
+    ImportFile("b.dat", Static("RX-1", "K2"), ", start=(1316, 349200.0)");
+    ImportFile("c.dat", Static("RX-2", "K3"), ", start=(1316, 352800.0)");
+    EXPECT_EQ(TimelineGetSubsystem(), nullptr);
+    EXPECT_EQ(TimelineGetDocument(), nullptr);
+    tSubSystem* made = LoadTimelineSubSystem();
+    ASSERT_NE(made, nullptr);
+    auto* ss = static_cast<CTimelineSS*>(made);
+    EXPECT_EQ(TimelineGetSubsystem(), made);
+    ASSERT_NE(TimelineGetDocument(), nullptr);
+    EXPECT_EQ(TimelineGetDocument(), ss->GetDocument());
+    EXPECT_EQ(TimelineViewClass(), nullptr);
+    EXPECT_EQ(OmbrelMainViewClass(), nullptr);
+    EXPECT_TRUE(OmbrelResourcesLoaded());
+    EXPECT_EQ(tSubSystem::Store()[tSubSystem::Store().GetSize() - 1], made);
+
+    // No filters, never refuses a close; a close before any group deletes nothing.
+    tFilterArray filters;
+    ss->AppendImportFilters(filters, CorvaneDevices(), 0);
+    ss->AppendExportFilters(filters, CorvaneDevices(), 0);
+    EXPECT_TRUE(filters.empty());
+    EXPECT_EQ(ss->CanCloseProject(), 1);
+    ss->Open(tString(project.Folder()));
+    ss->Close();
+    EXPECT_EQ(ss->GetDataGroup(), nullptr);
+
+    ss->Open(tString(project.Folder()));
+    ss->BuildDataGroup();
+    Cdgroupobj* group = ss->GetDataGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->surveys.size(), 3u);
+    ss->BuildDataGroup();
+    EXPECT_EQ(ss->GetDataGroup(), group) << "built once";
+
+    // Two files of one receiver share a row; the other receiver's row is 17 units lower.
+    CTimelineDoc& doc = *ss->GetDocument();
+    doc.SetDataGroup(group);
+    ASSERT_EQ(doc.Rows().size(), 2u);
+    EXPECT_EQ(doc.Rows()[0].label, "RX-1");
+    EXPECT_EQ(doc.Rows()[0].surveys.size(), 2u);
+    EXPECT_EQ(doc.Rows()[1].top, 17);
+    // Filters follow the content: static occupations, events and satellites, nothing kinematic.
+    EXPECT_EQ(doc.m_bShowOccupations, 1);
+    EXPECT_EQ(doc.m_bShowEvents, 1);
+    EXPECT_EQ(doc.m_bShowSatellites, 1);
+    EXPECT_EQ(doc.m_bShowKinematic, 0);
+    EXPECT_EQ(doc.m_bShowAntennas, 0);
+
+    // Close: the settings are saved into the group before it goes, the rows are dropped.
+    int closed = 0;
+    tTimelineSeams::Get().closeWindows = [&](CTimelineDoc& d) {
+        ++closed;
+        EXPECT_EQ(d.GetDataGroup(), group) << "the windows close while the group is still there";
+    };
+    doc.m_bShowAntennas = 1;
+    ss->Close();
+    EXPECT_EQ(closed, 1);
+    tTimelineSeams::Get().closeWindows = nullptr;
+    EXPECT_EQ(ss->GetDataGroup(), nullptr);
+    EXPECT_EQ(doc.GetDataGroup(), nullptr);
+    EXPECT_TRUE(doc.Rows().empty());
+    doc.SaveViewSettings();   // without a group: nothing
+
+    // The next project's group takes the saved filters only when it has them itself.
+    ss->Open(tString(project.Folder()));
+    ss->BuildDataGroup();
+    ASSERT_NE(ss->GetDataGroup(), nullptr);
+    EXPECT_EQ(ss->GetDataGroup()->ViewSettings(), nullptr);
+    ss->Close();
+
+    delete made;
+    EXPECT_EQ(TimelineGetSubsystem(), nullptr);
+    EXPECT_EQ(TimelineGetDocument(), nullptr);
+}
+
+TEST_F(TimelineModel, AMissingResourceTableIsToldOnceAndTheProjectIsStillServed)
+{
+    ImportFile("a.dat", Static("RX-1", "K1"));
+    // The tables loaded before are forgotten, so that the timeline's must be read again.
+    OmbrelForgetResources();
+    tResourceModules::Reset();
+    const std::string folder = tResourceModules::Folder();
+    tResourceModules::SetFolder(dir_.path() + "/no resources");
+    const std::size_t before = prompter.Prompts().size();
+    tSubSystem* first = LoadTimelineSubSystem();
+    delete first;
+    tSubSystem* second = LoadTimelineSubSystem();
+    tResourceModules::SetFolder(folder);
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+    EXPECT_EQ(prompter.Prompts().size() - before, 1u);
+    EXPECT_EQ(prompter.LastText().rfind("Could not load resources for Ferrix Subsystem, SolvaneRes.dll .  Code : ", 0), 0u)
+        << prompter.LastText();
+    auto* ss = static_cast<CTimelineSS*>(second);
+    ss->Open(tString(project.Folder()));
+    ss->BuildDataGroup();
+    ASSERT_NE(ss->GetDataGroup(), nullptr);
+    EXPECT_EQ(ss->GetDataGroup()->surveys.size(), 1u);
+    ss->Close();
+    delete second;
+    OmbrelForgetResources();
+}
+
+// A group of one survey over [start, stop] (seconds since 1970).
+std::unique_ptr<Cdgroupobj> Span(double start, double stop)
+{
+    auto group = std::make_unique<Cdgroupobj>();
+    auto survey = std::make_unique<Cdsurvobj>();
+    survey->cdb_.start = survey->cdb_.editStart = start;
+    survey->cdb_.stop = survey->cdb_.editStop = stop;
+    group->surveys.push_back(std::move(survey));
+    return group;
+}
+
+TEST_F(TimelineModel, TheScaleByHandAndItsGuards)
+{
+    const double t0 = kUlvantaGpsEpoch + 1316 * kUlvantaWeek + 518400;
+    struct Case {
+        const char* what;
+        double span;
+        int width;
+        double zoom;            // after SetScale with the initial flag
+        double fullSecPerPixel;
+    } cases[] = {
+        {"an hour over 800 pixels", 3600, 800, 1, 4.5},
+        {"ten days start at a tenth", 864000, 800, 0.1, 1080},
+        {"one epoch counts as a second", 0, 800, 1, 1.0 / 800},
+        {"a pane of no width counts as one pixel", 3600, 0, 1, 3600},
+        {"a negative width too", 3600, -5, 1, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto group = Span(t0, t0 + c.span);
+        CTimelineDoc doc;
+        doc.SetDataGroup(group.get());
+        doc.SetScale(c.width, 1);
+        EXPECT_DOUBLE_EQ(doc.m_dZoom, c.zoom);
+        EXPECT_DOUBLE_EQ(doc.m_dFullSecPerPixel, c.fullSecPerPixel);
+        EXPECT_TRUE(std::isfinite(doc.m_dSecPerPixel) && doc.m_dSecPerPixel > 0);
+        EXPECT_GE(doc.m_nTotalRight, 0);
+        // TimeToX and XToTime within one unit at zoom 1 and 0.01.
+        for (double zoom : {1.0, 0.01}) {
+            ASSERT_EQ(doc.SetZoom(zoom, 0, 0), 1);
+            const double t = t0 + c.span * 0.37;
+            EXPECT_NEAR(doc.XToTime(doc.TimeToX(t)), t, doc.m_dSecPerPixel);
+            EXPECT_NEAR(doc.TimeToX(doc.XToTime(123)), 123, 1);
+            EXPECT_EQ(doc.TimeToX(t0), 0);
+        }
+        group->surveys.clear();
+    }
+}
+
+TEST_F(TimelineModel, ZoomsThatCannotBeShown)
+{
+    const double t0 = kUlvantaGpsEpoch + 1316 * kUlvantaWeek;
+    auto group = Span(t0, t0 + 8000);
+    CTimelineDoc doc;
+    doc.SetDataGroup(group.get());   // 800 pixels: 10 s a pixel
+    doc.SetClientWidth(400);
+    // A range of half the data over half the width is zoom 1 again; a quarter is 0.5.
+    EXPECT_EQ(doc.ZoomToRange(t0, t0 + 4000), 100);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom, 1.0);
+    EXPECT_EQ(doc.ZoomToRange(t0 + 1000, t0 + 3000), 200);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom, 0.5);
+    EXPECT_DOUBLE_EQ(doc.m_dPrevZoom, 1.0);
+    // Zero times mean the whole range; one second apart or less beeps and answers -1.
+    beeps = 0;
+    EXPECT_EQ(doc.ZoomToRange(0, 0), 50);
+    EXPECT_EQ(doc.ZoomToRange(t0 + 10.2, t0 + 10.9), -1);
+    EXPECT_EQ(beeps, 1);
+    // Outside the data: clamped with a beep.
+    EXPECT_EQ(doc.ZoomToRange(t0 - 100, t0 + 4000), 100);
+    EXPECT_EQ(beeps, 2);
+    // A pane of no width counts as one pixel: the whole range in one pixel, a finite zoom.
+    doc.SetClientWidth(0);
+    EXPECT_EQ(doc.ZoomToRange(t0, t0 + 8000), 0);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom, 800);
+    EXPECT_DOUBLE_EQ(doc.m_dSecPerPixel, 8000);
+    // A zoom past the logical width: refused with the refuse flag, clamped without it.
+    beeps = 0;
+    EXPECT_EQ(doc.SetZoom(1e-9, 0, 1), 0);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(doc.SetZoom(1e-9, 0, 0), 0);
+    EXPECT_EQ(doc.m_nTotalRight, 0x7FFFFFFE);
+    EXPECT_DOUBLE_EQ(doc.m_dSecPerPixel, 8000 / 2147483648.0);
+    EXPECT_EQ(doc.SetZoom(0, 0, 0), 0);
+    group->surveys.clear();
+}
+
+} // namespace timeline_model_test
