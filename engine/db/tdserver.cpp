@@ -9,6 +9,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "engine/base/tStream.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/Kodrin.h"
@@ -288,6 +289,14 @@ int KodrinServer::Open(const tString& folder)
             catalogues.loadAntennaCatalogue(config.c_str());
         if (catalogues.loadReceiverCatalogue)
             catalogues.loadReceiverCatalogue(config.c_str());
+        // Without a shared files folder that holds them, the catalogues installed with the program.
+        if (catalogues.antennaCatalogueLoaded && !catalogues.antennaCatalogueLoaded()) {
+            const std::string shipped = tResourceModules::Folder() + "/catalogues";
+            if (catalogues.loadAntennaCatalogue)
+                catalogues.loadAntennaCatalogue(shipped.c_str());
+            if (catalogues.loadReceiverCatalogue)
+                catalogues.loadReceiverCatalogue(shipped.c_str());
+        }
     }
 
     lazyPointExpander_ = new tLazyPointExpander;
