@@ -1,5 +1,6 @@
 #include "cad/shell/tCADSubSystem.h"
 
+#include "cad/dwg/tAutoCADExportFilter.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -100,6 +101,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     PlavetLoadResources();
     // The layer commands' dialogs.
     InstallLayerDialogs();
+    // The drawing export.
+    InstallDrawingExport();
     cad_subsystem::g_instance = this;
 }
 
