@@ -110,7 +110,9 @@ void tAD2Exporter::CurvePoint(double e1, double n1, double e2, double n2, double
 {
     if (!Known(billow) || billow <= 0) billow = 1.0 / 3.0;
     const double h = billow * std::hypot(e2 - e1, n2 - n1);
-    const double a1 = Known(startAzimuth) ? startAzimuth : 0, a2 = Known(endAzimuth) ? endAzimuth : 0;
+    // A missing azimuth runs along the chord, as the plan draws it.
+    const double chord = std::atan2(e2 - e1, n2 - n1);
+    const double a1 = Known(startAzimuth) ? startAzimuth : chord, a2 = Known(endAzimuth) ? endAzimuth : chord;
     const double c1e = e1 + h * std::sin(a1), c1n = n1 + h * std::cos(a1);
     const double c2e = e2 - h * std::sin(a2), c2n = n2 - h * std::cos(a2);
     const double s = 1 - t;
@@ -214,17 +216,13 @@ void tAD2Exporter::ForEachRecord(RS& rs, int tableType, Visit visit)
         const int n = m_selection->GetSize();
         for (int i = 0; i < n; ++i) {
             const tRecordHandle handle = m_selection->GetAt(i);
-            if (static_cast<int>(handle.TableType()) == tableType && rs.SeekByHandle(handle.recordID)) {
-                visit(rs.RowData());
+            if (static_cast<int>(handle.TableType()) == tableType && rs.SeekByHandle(handle.recordID) && visit(rs.RowData()))
                 Counted();
-            }
         }
         return;
     }
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        visit(rs.RowData());
-        Counted();
-    }
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        if (visit(rs.RowData())) Counted();
 }
 
 tAD2Handle tAD2Exporter::LayerHandle(std::int32_t layerID)
@@ -266,14 +264,14 @@ bool tAD2Exporter::WritePoints()
 {
     tZorPointRS walk;
     walk.OpenTable(3);
-    ForEachRecord(walk, kPointTable, [&](const tZorPointTbl& row) { WritePoint(row); });
+    ForEachRecord(walk, kPointTable, [&](const tZorPointTbl& row) { return WritePoint(row); });
     walk.Close();
     return true;
 }
 
-void tAD2Exporter::WritePoint(const tZorPointTbl& row)
+bool tAD2Exporter::WritePoint(const tZorPointTbl& row)
 {
-    if (!Known(row.Northing) || !Known(row.Easting)) return;
+    if (!Known(row.Northing) || !Known(row.Easting)) return false;
     auto style = StyleOf<tPointStyle>(tDesktop::ThePointStyleLib(), row.PointStyleID);
     const tString blockName = style && !style->symbol.empty() ? tString(style->symbol) : tString(LoadStr(kNoStyleBlock));
     tAD2BlockEntry& block = FindOrCreateBlock(blockName);
@@ -296,6 +294,7 @@ void tAD2Exporter::WritePoint(const tZorPointTbl& row)
     }
     Add(insert);
     Extend(at);
+    return true;
 }
 
 // ---- lines
@@ -304,33 +303,30 @@ bool tAD2Exporter::WriteLines()
 {
     tLineRS lines;
     lines.OpenTable(3);
-    ForEachRecord(lines, kLineTable, [&](const tLineTbl& row) { WriteLine(row); });
+    ForEachRecord(lines, kLineTable, [&](const tLineTbl& row) { return WriteLine(row); });
     lines.Close();
     return true;
 }
 
-void tAD2Exporter::WriteLine(const tLineTbl& row)
+bool tAD2Exporter::WriteLine(const tLineTbl& row)
 {
+    // A line with an end that is not there would run to the drawing's origin: it is left out, as
+    // an arc with a missing point is.
+    double n1, e1, z1, n2, e2, z2;
+    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) return false;
     tAD2AnyEntity line(dwg::kLine);
     line.SetLayerHandle(LayerHandle(row.LayerID));
     ApplyLineStyle(line, row.LineStyleID);
-    double n, e, z;
-    tAD2DrawingPoint p;
-    if (FindPoint(row.StartPointID, n, e, z)) {
-        ToDrawingPoint(p, n, e, z);
-        line.Line().start[0] = p.x;
-        line.Line().start[1] = p.y;
-        line.Line().start[2] = p.z;
-        Extend(p);
-    }
-    if (FindPoint(row.EndPointID, n, e, z)) {
-        ToDrawingPoint(p, n, e, z);
-        line.Line().end[0] = p.x;
-        line.Line().end[1] = p.y;
-        line.Line().end[2] = p.z;
-        Extend(p);
-    }
+    tAD2DrawingPoint a, b;
+    ToDrawingPoint(a, n1, e1, z1);
+    ToDrawingPoint(b, n2, e2, z2);
+    const double start[3] = {a.x, a.y, a.z}, end[3] = {b.x, b.y, b.z};
+    std::copy(start, start + 3, line.Line().start);
+    std::copy(end, end + 3, line.Line().end);
     Add(line);
+    Extend(a);
+    Extend(b);
+    return true;
 }
 
 // ---- curves
@@ -341,7 +337,7 @@ bool tAD2Exporter::WriteCurves()
     curves.OpenTable(3);
     std::int32_t openEnd = 0;
     bool open3D = false;
-    ForEachRecord(curves, kCurveTable, [&](const tCurveTbl& row) { WriteCurve(row, openEnd, open3D); });
+    ForEachRecord(curves, kCurveTable, [&](const tCurveTbl& row) { return WriteCurve(row, openEnd, open3D); });
     curves.Close();
     if (openEnd) {
         tAD2AnyEntity end(dwg::kSeqEnd);
@@ -350,7 +346,7 @@ bool tAD2Exporter::WriteCurves()
     return true;
 }
 
-void tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D)
+bool tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D)
 {
     double n1, e1, z1, n2, e2, z2;
     if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) {
@@ -360,7 +356,7 @@ void tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool&
             Add(end);
             openEnd = 0;
         }
-        return;
+        return false;
     }
     const bool continues = openEnd != 0 && openEnd == row.StartPointID;
     const auto vertex = [&](double n, double e, double z, std::int16_t flags) {
@@ -398,6 +394,7 @@ void tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool&
         vertex(n, e, z, 8);
     }
     openEnd = row.EndPointID;
+    return true;
 }
 
 // ---- arcs
@@ -406,15 +403,15 @@ bool tAD2Exporter::WriteArcs()
 {
     tArcRS arcs;
     arcs.OpenTable(3);
-    ForEachRecord(arcs, kArcTable, [&](const tArcTbl& row) { WriteArc(row); });
+    ForEachRecord(arcs, kArcTable, [&](const tArcTbl& row) { return WriteArc(row); });
     arcs.Close();
     return true;
 }
 
-void tAD2Exporter::WriteArc(const tArcTbl& row)
+bool tAD2Exporter::WriteArc(const tArcTbl& row)
 {
     double n1, e1, z1, n2, e2, z2;
-    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) return;
+    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) return false;
     double z = kNullDouble;
     if (Known(z1) && Known(z2))
         z = (z1 + z2) / 2;
@@ -425,10 +422,10 @@ void tAD2Exporter::WriteArc(const tArcTbl& row)
     double nc = row.Northing, ec = row.Easting, zc = z;
     if (row.CentrePointID > 0) {
         double cz;
-        if (!FindPoint(row.CentrePointID, nc, ec, cz)) return;
+        if (!FindPoint(row.CentrePointID, nc, ec, cz)) return false;
         if (Known(cz)) zc = cz;
     }
-    if (!Known(nc) || !Known(ec)) return;
+    if (!Known(nc) || !Known(ec)) return false;
     tAD2AnyEntity arc(dwg::kArc);
     arc.SetLayerHandle(LayerHandle(row.LayerID));
     ApplyLineStyle(arc, row.LineStyleID);
@@ -458,6 +455,7 @@ void tAD2Exporter::WriteArc(const tArcTbl& row)
     corner.x = c.x + arc.Arc().radius;
     corner.y = c.y + arc.Arc().radius;
     Extend(corner);
+    return true;
 }
 
 // ---- texts
@@ -466,14 +464,14 @@ bool tAD2Exporter::WriteTexts()
 {
     tTextRS texts;
     texts.OpenTable(3);
-    ForEachRecord(texts, kTextTable, [&](const tTextTbl& row) { WriteText(row); });
+    ForEachRecord(texts, kTextTable, [&](const tTextTbl& row) { return WriteText(row); });
     texts.Close();
     return true;
 }
 
-void tAD2Exporter::WriteText(const tTextTbl& row)
+bool tAD2Exporter::WriteText(const tTextTbl& row)
 {
-    if (!Known(row.Northing) || !Known(row.Easting)) return;
+    if (!Known(row.Northing) || !Known(row.Easting)) return false;
     tAD2AnyEntity text(dwg::kText);
     text.SetLayerHandle(LayerHandle(row.LayerID));
     dwg::TextData& data = text.Text();
@@ -494,7 +492,9 @@ void tAD2Exporter::WriteText(const tTextTbl& row)
         data.alignment[i] = v;
     }
     data.rotation = Known(row.Orientation) ? row.Orientation : 0;
+
     TextJustification(row.AnchorType, data.horizontal, data.vertical);
     Add(text);
     Extend(at);
+    return true;
 }

@@ -35,12 +35,14 @@ public:
     // The toolkit's (horizontal 72, vertical 73) justification of a text's placement code.
     static void TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
     // The point at t of the cubic of a curve from (e1, n1) to (e2, n2) with its start and end
-    // azimuths (radians clockwise from north) and billow (a null, non-finite or non-positive
-    // billow counts as one third), as (east, north).
+    // azimuths (radians clockwise from north, as the curve record set reads them; a missing one
+    // runs along the chord) and billow (a null, non-finite or non-positive billow counts as one
+    // third), as (east, north): the form the plan draws.
     static void CurvePoint(double e1, double n1, double e2, double n2, double startAzimuth, double endAzimuth, double billow,
                            double t, double& east, double& north);
 
-    // How many records were written.
+    // How many records were written (a point without coordinates, an arc with a missing point
+    // and a curve without its ends are not).
     int Written() const { return m_written; }
 
 private:
@@ -50,15 +52,16 @@ private:
     bool WriteCurves();
     bool WriteArcs();
     bool WriteTexts();
-    void WritePoint(const tZorPointTbl& row);
-    void WriteLine(const tLineTbl& row);
+    bool WritePoint(const tZorPointTbl& row);
+    bool WriteLine(const tLineTbl& row);
     // Curves: the end point of the polyline being written (0: none open).
-    void WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D);
-    void WriteArc(const tArcTbl& row);
-    void WriteText(const tTextTbl& row);
+    bool WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D);
+    bool WriteArc(const tArcTbl& row);
+    bool WriteText(const tTextTbl& row);
     void Add(tAD2AnyEntity& entity);
     void Counted();
-    // The records of a table to walk: every row, or the selected ones of that table type.
+    // The records of a table to walk: every row, or the selected ones of that table type; each
+    // one the visit answers true for (written) is counted.
     template <class RS, class Visit>
     void ForEachRecord(RS& rs, int tableType, Visit visit);
     tAD2Handle LayerHandle(std::int32_t layerID);
