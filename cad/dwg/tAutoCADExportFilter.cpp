@@ -1,6 +1,7 @@
 #include "cad/dwg/tAutoCADExportFilter.h"
 
 #include "cad/dwg/tAD2Exporter.h"
+#include "cad/dwg/tAutoCADExportDialog.h"
 #include "cad/dwg/tAD2Versions.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
@@ -54,12 +55,6 @@ tAutoCADExportFilter::tAutoCADExportFilter() { LoadSettings(); }
 tAutoCADExportFilter::~tAutoCADExportFilter() { StoreSettings(); }
 
 std::unique_ptr<tAutoCADExportFilter> tAutoCADExportFilter::Create() { return std::make_unique<tAutoCADExportFilter>(); }
-
-std::function<bool(tAutoCADExportFilter&)>& tAutoCADExportFilter::OptionsDialog()
-{
-    static std::function<bool(tAutoCADExportFilter&)> dialog;
-    return dialog;
-}
 
 void tAutoCADExportFilter::LoadSettings()
 {
@@ -133,7 +128,11 @@ tString tAutoCADExportFilter::FullPrototypeName(const tString& text)
 
 void tAutoCADExportFilter::DoOptionsDlg(unsigned i, int)
 {
-    if (OptionsDialog() && OptionsDialog()(*this)) Kodrin::StatusBarMessage(FilterDescription(i));
+    tAutoCADExportDialog dialog(nullptr);
+    dialog.SetFromFilter(*this);
+    if (dialog.DoModal() != IDOK) return;
+    dialog.GetIntoFilter(*this);
+    Kodrin::StatusBarMessage(FilterDescription(i));
 }
 
 int tAutoCADExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)

@@ -5,7 +5,6 @@
 #include "components/desktopfw/plan/tFileFilter.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class tAutoCADExportFilter : public tFileExportFilter {
@@ -18,8 +17,12 @@ public:
     // "%1, %2": the version's and the format's names.
     tString FilterDescription(unsigned) override;
     int HasOptionsDlg(unsigned) override { return 1; }
+    // The settings dialog; on OK the settings take its choices and the status bar shows the
+    // description.
     void DoOptionsDlg(unsigned i, int selectedOnly) override;
     tString CommonDialogFileFilter(unsigned) override;
+    // The save dialog's default extension.
+    tString FilterText(unsigned i) override { return DefaultExtension(i); }
     int OffersCoordinateChoice(unsigned) override { return 1; }
     int FilterCategory() override { return 1; }
     int UsesRecordChoice(unsigned) override { return 1; }
@@ -41,9 +44,6 @@ public:
     void SetVersion(std::int32_t v) { m_version = v; }
     void SetDecimalPlaces(std::int16_t v) { m_decimalPlaces = v; }
     void SetPrototype(const tString& v) { m_prototype = v; }
-
-    // What DoOptionsDlg runs; tests and the front end replace it. Answers true on OK.
-    static std::function<bool(tAutoCADExportFilter& filter)>& OptionsDialog();
 
 private:
     void LoadSettings();
