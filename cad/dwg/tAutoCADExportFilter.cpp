@@ -21,7 +21,7 @@
 
 namespace ad2_export_filter {
 
-constexpr unsigned kFilterName = 58732;       // "DWG/DXF"
+constexpr unsigned kFilterName = 2171;        // "DXF Drawing", the desktop's text
 constexpr unsigned kDescription = 476;        // "%1, %2"
 constexpr unsigned kPrototypeMissing = 475;   // "The prototype drawing '%1' was not found."
 

@@ -1,5 +1,5 @@
 #pragma once
-// tAutoCADExportFilter: the "DWG/DXF" entry of the export dialog. It keeps the drawing format,
+// tAutoCADExportFilter: the "DXF Drawing" entry of the export dialog. It keeps the drawing format,
 // version, decimal places and prototype drawing in the application settings (read at creation,
 // written at destruction), offers its settings dialog and runs one tAD2Exporter per export.
 #include "components/desktopfw/plan/tFileFilter.h"

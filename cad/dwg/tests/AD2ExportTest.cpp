@@ -176,7 +176,7 @@ TEST_F(DrawingExport, TheCADSubsystemOffersTheFilterAsItsDrawingRow)
 {
     ASSERT_TRUE(tCADSeams::Current().exportRow[2]);
     auto filter = tCADSeams::Current().exportRow[2]();
-    EXPECT_EQ("DWG/DXF", std::string(filter->FilterName(0).GetString()));
+    EXPECT_EQ("DXF Drawing", std::string(filter->FilterName(0).GetString()));
     EXPECT_EQ(1, filter->HasOptionsDlg(0));
 }
 
