@@ -158,5 +158,7 @@ int tAutoCADExportFilter::ExportFile(unsigned, tString fileName, tExportOptions*
 
 void InstallDrawingExport()
 {
-    tCADSeams::Current().exportRow[2] = []() -> std::unique_ptr<tFileFilter> { return tAutoCADExportFilter::Create(); };
+    // A row a test has scripted before the subsystem was made stays as scripted.
+    auto& row = tCADSeams::Current().exportRow[2];
+    if (!row) row = []() -> std::unique_ptr<tFileFilter> { return tAutoCADExportFilter::Create(); };
 }

@@ -55,5 +55,5 @@ private:
     tString m_prototype;
 };
 
-// Fills the drawing export row of the CAD subsystem's export filters.
+// Fills the drawing export row of the CAD subsystem's export filters (when it is empty).
 void InstallDrawingExport();
