@@ -766,6 +766,68 @@ def import_a_brv_job(walk):
         raise StepFailed("%s observations of the BRV job, not 5" % shots)
 
 
+LIST_BAR_SCROLL_DOWN = (167, 294)  # the open Common Tasks group's scroll arrow: one item a click
+LIST_BAR_ITEM_SPACING = 65         # between the items of an open list bar group
+COMMON_TASKS_EXPORT = 6            # Export among the Common Tasks (command 32995)
+EXPORT = 2022                      # the Export dialog's template
+DRAWING_SETTINGS = 1539            # the drawing export's settings
+OTHER_TAB = (114, 14)              # the "Other" tab of the filter dialogs, in dialog units
+
+
+def export_the_plan_as_dxf(walk):
+    """File > Export of the plan as a drawing: the list bar's Export task, the
+    "DXF Drawing" entry of the Other tab, its settings dialog (confirmed as it comes: ASCII DXF,
+    version 13), and a file chosen in the save dialog. The drawing must read strictly in ezdxf,
+    pass its audit and hold one insertion per point of the project that has coordinates."""
+    main = walk.main
+    # Common Tasks shows three items whole: scrolled until Export is the third.
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(main, *LIST_BAR_SCROLL_DOWN)
+    time.sleep(0.5)
+    walk.click(main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    dialog = walk.window("Export")
+    time.sleep(0.5)
+    width, height, _ = walk.layouts[EXPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, OTHER_TAB[0] * pw / width, OTHER_TAB[1] * ph / height)
+    time.sleep(0.5)
+    # The entry is found by its name, wherever the tab's other entries put it.
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "DXF")
+    time.sleep(0.5)
+    walk.screenshot("dxf-export-filter.png")
+    walk.click_control(dialog, EXPORT, 1270)
+    settings = walk.window("DWG/DXF Export", 20)
+    time.sleep(0.5)
+    walk.screenshot("dxf-export-settings.png")
+    walk.key(settings, "Return")
+    walk.gone(settings, 10, "DWG/DXF Export (OK)")
+    walk.click_control(dialog, EXPORT, 1237)  # all records
+    walk.click_control(dialog, EXPORT, 1)
+    path = os.path.join(walk.work, "plan.dxf")
+    chooser = walk.window("Save As", 20)
+    walk.screenshot("dxf-export-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, path)
+    walk.key(chooser, "Return")
+    walk.until(lambda: os.path.exists(path) or None, 60, "no drawing was written to " + path)
+    walk.note("the drawing is written")
+    walk.until(lambda: not walk.windows("Export"), 30, "the Export dialog stayed open after the export")
+    points = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL "
+                          "AND Northing < 1e300 AND Easting < 1e300")[0][0])
+    # The version as the file states it (ezdxf reads a version 13 drawing as a version 2000 one).
+    check = ("import ezdxf, re, sys\n"
+             "doc = ezdxf.readfile(sys.argv[1])\n"
+             "a = doc.audit()\n"
+             "v = re.search(r'\\$ACADVER\\s+1\\s+(AC\\d+)', open(sys.argv[1], encoding='latin-1').read()).group(1)\n"
+             "print(len(a.errors), len(a.fixes), len(doc.modelspace().query('INSERT')), v)\n")
+    out = walk.run(["/usr/bin/python3", "-c", check, path]).split()
+    walk.note("exported drawing %s: audit errors, fixes, insertions, version %s; %d points" % (path, out, points))
+    if out != ["0", "0", str(points), "AC1012"]:
+        raise StepFailed("the drawing gives %s (audit errors, fixes, insertions, version), not 0 0 %d AC1012"
+                         % (out, points))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -780,6 +842,7 @@ STEPS = [
     ("the same raw GPS data file shows locked in the review", review_an_imported_file_again),
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
+    ("export the plan as a DXF drawing", export_the_plan_as_dxf),
 ]
 
 

@@ -1,0 +1,500 @@
+#include "cad/dwg/tAD2Exporter.h"
+
+#include "cad/dwg/tAD2Caches.h"
+#include "cad/dwg/tAD2Tables.h"
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/units/tBasicConverters.h"
+#include "engine/units/tDisplaySettings.h"
+#include "engine/units/tMapTables.h"
+#include "graphics/tDorxQuastelDrawing.h"
+#include "engine/base/TempHeap.h"
+#include "platform/mfc/TempHeap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace ad2_export {
+
+constexpr unsigned kProgressTitle = 1011;  // "Working..."
+constexpr unsigned kProgressText = 58730;  // "Writing the drawing..."
+constexpr unsigned kSavingText = 311;      // "Exporting"
+constexpr unsigned kFailed = 58731;        // "The drawing could not be written"
+constexpr unsigned kNoStyleBlock = 50088;  // the block of a point without a style
+
+constexpr int kPointTable = 27, kLineTable = 25, kArcTable = 15, kCurveTable = 20, kTextTable = 36;
+constexpr std::size_t kMaxText = 2047;
+
+bool Known(double v) { return !IsNullDouble(v) && std::isfinite(v); }
+
+// The save's progress goes to the bar of the export running now.
+tProgressBar* g_saving = nullptr;
+
+template <class T>
+std::unique_ptr<T> StyleOf(tEntityStyleLib* lib, std::int32_t id)
+{
+    if (!lib || id <= 0) return nullptr;
+    auto style = lib->Style(id);
+    if (!style || !dynamic_cast<T*>(style.get())) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(style.release()));
+}
+
+std::int16_t DrawingColour(const tEntityStyle& style)
+{
+    const long aci = tAutoCADColours::GetAutoCADColour(style.Colour());
+    return static_cast<std::int16_t>(aci >= 1 && aci <= 255 ? aci : 7);
+}
+
+void CopyText(char* target, std::size_t size, const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(target, text.data(), n);
+    target[n] = '\0';
+}
+
+}  // namespace ad2_export
+
+using namespace ad2_export;
+
+tAD2Exporter::tAD2Exporter(tSelectionSet* selection, std::int32_t format, std::int32_t version, std::int16_t decimalPlaces,
+                           tString prototype)
+    : tAD2Writer(tOSFile::SystemFile("Adinit.ad2"), format, version, decimalPlaces),
+      m_selection(selection),
+      m_prototype(std::move(prototype))
+{
+    // Drawing values are in the user's coordinate units.
+    if (tDisplaySettings* settings = tDisplaySettings::Global())
+        SetScale(tLengthConverter::UnitToUnit(1.0, luMeters, settings->CoordinateUnits()));
+}
+
+tAD2Exporter::~tAD2Exporter()
+{
+    if (g_saving == m_progress.get()) g_saving = nullptr;
+}
+
+void tAD2Exporter::PrepareProgress()
+{
+    SetSaveProgressHook([](std::int32_t percent) {
+        if (g_saving && !g_saving->PercentComplete(percent)) StopToolkit(true);
+    });
+}
+
+void tAD2Exporter::ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation)
+{
+    ConvertPoint(destination, tNEE(north, east, elevation));
+}
+
+void tAD2Exporter::TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical)
+{
+    static const std::int16_t table[10][2] = {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 3}, {1, 3}, {2, 3}, {0, 0}};
+    if (placement >= 1 && placement <= 10) {
+        horizontal = table[placement - 1][0];
+        vertical = table[placement - 1][1];
+    } else {
+        horizontal = 0;
+        vertical = 0;
+    }
+}
+
+void tAD2Exporter::CurvePoint(double e1, double n1, double e2, double n2, double startAzimuth, double endAzimuth,
+                              double billow, double t, double& east, double& north)
+{
+    if (!Known(billow) || billow <= 0) billow = 1.0 / 3.0;
+    const double h = billow * std::hypot(e2 - e1, n2 - n1);
+    // A missing azimuth runs along the chord, as the plan draws it.
+    const double chord = std::atan2(e2 - e1, n2 - n1);
+    const double a1 = Known(startAzimuth) ? startAzimuth : chord, a2 = Known(endAzimuth) ? endAzimuth : chord;
+    const double c1e = e1 + h * std::sin(a1), c1n = n1 + h * std::cos(a1);
+    const double c2e = e2 - h * std::sin(a2), c2n = n2 - h * std::cos(a2);
+    const double s = 1 - t;
+    const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+    east = b0 * e1 + b1 * c1e + b2 * c2e + b3 * e2;
+    north = b0 * n1 + b1 * c1n + b2 * c2n + b3 * n2;
+}
+
+bool tAD2Exporter::Export(tString path)
+{
+    long total = 0;
+    if (m_selection)
+        total = m_selection->GetSize();
+    else if (tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel())
+        total = static_cast<long>(model->EntityCount());
+    m_progress = std::make_unique<tProgressBar>(tString(LoadStr(kProgressTitle)), total, tDuration(-1.0), 1,
+                                                tString(LoadStr(kProgressText)));
+    tProgressBar* previous = tGlobalProgress::GlobalProgress(m_progress.get());
+    m_progress->ShowProgress();
+    g_saving = m_progress.get();
+    m_written = 0;
+
+    bool ok = false;
+    try {
+        ok = Open(m_prototype);
+        if (ok) {
+            m_points = std::make_unique<tZorPointRS>();
+            m_points->OpenTable(3);
+            ok = WritePoints() && WriteLines() && WriteCurves() && WriteArcs() && WriteTexts() && WriteHeader();
+        }
+    } catch (const tAD2Exception&) {
+        ok = false;
+    }
+    if (m_points) {
+        m_points->Close();
+        m_points.reset();
+    }
+    if (ok) {
+        m_progress->PercentComplete(0);
+        m_progress->SetText(tString(LoadStr(kSavingText)));
+        ok = Save(path);
+    } else {
+        ShowToolkitError(tString(LoadStr(kFailed)), nullptr);
+    }
+    g_saving = nullptr;
+    tGlobalProgress::GlobalProgress(previous);
+    m_progress->KillProgress();
+    m_progress.reset();
+    return ok;
+}
+
+void tAD2Exporter::Add(tAD2AnyEntity& entity)
+{
+    AddEntity(entity);
+}
+
+void tAD2Exporter::Counted()
+{
+    ++m_written;
+    if (m_progress) m_progress->CountComplete(m_written);
+}
+
+void tAD2Exporter::Extend(const tAD2DrawingPoint& p)
+{
+    if (!m_haveExtents) {
+        m_min[0] = m_max[0] = p.x;
+        m_min[1] = m_max[1] = p.y;
+        m_haveExtents = true;
+        return;
+    }
+    m_min[0] = std::min(m_min[0], p.x);
+    m_min[1] = std::min(m_min[1], p.y);
+    m_max[0] = std::max(m_max[0], p.x);
+    m_max[1] = std::max(m_max[1], p.y);
+}
+
+bool tAD2Exporter::WriteHeader()
+{
+    // The extents are those of what was written; the view shows them whole.
+    dwg::HeaderVars vars{};
+    ThrowIfToolkitFailed(dwg::ReadHeader(CurrentDrawing(), &vars));
+    if (m_haveExtents) {
+        vars.extentsMin[0] = m_min[0];
+        vars.extentsMin[1] = m_min[1];
+        vars.extentsMin[2] = 0;
+        vars.extentsMax[0] = m_max[0];
+        vars.extentsMax[1] = m_max[1];
+        vars.extentsMax[2] = 0;
+        vars.viewCentre[0] = (m_min[0] + m_max[0]) / 2;
+        vars.viewCentre[1] = (m_min[1] + m_max[1]) / 2;
+        vars.viewSize = std::max(std::hypot(m_max[0] - m_min[0], m_max[1] - m_min[1]), 1.0);
+    }
+    ThrowIfToolkitFailed(dwg::WriteHeader(CurrentDrawing(), &vars));
+    return true;
+}
+
+template <class RS, class Visit>
+void tAD2Exporter::ForEachRecord(RS& rs, int tableType, Visit visit)
+{
+    if (m_selection) {
+        const int n = m_selection->GetSize();
+        for (int i = 0; i < n; ++i) {
+            const tRecordHandle handle = m_selection->GetAt(i);
+            if (static_cast<int>(handle.TableType()) == tableType && rs.SeekByHandle(handle.recordID) && visit(rs.RowData()))
+                Counted();
+        }
+        return;
+    }
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        if (visit(rs.RowData())) Counted();
+}
+
+tAD2Handle tAD2Exporter::LayerHandle(std::int32_t layerID)
+{
+    tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    tMapLayer* layer = model ? model->Layer(layerID) : nullptr;
+    if (layer) {
+        if (tAD2LayerEntry* entry = LayerByName(*layer)) return entry->Handle();
+    }
+    return FirstLayer();
+}
+
+void tAD2Exporter::ApplyLineStyle(tAD2AnyEntity& entity, std::int32_t lineStyleID)
+{
+    auto style = StyleOf<tLineStyle>(tDesktop::TheLineStyleLib(), lineStyleID);
+    if (!style) return;
+    entity.SetColour(DrawingColour(*style));
+    if (!style->linetype.empty()) {
+        tAutoCADLinetypes linetypes;
+        const tString name = linetypes.MapToDXF(tString(style->linetype));
+        if (tAD2LinetypeEntry* entry = LinetypeByName(name)) entity.SetLinetypeHandle(entry->Handle());
+    }
+}
+
+bool tAD2Exporter::FindPoint(std::int32_t id, double& north, double& east, double& elevation)
+{
+    if (id <= 0 || !m_points->SeekByHandle(id)) return false;
+    const tZorPointTbl& p = m_points->RowData();
+    if (!Known(p.Northing) || !Known(p.Easting)) return false;
+    north = p.Northing;
+    east = p.Easting;
+    elevation = p.Elevation;
+    return true;
+}
+
+// ---- points
+
+bool tAD2Exporter::WritePoints()
+{
+    tZorPointRS walk;
+    walk.OpenTable(3);
+    ForEachRecord(walk, kPointTable, [&](const tZorPointTbl& row) { return WritePoint(row); });
+    walk.Close();
+    return true;
+}
+
+bool tAD2Exporter::WritePoint(const tZorPointTbl& row)
+{
+    if (!Known(row.Northing) || !Known(row.Easting)) return false;
+    auto style = StyleOf<tPointStyle>(tDesktop::ThePointStyleLib(), row.PointStyleID);
+    const tString blockName = style && !style->symbol.empty() ? tString(style->symbol) : tString(LoadStr(kNoStyleBlock));
+    tAD2BlockEntry& block = FindOrCreateBlock(blockName);
+
+    tAD2AnyEntity insert(dwg::kInsert);
+    insert.SetLayerHandle(LayerHandle(row.LayerID));
+    dwg::InsertData& data = insert.Insert();
+    data.block = block.Handle();
+    data.attributesFollow = 0;
+    tAD2DrawingPoint at;
+    ToDrawingPoint(at, row.Northing, row.Easting, row.Elevation);
+    data.insertion[0] = at.x;
+    data.insertion[1] = at.y;
+    data.insertion[2] = at.z;
+    if (style) {
+        insert.SetColour(DrawingColour(*style));
+        const double scale = Known(style->diameter) ? style->diameter / 200.0 : 1.0;
+        data.xScale = data.yScale = scale;
+        data.rotation = Known(style->rotation) ? -style->rotation : 0.0;
+    }
+    Add(insert);
+    Extend(at);
+    return true;
+}
+
+// ---- lines
+
+bool tAD2Exporter::WriteLines()
+{
+    tLineRS lines;
+    lines.OpenTable(3);
+    ForEachRecord(lines, kLineTable, [&](const tLineTbl& row) { return WriteLine(row); });
+    lines.Close();
+    return true;
+}
+
+bool tAD2Exporter::WriteLine(const tLineTbl& row)
+{
+    // A line with an end that is not there would run to the drawing's origin: it is left out, as
+    // an arc with a missing point is.
+    double n1, e1, z1, n2, e2, z2;
+    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) return false;
+    tAD2AnyEntity line(dwg::kLine);
+    line.SetLayerHandle(LayerHandle(row.LayerID));
+    ApplyLineStyle(line, row.LineStyleID);
+    tAD2DrawingPoint a, b;
+    ToDrawingPoint(a, n1, e1, z1);
+    ToDrawingPoint(b, n2, e2, z2);
+    const double start[3] = {a.x, a.y, a.z}, end[3] = {b.x, b.y, b.z};
+    std::copy(start, start + 3, line.Line().start);
+    std::copy(end, end + 3, line.Line().end);
+    Add(line);
+    Extend(a);
+    Extend(b);
+    return true;
+}
+
+// ---- curves
+
+bool tAD2Exporter::WriteCurves()
+{
+    tCurveRS curves;
+    curves.OpenTable(3);
+    std::int32_t openEnd = 0;
+    bool open3D = false;
+    ForEachRecord(curves, kCurveTable, [&](const tCurveTbl& row) { return WriteCurve(row, openEnd, open3D); });
+    curves.Close();
+    if (openEnd) {
+        tAD2AnyEntity end(dwg::kSeqEnd);
+        Add(end);
+    }
+    return true;
+}
+
+bool tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D)
+{
+    double n1, e1, z1, n2, e2, z2;
+    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) {
+        // A curve without both ends is left out and ends the polyline being written.
+        if (openEnd) {
+            tAD2AnyEntity end(dwg::kSeqEnd);
+            Add(end);
+            openEnd = 0;
+        }
+        return false;
+    }
+    const bool continues = openEnd != 0 && openEnd == row.StartPointID;
+    const auto vertex = [&](double n, double e, double z, std::int16_t flags) {
+        tAD2AnyEntity v(dwg::kVertex);
+        v.SetLayerHandle(LayerHandle(row.LayerID));
+        tAD2DrawingPoint p;
+        ToDrawingPoint(p, n, e, z);
+        v.Vertex().location[0] = p.x;
+        v.Vertex().location[1] = p.y;
+        v.Vertex().location[2] = open3D ? p.z : 0;
+        v.Vertex().flags = static_cast<std::int16_t>(flags | (open3D ? 32 : 0));
+        Add(v);
+        Extend(p);
+    };
+    if (!continues) {
+        if (openEnd) {
+            tAD2AnyEntity end(dwg::kSeqEnd);
+            Add(end);
+        }
+        tAD2AnyEntity polyline(dwg::kPolyline);
+        polyline.SetLayerHandle(LayerHandle(row.LayerID));
+        ApplyLineStyle(polyline, row.LineStyleID);
+        open3D = Known(z1) && Known(z2);
+        polyline.Polyline().smoothType = 6;
+        polyline.Polyline().flags = static_cast<std::uint8_t>(4 | (open3D ? 8 : 0));
+        Add(polyline);
+        vertex(n1, e1, z1, 16);
+    }
+    vertex(n2, e2, z2, 16);
+    for (int i = continues ? 1 : 0; i <= 8; ++i) {
+        const double t = i / 8.0;
+        double e, n;
+        CurvePoint(e1, n1, e2, n2, row.StartBearing, row.EndBearing, row.Billow, t, e, n);
+        const double z = open3D ? z1 + (z2 - z1) * t : kNullDouble;
+        vertex(n, e, z, 8);
+    }
+    openEnd = row.EndPointID;
+    return true;
+}
+
+// ---- arcs
+
+bool tAD2Exporter::WriteArcs()
+{
+    tArcRS arcs;
+    arcs.OpenTable(3);
+    ForEachRecord(arcs, kArcTable, [&](const tArcTbl& row) { return WriteArc(row); });
+    arcs.Close();
+    return true;
+}
+
+bool tAD2Exporter::WriteArc(const tArcTbl& row)
+{
+    double n1, e1, z1, n2, e2, z2;
+    if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) return false;
+    double z = kNullDouble;
+    if (Known(z1) && Known(z2))
+        z = (z1 + z2) / 2;
+    else if (Known(z1))
+        z = z1;
+    else if (Known(z2))
+        z = z2;
+    double nc = row.Northing, ec = row.Easting, zc = z;
+    if (row.CentrePointID > 0) {
+        double cz;
+        if (!FindPoint(row.CentrePointID, nc, ec, cz)) return false;
+        if (Known(cz)) zc = cz;
+    }
+    if (!Known(nc) || !Known(ec)) return false;
+    tAD2AnyEntity arc(dwg::kArc);
+    arc.SetLayerHandle(LayerHandle(row.LayerID));
+    ApplyLineStyle(arc, row.LineStyleID);
+    tAD2DrawingPoint c;
+    ToDrawingPoint(c, nc, ec, zc);
+    arc.Arc().centre[0] = c.x;
+    arc.Arc().centre[1] = c.y;
+    arc.Arc().centre[2] = c.z;
+    arc.Arc().radius = Scale() * std::hypot(e1 - ec, n1 - nc);
+    const double toStart = std::atan2(n1 - nc, e1 - ec);
+    const double toEnd = std::atan2(n2 - nc, e2 - ec);
+    // The direction the plan draws it in: the turn from start to end counter-clockwise, and the
+    // arc's flag choosing the minor or the major arc between its ends.
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double ccw = toEnd - toStart;
+    while (ccw < 0) ccw += kTurn;
+    while (ccw >= kTurn) ccw -= kTurn;
+    const bool minor = row.fArcFlag != 0;
+    const bool clockwise = ccw > 0 && (minor ? ccw > std::numbers::pi : ccw < std::numbers::pi);
+    arc.Arc().startAngle = clockwise ? toEnd : toStart;
+    arc.Arc().endAngle = clockwise ? toStart : toEnd;
+    Add(arc);
+    tAD2DrawingPoint corner;
+    corner.x = c.x - arc.Arc().radius;
+    corner.y = c.y - arc.Arc().radius;
+    Extend(corner);
+    corner.x = c.x + arc.Arc().radius;
+    corner.y = c.y + arc.Arc().radius;
+    Extend(corner);
+    return true;
+}
+
+// ---- texts
+
+bool tAD2Exporter::WriteTexts()
+{
+    tTextRS texts;
+    texts.OpenTable(3);
+    ForEachRecord(texts, kTextTable, [&](const tTextTbl& row) { return WriteText(row); });
+    texts.Close();
+    return true;
+}
+
+bool tAD2Exporter::WriteText(const tTextTbl& row)
+{
+    if (!Known(row.Northing) || !Known(row.Easting)) return false;
+    tAD2AnyEntity text(dwg::kText);
+    text.SetLayerHandle(LayerHandle(row.LayerID));
+    dwg::TextData& data = text.Text();
+    if (auto style = StyleOf<tTextStyle>(tDesktop::TheTextStyleLib(), row.TextStyleID)) {
+        text.SetColour(DrawingColour(*style));
+        if (!style->font.empty()) {
+            tAutoCADFonts fonts;
+            if (tAD2TextStyleEntry* entry = TextStyleBySpec(fonts.MapToDXF(tString(style->font)))) data.style = entry->Handle();
+        }
+        if (Known(style->height) && style->height > 0) data.height = style->height;
+    }
+    CopyText(data.text, std::min(sizeof data.text, kMaxText + 1), std::string(row.TextExpression));
+    tAD2DrawingPoint at;
+    ToDrawingPoint(at, row.Northing, row.Easting, 0);
+    for (int i = 0; i < 3; ++i) {
+        const double v = i == 0 ? at.x : i == 1 ? at.y : at.z;
+        data.insertion[i] = v;
+        data.alignment[i] = v;
+    }
+    data.rotation = Known(row.Orientation) ? row.Orientation : 0;
+
+    TextJustification(row.AnchorType, data.horizontal, data.vertical);
+    Add(text);
+    Extend(at);
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// tAD2Exporter: the plan content of the open project written into a new drawing through the
+// drawing writer: every point an insertion of its style's symbol block, every line a LINE, runs of
+// curves that meet end to start one spline-fit POLYLINE each, every arc an ARC (always counter-
+// clockwise), every text a TEXT; all of them or only the records of a selection. The drawing is
+// saved by the writer, which writes a temporary file beside the target and renames it into place.
+#include "cad/dwg/tAD2Exchange.h"
+
+#include <cstdint>
+#include <memory>
+
+class tSelectionSet;
+class tProgressBar;
+class tZorPointRS;
+struct tZorPointTbl;
+struct tLineTbl;
+struct tCurveTbl;
+struct tArcTbl;
+struct tTextTbl;
+
+class tAD2Exporter : public tAD2Writer {
+public:
+    // selection: the records to write, or null for the whole plan (an empty selection writes the
+    // header and the blocks only).
+    tAD2Exporter(tSelectionSet* selection, std::int32_t format, std::int32_t version, std::int16_t decimalPlaces,
+                 tString prototype);
+    ~tAD2Exporter() override;
+
+    // Writes and saves the drawing; false (told to the user) when a step or the save failed.
+    bool Export(tString path);
+
+    void PrepareProgress() override;
+    virtual void ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation);
+
+    // The toolkit's (horizontal 72, vertical 73) justification of a text's placement code.
+    static void TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
+    // The point at t of the cubic of a curve from (e1, n1) to (e2, n2) with its start and end
+    // azimuths (radians clockwise from north, as the curve record set reads them; a missing one
+    // runs along the chord) and billow (a null, non-finite or non-positive billow counts as one
+    // third), as (east, north): the form the plan draws.
+    static void CurvePoint(double e1, double n1, double e2, double n2, double startAzimuth, double endAzimuth, double billow,
+                           double t, double& east, double& north);
+
+    // How many records were written (a point without coordinates, an arc with a missing point
+    // and a curve without its ends are not).
+    int Written() const { return m_written; }
+
+private:
+    bool WriteHeader();
+    bool WritePoints();
+    bool WriteLines();
+    bool WriteCurves();
+    bool WriteArcs();
+    bool WriteTexts();
+    bool WritePoint(const tZorPointTbl& row);
+    bool WriteLine(const tLineTbl& row);
+    // Curves: the end point of the polyline being written (0: none open).
+    bool WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D);
+    bool WriteArc(const tArcTbl& row);
+    bool WriteText(const tTextTbl& row);
+    void Add(tAD2AnyEntity& entity);
+    void Counted();
+    // The records of a table to walk: every row, or the selected ones of that table type; each
+    // one the visit answers true for (written) is counted.
+    template <class RS, class Visit>
+    void ForEachRecord(RS& rs, int tableType, Visit visit);
+    tAD2Handle LayerHandle(std::int32_t layerID);
+    void ApplyLineStyle(tAD2AnyEntity& entity, std::int32_t lineStyleID);
+    bool FindPoint(std::int32_t id, double& north, double& east, double& elevation);
+    void Extend(const tAD2DrawingPoint& p);
+
+    tSelectionSet* m_selection;
+    tString m_prototype;
+    std::unique_ptr<tZorPointRS> m_points;
+    std::unique_ptr<tProgressBar> m_progress;
+    int m_written = 0;
+    bool m_haveExtents = false;
+    double m_min[2] = {0, 0};
+    double m_max[2] = {0, 0};
+};

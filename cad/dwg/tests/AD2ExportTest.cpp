@@ -1,0 +1,290 @@
+// The plan export: a fixture project written in three versions and formats and checked by an
+// independent script with ezdxf against the project's own tables (and by ogrinfo), selections,
+// the export filter's settings, names and prototype handling, and its row in the CAD subsystem.
+#include "../../shell/tests/CADTestSupport.h"
+
+#include "cad/dwg/tAD2Exporter.h"
+#include "cad/dwg/tAD2Versions.h"
+#include "cad/dwg/tAutoCADExportFilter.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/base/tOSDirectory.h"
+#include "engine/base/tOSFile.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/settings/tAppConfig.h"
+#include "platform/win/Registry.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+
+namespace ad2_export_test {
+
+using cad_test::CADShell;
+
+std::string RunTool(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Layers Survey and Roads; a point style drawing symbol MH at diameter 100, a dashed line style,
+// a text style of height 2.5. Points A, B, C with elevations (A at elevation 0), D and E without,
+// one without coordinates, and the arcs' centre and ends. Lines A-B and B to a missing point.
+// Curves A-B, B-C (one run), D-E, and one to the point without coordinates. Arcs about F: minor
+// and major between G and H, one about the row's centre, one with a missing end. Texts with
+// placements 5, 9 and 42.
+const char* kFixture =
+    "INSERT INTO Layer (LayerID, Name) VALUES (1, 'Survey'), (2, 'Roads');"
+    "INSERT INTO [Point Style] (PointStyleID, Name, Colour, Symbol, SymbolDiameter, SymbolRotation) VALUES"
+    " (1, 'Manhole', 255, 'MH', 100, 0.5);"
+    "INSERT INTO [Line Style] (LineStyleID, Name, Colour, LineType) VALUES (1, 'Kerb', 65280, 'DASHED');"
+    "INSERT INTO [Text Style] (TextStyleID, Name, Colour, Font, TextHeight) VALUES (1, 'Labels', 0, 'Arial', 2.5);"
+    "INSERT INTO Point (PointID, Name, Northing, Easting, Elevation, PointStyleID, LayerID) VALUES"
+    " (1, 'A', 1000, 500, 0, 1, 1), (2, 'B', 1010, 520, 11.5, 1, 1), (3, 'C', 1000, 540, 12, 0, 2),"
+    " (4, 'D', 990, 500, 1e308, 0, 1), (5, 'E', 980, 520, 1e308, 1, 2), (6, 'X', 1e308, 1e308, 1e308, 0, 1),"
+    " (7, 'F', 1000, 600, 1e308, 0, 1), (8, 'G', 1000, 620, 5, 0, 1), (9, 'H', 1020, 600, 7, 0, 1);"
+    "INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1, 1, 2, 2, 1), (2, 2, 99, 1, 0);"
+    "INSERT INTO Curve ([Curve ID], StartPointID, EndPointID, StartBearing, EndBearing, Billow, LayerID, LineStyleID) VALUES"
+    " (1, 1, 2, 0.2, 1.2, 0.4, 1, 1), (2, 2, 3, 2.0, 2.5, 1e308, 1, 1), (3, 4, 5, 1.0, 2.0, 0.25, 2, 0),"
+    " (4, 5, 6, 1.0, 1.0, 0.3, 2, 0);"
+    "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, Easting, Northing, fArcFlag, LayerID, LineStyleID) VALUES"
+    " (1, 8, 9, 7, 1e308, 1e308, 1, 1, 1), (2, 8, 9, 7, 1e308, 1e308, 0, 1, 0), (3, 8, 9, 0, 600, 1000, 1, 2, 0),"
+    " (4, 8, 98, 7, 1e308, 1e308, 1, 1, 0);"
+    "INSERT INTO Text ([Text ID], TextExpression, Easting, Northing, Orientation, AnchorType, LayerID, TextStyleID) VALUES"
+    " (1, 'Manhole 12', 505, 1005, 0.3, 5, 1, 1), (2, 'Kerb line', 530, 995, 1e308, 9, 2, 0), (3, 'Other', 540, 990, 0, 42, 1, 1)";
+
+std::string Oracle(const std::string& drawing, const std::string& database, const std::string& records)
+{
+    return RunTool("/usr/bin/python3 " SUITE_SOURCE_DIR "/cad/dwg/tests/export_oracle.py '" + drawing + "' '" + database + "' " +
+                   records);
+}
+
+class DrawingExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.Start());
+        ASSERT_TRUE(s.Open("Plan", kFixture));
+    }
+    tSelectionSet Selection(std::initializer_list<std::pair<int, long>> records)
+    {
+        tSelectionSet set;
+        for (const auto& [type, id] : records) set.Add(0, tRecordHandle(static_cast<tTableType>(type), id));
+        return set;
+    }
+    std::string Out(const std::string& name) { return s.shell.dir.file(name); }
+
+    CADShell s;
+};
+
+TEST_F(DrawingExport, VersionsAndFormatsHoldThePlanAsItsTablesSay)
+{
+    const struct {
+        std::int32_t version, format;
+        const char* file;
+        const char* acadver;
+    } cases[] = {
+        {kAD2Version2000, kAD2FormatAsciiDXF, "r2000.dxf", "AC1015"},
+        {kAD2Version12, kAD2FormatAsciiDXF, "r12.dxf", "AC1009"},
+        {kAD2Version13, kAD2FormatBinaryDXF, "r13.dxf", "AC1012"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        tAD2Exporter exporter(nullptr, c.format, c.version, 6, tString());
+        ASSERT_TRUE(exporter.ToolkitStarted());
+        ASSERT_TRUE(exporter.Export(tString(Out(c.file))));
+        EXPECT_STREQ(c.acadver, dwg::DrawingVersionText(tAD2Exchange::CurrentDrawing()));
+        EXPECT_EQ("ok\n", Oracle(Out(c.file), s.Database(), "all"));
+    }
+    EXPECT_TRUE(s.shell.prompter.Prompts().empty()) << s.shell.prompter.LastText();
+    // GDAL reads the same geometry: 8 inserted points, 1 line, 2 curves, 3 arcs, 3 texts.
+    const std::string info = RunTool("ogrinfo -ro -al -q '" + Out("r2000.dxf") + "'");
+    EXPECT_EQ(std::string::npos, info.find("ERROR")) << info;
+    std::size_t features = 0;
+    for (std::size_t at = info.find("OGRFeature("); at != std::string::npos; at = info.find("OGRFeature(", at + 1)) ++features;
+    EXPECT_EQ(17u, features) << info;
+    EXPECT_NE(std::string::npos, info.find("LINESTRING Z (500 1000 1E-06,520 1010 11.5)")) << info;
+    EXPECT_NE(std::string::npos, info.find("POINT Z (500 990 0)")) << info;
+    EXPECT_NE(std::string::npos, info.find("Text (String) = Manhole 12")) << info;
+}
+
+TEST_F(DrawingExport, OnlyTheSelectionIsWrittenAndAnEmptyOneLeavesHeaderAndBlocks)
+{
+    // The curve of the selection ends its run at B: a polyline of one curve.
+    tSelectionSet set = Selection({{27, 2}, {25, 1}, {20, 2}, {15, 2}, {36, 3}, {27, 6}});
+    {
+        tAD2Exporter exporter(&set, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_TRUE(exporter.Export(tString(Out("some.dxf"))));
+        EXPECT_EQ(5, exporter.Written());
+    }
+    EXPECT_EQ("ok\n", Oracle(Out("some.dxf"), s.Database(), "Point:2 Line:1 Curve:2 Arc:2 Text:3 Point:6"));
+
+    // Through the filter with the current selection empty.
+    tSelectionSet none;
+    tCADSubSystem::TheClient()->TheSelectionSet(none, 0);
+    tAutoCADExportFilter filter;
+    filter.SetVersion(kAD2Version2000);
+    tExportOptions options;
+    options.m_nSelectedOnly = 1;
+    ASSERT_EQ(1, filter.ExportFile(0, tString(Out("none.dxf")), &options));
+    EXPECT_EQ("ok\n", Oracle(Out("none.dxf"), s.Database(), ""));
+    const std::string blocks = RunTool("/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+                                       "print(len(d.modelspace()), sorted(b.name for b in d.blocks))\" '" +
+                                       Out("none.dxf") + "'");
+    EXPECT_EQ("0 ['*Model_Space', '*Paper_Space']\n", blocks);
+}
+
+TEST_F(DrawingExport, FilterExportsFromABarePrototypeOfTheSystemFolderAndStopsOnAMissingOne)
+{
+    // A prototype of the system folder named bare is found whatever folder is current.
+    const std::string proto = tOSFile::SystemFile("plan-proto.dxf").GetString();
+    std::filesystem::copy_file(std::filesystem::absolute(SUITE_SOURCE_DIR "/components/dwg/tests/data/r2000_asc.dxf"), proto,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(s.shell.dir.path());
+    {
+        tAutoCADExportFilter filter;
+        filter.SetVersion(kAD2Version2000);
+        filter.SetPrototype(tString("plan-proto.dxf"));
+        tExportOptions options;
+        EXPECT_EQ(1, filter.ExportFile(0, tString(Out("proto.dxf")), &options));
+        EXPECT_NE(std::string::npos, suite_testing::readFile(Out("proto.dxf")).find("ELLIPSE"));
+
+        // A prototype that is not there: message 475 and nothing written, before any toolkit work.
+        filter.SetPrototype(tString("no-such-proto.dxf"));
+        EXPECT_EQ(0, filter.ExportFile(0, tString(Out("missing.dxf")), &options));
+        EXPECT_EQ("The prototype drawing 'no-such-proto.dxf' was not found.", s.shell.prompter.LastText());
+        EXPECT_FALSE(std::filesystem::exists(Out("missing.dxf")));
+        EXPECT_EQ(nullptr, tAD2Exchange::CurrentExchange());
+    }
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove(proto);
+}
+
+TEST_F(DrawingExport, TheCADSubsystemOffersTheFilterAsItsDrawingRow)
+{
+    ASSERT_TRUE(tCADSeams::Current().exportRow[2]);
+    auto filter = tCADSeams::Current().exportRow[2]();
+    EXPECT_EQ("DXF Drawing", std::string(filter->FilterName(0).GetString()));
+    EXPECT_EQ(1, filter->HasOptionsDlg(0));
+}
+
+TEST(DrawingExportMath, JustificationsAndTheCubicOfACurve)
+{
+    const int cases[][3] = {{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {4, 0, 0}, {5, 1, 0}, {6, 2, 0}, {7, 0, 3},
+                            {8, 1, 3}, {9, 2, 3}, {10, 0, 0}, {0, 0, 0}, {11, 0, 0}, {-1, 0, 0}};
+    for (const auto& c : cases) {
+        std::int16_t h = -1, v = -1;
+        tAD2Exporter::TextJustification(c[0], h, v);
+        EXPECT_EQ(c[1], h) << c[0];
+        EXPECT_EQ(c[2], v) << c[0];
+    }
+    // A straight chord along both bearings: the cubic runs along it; the ends are the points.
+    double e, n;
+    tAD2Exporter::CurvePoint(0, 0, 0, 30, 0, 0, 1.0 / 3.0, 0.5, e, n);
+    EXPECT_NEAR(0, e, 1e-12);
+    EXPECT_NEAR(15, n, 1e-12);
+    tAD2Exporter::CurvePoint(1, 2, 3, 4, 0.7, 2.1, 0.4, 1.0, e, n);
+    EXPECT_NEAR(3, e, 1e-12);
+    EXPECT_NEAR(4, n, 1e-12);
+    // A null billow counts as one third: bearings east then west from (0,0) to (0,30) bulge east
+    // by 3/4 of h at the middle.
+    tAD2Exporter::CurvePoint(0, 0, 0, 30, std::numbers::pi / 2, 1.5 * std::numbers::pi, 1e308, 0.5, e, n);
+    EXPECT_NEAR(0.75 * 10, e, 1e-9);
+    EXPECT_NEAR(15, n, 1e-9);
+}
+
+// ---- settings
+
+class ExportSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.Start());
+        // The settings of other tests' filters are gone.
+        win::RegKey key;
+        if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold\\1.6\\General") == ERROR_SUCCESS)
+            for (const char* name : {"AutoCAD Export Version", "AutoCAD Export Format", "AutoCAD Export Decimal Places"})
+                key.deleteValue(name);
+    }
+    CADShell s;
+};
+
+TEST_F(ExportSettings, DefaultsStoredValuesAndTheirBounds)
+{
+    {
+        tAutoCADExportFilter fresh;
+        EXPECT_EQ(1, fresh.Format());
+        EXPECT_EQ(6, fresh.Version());
+        EXPECT_EQ(6, fresh.DecimalPlaces());
+        EXPECT_TRUE(fresh.Prototype().IsEmpty());
+        EXPECT_EQ("Version 13, Ascii DXF", std::string(fresh.FilterDescription(0).GetString()));
+    }
+    // Destroyed without a change, the filter wrote all four.
+    long value = -1;
+    EXPECT_TRUE(tAppConfig::Get(tString("General"), tString("AutoCAD Export Version"), value));
+    EXPECT_EQ(6, value);
+    EXPECT_TRUE(tAppConfig::Get(tString("General"), tString("AutoCAD Export Format"), value));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(tAppConfig::Get(tString("General"), tString("AutoCAD Export Decimal Places"), value));
+    EXPECT_EQ(6, value);
+    // "Global Paths" lies in the machine hive, which the settings only read: the prototype comes
+    // from there when the installation set it.
+    tString prototype("x");
+    EXPECT_FALSE(tAppConfig::Get(tString("Global Paths"), tString("AutoCAD Export Prototype File"), prototype));
+
+    // Decimal places keep their low 16 bits; a count outside 0 to 16 gives 6.
+    const long places[][2] = {{65542, 6}, {65539, 3}, {-3, 6}, {300, 6}, {0, 0}, {16, 16}, {17, 6}};
+    for (const auto& p : places) {
+        tAppConfig::Put(tString("General"), tString("AutoCAD Export Decimal Places"), p[0]);
+        tAutoCADExportFilter filter;
+        EXPECT_EQ(p[1], filter.DecimalPlaces()) << p[0];
+    }
+    tAppConfig::Put(tString("General"), tString("AutoCAD Export Format"), 0L);
+    tAppConfig::Put(tString("General"), tString("AutoCAD Export Version"), 8L);
+    win::RegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Corvane Fenwold\\1.6\\Global Paths"));
+    ASSERT_EQ(ERROR_SUCCESS, key.writeString("AutoCAD Export Prototype File", "/data/proto.dwg"));
+    tAutoCADExportFilter stored;
+    EXPECT_EQ(0, stored.Format());
+    EXPECT_EQ(8, stored.Version());
+    EXPECT_EQ("/data/proto.dwg", std::string(stored.Prototype().GetString()));
+}
+
+TEST_F(ExportSettings, FileFiltersExtensionsAndPrototypeNames)
+{
+    const char* const filters[] = {"AutoCAD DWG (*.dwg)|*.dwg|", "AutoCAD DXF (*.dxf)|*.dxf|", "AutoCAD DXF (*.dxf)|*.dxf|", ""};
+    const char* const extensions[] = {"dwg", "dxf", "dxf", ""};
+    tAutoCADExportFilter filter;
+    for (int format = 0; format < 4; ++format) {
+        filter.SetFormat(format);
+        EXPECT_EQ(filters[format], std::string(filter.CommonDialogFileFilter(0).GetString())) << format;
+        EXPECT_EQ(extensions[format], std::string(filter.DefaultExtension(0).GetString())) << format;
+    }
+    filter.SetFormat(1);
+    const std::string system = tOSFile::SystemFile("proto.dxf").GetString();
+    std::string upper = system;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper.replace(upper.size() - 9, 9, "proto.dxf");
+    const std::pair<std::string, std::string> shortNames[] = {
+        {system, "proto.dxf"}, {upper, "proto.dxf"}, {"/elsewhere/proto.dxf", "/elsewhere/proto.dxf"}, {"", ""}, {"proto.dxf", "proto.dxf"}};
+    for (const auto& [path, name] : shortNames)
+        EXPECT_EQ(name, std::string(tAutoCADExportFilter::ShortPrototypeName(tString(path)).GetString())) << path;
+    const std::pair<std::string, std::string> fullNames[] = {
+        {"proto.dxf", system}, {"/elsewhere/proto.dxf", "/elsewhere/proto.dxf"}, {"", ""}};
+    for (const auto& [text, path] : fullNames)
+        EXPECT_EQ(path, std::string(tAutoCADExportFilter::FullPrototypeName(tString(text)).GetString())) << text;
+}
+
+}  // namespace ad2_export_test
