@@ -90,18 +90,30 @@ Real IPBearingDistance(const HorizIPRecord& from, const HorizIPRecord& to, doubl
     return d;
 }
 
+namespace {
+// The same into a field of a packed record, which no reference may bind to.
+Real IPBearingInto(const HorizIPRecord& from, const HorizIPRecord& to, HorizIPRecord& rec, bool entry)
+{
+    double b = entry ? rec.entryBearing : rec.exitBearing;
+    const Real d = IPBearingDistance(from, to, b);
+    if (entry) rec.entryBearing = b;
+    else rec.exitBearing = b;
+    return d;
+}
+}  // namespace
+
 void ComputeIPTangents(const HorizIPRecord* previous, HorizIPRecord& ip, const HorizIPRecord* next, bool reset)
 {
     ip.deflection = 0;
     if (previous) {
         if (ip.curveFlag == 0) ip.entryBearing = previous->exitBearing;
-        IPBearingDistance(*previous, ip, ip.entryBearing);
+        IPBearingInto(*previous, ip, ip, true);
     } else {
         ip.entryBearing = 0;
     }
     if (next) {
         if (ip.curveFlag == 0) ip.exitBearing = next->entryBearing;
-        IPBearingDistance(ip, *next, ip.exitBearing);
+        IPBearingInto(ip, *next, ip, false);
     } else {
         ip.exitBearing = 0;
     }
@@ -125,10 +137,10 @@ bool ComputeIPCurve(const HorizIPRecord& previous, HorizIPRecord& ip, const Hori
         error = ipcRadiusTooSmall;
         return false;
     }
-    const Real distIn = IPBearingDistance(previous, ip, ip.entryBearing);
+    const Real distIn = IPBearingInto(previous, ip, ip, true);
     Real distOut = 0;
     if (ipCount == 2) ip.exitBearing = ip.entryBearing;
-    else distOut = IPBearingDistance(ip, next, ip.exitBearing);
+    else distOut = IPBearingInto(ip, next, ip, false);
     SetDeflection(ip);
     const Real defl = ip.deflection;
     const Real D = std::fabs(defl);
@@ -255,7 +267,7 @@ TChainResult ComputeIPStations(int alignment)
         WriteIPRecord(Table(), n, rec);
         if (rec.next == 0) break;
         HorizIPRecord nx{};
-        if (!ReadIPRecord(Table(), rec.next, nx)) {
+        if (!ReadIPRecord(Table(), rec.next, nx) || nx.prev != n) {
             RoadDataCondition(RoadConditionDamagedChain, rec.next);
             return TChainResult::Damaged;
         }
@@ -288,9 +300,11 @@ bool NextAlignmentElement(int alignment, AlignmentPosition& pos, double& offset)
         if (!ReadIPRecord(Table(), pos.ip, ip)) break;
         if (pos.part >= 3) {
             if (ip.next == 0) return false;
+            const int from = pos.ip;
             pos.ip = ip.next;
             pos.part = 0;
-            if (!ReadIPRecord(Table(), pos.ip, ip)) break;
+            // The follower must link back: a link that leads elsewhere is a damaged chain.
+            if (!ReadIPRecord(Table(), pos.ip, ip) || ip.prev != from) break;
         } else {
             ++pos.part;
         }

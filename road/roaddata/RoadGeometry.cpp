@@ -298,8 +298,9 @@ TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double 
         RoadDataCondition(RoadConditionDamagedChain, firstIP);
         return TChainResult::Damaged;
     }
-    for (int steps = 0; p.next != 0; ++steps) {
-        if (steps >= limit || !ReadIPRecord(table, p.next, n)) {
+    for (int steps = 0, at = firstIP; p.next != 0; ++steps) {
+        // Each follower links back to the record before it; anything else is a damaged chain.
+        if (steps >= limit || !ReadIPRecord(table, p.next, n) || n.prev != at) {
             RoadDataCondition(RoadConditionDamagedChain, p.next);
             return TChainResult::Damaged;
         }
@@ -316,6 +317,7 @@ TChainResult FindIPRecordAtStation(TPagedArrayHandle table, int firstIP, double 
             pos.distance = static_cast<double>(station - IPElementStation(p, part));
             return TChainResult::Found;
         }
+        at = p.next;
         p = n;
     }
     return TChainResult::NotFound;
