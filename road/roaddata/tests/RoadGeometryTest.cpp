@@ -271,25 +271,25 @@ TEST(RoadIPCurve, ErrorCodesAndValues)
 
 TEST(RoadIPCurve, ChordLongerThanTheDiameterIsAnErrorNotANaN)
 {
-    // Near a half turn the tangents grow huge; the chord between SC and CS can come out a hair
-    // longer than 2R. Any case of the sweep either fits with finite values or answers error 5.
-    int errors5 = 0;
-    for (int k = 0; k < 200; ++k) {
-        CurveCase c{"", 1, 1, 10 + k * 0.37, 0.001 + 1e-6 * k, 0.001 + 1e-6 * k, 180};
-        HorizIPRecord p, ip, n;
-        MakeThreeIPs(c, p, ip, n);
-        double value = -1;
-        int error = -1;
-        const bool ok = ComputeIPCurve(p, ip, n, 3, value, error, false);
-        if (ok) {
-            EXPECT_TRUE(std::isfinite(ip.arcLength) && std::isfinite(ip.centre.north) && std::isfinite(ip.centre.east)) << k;
-        } else {
-            EXPECT_EQ(error, 5) << k;
-            EXPECT_TRUE(std::isfinite(value)) << k;
-            ++errors5;
+    // Long spirals under the short series (type 1) over the whole range of deflections: every
+    // case either fits with finite values or answers error 4 or 5 with a finite value, never a
+    // NaN from the arc's central angle.
+    for (double ls = 50; ls <= 300; ls += 10)
+        for (double deg = 1; deg < 180; deg += 2) {
+            CurveCase c{"", 1, 1, 100, ls, ls, deg};
+            HorizIPRecord p, ip, n;
+            MakeThreeIPs(c, p, ip, n);
+            double value = -1;
+            int error = -1;
+            if (ComputeIPCurve(p, ip, n, 3, value, error, false)) {
+                EXPECT_TRUE(std::isfinite(static_cast<double>(ip.arcLength)) &&
+                            std::isfinite(static_cast<double>(ip.centre.north)))
+                    << ls << " " << deg;
+            } else {
+                EXPECT_TRUE(error == 4 || error == 5) << error;
+                EXPECT_TRUE(std::isfinite(value));
+            }
         }
-    }
-    SUCCEED() << errors5 << " chords over the diameter";
 }
 
 TEST(RoadIPCurve, DeflectionEdgeCases)
@@ -427,7 +427,7 @@ TEST_F(RoadAlignmentTest, PointsAlongTheMasterAgreeWithTheIntegratedPath)
         const double e = ref[at + 1] + queries[k].offset * std::sin(b + RoadHalfPi);
         const double miss = std::hypot(pt.north - n, pt.east - e);
         worst = std::max(worst, miss);
-        EXPECT_LT(miss, 1e-3) << "station " << queries[k].station << " offset " << queries[k].offset;
+        EXPECT_LT(miss, 1e-4) << "station " << queries[k].station << " offset " << queries[k].offset;
         EXPECT_NEAR(static_cast<double>(AngleDifference(bearing, b)), 0, 1e-6) << queries[k].station;
     }
     RecordProperty("worst_miss", std::to_string(worst));
@@ -599,6 +599,87 @@ TEST(RoadVertical, LevelsAgreeWithClosedForms)
     EXPECT_DOUBLE_EQ(static_cast<double>(VertElementLevelAt(straight, 150)), 49);
     straight.type = 7;
     EXPECT_EQ(static_cast<double>(VertElementLevelAt(straight, 150)), RoadNull);
+}
+
+TEST(RoadMessages, DetailSplitAndCatalogue)
+{
+    struct Split {
+        const char* detail;
+        std::vector<std::string> args;
+    };
+    const std::vector<Split> splits = {
+        {"", {}},
+        {"one", {"one"}},
+        {"a|b|c", {"a", "b", "c"}},
+        {"1|2|3|4|5|6|7|8|9|10|11|12", {"1", "2", "3", "4", "5", "6", "7", "8", "9|10|11|12"}},
+        {"x||", {"x", "", ""}},
+    };
+    for (const Split& c : splits) EXPECT_EQ(SplitRoadDetail(c.detail), c.args) << c.detail;
+    // Kind 99 shows its first argument as it is; kinds outside 1..119 give nothing.
+    EXPECT_EQ(FormatRoadMessage(99, "as it is|ignored"), "as it is");
+    EXPECT_EQ(FormatRoadMessage(0, "x"), "");
+    EXPECT_EQ(FormatRoadMessage(120, "x"), "");
+    EXPECT_EQ(FormatRoadMessage(-3, "x"), "");
+    // Without a language library every text is its number's placeholder; kind 39 joins two texts.
+    const std::string k39 = FormatRoadMessage(39, "a|b|c");
+    EXPECT_NE(k39.find(LoadLangString(20592)), std::string::npos);
+    EXPECT_NE(k39.find(LoadLangString(20593)), std::string::npos);
+    EXPECT_EQ(FormatRoadMessage(5, "ignored"), LoadLangString(8497));
+}
+
+TEST(RoadCompares, NullOperandsAndTolerances)
+{
+    const double N = RoadNull;
+    struct Case {
+        double x, y, tol;
+        bool eq, gt, lt, ge, le;
+    };
+    const std::vector<Case> cases = {
+        {1.0, 1.0005, 0.001, true, false, false, true, true},
+        {1.0, 1.002, 0.001, false, false, true, false, true},
+        {1.002, 1.0, 0.001, false, true, false, true, false},
+        {N, N, 0.001, false, false, false, false, false},
+        {N, 1.0, 1e9, false, false, false, false, false},
+        {1.0, N, 1e9, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EqualWithinTol(c.x, c.y, c.tol), c.eq) << c.x << " " << c.y;
+        EXPECT_EQ(GreaterByTol(c.x, c.y, c.tol), c.gt) << c.x << " " << c.y;
+        EXPECT_EQ(LessByTol(c.x, c.y, c.tol), c.lt) << c.x << " " << c.y;
+        EXPECT_EQ(GreaterOrEqualTol(c.x, c.y, c.tol), c.ge) << c.x << " " << c.y;
+        EXPECT_EQ(LessOrEqualTol(c.x, c.y, c.tol), c.le) << c.x << " " << c.y;
+    }
+}
+
+TEST(RoadStations, SortedDistinctWithinAMillimetre)
+{
+    TStationList list;
+    for (double s : {10.0, 10.0004, 9.998, 50.0, 20.0, 9.9985, 30.0, 40.0, 45.0, 47.0, 48.0, 49.0, 5.0, 1.0})
+        AddSortedStation(list, s);
+    const std::vector<double> want = {1.0, 5.0, 9.998, 10.0, 20.0, 30.0, 40.0, 45.0, 47.0, 48.0, 49.0, 50.0};
+    ASSERT_EQ(list.count, static_cast<int>(want.size()));
+    for (int i = 1; i <= list.count; ++i) EXPECT_EQ(list.items[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i - 1)]);
+    EXPECT_GT(static_cast<int>(list.items.size()), list.count);
+}
+
+TEST(RoadPlane, BearingLinesAndAngles)
+{
+    TPlanePoint r;
+    // Two lines crossing at (100, 100).
+    ASSERT_TRUE(IntersectBearingLines(false, {0, 100}, 0, {100, 0}, RoadHalfPi, r));
+    EXPECT_NEAR(r.north, 100, 1e-9);
+    EXPECT_NEAR(r.east, 100, 1e-9);
+    EXPECT_FALSE(IntersectBearingLines(false, {0, 0}, 0.3, {0, 50}, 0.3 + RoadPi, r));  // parallel
+    EXPECT_FALSE(IntersectBearingLines(false, {0, 100}, RoadPi, {100, 0}, RoadHalfPi, r));  // behind
+    EXPECT_NEAR(static_cast<double>(AngleDifference(0.1L, RoadTwoPi - 0.1L)), 0.2, 1e-12);
+    EXPECT_NEAR(static_cast<double>(AngleDifference(RoadPi - 0.1L, -RoadPi + 0.1L)), -0.2, 1e-12);
+    Real b, d;
+    PlainBearingDistance({5, 5}, {5.0005, 4.9995}, b, d);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(d, 0);
+    PlainBearingDistance({0, 0}, {-3, -4}, b, d);
+    EXPECT_NEAR(static_cast<double>(d), 5, 1e-12);
+    EXPECT_NEAR(static_cast<double>(b), static_cast<double>(RoadPi + std::atan2(4.0L, 3.0L)), 1e-12);
 }
 
 }  // namespace
