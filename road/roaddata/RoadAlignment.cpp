@@ -82,6 +82,56 @@ void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec)
     ++e.count;
 }
 
+void AppendTemplateChange(int alignment, int n, TemplateChangeRecord& rec)
+{
+    TAlignmentEntry& e = RoadModel().templateChains[alignment];
+    const TPagedArrayHandle t = RoadModel().templateChanges;
+    int follower;
+    if (e.current != 0) {
+        TemplateChangeRecord cur{};
+        PagedArrayGet(t, e.current, &cur);
+        follower = cur.next;
+        cur.next = static_cast<std::int16_t>(n);
+        PagedArrayPut(t, e.current, &cur);
+    } else {
+        follower = e.first;
+    }
+    rec.prev = e.current;
+    rec.next = static_cast<std::int16_t>(follower);
+    PagedArrayPut(t, n, &rec);
+    if (follower != 0) {
+        TemplateChangeRecord f{};
+        PagedArrayGet(t, follower, &f);
+        f.prev = static_cast<std::int16_t>(n);
+        PagedArrayPut(t, follower, &f);
+    }
+    if (e.current == 0) e.first = static_cast<std::int16_t>(n);
+    if (follower == 0) e.last = static_cast<std::int16_t>(n);
+    e.current = static_cast<std::int16_t>(n);
+    ++e.count;
+}
+
+int FindTemplateChangeAtStation(int alignment, double s)
+{
+    const TRoadModel& m = RoadModel();
+    if (LessByTol(s, m.masterStart, 0.001) || GreaterByTol(s, m.masterEnd, 0.001)) return 0;
+    const TPagedArrayHandle t = m.templateChanges;
+    const int limit = PagedArrayHighestIndex(t);
+    int n = m.templateChains[alignment].first;
+    for (int steps = 0; n != 0; ++steps) {
+        if (steps > limit || n > limit || n < 0) {
+            RoadDataCondition(RoadConditionDamagedChain, n);
+            return 0;
+        }
+        TemplateChangeRecord rec{};
+        PagedArrayGet(t, n, &rec);
+        if (!GreaterByTol(s, rec.station, 0.001)) return rec.prev;
+        if (rec.next == 0) return n;
+        n = rec.next;
+    }
+    return 0;
+}
+
 Real IPBearingDistance(const HorizIPRecord& from, const HorizIPRecord& to, double& bearing)
 {
     Real b, d;

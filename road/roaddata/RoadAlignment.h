@@ -11,6 +11,12 @@ void FreeAlignmentRecord(int n);
 // first IP); n becomes the alignment's current IP.
 void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec);
 
+// Template changes: record n (its station set) goes after the alignment's current change, or at
+// the head when there is none, and becomes current.
+void AppendTemplateChange(int alignment, int n, TemplateChangeRecord& rec);
+// The template change in force at the station (0: none, or a station outside the master range).
+int FindTemplateChangeAtStation(int alignment, double station);
+
 // The bearing from one IP to another, stored only when they are more than 1e-6 apart.
 Real IPBearingDistance(const HorizIPRecord& from, const HorizIPRecord& to, double& bearing);
 // Tangent bearings and deflection of ip from its neighbours (either may be null).

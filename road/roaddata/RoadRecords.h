@@ -151,4 +151,16 @@ static_assert(offsetof(VertElementRecord, gradeIn0) == 76 && offsetof(VertElemen
 static_assert(offsetof(VertElementRecord, gradeIn1) == 100 && offsetof(VertElementRecord, at108) == 108);
 static_assert(offsetof(VertElementRecord, radiusOrL1) == 132 && offsetof(VertElementRecord, length2) == 140);
 
+// A template change: the station where it takes effect and the links of its alignment's chain.
+struct TemplateChangeRecord {
+    std::uint8_t kind;
+    double station;              // 1
+    std::uint8_t res9[53];
+    std::int16_t next;           // 62
+    std::int16_t prev;           // 64
+};
+static_assert(sizeof(TemplateChangeRecord) == 66);
+static_assert(offsetof(TemplateChangeRecord, station) == 1 && offsetof(TemplateChangeRecord, next) == 62);
+static_assert(offsetof(TemplateChangeRecord, prev) == 64);
+
 #pragma pack(pop)

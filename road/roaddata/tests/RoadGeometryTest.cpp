@@ -498,6 +498,38 @@ TEST_F(RoadAlignmentTest, StationSearchAndAnglePoints)
     EXPECT_EQ(FindIPRecordAtStation(RoadModel().alignmentTable, 0, 10, none), TChainResult::NotFound);
 }
 
+TEST_F(RoadAlignmentTest, TemplateChangeInForceAtAStation)
+{
+    RoadModel().masterStart = 100;
+    RoadModel().masterEnd = 900;
+    int number = 0;
+    for (double st : {200.0, 500.0, 700.0}) {
+        TemplateChangeRecord rec{};
+        rec.station = st;
+        AppendTemplateChange(0, ++number, rec);
+    }
+    struct Case {
+        double station;
+        int record;
+    };
+    // A change is in force beyond its station; at the last change and past it the last record.
+    const std::vector<Case> cases = {{150, 0}, {200.0005, 0}, {300, 1}, {500, 1}, {650, 2}, {800, 3},
+                                     {900.0009, 3}, {99, 0}, {901, 0}};
+    for (const Case& c : cases) EXPECT_EQ(FindTemplateChangeAtStation(0, c.station), c.record) << c.station;
+    EXPECT_EQ(RoadModel().templateChains[0].count, 3);
+    EXPECT_EQ(RoadModel().templateChains[0].first, 1);
+    EXPECT_EQ(RoadModel().templateChains[0].last, 3);
+    // A loop in the chain ends in the road condition, not a hang.
+    TemplateChangeRecord last{};
+    PagedArrayGet(RoadModel().templateChanges, 3, &last);
+    last.next = 1;
+    PagedArrayPut(RoadModel().templateChanges, 3, &last);
+    int condition = 0;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { condition = kind; };
+    EXPECT_EQ(FindTemplateChangeAtStation(0, 850), 0);
+    EXPECT_EQ(condition, RoadConditionDamagedChain);
+}
+
 TEST(RoadVertical, LevelsAgreeWithClosedForms)
 {
     struct Case {
