@@ -1,0 +1,382 @@
+#include "road/roaddata/RoadAlignment.h"
+
+#include "road/roaddata/RoadDataSeams.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+TPagedArrayHandle Table() { return RoadModel().alignmentTable; }
+
+TPlanePoint IPPoint(const HorizIPRecord& r) { return {r.north, r.east}; }
+
+// Steps 5 to 7 of the tangents: the signed deflection from the two bearings.
+void SetDeflection(HorizIPRecord& ip)
+{
+    Real d = NormaliseBearing(static_cast<Real>(ip.exitBearing) - ip.entryBearing);
+    if (d > RoadPi) d -= RoadTwoPi;
+    if (std::fabs(d) < 1e-7L && ip.curveType == 0) {
+        Real b, dist;
+        BearingDistance(IPPoint(ip), ToPlane(ip.centre), b, dist);
+        d = NormaliseBearing(b - ip.entryBearing) <= RoadPi ? 1e-7L : -1e-7L;
+    }
+    if (std::fabs(std::fabs(d) - RoadPi) <= 2.424e-6L) d = d > 0 ? 3.1415902295897933L : -3.1415902295897933L;
+    ip.deflection = static_cast<double>(d);
+}
+
+}  // namespace
+
+int AllocAlignmentRecord()
+{
+    TRoadModel& m = RoadModel();
+    if (m.freeHead != 0) {
+        const int n = m.freeHead;
+        std::int16_t link = 0;
+        HorizIPRecord rec{};
+        PagedArrayGet(Table(), n, &rec);
+        std::memcpy(&link, &rec, sizeof link);
+        m.freeHead = link;
+        return n;
+    }
+    return ++m.highestUsed;
+}
+
+void FreeAlignmentRecord(int n)
+{
+    TRoadModel& m = RoadModel();
+    HorizIPRecord rec{};
+    PagedArrayGet(Table(), n, &rec);
+    rec.next = m.freeHead;
+    PagedArrayPut(Table(), n, &rec);
+    m.freeHead = static_cast<std::int16_t>(n);
+}
+
+void InsertIPAfter(int alignment, int n, int p, HorizIPRecord& rec)
+{
+    TAlignmentEntry& e = RoadModel().ipChains[alignment];
+    int follower;
+    if (p != 0) {
+        HorizIPRecord prev{};
+        PagedArrayGet(Table(), p, &prev);
+        follower = prev.next;
+        prev.next = static_cast<std::int16_t>(n);
+        PagedArrayPut(Table(), p, &prev);
+    } else {
+        follower = e.first;
+    }
+    rec.prev = static_cast<std::int16_t>(p);
+    rec.next = static_cast<std::int16_t>(follower);
+    PagedArrayPut(Table(), n, &rec);
+    if (follower != 0) {
+        HorizIPRecord f{};
+        PagedArrayGet(Table(), follower, &f);
+        f.prev = static_cast<std::int16_t>(n);
+        PagedArrayPut(Table(), follower, &f);
+    }
+    e.current = static_cast<std::int16_t>(n);
+    e.previous = static_cast<std::int16_t>(p);
+    e.next = static_cast<std::int16_t>(follower);
+    if (follower == 0) e.last = static_cast<std::int16_t>(n);
+    if (p == 0) e.first = static_cast<std::int16_t>(n);
+    ++e.count;
+}
+
+void AppendTemplateChange(int alignment, int n, TemplateChangeRecord& rec)
+{
+    TAlignmentEntry& e = RoadModel().templateChains[alignment];
+    const TPagedArrayHandle t = RoadModel().templateChanges;
+    int follower;
+    if (e.current != 0) {
+        TemplateChangeRecord cur{};
+        PagedArrayGet(t, e.current, &cur);
+        follower = cur.next;
+        cur.next = static_cast<std::int16_t>(n);
+        PagedArrayPut(t, e.current, &cur);
+    } else {
+        follower = e.first;
+    }
+    rec.prev = e.current;
+    rec.next = static_cast<std::int16_t>(follower);
+    PagedArrayPut(t, n, &rec);
+    if (follower != 0) {
+        TemplateChangeRecord f{};
+        PagedArrayGet(t, follower, &f);
+        f.prev = static_cast<std::int16_t>(n);
+        PagedArrayPut(t, follower, &f);
+    }
+    if (e.current == 0) e.first = static_cast<std::int16_t>(n);
+    if (follower == 0) e.last = static_cast<std::int16_t>(n);
+    e.current = static_cast<std::int16_t>(n);
+    ++e.count;
+}
+
+int FindTemplateChangeAtStation(int alignment, double s)
+{
+    const TRoadModel& m = RoadModel();
+    if (LessByTol(s, m.masterStart, 0.001) || GreaterByTol(s, m.masterEnd, 0.001)) return 0;
+    const TPagedArrayHandle t = m.templateChanges;
+    const int limit = PagedArrayHighestIndex(t);
+    int n = m.templateChains[alignment].first;
+    for (int steps = 0; n != 0; ++steps) {
+        if (steps > limit || n > limit || n < 0) {
+            RoadDataCondition(RoadConditionDamagedChain, n);
+            return 0;
+        }
+        TemplateChangeRecord rec{};
+        PagedArrayGet(t, n, &rec);
+        if (!GreaterByTol(s, rec.station, 0.001)) return rec.prev;
+        if (rec.next == 0) return n;
+        n = rec.next;
+    }
+    return 0;
+}
+
+Real IPBearingDistance(const HorizIPRecord& from, const HorizIPRecord& to, double& bearing)
+{
+    Real b, d;
+    BearingDistance(IPPoint(from), IPPoint(to), b, d);
+    if (d > 1e-6L) bearing = static_cast<double>(b);
+    return d;
+}
+
+namespace {
+// The same into a field of a packed record, which no reference may bind to.
+Real IPBearingInto(const HorizIPRecord& from, const HorizIPRecord& to, HorizIPRecord& rec, bool entry)
+{
+    double b = entry ? rec.entryBearing : rec.exitBearing;
+    const Real d = IPBearingDistance(from, to, b);
+    if (entry) rec.entryBearing = b;
+    else rec.exitBearing = b;
+    return d;
+}
+}  // namespace
+
+void ComputeIPTangents(const HorizIPRecord* previous, HorizIPRecord& ip, const HorizIPRecord* next, bool reset)
+{
+    ip.deflection = 0;
+    if (previous) {
+        if (ip.curveFlag == 0) ip.entryBearing = previous->exitBearing;
+        IPBearingInto(*previous, ip, ip, true);
+    } else {
+        ip.entryBearing = 0;
+    }
+    if (next) {
+        if (ip.curveFlag == 0) ip.exitBearing = next->entryBearing;
+        IPBearingInto(ip, *next, ip, false);
+    } else {
+        ip.exitBearing = 0;
+    }
+    if (reset) {
+        ip.ts = ip.st = TRecPoint{ip.north, ip.east};
+        ip.entryTangent = ip.exitTangent = 0;
+        ip.curveType = 3;
+        ip.curveFlag = 0;
+        ip.entrySpiral = ip.exitSpiral = 0;
+        ip.arcLength = 0;
+    }
+    if (previous && next) SetDeflection(ip);
+}
+
+bool ComputeIPCurve(const HorizIPRecord& previous, HorizIPRecord& ip, const HorizIPRecord& next, int ipCount,
+                    double& value, int& error, bool check)
+{
+    error = ipcOk;
+    value = 0;
+    if (ip.radius < 0.001) {
+        error = ipcRadiusTooSmall;
+        return false;
+    }
+    const Real distIn = IPBearingInto(previous, ip, ip, true);
+    Real distOut = 0;
+    if (ipCount == 2) ip.exitBearing = ip.entryBearing;
+    else distOut = IPBearingInto(ip, next, ip, false);
+    SetDeflection(ip);
+    const Real defl = ip.deflection;
+    const Real D = std::fabs(defl);
+    const int type = ip.curveType;
+    const Real R = ip.radius;
+    const TPlanePoint I = IPPoint(ip);
+    const Real inB = ip.entryBearing;
+    const Real outB = ip.exitBearing;
+    const Real turn = defl > 0 ? 1 : -1;
+    if ((type == 1 || type == 2) && D < 2.424e-6L) {
+        error = ipcNoDeflection;
+        return false;
+    }
+    if (type == 1 || type == 2) {
+        if (type == 2) ip.entrySpiral = ip.exitSpiral = static_cast<double>(D * R);
+        const Real ls1 = ip.entrySpiral, ls2 = ip.exitSpiral;
+        Real x1, y1, x2, y2;
+        SpiralOffsets(ip.spiralType, R, ls1, R * ls1, ls1, x1, y1);
+        SpiralOffsets(ip.spiralType, R, ls2, R * ls2, ls2, x2, y2);
+        const Real t1 = R == 0 ? 0 : ls1 / (2 * R);
+        const Real t2 = R == 0 ? 0 : ls2 / (2 * R);
+        if (t1 + t2 > D + 0.001L) {
+            error = ipcSpiralsTooLong;
+            value = static_cast<double>((ls1 + ls2) / (2 * D));
+            return false;
+        }
+        const Real p1 = y1 - (1 - std::cos(t1)) * R;
+        const Real p2 = y2 - (1 - std::cos(t2)) * R;
+        const Real tanIn = std::tan(D / 2) * (R + p1) + (x1 - R * std::sin(t1)) + (p2 - p1) / std::sin(D);
+        const Real tanOut = std::tan(D / 2) * (R + p2) + (x2 - R * std::sin(t2)) + (p1 - p2) / std::sin(D);
+        ip.entryTangent = static_cast<double>(tanIn);
+        ip.exitTangent = static_cast<double>(tanOut);
+        if (defl < 0) {
+            y1 = -y1;
+            y2 = -y2;
+        }
+        const TPlanePoint ts = PolarPoint(I, tanIn, inB + RoadPi);
+        const TPlanePoint sc = PolarPoint(PolarPoint(ts, x1, inB), y1, inB + RoadHalfPi);
+        const TPlanePoint st = PolarPoint(I, tanOut, outB);
+        ip.ts = ToRec(ts);
+        ip.sc = ToRec(sc);
+        ip.st = ToRec(st);
+        bool arc = false;
+        Real centreBearing = 0;
+        if (type == 1) {
+            const TPlanePoint cs = PolarPoint(PolarPoint(st, -x2, outB), y2, outB + RoadHalfPi);
+            ip.cs = ToRec(cs);
+            const Real g = PointDistance(ts, cs) - PointDistance(ts, sc);
+            if (g < -1e-5L) {
+                error = ipcSpiralsOverlap;
+                return false;
+            }
+            if (g >= 1e-5L) {
+                Real b, c;
+                BearingDistance(sc, cs, b, c);
+                if (c > 2 * R) {
+                    // A chord longer than the diameter has no arc of this radius.
+                    error = ipcSpiralsOverlap;
+                    value = static_cast<double>(c - 2 * R);
+                    return false;
+                }
+                const Real a = std::acos(1 - c * c / (2 * R * R));
+                ip.arcLength = static_cast<double>(R * a);
+                centreBearing = b + turn * (RoadPi - a) / 2;
+                arc = true;
+            }
+        }
+        if (!arc) {
+            ip.cs = ip.sc;
+            ip.arcLength = 0;
+            centreBearing = inB + defl / 2 + turn * RoadHalfPi;
+        }
+        ip.centre = ToRec(PolarPoint(sc, R, centreBearing));
+    } else if (type == 3) {
+        ip.ts = ip.st = ip.sc = ip.cs = TRecPoint{ip.north, ip.east};
+        ip.arcLength = ip.entrySpiral = ip.exitSpiral = ip.entryTangent = ip.exitTangent = 0;
+        ip.radius = 1.0;
+    } else if (type == 0) {
+        const Real t = std::tan(D / 2) * R;
+        ip.entryTangent = ip.exitTangent = static_cast<double>(t);
+        ip.ts = ip.sc = ToRec(PolarPoint(I, t, inB + RoadPi));
+        ip.st = ip.cs = ToRec(PolarPoint(I, t, outB));
+        ip.arcLength = static_cast<double>(D * R);
+        ip.entrySpiral = ip.exitSpiral = 0;
+        ip.centre = ToRec(PolarPoint(ToPlane(ip.cs), R, outB + turn * RoadHalfPi));
+    }
+    if (!check || ipCount <= 2) return true;
+    const Real inOverlap =
+        ip.entryTangent - (previous.curveFlag != 0 ? PointDistance(ToPlane(previous.st), I) : distIn);
+    if (inOverlap > 0.001L) {
+        error = ipcEntryOverlap;
+        value = static_cast<double>(inOverlap);
+        return false;
+    }
+    const Real outOverlap = ip.exitTangent - (next.curveFlag != 0 ? PointDistance(I, ToPlane(next.ts)) : distOut);
+    if (outOverlap > 0.001L) {
+        error = ipcExitOverlap;
+        value = static_cast<double>(outOverlap);
+        return false;
+    }
+    return true;
+}
+
+TChainResult ComputeIPStations(int alignment)
+{
+    TRoadModel& m = RoadModel();
+    const TAlignmentEntry& e = m.ipChains[alignment];
+    if (e.first == 0) return TChainResult::NotFound;
+    const int limit = PagedArrayHighestIndex(Table());
+    Real station = alignment == 0 ? m.masterStart : 0;
+    HorizIPRecord rec{};
+    int n = e.first;
+    if (!ReadIPRecord(Table(), n, rec)) {
+        RoadDataCondition(RoadConditionDamagedChain, n);
+        return TChainResult::Damaged;
+    }
+    for (int seq = 0;; ++seq) {
+        if (seq >= limit) {
+            RoadDataCondition(RoadConditionDamagedChain, n);
+            return TChainResult::Damaged;
+        }
+        rec.sequence = static_cast<std::int16_t>(seq);
+        rec.middleStation = static_cast<double>(station);
+        WriteIPRecord(Table(), n, rec);
+        if (rec.next == 0) break;
+        HorizIPRecord nx{};
+        if (!ReadIPRecord(Table(), rec.next, nx) || nx.prev != n) {
+            RoadDataCondition(RoadConditionDamagedChain, rec.next);
+            return TChainResult::Damaged;
+        }
+        const Real half = static_cast<Real>(rec.arcLength) / 2;
+        const Real nextHalf = static_cast<Real>(nx.arcLength) / 2;
+        station += half + rec.exitSpiral + PointDistance(ToPlane(rec.st), ToPlane(nx.ts)) + nx.entrySpiral + nextHalf;
+        n = rec.next;
+        rec = nx;
+    }
+    if (alignment == 0) m.masterEnd = static_cast<double>(station);
+    return TChainResult::Found;
+}
+
+bool HorizPointAtStation(const AlignmentPosition& pos, TPlanePoint& point, Real& bearing, double offset)
+{
+    return PointOnIPElement(Table(), pos, offset, point, bearing);
+}
+
+TChainResult FindHorizIPAtStation(AlignmentPosition& pos, double station)
+{
+    return FindIPRecordAtStation(Table(), RoadModel().ipChains[0].first, station, pos);
+}
+
+bool NextAlignmentElement(int alignment, AlignmentPosition& pos, double& offset)
+{
+    if (pos.ip == 0) return false;
+    const int limit = 4 * (PagedArrayHighestIndex(Table()) + 1);
+    HorizIPRecord ip{};
+    for (int steps = 0; steps < limit; ++steps) {
+        if (!ReadIPRecord(Table(), pos.ip, ip)) break;
+        if (pos.part >= 3) {
+            if (ip.next == 0) return false;
+            const int from = pos.ip;
+            pos.ip = ip.next;
+            pos.part = 0;
+            // The follower must link back: a link that leads elsewhere is a damaged chain.
+            if (!ReadIPRecord(Table(), pos.ip, ip) || ip.prev != from) break;
+        } else {
+            ++pos.part;
+        }
+        if (pos.part == 0 && ip.entrySpiral < 0.001) pos.part = 1;
+        if (pos.part == 1 && ip.arcLength < 0.001) pos.part = 2;
+        if (pos.part == 2 && ip.exitSpiral < 0.001) pos.part = 3;
+        if (pos.part == 3) {
+            if (ip.next == 0) return false;
+            HorizIPRecord nx{};
+            if (!ReadIPRecord(Table(), ip.next, nx)) break;
+            if (PointDistance(ToPlane(ip.st), ToPlane(nx.ts)) == 0 && ip.deflection == 0) continue;
+        }
+        pos.distance = 0;
+        if (alignment == 0) {
+            pos.station = static_cast<double>(IPElementStation(ip, pos.part));
+            offset = 0;
+        } else {
+            pos.station = RoadNull;
+            offset = RoadNull;
+        }
+        return true;
+    }
+    RoadDataCondition(RoadConditionDamagedChain, pos.ip);
+    return false;
+}

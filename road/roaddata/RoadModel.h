@@ -1,0 +1,38 @@
+#pragma once
+// The road model's record tables and alignment list heads, created by the road editor's
+// initialiser and filled from the road files.
+#include "road/shell/units/PagedArray.h"
+
+#include <cstdint>
+
+// The state of one alignment's chain: six 16-bit fields, as the road files and the editor hold them.
+#pragma pack(push, 1)
+struct TAlignmentEntry {
+    std::int16_t current, previous, next, last, first, count;
+};
+#pragma pack(pop)
+static_assert(sizeof(TAlignmentEntry) == 12);
+
+inline constexpr int AlignmentCount = 76;  // 0 the master alignment, 1..75 the others
+inline constexpr int AlignmentRecords = 1000;
+
+struct TRoadModel {
+    TPagedArrayHandle alignmentTable = 0;  // "RDEDINIT:1": IP and dependent element records, 298 bytes
+    TPagedArrayHandle templateChanges = 0; // "RDEDINIT:2": 66 bytes
+    TPagedArrayHandle annotations = 0;     // "RDEDINIT:3": 180 bytes
+    TPagedArrayHandle ranges = 0;          // "RDEDINIT:4": 72 bytes
+    TPagedArrayHandle equations = 0;       // "RDEDINIT:5": 28 bytes
+    TPagedArrayHandle superelevations = 0; // "RDEDINIT:6": 110 bytes
+    TAlignmentEntry ipChains[AlignmentCount] = {};
+    TAlignmentEntry templateChains[AlignmentCount] = {};
+    // The free list of the alignment table: its head and the highest number handed out.
+    std::int16_t freeHead = 0;
+    std::int16_t highestUsed = 0;
+    double masterStart = 0;
+    double masterEnd = 0;
+};
+
+TRoadModel& RoadModel();
+// Creates the six tables; false (with none left) when one cannot be made.
+bool CreateRoadModelTables();
+void FreeRoadModelTables();

@@ -1,0 +1,166 @@
+#pragma once
+// The packed records of the road model as they lie in the record tables and road files: little
+// endian, no padding. Fields not named here belong to the alignment editor and are kept as bytes.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "road records are little endian");
+
+#pragma pack(push, 1)
+
+struct TRecPoint {  // north, east
+    double north;
+    double east;
+};
+
+struct TRecPoint3 {  // chainage, a second value, level
+    double chainage;
+    double second;
+    double level;
+};
+
+// One horizontal IP of an alignment.
+struct HorizIPRecord {
+    std::int16_t next;           // 0: last
+    std::int16_t prev;           // 0: first
+    std::int32_t tsId, stId, scId, csId, centreId;  // point entities of the plan model
+    std::uint8_t res24[2];
+    std::int16_t sequence;       // 0 for the first IP of the alignment
+    std::uint8_t res28[5];
+    double north;                // 33
+    double east;                 // 41
+    double middleStation;        // 49: station of the middle of the arc
+    std::uint8_t curveFlag;      // 57
+    double entryBearing;         // 58
+    double exitBearing;          // 66
+    double deflection;           // 74: > 0 turns right
+    std::uint8_t curveType;      // 82: 0 arc, 1 spiral-arc-spiral, 2 spiral-spiral, 3 angle point
+    std::uint8_t spiralType;     // 83
+    double radius;               // 84
+    double entryTangent;         // 92: IP to TS
+    double exitTangent;          // 100: IP to ST
+    double entrySpiral;          // 108
+    double exitSpiral;           // 116
+    double entryOuterRadius;     // 124: null for a spiral from a tangent
+    double exitOuterRadius;      // 132
+    double arcLength;            // 140
+    TRecPoint ts;                // 148
+    TRecPoint st;                // 164
+    TRecPoint sc;                // 180
+    TRecPoint cs;                // 196
+    TRecPoint centre;            // 212
+    std::uint8_t res228[70];
+};
+static_assert(sizeof(HorizIPRecord) == 298);
+static_assert(offsetof(HorizIPRecord, tsId) == 4 && offsetof(HorizIPRecord, centreId) == 20);
+static_assert(offsetof(HorizIPRecord, sequence) == 26 && offsetof(HorizIPRecord, north) == 33);
+static_assert(offsetof(HorizIPRecord, east) == 41 && offsetof(HorizIPRecord, middleStation) == 49);
+static_assert(offsetof(HorizIPRecord, curveFlag) == 57 && offsetof(HorizIPRecord, entryBearing) == 58);
+static_assert(offsetof(HorizIPRecord, exitBearing) == 66 && offsetof(HorizIPRecord, deflection) == 74);
+static_assert(offsetof(HorizIPRecord, curveType) == 82 && offsetof(HorizIPRecord, spiralType) == 83);
+static_assert(offsetof(HorizIPRecord, radius) == 84 && offsetof(HorizIPRecord, entryTangent) == 92);
+static_assert(offsetof(HorizIPRecord, exitTangent) == 100 && offsetof(HorizIPRecord, entrySpiral) == 108);
+static_assert(offsetof(HorizIPRecord, exitSpiral) == 116 && offsetof(HorizIPRecord, entryOuterRadius) == 124);
+static_assert(offsetof(HorizIPRecord, exitOuterRadius) == 132 && offsetof(HorizIPRecord, arcLength) == 140);
+static_assert(offsetof(HorizIPRecord, ts) == 148 && offsetof(HorizIPRecord, st) == 164);
+static_assert(offsetof(HorizIPRecord, sc) == 180 && offsetof(HorizIPRecord, cs) == 196);
+static_assert(offsetof(HorizIPRecord, centre) == 212);
+
+// One vertical IP.
+struct VertIPRecord {
+    std::uint8_t res0[29];
+    double chainage;             // 29
+    double level;                // 37
+    std::uint8_t res45[21];
+    double gradeIn;              // 66
+    std::uint8_t res74[8];
+    double gradeOut;             // 82
+    std::uint8_t res90[16];
+    double gradeChange1;         // 106
+    double gradeChange2;         // 114
+    std::uint8_t curveType;      // 122: 0 symmetric parabola, 1 asymmetric, 2 circle, 3 none
+    double radius;               // 123
+    double length1;              // 131
+    double length2;              // 139
+    double bvcChainage, bvcLevel;        // 147
+    double evcChainage, evcLevel;        // 163
+    std::uint8_t res179[16];
+    double centreChainage, centreLevel;  // 195
+    std::uint8_t res211[87];
+};
+static_assert(sizeof(VertIPRecord) == 298);
+static_assert(offsetof(VertIPRecord, chainage) == 29 && offsetof(VertIPRecord, level) == 37);
+static_assert(offsetof(VertIPRecord, gradeIn) == 66 && offsetof(VertIPRecord, gradeOut) == 82);
+static_assert(offsetof(VertIPRecord, gradeChange1) == 106 && offsetof(VertIPRecord, gradeChange2) == 114);
+static_assert(offsetof(VertIPRecord, curveType) == 122 && offsetof(VertIPRecord, radius) == 123);
+static_assert(offsetof(VertIPRecord, length1) == 131 && offsetof(VertIPRecord, length2) == 139);
+static_assert(offsetof(VertIPRecord, bvcChainage) == 147 && offsetof(VertIPRecord, evcChainage) == 163);
+static_assert(offsetof(VertIPRecord, centreChainage) == 195);
+
+// A position along an alignment: the state of an element walk too.
+struct AlignmentPosition {
+    std::uint8_t kind;
+    double station;              // 1
+    std::int16_t ip;             // 9
+    std::uint8_t part;           // 11: 0 entry spiral, 1 arc, 2 exit spiral, 3 tangent after the IP
+    double distance;             // 12: from the start of the part
+};
+static_assert(sizeof(AlignmentPosition) == 20);
+static_assert(offsetof(AlignmentPosition, station) == 1 && offsetof(AlignmentPosition, ip) == 9);
+static_assert(offsetof(AlignmentPosition, part) == 11 && offsetof(AlignmentPosition, distance) == 12);
+
+// A profile element handed in by the section computation. The bytes from 108 are read by type:
+// the half length of a symmetric parabola, the centre of a circle, grade out of an asymmetric one.
+struct VertElementRecord {
+    std::uint8_t res0[2];
+    std::uint8_t type;           // 2: 0 symmetric, 1 asymmetric parabola, 2 circle, 3 straight grade
+    TRecPoint3 start;            // 3
+    TRecPoint3 end;              // 27
+    double grade;                // 51
+    std::uint8_t res59[17];
+    double gradeIn0;             // 76 (types 0 and 2)
+    std::uint8_t res84[8];
+    double gradeOut0;            // 92 (types 0 and 2)
+    double gradeIn1;             // 100 (type 1)
+    std::uint8_t at108[24];
+    double radiusOrL1;           // 132: radius (type 2), L1 (type 1)
+    double length2;              // 140: L2 (type 1)
+
+    double HalfLength() const { return ReadAt<double>(0); }
+    double GradeOut1() const { return ReadAt<double>(8); }
+    TRecPoint3 Centre() const { return ReadAt<TRecPoint3>(0); }
+    void SetHalfLength(double v) { WriteAt(0, v); }
+    void SetGradeOut1(double v) { WriteAt(8, v); }
+    void SetCentre(const TRecPoint3& v) { WriteAt(0, v); }
+
+private:
+    template <class T> T ReadAt(int at) const
+    {
+        T v;
+        std::memcpy(&v, at108 + at, sizeof v);
+        return v;
+    }
+    template <class T> void WriteAt(int at, const T& v) { std::memcpy(at108 + at, &v, sizeof v); }
+};
+static_assert(sizeof(VertElementRecord) == 148);
+static_assert(offsetof(VertElementRecord, type) == 2 && offsetof(VertElementRecord, start) == 3);
+static_assert(offsetof(VertElementRecord, end) == 27 && offsetof(VertElementRecord, grade) == 51);
+static_assert(offsetof(VertElementRecord, gradeIn0) == 76 && offsetof(VertElementRecord, gradeOut0) == 92);
+static_assert(offsetof(VertElementRecord, gradeIn1) == 100 && offsetof(VertElementRecord, at108) == 108);
+static_assert(offsetof(VertElementRecord, radiusOrL1) == 132 && offsetof(VertElementRecord, length2) == 140);
+
+// A template change: the station where it takes effect and the links of its alignment's chain.
+struct TemplateChangeRecord {
+    std::uint8_t kind;
+    double station;              // 1
+    std::uint8_t res9[53];
+    std::int16_t next;           // 62
+    std::int16_t prev;           // 64
+};
+static_assert(sizeof(TemplateChangeRecord) == 66);
+static_assert(offsetof(TemplateChangeRecord, station) == 1 && offsetof(TemplateChangeRecord, next) == 62);
+static_assert(offsetof(TemplateChangeRecord, prev) == 64);
+
+#pragma pack(pop)
