@@ -67,17 +67,18 @@ double Coordinate(const std::string& value)
     return v;
 }
 
-void WritePoint(TWriteRawData& w, const PositionRecord& p)
+void WritePoint(TWriteRawData& w, const PositionRecord& p, int& written)
 {
     if (p.empty) return;
+    ++written;
     w.WriteCoordinates(p.name, p.featureCode, p.doubleTag ? "TP" : "KI", p.x, p.y, p.z);
 }
 
-void TakePointLine(const std::string& line, PositionRecord& p, TWriteRawData& w)
+void TakePointLine(const std::string& line, PositionRecord& p, TWriteRawData& w, int& written)
 {
     std::string tag = line.substr(0, 2);
     if (tag == "AC") {
-        WritePoint(w, p);
+        WritePoint(w, p, written);
         p = PositionRecord();
         return;
     }
@@ -115,9 +116,16 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
                             true);
         writer->WriteJob(header.jobName, true, true, true);
         writer->WriteInstrument("", "", "1", "1", kNull, kNull, 0);
-        while (ReadInputLine(line)) TakePointLine(line, point, *writer);
-        WritePoint(*writer, point);
+        int written = 0;
+        while (ReadInputLine(line)) TakePointLine(line, point, *writer, written);
+        WritePoint(*writer, point, written);
         CloseInputFile();
+        if (written == 0) {
+            // Not an SDMS file (or an empty one): no job of no points is handed on for import.
+            DiscardOutputFile();
+            PrompterMessageBox("The file holds no SDMS points", "Error", MB_OK | MB_ICONERROR);
+            return false;
+        }
         if (!CloseOutputFile()) {
             PrompterMessageBox("Error writing output file", "Error", MB_OK | MB_ICONERROR);
             return false;
