@@ -1,0 +1,154 @@
+#include "importer/writer/TWriteRawData.h"
+
+#include "importer/driver/TessalyFiles.h"
+#include "importer/driver/TessalyText.h"
+
+#include <cctype>
+#include <cmath>
+#include <ctime>
+
+namespace tessaly {
+
+namespace {
+
+std::string Digit(int value) { return std::string(1, static_cast<char>('0' + value)); }
+
+std::string Flag(bool set, char whenSet, char otherwise) { return std::string(1, set ? whenSet : otherwise); }
+
+// Name-like texts are cut to 16 characters, two-character codes to 2.
+std::string Code2(const std::string& s) { return CutChars(s, 2); }
+
+} // namespace
+
+TWriteRawData::TWriteRawData() : TargetHeight(kNull), DistanceUnit(0), NorthEastOrder(false) {}
+
+std::string TWriteRawData::CurrentDateText()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[64];
+    if (std::strftime(buf, sizeof buf, "%d-%b-%y %H:%M", &local) == 0) return {};
+    return buf;
+}
+
+std::string TWriteRawData::HeaderLine(const std::string& dateText, int angleUnit, int distUnit, int pressUnit,
+                                      int tempUnit, bool northEast, bool headerFlag)
+{
+    std::string date = TrimSpaces(dateText).empty() ? CurrentDateText() : dateText;
+    std::string line = "00NMSDR33     V04   0000";
+    line += PadRight(date, 16);
+    line += Digit(angleUnit + 1);
+    line += distUnit == 0 ? "1" : "2";
+    line += Digit(pressUnit + 1);
+    line += Digit(tempUnit + 1);
+    line += Flag(northEast, '1', '2');
+    line += Flag(headerFlag, '1', '2');
+    return line;
+}
+
+void TWriteRawData::WriteHeader(const std::string& dateText, int angleUnit, int distUnit, int pressUnit,
+                                int tempUnit, bool northEast, bool headerFlag)
+{
+    WriteOutputLine(HeaderLine(dateText, angleUnit, distUnit, pressUnit, tempUnit, northEast, headerFlag));
+    DistanceUnit = distUnit;
+    NorthEastOrder = northEast;
+}
+
+void TWriteRawData::WriteJob(const std::string& jobName, bool atmosCorrection, bool curvRefrCorrection,
+                             bool seaLevelCorrection)
+{
+    WriteOutputLine("10NM" + PadRight(jobName, 16) + "12" + Flag(atmosCorrection, '2', '1') +
+                    Flag(curvRefrCorrection, '2', '1') + "1" + Flag(seaLevelCorrection, '2', '1'));
+    switch (DistanceUnit) {
+    case 0: WriteOutputLine(PadRight("13DU1:Meters:", 64)); break;
+    case 1: WriteOutputLine(PadRight("13DU2:Feet:", 64)); break;
+    case 2: WriteOutputLine(PadRight("13DU3:US Feet:", 64)); break;
+    default: break;
+    }
+}
+
+void TWriteRawData::WriteScaleFactor(double scale)
+{
+    if (IsNull(scale) || !(scale >= 0.5 && scale <= 2)) return;
+    WriteOutputLine("06NM" + NumberField(scale, 12));
+}
+
+std::string TWriteRawData::SerialField(const std::string& serial)
+{
+    std::string s = TrimSpaces(serial);
+    size_t digits = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    bool whole = s.size() > digits;
+    for (size_t i = digits; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) whole = false;
+    if (!whole) return "000000";
+    while (s.size() < 6) s.insert(s.begin(), '0');
+    return CutChars(s, 16);
+}
+
+void TWriteRawData::WriteInstrument(const std::string& description, const std::string& serial,
+                                    const std::string& instrumentCode, const std::string& verticalZeroCode,
+                                    double edmOffset, double prismOffset, double prismConstant)
+{
+    WriteOutputLine("01NM" + Code2(instrumentCode) + std::string(16, ' ') + "000000" + PadRight(description, 16) +
+                    SerialField(serial) + "1" + Code2(verticalZeroCode) + NumberField(edmOffset, 3) +
+                    NumberField(prismOffset, 3) + NumberField(prismConstant, 3));
+}
+
+void TWriteRawData::WriteStation(const std::string& name, const std::string& code, const std::string& stationType,
+                                 double instrumentHeight, double east, double north, double elevation)
+{
+    std::string n = TrimSpaces(name).empty() ? std::string("STN1") : name;
+    double first = NorthEastOrder ? north : east;
+    double second = NorthEastOrder ? east : north;
+    WriteOutputLine("02" + Code2(stationType) + PadLeft(n, 16) + NumberField(first, 3) + NumberField(second, 3) +
+                    NumberField(elevation, 3) + NumberField(instrumentHeight, 3) + PadRight(code, 16));
+}
+
+void TWriteRawData::WriteTargetHeight(double height)
+{
+    if (IsNull(height) || height == TargetHeight) return;
+    WriteOutputLine("03NM" + NumberField(height, 3));
+    TargetHeight = height;
+}
+
+void TWriteRawData::WriteObservation(const std::string& from, const std::string& to, const std::string& code,
+                                     double slopeDist, double vertAngle, double horizAngle, char face)
+{
+    double sd = (IsNull(slopeDist) || slopeDist < 0.00001) ? kNull : slopeDist;
+    WriteOutputLine("09F" + std::string(1, face) + PadLeft(from, 16) + PadLeft(to, 16) + NumberField(sd, 3) +
+                    NumberField(vertAngle, 5) + NumberField(horizAngle, 5) + PadRight(code, 16));
+}
+
+void TWriteRawData::WriteReducedObservation(const std::string& from, const std::string& to, const std::string& code,
+                                            double horizDist, double vertDist, double horizAngle)
+{
+    double hd = (IsNull(horizDist) || horizDist < 0.00001) ? kNull : horizDist;
+    WriteOutputLine("11TP" + PadLeft(from, 16) + PadLeft(to, 16) + NumberField(horizAngle, 5) + NumberField(hd, 3) +
+                    NumberField(vertDist, 5) + PadRight(code, 16));
+}
+
+void TWriteRawData::WriteCoordinates(const std::string& name, const std::string& code, const std::string& pointType,
+                                     double east, double north, double elevation)
+{
+    double first = NorthEastOrder ? north : east;
+    double second = NorthEastOrder ? east : north;
+    WriteOutputLine("08" + Code2(pointType) + PadLeft(name, 16) + NumberField(first, 3) + NumberField(second, 3) +
+                    NumberField(elevation, 3) + PadRight(code, 16));
+}
+
+void TWriteRawData::WriteBacksight(const std::string& station, const std::string& backsight,
+                                   const std::string& stationType, double circle, double azimuth)
+{
+    WriteOutputLine("07" + Code2(stationType) + PadLeft(station, 16) + PadLeft(backsight, 16) +
+                    NumberField(azimuth, 5) + NumberField(circle, 5));
+}
+
+void TWriteRawData::WriteAtmosphere(double pressure, double temperature)
+{
+    WriteOutputLine("05NM" + NumberField(pressure, 2) + NumberField(temperature, 1));
+}
+
+void TWriteRawData::WriteNote(const std::string& text) { WriteOutputLine("13NM" + PadRight(text, 60)); }
+
+} // namespace tessaly
