@@ -111,3 +111,64 @@ std::int32_t ph_map_span_count(const PhaseMap* map);
 std::int32_t ph_span_serial();
 void ph_set_span_serial(std::int32_t value);
 std::int32_t ph_map_generation();
+
+// ---- chains, slips, estimates and cuts
+//
+// A chain of one observable and slot joins spans across gaps that hold a slip of the observable:
+// slot 1 (fixed) of the gap's record when known, for a slot 0 chain else its slot 0 (float).
+// Going forward an offset or estimate loses the slip, going backward it gains it.
+
+// The first span whose bounds overlap the window (touching counts).
+MapSpan* ph_map_first_overlap(PhaseMap* map, const GpsTime* windowStart, const GpsTime* windowEnd);
+
+// Direction 1 forward, 0 backward.
+std::int16_t ph_chain_propagate(MapSpan* span, std::int16_t observable, std::int16_t slot, int direction);
+std::int16_t ph_span_propagate(MapSpan* span, std::int16_t observable);
+// Phase model 3 (wide lane, narrow lane), 4 (L1, L2) or 5 (wide lane, L1).
+std::int16_t ph_map_propagate_model(PhaseMap* map, std::int16_t model);
+// Direction 2 forward, otherwise backward.
+MapSpan* ph_chain_longest(MapSpan* span, std::int16_t observable, std::int16_t slot, int direction);
+std::int16_t ph_chain_extent(MapSpan* span, std::int16_t observable, const GpsTime* limitStart,
+                             const GpsTime* limitEnd, GpsTime* windowStart, GpsTime* windowEnd);
+
+std::int16_t ph_gap_remove_slip(MapGap* gap, std::int16_t observable);
+std::int16_t ph_map_set_slip(PhaseMap* map, std::int16_t observable, const GpsTime* time1, const GpsTime* time2,
+                             std::int16_t sv1, std::int16_t sv2, double whole, double fraction, std::int16_t slot,
+                             int relative);
+std::int16_t ph_map_set_float_slip(PhaseMap* map, std::int16_t observable, const GpsTime* time1, const GpsTime* time2,
+                                   std::int16_t sv1, std::int16_t sv2, double whole, double fraction, int relative);
+std::int16_t ph_map_set_fixed_slip(PhaseMap* map, std::int16_t observable, const GpsTime* time1, const GpsTime* time2,
+                                   std::int16_t sv1, std::int16_t sv2, double whole, double fraction, int relative);
+int ph_slip_parity_equal(double a, double b);
+void ph_slip_add(const SlipSlot* from, SlipSlot* into);
+std::int16_t ph_gap_merge_slips(MapGap* before, MapGap* after);
+
+// Modes 21 and 22 add the record's slot 0, respectively slot 1, offset to the value.
+std::int16_t ph_map_set_ambiguity(PhaseMap* map, std::int16_t observable, const GpsTime* limitStart,
+                                  const GpsTime* limitEnd, GpsTime* windowStart, GpsTime* windowEnd, std::int16_t sv1,
+                                  std::int16_t sv2, double value, double quality, std::int16_t mode, std::int16_t slot,
+                                  int extend, std::int32_t windowId);
+std::int16_t ph_map_set_float_ambiguity(PhaseMap* map, std::int16_t observable, const GpsTime* limitStart,
+                                        const GpsTime* limitEnd, GpsTime* windowStart, GpsTime* windowEnd,
+                                        std::int16_t sv1, std::int16_t sv2, double value, double quality,
+                                        std::int16_t mode, int extend, std::int32_t windowId);
+std::int16_t ph_map_set_fixed_ambiguity(PhaseMap* map, std::int16_t observable, const GpsTime* limitStart,
+                                        const GpsTime* limitEnd, GpsTime* windowStart, GpsTime* windowEnd,
+                                        std::int16_t sv1, std::int16_t sv2, double value, double quality,
+                                        std::int16_t mode, int extend, std::int32_t windowId);
+
+// Opens a gap from time 1 to time 2 (modes 0 to 2); the reason of a failure is in the status
+// register: 1 no span at time 1, 4 none at time 2, 5 no memory, 6 past the last span, 30000 the
+// spans between could not be removed.
+std::int16_t ph_map_cut(PhaseMap* map, const GpsTime* time1, const GpsTime* time2, std::int16_t mode, int* covered);
+std::int16_t ph_map_delete_span(PhaseMap* map, MapSpan* span);
+// Removes the window's phase; spans and gaps whose bounds move get their lengths recomputed and
+// their epoch counts made negative.
+std::int16_t ph_map_cut_window(PhaseMap* map, const GpsTime* windowStart, const GpsTime* windowEnd);
+
+void ph_map_set_merge(int on);
+std::int16_t ph_map_propagation_off();
+void ph_map_propagation_on();
+// The counters the next stamps take (both 1 at load).
+std::int32_t ph_slip_stamp_counter();
+std::int32_t ph_ambiguity_stamp_counter();
