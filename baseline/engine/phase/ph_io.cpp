@@ -34,6 +34,7 @@ constexpr int PH_RECORD_LENGTH[13] = {36, 4, 12, 16, 12, 16, 20, 20, 20, 88, 112
 
 class Out {
 public:
+    Out() { bytes_.reserve(1 << 16); }
     void begin(int type)
     {
         start_ = bytes_.size();
@@ -71,7 +72,10 @@ public:
 private:
     void u(std::uint64_t v, int n)
     {
-        for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + static_cast<std::size_t>(n));
+        std::uint8_t* p = bytes_.data() + at;
+        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
     std::vector<std::uint8_t> bytes_;
     std::size_t start_ = 0;
