@@ -4,7 +4,10 @@
 #include "baseline/engine/phase/ph_gambi.h"
 #include "baseline/engine/phase/ph_gamct.h"
 #include "baseline/engine/util/enginelog.h"
+#include "baseline/engine/util/darray.h"
 #include "baseline/engine/util/vsstring.h"
+
+#include "baseline/engine/phase/ph_index.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -823,6 +826,231 @@ std::int16_t ph_map_cut_window(PhaseMap* map, const GpsTime* windowStart, const 
             }
         }
         s = next;
+    }
+    return 0;
+}
+
+// ---- walking a map
+
+namespace {
+
+// Whether span s joins the group whose reference record is ref across gap g.
+bool phJoins(const MapCursor* c, const SpanAmbiguity* ref, MapSpan* s, MapGap* g)
+{
+    const SpanAmbiguity* r = ph_span_ambiguity(s, c->observable, 0);
+    if (!r || !ph_gap_slip(g, c->observable)) return false;
+    const bool a0 = r->slot[0].anchor == ref->slot[0].anchor;
+    const bool a1 = r->slot[1].anchor == ref->slot[1].anchor;
+    if (!(c->mode == 1 ? a0 : c->mode == 2 ? a1 : (a0 || a1))) return false;
+    if (c->second != 0 && ph_map_slot_of(c->second) == ph_map_slot_of(c->observable) && !ph_gap_slip(g, c->second))
+        return false;
+    return true;
+}
+
+void phExtendForward(MapCursor* c)
+{
+    c->last = c->first;
+    const SpanAmbiguity* ref = ph_span_ambiguity(c->first, c->observable, 0);
+    if (!ref) return;
+    while (c->last->next && phJoins(c, ref, c->last->next, c->last->gap_after)) c->last = c->last->next;
+}
+
+void phExtendBackward(MapCursor* c)
+{
+    c->first = c->last;
+    const SpanAmbiguity* ref = ph_span_ambiguity(c->last, c->observable, 0);
+    if (!ref) return;
+    while (c->first->previous && phJoins(c, ref, c->first->previous, c->first->gap_before))
+        c->first = c->first->previous;
+}
+
+std::int16_t phCursorEnd(MapCursor* c, std::int16_t state)
+{
+    c->span = c->first = c->last = nullptr;
+    c->state = state;
+    return -1;
+}
+
+std::int16_t phMoveSpan(MapCursor* c, std::int16_t move)
+{
+    switch (move) {
+    case 0:
+        c->span = c->map->head;
+        c->state = 1;
+        break;
+    case 3:
+        c->span = c->map->tail;
+        c->state = 3;
+        break;
+    case 1:
+        if (c->state == 1) return phCursorEnd(c, 0);
+        if (c->span) {
+            c->span = c->span->previous;
+            if (!c->span) return phCursorEnd(c, 0);
+            c->state = 2;
+        } else if (c->state == 4) {
+            c->span = c->map->tail;
+            c->state = 3;
+        } else {
+            if (c->state != 0) trace_error(PH_MAP_MODULE, __LINE__);
+            return -1;
+        }
+        break;
+    case 2:
+        if (c->state == 3) return phCursorEnd(c, 4);
+        if (c->span) {
+            c->span = c->span->next;
+            if (!c->span) return phCursorEnd(c, 4);
+            c->state = 2;
+        } else if (c->state == 0) {
+            c->span = c->map->head;
+            c->state = 1;
+        } else {
+            if (c->state != 4) trace_error(PH_MAP_MODULE, __LINE__);
+            return -1;
+        }
+        break;
+    default: return phMapFail(__LINE__);
+    }
+    if (!c->span) return phMapFail(__LINE__);
+    return 0;
+}
+
+std::int16_t phGroupFirst(MapCursor* c, const GpsTime* from)
+{
+    c->first = c->map->head;
+    if (from)
+        while (c->first && phTimeCompare(&c->first->end, from) < 0) c->first = c->first->next;
+    if (!c->first) return phMapFail(__LINE__);
+    phExtendForward(c);
+    c->state = 1;
+    return 0;
+}
+
+std::int16_t phGroupLast(MapCursor* c)
+{
+    c->last = c->map->tail;
+    if (!c->last) return phMapFail(__LINE__);
+    phExtendBackward(c);
+    c->state = 3;
+    return 0;
+}
+
+std::int16_t phMoveGroup(MapCursor* c, std::int16_t move, const GpsTime* from)
+{
+    switch (move) {
+    case 0: return phGroupFirst(c, from);
+    case 3: return phGroupLast(c);
+    case 1:
+        if (c->state == 1) return phCursorEnd(c, 0);
+        if (c->first) {
+            MapSpan* before = c->first->previous;
+            if (!before) {
+                phCursorEnd(c, 0);
+                return phMapFail(__LINE__);
+            }
+            c->last = before;
+            phExtendBackward(c);
+            c->state = 2;
+            return 0;
+        }
+        if (c->state == 4) return phGroupLast(c);
+        if (c->state != 0) trace_error(PH_MAP_MODULE, __LINE__);
+        return -1;
+    case 2:
+        if (c->state == 3) return phCursorEnd(c, 4);
+        if (c->last) {
+            MapSpan* after = c->last->next;
+            if (!after) return phCursorEnd(c, 4);
+            c->first = after;
+            phExtendForward(c);
+            c->state = 2;
+            return 0;
+        }
+        if (c->state == 0) return phGroupFirst(c, from);
+        if (c->state != 4) trace_error(PH_MAP_MODULE, __LINE__);
+        return -1;
+    default: return phMapFail(__LINE__);
+    }
+}
+
+}  // namespace
+
+MapCursor* ph_map_cursor_open(PhaseMap* map, std::int16_t mode, std::int16_t observable, std::int16_t second)
+{
+    const bool observableOk = (observable >= 1 && observable <= 5) || (observable == 0 && mode == 0);
+    if (ph_map_is_empty(map) || mode < 0 || mode > 3 || !observableOk || second < 0 || second > 5) {
+        trace_error(PH_MAP_MODULE, __LINE__);
+        return nullptr;
+    }
+    auto* c = static_cast<MapCursor*>(std::calloc(1, sizeof(MapCursor)));
+    if (!c) {
+        trace_error(PH_MAP_MODULE, __LINE__);
+        return nullptr;
+    }
+    c->map = map;
+    c->mode = mode;
+    c->observable = observable;
+    c->second = second;
+    return c;
+}
+
+void ph_map_cursor_close(MapCursor* cursor) { std::free(cursor); }
+
+std::int16_t ph_map_cursor_move_from(MapCursor* cursor, std::int16_t move, const GpsTime* from, std::int32_t* id,
+                                     GpsTime* start, GpsTime* end, GpsTime* endBefore, GpsTime* startAfter,
+                                     std::int32_t* epochCount, std::int16_t* slot, std::int16_t* halfCycle)
+{
+    if (!cursor || !cursor->map) return phMapFail(__LINE__);
+    if (ph_map_is_empty(cursor->map)) {
+        phCursorEnd(cursor, cursor->state);
+        return phMapFail(__LINE__);
+    }
+    const bool spans = cursor->mode == 0;
+    if ((spans ? phMoveSpan(cursor, move) : phMoveGroup(cursor, move, from)) != 0) return -1;
+    MapSpan* first = spans ? cursor->span : cursor->first;
+    MapSpan* last = spans ? cursor->span : cursor->last;
+    if (id) *id = first->id;
+    if (start) *start = first->start;
+    if (end) *end = last->end;
+    if (endBefore) *endBefore = first->previous ? first->previous->end : GPS_TIME_ZERO;
+    if (startAfter) *startAfter = last->next ? last->next->start : GPS_TIME_LATEST;
+    if (epochCount) {
+        std::int32_t sum = 0;
+        bool negative = false;
+        for (MapSpan* s = first;; s = s->next) {
+            sum += s->epoch_count < 0 ? -s->epoch_count : s->epoch_count;
+            negative = negative || s->epoch_count < 0;
+            if (s == last) break;
+        }
+        *epochCount = negative ? -sum : sum;
+    }
+    if (slot) *slot = first->slot;
+    if (halfCycle && spans) *halfCycle = (first->flags & 1u) ? 1 : 0;
+    return 0;
+}
+
+std::int16_t ph_map_cursor_move(MapCursor* cursor, std::int16_t move, std::int32_t* id, GpsTime* start, GpsTime* end,
+                                GpsTime* endBefore, GpsTime* startAfter, std::int32_t* epochCount, std::int16_t* slot,
+                                std::int16_t* halfCycle)
+{
+    return ph_map_cursor_move_from(cursor, move, nullptr, id, start, end, endBefore, startAfter, epochCount, slot,
+                                   halfCycle);
+}
+
+std::int16_t ph_map_short_spans(PhaseMap* map, std::int16_t observable, std::int16_t second, EngineList* list,
+                                double limit, const GpsTime* windowStart, const GpsTime* windowEnd)
+{
+    if (!map || !list || !windowStart || !windowEnd) return phMapFail(__LINE__);
+    for (MapSpan* s = map->head; s; s = s->next) {
+        if (phTimeCompare(&s->end, windowStart) < 0 || phTimeCompare(&s->start, windowEnd) > 0) continue;
+        if (limit <= 0.0 || limit <= s->length) continue;
+        auto slipped = [&](MapGap* g) {
+            return ph_gap_slip(g, observable) || (second != 0 && ph_gap_slip(g, second));
+        };
+        if (slipped(s->gap_before) || slipped(s->gap_after)) continue;
+        GpsTime entry[2] = {s->start, s->end};
+        if (!list_append_copy(list, entry, sizeof entry)) return phMapFail(__LINE__);
     }
     return 0;
 }

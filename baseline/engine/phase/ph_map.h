@@ -172,3 +172,37 @@ void ph_map_propagation_on();
 // The counters the next stamps take (both 1 at load).
 std::int32_t ph_slip_stamp_counter();
 std::int32_t ph_ambiguity_stamp_counter();
+
+// ---- walking a map
+
+struct EngineList;
+
+// Cursor modes: 0 single spans, 1 groups joined by the float ambiguity (slot 0 anchors), 2 by
+// the fixed one (slot 1), 3 by either. States: 0 before the first, 1 at the first, 2 inside, 3 at
+// the last, 4 after the last. Moves: 0 first, 1 previous, 2 next, 3 last.
+struct MapCursor {
+    PhaseMap* map;
+    MapSpan* span;   // span mode
+    MapSpan* first;  // group modes
+    MapSpan* last;
+    std::int16_t mode;
+    std::int16_t observable;
+    std::int16_t second;
+    std::int16_t state;
+};
+
+MapCursor* ph_map_cursor_open(PhaseMap* map, std::int16_t mode, std::int16_t observable, std::int16_t second);
+void ph_map_cursor_close(MapCursor* cursor);
+// Each output may be null. The end of the span before is the zero time when there is none, the
+// start of the span after the far-future time. A group's epoch count is the sum of its spans'
+// magnitudes, negative when any is negative.
+std::int16_t ph_map_cursor_move_from(MapCursor* cursor, std::int16_t move, const GpsTime* from, std::int32_t* id,
+                                     GpsTime* start, GpsTime* end, GpsTime* endBefore, GpsTime* startAfter,
+                                     std::int32_t* epochCount, std::int16_t* slot, std::int16_t* halfCycle);
+std::int16_t ph_map_cursor_move(MapCursor* cursor, std::int16_t move, std::int32_t* id, GpsTime* start, GpsTime* end,
+                                GpsTime* endBefore, GpsTime* startAfter, std::int32_t* epochCount, std::int16_t* slot,
+                                std::int16_t* halfCycle);
+// Appends (32-byte entries: start and end) every span in the window shorter than the limit
+// (seconds) with no slip of the observable (or the second) in the gaps on either side.
+std::int16_t ph_map_short_spans(PhaseMap* map, std::int16_t observable, std::int16_t second, EngineList* list,
+                                double limit, const GpsTime* windowStart, const GpsTime* windowEnd);
