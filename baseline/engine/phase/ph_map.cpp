@@ -1054,3 +1054,13 @@ std::int16_t ph_map_short_spans(PhaseMap* map, std::int16_t observable, std::int
     }
     return 0;
 }
+
+int ph_gap_slip_flag(MapGap* gap, std::int16_t observable, std::int16_t slot)
+{
+    if (slot < 0 || slot > 1) {
+        trace_error(PH_MAP_MODULE, __LINE__);
+        return 0;
+    }
+    const GapSlip* record = ph_gap_slip(gap, observable);
+    return record ? record->slot[slot].known : 0;
+}

@@ -206,3 +206,6 @@ std::int16_t ph_map_cursor_move(MapCursor* cursor, std::int16_t move, std::int32
 // (seconds) with no slip of the observable (or the second) in the gaps on either side.
 std::int16_t ph_map_short_spans(PhaseMap* map, std::int16_t observable, std::int16_t second, EngineList* list,
                                 double limit, const GpsTime* windowStart, const GpsTime* windowEnd);
+
+// The known flag of slot 0 or 1 of the gap's record of the observable; 0 without a record.
+int ph_gap_slip_flag(MapGap* gap, std::int16_t observable, std::int16_t slot);

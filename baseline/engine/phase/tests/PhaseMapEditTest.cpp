@@ -135,6 +135,10 @@ TEST_F(PhaseMapEditTest, FloatChainsCrossFloatSlipsAndFixedChainsStop)
     std::vector<MapSpan*> s = spansOf(map);
     MapGap* g = s[0]->gap_after;
     ASSERT_EQ(ph_map_set_float_slip(map, 1, &g->from, &g->to, 5, 9, 4.0, 0.2, 0), 0);
+    EXPECT_EQ(ph_gap_slip_flag(g, 1, 0), 1);
+    EXPECT_EQ(ph_gap_slip_flag(g, 1, 1), 0);
+    EXPECT_EQ(ph_gap_slip_flag(g, 2, 0), 0);
+    EXPECT_EQ(ph_gap_slip_flag(g, 1, 2), 0);
     ASSERT_EQ(setEstimate(map, s[0], 1, 0, 20.0), 0);
     ASSERT_EQ(setEstimate(map, s[0], 1, 1, 21.0), 0);
     const SpanAmbiguity* later = ph_span_ambiguity(s[1], 1, 0);

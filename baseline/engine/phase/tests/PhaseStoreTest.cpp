@@ -3,6 +3,7 @@
 #include "baseline/engine/phase/ph_creat.h"
 #include "baseline/engine/phase/ph_index.h"
 #include "baseline/engine/phase/ph_io.h"
+#include "baseline/engine/phase/ph_load.h"
 #include "baseline/engine/phase/ph_map.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
@@ -175,6 +176,23 @@ TEST_F(PhaseStoreTest, LookupsMatchPairsInEitherOrderAndRefuseBadSatellites)
 
     const std::pair<int, int> slots[] = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, -1}, {0, -1}};
     for (auto [observable, slot] : slots) EXPECT_EQ(ph_map_slot_of(observable), slot) << observable;
+}
+
+TEST_F(PhaseStoreTest, LoadStateNeedsAStoreAndMakesTheFilesTable)
+{
+    EXPECT_EQ(ph_load_state_create(4), nullptr);
+    ASSERT_EQ(ph_create(1), 0);
+    PhaseLoadState* state = ph_load_state_create(4);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(ph_store().single->count, 1);
+    EXPECT_EQ(state->table, ph_store().single->entries[0].sv_table);
+    EXPECT_EQ(state->table->kind, 0);
+    EXPECT_EQ(state->current.week, 0);
+    EXPECT_EQ(state->runs[32][1].map, nullptr);
+    PhaseLoadState* again = ph_load_state_create(4);
+    EXPECT_EQ(again->table, state->table);
+    ph_load_state_free(again);
+    ph_load_state_free(state);
 }
 
 TEST_F(PhaseStoreTest, PruneFreesOnlyEmptyMaps)
