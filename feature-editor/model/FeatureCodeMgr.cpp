@@ -1,5 +1,6 @@
 #include "feature-editor/model/FeatureCodeMgr.h"
 
+#include "feature-editor/source/Awk.h"
 #include "feature-editor/source/Parser.h"
 #include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
@@ -671,13 +672,13 @@ void TFeatureCodeLibrary::FindHeaderValue(const std::string& keyword, int& index
     index = -1;
     value.clear();
     for (int i = 0; i < Header.Count(); ++i) {
-        std::istringstream words(Header[i]);
-        std::string first;
-        if (!(words >> first) || !SameText(first, keyword))
+        TAwk awk;
+        awk.SetLine(Header[i]);
+        if (awk.FieldCount() < 2 || !SameText(awk.Field(1), keyword))
             continue;
-        std::string w, joined;
-        while (words >> w)
-            joined += (joined.empty() ? "" : " ") + w;
+        std::string joined;
+        for (int w = 2; w < awk.FieldCount(); ++w)
+            joined += (joined.empty() ? "" : " ") + awk.Field(w);
         index = i;
         value = StripSpaces(joined);
         return;
