@@ -238,3 +238,20 @@ TEST_F(SourceTest, AwkSplitsOnSpacesOnly)
 }
 
 } // namespace
+
+#include "engine/schema/tLoaderInfo.h"
+
+namespace {
+
+// The style tables of the source text are the project's tables of the same name.
+TEST_F(SourceTest, StyleTablesAreTheProjectsTables)
+{
+    const std::pair<unsigned, tTableType> tables[] = {{22114, ttPointStyle}, {22125, ttLineStyle}, {22129, ttTextStyle}};
+    for (const auto& [message, type] : tables) {
+        const tTableLoaderInfo* info = FindTableDefinition(type);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(LoadLangString(message), info->packetTypeInfo.tableName.str());
+    }
+}
+
+} // namespace
