@@ -168,6 +168,23 @@ void TFeatureCode::Assign(const TFeatureCode& s)
     Attributes.Assign(s.Attributes);
 }
 
+TFeatureCode* TFeatureCode::GetAttributeSource()
+{
+    if (Attributes.Count() > 0)
+        return this;
+    std::vector<const TFeatureCode*> visited{this};
+    TFeatureCode* code = this;
+    while (Library && !code->ActionsOf.empty()) {
+        code = Library->FindFeatureCode(code->ActionsOf, code);
+        if (!code || std::find(visited.begin(), visited.end(), code) != visited.end())
+            return nullptr;
+        if (code->Attributes.Count() > 0)
+            return code;
+        visited.push_back(code);
+    }
+    return nullptr;
+}
+
 void TFeatureCode::Validate()
 {
     if (Name.empty())

@@ -49,6 +49,9 @@ public:
     void Assign(const TFeatureCode& source);
     void Validate();
     void WriteSource(TStringList& lines) const;
+    // This code when it has attributes, else the first code along its ACTIONSOF chain that has
+    // some; nullptr when a look-up fails or the chain comes back to a code already visited.
+    TFeatureCode* GetAttributeSource();
 
     TFeatureCodeLibrary* Library;
     std::string Name, Description;

@@ -206,3 +206,37 @@ TEST_F(ModelTest, AttributeEquality)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelTest, AttributeSourceFollowsActionsOfAndStopsOnACycle)
+{
+    TFeatureCode& a = AddCode("A");
+    TFeatureCode& b = AddCode("B");
+    TFeatureCode& c = AddCode("C");
+    TFeatureCode& d = AddCode("D");
+    a.ActionsOf = "b";
+    b.ActionsOf = "C";
+    c.Attributes.Items.push_back(std::make_unique<TTextAttribute>(&c.Attributes));
+    EXPECT_EQ(a.GetAttributeSource(), &c);
+    EXPECT_EQ(c.GetAttributeSource(), &c);
+    EXPECT_EQ(d.GetAttributeSource(), nullptr);
+    d.ActionsOf = "missing";
+    EXPECT_EQ(d.GetAttributeSource(), nullptr);
+    // A uses B, B uses C, C uses B: the walk ends instead of running for ever.
+    c.Attributes.Items.clear();
+    c.ActionsOf = "B";
+    EXPECT_EQ(a.GetAttributeSource(), nullptr);
+}
+
+TEST_F(ModelTest, NewReadsTheTemplateBesideTheProgram)
+{
+    suite_testing::TempDir dir;
+    dir.write("New.dft", "VERSION FC SRCLIB C\r\nDESCRIPTION New library\r\nPROCEDURE TREE\r\nBEGIN\r\nEND\r\n");
+    ASSERT_TRUE(lib.New(dir.path()));
+    EXPECT_EQ(lib.FileName, LoadLangString(22135));
+    EXPECT_EQ(lib.FeatureCodes.size(), 1u);
+    EXPECT_EQ(lib.Header.Count(), 2);
+}
+
+} // namespace
