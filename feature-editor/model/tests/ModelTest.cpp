@@ -1,0 +1,242 @@
+#include "feature-editor/source/tests/LintroveTest.h"
+
+#include "testing/TempDir.h"
+
+namespace {
+
+class ModelTest : public LintroveTest {
+public:
+    TFeatureCode& AddCode(const std::string& name, const std::string& match = std::string())
+    {
+        lib.FeatureCodes.push_back(std::make_unique<TFeatureCode>(&lib));
+        lib.FeatureCodes.back()->Name = name;
+        lib.FeatureCodes.back()->MatchText = match.empty() ? name : match;
+        return *lib.FeatureCodes.back();
+    }
+    TControlCode& AddControl(const std::string& name, const std::string& match)
+    {
+        lib.ControlCodes.push_back(std::make_unique<TControlCode>(&lib));
+        lib.ControlCodes.back()->Name = name;
+        lib.ControlCodes.back()->MatchText = match;
+        return *lib.ControlCodes.back();
+    }
+    TFeatureCodeLibrary lib;
+};
+
+TEST_F(ModelTest, HeaderStatements)
+{
+    ASSERT_EQ(lib.Header.Items(), std::vector<std::string>{"VERSION FC SRCLIB C"});
+    lib.SetDescription("Roads");
+    lib.SetDescription("Streets");
+    EXPECT_EQ(lib.Header.Items(), (std::vector<std::string>{"VERSION FC SRCLIB C", "DESCRIPTION Streets"}));
+    lib.SetDescription("");
+    EXPECT_EQ(lib.Header[1], "DESCRIPTION ");
+
+    EXPECT_FALSE(lib.GetCloneData());
+    for (const char* value : {"1", "T", "Y", "t", "y", "yes", "true"}) {
+        lib.Header.Put(1, std::string("CLONEDATA   ") + value);
+        EXPECT_TRUE(lib.GetCloneData()) << value;
+    }
+    for (const char* value : {"no", "0", "false", ""}) {
+        lib.Header.Put(1, std::string("CLONEDATA ") + value);
+        EXPECT_FALSE(lib.GetCloneData()) << value;
+    }
+    lib.SetCloneData(true);
+    EXPECT_EQ(lib.Header[1], "CLONEDATA yes");
+    EXPECT_EQ(lib.Header.Count(), 2);
+    // Only spaces separate the words: a tab belongs to the keyword.
+    lib.Header.Add("WARNING\tx");
+    EXPECT_EQ(lib.GetWarning(), "");
+}
+
+TEST_F(ModelTest, UniqueNames)
+{
+    AddCode("A");
+    AddCode("A2");
+    AddCode("123");
+    AddCode("KERB1");
+    AddCode("KERB7");
+    AddCode("Z", std::string(32, 'M'));
+    EXPECT_EQ(lib.UniqueFeatureCodeName("B"), "B");
+    EXPECT_EQ(lib.UniqueFeatureCodeName("a"), "a3");
+    EXPECT_EQ(lib.UniqueFeatureCodeName("123"), "1232");
+    EXPECT_EQ(lib.UniqueFeatureCodeName("KERB1"), "KERB2");
+    EXPECT_EQ(lib.UniqueFeatureCodeName("KERB7"), "KERB8");
+    const std::string match = lib.UniqueMatchText(std::string(32, 'M'));
+    EXPECT_EQ(match, std::string(31, 'M') + "2");
+
+    AddControl("S", "AB");
+    AddControl("T", "CD1");
+    EXPECT_EQ(lib.UniqueControlCodeMatch("AB$"), "AB2 $");
+    EXPECT_EQ(lib.UniqueControlCodeMatch("CD1"), "CD3");
+    EXPECT_EQ(lib.UniqueControlCodeName("s"), "s2");
+    EXPECT_EQ(lib.FindControlCodeByMatch("ab !", true), lib.ControlCodes[0].get());
+    EXPECT_EQ(lib.FindControlCodeByMatch("ab !", false), nullptr);
+}
+
+TEST_F(ModelTest, ValidationMessages)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ModelTest&)> build;
+        unsigned message;
+    };
+    const std::vector<Case> cases = {
+        {"feature code without a name", [](ModelTest& t) { t.AddCode(""); }, 22107},
+        {"feature code names in other case", [](ModelTest& t) { t.AddCode("A", "X"); t.AddCode("a", "Y"); }, 22108},
+        {"one match text twice", [](ModelTest& t) { t.AddCode("A", "M"); t.AddCode("B", " M "); }, 22109},
+        {"control code without a name", [](ModelTest& t) { t.AddControl("", "X"); }, 22132},
+        {"control code names in other case", [](ModelTest& t) { t.AddControl("S", "X"); t.AddControl("s", "Y"); }, 22133},
+        {"one control match twice", [](ModelTest& t) { t.AddControl("S", "X"); t.AddControl("T", "X"); }, 22134},
+        {"point style without a name",
+         [](ModelTest& t) { t.lib.PointStyles.push_back(std::make_unique<TPointStyle>(&t.lib)); }, 22111},
+        {"match texts in other case pass", [](ModelTest& t) { t.AddCode("A", "m"); t.AddCode("B", "M"); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lib.Clear();
+        c.build(*this);
+        TStringList lines;
+        try {
+            lib.WriteSource(lines);
+            EXPECT_EQ(c.message, 0u);
+        } catch (const ELibraryError& e) {
+            const std::string templ = LoadLangString(c.message);
+            EXPECT_EQ(std::string(e.what()).substr(0, 10), templ.substr(0, 10)) << e.what();
+        }
+    }
+    // Both codes of the passing case are found by either match text.
+    EXPECT_EQ(lib.FindFeatureCodeByMatch("M"), lib.FeatureCodes[0].get());
+}
+
+TEST_F(ModelTest, ValidationTidiesCommentsAndMatchTexts)
+{
+    TFeatureCode& fc = AddCode("A", "  A  ");
+    fc.Comments.Assign({"; kept", "note", "   ", "  ;also kept"});
+    fc.Validate();
+    EXPECT_EQ(fc.Comments.Items(), (std::vector<std::string>{"; kept", "; note", "   ", "  ;also kept"}));
+    EXPECT_EQ(fc.MatchText, "A");
+}
+
+TEST_F(ModelTest, SavingUnderANewNameFollowsTheDescription)
+{
+    suite_testing::TempDir dir;
+    lib.SetDescription("old");
+    lib.FileName = dir.file("old.fcl");
+    lib.SaveToFile(dir.file("new.fcl"));
+    EXPECT_EQ(lib.GetDescription(), "new");
+    lib.SetDescription("Streets");
+    lib.SaveToFile(dir.file("other.fcl"));
+    EXPECT_EQ(lib.GetDescription(), "Streets");
+}
+
+TEST_F(ModelTest, AssignCopiesTheAttributesDeeply)
+{
+    TFeatureCode& a = AddCode("A");
+    auto menu = std::make_unique<TMenuAttribute>(&a.Attributes);
+    menu->Name = "Kind";
+    menu->Values.push_back({"Oak", "O", "", true});
+    a.Attributes.Items.push_back(std::move(menu));
+    a.Point.SetLayer("Trees");
+    TFeatureCode copy(&lib);
+    copy.Assign(a);
+    ASSERT_EQ(copy.Attributes.Count(), 1);
+    EXPECT_NE(copy.Attributes.Items[0].get(), a.Attributes.Items[0].get());
+    EXPECT_EQ(copy.Attributes.Items[0]->Owner, &copy.Attributes);
+    EXPECT_TRUE(copy.Attributes.IsEqual(a.Attributes));
+    EXPECT_EQ(copy.Point.Layer, "Trees");
+    EXPECT_EQ(lib.Layers.Items(), std::vector<std::string>{"Trees"});
+}
+
+TEST_F(ModelTest, AttributeEquality)
+{
+    TFeatureCodeAttributes owner;
+    auto make = [&](const std::string& type, const std::function<void(TAttributeBase&)>& set = nullptr) {
+        auto a = owner.FindClass(type)->Make(&owner);
+        a->Name = "N";
+        a->Comment = "C";
+        if (set)
+            set(*a);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<TAttributeBase> a, b;
+        bool equal;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"same menu, other case", make("menu", [](TAttributeBase& x) {
+                         static_cast<TMenuAttribute&>(x).Values.push_back({"Oak", "o", "", true});
+                     }),
+                     make("Menu", [](TAttributeBase& x) {
+                         static_cast<TMenuAttribute&>(x).Values.push_back({"OAK", "O", "", true});
+                     }),
+                     true});
+    cases.push_back({"menu default differs", make("Menu", [](TAttributeBase& x) {
+                         static_cast<TMenuAttribute&>(x).Values.push_back({"Oak", "", "", true});
+                     }),
+                     make("Menu", [](TAttributeBase& x) {
+                         static_cast<TMenuAttribute&>(x).Values.push_back({"Oak", "", "", false});
+                     }),
+                     false});
+    cases.push_back({"numeric default differs", make("Numeric"),
+                     make("Numeric", [](TAttributeBase& x) { static_cast<TNumericAttribute&>(x).Default = 2; }), false});
+    cases.push_back({"text length differs", make("Text"),
+                     make("Text", [](TAttributeBase& x) { static_cast<TTextAttribute&>(x).Length = 31; }), false});
+    cases.push_back({"date format differs", make("Date"),
+                     make("Date", [](TAttributeBase& x) { static_cast<TDateAttribute&>(x).DateFormat = 1; }), false});
+    cases.push_back({"time generation differs", make("Time"),
+                     make("Time", [](TAttributeBase& x) { static_cast<TTimeAttribute&>(x).AutoGenerate = false; }),
+                     false});
+    cases.push_back({"text against numeric", make("Text"), make("Numeric"), false});
+    cases.push_back({"field entry differs", make("File name"),
+                     make("File name", [](TAttributeBase& x) { x.FieldEntry = 1; }), false});
+    cases.push_back({"file name against separator", make("File name"), make("Separator"), true});
+    cases.push_back({"comment in other case", make("Separator"),
+                     make("Separator", [](TAttributeBase& x) { x.Comment = "c"; }), true});
+    for (const Case& c : cases)
+        EXPECT_EQ(c.a->IsEqual(*c.b), c.equal) << c.what;
+
+    TFeatureCodeAttributes one, two;
+    one.Items.push_back(make("Text"));
+    one.Items.push_back(make("Date"));
+    two.Items.push_back(make("Date"));
+    two.Items.push_back(make("Text"));
+    EXPECT_FALSE(one.IsEqual(two)) << "the order counts";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelTest, AttributeSourceFollowsActionsOfAndStopsOnACycle)
+{
+    TFeatureCode& a = AddCode("A");
+    TFeatureCode& b = AddCode("B");
+    TFeatureCode& c = AddCode("C");
+    TFeatureCode& d = AddCode("D");
+    a.ActionsOf = "b";
+    b.ActionsOf = "C";
+    c.Attributes.Items.push_back(std::make_unique<TTextAttribute>(&c.Attributes));
+    EXPECT_EQ(a.GetAttributeSource(), &c);
+    EXPECT_EQ(c.GetAttributeSource(), &c);
+    EXPECT_EQ(d.GetAttributeSource(), nullptr);
+    d.ActionsOf = "missing";
+    EXPECT_EQ(d.GetAttributeSource(), nullptr);
+    // A uses B, B uses C, C uses B: the walk ends instead of running for ever.
+    c.Attributes.Items.clear();
+    c.ActionsOf = "B";
+    EXPECT_EQ(a.GetAttributeSource(), nullptr);
+}
+
+TEST_F(ModelTest, NewReadsTheTemplateBesideTheProgram)
+{
+    suite_testing::TempDir dir;
+    dir.write("New.dft", "VERSION FC SRCLIB C\r\nDESCRIPTION New library\r\nPROCEDURE TREE\r\nBEGIN\r\nEND\r\n");
+    ASSERT_TRUE(lib.New(dir.path()));
+    EXPECT_EQ(lib.FileName, LoadLangString(22135));
+    EXPECT_EQ(lib.FeatureCodes.size(), 1u);
+    EXPECT_EQ(lib.Header.Count(), 2);
+}
+
+} // namespace

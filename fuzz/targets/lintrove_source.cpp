@@ -1,0 +1,28 @@
+// The feature code library source text: parsed into a library, which is then written back.
+#include "feature-editor/model/FeatureCodeMgr.h"
+#include "feature-editor/source/Parser.h"
+#include "fuzz/FuzzTarget.h"
+#include "road/shell/units/LangText.h"
+
+#include <string>
+
+SUITE_FUZZ_TARGET(lintrove_source)
+{
+    static const bool loaded = LoadLanguageLibrary("lintrove");
+    (void)loaded;
+    TStringList lines;
+    lines.SetText(std::string(reinterpret_cast<const char*>(data), size));
+    TFeatureCodeLibrary library;
+    library.Clear();
+    try {
+        ParseLibrarySource(lines, library);
+    } catch (const ELibraryError&) {
+        return 0;
+    } catch (const Exception&) {
+        return 0;
+    }
+    library.Validate = false;
+    TStringList out;
+    library.WriteSource(out);
+    return 0;
+}
