@@ -2,6 +2,7 @@
 
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotationCommands.h"
+#include "cad/editing/tCADEditPacket.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -107,6 +108,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallLayerDialogs();
     // The annotation commands' dialogs.
     InstallAnnotationCommands();
+    // The entry commands' dialogs.
+    InstallEditingCommands();
     cad_subsystem::g_instance = this;
 }
 
