@@ -3,6 +3,7 @@
 #include "cad/annotation/tAnnotTemplateCache.h"
 #include "cad/annotation/tAnnotationCommands.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
+#include "cad/editing/tCADEditPacket.h"
 #include "cad/layers/tLayerDialogs.h"
 #include "cad/shell/CADMessages.h"
 #include "cad/shell/tCADCommandTarget.h"
@@ -110,6 +111,8 @@ tCADSubSystem::tCADSubSystem() : tSubSystem(new tCADCommandTarget, nullptr), cli
     InstallAnnotationCommands();
     // The drawing export.
     InstallDrawingExport();
+    // The entry commands' dialogs.
+    InstallEditingCommands();
     cad_subsystem::g_instance = this;
 }
 

@@ -828,6 +828,33 @@ def export_the_plan_as_dxf(walk):
                          % (out, points))
 
 
+def open_the_line_and_text_entry(walk):
+    # The CAD workspace's line entry and Add Text: each opens beside the plan on its packet and
+    # closes again without writing.
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    time.sleep(1.5)
+    lines = walk.sql("SELECT COUNT(*) FROM Line")
+    texts = walk.sql("SELECT COUNT(*) FROM Text")
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "l"], check=True)
+    entry = walk.window("Enter Line Work")
+    time.sleep(0.5)
+    walk.screenshot("cad-line-entry.png")
+    walk.layouts[148] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[148]
+    walk.click_control(entry, 148, 2)
+    walk.gone(entry, 10, "Enter Line Work (Close)")
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    text = walk.window("Text")
+    time.sleep(0.5)
+    walk.screenshot("cad-add-text.png")
+    walk.key(text, "Escape")
+    walk.gone(text, 10, "Text (Escape)")
+    if walk.sql("SELECT COUNT(*) FROM Line") != lines or walk.sql("SELECT COUNT(*) FROM Text") != texts:
+        raise StepFailed("closing the entry dialogs wrote records")
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -843,6 +870,8 @@ STEPS = [
     ("label the points with a new annotation template", label_the_points),
     ("import a BRV job", import_a_brv_job),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
+
+    ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
 ]
 
 

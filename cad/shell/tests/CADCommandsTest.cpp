@@ -88,6 +88,8 @@ TEST(CADCommands, UpdateHandlers)
     seams.surveyDataLayers = nullptr;
     seams.applyAnnotationTemplate = nullptr;
     seams.annotationTemplates = nullptr;
+    seams.editPacket = nullptr;
+    seams.addText = nullptr;
 
     // The commands whose dialogs are not installed are greyed and do nothing.
     const UINT seamed[] = {123, 127, 128, 129, 132, 136, 146, 32987, 33154, 33155, 33161, 33316, 33397, 33416, 33427, 33442};

@@ -1,0 +1,125 @@
+#pragma once
+// The line work entry dialog (148): the framework's packet editor under a tab control (1129) that
+// chooses the kind of item to enter, one item editor per tab. The store button (1177) writes the
+// shown packet as a new record of the tab's table in one undo step and prepares the next item to
+// begin where this one ended. The dialog runs semi-modally and deletes itself when closed; the
+// items stored since it opened are kept, oldest first.
+//
+// tAddPacket: the framework's dialog that shows an empty packet of one table and, on OK, adds it
+// as a new row in one undo step.
+#include "components/desktopfw/app/tEditPacket.h"
+#include "engine/records/tRecordHandle.h"
+#include "platform/mfc/Controls.h"
+
+#include <memory>
+#include <vector>
+
+class tCADEditPacket;
+class tSurveyPacket;
+
+// One stored item: 0 line, 1 curve, 2 arc.
+struct tEnteredItem {
+    int Kind = 0;
+    tRecordHandle Item;
+    long FromPointID = 0;
+    long ToPointID = 0;
+    double StartDirection = 0.0;
+    double EndDirection = 0.0;
+};
+
+class tCADItemEditor {
+public:
+    explicit tCADItemEditor(tCADEditPacket* dialog) : dialog_(dialog) {}
+    virtual ~tCADItemEditor() = default;
+    virtual void Caption(tString& caption) const = 0;
+    virtual void Leave();
+    virtual void Prepare() {}
+    virtual void PointEntered() = 0;
+    // Nonzero when the item was stored.
+    virtual int Store() = 0;
+    virtual void ExchangeField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field);
+
+protected:
+    tCADEditPacket* dialog_;
+};
+
+// Straight lines between two existing points, written to the Line table.
+class tLineItemEditor : public tCADItemEditor {
+public:
+    static constexpr unsigned kSamePoints = 756, kUndoName = 762, kNoFromCoords = 59395, kNoToCoords = 59396;
+    static constexpr int kFromField = 1, kToField = 2;
+    explicit tLineItemEditor(tCADEditPacket* dialog);
+    ~tLineItemEditor() override;
+    void Caption(tString& caption) const override;
+    void Prepare() override;
+    void PointEntered() override;
+    int Store() override;
+    tSurveyPacket* Packet() const { return packet_.get(); }
+
+private:
+    std::unique_ptr<tSurveyPacket> packet_;
+};
+
+class tCADEditPacket : public tEditPacket {
+    DECLARE_DYNAMIC(tCADEditPacket)
+public:
+    enum { IDD = 148 };
+    static constexpr int kTabs = 1129, kStore = 1177;
+    // Mode 0 opens on the line tab.
+    tCADEditPacket(CWnd* parent, int mode);
+    ~tCADEditPacket() override;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    int DoFFI(tFFI* ffi) override;
+
+    // The store button: stores the current editor's item and prepares the next, or puts the user
+    // back on the failing line.
+    void OnStore();
+    void OnTabChanged();
+
+    void Append(const tEnteredItem& item);
+    void RestartUnlessContinued(long fromPointID);
+    const std::vector<tEnteredItem>& History() const { return history_; }
+    CTabCtrl& Tabs() { return tabs_; }
+    tCADItemEditor* CurrentEditor() const { return current_; }
+    tLineItemEditor& LineEditor() { return *line_; }
+    int FirstTab() const { return firstTab_; }
+
+protected:
+    void ExchangeField(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, int field) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    std::vector<tEnteredItem> history_;
+    CTabCtrl tabs_;
+    std::unique_ptr<tLineItemEditor> line_;
+    tCADItemEditor* current_ = nullptr;
+    int firstTab_ = 0;
+};
+
+class tAddPacket : public tEditPacketDlg {
+    DECLARE_DYNAMIC(tAddPacket)
+public:
+    // The undo step of an addition, and the message when the table refused the row.
+    static constexpr unsigned kUndoName = 58727, kNotAdded = 58728;
+    explicit tAddPacket(CWnd* parent = nullptr);
+    ~tAddPacket() override;
+    // The table whose packet is shown and added (its defaults filled in); the caption is the
+    // table's.
+    void Type(long tableID);
+    long TableID() const { return tableID_; }
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    // The record the last OK added, 0 for none.
+    long AddedID() const { return addedID_; }
+
+private:
+    long tableID_ = 0;
+    long addedID_ = 0;
+    std::unique_ptr<tSurveyPacket> packet_;
+};
+
+// Fills the CAD commands' entries of the editing work: 127 the line entry and 33397 add a text.
+void InstallEditingCommands();
