@@ -6,15 +6,11 @@
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace {
 tMRUList* gSelectionSetMRUList = nullptr;
 tSelectionHandler* gSelectionHandler = nullptr;
-
-bool SelectionSameRecord(tRecordHandle a, tRecordHandle b)
-{
-    return a.recordID == b.recordID && a.TableType() == b.TableType();
-}
 }   // namespace
 
 tSelectionSet::tSelectionSet(const tSelectionSet& o) : tValuePageArray<tSelection>(), name_(o.name_)
@@ -122,39 +118,31 @@ void tSelectionSet::Append(tTableType type, long recordID)
 void tSelectionSet::RemoveInvalidRecords()
 {
     tAccessContext* c = tAccessContext::Current();
-    for (std::uint32_t i = 0; i < Count();) {
-        tRecordHandle h = (*this)[i];
-        if (!c || h.viewID == 0 || h.recordID == 0 || !c->RecordExists(h))
-            RemoveAt(i);
-        else
-            ++i;
-    }
+    KeepIf([c](tRecordHandle h) { return c && h.viewID != 0 && h.recordID != 0 && c->RecordExists(h); });
 }
+
+namespace {
+// A record as record sameness sees it: its id and its table's type, whatever view reaches it.
+std::uint64_t RecordKey(tRecordHandle h)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.TableType())) << 32) |
+           static_cast<std::uint32_t>(h.recordID);
+}
+}   // namespace
 
 void tSelectionSet::RemoveDuplicates()
 {
-    for (std::uint32_t i = 0; i < Count(); ++i) {
-        tRecordHandle first = (*this)[i];
-        for (std::uint32_t j = i + 1; j < Count();) {
-            if (SelectionSameRecord(first, (*this)[j]))
-                RemoveAt(j);
-            else
-                ++j;
-        }
-    }
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(Count());
+    KeepIf([&seen](tRecordHandle h) { return seen.insert(RecordKey(h)).second; });
 }
 
 void tSelectionSet::Intersect(const tSelectionSet& other)
 {
-    for (std::uint32_t i = 0; i < Count();) {
-        tRecordHandle h = (*this)[i];
-        bool held = false;
-        for (std::uint32_t j = 0; j < other.Count() && !held; ++j) held = SelectionSameRecord(h, other[j]);
-        if (held)
-            ++i;
-        else
-            RemoveAt(i);
-    }
+    std::unordered_set<std::uint64_t> held;
+    held.reserve(other.Count());
+    for (std::uint32_t j = 0; j < other.Count(); ++j) held.insert(RecordKey(other[j]));
+    KeepIf([&held](tRecordHandle h) { return held.count(RecordKey(h)) != 0; });
 }
 
 int tSelectionSet::ContainsPointRecords() const { return CountPointRecords(1) > 0 ? 1 : 0; }

@@ -120,5 +120,19 @@ public:
     void LoadFromDatabase(long id);
 
 private:
+    // Keeps the elements the test accepts, in their order, in one pass.
+    template <class Keep>
+    void KeepIf(Keep keep)
+    {
+        std::uint32_t n = Count(), w = 0;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            tSelection e = (*this)[k];
+            if (!keep(e)) continue;
+            if (w != k) (*this)[w] = e;
+            ++w;
+        }
+        while (Count() > w) RemoveLast();
+    }
+
     tString name_;
 };

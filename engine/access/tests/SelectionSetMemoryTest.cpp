@@ -125,6 +125,22 @@ TEST_F(SelectionSetMemory, RecordSamenessFollowsTheTableType)
     tSelectionSet t = Make({tRecordHandle(9, 10), tRecordHandle(6, 11), tRecordHandle(8, 3)});
     t.Intersect(Make({tRecordHandle(5, 10), tRecordHandle(7, 3)}));
     EXPECT_TRUE(Handles(t) == (std::vector<tRecordHandle>{tRecordHandle(9, 10), tRecordHandle(8, 3)}));
+
+    // Over many pages of the set: the first handle of each record stays, in its place.
+    tSelectionSet big;
+    std::vector<tRecordHandle> expected;
+    for (long i = 0; i < 5000; ++i) {
+        const tRecordHandle h(i % 2 ? 9 : 5, i % 1700);
+        big.Append(h.viewID, h.recordID);
+        if (i < 1700) expected.push_back(h);
+    }
+    big.RemoveDuplicates();
+    EXPECT_TRUE(Handles(big) == expected);
+    tSelectionSet held;
+    for (long i = 0; i < 1700; i += 3) held.Append(5, i);
+    big.Intersect(held);
+    ASSERT_EQ(big.Count(), 567u);
+    EXPECT_EQ(big[566].recordID, 1698);
 }
 
 TEST_F(SelectionSetMemory, EqualityAndNames)
