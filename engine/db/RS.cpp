@@ -148,6 +148,27 @@ void tViewRS::OpenQuery(const char* queryName, int count, _variant_t* values)
     rowStale_ = 1;
 }
 
+void tViewRS::OpenWithValues(const char* sql, int count, const _variant_t* values)
+{
+    if (!database_) _com_issue_error(E_POINTER);
+    auto command = ado::Command::Create();
+    try {
+        command->PutCommandText(sql ? sql : "");
+        command->PutCommandType(ado::adCmdText);
+        for (int j = 0; j < count; ++j)
+            command->GetParameters().Append(
+                ado::Command::CreateParameter("p" + std::to_string(j), ado::adVariant, ado::adParamInput, 0, values[j]));
+        command->PutActiveConnection(database_->m_pConnection);
+        source_ = tString(command->CommandText().c_str());
+        ado::RecordsetPtr rs = command->Execute();
+        *recordset_ = KodrinRecordset(rs);
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, kRSModule, __LINE__);
+    }
+    BindData(*currentBinding_);
+    rowStale_ = 1;
+}
+
 void tViewRS::OpenQueryUsingSQLAndParameters(const char* sql, int count, _variant_t* values, const char* queryName)
 {
     if (!database_ || !database_->m_pCatalog) _com_issue_error(E_POINTER);

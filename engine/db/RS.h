@@ -40,6 +40,9 @@ public:
     // Runs the SQL text with the parameters (names, types) of the named stored query. A stored
     // query found in neither collection raises _com_error and leaves the record set unchanged.
     virtual void OpenQueryUsingSQLAndParameters(const char* sql, int count, _variant_t* values, const char* queryName);
+    // Runs the SQL text with its "?" parameters bound to the values in order, forward only and
+    // read-only: one statement serves every value, where a number in the text would make a new one.
+    void OpenWithValues(const char* sql, int count, const _variant_t* values);
     virtual void OpenWithIndex(const tString& indexName);
     virtual void OpenWithNameIndex();
     virtual void Close();

@@ -28,9 +28,10 @@ public:
         const tSurveyPacketDefn* definition = rs->Definition();
         if (definition && definition->FieldCount() > 0) {
             tString sql;
-            sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = %ld", definition->TableName().GetString(),
-                             definition->FieldName(0).GetString(), static_cast<long>(handle.recordID));
-            rs->Open(sql.GetString(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+            sql.AppendFormat("SELECT * FROM [%s] WHERE [%s] = ?", definition->TableName().GetString(),
+                             definition->FieldName(0).GetString());
+            const _variant_t id(static_cast<long>(handle.recordID));
+            rs->OpenWithValues(sql.GetString(), 1, &id);
             if (rs->GetMatchingData())
                 copy = rs->CopyRow();
             rs->Close();

@@ -259,7 +259,31 @@ struct StatementShape {
     int reprepares = 0;   // the statement's count of preparations for schema changes
     int columns = 0;
     std::vector<FieldInfo> fields;
+    // The description another reader of the same statement made (a record set of another text,
+    // or the statement's own column types), kept so that readers taking turns do not describe
+    // the statement anew each time.
+    std::shared_ptr<const StatementShape> other;
 };
+
+// The description of the statement that the test accepts: the newest or the one kept beside it.
+template <class Fits>
+const StatementShape* FindShape(const std::shared_ptr<const StatementShape>& newest, Fits fits) {
+    if (newest && fits(*newest)) return newest.get();
+    if (newest && newest->other && fits(*newest->other)) return newest->other.get();
+    return nullptr;
+}
+
+// Makes `made` the newest description, keeping the one before it when another reader made it.
+inline void KeepShape(std::shared_ptr<const StatementShape>& slot, std::shared_ptr<StatementShape> made) {
+    if (slot && slot->jet != made->jet) {
+        auto kept = std::make_shared<StatementShape>(*slot);
+        kept->other.reset();
+        made->other = std::move(kept);
+    } else if (slot && slot->other && slot->other->jet != made->jet) {
+        made->other = slot->other;
+    }
+    slot = std::move(made);
+}
 
 // The values of one row of a set: a run of cells in the set's cell store, which owns them.
 struct RowCells {

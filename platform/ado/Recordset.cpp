@@ -338,9 +338,10 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
         sqlite3_stmt* s = cached.get();
         int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
         int columns = sqlite3_column_count(s);
-        const StatementShape* shape = cached.shape.get();
-        if (shape && shape->hasRowid == hasRowid && shape->reprepares == reprepares && shape->columns == columns &&
-            shape->jet == jetSql) {
+        const StatementShape* shape = FindShape(cached.shape, [&](const StatementShape& k) {
+            return k.hasRowid == hasRowid && k.reprepares == reprepares && k.columns == columns && k.jet == jetSql;
+        });
+        if (shape) {
             fields = shape->fields;
             return;
         }
@@ -351,7 +352,7 @@ void RecordsetData::Load(bool allowStream, CachedStatement* prepared) {
         made->reprepares = reprepares;
         made->columns = columns;
         made->fields = fields;
-        cached.shape = std::move(made);
+        KeepShape(cached.shape, std::move(made));
     };
     // Rows in index order need all of them in memory.
     bool streaming = allowStream && cursor == adOpenForwardOnly && !updatable && indexFields.empty() && conn->wal &&

@@ -123,8 +123,10 @@ DataTypeEnum Statement::ColumnType(int column) const {
     CachedStatement& cached = *d_->run;
     const int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
     const int columns = sqlite3_column_count(s);
-    const StatementShape* shape = cached.shape.get();
-    if (!shape || shape->jet != kStatementTypes || shape->reprepares != reprepares || shape->columns != columns) {
+    const StatementShape* shape = FindShape(cached.shape, [&](const StatementShape& k) {
+        return k.jet == kStatementTypes && k.reprepares == reprepares && k.columns == columns;
+    });
+    if (!shape) {
         auto made = std::make_shared<StatementShape>();
         made->jet = kStatementTypes;
         made->reprepares = reprepares;
@@ -136,7 +138,7 @@ DataTypeEnum Statement::ColumnType(int column) const {
                 decl ? static_cast<DataTypeEnum>(JetTypeOfDeclaration(decl).type) : adEmpty;
         }
         shape = made.get();
-        cached.shape = std::move(made);
+        KeepShape(cached.shape, std::move(made));
     }
     if (column < 0 || column >= columns) return adEmpty;
     return shape->fields[static_cast<size_t>(column)].type;
