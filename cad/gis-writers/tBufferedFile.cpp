@@ -45,7 +45,8 @@ std::int32_t tBufferedFile::Open(const tString& path, std::int32_t mode, std::in
             return 0;
         }
     }
-    std::setvbuf(stream_, nullptr, _IOFBF, kBufferSize);
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
     name_ = path;
     open_ = 1;
     return 1;
@@ -80,7 +81,8 @@ std::int32_t tBufferedFile::Commit()
 {
     if (!stream_)
         return 0;
-    const bool flushed = std::fflush(stream_) == 0;
+    // A write that failed before (the buffer was full) leaves the error flag: that data is lost too.
+    const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const int copy = ::dup(::fileno(stream_));
     const bool handed = copy >= 0 && ::close(copy) == 0;
     return flushed && handed ? 1 : 0;
@@ -92,6 +94,7 @@ void tBufferedFile::Close()
         std::fclose(stream_);
         stream_ = nullptr;
     }
+    buffer_.reset();
     lastRead_ = 0;
     position_ = 0;
     open_ = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class tBufferedFile {
 public:
@@ -66,6 +67,8 @@ public:
 
 private:
     std::FILE* stream_ = nullptr;
+    // The stream's buffer (the C library takes a size only with a buffer it is given).
+    std::unique_ptr<char[]> buffer_;
     std::size_t lastRead_ = 0;
     std::int64_t position_ = 0;
     tString name_;
