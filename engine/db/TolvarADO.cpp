@@ -275,12 +275,12 @@ int tADO::BuildViewBinding(tBinding& binding, long viewID)
     for (int k = 0; k < view->FieldCount(); ++k) {
         tString name = view->FieldName(k);
         if (name.IsEmpty()) continue;
+        // A view mostly lists its table's columns in the table's order: that place is tried first.
         int ordinal = -1;
-        for (int j = 0; j < table->FieldCount(); ++j)
-            if (std::strcmp(table->FieldName(j).GetString(), name.GetString()) == 0) {
-                ordinal = j;
-                break;
-            }
+        if (k < table->FieldCount() && std::strcmp(table->FieldName(k).GetString(), name.GetString()) == 0)
+            ordinal = k;
+        for (int j = 0; ordinal < 0 && j < table->FieldCount(); ++j)
+            if (std::strcmp(table->FieldName(j).GetString(), name.GetString()) == 0) ordinal = j;
         if (ordinal < 0) {
             // Not a column of the table: never bound (binding it to column 0 would write the
             // record identifier).
