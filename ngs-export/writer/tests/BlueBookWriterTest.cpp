@@ -235,6 +235,32 @@ TEST_F(Writer, BFileRecordsByColumns)
     EXPECT_EQ(Col(h, 46, 53), "1500123B");
 }
 
+// The datum record gives the ellipsoid by its semi-major axis in millimetres and its inverse
+// flattening with seven implied decimals, never with a semi-minor axis beside them.
+TEST_F(Writer, DatumRecordColumns)
+{
+    struct Case {
+        tDatumValues datum;
+        const char* columns11to80;
+    } cases[] = {
+        {{}, "WGS84                   WGS84           63781370002982572236          "},
+        {{"NAD 83", "GRS 80", 6378137.0, 298.257222101},
+         "NAD 83                  GRS 80          63781370002982572221          "},
+        {{"NAD 27", "CLARKE 1866", 6378206.4, 294.978698214},
+         "NAD 27                  CLARKE 1866     63782064002949786982          "},
+    };
+    for (const auto& c : cases) {
+        Fill();
+        data.datum = c.datum;
+        std::vector<std::string> lines;
+        std::string error;
+        ASSERT_TRUE(BuildBFile(data, values, lines, error)) << error;
+        auto r = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Col(l, 7, 10) == "*13*"; });
+        ASSERT_NE(r, lines.end());
+        EXPECT_EQ(Col(*r, 11, 80), c.columns11to80) << c.datum.datumName;
+    }
+}
+
 // The codes of the "*86*" record follow what the project holds of each height.
 TEST_F(Writer, HeightRecordFollowsWhatTheProjectKnows)
 {
