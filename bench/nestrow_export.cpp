@@ -123,7 +123,7 @@ void BM_WriteFiles(benchmark::State& state)
     nestrow::CNestrowDatabase d;
     Read(d);
     std::vector<nestrow::CPointData> stations = d.StationList();
-    nestrow::tExportData data{&d.sessions, &stations, &d.receivers, &d.antennas, "GEOID99", d.databasePath, {2026, 12, 17}};
+    nestrow::tExportData data{&d.sessions, &stations, &d.receivers, &d.antennas, "GEOID99", d.databasePath, {2026, 12, 17}, {}};
     nestrow::tExportValues values;
     values.project.jobCode = "AB";
     for (const auto& s : stations) values.stations.push_back({s.name, s.name.substr(0, 4), "0001", "CO", "A", "A"});

@@ -235,7 +235,13 @@ bool CNestrowDatabase::ReadStationPoint(CPointData& point, std::int32_t id)
         double h = HeightToMetres(Real(rs, "EllipsoidHeight"));
         point.hasCoordinates =
             pointInfo.FindPointInfo(point.name, lat, lon, h, point.latitude, point.longitude, point.ellipsoidHeight);
-        point.elevation = HeightToMetres(Real(rs, "Elevation"));
+        // A missing elevation is empty or the null real; it is kept apart from a height of 0.
+        _variant_t elevation = rs->GetField("Elevation").Value();
+        point.hasElevation = elevation.vt != VT_NULL && elevation.vt != VT_EMPTY && Real(rs, "Elevation") < 1e307;
+        point.elevation = point.hasElevation ? HeightToMetres(Real(rs, "Elevation")) : 0.0;
+        // An empty flag knows nothing of either height, as a new point row's 3 does.
+        _variant_t derived = rs->GetField("GeoidDerived").Value();
+        point.geoidDerived = derived.vt == VT_NULL || derived.vt == VT_EMPTY ? 3 : Int(rs, "GeoidDerived");
         rs->Close();
     } catch (const _com_error&) {
         Message("Unable to read PointID = %0d", id);
@@ -472,7 +478,7 @@ bool CNestrowDatabase::ReadProject()
     using namespace nestrowdatabase_detail;
     try {
         auto rs = ado::Recordset::Create();
-        rs->Open("SELECT * FROM [Database setting];", connection_, ado::adOpenForwardOnly, ado::adLockReadOnly,
+        rs->Open("SELECT * FROM [Database setting] ORDER BY DatabaseSettingID;", connection_, ado::adOpenForwardOnly, ado::adLockReadOnly,
                  ado::adCmdText);
         for (; !rs->EndOfFile(); rs->MoveNext()) {
             std::string name = Text(rs, "Name");

@@ -148,12 +148,15 @@ std::string Temperature(const std::string& text, const std::string& what)
     return Number(std::llround(NumberAtStart(text) * 10.0), 4, false, what) + text.back();
 }
 
+// The occupation's antenna height is the catalogue's vertical height of the antenna reference point
+// above the mark, so it goes in the reference point's columns 56-60 and the phase centre's columns
+// 25-29 stay blank.
 std::string WeatherRecord(const std::string& ssn, tUtcSeconds when, double antennaHeight, const tWeatherRow& w)
 {
     tBrokenDown b = Utc(when);
     std::string s = Right(ssn, 4) + Digits(b.year % 100, 2) + Digits(b.month, 2) + Digits(b.day, 2) +
                     Digits(b.hour, 2) + Digits(b.minute, 2);
-    s += Number(std::llround(antennaHeight * 1000.0), 5, false, "The antenna height in millimetres");
+    s += std::string(5, ' ');
     s += Temperature(w.dry, "The dry bulb temperature");
     s += Temperature(w.wet, "The wet bulb temperature");
     s += w.humidity.empty() ? std::string(3, ' ')
@@ -164,7 +167,43 @@ std::string WeatherRecord(const std::string& ssn, tUtcSeconds when, double anten
         s += Number(std::llround(NumberAtStart(w.pressure) * 100.0), 6, false, "The barometric pressure") +
              Right(w.pressure.size() >= 2 ? w.pressure.substr(w.pressure.size() - 2) : w.pressure, 2);
     s += Right(w.code, 5);
+    s += Number(std::llround(antennaHeight * 1000.0), 5, false, "The antenna height in millimetres");
     return s;
+}
+
+// The "*13*" body: datum and ellipsoid names, the semi-major axis in millimetres and the inverse
+// flattening with seven implied decimals; the semi-minor axis (columns 71-80) is left blank, as only
+// one of the two may describe the ellipsoid.
+std::string DatumRecord(const tDatumValues& d)
+{
+    return Left(d.datumName, 24) + Left(d.ellipsoidName, 16) +
+           Number(std::llround(d.semiMajorAxis * 1000.0), 10, false, "The semi-major axis") +
+           Number(std::llround(d.inverseFlattening * 1e7), 10, false, "The inverse flattening");
+}
+
+// The "*86*" body of a station. Heights the project does not hold are left blank with their codes;
+// an ellipsoid height the project derived from the elevation through the geoid has the code D, one
+// carried from a GPS source B; the orthometric height keeps the code G, as nothing tells how a
+// carried elevation was established.
+std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoid)
+{
+    auto height = [&](double v, const char* what) {
+        std::string h = FormatHeight(v);
+        if (h.size() > 7) throw tDoesNotFit{std::string(what) + st.name + " " + h + " does not fit in 7 columns."};
+        return h;
+    };
+    std::string ortho(7, ' '), orthoCode = " ", indicator = " ", undulation(7, ' '), geoidCode = " ";
+    if (st.hasElevation) {
+        ortho = height(st.elevation, "The orthometric height of ");
+        orthoCode = "G";
+        indicator = "N";
+        undulation = height(st.ellipsoidHeight - st.elevation, "The geoid height of ");
+        geoidCode = std::string(1, geoid);
+    }
+    std::string ellipsoid = height(st.ellipsoidHeight, "The ellipsoid height of ");
+    const char* ellipsoidCode = st.geoidDerived == 1 ? "D" : "B";
+    return ssn + "  " + ortho + orthoCode + "  " + indicator + std::string(8, ' ') + undulation + geoidCode + "  " +
+           ellipsoid + ellipsoidCode;
 }
 
 }  // namespace bluebookwriter_detail
@@ -201,7 +240,11 @@ char GeoidModelCode(const std::string& geoidModelName)
         char code;
     } kCodes[] = {{"OSU78", 'P'},     {"G96SSS", 'F'},  {"OSU86F", 'Q'},  {"EGM96", 'G'},
                   {"OSU89B", 'B'},    {"CARIBBEAN", 'H'}, {"GEOID90", 'C'}, {"MEXICO97", 'J'},
-                  {"GEOID93", 'D'},   {"GEOID99", 'T'}, {"GEOID96", 'E'}, {"G99SSS", 'U'}};
+                  {"GEOID93", 'D'},   {"GEOID99", 'T'}, {"GEOID96", 'E'}, {"G99SSS", 'U'},
+                  // The later models of the published table of geoid height codes.
+                  {"GEOIDX", 'V'},    {"GEOID03", 'W'}, {"USGG2003", 'X'}, {"GEOID06", 'Y'},
+                  {"USGG2006", 'Z'},  {"USGG2009", '1'}, {"GEOID09", '2'}, {"EGM08", '3'},
+                  {"USGG2012", '4'},  {"GEOID12A", '5'}};
     std::string upper = geoidModelName;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const auto& e : kCodes)
@@ -279,7 +322,7 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
                           Digits(p.end.month, 2) + ini1 + Left(PrepareName(p.chiefSurname, ini1), 18) + ini2 +
                           Left(PrepareName(p.chief2Surname, ini2), 18) + std::string(11, ' ') + "4" +
                           Right(p.stateCodeText.substr(0, 2), 2) + Right(p.surveyOrderText.substr(0, 2), 2));
-        out.Add("13", Left("WGS84", 24) + Left("WGS84", 16) + "6378137000" + std::string(10, ' ') + "6356752314");
+        out.Add("13", DatumRecord(data.datum));
 
         // Occupations.
         size_t row = 0;
@@ -360,11 +403,6 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
             return false;
         }
         char geoid = GeoidModelCode(data.geoidModelName);
-        auto height = [](double v, const std::string& what) {
-            std::string h = FormatHeight(v);
-            if (h.size() > 7) throw tDoesNotFit{what + " " + h + " does not fit in 7 columns."};
-            return h;
-        };
         for (const auto& st : *data.stations) {
             std::string ssn = Right(values.GetStationValue(st.name, 2), 4);
             std::string lat = FormatLatitude(st.latitude), lon = FormatLongitude(st.longitude);
@@ -373,10 +411,7 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
             out.Add("80", ssn + Left(st.name, 30) + lat + lon + std::string(7, ' ') +
                               Right(values.GetStationValue(st.name, 3).substr(0, 2), 2) +
                               Left(values.GetStationValue(st.name, 4), 1) + Left(values.GetStationValue(st.name, 5), 1));
-            std::string ortho = height(st.elevation, "The orthometric height of " + st.name);
-            std::string undulation = height(st.ellipsoidHeight - st.elevation, "The geoid height of " + st.name);
-            std::string ellipsoid = height(st.ellipsoidHeight, "The ellipsoid height of " + st.name);
-            out.Add("86", ssn + "  " + ortho + "G  N" + std::string(8, ' ') + undulation + geoid + "  " + ellipsoid + "B");
+            out.Add("86", HeightRecord(ssn, st, geoid));
         }
         out.Add(p.jobCode, "");
     } catch (const tDoesNotFit& e) {
@@ -399,7 +434,8 @@ bool BuildGFile(const tExportData& data, const tExportValues& values, std::vecto
         lines.push_back(Left("A" + job + DateText(p.start) + DateText(p.end) + Left(p.title, 59), 80));
         std::string software = Left(ProcessingSoftwareText(data.databasePath), 15);
         const tMiscValues& m = values.misc;
-        std::string orbit = Right(m.orbitSource.substr(0, 5), 5);
+        // An alpha field: left-justified, blank-filled on the right.
+        std::string orbit = Left(m.orbitSource, 5);
         std::string accuracy = m.orbitSource == "PCISE" ? "0010" : "0030";
         std::string codes = Digits(m.coordRefSystem + 1, 2) + Digits(m.meteorologicalUse + 1, 2) +
                             Digits(m.ionosphereUse + 1, 2) + "02" + OrderCode(p.surveyOrderIndex);

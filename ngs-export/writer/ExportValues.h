@@ -69,6 +69,16 @@ struct tExportValues {
     std::string GetStationValue(const std::string& name, int column) const;
 };
 
+// The geodetic datum of the positions the B file holds, as its "*13*" record declares it: the
+// ellipsoid by its semi-major axis and inverse flattening. The stations' positions are the WGS 84
+// values of the coordinates file, so WGS 84 unless a caller gives positions on another datum.
+struct tDatumValues {
+    std::string datumName = "WGS84";
+    std::string ellipsoidName = "WGS84";
+    double semiMajorAxis = 6378137.0;          // metres
+    double inverseFlattening = 298.257223563;
+};
+
 // The export data the writers read: the control's arrays.
 struct tExportData {
     std::vector<CSession>* sessions = nullptr;
@@ -78,6 +88,7 @@ struct tExportData {
     std::string geoidModelName;      // of the coordinates file's first line
     std::string databasePath;        // for the processing software text
     tDate3 today;                    // local date of the header
+    tDatumValues datum;
 };
 
 }  // namespace nestrow

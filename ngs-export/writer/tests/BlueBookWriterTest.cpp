@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -171,8 +172,10 @@ TEST_F(Writer, BFileRecordsByColumns)
     EXPECT_EQ(Col(r12, 47, 64), "Averyveryverylongs");   // cut to its 18 columns
     EXPECT_EQ(Col(r12, 76, 80), "4COB ");
 
+    // Semi-major axis in millimetres and inverse flattening with seven implied decimals; no
+    // semi-minor axis beside them.
     EXPECT_EQ(Col(byCode["13"][0], 11, 80),
-              "WGS84                   WGS84           6378137000          6356752314");
+              "WGS84                   WGS84           63781370002982572236          ");
 
     ASSERT_EQ(byCode["25"].size(), 4u);
     const std::string& o1 = byCode["25"][0];
@@ -191,7 +194,11 @@ TEST_F(Writer, BFileRecordsByColumns)
     ASSERT_EQ(byCode["27"].size(), 8u);
     const std::string& pre = byCode["27"][0];
     EXPECT_EQ(Col(pre, 11, 24), "  12040201" "1000");
-    EXPECT_EQ(Col(pre, 25, 29), " 1005");     // 1.005 m rounds to 1005, not 1004
+    // The height of the antenna reference point, in its own columns; the phase centre's are blank.
+    EXPECT_EQ(Col(pre, 25, 29), "     ");
+    EXPECT_EQ(Col(pre, 56, 60), " 1005");     // 1.005 m rounds to 1005, not 1004
+    EXPECT_EQ(Col(byCode["27"][1], 56, 60), " 1005");
+    EXPECT_EQ(Col(byCode["27"][2], 56, 80), " 1500" + std::string(20, ' '));
     EXPECT_EQ(Col(pre, 30, 34), " 250C");
     EXPECT_EQ(Col(pre, 35, 39), " 200C");
     EXPECT_EQ(Col(pre, 40, 42), "450");
@@ -226,6 +233,64 @@ TEST_F(Writer, BFileRecordsByColumns)
     EXPECT_EQ(Col(h, 27, 27), "N");
     EXPECT_EQ(Col(h, 36, 43), " -20377T");   // 1500.1234 - 1520.5, geoid model GEOID99
     EXPECT_EQ(Col(h, 46, 53), "1500123B");
+}
+
+// The datum record gives the ellipsoid by its semi-major axis in millimetres and its inverse
+// flattening with seven implied decimals, never with a semi-minor axis beside them.
+TEST_F(Writer, DatumRecordColumns)
+{
+    struct Case {
+        tDatumValues datum;
+        const char* columns11to80;
+    } cases[] = {
+        {{}, "WGS84                   WGS84           63781370002982572236          "},
+        {{"NAD 83", "GRS 80", 6378137.0, 298.257222101},
+         "NAD 83                  GRS 80          63781370002982572221          "},
+        {{"NAD 27", "CLARKE 1866", 6378206.4, 294.978698214},
+         "NAD 27                  CLARKE 1866     63782064002949786982          "},
+    };
+    for (const auto& c : cases) {
+        Fill();
+        data.datum = c.datum;
+        std::vector<std::string> lines;
+        std::string error;
+        ASSERT_TRUE(BuildBFile(data, values, lines, error)) << error;
+        auto r = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Col(l, 7, 10) == "*13*"; });
+        ASSERT_NE(r, lines.end());
+        EXPECT_EQ(Col(*r, 11, 80), c.columns11to80) << c.datum.datumName;
+    }
+}
+
+// The codes of the "*86*" record follow what the project holds of each height.
+TEST_F(Writer, HeightRecordFollowsWhatTheProjectKnows)
+{
+    struct Case {
+        const char* what;
+        bool hasElevation;
+        int geoidDerived;
+        const char* columns17to56;
+    } cases[] = {
+        {"both heights carried", true, 0, "1520500G  N         -20377T  1500123B   "},
+        {"elevation from the geoid", true, 2, "1520500G  N         -20377T  1500123B   "},
+        {"ellipsoid height from the geoid", true, 1, "1520500G  N         -20377T  1500123D   "},
+        {"nothing known", true, 3, "1520500G  N         -20377T  1500123B   "},
+        // No elevation: no orthometric or geoid height, and none of their codes.
+        {"no elevation", false, 2, "                             1500123B   "},
+    };
+    for (const auto& c : cases) {
+        Fill();
+        stations[0].hasElevation = c.hasElevation;
+        stations[0].geoidDerived = c.geoidDerived;
+        if (!c.hasElevation) stations[0].elevation = 1e308;   // the reader's null must not reach the text
+        std::vector<std::string> lines;
+        std::string error;
+        ASSERT_TRUE(BuildBFile(data, values, lines, error)) << c.what << ": " << error;
+        auto h = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Col(l, 7, 10) == "*86*"; });
+        ASSERT_NE(h, lines.end());
+        EXPECT_EQ(Col(*h, 11, 16), "  12  ") << c.what;
+        EXPECT_EQ(Col(*h, 17, 56), c.columns17to56) << c.what;
+        EXPECT_EQ(Col(*h, 57, 80), std::string(24, ' ')) << c.what;
+    }
 }
 
 TEST_F(Writer, BFileRefusesValuesThatDoNotFitAndStationsWithoutCoordinates)
@@ -328,6 +393,10 @@ TEST_F(Writer, PiecesOfTheGFile)
     for (int i = -1; i < 8; ++i) EXPECT_EQ(OrderCode(i), orders[i + 1]) << i;
     EXPECT_EQ(GeoidModelCode("my G99SSS and GEOID99"), 'T');
     EXPECT_EQ(GeoidModelCode("none"), ' ');
+    const std::pair<const char*, char> laterModels[] = {{"Geoid03 (Conus)", 'W'}, {"GEOID09", '2'},
+                                                        {"GEOID12A Alaska", '5'}, {"EGM08 2.5'", '3'},
+                                                        {"USGG2012", '4'}, {"GEOID12B", ' '}};
+    for (const auto& [name, code] : laterModels) EXPECT_EQ(GeoidModelCode(name), code) << name;
     EXPECT_EQ(MakerLetter("topcon"), 'X');
     EXPECT_EQ(MakerLetter("TopCon"), 'C');
     char c = 'A';
