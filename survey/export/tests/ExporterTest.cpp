@@ -5,6 +5,7 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tSDRRecordCode.h"
@@ -61,6 +62,7 @@ public:
         case 130: return Describe("D0", *static_cast<tSDRRecordCodeD0*>(r));
         case 134: return Describe("D4", *static_cast<tSDRRecordCodeD4*>(r));
         case 135: return Describe("D5", *static_cast<tSDRRecordCodeD5*>(r));
+        case 138: return Describe("D8", *static_cast<tSDRRecordCodeD8*>(r));
         default: return std::to_string(r->kind);
         }
     }
@@ -363,6 +365,61 @@ TEST_F(Exporter, DatumRecords)
         EXPECT_EQ(Run(p, "OV V10-70", 1, 0, &w, &ok), "00NM 10NM D5TM D8TM 64TM C8TM 65TM 78NM");
         EXPECT_EQ(ok, 0) << "a datum the file cannot carry fails the export";
     }
+}
+
+// A projection shift grid file as the geodetic folder holds it: the header names its kind and
+// points to the record with its description.
+std::string ShiftGridFile(const char* description)
+{
+    const auto le32 = [](std::uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    std::string title("Corvane Projection Shift Grid");
+    title.resize(30, '\0');
+    std::string f = le32(1) + title + le32(64);
+    f.resize(64, '\0');
+    f += std::string(2, '\0');  // the record's value
+    std::string marker("VRZ GRID FILE");
+    marker.resize(14, '\0');
+    std::string d(description);
+    d.resize(130, '\0');
+    return f + marker + d;
+}
+
+TEST_F(Exporter, AProjectionShiftGridNeedsVersionTenSeventy)
+{
+    const std::string folder = dir_.path();
+    Write("site.sgf", ShiftGridFile("Site shift grid"));
+    tOSDirectory::SetMiroskSource([folder] { return tString(folder.c_str()); });
+    const struct {
+        const char* description;  // of the system's shift grid
+        const char* version;
+        int ok;
+        const char* codes;
+    } cases[] = {
+        {"Site shift grid", "OV V10", 0, "00NM 10NM 78NM"},
+        {"Site shift grid", "OV V07-70", 0, "00NM 10NM D4NM"},
+        {"Site shift grid", "OV V10-70", 1, "00NM 10NM D5TM D8TM 64TM C8TM 65TM 49TM 57TP 78NM"},
+        // A description no grid of the folder has leaves the system without a shift grid.
+        {"Other grid", "OV V10", 1, "00NM 10NM D5TM 64TM C8TM 65TM 49TM 57TP 78NM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " in " + c.version);
+        tTolvarGeoParameters p = System();
+        p.ProjectionShiftGridDesc(c.description);
+        EXPECT_EQ(p.ProjectionShiftGridName(), c.ok && std::string(c.version) == "OV V10" ? "" : "site.sgf");
+        const int refusedBefore = prompter_.Count(LoadStr(1050));
+        tRecordingWriter writer;
+        int ok = -1;
+        EXPECT_EQ(Run(p, c.version, 1, 0, &writer, &ok), c.codes);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(prompter_.Count(LoadStr(1050)) - refusedBefore, c.ok ? 0 : 1);
+        if (std::string(c.version) == "OV V10-70")
+            EXPECT_NE(writer.Of("D8TM").find("text1=\"Site shift grid\""), std::string::npos) << writer.Of("D8TM");
+    }
+    tOSDirectory::SetMiroskSource(nullptr);
 }
 
 TEST_F(Exporter, SweptAngleOfArcs)
