@@ -913,10 +913,16 @@ double tSDRExporter::NormaliseSweep(double d)
     return d;
 }
 
+tString tSDRExporter::PointName(const tZorPointTbl& point)
+{
+    // A point without a name goes out under "_" and its record id.
+    if (point.Name[0] == '\0') return tString("_" + std::to_string(point.PointID));
+    return tString(point.Name);
+}
+
 int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
 {
-    tString name(point.Name);
-    if (name.IsEmpty()) name = tString("_" + std::to_string(point.PointID));
+    const tString name = PointName(point);
     const int v = Version();
     const bool wgs = outputMode_ == 2;
     const double north = point.Northing, east = point.Easting, elevation = point.Elevation;
@@ -999,12 +1005,12 @@ int tSDRExporter::WriteLine(long startID, long endID)
     tSDRRecordCodeD6 r;
     r.subCode = "KI";
     r.pointId.number = start.PointID;
-    r.pointId.name = start.Name;
+    r.pointId.name = PointName(start);
     r.north = start.Northing;
     r.east = start.Easting;
     r.elevation = start.Elevation;
     r.pointId2.number = end.PointID;
-    r.pointId2.name = end.Name;
+    r.pointId2.name = PointName(end);
     r.north2 = end.Northing;
     r.east2 = end.Easting;
     r.elevation2 = end.Elevation;
@@ -1031,12 +1037,13 @@ int tSDRExporter::WriteArc(long startID, long endID, long centreID, double centr
     tSDRRecordCodeD7 r;
     r.subCode = "KI";
     r.pointId.number = centre.PointID;
-    r.pointId.name = centre.Name;
+    // A centre given by its coordinates only has no point to name.
+    r.pointId.name = centre.PointID == 0 ? tString() : PointName(centre);
     r.north = centre.Northing;
     r.east = centre.Easting;
     r.elevation = centre.Elevation;
     r.pointId2.number = start.PointID;
-    r.pointId2.name = start.Name;
+    r.pointId2.name = PointName(start);
     r.north2 = start.Northing;
     r.east2 = start.Easting;
     r.elevation2 = start.Elevation;
