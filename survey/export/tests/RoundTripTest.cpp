@@ -13,6 +13,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
+#include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/dcimport/CoordinateSystemsDiffer.h"
 #include "survey/dcimport/tCalibrationPairItem.h"
@@ -211,6 +212,9 @@ public:
         if (auto* r = dynamic_cast<tSDRRecordCode69*>(record)) names.push_back(r->pointId.name.str());
         if (auto* r = dynamic_cast<tSDRRecordCode08*>(record))
             names.push_back(r->pointId.name.str() + "#" + std::to_string(r->pointId.number));
+        if (auto* r = dynamic_cast<tSDRRecordCode95*>(record))
+            dictionary = r->text1.str() + "|" + std::to_string(r->choice1) + "|" + std::to_string(r->number1) + "|" +
+                         r->text2.str();
         if (auto* r = dynamic_cast<tSDRRecordCodeD7*>(record)) {
             sweeps.push_back(r->angle1);
             names.push_back(r->pointId.name.str() + "@" + r->pointId2.name.str());
@@ -223,7 +227,29 @@ public:
     std::vector<int> kinds;
     std::vector<std::string> names;
     std::vector<double> sweeps;
+    std::string dictionary;
 };
+
+TEST_F(RoundTrip, TheProjectsDataDictionaryIsNamedFromVersionSeven)
+{
+    SurveyProject a;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "with a dictionary" : "without one");
+        if (named) {
+            tProjCfg::Put("Data Dictionary", "DDFName", "/data/dictionaries/Trees.ddf");
+            tProjCfg::Put("Data Dictionary", "DDFCheckSum", 4711);
+            tProjCfg::Put("Data Dictionary", "DDFInternalName", "TREES");
+        }
+        for (const char* version : {"OV V06-50", "OV V07", "OV V10-70"}) {
+            SCOPED_TRACE(version);
+            tLineKeeper w;
+            tSDRExporter exporter("unused.dc", 0, "DATA", version, 1, 0, 0, 0, 0, &w, 0);
+            ASSERT_EQ(exporter.Export(), 1);
+            EXPECT_EQ(w.Count(95), named && std::string(version) != "OV V06-50" ? 1 : 0);
+            if (w.Count(95)) EXPECT_EQ(w.dictionary, "Trees.ddf|1|4711|TREES");
+        }
+    }
+}
 
 TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
 {
