@@ -212,6 +212,8 @@ public:
         if (auto* r = dynamic_cast<tSDRRecordCode69*>(record)) names.push_back(r->pointId.name.str());
         if (auto* r = dynamic_cast<tSDRRecordCode08*>(record))
             names.push_back(r->pointId.name.str() + "#" + std::to_string(r->pointId.number));
+        if (auto* r = dynamic_cast<tSDRRecordCode66*>(record))
+            global.push_back({r->pointId.name.str(), r->angle1, r->angle2, r->distance1});
         if (auto* r = dynamic_cast<tSDRRecordCode95*>(record))
             dictionary = r->text1.str() + "|" + std::to_string(r->choice1) + "|" + std::to_string(r->number1) + "|" +
                          r->text2.str();
@@ -228,7 +230,57 @@ public:
     std::vector<std::string> names;
     std::vector<double> sweeps;
     std::string dictionary;
+    struct tGlobal {
+        std::string name;
+        double latitude, longitude, height;
+    };
+    std::vector<tGlobal> global;
 };
+
+TEST_F(RoundTrip, WGSOutputWritesTheGlobalRecordOfTheVersion)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    tTolvarGeoParameters p = tSurveySubSystem::Client()->TheProjection()->GeoParameters();
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(45 * M_PI / 180);
+    p.ProjectionCentralLongitude(9 * M_PI / 180);
+    p.ProjectionFalseNorthing(200000.0);
+    p.ProjectionFalseEasting(600000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer transformer;
+    ASSERT_EQ(transformer.Create(p), 1);
+    tSurveySubSystem::Client()->SetProjection(&transformer, -1, false);
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(1, 'ORIGIN', 200000, 600000, 12.5)");
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(2, 'NOHEIGHT', 200100, 600100, NULL)");
+    const struct {
+        const char* version;
+        int kind;
+    } cases[] = {{"OV V01", 24}, {"OV V02", 52}, {"OV V03", 52}, {"OV V04", 66}, {"OV V10-70", 66},
+                 {"SDR33 V04-04.00", 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        tLineKeeper w;
+        const int summaries = prompter_.Count(LoadStr(59161));
+        tSDRExporter exporter("unused.dc", 0, "DATA", c.version, 2, 0, 0, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+        EXPECT_EQ(w.Count(c.kind), 1);
+        EXPECT_EQ(w.Count(8) + w.Count(69), 0) << "no grid record in WGS-84 output";
+        ASSERT_EQ(w.global.size(), 1u);
+        EXPECT_EQ(w.global[0].name, "ORIGIN");
+        EXPECT_NEAR(w.global[0].latitude, 45 * M_PI / 180, 1e-11);
+        EXPECT_NEAR(w.global[0].longitude, 9 * M_PI / 180, 1e-11);
+        EXPECT_NEAR(w.global[0].height, 12.5, 1e-6);
+        // The point without a height is counted as not written.
+        EXPECT_EQ(prompter_.Count(LoadStr(59161)) - summaries, 1);
+        EXPECT_NE(prompter_.LastText().find("1 of 2"), std::string::npos) << prompter_.LastText();
+    }
+    tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
+}
 
 TEST_F(RoundTrip, TheProjectsDataDictionaryIsNamedFromVersionSeven)
 {
