@@ -688,6 +688,14 @@ TEST_F(RoundTrip, FeatureAttributesComeBack)
         tSDRExporter exporter(file, 0, "FEATURES", "OV V10-70", 1, 1, 0, 0, 0, &writer, 0);
         ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
         exported = dcwriter_support::Sqlite(a.Folder() + "/qvx_v160.MDB", query);
+        // Attribute records start at 7.00.
+        for (const auto& [version, features] : {std::pair{"OV V06-50", 0}, std::pair{"OV V07", 20}}) {
+            tLineKeeper w;
+            tSDRExporter older("unused.dc", 0, "FEATURES", version, 1, 1, 0, 0, 0, &w, 0);
+            ASSERT_EQ(older.Export(), 1) << version;
+            EXPECT_EQ(w.Count(87), features) << version;
+            EXPECT_EQ(w.Count(69), 20) << version;
+        }
     }
     ASSERT_EQ(std::count(exported.begin(), exported.end(), '\n'), 20) << exported;
     const std::string bytes = suite_testing::readFile(file);
