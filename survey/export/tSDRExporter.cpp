@@ -937,11 +937,15 @@ int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
             height = llh.Height();
         }
     }
+    // The narrow dialect knows a point by its number: the name read as a number, else the record id.
+    long number = tConvert::Long(name);
+    if (number == 0) number = point.PointID;
     const auto wgsRecord = [&](int kind) {
         tSDRRecordCode66 r;
         r.kind = kind;
         r.subCode = "TM";
-        r.pointId.number = 0;
+        // The records of the older versions carry the point number as their grid record does.
+        r.pointId.number = kind == 24 ? static_cast<std::int32_t>(number) : 0;
         r.pointId.name = name;
         r.angle1 = latitude;
         r.angle2 = longitude;
@@ -962,8 +966,6 @@ int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
         if (IsExportableGrid(north, east, elevation)) {
             tSDRRecordCode08 r;
             r.subCode = "KI";
-            long number = tConvert::Long(name);
-            if (number == 0) number = point.PointID;
             r.pointId.number = static_cast<std::int32_t>(number);
             r.pointId.name = name;
             r.north = north;

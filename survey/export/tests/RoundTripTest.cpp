@@ -279,6 +279,24 @@ TEST_F(RoundTrip, WGSOutputWritesTheGlobalRecordOfTheVersion)
         EXPECT_EQ(prompter_.Count(LoadStr(59161)) - summaries, 1);
         EXPECT_NE(prompter_.LastText().find("1 of 2"), std::string::npos) << prompter_.LastText();
     }
+    // The narrow dialect identifies a point by its number, as the grid record does: the name read
+    // as a number, else the record id.
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(3, '17', 200000, 600000, 1)");
+    const std::string file = dir_.file("narrow.sdr");
+    for (const int mode : {2, 1}) {
+        SCOPED_TRACE("output mode " + std::to_string(mode));
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(file, 0, "DATA", "SDR2x V04-02.00", mode, 0, 0, 0, 0, &writer, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+        std::vector<std::string> ids;
+        std::istringstream in(suite_testing::readFile(file));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(mode == 2 ? "24TM" : "08KI", 0) == 0) ids.push_back(l.substr(4, 4));
+        const std::vector<std::string> want =
+            mode == 2 ? std::vector<std::string>{"0001", "0017"} : std::vector<std::string>{"0001", "0002", "0017"};
+        EXPECT_EQ(ids, want);
+    }
     tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
 }
 
