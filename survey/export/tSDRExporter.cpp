@@ -913,10 +913,16 @@ double tSDRExporter::NormaliseSweep(double d)
     return d;
 }
 
+tString tSDRExporter::PointName(const tZorPointTbl& point)
+{
+    // A point without a name goes out under "_" and its record id.
+    if (point.Name[0] == '\0') return tString("_" + std::to_string(point.PointID));
+    return tString(point.Name);
+}
+
 int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
 {
-    tString name(point.Name);
-    if (name.IsEmpty()) name = tString("_" + std::to_string(point.PointID));
+    const tString name = PointName(point);
     const int v = Version();
     const bool wgs = outputMode_ == 2;
     const double north = point.Northing, east = point.Easting, elevation = point.Elevation;
@@ -931,11 +937,15 @@ int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
             height = llh.Height();
         }
     }
+    // The narrow dialect knows a point by its number: the name read as a number, else the record id.
+    long number = tConvert::Long(name);
+    if (number == 0) number = point.PointID;
     const auto wgsRecord = [&](int kind) {
         tSDRRecordCode66 r;
         r.kind = kind;
         r.subCode = "TM";
-        r.pointId.number = 0;
+        // The records of the older versions carry the point number as their grid record does.
+        r.pointId.number = kind == 24 ? static_cast<std::int32_t>(number) : 0;
         r.pointId.name = name;
         r.angle1 = latitude;
         r.angle2 = longitude;
@@ -956,8 +966,6 @@ int tSDRExporter::WritePointRecord(const tZorPointTbl& point)
         if (IsExportableGrid(north, east, elevation)) {
             tSDRRecordCode08 r;
             r.subCode = "KI";
-            long number = tConvert::Long(name);
-            if (number == 0) number = point.PointID;
             r.pointId.number = static_cast<std::int32_t>(number);
             r.pointId.name = name;
             r.north = north;
@@ -999,12 +1007,12 @@ int tSDRExporter::WriteLine(long startID, long endID)
     tSDRRecordCodeD6 r;
     r.subCode = "KI";
     r.pointId.number = start.PointID;
-    r.pointId.name = start.Name;
+    r.pointId.name = PointName(start);
     r.north = start.Northing;
     r.east = start.Easting;
     r.elevation = start.Elevation;
     r.pointId2.number = end.PointID;
-    r.pointId2.name = end.Name;
+    r.pointId2.name = PointName(end);
     r.north2 = end.Northing;
     r.east2 = end.Easting;
     r.elevation2 = end.Elevation;
@@ -1031,12 +1039,13 @@ int tSDRExporter::WriteArc(long startID, long endID, long centreID, double centr
     tSDRRecordCodeD7 r;
     r.subCode = "KI";
     r.pointId.number = centre.PointID;
-    r.pointId.name = centre.Name;
+    // A centre given by its coordinates only has no point to name.
+    r.pointId.name = centre.PointID == 0 ? tString() : PointName(centre);
     r.north = centre.Northing;
     r.east = centre.Easting;
     r.elevation = centre.Elevation;
     r.pointId2.number = start.PointID;
-    r.pointId2.name = start.Name;
+    r.pointId2.name = PointName(start);
     r.north2 = start.Northing;
     r.east2 = start.Easting;
     r.elevation2 = start.Elevation;

@@ -117,6 +117,7 @@ private:
     void VerticalValues(double& north, double& east, double& height, double& slopeNorth, double& slopeEast) const;
     void Choose(const tTolvarWorldTransformer* transformer, const tTolvarGeoParameters* system = nullptr);
     bool FindPoint(long id, tZorPointTbl& row);
+    static tString PointName(const tZorPointTbl& point);
     const std::vector<tSurveyPacket*>& PacketsOf(std::size_t view, long pointID);
 
     tSDRFileWriter* writer_ = nullptr;

@@ -5,6 +5,10 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tOSDirectory.h"
+#include "components/csdb/CsdInterfaces.h"
+#include "platform/win/Registry.h"
+#include "coordsys/gridfile/GridFile.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tSDRRecordCode.h"
@@ -51,16 +55,19 @@ public:
         case 48: return Describe("48", *static_cast<tSDRRecordCode48*>(r));
         case 49: return Describe("49", *static_cast<tSDRRecordCode49*>(r));
         case 50: return Describe("50", *static_cast<tSDRRecordCode50*>(r));
+        case 51: return Describe("51", *static_cast<tSDRRecordCode51*>(r));
         case 63: return Describe("63", *static_cast<tSDRRecordCode63*>(r));
         case 64: return Describe("64", *static_cast<tSDRRecordCode64*>(r));
         case 65: return Describe("65", *static_cast<tSDRRecordCode65*>(r));
         case 74: return Describe("74", *static_cast<tSDRRecordCode74*>(r));
         case 78: return Describe("78", *static_cast<tSDRRecordCode78*>(r));
         case 81: return Describe("81", *static_cast<tSDRRecordCode81*>(r));
+        case 95: return Describe("95", *static_cast<tSDRRecordCode95*>(r));
         case 128: return Describe("C8", *static_cast<tSDRRecordCodeC8*>(r));
         case 130: return Describe("D0", *static_cast<tSDRRecordCodeD0*>(r));
         case 134: return Describe("D4", *static_cast<tSDRRecordCodeD4*>(r));
         case 135: return Describe("D5", *static_cast<tSDRRecordCodeD5*>(r));
+        case 138: return Describe("D8", *static_cast<tSDRRecordCodeD8*>(r));
         default: return std::to_string(r->kind);
         }
     }
@@ -363,6 +370,158 @@ TEST_F(Exporter, DatumRecords)
         EXPECT_EQ(Run(p, "OV V10-70", 1, 0, &w, &ok), "00NM 10NM D5TM D8TM 64TM C8TM 65TM 78NM");
         EXPECT_EQ(ok, 0) << "a datum the file cannot carry fails the export";
     }
+}
+
+// A projection shift grid file as the geodetic folder holds it: the header names its kind and
+// points to the record with its description.
+std::string ShiftGridFile(const char* description)
+{
+    const auto le32 = [](std::uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    std::string title("Corvane Projection Shift Grid");
+    title.resize(30, '\0');
+    std::string f = le32(1) + title + le32(64);
+    f.resize(64, '\0');
+    f += std::string(2, '\0');  // the record's value
+    std::string marker("VRZ GRID FILE");
+    marker.resize(14, '\0');
+    std::string d(description);
+    d.resize(130, '\0');
+    return f + marker + d;
+}
+
+TEST_F(Exporter, AProjectionShiftGridNeedsVersionTenSeventy)
+{
+    const std::string folder = dir_.path();
+    Write("site.sgf", ShiftGridFile("Site shift grid"));
+    tOSDirectory::SetMiroskSource([folder] { return tString(folder.c_str()); });
+    const struct {
+        const char* description;  // of the system's shift grid
+        const char* version;
+        int ok;
+        const char* codes;
+    } cases[] = {
+        {"Site shift grid", "OV V10", 0, "00NM 10NM 78NM"},
+        {"Site shift grid", "OV V07-70", 0, "00NM 10NM D4NM"},
+        {"Site shift grid", "OV V10-70", 1, "00NM 10NM D5TM D8TM 64TM C8TM 65TM 49TM 57TP 78NM"},
+        // A description no grid of the folder has leaves the system without a shift grid.
+        {"Other grid", "OV V10", 1, "00NM 10NM D5TM 64TM C8TM 65TM 49TM 57TP 78NM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " in " + c.version);
+        tTolvarGeoParameters p = System();
+        p.ProjectionShiftGridDesc(c.description);
+        EXPECT_EQ(p.ProjectionShiftGridName(), c.ok && std::string(c.version) == "OV V10" ? "" : "site.sgf");
+        const int refusedBefore = prompter_.Count(LoadStr(1050));
+        tRecordingWriter writer;
+        int ok = -1;
+        EXPECT_EQ(Run(p, c.version, 1, 0, &writer, &ok), c.codes);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(prompter_.Count(LoadStr(1050)) - refusedBefore, c.ok ? 0 : 1);
+        if (std::string(c.version) == "OV V10-70")
+            EXPECT_NE(writer.Of("D8TM").find("text1=\"Site shift grid\""), std::string::npos) << writer.Of("D8TM");
+    }
+    tOSDirectory::SetMiroskSource(nullptr);
+}
+
+TEST_F(Exporter, GeoidAndHeightAdjustmentsByVersion)
+{
+    csdb::RegisterComponentClasses();
+    // A geoid grid over the system's origin in the geodetic folder.
+    gridfile::GridFileHeader h;
+    h.description = "Local geoid";
+    h.minLat = 44;
+    h.maxLat = 46;
+    h.latInterval = 1;
+    h.minLon = 8;
+    h.maxLon = 10;
+    h.lonInterval = 1;
+    h.rowCount = 3;
+    h.columnCount = 3;
+    h.valueType = gridfile::kTypeDouble;
+    ASSERT_EQ(gridfile::writeGridFile(dir_.file("geoid.ggf"), h, std::vector<double>(9, 47.5)), "");
+    // The geodetic data folder the coordinate system component reads grids from.
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    std::string previous;
+    const bool hadFolder = key.readString("CurrentGeoDataDirectory", previous) == ERROR_SUCCESS;
+    ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", dir_.path()), ERROR_SUCCESS);
+    const struct {
+        const char* version;
+        bool geoid, vertical;
+        const char* codes;
+        const char* adjustment;  // the record of the vertical adjustment, and its type digit
+        int type;
+    } cases[] = {
+        // Before 5.00 a geoid model replaces the datum by two notes and a zero datum record, and
+        // no adjustment record follows; 4.00 keeps its real datum record before them.
+        {"OV V03", true, true, "00NM 10NM 48TM 13SN 13SN 49TM 57TP", "", 0},
+        {"OV V04", true, true, "00NM 10NM 64TM 65TM 49TM 13SN 13SN 49TM 57TP", "", 0},
+        {"OV V02", false, true, "00NM 10NM 48TM 49TM 57TP 51TM", "51TM", 0},
+        {"OV V02", false, false, "00NM 10NM 48TM 49TM 57TP", "", 0},
+        {"OV V03", false, true, "00NM 10NM 48TM 49TM 57TP 63TM", "63TM", 1},
+        {"OV V04", false, false, "00NM 10NM 64TM 65TM 49TM 57TP", "", 0},
+        // "OV V05" is written as a 4.00 file.
+        {"OV V05", true, true, "00NM 10NM 64TM 65TM 49TM 13SN 13SN 49TM 57TP", "", 0},
+        {"OV V06", true, true, "00NM 10NM 64TM 65TM 49TM 57TP 63TM 13SN", "63TM", 3},
+        {"OV V06", true, false, "00NM 10NM 64TM 65TM 49TM 57TP 63TM 13SN", "63TM", 2},
+        {"OV V06", false, false, "00NM 10NM 64TM 65TM 49TM 57TP 13SN", "", 0},
+        {"OV V06-50", true, false, "00NM 10NM 64TM 65TM 49TM 57TP 13NA 81TM", "81TM", 2},
+        {"OV V10-70", false, true, "00NM 10NM D5TM D8TM 64TM C8TM 65TM 49TM 57TP 78NM 81TM", "81TM", 1},
+        {"OV V10-70", false, false, "00NM 10NM D5TM D8TM 64TM C8TM 65TM 49TM 57TP 78NM", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.geoid ? " geoid" : "") + (c.vertical ? " vertical" : ""));
+        tTolvarGeoParameters p = System();
+        if (c.geoid) {
+            p.GeoidMethodID(tTolvarGeoParameters::gmGrid);
+            p.GeoidGridFileName("geoid.ggf");
+            p.GeoidName("Local geoid");
+        }
+        if (c.vertical) {
+            tTolvarSiteAdjustmentParameters site;
+            site.HeightOriginNorthing(1000);
+            site.HeightOriginEasting(2000);
+            site.HeightHeightAboveOrigin(1.5);
+            site.HeightUnitSlopeNorth(0.0078125);
+            site.HeightUnitSlopeEast(0.00390625);
+            p.SiteAdjustmentParameters(site);
+        }
+        tTolvarWorldTransformer transformer;
+        ASSERT_EQ(transformer.Create(p), 1);
+        tRecordingWriter writer;
+        tSDRExporter exporter("unused.dc", "JOB", c.version, 1, 0, &transformer, &writer, 0, &p);
+        EXPECT_EQ(exporter.Export(), 1);
+        EXPECT_EQ(writer.Codes(), c.codes);
+        if (std::string(c.codes).find("13SN 13SN 49TM") != std::string::npos) {
+            // The datum written last is the zero one, which skips the adjustments.
+            EXPECT_NE(writer.records[writer.records.size() - 2].find("digit1=1 "), std::string::npos);
+            EXPECT_NE(writer.records[writer.records.size() - 4].find(LoadStr(137)), std::string::npos);
+        }
+        if (*c.adjustment) {
+            const std::string& r = writer.Of(c.adjustment);
+            if (c.type) EXPECT_NE(r.find("digit1=" + std::to_string(c.type) + " "), std::string::npos) << r;
+            // Without a vertical adjustment the record carries zeros.
+            EXPECT_NE(r.find(c.vertical ? "distance1=1000 distance2=2000 distance3=1.5 value1=0.0078125 value2=0.00390625"
+                                        : "distance1=0 distance2=0 distance3=0 value1=0 value2=0"),
+                      std::string::npos)
+                << r;
+            if (std::string(c.adjustment) == "81TM")
+                EXPECT_NE(r.find(c.geoid ? "text1=\"Local geoid\"" : "text1=\"\""), std::string::npos) << r;
+        }
+        if (std::string(c.version) == "OV V06")
+            EXPECT_NE(writer.records.back().find(c.geoid ? "Vertical adjustment Local geoid"
+                                                         : "No vertical adjustment installed"),
+                      std::string::npos)
+                << writer.records.back();
+    }
+    if (hadFolder)
+        key.writeString("CurrentGeoDataDirectory", previous);
+    else
+        key.deleteValue("CurrentGeoDataDirectory");
 }
 
 TEST_F(Exporter, SweptAngleOfArcs)

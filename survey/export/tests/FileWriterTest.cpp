@@ -57,6 +57,37 @@ std::vector<std::string> Lines(const std::string& bytes)
     return lines;
 }
 
+// Compares the reader's transcript (its record lines after the header) with the records
+// expected, reals to the file's resolution.
+void ExpectTranscript(const std::string& readerTranscript, const std::vector<std::string>& expected)
+{
+    std::istringstream got(readerTranscript);
+    std::vector<std::string> transcript;
+    for (std::string l; std::getline(got, l);)
+        if (l.rfind("OnRecord", 0) == 0 && l.rfind("OnRecord00", 0) != 0) transcript.push_back(l);
+    ASSERT_EQ(transcript.size(), expected.size()) << readerTranscript;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // Reals compare to the file's resolution (angles pass through degrees).
+        std::istringstream a(expected[i]), b(transcript[i]);
+        std::string ta, tb;
+        while (a >> ta) {
+            ASSERT_TRUE(b >> tb) << transcript[i];
+            const auto eq = ta.find('=');
+            if (eq != std::string::npos && tb.compare(0, eq + 1, ta, 0, eq + 1) == 0) {
+                char* endA = nullptr;
+                char* endB = nullptr;
+                const double va = std::strtod(ta.c_str() + eq + 1, &endA);
+                const double vb = std::strtod(tb.c_str() + eq + 1, &endB);
+                if (*endA == '\0' && *endB == '\0' && endA != ta.c_str() + eq + 1) {
+                    EXPECT_NEAR(va, vb, 1e-11 * std::max(1.0, std::fabs(va))) << ta << " / " << tb;
+                    continue;
+                }
+            }
+            EXPECT_EQ(ta, tb) << expected[i] << "\n" << transcript[i];
+        }
+    }
+}
+
 class FileWriter : public dcimport_testing::DCReaderTest {
 protected:
     // Writes the records (the header first) into a new file and answers its lines.
@@ -476,37 +507,127 @@ TEST_F(FileWriter, EveryExportedRecordReadsBackAsWritten)
             dcimport_testing::Describe("OnRecord96", file),   dcimport_testing::Describe("OnRecordC8", names),
             dcimport_testing::Describe("OnRecord65", ellipsoid), dcimport_testing::Describe("OnRecord81", geoid),
             dcimport_testing::Describe("OnRecord95", dictionary)};
-        std::istringstream got(reader.transcript);
-        std::vector<std::string> transcript;
-        for (std::string l; std::getline(got, l);)
-            if (l.rfind("OnRecord", 0) == 0 && l.rfind("OnRecord00", 0) != 0) transcript.push_back(l);
-        ASSERT_EQ(transcript.size(), expected.size()) << reader.transcript;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            // Reals compare to the file's resolution (angles pass through degrees).
-            std::istringstream a(expected[i]), b(transcript[i]);
-            std::string ta, tb;
-            while (a >> ta) {
-                ASSERT_TRUE(b >> tb) << transcript[i];
-                const auto eq = ta.find('=');
-                if (eq != std::string::npos && tb.compare(0, eq + 1, ta, 0, eq + 1) == 0) {
-                    char* endA = nullptr;
-                    char* endB = nullptr;
-                    const double va = std::strtod(ta.c_str() + eq + 1, &endA);
-                    const double vb = std::strtod(tb.c_str() + eq + 1, &endB);
-                    if (*endA == '\0' && *endB == '\0' && endA != ta.c_str() + eq + 1) {
-                        EXPECT_NEAR(va, vb, 1e-11 * std::max(1.0, std::fabs(va))) << ta << " / " << tb;
-                        continue;
-                    }
-                }
-                EXPECT_EQ(ta, tb) << expected[i] << "\n" << transcript[i];
-            }
-        }
+        ExpectTranscript(reader.transcript, expected);
         // The independent column cutter agrees with the reader on the 02, 08, 09 and 66 lines.
         const std::string transcriptPath = Write("all.transcript", reader.transcript);
         const std::string command = "/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) +
                                     "/survey/dcimport/tests/cut_columns.py " + path + " " + transcriptPath;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
+}
+
+// The coordinate system block: what the writer formats the reader reads back. The reader takes
+// the rotations of the datum and plane adjustment records as complements of a right angle (its
+// calibration reader turns them back).
+TEST_F(FileWriter, CoordinateSystemRecordsReadBackAsWritten)
+{
+    constexpr double kDeg = kPi / 180;
+    tSDRRecordCode00 h = Header("OV V10-70");
+    tSDRRecordCodeD5 site;
+    site.subCode = "TM";
+    site.angle1 = 45.125 * kDeg;
+    site.angle2 = -9.25 * kDeg;
+    site.distance1 = 350.5;
+    site.value1 = 1.0001;
+    site.distance2 = 10.25;
+    site.distance3 = -20.5;
+    tSDRRecordCodeD8 shift;
+    shift.subCode = "TM";
+    shift.text1 = "Site shift grid";
+    tSDRRecordCode64 projection;
+    projection.subCode = "TM";
+    projection.digit1 = 6;
+    projection.angle1 = 45 * kDeg;
+    projection.angle2 = 9 * kDeg;
+    projection.distance1 = 200000;
+    projection.distance2 = 600000;
+    projection.distance3 = 0;
+    projection.distance4 = 0;
+    projection.value1 = 0.9996;
+    projection.angle3 = 44 * kDeg;
+    projection.angle4 = 46 * kDeg;
+    tSDRRecordCodeD0 oblique;
+    oblique.subCode = "TM";
+    oblique.digit1 = 15;
+    oblique.angle1 = 47.5 * kDeg;
+    oblique.angle2 = 8.5 * kDeg;
+    oblique.distance1 = 1000;
+    oblique.distance2 = 2000;
+    oblique.distance3 = 0;
+    oblique.distance4 = 0;
+    oblique.value1 = 1;
+    oblique.angle3 = 30 * kDeg;
+    oblique.angle4 = 2 * kDeg;
+    oblique.digit2 = 1;
+    oblique.digit3 = 2;
+    oblique.choice1 = 1;
+    oblique.digit4 = 0;
+    oblique.text1 = "North grid";
+    oblique.text2 = "East grid";
+    tSDRRecordCode49 datum;
+    datum.subCode = "TM";
+    datum.digit1 = 2;
+    datum.distance1 = 6378137.0;
+    datum.value1 = 298.257223563;
+    datum.angle1 = 1e-5;
+    datum.angle2 = -2e-5;
+    datum.angle3 = 3e-5;
+    datum.distance2 = -100;
+    datum.distance3 = 50;
+    datum.distance4 = -20;
+    datum.value2 = 1.5;
+    tSDRRecordCode74 datumName;
+    datumName.subCode = "TM";
+    datumName.text1 = "Site Datum";
+    tSDRRecordCode57 target;
+    target.subCode = "TP";
+    target.distance1 = 1.75;
+    target.choice1 = 0;
+    tSDRRecordCode78 azimuths;
+    azimuths.subCode = "NM";
+    azimuths.choice1 = 1;
+    azimuths.digit1 = 2;
+    tSDRRecordCodeD4 azimuthsD4;
+    azimuthsD4.subCode = "NM";
+    azimuthsD4.choice1 = 1;
+    azimuthsD4.digit1 = 3;
+    azimuthsD4.distance1 = 100;
+    tSDRRecordCode50 plane;
+    plane.subCode = "TM";
+    plane.distance1 = 1000;
+    plane.distance2 = 2000;
+    plane.distance3 = 1.5;
+    plane.distance4 = -2.25;
+    plane.angle1 = 0.0001;
+    plane.value1 = 1.00002;
+    tSDRRecordCode63 vertical;
+    vertical.subCode = "TM";
+    vertical.digit1 = 3;
+    vertical.distance1 = 1000;
+    vertical.distance2 = 2000;
+    vertical.distance3 = 1.5;
+    vertical.value1 = 0.0078125;
+    vertical.value2 = -0.00390625;
+    const std::string path = dir_.file("system.dc");
+    tSDRFileWriter writer(0);
+    ASSERT_EQ(writer.Open(path), 1);
+    for (tSDR_BaseRecord* r : std::vector<tSDR_BaseRecord*>{&h, &site, &shift, &projection, &oblique, &datum, &datumName,
+                                                            &target, &azimuths, &azimuthsD4, &plane, &vertical})
+        ASSERT_EQ(writer.WriteRecord(r), 1) << r->kind;
+    ASSERT_EQ(writer.Close(), 1);
+
+    dcimport_testing::tRecordingReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.ReadAll());
+    for (double* a : {&datum.angle1, &datum.angle2, &datum.angle3, &plane.angle1}) *a = kPi / 2 - *a;
+    ExpectTranscript(reader.transcript,
+                     {dcimport_testing::Describe("OnRecordD5", site), dcimport_testing::Describe("OnRecordD8", shift),
+                      dcimport_testing::Describe("OnRecord64", projection),
+                      dcimport_testing::Describe("OnRecordD0", oblique), dcimport_testing::Describe("OnRecord49", datum),
+                      dcimport_testing::Describe("OnRecord74", datumName),
+                      dcimport_testing::Describe("OnRecord57", target), dcimport_testing::Describe("OnRecord78", azimuths),
+                      dcimport_testing::Describe("OnRecordD4", azimuthsD4),
+                      dcimport_testing::Describe("OnRecord50", plane), dcimport_testing::Describe("OnRecord63", vertical)});
 }
 
 }  // namespace sdrwriter_test

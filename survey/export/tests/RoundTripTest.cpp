@@ -13,6 +13,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/units/tDisplaySettings.h"
+#include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/dcimport/CoordinateSystemsDiffer.h"
 #include "survey/dcimport/tCalibrationPairItem.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -210,7 +212,15 @@ public:
         if (auto* r = dynamic_cast<tSDRRecordCode69*>(record)) names.push_back(r->pointId.name.str());
         if (auto* r = dynamic_cast<tSDRRecordCode08*>(record))
             names.push_back(r->pointId.name.str() + "#" + std::to_string(r->pointId.number));
-        if (auto* r = dynamic_cast<tSDRRecordCodeD7*>(record)) sweeps.push_back(r->angle1);
+        if (auto* r = dynamic_cast<tSDRRecordCode66*>(record))
+            global.push_back({r->pointId.name.str(), r->angle1, r->angle2, r->distance1});
+        if (auto* r = dynamic_cast<tSDRRecordCode95*>(record))
+            dictionary = r->text1.str() + "|" + std::to_string(r->choice1) + "|" + std::to_string(r->number1) + "|" +
+                         r->text2.str();
+        if (auto* r = dynamic_cast<tSDRRecordCodeD7*>(record)) {
+            sweeps.push_back(r->angle1);
+            names.push_back(r->pointId.name.str() + "@" + r->pointId2.name.str());
+        }
         if (auto* r = dynamic_cast<tSDRRecordCodeD6*>(record))
             names.push_back(r->pointId.name.str() + "-" + r->pointId2.name.str());
         return 1;
@@ -219,7 +229,97 @@ public:
     std::vector<int> kinds;
     std::vector<std::string> names;
     std::vector<double> sweeps;
+    std::string dictionary;
+    struct tGlobal {
+        std::string name;
+        double latitude, longitude, height;
+    };
+    std::vector<tGlobal> global;
 };
+
+TEST_F(RoundTrip, WGSOutputWritesTheGlobalRecordOfTheVersion)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    tTolvarGeoParameters p = tSurveySubSystem::Client()->TheProjection()->GeoParameters();
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(45 * M_PI / 180);
+    p.ProjectionCentralLongitude(9 * M_PI / 180);
+    p.ProjectionFalseNorthing(200000.0);
+    p.ProjectionFalseEasting(600000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer transformer;
+    ASSERT_EQ(transformer.Create(p), 1);
+    tSurveySubSystem::Client()->SetProjection(&transformer, -1, false);
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(1, 'ORIGIN', 200000, 600000, 12.5)");
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(2, 'NOHEIGHT', 200100, 600100, NULL)");
+    const struct {
+        const char* version;
+        int kind;
+    } cases[] = {{"OV V01", 24}, {"OV V02", 52}, {"OV V03", 52}, {"OV V04", 66}, {"OV V10-70", 66},
+                 {"SDR33 V04-04.00", 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        tLineKeeper w;
+        const int summaries = prompter_.Count(LoadStr(59161));
+        tSDRExporter exporter("unused.dc", 0, "DATA", c.version, 2, 0, 0, 0, 0, &w, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+        EXPECT_EQ(w.Count(c.kind), 1);
+        EXPECT_EQ(w.Count(8) + w.Count(69), 0) << "no grid record in WGS-84 output";
+        ASSERT_EQ(w.global.size(), 1u);
+        EXPECT_EQ(w.global[0].name, "ORIGIN");
+        EXPECT_NEAR(w.global[0].latitude, 45 * M_PI / 180, 1e-11);
+        EXPECT_NEAR(w.global[0].longitude, 9 * M_PI / 180, 1e-11);
+        EXPECT_NEAR(w.global[0].height, 12.5, 1e-6);
+        // The point without a height is counted as not written.
+        EXPECT_EQ(prompter_.Count(LoadStr(59161)) - summaries, 1);
+        EXPECT_NE(prompter_.LastText().find("1 of 2"), std::string::npos) << prompter_.LastText();
+    }
+    // The narrow dialect identifies a point by its number, as the grid record does: the name read
+    // as a number, else the record id.
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES "
+                      "(3, '17', 200000, 600000, 1)");
+    const std::string file = dir_.file("narrow.sdr");
+    for (const int mode : {2, 1}) {
+        SCOPED_TRACE("output mode " + std::to_string(mode));
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(file, 0, "DATA", "SDR2x V04-02.00", mode, 0, 0, 0, 0, &writer, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+        std::vector<std::string> ids;
+        std::istringstream in(suite_testing::readFile(file));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(mode == 2 ? "24TM" : "08KI", 0) == 0) ids.push_back(l.substr(4, 4));
+        const std::vector<std::string> want =
+            mode == 2 ? std::vector<std::string>{"0001", "0017"} : std::vector<std::string>{"0001", "0002", "0017"};
+        EXPECT_EQ(ids, want);
+    }
+    tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
+}
+
+TEST_F(RoundTrip, TheProjectsDataDictionaryIsNamedFromVersionSeven)
+{
+    SurveyProject a;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "with a dictionary" : "without one");
+        if (named) {
+            tProjCfg::Put("Data Dictionary", "DDFName", "/data/dictionaries/Trees.ddf");
+            tProjCfg::Put("Data Dictionary", "DDFCheckSum", 4711);
+            tProjCfg::Put("Data Dictionary", "DDFInternalName", "TREES");
+        }
+        for (const char* version : {"OV V06-50", "OV V07", "OV V10-70"}) {
+            SCOPED_TRACE(version);
+            tLineKeeper w;
+            tSDRExporter exporter("unused.dc", 0, "DATA", version, 1, 0, 0, 0, 0, &w, 0);
+            ASSERT_EQ(exporter.Export(), 1);
+            EXPECT_EQ(w.Count(95), named && std::string(version) != "OV V06-50" ? 1 : 0);
+            if (w.Count(95)) EXPECT_EQ(w.dictionary, "Trees.ddf|1|4711|TREES");
+        }
+    }
+}
 
 TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
 {
@@ -247,6 +347,9 @@ TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
         ASSERT_EQ(exporter.Export(), 1);
         EXPECT_EQ(w.Count(69), 3);
         EXPECT_EQ(w.names[0], "_57") << "a point without a name";
+        // Lines and arcs name it as its point record does; a centre of coordinates only has no name.
+        EXPECT_EQ(std::vector<std::string>(w.names.begin() + 3, w.names.end()),
+                  (std::vector<std::string>{"_57-12", "C@_57", "@_57"}));
         EXPECT_EQ(w.Count(136), 1) << "a line whose end point is missing is left out";
         ASSERT_EQ(w.sweeps.size(), 2u);
         EXPECT_NEAR(w.sweeps[0], -M_PI / 2, 1e-12) << "with the arc flag";
@@ -383,6 +486,205 @@ void ImportPoleDictionary(PointsTestProject& project)
     project.Reopen();
 }
 
+// The columns of a line and arc record in the wide dialect (north first whatever the order digit).
+struct tCutLineRecord {
+    std::string code, first, second;
+    double north = 0, east = 0, elevation = 0, north2 = 0, east2 = 0, elevation2 = 0, length = 0, angle = 0;
+};
+
+std::string Trimmed(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+tCutLineRecord CutLineRecord(const std::string& line)
+{
+    const auto text = [&](std::size_t at, std::size_t width) {
+        return line.size() > at ? Trimmed(line.substr(at, width)) : std::string();
+    };
+    const auto real = [&](std::size_t at) {
+        const std::string t = text(at, 16);
+        return t.empty() ? std::nan("") : std::stod(t);
+    };
+    tCutLineRecord r;
+    r.code = line.substr(0, 2);
+    r.first = text(62, 16);
+    r.north = real(78);
+    r.east = real(94);
+    r.elevation = real(110);
+    r.second = text(126, 16);
+    r.north2 = real(142);
+    r.east2 = real(158);
+    r.elevation2 = real(174);
+    r.length = real(190);
+    r.angle = real(206) * M_PI / 180;
+    return r;
+}
+
+// The import reads no line or arc records; their lines are cut here. Each names points the import
+// brought into the new project at the coordinates the record carries, and an arc's end, which the
+// record gives only by its sweep from the start about the centre, lands on the arc's end point.
+TEST_F(RoundTrip, LinesAndArcsNameTheImportedPointsAtTheirCoordinates)
+{
+    const std::string file = dir_.file("linework.dc");
+    // Offsets of radius 5 that land on whole metres.
+    const int offsets[12][2] = {{5, 0}, {4, 3},  {3, 4},   {0, 5},   {-3, 4}, {-4, 3},
+                                {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+    struct tArcRow {
+        std::string centre, start, end;
+        int flag;
+    };
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::vector<tArcRow> arcs;
+    {
+        SurveyProject a;
+        auto& project = a.project;
+        try {
+            AddPoints(project, 1000);
+            project.Connection()->BeginTrans();
+            for (int i = 3, id = 1; i < 1000; i += 3, ++id) {
+                project.Execute("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES (" +
+                                std::to_string(id) + ", " + std::to_string(i) + ", " + std::to_string(i + 1) + ", 0)");
+            }
+            for (int k = 0; k < 40; ++k) {
+                const long c = 1001 + 3 * k;
+                const double n = 6000000.0 + 20 * k, e = 410000.0;
+                const int* s = offsets[k % 12];
+                const int* t = offsets[(5 * k + 3) % 12];
+                const auto point = [&](long id, const std::string& name, double north, double east, double z) {
+                    std::ostringstream sql;
+                    sql.precision(12);
+                    sql << "INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, Elevation) VALUES ("
+                        << id << ", '" << name << "', 'ARC', " << north << ", " << east << ", " << z << ")";
+                    project.Execute(sql.str());
+                };
+                const std::string tag = std::to_string(k);
+                point(c, "C" + tag, n, e, 50 + k);
+                point(c + 1, "S" + tag, n + s[0], e + s[1], 60 + k);
+                point(c + 2, "E" + tag, n + t[0], e + t[1], 70 + k * 0.5);
+                // Every fourth arc keeps its centre as coordinates only.
+                const bool stored = k % 4 == 3;
+                std::ostringstream sql;
+                sql.precision(12);
+                sql << "INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, Northing, Easting, "
+                       "fArcFlag, LayerID) VALUES ("
+                    << k + 1 << ", " << c + 1 << ", " << c + 2 << ", " << (stored ? 0 : c) << ", " << n << ", " << e
+                    << ", " << k % 2 << ", 0)";
+                project.Execute(sql.str());
+                arcs.push_back({stored ? "" : "C" + tag, "S" + tag, "E" + tag, k % 2});
+            }
+            project.Connection()->CommitTrans();
+        } catch (const _com_error& e) {
+            FAIL() << static_cast<const char*>(e.Description());
+        }
+        const std::string rows = a.Sql(
+            "SELECT CASE WHEN s.Name = '' THEN '_' || s.PointID ELSE s.Name END || ' ' || "
+            "CASE WHEN e.Name = '' THEN '_' || e.PointID ELSE e.Name END FROM Line l JOIN Point s ON s.PointID = l.StartPointID "
+            "JOIN Point e ON e.PointID = l.EndPointID ORDER BY l.[Line ID];");
+        std::istringstream in(rows);
+        for (std::string s, e; in >> s >> e;) lines.emplace_back(s, e);
+        ASSERT_EQ(lines.size(), 333u);
+        tSDRFileWriter writer(0);
+        tSDRExporter exporter(file, 0, "LINEWORK", "OV V10-70", 1, 0, 1, 0, 0, &writer, 0);
+        ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
+    }
+
+    SurveyProject b;
+    tArrayOfStrings antennas;
+    tCalibrationPairList pairs;
+    tImportReporter reporter;
+    std::int32_t dictionaryChoice = 0;
+    tCancelledLineSet cancelled;
+    tSelectionSet set;
+    tString setName;
+    tMapSDRFileReader reader(nullptr, &reporter);
+    ASSERT_TRUE(reader.OpenForImport(&set, &setName, file, &antennas, &pairs, &dictionaryChoice, &cancelled));
+    ASSERT_TRUE(reader.ReadAll());
+    reader.Close();
+    reader.ImportWriter().Finish();
+    struct tNEZ {
+        double n, e, z;
+    };
+    std::map<std::string, tNEZ> imported;
+    {
+        std::istringstream in(b.Sql("SELECT Name, Northing, Easting, Elevation FROM Point;"));
+        for (std::string l; std::getline(in, l);) {
+            std::replace(l.begin(), l.end(), '|', ' ');
+            std::istringstream f(l);
+            std::string name;
+            tNEZ p{};
+            f >> name >> p.n >> p.e >> p.z;
+            imported[name] = p;
+        }
+    }
+    ASSERT_EQ(imported.size(), 1120u);
+    const auto at = [&](const std::string& name, double n, double e, double z) {
+        const auto it = imported.find(name);
+        ASSERT_NE(it, imported.end()) << name << " was not imported";
+        EXPECT_NEAR(it->second.n, n, 5e-4) << name;
+        EXPECT_NEAR(it->second.e, e, 5e-4) << name;
+        EXPECT_NEAR(it->second.z, z, 5e-4) << name;
+    };
+
+    std::vector<tCutLineRecord> d6, d7;
+    int lastPoint = -1, firstD6 = -1, lastD6 = -1, firstD7 = -1;
+    {
+        std::istringstream in(suite_testing::readFile(file));
+        int index = 0;
+        for (std::string l; std::getline(in, l); ++index) {
+            ASSERT_FALSE(l.empty() || l.back() != '\r') << "line " << index;
+            l.pop_back();
+            const std::string code = l.substr(0, 2);
+            if (code == "69") lastPoint = index;
+            if (code == "D6") {
+                if (firstD6 < 0) firstD6 = index;
+                lastD6 = index;
+                d6.push_back(CutLineRecord(l));
+            }
+            if (code == "D7") {
+                if (firstD7 < 0) firstD7 = index;
+                d7.push_back(CutLineRecord(l));
+            }
+        }
+    }
+    EXPECT_TRUE(lastPoint < firstD6 && lastD6 < firstD7) << "points, then lines, then arcs";
+
+    ASSERT_EQ(d6.size(), lines.size());
+    for (std::size_t i = 0; i < d6.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        EXPECT_EQ(d6[i].first, lines[i].first);
+        EXPECT_EQ(d6[i].second, lines[i].second);
+        at(d6[i].first, d6[i].north, d6[i].east, d6[i].elevation);
+        at(d6[i].second, d6[i].north2, d6[i].east2, d6[i].elevation2);
+    }
+
+    ASSERT_EQ(d7.size(), arcs.size());
+    for (std::size_t k = 0; k < d7.size(); ++k) {
+        SCOPED_TRACE("arc " + std::to_string(k + 1));
+        const tCutLineRecord& r = d7[k];
+        EXPECT_EQ(r.first, arcs[k].centre);
+        EXPECT_EQ(r.second, arcs[k].start);
+        if (arcs[k].centre.empty()) {
+            EXPECT_TRUE(std::isnan(r.elevation)) << "a centre of coordinates only has no elevation";
+            const tNEZ& c = imported.at("C" + std::to_string(k));
+            EXPECT_NEAR(r.north, c.n, 5e-4);
+            EXPECT_NEAR(r.east, c.e, 5e-4);
+        } else {
+            at(r.first, r.north, r.east, r.elevation);
+        }
+        at(r.second, r.north2, r.east2, r.elevation2);
+        // The sweep runs clockwise from the start; with the flag it is the short way round.
+        if (arcs[k].flag)
+            EXPECT_LT(std::fabs(r.angle), M_PI + 1e-9);
+        else
+            EXPECT_GT(std::fabs(r.angle), M_PI - 1e-9);
+        const double radius = std::hypot(r.north2 - r.north, r.east2 - r.east);
+        const double end = std::atan2(r.north2 - r.north, r.east2 - r.east) - r.angle;
+        at(arcs[k].end, r.north + radius * std::sin(end), r.east + radius * std::cos(end), r.length);
+    }
+}
+
 TEST_F(RoundTrip, FeatureAttributesComeBack)
 {
     const std::string file = dir_.file("features.dc");
@@ -404,6 +706,14 @@ TEST_F(RoundTrip, FeatureAttributesComeBack)
         tSDRExporter exporter(file, 0, "FEATURES", "OV V10-70", 1, 1, 0, 0, 0, &writer, 0);
         ASSERT_EQ(exporter.Export(), 1) << prompter_.LastText();
         exported = dcwriter_support::Sqlite(a.Folder() + "/qvx_v160.MDB", query);
+        // Attribute records start at 7.00.
+        for (const auto& [version, features] : {std::pair{"OV V06-50", 0}, std::pair{"OV V07", 20}}) {
+            tLineKeeper w;
+            tSDRExporter older("unused.dc", 0, "FEATURES", version, 1, 1, 0, 0, 0, &w, 0);
+            ASSERT_EQ(older.Export(), 1) << version;
+            EXPECT_EQ(w.Count(87), features) << version;
+            EXPECT_EQ(w.Count(69), 20) << version;
+        }
     }
     ASSERT_EQ(std::count(exported.begin(), exported.end(), '\n'), 20) << exported;
     const std::string bytes = suite_testing::readFile(file);
