@@ -4,8 +4,10 @@
 #include "components/taldrun/Taldrun.h"
 #include "desktop/exchange/tExchangeSeams.h"
 #include "desktop/program/RunBrannock.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "survey/export/tDCExportFilter.h"
+#include "survey/export/tSDRExporter.h"
 
 int main(int argc, char** argv)
 {
@@ -18,5 +20,7 @@ int main(int argc, char** argv)
     UseTheBuildsSelectionLibrary();
     // Dragging project data out writes a data collector file through the survey library.
     tExchangeSeams::Get().createDCFileExportFilter = [] { return tDCFileExportFilter::Create(); };
+    // An opened project's definition files for the field software are kept current.
+    tDesktopDialogs::Current().writeProjectDefinition = [] { tSDRExporter::WriteProjInfoOnly(); };
     return RunBrannock(argc, argv, argc, argv);
 }
