@@ -1,0 +1,444 @@
+// Queries across the epoch tracks and the cursor groups of the query contexts.
+#include "baseline/engine/phase/ph_query.h"
+
+#include "baseline/engine/phase/ph_svctl.h"
+#include "baseline/engine/util/enginelog.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const PH_QUERY_MODULE = "ph_obsmp";
+
+std::int16_t queryFail(int line)
+{
+    trace_error(PH_QUERY_MODULE, line);
+    return -1;
+}
+
+bool querySvOk(std::int16_t sv) { return sv >= 1 && sv <= 32; }
+
+std::uint32_t querySecondsKey(double seconds) { return static_cast<std::uint32_t>(seconds * 1000.0 + 0.0005); }
+
+// The elevation mask set for the life of the object and restored on every exit.
+class MaskOverride {
+public:
+    explicit MaskOverride(float value) : saved_(ph_elevation_mask()) { ph_set_elevation_mask(value); }
+    ~MaskOverride() { ph_set_elevation_mask(saved_); }
+    MaskOverride(const MaskOverride&) = delete;
+    MaskOverride& operator=(const MaskOverride&) = delete;
+
+private:
+    float saved_;
+};
+
+// The keys of a span relative to a track: false when the span lies wholly outside its weeks.
+bool spanKeys(const EpochTrack* t, const GpsTime* start, const GpsTime* end, std::uint32_t* lower,
+              std::uint32_t* upper)
+{
+    const int so = start->week - t->reference_week;
+    if (so < 0)
+        *lower = 0;
+    else if (so > 1)
+        return false;
+    else
+        *lower = querySecondsKey(start->seconds) | (so == 1 ? PH_KEY_NEXT_WEEK : 0u);
+    const int eo = end->week - t->reference_week;
+    if (eo < 0) return false;
+    if (eo <= 1)
+        *upper = querySecondsKey(end->seconds) | (eo == 1 ? PH_KEY_NEXT_WEEK : 0u);
+    else
+        *upper = 0xFFFFFFFFu;
+    return true;
+}
+
+// Walks the records of the span at or above the mask.
+template <typename Fn>
+std::int16_t walkSpan(TrackCursor* c, const GpsTime* start, const GpsTime* end, Fn&& fn)
+{
+    if (!c || !c->track || !start || !end) return queryFail(__LINE__);
+    const EpochTrack* t = c->track;
+    std::uint32_t lower = 0, upper = 0;
+    if (!spanKeys(t, start, end, &lower, &upper)) return -1;
+    const float mask = ph_elevation_mask();
+    for (std::uint32_t n = 0; n < t->used; ++n) {
+        const EpochRecord* r = ph_track_record(t, n);
+        if (r->key > upper) break;
+        if (r->key < lower || static_cast<float>(r->elevation * 0.01) < mask) continue;
+        fn(*r);
+    }
+    return 0;
+}
+
+bool kindUsable(const EpochView& v, std::int16_t kind)
+{
+    switch (kind) {
+    case 0: return ph_phase_usable(v.l1_phase);
+    case 1: return ph_phase_usable(v.l2_phase);
+    default: return ph_phase_usable(v.l1_phase) && ph_phase_usable(v.l2_phase);
+    }
+}
+
+bool kindPresent(const EpochView& v, std::int16_t kind, std::int32_t* removed)
+{
+    const bool l1 = kind == 0 || kind == 2, l2 = kind == 1 || kind == 2;
+    if ((l1 && !(v.l1_phase & PH_PHASE_PRESENT)) || (l2 && !(v.l2_phase & PH_PHASE_PRESENT))) return false;
+    if (removed) {
+        if (l1 && (v.l1_phase & PH_PHASE_REMOVED)) ++*removed;
+        if (l2 && (v.l2_phase & PH_PHASE_REMOVED)) ++*removed;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int16_t ph_track_count(TrackCursor* cursor, const GpsTime* start, const GpsTime* end, std::int32_t* count)
+{
+    if (!count) return queryFail(__LINE__);
+    std::int32_t n = 0;
+    if (walkSpan(cursor, start, end, [&](const EpochRecord&) { ++n; }) != 0) return -1;
+    *count = n;
+    return 0;
+}
+
+std::int16_t ph_cursor_set_count(CursorSet* set, std::int16_t sv, const GpsTime* start, const GpsTime* end,
+                                 std::int32_t* count)
+{
+    if (!set || !querySvOk(sv)) return queryFail(__LINE__);
+    if (!set->cursors[sv]) return -1;
+    return ph_track_count(set->cursors[sv], start, end, count);
+}
+
+std::int16_t ph_common_svs(const std::int32_t* fileIds, std::int16_t fileCount, const GpsTime* start,
+                           const GpsTime* end, std::int16_t* svs, std::int16_t* length, std::int16_t* best)
+{
+    if (!fileIds || fileCount <= 0 || !start || !end || !svs || !length || !best) return queryFail(__LINE__);
+    std::int32_t counts[33] = {};
+    for (int f = 0; f < fileCount; ++f) {
+        CursorSet* set = ph_cursor_set_open(fileIds[f]);
+        if (!set) return -1;
+        for (std::int16_t sv = 1; sv <= 32; ++sv) {
+            if (f > 0 && counts[sv] == 0) continue;
+            std::int32_t n = 0;
+            const bool ok = (f > 0 || ph_sv_used(sv)) && set->cursors[sv] &&
+                            ph_cursor_set_count(set, sv, start, end, &n) == 0;
+            if (!ok || n == 0)
+                counts[sv] = 0;
+            else
+                counts[sv] = f == 0 ? n : (n < counts[sv] ? n : counts[sv]);
+        }
+        ph_cursor_set_close(set);
+    }
+    std::int16_t k = 0;
+    std::int32_t most = 0;
+    for (std::int16_t sv = 1; sv <= 32; ++sv) {
+        if (counts[sv] == 0) continue;
+        svs[k++] = sv;
+        if (counts[sv] > most) {
+            most = counts[sv];
+            *best = sv;
+        }
+    }
+    *length = k;
+    return 0;
+}
+
+std::int16_t ph_observed_svs(const std::int32_t* fileIds, std::int16_t fileCount, const GpsTime* start,
+                             const GpsTime* end, std::uint8_t* svs, std::int16_t* length)
+{
+    if (!fileIds || fileCount <= 0 || !start || !end || !svs || !length) return queryFail(__LINE__);
+    MaskOverride mask(0.0f);
+    bool seen[33] = {};
+    for (int f = 0; f < fileCount; ++f) {
+        CursorSet* set = ph_cursor_set_open(fileIds[f]);
+        if (!set) return -1;
+        for (std::int16_t sv = 1; sv <= 32; ++sv) {
+            std::int32_t n = 0;
+            if (set->cursors[sv] && ph_track_count(set->cursors[sv], start, end, &n) == 0 && n > 0) seen[sv] = true;
+        }
+        ph_cursor_set_close(set);
+    }
+    std::int16_t k = 0;
+    for (int sv = 1; sv <= 32; ++sv)
+        if (seen[sv]) svs[k++] = static_cast<std::uint8_t>(sv);
+    *length = k;
+    return 0;
+}
+
+std::int16_t ph_track_observable_counts(TrackCursor* cursor, const GpsTime* start, const GpsTime* end,
+                                        std::int32_t counts[8])
+{
+    if (!counts) return queryFail(__LINE__);
+    std::int32_t c[8] = {};
+    const std::int16_t r = walkSpan(cursor, start, end, [&](const EpochRecord& rec) {
+        EpochView v;
+        ph_epoch_unpack(&rec, 0, &v);
+        if (v.l1_phase & PH_PHASE_PRESENT) ++c[(v.l1_phase & PH_PHASE_FULL_CYCLE) ? 0 : 1];
+        if (v.l1_code & PH_CODE_C) ++c[2];
+        if (v.l1_code & PH_CODE_P) ++c[3];
+        if (v.l2_phase & PH_PHASE_PRESENT) ++c[(v.l2_phase & PH_PHASE_FULL_CYCLE) ? 4 : 5];
+        if (v.l2_code & PH_CODE_C) ++c[6];
+        if (v.l2_code & PH_CODE_P) ++c[7];
+    });
+    if (r != 0) return -1;
+    std::memcpy(counts, c, sizeof c);
+    return 0;
+}
+
+std::int16_t ph_cursor_set_observable_counts(CursorSet* set, std::int16_t sv, const GpsTime* start,
+                                             const GpsTime* end, std::int32_t counts[8])
+{
+    if (!set || !querySvOk(sv)) return queryFail(__LINE__);
+    if (!set->cursors[sv]) return -1;
+    return ph_track_observable_counts(set->cursors[sv], start, end, counts);
+}
+
+std::int16_t ph_observable_counts(const std::int32_t* fileIds, std::int16_t fileCount, const GpsTime* start,
+                                  const GpsTime* end, std::int32_t totals[8])
+{
+    if (!fileIds || fileCount <= 0 || !start || !end || !totals) return queryFail(__LINE__);
+    MaskOverride mask(0.0f);
+    std::int32_t sum[8] = {};
+    for (int f = 0; f < fileCount; ++f) {
+        CursorSet* set = ph_cursor_set_open(fileIds[f]);
+        if (!set) return -1;
+        for (std::int16_t sv = 1; sv <= 32; ++sv) {
+            std::int32_t c[8];
+            if (!set->cursors[sv] || ph_track_observable_counts(set->cursors[sv], start, end, c) != 0) continue;
+            for (int i = 0; i < 8; ++i) sum[i] += c[i];
+        }
+        ph_cursor_set_close(set);
+    }
+    std::memcpy(totals, sum, sizeof sum);
+    return 0;
+}
+
+// ---- epoch checks
+
+namespace {
+
+std::uint32_t usableBits(const EpochView& v)
+{
+    std::uint32_t m = 0;
+    if (ph_phase_usable(v.l1_phase)) m |= PH_USE_L1_PHASE;
+    if (ph_phase_usable(v.l2_phase)) m |= PH_USE_L2_PHASE;
+    if (ph_c_code_usable(v.l1_code)) m |= PH_USE_C1;
+    if (ph_p_code_usable(v.l1_code)) m |= PH_USE_P1;
+    if (ph_c_code_usable(v.l2_code)) m |= PH_USE_C2;
+    if (ph_p_code_usable(v.l2_code)) m |= PH_USE_P2;
+    return m;
+}
+
+std::uint32_t withCodeBits(std::uint32_t m)
+{
+    m &= ~(PH_USE_L1_CODE | PH_USE_L2_CODE);
+    if (m & (PH_USE_C1 | PH_USE_P1)) m |= PH_USE_L1_CODE;
+    if (m & (PH_USE_C2 | PH_USE_P2)) m |= PH_USE_L2_CODE;
+    return m;
+}
+
+}  // namespace
+
+std::int16_t ph_usable_masks(CursorSet* first, CursorSet* second, const GpsTime* time, std::uint32_t masks[33])
+{
+    if (!time || !masks || (!first && !second)) return queryFail(__LINE__);
+    for (int sv = 0; sv <= 32; ++sv) masks[sv] = 0;
+    if (!first) return 0;
+    for (std::int16_t sv = 1; sv <= 32; ++sv) {
+        EpochView v;
+        if (first->cursors[sv] && ph_cursor_seek(first->cursors[sv], time, &v) == 0)
+            masks[sv] = withCodeBits(usableBits(v));
+    }
+    if (!second) return 0;
+    for (std::int16_t sv = 1; sv <= 32; ++sv) {
+        EpochView v;
+        if (!second->cursors[sv] || ph_cursor_seek(second->cursors[sv], time, &v) != 0) {
+            masks[sv] = 0;
+            continue;
+        }
+        masks[sv] = withCodeBits(masks[sv] & usableBits(v));
+    }
+    return 0;
+}
+
+int ph_epoch_phase_state(const GpsTime* time, std::int32_t fileId, std::int16_t sv, std::int32_t* removed,
+                         std::int16_t kind)
+{
+    if (!time) return 0;
+    TrackCursor* c = ph_cursor_open(fileId, sv);
+    if (!c) return 0;
+    EpochView v;
+    const bool found = ph_cursor_seek(c, time, &v) == 0;
+    ph_cursor_close(c);
+    return found && kindPresent(v, kind, removed) ? 1 : 0;
+}
+
+int ph_phase_removed_at(const GpsTime* time1, const GpsTime* time2, std::int32_t fileId, std::int32_t secondFileId,
+                        std::int16_t sv, std::int16_t secondSv, std::int16_t kind)
+{
+    const GpsTime* times[2] = {time1, time2};
+    const std::int32_t files[2] = {fileId, secondFileId};
+    const std::int16_t svs[2] = {sv, secondSv};
+    std::int32_t removed = 0;
+    for (const GpsTime* t : times) {
+        if (!t || (t->week == 0 && t->seconds == 0.0)) continue;
+        for (std::int32_t f : files) {
+            if (f == 0) continue;
+            for (std::int16_t s : svs) {
+                if (s == 0) continue;
+                if (!ph_epoch_phase_state(t, f, s, &removed, kind)) return 0;
+            }
+        }
+    }
+    return removed > 0 ? 1 : 0;
+}
+
+std::int16_t ph_phase_gap_scan(TrackCursor* c, const GpsTime* l1Start, const GpsTime* l2Start, const EpochView* end,
+                               int* l1Gap, int* l2Gap)
+{
+    if (!c || !c->track || !end || !l1Gap || !l2Gap) return queryFail(__LINE__);
+    const GpsTime* starts[2] = {l1Start, l2Start};
+    int* gaps[2] = {l1Gap, l2Gap};
+    const std::uint32_t endKey = ph_time_to_key(c, &end->time);
+    for (int k = 0; k < 2; ++k) {
+        int gap = 0;
+        const int byte = k;  // flags[0] L1, flags[1] L2
+        const GpsTime* s = starts[k];
+        EpochRecord* r = (s && s->week != 0) ? ph_cursor_find(c, s) : nullptr;
+        if (!r || !(r->flags[byte] & PH_PHASE_PRESENT)) gap = 1;
+        while (!gap && r->key < endKey) {
+            r = ph_cursor_move_record(c, 3);
+            if (!r)
+                gap = 1;
+            else if ((c->track->gap_check && !(r->flags[byte] & PH_PHASE_PRESENT)) ||
+                     (r->flags[byte] & (PH_PHASE_BREAK | PH_PHASE_BREAK2)))
+                gap = 1;
+        }
+        *gaps[k] = gap;
+    }
+    return 0;
+}
+
+std::int16_t ph_phase_gap_check(CursorSet* set, std::int16_t sv, const GpsTime* l1Start, const GpsTime* l2Start,
+                                const EpochView* end, int* l1Gap, int* l2Gap)
+{
+    if (!set || !querySvOk(sv) || !end || !l1Gap || !l2Gap) return queryFail(__LINE__);
+    if (!set->cursors[sv]) {
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        *l1Gap = *l2Gap = 1;
+        return 0;
+    }
+    return ph_phase_gap_scan(set->cursors[sv], l1Start, l2Start, end, l1Gap, l2Gap);
+}
+
+// ---- cursor groups
+
+CursorGroup* ph_group_open(std::int16_t kind, std::int32_t fileId, std::int32_t secondFileId, std::int16_t sv,
+                           std::int16_t secondSv)
+{
+    if (kind < 0 || kind > 2) {
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        return nullptr;
+    }
+    auto* g = static_cast<CursorGroup*>(std::calloc(1, sizeof(CursorGroup)));
+    if (!g) {
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        return nullptr;
+    }
+    g->kind = kind;
+    if (fileId == 0 || sv == 0) return g;  // inactive: every step succeeds at once
+    struct Key {
+        std::int32_t file;
+        std::int16_t sv;
+    };
+    Key keys[4];
+    int n = 0;
+    if (secondSv != 0) {
+        keys[n++] = {fileId, sv};
+        keys[n++] = {fileId, secondSv};
+        if (secondFileId != 0) {
+            keys[n++] = {secondFileId, sv};
+            keys[n++] = {secondFileId, secondSv};
+        }
+    } else {
+        if (secondFileId == 0) {
+            std::free(g);
+            trace_error(PH_QUERY_MODULE, __LINE__);
+            return nullptr;
+        }
+        keys[n++] = {fileId, sv};
+        keys[n++] = {secondFileId, sv};
+    }
+    g->active = 1;
+    for (int i = 0; i < n; ++i) {
+        g->cursors[i] = ph_cursor_open(keys[i].file, keys[i].sv);
+        g->count = static_cast<std::int16_t>(i + 1);
+        if (!g->cursors[i]) {
+            ph_group_close(g);
+            trace_error(PH_QUERY_MODULE, __LINE__);
+            return nullptr;
+        }
+    }
+    return g;
+}
+
+void ph_group_close(CursorGroup* group)
+{
+    if (!group) return;
+    int n = group->count;
+    if (n > 4) {
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        n = 4;
+    }
+    for (int i = 0; i < n; ++i) ph_cursor_close(group->cursors[i]);
+    std::free(group);
+}
+
+std::int16_t ph_cursor_step_to_usable(TrackCursor* cursor, std::int16_t firstMove, std::int16_t furtherMove,
+                                      std::int16_t kind, EpochView* view)
+{
+    if (!view) return queryFail(__LINE__);
+    if (ph_cursor_move(cursor, firstMove, view) != 0) return -1;
+    while (!kindUsable(*view, kind))
+        if (ph_cursor_move(cursor, furtherMove, view) != 0) return -1;
+    return 0;
+}
+
+std::int16_t ph_group_step(CursorGroup* g, std::int16_t direction, const GpsTime* limit, GpsTime* time)
+{
+    if (!g || !limit || !time || (direction != 1 && direction != 3)) return queryFail(__LINE__);
+    if (!g->active) return 0;
+    GpsTime t = *time;
+    GpsTime epochs[4];
+    for (int i = 0; i < g->count; ++i) {
+        EpochView v;
+        if (ph_cursor_seek_near(g->cursors[i], &t, &v) != 0) return -1;
+        if (ph_cursor_step_to_usable(g->cursors[i], 2, direction, g->kind, &v) != 0) return -1;
+        epochs[i] = v.time;
+    }
+    const bool back = direction == 1;
+    while (back ? gps_time_compare(&t, limit) >= 0 : gps_time_compare(&t, limit) <= 0) {
+        bool all = true;
+        for (int i = 0; i < g->count; ++i)
+            if (gps_time_compare(&epochs[i], &t) != 0) all = false;
+        if (all) {
+            *time = t;
+            return 0;
+        }
+        for (int i = 0; i < g->count; ++i) {
+            const int c = gps_time_compare(&epochs[i], &t);
+            if (back ? c >= 0 : c <= 0) {
+                EpochView v;
+                if (ph_cursor_step_to_usable(g->cursors[i], direction, direction, g->kind, &v) != 0) return -1;
+                epochs[i] = v.time;
+            }
+        }
+        t = epochs[0];
+        for (int i = 1; i < g->count; ++i) {
+            const int c = gps_time_compare(&epochs[i], &t);
+            if (back ? c > 0 : c < 0) t = epochs[i];
+        }
+    }
+    return -1;
+}
