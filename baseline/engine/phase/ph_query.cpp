@@ -2,6 +2,8 @@
 #include "baseline/engine/phase/ph_query.h"
 
 #include "baseline/engine/phase/ph_svctl.h"
+#include "baseline/engine/phase/ph_tq0.h"
+#include "baseline/engine/util/darray.h"
 #include "baseline/engine/util/enginelog.h"
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 namespace {
 
+// The track queries belong to the observation map's module.
 const char* const PH_QUERY_MODULE = "ph_obsmp";
 
 std::int16_t queryFail(int line)
@@ -441,4 +444,66 @@ std::int16_t ph_group_step(CursorGroup* g, std::int16_t direction, const GpsTime
         }
     }
     return -1;
+}
+
+// ---- related entries of a context
+
+
+namespace {
+
+const char* const PH_RELATED_MODULE = "ph_query";
+
+std::int16_t relatedFail(int line)
+{
+    trace_error(PH_RELATED_MODULE, line);
+    return -1;
+}
+
+bool relatedAppend(EngineList* list, std::int32_t f1, std::int32_t f2, std::uint8_t s1, std::uint8_t s2)
+{
+    const RelatedEntry e{f1, f2, s1, s2};
+    return list_append_copy(list, &e, sizeof e) != nullptr;
+}
+
+}  // namespace
+
+std::int16_t ph_context_related(const PhaseContext* context, std::int16_t type, std::int16_t a, std::int16_t b,
+                                EngineList* list)
+{
+    if (!context || type < 1 || type > 3 || !list || !list_is_empty(list)) return relatedFail(__LINE__);
+    if (type == 1) {
+        if (context->kind != 0) return relatedFail(__LINE__);
+        std::int16_t o = 1;
+        PhaseSvTable* t = ph_index_sv_table(ph_store().single, 1, context->file1, 0, &o, 0);
+        for (int i = 0; t && i < t->count; ++i) {
+            const PhaseSvEntry& e = t->entries[i];
+            if ((e.sv1 == a || e.sv2 == a) && !relatedAppend(list, context->file1, 0, e.sv1, e.sv2))
+                return relatedFail(__LINE__);
+        }
+        return 0;
+    }
+    if ((type == 2 && context->kind != 0) || (type == 3 && context->kind == 3)) return relatedFail(__LINE__);
+    PhaseIndex* index = ph_store().pair;
+    if (!index) return relatedFail(__LINE__);
+    for (int i = 0; i < index->count; ++i) {
+        const PhaseIndexEntry& ie = index->entries[i];
+        const bool fileMatch = context->kind == 2
+                                   ? ((ie.file1 == context->file1 && ie.file2 == context->file2) ||
+                                      (ie.file1 == context->file2 && ie.file2 == context->file1))
+                                   : (ie.file1 == context->file1 || ie.file2 == context->file1);
+        if (!fileMatch) continue;
+        const PhaseSvTable* t = type == 2 ? ie.sv_table : ie.pair_table;
+        for (int k = 0; t && k < t->count; ++k) {
+            const PhaseSvEntry& e = t->entries[k];
+            bool svMatch = false;
+            if (type == 2)
+                svMatch = e.sv1 == a;
+            else if (context->kind == 1)
+                svMatch = (e.sv1 == a && e.sv2 == b) || (e.sv1 == b && e.sv2 == a);
+            else
+                svMatch = (e.sv1 == a && e.sv2 != 0) || (e.sv2 == a && e.sv1 != 0);
+            if (svMatch && !relatedAppend(list, ie.file1, ie.file2, e.sv1, e.sv2)) return relatedFail(__LINE__);
+        }
+    }
+    return 0;
 }
