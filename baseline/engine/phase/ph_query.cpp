@@ -4,6 +4,7 @@
 #include "baseline/engine/phase/ph_svctl.h"
 #include "baseline/engine/phase/ph_tq0.h"
 #include "baseline/engine/util/darray.h"
+#include "baseline/engine/util/progress.h"
 #include "baseline/engine/util/enginelog.h"
 
 #include <cstdlib>
@@ -506,4 +507,333 @@ std::int16_t ph_context_related(const PhaseContext* context, std::int16_t type, 
         }
     }
     return 0;
+}
+
+// ---- tracking statistics
+
+
+namespace {
+
+bool sweepLatest(const GpsTime& t) { return t.week == GPS_TIME_LATEST.week && t.seconds == GPS_TIME_LATEST.seconds; }
+
+int sweepCmp(const GpsTime& a, const GpsTime& b) { return gps_time_compare(&a, &b); }
+
+// Per observable (L1 full, L1 half, C1, P1, L2 full, L2 half, C2, P2) the files where it was usable.
+struct SweepAccumulator {
+    int files[8];
+    int l1Any;  // files with usable L1 phase of either kind
+    int l2Any;
+};
+
+void sweepFileStatsAdd(SweepFileStats& fs, SweepAccumulator& acc, const EpochView& v, std::uint32_t bit, bool used,
+                       float mask)
+{
+    if (!used || v.elevation < mask) {
+        ++fs.unusable_sv_epochs;
+        fs.unusable_svs |= bit;
+        return;
+    }
+    fs.usable_svs |= bit;
+    if (fs.first_epoch.week == 0) fs.first_epoch = v.time;
+    fs.last_epoch = v.time;
+    if (ph_phase_usable(v.l1_phase)) {
+        fs.l1_svs |= bit;
+        const bool full = v.l1_phase & PH_PHASE_FULL_CYCLE;
+        ++(full ? fs.l1_full : fs.l1_half);
+        ++acc.files[full ? 0 : 1];
+        ++acc.l1Any;
+    }
+    if (ph_c_code_usable(v.l1_code)) {
+        fs.l1_svs |= bit;
+        ++fs.c1;
+        ++acc.files[2];
+    }
+    if (ph_p_code_usable(v.l1_code)) {
+        fs.l1_svs |= bit;
+        ++fs.p1;
+        ++acc.files[3];
+    }
+    if ((v.l2_phase & PH_PHASE_PRESENT) && (v.l2_phase & PH_PHASE_ENABLED)) {
+        fs.l2_svs |= bit;
+        const bool full = v.l2_phase & PH_PHASE_FULL_CYCLE;
+        ++(full ? fs.l2_full : fs.l2_half);
+        ++acc.files[full ? 4 : 5];
+        ++acc.l2Any;
+    }
+    if (ph_c_code_usable(v.l2_code)) {
+        fs.l2_svs |= bit;
+        ++fs.c2;
+        ++acc.files[6];
+    }
+    if (ph_p_code_usable(v.l2_code)) {
+        fs.l2_svs |= bit;
+        ++fs.p2;
+        ++acc.files[7];
+    }
+}
+
+void sweepSvStatsAdd(SweepSvStats& s, const EpochView& v, bool used, float mask, bool& lowestSet)
+{
+    if (!used || v.elevation < mask) return;
+    s.seen = 1;
+    if (s.first_epoch.week == 0) s.first_epoch = v.time;
+    s.last_epoch = v.time;
+    if (v.l1_phase & PH_PHASE_PRESENT) {
+        ++s.l1_files;
+        if (v.l1_phase & (PH_PHASE_BREAK | PH_PHASE_BREAK2)) ++s.l1_marks;
+    }
+    if (v.l2_phase & PH_PHASE_PRESENT) {
+        ++s.l2_files;
+        if (v.l2_phase & (PH_PHASE_BREAK | PH_PHASE_BREAK2)) ++s.l2_marks;
+    }
+    const auto elevation = static_cast<std::int16_t>(v.elevation);
+    if (!lowestSet || elevation < s.lowest_elevation) s.lowest_elevation = elevation;
+    lowestSet = true;
+}
+
+void sweepSvCloseOne(std::int16_t files, std::int16_t marks, std::int16_t lowest, std::int16_t minimum,
+                     std::int16_t& epochs, std::int32_t& sum, std::int16_t& highest, std::uint8_t& outage,
+                     std::int16_t& restarts)
+{
+    if (files >= minimum) {
+        ++epochs;
+        sum += lowest;
+        if (lowest > highest) highest = lowest;
+    }
+    if (files < minimum) {
+        outage = 1;
+    } else if (outage || marks > 0) {
+        outage = 0;
+        ++restarts;
+    }
+}
+
+void sweepSvClose(SweepSvStats& s, std::int16_t minimum)
+{
+    if (!s.seen) return;
+    sweepSvCloseOne(s.l1_files, s.l1_marks, s.lowest_elevation, minimum, s.l1_epochs, s.l1_elevation_sum,
+                    s.l1_highest, s.l1_outage, s.l1_restarts);
+    sweepSvCloseOne(s.l2_files, s.l2_marks, s.lowest_elevation, minimum, s.l2_epochs, s.l2_elevation_sum,
+                    s.l2_highest, s.l2_outage, s.l2_restarts);
+    s.l1_files = s.l2_files = 0;
+    s.l1_marks = s.l2_marks = 0;
+    s.lowest_elevation = 0;
+}
+
+}  // namespace
+
+void ph_time_min2(GpsTime* current, GpsTime* restart, const GpsTime* next, const GpsTime* after)
+{
+    if (!current || !restart || !next) return;
+    if (sweepCmp(*next, *current) < 0) {
+        // The epoch that was current stays a candidate for the restart, so that no epoch is skipped.
+        const GpsTime replaced = *current;
+        *current = *next;
+        if (sweepCmp(replaced, *current) > 0 && sweepCmp(replaced, *restart) < 0) *restart = replaced;
+    }
+    if (sweepCmp(*next, *current) > 0 && sweepCmp(*next, *restart) < 0)
+        *restart = *next;
+    else if (after && sweepCmp(*after, *current) > 0 && sweepCmp(*after, *restart) < 0)
+        *restart = *after;
+}
+
+std::int16_t ph_track_next_times(TrackCursor* c, const GpsTime* from, const GpsTime* end, GpsTime* next,
+                                 GpsTime* after)
+{
+    if (!c || !c->track || c->track->used == 0 || !from || !end) return queryFail(__LINE__);
+    const EpochTrack* t = c->track;
+    const std::uint32_t d = ph_key_tolerance();
+    std::uint32_t lower = 0;
+    const int fo = from->week - t->reference_week;
+    if (from->week == 0)
+        lower = ph_track_record(t, 0)->key;
+    else if (fo < 0)
+        lower = 0;
+    else if (fo > 1)
+        return 0;
+    else
+        lower = querySecondsKey(from->seconds) | (fo == 1 ? PH_KEY_NEXT_WEEK : 0u);
+    if (lower >= d) lower -= d;
+    std::uint32_t upper = 0xFFFFFFFFu;
+    const int eo = end->week - t->reference_week;
+    if (!sweepLatest(*end) && eo <= 1) {
+        if (eo < 0) return 0;
+        upper = (querySecondsKey(end->seconds) | (eo == 1 ? PH_KEY_NEXT_WEEK : 0u)) + d;
+    }
+    std::uint32_t i = c->position < t->used ? c->position : t->used - 1;
+    while (i > 0 && ph_track_record(t, i)->key > upper) --i;
+    while (i + 1 < t->used && ph_track_record(t, i)->key < lower) ++i;
+    c->position = i;
+    auto within = [&](std::uint32_t k) { return k >= lower && k <= upper; };
+    if (!within(ph_track_record(t, i)->key)) return 0;
+    if (next) *next = ph_time_from_key(t->reference_week, ph_track_record(t, i)->key);
+    if (i + 1 >= t->used || !within(ph_track_record(t, i + 1)->key)) return 1;
+    if (after) *after = ph_time_from_key(t->reference_week, ph_track_record(t, i + 1)->key);
+    return 2;
+}
+
+void ph_cursor_set_next_times(CursorSet* set, const GpsTime* from, const GpsTime* end, GpsTime* next,
+                              GpsTime* restart)
+{
+    *next = GPS_TIME_LATEST;
+    *restart = GPS_TIME_LATEST;
+    if (!set) return;
+    for (int sv = 1; sv <= 32; ++sv) {
+        if (!set->cursors[sv]) continue;
+        GpsTime n{}, m{};
+        const std::int16_t k = ph_track_next_times(set->cursors[sv], from, end, &n, &m);
+        if (k > 0) ph_time_min2(next, restart, &n, k > 1 ? &m : nullptr);
+    }
+}
+
+EpochSweep* ph_sweep_create(const std::int32_t* fileIds, std::int16_t fileCount, const GpsTime* start,
+                            const GpsTime* end)
+{
+    if (!fileIds || fileCount <= 0 || !start || !end) {
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        return nullptr;
+    }
+    auto* s = static_cast<EpochSweep*>(std::calloc(1, sizeof(EpochSweep)));
+    auto* files = s ? static_cast<EpochSweepFile*>(std::calloc(static_cast<std::size_t>(fileCount),
+                                                               sizeof(EpochSweepFile)))
+                    : nullptr;
+    if (!files) {
+        std::free(s);
+        trace_error(PH_QUERY_MODULE, __LINE__);
+        return nullptr;
+    }
+    s->files = files;
+    s->file_count = fileCount;
+    s->start = *start;
+    s->end = *end;
+    s->current = s->restart = GPS_TIME_LATEST;
+    for (int i = 0; i < fileCount; ++i) {
+        files[i].file_id = fileIds[i];
+        files[i].set = ph_cursor_set_open(fileIds[i]);
+        if (!files[i].set) {
+            ph_sweep_free(s);
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+void ph_sweep_free(EpochSweep* sweep)
+{
+    if (!sweep) return;
+    for (int i = 0; i < sweep->file_count; ++i) ph_cursor_set_close(sweep->files[i].set);
+    std::free(sweep->files);
+    std::free(sweep);
+}
+
+std::int16_t ph_sweep_advance(EpochSweep* s)
+{
+    if (!s) return queryFail(__LINE__);
+    GpsTime t = s->started ? s->restart : s->start;
+    s->started = 1;
+    for (;;) {
+        if (sweepLatest(t)) return -1;
+        GpsTime c = GPS_TIME_LATEST, r = GPS_TIME_LATEST;
+        for (int i = 0; i < s->file_count; ++i) {
+            EpochSweepFile& f = s->files[i];
+            ph_cursor_set_next_times(f.set, &t, &s->end, &f.next, &f.after);
+            if (!sweepLatest(f.next)) ph_time_min2(&c, &r, &f.next, sweepLatest(f.after) ? nullptr : &f.after);
+        }
+        if (sweepLatest(c)) return -1;
+        int parts = 0;
+        for (int i = 0; i < s->file_count; ++i) {
+            EpochSweepFile& f = s->files[i];
+            f.taking_part = !sweepLatest(f.next) && gps_time_compare_tol(&f.next, &c, gps_time_tolerance) == 0;
+            parts += f.taking_part;
+        }
+        if (parts < 2 && parts != s->file_count) {
+            t = r;
+            continue;
+        }
+        s->current = c;
+        s->restart = r;
+        return 0;
+    }
+}
+
+std::int16_t ph_sweep_step(EpochSweep* s, SweepSvCounts counts[33], SweepSvStats svStats[33],
+                           SweepFileStats* fileStats, SweepFileStats* someTotals, SweepFileStats* everyTotals,
+                           std::uint32_t masks[4], GpsTime* epoch)
+{
+    if (!s || !counts || !svStats || !fileStats || !someTotals || !everyTotals || !masks) return queryFail(__LINE__);
+    if (ph_sweep_advance(s) != 0) return -1;
+    if (epoch) *epoch = s->current;
+    const float mask = ph_elevation_mask();
+    for (int k = 0; k < 4; ++k) masks[k] = 0;
+    for (int i = 0; i < s->file_count; ++i) fileStats[i].seen_this_epoch = 0;
+    bool someNoted[8] = {}, everyNoted[8] = {};
+    const int all = s->file_count;
+    for (std::int16_t sv = 1; sv <= 32; ++sv) {
+        const bool used = ph_sv_used(sv) != 0;
+        const std::uint32_t bit = sv_bit(sv);
+        SweepAccumulator acc{};
+        int found = 0;
+        bool lowestSet = false;
+        for (int i = 0; i < s->file_count; ++i) {
+            EpochSweepFile& f = s->files[i];
+            EpochView v;
+            if (!f.taking_part || !f.set->cursors[sv] || ph_cursor_set_seek(f.set, sv, &f.next, &v) != 0) continue;
+            SweepFileStats& fs = fileStats[i];
+            sweepFileStatsAdd(fs, acc, v, bit, used, mask);
+            ++fs.sv_epochs;
+            if (!fs.seen_this_epoch) {
+                fs.seen_this_epoch = 1;
+                ++fs.epochs;
+            }
+            sweepSvStatsAdd(svStats[sv], v, used, mask, lowestSet);
+            ++found;
+        }
+        sweepSvClose(svStats[sv], static_cast<std::int16_t>(s->file_count == 1 ? 1 : 2));
+        if (found < 2 && s->file_count != 1) continue;
+        bool some[8], every[8];
+        for (int o = 0; o < 8; ++o) {
+            some[o] = acc.files[o] > 0;
+            every[o] = acc.files[o] == all;
+        }
+        // The half-cycle rows need a half-cycle epoch somewhere and usable phase everywhere.
+        every[1] = some[1] && acc.l1Any == all;
+        every[5] = some[5] && acc.l2Any == all;
+        for (int o = 0; o < 8; ++o) {
+            if (every[o]) ++counts[sv].count[o];
+            if (some[o]) someNoted[o] = true;
+            if (every[o]) everyNoted[o] = true;
+        }
+        if (every[7] && every[2]) ++counts[sv].count[8];
+        if (every[7] && every[3]) ++counts[sv].count[9];
+        if (every[6] && every[2]) ++counts[sv].count[10];
+        if (every[6] && every[3]) ++counts[sv].count[11];
+        if (some[0] || some[1]) masks[0] |= bit;
+        if (every[0] || every[1]) masks[1] |= bit;
+        if (some[4] || some[5]) masks[2] |= bit;
+        if (every[4] || every[5]) masks[3] |= bit;
+    }
+    std::int32_t* someFields[8] = {&someTotals->l1_full, &someTotals->l1_half, &someTotals->c1, &someTotals->p1,
+                                   &someTotals->l2_full, &someTotals->l2_half, &someTotals->c2, &someTotals->p2};
+    std::int32_t* everyFields[8] = {&everyTotals->l1_full, &everyTotals->l1_half, &everyTotals->c1,
+                                    &everyTotals->p1,      &everyTotals->l2_full, &everyTotals->l2_half,
+                                    &everyTotals->c2,      &everyTotals->p2};
+    for (int o = 0; o < 8; ++o) {
+        if (someNoted[o]) ++*someFields[o];
+        if (everyNoted[o]) ++*everyFields[o];
+    }
+    ++s->epochs;
+    return 0;
+}
+
+std::int16_t ph_sweep_run(EpochSweep* s, SweepSvCounts counts[33], SweepSvStats svStats[33],
+                          SweepFileStats* fileStats, SweepFileStats* someTotals, SweepFileStats* everyTotals,
+                          std::uint32_t masks[4])
+{
+    if (!s || !svStats) return queryFail(__LINE__);
+    std::memset(svStats, 0, sizeof(SweepSvStats) * 33);
+    std::int32_t processed = 0;
+    while (ph_sweep_step(s, counts, svStats, fileStats, someTotals, everyTotals, masks, nullptr) == 0) {
+        if (++processed % 50 == 0) pump_messages();
+    }
+    return processed > 0 ? 0 : -1;
 }

@@ -59,3 +59,80 @@ void ph_group_close(CursorGroup* group);
 std::int16_t ph_group_step(CursorGroup* group, std::int16_t direction, const GpsTime* limit, GpsTime* time);
 std::int16_t ph_cursor_step_to_usable(TrackCursor* cursor, std::int16_t firstMove, std::int16_t furtherMove,
                                       std::int16_t kind, EpochView* view);
+
+// ---- tracking statistics of a session, epoch by epoch
+
+struct EpochSweepFile {
+    CursorSet* set;
+    std::int32_t file_id;
+    GpsTime next;
+    GpsTime after;
+    std::int32_t taking_part;
+};
+
+struct EpochSweep {
+    GpsTime start;
+    GpsTime end;
+    GpsTime current;
+    GpsTime restart;
+    EpochSweepFile* files;
+    std::int16_t file_count;
+    std::int32_t epochs;
+    std::int32_t started;
+};
+
+struct SweepFileStats {
+    GpsTime first_epoch;
+    GpsTime last_epoch;
+    std::int32_t epochs;
+    std::int32_t seen_this_epoch;
+    std::int32_t sv_epochs;
+    std::int32_t unusable_sv_epochs;
+    std::uint32_t unusable_svs;
+    std::uint32_t usable_svs;
+    std::uint32_t l1_svs;
+    std::uint32_t l2_svs;
+    std::int32_t l1_full, l1_half, c1, p1, l2_full, l2_half, c2, p2;
+    std::uint8_t caller_area[264];
+};
+static_assert(sizeof(SweepFileStats) == 360);
+
+struct SweepSvStats {
+    std::uint32_t seen;
+    GpsTime first_epoch;
+    GpsTime last_epoch;
+    std::int32_t l1_elevation_sum;
+    std::int32_t l2_elevation_sum;
+    std::uint32_t words[2];
+    std::int16_t l1_highest, l2_highest;
+    std::int16_t l1_epochs, l2_epochs;
+    std::int16_t l1_restarts, l2_restarts;
+    std::int16_t l1_files, l2_files;
+    std::int16_t lowest_elevation;
+    std::int16_t l1_marks, l2_marks;
+    std::uint8_t l1_outage, l2_outage;
+};
+
+struct SweepSvCounts {
+    std::int32_t count[12];
+};
+
+// The four satellite masks of a step: L1 some file, L1 every file, L2 some file, L2 every file.
+EpochSweep* ph_sweep_create(const std::int32_t* fileIds, std::int16_t fileCount, const GpsTime* start,
+                            const GpsTime* end);
+void ph_sweep_free(EpochSweep* sweep);
+std::int16_t ph_sweep_run(EpochSweep* sweep, SweepSvCounts counts[33], SweepSvStats svStats[33],
+                          SweepFileStats* fileStats, SweepFileStats* someTotals, SweepFileStats* everyTotals,
+                          std::uint32_t masks[4]);
+std::int16_t ph_sweep_step(EpochSweep* sweep, SweepSvCounts counts[33], SweepSvStats svStats[33],
+                           SweepFileStats* fileStats, SweepFileStats* someTotals, SweepFileStats* everyTotals,
+                           std::uint32_t masks[4], GpsTime* epoch);
+std::int16_t ph_sweep_advance(EpochSweep* sweep);
+// The one or two next epochs of the track from the time up to the end (0, 1 or 2), -1 for an
+// empty track.
+std::int16_t ph_track_next_times(TrackCursor* cursor, const GpsTime* from, const GpsTime* end, GpsTime* next,
+                                 GpsTime* after);
+void ph_cursor_set_next_times(CursorSet* set, const GpsTime* from, const GpsTime* end, GpsTime* next,
+                              GpsTime* restart);
+// Folds a candidate pair into the current epoch and the restart candidate.
+void ph_time_min2(GpsTime* current, GpsTime* restart, const GpsTime* next, const GpsTime* after);
