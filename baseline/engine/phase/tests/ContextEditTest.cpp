@@ -392,3 +392,37 @@ TEST_F(ContextPairTest, TheStoreFileKeepsFlaggedSlipsEstimatesAndStrippedMaps)
 }
 
 }  // namespace context_edit_test
+
+namespace context_edit_test {
+
+TEST_F(ContextEditTest, RelatedCutsRemoveThePhaseOfTheSlippedSatelliteInItsOwnFile)
+{
+    loadFile(1, {{3, {every(0, 600, 30), {}}}, {5, {every(0, 600, 30), {}}}});
+    loadFile(2, {{3, {every(0, 600, 30), {}}}, {5, {every(0, 600, 30), {}}}});
+    GpsTime a = T(0), b = T(600);
+    // The pairs are stored the other way round: files (2, 1), satellites (3, 5).
+    PhaseContext* rx = ph_context_create(&a, &b, 1, 2, 2, 1, 0);
+    PhaseContext* sd = ph_context_create(&a, &b, 1, 1, 1, 0, 0);
+    PhaseContext* dd = ph_context_create(&a, &b, 1, 3, 2, 1, 0);
+    ASSERT_NE(ph_context_map(sd, 3, 5), nullptr);
+    ASSERT_NE(ph_context_map(dd, 3, 5), nullptr);
+    PhaseContext* u = ph_context_create(&a, &b, 1, 0, 1, 0, 0);
+    GpsTime t1 = T(270), t2 = T(330);
+    ASSERT_EQ(ph_flag_slip_keep_both(u, &t1, &t2, 5, 0, nullptr), 0);
+    const Spans cut{{0, 270}, {330, 600}};
+    EXPECT_EQ(spans(ph_context_map(rx, 5, 0)), cut);
+    EXPECT_EQ(spans(ph_context_map(sd, 3, 5)), cut);
+    EXPECT_EQ(spans(ph_context_map(dd, 3, 5)), cut);
+    const GpsTime inside = T(300);
+    for (std::int32_t file : {1, 2})
+        for (std::int16_t sv : {3, 5}) {
+            TrackCursor* c = ph_cursor_open(file, sv);
+            EpochView v;
+            ASSERT_EQ(ph_cursor_seek(c, &inside, &v), 0);
+            EXPECT_EQ((v.l1_phase & PH_PHASE_REMOVED) != 0, file == 1 && sv == 5) << file << " " << sv;
+            ph_cursor_close(c);
+        }
+    for (PhaseContext* c : {rx, sd, dd, u}) ph_context_free(c);
+}
+
+}  // namespace context_edit_test
