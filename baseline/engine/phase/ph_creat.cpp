@@ -2,6 +2,7 @@
 #include "baseline/engine/phase/ph_creat.h"
 
 #include "baseline/engine/phase/ph_index.h"
+#include "baseline/engine/phase/ph_obsmp.h"
 #include "baseline/engine/util/enginelog.h"
 
 #include <cmath>
@@ -184,4 +185,28 @@ int ph_c_code_usable(std::uint32_t f)
 int ph_p_code_usable(std::uint32_t f)
 {
     return (f & PH_CODE_P) && (f & PH_CODE_P_ENABLED) && !(f & PH_CODE_P_REMOVED) ? 1 : 0;
+}
+
+std::int16_t ph_rebuild_maps()
+{
+    if (ph_discard_maps() != 0) return phFail(__LINE__);
+    const std::int16_t n = ph_obsmp_file_count();
+    if (n <= 0) return 0;
+    auto* ids = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
+    std::int16_t count = 0;
+    if (!ids || ph_obsmp_file_ids(ids, &count) != 0) {
+        std::free(ids);
+        return phFail(__LINE__);
+    }
+    std::int16_t result = 0;
+    for (int i = 0; i < count && result == 0; ++i)
+        if (ph_obsmp_build_maps(ids[i]) != 0) result = phFail(__LINE__);
+    std::free(ids);
+    return result;
+}
+
+std::int16_t ph_refresh_all()
+{
+    ph_clear_removals();
+    return ph_rebuild_maps();
 }

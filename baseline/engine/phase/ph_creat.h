@@ -72,6 +72,10 @@ std::int16_t ph_index_free(PhaseIndex* index);
 std::int16_t ph_sv_table_free(PhaseSvTable* table);
 std::int16_t ph_discard_maps();
 std::int16_t ph_index_discard_kind(PhaseIndex* index, std::int16_t kind);
+// Discards every map and builds the undifferenced maps of every observation file again.
+std::int16_t ph_rebuild_maps();
+// Clears every removed mark of every epoch, then rebuilds the maps.
+std::int16_t ph_refresh_all();
 
 // ---- packed epochs of the tracks
 

@@ -25,3 +25,5 @@ struct PhaseLoadState {
 // Needs a present store; makes the file's kind 0 table when it has none.
 PhaseLoadState* ph_load_state_create(std::int32_t fileId);
 void ph_load_state_free(PhaseLoadState* state);
+// Builds the combination (slot 2) maps of the file from the overlaps of its L1 and L2 maps.
+std::int16_t ph_load_derive_combined(PhaseLoadState* state);
