@@ -5,6 +5,7 @@
 #include "components/converter/Converters.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/readers/SDMSread.h"
+#include "importer/readers/TopconRead.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/calibration/tCalibrationPointList.h"
 #include "survey/dcimport/tDCImportSeams.h"
@@ -78,6 +79,26 @@ TEST_F(SDMSIntoProject, ThePointsOfTheFieldFileBecomeProjectPoints)
     EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), CASE WHEN Elevation IS NULL "
                   "THEN 'null' ELSE printf('%.3f', Elevation) END FROM Point WHERE Name IN ('101','102') ORDER BY Name;"),
               "101|7000.250|5000.125|12.500\n102|7020.500|5010.000|null\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AGts700JobBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.gts", "GTS-700\r\nJOB SITE\r\nDATE 12/03/24\r\nUNITS M,D\r\n"
+                                                 "STN S1,1.500,STN\r\nXYZ 5000.000,7000.000,12.000\r\n"
+                                                 "BKB B1,90.0000,0.0000\r\nXYZ 5100.000,7000.000,13.000\r\n"
+                                                 "BS B1,1.600,BS\r\nSD 0.0000,90.0000,100.000\r\n"
+                                                 "FS P1,1.600,TREE\r\nSD 90.0000,90.0000,50.000\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertTopconFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('S1','B1') ORDER BY Name;"),
+              "B1|7000.000|5100.000|13.000\nS1|7000.000|5000.000|12.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle) FROM [Terrestrial Observation] "
+                  "WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000\n100.000|0.000000\n")
         << reporter.Text();
 }
 
