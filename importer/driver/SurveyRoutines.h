@@ -23,3 +23,16 @@ char SlopeFromDifferences(int kind, double& slopeDist, double& zenith, double ho
                           char& face);
 
 } // namespace tessaly
+
+namespace tessaly {
+
+// Moves an observation from the prism to the point: kind 0 degrees, 1 gons, 2 mils (the note
+// texts only); slope distance, zenith angle (radians) and horizontal angle (radians) corrected in
+// place; radial: the prism in front of the point (negative behind), tangential: to its left
+// (negative right). The three notes describe the correction; a null value leaves all unchanged
+// and the notes empty.
+void CorrectForTargetOffsets(int kind, double& slopeDist, double& vertAngle, double tangential, double radial,
+                             double& horizAngle, std::string& prismNote, std::string& anglesNote,
+                             std::string& slopeNote);
+
+} // namespace tessaly

@@ -3,6 +3,7 @@
 #include "importer/driver/SurveyRoutines.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
+#include "importer/readers/ReaderText.h"
 #include "importer/readers/TessalyStrings.h"
 #include "importer/writer/TWriteRawData.h"
 #include "platform/mfc/Prompter.h"
@@ -16,27 +17,13 @@ namespace tessaly {
 
 namespace {
 
-// The characters [start, start + n) of a UTF-8 text (n < 0: to the end).
-std::string SubChars(const std::string& text, int start, int n = -1)
-{
-    std::string tail = text.substr(CutChars(text, start).size());
-    return n < 0 ? tail : CutChars(tail, n);
-}
-
 std::string DropLastChars(const std::string& text, int n)
 {
     int keep = CharCount(text) - n;
     return keep <= 0 ? std::string() : CutChars(text, keep);
 }
 
-std::string ReplaceChar(char from, char to, std::string text)
-{
-    for (char& c : text)
-        if (c == from) c = to;
-    return text;
-}
-
-double NumberOrNull(const std::string& text)
+double TopconNumber(const std::string& text)
 {
     double v = 0;
     return ParseFloatDot(text, v) ? v : kNull;
@@ -267,7 +254,7 @@ void Fc5Reader::TakeObservation(int index, const std::string& value)
     case kHorizAngle:
     case kVertAngle:
         bit = index == kHorizAngle ? oHoriz : oVert;
-        v = NumberOrNull(value);
+        v = TopconNumber(value);
         if (!IsNull(v) && angleUnit_ == 0) v = DegreesFromDms(v);
         if (index == kVertAngle && !IsNull(v)) face = (v < 0 || v >= (angleUnit_ == 0 ? 180 : 200)) ? '2' : '1';
         break;
@@ -286,7 +273,7 @@ void Fc5Reader::TakeObservation(int index, const std::string& value)
         break;
     case kTargetHeight:
         bit = oTarget;
-        v = NumberOrNull(value);
+        v = TopconNumber(value);
         if (IsNull(v)) v = obs_.targetHeight;
         break;
     default: return;
@@ -323,7 +310,7 @@ void Fc5Reader::TakeCoordinates(int index, const std::string& value)
 void Fc5Reader::TakeAtmosphere(unsigned bit, const std::string& value)
 {
     if (atm_.bits & bit) WriteAtmosphere();
-    (bit == 1 ? atm_.temperature : atm_.pressure) = NumberOrNull(value);
+    (bit == 1 ? atm_.temperature : atm_.pressure) = TopconNumber(value);
     atm_.bits |= bit;
     if (atm_.bits == 3) WriteAtmosphere();
 }
@@ -376,7 +363,7 @@ void Fc5Reader::TakeCompound(int index, const std::string& value)
 
 void Fc5Reader::WriteStation()
 {
-    w_.WriteStation(stn_.name, stn_.code, "TP", NumberOrNull(stn_.height), kNull, kNull, kNull);
+    w_.WriteStation(stn_.name, stn_.code, "TP", TopconNumber(stn_.height), kNull, kNull, kNull);
     lastStation_ = stn_.name;
     stn_ = Station();
 }
@@ -475,7 +462,7 @@ private:
     }
     double Angle(const std::string& text) const
     {
-        double v = NumberOrNull(text);
+        double v = TopconNumber(text);
         return (!IsNull(v) && angleUnit_ == 0) ? DegreesFromDms(v) : v;
     }
     void WriteStation(double east, double north, double elev)
@@ -555,7 +542,7 @@ bool GtsReader::Run()
         }
         case gStation: {
             station_ = CutChars(Field(g, 0), 16);
-            height_ = NumberOrNull(Field(g, 1));
+            height_ = TopconNumber(Field(g, 1));
             if (IsNull(height_)) height_ = 0;
             code_ = CutChars(Field(g, 2), 16);
             stationPending_ = true;
@@ -591,7 +578,7 @@ bool GtsReader::Run()
             }
             target_ = CutChars(Field(g, 0), 16);
             code_ = CutChars(Field(g, 2), 16);
-            w_.WriteTargetHeight(NumberOrNull(Field(g, 1)));
+            w_.WriteTargetHeight(TopconNumber(Field(g, 1)));
             break;
         }
         case gAngles:
@@ -606,7 +593,7 @@ bool GtsReader::Run()
 void GtsReader::Observation(const GtsLine& g)
 {
     double hz = Angle(Field(g, 0)), va = Angle(Field(g, 1));
-    double sd = NumberOrNull(Field(g, 2));
+    double sd = TopconNumber(Field(g, 2));
     double full = angleUnit_ == 0 ? 360 : 400;
     char face = (!IsNull(va) && va >= full / 2 && va < full) ? '2' : '1';
     w_.WriteObservation(station_, target_, code_, sd, va, hz, face);
