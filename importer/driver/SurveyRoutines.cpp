@@ -138,3 +138,48 @@ void CorrectForTargetOffsets(int kind, double& slopeDist, double& vertAngle, dou
 }
 
 } // namespace tessaly
+
+#include "platform/win/Registry.h"
+
+namespace tessaly {
+
+namespace {
+
+// A string value of the key under the user hive, else under the machine hive; false when
+// neither key opens.
+bool ReadSeeThrough(const char* path, const char* name, std::string& value)
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        value.clear();
+        char buf[2048];
+        DWORD type = 0, size = sizeof buf;
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
+            type == REG_SZ)
+            value.assign(buf, size > 0 && buf[size - 1] == '\0' ? size - 1 : size);
+        RegCloseKey(key);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool GetProjectFolder(std::string& folder, bool& fromRecent)
+{
+    std::string home;
+    const bool found = ReadSeeThrough("Software\\Corvane\\Corvane Fenwold\\1.6\\Paths", "Project Home Path", home);
+    std::string recent;
+    if (ReadSeeThrough("Software\\Corvane\\Corvane Fenwold\\1.6\\Corvane Fenwold\\Recent File List", "File1",
+                       recent)) {
+        folder = recent;
+        fromRecent = true;
+    } else {
+        folder = home;
+        fromRecent = false;
+    }
+    return found;
+}
+
+} // namespace tessaly

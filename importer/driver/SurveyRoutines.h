@@ -36,3 +36,12 @@ void CorrectForTargetOffsets(int kind, double& slopeDist, double& vertAngle, dou
                              std::string& slopeNote);
 
 } // namespace tessaly
+
+namespace tessaly {
+
+// The folder output files are proposed in: the most recent project of the office suite (its
+// "Recent File List" value "File1"; fromRecent true), else its "Project Home Path". The keys are
+// read from the user hive, then the machine hive. True when the office suite's path settings exist.
+bool GetProjectFolder(std::string& folder, bool& fromRecent);
+
+} // namespace tessaly
