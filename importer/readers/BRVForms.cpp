@@ -85,9 +85,9 @@ TInitCoordsForm::TInitCoordsForm(TComponent* owner, bool stayOnTop)
     SetName("InitCoordsForm");
     BorderStyle = bsDialog;
     Position = poScreenCenter;
-    SetClientWidth(360);
+    SetClientWidth(500);
     SetClientHeight(190);
-    Label1 = Place<TLabel>(this, this, "Label1", 8, 8, 344, 15);
+    Label1 = Place<TLabel>(this, this, "Label1", 8, 8, 484, 15);
     HeadingPanel = Place<TSizingPanel>(this, this, "HeadingPanel", 8, 32, 110, 130);
     const char* hdgNames[] = {"PointHdg", "CodeHdg", "Ord1Hdg", "Ord2Hdg", "ElevHdg"};
     TLabel** hdgs[] = {&PointHdg, &CodeHdg, &Ord1Hdg, &Ord2Hdg, &ElevHdg};
@@ -104,11 +104,11 @@ TInitCoordsForm::TInitCoordsForm(TComponent* owner, bool stayOnTop)
     Ord1Fld->OnExit = [this](TObject*) { Ord1FldExit(); };
     Ord2Fld->OnExit = [this](TObject*) { Ord2FldExit(); };
     ElevFld->OnExit = [this](TObject*) { ElevFldExit(); };
-    OKBtn = Place<TButton>(this, this, "OKBtn", 277, 32, 75, 25);
+    OKBtn = Place<TButton>(this, this, "OKBtn", 417, 32, 75, 25);
     OKBtn->SetCaption(TessalyStr(14));
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = Place<TButton>(this, this, "CancelBtn", 277, 64, 75, 25);
+    CancelBtn = Place<TButton>(this, this, "CancelBtn", 417, 64, 75, 25);
     CancelBtn->SetCaption(TessalyStr(15));
     CancelBtn->Cancel = true;
     CancelBtn->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
@@ -168,9 +168,9 @@ TInitOrientationForm::TInitOrientationForm(TComponent* owner, bool stayOnTop)
     SetName("InitOrientationForm");
     BorderStyle = bsDialog;
     Position = poScreenCenter;
-    SetClientWidth(380);
+    SetClientWidth(520);
     SetClientHeight(300);
-    Label1 = Place<TLabel>(this, this, "Label1", 8, 8, 364, 15);
+    Label1 = Place<TLabel>(this, this, "Label1", 8, 8, 504, 15);
     PointPanel = Place<TTwoItemPanel>(this, this, "PointPanel", 8, 30, 270, 25);
     PointHdg = Place<TLabel>(this, PointPanel, "PointHdg", 0, 4, 90, 15);
     PointFld = Place<TEdit>(this, PointPanel, "PointFld", 96, 0, 170, 21);
@@ -181,11 +181,11 @@ TInitOrientationForm::TInitOrientationForm(TComponent* owner, bool stayOnTop)
         f->SetEnabled(false);
         f->SetColor(clBtnFace);
     }
-    AzEntryRadioBtn = Place<TRadioButton>(this, this, "AzEntryRadioBtn", 8, 92, 364, 17);
+    AzEntryRadioBtn = Place<TRadioButton>(this, this, "AzEntryRadioBtn", 8, 92, 380, 17);
     AzimuthGroup = Place<TGroupBox>(this, this, "AzimuthGroup", 24, 112, 260, 48);
     AzHdg = Place<TLabel>(this, AzimuthGroup, "AzHdg", 8, 20, 80, 15);
     AzFld = Place<TEdit>(this, AzimuthGroup, "AzFld", 96, 16, 150, 21);
-    CoordEntryRadioBtn = Place<TRadioButton>(this, this, "CoordEntryRadioBtn", 8, 168, 364, 17);
+    CoordEntryRadioBtn = Place<TRadioButton>(this, this, "CoordEntryRadioBtn", 8, 168, 380, 17);
     CoordGroup = Place<TGroupBox>(this, this, "CoordGroup", 24, 188, 260, 100);
     Ord1Hdg = Place<TLabel>(this, CoordGroup, "Ord1Hdg", 8, 20, 80, 15);
     Ord1Fld = Place<TEdit>(this, CoordGroup, "Ord1Fld", 96, 16, 150, 21);
@@ -210,11 +210,11 @@ TInitOrientationForm::TInitOrientationForm(TComponent* owner, bool stayOnTop)
     AzFld->OnExit = [this](TObject*) {
         if (AzEntryRadioBtn->Checked()) AzFldExit();
     };
-    OKBtn = Place<TButton>(this, this, "OKBtn", 297, 30, 75, 25);
+    OKBtn = Place<TButton>(this, this, "OKBtn", 437, 30, 75, 25);
     OKBtn->SetCaption(TessalyStr(14));
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = Place<TButton>(this, this, "CancelBtn", 297, 62, 75, 25);
+    CancelBtn = Place<TButton>(this, this, "CancelBtn", 437, 62, 75, 25);
     CancelBtn->SetCaption(TessalyStr(15));
     CancelBtn->Cancel = true;
     CancelBtn->OnClick = [this](TObject*) { SetModalResult(mrCancel); };

@@ -1101,7 +1101,7 @@ TKestrumFileSettings::TKestrumFileSettings(TComponent* owner) : TAutoSizeForm(ow
     SetName("KestrumFileSettings");
     BorderStyle = bsDialog;
     Position = poScreenCenter;
-    SetClientWidth(324);
+    SetClientWidth(384);
     SetClientHeight(140);
     SetCaption(TessalyStr(50));
     auto place = [](auto* c, TWinControl* parent, const char* name, int l, int t, int wd, int ht) {
@@ -1110,27 +1110,27 @@ TKestrumFileSettings::TKestrumFileSettings(TComponent* owner) : TAutoSizeForm(ow
         c->SetBounds(l, t, wd, ht);
         return c;
     };
-    GroupBox1 = place(new TGroupBox(this), this, "GroupBox1", 8, 8, 220, 124);
+    GroupBox1 = place(new TGroupBox(this), this, "GroupBox1", 8, 8, 280, 124);
     GroupBox1->SetCaption(TessalyStr(19));
     TLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
     TComboBox** combos[] = {&DistCombo, &AnglesCombo, &PressCombo, &TempCombo};
     const char* labelNames[] = {"Label1", "Label2", "Label3", "Label4"};
     const char* comboNames[] = {"DistCombo", "AnglesCombo", "PressCombo", "TempCombo"};
     for (int i = 0; i < 4; ++i) {
-        *labels[i] = place(new TLabel(this), GroupBox1, labelNames[i], 8, 20 + 25 * i, 100, 15);
+        *labels[i] = place(new TLabel(this), GroupBox1, labelNames[i], 8, 20 + 25 * i, 136, 15);
         (*labels[i])->SetCaption(TessalyStr(20 + static_cast<unsigned>(i)));
-        *combos[i] = place(new TComboBox(this), GroupBox1, comboNames[i], 112, 16 + 25 * i, 100, 21);
+        *combos[i] = place(new TComboBox(this), GroupBox1, comboNames[i], 152, 16 + 25 * i, 116, 21);
         (*combos[i])->Style = csDropDownList;
     }
     for (unsigned id : {24u, 25u}) DistCombo->Items.Add(TessalyStr(id));
     for (unsigned id : {26u, 27u}) AnglesCombo->Items.Add(TessalyStr(id));
     for (unsigned id : {28u, 29u, 30u}) PressCombo->Items.Add(TessalyStr(id));
     for (unsigned id : {31u, 32u}) TempCombo->Items.Add(TessalyStr(id));
-    OKBtn = place(new TButton(this), this, "OKBtn", 240, 12, 75, 25);
+    OKBtn = place(new TButton(this), this, "OKBtn", 300, 12, 75, 25);
     OKBtn->SetCaption(TessalyStr(14));
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { SetModalResult(mrOk); };
-    CancelBtn = place(new TButton(this), this, "CancelBtn", 240, 44, 75, 25);
+    CancelBtn = place(new TButton(this), this, "CancelBtn", 300, 44, 75, 25);
     CancelBtn->SetCaption(TessalyStr(15));
     CancelBtn->Cancel = true;
     CancelBtn->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
