@@ -175,4 +175,47 @@ TEST_F(SDMSIntoProject, ABrisvaneJobBecomesProjectPoints)
         << reporter.Text();
 }
 
+TEST_F(SDMSIntoProject, AnFc5StreamAndAnM5JobBecomeProjectPoints)
+{
+    const std::string fc5 = dir.write("site.fc5", "_!SITE_$12-03-24CCCC\r\n"
+                                                  "_+101_ U007000250005000125000012500m_*TREECCCC\r\n"
+                                                  "_+102_ g005010000m_ f007020500m_ h000013000m_*WALL_CCCC\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertTopconFile(fc5, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('101','102') ORDER BY Name;"),
+              "101|7000.250|5000.125|12.500\n102|7020.500|5010.000|13.000\n")
+        << reporter.Text();
+
+    auto m5 = [](int adr, const std::string& point, const std::string& x, const std::string& y, const std::string& z) {
+        char head[32];
+        std::snprintf(head, sizeof head, "For M5|Adr %05d|PI1 ", adr);
+        std::string l = head + tessaly::PadRight(point, 27) + "|";
+        for (const auto& [c, v] : {std::pair{"X", x}, std::pair{"Y", y}, std::pair{"Z", z}})
+            l += tessaly::PadRight(c, 2) + " " + tessaly::PadLeft(v, 14) + " m   |";
+        return l + "\r\n";
+    };
+    const std::string m5in = dir.write("job.dat", m5(1, "201", "6000.500", "8000.250", "20.000") +
+                                                      m5(2, "202", "6010.000", "8010.000", "21.500"));
+    win::RegistryStore::erase();
+    tessaly::ResetZeissSettings();
+    TScriptedFormFrontEnd frontEnd;
+    TFormFrontEndScope frontEndScope(frontEnd);
+    SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<tessaly::TM5FileSettings&>(f);
+        ClickAndCheck(form, *form.OKBtn);
+    });
+    const std::string out2 = dir.file("job.dc");
+    ASSERT_TRUE(tessaly::ConvertZeissFile(m5in, out2)) << prompter.LastText();
+    SetTextMeasurer(nullptr);
+    win::RegistryStore::erase();
+    ASSERT_TRUE(Import(out2)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('201','202') ORDER BY Name;"),
+              "201|8000.250|6000.500|20.000\n202|8010.000|6010.000|21.500\n")
+        << reporter.Text();
+}
+
 } // namespace importer_roundtrip
