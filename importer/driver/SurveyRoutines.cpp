@@ -99,3 +99,87 @@ char SlopeFromDifferences(int kind, double& slopeDist, double& zenith, double ho
 }
 
 } // namespace tessaly
+
+namespace tessaly {
+
+void CorrectForTargetOffsets(int kind, double& slopeDist, double& vertAngle, double tangential, double radial,
+                             double& horizAngle, std::string& prismNote, std::string& anglesNote,
+                             std::string& slopeNote)
+{
+    using std::numbers::pi;
+    if (IsNull(slopeDist) || IsNull(vertAngle) || IsNull(horizAngle)) {
+        prismNote.clear();
+        anglesNote.clear();
+        slopeNote.clear();
+        return;
+    }
+    const double sd0 = slopeDist, va0 = vertAngle, ha0 = horizAngle;
+    const double hd = std::sin(vertAngle) * slopeDist;
+    const double vd = std::cos(vertAngle) * slopeDist;
+    const double d = AzimuthFromDifferences(std::fabs(tangential), hd + radial);
+    horizAngle += tangential > 0 ? d : -d;
+    if (horizAngle < 0) horizAngle += 2 * pi;
+    if (horizAngle > 2 * pi) horizAngle -= 2 * pi;
+    const double h = std::sqrt((hd + radial) * (hd + radial) + tangential * tangential);
+    slopeDist = std::sqrt(h * h + vd * vd);
+    const double a = AzimuthFromDifferences(std::fabs(vd), h);
+    vertAngle = vd >= 0 ? pi / 2 - a : pi / 2 + a;
+    prismNote.clear();
+    if (std::fabs(radial) > 0.0000001)
+        prismNote = (radial < 0 ? "Prism behind " : "Prism in front ") + FormatFixed(std::fabs(radial), 3);
+    if (std::fabs(tangential) > 0.0000001) {
+        if (!prismNote.empty()) prismNote += ",  ";
+        prismNote += (tangential >= 0 ? "Prism left " : "Prism right ") + FormatFixed(std::fabs(tangential), 3);
+    }
+    const int textKind = kind == 0 ? 1 : kind == 1 ? 2 : kind == 2 ? 3 : -1;
+    if (textKind > 0)
+        anglesNote = "Horiz angle: " + AngleToText(textKind, ha0) + "  Vert angle: " + AngleToText(textKind, va0);
+    slopeNote = "Slope dist: " + FormatFixed(sd0, 3) + " Corrected observation follows";
+}
+
+} // namespace tessaly
+
+#include "platform/win/Registry.h"
+
+namespace tessaly {
+
+namespace {
+
+// A string value of the key under the user hive, else under the machine hive; false when
+// neither key opens.
+bool ReadSeeThrough(const char* path, const char* name, std::string& value)
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        value.clear();
+        char buf[2048];
+        DWORD type = 0, size = sizeof buf;
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
+            type == REG_SZ)
+            value.assign(buf, size > 0 && buf[size - 1] == '\0' ? size - 1 : size);
+        RegCloseKey(key);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool GetProjectFolder(std::string& folder, bool& fromRecent)
+{
+    std::string home;
+    const bool found = ReadSeeThrough("Software\\Corvane\\Corvane Fenwold\\1.6\\Paths", "Project Home Path", home);
+    std::string recent;
+    if (ReadSeeThrough("Software\\Corvane\\Corvane Fenwold\\1.6\\Corvane Fenwold\\Recent File List", "File1",
+                       recent)) {
+        folder = recent;
+        fromRecent = true;
+    } else {
+        folder = home;
+        fromRecent = false;
+    }
+    return found;
+}
+
+} // namespace tessaly

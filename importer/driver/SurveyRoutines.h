@@ -23,3 +23,25 @@ char SlopeFromDifferences(int kind, double& slopeDist, double& zenith, double ho
                           char& face);
 
 } // namespace tessaly
+
+namespace tessaly {
+
+// Moves an observation from the prism to the point: kind 0 degrees, 1 gons, 2 mils (the note
+// texts only); slope distance, zenith angle (radians) and horizontal angle (radians) corrected in
+// place; radial: the prism in front of the point (negative behind), tangential: to its left
+// (negative right). The three notes describe the correction; a null value leaves all unchanged
+// and the notes empty.
+void CorrectForTargetOffsets(int kind, double& slopeDist, double& vertAngle, double tangential, double radial,
+                             double& horizAngle, std::string& prismNote, std::string& anglesNote,
+                             std::string& slopeNote);
+
+} // namespace tessaly
+
+namespace tessaly {
+
+// The folder output files are proposed in: the most recent project of the office suite (its
+// "Recent File List" value "File1"; fromRecent true), else its "Project Home Path". The keys are
+// read from the user hive, then the machine hive. True when the office suite's path settings exist.
+bool GetProjectFolder(std::string& folder, bool& fromRecent);
+
+} // namespace tessaly

@@ -4,7 +4,15 @@
 
 #include "components/converter/Converters.h"
 #include "importer/driver/TessalyFiles.h"
+#include "importer/driver/TessalyText.h"
 #include "importer/readers/SDMSread.h"
+#include "importer/readers/KestrumRead.h"
+#include "importer/readers/TopconRead.h"
+#include "importer/readers/ZeissForms.h"
+#include "importer/readers/ZeissRead.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Registry.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/calibration/tCalibrationPointList.h"
 #include "survey/dcimport/tDCImportSeams.h"
@@ -78,6 +86,135 @@ TEST_F(SDMSIntoProject, ThePointsOfTheFieldFileBecomeProjectPoints)
     EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), CASE WHEN Elevation IS NULL "
                   "THEN 'null' ELSE printf('%.3f', Elevation) END FROM Point WHERE Name IN ('101','102') ORDER BY Name;"),
               "101|7000.250|5000.125|12.500\n102|7020.500|5010.000|null\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AGts700JobBecomesProjectPoints)
+{
+    const std::string in = dir.write("site.gts", "GTS-700\r\nJOB SITE\r\nDATE 12/03/24\r\nUNITS M,D\r\n"
+                                                 "STN S1,1.500,STN\r\nXYZ 5000.000,7000.000,12.000\r\n"
+                                                 "BKB B1,90.0000,0.0000\r\nXYZ 5100.000,7000.000,13.000\r\n"
+                                                 "BS B1,1.600,BS\r\nSD 0.0000,90.0000,100.000\r\n"
+                                                 "FS P1,1.600,TREE\r\nSD 90.0000,90.0000,50.000\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertTopconFile(in, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('S1','B1') ORDER BY Name;"),
+              "B1|7000.000|5100.000|13.000\nS1|7000.000|5000.000|12.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle) FROM [Terrestrial Observation] "
+                  "WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000\n100.000|0.000000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AZeissRec500JobBecomesProjectPoints)
+{
+    // Known station 10 at 1000/2000, oriented to 20; then a point by coordinates and one observed.
+    auto rec = [](const std::string& point, const std::string& c1, const std::string& v1, const std::string& c2 = "",
+                  const std::string& v2 = "", const std::string& c3 = "", const std::string& v3 = "") {
+        return "      1 " + tessaly::PadRight(point, 27) + " " + tessaly::PadRight(c1, 2) + tessaly::PadLeft(v1, 12) +
+               " " + tessaly::PadRight(c2, 2) + tessaly::PadLeft(v2, 13) + " " + tessaly::PadRight(c3, 2) +
+               tessaly::PadLeft(v3, 9) + "\r\n";
+    };
+    const std::string in = dir.write("site.rec", rec("KN STAT", "", "", "", "", "", "") + rec("00010", "ih", "1.5") +
+                                                     rec("00020", "Hz", "0") + rec("00010", "X", "2000", "Y", "1000", "Z", "10") +
+                                                     rec("00010", "Om", "90") + rec("00030", "X", "2100", "Y", "1050", "Z", "11") +
+                                                     rec("00040", "Hz", "45", "V1", "90", "SD", "70"));
+    TScriptedFormFrontEnd frontEnd;
+    TFormFrontEndScope frontEndScope(frontEnd);
+    SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<tessaly::TREC500FileSettings&>(f);
+        form.AnglesCombo->UserSelect(0);
+        form.DistCombo->UserSelect(0);
+        ClickAndCheck(form, *form.OKBtn);
+    });
+    tessaly::ResetZeissSettings();
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertZeissFile(in, out)) << prompter.LastText();
+    SetTextMeasurer(nullptr);
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('10','30') ORDER BY Name;"),
+              "10|1000.000|2000.000|10.000\n30|1050.000|2100.000|11.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', VerticalAngle) FROM [Terrestrial Observation] "
+                  "WHERE Distance > 0 ORDER BY Distance;"),
+              "70.000|90.000000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, ABrisvaneJobBecomesProjectPoints)
+{
+    win::RegistryStore::erase();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvane\\BRV File Import", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD skip = 1;
+    RegSetValueEx(key, "SkipBRVInitializeDialogs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&skip), sizeof skip);
+    RegCloseKey(key);
+    tessaly::ResetKestrumReader();
+    const std::string in = dir.write("job.brv", "50=JOB1 23=2112\r\n2=1 3=1.500 37=1000 38=2000 39=100\r\n"
+                                                "62=2 5=2 7=0.0000 8=90.0000 9=100.000\r\n"
+                                                "5=3 7=90.0000 8=90.0000 9=50.000\r\n"
+                                                "5=4 37=900 38=2100 39=99\r\n");
+    const std::string out = dir.file("job.dc");
+    ASSERT_TRUE(tessaly::ConvertKestrumFile(in, out, true)) << prompter.LastText();
+    win::RegistryStore::erase();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('1','4') ORDER BY Name;"),
+              "1|1000.000|2000.000|100.000\n4|900.000|2100.000|99.000\n")
+        << reporter.Text();
+    EXPECT_EQ(Sql("SELECT printf('%.3f', Distance), printf('%.6f', HorizontalAngle) FROM [Terrestrial Observation] "
+                  "WHERE Distance > 0 ORDER BY Distance;"),
+              "50.000|90.000000\n100.000|0.000000\n")
+        << reporter.Text();
+}
+
+TEST_F(SDMSIntoProject, AnFc5StreamAndAnM5JobBecomeProjectPoints)
+{
+    const std::string fc5 = dir.write("site.fc5", "_!SITE_$12-03-24CCCC\r\n"
+                                                  "_+101_ U007000250005000125000012500m_*TREECCCC\r\n"
+                                                  "_+102_ g005010000m_ f007020500m_ h000013000m_*WALL_CCCC\r\n");
+    const std::string out = dir.file("site.dc");
+    ASSERT_TRUE(tessaly::ConvertTopconFile(fc5, out)) << prompter.LastText();
+    ASSERT_TRUE(Import(out)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('101','102') ORDER BY Name;"),
+              "101|7000.250|5000.125|12.500\n102|7020.500|5010.000|13.000\n")
+        << reporter.Text();
+
+    auto m5 = [](int adr, const std::string& point, const std::string& x, const std::string& y, const std::string& z) {
+        char head[32];
+        std::snprintf(head, sizeof head, "For M5|Adr %05d|PI1 ", adr);
+        std::string l = head + tessaly::PadRight(point, 27) + "|";
+        for (const auto& [c, v] : {std::pair{"X", x}, std::pair{"Y", y}, std::pair{"Z", z}})
+            l += tessaly::PadRight(c, 2) + " " + tessaly::PadLeft(v, 14) + " m   |";
+        return l + "\r\n";
+    };
+    const std::string m5in = dir.write("job.dat", m5(1, "201", "6000.500", "8000.250", "20.000") +
+                                                      m5(2, "202", "6010.000", "8010.000", "21.500"));
+    win::RegistryStore::erase();
+    tessaly::ResetZeissSettings();
+    TScriptedFormFrontEnd frontEnd;
+    TFormFrontEndScope frontEndScope(frontEnd);
+    SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<tessaly::TM5FileSettings&>(f);
+        ClickAndCheck(form, *form.OKBtn);
+    });
+    const std::string out2 = dir.file("job.dc");
+    ASSERT_TRUE(tessaly::ConvertZeissFile(m5in, out2)) << prompter.LastText();
+    SetTextMeasurer(nullptr);
+    win::RegistryStore::erase();
+    ASSERT_TRUE(Import(out2)) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                  "FROM Point WHERE Name IN ('201','202') ORDER BY Name;"),
+              "201|8000.250|6000.500|20.000\n202|8010.000|6010.000|21.500\n")
         << reporter.Text();
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// The Zeiss reader: REC500 files and M5 files ("For M5" on line 1), one engine for both layouts;
+// the REC500 and M5 settings forms and the M5 settings kept in the registry.
+#include <string>
+
+namespace tessaly {
+
+// Settings that last from one conversion to the next in the process.
+struct ZeissSettings {
+    int distUnit = 0;  // 0 metres, 1 feet
+    int angleUnit = 0; // 0 degrees, 1 gons
+    int pointNameLen = 5;
+    bool pointNameFirst = true;
+    int codeLen = 22;
+    int coordOrder = 2; // 0 XYZ, 1 YXZ, 2 NEZ
+};
+ZeissSettings& TheZeissSettings();
+// Back to the settings of a new process (tests).
+void ResetZeissSettings();
+
+// Converts the REC500 or M5 file `fileName` into the data collector file `outputName`. True only
+// when the data collector file was written whole; a settings form closed without OK, a file
+// without lines and any failure leave an existing `outputName` as it was.
+bool ConvertZeissFile(const std::string& fileName, const std::string& outputName);
+
+// The M5 settings under "Software\Corvane\M5 File Import" of the user hive: a missing value is
+// written from the current setting, a coordinate order outside 0 to 2 is ignored.
+void LoadM5Settings();
+void SaveM5Settings();
+
+// The job name of an M5 file: the first non-empty project value of a "PROJECT" or "PROJ.-NR."
+// label (any letter case), at most 16 characters; empty when there is none.
+struct ZeissLines;
+std::string FindM5ProjectName(const ZeissLines& lines);
+
+} // namespace tessaly
