@@ -57,8 +57,11 @@ public:
     void WriteBool(const std::string& name, bool value);
     void WriteFloat(const std::string& name, long double value);
 
-private:
+protected:
+    // The path a key names (see OpenKey), from the root, without a leading backslash.
     std::string Resolve(const std::string& key) const;
+
+private:
     bool Read(const std::string& name, DWORD& type, std::vector<BYTE>& data);
     void Write(const std::string& name, DWORD type, const BYTE* data, DWORD size);
 
