@@ -187,19 +187,4 @@ bool PagedArrayWriteLeakReport()
     return !out.fail();
 }
 
-std::string DateStamp(std::time_t when)
-{
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm tm{};
-    localtime_r(&when, &tm);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%s-%02d %02d:%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year % 100,
-                  tm.tm_hour, tm.tm_min);
-    std::string s = buf;
-    if (s.size() < 16)
-        s.append(16 - s.size(), ' ');
-    return s;
-}
 
-std::string DateStamp() { return DateStamp(std::time(nullptr)); }
