@@ -62,7 +62,9 @@ void Access(TPagedArrayHandle handle, int index, Copy copy)
     if (index < 0)
         RunError(76);
     const long long offset = static_cast<long long>(index) * s.elementSize;
-    Assert(offset + s.elementSize <= 2147483648LL, "Paged array: element offset beyond 2^31 in " + s.tag);
+    // The message is made only for a failing check: this runs for every element read or written.
+    if (offset + s.elementSize > 2147483648LL)
+        Assert(false, "Paged array: element offset beyond 2^31 in " + s.tag);
     if (index > s.highestIndex)
         Grow(s, index);
     long long page = offset / PagedArrayPageSize;

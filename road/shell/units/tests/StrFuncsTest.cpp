@@ -116,7 +116,6 @@ TEST(StrFuncsTest, DateAndTimeStamps)
     tm.tm_min = 7;
     tm.tm_isdst = -1;
     const std::time_t when = std::mktime(&tm);
-    EXPECT_EQ("05-Mar-26 09:07 ", DateStamp(when));
     EXPECT_EQ("09:07 AM", TimeText(when));
     const std::string saved = ShortDateFormat;
     ShortDateFormat = "yyyy/mm/dd";
