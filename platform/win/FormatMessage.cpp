@@ -1,6 +1,6 @@
 #include "platform/win/FormatMessage.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -56,17 +56,37 @@ DWORD FormatMessage(DWORD flags, LPCSTR source, DWORD /*messageId*/, DWORD /*lan
             if (spec.empty()) {
                 r += arg;
             } else {
-                // Only a text's own format fits a text argument: flags, width, precision, "s".
-                if (spec.back() != 's' || spec.find_first_not_of("-0123456789.") != spec.size() - 1 ||
-                    spec.size() > 8)
+                // Only a text's own format fits a text argument: "-" flags, a width, a precision, "s".
+                size_t p = 0;
+                bool left = false;
+                while (p < spec.size() && spec[p] == '-') {
+                    left = true;
+                    ++p;
+                }
+                auto number = [&](size_t& value) {
+                    while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9') {
+                        value = std::min<size_t>(value * 10 + static_cast<size_t>(spec[p] - '0'), 1u << 30);
+                        ++p;
+                    }
+                };
+                size_t width = 0, precision = std::string::npos;
+                if (p < spec.size() && spec[p] == '0')  // zero padding is a number's
                     return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
-                const std::string f = "%" + spec;
-                const int len = std::snprintf(nullptr, 0, f.c_str(), arg);
-                if (len < 0)
+                number(width);
+                if (p < spec.size() && spec[p] == '.') {
+                    ++p;
+                    precision = 0;
+                    number(precision);
+                }
+                if (p + 1 != spec.size() || spec[p] != 's')
                     return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
-                std::string piece(static_cast<size_t>(len) + 1, '\0');
-                std::snprintf(piece.data(), piece.size(), f.c_str(), arg);
-                piece.resize(static_cast<size_t>(len));
+                if (width >= size)
+                    return Refuse(ERROR_INSUFFICIENT_BUFFER, buffer, size);
+                std::string piece(arg);
+                if (precision < piece.size())
+                    piece.resize(precision);
+                if (piece.size() < width)
+                    piece.insert(left ? piece.size() : 0, width - piece.size(), ' ');
                 r += piece;
             }
         } else if (d == '0') {

@@ -32,6 +32,7 @@ TEST(FormatMessageTest, InsertsEscapesAndBreaks)
         {"Road %1 of %2", "Road A of B"},
         {"%2%1", "BA"},
         {"[%1!-4s!] [%2!3s!] [%1!.1s!]", "[A   ] [  B] [A]"},
+        {"[%3!-5.2s!] [%3!.0s!] [%3!s!] [%3!--3s!]", "[ab   ] [] [abc] [abc]"},
         {"a%nb", "a\r\nb"},
         {"100%% %. %! %t%r%b", "100% . ! \t\r "},
         {"cut%0here", "cut"},
@@ -40,7 +41,7 @@ TEST(FormatMessageTest, InsertsEscapesAndBreaks)
         {"", ""},
     };
     for (const auto& c : cases) {
-        const Formatted f = Format(c.templ, {"A", "B"});
+        const Formatted f = Format(c.templ, {"A", "B", "abc"});
         EXPECT_EQ(c.text, f.text) << c.templ;
         EXPECT_EQ(std::string(c.text).size(), f.length) << c.templ;
     }
@@ -66,6 +67,9 @@ TEST(FormatMessageTest, BadTemplatesAndShortBuffersGiveNoText)
         {"%1!d!", 256, ERROR_INVALID_PARAMETER},      // a number's format for a text
         {"%1!s", 256, ERROR_INVALID_PARAMETER},       // unfinished format
         {"%1!%n!s!", 256, ERROR_INVALID_PARAMETER},   // a directive smuggled into the format
+        {"%1!5-s!", 256, ERROR_INVALID_PARAMETER},    // a flag after the width
+        {"%1!05s!", 256, ERROR_INVALID_PARAMETER},    // zero padding is a number's
+        {"%1!999999999999s!", 256, ERROR_INSUFFICIENT_BUFFER},
         {"0123456789", 10, ERROR_INSUFFICIENT_BUFFER}, // the zero does not fit
         {"%1%1%1", 3, ERROR_INSUFFICIENT_BUFFER},
     };
