@@ -44,12 +44,16 @@ std::string LockName(const std::string& name)
     return "instance-" + safe + "-" + Fingerprint(name);
 }
 
+std::string SocketId(const std::string& name)
+{
+    return "corvane-instance-" + std::to_string(::getuid()) + "-" + Fingerprint(RegistryStore::folder() + '\n' + name);
+}
+
 socklen_t SocketAddress(const std::string& name, sockaddr_un& addr)
 {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
-    const std::string id = "corvane-instance-" + std::to_string(::getuid()) + "-" +
-                           Fingerprint(RegistryStore::folder() + '\n' + name);
+    const std::string id = SocketId(name);
     // sun_path[0] stays 0: a name in the abstract namespace, gone with its last holder.
     std::memcpy(addr.sun_path + 1, id.data(), id.size());
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + id.size());
@@ -77,6 +81,8 @@ bool SendActivate(const std::string& name)
 }
 
 }  // namespace
+
+std::string InstanceGuard::SocketName(const std::string& name) { return std::string(1, '\0') + SocketId(name); }
 
 InstanceGuard::InstanceGuard(std::string name) : name_(std::move(name)) {}
 

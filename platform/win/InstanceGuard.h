@@ -6,7 +6,7 @@
 //
 // The socket lies in the abstract namespace, named after the user, the settings folder and the
 // guard's name, so that copies of other users or of other settings folders never meet. Requests
-// from processes of another user are refused.
+// from processes of another user are refused. A process forked from the holder shares its lock.
 #include "platform/win/WinBase.h"
 
 #include <functional>
@@ -41,6 +41,10 @@ public:
     void Release();
 
     std::function<void()> OnActivate;
+
+    // The socket's name for a guard of that name, for the current user and settings folder (its
+    // first byte is the zero of the abstract namespace).
+    static std::string SocketName(const std::string& name);
 
 private:
     std::string name_;
