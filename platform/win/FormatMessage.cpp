@@ -38,12 +38,12 @@ DWORD FormatMessage(DWORD flags, LPCSTR source, DWORD /*messageId*/, DWORD /*lan
             int n = d - '0';
             if (i + 1 < templ.size() && templ[i + 1] >= '0' && templ[i + 1] <= '9')
                 n = n * 10 + (templ[++i] - '0');
-            std::string spec;
+            std::string insertFormat;
             if (i + 1 < templ.size() && templ[i + 1] == '!') {
                 const size_t close = templ.find('!', i + 2);
                 if (close == std::string::npos)
                     return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
-                spec = templ.substr(i + 2, close - i - 2);
+                insertFormat = templ.substr(i + 2, close - i - 2);
                 i = close;
             }
             if (ignoreInserts) {
@@ -53,32 +53,32 @@ DWORD FormatMessage(DWORD flags, LPCSTR source, DWORD /*messageId*/, DWORD /*lan
             if (n > static_cast<int>(argumentCount) || !arguments || !arguments[n - 1])
                 return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
             const char* arg = arguments[n - 1];
-            if (spec.empty()) {
+            if (insertFormat.empty()) {
                 r += arg;
             } else {
                 // Only a text's own format fits a text argument: "-" flags, a width, a precision, "s".
                 size_t p = 0;
                 bool left = false;
-                while (p < spec.size() && spec[p] == '-') {
+                while (p < insertFormat.size() && insertFormat[p] == '-') {
                     left = true;
                     ++p;
                 }
                 auto number = [&](size_t& value) {
-                    while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9') {
-                        value = std::min<size_t>(value * 10 + static_cast<size_t>(spec[p] - '0'), 1u << 30);
+                    while (p < insertFormat.size() && insertFormat[p] >= '0' && insertFormat[p] <= '9') {
+                        value = std::min<size_t>(value * 10 + static_cast<size_t>(insertFormat[p] - '0'), 1u << 30);
                         ++p;
                     }
                 };
                 size_t width = 0, precision = std::string::npos;
-                if (p < spec.size() && spec[p] == '0')  // zero padding is a number's
+                if (p < insertFormat.size() && insertFormat[p] == '0')  // zero padding is a number's
                     return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
                 number(width);
-                if (p < spec.size() && spec[p] == '.') {
+                if (p < insertFormat.size() && insertFormat[p] == '.') {
                     ++p;
                     precision = 0;
                     number(precision);
                 }
-                if (p + 1 != spec.size() || spec[p] != 's')
+                if (p + 1 != insertFormat.size() || insertFormat[p] != 's')
                     return Refuse(ERROR_INVALID_PARAMETER, buffer, size);
                 if (width >= size)
                     return Refuse(ERROR_INSUFFICIENT_BUFFER, buffer, size);

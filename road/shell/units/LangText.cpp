@@ -2,6 +2,7 @@
 
 #include "road/shell/VesqorSeams.h"
 #include "platform/vcl/SysUtils.h"
+#include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
 
 #include "platform/mfc/Prompter.h"
@@ -102,7 +103,7 @@ std::string LoadLangString(unsigned number)
     if (Library().table) {
         const std::string* text = Library().table->Find(number);
         if (text && !text->empty())
-            return text->substr(0, 1023);
+            return TruncStr(*text, 1023);  // never half a character
     }
     return "Language error #" + std::to_string(number);
 }
